@@ -1,0 +1,96 @@
+# Helpers shared by every folder of the suite.
+
+# kestrova_library(<target> DIRS <dir>... [LIBS <lib>...] [PRIVATE_LIBS <lib>...])
+# One library made of the sources of the given folders (relative to the
+# calling CMakeLists.txt). Headers are reached as "Name.h" from inside the
+# folders and as "<folder>/Name.h" from the source root.
+function(kestrova_library target)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
+  set(sources "")
+  set(includes "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+    list(APPEND includes ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${includes} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS} Threads::Threads PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# kestrova_tests(<library> DIRS <dir>... [LIBS <lib>...])
+# The library's single test executable, from the tests/ folder of each DIR.
+# Fixtures are found through KESTROVA_TEST_DATA_DIR (the first DIR's
+# tests/data), never through the working directory.
+function(kestrova_tests library)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tests/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  list(GET ARG_DIRS 0 first_dir)
+  set(test_target ${library}_tests)
+  add_executable(${test_target} ${sources})
+  target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS}
+    kestrova_test_support GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${test_target} PRIVATE
+    KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data")
+  add_test(NAME ${test_target} COMMAND ${test_target})
+  set_tests_properties(${test_target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+# kestrova_fuzz(<name> SOURCE <file> LIBS <lib>... CORPUS <dir>)
+# A reader's fuzz entry point (LLVMFuzzerTestOneInput). Normally a CTest run
+# over the corpus plus deterministic mutations; with KESTROVA_FUZZ=ON a
+# libFuzzer target for long runs.
+function(kestrova_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  set(target fuzz_${name})
+  if(KESTROVA_FUZZ)
+    add_executable(${target} ${ARG_SOURCE})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  else()
+    add_executable(${target} ${ARG_SOURCE})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} kestrova_fuzz_driver)
+    add_test(NAME ${target} COMMAND ${target} ${ARG_CORPUS})
+  endif()
+endfunction()
+
+# kestrova_program(<name> SOURCES <file>... LIBS <lib>... [DATA <dir>...])
+# An executable in build/bin with the shared data/ folder (and its own data
+# folders) copied beside it.
+function(kestrova_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DATA" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  foreach(dir IN LISTS ARG_DATA)
+    get_filename_component(leaf ${dir} NAME)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir}
+              $<TARGET_FILE_DIR:${name}>/${leaf})
+    install(DIRECTORY ${dir} DESTINATION bin)
+  endforeach()
+  if(EXISTS ${PROJECT_SOURCE_DIR}/data)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
+              $<TARGET_FILE_DIR:${name}>/data)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION bin)
+  endif()
+endfunction()
+
+# kestrova_benchmark(<name> SOURCES <file>... LIBS <lib>...)
+function(kestrova_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+endfunction()
