@@ -92,6 +92,7 @@ function(kestrova_program name)
 endfunction()
 
 # kestrova_benchmark(<name> SOURCES <file>... LIBS <lib>...)
+# A Google Benchmark program bench_<name>, in bench/<name>/; never run by CTest.
 function(kestrova_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
