@@ -66,7 +66,14 @@ bool replaceFileContents(const std::filesystem::path& file, std::string_view byt
         return false;
     }
     int failure = 0;
-    if (!writeAll(fd, bytes) || (existed && ::fchmod(fd, old.st_mode & 07777) != 0) || ::fsync(fd) != 0)
+    if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Keep the owner when we may (root rewriting someone's file); anyone
+        // else ends up owning the new file, as after any editor's save.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+            failure = errno;
+    }
+    if (failure == 0
+        && (!writeAll(fd, bytes) || (existed && ::fchmod(fd, old.st_mode & 07777) != 0) || ::fsync(fd) != 0))
         failure = errno;
     if (::close(fd) != 0 && failure == 0)
         failure = errno;

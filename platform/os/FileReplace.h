@@ -9,9 +9,10 @@ namespace platform::os {
 // Writes bytes to a new file beside `file` and renames it over `file`, so
 // readers see the old contents or the new ones, never a half-written file,
 // and a failed write (full disk, no permission) leaves the old file intact.
-// An existing file keeps its permission bits; a symbolic link is followed
-// and its target replaced. On failure returns false and sets error to a text
-// naming the file and the problem.
+// An existing file keeps its permission bits (and its owner, when this
+// process may give files away); a symbolic link is followed and its target
+// replaced. On failure returns false and sets error to a text naming the
+// file and the problem.
 bool replaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 
 } // namespace platform::os

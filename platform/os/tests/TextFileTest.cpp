@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::os;
 
@@ -140,4 +141,20 @@ TEST(TextFile, FailedReplaceLeavesTheOldFileWhole)
     EXPECT_NE(error.find("autoexec.bat"), std::string::npos) << error;
     EXPECT_EQ(TempDir::readFile(file), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(TextFile, ReplaceByRootKeepsTheOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to someone else";
+    TempDir dir;
+    const auto file = dir / "autoexec.bat";
+    TempDir::writeFile(file, "old\r\n");
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+    std::string error;
+    ASSERT_EQ(replaceText(file, "new\n", error), TextFileStatus::Ok) << error;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
 }
