@@ -20,6 +20,8 @@ PeriodicTimer::~PeriodicTimer()
 bool PeriodicTimer::start(std::chrono::milliseconds period)
 {
     {
+        // The thread is made under the lock, so that it sees itself
+        // assigned before its first look at the state.
         std::lock_guard lock(m_mutex);
         ++m_generation;
         m_active = period.count() > 0;
@@ -27,17 +29,16 @@ bool PeriodicTimer::start(std::chrono::milliseconds period)
             return false;
         m_period = period;
         m_next = Clock::now() + m_period;
+        if (!m_thread.joinable()) {
+            try {
+                m_thread.start([this] { run(); });
+            } catch (const std::system_error&) {
+                m_active = false;
+                return false;
+            }
+        }
     }
     m_changed.notify_all();
-    if (m_thread.joinable())
-        return true;
-    try {
-        m_thread.start([this] { run(); });
-    } catch (const std::system_error&) {
-        std::lock_guard lock(m_mutex);
-        m_active = false;
-        return false;
-    }
     return true;
 }
 

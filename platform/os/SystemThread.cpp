@@ -53,11 +53,12 @@ void SystemThread::leave()
 
 void SystemThread::join()
 {
-    if (!m_thread.joinable())
-        return;
+    // Asked first: the body must not read the thread object that its
+    // starter may still be assigning.
     if (isCurrent())
         throw std::logic_error("SystemThread::join: a thread cannot wait for itself");
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool SystemThread::isCurrent() const

@@ -29,8 +29,8 @@ public:
     bool joinable() const { return m_thread.joinable(); }
 
     // Waits for the body to end and releases the thread. Does nothing when
-    // no thread is held; a thread cannot wait for itself, so a call from the
-    // body itself throws std::logic_error.
+    // no thread is held; a thread cannot wait for itself, so a call from
+    // this object's thread throws std::logic_error.
     void join();
 
     // True when called on this object's thread (also after the body ended,
