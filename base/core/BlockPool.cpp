@@ -41,7 +41,7 @@ BlockPool::~BlockPool()
 
 void* BlockPool::allocate()
 {
-    CriticalSection::Scope scope(m_lock);
+    std::lock_guard lock(m_lock);
     if (!m_freeList) {
         m_chunks.reserve(m_chunks.size() + 1);
         auto* chunk = static_cast<std::byte*>(
@@ -61,6 +61,6 @@ void BlockPool::free(void* block)
 {
     if (!block)
         return;
-    CriticalSection::Scope scope(m_lock);
+    std::lock_guard lock(m_lock);
     m_freeList = ::new (block) FreeBlock{m_freeList};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CriticalSection.h"
+#include <mutex>
 
 #include <cstddef>
 #include <vector>
@@ -38,5 +38,5 @@ private:
     const std::size_t m_alignment;
     FreeBlock* m_freeList = nullptr;
     std::vector<void*> m_chunks;
-    CriticalSection m_lock;
+    std::mutex m_lock; // never re-entered: a plain mutex is cheaper than a recursive one
 };
