@@ -29,11 +29,9 @@ Thread::Thread() : m_state(std::make_unique<State>()) {}
 
 Thread::~Thread()
 {
-    bool stillRunning = false;
-    {
-        CriticalSection::Scope scope(lock);
-        stillRunning = m_state->handleHeld;
-    }
+    // The body's own end is what counts, not the handle: close may have
+    // been called from outside while the body still runs.
+    const bool stillRunning = !m_state->ended.waitFor(std::chrono::milliseconds(0));
     if (stillRunning) {
         // Waiting here would let the body run on into the derived part that
         // is already destroyed; that is a fault of the owning class.
@@ -90,8 +88,9 @@ bool Thread::isRunning()
 
 void Thread::waitForEnd()
 {
-    if (isCurrentThread() || !isRunning())
+    if (isCurrentThread())
         return;
+    // Set while no body runs, so a thread that never started returns at once.
     m_state->ended.wait();
 }
 

@@ -232,20 +232,35 @@ TEST(ThreadDeathTest, DestroyingARunningBodyIsRefused)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // An owner that forgets to join: the base must not wait for a body that
-    // runs on into a destroyed object.
+    // runs on into a destroyed object. The body waits for an event that
+    // never comes, and has begun before the object goes.
     class Forgetful : public Thread {
+    public:
+        Forgetful() { never = addEvent(true); }
+        Event begun{Event::Reset::Manual};
+
     protected:
         void run() override
         {
-            while (keepRunning)
-                std::this_thread::yield();
+            begun.set();
+            waitForEvent(never);
         }
+
+    private:
+        int never = -1;
     };
-    EXPECT_DEATH(
-        {
-            auto* thread = new Forgetful;
-            thread->start();
-            delete thread;
-        },
-        "must join it first");
+    for (bool closedFromOutside : {false, true}) {
+        // Closing from outside releases the handle but does not end the body.
+        EXPECT_DEATH(
+            {
+                auto* thread = new Forgetful;
+                thread->start();
+                if (!thread->begun.waitFor(10s))
+                    std::abort();
+                if (closedFromOutside)
+                    thread->close();
+                delete thread;
+            },
+            "must join it first");
+    }
 }
