@@ -57,8 +57,11 @@ void SystemThread::join()
     // starter may still be assigning.
     if (isCurrent())
         throw std::logic_error("SystemThread::join: a thread cannot wait for itself");
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    m_thread.join();
+    // The system may give the id to a new thread from now on.
+    m_id.store(std::thread::id());
 }
 
 bool SystemThread::isCurrent() const

@@ -34,7 +34,7 @@ public:
     void join();
 
     // True when called on this object's thread (also after the body ended,
-    // until the next start).
+    // until join).
     bool isCurrent() const;
 
     // Best effort: false when the system refused or the body has ended.
