@@ -8,6 +8,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,13 +19,20 @@ std::atomic<unsigned> g_counter{0};
 
 } // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target))
+AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target)), m_destination(m_target)
 {
-    const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
+    // Saving through a link replaces the file it points to, not the link.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(m_target, ec)) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(m_target, ec);
+        if (!ec)
+            m_destination = resolved;
+    }
+    const std::filesystem::path folder = m_destination.has_parent_path() ? m_destination.parent_path() : ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Mode 0666 so the finished file gets the permissions the umask gives
         // any new file.
-        m_temporary = folder / ("." + m_target.filename().string() + "." + std::to_string(::getpid()) + "-"
+        m_temporary = folder / ("." + m_destination.filename().string() + "." + std::to_string(::getpid()) + "-"
                                 + std::to_string(g_counter++) + ".tmp");
         m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
@@ -34,6 +42,10 @@ AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target
     }
     if (m_fd < 0)
         fail("cannot create the file", EEXIST);
+    // A replaced file keeps its permissions.
+    struct stat existing;
+    if (::stat(m_destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(m_fd, existing.st_mode & 07777);
     m_buffer.reserve(kBufferSize);
 }
 
@@ -100,7 +112,7 @@ void AtomicFile::commit()
         ::unlink(m_temporary.c_str());
         throw DocumentError(m_target.string() + ": cannot write the file (" + std::strerror(error) + ")");
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
         int error = errno;
         ::unlink(m_temporary.c_str());
         throw DocumentError(m_target.string() + ": cannot replace the file (" + std::strerror(error) + ")");

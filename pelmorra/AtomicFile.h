@@ -27,7 +27,8 @@ private:
     [[noreturn]] void fail(const char* what, int error);
     void discard();
 
-    std::filesystem::path m_target;
+    std::filesystem::path m_target;      // as the caller named it, for messages
+    std::filesystem::path m_destination; // the file replaced: the target, or what its link points to
     std::filesystem::path m_temporary;
     int m_fd = -1;
     std::vector<uint8_t> m_buffer;
