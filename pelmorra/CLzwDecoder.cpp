@@ -153,7 +153,7 @@ size_t CLzwDecoder::decode(std::span<const uint8_t> stream, int rowLength, int m
             reset();
             continue;
         }
-        if (code < nextCode && code != clearCode && code != endCode) {
+        if (code < nextCode) {
             const size_t depth = expand(code);
             const uint8_t first = m_stack[depth - 1];
             writeStack(depth);
