@@ -1,0 +1,415 @@
+#include "CPelmorraDoc.h"
+
+#include "ArchiveReader.h"
+#include "ArchiveWriter.h"
+#include "AtomicFile.h"
+#include "CLzwDecoder.h"
+#include "CLzwEncoder.h"
+#include "DocumentError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr char kSignature[] = "PELMOrrA001";    // frame bits stored raw
+constexpr char kOldSignature[] = "PELMOrrA000"; // frame bits as LZW code streams
+constexpr int kLzwMinCodeSize = 2;
+
+using Frames = std::vector<std::unique_ptr<CFrameBitmap>>;
+
+struct FileHeader {
+    bool compressed = false;
+    size_t frameCount = 0;
+    FrameSize size;
+    int defaultDelay = 0;
+};
+
+std::string sizeText(FrameSize size)
+{
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+FileHeader readHeader(ArchiveReader& ar)
+{
+    const std::string signature = ar.ReadString();
+    FileHeader header;
+    if (signature == kOldSignature)
+        header.compressed = true;
+    else if (signature != kSignature)
+        throw DocumentError("not a pelmorra document (unknown signature)");
+    if (ar.remaining() < 8)
+        throw DocumentError("the file ends inside its header");
+    header.frameCount = ar.ReadU16();
+    header.size.width = ar.ReadU16();
+    header.size.height = ar.ReadU16();
+    header.defaultDelay = ar.ReadU16();
+    if (header.frameCount == 0)
+        throw DocumentError("the file holds no frames");
+    if (header.size.width < 1 || header.size.width > CPelmorraDoc::kMaxSize || header.size.height < 1
+        || header.size.height > CPelmorraDoc::kMaxSize)
+        throw DocumentError("the frame size " + sizeText(header.size) + " is outside 1 to "
+                            + std::to_string(CPelmorraDoc::kMaxSize) + " pixels");
+    return header;
+}
+
+// Reads every frame record after the header. Nothing is kept unless the
+// whole file is sound.
+Frames readFrames(ArchiveReader& ar, const FileHeader& header)
+{
+    const int width = header.size.width;
+    const int height = header.size.height;
+    const size_t recordSize = CFrameBitmap::RecordSize(width, height);
+    std::unique_ptr<CLzwDecoder> decoder;
+    if (header.compressed)
+        decoder = std::make_unique<CLzwDecoder>();
+    std::vector<uint8_t> buffer;
+
+    Frames frames;
+    frames.reserve(header.frameCount);
+    for (size_t k = 0; k < header.frameCount; ++k) {
+        const std::string which = "frame " + std::to_string(k + 1) + " of " + std::to_string(header.frameCount);
+        if (ar.remaining() < 6)
+            throw DocumentError("the file ends before " + which);
+        const int delay = ar.ReadU16();
+        const uint32_t length = ar.ReadU32();
+        if (length > ar.remaining())
+            throw DocumentError("the file ends inside " + which);
+        const std::span<const uint8_t> data = ar.ReadBytes(length);
+
+        auto frame = std::make_unique<CFrameBitmap>(width, height);
+        frame->setDelay(delay);
+        if (header.compressed) {
+            // The stream may be longer than the frame; the decoder stops at
+            // its end code and never writes past the frame.
+            buffer.assign(frame->bits().begin(), frame->bits().end());
+            try {
+                decoder->decode(data, width, kLzwMinCodeSize, buffer);
+            } catch (const LzwStreamError& e) {
+                throw DocumentError(which + " is damaged: " + e.what());
+            }
+            frame->SetBits(buffer);
+        } else {
+            // A longer record is cut to the frame; a shorter one leaves the
+            // rows it does not reach white.
+            frame->SetBits(data.first(std::min<size_t>(data.size(), recordSize)));
+        }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+std::vector<uint8_t> readWholeFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw DocumentError(path.string() + ": cannot open the file (it is a folder)");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw DocumentError(path.string() + ": cannot open the file (" + std::strerror(errno) + ")");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw DocumentError(path.string() + ": cannot read the file");
+    return bytes;
+}
+
+[[noreturn]] void rethrowFor(const std::filesystem::path& path, const DocumentError& e)
+{
+    throw DocumentError(path.string() + ": " + e.what());
+}
+
+// Little-endian helpers for the export formats.
+void put16(std::vector<uint8_t>& out, unsigned value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+} // namespace
+
+CPelmorraDoc::CPelmorraDoc() = default;
+
+CPelmorraDoc::~CPelmorraDoc() = default;
+
+std::unique_ptr<CFrameBitmap> CPelmorraDoc::newFrame() const
+{
+    return std::make_unique<CFrameBitmap>(m_size.width, m_size.height);
+}
+
+bool CPelmorraDoc::OnNewDocument()
+{
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    if (m_newSizePrompt)
+        m_newSizePrompt(width, height);
+    if (width < kMinNewSize || width > kMaxSize || height < kMinNewSize || height > kMaxSize)
+        throw std::invalid_argument("a new document needs a width and height of " + std::to_string(kMinNewSize)
+                                    + " to " + std::to_string(kMaxSize) + " pixels, not "
+                                    + sizeText({width, height}));
+    DeleteContents();
+    m_size = {width, height};
+    m_frames.push_back(newFrame());
+    m_defaultDelay = kNewDefaultDelay;
+    m_modified = false;
+    return true;
+}
+
+void CPelmorraDoc::DeleteContents()
+{
+    m_frames.clear();
+}
+
+void CPelmorraDoc::Serialize(ArchiveReader& ar)
+{
+    const FileHeader header = readHeader(ar);
+    Frames frames = readFrames(ar, header);
+    m_frames = std::move(frames);
+    m_size = header.size;
+    m_defaultDelay = header.defaultDelay;
+}
+
+void CPelmorraDoc::Serialize(ArchiveWriter& ar) const
+{
+    if (m_frames.size() > kMaxFileFrames)
+        throw DocumentError("the document has " + std::to_string(m_frames.size()) + " frames; a file holds at most "
+                            + std::to_string(kMaxFileFrames));
+    ar.WriteString(kSignature);
+    ar.WriteU16(static_cast<uint16_t>(m_frames.size()));
+    ar.WriteU16(static_cast<uint16_t>(m_size.width));
+    ar.WriteU16(static_cast<uint16_t>(m_size.height));
+    ar.WriteU16(static_cast<uint16_t>(m_defaultDelay));
+    const size_t recordSize = CFrameBitmap::RecordSize(m_size.width, m_size.height);
+    std::vector<uint8_t> buffer(recordSize, 0); // filler after the rows stays 0
+    for (const auto& frame : m_frames) {
+        frame->GetBits(buffer);
+        ar.WriteU16(static_cast<uint16_t>(frame->delay()));
+        ar.WriteU32(static_cast<uint32_t>(recordSize));
+        ar.WriteBytes(buffer);
+    }
+}
+
+void CPelmorraDoc::OnOpenDocument(const std::filesystem::path& path)
+{
+    const std::vector<uint8_t> bytes = readWholeFile(path);
+    ArchiveReader ar(bytes);
+    try {
+        Serialize(ar);
+    } catch (const DocumentError& e) {
+        rethrowFor(path, e);
+    }
+    m_modified = false;
+}
+
+void CPelmorraDoc::OnSaveDocument(const std::filesystem::path& path)
+{
+    ArchiveWriter ar;
+    try {
+        Serialize(ar);
+    } catch (const DocumentError& e) {
+        rethrowFor(path, e);
+    }
+    AtomicFile file(path);
+    file.write(ar.bytes());
+    file.commit();
+    m_modified = false;
+}
+
+void CPelmorraDoc::SetDefaultDelay(int delay)
+{
+    m_defaultDelay = delay;
+    m_modified = true;
+}
+
+int CPelmorraDoc::GetFrameDelay(size_t i) const
+{
+    return i < m_frames.size() ? m_frames[i]->delay() : 0;
+}
+
+void CPelmorraDoc::SetFrameDelay(size_t i, int delay)
+{
+    if (i >= m_frames.size())
+        return;
+    if (m_frames[i]->delay() != delay)
+        m_modified = true;
+    m_frames[i]->setDelay(delay);
+}
+
+CFrameBitmap* CPelmorraDoc::GetFrameBitmap(size_t i)
+{
+    return i < m_frames.size() ? m_frames[i].get() : nullptr;
+}
+
+const CFrameBitmap* CPelmorraDoc::GetFrameBitmap(size_t i) const
+{
+    return i < m_frames.size() ? m_frames[i].get() : nullptr;
+}
+
+size_t CPelmorraDoc::AddFrame()
+{
+    m_frames.push_back(newFrame());
+    m_modified = true;
+    return m_frames.size() - 1;
+}
+
+void CPelmorraDoc::InsertFrame(size_t i)
+{
+    const auto at = i < m_frames.size() ? m_frames.begin() + static_cast<std::ptrdiff_t>(i) : m_frames.begin();
+    m_frames.insert(at, newFrame());
+    m_modified = true;
+}
+
+void CPelmorraDoc::DeleteFrame(size_t i)
+{
+    if (i >= m_frames.size())
+        throw std::out_of_range("no frame " + std::to_string(i) + " to delete");
+    m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(i));
+    m_modified = true;
+}
+
+size_t CPelmorraDoc::ImportDocument(const std::filesystem::path& path, size_t i)
+{
+    const std::vector<uint8_t> bytes = readWholeFile(path);
+    ArchiveReader ar(bytes);
+    Frames frames;
+    try {
+        const FileHeader header = readHeader(ar);
+        if (header.size != m_size)
+            return 0;
+        frames = readFrames(ar, header);
+    } catch (const DocumentError& e) {
+        rethrowFor(path, e);
+    }
+    if (i >= m_frames.size())
+        i = 0;
+    m_frames.insert(m_frames.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(frames.begin()),
+                    std::make_move_iterator(frames.end()));
+    m_modified = true;
+    return frames.size();
+}
+
+void CPelmorraDoc::ExportGif(const std::filesystem::path& path) const
+{
+    const unsigned width = static_cast<unsigned>(m_size.width);
+    const unsigned height = static_cast<unsigned>(m_size.height);
+    AtomicFile file(path);
+
+    std::vector<uint8_t> out;
+    const char header[] = "GIF89a";
+    out.insert(out.end(), header, header + 6);
+    put16(out, width);
+    put16(out, height);
+    out.insert(out.end(), {0x80, 0x00, 0x00});                   // 2-entry global table, background 0
+    out.insert(out.end(), {0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}); // index 0 black, 1 white
+    const char loop[] = "NETSCAPE2.0";
+    out.insert(out.end(), {0x21, 0xFF, 11});
+    out.insert(out.end(), loop, loop + 11);
+    out.insert(out.end(), {3, 1, 0, 0, 0}); // loop count 0: endless
+    file.write(out);
+
+    CLzwEncoder encoder;
+    std::vector<uint8_t> bits(CFrameBitmap::RecordSize(m_size.width, m_size.height));
+    std::vector<uint8_t> codes;
+    for (const auto& frame : m_frames) {
+        frame->GetBits(bits);
+        encoder.encode(bits, static_cast<size_t>(width) * height, m_size.width, 1, codes);
+
+        const int delay = frame->delay() != 0 ? frame->delay() : m_defaultDelay;
+        out.clear();
+        out.insert(out.end(), {0x21, 0xF9, 4, 0x08}); // dispose to background
+        put16(out, static_cast<uint16_t>(delay));
+        out.insert(out.end(), {0x00, 0x00});
+        out.push_back(0x2C);
+        put16(out, 0);
+        put16(out, 0);
+        put16(out, width);
+        put16(out, height);
+        out.push_back(0x00);
+        out.push_back(kLzwMinCodeSize);
+        for (size_t at = 0; at < codes.size(); at += 255) {
+            const size_t block = std::min<size_t>(255, codes.size() - at);
+            out.push_back(static_cast<uint8_t>(block));
+            out.insert(out.end(), codes.begin() + static_cast<std::ptrdiff_t>(at),
+                       codes.begin() + static_cast<std::ptrdiff_t>(at + block));
+        }
+        out.push_back(0x00);
+        file.write(out);
+    }
+
+    const char comment[] = "This GIF animation was generated by PELMOrrA.";
+    static_assert(sizeof comment - 1 == 45);
+    out.clear();
+    out.insert(out.end(), {0x21, 0xFE, 45});
+    out.insert(out.end(), comment, comment + 45);
+    out.push_back(0x00);
+    out.push_back(0x3B);
+    file.write(out);
+    file.commit();
+}
+
+std::filesystem::path CPelmorraDoc::NumberedBmpPath(const std::filesystem::path& path, size_t index)
+{
+    // Only the file name loses its extension: a "." in a folder name stays.
+    std::string base = path.filename().string();
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos)
+        base.erase(dot);
+    char number[32];
+    std::snprintf(number, sizeof number, "%04zu", index);
+    return path.parent_path() / (base + number + ".bmp");
+}
+
+void CPelmorraDoc::ExportBmpSequence(const std::filesystem::path& path) const
+{
+    const size_t width = static_cast<size_t>(m_size.width);
+    const size_t height = static_cast<size_t>(m_size.height);
+    const size_t rowSize = (3 * width + 3) & ~size_t{3};
+    const uint32_t imageSize = static_cast<uint32_t>(rowSize * height);
+
+    std::vector<uint8_t> headers;
+    headers.push_back('B');
+    headers.push_back('M');
+    put32(headers, 54 + imageSize);
+    put32(headers, 0);
+    put32(headers, 54);
+    put32(headers, 40);
+    put32(headers, static_cast<uint32_t>(width));
+    put32(headers, static_cast<uint32_t>(height));
+    put16(headers, 1);
+    put16(headers, 24);
+    put32(headers, 0);
+    put32(headers, imageSize);
+    put32(headers, 3780);
+    put32(headers, 3780);
+    put32(headers, 0);
+    put32(headers, 0);
+
+    std::vector<uint8_t> pixels(imageSize, 0);
+    for (size_t k = 0; k < m_frames.size(); ++k) {
+        const CFrameBitmap& frame = *m_frames[k];
+        const std::span<const uint8_t> bits = frame.bits();
+        const size_t stride = CFrameBitmap::RowBytes(m_size.width);
+        for (size_t y = 0; y < height; ++y) {
+            const uint8_t* line = bits.data() + y * stride;
+            uint8_t* row = pixels.data() + (height - 1 - y) * rowSize;
+            for (size_t x = 0; x < width; ++x) {
+                const uint8_t value = ((line[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFF : 0x00;
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = value;
+            }
+        }
+        AtomicFile file(NumberedBmpPath(path, k));
+        file.write(headers);
+        file.write(pixels);
+        file.commit();
+    }
+}
