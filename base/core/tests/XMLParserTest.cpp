@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -309,4 +312,54 @@ TEST(XMLParser, MessagesOfTheCodes)
     EXPECT_STREQ(ParsingException::getMessage(-1), "Unknown error");
     EXPECT_STREQ(ParsingException::getMessage(45), "Unknown error");
     EXPECT_STREQ(ParsingException(13, 1, 1, 0).getMessage(), "The end tag has not the same name as the start tag");
+}
+
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(KESTROVA_TEST_DATA_DIR) + "/xml/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(XMLParser, ReadsAHandMadeSceneFile)
+{
+    auto document = parse(fixture("scene.xml"));
+    EXPECT_EQ(layout(*document), (Layout{"Comment: a small scene ", "Scene"}));
+    Element& scene = document->getRootElement();
+    EXPECT_EQ(scene.getAttribute("releaseVersion").getIntValue(), 18);
+    EXPECT_EQ(scene.getAttribute("name").getValue(), "Jos\xc3\xa9 & friends");
+    Element& character = scene.getElement("Character");
+    EXPECT_DOUBLE_EQ(character.getAttribute("mass").getDoubleValue(), 72.5);
+    Element& limit = character.getElement("Joint").getElement("Limit");
+    EXPECT_FLOAT_EQ(limit.getAttribute("low").getFloatValue(), -0.5f);
+    EXPECT_EQ(limit.getSourcePosition().startLine, 5);
+    EXPECT_EQ(character.getElement("Notes").getValue(), "  keep   this  ");
+    EXPECT_EQ(character.getElement("Script").getValue(), "if (a < b && c) { go(); }");
+    EXPECT_EQ(scene.getElement("Text").getValue(), "caf\xc3\xa9 <menu> \"du jour\" 's'");
+    EXPECT_EQ(layout(scene).at(3), "Pi:editor|cursor=\"3\"");
+}
+
+TEST(XMLParser, ReadsAUTF8FileWithCRLFLineEnds)
+{
+    auto document = parse(fixture("utf8-crlf.xml"));
+    Element& root = document->getRootElement();
+    EXPECT_EQ(root.getName(), "Personnage");
+    EXPECT_EQ(root.getAttribute("nom").getValue(), "\xc3\x89lodie");
+    Element& shoulder = root.getElement("\xc3\x89paule");
+    EXPECT_EQ(shoulder.getAttribute("bx").getValue(), "3F800000");
+    EXPECT_EQ(shoulder.getSourcePosition().startLine, 3);
+    EXPECT_EQ(root.getElement("Texte").getValue(), "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe2\x82\xac");
+    EXPECT_EQ(layout(root).front(), "Text:\r\n\t");
+}
+
+TEST(XMLParser, MalformedFixturesFailWithTheirCodes)
+{
+    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).code, 13);
+    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).line, 3);
+    auto duplicates = parse(fixture("duplicate-attributes.xml"));
+    EXPECT_EQ(duplicates->getRootElement().getAttributes().size(), 2u);
 }
