@@ -91,6 +91,19 @@ int Parser::get()
     return c;
 }
 
+template <typename Stop>
+void Parser::skipRun(Stop stop)
+{
+    size_t end = m_position;
+    while (end < m_length && m_text[end] >= 32 && !stop(m_text[end]))
+        ++end;
+    if (end == m_position)
+        return;
+    m_column += static_cast<int>(end - m_position);
+    m_previousColumn = m_column - 1;
+    m_position = end;
+}
+
 void Parser::reset(const Mark& mark)
 {
     m_position = mark.position;
@@ -159,6 +172,7 @@ bool Parser::name(std::string& out)
         return false;
     }
     for (;;) {
+        skipRun([](unsigned char b) { return !isNameByte(b); });
         Mark before = mark();
         c = get();
         if (c == 0 || !isNameByte(static_cast<unsigned char>(c))) {
@@ -353,6 +367,7 @@ bool Parser::attributeValue(Attribute& attribute)
         return false;
     Mark from = mark();
     for (;;) {
+        skipRun([quote](unsigned char b) { return b == quote || b == '<' || b == '&'; });
         int c = get();
         if (c == quote) {
             attribute.appendText(cut(from, 1));
@@ -378,6 +393,7 @@ void Parser::content(Element& element, int depth)
 {
     Mark from = mark();
     for (;;) {
+        skipRun([](unsigned char b) { return b == '<' || b == '&' || b == ']'; });
         Mark before = mark();
         int c = get();
         if (c == 0)

@@ -34,6 +34,10 @@ private:
     };
 
     int get();
+    // Moves over a run of bytes of 32 and above that stop() does not pick
+    // out, keeping the column as get() would; the hot path of text.
+    template <typename Stop>
+    void skipRun(Stop stop);
     Mark mark() const { return {m_position, m_line, m_column, m_previousColumn}; }
     void reset(const Mark& mark);
     // The raw bytes from the mark to here, less the given trailing bytes.

@@ -137,6 +137,10 @@ TEST(XMLDocumentModel, GetOrAddElementAppendsUpToTheIndex)
     EXPECT_EQ(&root.getElement("Joint", 2), &third);
     EXPECT_EQ(&root.getOrAddElement("Joint", 0), &root.getElement("Joint", 0));
     EXPECT_EQ(root.getChildren().size(), 4u);
+    // A negative index can never be reached by appending: nothing is added.
+    EXPECT_TRUE(XMLNode::isNull(root.getOrAddElement("Joint", -1)));
+    EXPECT_TRUE(XMLNode::isNull(root.getElement("Joint", -1)));
+    EXPECT_EQ(root.getChildren().size(), 4u);
 }
 
 TEST(XMLDocumentModel, GetElementCountsOnlyElementsOfThatName)
