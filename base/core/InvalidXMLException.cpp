@@ -17,8 +17,8 @@ const char* const templates[] = {
     "<%e> cannot be a child of <%s> in this context.",
     "XML Validation Error: The element <%s> is not defined in the XML schema.",
     "XML Validation Error: The attribute with the name \"%s\" is not defined as a child of <%e>.",
-    "Repeated <Character> element. If one of your characters is the background, rename the <Character> tag of that "
-    "one into <Background>!",
+    ("Repeated <Character> element. If one of your characters is the background, rename the <Character> tag of "
+     "that one into <Background>!"),
     "The file you are trying to load was created with a version of the program that is more recent than yours.",
 };
 
