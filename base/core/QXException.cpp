@@ -13,3 +13,8 @@ const char* QXException::what() const noexcept
 {
     return m_message.c_str();
 }
+
+void QXException::setMessage(std::string message)
+{
+    m_message = std::move(message);
+}

@@ -12,6 +12,10 @@ public:
 
     const char* what() const noexcept override;
 
+protected:
+    // For kinds that add to their message while it passes through callers.
+    void setMessage(std::string message);
+
 private:
     std::string m_message;
 };

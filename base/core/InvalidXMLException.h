@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/core/QXException.h"
+
+#include <string>
+#include <string_view>
+
+namespace AdvXMLParser {
+class Element;
+class ParsingException;
+} // namespace AdvXMLParser
+
+// XML text that cannot be parsed, or an element that does not fit what a
+// loader expects; carries where in the text the fault lies.
+class InvalidXMLException : public QXException {
+public:
+    // Message codes of faults found by loaders and the schema validation.
+    enum Code {
+        UNEXPECTED_ELEMENT = 0,
+        INVALID_REFERENCE = 1,
+        INCONSISTENT_ELEMENT = 2,
+        REPEATED_ELEMENT = 3,
+        UNKNOWN_TYPE = 4,
+        REPEATED_NAME = 5,
+        INVALID_CHILD = 6,
+        UNDEFINED_ELEMENT = 7,
+        UNDEFINED_ATTRIBUTE = 8,
+        REPEATED_CHARACTER = 9,
+        NEWER_VERSION = 10,
+    };
+
+    // The code's template with the element's name and the detail filled in;
+    // the position is the element's start tag.
+    InvalidXMLException(const AdvXMLParser::Element& element, int code, std::string_view detail);
+    // A whole text that failed to parse; quotes the faulty line.
+    InvalidXMLException(const AdvXMLParser::ParsingException& error, std::string_view fileName, std::string_view text);
+
+    // Prefixes the message with the file, the position and the quoted line;
+    // for whole-file loaders that pass the exception on.
+    void addFileInfo(std::string_view fileName, std::string_view text);
+
+    int getLine() const { return m_line; }
+    int getColumn() const { return m_column; }
+    int getOffset() const { return m_offset; }
+
+private:
+    int m_line = 0;
+    int m_column = 0;
+    int m_offset = 0;
+};
