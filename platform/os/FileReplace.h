@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::os {
+
+// Writes bytes to a new file beside `file` and renames it over `file`, so
+// readers see the old contents or the new ones, never a half-written file,
+// and a failed write (full disk, no permission) leaves the old file intact.
+// An existing file keeps its permission bits (and its owner, when this
+// process may give files away); a symbolic link is followed and its target
+// replaced. On failure returns false and sets error to a text naming the
+// file and the problem.
+bool replaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+
+} // namespace platform::os

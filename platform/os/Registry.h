@@ -1,0 +1,83 @@
+#pragma once
+
+#include "RegistryFile.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform::os {
+
+// The registry: a persistent store of keys holding named values, one file
+// per hive. The current user's hive lives in $XDG_CONFIG_HOME/kestrova-suite
+// (~/.config/kestrova-suite by default), the machine's in the folder named
+// by $KESTROVA_MACHINE_CONFIG (/etc/kestrova-suite by default).
+
+enum class RegistryHive {
+    CurrentUser,
+    LocalMachine,
+};
+
+enum class RegistryAccess {
+    Read,
+    Write,
+    ReadWrite,
+};
+
+enum class RegistryStatus {
+    Success,
+    NotFound,        // no such key or value
+    MoreData,        // the buffer is too small; the size needed was returned
+    AccessDenied,    // the key was not opened for this, or the store is not writable
+    InvalidArgument, // a malformed key path or value data
+    NotOpen,         // the key is closed
+    Failed,          // the store cannot be read or written; see errorText()
+};
+
+// The folder and the file that hold a hive.
+std::filesystem::path registryHiveFolder(RegistryHive hive);
+std::filesystem::path registryHiveFile(RegistryHive hive);
+
+// An open key. Every operation reads or writes the hive's file, so changes
+// made by other processes are seen at once; writers take a lock beside the
+// file and replace it through a rename, so readers never see half a file.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    ~RegistryKey() { close(); }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    // Opens an existing key ('\'-separated path below the hive's root).
+    // Write access is refused when the store cannot be written.
+    RegistryStatus open(RegistryHive hive, std::string_view path, RegistryAccess access);
+    // Opens the key, creating it and its parents when missing.
+    RegistryStatus create(RegistryHive hive, std::string_view path, RegistryAccess access);
+
+    // Reads a value. `size` receives the size of the value's data. With a
+    // buffer that is too small the answer is MoreData and the buffer is left
+    // alone; an empty buffer asks for the size only. `kind` may be null.
+    RegistryStatus query(std::string_view name, RegistryValueKind* kind, std::span<char> buffer, std::size_t& size);
+    // Creates or replaces a value. DWORD data must be four bytes.
+    RegistryStatus set(std::string_view name, RegistryValueKind kind, std::span<const char> data);
+
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // What went wrong in the last failed operation, naming the store's file.
+    const std::string& errorText() const { return m_error; }
+
+private:
+    RegistryStatus openKey(RegistryHive hive, std::string_view path, RegistryAccess access, bool createMissing);
+    RegistryStatus fail(RegistryStatus status, std::string text);
+
+    bool m_open = false;
+    RegistryHive m_hive = RegistryHive::CurrentUser;
+    std::string m_path;
+    RegistryAccess m_access = RegistryAccess::Read;
+    std::string m_error;
+};
+
+} // namespace platform::os

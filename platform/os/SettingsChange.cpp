@@ -1,0 +1,10 @@
+#include "SettingsChange.h"
+
+namespace platform::os {
+
+bool broadcastSettingsChange(std::string_view)
+{
+    return true;
+}
+
+} // namespace platform::os

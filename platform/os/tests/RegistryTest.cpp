@@ -1,0 +1,229 @@
+#include "platform/os/Registry.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace platform::os;
+
+namespace {
+
+const char* const environmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+
+// Points both hives at a fresh temporary folder.
+class RegistryTest : public ::testing::Test {
+protected:
+    TempDir m_dir;
+    ScopedEnv m_machine{"KESTROVA_MACHINE_CONFIG", (m_dir / "machine").string()};
+    ScopedEnv m_user{"XDG_CONFIG_HOME", (m_dir / "config").string()};
+
+    std::filesystem::path machineFile() const { return m_dir / "machine" / "registry"; }
+
+    static std::span<const char> bytes(std::string_view text) { return {text.data(), text.size()}; }
+
+    // The whole value, asking for its size first.
+    static std::string valueOf(RegistryKey& key, std::string_view name, RegistryValueKind* kind = nullptr)
+    {
+        std::size_t size = 0;
+        EXPECT_EQ(key.query(name, kind, {}, size), RegistryStatus::Success) << key.errorText();
+        std::string data(size, '\0');
+        EXPECT_EQ(key.query(name, kind, data, size), RegistryStatus::Success) << key.errorText();
+        return data;
+    }
+};
+
+} // namespace
+
+TEST_F(RegistryTest, HivesLiveWhereTheSettingsSay)
+{
+    EXPECT_EQ(registryHiveFile(RegistryHive::LocalMachine), machineFile());
+    EXPECT_EQ(registryHiveFile(RegistryHive::CurrentUser), m_dir / "config" / "kestrova-suite" / "registry");
+    {
+        ScopedEnv machine("KESTROVA_MACHINE_CONFIG", std::nullopt);
+        EXPECT_EQ(registryHiveFolder(RegistryHive::LocalMachine), "/etc/kestrova-suite");
+    }
+    ScopedEnv home("HOME", "/home/someone");
+    for (const std::optional<std::string>& config : {std::optional<std::string>(), std::optional<std::string>("relative/config")}) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", config);
+        EXPECT_EQ(registryHiveFolder(RegistryHive::CurrentUser), "/home/someone/.config/kestrova-suite");
+    }
+}
+
+TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingMakesIt)
+{
+    RegistryKey key;
+    EXPECT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::NotFound);
+    EXPECT_FALSE(key.isOpen());
+    EXPECT_FALSE(std::filesystem::exists(machineFile())); // looking changes nothing
+
+    ASSERT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success) << key.errorText();
+    EXPECT_TRUE(key.isOpen());
+    key.close();
+    EXPECT_FALSE(key.isOpen());
+
+    RegistryKey again;
+    EXPECT_EQ(again.open(RegistryHive::LocalMachine, "system\\currentcontrolset\\control\\session manager\\ENVIRONMENT", RegistryAccess::Read),
+              RegistryStatus::Success);
+    EXPECT_EQ(again.open(RegistryHive::LocalMachine, "SYSTEM\\CurrentControlSet", RegistryAccess::Read), RegistryStatus::Success);
+    // The other hive is a store of its own.
+    EXPECT_EQ(again.open(RegistryHive::CurrentUser, environmentKey, RegistryAccess::Read), RegistryStatus::NotFound);
+    EXPECT_EQ(again.open(RegistryHive::LocalMachine, "SYSTEM\\\\CurrentControlSet", RegistryAccess::Read), RegistryStatus::InvalidArgument);
+}
+
+TEST_F(RegistryTest, ValuesPersistWithTheirKindAcrossOpenings)
+{
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+        ASSERT_EQ(key.set("Path", RegistryValueKind::ExpandString, bytes(std::string_view("/usr/bin\0", 9))), RegistryStatus::Success);
+        ASSERT_EQ(key.set("Name", RegistryValueKind::String, bytes("text")), RegistryStatus::Success);
+        const std::array<char, 4> dword{'\x2a', 0, 0, 0};
+        ASSERT_EQ(key.set("Count", RegistryValueKind::Dword, dword), RegistryStatus::Success);
+        ASSERT_EQ(key.set("PATH", RegistryValueKind::ExpandString, bytes(std::string_view("/usr/bin;/opt/tools\0", 20))),
+                  RegistryStatus::Success); // replaces "Path", keeping its stored name
+    }
+    RegistryKey key;
+    ASSERT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::Read), RegistryStatus::Success);
+    RegistryValueKind kind = RegistryValueKind::String;
+    EXPECT_EQ(valueOf(key, "path", &kind), std::string("/usr/bin;/opt/tools\0", 20));
+    EXPECT_EQ(kind, RegistryValueKind::ExpandString);
+    EXPECT_EQ(valueOf(key, "Name", &kind), "text");
+    EXPECT_EQ(kind, RegistryValueKind::String);
+    EXPECT_EQ(valueOf(key, "Count", &kind), std::string("\x2a\0\0\0", 4));
+    EXPECT_EQ(kind, RegistryValueKind::Dword);
+    EXPECT_NE(TempDir::readFile(machineFile()).find("expand \"Path\" \"/usr/bin;/opt/tools\\x00\""), std::string::npos);
+}
+
+TEST_F(RegistryTest, QueryAnswersWithTheSizeWhenTheBufferIsTooSmall)
+{
+    RegistryKey key;
+    ASSERT_EQ(key.create(RegistryHive::CurrentUser, "Software\\Maker", RegistryAccess::ReadWrite), RegistryStatus::Success);
+    const std::string long_(5000, 'x');
+    ASSERT_EQ(key.set("Long", RegistryValueKind::String, bytes(long_)), RegistryStatus::Success);
+
+    std::array<char, 1023> small{};
+    small.fill('#');
+    std::size_t size = small.size();
+    EXPECT_EQ(key.query("Long", nullptr, small, size), RegistryStatus::MoreData);
+    EXPECT_EQ(size, 5000u);
+    EXPECT_EQ(small[0], '#'); // the buffer is left alone
+
+    std::string exact(size, '\0');
+    EXPECT_EQ(key.query("Long", nullptr, exact, size), RegistryStatus::Success);
+    EXPECT_EQ(exact, long_);
+
+    std::string roomy(6000, '#');
+    EXPECT_EQ(key.query("Long", nullptr, roomy, size), RegistryStatus::Success);
+    EXPECT_EQ(size, 5000u);
+    EXPECT_EQ(roomy.substr(0, 5000), long_);
+    EXPECT_EQ(roomy[5000], '#');
+
+    EXPECT_EQ(key.query("Missing", nullptr, roomy, size), RegistryStatus::NotFound);
+}
+
+TEST_F(RegistryTest, AccessIsCheckedPerOperation)
+{
+    RegistryKey writer;
+    ASSERT_EQ(writer.create(RegistryHive::CurrentUser, "Software\\Maker", RegistryAccess::Write), RegistryStatus::Success);
+    EXPECT_EQ(writer.set("v", RegistryValueKind::String, bytes("1")), RegistryStatus::Success);
+    std::size_t size = 0;
+    EXPECT_EQ(writer.query("v", nullptr, {}, size), RegistryStatus::AccessDenied);
+
+    RegistryKey reader;
+    ASSERT_EQ(reader.open(RegistryHive::CurrentUser, "Software\\Maker", RegistryAccess::Read), RegistryStatus::Success);
+    EXPECT_EQ(reader.set("v", RegistryValueKind::String, bytes("2")), RegistryStatus::AccessDenied);
+    EXPECT_EQ(valueOf(reader, "v"), "1");
+
+    const std::array<char, 3> three{};
+    EXPECT_EQ(writer.set("d", RegistryValueKind::Dword, three), RegistryStatus::InvalidArgument);
+
+    reader.close();
+    EXPECT_EQ(reader.query("v", nullptr, {}, size), RegistryStatus::NotOpen);
+    EXPECT_EQ(reader.set("v", RegistryValueKind::String, bytes("2")), RegistryStatus::NotOpen);
+}
+
+TEST_F(RegistryTest, ChangesThroughOneKeyAreSeenThroughAnother)
+{
+    RegistryKey first;
+    RegistryKey second;
+    ASSERT_EQ(first.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+    ASSERT_EQ(second.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+    ASSERT_EQ(first.set("A", RegistryValueKind::String, bytes("1")), RegistryStatus::Success);
+    ASSERT_EQ(second.set("B", RegistryValueKind::String, bytes("2")), RegistryStatus::Success);
+    EXPECT_EQ(valueOf(first, "B"), "2");
+    EXPECT_EQ(valueOf(second, "A"), "1");
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenRefusesWriteAccess)
+{
+    // A folder below a plain file can never be created, whoever runs the test.
+    TempDir::writeFile(m_dir / "plain", "");
+    ScopedEnv machine("KESTROVA_MACHINE_CONFIG", (m_dir / "plain" / "store").string());
+    RegistryKey key;
+    EXPECT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::AccessDenied);
+    EXPECT_NE(key.errorText().find((m_dir / "plain").string()), std::string::npos) << key.errorText();
+    EXPECT_FALSE(key.isOpen());
+    EXPECT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::Read), RegistryStatus::NotFound);
+}
+
+TEST_F(RegistryTest, AMalformedStoreIsReportedAndNeverOverwritten)
+{
+    std::filesystem::create_directories(machineFile().parent_path());
+    const std::string broken = "kestrova registry 1\nkey \"A\"\n  string \"v\" \"unterminated\n";
+    TempDir::writeFile(machineFile(), broken);
+    RegistryKey key;
+    EXPECT_EQ(key.create(RegistryHive::LocalMachine, "A", RegistryAccess::ReadWrite), RegistryStatus::Failed);
+    EXPECT_NE(key.errorText().find(machineFile().string() + ": line 3: a quoted text is not closed"), std::string::npos) << key.errorText();
+    EXPECT_EQ(key.create(RegistryHive::LocalMachine, "B", RegistryAccess::ReadWrite), RegistryStatus::Failed);
+    EXPECT_EQ(TempDir::readFile(machineFile()), broken);
+}
+
+TEST_F(RegistryTest, AValueSetWhileTheFileIsBrokenFailsAndKeepsTheFile)
+{
+    RegistryKey key;
+    ASSERT_EQ(key.create(RegistryHive::LocalMachine, "A", RegistryAccess::ReadWrite), RegistryStatus::Success);
+    const std::string broken = "not a registry\n";
+    TempDir::writeFile(machineFile(), broken);
+    EXPECT_EQ(key.set("v", RegistryValueKind::String, bytes("1")), RegistryStatus::Failed);
+    EXPECT_NE(key.errorText().find("line 1"), std::string::npos) << key.errorText();
+    EXPECT_EQ(TempDir::readFile(machineFile()), broken);
+}
+
+TEST_F(RegistryTest, WritersAtTheSameTimeLoseNoValue)
+{
+    constexpr int writers = 4;
+    constexpr int valuesEach = 25;
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([w, &failures] {
+            RegistryKey key;
+            if (key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite) != RegistryStatus::Success)
+                ++failures;
+            for (int i = 0; i < valuesEach; ++i) {
+                const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
+                if (key.set(name, RegistryValueKind::String, bytes(name)) != RegistryStatus::Success)
+                    ++failures;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    RegistryKey key;
+    ASSERT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::Read), RegistryStatus::Success);
+    for (int w = 0; w < writers; ++w)
+        for (int i = 0; i < valuesEach; ++i) {
+            const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
+            EXPECT_EQ(valueOf(key, name), name);
+        }
+}
