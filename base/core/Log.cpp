@@ -2,11 +2,8 @@
 
 #include "platform/os/WritableFolder.h"
 
-#include <cerrno>
 #include <ctime>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -43,24 +40,11 @@ void Log::write(const std::string& message)
 {
     const std::string line = timestamp() + ": " + message + "\n";
     CriticalSection::Scope guard(m_lock);
-    const int mode = m_firstWritePending ? O_TRUNC : O_APPEND;
+    const auto mode = m_firstWritePending ? std::ios::trunc : std::ios::app;
     m_firstWritePending = false;
-    int fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
-    if (fd < 0)
-        return;
-    const char* data = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    ::close(fd);
+    std::ofstream out(m_fileName, std::ios::binary | std::ios::out | mode);
+    if (out)
+        out << line; // closed at once, so the line is on disk when this returns
 }
 
 void Log::setFileName(const std::filesystem::path& file)
