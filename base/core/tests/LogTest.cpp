@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -20,6 +20,20 @@ std::vector<std::string> linesOf(const std::filesystem::path& file)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// True when line is "MM/DD/YY HH:MM:SS: " followed by message.
+bool isStampedLine(const std::string& line, const std::string& message)
+{
+    const std::string shape = "00/00/00 00:00:00: ";
+    if (line.size() != shape.size() + message.size() || line.substr(shape.size()) != message)
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+        if (shape[i] == '0' ? !digit : line[i] != shape[i])
+            return false;
+    }
+    return true;
 }
 
 // Points the log at a file for one test and back afterwards.
@@ -50,8 +64,9 @@ TEST(Log, LinesHoldDateBlankTimeColonAndTheMessage)
     Log::getInstance().write(std::string("second: with colon"));
     const auto lines = linesOf(dir / "kestrovaLog.txt");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d: Created log file)"))) << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d: second: with colon)"))) << lines[1];
+    EXPECT_TRUE(isStampedLine(lines[0], "Created log file")) << lines[0];
+    EXPECT_TRUE(isStampedLine(lines[1], "second: with colon")) << lines[1];
+    EXPECT_FALSE(isStampedLine("1/02/03 10:11:12: Created log file", "Created log file"));
     EXPECT_EQ(TempDir::readFile(dir / "kestrovaLog.txt").back(), '\n');
 }
 
@@ -99,7 +114,14 @@ TEST(Log, LinesOfConcurrentWritersStayWhole)
         writer.join();
     const auto lines = linesOf(dir / "kestrovaLog.txt");
     ASSERT_EQ(lines.size(), static_cast<size_t>(threads * perThread));
-    const std::regex whole(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d: writer \d line \d+)");
-    for (const auto& line : lines)
-        EXPECT_TRUE(std::regex_match(line, whole)) << line;
+    std::vector<int> next(threads, 0);
+    for (const auto& line : lines) {
+        // Each writer's lines arrive whole and in its own order.
+        const auto at = line.find(": writer ");
+        ASSERT_NE(at, std::string::npos) << line;
+        const int t = line[at + 9] - '0';
+        ASSERT_TRUE(t >= 0 && t < threads) << line;
+        EXPECT_TRUE(isStampedLine(line, "writer " + std::to_string(t) + " line " + std::to_string(next[t]))) << line;
+        ++next[t];
+    }
 }
