@@ -3,10 +3,15 @@
 #include "ByteReader.h"
 #include "ByteWriter.h"
 #include "FigureTypeTable.h"
+#include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+
+using platform::ui::Canvas;
+using platform::ui::Color;
 
 const TFigureType& TFigure::Type(const FigureTypeTable& types) const
 {
@@ -119,4 +124,100 @@ void TFigure::LoadFromStream(const FigureTypeTable& types, ByteReader& in)
     loaded.Handles.assign(n + 1, TFloatPoint{});
     loaded.PlaceHandles(types, root);
     *this = std::move(loaded);
+}
+
+// Drawing and hit-testing.
+
+namespace {
+
+void Dot(Canvas& canvas, TFloatPoint p)
+{
+    const int x = RoundToInt(p.x);
+    const int y = RoundToInt(p.y);
+    canvas.moveTo(x, y);
+    canvas.lineTo(x, y);
+}
+
+// Pen width of the root handle: scale × 10 held within [4, 10].
+float RootHandleSize(float scale)
+{
+    return std::clamp(scale * 10.0f, 4.0f, 10.0f);
+}
+
+bool Inside(TFloatPoint centre, float half, int x, int y)
+{
+    return centre.x - half < x && x < centre.x + half && centre.y - half < y && y < centre.y + half;
+}
+
+} // namespace
+
+void TFigure::DrawSegment(const FigureTypeTable& types, int i, Canvas& canvas, float zoom) const
+{
+    const TFigureType& type = Type(types);
+    const TSegment& segment = type.Segment(i);
+    if (segment.Thickness == 0)
+        return;
+    canvas.setPenWidth(RoundToInt(static_cast<double>(segment.Thickness) * Scale * zoom));
+    TFloatPoint start = Handles[segment.Parent];
+    TFloatPoint end = Handles[segment.Child];
+    if (zoom != 1.0f) {
+        start = {start.x * zoom, start.y * zoom};
+        end = {end.x * zoom, end.y * zoom};
+    }
+    if (segment.Kind == SegmentLine) {
+        canvas.moveTo(RoundToInt(start.x), RoundToInt(start.y));
+        canvas.lineTo(RoundToInt(end.x), RoundToInt(end.y));
+    } else if (segment.Kind == SegmentCircle) {
+        const float d = zoom * segment.Length * Scale;
+        if (d >= 1.0f) {
+            const double sx = static_cast<double>(start.x) + end.x;
+            const double sy = static_cast<double>(start.y) + end.y;
+            canvas.ellipse(RoundToInt((sx - d) / 2), RoundToInt((sy - d) / 2), RoundToInt((sx + d) / 2),
+                           RoundToInt((sy + d) / 2));
+        } else {
+            Dot(canvas, start);
+        }
+    }
+}
+
+void TFigure::Draw(const FigureTypeTable& types, Canvas& canvas, float zoom) const
+{
+    const TFigureType& type = Type(types);
+    canvas.setPenColor(Color::fromBgr(static_cast<std::uint32_t>(Colour)));
+    for (int i = 0; i < type.SegmentCount(); ++i)
+        DrawSegment(types, i, canvas, zoom);
+}
+
+void TFigure::DrawHandles(const FigureTypeTable& types, Canvas& canvas, std::int32_t handleColour,
+                          std::int32_t rootColour) const
+{
+    const TFigureType& type = Type(types);
+    canvas.setPenColor(Color::fromBgr(static_cast<std::uint32_t>(rootColour)));
+    canvas.setPenWidth(RoundToInt(RootHandleSize(Scale)));
+    Dot(canvas, Handles[0]);
+    canvas.setPenColor(Color::fromBgr(static_cast<std::uint32_t>(handleColour)));
+    for (int s = type.SegmentCount() - 1; s >= 0; --s) {
+        const TSegment& segment = type.Segment(s);
+        if (segment.Static)
+            continue;
+        const float w = std::clamp(segment.Thickness * Scale * 1.6f, 4.0f, 10.0f);
+        canvas.setPenWidth(RoundToInt(w));
+        Dot(canvas, Handles[segment.Child]);
+    }
+}
+
+std::int16_t TFigure::HandleAtPoint(const FigureTypeTable& types, int x, int y) const
+{
+    const TFigureType& type = Type(types);
+    for (int s = type.SegmentCount() - 1; s >= 0; --s) {
+        const TSegment& segment = type.Segment(s);
+        if (segment.Static)
+            continue;
+        const float half = std::clamp(segment.Thickness * Scale * 0.8f, 2.0f, 5.0f);
+        if (Inside(Handles[segment.Child], half, x, y))
+            return static_cast<std::int16_t>(s);
+    }
+    if (Inside(Handles[0], RootHandleSize(Scale) * 0.5f, x, y))
+        return HitRoot;
+    return HitNothing;
 }

@@ -2,6 +2,12 @@
 
 #include <stdexcept>
 
+void TFigures::Draw(const FigureTypeTable& types, platform::ui::Canvas& canvas, float zoom) const
+{
+    for (const TFigure& figure : m_figures)
+        figure.Draw(types, canvas, zoom);
+}
+
 void TFigures::SetCount(int count)
 {
     if (count < 0 || count > MaxCount)

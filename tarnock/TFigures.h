@@ -2,6 +2,7 @@
 
 #include "TFigure.h"
 
+
 #include <vector>
 
 // The figures of one frame in drawing order: the first is drawn first, the
@@ -21,6 +22,8 @@ public:
     // std::length_error beyond 255.
     void SetCount(int count);
     void Assign(const TFigures& source) { *this = source; }
+    // Every figure in list order.
+    void Draw(const FigureTypeTable& types, platform::ui::Canvas& canvas, float zoom) const;
 
     bool operator==(const TFigures&) const = default;
 
