@@ -211,3 +211,36 @@ TEST(Canvas, DrawAndStretchDrawCopyPixelsWithoutBlending)
     smallCanvas.stretchDraw(0, 0, 1, 1, source);
     EXPECT_EQ(small.pixel(0, 0), (Color{0, 0, 255})); // nearest to the centre
 }
+
+TEST(Canvas, ExtremeCoordinatesAndPensStayInsideTheImage)
+{
+    constexpr int Far = 2'000'000'000;
+    Image image = WhiteImage(10, 10);
+    Canvas canvas(image);
+    canvas.setPenColor(Red);
+    canvas.moveTo(-Far, 4);
+    canvas.lineTo(Far, 4);
+    EXPECT_EQ(RowRun(image, 4, Red), (std::pair<int, int>{0, 10}));
+    canvas.setPenWidth(3);
+    canvas.moveTo(5, -Far);
+    canvas.lineTo(5, Far);
+    EXPECT_EQ(Count(image, Red), 10 + 3 * 10 - 3);
+
+    Image huge = WhiteImage(10, 10);
+    Canvas hugeCanvas(huge);
+    hugeCanvas.setPenColor(Red);
+    hugeCanvas.setPenWidth(Far);
+    hugeCanvas.moveTo(-Far, -Far); // a billion pixels wide, but too far away
+    hugeCanvas.lineTo(-Far, -Far);
+    EXPECT_EQ(Count(huge, Red), 0);
+    hugeCanvas.moveTo(5, 5);
+    hugeCanvas.lineTo(5, 5);
+    EXPECT_EQ(Count(huge, Red), 100);
+    hugeCanvas.setBrushColor(Green);
+    hugeCanvas.setPenWidth(1);
+    hugeCanvas.ellipse(-Far, -Far, Far, Far);
+    EXPECT_EQ(Count(huge, Green), 100);
+    hugeCanvas.rectangle(-Far, -Far, Far, Far);
+    hugeCanvas.stretchDraw(-Far, -Far, Far, Far, image);
+    EXPECT_EQ(huge.pixel(0, 0), image.pixel(5, 5)); // the source's middle fills the view
+}
