@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct Background {
 
     // White, of the given size; no picture.
     void Clear(int width, int height);
+
+    // A background picture from a BMP or a JPEG file. Throws
+    // TarnockFileError naming the file when it cannot be read as that kind.
+    static Background FromBmpFile(const std::filesystem::path& file);
+    static Background FromJpegFile(const std::filesystem::path& file);
 };
 
 // Everything a project file holds: the animation size, the background, the
