@@ -173,7 +173,7 @@ void SaveProject(const TarnockProject& project, const std::filesystem::path& bas
 TarnockProject ReadProjectContent(std::string_view content, const std::filesystem::path& file)
 {
     ByteReader in(content);
-    TarnockProject project;
+    TarnockProject project(false);
     try {
         if (in.ReadU8() != ProjectVersion)
             throw TarnockFileError(file, TnkNotCompatible);

@@ -40,7 +40,8 @@ Background Background::FromJpegFile(const std::filesystem::path& file)
     return back;
 }
 
-TarnockProject::TarnockProject()
+TarnockProject::TarnockProject(bool whiteBackground)
 {
-    Back.Clear(AnimationWidth, AnimationHeight);
+    if (whiteBackground)
+        Back.Clear(AnimationWidth, AnimationHeight);
 }

@@ -39,6 +39,7 @@ struct TarnockProject {
     FigureTypeTable FigureTypes;
     std::vector<TFigures> Frames;
 
-    // A white background of the default size, the built-in types, no frames.
-    TarnockProject();
+    // A white background of the default size (or none, for readers that set
+    // their own), the built-in types, no frames.
+    explicit TarnockProject(bool whiteBackground = true);
 };

@@ -121,14 +121,16 @@ void Image::setPixel(int x, int y, Color color)
 
 void Image::fill(Color color)
 {
-    for (int y = 0; y < m_height; ++y) {
-        std::uint8_t* p = m_pixels.data() + m_stride * static_cast<std::size_t>(y);
-        for (int x = 0; x < m_width; ++x, p += 3) {
-            p[0] = color.blue;
-            p[1] = color.green;
-            p[2] = color.red;
-        }
+    if (empty())
+        return;
+    std::uint8_t* first = m_pixels.data();
+    for (int x = 0; x < m_width; ++x) {
+        first[3 * x] = color.blue;
+        first[3 * x + 1] = color.green;
+        first[3 * x + 2] = color.red;
     }
+    for (int y = 1; y < m_height; ++y)
+        std::memcpy(first + m_stride * static_cast<std::size_t>(y), first, m_stride);
 }
 
 void Image::setPixelFormat(int bitsPerPixel, std::vector<Color> colorTable)
