@@ -138,6 +138,22 @@ TEST(Figure, FlipMirrorsAboutRootAndIgnoresAngleRange)
         ExpectNear(wrapped.Handles[i], figure.Handles[i]);
 }
 
+TEST(Figure, PlacesHandlesInOnePassAfterASegmentWasDeleted)
+{
+    FigureTypeTable table;
+    TFigureType type = table[1];
+    ASSERT_TRUE(type.DeleteSegment(4)); // a forearm: the last handle takes number 5
+    const int index = table.Add(type, "one arm short");
+    TFigure figure;
+    figure.SetFigureType(table, index);
+    figure.PlaceHandles(table, {100, 100});
+    for (int s = 0; s < type.SegmentCount(); ++s) {
+        const TSegment& seg = type.Segment(s);
+        EXPECT_NEAR(Distance(figure.Handles[seg.Parent], figure.Handles[seg.Child]), seg.Length, 1e-3f) << s;
+        ExpectNear(figure.Handles[seg.Child], CalcPos(figure.Handles[seg.Parent], seg.Length, seg.DefaultAngle));
+    }
+}
+
 TEST(Figure, MismatchedTypeIsRefused)
 {
     FigureTypeTable table;
