@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// Builds a little-endian byte image in memory; files are written from it in
-// one piece once it is complete.
+// Builds a little-endian byte image in memory; a file is written from it
+// only once it is complete.
 class ByteWriter {
 public:
     void WriteU8(std::uint8_t value);
