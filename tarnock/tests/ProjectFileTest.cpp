@@ -184,9 +184,7 @@ TEST(ProjectFile, RoundTripsWithPicturesLoadedFromFiles)
     TempDir dir;
     for (bool jpeg : {true, false}) {
         TarnockProject project = WithUserType();
-        project.Back = jpeg ? Background::FromJpegFile(Fixture("small.jpg"))
-                            : Background::FromBmpFile(std::filesystem::path(KESTROVA_TEST_DATA_DIR) /
-                                                      "../../../platform/ui/tests/data/palette8.bmp");
+        project.Back = jpeg ? Background::FromJpegFile(Fixture("small.jpg")) : Background::FromBmpFile(Fixture("palette8.bmp"));
         project.AnimationWidth = project.Back.Bitmap.width();
         project.AnimationHeight = project.Back.Bitmap.height();
         SaveProject(project, dir / "round");
