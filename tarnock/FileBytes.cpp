@@ -2,11 +2,12 @@
 
 #include "TarnockFileError.h"
 
+#include "platform/os/FileReplace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 std::string ReadFileBytes(const std::filesystem::path& file)
 {
@@ -21,25 +22,8 @@ std::string ReadFileBytes(const std::filesystem::path& file)
 
 void WriteFileBytes(const std::filesystem::path& file, std::string_view bytes)
 {
-    std::filesystem::path temporary = file;
-    temporary += ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw TarnockFileError(file, "cannot write the file", std::strerror(errno));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw TarnockFileError(file, "cannot write the file");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw TarnockFileError(file, "cannot write the file", error.message());
-    }
+    // Through a temporary file and a rename, so a failed save keeps the old file.
+    std::string error;
+    if (!platform::os::replaceFileContents(file, bytes, error))
+        throw TarnockFileError(file, "cannot write the file", error);
 }
