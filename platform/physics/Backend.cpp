@@ -1,0 +1,44 @@
+#include "platform/physics/Backend.h"
+
+#include "platform/physics/OdeBackend.h"
+
+#include <mutex>
+
+namespace platform::physics {
+namespace {
+
+std::mutex installMutex;
+std::shared_ptr<Backend> installed;
+
+constexpr const char* opNames[] = {
+    "WorldCreate", "WorldOption", "WorldGravity", "WorldStep", "WorldClearAccumulators", "WorldDestroy",
+    "BodyCreate", "BodyDestroy", "BodyEnable", "BodyDisable", "BodySortKey", "BodyTransform", "BodyPosition",
+    "BodyRotation", "BodyLinearVelocity", "BodyAngularVelocity", "BodyLinearDamping", "BodyAngularDamping",
+    "BodyMass", "BodyInertia", "BodyInertiaOptions", "BodyImmovable", "BodyAddForce", "BodyAddTorque",
+    "BodyAddImpulse", "BodyAddForceAtPoint", "BodyAddImpulseAtPoint", "BodyClearAccumulators",
+};
+static_assert(std::size(opNames) == static_cast<std::size_t>(Op::Count), "one name per operation");
+
+} // namespace
+
+const char* opName(Op op)
+{
+    auto i = static_cast<std::size_t>(op);
+    return i < std::size(opNames) ? opNames[i] : "?";
+}
+
+void installBackend(std::shared_ptr<Backend> backend)
+{
+    std::lock_guard lock(installMutex);
+    installed = std::move(backend);
+}
+
+std::shared_ptr<Backend> installedBackend()
+{
+    std::lock_guard lock(installMutex);
+    if (!installed)
+        installed = makeOdeBackend();
+    return installed;
+}
+
+} // namespace platform::physics

@@ -1,0 +1,77 @@
+#include "platform/physics/DynamicsWorld.h"
+
+#include "platform/physics/KitMessages.h"
+#include "platform/physics/RigidBody.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace platform::physics {
+
+DynamicsWorld::DynamicsWorld(const WorldSettings& settings)
+    : m_backend(installedBackend()), m_settings(settings)
+{
+    m_backend->call(Op::WorldCreate, *this,
+                    {double(settings.maxBodies), double(settings.maxConstraints), settings.unitLength,
+                     settings.unitMass, double(reinterpret_cast<std::uintptr_t>(settings.memoryTable))});
+}
+
+DynamicsWorld::~DynamicsWorld()
+{
+    while (!m_bodies.empty())
+        destroyBody(m_bodies.back().get());
+    m_backend->call(Op::WorldDestroy, *this, {});
+}
+
+void DynamicsWorld::setOption(int value)
+{
+    m_option = value;
+    m_backend->call(Op::WorldOption, *this, {double(value)});
+}
+
+void DynamicsWorld::setGravity(Vec3 g)
+{
+    m_gravity = g;
+    m_backend->call(Op::WorldGravity, *this, {g.x, g.y, g.z});
+}
+
+void DynamicsWorld::step(float h)
+{
+    if (!(std::isfinite(h) && h > 0)) {
+        reportMessage(MessageLevel::Warning, "refused time step " + std::to_string(h) + ": not a positive number");
+        return;
+    }
+    for (auto& body : m_bodies)
+        body->beginStep(h);
+    m_backend->call(Op::WorldStep, *this, {h});
+    m_lastTimeStep = h;
+    for (auto& body : m_bodies)
+        body->endStep(h);
+}
+
+void DynamicsWorld::clearAccumulators()
+{
+    m_backend->call(Op::WorldClearAccumulators, *this, {});
+    for (auto& body : m_bodies)
+        body->clearAccumulators();
+}
+
+RigidBody* DynamicsWorld::createBody()
+{
+    m_bodies.push_back(std::make_unique<RigidBody>(*this));
+    RigidBody* body = m_bodies.back().get();
+    m_backend->call(Op::BodyCreate, *body, {});
+    return body;
+}
+
+void DynamicsWorld::destroyBody(RigidBody* body)
+{
+    auto it = std::find_if(m_bodies.begin(), m_bodies.end(), [&](auto& b) { return b.get() == body; });
+    if (it == m_bodies.end())
+        return;
+    m_backend->call(Op::BodyDestroy, *body, {});
+    m_bodies.erase(it);
+}
+
+} // namespace platform::physics

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/physics/Backend.h"
+#include "platform/physics/KitMath.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::physics {
+
+class RigidBody;
+
+// What a world is made with. The backend may have no use for some of them
+// (the Open Dynamics Engine allocates on demand); they are kept all the same.
+struct WorldSettings {
+    int maxBodies = 0;
+    int maxConstraints = 0;
+    float unitLength = 1.0f;
+    float unitMass = 1.0f;
+    const void* memoryTable = nullptr;
+};
+
+// The dynamics world: owns its bodies (and, later, constraints) and steps them.
+class DynamicsWorld : public KitObject {
+public:
+    explicit DynamicsWorld(const WorldSettings& settings = {});
+    ~DynamicsWorld() override;
+
+    const WorldSettings& settings() const { return m_settings; }
+    Backend& backend() const { return *m_backend; }
+
+    void setOption(int value);
+    int option() const { return m_option; }
+
+    void setGravity(Vec3 gravity);
+    Vec3 gravity() const { return m_gravity; }
+
+    // Advances every enabled body by `timeStep` seconds. A step that is not
+    // a positive finite number is refused with a warning.
+    void step(float timeStep);
+    // The time step of the last step (0 before the first).
+    float lastTimeStep() const { return m_lastTimeStep; }
+
+    // Clears the force, torque and impulse accumulators of every body.
+    void clearAccumulators();
+
+    RigidBody* createBody();
+    void destroyBody(RigidBody* body);
+    const std::vector<std::unique_ptr<RigidBody>>& bodies() const { return m_bodies; }
+
+private:
+    std::shared_ptr<Backend> m_backend;
+    WorldSettings m_settings;
+    int m_option = 0;
+    Vec3 m_gravity{0, 0, 0};
+    float m_lastTimeStep = 0;
+    std::vector<std::unique_ptr<RigidBody>> m_bodies;
+};
+
+} // namespace platform::physics
