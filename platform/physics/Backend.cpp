@@ -16,6 +16,12 @@ constexpr const char* opNames[] = {
     "BodyRotation", "BodyLinearVelocity", "BodyAngularVelocity", "BodyLinearDamping", "BodyAngularDamping",
     "BodyMass", "BodyInertia", "BodyInertiaOptions", "BodyImmovable", "BodyAddForce", "BodyAddTorque",
     "BodyAddImpulse", "BodyAddForceAtPoint", "BodyAddImpulseAtPoint", "BodyClearAccumulators",
+    "SpaceCreate", "SpaceRegisterShapeTypes", "SpaceContactCallback", "SpaceRelease", "SpaceUpdate", "SpaceDestroy",
+    "ColliderCreate", "ColliderDestroy", "ColliderUserData", "ColliderSortKey", "ColliderMaterial", "ColliderAttach",
+    "ColliderPlace", "ColliderInsert", "ColliderRemove", "ColliderUpdateBounds", "ColliderDisablePair",
+    "ContactCreate", "ContactNewMaterial", "ContactResetPair", "ContactRestitution", "ContactFriction",
+    "ContactSlip1", "ContactSlip2", "ContactMaxAdhesiveForce", "ContactSoftness", "ContactType", "ContactCollide",
+    "ContactDestroy",
 };
 static_assert(std::size(opNames) == static_cast<std::size_t>(Op::Count), "one name per operation");
 

@@ -54,6 +54,38 @@ enum class Op : int {
     BodyAddImpulseAtPoint, // impulse, point
     BodyClearAccumulators,
 
+    SpaceCreate, // maxModels, maxPairs, unitLength, memory table
+    SpaceRegisterShapeTypes,
+    SpaceContactCallback, // callback address
+    SpaceRelease,
+    SpaceUpdate,
+    SpaceDestroy,
+
+    ColliderCreate, // shape type, three parameters
+    ColliderDestroy,
+    ColliderUserData, // address
+    ColliderSortKey, // key
+    ColliderMaterial, // material id
+    ColliderAttach, // body address, 16 floats of the placement relative to the body
+    ColliderPlace, // 16 floats of the world placement (stand-alone)
+    ColliderInsert, // pair matrix address, owner word
+    ColliderRemove,
+    ColliderUpdateBounds,
+    ColliderDisablePair, // the other collider's address
+
+    ContactCreate, // material count, most pair records per pass
+    ContactNewMaterial, // id
+    ContactResetPair, // id a, id b
+    ContactRestitution, // id a, id b, value
+    ContactFriction,
+    ContactSlip1,
+    ContactSlip2,
+    ContactMaxAdhesiveForce,
+    ContactSoftness,
+    ContactType,
+    ContactCollide,
+    ContactDestroy,
+
     Count
 };
 

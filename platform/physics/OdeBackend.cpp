@@ -1,5 +1,7 @@
 #include "platform/physics/OdeBackend.h"
 
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
@@ -133,6 +135,100 @@ void applyMass(RigidBody& body)
     dBodySetGyroscopicMode(b, body.nonSphericalInertia() && body.gyroscopic());
 }
 
+dSpaceID odeSpace(const CollisionSpace& s) { return static_cast<dSpaceID>(s.kitHandle()); }
+dGeomID odeGeom(const Collider& c) { return static_cast<dGeomID>(c.kitHandle()); }
+
+struct OdeContacts {
+    dJointGroupID group = nullptr;
+    bool adhesionReported = false;
+};
+
+OdeContacts& odeContacts(const ContactTable& t) { return *static_cast<OdeContacts*>(t.kitHandle()); }
+
+dGeomID createGeom(const Shape& shape)
+{
+    switch (shape.type) {
+    case ShapeType::Sphere:
+        return dCreateSphere(nullptr, shape.a);
+    case ShapeType::Box:
+        return dCreateBox(nullptr, shape.a, shape.b, shape.c);
+    case ShapeType::Cylinder:
+        return dCreateCylinder(nullptr, shape.a, shape.b);
+    case ShapeType::Capsule:
+        return dCreateCapsule(nullptr, shape.a, shape.b);
+    case ShapeType::Plane:
+        return dCreatePlane(nullptr, 0, 0, 1, 0);
+    }
+    return nullptr;
+}
+
+// A body that contacts may push: enabled and not immovable.
+bool movesWithContacts(const RigidBody* body) { return body && body->isEnabled() && !body->isImmovable(); }
+
+// Contacts join enabled bodies only, so that they do not wake disabled ones.
+dBodyID contactBody(const RigidBody* body) { return body && body->isEnabled() ? odeBody(*body) : nullptr; }
+
+struct CollidePass {
+    ContactTable* table;
+    OdeContacts* contacts;
+    dWorldID world;
+};
+
+void nearCallback(void* data, dGeomID g1, dGeomID g2)
+{
+    auto& pass = *static_cast<CollidePass*>(data);
+    auto& a = *static_cast<Collider*>(dGeomGetData(g1));
+    auto& b = *static_cast<Collider*>(dGeomGetData(g2));
+    if (!pass.table->space().mayCollide(a, b))
+        return;
+    dContact contacts[ContactTable::kMaxContactsPerPair];
+    int n = dCollide(g1, g2, ContactTable::kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));
+    if (n <= 0)
+        return;
+    pass.table->recordPair(a, b, n);
+    if (!movesWithContacts(a.body()) && !movesWithContacts(b.body()))
+        return;
+    const ContactParameters& p = pass.table->pair(a.material(), b.material());
+    dSurfaceParameters surface{};
+    surface.mode = dContactApprox1;
+    surface.mu = p.type == 0 ? 0.0 : (p.friction >= kLargestFloat ? dInfinity : double(p.friction));
+    if (p.restitution > 0) {
+        surface.mode |= dContactBounce;
+        surface.bounce = p.restitution;
+        surface.bounce_vel = 0.01;
+    }
+    if (p.slip1 > 0) {
+        surface.mode |= dContactSlip1;
+        surface.slip1 = p.slip1;
+    }
+    if (p.slip2 > 0) {
+        surface.mode |= dContactSlip2;
+        surface.slip2 = p.slip2;
+    }
+    if (p.softness > 0) {
+        surface.mode |= dContactSoftCFM;
+        surface.soft_cfm = p.softness;
+    }
+    dBodyID ba = contactBody(a.body()), bb = contactBody(b.body());
+    for (int i = 0; i < n; ++i) {
+        contacts[i].surface = surface;
+        dJointID joint = dJointCreateContact(pass.world, pass.contacts->group, &contacts[i]);
+        dJointAttach(joint, ba, bb);
+    }
+}
+
+// ODE planes are not placeable: each pass puts them where their model is.
+void placePlanes(const CollisionSpace& space)
+{
+    for (auto& model : space.colliders()) {
+        if (model->shape().type != ShapeType::Plane)
+            continue;
+        Matrix4 t = model->transform();
+        Vec3 n = normalised(t.row(2));
+        dGeomPlaneSetParams(odeGeom(*model), n.x, n.y, n.z, dot(n, t.position()));
+    }
+}
+
 void applyDamping(RigidBody& body, double timeStep)
 {
     dBodyID b = odeBody(body);
@@ -238,6 +334,114 @@ public:
         case Op::BodyClearAccumulators:
             // Kept by the façade and handed over just before each step.
             break;
+        case Op::SpaceCreate: {
+            dSpaceID space = dHashSpaceCreate(nullptr);
+            // The façade destroys its models itself.
+            dSpaceSetCleanup(space, 0);
+            target.setKitHandle(space);
+            break;
+        }
+        case Op::SpaceDestroy:
+            dSpaceDestroy(odeSpace(static_cast<CollisionSpace&>(target)));
+            target.setKitHandle(nullptr);
+            break;
+        case Op::SpaceRegisterShapeTypes:
+        case Op::SpaceContactCallback:
+        case Op::SpaceRelease:
+        case Op::SpaceUpdate:
+            // ODE knows its shapes, reports through the near callback and
+            // updates bounds in each pass.
+            break;
+        case Op::ColliderCreate: {
+            auto& model = collider(target);
+            dGeomID geom = createGeom(model.shape());
+            dGeomSetData(geom, &model);
+            model.setKitHandle(geom);
+            break;
+        }
+        case Op::ColliderDestroy:
+            dGeomDestroy(odeGeom(collider(target)));
+            target.setKitHandle(nullptr);
+            break;
+        case Op::ColliderAttach: {
+            auto& model = collider(target);
+            if (model.shape().type == ShapeType::Plane)
+                break;
+            dGeomID geom = odeGeom(model);
+            dGeomSetBody(geom, odeBody(*model.body()));
+            dMatrix3 R;
+            toOdeRotation(model.relativeTransform().m, R);
+            dGeomSetOffsetRotation(geom, R);
+            Vec3 p = model.relativeTransform().position();
+            dGeomSetOffsetPosition(geom, p.x, p.y, p.z);
+            break;
+        }
+        case Op::ColliderPlace: {
+            auto& model = collider(target);
+            if (model.shape().type == ShapeType::Plane)
+                break;
+            dGeomID geom = odeGeom(model);
+            if (dGeomGetBody(geom))
+                dGeomSetBody(geom, nullptr);
+            Matrix4 t = model.transform();
+            dMatrix3 R;
+            toOdeRotation(t.m, R);
+            dGeomSetRotation(geom, R);
+            dGeomSetPosition(geom, t.at(3, 0), t.at(3, 1), t.at(3, 2));
+            break;
+        }
+        case Op::ColliderInsert: {
+            auto& model = collider(target);
+            dSpaceAdd(odeSpace(model.space()), odeGeom(model));
+            break;
+        }
+        case Op::ColliderRemove: {
+            auto& model = collider(target);
+            if (dGeomGetSpace(odeGeom(model)))
+                dSpaceRemove(odeSpace(model.space()), odeGeom(model));
+            break;
+        }
+        case Op::ColliderUserData:
+        case Op::ColliderSortKey:
+        case Op::ColliderMaterial:
+        case Op::ColliderUpdateBounds:
+        case Op::ColliderDisablePair:
+            // Kept and used by the façade; bounds are updated in each pass.
+            break;
+        case Op::ContactCreate: {
+            auto* contacts = new OdeContacts;
+            contacts->group = dJointGroupCreate(0);
+            target.setKitHandle(contacts);
+            break;
+        }
+        case Op::ContactDestroy: {
+            auto* contacts = &odeContacts(static_cast<ContactTable&>(target));
+            dJointGroupDestroy(contacts->group);
+            delete contacts;
+            target.setKitHandle(nullptr);
+            break;
+        }
+        case Op::ContactMaxAdhesiveForce: {
+            auto& contacts = odeContacts(static_cast<ContactTable&>(target));
+            if (a[2] != 0 && !contacts.adhesionReported) {
+                reportMessage(MessageLevel::Warning, "maximum adhesive force is not supported; contacts do not stick");
+                contacts.adhesionReported = true;
+            }
+            break;
+        }
+        case Op::ContactNewMaterial:
+        case Op::ContactResetPair:
+        case Op::ContactRestitution:
+        case Op::ContactFriction:
+        case Op::ContactSlip1:
+        case Op::ContactSlip2:
+        case Op::ContactSoftness:
+        case Op::ContactType:
+            // Read from the façade's pair records as each contact is made.
+            break;
+        case Op::ContactCollide:
+            collide(static_cast<ContactTable&>(target));
+            break;
         case Op::Count:
             break;
         }
@@ -248,6 +452,17 @@ public:
 private:
     static DynamicsWorld& world(KitObject& o) { return static_cast<DynamicsWorld&>(o); }
     static RigidBody& rigidBody(KitObject& o) { return static_cast<RigidBody&>(o); }
+    static Collider& collider(KitObject& o) { return static_cast<Collider&>(o); }
+
+    void collide(ContactTable& table)
+    {
+        OdeContacts& contacts = odeContacts(table);
+        // The previous pass's contacts acted in the step that came before.
+        dJointGroupEmpty(contacts.group);
+        placePlanes(table.space());
+        CollidePass pass{&table, &contacts, odeWorld(table.space().world()).id};
+        dSpaceCollide(odeSpace(table.space()), &pass, nearCallback);
+    }
 
     void step(DynamicsWorld& world, double h)
     {

@@ -5,6 +5,12 @@ namespace platform::physics {
 void RecordingBackend::call(Op op, KitObject& target, std::initializer_list<double> args)
 {
     m_calls.push_back({op, &target, std::vector<double>(args)});
+    if (op == Op::ContactCollide) {
+        auto& table = static_cast<ContactTable&>(target);
+        for (const auto& r : m_nextContacts)
+            table.recordPair(*r.a, *r.b, r.contactCount);
+        m_nextContacts.clear();
+    }
 }
 
 double RecordingBackend::measure(Measure, const KitObject&, double kept) { return kept; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/physics/Backend.h"
+#include "platform/physics/ContactTable.h"
 
 #include <memory>
 #include <string>
@@ -28,8 +29,12 @@ public:
     std::vector<RecordedCall> callsOf(const KitObject& target) const;
     void clear() { m_calls.clear(); }
 
+    // The pairs that the next contact pass reports as touching.
+    void setNextContacts(std::vector<ContactRecord> records) { m_nextContacts = std::move(records); }
+
 private:
     std::vector<RecordedCall> m_calls;
+    std::vector<ContactRecord> m_nextContacts;
 };
 
 // Installs a recording backend for the worlds made in its scope and puts the
