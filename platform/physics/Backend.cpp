@@ -22,6 +22,10 @@ constexpr const char* opNames[] = {
     "ContactCreate", "ContactNewMaterial", "ContactResetPair", "ContactRestitution", "ContactFriction",
     "ContactSlip1", "ContactSlip2", "ContactMaxAdhesiveForce", "ContactSoftness", "ContactType", "ContactCollide",
     "ContactDestroy",
+    "ConstraintCreate", "ConstraintDestroy", "ConstraintBodies", "ConstraintEnable", "ConstraintDisable",
+    "ConstraintSortKey", "ConstraintFrame",
+    "HingeStops", "HingeBounds", "HingeLimitActive", "HingeStiffness", "HingeDamping", "HingeRestitution",
+    "HingeLimitPosition", "HingeResetMeasured", "HingeMotor",
 };
 static_assert(std::size(opNames) == static_cast<std::size_t>(Op::Count), "one name per operation");
 

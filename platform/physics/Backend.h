@@ -86,6 +86,24 @@ enum class Op : int {
     ContactCollide,
     ContactDestroy,
 
+    ConstraintCreate, // kind
+    ConstraintDestroy,
+    ConstraintBodies, // first body address, second body address (0 for the world)
+    ConstraintEnable,
+    ConstraintDisable,
+    ConstraintSortKey, // key
+    ConstraintFrame, // end, origin, primary axis, orthogonal axis (world)
+
+    HingeStops, // lower, upper
+    HingeBounds, // on
+    HingeLimitActive, // on
+    HingeStiffness,
+    HingeDamping,
+    HingeRestitution,
+    HingeLimitPosition, // angle
+    HingeResetMeasured,
+    HingeMotor, // velocity, max force
+
     Count
 };
 

@@ -1,5 +1,6 @@
 #include "platform/physics/DynamicsWorld.h"
 
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
 
@@ -19,6 +20,8 @@ DynamicsWorld::DynamicsWorld(const WorldSettings& settings)
 
 DynamicsWorld::~DynamicsWorld()
 {
+    while (!m_constraints.empty())
+        destroyConstraint(m_constraints.back().get());
     while (!m_bodies.empty())
         destroyBody(m_bodies.back().get());
     m_backend->call(Op::WorldDestroy, *this, {});
@@ -72,6 +75,27 @@ void DynamicsWorld::destroyBody(RigidBody* body)
         return;
     m_backend->call(Op::BodyDestroy, *body, {});
     m_bodies.erase(it);
+}
+
+template <class T>
+T* DynamicsWorld::addConstraint()
+{
+    auto owned = std::make_unique<T>(*this);
+    T* constraint = owned.get();
+    m_constraints.push_back(std::move(owned));
+    m_backend->call(Op::ConstraintCreate, *constraint, {double(int(constraint->kind()))});
+    return constraint;
+}
+
+HingeJoint* DynamicsWorld::createHinge() { return addConstraint<HingeJoint>(); }
+
+void DynamicsWorld::destroyConstraint(Constraint* constraint)
+{
+    auto it = std::find_if(m_constraints.begin(), m_constraints.end(), [&](auto& c) { return c.get() == constraint; });
+    if (it == m_constraints.end())
+        return;
+    m_backend->call(Op::ConstraintDestroy, *constraint, {});
+    m_constraints.erase(it);
 }
 
 } // namespace platform::physics

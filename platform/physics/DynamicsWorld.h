@@ -8,6 +8,8 @@
 
 namespace platform::physics {
 
+class Constraint;
+class HingeJoint;
 class RigidBody;
 
 // What a world is made with. The backend may have no use for some of them
@@ -48,6 +50,11 @@ public:
     void destroyBody(RigidBody* body);
     const std::vector<std::unique_ptr<RigidBody>>& bodies() const { return m_bodies; }
 
+    // New constraints are off until enabled.
+    HingeJoint* createHinge();
+    void destroyConstraint(Constraint* constraint);
+    const std::vector<std::unique_ptr<Constraint>>& constraints() const { return m_constraints; }
+
 private:
     std::shared_ptr<Backend> m_backend;
     WorldSettings m_settings;
@@ -55,6 +62,10 @@ private:
     Vec3 m_gravity{0, 0, 0};
     float m_lastTimeStep = 0;
     std::vector<std::unique_ptr<RigidBody>> m_bodies;
+    std::vector<std::unique_ptr<Constraint>> m_constraints;
+
+    template <class T>
+    T* addConstraint();
 };
 
 } // namespace platform::physics

@@ -3,11 +3,13 @@
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
 
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -229,6 +231,83 @@ void placePlanes(const CollisionSpace& space)
     }
 }
 
+// The ODE joints behind one constraint.
+struct OdeJoint {
+    dJointID main = nullptr; // hinge or ball
+    dJointID linear = nullptr; // linear motor rows
+    dJointID angular = nullptr; // angular motor rows
+    dJointFeedback feedback{};
+    // Kit angle minus ODE's hinge angle: ODE measures from the pose in
+    // which its axis was last set.
+    double angleOffset = 0;
+};
+
+OdeJoint& odeJoint(const Constraint& c) { return *static_cast<OdeJoint*>(c.kitHandle()); }
+
+dBodyID bodyOrWorld(const RigidBody* b) { return b ? odeBody(*b) : nullptr; }
+
+double odeForce(double f) { return std::fabs(f) >= kLargestFloat ? dInfinity : std::fabs(f); }
+
+bool attached(const Constraint& c) { return c.body(0) || c.body(1); }
+
+double hingeAngle(const HingeJoint& hinge)
+{
+    const OdeJoint& j = odeJoint(hinge);
+    return attached(hinge) ? dJointGetHingeAngle(j.main) + j.angleOffset : j.angleOffset;
+}
+
+// Puts ODE's anchor and axis on the first body's frame, with the present
+// pose at `angle`, so that the angle stays continuous.
+void applyHingeStops(const HingeJoint& hinge)
+{
+    const OdeJoint& oj = odeJoint(hinge);
+    dJointID j = oj.main;
+    bool on = hinge.boundsOn() && hinge.limitActive();
+    // ODE takes a stop only while lo <= hi: open both first.
+    dJointSetHingeParam(j, dParamLoStop, -dInfinity);
+    dJointSetHingeParam(j, dParamHiStop, dInfinity);
+    if (on) {
+        // In ODE's measure of the angle.
+        dJointSetHingeParam(j, dParamHiStop, hinge.upperStop() - oj.angleOffset);
+        dJointSetHingeParam(j, dParamLoStop, hinge.lowerStop() - oj.angleOffset);
+    }
+    dJointSetHingeParam(j, dParamBounce, std::clamp(double(hinge.restitution()), 0.0, 1.0));
+}
+
+void placeHinge(const HingeJoint& hinge, double angle)
+{
+    OdeJoint& oj = odeJoint(hinge);
+    oj.angleOffset = angle;
+    if (attached(hinge)) {
+        ConstraintFrame f = hinge.frame(0);
+        dJointSetHingeAnchor(oj.main, f.origin.x, f.origin.y, f.origin.z);
+        dJointSetHingeAxis(oj.main, f.primary.x, f.primary.y, f.primary.z);
+        oj.angleOffset = angle - dJointGetHingeAngle(oj.main);
+    }
+    applyHingeStops(hinge);
+}
+
+void applyHingeSoftness(const HingeJoint& hinge, double timeStep)
+{
+    StopSoftness s = stopSoftness(hinge.stiffness(), hinge.damping(), timeStep);
+    dJointSetHingeParam(odeJoint(hinge).main, dParamStopERP, s.erp);
+    dJointSetHingeParam(odeJoint(hinge).main, dParamStopCFM, s.cfm);
+}
+
+void applyHingeMotor(const HingeJoint& hinge)
+{
+    dJointID j = odeJoint(hinge).main;
+    dJointSetHingeParam(j, dParamVel, hinge.motorVelocity());
+    dJointSetHingeParam(j, dParamFMax, odeForce(hinge.motorMaxForce()));
+}
+
+void forEachJoint(OdeJoint& j, void (*f)(dJointID))
+{
+    for (dJointID id : {j.main, j.linear, j.angular})
+        if (id)
+            f(id);
+}
+
 void applyDamping(RigidBody& body, double timeStep)
 {
     dBodyID b = odeBody(body);
@@ -442,17 +521,111 @@ public:
         case Op::ContactCollide:
             collide(static_cast<ContactTable&>(target));
             break;
+        case Op::ConstraintCreate:
+            createJoint(constraint(target));
+            break;
+        case Op::ConstraintDestroy: {
+            auto* j = &odeJoint(constraint(target));
+            forEachJoint(*j, dJointDestroy);
+            delete j;
+            target.setKitHandle(nullptr);
+            break;
+        }
+        case Op::ConstraintBodies:
+            attach(constraint(target));
+            break;
+        case Op::ConstraintEnable:
+            forEachJoint(odeJoint(constraint(target)), dJointEnable);
+            break;
+        case Op::ConstraintDisable:
+            forEachJoint(odeJoint(constraint(target)), dJointDisable);
+            break;
+        case Op::ConstraintSortKey:
+            break;
+        case Op::ConstraintFrame:
+            if (a[0] == 0 && constraint(target).kind() == Constraint::Kind::Hinge)
+                placeHinge(hinge(target), hingeAngle(hinge(target)));
+            break;
+        case Op::HingeStops:
+        case Op::HingeBounds:
+        case Op::HingeLimitActive:
+        case Op::HingeRestitution:
+            applyHingeStops(hinge(target));
+            break;
+        case Op::HingeStiffness:
+        case Op::HingeDamping:
+            applyHingeSoftness(hinge(target), odeWorld(hinge(target).world()).appliedStep);
+            break;
+        case Op::HingeLimitPosition:
+            placeHinge(hinge(target), a[0]);
+            break;
+        case Op::HingeResetMeasured:
+            placeHinge(hinge(target), 0);
+            break;
+        case Op::HingeMotor:
+            applyHingeMotor(hinge(target));
+            break;
         case Op::Count:
             break;
         }
     }
 
-    double measure(Measure, const KitObject&, double kept) override { return kept; }
+    double measure(Measure what, const KitObject& target, double kept) override
+    {
+        switch (what) {
+        case Measure::HingeAngle:
+        case Measure::HingeAngleRate: {
+            auto& h = static_cast<const HingeJoint&>(target);
+            if (!attached(h))
+                return kept;
+            return what == Measure::HingeAngle ? hingeAngle(h) : dJointGetHingeAngleRate(odeJoint(h).main);
+        }
+        }
+        return kept;
+    }
 
 private:
     static DynamicsWorld& world(KitObject& o) { return static_cast<DynamicsWorld&>(o); }
     static RigidBody& rigidBody(KitObject& o) { return static_cast<RigidBody&>(o); }
     static Collider& collider(KitObject& o) { return static_cast<Collider&>(o); }
+    static Constraint& constraint(KitObject& o) { return static_cast<Constraint&>(o); }
+    static HingeJoint& hinge(KitObject& o) { return static_cast<HingeJoint&>(o); }
+
+    void createJoint(Constraint& c)
+    {
+        auto* j = new OdeJoint;
+        c.setKitHandle(j);
+        dWorldID world = odeWorld(c.world()).id;
+        switch (c.kind()) {
+        case Constraint::Kind::Hinge: {
+            j->main = dJointCreateHinge(world, nullptr);
+            auto& h = static_cast<HingeJoint&>(c);
+            applyHingeStops(h);
+            applyHingeSoftness(h, odeWorld(c.world()).appliedStep);
+            applyHingeMotor(h);
+            break;
+        }
+        default:
+            break;
+        }
+        if (j->main)
+            dJointSetFeedback(j->main, &j->feedback);
+        forEachJoint(*j, dJointDisable);
+    }
+
+    void attach(Constraint& c)
+    {
+        OdeJoint& j = odeJoint(c);
+        dBodyID first = bodyOrWorld(c.body(0)), second = bodyOrWorld(c.body(1));
+        if (c.kind() == Constraint::Kind::Hinge) {
+            auto& h = static_cast<HingeJoint&>(c);
+            double angle = hingeAngle(h);
+            dJointAttach(j.main, first, second);
+            placeHinge(h, angle);
+        }
+        if (!first && !second)
+            forEachJoint(j, dJointDisable);
+    }
 
     void collide(ContactTable& table)
     {
@@ -467,7 +640,8 @@ private:
     void step(DynamicsWorld& world, double h)
     {
         OdeWorld& w = odeWorld(world);
-        if (h != w.appliedStep) {
+        bool stepChanged = h != w.appliedStep;
+        if (stepChanged) {
             w.appliedStep = h;
             for (auto& body : world.bodies())
                 applyDamping(*body, h);
@@ -485,12 +659,24 @@ private:
             dBodyAddTorque(b, t.x + fromAngularImpulse[0], t.y + fromAngularImpulse[1],
                            t.z + fromAngularImpulse[2]);
         }
+        if (stepChanged) {
+            for (auto& c : world.constraints())
+                if (c->kind() == Constraint::Kind::Hinge)
+                    applyHingeSoftness(static_cast<HingeJoint&>(*c), h);
+        }
         dWorldStep(w.id, h);
         for (auto& body : world.bodies()) {
             dBodyID b = odeBody(*body);
             refreshPose(*body);
             body->refreshVelocities(vec(dBodyGetLinearVel(b)), vec(dBodyGetAngularVel(b)));
             body->refreshEnabled(dBodyIsEnabled(b) != 0);
+        }
+        for (auto& c : world.constraints()) {
+            OdeJoint& j = odeJoint(*c);
+            if (c->isEnabled() && j.main)
+                c->refreshFeedback(vec(j.feedback.f1), vec(j.feedback.t1));
+            else
+                c->refreshFeedback({}, {});
         }
     }
 };
