@@ -26,6 +26,8 @@ constexpr const char* opNames[] = {
     "ConstraintSortKey", "ConstraintFrame",
     "HingeStops", "HingeBounds", "HingeLimitActive", "HingeStiffness", "HingeDamping", "HingeRestitution",
     "HingeLimitPosition", "HingeResetMeasured", "HingeMotor",
+    "RproAttachmentPosition", "RproAttachmentOrientation", "RproRelativeOrientation", "RproLinearStrength",
+    "RproAngularStrength",
 };
 static_assert(std::size(opNames) == static_cast<std::size_t>(Op::Count), "one name per operation");
 

@@ -104,6 +104,12 @@ enum class Op : int {
     HingeResetMeasured,
     HingeMotor, // velocity, max force
 
+    RproAttachmentPosition, // end, position in the body's frame
+    RproAttachmentOrientation, // end, w, x, y, z
+    RproRelativeOrientation, // w, x, y, z
+    RproLinearStrength, // x, y, z
+    RproAngularStrength, // x, y, z
+
     Count
 };
 

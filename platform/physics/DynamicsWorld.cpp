@@ -3,6 +3,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/RproJoint.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -88,6 +89,8 @@ T* DynamicsWorld::addConstraint()
 }
 
 HingeJoint* DynamicsWorld::createHinge() { return addConstraint<HingeJoint>(); }
+
+RproJoint* DynamicsWorld::createRpro() { return addConstraint<RproJoint>(); }
 
 void DynamicsWorld::destroyConstraint(Constraint* constraint)
 {

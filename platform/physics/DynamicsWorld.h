@@ -10,6 +10,7 @@ namespace platform::physics {
 
 class Constraint;
 class HingeJoint;
+class RproJoint;
 class RigidBody;
 
 // What a world is made with. The backend may have no use for some of them
@@ -52,6 +53,7 @@ public:
 
     // New constraints are off until enabled.
     HingeJoint* createHinge();
+    RproJoint* createRpro();
     void destroyConstraint(Constraint* constraint);
     const std::vector<std::unique_ptr<Constraint>>& constraints() const { return m_constraints; }
 

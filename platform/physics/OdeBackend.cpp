@@ -6,6 +6,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/RproJoint.h"
 
 #include <ode/ode.h>
 
@@ -237,6 +238,7 @@ struct OdeJoint {
     dJointID linear = nullptr; // linear motor rows
     dJointID angular = nullptr; // angular motor rows
     dJointFeedback feedback{};
+    dJointFeedback angularFeedback{};
     // Kit angle minus ODE's hinge angle: ODE measures from the pose in
     // which its axis was last set.
     double angleOffset = 0;
@@ -306,6 +308,41 @@ void forEachJoint(OdeJoint& j, void (*f)(dJointID))
     for (dJointID id : {j.main, j.linear, j.angular})
         if (id)
             f(id);
+}
+
+// Share of the remaining error that motor rows correct in one step.
+constexpr double kCorrectionGain = 0.2;
+
+void setMotorRow(dJointID motor, bool angular, int row, Vec3 axis, double velocity, double maxForce)
+{
+    int group = row * dParamGroup;
+    if (angular) {
+        dJointSetAMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
+        dJointSetAMotorParam(motor, dParamVel + group, velocity);
+        dJointSetAMotorParam(motor, dParamFMax + group, maxForce);
+    } else {
+        dJointSetLMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
+        dJointSetLMotorParam(motor, dParamVel + group, velocity);
+        dJointSetLMotorParam(motor, dParamFMax + group, maxForce);
+    }
+}
+
+// Motor velocities that carry the first attachment onto its target within a
+// few steps, along the axes of the target frame.
+void driveRpro(const RproJoint& rpro, double h)
+{
+    const OdeJoint& j = odeJoint(rpro);
+    Quat target = normalised(rpro.attachmentWorldOrientation(1) * rpro.relativeOrientation());
+    Quat current = rpro.attachmentWorldOrientation(0);
+    Vec3 turn = rotationVector(target * conjugate(current));
+    Vec3 shift = rpro.attachmentWorldPosition(1) - rpro.attachmentWorldPosition(0);
+    const Vec3 axes[3] = {rotate(target, {1, 0, 0}), rotate(target, {0, 1, 0}), rotate(target, {0, 0, 1})};
+    for (int i = 0; i < 3; ++i) {
+        setMotorRow(j.linear, false, i, axes[i], dot(shift, axes[i]) * kCorrectionGain / h,
+                    odeForce(rpro.linearStrength()[i]));
+        setMotorRow(j.angular, true, i, axes[i], dot(turn, axes[i]) * kCorrectionGain / h,
+                    odeForce(rpro.angularStrength()[i]));
+    }
 }
 
 void applyDamping(RigidBody& body, double timeStep)
@@ -565,6 +602,13 @@ public:
         case Op::HingeMotor:
             applyHingeMotor(hinge(target));
             break;
+        case Op::RproAttachmentPosition:
+        case Op::RproAttachmentOrientation:
+        case Op::RproRelativeOrientation:
+        case Op::RproLinearStrength:
+        case Op::RproAngularStrength:
+            // Read from the façade before every step.
+            break;
         case Op::Count:
             break;
         }
@@ -605,11 +649,22 @@ private:
             applyHingeMotor(h);
             break;
         }
+        case Constraint::Kind::Rpro:
+            j->linear = dJointCreateLMotor(world, nullptr);
+            dJointSetLMotorNumAxes(j->linear, 3);
+            j->angular = dJointCreateAMotor(world, nullptr);
+            dJointSetAMotorMode(j->angular, dAMotorUser);
+            dJointSetAMotorNumAxes(j->angular, 3);
+            break;
         default:
             break;
         }
         if (j->main)
             dJointSetFeedback(j->main, &j->feedback);
+        if (j->linear)
+            dJointSetFeedback(j->linear, &j->feedback);
+        if (j->angular)
+            dJointSetFeedback(j->angular, &j->angularFeedback);
         forEachJoint(*j, dJointDisable);
     }
 
@@ -622,6 +677,10 @@ private:
             double angle = hingeAngle(h);
             dJointAttach(j.main, first, second);
             placeHinge(h, angle);
+        } else {
+            for (dJointID id : {j.main, j.linear, j.angular})
+                if (id)
+                    dJointAttach(id, first, second);
         }
         if (!first && !second)
             forEachJoint(j, dJointDisable);
@@ -664,6 +723,9 @@ private:
                 if (c->kind() == Constraint::Kind::Hinge)
                     applyHingeSoftness(static_cast<HingeJoint&>(*c), h);
         }
+        for (auto& c : world.constraints())
+            if (c->kind() == Constraint::Kind::Rpro && c->isEnabled())
+                driveRpro(static_cast<RproJoint&>(*c), h);
         dWorldStep(w.id, h);
         for (auto& body : world.bodies()) {
             dBodyID b = odeBody(*body);
@@ -673,8 +735,9 @@ private:
         }
         for (auto& c : world.constraints()) {
             OdeJoint& j = odeJoint(*c);
-            if (c->isEnabled() && j.main)
-                c->refreshFeedback(vec(j.feedback.f1), vec(j.feedback.t1));
+            if (c->isEnabled())
+                c->refreshFeedback(vec(j.feedback.f1) + vec(j.angularFeedback.f1),
+                                   vec(j.feedback.t1) + vec(j.angularFeedback.t1));
             else
                 c->refreshFeedback({}, {});
         }
