@@ -28,6 +28,10 @@ constexpr const char* opNames[] = {
     "HingeLimitPosition", "HingeResetMeasured", "HingeMotor",
     "RproAttachmentPosition", "RproAttachmentOrientation", "RproRelativeOrientation", "RproLinearStrength",
     "RproAngularStrength",
+    "TsFixedMask", "TsHardLimitMask", "TsSoftLimitMask", "TsHardRadius", "TsSoftRadius", "TsLimitAngle",
+    "TsSoftStiffness", "TsSoftDamping", "TsLinearDriveMode", "TsAngularDriveMode", "TsDriveStiffness",
+    "TsDriveDamping", "TsDriveForceLimit", "TsDesiredPosition", "TsDesiredVelocity", "TsDesiredOrientation",
+    "TsDesiredAngularVelocity",
 };
 static_assert(std::size(opNames) == static_cast<std::size_t>(Op::Count), "one name per operation");
 

@@ -110,6 +110,24 @@ enum class Op : int {
     RproLinearStrength, // x, y, z
     RproAngularStrength, // x, y, z
 
+    TsFixedMask, // mask
+    TsHardLimitMask,
+    TsSoftLimitMask,
+    TsHardRadius,
+    TsSoftRadius,
+    TsLimitAngle, // which, cosine of half the angle
+    TsSoftStiffness, // axis, value
+    TsSoftDamping,
+    TsLinearDriveMode, // mode
+    TsAngularDriveMode,
+    TsDriveStiffness, // axis, value
+    TsDriveDamping,
+    TsDriveForceLimit,
+    TsDesiredPosition, // x, y, z
+    TsDesiredVelocity,
+    TsDesiredOrientation, // w, x, y, z
+    TsDesiredAngularVelocity,
+
     Count
 };
 

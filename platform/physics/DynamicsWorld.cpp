@@ -4,6 +4,7 @@
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/RproJoint.h"
+#include "platform/physics/TwistSwingJoint.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -91,6 +92,8 @@ T* DynamicsWorld::addConstraint()
 HingeJoint* DynamicsWorld::createHinge() { return addConstraint<HingeJoint>(); }
 
 RproJoint* DynamicsWorld::createRpro() { return addConstraint<RproJoint>(); }
+
+TwistSwingJoint* DynamicsWorld::createTwistSwing() { return addConstraint<TwistSwingJoint>(); }
 
 void DynamicsWorld::destroyConstraint(Constraint* constraint)
 {

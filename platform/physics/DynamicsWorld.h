@@ -11,6 +11,7 @@ namespace platform::physics {
 class Constraint;
 class HingeJoint;
 class RproJoint;
+class TwistSwingJoint;
 class RigidBody;
 
 // What a world is made with. The backend may have no use for some of them
@@ -54,6 +55,7 @@ public:
     // New constraints are off until enabled.
     HingeJoint* createHinge();
     RproJoint* createRpro();
+    TwistSwingJoint* createTwistSwing();
     void destroyConstraint(Constraint* constraint);
     const std::vector<std::unique_ptr<Constraint>>& constraints() const { return m_constraints; }
 

@@ -7,6 +7,7 @@
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/RproJoint.h"
+#include "platform/physics/TwistSwingJoint.h"
 
 #include <ode/ode.h>
 
@@ -345,6 +346,209 @@ void driveRpro(const RproJoint& rpro, double h)
     }
 }
 
+// What one motor row does in the coming step.
+struct MotorRow {
+    Vec3 axis;
+    double angle = 0; // angular rows: the measured value the stops compare with
+    double velocity = 0;
+    double maxForce = 0;
+    double cfm = 1e-5;
+    double lowStop = -dInfinity, highStop = dInfinity;
+    StopSoftness stop{1.0, 0.0};
+
+    void correct(double error, double h)
+    {
+        velocity = error * kCorrectionGain / h;
+        maxForce = dInfinity;
+    }
+
+    // Implicit spring-damper towards `error` away and `targetVelocity`.
+    void drive(double stiffness, double damping, double error, double targetVelocity, double forceLimit, double h)
+    {
+        double denominator = h * stiffness + damping;
+        if (!(denominator > 0) || !std::isfinite(denominator))
+            return;
+        velocity = (stiffness * error + damping * targetVelocity) / denominator;
+        cfm = 1 / denominator;
+        maxForce = odeForce(forceLimit);
+    }
+
+    void stops(double low, double high, StopSoftness softness)
+    {
+        lowStop = low;
+        highStop = high;
+        stop = softness;
+    }
+};
+
+void applyRow(dJointID motor, bool angular, int row, const MotorRow& r)
+{
+    setMotorRow(motor, angular, row, r.axis, r.velocity, r.maxForce);
+    int group = row * dParamGroup;
+    auto set = [&](int param, double value) {
+        if (angular)
+            dJointSetAMotorParam(motor, param + group, value);
+        else
+            dJointSetLMotorParam(motor, param + group, value);
+    };
+    set(dParamCFM, r.cfm);
+    if (!angular)
+        return;
+    dJointSetAMotorAngle(motor, row, r.angle);
+    set(dParamLoStop, -dInfinity);
+    set(dParamHiStop, dInfinity);
+    set(dParamHiStop, r.highStop);
+    set(dParamLoStop, r.lowStop);
+    set(dParamStopERP, r.stop.erp);
+    set(dParamStopCFM, r.stop.cfm);
+}
+
+Quat frameOrientation(const ConstraintFrame& f)
+{
+    Matrix4 m;
+    m.setRow(0, f.primary);
+    m.setRow(1, f.orthogonal);
+    m.setRow(2, normalised(cross(f.primary, f.orthogonal)));
+    return quatFromRows(m);
+}
+
+Quat usable(Quat q)
+{
+    float n = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    return n > 1e-12f && std::isfinite(n) ? normalised(q) : Quat{};
+}
+
+using TS = TwistSwingJoint;
+
+void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
+{
+    if ((ts.fixedMask() & TS::kLinear) == TS::kLinear) {
+        dJointEnable(j.main);
+        dJointDisable(j.linear);
+        dJointSetBallAnchor(j.main, f0.origin.x, f0.origin.y, f0.origin.z);
+        dJointSetBallAnchor2(j.main, f1.origin.x, f1.origin.y, f1.origin.z);
+        return;
+    }
+    dJointDisable(j.main);
+    dJointEnable(j.linear);
+    const Vec3 axes[3] = {f1.primary, f1.orthogonal, normalised(cross(f1.primary, f1.orthogonal))};
+    Vec3 offset = f1.origin - f0.origin;
+    float distance = length(offset);
+    auto beyond = [&](float radius) { return distance > radius ? offset * (1 - radius / distance) : Vec3{}; };
+    const int mode = ts.linearDriveMode();
+    using Axis = TS::DriveAxis;
+    for (int i = 0; i < 3; ++i) {
+        MotorRow row;
+        row.axis = axes[i];
+        double x = dot(offset, axes[i]);
+        if (ts.fixedMask() & (0x100u << i)) {
+            row.correct(x, h);
+        } else {
+            if (mode) {
+                double k = mode & TS::kDrivePosition ? ts.driveStiffness(Axis::Linear) : 0.0;
+                double v = mode & TS::kDriveVelocity ? -dot(ts.desiredVelocity(), axes[i]) : 0.0;
+                row.drive(k, ts.driveDamping(Axis::Linear), x - dot(ts.desiredPosition(), axes[i]), v,
+                          ts.driveForceLimit(Axis::Linear), h);
+            }
+            if ((ts.softLimitMask() & TS::kLinear) && distance > ts.softRadius()) {
+                using L = TS::LimitAxis;
+                row.drive(ts.softStiffness(L::Radial), ts.softDamping(L::Radial),
+                          dot(beyond(ts.softRadius()), axes[i]), 0, kLargestFloat, h);
+            }
+            if ((ts.hardLimitMask() & TS::kLinear) && distance > ts.hardRadius())
+                row.correct(dot(beyond(ts.hardRadius()), axes[i]), h);
+        }
+        applyRow(j.linear, false, i, row);
+    }
+}
+
+void driveTwistSwingAngular(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
+{
+    using A = TS::LimitAngle;
+    using L = TS::LimitAxis;
+    using D = TS::DriveAxis;
+    Quat q0 = frameOrientation(f0), q1 = frameOrientation(f1);
+    // The first frame in the second, split into a twist about x and a swing.
+    Quat q = normalised(conjugate(q1) * q0);
+    if (q.w < 0)
+        q = {-q.w, -q.x, -q.y, -q.z};
+    double twist = 2 * std::atan2(q.x, q.w);
+    Quat twistPart = usable({q.w, q.x, 0, 0});
+    Vec3 swing = rotationVector(q * conjugate(twistPart));
+    const std::uint32_t fixed = ts.fixedMask(), hard = ts.hardLimitMask(), soft = ts.softLimitMask();
+
+    // Swing rows: the second frame's y and z while a swing is fixed or
+    // there is no swing; else the outward normal of the limiting cone and
+    // the direction along its rim.
+    Vec3 n{0, 1, 0};
+    bool coneRows = !(fixed & TS::kSwings) && (swing.y != 0 || swing.z != 0);
+    float l1 = ts.limitAngle((soft & TS::kSwings) ? A::SoftSwing1 : A::HardSwing1);
+    float l2 = ts.limitAngle((soft & TS::kSwings) ? A::SoftSwing2 : A::HardSwing2);
+    if (coneRows) {
+        n = ((hard | soft) & TS::kSwings) ? normalised(Vec3{0, swing.y / (l1 * l1), swing.z / (l2 * l2)})
+                                          : normalised(Vec3{0, swing.y, swing.z});
+    }
+    MotorRow rows[3];
+    rows[0].axis = f0.primary;
+    rows[0].angle = twist;
+    rows[1].axis = rotate(q1, n);
+    rows[1].angle = swing.y * n.y + swing.z * n.z;
+    rows[2].axis = rotate(q1, {0, -n.z, n.y});
+    rows[2].angle = -swing.y * n.z + swing.z * n.y;
+
+    // Drives first; limits and fixed degrees override them.
+    if (int mode = ts.angularDriveMode()) {
+        Quat error = usable(ts.desiredOrientation()) * conjugate(q);
+        Vec3 turn = rotate(q1, rotationVector(error));
+        Vec3 spin = rotate(q1, ts.desiredAngularVelocity());
+        for (int i = 0; i < 3; ++i) {
+            D axis = i == 0 ? D::Twist : D::Swing;
+            double k = mode & TS::kDrivePosition ? ts.driveStiffness(axis) : 0.0;
+            double v = mode & TS::kDriveVelocity ? dot(spin, rows[i].axis) : 0.0;
+            rows[i].drive(k, ts.driveDamping(axis), dot(turn, rows[i].axis), v, ts.driveForceLimit(axis), h);
+        }
+    }
+    StopSoftness rigid = stopSoftness(kLargestFloat, 0, h);
+    // Twist limits: soft inside the hard ones, hard once past them.
+    double hardTwist = ts.limitAngle(A::HardTwist), softTwist = ts.limitAngle(A::SoftTwist);
+    bool pastHardTwist = (hard & TS::kTwist) && std::fabs(twist) >= hardTwist;
+    if ((soft & TS::kTwist) && !pastHardTwist)
+        rows[0].stops(-softTwist, softTwist, stopSoftness(ts.softStiffness(L::Twist), ts.softDamping(L::Twist), h));
+    else if (hard & TS::kTwist)
+        rows[0].stops(-hardTwist, hardTwist, rigid);
+    // The swing cone: a one-sided stop on the outward row where the ray
+    // through the present swing leaves the ellipse.
+    if (coneRows) {
+        auto rim = [&](float a1, float a2) {
+            double f = std::sqrt(double(swing.y / a1) * (swing.y / a1) + double(swing.z / a2) * (swing.z / a2));
+            return f > 0 ? rows[1].angle / f : double(dInfinity);
+        };
+        double hardRim = rim(ts.limitAngle(A::HardSwing1), ts.limitAngle(A::HardSwing2));
+        bool pastHardRim = (hard & TS::kSwings) && rows[1].angle >= hardRim;
+        if ((soft & TS::kSwings) && !pastHardRim)
+            rows[1].stops(-dInfinity, rim(l1, l2),
+                          stopSoftness(ts.softStiffness(L::Swing), ts.softDamping(L::Swing), h));
+        else if (hard & TS::kSwings)
+            rows[1].stops(-dInfinity, hardRim, rigid);
+    }
+    if (fixed & TS::kTwist)
+        rows[0].correct(-twist, h);
+    if (fixed & 0x2)
+        rows[1].correct(-swing.y, h);
+    if (fixed & 0x4)
+        rows[2].correct(-swing.z, h);
+    for (int i = 0; i < 3; ++i)
+        applyRow(j.angular, true, i, rows[i]);
+}
+
+void driveTwistSwing(const TS& ts, double h)
+{
+    OdeJoint& j = odeJoint(ts);
+    ConstraintFrame f0 = ts.frame(0), f1 = ts.frame(1);
+    driveTwistSwingLinear(ts, j, f0, f1, h);
+    driveTwistSwingAngular(ts, j, f0, f1, h);
+}
+
 void applyDamping(RigidBody& body, double timeStep)
 {
     dBodyID b = odeBody(body);
@@ -609,6 +813,25 @@ public:
         case Op::RproAngularStrength:
             // Read from the façade before every step.
             break;
+        case Op::TsFixedMask:
+        case Op::TsHardLimitMask:
+        case Op::TsSoftLimitMask:
+        case Op::TsHardRadius:
+        case Op::TsSoftRadius:
+        case Op::TsLimitAngle:
+        case Op::TsSoftStiffness:
+        case Op::TsSoftDamping:
+        case Op::TsLinearDriveMode:
+        case Op::TsAngularDriveMode:
+        case Op::TsDriveStiffness:
+        case Op::TsDriveDamping:
+        case Op::TsDriveForceLimit:
+        case Op::TsDesiredPosition:
+        case Op::TsDesiredVelocity:
+        case Op::TsDesiredOrientation:
+        case Op::TsDesiredAngularVelocity:
+            // Read from the façade before every step.
+            break;
         case Op::Count:
             break;
         }
@@ -649,14 +872,20 @@ private:
             applyHingeMotor(h);
             break;
         }
-        case Constraint::Kind::Rpro:
+        case Constraint::Kind::TwistSwing:
+            j->main = dJointCreateBall(world, nullptr);
             j->linear = dJointCreateLMotor(world, nullptr);
             dJointSetLMotorNumAxes(j->linear, 3);
             j->angular = dJointCreateAMotor(world, nullptr);
             dJointSetAMotorMode(j->angular, dAMotorUser);
             dJointSetAMotorNumAxes(j->angular, 3);
             break;
-        default:
+        case Constraint::Kind::Rpro:
+            j->linear = dJointCreateLMotor(world, nullptr);
+            dJointSetLMotorNumAxes(j->linear, 3);
+            j->angular = dJointCreateAMotor(world, nullptr);
+            dJointSetAMotorMode(j->angular, dAMotorUser);
+            dJointSetAMotorNumAxes(j->angular, 3);
             break;
         }
         if (j->main)
@@ -724,8 +953,12 @@ private:
                     applyHingeSoftness(static_cast<HingeJoint&>(*c), h);
         }
         for (auto& c : world.constraints())
-            if (c->kind() == Constraint::Kind::Rpro && c->isEnabled())
-                driveRpro(static_cast<RproJoint&>(*c), h);
+            if (c->isEnabled()) {
+                if (c->kind() == Constraint::Kind::Rpro)
+                    driveRpro(static_cast<RproJoint&>(*c), h);
+                else if (c->kind() == Constraint::Kind::TwistSwing)
+                    driveTwistSwing(static_cast<TwistSwingJoint&>(*c), h);
+            }
         dWorldStep(w.id, h);
         for (auto& body : world.bodies()) {
             dBodyID b = odeBody(*body);
