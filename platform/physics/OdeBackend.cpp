@@ -32,9 +32,12 @@ StopSoftness stopSoftness(double stiffness, double damping, double timeStep)
     double hk = timeStep * std::fabs(stiffness);
     double denominator = hk + std::fabs(damping);
     // Neither spring nor damper given: a rigid stop rather than 0/0.
+    // ODE's solver needs some give in every row: stiffer than its own
+    // default mixing, a stop is taken as rigid.
+    constexpr double kRigidCfm = 1e-5;
     if (!(denominator > 0) || !std::isfinite(denominator))
-        return {1.0, 0.0};
-    return {hk / denominator, 1.0 / denominator};
+        return {1.0, kRigidCfm};
+    return {hk / denominator, std::max(1.0 / denominator, kRigidCfm)};
 }
 
 void toOdeRotation(const float* t, double* R)
@@ -426,7 +429,12 @@ void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0,
         dJointEnable(j.main);
         dJointDisable(j.linear);
         dJointSetBallAnchor(j.main, f0.origin.x, f0.origin.y, f0.origin.z);
-        dJointSetBallAnchor2(j.main, f1.origin.x, f1.origin.y, f1.origin.z);
+        // ODE takes the second anchor in the second body's frame (in the
+        // world's without one), so that the two origins are pulled together.
+        if (ts.body(0)) {
+            Vec3 a2 = ts.body(1) ? ts.localFrame(1).origin : f1.origin;
+            dJointSetBallAnchor2(j.main, a2.x, a2.y, a2.z);
+        }
         return;
     }
     dJointDisable(j.main);

@@ -12,7 +12,8 @@ std::shared_ptr<Backend> makeOdeBackend();
 // Per-step ODE damping scale for a damping coefficient per second.
 double odeDampingScale(double coefficient, double timeStep);
 // Joint stop error reduction and constraint force mixing for a stiffness
-// and a damping over a time step; a rigid stop when both are 0.
+// and a damping over a time step; a rigid stop when both are 0. The mixing
+// never falls below ODE's default of 1e-5, which the solver needs.
 struct StopSoftness {
     double erp;
     double cfm;

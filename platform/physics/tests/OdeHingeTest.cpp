@@ -55,10 +55,10 @@ TEST(OdeTranslation, StopStiffnessAndDampingBecomeErpAndCfm)
     EXPECT_DOUBLE_EQ(s.cfm, 1.0 / 20.0);
     StopSoftness stiff = stopSoftness(kLargestFloat, 0, 0.01);
     EXPECT_DOUBLE_EQ(stiff.erp, 1.0);
-    EXPECT_LT(stiff.cfm, 1e-30);
+    EXPECT_EQ(stiff.cfm, 1e-5); // the least mixing ODE's solver is given
     StopSoftness none = stopSoftness(0, 0, 0.01); // rigid rather than 0/0
     EXPECT_EQ(none.erp, 1.0);
-    EXPECT_EQ(none.cfm, 0.0);
+    EXPECT_EQ(none.cfm, 1e-5);
     EXPECT_DOUBLE_EQ(stopSoftness(-1000, -10, 0.01).erp, 0.5); // magnitudes
 }
 

@@ -238,3 +238,28 @@ TEST(OdeTwistSwing, FreeLinearDegreesKeepWithinTheHardRadius)
         s.world->step(h);
     EXPECT_GT(length(s.body->position()), 0.5f); // free to fall once the limit is off
 }
+
+TEST(OdeTwistSwing, HoldsTheOriginsOfTwoBodiesTogether)
+{
+    installBackend(nullptr);
+    DynamicsWorld world;
+    world.setGravity({0, -9.8f, 0});
+    RigidBody* parent = world.createBody();
+    parent->setPosition({-0.6f, 0, 1});
+    RigidBody* child = world.createBody();
+    child->setMass(0.3f);
+    child->setBoxInertia(0.3f, 0.12f, 0.06f, 0.04f);
+    child->setPosition({-0.8f, 0, 1});
+    TS* joint = world.createTwistSwing();
+    joint->setBodies(child, parent);
+    ConstraintFrame frame{{-0.7f, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    joint->setFrame(0, frame);
+    joint->setFrame(1, frame);
+    joint->enable();
+    parent->setAngularVelocity({0, 0, 1});
+    for (int i = 0; i < 120; ++i)
+        world.step(h);
+    // tolerance 1 mm: the two falling bodies stay joined at the frames' origins
+    EXPECT_NEAR(length(joint->frame(0).origin - joint->frame(1).origin), 0, 1e-3);
+    EXPECT_NEAR(child->linearVelocity().y, -9.8f, 0.2f);
+}
