@@ -1,6 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/physics/CollisionSpace.h"
+#include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
 
 #include <cmath>
@@ -41,6 +42,10 @@ void Collider::setMaterial(std::uint32_t id)
 
 void Collider::attachTo(RigidBody& body, const Matrix4& relative)
 {
+    if (!isPlacement(relative)) {
+        reportMessage(MessageLevel::Warning, "refused collision model placement: not a rotation and position");
+        return;
+    }
     m_body = &body;
     m_relative = relative;
     const float* m = relative.m;
@@ -50,6 +55,10 @@ void Collider::attachTo(RigidBody& body, const Matrix4& relative)
 
 void Collider::place(const Matrix4& world)
 {
+    if (!isPlacement(world)) {
+        reportMessage(MessageLevel::Warning, "refused collision model placement: not a rotation and position");
+        return;
+    }
     m_body = nullptr;
     m_relative = Matrix4{};
     m_world = world;

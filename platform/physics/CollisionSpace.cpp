@@ -31,6 +31,7 @@ bool pairBit(const std::uint32_t* matrix, int i, int j)
 CollisionSpace::CollisionSpace(DynamicsWorld& world, const SpaceSettings& settings)
     : m_world(world), m_settings(settings)
 {
+    m_world.addSpace(this);
     backend().call(Op::SpaceCreate, *this,
                    {double(settings.maxModels), double(settings.maxPairs), settings.unitLength,
                     address(settings.memoryTable)});
@@ -41,6 +42,7 @@ CollisionSpace::~CollisionSpace()
     while (!m_colliders.empty())
         destroyCollider(m_colliders.back().get());
     backend().call(Op::SpaceDestroy, *this, {});
+    m_world.removeSpace(this);
 }
 
 Backend& CollisionSpace::backend() const { return m_world.backend(); }

@@ -1,5 +1,6 @@
 #include "platform/physics/DynamicsWorld.h"
 
+#include "platform/physics/CollisionSpace.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
@@ -37,6 +38,10 @@ void DynamicsWorld::setOption(int value)
 
 void DynamicsWorld::setGravity(Vec3 g)
 {
+    if (!isFinite(g)) {
+        reportMessage(MessageLevel::Warning, "refused gravity: not finite numbers");
+        return;
+    }
     m_gravity = g;
     m_backend->call(Op::WorldGravity, *this, {g.x, g.y, g.z});
 }
@@ -62,6 +67,10 @@ void DynamicsWorld::clearAccumulators()
         body->clearAccumulators();
 }
 
+void DynamicsWorld::addSpace(CollisionSpace* space) { m_spaces.push_back(space); }
+
+void DynamicsWorld::removeSpace(CollisionSpace* space) { std::erase(m_spaces, space); }
+
 RigidBody* DynamicsWorld::createBody()
 {
     m_bodies.push_back(std::make_unique<RigidBody>(*this));
@@ -75,6 +84,14 @@ void DynamicsWorld::destroyBody(RigidBody* body)
     auto it = std::find_if(m_bodies.begin(), m_bodies.end(), [&](auto& b) { return b.get() == body; });
     if (it == m_bodies.end())
         return;
+    for (auto& c : m_constraints) {
+        if (c->body(0) == body || c->body(1) == body)
+            c->setBodies(c->body(0) == body ? nullptr : c->body(0), c->body(1) == body ? nullptr : c->body(1));
+    }
+    for (CollisionSpace* space : m_spaces)
+        for (auto& model : space->colliders())
+            if (model->body() == body)
+                model->place(model->transform());
     m_backend->call(Op::BodyDestroy, *body, {});
     m_bodies.erase(it);
 }

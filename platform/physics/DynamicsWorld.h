@@ -8,6 +8,7 @@
 
 namespace platform::physics {
 
+class CollisionSpace;
 class Constraint;
 class HingeJoint;
 class RproJoint;
@@ -24,7 +25,8 @@ struct WorldSettings {
     const void* memoryTable = nullptr;
 };
 
-// The dynamics world: owns its bodies (and, later, constraints) and steps them.
+// The dynamics world: owns its bodies and constraints and steps them.
+// Collision spaces and contact tables over it go before it.
 class DynamicsWorld : public KitObject {
 public:
     explicit DynamicsWorld(const WorldSettings& settings = {});
@@ -49,6 +51,8 @@ public:
     void clearAccumulators();
 
     RigidBody* createBody();
+    // Constraints on the body are let go of it (its end joins the world)
+    // and collision models on it stay where they are, standing alone.
     void destroyBody(RigidBody* body);
     const std::vector<std::unique_ptr<RigidBody>>& bodies() const { return m_bodies; }
 
@@ -59,6 +63,10 @@ public:
     void destroyConstraint(Constraint* constraint);
     const std::vector<std::unique_ptr<Constraint>>& constraints() const { return m_constraints; }
 
+    // Spaces over this world; they must be destroyed before it.
+    void addSpace(CollisionSpace* space);
+    void removeSpace(CollisionSpace* space);
+
 private:
     std::shared_ptr<Backend> m_backend;
     WorldSettings m_settings;
@@ -67,6 +75,7 @@ private:
     float m_lastTimeStep = 0;
     std::vector<std::unique_ptr<RigidBody>> m_bodies;
     std::vector<std::unique_ptr<Constraint>> m_constraints;
+    std::vector<CollisionSpace*> m_spaces;
 
     template <class T>
     T* addConstraint();

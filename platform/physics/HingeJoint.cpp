@@ -54,6 +54,10 @@ void HingeJoint::setRestitution(float r)
 
 void HingeJoint::setLimitPosition(float angle)
 {
+    if (!std::isfinite(angle)) {
+        reportMessage(MessageLevel::Warning, "refused hinge limit position: not a number");
+        return;
+    }
     m_position = angle;
     call(Op::HingeLimitPosition, {angle});
 }
@@ -73,6 +77,10 @@ void HingeJoint::resetMeasuredState()
 
 void HingeJoint::setMotor(float velocity, float maxForce)
 {
+    if (!std::isfinite(velocity) || std::isnan(maxForce)) {
+        reportMessage(MessageLevel::Warning, "refused hinge motor: not a number");
+        return;
+    }
     m_motorVelocity = velocity;
     m_motorMaxForce = maxForce;
     call(Op::HingeMotor, {velocity, maxForce});

@@ -20,6 +20,24 @@ Quat normalised(Quat q)
     return {q.w / l, q.x / l, q.y / l, q.z / l};
 }
 
+bool isFinite(const Matrix4& t)
+{
+    for (float v : t.m)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+bool isPlacement(const Matrix4& t)
+{
+    if (!isFinite(t))
+        return false;
+    for (int r = 0; r < 3; ++r)
+        if (std::fabs(length(t.row(r)) - 1.0f) > 0.1f)
+            return false;
+    return dot(cross(t.row(0), t.row(1)), t.row(2)) > 0.5f;
+}
+
 Matrix4 operator*(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 r;

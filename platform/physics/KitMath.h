@@ -59,6 +59,11 @@ struct Matrix4 {
     friend bool operator==(const Matrix4&, const Matrix4&) = default;
 };
 
+bool isFinite(const Matrix4& t);
+// Finite, with rows of about unit length forming a right-handed frame: what
+// the dynamics can turn into an orientation.
+bool isPlacement(const Matrix4& t);
+
 // a then b: (p * a) * b.
 Matrix4 operator*(const Matrix4& a, const Matrix4& b);
 // Inverse of a rotation-plus-translation transform.

@@ -27,6 +27,8 @@ double odeDampingScale(double coefficient, double timeStep)
     return 1.0 - std::exp(-coefficient * timeStep);
 }
 
+double odeForceLimit(double force) { return std::fabs(force) >= kLargestFloat ? dInfinity : std::fabs(force); }
+
 StopSoftness stopSoftness(double stiffness, double damping, double timeStep)
 {
     double hk = timeStep * std::fabs(stiffness);
@@ -252,7 +254,7 @@ OdeJoint& odeJoint(const Constraint& c) { return *static_cast<OdeJoint*>(c.kitHa
 
 dBodyID bodyOrWorld(const RigidBody* b) { return b ? odeBody(*b) : nullptr; }
 
-double odeForce(double f) { return std::fabs(f) >= kLargestFloat ? dInfinity : std::fabs(f); }
+double odeForce(double f) { return odeForceLimit(f); }
 
 bool attached(const Constraint& c) { return c.body(0) || c.body(1); }
 
@@ -319,6 +321,10 @@ constexpr double kCorrectionGain = 0.2;
 
 void setMotorRow(dJointID motor, bool angular, int row, Vec3 axis, double velocity, double maxForce)
 {
+    if (!std::isfinite(velocity) || std::isnan(maxForce)) {
+        velocity = 0;
+        maxForce = 0;
+    }
     int group = row * dParamGroup;
     if (angular) {
         dJointSetAMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
@@ -384,8 +390,17 @@ struct MotorRow {
     }
 };
 
-void applyRow(dJointID motor, bool angular, int row, const MotorRow& r)
+void applyRow(dJointID motor, bool angular, int row, MotorRow r)
 {
+    // A target that is not a number (from a desired value or a gain that
+    // is not one) leaves the row idle rather than spoiling the step.
+    if (!std::isfinite(r.velocity) || std::isnan(r.maxForce) || !std::isfinite(r.cfm)) {
+        r.velocity = 0;
+        r.maxForce = 0;
+        r.cfm = 1e-5;
+    }
+    if (!std::isfinite(r.angle))
+        r.angle = 0;
     setMotorRow(motor, angular, row, r.axis, r.velocity, r.maxForce);
     int group = row * dParamGroup;
     auto set = [&](int param, double value) {

@@ -11,6 +11,9 @@ std::shared_ptr<Backend> makeOdeBackend();
 
 // Per-step ODE damping scale for a damping coefficient per second.
 double odeDampingScale(double coefficient, double timeStep);
+// A motor's force limit for ODE: its size, the largest float (or more)
+// unlimited; 0 switches the motor off.
+double odeForceLimit(double force);
 // Joint stop error reduction and constraint force mixing for a stiffness
 // and a damping over a time step; a rigid stop when both are 0. The mixing
 // never falls below ODE's default of 1e-5, which the solver needs.

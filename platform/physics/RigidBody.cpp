@@ -12,6 +12,15 @@ bool positiveFinite(float v) { return std::isfinite(v) && v > 0; }
 
 float clampToLargest(double v) { return v >= kLargestFloat ? kLargestFloat : static_cast<float>(v); }
 
+// Values that are not numbers would reach the dynamics and end in its
+// assertions; they are refused here.
+bool accept(bool ok, const char* what)
+{
+    if (!ok)
+        reportMessage(MessageLevel::Warning, std::string("refused body ") + what + ": not finite numbers");
+    return ok;
+}
+
 } // namespace
 
 RigidBody::RigidBody(DynamicsWorld& world) : m_world(world) {}
@@ -38,6 +47,8 @@ void RigidBody::setSortKey(int key)
 
 void RigidBody::setTransform(const Matrix4& t)
 {
+    if (!accept(isPlacement(t), "transform"))
+        return;
     m_transform = t;
     const float* m = t.m;
     call(Op::BodyTransform, {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12],
@@ -46,6 +57,8 @@ void RigidBody::setTransform(const Matrix4& t)
 
 void RigidBody::setPosition(Vec3 p)
 {
+    if (!accept(isFinite(p), "position"))
+        return;
     m_transform.setRow(3, p);
     call(Op::BodyPosition, {p.x, p.y, p.z});
 }
@@ -61,6 +74,12 @@ std::array<float, 9> RigidBody::rotation() const
 
 void RigidBody::setRotation(const std::array<float, 9>& r)
 {
+    Matrix4 check;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            check.at(i, j) = r[i * 3 + j];
+    if (!accept(isPlacement(check), "rotation"))
+        return;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             m_transform.at(i, j) = r[i * 3 + j];
@@ -69,12 +88,16 @@ void RigidBody::setRotation(const std::array<float, 9>& r)
 
 void RigidBody::setLinearVelocity(Vec3 v)
 {
+    if (!accept(isFinite(v), "setLinearVelocity"))
+        return;
     m_linearVelocity = v;
     call(Op::BodyLinearVelocity, {v.x, v.y, v.z});
 }
 
 void RigidBody::setAngularVelocity(Vec3 v)
 {
+    if (!accept(isFinite(v), "setAngularVelocity"))
+        return;
     m_angularVelocity = v;
     call(Op::BodyAngularVelocity, {v.x, v.y, v.z});
 }
@@ -155,24 +178,32 @@ void RigidBody::makeImmovable()
 
 void RigidBody::addForce(Vec3 f)
 {
+    if (!accept(isFinite(f), "addForce"))
+        return;
     m_force = m_force + f;
     call(Op::BodyAddForce, {f.x, f.y, f.z});
 }
 
 void RigidBody::addTorque(Vec3 t)
 {
+    if (!accept(isFinite(t), "addTorque"))
+        return;
     m_torque = m_torque + t;
     call(Op::BodyAddTorque, {t.x, t.y, t.z});
 }
 
 void RigidBody::addImpulse(Vec3 j)
 {
+    if (!accept(isFinite(j), "addImpulse"))
+        return;
     m_impulse = m_impulse + j;
     call(Op::BodyAddImpulse, {j.x, j.y, j.z});
 }
 
 void RigidBody::addForceAtPoint(Vec3 f, Vec3 p)
 {
+    if (!accept(isFinite(f) && isFinite(p), "addForceAtPoint"))
+        return;
     m_force = m_force + f;
     m_torque = m_torque + cross(p - position(), f);
     call(Op::BodyAddForceAtPoint, {f.x, f.y, f.z, p.x, p.y, p.z});
@@ -180,6 +211,8 @@ void RigidBody::addForceAtPoint(Vec3 f, Vec3 p)
 
 void RigidBody::addImpulseAtPoint(Vec3 j, Vec3 p)
 {
+    if (!accept(isFinite(j) && isFinite(p), "addImpulseAtPoint"))
+        return;
     m_impulse = m_impulse + j;
     m_angularImpulse = m_angularImpulse + cross(p - position(), j);
     call(Op::BodyAddImpulseAtPoint, {j.x, j.y, j.z, p.x, p.y, p.z});
