@@ -142,3 +142,30 @@ TEST(OdeRpro, WeakOrSwitchedOffAxesDoNotHold)
     EXPECT_NEAR(body->position().z, -4.9f, 0.1f); // falls freely along z
     EXPECT_NEAR(body->position().x, 0, 1e-4);
 }
+
+TEST(OdeRpro, FollowsAnAttachmentOnItsSecondBody)
+{
+    installBackend(nullptr);
+    DynamicsWorld world;
+    RigidBody* parent = world.createBody();
+    Matrix4 pose; // a quarter turn about z, lifted
+    pose.setRow(0, {0, 1, 0});
+    pose.setRow(1, {-1, 0, 0});
+    pose.setRow(3, {0, 0, 1});
+    parent->setTransform(pose);
+    parent->makeImmovable();
+    RigidBody* child = world.createBody();
+    RproJoint* rpro = world.createRpro();
+    rpro->setBodies(child, parent);
+    rpro->setAttachmentPosition(1, {1, 0, 0}); // (0, 1, 1) in the world
+    rpro->enable();
+    for (int i = 0; i < 240; ++i)
+        world.step(h);
+    // tolerance 1 mm and 0.01 in the axes
+    Vec3 p = child->position();
+    EXPECT_NEAR(p.x, 0, 1e-3);
+    EXPECT_NEAR(p.y, 1, 1e-3);
+    EXPECT_NEAR(p.z, 1, 1e-3);
+    EXPECT_NEAR(child->transform().row(0).y, 1, 0.01f); // turned as its parent
+    EXPECT_EQ(parent->position(), (Vec3{0, 0, 1}));
+}

@@ -263,3 +263,53 @@ TEST(OdeTwistSwing, HoldsTheOriginsOfTwoBodiesTogether)
     EXPECT_NEAR(length(joint->frame(0).origin - joint->frame(1).origin), 0, 1e-3);
     EXPECT_NEAR(child->linearVelocity().y, -9.8f, 0.2f);
 }
+
+TEST(OdeTwistSwing, ASoftConeGivesLikeASpringAndAHardOneDoesNot)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t softMask, hardMask;
+        float expected;
+    };
+    // A torque of 1 against a limit of 0.3: a spring of 10 settles 0.1 past it.
+    const Case cases[] = {{"soft", TS::kSwings, 0, 0.4f}, {"hard", 0, TS::kSwings, 0.3f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shoulder s;
+        s.joint->setSoftLimitMask(c.softMask);
+        s.joint->setHardLimitMask(c.hardMask);
+        for (A a : {A::SoftSwing1, A::SoftSwing2, A::HardSwing1, A::HardSwing2})
+            s.joint->setLimitAngle(a, 0.3f);
+        s.joint->setSoftStiffness(L::Swing, 10);
+        s.joint->setSoftDamping(L::Swing, 1);
+        s.body->setLinearDamping(1);
+        s.body->setAngularDamping(1);
+        s.push({0, 0, 1}, 480);
+        EXPECT_NEAR(s.swing(), c.expected, 0.03f); // tolerance 0.03 rad
+    }
+}
+
+TEST(OdeTwistSwing, LinearAndVelocityDrives)
+{
+    {
+        Shoulder s;
+        s.joint->setFixedMask(0);
+        s.joint->setLinearDriveMode(TS::kDrivePosition);
+        s.joint->setDriveStiffness(D::Linear, 100);
+        s.joint->setDriveDamping(D::Linear, 20);
+        s.joint->setDesiredPosition({0.1f, 0, 0}); // second origin minus first
+        s.push({}, 240);
+        EXPECT_NEAR(s.body->position().x, -0.1f, 0.005f); // tolerance 5 mm
+        EXPECT_NEAR(s.body->position().y, 0, 0.005f);
+    }
+    {
+        Shoulder s;
+        s.joint->setAngularDriveMode(TS::kDriveVelocity);
+        s.joint->setDriveDamping(D::Twist, 50);
+        s.joint->setDriveDamping(D::Swing, 50);
+        s.joint->setDesiredAngularVelocity({0, 0, 1});
+        s.push({}, 30);
+        EXPECT_NEAR(s.body->angularVelocity().z, 1, 0.05f);
+        EXPECT_NEAR(s.body->angularVelocity().x, 0, 0.05f);
+    }
+}
