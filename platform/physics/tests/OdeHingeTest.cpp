@@ -166,3 +166,25 @@ TEST(OdeHinge, ADisabledBodyJoinedToAnEnabledOneIsEnabledByTheStep)
     EXPECT_TRUE(upper->isEnabled());
     EXPECT_LT(upper->position().z, 0.5f); // and falls with the rod
 }
+
+TEST(OdeHinge, ASoftStopActsAsItsSpringWhateverTheStep)
+{
+    Pendulum p;
+    p.world->setGravity({0, 0, 0});
+    p.hinge->setStops(-0.2f, 0.2f);
+    p.hinge->setBoundsOn(true);
+    p.hinge->setLimitActive(true);
+    p.hinge->setStiffness(50);
+    p.hinge->setDamping(5);
+    p.rod->setAngularDamping(2);
+    // A torque of 5 against a spring of 50 settles 0.1 past the stop.
+    for (float step : {1.0f / 60, 1.0f / 240}) {
+        SCOPED_TRACE(step);
+        int steps = int(3 / step);
+        for (int i = 0; i < steps; ++i) {
+            p.rod->addTorque({0, 5, 0});
+            p.world->step(step);
+        }
+        EXPECT_NEAR(std::fabs(p.hinge->angle()), 0.3f, 0.02f); // tolerance 0.02 rad
+    }
+}
