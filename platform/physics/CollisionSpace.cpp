@@ -1,5 +1,6 @@
 #include "platform/physics/CollisionSpace.h"
 
+#include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMessages.h"
 
@@ -94,6 +95,8 @@ void CollisionSpace::destroyCollider(Collider* model)
     if (it == m_colliders.end())
         return;
     remove(*model);
+    for (ContactTable* table : m_tables)
+        table->forget(*model);
     for (auto p = m_disabledPairs.begin(); p != m_disabledPairs.end();)
         p = (p->first == model || p->second == model) ? m_disabledPairs.erase(p) : std::next(p);
     backend().call(Op::ColliderDestroy, *model, {});
@@ -146,6 +149,10 @@ void CollisionSpace::disablePair(Collider& a, Collider& b)
     m_disabledPairs.insert({std::min(&a, &b), std::max(&a, &b)});
     backend().call(Op::ColliderDisablePair, a, {address(&b)});
 }
+
+void CollisionSpace::addTable(ContactTable* table) { m_tables.push_back(table); }
+
+void CollisionSpace::removeTable(ContactTable* table) { std::erase(m_tables, table); }
 
 bool CollisionSpace::mayCollide(const Collider& a, const Collider& b) const
 {

@@ -11,6 +11,7 @@
 
 namespace platform::physics {
 
+class ContactTable;
 class DynamicsWorld;
 
 struct SpaceSettings {
@@ -59,6 +60,10 @@ public:
     // Whether the contact pass tests this pair at all.
     bool mayCollide(const Collider& a, const Collider& b) const;
 
+    // Contact tables over this space; they must be destroyed before it.
+    void addTable(ContactTable* table);
+    void removeTable(ContactTable* table);
+
 private:
     DynamicsWorld& m_world;
     SpaceSettings m_settings;
@@ -66,6 +71,7 @@ private:
     std::vector<std::unique_ptr<Collider>> m_colliders;
     std::vector<bool> m_usedIndices;
     std::set<std::pair<const Collider*, const Collider*>> m_disabledPairs;
+    std::vector<ContactTable*> m_tables;
 };
 
 // The bit of the pair (i, j) in a pair matrix, or false when out of range.

@@ -12,9 +12,14 @@ ContactTable::ContactTable(CollisionSpace& space, int materialCount)
     : m_space(space), m_materialCount(materialCount)
 {
     m_space.backend().call(Op::ContactCreate, *this, {double(materialCount), double(kMaxRecords)});
+    m_space.addTable(this);
 }
 
-ContactTable::~ContactTable() { m_space.backend().call(Op::ContactDestroy, *this, {}); }
+ContactTable::~ContactTable()
+{
+    m_space.removeTable(this);
+    m_space.backend().call(Op::ContactDestroy, *this, {});
+}
 
 std::uint32_t ContactTable::newMaterial()
 {
@@ -72,6 +77,11 @@ void ContactTable::collide()
     m_records.clear();
     m_recordsFull = false;
     m_space.backend().call(Op::ContactCollide, *this, {});
+}
+
+void ContactTable::forget(const Collider& model)
+{
+    std::erase_if(m_records, [&](const ContactRecord& r) { return r.a == &model || r.b == &model; });
 }
 
 void ContactTable::recordPair(Collider& a, Collider& b, int contactCount)

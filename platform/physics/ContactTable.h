@@ -66,6 +66,8 @@ public:
 
     // Backend side, during a pass. Records stop at kMaxRecords, with one warning.
     void recordPair(Collider& a, Collider& b, int contactCount);
+    // Drops the records of a model that is going away.
+    void forget(const Collider& model);
 
 private:
     using Key = std::pair<std::uint32_t, std::uint32_t>;

@@ -297,6 +297,21 @@ TEST(RecordingContacts, ACollisionPassRecordsTouchingPairs)
     EXPECT_TRUE(table.records().empty());
 }
 
+TEST(RecordingContacts, ADestroyedModelLeavesTheRecords)
+{
+    Fixture f;
+    ContactTable table(f.space, 1);
+    Collider* a = f.space.createCollider(Shape::sphere(1));
+    Collider* b = f.space.createCollider(Shape::sphere(1));
+    Collider* c = f.space.createCollider(Shape::plane());
+    f.rec->setNextContacts({{a, c, 1}, {b, c, 2}});
+    table.collide();
+    ASSERT_EQ(table.records().size(), 2u);
+    f.space.destroyCollider(a);
+    ASSERT_EQ(table.records().size(), 1u);
+    EXPECT_EQ(table.records()[0].a, b);
+}
+
 TEST(RecordingContacts, RecordsStopAtOneThousandWithOneWarning)
 {
     Fixture f;
