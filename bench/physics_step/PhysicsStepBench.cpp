@@ -1,0 +1,315 @@
+// One physics tick (a step, then a contact pass) of a 15-body character
+// lying on its back on a ground plane: through the physics layer, and with
+// raw ODE stepping the same bodies, joints and contacts. The character is
+// laid down at rest so that both runs settle into the same contacts.
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/ContactTable.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/TwistSwingJoint.h"
+
+#include <benchmark/benchmark.h>
+#include <ode/ode.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace pp = platform::physics;
+
+constexpr float kStep = 1.0f / 120;
+constexpr int kWarmUpSteps = 480;
+
+struct Part {
+    pp::Vec3 centre;
+    pp::Vec3 size;
+    int parent; // -1 for the root
+    bool hinge; // else twist-and-swing
+};
+
+// The character's up is z; it lies on its back, gravity along -y, on the
+// ground plane y = -0.1.
+const Part kParts[] = {
+    {{0, 0, 1.00f}, {0.30f, 0.20f, 0.15f}, -1, false}, // 0 pelvis
+    {{0, 0, 1.30f}, {0.34f, 0.20f, 0.40f}, 0, false},  // 1 torso
+    {{0, 0, 1.62f}, {0.18f, 0.18f, 0.20f}, 1, false},  // 2 head
+    {{-0.33f, 0, 1.42f}, {0.28f, 0.09f, 0.09f}, 1, false}, // 3 left upper arm
+    {{-0.60f, 0, 1.42f}, {0.26f, 0.08f, 0.08f}, 3, true},  // 4 left forearm
+    {{-0.80f, 0, 1.42f}, {0.12f, 0.06f, 0.04f}, 4, false}, // 5 left hand
+    {{0.33f, 0, 1.42f}, {0.28f, 0.09f, 0.09f}, 1, false},  // 6 right upper arm
+    {{0.60f, 0, 1.42f}, {0.26f, 0.08f, 0.08f}, 6, true},   // 7 right forearm
+    {{0.80f, 0, 1.42f}, {0.12f, 0.06f, 0.04f}, 7, false},  // 8 right hand
+    {{-0.10f, 0, 0.72f}, {0.12f, 0.12f, 0.40f}, 0, false}, // 9 left thigh
+    {{-0.10f, 0, 0.32f}, {0.10f, 0.10f, 0.40f}, 9, true},  // 10 left shin
+    {{-0.10f, 0.05f, 0.10f}, {0.10f, 0.22f, 0.05f}, 10, false}, // 11 left foot
+    {{0.10f, 0, 0.72f}, {0.12f, 0.12f, 0.40f}, 0, false},  // 12 right thigh
+    {{0.10f, 0, 0.32f}, {0.10f, 0.10f, 0.40f}, 12, true},  // 13 right shin
+    {{0.10f, 0.05f, 0.10f}, {0.10f, 0.22f, 0.05f}, 13, false}, // 14 right foot
+};
+constexpr int kPartCount = sizeof kParts / sizeof kParts[0];
+static_assert(kPartCount == 15);
+
+constexpr float kGround = -0.1f;
+constexpr float kDensity = 1000;
+constexpr float kSwingLimit = 0.8f, kTwistLimit = 0.5f;
+
+float massOf(const Part& p) { return p.size.x * p.size.y * p.size.z * kDensity; }
+
+pp::Vec3 jointPoint(const Part& child)
+{
+    const Part& parent = kParts[child.parent];
+    return (child.centre + parent.centre) * 0.5f;
+}
+
+// --- through the physics layer -------------------------------------------------
+
+struct LayerCharacter {
+    LayerCharacter()
+    {
+        world = std::make_unique<pp::DynamicsWorld>(pp::WorldSettings{32, 32, 1, 1, nullptr});
+        world->setGravity({0, -9.8f, 0});
+        space = std::make_unique<pp::CollisionSpace>(*world, pp::SpaceSettings{32, 256, 1, nullptr});
+        contacts = std::make_unique<pp::ContactTable>(*space, 1);
+        pp::Collider* ground = space->createCollider(pp::Shape::plane());
+        pp::Matrix4 groundPlacement; // its normal, local z, along +y
+        groundPlacement.setRow(1, {0, 0, -1});
+        groundPlacement.setRow(2, {0, 1, 0});
+        groundPlacement.setRow(3, {0, kGround, 0});
+        ground->place(groundPlacement);
+        space->insert(*ground, nullptr, 0);
+        for (const Part& p : kParts) {
+            pp::RigidBody* b = world->createBody();
+            b->setMass(massOf(p));
+            b->setBoxInertia(massOf(p), p.size.x, p.size.y, p.size.z);
+            b->setPosition(p.centre);
+            pp::Collider* c = space->createCollider(pp::Shape::box(p.size.x, p.size.y, p.size.z));
+            c->attachTo(*b, pp::Matrix4{});
+            space->insert(*c, nullptr, 0);
+            bodies.push_back(b);
+            colliders.push_back(c);
+        }
+        for (int i = 0; i < kPartCount; ++i) {
+            const Part& p = kParts[i];
+            if (p.parent < 0)
+                continue;
+            pp::ConstraintFrame frame{jointPoint(p), {1, 0, 0}, {0, 1, 0}};
+            pp::Constraint* c;
+            if (p.hinge) {
+                auto* h = world->createHinge();
+                frame.primary = {0, 1, 0};
+                frame.orthogonal = {1, 0, 0};
+                h->setBodies(bodies[i], bodies[p.parent]);
+                h->setStops(-2.0f, 0.0f);
+                h->setBoundsOn(true);
+                h->setLimitActive(true);
+                c = h;
+            } else {
+                auto* ts = world->createTwistSwing();
+                ts->setBodies(bodies[i], bodies[p.parent]);
+                ts->setHardLimitMask(pp::TwistSwingJoint::kTwist | pp::TwistSwingJoint::kSwings);
+                ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardTwist, kTwistLimit);
+                ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing1, kSwingLimit);
+                ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing2, kSwingLimit);
+                c = ts;
+            }
+            c->setFrame(0, frame);
+            c->setFrame(1, frame);
+            c->enable();
+            // Joined parts overlap at the joint: never test them together.
+            colliders[i]->disableCollisionWith(*colliders[p.parent]);
+        }
+    }
+
+    ~LayerCharacter()
+    {
+        contacts.reset();
+        space.reset();
+        world.reset();
+    }
+
+    void tick()
+    {
+        world->step(kStep);
+        contacts->collide();
+    }
+
+    std::unique_ptr<pp::DynamicsWorld> world;
+    std::unique_ptr<pp::CollisionSpace> space;
+    std::unique_ptr<pp::ContactTable> contacts;
+    std::vector<pp::RigidBody*> bodies;
+    std::vector<pp::Collider*> colliders;
+};
+
+void BM_LayerStep(benchmark::State& state)
+{
+    LayerCharacter c;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = double(c.contacts->records().size());
+}
+BENCHMARK(BM_LayerStep);
+
+// --- raw ODE ------------------------------------------------------------------
+
+struct RawJoint {
+    dJointID main;
+    dJointID motor = nullptr; // the angular rows of a twist-and-swing joint
+    int child, parent;
+};
+
+struct RawCharacter {
+    RawCharacter()
+    {
+        dInitODE2(0);
+        dAllocateODEDataForThread(dAllocateMaskAll);
+        world = dWorldCreate();
+        dWorldSetGravity(world, 0, -9.8, 0);
+        space = dHashSpaceCreate(nullptr);
+        group = dJointGroupCreate(0);
+        dCreatePlane(space, 0, 1, 0, kGround);
+        for (const Part& p : kParts) {
+            dBodyID b = dBodyCreate(world);
+            // As the layer hands it over: the mean of the box's inertia,
+            // without the gyroscopic term.
+            double a2 = p.size.x * p.size.x, b2 = p.size.y * p.size.y, c2 = p.size.z * p.size.z;
+            double mean = massOf(p) * 2 * (a2 + b2 + c2) / 36;
+            dMass m;
+            dMassSetParameters(&m, massOf(p), 0, 0, 0, mean, mean, mean, 0, 0, 0);
+            dBodySetMass(b, &m);
+            dBodySetGyroscopicMode(b, 0);
+            dBodySetLinearDampingThreshold(b, 0);
+            dBodySetAngularDampingThreshold(b, 0);
+            dBodySetPosition(b, p.centre.x, p.centre.y, p.centre.z);
+            dGeomID g = dCreateBox(space, p.size.x, p.size.y, p.size.z);
+            dGeomSetBody(g, b);
+            bodies.push_back(b);
+        }
+        for (int i = 0; i < kPartCount; ++i) {
+            const Part& p = kParts[i];
+            if (p.parent < 0)
+                continue;
+            pp::Vec3 at = jointPoint(p);
+            RawJoint j{nullptr, nullptr, i, p.parent};
+            if (p.hinge) {
+                j.main = dJointCreateHinge(world, nullptr);
+                dJointAttach(j.main, bodies[i], bodies[p.parent]);
+                dJointSetHingeAnchor(j.main, at.x, at.y, at.z);
+                dJointSetHingeAxis(j.main, 0, 1, 0);
+                dJointSetHingeParam(j.main, dParamHiStop, 0.0);
+                dJointSetHingeParam(j.main, dParamLoStop, -2.0);
+                dJointSetHingeParam(j.main, dParamStopERP, 1.0);
+                dJointSetHingeParam(j.main, dParamStopCFM, 1e-5);
+            } else {
+                j.main = dJointCreateBall(world, nullptr);
+                dJointAttach(j.main, bodies[i], bodies[p.parent]);
+                dJointSetBallAnchor(j.main, at.x, at.y, at.z);
+                j.motor = dJointCreateAMotor(world, nullptr);
+                dJointAttach(j.motor, bodies[i], bodies[p.parent]);
+                dJointSetAMotorMode(j.motor, dAMotorUser);
+                dJointSetAMotorNumAxes(j.motor, 3);
+            }
+            joints.push_back(j);
+        }
+    }
+
+    ~RawCharacter()
+    {
+        dJointGroupDestroy(group);
+        dSpaceDestroy(space);
+        dWorldDestroy(world);
+    }
+
+    // The same per-step work the layer does for a twist-and-swing joint:
+    // measure twist and swing, then set the rows' axes, angles and stops.
+    void placeMotorRows(const RawJoint& j)
+    {
+        const dReal* child = dBodyGetQuaternion(bodies[j.child]);
+        const dReal* parent = dBodyGetQuaternion(bodies[j.parent]);
+        dQuaternion q;
+        dQMultiply1(q, parent, child);
+        if (q[0] < 0)
+            for (dReal& v : q)
+                v = -v;
+        double twist = 2 * std::atan2(q[1], q[0]);
+        double norm = std::hypot(q[0], q[1]);
+        dQuaternion twistPart = {q[0] / norm, q[1] / norm, 0, 0}, swingPart;
+        dQMultiply2(swingPart, q, twistPart);
+        double s = std::hypot(swingPart[2], swingPart[3]);
+        double angle = 2 * std::atan2(s, swingPart[0]);
+        double sy = s > 0 ? swingPart[2] / s * angle : 0, sz = s > 0 ? swingPart[3] / s * angle : 0;
+        double swing = std::hypot(sy, sz);
+        double ny = swing > 0 ? sy / swing : 1, nz = swing > 0 ? sz / swing : 0;
+        dVector3 a0, a1, a2;
+        dBodyVectorToWorld(bodies[j.child], 1, 0, 0, a0);
+        dBodyVectorToWorld(bodies[j.parent], 0, ny, nz, a1);
+        dBodyVectorToWorld(bodies[j.parent], 0, -nz, ny, a2);
+        dJointSetAMotorAxis(j.motor, 0, 0, a0[0], a0[1], a0[2]);
+        dJointSetAMotorAxis(j.motor, 1, 0, a1[0], a1[1], a1[2]);
+        dJointSetAMotorAxis(j.motor, 2, 0, a2[0], a2[1], a2[2]);
+        dJointSetAMotorAngle(j.motor, 0, twist);
+        dJointSetAMotorAngle(j.motor, 1, swing);
+        dJointSetAMotorAngle(j.motor, 2, 0);
+        dJointSetAMotorParam(j.motor, dParamLoStop, -kTwistLimit);
+        dJointSetAMotorParam(j.motor, dParamHiStop, kTwistLimit);
+        // The cone's rim along the present swing (a circle here).
+        if (swing > 0)
+            dJointSetAMotorParam(j.motor, dParamHiStop2, kSwingLimit);
+        for (int row = 0; row < 3; ++row) {
+            dJointSetAMotorParam(j.motor, dParamStopERP + row * dParamGroup, 1.0);
+            dJointSetAMotorParam(j.motor, dParamStopCFM + row * dParamGroup, 1e-5);
+        }
+    }
+
+    static void nearCallback(void* data, dGeomID a, dGeomID b)
+    {
+        auto& self = *static_cast<RawCharacter*>(data);
+        dBodyID ba = dGeomGetBody(a), bb = dGeomGetBody(b);
+        if (ba && bb && dAreConnected(ba, bb))
+            return;
+        dContact contacts[8];
+        int n = dCollide(a, b, 8, &contacts[0].geom, sizeof(dContact));
+        for (int i = 0; i < n; ++i) {
+            contacts[i].surface.mode = dContactApprox1;
+            contacts[i].surface.mu = 1;
+            dJointID c = dJointCreateContact(self.world, self.group, &contacts[i]);
+            dJointAttach(c, ba, bb);
+        }
+        self.pairs += n > 0;
+    }
+
+    void tick()
+    {
+        for (const RawJoint& j : joints)
+            if (j.motor)
+                placeMotorRows(j);
+        dWorldStep(world, kStep);
+        dJointGroupEmpty(group);
+        pairs = 0;
+        dSpaceCollide(space, this, nearCallback);
+    }
+
+    dWorldID world;
+    dSpaceID space;
+    dJointGroupID group;
+    std::vector<dBodyID> bodies;
+    std::vector<RawJoint> joints;
+    int pairs = 0;
+};
+
+void BM_RawOdeStep(benchmark::State& state)
+{
+    RawCharacter c;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = c.pairs;
+}
+BENCHMARK(BM_RawOdeStep);
+
+} // namespace

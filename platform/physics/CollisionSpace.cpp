@@ -1,0 +1,170 @@
+#include "platform/physics/CollisionSpace.h"
+
+#include "platform/physics/ContactTable.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/KitMessages.h"
+
+#include <algorithm>
+#include <string>
+
+namespace platform::physics {
+namespace {
+
+double address(const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
+
+} // namespace
+
+bool pairBit(const std::uint32_t* matrix, int i, int j)
+{
+    if (!matrix || i < 0 || j < 0)
+        return false;
+    if (j > i)
+        std::swap(i, j);
+    std::uint64_t n = matrix[0], words = matrix[1];
+    if (std::uint64_t(i) >= n)
+        return false;
+    std::uint64_t bit = std::uint64_t(i) * (i + 1) / 2 + j;
+    if (bit / 32 >= words)
+        return false;
+    return (matrix[2 + bit / 32] >> (bit % 32)) & 1u;
+}
+
+CollisionSpace::CollisionSpace(DynamicsWorld& world, const SpaceSettings& settings)
+    : m_world(world), m_settings(settings)
+{
+    m_world.addSpace(this);
+    backend().call(Op::SpaceCreate, *this,
+                   {double(settings.maxModels), double(settings.maxPairs), settings.unitLength,
+                    address(settings.memoryTable)});
+}
+
+CollisionSpace::~CollisionSpace()
+{
+    while (!m_colliders.empty())
+        destroyCollider(m_colliders.back().get());
+    backend().call(Op::SpaceDestroy, *this, {});
+    m_world.removeSpace(this);
+}
+
+Backend& CollisionSpace::backend() const { return m_world.backend(); }
+
+void CollisionSpace::registerShapeTypes() { backend().call(Op::SpaceRegisterShapeTypes, *this, {}); }
+
+void CollisionSpace::setContactCallback(const void* callback)
+{
+    m_contactCallback = callback;
+    backend().call(Op::SpaceContactCallback, *this, {address(callback)});
+}
+
+void CollisionSpace::release()
+{
+    for (auto& model : m_colliders)
+        remove(*model);
+    backend().call(Op::SpaceRelease, *this, {});
+}
+
+void CollisionSpace::update() { backend().call(Op::SpaceUpdate, *this, {}); }
+
+Collider* CollisionSpace::createCollider(const Shape& shape)
+{
+    if (!shape.isValid()) {
+        reportMessage(MessageLevel::Warning, "refused collision shape with sizes (" + std::to_string(shape.a) + ", " +
+                                                 std::to_string(shape.b) + ", " + std::to_string(shape.c) + ")");
+        return nullptr;
+    }
+    m_colliders.push_back(std::make_unique<Collider>(*this, shape));
+    Collider* model = m_colliders.back().get();
+    backend().call(Op::ColliderCreate, *model, {double(int(shape.type)), shape.a, shape.b, shape.c});
+    return model;
+}
+
+Collider* CollisionSpace::cloneCollider(const Collider& old)
+{
+    Collider* fresh = createCollider(old.shape());
+    if (!fresh)
+        return nullptr;
+    fresh->setUserData(old.userData());
+    fresh->setSortKey(old.sortKey());
+    fresh->setMaterial(old.material());
+    return fresh;
+}
+
+void CollisionSpace::destroyCollider(Collider* model)
+{
+    auto it = std::find_if(m_colliders.begin(), m_colliders.end(), [&](auto& c) { return c.get() == model; });
+    if (it == m_colliders.end())
+        return;
+    remove(*model);
+    for (ContactTable* table : m_tables)
+        table->forget(*model);
+    for (auto p = m_disabledPairs.begin(); p != m_disabledPairs.end();)
+        p = (p->first == model || p->second == model) ? m_disabledPairs.erase(p) : std::next(p);
+    backend().call(Op::ColliderDestroy, *model, {});
+    m_colliders.erase(it);
+}
+
+bool CollisionSpace::insert(Collider& model, const std::uint32_t* pairMatrix, std::uintptr_t owner)
+{
+    if (model.m_inSpace)
+        return false;
+    int index = -1;
+    if (pairMatrix) {
+        auto n = std::size_t(pairMatrix[0]);
+        if (m_usedIndices.size() < n)
+            m_usedIndices.resize(n, false);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!m_usedIndices[i]) {
+                index = int(i);
+                break;
+            }
+        if (index < 0) {
+            reportMessage(MessageLevel::Warning,
+                          "collision space is full: " + std::to_string(n) + " models already in it");
+            return false;
+        }
+        m_usedIndices[std::size_t(index)] = true;
+    }
+    model.m_inSpace = true;
+    model.m_pairMatrix = pairMatrix;
+    model.m_owner = owner;
+    model.m_pairIndex = index;
+    backend().call(Op::ColliderInsert, model, {address(pairMatrix), double(owner)});
+    model.updateBounds();
+    return true;
+}
+
+void CollisionSpace::remove(Collider& model)
+{
+    if (!model.m_inSpace)
+        return;
+    if (model.m_pairIndex >= 0)
+        m_usedIndices[std::size_t(model.m_pairIndex)] = false;
+    model.m_inSpace = false;
+    model.m_pairIndex = -1;
+    backend().call(Op::ColliderRemove, model, {});
+}
+
+void CollisionSpace::disablePair(Collider& a, Collider& b)
+{
+    m_disabledPairs.insert({std::min(&a, &b), std::max(&a, &b)});
+    backend().call(Op::ColliderDisablePair, a, {address(&b)});
+}
+
+void CollisionSpace::addTable(ContactTable* table) { m_tables.push_back(table); }
+
+void CollisionSpace::removeTable(ContactTable* table) { std::erase(m_tables, table); }
+
+bool CollisionSpace::mayCollide(const Collider& a, const Collider& b) const
+{
+    if (&a == &b || !a.isInSpace() || !b.isInSpace())
+        return false;
+    if (a.body() && a.body() == b.body())
+        return false;
+    if (a.pairMatrix() && a.pairMatrix() == b.pairMatrix() && pairBit(a.pairMatrix(), a.pairIndex(), b.pairIndex()))
+        return false;
+    const Collider* low = std::min(&a, &b);
+    const Collider* high = std::max(&a, &b);
+    return !m_disabledPairs.count({low, high});
+}
+
+} // namespace platform::physics

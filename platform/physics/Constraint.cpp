@@ -1,0 +1,92 @@
+#include "platform/physics/Constraint.h"
+
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/KitMessages.h"
+#include "platform/physics/RigidBody.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace platform::physics {
+namespace {
+
+double address(const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
+
+bool unit(Vec3 v) { return isFinite(v) && std::fabs(length(v) - 1.0f) <= 0.001f; }
+
+} // namespace
+
+Constraint::Constraint(DynamicsWorld& world, Kind kind) : m_world(world), m_kind(kind) {}
+
+void Constraint::call(Op op, std::initializer_list<double> args) { m_world.backend().call(op, *this, args); }
+
+void Constraint::setBodies(RigidBody* first, RigidBody* second)
+{
+    if (first && first == second) {
+        reportMessage(MessageLevel::Warning, "refused constraint between a body and itself");
+        return;
+    }
+    m_bodies[0] = first;
+    m_bodies[1] = second;
+    if (!first && !second)
+        m_enabled = false;
+    call(Op::ConstraintBodies, {address(first), address(second)});
+}
+
+void Constraint::enable()
+{
+    if (!m_bodies[0] && !m_bodies[1])
+        return;
+    m_enabled = true;
+    call(Op::ConstraintEnable, {});
+}
+
+void Constraint::disable()
+{
+    m_enabled = false;
+    call(Op::ConstraintDisable, {});
+}
+
+void Constraint::setSortKey(int key)
+{
+    m_sortKey = key;
+    call(Op::ConstraintSortKey, {double(key)});
+}
+
+bool Constraint::setFrame(int end, const ConstraintFrame& w)
+{
+    end &= 1;
+    if (!isFinite(w.origin) || !unit(w.primary) || !unit(w.orthogonal) ||
+        std::fabs(dot(w.primary, w.orthogonal)) > 0.001f) {
+        reportMessage(MessageLevel::Warning, "refused constraint frame: axes must be unit vectors at right angles");
+        return false;
+    }
+    if (const RigidBody* b = m_bodies[end]) {
+        m_local[end] = {pointInFrame(w.origin, b->transform()), directionInFrame(w.primary, b->transform()),
+                        directionInFrame(w.orthogonal, b->transform())};
+    } else {
+        m_local[end] = w;
+    }
+    call(Op::ConstraintFrame, {double(end), w.origin.x, w.origin.y, w.origin.z, w.primary.x, w.primary.y,
+                               w.primary.z, w.orthogonal.x, w.orthogonal.y, w.orthogonal.z});
+    return true;
+}
+
+ConstraintFrame Constraint::frame(int end) const
+{
+    end &= 1;
+    const ConstraintFrame& l = m_local[end];
+    const RigidBody* b = m_bodies[end];
+    if (!b)
+        return l;
+    return {transformPoint(l.origin, b->transform()), transformDirection(l.primary, b->transform()),
+            transformDirection(l.orthogonal, b->transform())};
+}
+
+void Constraint::refreshFeedback(Vec3 force, Vec3 torque)
+{
+    m_lastForce = force;
+    m_lastTorque = torque;
+}
+
+} // namespace platform::physics

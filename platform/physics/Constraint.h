@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/physics/Backend.h"
+#include "platform/physics/KitMath.h"
+
+namespace platform::physics {
+
+class DynamicsWorld;
+class RigidBody;
+
+// An attachment frame: an origin and two unit axes.
+struct ConstraintFrame {
+    Vec3 origin;
+    Vec3 primary{1, 0, 0};
+    Vec3 orthogonal{0, 1, 0};
+};
+
+// What every constraint shares: two bodies (the first, the child, and a
+// second one or none for the world), its switch, its sort key and one
+// attachment frame per body. Made and destroyed by its world.
+class Constraint : public KitObject {
+public:
+    enum class Kind : int { Hinge = 0, Rpro = 1, TwistSwing = 2 };
+
+    Constraint(DynamicsWorld& world, Kind kind);
+
+    DynamicsWorld& world() const { return m_world; }
+    Kind kind() const { return m_kind; }
+
+    void setBodies(RigidBody* first, RigidBody* second);
+    // 0 the first body, 1 the second; null for the world.
+    RigidBody* body(int end) const { return m_bodies[end & 1]; }
+
+    // Without bodies, enabling has no effect.
+    void enable();
+    void disable();
+    bool isEnabled() const { return m_enabled; }
+
+    void setSortKey(int key);
+    int sortKey() const { return m_sortKey; }
+
+    // Given in world coordinates and kept relative to the end's body, so it
+    // moves with it. Axes must be unit vectors within 0.001 and at right
+    // angles; anything else is refused with a warning (false).
+    bool setFrame(int end, const ConstraintFrame& world);
+    // Read back in world coordinates, where the body is now.
+    ConstraintFrame frame(int end) const;
+    const ConstraintFrame& localFrame(int end) const { return m_local[end & 1]; }
+
+    // Force and torque the constraint applied to its first body in the last step.
+    Vec3 lastForce() const { return m_lastForce; }
+    Vec3 lastTorque() const { return m_lastTorque; }
+    void refreshFeedback(Vec3 force, Vec3 torque);
+
+protected:
+    void call(Op op, std::initializer_list<double> args);
+
+private:
+    DynamicsWorld& m_world;
+    Kind m_kind;
+    RigidBody* m_bodies[2] = {nullptr, nullptr};
+    bool m_enabled = false;
+    int m_sortKey = 0;
+    ConstraintFrame m_local[2];
+    Vec3 m_lastForce, m_lastTorque;
+};
+
+} // namespace platform::physics

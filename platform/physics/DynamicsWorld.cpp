@@ -1,0 +1,124 @@
+#include "platform/physics/DynamicsWorld.h"
+
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/KitMessages.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/RproJoint.h"
+#include "platform/physics/TwistSwingJoint.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace platform::physics {
+
+DynamicsWorld::DynamicsWorld(const WorldSettings& settings)
+    : m_backend(installedBackend()), m_settings(settings)
+{
+    m_backend->call(Op::WorldCreate, *this,
+                    {double(settings.maxBodies), double(settings.maxConstraints), settings.unitLength,
+                     settings.unitMass, double(reinterpret_cast<std::uintptr_t>(settings.memoryTable))});
+}
+
+DynamicsWorld::~DynamicsWorld()
+{
+    while (!m_constraints.empty())
+        destroyConstraint(m_constraints.back().get());
+    while (!m_bodies.empty())
+        destroyBody(m_bodies.back().get());
+    m_backend->call(Op::WorldDestroy, *this, {});
+}
+
+void DynamicsWorld::setOption(int value)
+{
+    m_option = value;
+    m_backend->call(Op::WorldOption, *this, {double(value)});
+}
+
+void DynamicsWorld::setGravity(Vec3 g)
+{
+    if (!isFinite(g)) {
+        reportMessage(MessageLevel::Warning, "refused gravity: not finite numbers");
+        return;
+    }
+    m_gravity = g;
+    m_backend->call(Op::WorldGravity, *this, {g.x, g.y, g.z});
+}
+
+void DynamicsWorld::step(float h)
+{
+    if (!(std::isfinite(h) && h > 0)) {
+        reportMessage(MessageLevel::Warning, "refused time step " + std::to_string(h) + ": not a positive number");
+        return;
+    }
+    for (auto& body : m_bodies)
+        body->beginStep(h);
+    m_backend->call(Op::WorldStep, *this, {h});
+    m_lastTimeStep = h;
+    for (auto& body : m_bodies)
+        body->endStep(h);
+}
+
+void DynamicsWorld::clearAccumulators()
+{
+    m_backend->call(Op::WorldClearAccumulators, *this, {});
+    for (auto& body : m_bodies)
+        body->clearAccumulators();
+}
+
+void DynamicsWorld::addSpace(CollisionSpace* space) { m_spaces.push_back(space); }
+
+void DynamicsWorld::removeSpace(CollisionSpace* space) { std::erase(m_spaces, space); }
+
+RigidBody* DynamicsWorld::createBody()
+{
+    m_bodies.push_back(std::make_unique<RigidBody>(*this));
+    RigidBody* body = m_bodies.back().get();
+    m_backend->call(Op::BodyCreate, *body, {});
+    return body;
+}
+
+void DynamicsWorld::destroyBody(RigidBody* body)
+{
+    auto it = std::find_if(m_bodies.begin(), m_bodies.end(), [&](auto& b) { return b.get() == body; });
+    if (it == m_bodies.end())
+        return;
+    for (auto& c : m_constraints) {
+        if (c->body(0) == body || c->body(1) == body)
+            c->setBodies(c->body(0) == body ? nullptr : c->body(0), c->body(1) == body ? nullptr : c->body(1));
+    }
+    for (CollisionSpace* space : m_spaces)
+        for (auto& model : space->colliders())
+            if (model->body() == body)
+                model->place(model->transform());
+    m_backend->call(Op::BodyDestroy, *body, {});
+    m_bodies.erase(it);
+}
+
+template <class T>
+T* DynamicsWorld::addConstraint()
+{
+    auto owned = std::make_unique<T>(*this);
+    T* constraint = owned.get();
+    m_constraints.push_back(std::move(owned));
+    m_backend->call(Op::ConstraintCreate, *constraint, {double(int(constraint->kind()))});
+    return constraint;
+}
+
+HingeJoint* DynamicsWorld::createHinge() { return addConstraint<HingeJoint>(); }
+
+RproJoint* DynamicsWorld::createRpro() { return addConstraint<RproJoint>(); }
+
+TwistSwingJoint* DynamicsWorld::createTwistSwing() { return addConstraint<TwistSwingJoint>(); }
+
+void DynamicsWorld::destroyConstraint(Constraint* constraint)
+{
+    auto it = std::find_if(m_constraints.begin(), m_constraints.end(), [&](auto& c) { return c.get() == constraint; });
+    if (it == m_constraints.end())
+        return;
+    m_backend->call(Op::ConstraintDestroy, *constraint, {});
+    m_constraints.erase(it);
+}
+
+} // namespace platform::physics

@@ -1,0 +1,43 @@
+#include "platform/physics/KitMessages.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform::physics {
+namespace {
+
+std::mutex hookMutex;
+
+void writeToStandardError(MessageLevel level, const std::string& text)
+{
+    static const char* const prefixes[] = {"physics info: ", "physics warning: ", "physics fatal error: "};
+    std::fprintf(stderr, "%s%s\n", prefixes[static_cast<int>(level)], text.c_str());
+}
+
+MessageHook& hook()
+{
+    static MessageHook current = writeToStandardError;
+    return current;
+}
+
+} // namespace
+
+MessageHook setMessageHook(MessageHook replacement)
+{
+    std::lock_guard lock(hookMutex);
+    MessageHook previous = std::move(hook());
+    hook() = replacement ? std::move(replacement) : MessageHook(writeToStandardError);
+    return previous;
+}
+
+void reportMessage(MessageLevel level, const std::string& text)
+{
+    MessageHook receiver;
+    {
+        std::lock_guard lock(hookMutex);
+        receiver = hook();
+    }
+    receiver(level, text);
+}
+
+} // namespace platform::physics

@@ -1,0 +1,1007 @@
+#include "platform/physics/OdeBackend.h"
+
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/ContactTable.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/KitMessages.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/RproJoint.h"
+#include "platform/physics/TwistSwingJoint.h"
+
+#include <ode/ode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform::physics {
+
+double odeDampingScale(double coefficient, double timeStep)
+{
+    if (!(coefficient > 0) || !(timeStep > 0))
+        return 0;
+    return 1.0 - std::exp(-coefficient * timeStep);
+}
+
+double odeForceLimit(double force) { return std::fabs(force) >= kLargestFloat ? dInfinity : std::fabs(force); }
+
+StopSoftness stopSoftness(double stiffness, double damping, double timeStep)
+{
+    double hk = timeStep * std::fabs(stiffness);
+    double denominator = hk + std::fabs(damping);
+    // Neither spring nor damper given: a rigid stop rather than 0/0.
+    // ODE's solver needs some give in every row: stiffer than its own
+    // default mixing, a stop is taken as rigid.
+    constexpr double kRigidCfm = 1e-5;
+    if (!(denominator > 0) || !std::isfinite(denominator))
+        return {1.0, kRigidCfm};
+    return {hk / denominator, std::max(1.0 / denominator, kRigidCfm)};
+}
+
+void toOdeRotation(const float* t, double* R)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            R[j * 4 + i] = t[i * 4 + j];
+        R[i * 4 + 3] = 0;
+    }
+}
+
+void fromOde(const double* R, const double* p, float* t)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            t[i * 4 + j] = static_cast<float>(R[j * 4 + i]);
+        t[i * 4 + 3] = 0;
+        t[12 + i] = static_cast<float>(p[i]);
+    }
+    t[15] = 1;
+}
+
+namespace {
+
+std::string formatMessage(int number, const char* format, va_list args)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    return "ODE " + std::to_string(number) + ": " + text;
+}
+
+void odeMessage(int number, const char* format, va_list args)
+{
+    reportMessage(MessageLevel::Warning, formatMessage(number, format, args));
+}
+
+// ODE's error and debug handlers must not return; the façade checks what it
+// hands to ODE so that its own calls never get here.
+[[noreturn]] void odeFatal(int number, const char* format, va_list args)
+{
+    reportMessage(MessageLevel::Fatal, formatMessage(number, format, args));
+    std::abort();
+}
+
+void odeError(int number, const char* format, va_list args) { odeFatal(number, format, args); }
+
+// dInitODE2 once per process; ODE's per-thread data on each thread before
+// it first steps or collides.
+void ensureOdeOnThisThread()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        dInitODE2(0);
+        dSetMessageHandler(odeMessage);
+        dSetErrorHandler(odeError);
+        dSetDebugHandler(odeError);
+    });
+    thread_local bool allocated = false;
+    if (!allocated) {
+        dAllocateODEDataForThread(dAllocateMaskAll);
+        allocated = true;
+    }
+}
+
+struct OdeWorld {
+    dWorldID id = nullptr;
+    double appliedStep = 0;
+};
+
+OdeWorld& odeWorld(const DynamicsWorld& w) { return *static_cast<OdeWorld*>(w.kitHandle()); }
+dBodyID odeBody(const RigidBody& b) { return static_cast<dBodyID>(b.kitHandle()); }
+
+Vec3 vec(const dReal* v) { return {float(v[0]), float(v[1]), float(v[2])}; }
+
+void refreshPose(RigidBody& body)
+{
+    dBodyID b = odeBody(body);
+    Matrix4 t;
+    fromOde(dBodyGetRotation(b), dBodyGetPosition(b), t.m);
+    body.refreshPose(t);
+}
+
+void applyMass(RigidBody& body)
+{
+    dBodyID b = odeBody(body);
+    if (body.isImmovable()) {
+        // The largest float never reaches ODE: a kinematic body has none.
+        dBodySetKinematic(b);
+        return;
+    }
+    if (dBodyIsKinematic(b))
+        dBodySetDynamic(b);
+    Vec3 i = body.inertia();
+    dMass m;
+    if (body.nonSphericalInertia()) {
+        dMassSetParameters(&m, body.mass(), 0, 0, 0, i.x, i.y, i.z, 0, 0, 0);
+    } else {
+        double mean = (double(i.x) + i.y + i.z) / 3;
+        dMassSetParameters(&m, body.mass(), 0, 0, 0, mean, mean, mean, 0, 0, 0);
+    }
+    dBodySetMass(b, &m);
+    dBodySetGyroscopicMode(b, body.nonSphericalInertia() && body.gyroscopic());
+}
+
+dSpaceID odeSpace(const CollisionSpace& s) { return static_cast<dSpaceID>(s.kitHandle()); }
+dGeomID odeGeom(const Collider& c) { return static_cast<dGeomID>(c.kitHandle()); }
+
+struct OdeContacts {
+    dJointGroupID group = nullptr;
+    bool adhesionReported = false;
+};
+
+OdeContacts& odeContacts(const ContactTable& t) { return *static_cast<OdeContacts*>(t.kitHandle()); }
+
+dGeomID createGeom(const Shape& shape)
+{
+    switch (shape.type) {
+    case ShapeType::Sphere:
+        return dCreateSphere(nullptr, shape.a);
+    case ShapeType::Box:
+        return dCreateBox(nullptr, shape.a, shape.b, shape.c);
+    case ShapeType::Cylinder:
+        return dCreateCylinder(nullptr, shape.a, shape.b);
+    case ShapeType::Capsule:
+        return dCreateCapsule(nullptr, shape.a, shape.b);
+    case ShapeType::Plane:
+        return dCreatePlane(nullptr, 0, 0, 1, 0);
+    }
+    return nullptr;
+}
+
+// A body that contacts may push: enabled and not immovable.
+bool movesWithContacts(const RigidBody* body) { return body && body->isEnabled() && !body->isImmovable(); }
+
+// Contacts join enabled bodies only, so that they do not wake disabled ones.
+dBodyID contactBody(const RigidBody* body) { return body && body->isEnabled() ? odeBody(*body) : nullptr; }
+
+struct CollidePass {
+    ContactTable* table;
+    OdeContacts* contacts;
+    dWorldID world;
+};
+
+void nearCallback(void* data, dGeomID g1, dGeomID g2)
+{
+    auto& pass = *static_cast<CollidePass*>(data);
+    auto& a = *static_cast<Collider*>(dGeomGetData(g1));
+    auto& b = *static_cast<Collider*>(dGeomGetData(g2));
+    if (!pass.table->space().mayCollide(a, b))
+        return;
+    dContact contacts[ContactTable::kMaxContactsPerPair];
+    int n = dCollide(g1, g2, ContactTable::kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));
+    if (n <= 0)
+        return;
+    pass.table->recordPair(a, b, n);
+    if (!movesWithContacts(a.body()) && !movesWithContacts(b.body()))
+        return;
+    const ContactParameters& p = pass.table->pair(a.material(), b.material());
+    dSurfaceParameters surface{};
+    surface.mode = dContactApprox1;
+    surface.mu = p.type == 0 ? 0.0 : (p.friction >= kLargestFloat ? dInfinity : double(p.friction));
+    if (p.restitution > 0) {
+        surface.mode |= dContactBounce;
+        surface.bounce = p.restitution;
+        surface.bounce_vel = 0.01;
+    }
+    if (p.slip1 > 0) {
+        surface.mode |= dContactSlip1;
+        surface.slip1 = p.slip1;
+    }
+    if (p.slip2 > 0) {
+        surface.mode |= dContactSlip2;
+        surface.slip2 = p.slip2;
+    }
+    if (p.softness > 0) {
+        surface.mode |= dContactSoftCFM;
+        surface.soft_cfm = p.softness;
+    }
+    dBodyID ba = contactBody(a.body()), bb = contactBody(b.body());
+    for (int i = 0; i < n; ++i) {
+        contacts[i].surface = surface;
+        dJointID joint = dJointCreateContact(pass.world, pass.contacts->group, &contacts[i]);
+        dJointAttach(joint, ba, bb);
+    }
+}
+
+// ODE planes are not placeable: each pass puts them where their model is.
+void placePlanes(const CollisionSpace& space)
+{
+    for (auto& model : space.colliders()) {
+        if (model->shape().type != ShapeType::Plane)
+            continue;
+        Matrix4 t = model->transform();
+        Vec3 n = normalised(t.row(2));
+        dGeomPlaneSetParams(odeGeom(*model), n.x, n.y, n.z, dot(n, t.position()));
+    }
+}
+
+// The ODE joints behind one constraint.
+struct OdeJoint {
+    dJointID main = nullptr; // hinge or ball
+    dJointID linear = nullptr; // linear motor rows
+    dJointID angular = nullptr; // angular motor rows
+    dJointFeedback feedback{};
+    dJointFeedback angularFeedback{};
+    // Kit angle minus ODE's hinge angle: ODE measures from the pose in
+    // which its axis was last set.
+    double angleOffset = 0;
+};
+
+OdeJoint& odeJoint(const Constraint& c) { return *static_cast<OdeJoint*>(c.kitHandle()); }
+
+dBodyID bodyOrWorld(const RigidBody* b) { return b ? odeBody(*b) : nullptr; }
+
+double odeForce(double f) { return odeForceLimit(f); }
+
+bool attached(const Constraint& c) { return c.body(0) || c.body(1); }
+
+double hingeAngle(const HingeJoint& hinge)
+{
+    const OdeJoint& j = odeJoint(hinge);
+    return attached(hinge) ? dJointGetHingeAngle(j.main) + j.angleOffset : j.angleOffset;
+}
+
+// Puts ODE's anchor and axis on the first body's frame, with the present
+// pose at `angle`, so that the angle stays continuous.
+void applyHingeStops(const HingeJoint& hinge)
+{
+    const OdeJoint& oj = odeJoint(hinge);
+    dJointID j = oj.main;
+    bool on = hinge.boundsOn() && hinge.limitActive();
+    // ODE takes a stop only while lo <= hi: open both first.
+    dJointSetHingeParam(j, dParamLoStop, -dInfinity);
+    dJointSetHingeParam(j, dParamHiStop, dInfinity);
+    if (on) {
+        // In ODE's measure of the angle.
+        dJointSetHingeParam(j, dParamHiStop, hinge.upperStop() - oj.angleOffset);
+        dJointSetHingeParam(j, dParamLoStop, hinge.lowerStop() - oj.angleOffset);
+    }
+    dJointSetHingeParam(j, dParamBounce, std::clamp(double(hinge.restitution()), 0.0, 1.0));
+}
+
+void placeHinge(const HingeJoint& hinge, double angle)
+{
+    OdeJoint& oj = odeJoint(hinge);
+    oj.angleOffset = angle;
+    if (attached(hinge)) {
+        ConstraintFrame f = hinge.frame(0);
+        dJointSetHingeAnchor(oj.main, f.origin.x, f.origin.y, f.origin.z);
+        dJointSetHingeAxis(oj.main, f.primary.x, f.primary.y, f.primary.z);
+        oj.angleOffset = angle - dJointGetHingeAngle(oj.main);
+    }
+    applyHingeStops(hinge);
+}
+
+void applyHingeSoftness(const HingeJoint& hinge, double timeStep)
+{
+    StopSoftness s = stopSoftness(hinge.stiffness(), hinge.damping(), timeStep);
+    dJointSetHingeParam(odeJoint(hinge).main, dParamStopERP, s.erp);
+    dJointSetHingeParam(odeJoint(hinge).main, dParamStopCFM, s.cfm);
+}
+
+void applyHingeMotor(const HingeJoint& hinge)
+{
+    dJointID j = odeJoint(hinge).main;
+    dJointSetHingeParam(j, dParamVel, hinge.motorVelocity());
+    dJointSetHingeParam(j, dParamFMax, odeForce(hinge.motorMaxForce()));
+}
+
+void forEachJoint(OdeJoint& j, void (*f)(dJointID))
+{
+    for (dJointID id : {j.main, j.linear, j.angular})
+        if (id)
+            f(id);
+}
+
+// Share of the remaining error that motor rows correct in one step.
+constexpr double kCorrectionGain = 0.2;
+
+void setMotorRow(dJointID motor, bool angular, int row, Vec3 axis, double velocity, double maxForce)
+{
+    if (!std::isfinite(velocity) || std::isnan(maxForce)) {
+        velocity = 0;
+        maxForce = 0;
+    }
+    int group = row * dParamGroup;
+    if (angular) {
+        dJointSetAMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
+        dJointSetAMotorParam(motor, dParamVel + group, velocity);
+        dJointSetAMotorParam(motor, dParamFMax + group, maxForce);
+    } else {
+        dJointSetLMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
+        dJointSetLMotorParam(motor, dParamVel + group, velocity);
+        dJointSetLMotorParam(motor, dParamFMax + group, maxForce);
+    }
+}
+
+// Motor velocities that carry the first attachment onto its target within a
+// few steps, along the axes of the target frame.
+void driveRpro(const RproJoint& rpro, double h)
+{
+    const OdeJoint& j = odeJoint(rpro);
+    Quat target = normalised(rpro.attachmentWorldOrientation(1) * rpro.relativeOrientation());
+    Quat current = rpro.attachmentWorldOrientation(0);
+    Vec3 turn = rotationVector(target * conjugate(current));
+    Vec3 shift = rpro.attachmentWorldPosition(1) - rpro.attachmentWorldPosition(0);
+    const Vec3 axes[3] = {rotate(target, {1, 0, 0}), rotate(target, {0, 1, 0}), rotate(target, {0, 0, 1})};
+    for (int i = 0; i < 3; ++i) {
+        setMotorRow(j.linear, false, i, axes[i], dot(shift, axes[i]) * kCorrectionGain / h,
+                    odeForce(rpro.linearStrength()[i]));
+        setMotorRow(j.angular, true, i, axes[i], dot(turn, axes[i]) * kCorrectionGain / h,
+                    odeForce(rpro.angularStrength()[i]));
+    }
+}
+
+// What one motor row does in the coming step.
+struct MotorRow {
+    Vec3 axis;
+    double angle = 0; // angular rows: the measured value the stops compare with
+    double velocity = 0;
+    double maxForce = 0;
+    double cfm = 1e-5;
+    double lowStop = -dInfinity, highStop = dInfinity;
+    StopSoftness stop{1.0, 0.0};
+
+    void correct(double error, double h)
+    {
+        velocity = error * kCorrectionGain / h;
+        maxForce = dInfinity;
+    }
+
+    // Implicit spring-damper towards `error` away and `targetVelocity`.
+    void drive(double stiffness, double damping, double error, double targetVelocity, double forceLimit, double h)
+    {
+        double denominator = h * stiffness + damping;
+        if (!(denominator > 0) || !std::isfinite(denominator))
+            return;
+        velocity = (stiffness * error + damping * targetVelocity) / denominator;
+        cfm = 1 / denominator;
+        maxForce = odeForce(forceLimit);
+    }
+
+    void stops(double low, double high, StopSoftness softness)
+    {
+        lowStop = low;
+        highStop = high;
+        stop = softness;
+    }
+};
+
+void applyRow(dJointID motor, bool angular, int row, MotorRow r)
+{
+    // A target that is not a number (from a desired value or a gain that
+    // is not one) leaves the row idle rather than spoiling the step.
+    if (!std::isfinite(r.velocity) || std::isnan(r.maxForce) || !std::isfinite(r.cfm)) {
+        r.velocity = 0;
+        r.maxForce = 0;
+        r.cfm = 1e-5;
+    }
+    if (!std::isfinite(r.angle))
+        r.angle = 0;
+    setMotorRow(motor, angular, row, r.axis, r.velocity, r.maxForce);
+    int group = row * dParamGroup;
+    auto set = [&](int param, double value) {
+        if (angular)
+            dJointSetAMotorParam(motor, param + group, value);
+        else
+            dJointSetLMotorParam(motor, param + group, value);
+    };
+    set(dParamCFM, r.cfm);
+    if (!angular)
+        return;
+    dJointSetAMotorAngle(motor, row, r.angle);
+    set(dParamLoStop, -dInfinity);
+    set(dParamHiStop, dInfinity);
+    set(dParamHiStop, r.highStop);
+    set(dParamLoStop, r.lowStop);
+    set(dParamStopERP, r.stop.erp);
+    set(dParamStopCFM, r.stop.cfm);
+}
+
+Quat frameOrientation(const ConstraintFrame& f)
+{
+    Matrix4 m;
+    m.setRow(0, f.primary);
+    m.setRow(1, f.orthogonal);
+    m.setRow(2, normalised(cross(f.primary, f.orthogonal)));
+    return quatFromRows(m);
+}
+
+Quat usable(Quat q)
+{
+    float n = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    return n > 1e-12f && std::isfinite(n) ? normalised(q) : Quat{};
+}
+
+using TS = TwistSwingJoint;
+
+void driveTwistSwingLinear(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
+{
+    if ((ts.fixedMask() & TS::kLinear) == TS::kLinear) {
+        dJointEnable(j.main);
+        dJointDisable(j.linear);
+        dJointSetBallAnchor(j.main, f0.origin.x, f0.origin.y, f0.origin.z);
+        // ODE takes the second anchor in the second body's frame (in the
+        // world's without one), so that the two origins are pulled together.
+        if (ts.body(0)) {
+            Vec3 a2 = ts.body(1) ? ts.localFrame(1).origin : f1.origin;
+            dJointSetBallAnchor2(j.main, a2.x, a2.y, a2.z);
+        }
+        return;
+    }
+    dJointDisable(j.main);
+    dJointEnable(j.linear);
+    const Vec3 axes[3] = {f1.primary, f1.orthogonal, normalised(cross(f1.primary, f1.orthogonal))};
+    Vec3 offset = f1.origin - f0.origin;
+    float distance = length(offset);
+    auto beyond = [&](float radius) { return distance > radius ? offset * (1 - radius / distance) : Vec3{}; };
+    const int mode = ts.linearDriveMode();
+    using Axis = TS::DriveAxis;
+    for (int i = 0; i < 3; ++i) {
+        MotorRow row;
+        row.axis = axes[i];
+        double x = dot(offset, axes[i]);
+        if (ts.fixedMask() & (0x100u << i)) {
+            row.correct(x, h);
+        } else {
+            if (mode) {
+                double k = mode & TS::kDrivePosition ? ts.driveStiffness(Axis::Linear) : 0.0;
+                double v = mode & TS::kDriveVelocity ? -dot(ts.desiredVelocity(), axes[i]) : 0.0;
+                row.drive(k, ts.driveDamping(Axis::Linear), x - dot(ts.desiredPosition(), axes[i]), v,
+                          ts.driveForceLimit(Axis::Linear), h);
+            }
+            if ((ts.softLimitMask() & TS::kLinear) && distance > ts.softRadius()) {
+                using L = TS::LimitAxis;
+                row.drive(ts.softStiffness(L::Radial), ts.softDamping(L::Radial),
+                          dot(beyond(ts.softRadius()), axes[i]), 0, kLargestFloat, h);
+            }
+            if ((ts.hardLimitMask() & TS::kLinear) && distance > ts.hardRadius())
+                row.correct(dot(beyond(ts.hardRadius()), axes[i]), h);
+        }
+        applyRow(j.linear, false, i, row);
+    }
+}
+
+void driveTwistSwingAngular(const TS& ts, OdeJoint& j, const ConstraintFrame& f0, const ConstraintFrame& f1, double h)
+{
+    using A = TS::LimitAngle;
+    using L = TS::LimitAxis;
+    using D = TS::DriveAxis;
+    Quat q0 = frameOrientation(f0), q1 = frameOrientation(f1);
+    // The first frame in the second, split into a twist about x and a swing.
+    Quat q = normalised(conjugate(q1) * q0);
+    if (q.w < 0)
+        q = {-q.w, -q.x, -q.y, -q.z};
+    double twist = 2 * std::atan2(q.x, q.w);
+    Quat twistPart = usable({q.w, q.x, 0, 0});
+    Vec3 swing = rotationVector(q * conjugate(twistPart));
+    const std::uint32_t fixed = ts.fixedMask(), hard = ts.hardLimitMask(), soft = ts.softLimitMask();
+
+    // Swing rows: the second frame's y and z while a swing is fixed or
+    // there is no swing; else the outward normal of the limiting cone and
+    // the direction along its rim.
+    Vec3 n{0, 1, 0};
+    bool coneRows = !(fixed & TS::kSwings) && (swing.y != 0 || swing.z != 0);
+    float l1 = ts.limitAngle((soft & TS::kSwings) ? A::SoftSwing1 : A::HardSwing1);
+    float l2 = ts.limitAngle((soft & TS::kSwings) ? A::SoftSwing2 : A::HardSwing2);
+    if (coneRows) {
+        n = ((hard | soft) & TS::kSwings) ? normalised(Vec3{0, swing.y / (l1 * l1), swing.z / (l2 * l2)})
+                                          : normalised(Vec3{0, swing.y, swing.z});
+    }
+    MotorRow rows[3];
+    rows[0].axis = f0.primary;
+    rows[0].angle = twist;
+    rows[1].axis = rotate(q1, n);
+    rows[1].angle = swing.y * n.y + swing.z * n.z;
+    rows[2].axis = rotate(q1, {0, -n.z, n.y});
+    rows[2].angle = -swing.y * n.z + swing.z * n.y;
+
+    // Drives first; limits and fixed degrees override them.
+    if (int mode = ts.angularDriveMode()) {
+        Quat error = usable(ts.desiredOrientation()) * conjugate(q);
+        Vec3 turn = rotate(q1, rotationVector(error));
+        Vec3 spin = rotate(q1, ts.desiredAngularVelocity());
+        for (int i = 0; i < 3; ++i) {
+            D axis = i == 0 ? D::Twist : D::Swing;
+            double k = mode & TS::kDrivePosition ? ts.driveStiffness(axis) : 0.0;
+            double v = mode & TS::kDriveVelocity ? dot(spin, rows[i].axis) : 0.0;
+            rows[i].drive(k, ts.driveDamping(axis), dot(turn, rows[i].axis), v, ts.driveForceLimit(axis), h);
+        }
+    }
+    StopSoftness rigid = stopSoftness(kLargestFloat, 0, h);
+    // Twist limits: soft inside the hard ones, hard once past them.
+    double hardTwist = ts.limitAngle(A::HardTwist), softTwist = ts.limitAngle(A::SoftTwist);
+    bool pastHardTwist = (hard & TS::kTwist) && std::fabs(twist) >= hardTwist;
+    if ((soft & TS::kTwist) && !pastHardTwist)
+        rows[0].stops(-softTwist, softTwist, stopSoftness(ts.softStiffness(L::Twist), ts.softDamping(L::Twist), h));
+    else if (hard & TS::kTwist)
+        rows[0].stops(-hardTwist, hardTwist, rigid);
+    // The swing cone: a one-sided stop on the outward row where the ray
+    // through the present swing leaves the ellipse.
+    if (coneRows) {
+        auto rim = [&](float a1, float a2) {
+            double f = std::sqrt(double(swing.y / a1) * (swing.y / a1) + double(swing.z / a2) * (swing.z / a2));
+            return f > 0 ? rows[1].angle / f : double(dInfinity);
+        };
+        double hardRim = rim(ts.limitAngle(A::HardSwing1), ts.limitAngle(A::HardSwing2));
+        bool pastHardRim = (hard & TS::kSwings) && rows[1].angle >= hardRim;
+        if ((soft & TS::kSwings) && !pastHardRim)
+            rows[1].stops(-dInfinity, rim(l1, l2),
+                          stopSoftness(ts.softStiffness(L::Swing), ts.softDamping(L::Swing), h));
+        else if (hard & TS::kSwings)
+            rows[1].stops(-dInfinity, hardRim, rigid);
+    }
+    if (fixed & TS::kTwist)
+        rows[0].correct(-twist, h);
+    if (fixed & 0x2)
+        rows[1].correct(-swing.y, h);
+    if (fixed & 0x4)
+        rows[2].correct(-swing.z, h);
+    for (int i = 0; i < 3; ++i)
+        applyRow(j.angular, true, i, rows[i]);
+}
+
+void driveTwistSwing(const TS& ts, double h)
+{
+    OdeJoint& j = odeJoint(ts);
+    ConstraintFrame f0 = ts.frame(0), f1 = ts.frame(1);
+    driveTwistSwingLinear(ts, j, f0, f1, h);
+    driveTwistSwingAngular(ts, j, f0, f1, h);
+}
+
+void applyDamping(RigidBody& body, double timeStep)
+{
+    dBodyID b = odeBody(body);
+    dBodySetLinearDamping(b, odeDampingScale(body.linearDamping(), timeStep));
+    dBodySetAngularDamping(b, odeDampingScale(body.angularDamping(), timeStep));
+}
+
+class OdeBackend final : public Backend {
+public:
+    void call(Op op, KitObject& target, std::initializer_list<double> list) override
+    {
+        ensureOdeOnThisThread();
+        const double* a = list.begin();
+        switch (op) {
+        case Op::WorldCreate: {
+            auto* w = new OdeWorld;
+            w->id = dWorldCreate();
+            target.setKitHandle(w);
+            break;
+        }
+        case Op::WorldOption:
+        case Op::WorldClearAccumulators: // the façade keeps the accumulators
+            break;
+        case Op::WorldGravity:
+            dWorldSetGravity(odeWorld(world(target)).id, a[0], a[1], a[2]);
+            break;
+        case Op::WorldStep:
+            step(world(target), a[0]);
+            break;
+        case Op::WorldDestroy: {
+            auto* w = static_cast<OdeWorld*>(target.kitHandle());
+            dWorldDestroy(w->id);
+            delete w;
+            target.setKitHandle(nullptr);
+            break;
+        }
+        case Op::BodyCreate: {
+            RigidBody& body = rigidBody(target);
+            dBodyID b = dBodyCreate(odeWorld(body.world()).id);
+            body.setKitHandle(b);
+            dBodySetData(b, &body);
+            dBodySetLinearDampingThreshold(b, 0);
+            dBodySetAngularDampingThreshold(b, 0);
+            applyMass(body);
+            break;
+        }
+        case Op::BodyDestroy:
+            dBodyDestroy(odeBody(rigidBody(target)));
+            target.setKitHandle(nullptr);
+            break;
+        case Op::BodyEnable:
+            dBodyEnable(odeBody(rigidBody(target)));
+            break;
+        case Op::BodyDisable:
+            dBodyDisable(odeBody(rigidBody(target)));
+            break;
+        case Op::BodySortKey:
+            break;
+        case Op::BodyTransform: {
+            RigidBody& body = rigidBody(target);
+            dMatrix3 R;
+            toOdeRotation(body.transform().m, R);
+            dBodySetRotation(odeBody(body), R);
+            Vec3 p = body.position();
+            dBodySetPosition(odeBody(body), p.x, p.y, p.z);
+            refreshPose(body);
+            break;
+        }
+        case Op::BodyPosition:
+            dBodySetPosition(odeBody(rigidBody(target)), a[0], a[1], a[2]);
+            break;
+        case Op::BodyRotation: {
+            RigidBody& body = rigidBody(target);
+            dMatrix3 R;
+            toOdeRotation(body.transform().m, R);
+            dBodySetRotation(odeBody(body), R);
+            refreshPose(body);
+            break;
+        }
+        case Op::BodyLinearVelocity:
+            dBodySetLinearVel(odeBody(rigidBody(target)), a[0], a[1], a[2]);
+            break;
+        case Op::BodyAngularVelocity:
+            dBodySetAngularVel(odeBody(rigidBody(target)), a[0], a[1], a[2]);
+            break;
+        case Op::BodyLinearDamping:
+        case Op::BodyAngularDamping: {
+            RigidBody& body = rigidBody(target);
+            applyDamping(body, odeWorld(body.world()).appliedStep);
+            break;
+        }
+        case Op::BodyMass:
+        case Op::BodyInertia:
+        case Op::BodyInertiaOptions:
+        case Op::BodyImmovable:
+            applyMass(rigidBody(target));
+            break;
+        case Op::BodyAddForce:
+        case Op::BodyAddTorque:
+        case Op::BodyAddImpulse:
+        case Op::BodyAddForceAtPoint:
+        case Op::BodyAddImpulseAtPoint:
+        case Op::BodyClearAccumulators:
+            // Kept by the façade and handed over just before each step.
+            break;
+        case Op::SpaceCreate: {
+            dSpaceID space = dHashSpaceCreate(nullptr);
+            // The façade destroys its models itself.
+            dSpaceSetCleanup(space, 0);
+            target.setKitHandle(space);
+            break;
+        }
+        case Op::SpaceDestroy:
+            dSpaceDestroy(odeSpace(static_cast<CollisionSpace&>(target)));
+            target.setKitHandle(nullptr);
+            break;
+        case Op::SpaceRegisterShapeTypes:
+        case Op::SpaceContactCallback:
+        case Op::SpaceRelease:
+        case Op::SpaceUpdate:
+            // ODE knows its shapes, reports through the near callback and
+            // updates bounds in each pass.
+            break;
+        case Op::ColliderCreate: {
+            auto& model = collider(target);
+            dGeomID geom = createGeom(model.shape());
+            dGeomSetData(geom, &model);
+            model.setKitHandle(geom);
+            break;
+        }
+        case Op::ColliderDestroy:
+            dGeomDestroy(odeGeom(collider(target)));
+            target.setKitHandle(nullptr);
+            break;
+        case Op::ColliderAttach: {
+            auto& model = collider(target);
+            if (model.shape().type == ShapeType::Plane)
+                break;
+            dGeomID geom = odeGeom(model);
+            dGeomSetBody(geom, odeBody(*model.body()));
+            dMatrix3 R;
+            toOdeRotation(model.relativeTransform().m, R);
+            dGeomSetOffsetRotation(geom, R);
+            Vec3 p = model.relativeTransform().position();
+            dGeomSetOffsetPosition(geom, p.x, p.y, p.z);
+            break;
+        }
+        case Op::ColliderPlace: {
+            auto& model = collider(target);
+            if (model.shape().type == ShapeType::Plane)
+                break;
+            dGeomID geom = odeGeom(model);
+            if (dGeomGetBody(geom))
+                dGeomSetBody(geom, nullptr);
+            Matrix4 t = model.transform();
+            dMatrix3 R;
+            toOdeRotation(t.m, R);
+            dGeomSetRotation(geom, R);
+            dGeomSetPosition(geom, t.at(3, 0), t.at(3, 1), t.at(3, 2));
+            break;
+        }
+        case Op::ColliderInsert: {
+            auto& model = collider(target);
+            dSpaceAdd(odeSpace(model.space()), odeGeom(model));
+            break;
+        }
+        case Op::ColliderRemove: {
+            auto& model = collider(target);
+            if (dGeomGetSpace(odeGeom(model)))
+                dSpaceRemove(odeSpace(model.space()), odeGeom(model));
+            break;
+        }
+        case Op::ColliderUserData:
+        case Op::ColliderSortKey:
+        case Op::ColliderMaterial:
+        case Op::ColliderUpdateBounds:
+        case Op::ColliderDisablePair:
+            // Kept and used by the façade; bounds are updated in each pass.
+            break;
+        case Op::ContactCreate: {
+            auto* contacts = new OdeContacts;
+            contacts->group = dJointGroupCreate(0);
+            target.setKitHandle(contacts);
+            break;
+        }
+        case Op::ContactDestroy: {
+            auto* contacts = &odeContacts(static_cast<ContactTable&>(target));
+            dJointGroupDestroy(contacts->group);
+            delete contacts;
+            target.setKitHandle(nullptr);
+            break;
+        }
+        case Op::ContactMaxAdhesiveForce: {
+            auto& contacts = odeContacts(static_cast<ContactTable&>(target));
+            if (a[2] != 0 && !contacts.adhesionReported) {
+                reportMessage(MessageLevel::Warning, "maximum adhesive force is not supported; contacts do not stick");
+                contacts.adhesionReported = true;
+            }
+            break;
+        }
+        case Op::ContactNewMaterial:
+        case Op::ContactResetPair:
+        case Op::ContactRestitution:
+        case Op::ContactFriction:
+        case Op::ContactSlip1:
+        case Op::ContactSlip2:
+        case Op::ContactSoftness:
+        case Op::ContactType:
+            // Read from the façade's pair records as each contact is made.
+            break;
+        case Op::ContactCollide:
+            collide(static_cast<ContactTable&>(target));
+            break;
+        case Op::ConstraintCreate:
+            createJoint(constraint(target));
+            break;
+        case Op::ConstraintDestroy: {
+            auto* j = &odeJoint(constraint(target));
+            forEachJoint(*j, dJointDestroy);
+            delete j;
+            target.setKitHandle(nullptr);
+            break;
+        }
+        case Op::ConstraintBodies:
+            attach(constraint(target));
+            break;
+        case Op::ConstraintEnable:
+            forEachJoint(odeJoint(constraint(target)), dJointEnable);
+            break;
+        case Op::ConstraintDisable:
+            forEachJoint(odeJoint(constraint(target)), dJointDisable);
+            break;
+        case Op::ConstraintSortKey:
+            break;
+        case Op::ConstraintFrame:
+            if (a[0] == 0 && constraint(target).kind() == Constraint::Kind::Hinge)
+                placeHinge(hinge(target), hingeAngle(hinge(target)));
+            break;
+        case Op::HingeStops:
+        case Op::HingeBounds:
+        case Op::HingeLimitActive:
+        case Op::HingeRestitution:
+            applyHingeStops(hinge(target));
+            break;
+        case Op::HingeStiffness:
+        case Op::HingeDamping:
+            applyHingeSoftness(hinge(target), odeWorld(hinge(target).world()).appliedStep);
+            break;
+        case Op::HingeLimitPosition:
+            placeHinge(hinge(target), a[0]);
+            break;
+        case Op::HingeResetMeasured:
+            placeHinge(hinge(target), 0);
+            break;
+        case Op::HingeMotor:
+            applyHingeMotor(hinge(target));
+            break;
+        case Op::RproAttachmentPosition:
+        case Op::RproAttachmentOrientation:
+        case Op::RproRelativeOrientation:
+        case Op::RproLinearStrength:
+        case Op::RproAngularStrength:
+            // Read from the façade before every step.
+            break;
+        case Op::TsFixedMask:
+        case Op::TsHardLimitMask:
+        case Op::TsSoftLimitMask:
+        case Op::TsHardRadius:
+        case Op::TsSoftRadius:
+        case Op::TsLimitAngle:
+        case Op::TsSoftStiffness:
+        case Op::TsSoftDamping:
+        case Op::TsLinearDriveMode:
+        case Op::TsAngularDriveMode:
+        case Op::TsDriveStiffness:
+        case Op::TsDriveDamping:
+        case Op::TsDriveForceLimit:
+        case Op::TsDesiredPosition:
+        case Op::TsDesiredVelocity:
+        case Op::TsDesiredOrientation:
+        case Op::TsDesiredAngularVelocity:
+            // Read from the façade before every step.
+            break;
+        case Op::Count:
+            break;
+        }
+    }
+
+    double measure(Measure what, const KitObject& target, double kept) override
+    {
+        switch (what) {
+        case Measure::HingeAngle:
+        case Measure::HingeAngleRate: {
+            auto& h = static_cast<const HingeJoint&>(target);
+            if (!attached(h))
+                return kept;
+            return what == Measure::HingeAngle ? hingeAngle(h) : dJointGetHingeAngleRate(odeJoint(h).main);
+        }
+        }
+        return kept;
+    }
+
+private:
+    static DynamicsWorld& world(KitObject& o) { return static_cast<DynamicsWorld&>(o); }
+    static RigidBody& rigidBody(KitObject& o) { return static_cast<RigidBody&>(o); }
+    static Collider& collider(KitObject& o) { return static_cast<Collider&>(o); }
+    static Constraint& constraint(KitObject& o) { return static_cast<Constraint&>(o); }
+    static HingeJoint& hinge(KitObject& o) { return static_cast<HingeJoint&>(o); }
+
+    void createJoint(Constraint& c)
+    {
+        auto* j = new OdeJoint;
+        c.setKitHandle(j);
+        dWorldID world = odeWorld(c.world()).id;
+        switch (c.kind()) {
+        case Constraint::Kind::Hinge: {
+            j->main = dJointCreateHinge(world, nullptr);
+            auto& h = static_cast<HingeJoint&>(c);
+            applyHingeStops(h);
+            applyHingeSoftness(h, odeWorld(c.world()).appliedStep);
+            applyHingeMotor(h);
+            break;
+        }
+        case Constraint::Kind::TwistSwing:
+            j->main = dJointCreateBall(world, nullptr);
+            j->linear = dJointCreateLMotor(world, nullptr);
+            dJointSetLMotorNumAxes(j->linear, 3);
+            j->angular = dJointCreateAMotor(world, nullptr);
+            dJointSetAMotorMode(j->angular, dAMotorUser);
+            dJointSetAMotorNumAxes(j->angular, 3);
+            break;
+        case Constraint::Kind::Rpro:
+            j->linear = dJointCreateLMotor(world, nullptr);
+            dJointSetLMotorNumAxes(j->linear, 3);
+            j->angular = dJointCreateAMotor(world, nullptr);
+            dJointSetAMotorMode(j->angular, dAMotorUser);
+            dJointSetAMotorNumAxes(j->angular, 3);
+            break;
+        }
+        if (j->main)
+            dJointSetFeedback(j->main, &j->feedback);
+        if (j->linear)
+            dJointSetFeedback(j->linear, &j->feedback);
+        if (j->angular)
+            dJointSetFeedback(j->angular, &j->angularFeedback);
+        forEachJoint(*j, dJointDisable);
+    }
+
+    void attach(Constraint& c)
+    {
+        OdeJoint& j = odeJoint(c);
+        dBodyID first = bodyOrWorld(c.body(0)), second = bodyOrWorld(c.body(1));
+        if (c.kind() == Constraint::Kind::Hinge) {
+            auto& h = static_cast<HingeJoint&>(c);
+            double angle = hingeAngle(h);
+            dJointAttach(j.main, first, second);
+            placeHinge(h, angle);
+        } else {
+            for (dJointID id : {j.main, j.linear, j.angular})
+                if (id)
+                    dJointAttach(id, first, second);
+        }
+        if (!first && !second)
+            forEachJoint(j, dJointDisable);
+    }
+
+    void collide(ContactTable& table)
+    {
+        OdeContacts& contacts = odeContacts(table);
+        // The previous pass's contacts acted in the step that came before.
+        dJointGroupEmpty(contacts.group);
+        placePlanes(table.space());
+        CollidePass pass{&table, &contacts, odeWorld(table.space().world()).id};
+        dSpaceCollide(odeSpace(table.space()), &pass, nearCallback);
+    }
+
+    void step(DynamicsWorld& world, double h)
+    {
+        OdeWorld& w = odeWorld(world);
+        bool stepChanged = h != w.appliedStep;
+        if (stepChanged) {
+            w.appliedStep = h;
+            for (auto& body : world.bodies())
+                applyDamping(*body, h);
+        }
+        for (auto& body : world.bodies()) {
+            dBodyID b = odeBody(*body);
+            if (body->isImmovable() || !dBodyIsEnabled(b))
+                continue;
+            Vec3 f = body->accumulatedForce(), t = body->accumulatedTorque();
+            Vec3 j = body->accumulatedImpulse(), aj = body->accumulatedAngularImpulse();
+            dVector3 fromImpulse, fromAngularImpulse;
+            dWorldImpulseToForce(w.id, h, j.x, j.y, j.z, fromImpulse);
+            dWorldImpulseToForce(w.id, h, aj.x, aj.y, aj.z, fromAngularImpulse);
+            dBodyAddForce(b, f.x + fromImpulse[0], f.y + fromImpulse[1], f.z + fromImpulse[2]);
+            dBodyAddTorque(b, t.x + fromAngularImpulse[0], t.y + fromAngularImpulse[1],
+                           t.z + fromAngularImpulse[2]);
+        }
+        if (stepChanged) {
+            for (auto& c : world.constraints())
+                if (c->kind() == Constraint::Kind::Hinge)
+                    applyHingeSoftness(static_cast<HingeJoint&>(*c), h);
+        }
+        for (auto& c : world.constraints())
+            if (c->isEnabled()) {
+                if (c->kind() == Constraint::Kind::Rpro)
+                    driveRpro(static_cast<RproJoint&>(*c), h);
+                else if (c->kind() == Constraint::Kind::TwistSwing)
+                    driveTwistSwing(static_cast<TwistSwingJoint&>(*c), h);
+            }
+        dWorldStep(w.id, h);
+        for (auto& body : world.bodies()) {
+            dBodyID b = odeBody(*body);
+            refreshPose(*body);
+            body->refreshVelocities(vec(dBodyGetLinearVel(b)), vec(dBodyGetAngularVel(b)));
+            body->refreshEnabled(dBodyIsEnabled(b) != 0);
+        }
+        for (auto& c : world.constraints()) {
+            OdeJoint& j = odeJoint(*c);
+            if (c->isEnabled())
+                c->refreshFeedback(vec(j.feedback.f1) + vec(j.angularFeedback.f1),
+                                   vec(j.feedback.t1) + vec(j.angularFeedback.t1));
+            else
+                c->refreshFeedback({}, {});
+        }
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Backend> makeOdeBackend() { return std::make_shared<OdeBackend>(); }
+
+} // namespace platform::physics

@@ -1,0 +1,249 @@
+#include "platform/physics/RigidBody.h"
+
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/KitMessages.h"
+
+#include <algorithm>
+
+namespace platform::physics {
+namespace {
+
+bool positiveFinite(float v) { return std::isfinite(v) && v > 0; }
+
+float clampToLargest(double v) { return v >= kLargestFloat ? kLargestFloat : static_cast<float>(v); }
+
+// Values that are not numbers would reach the dynamics and end in its
+// assertions; they are refused here.
+bool accept(bool ok, const char* what)
+{
+    if (!ok)
+        reportMessage(MessageLevel::Warning, std::string("refused body ") + what + ": not finite numbers");
+    return ok;
+}
+
+} // namespace
+
+RigidBody::RigidBody(DynamicsWorld& world) : m_world(world) {}
+
+void RigidBody::call(Op op, std::initializer_list<double> args) { m_world.backend().call(op, *this, args); }
+
+void RigidBody::enable()
+{
+    m_enabled = true;
+    call(Op::BodyEnable, {});
+}
+
+void RigidBody::disable()
+{
+    m_enabled = false;
+    call(Op::BodyDisable, {});
+}
+
+void RigidBody::setSortKey(int key)
+{
+    m_sortKey = key;
+    call(Op::BodySortKey, {double(key)});
+}
+
+void RigidBody::setTransform(const Matrix4& t)
+{
+    if (!accept(isPlacement(t), "transform"))
+        return;
+    m_transform = t;
+    const float* m = t.m;
+    call(Op::BodyTransform, {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12],
+                             m[13], m[14], m[15]});
+}
+
+void RigidBody::setPosition(Vec3 p)
+{
+    if (!accept(isFinite(p), "position"))
+        return;
+    m_transform.setRow(3, p);
+    call(Op::BodyPosition, {p.x, p.y, p.z});
+}
+
+std::array<float, 9> RigidBody::rotation() const
+{
+    std::array<float, 9> r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[i * 3 + j] = m_transform.at(i, j);
+    return r;
+}
+
+void RigidBody::setRotation(const std::array<float, 9>& r)
+{
+    Matrix4 check;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            check.at(i, j) = r[i * 3 + j];
+    if (!accept(isPlacement(check), "rotation"))
+        return;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m_transform.at(i, j) = r[i * 3 + j];
+    call(Op::BodyRotation, {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]});
+}
+
+void RigidBody::setLinearVelocity(Vec3 v)
+{
+    if (!accept(isFinite(v), "setLinearVelocity"))
+        return;
+    m_linearVelocity = v;
+    call(Op::BodyLinearVelocity, {v.x, v.y, v.z});
+}
+
+void RigidBody::setAngularVelocity(Vec3 v)
+{
+    if (!accept(isFinite(v), "setAngularVelocity"))
+        return;
+    m_angularVelocity = v;
+    call(Op::BodyAngularVelocity, {v.x, v.y, v.z});
+}
+
+Vec3 RigidBody::velocityAtPoint(Vec3 p) const
+{
+    return m_linearVelocity + cross(m_angularVelocity, p - position());
+}
+
+void RigidBody::setLinearDamping(float c)
+{
+    m_linearDamping = c;
+    call(Op::BodyLinearDamping, {c});
+}
+
+void RigidBody::setAngularDamping(float c)
+{
+    m_angularDamping = c;
+    call(Op::BodyAngularDamping, {c});
+}
+
+void RigidBody::setMass(float mass)
+{
+    if (!positiveFinite(mass)) {
+        reportMessage(MessageLevel::Warning, "refused body mass " + std::to_string(mass) + ": not a positive number");
+        return;
+    }
+    if (mass >= kLargestFloat) {
+        makeImmovable();
+        return;
+    }
+    m_mass = mass;
+    m_immovable = false;
+    call(Op::BodyMass, {mass});
+}
+
+void RigidBody::setInertia(Vec3 d)
+{
+    if (!positiveFinite(d.x) || !positiveFinite(d.y) || !positiveFinite(d.z)) {
+        reportMessage(MessageLevel::Warning, "refused body inertia (" + std::to_string(d.x) + ", " +
+                                                 std::to_string(d.y) + ", " + std::to_string(d.z) +
+                                                 "): not positive numbers");
+        return;
+    }
+    m_inertia = d;
+    call(Op::BodyInertia, {d.x, d.y, d.z});
+}
+
+Vec3 RigidBody::sphereInertia(float mass, float radius)
+{
+    float i = clampToLargest(0.4 * double(mass) * double(radius) * double(radius));
+    return {i, i, i};
+}
+
+Vec3 RigidBody::boxInertia(float mass, float a, float b, float c)
+{
+    double m = mass, a2 = double(a) * a, b2 = double(b) * b, c2 = double(c) * c;
+    return {clampToLargest(m * (b2 + c2) / 12), clampToLargest(m * (a2 + c2) / 12), clampToLargest(m * (a2 + b2) / 12)};
+}
+
+void RigidBody::setSphereInertia(float mass, float radius) { setInertia(sphereInertia(mass, radius)); }
+
+void RigidBody::setBoxInertia(float mass, float a, float b, float c) { setInertia(boxInertia(mass, a, b, c)); }
+
+void RigidBody::setInertiaOptions(bool nonSpherical, bool gyroscopic)
+{
+    m_nonSpherical = nonSpherical;
+    m_gyroscopic = gyroscopic;
+    call(Op::BodyInertiaOptions, {double(nonSpherical), double(gyroscopic)});
+}
+
+void RigidBody::makeImmovable()
+{
+    m_immovable = true;
+    m_mass = kLargestFloat;
+    call(Op::BodyImmovable, {});
+}
+
+void RigidBody::addForce(Vec3 f)
+{
+    if (!accept(isFinite(f), "addForce"))
+        return;
+    m_force = m_force + f;
+    call(Op::BodyAddForce, {f.x, f.y, f.z});
+}
+
+void RigidBody::addTorque(Vec3 t)
+{
+    if (!accept(isFinite(t), "addTorque"))
+        return;
+    m_torque = m_torque + t;
+    call(Op::BodyAddTorque, {t.x, t.y, t.z});
+}
+
+void RigidBody::addImpulse(Vec3 j)
+{
+    if (!accept(isFinite(j), "addImpulse"))
+        return;
+    m_impulse = m_impulse + j;
+    call(Op::BodyAddImpulse, {j.x, j.y, j.z});
+}
+
+void RigidBody::addForceAtPoint(Vec3 f, Vec3 p)
+{
+    if (!accept(isFinite(f) && isFinite(p), "addForceAtPoint"))
+        return;
+    m_force = m_force + f;
+    m_torque = m_torque + cross(p - position(), f);
+    call(Op::BodyAddForceAtPoint, {f.x, f.y, f.z, p.x, p.y, p.z});
+}
+
+void RigidBody::addImpulseAtPoint(Vec3 j, Vec3 p)
+{
+    if (!accept(isFinite(j) && isFinite(p), "addImpulseAtPoint"))
+        return;
+    m_impulse = m_impulse + j;
+    m_angularImpulse = m_angularImpulse + cross(p - position(), j);
+    call(Op::BodyAddImpulseAtPoint, {j.x, j.y, j.z, p.x, p.y, p.z});
+}
+
+void RigidBody::clearAccumulators()
+{
+    m_force = m_torque = m_impulse = m_angularImpulse = Vec3{};
+    m_lastForce = m_lastTorque = Vec3{};
+    call(Op::BodyClearAccumulators, {});
+}
+
+void RigidBody::refreshVelocities(Vec3 linear, Vec3 angular)
+{
+    m_linearVelocity = linear;
+    m_angularVelocity = angular;
+}
+
+void RigidBody::beginStep(float h)
+{
+    m_lastForce = m_force + m_impulse * (1.0f / h);
+    m_lastTorque = m_torque + m_angularImpulse * (1.0f / h);
+    m_previousLinearVelocity = m_linearVelocity;
+    m_previousAngularVelocity = m_angularVelocity;
+}
+
+void RigidBody::endStep(float h)
+{
+    m_force = m_torque = m_impulse = m_angularImpulse = Vec3{};
+    m_linearAcceleration = (m_linearVelocity - m_previousLinearVelocity) * (1.0f / h);
+    m_angularAcceleration = (m_angularVelocity - m_previousAngularVelocity) * (1.0f / h);
+}
+
+} // namespace platform::physics

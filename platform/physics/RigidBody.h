@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/physics/Backend.h"
+#include "platform/physics/KitMath.h"
+
+#include <array>
+
+namespace platform::physics {
+
+class DynamicsWorld;
+
+// One rigid body of a dynamics world. Made and destroyed by its world.
+class RigidBody : public KitObject {
+public:
+    explicit RigidBody(DynamicsWorld& world);
+
+    DynamicsWorld& world() const { return m_world; }
+
+    void enable();
+    void disable();
+    bool isEnabled() const { return m_enabled; }
+
+    void setSortKey(int key);
+    int sortKey() const { return m_sortKey; }
+
+    // The body's 4x4; its address stays the same for the body's life and it
+    // is refreshed after every step and every change of the pose.
+    const Matrix4& transform() const { return m_transform; }
+    void setTransform(const Matrix4& transform);
+    Vec3 position() const { return m_transform.position(); }
+    void setPosition(Vec3 position);
+    // The 3x3 rotation, the axes row by row.
+    std::array<float, 9> rotation() const;
+    void setRotation(const std::array<float, 9>& rows);
+
+    Vec3 linearVelocity() const { return m_linearVelocity; }
+    void setLinearVelocity(Vec3 velocity);
+    Vec3 angularVelocity() const { return m_angularVelocity; }
+    void setAngularVelocity(Vec3 velocity);
+    // Velocity of the body's material point at a world position.
+    Vec3 velocityAtPoint(Vec3 worldPoint) const;
+    // (v - v before) / h over the last step.
+    Vec3 linearAcceleration() const { return m_linearAcceleration; }
+    Vec3 angularAcceleration() const { return m_angularAcceleration; }
+
+    // Damping coefficients, per second.
+    void setLinearDamping(float coefficient);
+    float linearDamping() const { return m_linearDamping; }
+    void setAngularDamping(float coefficient);
+    float angularDamping() const { return m_angularDamping; }
+
+    // Mass and the diagonal of the inertia tensor. Values that are not
+    // positive finite numbers are refused with a warning. A mass of the
+    // largest float makes the body immovable; a finite one makes it movable.
+    void setMass(float mass);
+    float mass() const { return m_mass; }
+    void setInertia(Vec3 diagonal);
+    Vec3 inertia() const { return m_inertia; }
+    void setSphereInertia(float mass, float radius);
+    void setBoxInertia(float mass, float sideX, float sideY, float sideZ);
+    static Vec3 sphereInertia(float mass, float radius);
+    static Vec3 boxInertia(float mass, float sideX, float sideY, float sideZ);
+    // Off: the body turns as if its inertia were the mean of the diagonal,
+    // without the gyroscopic term. On: the full tensor, with it.
+    void setInertiaOptions(bool nonSpherical, bool gyroscopic);
+    bool nonSphericalInertia() const { return m_nonSpherical; }
+    bool gyroscopic() const { return m_gyroscopic; }
+
+    // Immovable: moved only by its velocity, never by forces or contacts.
+    void makeImmovable();
+    bool isImmovable() const { return m_immovable; }
+
+    void addForce(Vec3 force);
+    void addTorque(Vec3 torque);
+    void addImpulse(Vec3 impulse);
+    void addForceAtPoint(Vec3 force, Vec3 worldPoint);
+    void addImpulseAtPoint(Vec3 impulse, Vec3 worldPoint);
+    // Clears the accumulators and the last force and torque.
+    void clearAccumulators();
+
+    // Accumulated since the last step.
+    Vec3 accumulatedForce() const { return m_force; }
+    Vec3 accumulatedTorque() const { return m_torque; }
+    Vec3 accumulatedImpulse() const { return m_impulse; }
+    Vec3 accumulatedAngularImpulse() const { return m_angularImpulse; }
+    // What the accumulators held just before the last step (impulses as
+    // forces over that step).
+    Vec3 lastForce() const { return m_lastForce; }
+    Vec3 lastTorque() const { return m_lastTorque; }
+
+    // Backend side: the state the dynamics left.
+    void refreshPose(const Matrix4& transform) { m_transform = transform; }
+    void refreshVelocities(Vec3 linear, Vec3 angular);
+    void refreshEnabled(bool enabled) { m_enabled = enabled; }
+    // World side, around each step.
+    void beginStep(float timeStep);
+    void endStep(float timeStep);
+
+private:
+    void call(Op op, std::initializer_list<double> args);
+
+    DynamicsWorld& m_world;
+    Matrix4 m_transform;
+    bool m_enabled = true;
+    int m_sortKey = 0;
+    Vec3 m_linearVelocity, m_angularVelocity;
+    Vec3 m_previousLinearVelocity, m_previousAngularVelocity;
+    Vec3 m_linearAcceleration, m_angularAcceleration;
+    float m_linearDamping = 0, m_angularDamping = 0;
+    float m_mass = 1;
+    Vec3 m_inertia{1, 1, 1};
+    bool m_nonSpherical = false, m_gyroscopic = false;
+    bool m_immovable = false;
+    Vec3 m_force, m_torque, m_impulse, m_angularImpulse;
+    Vec3 m_lastForce, m_lastTorque;
+};
+
+} // namespace platform::physics

@@ -1,0 +1,176 @@
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/ContactTable.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/OdeBackend.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/TwistSwingJoint.h"
+#include "platform/physics/tests/recording/RecordingBackend.h"
+
+#include "MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+using namespace platform::physics;
+
+namespace {
+
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
+const float infinite = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+TEST(Guards, ValuesThatAreNotNumbersNeverReachTheBackend)
+{
+    Matrix4 flat; // a rotation with a zero axis
+    flat.setRow(2, {0, 0, 0});
+    Matrix4 mirrored;
+    mirrored.setRow(2, {0, 0, -1});
+    Matrix4 unfinished;
+    unfinished.at(3, 1) = infinite;
+    struct Case {
+        const char* name;
+        std::function<void(DynamicsWorld&, RigidBody&, Collider&, HingeJoint&)> act;
+    };
+    const Case cases[] = {
+        {"gravity", [](auto& w, auto&, auto&, auto&) { w.setGravity({0, notANumber, 0}); }},
+        {"transform", [&](auto&, auto& b, auto&, auto&) { b.setTransform(unfinished); }},
+        {"flat transform", [&](auto&, auto& b, auto&, auto&) { b.setTransform(flat); }},
+        {"mirrored transform", [&](auto&, auto& b, auto&, auto&) { b.setTransform(mirrored); }},
+        {"position", [](auto&, auto& b, auto&, auto&) { b.setPosition({infinite, 0, 0}); }},
+        {"rotation", [](auto&, auto& b, auto&, auto&) { b.setRotation({0, 0, 0, 0, 0, 0, 0, 0, 0}); }},
+        {"linear velocity", [](auto&, auto& b, auto&, auto&) { b.setLinearVelocity({notANumber, 0, 0}); }},
+        {"angular velocity", [](auto&, auto& b, auto&, auto&) { b.setAngularVelocity({0, 0, infinite}); }},
+        {"force", [](auto&, auto& b, auto&, auto&) { b.addForce({notANumber, 0, 0}); }},
+        {"torque", [](auto&, auto& b, auto&, auto&) { b.addTorque({notANumber, 0, 0}); }},
+        {"impulse", [](auto&, auto& b, auto&, auto&) { b.addImpulse({notANumber, 0, 0}); }},
+        {"force at point", [](auto&, auto& b, auto&, auto&) { b.addForceAtPoint({1, 0, 0}, {notANumber, 0, 0}); }},
+        {"impulse at point", [](auto&, auto& b, auto&, auto&) { b.addImpulseAtPoint({infinite, 0, 0}, {}); }},
+        {"model placement", [&](auto&, auto&, auto& c, auto&) { c.place(flat); }},
+        {"model on a body", [&](auto&, auto& b, auto& c, auto&) { c.attachTo(b, unfinished); }},
+        {"hinge motor", [](auto&, auto&, auto&, auto& h) { h.setMotor(notANumber, 1); }},
+        {"hinge limit position", [](auto&, auto&, auto&, auto& h) { h.setLimitPosition(infinite); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedRecordingBackend rec;
+        MessageCapture messages;
+        DynamicsWorld world;
+        RigidBody* body = world.createBody();
+        CollisionSpace space(world, {4, 4, 1, nullptr});
+        Collider* model = space.createCollider(Shape::sphere(1));
+        HingeJoint* hinge = world.createHinge();
+        rec->clear();
+        c.act(world, *body, *model, *hinge);
+        EXPECT_TRUE(rec->calls().empty());
+        EXPECT_EQ(messages.count(MessageLevel::Warning), 1);
+        EXPECT_EQ(body->transform(), Matrix4{});
+        EXPECT_EQ(body->linearVelocity(), Vec3{});
+        EXPECT_EQ(body->accumulatedForce(), Vec3{});
+        EXPECT_EQ(world.gravity(), Vec3{});
+    }
+}
+
+TEST(Guards, DestroyingABodyLetsGoOfWhatWasOnIt)
+{
+    ScopedRecordingBackend rec;
+    DynamicsWorld world;
+    CollisionSpace space(world, {4, 4, 1, nullptr});
+    RigidBody* a = world.createBody();
+    RigidBody* b = world.createBody();
+    b->setPosition({0, 3, 0});
+    HingeJoint* hinge = world.createHinge();
+    hinge->setBodies(a, b);
+    Collider* model = space.createCollider(Shape::box(1, 1, 1));
+    Matrix4 relative;
+    relative.setRow(3, {1, 0, 0});
+    model->attachTo(*b, relative);
+    world.destroyBody(b);
+    EXPECT_EQ(hinge->body(0), a);
+    EXPECT_EQ(hinge->body(1), nullptr);
+    EXPECT_EQ(model->body(), nullptr);
+    EXPECT_EQ(model->transform().position(), (Vec3{1, 3, 0}));
+    auto names = rec->opNames();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[names.size() - 3], "ConstraintBodies");
+    EXPECT_EQ(names[names.size() - 2], "ColliderPlace");
+    EXPECT_EQ(names.back(), "BodyDestroy");
+}
+
+TEST(OdeTranslation, LargestFloatForcesAreUnlimited)
+{
+    EXPECT_EQ(odeForceLimit(kLargestFloat), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(odeForceLimit(-kLargestFloat), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(odeForceLimit(-5), 5.0);
+    EXPECT_EQ(odeForceLimit(0), 0.0);
+}
+
+TEST(OdeGuards, DriveValuesThatAreNotNumbersLeaveTheStepSound)
+{
+    installBackend(nullptr);
+    DynamicsWorld world;
+    world.setGravity({0, -9.8f, 0});
+    RigidBody* body = world.createBody();
+    auto* joint = world.createTwistSwing();
+    joint->setBodies(body, nullptr);
+    joint->setFrame(0, {});
+    joint->setFrame(1, {});
+    joint->setFixedMask(0);
+    joint->setLinearDriveMode(TwistSwingJoint::kDrivePosition);
+    joint->setDesiredPosition({notANumber, 0, 0});
+    joint->setAngularDriveMode(TwistSwingJoint::kDrivePosition | TwistSwingJoint::kDriveVelocity);
+    joint->setDriveStiffness(TwistSwingJoint::DriveAxis::Twist, notANumber);
+    joint->setDesiredAngularVelocity({infinite, 0, 0});
+    joint->setDesiredOrientation({notANumber, 0, 0, 0});
+    joint->enable();
+    for (int i = 0; i < 10; ++i)
+        world.step(1.0f / 120);
+    EXPECT_TRUE(isFinite(body->transform()));
+    EXPECT_TRUE(isFinite(body->linearVelocity()));
+}
+
+TEST(OdeThreads, AWorldStepsAndCollidesOnAnotherThread)
+{
+    installBackend(nullptr);
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    float height = 1;
+    std::thread worker([&] {
+        DynamicsWorld world;
+        world.setGravity({0, 0, -9.8f});
+        CollisionSpace space(world, {4, 4, 1, nullptr});
+        RigidBody* body = world.createBody();
+        body->setPosition({0, 0, 1});
+        Collider* ball = space.createCollider(Shape::sphere(0.5f));
+        ball->attachTo(*body, Matrix4{});
+        space.insert(*ball, nullptr, 0);
+        Collider* ground = space.createCollider(Shape::plane());
+        ground->place(Matrix4{});
+        space.insert(*ground, nullptr, 0);
+        {
+            ContactTable contacts(space, 1);
+            for (int i = 0; i < 240; ++i) {
+                world.step(1.0f / 120);
+                contacts.collide();
+            }
+        }
+        std::lock_guard lock(m);
+        height = body->position().z;
+        finished = true;
+        done.notify_one();
+    });
+    {
+        std::unique_lock lock(m);
+        EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return finished; }));
+    }
+    worker.join();
+    EXPECT_NEAR(height, 0.5f, 0.01f);
+}

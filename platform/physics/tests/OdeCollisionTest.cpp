@@ -1,0 +1,208 @@
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/ContactTable.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+#include "MessageCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace platform::physics;
+
+namespace {
+
+constexpr float h = 1.0f / 120;
+
+// A world on ODE with gravity along -z, a space and a contact table.
+struct Scene {
+    Scene()
+    {
+        installBackend(nullptr);
+        world = std::make_unique<DynamicsWorld>();
+        world->setGravity({0, 0, -9.8f});
+        space = std::make_unique<CollisionSpace>(*world, SpaceSettings{32, 64, 1.0f, nullptr});
+        contacts = std::make_unique<ContactTable>(*space, 1);
+    }
+    ~Scene()
+    {
+        contacts.reset();
+        space.reset();
+        world.reset();
+    }
+
+    RigidBody* box(Vec3 at, float side)
+    {
+        RigidBody* b = world->createBody();
+        b->setMass(1);
+        b->setBoxInertia(1, side, side, side);
+        b->setPosition(at);
+        Collider* c = space->createCollider(Shape::box(side, side, side));
+        c->attachTo(*b, Matrix4{});
+        space->insert(*c, nullptr, 0);
+        return b;
+    }
+
+    Collider* ground(float height)
+    {
+        Collider* plane = space->createCollider(Shape::plane());
+        Matrix4 t;
+        t.setRow(3, {0, 0, height});
+        plane->place(t);
+        space->insert(*plane, nullptr, 0);
+        return plane;
+    }
+
+    // Step first, collide after: contacts act one step late.
+    void run(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            world->step(h);
+            contacts->collide();
+        }
+    }
+
+    bool touching(const Collider* x, const Collider* y) const
+    {
+        return std::any_of(contacts->records().begin(), contacts->records().end(), [&](const ContactRecord& r) {
+            return (r.a == x && r.b == y) || (r.a == y && r.b == x);
+        });
+    }
+
+    std::unique_ptr<DynamicsWorld> world;
+    std::unique_ptr<CollisionSpace> space;
+    std::unique_ptr<ContactTable> contacts;
+};
+
+Collider* modelOf(Scene& s, RigidBody* body)
+{
+    for (auto& c : s.space->colliders())
+        if (c->body() == body)
+            return c.get();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(OdeCollision, ABoxDroppedOnAPlaneComesToRestOnIt)
+{
+    Scene s;
+    Collider* plane = s.ground(0);
+    RigidBody* box = s.box({0, 0, 2}, 1);
+    s.run(360);
+    // tolerance: a few millimetres of contact softness
+    EXPECT_NEAR(box->position().z, 0.5f, 0.01f);
+    EXPECT_NEAR(length(box->linearVelocity()), 0, 0.01f);
+    ASSERT_EQ(s.contacts->records().size(), 1u);
+    EXPECT_TRUE(s.touching(plane, modelOf(s, box)));
+    EXPECT_GT(s.contacts->records()[0].contactCount, 0);
+}
+
+TEST(OdeCollision, APlaneFollowsItsPlacementAndItsBody)
+{
+    Scene s;
+    // Tilted placement: the plane's z axis becomes world +z, origin at z = -1.
+    Collider* plane = s.space->createCollider(Shape::plane());
+    RigidBody* holder = s.world->createBody();
+    holder->makeImmovable();
+    holder->setPosition({0, 0, -1});
+    plane->attachTo(*holder, Matrix4{});
+    s.space->insert(*plane, nullptr, 0);
+    RigidBody* box = s.box({0, 0, 1}, 1);
+    s.run(360);
+    EXPECT_NEAR(box->position().z, -0.5f, 0.01f);
+    EXPECT_TRUE(s.touching(plane, modelOf(s, box)));
+}
+
+TEST(OdeCollision, AnImmovableBodyIsNotPushedByACollision)
+{
+    Scene s;
+    s.world->setGravity({0, 0, 0});
+    RigidBody* wall = s.box({0, 0, 0}, 1);
+    wall->makeImmovable();
+    RigidBody* ball = s.box({-2, 0, 0}, 0.5f);
+    ball->setLinearVelocity({5, 0, 0});
+    s.run(120);
+    EXPECT_EQ(wall->position(), Vec3{});
+    EXPECT_EQ(wall->linearVelocity(), Vec3{});
+    EXPECT_LT(ball->position().x, -0.7f); // stopped at the wall, not through it
+}
+
+TEST(OdeCollision, CollisionOnlyModelsAreRecordedWithoutBeingMoved)
+{
+    Scene s;
+    s.world->setGravity({0, 0, 0});
+    RigidBody* a = s.box({0, 0, 0}, 1);
+    RigidBody* b = s.box({0.5f, 0, 0}, 1);
+    a->disable();
+    b->disable();
+    RigidBody* still = s.box({5, 0, 0}, 1);
+    still->makeImmovable();
+    Collider* free = s.space->createCollider(Shape::sphere(0.5f));
+    Matrix4 t;
+    t.setRow(3, {5.5f, 0, 0});
+    free->place(t);
+    s.space->insert(*free, nullptr, 0);
+    s.run(3);
+    EXPECT_TRUE(s.touching(modelOf(s, a), modelOf(s, b)));
+    EXPECT_TRUE(s.touching(modelOf(s, still), free));
+    EXPECT_EQ(a->position(), Vec3{});
+    EXPECT_EQ(b->position(), (Vec3{0.5f, 0, 0}));
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(b->isEnabled());
+}
+
+TEST(OdeCollision, ExcludedPairsMakeNoContacts)
+{
+    Scene s;
+    Collider* plane = s.ground(0);
+    RigidBody* box = s.box({0, 0, 0.4f}, 1);
+    modelOf(s, box)->disableCollisionWith(*plane);
+    s.run(60);
+    EXPECT_TRUE(s.contacts->records().empty());
+    EXPECT_LT(box->position().z, 0); // fell through
+}
+
+TEST(OdeCollision, FrictionAndContactTypeZero)
+{
+    for (int type : {2, 0}) {
+        SCOPED_TRACE(type);
+        Scene s;
+        s.contacts->setFriction(0, 0, 1);
+        s.contacts->setContactType(0, 0, type);
+        s.ground(0);
+        RigidBody* box = s.box({0, 0, 0.5f}, 1);
+        box->setLinearVelocity({2, 0, 0});
+        s.run(120);
+        if (type == 0)
+            EXPECT_NEAR(box->linearVelocity().x, 2, 0.01f);
+        else
+            EXPECT_NEAR(box->linearVelocity().x, 0, 0.01f);
+    }
+}
+
+TEST(OdeCollision, RestitutionBounces)
+{
+    Scene s;
+    s.contacts->setRestitution(0, 0, 0.8f);
+    s.ground(0);
+    RigidBody* box = s.box({0, 0, 1.5f}, 1);
+    float highestUpwards = 0;
+    for (int i = 0; i < 120; ++i) {
+        s.run(1);
+        highestUpwards = std::max(highestUpwards, box->linearVelocity().z);
+    }
+    EXPECT_GT(highestUpwards, 2.0f); // it hits at about 4.4 m/s
+}
+
+TEST(OdeCollision, AdhesionIsReportedOnceAsNotSupported)
+{
+    Scene s;
+    MessageCapture messages;
+    auto id = s.contacts->newMaterial();
+    s.contacts->setMaxAdhesiveForce(0, id, 5);
+    s.contacts->setMaxAdhesiveForce(id, id, 5);
+    EXPECT_EQ(messages.count(MessageLevel::Warning), 1);
+    EXPECT_EQ(s.contacts->pair(id, id).maxAdhesiveForce, 5.0f);
+}
