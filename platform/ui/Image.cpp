@@ -1,0 +1,419 @@
+#include "Image.h"
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <unordered_map>
+
+namespace platform::ui {
+
+namespace {
+
+constexpr std::uint32_t BiRgb = 0;
+constexpr std::uint32_t BiBitFields = 3;
+
+std::size_t strideFor(int width, int bitsPerPixel)
+{
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32) * 4;
+}
+
+// Little-endian reads at fixed offsets; callers check the extent first.
+std::uint32_t u32At(std::string_view b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+}
+
+std::uint16_t u16At(std::string_view b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+void put16(std::string& out, std::uint16_t v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+void put32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A masked channel scaled to 0..255.
+std::uint8_t channel(std::uint32_t value, std::uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = std::countr_zero(mask);
+    std::uint64_t max = mask >> shift;
+    std::uint64_t v = (value & mask) >> shift;
+    return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+}
+
+std::uint32_t toChannel(std::uint8_t value, std::uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = std::countr_zero(mask);
+    std::uint64_t max = mask >> shift;
+    return static_cast<std::uint32_t>(((value * max + 127) / 255) << shift) & mask;
+}
+
+} // namespace
+
+Image::Image(int width, int height)
+{
+    setSize(width, height);
+}
+
+void Image::setSize(int width, int height)
+{
+    if (width < 0 || height < 0 || width > MaxSide || height > MaxSide ||
+        static_cast<std::int64_t>(width) * height > MaxPixels)
+        throw ImageError("an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels is beyond the supported size");
+    m_width = width;
+    m_height = height;
+    m_stride = strideFor(width, 24);
+    m_pixels.assign(m_stride * static_cast<std::size_t>(height), 0);
+}
+
+std::uint8_t* Image::scanLine(int y)
+{
+    checkPoint(0, y);
+    return m_pixels.data() + m_stride * static_cast<std::size_t>(y);
+}
+
+const std::uint8_t* Image::scanLine(int y) const
+{
+    checkPoint(0, y);
+    return m_pixels.data() + m_stride * static_cast<std::size_t>(y);
+}
+
+void Image::checkPoint(int x, int y) const
+{
+    if (y < 0 || y >= m_height || x < 0 || (x >= m_width && !(x == 0 && m_width == 0)))
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the image");
+}
+
+Color Image::pixel(int x, int y) const
+{
+    checkPoint(x, y);
+    const std::uint8_t* p = m_pixels.data() + m_stride * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(x);
+    return {p[2], p[1], p[0]};
+}
+
+void Image::setPixel(int x, int y, Color color)
+{
+    checkPoint(x, y);
+    std::uint8_t* p = m_pixels.data() + m_stride * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(x);
+    p[0] = color.blue;
+    p[1] = color.green;
+    p[2] = color.red;
+}
+
+void Image::fill(Color color)
+{
+    for (int y = 0; y < m_height; ++y) {
+        std::uint8_t* p = m_pixels.data() + m_stride * static_cast<std::size_t>(y);
+        for (int x = 0; x < m_width; ++x, p += 3) {
+            p[0] = color.blue;
+            p[1] = color.green;
+            p[2] = color.red;
+        }
+    }
+}
+
+void Image::setPixelFormat(int bitsPerPixel, std::vector<Color> colorTable)
+{
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 &&
+        bitsPerPixel != 32)
+        throw ImageError("unsupported pixel format of " + std::to_string(bitsPerPixel) + " bits per pixel");
+    if (bitsPerPixel <= 8) {
+        std::size_t limit = std::size_t{1} << bitsPerPixel;
+        if (colorTable.size() > limit)
+            throw ImageError("a colour table of " + std::to_string(colorTable.size()) + " entries is too large for " +
+                             std::to_string(bitsPerPixel) + " bits per pixel");
+        if (colorTable.empty())
+            for (std::size_t i = 0; i < limit; ++i) {
+                auto level = static_cast<std::uint8_t>(i * 255 / (limit - 1));
+                colorTable.push_back({level, level, level});
+            }
+    } else {
+        colorTable.clear();
+    }
+    m_bitsPerPixel = bitsPerPixel;
+    m_colorTable = std::move(colorTable);
+    m_bitFields[0] = m_bitFields[1] = m_bitFields[2] = 0;
+}
+
+bool Image::samePixels(const Image& other) const
+{
+    if (m_width != other.m_width || m_height != other.m_height)
+        return false;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(m_width);
+    for (int y = 0; y < m_height; ++y)
+        if (std::memcmp(scanLine(y), other.scanLine(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+Image Image::loadBmp(std::string_view b)
+{
+    auto fail = [](const std::string& what) { return ImageError("not a readable BMP file: " + what); };
+    if (b.size() < 18 || b[0] != 'B' || b[1] != 'M')
+        throw fail("no BMP signature");
+    const std::uint32_t pixelOffset = u32At(b, 10);
+    const std::uint32_t headerSize = u32At(b, 14);
+    if (headerSize != 12 && headerSize < 40)
+        throw fail("unknown header size " + std::to_string(headerSize));
+    if (headerSize > b.size() - 14)
+        throw fail("the header runs past the end of the file");
+
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int bits = 0;
+    std::uint32_t compression = BiRgb;
+    std::uint32_t colorsUsed = 0;
+    std::int32_t ppmX = 0;
+    std::int32_t ppmY = 0;
+    std::uint32_t masks[3] = {0, 0, 0};
+    std::size_t tableAt = 14 + headerSize;
+    std::size_t entrySize = 4;
+    if (headerSize == 12) {
+        width = u16At(b, 18);
+        height = u16At(b, 20);
+        bits = u16At(b, 24);
+        entrySize = 3;
+    } else {
+        width = static_cast<std::int32_t>(u32At(b, 18));
+        height = static_cast<std::int32_t>(u32At(b, 22));
+        bits = u16At(b, 28);
+        compression = u32At(b, 30);
+        ppmX = static_cast<std::int32_t>(u32At(b, 38));
+        ppmY = static_cast<std::int32_t>(u32At(b, 42));
+        colorsUsed = u32At(b, 46);
+        if (compression == BiBitFields) {
+            // The masks follow the 40-byte header, inside the larger ones.
+            std::size_t masksAt = 54;
+            if (b.size() < 66)
+                throw fail("the colour masks run past the end of the file");
+            if (headerSize == 40)
+                tableAt += 12;
+            for (int i = 0; i < 3; ++i)
+                masks[i] = u32At(b, masksAt + 4 * static_cast<std::size_t>(i));
+        }
+    }
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        throw fail(std::to_string(bits) + " bits per pixel are not supported");
+    if (!(compression == BiRgb || (compression == BiBitFields && (bits == 16 || bits == 32))))
+        throw fail("compression " + std::to_string(compression) + " is not supported");
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide)
+        throw fail("the size " + std::to_string(width) + " x " + std::to_string(height) + " is not supported");
+
+    std::vector<Color> table;
+    if (bits <= 8) {
+        std::size_t count = colorsUsed ? colorsUsed : (std::size_t{1} << bits);
+        if (count > (std::size_t{1} << bits))
+            throw fail("the colour table has " + std::to_string(count) + " entries");
+        if (tableAt > b.size() || count * entrySize > b.size() - tableAt)
+            throw fail("the colour table runs past the end of the file");
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t at = tableAt + i * entrySize;
+            table.push_back({static_cast<std::uint8_t>(b[at + 2]), static_cast<std::uint8_t>(b[at + 1]),
+                             static_cast<std::uint8_t>(b[at])});
+        }
+    }
+    if (compression == BiRgb && bits == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    }
+
+    const std::size_t stride = strideFor(static_cast<int>(width), bits);
+    if (pixelOffset > b.size() || stride * static_cast<std::size_t>(height) > b.size() - pixelOffset)
+        throw fail("the pixels run past the end of the file");
+
+    Image image(static_cast<int>(width), static_cast<int>(height));
+    image.m_bitsPerPixel = bits;
+    image.m_colorTable = table;
+    if (compression == BiBitFields)
+        std::copy(std::begin(masks), std::end(masks), image.m_bitFields);
+    image.m_pixelsPerMeterX = ppmX;
+    image.m_pixelsPerMeterY = ppmY;
+
+    const auto lookup = [&](unsigned index) {
+        // An index past the colour table reads as black instead of past it.
+        return index < table.size() ? table[index] : Color::black();
+    };
+    for (std::int64_t row = 0; row < height; ++row) {
+        const int y = topDown ? static_cast<int>(row) : static_cast<int>(height - 1 - row);
+        const auto* src = reinterpret_cast<const std::uint8_t*>(b.data()) + pixelOffset + stride * static_cast<std::size_t>(row);
+        for (int x = 0; x < width; ++x) {
+            Color c;
+            switch (bits) {
+            case 1: c = lookup((src[x / 8] >> (7 - x % 8)) & 1); break;
+            case 4: c = lookup((src[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F); break;
+            case 8: c = lookup(src[x]); break;
+            case 16: {
+                std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
+                c = {channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2])};
+                break;
+            }
+            case 24: c = {src[3 * x + 2], src[3 * x + 1], src[3 * x]}; break;
+            case 32: {
+                const std::uint8_t* p = src + 4 * x;
+                if (compression == BiBitFields) {
+                    std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+                    c = {channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2])};
+                } else {
+                    c = {p[2], p[1], p[0]};
+                }
+                break;
+            }
+            }
+            image.setPixel(x, y, c);
+        }
+    }
+    return image;
+}
+
+Image Image::loadBmpFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw ImageError("cannot open " + file.string());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return loadBmp(bytes);
+    } catch (const ImageError& e) {
+        throw ImageError(file.string() + ": " + e.what());
+    }
+}
+
+std::string Image::saveBmp() const
+{
+    const int bits = m_bitsPerPixel;
+    const bool bitFields = (bits == 16 || bits == 32) && (m_bitFields[0] | m_bitFields[1] | m_bitFields[2]) != 0;
+    std::uint32_t masks[3] = {m_bitFields[0], m_bitFields[1], m_bitFields[2]};
+    if (bits == 16 && !bitFields) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    }
+    std::vector<Color> table = m_colorTable;
+    if (bits <= 8 && table.empty())
+        for (std::size_t i = 0, n = std::size_t{1} << bits; i < n; ++i) {
+            auto level = static_cast<std::uint8_t>(i * 255 / (n - 1));
+            table.push_back({level, level, level});
+        }
+
+    const std::size_t stride = strideFor(m_width, bits);
+    const std::size_t imageSize = stride * static_cast<std::size_t>(m_height);
+    const std::size_t offset = 14 + 40 + (bitFields ? 12 : 0) + 4 * table.size();
+
+    std::string out;
+    out.reserve(offset + imageSize);
+    out += "BM";
+    put32(out, static_cast<std::uint32_t>(offset + imageSize));
+    put32(out, 0);
+    put32(out, static_cast<std::uint32_t>(offset));
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(m_width));
+    put32(out, static_cast<std::uint32_t>(m_height));
+    put16(out, 1);
+    put16(out, static_cast<std::uint16_t>(bits));
+    put32(out, bitFields ? BiBitFields : BiRgb);
+    put32(out, static_cast<std::uint32_t>(imageSize));
+    put32(out, static_cast<std::uint32_t>(m_pixelsPerMeterX));
+    put32(out, static_cast<std::uint32_t>(m_pixelsPerMeterY));
+    put32(out, static_cast<std::uint32_t>(table.size()));
+    put32(out, 0);
+    if (bitFields)
+        for (std::uint32_t mask : masks)
+            put32(out, mask);
+    for (const Color& c : table) {
+        out.push_back(static_cast<char>(c.blue));
+        out.push_back(static_cast<char>(c.green));
+        out.push_back(static_cast<char>(c.red));
+        out.push_back('\0');
+    }
+
+    std::unordered_map<std::uint32_t, unsigned> indexOf;
+    for (std::size_t i = table.size(); i-- > 0;)
+        indexOf[table[i].toBgr()] = static_cast<unsigned>(i); // first entry wins
+    auto nearest = [&](Color c) {
+        auto [it, added] = indexOf.try_emplace(c.toBgr(), 0u);
+        if (added) {
+            long best = std::numeric_limits<long>::max();
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                long dr = c.red - table[i].red, dg = c.green - table[i].green, db = c.blue - table[i].blue;
+                long d = dr * dr + dg * dg + db * db;
+                if (d < best) {
+                    best = d;
+                    it->second = static_cast<unsigned>(i);
+                }
+            }
+        }
+        return it->second;
+    };
+
+    std::string row(stride, '\0');
+    for (int y = m_height - 1; y >= 0; --y) {
+        std::fill(row.begin(), row.end(), '\0');
+        auto* dst = reinterpret_cast<std::uint8_t*>(row.data());
+        for (int x = 0; x < m_width; ++x) {
+            const Color c = pixel(x, y);
+            switch (bits) {
+            case 1: dst[x / 8] |= static_cast<std::uint8_t>((nearest(c) & 1) << (7 - x % 8)); break;
+            case 4: dst[x / 2] |= static_cast<std::uint8_t>((nearest(c) & 0x0F) << (x % 2 ? 0 : 4)); break;
+            case 8: dst[x] = static_cast<std::uint8_t>(nearest(c)); break;
+            case 16: {
+                std::uint32_t v = toChannel(c.red, masks[0]) | toChannel(c.green, masks[1]) | toChannel(c.blue, masks[2]);
+                dst[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
+                dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                break;
+            }
+            case 24:
+                dst[3 * x] = c.blue;
+                dst[3 * x + 1] = c.green;
+                dst[3 * x + 2] = c.red;
+                break;
+            case 32:
+                if (bitFields) {
+                    std::uint32_t v = toChannel(c.red, masks[0]) | toChannel(c.green, masks[1]) | toChannel(c.blue, masks[2]);
+                    for (int i = 0; i < 4; ++i)
+                        dst[4 * x + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+                } else {
+                    dst[4 * x] = c.blue;
+                    dst[4 * x + 1] = c.green;
+                    dst[4 * x + 2] = c.red;
+                }
+                break;
+            }
+        }
+        out += row;
+    }
+    return out;
+}
+
+void Image::saveBmpFile(const std::filesystem::path& file) const
+{
+    std::string bytes = saveBmp();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw ImageError("cannot write " + file.string());
+}
+
+} // namespace platform::ui

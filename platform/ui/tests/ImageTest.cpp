@@ -1,0 +1,160 @@
+#include "platform/ui/Image.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+using platform::ui::Color;
+using platform::ui::Image;
+using platform::ui::ImageError;
+
+namespace {
+
+std::filesystem::path Fixture(const std::string& name)
+{
+    return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / name;
+}
+
+const Color Red{255, 0, 0};
+const Color Green{0, 255, 0};
+const Color Blue{0, 0, 255};
+const Color White = Color::white();
+
+} // namespace
+
+TEST(Color, ConvertsFromBgrValue)
+{
+    EXPECT_EQ(Color::fromBgr(255), Red);
+    EXPECT_EQ(Color::fromBgr(0xFF0000), Blue);
+    EXPECT_EQ(Color::fromBgr(0x0088FF), (Color{0xFF, 0x88, 0x00}));
+    EXPECT_EQ((Color{1, 2, 3}).toBgr(), 0x030201u);
+}
+
+TEST(Image, ScanLinesHoldBlueGreenRedRowsPaddedToFourBytes)
+{
+    Image image(3, 2);
+    EXPECT_EQ(image.bytesPerLine(), 12u);
+    EXPECT_EQ(image.pixel(2, 1), Color::black());
+    image.setPixel(1, 1, Color{10, 20, 30});
+    const std::uint8_t* row = image.scanLine(1);
+    EXPECT_EQ(row[3], 30);
+    EXPECT_EQ(row[4], 20);
+    EXPECT_EQ(row[5], 10);
+    image.fill(Red);
+    EXPECT_EQ(image.pixel(0, 0), Red);
+    EXPECT_EQ(image.pixel(2, 1), Red);
+    EXPECT_THROW(image.pixel(3, 0), std::out_of_range);
+    EXPECT_THROW(image.scanLine(2), std::out_of_range);
+    EXPECT_THROW(Image(-1, 5), ImageError);
+    EXPECT_THROW(Image(70000, 1), ImageError);
+    EXPECT_THROW(Image(20000, 20000), ImageError);
+}
+
+TEST(Image, LoadsEachPixelFormat)
+{
+    struct Case { const char* file; int bits; int width; int height; std::vector<Color> pixels; };
+    const Case cases[] = {
+        {"palette8.bmp", 8, 3, 2, {Red, Green, Blue, White, Red, Green}},
+        {"topdown24.bmp", 24, 2, 2, {Color::black(), White, {10, 20, 30}, {40, 50, 60}}},
+        {"mono1.bmp", 1, 10, 1, {White, Color::black(), White, Color::black(), Color::black(), Color::black(),
+                                 Color::black(), Color::black(), White, White}},
+        {"rgb565.bmp", 16, 2, 1, {Red, Blue}},
+    };
+    for (const Case& c : cases) {
+        Image image = Image::loadBmpFile(Fixture(c.file));
+        ASSERT_EQ(image.width(), c.width) << c.file;
+        ASSERT_EQ(image.height(), c.height) << c.file;
+        EXPECT_EQ(image.bitsPerPixel(), c.bits) << c.file;
+        for (int i = 0; i < c.width * c.height; ++i)
+            EXPECT_EQ(image.pixel(i % c.width, i / c.width), c.pixels[static_cast<std::size_t>(i)]) << c.file << " " << i;
+    }
+}
+
+TEST(Image, SavesBackInTheLoadedFormatByteForByte)
+{
+    for (const char* file : {"palette8.bmp", "mono1.bmp", "rgb565.bmp"}) {
+        const std::string bytes = TempDir::readFile(Fixture(file));
+        EXPECT_EQ(Image::loadBmp(bytes).saveBmp(), bytes) << file;
+    }
+    // A top-down file is written bottom-up, in the same 24-bit format.
+    Image topDown = Image::loadBmpFile(Fixture("topdown24.bmp"));
+    Image again = Image::loadBmp(topDown.saveBmp());
+    EXPECT_EQ(again.bitsPerPixel(), 24);
+    EXPECT_TRUE(again.samePixels(topDown));
+}
+
+TEST(Image, EveryFormatRoundTripsItsColours)
+{
+    Image image(5, 3);
+    image.fill(White);
+    image.setPixel(0, 0, Red);
+    image.setPixel(4, 2, Blue);
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        Image copy = image;
+        if (bits == 1)
+            copy.setPixelFormat(1, {White, Red});
+        else
+            copy.setPixelFormat(bits, bits <= 8 ? std::vector<Color>{White, Red, Blue} : std::vector<Color>{});
+        Image back = Image::loadBmp(copy.saveBmp());
+        EXPECT_EQ(back.bitsPerPixel(), bits);
+        EXPECT_EQ(back.pixel(0, 0), Red) << bits;
+        EXPECT_EQ(back.pixel(3, 1), White) << bits;
+        if (bits != 1) {
+            EXPECT_EQ(back.pixel(4, 2), Blue) << bits;
+        }
+    }
+    // A colour missing from the table takes the nearest entry.
+    Image darkRed(1, 1);
+    darkRed.fill(Color{200, 10, 0});
+    darkRed.setPixelFormat(8, {White, Red, Blue});
+    EXPECT_EQ(Image::loadBmp(darkRed.saveBmp()).pixel(0, 0), Red);
+}
+
+TEST(Image, RefusesDamagedFiles)
+{
+    const std::string good = TempDir::readFile(Fixture("palette8.bmp"));
+    auto patched = [&](std::size_t at, std::string bytes) {
+        std::string copy = good;
+        copy.replace(at, bytes.size(), bytes);
+        return copy;
+    };
+    const std::string bad[] = {
+        "",
+        "BM",
+        good.substr(0, good.size() - 1),                  // pixels cut short
+        patched(0, "XX"),                                 // signature
+        patched(10, std::string("\xff\xff\x00\x00", 4)),  // pixel offset past the end
+        patched(14, std::string("\x20\x00\x00\x00", 4)),  // unknown header size
+        patched(14, std::string("\xff\xff\x00\x00", 4)),  // header past the end
+        patched(18, std::string("\x00\x00\x00\x00", 4)),  // zero width
+        patched(22, std::string("\x00\x00\x01\x00", 4)),  // height beyond the bytes
+        patched(28, std::string("\x07\x00", 2)),          // 7 bits per pixel
+        patched(30, std::string("\x01\x00\x00\x00", 4)),  // run-length compression
+        patched(46, std::string("\x00\x01\x00\x00", 4)),  // 256 colours claimed, 4 present
+        patched(46, std::string("\x01\x01\x00\x00", 4)),  // 257 colours
+    };
+    for (const std::string& bytes : bad)
+        EXPECT_THROW(Image::loadBmp(bytes), ImageError) << bytes.size();
+    EXPECT_NO_THROW(Image::loadBmp(good));
+}
+
+TEST(Image, IndexPastColourTableReadsBlack)
+{
+    std::string bytes = TempDir::readFile(Fixture("palette8.bmp"));
+    bytes[bytes.size() - 8] = 9; // bottom-left pixel (rows are stored bottom-up): no entry 9 in a 4-entry table
+    Image image = Image::loadBmp(bytes);
+    EXPECT_EQ(image.pixel(0, 1), Color::black());
+}
+
+TEST(Image, FileErrorsNameTheFile)
+{
+    TempDir dir;
+    TempDir::writeFile(dir / "broken.bmp", "BMnot really");
+    try {
+        Image::loadBmpFile(dir / "broken.bmp");
+        FAIL();
+    } catch (const ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.bmp"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(Image::loadBmpFile(dir / "missing.bmp"), ImageError);
+}

@@ -1,0 +1,44 @@
+#include "FigureTypeFile.h"
+
+#include "ByteReader.h"
+#include "ByteWriter.h"
+#include "FileBytes.h"
+#include "TarnockFileError.h"
+
+std::string BuildFigureTypeFile(const TFigureType& type)
+{
+    if (auto problem = type.StructureProblem())
+        throw std::logic_error("cannot store the figure type: " + *problem);
+    ByteWriter out;
+    out.WriteU8(FigureFileVersion);
+    type.SaveToStream(out);
+    return out.Take();
+}
+
+void SaveFigureTypeFile(const TFigureType& type, const std::filesystem::path& file)
+{
+    WriteFileBytes(file, BuildFigureTypeFile(type));
+}
+
+TFigureType ReadFigureTypeFile(std::string_view bytes, const std::filesystem::path& file)
+{
+    ByteReader in(bytes);
+    TFigureType type;
+    try {
+        if (in.ReadU8() != FigureFileVersion)
+            throw TarnockFileError(file, StkNotCompatible);
+        type.LoadFromStream(in);
+    } catch (const EndOfDataError&) {
+        throw TarnockFileError(file, StkNotCompatible, "the file ends too early");
+    } catch (const TarnockFileError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw TarnockFileError(file, StkNotCompatible, e.what());
+    }
+    return type;
+}
+
+TFigureType LoadFigureTypeFile(const std::filesystem::path& file)
+{
+    return ReadFigureTypeFile(ReadFileBytes(file), file);
+}

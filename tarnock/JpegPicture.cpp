@@ -1,0 +1,93 @@
+#include "JpegPicture.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+// libjpeg reports fatal errors through a callback that must not return; it
+// jumps back to the setjmp of the step that called libjpeg. Each step below
+// keeps only plain C data in its frame, so the jump skips no destructor.
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+extern "C" void OnFatalError(j_common_ptr info)
+{
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+// Warnings (a picture cut short, say) are tolerated like other viewers do;
+// libjpeg fills what is missing.
+extern "C" void OnMessage(j_common_ptr) {}
+
+bool ReadHeader(jpeg_decompress_struct* info, ErrorManager* manager, const unsigned char* data, unsigned long size)
+{
+    if (setjmp(manager->jump))
+        return false;
+    jpeg_mem_src(info, data, size);
+    jpeg_read_header(info, TRUE);
+    return true;
+}
+
+bool ReadPixels(jpeg_decompress_struct* info, ErrorManager* manager, unsigned char** rows, int height)
+{
+    if (setjmp(manager->jump))
+        return false;
+    info->out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(info);
+    while (static_cast<int>(info->output_scanline) < height) {
+        JSAMPROW row = rows[info->output_scanline];
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+} // namespace
+
+JpegPicture JpegPicture::Decode(std::string bytes)
+{
+    JpegPicture picture;
+    picture.m_bytes = std::move(bytes);
+    if (picture.m_bytes.empty())
+        throw JpegError("empty JPEG data");
+
+    jpeg_decompress_struct info{};
+    ErrorManager manager{};
+    info.err = jpeg_std_error(&manager.base);
+    manager.base.error_exit = OnFatalError;
+    manager.base.output_message = OnMessage;
+    jpeg_create_decompress(&info);
+    struct Destroy {
+        jpeg_decompress_struct* info;
+        ~Destroy() { jpeg_destroy_decompress(info); }
+    } destroy{&info};
+
+    const auto* data = reinterpret_cast<const unsigned char*>(picture.m_bytes.data());
+    if (!ReadHeader(&info, &manager, data, static_cast<unsigned long>(picture.m_bytes.size())))
+        throw JpegError(std::string("not a readable JPEG picture: ") + manager.message);
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+        throw JpegError("CMYK JPEG pictures are not supported");
+    const std::int64_t width = info.image_width;
+    const std::int64_t height = info.image_height;
+    if (width <= 0 || height <= 0 || width > platform::ui::Image::MaxSide || height > platform::ui::Image::MaxSide ||
+        width * height > platform::ui::Image::MaxPixels)
+        throw JpegError("a JPEG picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels is beyond the supported size");
+    picture.m_bitmap = platform::ui::Image(static_cast<int>(width), static_cast<int>(height));
+    std::vector<unsigned char*> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = picture.m_bitmap.scanLine(y);
+    if (!ReadPixels(&info, &manager, rows.data(), static_cast<int>(height)))
+        throw JpegError(std::string("not a readable JPEG picture: ") + manager.message);
+    return picture;
+}

@@ -1,0 +1,218 @@
+#include "ProjectFile.h"
+
+#include "ByteReader.h"
+#include "ByteWriter.h"
+#include "FileBytes.h"
+#include "JpegPicture.h"
+#include "TarnockFileError.h"
+#include "ZlibStream.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint8_t JpegKind = 1;
+constexpr std::uint8_t BmpKind = 0;
+constexpr std::size_t BmpFileHeaderSize = 14;
+
+// Damaged content: the reader stops at the first inconsistency.
+class DamagedContent : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void ReadBackground(ByteReader& in, TarnockProject& project)
+{
+    Background& back = project.Back;
+    back.Present = true;
+    const std::uint8_t kind = in.ReadU8();
+    if (kind == JpegKind) {
+        std::string bytes = ReadJpegBackground(in);
+        try {
+            JpegPicture picture = JpegPicture::Decode(std::move(bytes));
+            back.Bitmap = picture.Bitmap();
+            back.JpegBytes = picture.Bytes();
+        } catch (const JpegError& e) {
+            throw DamagedContent(std::string("the JPEG background: ") + e.what());
+        }
+        back.FromJpeg = true;
+        return;
+    }
+    // Any other kind is a BMP file whose length is in its own file header.
+    const std::string_view header = in.PeekBytes(BmpFileHeaderSize);
+    const std::uint32_t length = static_cast<unsigned char>(header[2]) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[3])) << 8) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[4])) << 16) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[5])) << 24);
+    if (length < BmpFileHeaderSize || length > in.Remaining())
+        throw DamagedContent("the BMP background claims " + std::to_string(length) + " bytes, " +
+                             std::to_string(in.Remaining()) + " remain");
+    try {
+        back.Bitmap = platform::ui::Image::loadBmp(in.ReadBytes(length));
+    } catch (const platform::ui::ImageError& e) {
+        throw DamagedContent(std::string("the BMP background: ") + e.what());
+    }
+    back.FromJpeg = false;
+}
+
+void ReadFigureTypes(ByteReader& in, FigureTypeTable& table)
+{
+    const int count = in.ReadU8();
+    if (count < 2)
+        throw DamagedContent("the figure-type count is " + std::to_string(count) + ", below the 2 built-in types");
+    for (int index = 2; index < count; ++index) {
+        TFigureType type;
+        try {
+            type.LoadFromStream(in);
+        } catch (const EndOfDataError&) {
+            throw;
+        } catch (const std::runtime_error& e) {
+            throw DamagedContent("figure type " + std::to_string(index) + ": " + e.what());
+        }
+        const std::size_t length = in.ReadU8();
+        table.AppendStored(type, std::string(in.ReadBytes(length)));
+    }
+}
+
+void ReadFrames(ByteReader& in, TarnockProject& project)
+{
+    const std::int32_t count = in.ReadI32();
+    // Every frame holds at least its figure-count byte.
+    if (count < 0 || static_cast<std::size_t>(count) > in.Remaining())
+        throw DamagedContent("the frame count " + std::to_string(count) + " does not fit the file");
+    project.Frames.resize(static_cast<std::size_t>(count));
+    for (std::int32_t f = 0; f < count; ++f) {
+        TFigures& frame = project.Frames[static_cast<std::size_t>(f)];
+        frame.SetCount(in.ReadU8());
+        for (int i = 0; i < frame.Count(); ++i) {
+            try {
+                frame[i].LoadFromStream(project.FigureTypes, in);
+            } catch (const EndOfDataError&) {
+                throw;
+            } catch (const std::runtime_error& e) {
+                throw DamagedContent("frame " + std::to_string(f + 1) + ", figure " + std::to_string(i + 1) + ": " +
+                                     e.what());
+            }
+        }
+    }
+}
+
+} // namespace
+
+void WriteJpegBackground(const std::string& jpegBytes, ByteWriter& out)
+{
+    const std::size_t at = out.Position();
+    out.WriteZeros(8);
+    out.WriteBytes(jpegBytes);
+    out.PatchI64(at, static_cast<std::int64_t>(out.Position()));
+}
+
+std::string ReadJpegBackground(ByteReader& in)
+{
+    const std::int64_t end = in.ReadI64();
+    if (end < static_cast<std::int64_t>(in.Position()) || static_cast<std::uint64_t>(end) > in.Size())
+        throw DamagedContent("the JPEG background ends at offset " + std::to_string(end) + ", outside the content");
+    return std::string(in.ReadBytes(static_cast<std::size_t>(end) - in.Position()));
+}
+
+std::string BuildProjectContent(const TarnockProject& project)
+{
+    const FigureTypeTable& types = project.FigureTypes;
+    for (const TFigures& frame : project.Frames)
+        for (const TFigure& figure : frame.Figures()) {
+            figure.Type(types);
+            if (figure.FigureType < 1)
+                throw std::logic_error("a figure of the figure builder's working type cannot be stored");
+        }
+    if (types.Count() > 255)
+        throw std::logic_error("too many figure types to store");
+
+    ByteWriter out;
+    out.WriteU8(ProjectVersion);
+    out.WriteU8(project.Back.Present ? 1 : 0);
+    out.WriteI32(project.AnimationWidth);
+    out.WriteI32(project.AnimationHeight);
+    if (project.Back.Present) {
+        if (project.Back.FromJpeg) {
+            out.WriteU8(JpegKind);
+            WriteJpegBackground(project.Back.JpegBytes, out);
+        } else {
+            out.WriteU8(BmpKind);
+            out.WriteBytes(project.Back.Bitmap.saveBmp());
+        }
+    }
+    out.WriteU8(static_cast<std::uint8_t>(types.Count()));
+    for (int index = 2; index < types.Count(); ++index) {
+        types[index].SaveToStream(out);
+        const std::string name = CutAtCharacterBoundary(types.Name(index), FigureTypeTable::MaxNameBytes);
+        out.WriteU8(static_cast<std::uint8_t>(name.size()));
+        out.WriteBytes(name);
+    }
+    out.WriteI32(static_cast<std::int32_t>(project.Frames.size()));
+    for (const TFigures& frame : project.Frames) {
+        out.WriteU8(static_cast<std::uint8_t>(frame.Count()));
+        for (const TFigure& figure : frame.Figures())
+            figure.SaveToStream(out);
+    }
+    return out.Take();
+}
+
+void SaveProject(const TarnockProject& project, const std::filesystem::path& baseName)
+{
+    std::filesystem::path file = baseName;
+    file += ".tnk";
+    std::string compressed;
+    try {
+        compressed = CompressStream(BuildProjectContent(project), ProjectCompressionLevel);
+    } catch (const CompressionError& e) {
+        throw TarnockFileError(file, e.what());
+    }
+    WriteFileBytes(file, compressed);
+}
+
+TarnockProject ReadProjectContent(std::string_view content, const std::filesystem::path& file)
+{
+    ByteReader in(content);
+    TarnockProject project;
+    try {
+        if (in.ReadU8() != ProjectVersion)
+            throw TarnockFileError(file, TnkNotCompatible);
+        const bool present = in.ReadU8() != 0;
+        project.AnimationWidth = in.ReadI32();
+        project.AnimationHeight = in.ReadI32();
+        if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0)
+            throw DamagedContent("the animation size " + std::to_string(project.AnimationWidth) + " x " +
+                                 std::to_string(project.AnimationHeight) + " is not usable");
+        if (present)
+            ReadBackground(in, project);
+        ReadFigureTypes(in, project.FigureTypes);
+        ReadFrames(in, project);
+        if (!present)
+            project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
+    } catch (const TarnockFileError&) {
+        throw;
+    } catch (const EndOfDataError&) {
+        throw TarnockFileError(file, TnkNotCompatible, "the content ends too early");
+    } catch (const platform::ui::ImageError& e) {
+        throw TarnockFileError(file, TnkNotCompatible, e.what());
+    } catch (const std::runtime_error& e) {
+        throw TarnockFileError(file, TnkNotCompatible, e.what());
+    }
+    return project;
+}
+
+TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesystem::path& file)
+{
+    std::string content;
+    try {
+        content = DecompressStream(bytes);
+    } catch (const CompressionError& e) {
+        throw TarnockFileError(file, e.what());
+    }
+    return ReadProjectContent(content, file);
+}
+
+TarnockProject LoadProject(const std::filesystem::path& file)
+{
+    return LoadProjectFromBytes(ReadFileBytes(file), file);
+}

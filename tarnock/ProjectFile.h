@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TarnockProject.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class ByteReader;
+class ByteWriter;
+
+// The project file (.tnk): one zlib stream at level 9 holding the version
+// byte, the animation size, the background (BMP or JPEG), the user's figure
+// types with their names, and the frames.
+
+inline constexpr std::uint8_t ProjectVersion = 2;
+inline constexpr int ProjectCompressionLevel = 9;
+
+// The uncompressed content of a project. Throws std::logic_error for a
+// project that could not be read back (a figure of no stored type).
+std::string BuildProjectContent(const TarnockProject& project);
+
+// Writes `baseName` + ".tnk". The complete file is written beside the target
+// and then moved over it, so a failed save never damages an earlier one.
+// Throws TarnockFileError naming the file.
+void SaveProject(const TarnockProject& project, const std::filesystem::path& baseName);
+
+// A project read from uncompressed content; `file` names it in errors. Every
+// count, index, length and offset is checked against the content: a wrong
+// version or damaged content throws TarnockFileError with the message
+// TnkNotCompatible.
+TarnockProject ReadProjectContent(std::string_view content, const std::filesystem::path& file);
+
+// A project read from the bytes of a .tnk file: compression errors carry the
+// compression layer's message.
+TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesystem::path& file);
+
+// Reads a .tnk file. The caller's project is never touched: on any error the
+// exception leaves it as it was, and on success the caller replaces it.
+TarnockProject LoadProject(const std::filesystem::path& file);
+
+// The JPEG block of a project: the int64 offset of the first byte after the
+// picture, then the picture's bytes.
+void WriteJpegBackground(const std::string& jpegBytes, ByteWriter& out);
+// Reads that block and returns the picture's bytes, positioned after them.
+// Throws std::runtime_error for an end offset outside the content.
+std::string ReadJpegBackground(ByteReader& in);

@@ -1,0 +1,46 @@
+#include "TarnockProject.h"
+
+#include "FileBytes.h"
+#include "JpegPicture.h"
+#include "TarnockFileError.h"
+
+void Background::Clear(int width, int height)
+{
+    Bitmap = platform::ui::Image(width, height);
+    Bitmap.fill(platform::ui::Color::white());
+    Present = false;
+    FromJpeg = false;
+    JpegBytes.clear();
+}
+
+Background Background::FromBmpFile(const std::filesystem::path& file)
+{
+    Background back;
+    try {
+        back.Bitmap = platform::ui::Image::loadBmp(ReadFileBytes(file));
+    } catch (const platform::ui::ImageError& e) {
+        throw TarnockFileError(file, e.what());
+    }
+    back.Present = true;
+    return back;
+}
+
+Background Background::FromJpegFile(const std::filesystem::path& file)
+{
+    Background back;
+    try {
+        JpegPicture picture = JpegPicture::Decode(ReadFileBytes(file));
+        back.Bitmap = picture.Bitmap();
+        back.JpegBytes = picture.Bytes();
+    } catch (const JpegError& e) {
+        throw TarnockFileError(file, e.what());
+    }
+    back.Present = true;
+    back.FromJpeg = true;
+    return back;
+}
+
+TarnockProject::TarnockProject()
+{
+    Back.Clear(AnimationWidth, AnimationHeight);
+}

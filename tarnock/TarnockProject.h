@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FigureTypeTable.h"
+#include "TFigures.h"
+#include "platform/ui/Image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The picture behind every frame: a 24-bit bitmap of the animation size,
+// white unless a picture was loaded. A JPEG background keeps the file's
+// compressed bytes so that saving writes them back unchanged.
+struct Background {
+    platform::ui::Image Bitmap;
+    bool Present = false;
+    bool FromJpeg = false;
+    std::string JpegBytes;
+
+    // White, of the given size; no picture.
+    void Clear(int width, int height);
+
+    // A background picture from a BMP or a JPEG file. Throws
+    // TarnockFileError naming the file when it cannot be read as that kind.
+    static Background FromBmpFile(const std::filesystem::path& file);
+    static Background FromJpegFile(const std::filesystem::path& file);
+};
+
+// Everything a project file holds: the animation size, the background, the
+// figure-type table with the names of its entries, and the stored frames.
+struct TarnockProject {
+    static constexpr int DefaultWidth = 506;
+    static constexpr int DefaultHeight = 415;
+
+    std::int32_t AnimationWidth = DefaultWidth;
+    std::int32_t AnimationHeight = DefaultHeight;
+    Background Back;
+    FigureTypeTable FigureTypes;
+    std::vector<TFigures> Frames;
+
+    // A white background of the default size, the built-in types, no frames.
+    TarnockProject();
+};
