@@ -102,13 +102,11 @@ void FramePainter::Ellipse(const ImageRect& given)
     // Doubled units keep the centre on whole numbers.
     const long long cx2 = box.left + box.right - 1;
     const long long cy2 = box.top + box.bottom - 1;
-    const long long a2 = box.width() - 1; // twice the semi-axes
-    const long long b2 = box.height() - 1;
+    const long long a2 = box.width(); // twice the semi-axes
+    const long long b2 = box.height();
     auto inside = [&](int x, int y) {
         if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
             return false;
-        if (a2 == 0 || b2 == 0)
-            return true; // a box one pixel wide or high is a line
         const long long dx = 2LL * x - cx2;
         const long long dy = 2LL * y - cy2;
         return dx * dx * b2 * b2 + dy * dy * a2 * a2 <= a2 * a2 * b2 * b2;

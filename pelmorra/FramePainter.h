@@ -23,7 +23,7 @@
 //   is centred on the outermost pixels of the shape. An empty box draws
 //   nothing.
 // - An ellipse holds the pixels (x, y) with ((x - cx) / a)^2 + ((y - cy) / b)^2
-//   <= 1, centred in the box with a and b half the box size less half a pixel;
+//   <= 1, centred in the box with a and b half the box's width and height;
 //   its outline is those of its pixels with a 4-neighbour outside it.
 // - A polygon fills the pixels whose position lies inside its edges (even-odd
 //   rule) and outlines the closed chain of its points with the pen.

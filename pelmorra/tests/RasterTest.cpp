@@ -137,13 +137,17 @@ TEST(FramePainterTest, Ellipses)
 {
     CFrameBitmap hollow(5, 5);
     FramePainter(hollow).Ellipse({0, 0, 5, 5});
-    EXPECT_EQ(picture(hollow), (Picture{"..#..", ".#.#.", "#...#", ".#.#.", "..#.."}));
+    EXPECT_EQ(picture(hollow), (Picture{".###.", "#...#", "#...#", "#...#", ".###."}));
 
     CFrameBitmap filled(7, 5);
     FramePainter painter(filled);
     painter.SetSolidBrush(false);
     painter.Ellipse({1, 0, 6, 5});
-    EXPECT_EQ(picture(filled), (Picture{"...#...", "..###..", ".#####.", "..###..", "...#..."}));
+    EXPECT_EQ(picture(filled), (Picture{"..###..", ".#####.", ".#####.", ".#####.", "..###.."}));
+
+    CFrameBitmap even(6, 4);
+    FramePainter(even).Ellipse({1, 0, 5, 4}); // an even box gives a rounded square
+    EXPECT_EQ(picture(even), (Picture{"..##..", ".#..#.", ".#..#.", "..##.."}));
 
     CFrameBitmap flat(5, 3);
     FramePainter(flat).Ellipse({0, 1, 5, 2}); // one pixel high: a line
