@@ -1,10 +1,13 @@
 #include "CPelmorraView.h"
 
 #include "CPelmorraDoc.h"
+#include "DibCodec.h"
 #include "FrameOps.h"
 #include "FramePainter.h"
 #include "PelmorraCommands.h"
 #include "ViewHost.h"
+
+#include "platform/ui/Clipboard.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -473,6 +476,18 @@ bool CPelmorraView::OnCommand(int id)
     case Cmd::Select:
         m_tool = ToolSelect; // a floating selection stays
         return true;
+    case Cmd::Copy:
+        OnEditCopy();
+        return true;
+    case Cmd::Cut:
+        OnEditCut();
+        return true;
+    case Cmd::Paste:
+        OnEditPaste();
+        return true;
+    case Cmd::InsertBitmap:
+        OnInsertBitmap();
+        return true;
     case Cmd::Reverse:
         std::swap(m_leftWhite, m_rightWhite);
         return true;
@@ -514,6 +529,83 @@ bool CPelmorraView::IsCommandChecked(int id) const
     default:
         return false;
     }
+}
+
+// --- clipboard --------------------------------------------------------------
+
+namespace {
+
+void copyToClipboard(const CFrameBitmap& picture)
+{
+    // Put only when the clipboard can be opened; there is nothing to say
+    // when it cannot.
+    (void)platform::ui::clipboard()->putDib(DibCodec::Encode(picture));
+}
+
+} // namespace
+
+void CPelmorraView::OnEditCopy()
+{
+    const CFrameBitmap* held = m_selection.heldBitmap();
+    copyToClipboard(m_tool == ToolFloating && held ? *held : frame());
+}
+
+void CPelmorraView::OnEditCut()
+{
+    SaveUndo(0);
+    const CFrameBitmap* held = m_selection.heldBitmap();
+    if (m_tool == ToolFloating && held) {
+        copyToClipboard(*held);
+        m_selection.Drop(); // the lifted area stays white
+    } else {
+        copyToClipboard(frame());
+    }
+    invalidateAll();
+    m_doc.SetModifiedFlag();
+}
+
+void CPelmorraView::OnEditPaste()
+{
+    SaveUndo(0);
+    commitSelection();
+    std::string dib;
+    switch (platform::ui::clipboard()->getDib(dib)) {
+    case platform::ui::ClipboardResult::CannotOpen:
+        m_host.ShowMessage("オープンに失敗");
+        break;
+    case platform::ui::ClipboardResult::NoImage:
+        m_host.ShowMessage("データ取得に失敗");
+        break;
+    case platform::ui::ClipboardResult::Ok:
+        try {
+            m_selection.Place(DibCodec::Decode(dib));
+            m_tool = ToolFloating;
+        } catch (const DibCodec::Error& e) {
+            m_host.ShowMessage(e.failure() == DibCodec::Failure::Not24Bit ? "24 ビット DIB でない" : "なんかエラー");
+        }
+        break;
+    }
+    invalidateAll();
+    m_doc.SetModifiedFlag();
+}
+
+void CPelmorraView::OnInsertBitmap()
+{
+    const auto path = m_host.AskOpenFile("bmp", "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+    if (path) {
+        try {
+            CFrameBitmap picture = DibCodec::ReadFile(*path);
+            SaveUndo(0);
+            commitSelection();
+            m_selection.Place(std::move(picture));
+            m_tool = ToolFloating;
+            m_doc.SetModifiedFlag();
+        } catch (const DibCodec::Error&) {
+            // Insert Bitmap passes over a file it cannot use without a word:
+            // the picture simply does not appear.
+        }
+    }
+    invalidateAll();
 }
 
 // --- undo -------------------------------------------------------------------

@@ -70,6 +70,13 @@ public:
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
 
+    // Clipboard: the floating bitmap (tool 9) or the whole frame as a
+    // 24-bit bitmap; a paste or an inserted BMP file floats at the top left.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnInsertBitmap();
+
     // --- state --------------------------------------------------------------
     Tool GetTool() const { return m_tool; }
     size_t GetCurrentFrame() const { return m_current; }

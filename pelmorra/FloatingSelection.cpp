@@ -106,7 +106,6 @@ void FloatingSelection::Drop()
     m_source = {};
     m_target = {};
     m_dragging = false;
-    m_bitmap.reset();
 }
 
 FloatingSelection::Handle FloatingSelection::HitTest(ImagePoint p) const

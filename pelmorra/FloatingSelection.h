@@ -45,7 +45,7 @@ public:
     // Stamps the selection into the frame and stops floating; does nothing
     // when none floats. Returns whether it stamped.
     bool Commit(CFrameBitmap& frame);
-    // Stops floating without stamping (a cut).
+    // Stops floating without stamping (a cut). The bitmap is still held.
     void Drop();
 
     // The handle under an image point, or None.
@@ -64,6 +64,8 @@ public:
 
     // The bitmap (size of the source rectangle) when one floats.
     const CFrameBitmap* bitmap() const { return IsFloating() ? &*m_bitmap : nullptr; }
+    // The last bitmap lifted or placed, floating or not; none before the first.
+    const CFrameBitmap* heldBitmap() const { return m_bitmap ? &*m_bitmap : nullptr; }
 
     const ImageRect& source() const { return m_source; }
     const ImageRect& target() const { return m_target; }
