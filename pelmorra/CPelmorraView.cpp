@@ -2,6 +2,7 @@
 
 #include "CPelmorraDoc.h"
 #include "DibCodec.h"
+#include "DocumentError.h"
 #include "FrameOps.h"
 #include "FramePainter.h"
 #include "PelmorraCommands.h"
@@ -488,6 +489,49 @@ bool CPelmorraView::OnCommand(int id)
     case Cmd::InsertBitmap:
         OnInsertBitmap();
         return true;
+    case Cmd::PreviousFrame:
+        OnPreviousFrame();
+        return true;
+    case Cmd::NextFrame:
+        OnNextFrame();
+        return true;
+    case Cmd::BackTen:
+    case Cmd::BackOne:
+    case Cmd::ForwardOne:
+    case Cmd::ForwardTen: {
+        const int steps[] = {-10, -1, 1, 10};
+        MoveBy(steps[id - Cmd::BackTen]);
+        return true;
+    }
+    case Cmd::FirstFrame:
+        GoTo(0);
+        return true;
+    case Cmd::LastFrame:
+        GoTo(m_doc.GetFrameCount() - 1);
+        return true;
+    case Cmd::InsertFrame:
+        OnInsertFrame();
+        return true;
+    case Cmd::DeleteFrame:
+        OnDeleteFrame();
+        return true;
+    case Cmd::ClearFrame:
+        OnClearFrame();
+        return true;
+    case Cmd::Import:
+        OnImport();
+        return true;
+    case Cmd::NeighbourMerge:
+        OnNeighbourMerge();
+        return true;
+    case Cmd::Undo:
+        if (m_canUndo)
+            OnUndo();
+        return true;
+    case Cmd::Redo:
+        if (m_canRedo)
+            OnRedo();
+        return true;
     case Cmd::Reverse:
         std::swap(m_leftWhite, m_rightWhite);
         return true;
@@ -506,7 +550,16 @@ bool CPelmorraView::IsCommandEnabled(int id) const
 {
     if (id >= Cmd::ModeScale && id <= Cmd::ModeFree)
         return m_tool != ToolFloating;
-    return true;
+    switch (id) {
+    case Cmd::PreviousFrame:
+        return m_current > 0;
+    case Cmd::Undo:
+        return m_canUndo;
+    case Cmd::Redo:
+        return m_canRedo;
+    default:
+        return true;
+    }
 }
 
 bool CPelmorraView::IsCommandChecked(int id) const
@@ -608,7 +661,137 @@ void CPelmorraView::OnInsertBitmap()
     invalidateAll();
 }
 
-// --- undo -------------------------------------------------------------------
+// --- frames -------------------------------------------------------------------
+
+void CPelmorraView::refresh()
+{
+    m_host.SetDelayField(m_doc.GetFrameDelay(m_current));
+    rebuildOnion();
+    invalidateAll();
+}
+
+void CPelmorraView::forgetUndo()
+{
+    m_canUndo = m_canRedo = false;
+}
+
+void CPelmorraView::GoTo(size_t index)
+{
+    commitSelection();
+    if (index < m_doc.GetFrameCount()) {
+        m_current = index;
+        refresh();
+    }
+    forgetUndo();
+}
+
+void CPelmorraView::OnPreviousFrame()
+{
+    commitSelection();
+    if (m_current > 0) {
+        --m_current;
+        refresh();
+    }
+    forgetUndo();
+}
+
+void CPelmorraView::OnNextFrame()
+{
+    commitSelection();
+    ++m_current;
+    if (m_current >= m_doc.GetFrameCount()) {
+        m_current = m_doc.AddFrame();
+        m_host.SetPreviewLimit(static_cast<int>(m_doc.GetFrameCount()));
+    }
+    refresh();
+    forgetUndo();
+}
+
+void CPelmorraView::MoveBy(int step)
+{
+    const long long count = static_cast<long long>(m_doc.GetFrameCount());
+    long long index = (static_cast<long long>(m_current) + step) % count;
+    if (index < 0)
+        index += count;
+    GoTo(static_cast<size_t>(index));
+}
+
+void CPelmorraView::deleteCurrent()
+{
+    m_doc.DeleteFrame(m_current);
+    if (m_doc.GetFrameCount() == 0)
+        m_doc.AddFrame();
+    if (m_current == m_doc.GetFrameCount())
+        --m_current;
+    // The preview range must never reach past the last frame.
+    m_host.SetPreviewLimit(static_cast<int>(m_doc.GetFrameCount()));
+}
+
+void CPelmorraView::OnInsertFrame()
+{
+    commitSelection();
+    SaveUndo(2);
+    m_doc.InsertFrame(m_current);
+    m_host.SetPreviewLimit(static_cast<int>(m_doc.GetFrameCount()));
+    refresh();
+}
+
+void CPelmorraView::OnDeleteFrame()
+{
+    if (!m_host.Confirm("Delete the currently selected frames? ", "Delete? "))
+        return;
+    commitSelection();
+    SaveUndo(1);
+    deleteCurrent();
+    refresh();
+}
+
+void CPelmorraView::OnClearFrame()
+{
+    if (!m_host.Confirm("このﾌﾚｰﾑをｸﾘｱします。よろしいですか？", "ﾌﾚｰﾑｸﾘｱ"))
+        return;
+    commitSelection();
+    SaveUndo(0);
+    // A new white frame in its place, with its own delay back to 0.
+    m_doc.DeleteFrame(m_current);
+    if (m_current == m_doc.GetFrameCount())
+        m_doc.AddFrame();
+    else
+        m_doc.InsertFrame(m_current);
+    refresh();
+}
+
+void CPelmorraView::OnImport()
+{
+    const auto path = m_host.AskOpenFile("pmr", "ext Files (*.pmr)|*.pmr|All Files (*.*)|*.*||");
+    if (path) {
+        commitSelection();
+        try {
+            if (m_doc.ImportDocument(*path, m_current) > 0)
+                forgetUndo(); // the current index now names another frame
+        } catch (const DocumentError& e) {
+            m_host.ShowMessage(e.what());
+        }
+        m_host.SetPreviewLimit(static_cast<int>(m_doc.GetFrameCount()));
+        refresh();
+    }
+    invalidateAll();
+}
+
+void CPelmorraView::OnNeighbourMerge()
+{
+    if (m_current == 0 || m_current + 1 >= m_doc.GetFrameCount())
+        return;
+    commitSelection();
+    SaveUndo(0);
+    const CFrameBitmap merged =
+        FrameOps::Merge(*m_doc.GetFrameBitmap(m_current - 1), frame(), *m_doc.GetFrameBitmap(m_current + 1));
+    frame().SetBits(merged.bits());
+    m_doc.SetModifiedFlag(); // the frame changed: closing must ask to save
+    invalidateAll();
+}
+
+// --- undo -----------------------------------------------------------------------
 
 void CPelmorraView::SaveUndo(int kind)
 {
@@ -616,4 +799,51 @@ void CPelmorraView::SaveUndo(int kind)
     m_canRedo = false;
     m_undoKind = kind;
     m_undoImage->SetBits(frame().bits());
+}
+
+void CPelmorraView::OnUndo()
+{
+    commitSelection();
+    switch (m_undoKind) {
+    case 0:
+        m_redoImage->SetBits(frame().bits());
+        frame().SetBits(m_undoImage->bits());
+        break;
+    case 1:
+        m_doc.InsertFrame(m_current);
+        frame().SetBits(m_undoImage->bits());
+        break;
+    case 2:
+        m_redoImage->SetBits(frame().bits());
+        deleteCurrent();
+        break;
+    }
+    m_canUndo = false;
+    m_canRedo = true;
+    m_host.SetPreviewLimit(static_cast<int>(m_doc.GetFrameCount()));
+    m_doc.SetModifiedFlag(); // undo changes the document too
+    refresh();
+}
+
+void CPelmorraView::OnRedo()
+{
+    commitSelection();
+    switch (m_undoKind) {
+    case 0:
+        frame().SetBits(m_redoImage->bits());
+        break;
+    case 1:
+        m_undoImage->SetBits(frame().bits());
+        deleteCurrent();
+        break;
+    case 2:
+        m_doc.InsertFrame(m_current);
+        frame().SetBits(m_redoImage->bits());
+        break;
+    }
+    m_canUndo = true;
+    m_canRedo = false;
+    m_host.SetPreviewLimit(static_cast<int>(m_doc.GetFrameCount()));
+    m_doc.SetModifiedFlag();
+    refresh();
 }

@@ -77,6 +77,21 @@ public:
     void OnEditPaste();
     void OnInsertBitmap();
 
+    // Frames: moves, insert, delete, clear, import, the neighbour merge and
+    // the one-level undo and redo of drawing, insertion and deletion.
+    void OnPreviousFrame();
+    void OnNextFrame();
+    // Moves by `step` frames, wrapping around at both ends.
+    void MoveBy(int step);
+    void GoTo(size_t frame);
+    void OnInsertFrame();
+    void OnDeleteFrame();
+    void OnClearFrame();
+    void OnImport();
+    void OnNeighbourMerge();
+    void OnUndo();
+    void OnRedo();
+
     // --- state --------------------------------------------------------------
     Tool GetTool() const { return m_tool; }
     size_t GetCurrentFrame() const { return m_current; }
@@ -118,6 +133,10 @@ private:
     void rebuildOnion();
     void commitSelection();
     void setTool(Tool tool);
+    void refresh();
+    void forgetUndo();
+    // Deletes the current frame, keeping one frame and a valid index.
+    void deleteCurrent();
 
     void pressStep(ImagePoint p);
     void moveStep(ImagePoint p);
