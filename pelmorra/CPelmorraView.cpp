@@ -159,7 +159,7 @@ platform::ui::Image CPelmorraView::Compose() const
 {
     platform::ui::Image work = m_onion;
     CFrameBitmap scratch = frame();
-    drawShape(scratch, true);
+    drawShape(scratch);
     m_selection.Show(scratch);
     FrameOps::Tint(scratch, platform::ui::Color::black(), work, true);
     return work;
@@ -175,9 +175,8 @@ FloatingSelection::Overlay CPelmorraView::GetOverlay() const
 // The shape of the line, polygon, rectangle and ellipse tools between the
 // drag's start and end: the preview while dragging, the final drawing on
 // release.
-void CPelmorraView::drawShape(CFrameBitmap& target, bool preview) const
+void CPelmorraView::drawShape(CFrameBitmap& target) const
 {
-    (void)preview; // the preview follows the final drawing's rules exactly
     if (m_dragWidth < 1)
         return;
     FramePainter painter(target);
@@ -402,7 +401,7 @@ void CPelmorraView::releaseStep(ImagePoint /*p*/)
     case ToolSolidRectangle:
     case ToolEllipse:
     case ToolSolidEllipse:
-        drawShape(frame(), false);
+        drawShape(frame());
         invalidate(shapeBounds());
         m_dragWidth = -1;
         break;
@@ -435,6 +434,8 @@ void CPelmorraView::selectPress(ImagePoint p)
         // chosen, so it is never lifted over (and lost) by a stale band.
         m_tool = ToolFloating;
         m_selection.BeginDrag(hit, Clamp(p));
+        if (!m_selection.scaleMode())
+            invalidateAll(); // only the outline shows while it is dragged
         return;
     }
     m_tool = ToolSelect;
@@ -459,6 +460,10 @@ void CPelmorraView::setTool(Tool tool)
 
 bool CPelmorraView::OnCommand(int id)
 {
+    // A shortcut pressed in the middle of a drag ends the drag first, so no
+    // gesture carries on into another tool or another frame.
+    if (m_capture)
+        cancelGesture();
     if (id >= Cmd::Pencil && id <= Cmd::SolidEllipse) {
         setTool(static_cast<Tool>(id - Cmd::Select));
         return true;
@@ -586,21 +591,39 @@ bool CPelmorraView::IsCommandChecked(int id) const
 
 // --- clipboard --------------------------------------------------------------
 
-namespace {
-
-void copyToClipboard(const CFrameBitmap& picture)
+void CPelmorraView::CopyToClipboard(const CFrameBitmap& picture)
 {
-    // Put only when the clipboard can be opened; there is nothing to say
-    // when it cannot.
+    // A clipboard that cannot be opened is left alone without a word.
     (void)platform::ui::clipboard()->putDib(DibCodec::Encode(picture));
 }
 
-} // namespace
+bool CPelmorraView::PasteFromClipboard()
+{
+    std::string dib;
+    switch (platform::ui::clipboard()->getDib(dib)) {
+    case platform::ui::ClipboardResult::CannotOpen:
+        m_host.ShowMessage("オープンに失敗");
+        return false;
+    case platform::ui::ClipboardResult::NoImage:
+        m_host.ShowMessage("データ取得に失敗");
+        return false;
+    case platform::ui::ClipboardResult::Ok:
+        break;
+    }
+    try {
+        m_selection.Place(DibCodec::Decode(dib));
+    } catch (const DibCodec::Error& e) {
+        m_host.ShowMessage(e.failure() == DibCodec::Failure::Not24Bit ? "24 ビット DIB でない" : "なんかエラー");
+        return false;
+    }
+    m_tool = ToolFloating;
+    return true;
+}
 
 void CPelmorraView::OnEditCopy()
 {
     const CFrameBitmap* held = m_selection.heldBitmap();
-    copyToClipboard(m_tool == ToolFloating && held ? *held : frame());
+    CopyToClipboard(m_tool == ToolFloating && held ? *held : frame());
 }
 
 void CPelmorraView::OnEditCut()
@@ -608,10 +631,10 @@ void CPelmorraView::OnEditCut()
     SaveUndo(0);
     const CFrameBitmap* held = m_selection.heldBitmap();
     if (m_tool == ToolFloating && held) {
-        copyToClipboard(*held);
+        CopyToClipboard(*held);
         m_selection.Drop(); // the lifted area stays white
     } else {
-        copyToClipboard(frame());
+        CopyToClipboard(frame());
     }
     invalidateAll();
     m_doc.SetModifiedFlag();
@@ -621,23 +644,7 @@ void CPelmorraView::OnEditPaste()
 {
     SaveUndo(0);
     commitSelection();
-    std::string dib;
-    switch (platform::ui::clipboard()->getDib(dib)) {
-    case platform::ui::ClipboardResult::CannotOpen:
-        m_host.ShowMessage("オープンに失敗");
-        break;
-    case platform::ui::ClipboardResult::NoImage:
-        m_host.ShowMessage("データ取得に失敗");
-        break;
-    case platform::ui::ClipboardResult::Ok:
-        try {
-            m_selection.Place(DibCodec::Decode(dib));
-            m_tool = ToolFloating;
-        } catch (const DibCodec::Error& e) {
-            m_host.ShowMessage(e.failure() == DibCodec::Failure::Not24Bit ? "24 ビット DIB でない" : "なんかエラー");
-        }
-        break;
-    }
+    PasteFromClipboard();
     invalidateAll();
     m_doc.SetModifiedFlag();
 }

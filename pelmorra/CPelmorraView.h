@@ -62,10 +62,17 @@ public:
     void OnMouseMove(int x, int y);
     void OnButtonUp(Button button, int x, int y);
     void OnButtonDblClk(Button button, int x, int y);
+    void OnLButtonDown(int x, int y) { OnButtonDown(Button::Left, x, y); }
+    void OnRButtonDown(int x, int y) { OnButtonDown(Button::Right, x, y); }
+    void OnLButtonUp(int x, int y) { OnButtonUp(Button::Left, x, y); }
+    void OnRButtonUp(int x, int y) { OnButtonUp(Button::Right, x, y); }
+    void OnLButtonDblClk(int x, int y) { OnButtonDblClk(Button::Left, x, y); }
+    void OnRButtonDblClk(int x, int y) { OnButtonDblClk(Button::Right, x, y); }
     bool HasCapture() const { return m_capture.has_value(); }
 
     // --- commands -----------------------------------------------------------
     // Runs a command of PelmorraCommand; false for one the view does not know.
+    // A gesture in progress is cancelled first.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
@@ -76,6 +83,11 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void OnInsertBitmap();
+    // Puts the picture on the clipboard when the clipboard can be opened.
+    static void CopyToClipboard(const CFrameBitmap& picture);
+    // Floats the clipboard's picture at the top left; a failure is told
+    // through the host and leaves nothing floating.
+    bool PasteFromClipboard();
 
     // Frames: moves, insert, delete, clear, import, the neighbour merge and
     // the one-level undo and redo of drawing, insertion and deletion.
@@ -106,8 +118,8 @@ public:
     bool CanRedo() const { return m_canRedo; }
 
     // --- picture ------------------------------------------------------------
-    // The whole image as shown: the onion layer where the frame (with the
-    // gesture's preview and the floating selection) is white.
+    // The whole image as the view paints it: the onion layer where the frame
+    // (with the gesture's preview and the floating selection) is white.
     platform::ui::Image Compose() const;
     const platform::ui::Image& GetOnionLayer() const { return m_onion; }
     // Outline and handle points to draw over the picture in exclusive-or.
@@ -142,7 +154,7 @@ private:
     void moveStep(ImagePoint p);
     void releaseStep(ImagePoint p);
     void cancelGesture();
-    void drawShape(CFrameBitmap& target, bool preview) const;
+    void drawShape(CFrameBitmap& target) const;
     ImageRect shapeBounds() const;
     void selectPress(ImagePoint p);
 

@@ -281,6 +281,31 @@ TEST(ViewToolsTest, ReverseSwapsColoursNotWidths)
     EXPECT_FALSE(f.current().GetPixel(3, 2));
 }
 
+TEST(ViewToolsTest, ACommandEndsTheGestureInProgress)
+{
+    Fixture f(12, 8, 2);
+    CPelmorraView& v = f.v();
+    v.OnCommand(Cmd::Pencil + 2);
+    const ImagePoint a = f.win({1, 1}), b = f.win({8, 5});
+    v.OnLButtonDown(a.x, a.y);
+    v.OnMouseMove(b.x, b.y);
+    v.OnCommand(Cmd::NextFrame);
+    EXPECT_FALSE(v.HasCapture());
+    v.OnMouseMove(a.x, a.y);
+    v.OnLButtonUp(b.x, b.y);
+    EXPECT_EQ(frametest::picture(f.frame(0)), kWhite);
+    EXPECT_EQ(frametest::picture(f.frame(1)), kWhite);
+
+    v.OnCommand(Cmd::Select);
+    v.OnLButtonDown(a.x, a.y);
+    v.OnMouseMove(b.x, b.y);
+    EXPECT_FALSE(v.GetOverlay().outline.empty());
+    v.OnCommand(Cmd::Pencil);
+    EXPECT_TRUE(v.GetOverlay().outline.empty());
+    v.OnLButtonUp(b.x, b.y);
+    EXPECT_FALSE(v.GetSelection().IsFloating());
+}
+
 TEST(ViewToolsTest, DirtyRectangleFollowsTheChange)
 {
     Fixture f;
