@@ -76,19 +76,28 @@ void FramePainter::LineTo(ImagePoint p)
     m_at = p;
 }
 
+ImageRect FramePainter::reach() const
+{
+    // Outline pixels further out than the pen's reach cannot touch the frame.
+    return ImageRect{0, 0, m_frame.width(), m_frame.height()}.inflated(std::max(m_penWidth, 1) + 1);
+}
+
 void FramePainter::Rectangle(const ImageRect& given)
 {
     const ImageRect box = given.normalized();
     if (box.empty())
         return;
-    for (int y = box.top + 1; y < box.bottom - 1; ++y)
-        for (int x = box.left + 1; x < box.right - 1; ++x)
+    const ImageRect inside = ImageRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}.intersected(
+        {0, 0, m_frame.width(), m_frame.height()});
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x)
             fillWithBrush(x, y);
-    for (int x = box.left; x < box.right; ++x) {
+    const ImageRect near = box.intersected(reach());
+    for (int x = near.left; x < near.right; ++x) {
         stamp(x, box.top);
         stamp(x, box.bottom - 1);
     }
-    for (int y = box.top; y < box.bottom; ++y) {
+    for (int y = near.top; y < near.bottom; ++y) {
         stamp(box.left, y);
         stamp(box.right - 1, y);
     }
@@ -107,13 +116,16 @@ void FramePainter::Ellipse(const ImageRect& given)
     auto inside = [&](int x, int y) {
         if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
             return false;
-        const long long dx = 2LL * x - cx2;
-        const long long dy = 2LL * y - cy2;
-        return dx * dx * b2 * b2 + dy * dy * a2 * a2 <= a2 * a2 * b2 * b2;
+        // 128 bits: a box far larger than the frame must not overflow.
+        const __int128 dx = 2LL * x - cx2;
+        const __int128 dy = 2LL * y - cy2;
+        const __int128 a = a2, b = b2;
+        return dx * dx * b * b + dy * dy * a * a <= a * a * b * b;
     };
     std::vector<ImagePoint> outline;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
+    const ImageRect near = box.intersected(reach());
+    for (int y = near.top; y < near.bottom; ++y)
+        for (int x = near.left; x < near.right; ++x) {
             if (!inside(x, y))
                 continue;
             if (inside(x - 1, y) && inside(x + 1, y) && inside(x, y - 1) && inside(x, y + 1))

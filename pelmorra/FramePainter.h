@@ -59,6 +59,7 @@ private:
         bool white;
     };
 
+    ImageRect reach() const;
     void plot(int x, int y, bool white);
     void stamp(int x, int y);
     void fillWithBrush(int x, int y);

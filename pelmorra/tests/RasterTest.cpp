@@ -133,6 +133,21 @@ TEST(FramePainterTest, Rectangles)
     }
 }
 
+TEST(FramePainterTest, HugeShapesDrawOnlyWhatReachesTheFrame)
+{
+    // Boxes of a million pixels a side: drawing must stay with the frame's
+    // pixels (a drag may end far outside the window).
+    CFrameBitmap frame(6, 5);
+    FramePainter painter(frame);
+    painter.SetSolidBrush(false);
+    painter.Rectangle({-1000000, -1000000, 1000000, 3});
+    EXPECT_EQ(picture(frame), (Picture{"######", "######", "######", "......", "......"}));
+
+    CFrameBitmap ring(6, 5);
+    FramePainter(ring).Ellipse({-1000000, -1000000, 1000000, 1000000});
+    EXPECT_EQ(picture(ring), (Picture{"......", "......", "......", "......", "......"}));
+}
+
 TEST(FramePainterTest, Ellipses)
 {
     CFrameBitmap hollow(5, 5);
