@@ -119,7 +119,9 @@ CPelmorraView::Cursor CPelmorraView::CursorAt(int x, int y) const
 
 void CPelmorraView::SetButtonWidth(Button b, int width)
 {
-    (b == Button::Left ? m_leftWidth : m_rightWidth) = width;
+    // A pen is at least one pixel wide; narrower values from a field are
+    // read as 1.
+    (b == Button::Left ? m_leftWidth : m_rightWidth) = std::max(width, 1);
 }
 
 void CPelmorraView::invalidate(const ImageRect& r)

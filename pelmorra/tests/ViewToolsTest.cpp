@@ -55,6 +55,8 @@ TEST(ViewToolsTest, CoordinatesMarginAndZoom)
     v.SetZoom(5);
     EXPECT_EQ(v.ImageFromWindow(13, 6), (ImagePoint{2, 0}));
     EXPECT_EQ(v.GetScrollSize(), (ImagePoint{64, 44}));
+    v.SetButtonWidth(B::Right, 0);
+    EXPECT_EQ(v.GetButtonWidth(B::Right), 1);
 
     EXPECT_EQ(v.CursorAt(13, 6), CPelmorraView::Cursor::Drawing);
     EXPECT_EQ(v.CursorAt(1, 6), CPelmorraView::Cursor::Default);
@@ -265,6 +267,26 @@ TEST(ViewToolsTest, OnionSkinComposition)
     EXPECT_EQ(f.v().Compose().pixel(3, 3), Color::white());
     f.v().OnCommand(Cmd::TracePrevious); // frame 0 has no previous frame
     EXPECT_EQ(f.v().GetOnionLayer().pixel(3, 3), Color::white());
+
+    // On the last frame only the previous one shows; both tints combine
+    // where both neighbours are black.
+    Fixture g(12, 8, 3);
+    g.frame(0).SetPixel(1, 1, false);
+    g.frame(0).SetPixel(2, 2, false);
+    g.frame(2).SetPixel(2, 2, false);
+    g.frame(2).SetPixel(3, 3, false);
+    g.frame(1).SetPixel(4, 4, false);
+    g.v().GoTo(1);
+    EXPECT_EQ(g.v().Compose().pixel(1, 1), CPelmorraView::kPreviousTint);
+    EXPECT_EQ(g.v().Compose().pixel(2, 2), (Color{154 & 205, 154, 205 & 154}));
+    EXPECT_EQ(g.v().Compose().pixel(3, 3), CPelmorraView::kNextTint);
+    g.v().GoTo(2);
+    EXPECT_EQ(g.v().Compose().pixel(1, 1), Color::white());
+    EXPECT_EQ(g.v().Compose().pixel(4, 4), CPelmorraView::kPreviousTint);
+    g.v().OnCommand(Cmd::TraceNext);
+    g.v().OnCommand(Cmd::TracePrevious);
+    EXPECT_EQ(g.v().Compose().pixel(4, 4), Color::white());
+    EXPECT_EQ(g.v().Compose().pixel(3, 3), Color::black());
 }
 
 TEST(ViewToolsTest, ReverseSwapsColoursNotWidths)
