@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "CLzwDecoder.h"
 #include "CLzwEncoder.h"
+#include "DibCodec.h"
 #include "DocumentError.h"
 
 #include <cerrno>
@@ -128,12 +129,6 @@ void put16(std::vector<uint8_t>& out, unsigned value)
 {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
 }
 
 } // namespace
@@ -371,45 +366,10 @@ std::filesystem::path CPelmorraDoc::NumberedBmpPath(const std::filesystem::path&
 
 void CPelmorraDoc::ExportBmpSequence(const std::filesystem::path& path) const
 {
-    const size_t width = static_cast<size_t>(m_size.width);
-    const size_t height = static_cast<size_t>(m_size.height);
-    const size_t rowSize = (3 * width + 3) & ~size_t{3};
-    const uint32_t imageSize = static_cast<uint32_t>(rowSize * height);
-
-    std::vector<uint8_t> headers;
-    headers.push_back('B');
-    headers.push_back('M');
-    put32(headers, 54 + imageSize);
-    put32(headers, 0);
-    put32(headers, 54);
-    put32(headers, 40);
-    put32(headers, static_cast<uint32_t>(width));
-    put32(headers, static_cast<uint32_t>(height));
-    put16(headers, 1);
-    put16(headers, 24);
-    put32(headers, 0);
-    put32(headers, imageSize);
-    put32(headers, 3780);
-    put32(headers, 3780);
-    put32(headers, 0);
-    put32(headers, 0);
-
-    std::vector<uint8_t> pixels(imageSize, 0);
     for (size_t k = 0; k < m_frames.size(); ++k) {
-        const CFrameBitmap& frame = *m_frames[k];
-        const std::span<const uint8_t> bits = frame.bits();
-        const size_t stride = CFrameBitmap::RowBytes(m_size.width);
-        for (size_t y = 0; y < height; ++y) {
-            const uint8_t* line = bits.data() + y * stride;
-            uint8_t* row = pixels.data() + (height - 1 - y) * rowSize;
-            for (size_t x = 0; x < width; ++x) {
-                const uint8_t value = ((line[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFF : 0x00;
-                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = value;
-            }
-        }
+        const std::string bytes = DibCodec::EncodeFile(*m_frames[k]);
         AtomicFile file(NumberedBmpPath(path, k));
-        file.write(headers);
-        file.write(pixels);
+        file.write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
         file.commit();
     }
 }

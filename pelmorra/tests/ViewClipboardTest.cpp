@@ -1,0 +1,150 @@
+#include "pelmorra/DibCodec.h"
+#include "pelmorra/PelmorraCommands.h"
+
+#include "platform/ui/Clipboard.h"
+
+#include "TempDir.h"
+#include "ViewTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using viewtest::Fixture;
+using Picture = std::vector<std::string>;
+namespace Cmd = PelmorraCommand;
+
+// Each test gets its own in-memory clipboard.
+class ViewClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::ui::setClipboardBackend(board); }
+    void TearDown() override { platform::ui::setClipboardBackend(nullptr); }
+
+    Picture clipboardPicture() { return frametest::picture(DibCodec::Decode(board->contents.value())); }
+
+    std::shared_ptr<platform::ui::MemoryClipboard> board = std::make_shared<platform::ui::MemoryClipboard>();
+};
+
+TEST_F(ViewClipboardTest, CopyTakesTheFrameOrTheFloatingBitmap)
+{
+    Fixture f(12, 8);
+    frametest::fillRandom(f.current(), 5);
+    f.v().OnCommand(Cmd::Copy);
+    EXPECT_EQ(board->contents, DibCodec::Encode(f.current()));
+
+    const Picture original = f.picture();
+    f.v().OnCommand(Cmd::Select);
+    f.drag({2, 1}, {5, 3});
+    f.v().OnCommand(Cmd::Copy);
+    EXPECT_EQ(clipboardPicture(), (Picture{original[1].substr(2, 3), original[2].substr(2, 3)}));
+
+    // A clipboard that cannot be opened keeps what it had.
+    board->unavailable = true;
+    f.v().OnCommand(Cmd::Pencil);
+    f.v().OnCommand(Cmd::Copy);
+    board->unavailable = false;
+    EXPECT_EQ(clipboardPicture().size(), 2u);
+}
+
+TEST_F(ViewClipboardTest, CutOfAFloatingSelectionDropsIt)
+{
+    for (int mode : {Cmd::ModeScale, Cmd::ModeScale + 2}) {
+        SCOPED_TRACE(mode);
+        Fixture f(12, 8);
+        frametest::fillPattern(f.current(), [](int, int) { return false; });
+        f.v().OnCommand(Cmd::Select);
+        f.v().OnCommand(mode);
+        f.drag({2, 2}, {6, 5});
+        f.doc.SetModifiedFlag(false);
+        f.v().OnCommand(Cmd::Cut);
+        EXPECT_EQ(clipboardPicture(), (Picture{"####", "####", "####"}));
+        EXPECT_FALSE(f.v().GetSelection().IsFloating());
+        EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);
+        EXPECT_TRUE(f.doc.IsModified());
+        EXPECT_EQ(f.v().Compose().pixel(3, 3), platform::ui::Color::white());
+        f.v().OnCommand(Cmd::Pencil); // commits nothing
+        EXPECT_TRUE(f.current().GetPixel(3, 3));
+    }
+}
+
+TEST_F(ViewClipboardTest, CutWithoutASelectionCopiesTheFrameAndKeepsIt)
+{
+    Fixture f(12, 8);
+    f.current().SetPixel(4, 4, false);
+    f.v().OnCommand(Cmd::Cut);
+    EXPECT_EQ(board->contents, DibCodec::Encode(f.current()));
+    EXPECT_FALSE(f.current().GetPixel(4, 4));
+    EXPECT_TRUE(f.v().CanUndo());
+    EXPECT_TRUE(f.doc.IsModified());
+}
+
+TEST_F(ViewClipboardTest, PasteFloatsAtTheTopLeft)
+{
+    Fixture f(12, 8);
+    CFrameBitmap picture(3, 2);
+    picture.SetPixel(0, 0, false);
+    picture.SetPixel(2, 1, false);
+    board->contents = DibCodec::Encode(picture);
+    f.v().OnCommand(Cmd::ModeScale + 2); // shown at once even in the rotate mode
+    f.v().OnCommand(Cmd::Paste);
+    const FloatingSelection& sel = f.v().GetSelection();
+    EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);
+    EXPECT_EQ(sel.source(), (ImageRect{0, 0, 3, 2}));
+    EXPECT_EQ(sel.centre(), (ImagePoint{1, 1}));
+    EXPECT_EQ(sel.handle(), FloatingSelection::Shown);
+    EXPECT_TRUE(f.doc.IsModified());
+    EXPECT_EQ(f.v().Compose().pixel(0, 0), platform::ui::Color::black());
+    EXPECT_EQ(f.picture()[0], "............");
+    f.v().OnCommand(Cmd::Pencil);
+    EXPECT_EQ(f.picture()[0], "#...........");
+    EXPECT_EQ(f.picture()[1], "..#.........");
+}
+
+TEST_F(ViewClipboardTest, PasteFailuresSayWhy)
+{
+    struct Case {
+        const char* name;
+        bool unavailable;
+        std::optional<std::string> contents;
+        const char* message;
+    };
+    const std::string dib8 = TempDir::readFile(frametest::dataFile("dib/palette_2x2.dib"));
+    const Case cases[] = {
+        {"cannot open", true, std::nullopt, "オープンに失敗"},
+        {"no bitmap", false, std::nullopt, "データ取得に失敗"},
+        {"8 bits", false, dib8, "24 ビット DIB でない"},
+        {"damaged", false, std::string(12, '\x28'), "なんかエラー"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(12, 8);
+        f.v().OnCommand(Cmd::Select);
+        f.drag({0, 0}, {4, 4}); // a floating selection is committed first
+        board->unavailable = c.unavailable;
+        board->contents = c.contents;
+        f.v().OnCommand(Cmd::Paste);
+        EXPECT_EQ(f.host.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(f.v().GetSelection().IsFloating());
+    }
+}
+
+TEST_F(ViewClipboardTest, InsertBitmapFloatsTheFileOrPassesOverIt)
+{
+    Fixture f(12, 8);
+    f.host.files = {std::nullopt, frametest::dataFile("dib/palette_2x2.bmp"), frametest::dataFile("dib/grey_3x2.bmp")};
+    f.v().OnCommand(Cmd::InsertBitmap); // cancelled
+    EXPECT_EQ(f.host.fileRequests.at(0), "bmp|BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+    f.v().OnCommand(Cmd::InsertBitmap); // not 24 bits: nothing, and no message
+    EXPECT_FALSE(f.v().GetSelection().IsFloating());
+    EXPECT_TRUE(f.host.messages.empty());
+    EXPECT_FALSE(f.doc.IsModified());
+    f.v().OnCommand(Cmd::InsertBitmap);
+    ASSERT_TRUE(f.v().GetSelection().IsFloating());
+    EXPECT_EQ(frametest::picture(*f.v().GetSelection().bitmap()), (Picture{"#..", ".#."}));
+    EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);
+    EXPECT_TRUE(f.doc.IsModified());
+}
+
+} // namespace
