@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Prints one line of the program's console (warnings, caught errors,
+// progress) to standard output, whole and at once even when several threads
+// print; the GUI shows standard output in its Output pane.
+void printConsoleLine(const std::string& line);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Small string jobs. Whitespace is blank, tab, CR and LF throughout. Number
+// texts never depend on the locale.
+
+bool isWhitespace(char c);
+
+void trimWhitespace(std::string& text);
+std::string trimmedCopy(const std::string& text);
+void removeWhitespace(std::string& text);
+void removeChar(std::string& text, char c);
+
+// Drops empty and whitespace-only lines; every kept line ends in a line feed.
+void removeBlankLines(std::string& text);
+
+// Replaces occurrences of oldText from the start on; the search goes on after
+// the inserted text, so inserted text is never replaced again. Returns the
+// number of replacements (0 for an empty oldText).
+int replaceAll(std::string& text, const std::string& oldText, const std::string& newText, bool firstOnly = false);
+
+bool containsSubstring(const std::string& text, const std::string& part);
+
+// ASCII case conversion in place; bytes of UTF-8 sequences stay as they are.
+void toUpperCase(std::string& text);
+void toLowerCase(std::string& text);
+void capitalize(std::string& text);
+
+// Appends every maximal run of non-delimiters to tokens (emptied first) and
+// returns their number.
+int tokenize(const std::string& text, const std::string& delimiters, std::vector<std::string>& tokens);
+
+// As tokenize, but a token starting with '"' runs to the next '"' (quotes
+// removed, delimiters inside kept); an unquoted token also ends at '"'; an
+// unclosed quote takes the rest of the text; empty tokens are dropped.
+int tokenizeQuoted(const std::string& text, const std::string& delimiters, std::vector<std::string>& tokens);
+
+// head = the text from its first non-delimiter up to the first (last)
+// delimiter after it; tail = the text from the first non-delimiter after
+// that delimiter (empty when none). Without a delimiter, head is the text.
+void splitAtFirstDelimiter(const std::string& text, const std::string& delimiters, std::string& head, std::string& tail);
+void splitAtLastDelimiter(const std::string& text, const std::string& delimiters, std::string& head, std::string& tail);
+
+// Fixed notation with 18 (6) decimals and the trailing zeros removed, one
+// digit after the point kept; empty when the text would be longer than 50
+// characters.
+std::string doubleToString(double value);
+std::string floatToString(float value);
+
+// Fixed notation with the given number of decimals (6 when negative).
+std::string formatFloat(double value, int decimals);
+
+// Eight lower-case hexadecimal digits; negative values as two's complement.
+std::string intToHexString(int value);
