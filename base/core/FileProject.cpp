@@ -188,7 +188,11 @@ void FileProject::loadCategory(int category, const Element& element)
         if (category == LOCATIONS)
             file.type.clear();
         if (m_isSystem) {
-            file.path = canonicalizePath(makeAbsolutePath(m_basePath, fromStoredPath(expandLocations(file.path))));
+            file.path = fromStoredPath(expandLocations(file.path));
+            // A network path (two leading backslashes) keeps its two leading
+            // separators, which canonical forms would merge.
+            if (!file.path.starts_with("//"))
+                file.path = canonicalizePath(makeAbsolutePath(m_basePath, file.path));
         } else {
             file.path = fromStoredPath(expandLocations(file.path));
             if (!file.templatePath.empty())
