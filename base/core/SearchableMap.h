@@ -2,6 +2,7 @@
 
 #include "base/core/DuplicateNameException.h"
 #include "base/core/Element.h"
+#include "base/core/NotFoundException.h"
 #include "base/core/TypeName.h"
 
 #include <map>
@@ -40,6 +41,16 @@ public:
         return it == m_map.end() ? nullptr : &it->second;
     }
     const T* find(const std::string& name) const { return const_cast<SearchableMap*>(this)->find(name); }
+
+    // The value under a name that must be there; NotFoundException (kind:
+    // T's bare name) otherwise.
+    T& get(const std::string& name)
+    {
+        T* value = find(name);
+        if (!value)
+            throw NotFoundException(getStaticTypeName<T>(), name);
+        return *value;
+    }
 
     // The value under the name, default-constructed first when absent.
     T& getOrCreate(const std::string& name) { return m_map[name]; }

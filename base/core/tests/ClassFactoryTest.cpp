@@ -3,6 +3,7 @@
 #include "base/core/TypeName.h"
 
 #include "base/core/DuplicateNameException.h"
+#include "base/core/NotFoundException.h"
 #include "base/core/UnregisteredTypeException.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,20 @@ TEST(SearchableMapTest, DuplicateMessageNamesTheEntryKind)
         FAIL() << "no exception";
     } catch (const DuplicateNameException& e) {
         EXPECT_STREQ("Circle with the name 'one' already exists.", e.what());
+    }
+}
+
+TEST(SearchableMapTest, LookupsThatMustSucceed)
+{
+    SearchableMap<Square> map;
+    map.getOrCreate("s").size = 4;
+    EXPECT_EQ(4, map.get("s").size);
+    try {
+        map.get("t");
+        FAIL() << "no exception";
+    } catch (const NotFoundException& e) {
+        EXPECT_STREQ("Square with the name 't' could not be found.", e.what());
+        EXPECT_EQ("t", e.getName());
     }
 }
 
