@@ -44,6 +44,7 @@ function(kestrova_tests library)
     kestrova_test_support GTest::gmock GTest::gtest_main)
   target_compile_definitions(${test_target} PRIVATE
     KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data")
+  kestrova_copy_data(${test_target})
   add_test(NAME ${test_target} COMMAND ${test_target})
   set_tests_properties(${test_target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
@@ -83,11 +84,19 @@ function(kestrova_program name)
               $<TARGET_FILE_DIR:${name}>/${leaf})
     install(DIRECTORY ${dir} DESTINATION bin)
   endforeach()
+  kestrova_copy_data(${name})
   if(EXISTS ${PROJECT_SOURCE_DIR}/data)
-    add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
-              $<TARGET_FILE_DIR:${name}>/data)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION bin)
+  endif()
+endfunction()
+
+# Copies the shared data/ folder beside an executable, where programs (and
+# the tests that read installed data) look for it.
+function(kestrova_copy_data target)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/data)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
+              $<TARGET_FILE_DIR:${target}>/data)
   endif()
 endfunction()
 
