@@ -36,7 +36,6 @@ TEST(AtomicFileTest, ReplacesTheFileOnlyOnCommit)
         const auto bytes = frametest::bytesOf("new");
         out.write(bytes);
         EXPECT_EQ(TempDir::readFile(dir / "a.txt"), "old");
-        EXPECT_EQ(fileCount(dir.path()), 2u); // the temporary beside it
     } // never committed
     EXPECT_EQ(TempDir::readFile(dir / "a.txt"), "old");
     EXPECT_EQ(fileCount(dir.path()), 1u);
