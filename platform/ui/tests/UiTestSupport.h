@@ -17,7 +17,13 @@ protected:
         m_app = platform::ui::Application::start(m_argc, m_argv, "ui-test");
         ASSERT_NE(m_app, nullptr);
     }
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override
+    {
+        // Window-system events still queued must not outlive the application.
+        if (m_app)
+            m_app->processEvents();
+        m_app.reset();
+    }
 
     platform::ui::Application& app() { return *m_app; }
 
