@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
 
 namespace platform::ui {
 
@@ -88,10 +90,43 @@ std::string GroupBox::caption() const
     return box ? box->title().toStdString() : std::string();
 }
 
+namespace {
+
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> click;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (click && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            click();
+        QLabel::mouseReleaseEvent(event);
+    }
+};
+
+} // namespace
+
 Label::Label(Widget& parent, const std::string& text)
-    : Widget(std::make_unique<Impl>(new QLabel(QString::fromStdString(text), parentOf(parent))))
+    : Widget(std::make_unique<Impl>(new ClickLabel(QString::fromStdString(text), parentOf(parent))))
 {
     impl().widget->show();
+}
+
+void Label::setTextColor(Color color)
+{
+    if (auto* label = qobject_cast<QLabel*>(impl().widget.data())) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(color.red, color.green, color.blue));
+        label->setPalette(palette);
+    }
+}
+
+void Label::onClick(std::function<void()> handler)
+{
+    if (auto* label = static_cast<ClickLabel*>(qobject_cast<QLabel*>(impl().widget.data())))
+        label->click = std::move(handler);
 }
 
 void Label::setText(const std::string& text)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Color.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,12 +61,14 @@ public:
     std::string caption() const;
 };
 
-// A line of text.
+// A line of text; a link label also reacts to clicks.
 class Label : public Widget {
 public:
     Label(Widget& parent, const std::string& text);
     void setText(const std::string& text);
     std::string text() const;
+    void setTextColor(Color color);
+    void onClick(std::function<void()> handler);
 };
 
 // A raised frame drawn around other controls (it lets the mouse through).

@@ -208,3 +208,22 @@ TEST_F(ControlsTest, CursorsAndPointer)
 }
 
 } // namespace
+
+namespace {
+
+using LinkTest = UiTest;
+
+TEST_F(LinkTest, LinkLabelReportsClicks)
+{
+    platform::ui::Form form("Link");
+    platform::ui::Label link(form, "web page");
+    link.setTextColor(platform::ui::Color{0, 0, 255});
+    link.setBounds(0, 0, 80, 20);
+    int clicks = 0;
+    link.onClick([&] { ++clicks; });
+    platform::ui::clickMouse(link, 5, 5);
+    platform::ui::clickMouse(link, 500, 5); // released outside: no click
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
