@@ -49,8 +49,14 @@ bool MenuItem::checked() const
 
 void MenuItem::trigger()
 {
-    if (m_impl->action && m_impl->action->isEnabled())
-        m_impl->action->trigger();
+    QAction* action = m_impl->action;
+    if (!action || !action->isEnabled())
+        return;
+    // As after a click, the open menus close before the command runs.
+    for (QObject* owner : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner); menu && menu->isVisible())
+            menu->hide();
+    action->trigger();
 }
 
 Menu::Menu() : m_impl(std::make_unique<Impl>())

@@ -83,6 +83,7 @@ TEST_F(MenuTest, ContextMenuOpensOverAnImageAfterItsHandler)
     EXPECT_TRUE(popup.showing());
     popup.item("Insert")->trigger();
     EXPECT_EQ(inserts, 1);
+    EXPECT_FALSE(popup.showing()) << "choosing an item closes the menu";
 }
 
 } // namespace
