@@ -1,6 +1,7 @@
 #include "tarnock/gui/AboutWindow.h"
 #include "tarnock/gui/MainWindow.h"
 #include "tarnock/gui/OptionsWindow.h"
+#include "tarnock/gui/ProgressWindow.h"
 
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Simulate.h"
@@ -202,6 +203,27 @@ TEST_F(MainWindowTest, RendersTheMainWindowToAPng)
     std::filesystem::create_directories(folder);
     savePngFile(shot, folder / "tarnock-main.png");
     EXPECT_GT(std::filesystem::file_size(folder / "tarnock-main.png"), 1000u);
+}
+
+} // namespace
+
+namespace {
+
+using ProgressWindowTest = UiTest;
+
+TEST_F(ProgressWindowTest, HidingSetsTheBarBackToZero)
+{
+    ProgressWindow progress;
+    EXPECT_EQ(progress.form().caption(), "Saving Animation");
+    EXPECT_EQ(progress.form().clientWidth(), 338);
+    EXPECT_EQ(progress.form().clientHeight(), 42);
+    progress.show();
+    EXPECT_TRUE(progress.form().visible());
+    progress.bar().setPosition(60);
+    EXPECT_EQ(progress.bar().position(), 60);
+    progress.hide();
+    EXPECT_FALSE(progress.form().visible());
+    EXPECT_EQ(progress.bar().position(), 0);
 }
 
 } // namespace
