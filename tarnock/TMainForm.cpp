@@ -478,18 +478,18 @@ void TMainForm::PlayTimerTimer()
 {
     if (!m_playing)
         return;
+    // Past the last frame: wrap, or stop one tick after the last frame was
+    // drawn so that it stays on screen as long as every other frame.
     if (m_playbackFrame >= FrameCount()) {
-        StopButtonClick();
-        return;
+        if (!m_repeat || m_project.Frames.empty()) {
+            StopButtonClick();
+            return;
+        }
+        m_playbackFrame = 0;
     }
     Canvas canvas(m_editImage);
     DrawFrameScaled(canvas, m_project, m_project.Frames[static_cast<std::size_t>(m_playbackFrame)], 1.0f);
-    if (++m_playbackFrame >= FrameCount()) {
-        if (m_repeat)
-            m_playbackFrame = 0;
-        else
-            StopButtonClick();
-    }
+    ++m_playbackFrame;
 }
 
 void TMainForm::StopButtonClick()

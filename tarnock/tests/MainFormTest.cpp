@@ -414,14 +414,22 @@ TEST(MainForm, PlaybackShowsStoredFramesWithoutChangingThem)
     platform::ui::Canvas canvas(expected);
     DrawFrameScaled(canvas, f.Project(), frames[2], 1.0f);
     EXPECT_TRUE(f.EditImage().samePixels(expected));
+    f.PlayTimerTimer(); // the last frame
     f.PlayTimerTimer();
-    EXPECT_EQ(f.PlaybackFrame(), 0); // repeat wraps around
+    EXPECT_EQ(f.PlaybackFrame(), 1); // repeat wrapped around to frame 0
     EXPECT_TRUE(f.Playing());
 
-    // Without repeat it stops after the last frame and the editing view returns.
+    // Without repeat the last frame shows for one tick, then playback stops
+    // and the editing view returns.
     f.RepeatCheckBoxClick(false);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         f.PlayTimerTimer();
+    EXPECT_TRUE(f.Playing());
+    Image last(506, 415);
+    platform::ui::Canvas lastCanvas(last);
+    DrawFrameScaled(lastCanvas, f.Project(), frames[3], 1.0f);
+    EXPECT_TRUE(f.EditImage().samePixels(last));
+    f.PlayTimerTimer();
     EXPECT_FALSE(f.Playing());
     EXPECT_TRUE(f.EditingEnabled());
     EXPECT_TRUE(f.FigureControlsEnabled());
