@@ -559,6 +559,21 @@ TEST(MainForm, SavePrompt)
         EXPECT_FALSE(e.form.FormClose());
         EXPECT_EQ(dialogs.fileRequests.back().filter, TMainForm::TnkFilter);
     }
+    // Yes and a name that cannot be written: the error is shown, nothing is
+    // lost and the project still counts as unsaved.
+    {
+        Editor e;
+        ScriptedDialogs dialogs;
+        e.form.NextFrameButtonClick();
+        dialogs.answers.push_back(MessageAnswer::Yes);
+        dialogs.files.push_back(FileChoice{dir / "no-such-folder" / "lost.tnk", 1});
+        e.form.New1Click();
+        EXPECT_EQ(e.form.FrameCount(), 1);
+        EXPECT_FALSE(e.form.Saved());
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[1].icon, platform::ui::MessageIcon::Error);
+        EXPECT_NE(dialogs.messages[1].text.find("lost.tnk"), std::string::npos);
+    }
     // Yes and a name: New saves the project with its background, frames and
     // user types, then starts afresh.
     {
