@@ -9,6 +9,8 @@
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/Simulate.h"
 #include "platform/ui/SpinEdit.h"
+#include "platform/ui/TrackBar.h"
+#include "platform/ui/UpDown.h"
 #include "platform/ui/Widget.h"
 
 #include "UiTestSupport.h"
@@ -224,6 +226,42 @@ TEST_F(LinkTest, LinkLabelReportsClicks)
     platform::ui::clickMouse(link, 5, 5);
     platform::ui::clickMouse(link, 500, 5); // released outside: no click
     EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
+
+namespace {
+
+using SteppersTest = UiTest;
+
+TEST_F(SteppersTest, UpDownStepsWithinItsRange)
+{
+    platform::ui::Form form("UpDown");
+    platform::ui::UpDown arrows(form, 0, 3, 2);
+    std::vector<int> seen;
+    arrows.onChange([&](int p) { seen.push_back(p); });
+    arrows.setPosition(1);
+    EXPECT_EQ(arrows.position(), 1);
+    arrows.clickArrow(true);
+    arrows.clickArrow(true);
+    arrows.clickArrow(true); // already at the top: no change
+    arrows.clickArrow(false);
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 2}));
+    arrows.setPosition(-8);
+    EXPECT_EQ(arrows.position(), 0);
+}
+
+TEST_F(SteppersTest, TrackBarReportsTheUsersMoves)
+{
+    platform::ui::Form form("Track");
+    platform::ui::TrackBar track(form, false, 1, 10, 5);
+    std::vector<int> seen;
+    track.onChange([&](int p) { seen.push_back(p); });
+    track.setPosition(2);
+    track.moveTo(8);
+    track.moveTo(99);
+    EXPECT_EQ(track.position(), 10);
+    EXPECT_EQ(seen, (std::vector<int>{8, 10}));
 }
 
 } // namespace
