@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <map>
+#include <stdexcept>
 
 namespace platform::ui {
 
@@ -94,8 +95,15 @@ private:
 
 } // namespace
 
+static QWidget* newWindow()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw std::logic_error("a window needs the program's Application");
+    return new FormWindow();
+}
+
 struct Form::FormImpl : Widget::Impl {
-    FormImpl() : Impl(new FormWindow())
+    FormImpl() : Impl(newWindow())
     {
         auto* central = new QWidget(window());
         window()->setCentralWidget(central);

@@ -18,6 +18,7 @@ class Form : public Widget {
 public:
     enum class Border { Sizeable, Dialog, ToolWindow };
 
+    // Throws std::logic_error when the program has no Application.
     explicit Form(const std::string& caption, Border border = Border::Sizeable);
     ~Form() override;
 

@@ -15,6 +15,11 @@ using namespace platform::ui;
 
 using FormTest = UiTest;
 
+TEST(FormWithoutApplicationTest, IsRefusedWithAClearError)
+{
+    EXPECT_THROW(Form("No application"), std::logic_error);
+}
+
 TEST_F(FormTest, CaptionSizeShowHideAndResize)
 {
     Form form("First");
