@@ -1,0 +1,48 @@
+#include "Button.h"
+
+#include "WidgetImpl.h"
+
+#include <QPushButton>
+
+namespace platform::ui {
+
+Button::Button(Widget& parent, const std::string& caption)
+    : Widget(makeControl<QPushButton>(parent, QString::fromStdString(caption)))
+{
+}
+
+void Button::setCaption(const std::string& caption)
+{
+    if (auto* b = as<QPushButton>(*this))
+        b->setText(QString::fromStdString(caption));
+}
+
+std::string Button::caption() const
+{
+    auto* b = as<QPushButton>(*this);
+    return b ? b->text().toStdString() : std::string();
+}
+
+void Button::onClick(std::function<void()> handler)
+{
+    if (auto* b = as<QPushButton>(*this)) {
+        QObject::connect(b, &QPushButton::clicked, b, [handler = std::move(handler)] {
+            if (handler)
+                handler();
+        });
+    }
+}
+
+void Button::click()
+{
+    if (auto* b = as<QPushButton>(*this))
+        b->click();
+}
+
+void Button::setDefault(bool isDefault)
+{
+    if (auto* b = as<QPushButton>(*this))
+        b->setDefault(isDefault);
+}
+
+} // namespace platform::ui

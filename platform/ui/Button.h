@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Widget.h"
+
+#include <functional>
+#include <string>
+
+namespace platform::ui {
+
+// A push button. A '&' in the caption marks its Alt access key.
+class Button : public Widget {
+public:
+    Button(Widget& parent, const std::string& caption);
+    void setCaption(const std::string& caption);
+    std::string caption() const;
+    void onClick(std::function<void()> handler);
+    // A click as the user makes it (nothing when disabled).
+    void click();
+    // The button pressed by Enter in its window.
+    void setDefault(bool isDefault);
+};
+
+} // namespace platform::ui

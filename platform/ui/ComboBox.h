@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Widget.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+// A drop-down list of texts; an editable one also takes typed text.
+class ComboBox : public Widget {
+public:
+    ComboBox(Widget& parent, bool editable);
+    void setItems(const std::vector<std::string>& items);
+    std::vector<std::string> items() const;
+    void addItem(const std::string& item);
+    void removeItem(int index);
+    // -1 for none. Set by the program: the change handler does not run.
+    void setSelectedIndex(int index);
+    int selectedIndex() const;
+    std::string text() const;
+    // The user picked item `index` from the list.
+    void onChange(std::function<void(int index)> handler);
+    void choose(int index);
+};
+
+} // namespace platform::ui

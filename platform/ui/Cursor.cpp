@@ -1,0 +1,50 @@
+#include "Cursor.h"
+
+#include "WidgetImpl.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace platform::ui {
+
+void setCursor(Widget& widget, CursorShape shape)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    switch (shape) {
+    case CursorShape::Arrow:
+        w->unsetCursor();
+        break;
+    case CursorShape::Hand:
+        w->setCursor(Qt::PointingHandCursor);
+        break;
+    case CursorShape::Busy:
+        w->setCursor(Qt::WaitCursor);
+        break;
+    }
+}
+
+void setBusyCursor(bool busy)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void warpPointer(int screenX, int screenY)
+{
+    QCursor::setPos(screenX, screenY);
+}
+
+void pointerPosition(int& screenX, int& screenY)
+{
+    const QPoint p = QCursor::pos();
+    screenX = p.x();
+    screenY = p.y();
+}
+
+} // namespace platform::ui

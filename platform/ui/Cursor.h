@@ -1,0 +1,17 @@
+#pragma once
+
+namespace platform::ui {
+
+class Widget;
+
+enum class CursorShape { Arrow, Hand, Busy };
+
+// The pointer's shape over a control.
+void setCursor(Widget& widget, CursorShape shape);
+// The hourglass over the whole program while it works; calls nest.
+void setBusyCursor(bool busy);
+// Moves the pointer to a point of the screen.
+void warpPointer(int screenX, int screenY);
+void pointerPosition(int& screenX, int& screenY);
+
+} // namespace platform::ui

@@ -1,0 +1,183 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <iostream>
+#include <vector>
+
+namespace platform::ui {
+
+namespace {
+
+MessageHook g_messageHook;
+FileHook g_fileHook;
+ColorHook g_colorHook;
+OpenHook g_openHook;
+
+bool guiRunning()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// "Text (*.a)|*.a|Other|*.b;*.c" as Qt's "Text (*.a);;Other (*.b *.c)".
+QStringList qtFilters(const std::string& filter)
+{
+    QStringList filters;
+    const auto parts = split(filter, '|');
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = QString::fromStdString(parts[i + 1]).replace(';', ' ');
+        QString description = QString::fromStdString(parts[i]);
+        if (!description.contains('('))
+            description += " (" + patterns + ")";
+        else
+            description = description.left(description.indexOf('(')).trimmed() + " (" + patterns + ")";
+        filters << description;
+    }
+    return filters;
+}
+
+} // namespace
+
+MessageAnswer messageBox(const MessageRequest& request)
+{
+    if (g_messageHook)
+        return g_messageHook(request);
+    const bool yesNo = request.buttons == MessageButtons::YesNo;
+    if (!guiRunning()) {
+        std::cerr << request.caption << ": " << request.text << '\n';
+        return yesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+    const QMessageBox::Icon icon = request.icon == MessageIcon::Warning ? QMessageBox::Warning
+        : request.icon == MessageIcon::Error                            ? QMessageBox::Critical
+                                                                        : QMessageBox::Information;
+    QMessageBox box(icon, QString::fromStdString(request.caption), QString::fromStdString(request.text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
+    const int answer = box.exec();
+    if (!yesNo)
+        return MessageAnswer::Ok;
+    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+MessageHook setMessageHook(MessageHook hook)
+{
+    std::swap(g_messageHook, hook);
+    return hook;
+}
+
+std::string filterPattern(const std::string& filter, int index)
+{
+    const auto parts = split(filter, '|');
+    const std::size_t at = 2 * static_cast<std::size_t>(index) - 1;
+    if (index < 1 || at >= parts.size())
+        return {};
+    return parts[at];
+}
+
+std::filesystem::path withDefaultExtension(const std::filesystem::path& file, const std::string& extension)
+{
+    if (extension.empty() || file.has_extension() || file.filename().empty())
+        return file;
+    std::filesystem::path result = file;
+    result += "." + extension;
+    return result;
+}
+
+std::optional<FileChoice> fileDialog(const FileRequest& request)
+{
+    if (g_fileHook)
+        return g_fileHook(request);
+    if (!guiRunning()) {
+        std::cerr << (request.save ? "Save" : "Open") << " dialog: no window system to ask the user\n";
+        return std::nullopt;
+    }
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = qtFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!request.folder.empty())
+        dialog.setDirectory(QString::fromStdString(request.folder.string()));
+    if (!request.fileName.empty())
+        dialog.selectFile(QString::fromStdString(request.fileName));
+    // The extension is added below, after the filter the user chose is known.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileChoice choice;
+    choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (choice.filterIndex < 1)
+        choice.filterIndex = 1;
+    choice.file = withDefaultExtension(dialog.selectedFiles().front().toStdString(), request.defaultExtension);
+    return choice;
+}
+
+FileHook setFileHook(FileHook hook)
+{
+    std::swap(g_fileHook, hook);
+    return hook;
+}
+
+std::optional<Color> colorDialog(Color initial)
+{
+    if (g_colorHook)
+        return g_colorHook(initial);
+    if (!guiRunning())
+        return std::nullopt;
+    const QColor chosen = QColorDialog::getColor(QColor(initial.red, initial.green, initial.blue),
+                                                 QApplication::activeWindow());
+    if (!chosen.isValid())
+        return std::nullopt;
+    return Color{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                 static_cast<std::uint8_t>(chosen.blue())};
+}
+
+ColorHook setColorHook(ColorHook hook)
+{
+    std::swap(g_colorHook, hook);
+    return hook;
+}
+
+bool openDocument(const std::filesystem::path& file)
+{
+    if (g_openHook)
+        return g_openHook(file.string());
+    if (!guiRunning())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+bool openUrl(const std::string& url)
+{
+    if (g_openHook)
+        return g_openHook(url);
+    if (!guiRunning())
+        return false;
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+OpenHook setOpenHook(OpenHook hook)
+{
+    std::swap(g_openHook, hook);
+    return hook;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Color.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+
+// Modal dialogs. Each goes through a hook when one is installed (tests answer
+// there, so no test waits for a person); otherwise the real dialog is shown
+// when a GUI application runs, and without one the request is written to
+// standard error and answered with its cautious default (No, Cancel).
+
+enum class MessageIcon { Information, Warning, Error };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+struct MessageRequest {
+    std::string caption;
+    std::string text;
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+using MessageHook = std::function<MessageAnswer(const MessageRequest&)>;
+MessageAnswer messageBox(const MessageRequest& request);
+// Installs a hook (an empty one restores the real dialogs); returns the old one.
+MessageHook setMessageHook(MessageHook hook);
+
+// File dialogs. Filters are written "Description|pattern|Description|pattern"
+// and numbered from 1.
+struct FileRequest {
+    bool save = false;
+    std::string filter;
+    int filterIndex = 1;
+    std::string defaultExtension; // added to a chosen name that has none
+    std::filesystem::path folder; // where the dialog starts
+    std::string fileName;
+};
+
+struct FileChoice {
+    std::filesystem::path file;
+    int filterIndex = 1; // the filter in force when the user chose
+};
+
+using FileHook = std::function<std::optional<FileChoice>(const FileRequest&)>;
+// Nothing when the user cancels.
+std::optional<FileChoice> fileDialog(const FileRequest& request);
+FileHook setFileHook(FileHook hook);
+
+// The patterns of filter `index` (1-based), or an empty text.
+std::string filterPattern(const std::string& filter, int index);
+// `file` with `extension` added when its name has no extension.
+std::filesystem::path withDefaultExtension(const std::filesystem::path& file, const std::string& extension);
+
+using ColorHook = std::function<std::optional<Color>(Color initial)>;
+// The chosen colour, or nothing when the user cancels.
+std::optional<Color> colorDialog(Color initial);
+ColorHook setColorHook(ColorHook hook);
+
+// Opens a document (or a web address) with the desktop's application for it;
+// false when that could not be started. The hook receives the file's path or
+// the address.
+using OpenHook = std::function<bool(const std::string& target)>;
+bool openDocument(const std::filesystem::path& file);
+bool openUrl(const std::string& url);
+OpenHook setOpenHook(OpenHook hook);
+
+} // namespace platform::ui

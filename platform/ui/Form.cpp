@@ -1,0 +1,291 @@
+#include "Form.h"
+
+#include "ImageQt.h"
+#include "Menu.h"
+#include "MenuImpl.h"
+#include "WidgetImpl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <map>
+#include <stdexcept>
+
+namespace platform::ui {
+
+namespace {
+
+class FormWindow : public QMainWindow {
+public:
+    std::function<bool()> closeHandler;
+    std::function<void(int, int)> resizeHandler;
+    std::function<void()> activateHandler;
+    QEventLoop* modalLoop = nullptr;
+    int modalResult = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (closeHandler && !closeHandler()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        if (modalLoop)
+            modalLoop->quit();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QMainWindow::hideEvent(event);
+        if (modalLoop)
+            modalLoop->quit();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMainWindow::resizeEvent(event);
+        if (resizeHandler && centralWidget())
+            resizeHandler(centralWidget()->width(), centralWidget()->height());
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && activateHandler)
+            activateHandler();
+        return QMainWindow::event(event);
+    }
+};
+
+// Sees the wheel and the keys of every control of one window first.
+class FormFilter : public QObject {
+public:
+    explicit FormFilter(QWidget* window) : m_window(window) {}
+    std::function<void(int)> wheel;
+    std::map<int, std::function<void()>> shortcuts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        if (event->type() == QEvent::Wheel && wheel) {
+            wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const auto found = shortcuts.find(key->keyCombination().toCombined());
+            if (found != shortcuts.end()) {
+                found->second();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+static QWidget* newWindow()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw std::logic_error("a window needs the program's Application");
+    return new FormWindow();
+}
+
+struct Form::FormImpl : Widget::Impl {
+    FormImpl() : Impl(newWindow())
+    {
+        auto* central = new QWidget(window());
+        window()->setCentralWidget(central);
+        inner = central;
+        filter = new FormFilter(window());
+        qApp->installEventFilter(filter);
+    }
+    ~FormImpl() override
+    {
+        qApp->removeEventFilter(filter);
+        delete filter;
+        menu.reset();
+    }
+    FormWindow* window() const { return static_cast<FormWindow*>(widget.data()); }
+    FormFilter* filter;
+    std::unique_ptr<Menu> menu;
+    std::vector<std::string> shortcutNames;
+};
+
+Form::Form(const std::string& caption, Border border) : Widget(std::make_unique<FormImpl>())
+{
+    FormWindow* window = formImpl().window();
+    window->setWindowTitle(QString::fromStdString(caption));
+    if (border == Border::Dialog)
+        window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    else if (border == Border::ToolWindow)
+        window->setWindowFlags(Qt::Tool);
+}
+
+Form::~Form() = default;
+
+Form::FormImpl& Form::formImpl() const
+{
+    return static_cast<FormImpl&>(impl());
+}
+
+void Form::setCaption(const std::string& caption)
+{
+    formImpl().window()->setWindowTitle(QString::fromStdString(caption));
+}
+
+std::string Form::caption() const
+{
+    return formImpl().window()->windowTitle().toStdString();
+}
+
+void Form::setClientSize(int width, int height)
+{
+    FormWindow* window = formImpl().window();
+    const int menuHeight = window->menuWidget() ? window->menuWidget()->sizeHint().height() : 0;
+    window->resize(width, height + menuHeight);
+    window->centralWidget()->resize(width, height);
+}
+
+int Form::clientWidth() const
+{
+    return formImpl().window()->centralWidget()->width();
+}
+
+int Form::clientHeight() const
+{
+    return formImpl().window()->centralWidget()->height();
+}
+
+void Form::centre()
+{
+    FormWindow* window = formImpl().window();
+    if (QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+}
+
+void Form::show()
+{
+    formImpl().window()->show();
+}
+
+void Form::hide()
+{
+    formImpl().window()->hide();
+}
+
+bool Form::close()
+{
+    return formImpl().window()->close();
+}
+
+void Form::activate()
+{
+    FormWindow* window = formImpl().window();
+    window->raise();
+    window->activateWindow();
+    // Offscreen and some window managers do not report activation by
+    // themselves; the handler still has to run once the window is shown.
+    if (!window->isActiveWindow() && window->activateHandler)
+        window->activateHandler();
+}
+
+bool Form::active() const
+{
+    return formImpl().window()->isActiveWindow();
+}
+
+int Form::runModal()
+{
+    FormWindow* window = formImpl().window();
+    QEventLoop loop;
+    window->modalResult = 0;
+    window->modalLoop = &loop;
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    loop.exec();
+    window->modalLoop = nullptr;
+    window->setWindowModality(Qt::NonModal);
+    window->hide();
+    return window->modalResult;
+}
+
+void Form::endModal(int result)
+{
+    FormWindow* window = formImpl().window();
+    window->modalResult = result;
+    window->hide();
+}
+
+Menu& Form::menuBar()
+{
+    FormImpl& f = formImpl();
+    if (!f.menu) {
+        auto menuImpl = std::make_unique<Menu::Impl>();
+        menuImpl->widget = f.window()->menuBar();
+        menuImpl->owned = false;
+        f.menu.reset(new Menu(std::move(menuImpl)));
+    }
+    return *f.menu;
+}
+
+bool Form::hasMenuBar() const
+{
+    return formImpl().menu != nullptr;
+}
+
+void Form::addShortcut(const std::string& keys, std::function<void()> command)
+{
+    const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        return;
+    formImpl().filter->shortcuts[sequence[0].toCombined()] = std::move(command);
+    formImpl().shortcutNames.push_back(keys);
+}
+
+std::vector<std::string> Form::shortcuts() const
+{
+    return formImpl().shortcutNames;
+}
+
+void Form::onClose(std::function<bool()> handler)
+{
+    formImpl().window()->closeHandler = std::move(handler);
+}
+
+void Form::onResize(std::function<void(int, int)> handler)
+{
+    formImpl().window()->resizeHandler = std::move(handler);
+}
+
+void Form::onActivate(std::function<void()> handler)
+{
+    formImpl().window()->activateHandler = std::move(handler);
+}
+
+void Form::onWheel(std::function<void(int)> handler)
+{
+    formImpl().filter->wheel = std::move(handler);
+}
+
+Image Form::render() const
+{
+    FormWindow* window = formImpl().window();
+    window->ensurePolished();
+    return fromQImage(window->grab().toImage());
+}
+
+} // namespace platform::ui

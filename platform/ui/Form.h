@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Image.h"
+#include "Widget.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+class Menu;
+
+// A top-level window. Its controls are placed in its client area (below the
+// menu bar, when it has one).
+class Form : public Widget {
+public:
+    enum class Border { Sizeable, Dialog, ToolWindow };
+
+    // Throws std::logic_error when the program has no Application.
+    explicit Form(const std::string& caption, Border border = Border::Sizeable);
+    ~Form() override;
+
+    void setCaption(const std::string& caption);
+    std::string caption() const;
+    void setClientSize(int width, int height);
+    int clientWidth() const;
+    int clientHeight() const;
+    // Centres the window on the screen.
+    void centre();
+
+    void show();
+    void hide();
+    // Asks the close handler; true when the window closed.
+    bool close();
+    void activate();
+    bool active() const;
+    // Shows the window modally and returns when it is hidden or closed, with
+    // the result given to endModal (0 when it was simply closed).
+    int runModal();
+    void endModal(int result);
+
+    // The menu bar, made on first use.
+    Menu& menuBar();
+    bool hasMenuBar() const;
+    // A key combination such as "Alt+K" that runs `command` while the window
+    // has the focus, before its controls see the key.
+    void addShortcut(const std::string& keys, std::function<void()> command);
+    std::vector<std::string> shortcuts() const;
+
+    // Returns false to keep the window open.
+    void onClose(std::function<bool()> handler);
+    void onResize(std::function<void(int clientWidth, int clientHeight)> handler);
+    void onActivate(std::function<void()> handler);
+    // The wheel anywhere over the window: positive away from the user. The
+    // window takes the turn; its controls do not scroll.
+    void onWheel(std::function<void(int delta)> handler);
+
+    // The window as it looks now, menu bar and frame contents included.
+    Image render() const;
+
+    struct FormImpl;
+
+private:
+    FormImpl& formImpl() const;
+};
+
+} // namespace platform::ui

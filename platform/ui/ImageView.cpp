@@ -1,0 +1,134 @@
+#include "ImageView.h"
+
+#include "ImageQt.h"
+#include "Menu.h"
+#include "WidgetImpl.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform::ui {
+
+namespace {
+
+class Picture : public QWidget {
+public:
+    using QWidget::QWidget;
+    Image image;
+    QImage shown;
+    ImageView::MouseHandler down, move, up;
+    std::function<void()> click, popupHandler;
+    Menu* popupMenu = nullptr;
+    bool pressed = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, shown);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::RightButton && popupMenu)
+            return; // the context menu event follows
+        pressed = true;
+        if (down)
+            down(e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (pressed && move)
+            move(e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (!pressed)
+            return;
+        pressed = false;
+        if (up)
+            up(e->position().toPoint().x(), e->position().toPoint().y());
+        if (click && rect().contains(e->position().toPoint()))
+            click();
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        if (!popupMenu)
+            return;
+        if (popupHandler)
+            popupHandler();
+        popupMenu->popup(e->globalPos().x(), e->globalPos().y());
+    }
+};
+
+} // namespace
+
+ImageView::ImageView(Widget& parent) : Widget(std::make_unique<Impl>(new Picture(parentOf(parent))))
+{
+    impl().widget->show();
+}
+
+static Picture* picture(const Widget& w)
+{
+    return static_cast<Picture*>(w.impl().widget.data());
+}
+
+void ImageView::setImage(const Image& image)
+{
+    if (Picture* p = picture(*this)) {
+        p->image = image;
+        p->shown = toQImage(image);
+        p->update();
+    }
+}
+
+const Image& ImageView::image() const
+{
+    static const Image none;
+    Picture* p = picture(*this);
+    return p ? p->image : none;
+}
+
+void ImageView::fitToImage()
+{
+    if (Picture* p = picture(*this))
+        p->resize(p->image.width(), p->image.height());
+}
+
+void ImageView::onMouseDown(MouseHandler handler)
+{
+    if (Picture* p = picture(*this))
+        p->down = std::move(handler);
+}
+
+void ImageView::onMouseMove(MouseHandler handler)
+{
+    if (Picture* p = picture(*this))
+        p->move = std::move(handler);
+}
+
+void ImageView::onMouseUp(MouseHandler handler)
+{
+    if (Picture* p = picture(*this))
+        p->up = std::move(handler);
+}
+
+void ImageView::onClick(std::function<void()> handler)
+{
+    if (Picture* p = picture(*this))
+        p->click = std::move(handler);
+}
+
+void ImageView::setPopupMenu(Menu* menu)
+{
+    if (Picture* p = picture(*this))
+        p->popupMenu = menu;
+}
+
+void ImageView::onPopup(std::function<void()> handler)
+{
+    if (Picture* p = picture(*this))
+        p->popupHandler = std::move(handler);
+}
+
+} // namespace platform::ui

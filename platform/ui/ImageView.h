@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Image.h"
+#include "Widget.h"
+
+#include <functional>
+
+namespace platform::ui {
+
+class Menu;
+
+// Shows a copy of an Image at its top left, one image pixel per screen
+// pixel, and reports the mouse in image pixels.
+class ImageView : public Widget {
+public:
+    explicit ImageView(Widget& parent);
+    void setImage(const Image& image);
+    const Image& image() const;
+    // Grows or shrinks the control to the picture.
+    void fitToImage();
+
+    using MouseHandler = std::function<void(int x, int y)>;
+    void onMouseDown(MouseHandler handler);
+    void onMouseMove(MouseHandler handler); // with a button held
+    void onMouseUp(MouseHandler handler);
+    void onClick(std::function<void()> handler);
+
+    // The menu a right click opens; `onPopup` runs just before it shows.
+    void setPopupMenu(Menu* menu);
+    void onPopup(std::function<void()> handler);
+};
+
+} // namespace platform::ui

@@ -1,0 +1,159 @@
+#include "Menu.h"
+
+#include "MenuImpl.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace platform::ui {
+
+MenuItem::MenuItem(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+MenuItem::~MenuItem() = default;
+
+void MenuItem::setCaption(const std::string& caption)
+{
+    if (m_impl->action)
+        m_impl->action->setText(QString::fromStdString(caption));
+}
+
+std::string MenuItem::caption() const
+{
+    return m_impl->action ? m_impl->action->text().toStdString() : std::string();
+}
+
+void MenuItem::setEnabled(bool enabled)
+{
+    if (m_impl->action)
+        m_impl->action->setEnabled(enabled);
+}
+
+bool MenuItem::enabled() const
+{
+    return m_impl->action && m_impl->action->isEnabled();
+}
+
+void MenuItem::setChecked(bool checked)
+{
+    if (!m_impl->action)
+        return;
+    m_impl->action->setCheckable(checked || m_impl->action->isCheckable());
+    m_impl->action->setChecked(checked);
+}
+
+bool MenuItem::checked() const
+{
+    return m_impl->action && m_impl->action->isChecked();
+}
+
+void MenuItem::trigger()
+{
+    QAction* action = m_impl->action;
+    if (!action || !action->isEnabled())
+        return;
+    // As after a click, the open menus close before the command runs.
+    for (QObject* owner : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner); menu && menu->isVisible())
+            menu->hide();
+    action->trigger();
+}
+
+Menu::Menu() : m_impl(std::make_unique<Impl>())
+{
+    m_impl->widget = new QMenu();
+}
+
+Menu::Menu(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+Menu::~Menu() = default;
+
+MenuItem& Menu::addItem(const std::string& caption, std::function<void()> command)
+{
+    auto* action = new QAction(QString::fromStdString(caption), m_impl->widget);
+    // A checkable action would toggle its own mark on a click; the program
+    // sets marks itself.
+    QObject::connect(action, &QAction::triggered, action, [action, command = std::move(command)] {
+        if (action->isCheckable())
+            action->setChecked(!action->isChecked()); // undo Qt's own toggle
+        if (command)
+            command();
+    });
+    m_impl->widget->addAction(action);
+    auto itemImpl = std::make_unique<MenuItem::Impl>();
+    itemImpl->action = action;
+    m_impl->items.push_back(std::unique_ptr<MenuItem>(new MenuItem(std::move(itemImpl))));
+    return *m_impl->items.back();
+}
+
+Menu& Menu::addSubmenu(const std::string& caption)
+{
+    auto* sub = new QMenu(QString::fromStdString(caption), m_impl->widget);
+    m_impl->widget->addAction(sub->menuAction());
+    auto subImpl = std::make_unique<Impl>();
+    subImpl->widget = sub;
+    subImpl->owned = false; // its parent menu deletes it
+    subImpl->caption = caption;
+    m_impl->submenus.push_back(std::unique_ptr<Menu>(new Menu(std::move(subImpl))));
+    return *m_impl->submenus.back();
+}
+
+void Menu::addSeparator()
+{
+    auto* separator = new QAction(m_impl->widget);
+    separator->setSeparator(true);
+    m_impl->widget->addAction(separator);
+}
+
+std::vector<Menu::Entry> Menu::entries() const
+{
+    std::vector<Entry> result;
+    if (!m_impl->widget)
+        return result;
+    for (QAction* action : m_impl->widget->actions()) {
+        Entry entry;
+        entry.separator = action->isSeparator();
+        entry.caption = entry.separator ? std::string() : action->text().toStdString();
+        entry.enabled = action->isEnabled();
+        entry.checked = action->isChecked();
+        for (const auto& sub : m_impl->submenus)
+            if (auto* menu = qobject_cast<QMenu*>(sub->m_impl->widget.data()); menu && menu->menuAction() == action)
+                entry.submenu = sub.get();
+        result.push_back(entry);
+    }
+    return result;
+}
+
+std::string Menu::caption() const
+{
+    return m_impl->caption;
+}
+
+MenuItem* Menu::item(const std::string& caption) const
+{
+    for (const auto& item : m_impl->items)
+        if (item->caption() == caption)
+            return item.get();
+    return nullptr;
+}
+
+Menu* Menu::submenu(const std::string& caption) const
+{
+    for (const auto& sub : m_impl->submenus)
+        if (sub->caption() == caption)
+            return sub.get();
+    return nullptr;
+}
+
+void Menu::popup(int screenX, int screenY)
+{
+    if (auto* menu = qobject_cast<QMenu*>(m_impl->widget.data()))
+        menu->popup(QPoint(screenX, screenY));
+}
+
+bool Menu::showing() const
+{
+    return m_impl->widget && m_impl->widget->isVisible();
+}
+
+} // namespace platform::ui

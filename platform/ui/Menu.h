@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+// One command of a menu. Captions mark their access key with '&'.
+class MenuItem {
+public:
+    ~MenuItem();
+    MenuItem(const MenuItem&) = delete;
+    MenuItem& operator=(const MenuItem&) = delete;
+
+    void setCaption(const std::string& caption);
+    std::string caption() const;
+    void setEnabled(bool enabled);
+    bool enabled() const;
+    // A check mark in front of the caption.
+    void setChecked(bool checked);
+    bool checked() const;
+    // Runs the command as a click on the item does (nothing when disabled).
+    void trigger();
+
+    struct Impl;
+
+private:
+    friend class Menu;
+    explicit MenuItem(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// A menu bar, a submenu or a popup menu: items, separators and submenus in
+// the order they were added.
+class Menu {
+public:
+    // A popup menu of its own (a window's menu bar comes from its Form).
+    Menu();
+    ~Menu();
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+
+    MenuItem& addItem(const std::string& caption, std::function<void()> command);
+    Menu& addSubmenu(const std::string& caption);
+    void addSeparator();
+
+    // What the menu shows, for tests and for building other views of it.
+    struct Entry {
+        std::string caption; // empty for a separator
+        bool separator = false;
+        bool enabled = true;
+        bool checked = false;
+        const Menu* submenu = nullptr;
+    };
+    std::vector<Entry> entries() const;
+    std::string caption() const;
+    // The item with this caption, searched in this menu only; nullptr if none.
+    MenuItem* item(const std::string& caption) const;
+    // Submenu with this caption; nullptr if none.
+    Menu* submenu(const std::string& caption) const;
+
+    // Shows a popup menu at a point of the screen and returns at once; the
+    // chosen item's command runs later.
+    void popup(int screenX, int screenY);
+    bool showing() const;
+
+    struct Impl;
+    Impl& impl() const { return *m_impl; }
+
+private:
+    friend class Form;
+    explicit Menu(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,13 @@
+#include "PngFile.h"
+
+#include "ImageQt.h"
+
+namespace platform::ui {
+
+void savePngFile(const Image& image, const std::filesystem::path& file)
+{
+    if (!toQImage(image).save(QString::fromStdString(file.string()), "PNG"))
+        throw ImageError(file.string() + ": cannot write the PNG file");
+}
+
+} // namespace platform::ui

@@ -1,0 +1,27 @@
+#include "ProgressBar.h"
+
+#include "WidgetImpl.h"
+
+#include <QProgressBar>
+
+namespace platform::ui {
+
+ProgressBar::ProgressBar(Widget& parent, int minimum, int maximum) : Widget(makeControl<QProgressBar>(parent))
+{
+    as<QProgressBar>(*this)->setRange(minimum, maximum);
+    as<QProgressBar>(*this)->setValue(minimum);
+}
+
+void ProgressBar::setPosition(int position)
+{
+    if (auto* bar = as<QProgressBar>(*this))
+        bar->setValue(position);
+}
+
+int ProgressBar::position() const
+{
+    auto* bar = as<QProgressBar>(*this);
+    return bar ? bar->value() : 0;
+}
+
+} // namespace platform::ui

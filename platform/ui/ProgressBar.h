@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Widget.h"
+
+namespace platform::ui {
+
+class ProgressBar : public Widget {
+public:
+    ProgressBar(Widget& parent, int minimum, int maximum);
+    void setPosition(int position);
+    int position() const;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,81 @@
+#include "Simulate.h"
+
+#include "WidgetImpl.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace platform::ui {
+
+namespace {
+
+void sendMouse(Widget& widget, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    const QPointF local(x, y);
+    QMouseEvent event(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+void pressMouse(Widget& widget, int x, int y, bool right)
+{
+    const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+    sendMouse(widget, QEvent::MouseButtonPress, x, y, b, b);
+}
+
+void moveMouse(Widget& widget, int x, int y)
+{
+    sendMouse(widget, QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton);
+}
+
+void releaseMouse(Widget& widget, int x, int y, bool right)
+{
+    sendMouse(widget, QEvent::MouseButtonRelease, x, y, right ? Qt::RightButton : Qt::LeftButton, Qt::NoButton);
+}
+
+void clickMouse(Widget& widget, int x, int y)
+{
+    pressMouse(widget, x, y);
+    releaseMouse(widget, x, y);
+}
+
+void contextClick(Widget& widget, int x, int y)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(x, y), w->mapToGlobal(QPoint(x, y)));
+    QApplication::sendEvent(w, &event);
+}
+
+void turnWheel(Widget& widget, int delta)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    const QPointF centre(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent event(centre, w->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+void pressKeys(Widget& widget, const std::string& keys)
+{
+    QWidget* w = widget.impl().widget;
+    const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
+    if (!w || sequence.isEmpty())
+        return;
+    const QKeyCombination combination = sequence[0];
+    QKeyEvent event(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace platform::ui

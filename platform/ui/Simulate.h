@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace platform::ui {
+
+class Widget;
+
+// Input as the user gives it, delivered through the same path as real
+// events; for tests and scripted demonstrations. Points are in the control's
+// own pixels.
+void pressMouse(Widget& widget, int x, int y, bool right = false);
+void moveMouse(Widget& widget, int x, int y);
+void releaseMouse(Widget& widget, int x, int y, bool right = false);
+void clickMouse(Widget& widget, int x, int y);
+// A right click that opens the control's context menu.
+void contextClick(Widget& widget, int x, int y);
+void turnWheel(Widget& widget, int delta);
+// A key combination such as "Alt+K" pressed while `widget` has the focus.
+void pressKeys(Widget& widget, const std::string& keys);
+
+} // namespace platform::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Widget.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+
+// A number box with up and down arrows, within [minimum, maximum].
+class SpinEdit : public Widget {
+public:
+    SpinEdit(Widget& parent, int minimum, int maximum, int value);
+    // Set by the program: the change handler does not run.
+    void setValue(int value);
+    int value() const;
+    // The number the box shows now, or nothing while its text is empty (or
+    // holds no number).
+    std::optional<int> currentValue() const;
+    std::string text() const;
+    // Every change the user makes, typing included; nothing for empty text.
+    void onChange(std::function<void(std::optional<int> value)> handler);
+    // Typing: replaces the text as the user would.
+    void typeText(const std::string& text);
+    // One step of the arrows: +1 up, -1 down.
+    void step(int steps);
+};
+
+} // namespace platform::ui

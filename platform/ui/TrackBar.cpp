@@ -1,0 +1,48 @@
+#include "TrackBar.h"
+
+#include "WidgetImpl.h"
+
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace platform::ui {
+
+TrackBar::TrackBar(Widget& parent, bool vertical, int minimum, int maximum, int position)
+    : Widget(makeControl<QSlider>(parent, vertical ? Qt::Vertical : Qt::Horizontal))
+{
+    auto* slider = as<QSlider>(*this);
+    slider->setRange(minimum, maximum);
+    slider->setValue(position);
+    slider->setTickPosition(QSlider::TicksBelow);
+}
+
+void TrackBar::setPosition(int position)
+{
+    if (auto* slider = as<QSlider>(*this)) {
+        QSignalBlocker block(slider);
+        slider->setValue(position);
+    }
+}
+
+int TrackBar::position() const
+{
+    auto* slider = as<QSlider>(*this);
+    return slider ? slider->value() : 0;
+}
+
+void TrackBar::onChange(std::function<void(int)> handler)
+{
+    if (auto* slider = as<QSlider>(*this))
+        QObject::connect(slider, &QSlider::valueChanged, slider, [handler = std::move(handler)](int v) {
+            if (handler)
+                handler(v);
+        });
+}
+
+void TrackBar::moveTo(int position)
+{
+    if (auto* slider = as<QSlider>(*this))
+        slider->setValue(position);
+}
+
+} // namespace platform::ui

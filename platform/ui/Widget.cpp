@@ -1,0 +1,153 @@
+#include "Widget.h"
+
+#include "WidgetImpl.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace platform::ui {
+
+Widget::Widget(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+Widget::~Widget() = default;
+
+void Widget::setBounds(int left, int top, int width, int height)
+{
+    if (m_impl->widget)
+        m_impl->widget->setGeometry(left, top, width, height);
+}
+
+int Widget::left() const
+{
+    return m_impl->widget ? m_impl->widget->x() : 0;
+}
+
+int Widget::top() const
+{
+    return m_impl->widget ? m_impl->widget->y() : 0;
+}
+
+int Widget::width() const
+{
+    return m_impl->widget ? m_impl->widget->width() : 0;
+}
+
+int Widget::height() const
+{
+    return m_impl->widget ? m_impl->widget->height() : 0;
+}
+
+void Widget::setEnabled(bool enabled)
+{
+    if (m_impl->widget)
+        m_impl->widget->setEnabled(enabled);
+}
+
+bool Widget::enabled() const
+{
+    return m_impl->widget && m_impl->widget->isEnabled();
+}
+
+void Widget::setVisible(bool visible)
+{
+    if (m_impl->widget)
+        m_impl->widget->setVisible(visible);
+}
+
+bool Widget::visible() const
+{
+    return m_impl->widget && !m_impl->widget->isHidden();
+}
+
+void Widget::setHint(const std::string& hint)
+{
+    if (m_impl->widget)
+        m_impl->widget->setToolTip(QString::fromStdString(hint));
+}
+
+std::string Widget::hint() const
+{
+    return m_impl->widget ? m_impl->widget->toolTip().toStdString() : std::string();
+}
+
+Panel::Panel(Widget& parent) : Widget(std::make_unique<Impl>(new QWidget(parentOf(parent))))
+{
+    impl().widget->show();
+}
+
+GroupBox::GroupBox(Widget& parent, const std::string& caption)
+    : Widget(std::make_unique<Impl>(new QGroupBox(QString::fromStdString(caption), parentOf(parent))))
+{
+    impl().widget->show();
+}
+
+std::string GroupBox::caption() const
+{
+    auto* box = qobject_cast<QGroupBox*>(impl().widget.data());
+    return box ? box->title().toStdString() : std::string();
+}
+
+namespace {
+
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> click;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (click && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            click();
+        QLabel::mouseReleaseEvent(event);
+    }
+};
+
+} // namespace
+
+Label::Label(Widget& parent, const std::string& text)
+    : Widget(std::make_unique<Impl>(new ClickLabel(QString::fromStdString(text), parentOf(parent))))
+{
+    impl().widget->show();
+}
+
+void Label::setTextColor(Color color)
+{
+    if (auto* label = qobject_cast<QLabel*>(impl().widget.data())) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(color.red, color.green, color.blue));
+        label->setPalette(palette);
+    }
+}
+
+void Label::onClick(std::function<void()> handler)
+{
+    if (auto* label = static_cast<ClickLabel*>(qobject_cast<QLabel*>(impl().widget.data())))
+        label->click = std::move(handler);
+}
+
+void Label::setText(const std::string& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(impl().widget.data()))
+        label->setText(QString::fromStdString(text));
+}
+
+std::string Label::text() const
+{
+    auto* label = qobject_cast<QLabel*>(impl().widget.data());
+    return label ? label->text().toStdString() : std::string();
+}
+
+Bevel::Bevel(Widget& parent) : Widget(std::make_unique<Impl>(new QFrame(parentOf(parent))))
+{
+    auto* frame = static_cast<QFrame*>(impl().widget.data());
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setLineWidth(2);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->show();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Color.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+
+// A control inside a window. Controls are created with their parent and are
+// placed by their parent's client coordinates; event handlers (onClick,
+// onChange, ...) are set once, when the window is built. The C++ object owns the
+// control: destroying it removes it from its window; a control whose window
+// went first is simply gone.
+class Widget {
+public:
+    virtual ~Widget();
+    Widget(const Widget&) = delete;
+    Widget& operator=(const Widget&) = delete;
+
+    void setBounds(int left, int top, int width, int height);
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+
+    void setEnabled(bool enabled);
+    bool enabled() const;
+    // Shown unless hidden, whether or not its window is on screen.
+    void setVisible(bool visible);
+    bool visible() const;
+    // The tooltip.
+    void setHint(const std::string& hint);
+    std::string hint() const;
+    // Any number the program attaches to the control.
+    void setTag(int tag) { m_tag = tag; }
+    int tag() const { return m_tag; }
+
+    struct Impl; // the control behind it; known only inside platform/ui
+    Impl& impl() const { return *m_impl; }
+
+protected:
+    explicit Widget(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> m_impl;
+    int m_tag = 0;
+};
+
+// A plain area that holds other controls.
+class Panel : public Widget {
+public:
+    explicit Panel(Widget& parent);
+};
+
+// A framed area with a caption that holds other controls.
+class GroupBox : public Widget {
+public:
+    GroupBox(Widget& parent, const std::string& caption);
+    std::string caption() const;
+};
+
+// A line of text; a link label also reacts to clicks.
+class Label : public Widget {
+public:
+    Label(Widget& parent, const std::string& text);
+    void setText(const std::string& text);
+    std::string text() const;
+    void setTextColor(Color color);
+    void onClick(std::function<void()> handler);
+};
+
+// A raised frame drawn around other controls (it lets the mouse through).
+class Bevel : public Widget {
+public:
+    explicit Bevel(Widget& parent);
+};
+
+} // namespace platform::ui

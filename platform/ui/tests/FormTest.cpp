@@ -1,0 +1,148 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormTimer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Simulate.h"
+
+#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::ui;
+
+using FormTest = UiTest;
+
+TEST(FormWithoutApplicationTest, IsRefusedWithAClearError)
+{
+    EXPECT_THROW(Form("No application"), std::logic_error);
+}
+
+TEST_F(FormTest, CaptionSizeShowHideAndResize)
+{
+    Form form("First");
+    EXPECT_EQ(form.caption(), "First");
+    form.setCaption("Tarnock: Hotkeys");
+    EXPECT_EQ(form.caption(), "Tarnock: Hotkeys");
+    std::vector<std::pair<int, int>> sizes;
+    form.onResize([&](int w, int h) { sizes.emplace_back(w, h); });
+    form.setClientSize(300, 200);
+    form.show();
+    app().processEvents();
+    EXPECT_EQ(form.clientWidth(), 300);
+    EXPECT_EQ(form.clientHeight(), 200);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), std::make_pair(300, 200));
+    EXPECT_TRUE(form.visible());
+    form.hide();
+    EXPECT_FALSE(form.visible());
+}
+
+TEST_F(FormTest, CloseAsksTheHandler)
+{
+    Form form("Closing");
+    bool allow = false;
+    int asked = 0;
+    form.onClose([&] {
+        ++asked;
+        return allow;
+    });
+    form.show();
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.visible());
+    allow = true;
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.visible());
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(FormTest, ActivationReachesTheHandler)
+{
+    Form form("Active");
+    int activations = 0;
+    form.onActivate([&] { ++activations; });
+    form.show();
+    form.activate();
+    app().processEvents();
+    EXPECT_GE(activations, 1);
+}
+
+TEST_F(FormTest, ModalRunEndsWithTheResultAndTimersTick)
+{
+    Form form("Modal", Form::Border::Dialog);
+    FormTimer timer(5);
+    int ticks = 0;
+    timer.onTick([&] {
+        if (++ticks == 3) {
+            timer.setEnabled(false);
+            form.endModal(7);
+        }
+    });
+    EXPECT_FALSE(timer.enabled());
+    timer.setEnabled(true);
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_EQ(timer.interval(), 5);
+    EXPECT_EQ(form.runModal(), 7);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(form.visible());
+
+    // Closing the window ends the modal run with 0.
+    FormTimer closer(1);
+    closer.onTick([&] {
+        closer.setEnabled(false);
+        form.close();
+    });
+    closer.setEnabled(true);
+    EXPECT_EQ(form.runModal(), 0);
+}
+
+TEST_F(FormTest, ShortcutsAndTheWheelGoToTheirWindowFirst)
+{
+    Form form("Keys");
+    Form other("Other");
+    Button button(form, "&Play");
+    Button elsewhere(other, "x");
+    int saves = 0, opens = 0, clicks = 0;
+    std::vector<int> wheel;
+    button.onClick([&] { ++clicks; });
+    form.addShortcut("Alt+K", [&] { ++saves; });
+    form.addShortcut("Alt+O", [&] { ++opens; });
+    form.onWheel([&](int delta) { wheel.push_back(delta); });
+    form.show();
+    other.show();
+    EXPECT_EQ(form.shortcuts(), (std::vector<std::string>{"Alt+K", "Alt+O"}));
+    pressKeys(button, "Alt+K");
+    pressKeys(button, "Alt+K");
+    pressKeys(button, "Alt+O");
+    pressKeys(elsewhere, "Alt+K"); // another window's key
+    pressKeys(button, "Alt+X");
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(clicks, 0);
+    turnWheel(button, -120);
+    turnWheel(elsewhere, 120);
+    EXPECT_EQ(wheel, std::vector<int>{-120});
+}
+
+TEST_F(FormTest, RenderShowsTheClientArea)
+{
+    Form form("Render");
+    form.setClientSize(120, 90);
+    ImageView view(form);
+    Image red(60, 40);
+    red.fill(Color{255, 0, 0});
+    view.setImage(red);
+    view.setBounds(0, 0, 60, 40);
+    form.show();
+    app().processEvents();
+    const Image shot = form.render();
+    ASSERT_GE(shot.width(), 120);
+    ASSERT_GE(shot.height(), 90);
+    EXPECT_EQ(shot.pixel(5, 5), (Color{255, 0, 0}));
+    EXPECT_EQ(shot.pixel(59, 39), (Color{255, 0, 0}));
+    EXPECT_NE(shot.pixel(100, 80), (Color{255, 0, 0}));
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "TarnockProject.h"
+#include "platform/ui/Image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The animation editor's main window, without any window system: the current
+// frame and its figures, the stored frames with their thumbnails, posing with
+// the mouse, playback, and the project, background, figure-type and option
+// commands. The window in tarnock/gui forwards every event to the handler of
+// the same name and then shows what the state says.
+class TMainForm {
+public:
+    // Where thumbnails, frames and the bevel lie inside the timeline.
+    struct Rect {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+
+    // What a mouse button holds in the drawing area.
+    enum class Hold { Nothing, Root, Segment };
+
+    // Windows and parts of the program that are not this window. Each is
+    // optional; a command whose part is missing says so instead of acting.
+    struct Links {
+        std::function<void()> ShowOptions;
+        std::function<void()> ShowAbout;
+        std::function<void()> Close;
+        // The figure builder: shown as it was left, shown with a type to edit
+        // (already placed in table entry 0), or opening a figure-type file.
+        std::function<void()> ShowFigureBuilder;
+        std::function<void()> EditFigureType;
+        std::function<void(const std::filesystem::path&)> OpenFigureInBuilder;
+        // The exports, given the base name chosen in the save dialog.
+        std::function<void(const std::string&)> ShowGifOptions;
+        std::function<void(const std::string&)> SaveAnimationAsBitmaps;
+        // Hourglass cursor over the drawing area while a command works.
+        std::function<void(bool)> SetBusy;
+    };
+
+    // Texts of the window.
+    static constexpr const char* Caption = "Tarnock: Hotkeys";
+    static constexpr const char* AppTitle = "Tarnock";
+    static constexpr const char* SaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
+    static constexpr const char* TnkFilter = "Tarnock File (*.tnk)|*.tnk";
+    static constexpr const char* PictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg";
+    static constexpr const char* StkFilter = "Stick Figure File (*.stk)|*.stk";
+    static constexpr const char* AskSave = "Would you like to save the current project?";
+    static constexpr const char* AskReplace = "A file with that name already exists. Would you like to replace it?";
+    static constexpr const char* AskChangeAll = "This will change all frames in the animation. Do you wish to continue?";
+    static constexpr const char* NeedOneFrame = "You must create at least 1 frame before saving an animation";
+    static constexpr const char* NotTnkOrStk = "that is not a tnk or stk file";
+    static constexpr const char* ReadMeMissing = "ReadMe file not found in executable folder";
+    static constexpr const char* BuilderMissing = "The figure builder is not part of this build of Tarnock";
+    static constexpr const char* ExportMissing = "This build of Tarnock cannot export GIF files or bitmaps yet";
+
+    static constexpr int DefaultTimerInterval = 50;
+    static constexpr int ThumbnailGap = 3;
+
+    // `programFolder` holds "ReadMe.txt", "animations" and "stick figures";
+    // `arguments` are the command-line arguments after the program's name.
+    explicit TMainForm(std::filesystem::path programFolder, std::vector<std::string> arguments = {});
+
+    Links& links() { return m_links; }
+
+    // ---- window events
+    void FormCreate();
+    void FormActivate();
+    // False when the user cancelled the save prompt: the window stays open.
+    bool FormClose();
+    // Wheel over the window: positive delta up (next figure), negative down.
+    void FormMouseWheel(int delta);
+
+    // ---- figure commands
+    void AddFigureButtonClick();
+    void DeleteButtonClick();
+    void EditButtonClick();
+    void CenterButtonClick();
+    void FlipButtonClick();
+    void ColourButtonClick();
+    // A change the user made to the scale box; nothing for an empty box.
+    void ScaleEditChange(std::optional<int> value);
+    void FrontButtonClick();
+    void BackButtonClick();
+    // The figure-type list's selection (item i is table entry i + 1).
+    void FigureTypeListChange(int item);
+
+    // ---- mouse in the drawing area (image pixels)
+    void EditImageMouseDown(int x, int y);
+    void EditImageMouseMove(int x, int y);
+    void EditImageMouseUp(int x, int y);
+
+    // ---- frames
+    void NextFrameButtonClick();
+    void FrameClick(int frame);
+    void FramePopup(int frame);
+    void Insert1Click();
+    void Delete1Click();
+
+    // ---- playback
+    void PlayButtonClick();
+    void StopButtonClick();
+    void PlayTimerTimer();
+    void RepeatCheckBoxClick(bool checked);
+    void FrameRateScrollBarChange(int position);
+
+    // ---- menus
+    void New1Click();
+    void OpenAnimation1Click();
+    void SaveAnimation1Click();
+    void LoadBackground1Click();
+    void ClearBackground1Click();
+    void LoadFigure1Click();
+    void CreateFigureType1Click();
+    void Options1Click();
+    void ViewReadMe1Click();
+    void About1Click();
+    void Exit1Click();
+
+    // ---- project steps
+    void NewProject();
+    // Closes the project after the save prompt; false (and nothing freed)
+    // when the user cancelled it.
+    bool DestroyProject();
+    // The save prompt; false when the user chose to save and then cancelled
+    // the file dialog or the save failed.
+    bool SaveProjectAsTnk();
+    // Reads the whole file first; a file that cannot be read leaves the
+    // current project as it was. False when nothing was loaded.
+    bool LoadProject(const std::filesystem::path& file);
+    // Writes `baseName` + ".tnk"; false (with the error shown) on failure.
+    bool SaveProject(const std::string& baseName);
+    void RedrawTimelineImages();
+    // The Options form's new animation size (see TOptionsForm).
+    void ResizeAnimation(int width, int height);
+
+    static std::string RemoveExtention(const std::string& name);
+    static std::string FileName(const std::string& path, bool keepExtension);
+
+    // ---- state the window shows
+    const TarnockProject& Project() const { return m_project; }
+    int AnimationWidth() const { return m_project.AnimationWidth; }
+    int AnimationHeight() const { return m_project.AnimationHeight; }
+    const TFigures& CurrentFrame() const { return m_current; }
+    int SelectedFigure() const { return m_selected; }
+    int EditedFrame() const { return m_edited; }
+    int PopupFrame() const { return m_popup; }
+    int FrameCount() const { return static_cast<int>(m_project.Frames.size()); }
+    bool Saved() const { return m_saved; }
+    Hold MouseHold() const { return m_hold; }
+    int HeldSegment() const { return m_heldSegment; }
+
+    const platform::ui::Image& EditImage() const { return m_editImage; }
+    const platform::ui::Image& Ghost() const { return m_ghost; }
+    const std::vector<platform::ui::Image>& FrameImages() const { return m_frameImages; }
+    // Changes whenever a thumbnail picture or the thumbnail count changes.
+    int TimelineRevision() const { return m_timelineRevision; }
+    Rect ThumbnailRect(int frame) const;
+    bool BevelVisible() const { return m_edited >= 0; }
+    Rect BevelRect() const;
+    // Asks the window to scroll the timeline to its end; cleared when read.
+    bool TakeScrollTimelineToEnd();
+
+    std::vector<std::string> FigureTypeNames() const;
+    int FigureTypeItem() const { return m_typeItem; }
+
+    bool FigureControlsEnabled() const { return m_figureControls; }
+    bool EditingEnabled() const { return !m_playing; } // drawing area, Add Figure, Next Frame
+    bool ClearBackgroundEnabled() const { return m_project.Back.Present; }
+    int ScaleEditValue() const { return m_scaleEdit; }
+    platform::ui::Color ColourDialogColour() const { return m_colourDialog; }
+
+    bool Playing() const { return m_playing; }
+    int PlaybackFrame() const { return m_playbackFrame; }
+    int TimerInterval() const { return m_timerInterval; }
+    bool Repeat() const { return m_repeat; }
+    const std::string& GifFileName() const { return m_gifFileName; }
+
+private:
+    void StopPlayback();
+    void DrawFigures();
+    void MakeGhost(const TFigures* frame);
+    void SetFigureControls(int index);
+    void SetScaleEditFromScale(float scale);
+    void EnableFigureControls(bool on);
+    void SelectFirstFigureOf(const TFigures& frame);
+    void CentreFigures();
+    void SizeImages();
+    platform::ui::Image Thumbnail(const TFigures& frame) const;
+    void TimelineChanged();
+    bool AskYes(const std::string& text) const;
+    void Inform(const std::string& text) const;
+    void ShowError(const std::string& text) const;
+    void Busy(bool on) const;
+    void ReplaceProject(TarnockProject&& project);
+
+    std::filesystem::path m_programFolder;
+    std::vector<std::string> m_arguments;
+    Links m_links;
+
+    TarnockProject m_project;
+    TFigures m_current;
+    int m_selected = 0;
+    int m_edited = -1;
+    int m_popup = 0;
+    Hold m_hold = Hold::Nothing;
+    int m_heldSegment = -1;
+    int m_lastX = 0;
+    int m_lastY = 0;
+    int m_playbackFrame = 0;
+    bool m_playing = false;
+    bool m_repeat = true;
+    int m_timerInterval = DefaultTimerInterval;
+    bool m_saved = true;
+    bool m_firstActivation = true;
+    bool m_figureControls = true;
+    int m_scaleEdit = 100;
+    int m_typeItem = 0;
+    platform::ui::Color m_colourDialog = platform::ui::Color::black();
+    std::string m_gifFileName;
+
+    platform::ui::Image m_editImage;
+    platform::ui::Image m_ghost;
+    std::vector<platform::ui::Image> m_frameImages;
+    int m_timelineRevision = 0;
+    bool m_scrollToEnd = false;
+};

@@ -1,0 +1,26 @@
+#include "TOptionsForm.h"
+
+#include "TMainForm.h"
+#include "platform/ui/Dialogs.h"
+
+#include <algorithm>
+
+void TOptionsForm::FormActivate()
+{
+    m_width = m_main.AnimationWidth();
+    m_height = m_main.AnimationHeight();
+}
+
+void TOptionsForm::OKButtonClick()
+{
+    m_visible = false;
+    const int width = std::clamp(m_width, MinSide, MaxSide);
+    const int height = std::clamp(m_height, MinSide, MaxSide);
+    if (width == m_main.AnimationWidth() && height == m_main.AnimationHeight())
+        return;
+    if (m_main.FrameCount() > 0 &&
+        platform::ui::messageBox({TMainForm::AppTitle, TMainForm::AskChangeAll, platform::ui::MessageIcon::Warning,
+                                  platform::ui::MessageButtons::YesNo}) != platform::ui::MessageAnswer::Yes)
+        return;
+    m_main.ResizeAnimation(width, height);
+}

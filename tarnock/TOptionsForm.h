@@ -1,0 +1,34 @@
+#pragma once
+
+class TMainForm;
+
+// The Options form: the animation's width and height. It edits the main
+// window's animation in place and is shown modeless.
+class TOptionsForm {
+public:
+    static constexpr const char* Caption = "OptionsForm";
+    static constexpr const char* GroupCaption = "Animation Dimensions";
+    static constexpr int MinSide = 10;
+    static constexpr int MaxSide = 10000;
+
+    explicit TOptionsForm(TMainForm& main) : m_main(main) {}
+
+    void Show() { m_visible = true; }
+    bool Visible() const { return m_visible; }
+
+    // Both boxes show the current animation size.
+    void FormActivate();
+    void WidthEditChange(int value) { m_width = value; }
+    void HeightEditChange(int value) { m_height = value; }
+    void OKButtonClick();
+    void CancelButtonClick() { m_visible = false; }
+
+    int WidthValue() const { return m_width; }
+    int HeightValue() const { return m_height; }
+
+private:
+    TMainForm& m_main;
+    bool m_visible = false;
+    int m_width = 506;
+    int m_height = 362;
+};

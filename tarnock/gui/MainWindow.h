@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormTimer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/ScrollBox.h"
+#include "platform/ui/SpinEdit.h"
+#include "platform/ui/Widget.h"
+#include "tarnock/TMainForm.h"
+
+#include <memory>
+#include <vector>
+
+class AboutWindow;
+class OptionsWindow;
+
+// The animation editor's window: forwards every event to TMainForm and then
+// shows what its state says.
+class MainWindow {
+public:
+    // Sizes of the designed layout.
+    static constexpr int ClientWidth = 664;
+    static constexpr int ClientHeight = 549;
+    static constexpr int TimelineLeft = 8;
+    static constexpr int TimelineTop = 4;
+    static constexpr int PanelLeft = 8;
+    static constexpr int PanelTop = 92;
+    static constexpr int DrawingLeft = 136;
+    static constexpr int DrawingTop = 92;
+
+    explicit MainWindow(TMainForm& controller);
+    ~MainWindow();
+
+    platform::ui::Form& form() { return m_form; }
+    TMainForm& controller() { return m_controller; }
+    OptionsWindow& options() { return *m_options; }
+
+    // Creates the state, shows the window and lets it handle its first
+    // activation (the command line).
+    void start();
+    // Brings every control up to the controller's state.
+    void refresh();
+
+    // The controls, reachable for tests.
+    platform::ui::ScrollBox& timeline() { return m_timeline; }
+    platform::ui::ScrollBox& drawingArea() { return m_drawingBox; }
+    platform::ui::ImageView& editImage() { return m_editImage; }
+    platform::ui::Widget& bevel() { return m_bevel; }
+    std::vector<std::unique_ptr<platform::ui::ImageView>>& thumbnails() { return m_thumbnails; }
+    platform::ui::Menu& frameMenu() { return m_frameMenu; }
+    platform::ui::Button& button(const std::string& caption);
+    platform::ui::SpinEdit& scaleEdit() { return m_scale; }
+    platform::ui::ComboBox& figureTypes() { return m_types; }
+    platform::ui::CheckBox& repeat() { return m_repeat; }
+    platform::ui::ScrollBar& frameRate() { return m_frameRate; }
+    platform::ui::FormTimer& playTimer() { return m_playTimer; }
+
+private:
+    void buildMenus();
+    void layOut(int clientWidth, int clientHeight);
+    void refreshTimeline();
+    // Runs a controller command, then refreshes the window.
+    template <class F>
+    auto run(F command)
+    {
+        return [this, command] {
+            command();
+            refresh();
+        };
+    }
+
+    TMainForm& m_controller;
+    platform::ui::Form m_form;
+    platform::ui::ScrollBox m_timeline;
+    platform::ui::Bevel m_bevel;
+    platform::ui::Panel m_panel;
+    platform::ui::GroupBox m_playback;
+    platform::ui::Button m_play;
+    platform::ui::Button m_stop;
+    platform::ui::CheckBox m_repeat;
+    platform::ui::ScrollBar m_frameRate;
+    platform::ui::ComboBox m_types;
+    platform::ui::Button m_addFigure;
+    platform::ui::GroupBox m_figureGroup;
+    platform::ui::Button m_delete;
+    platform::ui::Button m_edit;
+    platform::ui::Button m_center;
+    platform::ui::Button m_flip;
+    platform::ui::Button m_colour;
+    platform::ui::SpinEdit m_scale;
+    platform::ui::Button m_front;
+    platform::ui::Button m_back;
+    platform::ui::Button m_nextFrame;
+    platform::ui::ScrollBox m_drawingBox;
+    platform::ui::ImageView m_editImage;
+    platform::ui::Menu m_frameMenu;
+    platform::ui::FormTimer m_playTimer;
+    std::vector<std::unique_ptr<platform::ui::ImageView>> m_thumbnails;
+    platform::ui::MenuItem* m_clearBackground = nullptr;
+    int m_timelineRevision = -1;
+    std::unique_ptr<OptionsWindow> m_options;
+    std::unique_ptr<AboutWindow> m_about;
+};

@@ -1,0 +1,229 @@
+#include "tarnock/gui/AboutWindow.h"
+#include "tarnock/gui/MainWindow.h"
+#include "tarnock/gui/OptionsWindow.h"
+#include "tarnock/gui/ProgressWindow.h"
+
+#include "platform/ui/PngFile.h"
+#include "platform/ui/Simulate.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "tarnock/Geometry.h"
+#include "tarnock/tests/MainFormSupport.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace platform::ui;
+
+class MainWindowTest : public UiTest {
+protected:
+    TempDir folder;
+    TMainForm controller{folder.path()};
+};
+
+std::vector<std::string> Captions(const Menu& menu)
+{
+    std::vector<std::string> captions;
+    for (const Menu::Entry& e : menu.entries())
+        captions.push_back(e.separator ? "-" : e.caption);
+    return captions;
+}
+
+TEST_F(MainWindowTest, MenuTreeShortcutsAndControls)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    Form& form = window.form();
+    EXPECT_EQ(form.caption(), "Tarnock: Hotkeys");
+    EXPECT_EQ(form.clientWidth(), MainWindow::ClientWidth);
+
+    Menu& bar = form.menuBar();
+    EXPECT_EQ(Captions(bar), (std::vector<std::string>{"File", "Options", "Help"}));
+    EXPECT_EQ(bar.entries()[1].submenu, nullptr);
+    ASSERT_NE(bar.submenu("File"), nullptr);
+    EXPECT_EQ(Captions(*bar.submenu("File")),
+              (std::vector<std::string>{"&New", "Open Animation", "Save Animation", "-", "Load Background",
+                                        "Clear Background", "-", "Load Figure Type", "Create Figure Type", "-",
+                                        "Exit"}));
+    EXPECT_FALSE(bar.submenu("File")->item("Clear Background")->enabled());
+    EXPECT_EQ(Captions(*bar.submenu("Help")), (std::vector<std::string>{"View ReadMe File", "About"}));
+    EXPECT_EQ(form.shortcuts(), (std::vector<std::string>{"Alt+K", "Alt+V", "Alt+M", "Alt+T", "Alt+R", "Alt+O"}));
+    EXPECT_EQ(Captions(window.frameMenu()), (std::vector<std::string>{"Insert", "Delete"}));
+
+    EXPECT_EQ(window.button("&Play").hint(), "play animation");
+    EXPECT_EQ(window.button("&Stop").hint(), "stop animation");
+    EXPECT_EQ(window.frameRate().hint(), "frame rate");
+    EXPECT_EQ(window.frameRate().position(), 50);
+    EXPECT_TRUE(window.repeat().checked());
+    EXPECT_EQ(window.figureTypes().items(), std::vector<std::string>{"Stickman"});
+    EXPECT_EQ(window.figureTypes().selectedIndex(), 0);
+    EXPECT_EQ(window.scaleEdit().value(), 100);
+    for (const char* caption : {"&Add Figure", "&Delete", "&Edit", "&Center", "F&lip", "Colour", "&Front", "&Back",
+                                "&Next Frame"})
+        EXPECT_TRUE(window.button(caption).enabled()) << caption;
+    EXPECT_EQ(window.editImage().width(), 506);
+
+    // Alt+K is Save Animation, which needs a stored frame.
+    pressKeys(window.button("&Play"), "Alt+K");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::NeedOneFrame});
+    // Alt+O opens the open dialog; cancelled here.
+    dialogs.files.push_back(std::nullopt);
+    pressKeys(window.editImage(), "Alt+O");
+    EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+}
+
+TEST_F(MainWindowTest, PosingStoringAndPlayingThroughTheWindow)
+{
+    MainWindow window(controller);
+    window.start();
+    const TFloatPoint root = controller.CurrentFrame()[0].Handles[0];
+    pressMouse(window.editImage(), RoundToInt(root.x), RoundToInt(root.y));
+    moveMouse(window.editImage(), 100, 120);
+    releaseMouse(window.editImage(), 100, 120);
+    EXPECT_EQ(controller.CurrentFrame()[0].Handles[0], (TFloatPoint{100, 120}));
+    EXPECT_TRUE(window.editImage().image().samePixels(controller.EditImage()));
+
+    window.button("&Next Frame").click();
+    window.button("&Next Frame").click();
+    ASSERT_EQ(window.thumbnails().size(), 2u);
+    EXPECT_EQ(window.thumbnails()[1]->hint(), "Frame2");
+    EXPECT_EQ(window.thumbnails()[1]->tag(), 1);
+    EXPECT_EQ(window.thumbnails()[1]->left(), 3 + 67 + 3);
+    EXPECT_TRUE(window.thumbnails()[0]->image().samePixels(controller.FrameImages()[0]));
+    EXPECT_FALSE(window.bevel().visible());
+
+    clickMouse(*window.thumbnails()[0], 5, 5);
+    EXPECT_EQ(controller.EditedFrame(), 0);
+    EXPECT_TRUE(window.bevel().visible());
+    EXPECT_EQ(window.bevel().left(), 1);
+
+    // Insert before the second frame from its context menu.
+    contextClick(*window.thumbnails()[1], 5, 5);
+    window.frameMenu().item("Insert")->trigger();
+    EXPECT_EQ(controller.FrameCount(), 3);
+    ASSERT_EQ(window.thumbnails().size(), 3u);
+    EXPECT_EQ(window.thumbnails()[2]->hint(), "Frame3");
+    EXPECT_EQ(controller.EditedFrame(), 1);
+
+    // The scale box and the wheel.
+    window.scaleEdit().typeText("");
+    window.scaleEdit().typeText("200");
+    EXPECT_EQ(controller.CurrentFrame()[0].Scale, 2.0f);
+    window.button("&Add Figure").click();
+    EXPECT_EQ(window.scaleEdit().value(), 100);
+    turnWheel(window.editImage(), 120);
+    EXPECT_EQ(controller.SelectedFigure(), 0);
+    EXPECT_EQ(window.scaleEdit().value(), 200);
+
+    // Playback: the timer runs and the editing controls rest.
+    window.frameRate().moveTo(10);
+    window.button("&Play").click();
+    EXPECT_TRUE(window.playTimer().enabled());
+    EXPECT_EQ(window.playTimer().interval(), 10);
+    EXPECT_FALSE(window.button("&Next Frame").enabled());
+    EXPECT_FALSE(window.button("&Delete").enabled());
+    window.repeat().click();
+    EXPECT_FALSE(controller.Repeat());
+    window.button("&Stop").click();
+    EXPECT_FALSE(window.playTimer().enabled());
+    EXPECT_TRUE(window.button("&Next Frame").enabled());
+}
+
+TEST_F(MainWindowTest, OptionsWindowResizesTheAnimation)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    window.form().menuBar().item("Options")->trigger();
+    OptionsWindow& options = window.options();
+    EXPECT_TRUE(options.form().visible());
+    EXPECT_EQ(options.form().caption(), "OptionsForm");
+    EXPECT_EQ(options.widthEdit().value(), 506);
+    EXPECT_EQ(options.heightEdit().value(), 415);
+    options.widthEdit().typeText("300");
+    options.heightEdit().typeText("200");
+    options.okButton().click();
+    EXPECT_FALSE(options.form().visible());
+    EXPECT_EQ(controller.AnimationWidth(), 300);
+    EXPECT_EQ(window.editImage().width(), 300);
+    EXPECT_EQ(window.drawingArea().contentHeight(), 200);
+}
+
+TEST_F(MainWindowTest, CloseAsksToSaveUnsavedWork)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    window.button("&Next Frame").click();
+    dialogs.answers.push_back(MessageAnswer::Yes);
+    dialogs.files.push_back(std::nullopt);
+    EXPECT_FALSE(window.form().close());
+    EXPECT_TRUE(window.form().visible());
+    dialogs.answers.push_back(MessageAnswer::No);
+    window.form().menuBar().submenu("File")->item("Exit")->trigger();
+    EXPECT_FALSE(window.form().visible());
+}
+
+TEST_F(MainWindowTest, AboutBoxTexts)
+{
+    ScriptedDialogs dialogs;
+    AboutWindow about;
+    EXPECT_EQ(about.form().caption(), "About");
+    clickMouse(about.link(), 3, 3);
+    EXPECT_EQ(dialogs.opened, std::vector<std::string>{AboutWindow::WebPage});
+}
+
+// A picture of the main window for a person to look at.
+TEST_F(MainWindowTest, RendersTheMainWindowToAPng)
+{
+    MainWindow window(controller);
+    window.start();
+    window.button("&Add Figure").click();
+    const TFloatPoint root = controller.CurrentFrame()[1].Handles[0];
+    pressMouse(window.editImage(), RoundToInt(root.x), RoundToInt(root.y));
+    moveMouse(window.editImage(), 150, 250);
+    releaseMouse(window.editImage(), 150, 250);
+    for (int i = 0; i < 4; ++i) {
+        const TFloatPoint hand = controller.CurrentFrame()[0].Handles[5];
+        pressMouse(window.editImage(), RoundToInt(hand.x), RoundToInt(hand.y));
+        moveMouse(window.editImage(), RoundToInt(hand.x) + 10, RoundToInt(hand.y) - 15);
+        releaseMouse(window.editImage(), 0, 0);
+        window.button("&Next Frame").click();
+    }
+    app().processEvents();
+    const Image shot = window.form().render();
+    ASSERT_GE(shot.width(), MainWindow::ClientWidth);
+    ASSERT_GE(shot.height(), MainWindow::ClientHeight);
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    savePngFile(shot, folder / "tarnock-main.png");
+    EXPECT_GT(std::filesystem::file_size(folder / "tarnock-main.png"), 1000u);
+}
+
+} // namespace
+
+namespace {
+
+using ProgressWindowTest = UiTest;
+
+TEST_F(ProgressWindowTest, HidingSetsTheBarBackToZero)
+{
+    ProgressWindow progress;
+    EXPECT_EQ(progress.form().caption(), "Saving Animation");
+    EXPECT_EQ(progress.form().clientWidth(), 338);
+    EXPECT_EQ(progress.form().clientHeight(), 42);
+    progress.show();
+    EXPECT_TRUE(progress.form().visible());
+    progress.bar().setPosition(60);
+    EXPECT_EQ(progress.bar().position(), 60);
+    progress.hide();
+    EXPECT_FALSE(progress.form().visible());
+    EXPECT_EQ(progress.bar().position(), 0);
+}
+
+} // namespace
