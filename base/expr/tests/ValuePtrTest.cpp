@@ -1,5 +1,6 @@
 #include "ValueTestSupport.h"
 
+#include "base/core/Element.h"
 #include "base/expr/StringType.h"
 #include "base/expr/Vector3Type.h"
 
@@ -284,4 +285,51 @@ TEST(ValuePtr, BindingAnObjectMakesAHandleOfTheType)
     EXPECT_EQ(0x1000u, out.getPayloadWord());
     base.bind(out, nullptr);
     EXPECT_EQ(7, kind(out));
+}
+
+TEST(ValuePtr, TheThreeValueErrorsAndTheirTexts)
+{
+    const struct {
+        std::string result;
+        const char* expected;
+    } rows[] = {
+        {thrown([] { throw ExprParser::ValuePtrType::Exception(); }), "invalid: Invalid use of this ValuePtrType"},
+        {thrown([] { throw ExprParser::RestrictedType::Exception(); }),
+         "restricted: Invalid use of restricted ValuePtrType"},
+        {thrown([] { throw ExprParser::ConversionException(); }), "conversion: Invalid ValuePtr type conversion"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.expected, row.result);
+}
+
+namespace {
+
+// Records which element the handle forwarded to it.
+class ElementRecordingType : public ValuePtrType {
+public:
+    int getKind() const override { return 5; }
+    void loadFromElement(ValuePtr&, const AdvXMLParser::Element& element) override { loaded = &element; }
+    void saveToElement(const ValuePtr&, AdvXMLParser::Element& element) override { saved = &element; }
+
+    const AdvXMLParser::Element* loaded = nullptr;
+    const AdvXMLParser::Element* saved = nullptr;
+};
+
+} // namespace
+
+TEST(ValuePtr, ElementsAreLoadedAndSavedThroughTheType)
+{
+    ElementRecordingType type;
+    ValuePtr h;
+    h.setTypeWord(&type);
+    AdvXMLParser::Element first(nullptr, "ValuePtr");
+    AdvXMLParser::Element second(nullptr, "ValuePtr");
+    h.loadFromElement(first);
+    h.saveToElement(second);
+    EXPECT_EQ(&first, type.loaded);
+    EXPECT_EQ(&second, type.saved);
+    // Plain values store nothing of their own.
+    ValuePtr real(1.0f);
+    real.saveToElement(second);
+    EXPECT_TRUE(second.getAttributes().empty());
 }
