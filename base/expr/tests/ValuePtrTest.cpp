@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -332,4 +334,28 @@ TEST(ValuePtr, ElementsAreLoadedAndSavedThroughTheType)
     ValuePtr real(1.0f);
     real.saveToElement(second);
     EXPECT_TRUE(second.getAttributes().empty());
+}
+
+TEST(ValuePtr, PooledValuesMayBeMadeAndDroppedOnSeveralThreadsAtOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &mismatches] {
+            const std::string name = "thread " + std::to_string(t);
+            for (int i = 0; i < kRounds; ++i) {
+                ValuePtr s(name.c_str());
+                ValuePtr v = vector3(static_cast<float>(t), static_cast<float>(i), 0.0f);
+                ValuePtr copy(v);
+                if (text(s) != name || copy.getType()->getVector3(copy)[1] != static_cast<float>(i))
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(0, mismatches[t]) << "thread " << t;
 }
