@@ -275,6 +275,10 @@ TEST(ValuePtr, TheBaseTypeSupportsOnlyCopying)
     EXPECT_EQ(typeid(ValuePtrType), base.getTypeId());
     EXPECT_EQ(typeid(ExprParser::StringType), ExprParser::StringType::instance()->getTypeId());
     EXPECT_EQ(7, kind(base.getDefaultValue(nullptr)));
+    ValuePtr target(1.0f);
+    base.assignHandle(target, ValuePtr("replaced"));
+    EXPECT_EQ(3, kind(target));
+    EXPECT_EQ("replaced", text(target));
 }
 
 TEST(ValuePtr, BindingAnObjectMakesAHandleOfTheType)
