@@ -1,0 +1,14 @@
+#pragma once
+
+#include "base/core/QXException.h"
+
+namespace ExprParser {
+
+// "Invalid ValuePtr type conversion": a read the value cannot answer, such
+// as a vector read from a real-valued binding.
+class ConversionException : public QXException {
+public:
+    ConversionException();
+};
+
+} // namespace ExprParser

@@ -1,0 +1,79 @@
+#include "base/expr/ValuePtrData.h"
+
+#include "base/core/ConsoleLine.h"
+#include "base/core/QXException.h"
+#include "base/expr/StandardTypes.h"
+#include "base/expr/ValuePtrType.h"
+
+#include <atomic>
+#include <utility>
+
+namespace QXData {
+
+namespace {
+
+std::atomic<bool> clearZeroInitialValues{false};
+std::atomic<bool> quietErrors{false};
+
+} // namespace
+
+ValuePtrData::ValuePtrData(std::string name, const std::string& typeName, std::string initialValue)
+    : m_name(std::move(name)), m_initialValue(std::move(initialValue))
+{
+    setType(typeName);
+}
+
+std::string ValuePtrData::getType() const
+{
+    return m_type ? ExprParser::getKindName(m_type->getKind()) : "";
+}
+
+void ValuePtrData::setType(const std::string& typeName)
+{
+    ExprParser::ValuePtrType* type = ExprParser::getStandardTypeByName(typeName);
+    if (type == m_type)
+        return;
+    m_type = type;
+    createValue(m_value, nullptr, false);
+}
+
+ExprParser::ValuePtr& ValuePtrData::createValue(ExprParser::ValuePtr& out, SymbolSource* scope, bool resolveNames)
+{
+    if (!m_type) {
+        out = ExprParser::ValuePtr();
+        return out;
+    }
+    try {
+        ExprParser::ValuePtr value;
+        m_type->makeInitialValue(value, *this, scope, resolveNames,
+                                 getClearZeroInitialValues() ? &m_initialValue : nullptr);
+        out = std::move(value);
+    } catch (const QXException& e) {
+        if (!getQuietErrors())
+            printConsoleLine("Error creating Variable " + m_name + ": " + e.what());
+        out = ExprParser::ValuePtr();
+    }
+    return out;
+}
+
+void ValuePtrData::setClearZeroInitialValues(bool on)
+{
+    clearZeroInitialValues = on;
+}
+
+bool ValuePtrData::getClearZeroInitialValues()
+{
+    return clearZeroInitialValues;
+}
+
+void ValuePtrData::setQuietErrors(bool on)
+{
+    quietErrors = on;
+}
+
+bool ValuePtrData::getQuietErrors()
+{
+    return quietErrors;
+}
+
+} // namespace QXData

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/expr/ValuePtr.h"
+
+#include <string>
+
+class SymbolSource;
+
+namespace ExprParser {
+class ValuePtrType;
+}
+
+namespace QXData {
+
+// A user variable: a name, a standard value type, the initial-value text
+// its value is built from, and the current value.
+class ValuePtrData {
+public:
+    // Stores the name and text, then sets the type by kind name, which
+    // builds the value.
+    ValuePtrData(std::string name, const std::string& typeName, std::string initialValue);
+
+    const std::string& getName() const { return m_name; }
+    const std::string& getInitialValue() const { return m_initialValue; }
+    // The standard type; null when no type is set.
+    ExprParser::ValuePtrType* getValueType() const { return m_type; }
+    const ExprParser::ValuePtr& getValue() const { return m_value; }
+
+    // The kind name of the value type ("Real", "Vector", ...); empty when no
+    // type is set.
+    std::string getType() const;
+    // The standard type of that kind name (Real when no kind has the name);
+    // a changed type rebuilds the value.
+    void setType(const std::string& typeName);
+
+    // out := the value the type builds from this declaration, or the null
+    // value when there is no type. An error on the way is printed as
+    // "Error creating Variable <name>: <message>" (unless errors are quiet)
+    // and gives the null value. While clearing is on, an initial-value text
+    // that only spells the default zero is emptied.
+    ExprParser::ValuePtr& createValue(ExprParser::ValuePtr& out, SymbolSource* scope, bool resolveNames);
+
+    // Process-wide switches: clearing of zero initial-value texts (off by
+    // default) and quiet errors (off by default).
+    static void setClearZeroInitialValues(bool on);
+    static bool getClearZeroInitialValues();
+    static void setQuietErrors(bool on);
+    static bool getQuietErrors();
+
+private:
+    std::string m_name;
+    ExprParser::ValuePtrType* m_type = nullptr;
+    std::string m_initialValue;
+    ExprParser::ValuePtr m_value;
+};
+
+} // namespace QXData
