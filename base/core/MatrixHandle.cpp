@@ -1,7 +1,11 @@
 #include "MatrixHandle.h"
 
-#include <algorithm>
 #include <new>
+#include <type_traits>
+
+static_assert(sizeof(QX::Matrix4) == MatrixHandle::kFloats * sizeof(float));
+static_assert(alignof(QX::Matrix4) <= 64);
+static_assert(std::is_standard_layout_v<QX::Matrix4> && std::is_trivially_copyable_v<QX::Matrix4>);
 
 namespace {
 
@@ -16,19 +20,13 @@ BlockPool& MatrixHandle::getPool()
     return *pool;
 }
 
-float* MatrixHandle::allocateMatrix(bool initialize, const float* source)
+float* MatrixHandle::allocateMatrix(bool initialize, const QX::Matrix4* source)
 {
-    auto* block = static_cast<float*>(getPool().allocate());
+    void* block = getPool().allocate();
     if (!initialize)
-        return block;
-    if (source) {
-        std::copy_n(source, kFloats, block);
-    } else {
-        std::fill_n(block, kFloats, 0.0f);
-        for (std::size_t i = 0; i < 4; ++i)
-            block[i * 5] = 1.0f;
-    }
-    return block;
+        return static_cast<float*>(block);
+    QX::Matrix4* matrix = source ? new (block) QX::Matrix4(*source) : new (block) QX::Matrix4();
+    return matrix->data();
 }
 
 void MatrixHandle::freeMatrix(float* block)
@@ -38,11 +36,11 @@ void MatrixHandle::freeMatrix(float* block)
 
 MatrixHandle::MatrixHandle() : m_block(allocateMatrix(true, nullptr)) {}
 
-MatrixHandle::MatrixHandle(const MatrixHandle& other) : m_block(allocateMatrix(true, other.m_block)) {}
+MatrixHandle::MatrixHandle(const MatrixHandle& other) : m_block(allocateMatrix(true, &other.matrix())) {}
 
 MatrixHandle& MatrixHandle::operator=(const MatrixHandle& other)
 {
-    std::copy_n(other.m_block, kFloats, m_block);
+    matrix() = other.matrix();
     return *this;
 }
 

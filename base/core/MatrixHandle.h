@@ -1,18 +1,14 @@
 #pragma once
 
 #include "BlockPool.h"
+#include "base/expr/Matrix4.h"
 
 #include <cstddef>
+#include <new>
 
 // Owns one 4x4 single-precision matrix (sixteen floats, row-major) in a
 // block of the process-wide matrix pool: 64-byte blocks, 64-byte aligned,
-// 256 to a chunk.
-//
-// The handle holds raw storage. The matrix type of the math library
-// (sixteen floats, standard layout, 64 bytes, alignment no stricter than
-// 64) is laid over the block when it exists: the handle then gains
-// accessors that return that type by reference over data(), and the pool's
-// allocateMatrix takes it as source. Nothing else here changes.
+// 256 to a chunk. The block holds a QX::Matrix4, reached through matrix().
 class MatrixHandle {
 public:
     static constexpr std::size_t kFloats = 16;
@@ -27,6 +23,8 @@ public:
 
     float* data() { return m_block; }
     const float* data() const { return m_block; }
+    QX::Matrix4& matrix() { return *std::launder(reinterpret_cast<QX::Matrix4*>(m_block)); }
+    const QX::Matrix4& matrix() const { return *std::launder(reinterpret_cast<const QX::Matrix4*>(m_block)); }
 
     // The matrix pool, made on first use and never destroyed, so handles
     // held by static objects can still give their blocks back at exit.
@@ -34,7 +32,7 @@ public:
 
     // A block of the matrix pool. With initialize set it receives the
     // sixteen floats of source, or the identity when source is null.
-    static float* allocateMatrix(bool initialize, const float* source);
+    static float* allocateMatrix(bool initialize, const QX::Matrix4* source);
     static void freeMatrix(float* block);
 
 private:

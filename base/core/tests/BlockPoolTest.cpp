@@ -185,10 +185,11 @@ TEST(MatrixHandle, GivesItsBlockBackToThePool)
 
 TEST(MatrixHandle, AllocatesWithOrWithoutInitialisation)
 {
-    float source[16];
+    QX::Matrix4 matrix;
+    float* source = matrix.data();
     for (int i = 0; i < 16; ++i)
         source[i] = static_cast<float>(i + 1);
-    float* fromSource = MatrixHandle::allocateMatrix(true, source);
+    float* fromSource = MatrixHandle::allocateMatrix(true, &matrix);
     EXPECT_TRUE(std::equal(source, source + 16, fromSource));
     float* identity = MatrixHandle::allocateMatrix(true, nullptr);
     EXPECT_TRUE(holds(identity, kIdentity));
@@ -222,4 +223,22 @@ TEST(MatrixHandle, HandlesAreMadeAndDroppedOnSeveralThreads)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+TEST(MatrixHandle, HoldsAMatrixOverItsBlock)
+{
+    MatrixHandle handle;
+    EXPECT_EQ(QX::Matrix4(), handle.matrix());
+    EXPECT_EQ(static_cast<void*>(&handle.matrix()), static_cast<void*>(handle.data()));
+    handle.matrix().setToRotationX(0.5f);
+    handle.matrix()(3, 1) = 2.0f;
+    QX::Matrix4 expected;
+    expected.setToRotationX(0.5f);
+    expected(3, 1) = 2.0f;
+    EXPECT_TRUE(holds(handle.data(), expected.m_elements));
+    const MatrixHandle copy(handle);
+    EXPECT_EQ(expected, copy.matrix());
+    MatrixHandle assigned;
+    assigned = copy;
+    EXPECT_EQ(expected, assigned.matrix());
 }

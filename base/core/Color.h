@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace QX {
+
+// A colour of four single-precision channels, nominally 0 to 1.
+class Color {
+public:
+    // Opaque black.
+    Color() = default;
+    Color(float red, float green, float blue, float alpha) : red(red), green(green), blue(blue), alpha(alpha) {}
+
+    void set(float r, float g, float b, float a);
+    // Limits each of the four channels to [0, 1].
+    void clamp();
+    // All four channels times the factor, then clamped.
+    void scale(float factor);
+    // Channel by channel, then clamped.
+    Color& operator+=(const Color& other);
+    // Clamps, then replaces red, green and blue by 1 minus their value.
+    void invert();
+    bool operator==(const Color& other) const = default;
+
+    // Red in bits 0-7, green 8-15, blue 16-23 (the Windows colour order):
+    // each channel times 255, truncated, its low eight bits. No alpha.
+    std::int32_t toRGB() const;
+
+    // Hue, saturation and lightness as fractions (hue 1 is a full turn).
+    void toHSL(float& hue, float& saturation, float& lightness) const;
+    // Alpha stays.
+    void fromHSL(float hue, float saturation, float lightness);
+
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    float alpha = 1.0f;
+};
+
+} // namespace QX
