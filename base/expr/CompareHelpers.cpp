@@ -3,16 +3,17 @@
 #include "base/expr/Vector3.h"
 #include "base/expr/Vector4.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
+// As "%lf" prints it, but never with the locale's decimal comma.
 std::string realText(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%lf", value);
-    return text;
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return std::string(text, result.ptr);
 }
 
 template <typename Vector>

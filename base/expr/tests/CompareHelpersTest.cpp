@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -84,6 +85,25 @@ TEST(CompareHelpers, ScalarHelpersCarryBothValuesAndTheField)
         EXPECT_EQ(c.actual, e.actual) << c.name;
         EXPECT_EQ(c.location, e.location) << c.name;
     }
+}
+
+TEST(CompareHelpers, ValueTextsIgnoreTheLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    bool haveCommaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            haveCommaLocale = true;
+            break;
+        }
+    }
+    const CppUnit::CompareException e = thrown([] { compareFloatsOrThrow(1.5f, -1e6f, 0.1, "f"); });
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ("1.500000", e.expected);
+    EXPECT_EQ("-1000000.000000", e.actual);
+    if (!haveCommaLocale)
+        GTEST_SKIP() << "no comma-decimal locale installed";
 }
 
 TEST(CompareHelpers, AgreeingValuesPass)

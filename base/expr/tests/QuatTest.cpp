@@ -32,6 +32,8 @@ TEST(Quat, TwistSwingExamples)
         EXPECT_TRUE(vectorsNear(c.q, q, 1e-6));
         EXPECT_TRUE(vectorsNear(c.to, c.from.transform(Quat::toMatrix(q)), 1e-6));
         EXPECT_TRUE(vectorsNear(c.ts, Quat::toTS(q), 1e-6));
+        // With w <= 0 the same rotation comes out of the other branch of d.
+        EXPECT_TRUE(vectorsNear(c.ts, Quat::toTS(Vector4::scale(q, -1)), 1e-6));
         Matrix3 m;
         m.fromTS(c.ts);
         EXPECT_TRUE(vectorsNear(c.ts, m.toTS(), 1e-6));
