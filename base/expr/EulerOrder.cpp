@@ -1,8 +1,9 @@
 #include "EulerOrder.h"
 
+#include "base/core/ConsoleLine.h"
+
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 
 namespace {
 
@@ -47,8 +48,7 @@ int eulerOrderFromIndex(int index, bool staticAxes)
     if (index >= 12 && index <= 20)
         index = kAliasIndices[index - 12];
     if (index < 0 || index > 20) {
-        // No console-line helper exists yet; the console shows standard output.
-        std::cout << "Invalid XYZ order." << std::endl;
+        printConsoleLine("Invalid XYZ order.");
         return 0;
     }
     return staticAxes ? kStaticCodes[index] : kRotatingCodes[index];
