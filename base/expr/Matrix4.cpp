@@ -1,5 +1,7 @@
 #include "Matrix4.h"
 
+#include "base/core/CharBuffer.h"
+#include "base/core/StringUtils.h"
 #include "base/expr/CompareHelpers.h"
 #include "base/expr/Quat.h"
 
@@ -268,6 +270,27 @@ void Matrix4::compare(const Matrix4& other, double tolerance) const
         const float* theirs = other.m_elements + r * 4;
         compareFloatRanges(tolerance, mine, mine + 4, theirs, theirs + 4, labels[r]);
     }
+}
+
+std::ostream& operator<<(std::ostream& stream, const Matrix4& m)
+{
+    CharBuffer text(128);
+    for (int r = 0; r < 4; ++r) {
+        std::string line;
+        for (int c = 0; c < 4; ++c) {
+            const float value = m(r, c);
+            if (value >= 0.0f)
+                line += ' ';
+            line += floatToString(value);
+            line += '\t';
+        }
+        text.append(line.c_str());
+        text.appendChar('\n');
+    }
+    text.expandTabs(10);
+    // Into the stream given; the callers pass standard output.
+    stream << text.c_str() << std::endl;
+    return stream;
 }
 
 } // namespace QX

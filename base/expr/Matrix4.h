@@ -4,6 +4,7 @@
 #include "base/expr/Vector3.h"
 #include "base/expr/Vector4.h"
 
+#include <ostream>
 #include <string>
 
 namespace QX {
@@ -104,5 +105,9 @@ public:
     float m_elements[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
                             0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 };
+
+// Text dump: one line per row, each element preceded by a blank unless it
+// is negative (or NaN), columns ten characters wide.
+std::ostream& operator<<(std::ostream& stream, const Matrix4& m);
 
 } // namespace QX

@@ -1,5 +1,6 @@
 #include "Vector3.h"
 
+#include "base/core/Element.h"
 #include "base/expr/CompareHelpers.h"
 #include "base/expr/Matrix3.h"
 #include "base/expr/NearlyEqual.h"
@@ -262,6 +263,26 @@ void Vector3::compare(const Vector3& other, double tolerance) const
     compareFloatsOrThrow(m_elements[0], other[0], tolerance, "m_elements[0]");
     compareFloatsOrThrow(m_elements[1], other[1], tolerance, "m_elements[1]");
     compareFloatsOrThrow(m_elements[2], other[2], tolerance, "m_elements[2]");
+}
+
+void Vector3::read(const AdvXMLParser::Element& element)
+{
+    m_elements[0] = element.getAttribute("x").getFloatValue();
+    m_elements[1] = element.getAttribute("y").getFloatValue();
+    m_elements[2] = element.getAttribute("z").getFloatValue();
+}
+
+AdvXMLParser::Element& Vector3::writeAttributes(AdvXMLParser::Element& element) const
+{
+    element.addAttribute("x").setFloatValue(m_elements[0]);
+    element.addAttribute("y").setFloatValue(m_elements[1]);
+    element.addAttribute("z").setFloatValue(m_elements[2]);
+    return element;
+}
+
+AdvXMLParser::Element& Vector3::writeElement(AdvXMLParser::Element& parent) const
+{
+    return writeAttributes(parent.addElement("Vector3"));
 }
 
 void Vector3::radArbitraryRotateTS(const Vector3& axis, float angle)

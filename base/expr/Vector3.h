@@ -1,5 +1,9 @@
 #pragma once
 
+namespace AdvXMLParser {
+class Element;
+}
+
 namespace QX {
 
 class Matrix3;
@@ -68,6 +72,12 @@ public:
     // Throws CppUnit::CompareException on the first element off by more
     // than the tolerance.
     void compare(const Vector3& other, double tolerance) const;
+
+    // XML form: the decimal attributes "x", "y", "z" (an absent one reads
+    // as 0). writeElement appends a child "Vector3" holding them.
+    void read(const AdvXMLParser::Element& element);
+    AdvXMLParser::Element& writeAttributes(AdvXMLParser::Element& element) const;
+    AdvXMLParser::Element& writeElement(AdvXMLParser::Element& parent) const;
 
     // Orientation triples: TS twist-swing, TSA twist-swing angles, SE
     // shoulder Euler angles, E Euler angles in order code 0. Each treats
