@@ -1,5 +1,7 @@
 #include "Color.h"
 
+#include "base/core/Element.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -129,6 +131,33 @@ void Color::fromHSL(float hue, float saturation, float lightness)
     red = static_cast<float>(hueChannel(m1, m2, h + 1.0 / 3.0));
     green = static_cast<float>(hueChannel(m1, m2, h));
     blue = static_cast<float>(hueChannel(m1, m2, h - 1.0 / 3.0));
+}
+
+void Color::writeRGB(AdvXMLParser::Element& element) const
+{
+    element.addAttribute("r").setFloatValue(red);
+    element.addAttribute("g").setFloatValue(green);
+    element.addAttribute("b").setFloatValue(blue);
+    element.addAttribute("opacity").setFloatValue(alpha);
+}
+
+void Color::readRGB(const AdvXMLParser::Element& element)
+{
+    const auto& children = element.getChildren();
+    const bool hasChildElements = std::any_of(children.begin(), children.end(), [](const auto& child) {
+        return child->isKindOf(AdvXMLParser::XMLNode::ELEMENT_NODE);
+    });
+    if (hasChildElements) {
+        red = element.getElement("R").getFloatValue();
+        green = element.getElement("G").getFloatValue();
+        blue = element.getElement("B").getFloatValue();
+        alpha = element.getElement("Opacity").getFloatValue();
+    } else {
+        red = element.getAttribute("r").getFloatValue();
+        green = element.getAttribute("g").getFloatValue();
+        blue = element.getAttribute("b").getFloatValue();
+        alpha = element.getAttribute("opacity").getFloatValue();
+    }
 }
 
 } // namespace QX

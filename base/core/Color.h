@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace AdvXMLParser {
+class Element;
+}
+
 namespace QX {
 
 // A colour of four single-precision channels, nominally 0 to 1.
@@ -30,6 +34,13 @@ public:
     void toHSL(float& hue, float& saturation, float& lightness) const;
     // Alpha stays.
     void fromHSL(float hue, float saturation, float lightness);
+
+    // The attributes "r", "g", "b" and "opacity".
+    void writeRGB(AdvXMLParser::Element& element) const;
+    // From the child elements "R", "G", "B" and "Opacity" when the element
+    // has child elements, else from the attributes writeRGB writes. A
+    // missing one reads as 0.
+    void readRGB(const AdvXMLParser::Element& element);
 
     float red = 0.0f;
     float green = 0.0f;

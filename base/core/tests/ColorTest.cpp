@@ -1,4 +1,7 @@
 #include "base/core/Color.h"
+#include "base/core/Document.h"
+#include "base/core/Element.h"
+#include "base/core/Parser.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +127,40 @@ TEST(Color, HSLRoundTripsOnRandomColours)
         Color back(0, 0, 0, c.alpha);
         back.fromHSL(h, s, l);
         EXPECT_TRUE(colorsNear(c, back, 2e-6)) << i;
+    }
+}
+
+TEST(Color, WritesAndReadsItsAttributes)
+{
+    AdvXMLParser::Document document("Material");
+    AdvXMLParser::Element& element = document.getRootElement();
+    Color(1, 0.5f, 0.25f, 0.75f).writeRGB(element);
+    EXPECT_EQ("1.0", element.getAttribute("r").getValue());
+    EXPECT_EQ("0.5", element.getAttribute("g").getValue());
+    EXPECT_EQ("0.25", element.getAttribute("b").getValue());
+    EXPECT_EQ("0.75", element.getAttribute("opacity").getValue());
+    Color read;
+    read.readRGB(element);
+    EXPECT_EQ(Color(1, 0.5f, 0.25f, 0.75f), read);
+}
+
+TEST(Color, ReadsChildElementsWhenThereAreAny)
+{
+    struct Case {
+        const char* xml;
+        Color color;
+    };
+    for (const Case& c : {
+             Case{"<C r='0.1' g='0.2' b='0.3' opacity='0.4'/>", {0.1f, 0.2f, 0.3f, 0.4f}},
+             Case{"<C r='0.1'/>", {0.1f, 0, 0, 0}},
+             Case{"<C r='0.9'><R>0.5</R><G> 0.25 </G><B>1</B><Opacity>0.5</Opacity></C>", {0.5f, 0.25f, 1, 0.5f}},
+             Case{"<C r='0.9' g='0.9'><G>0.25</G></C>", {0, 0.25f, 0, 0}},
+             // Text alone is no child element: the attributes count.
+             Case{"<C r='0.3' g='0.6'>text</C>", {0.3f, 0.6f, 0, 0}},
+         }) {
+        const auto document = AdvXMLParser::Parser().parse(std::string(c.xml));
+        Color read(9, 9, 9, 9);
+        read.readRGB(document->getRootElement());
+        EXPECT_EQ(c.color, read) << c.xml;
     }
 }
