@@ -1,11 +1,11 @@
 #include "GifImage.h"
 
+#include "platform/os/FileReplace.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <system_error>
 #include <unordered_map>
 
 namespace platform::gif {
@@ -304,18 +304,11 @@ std::string GifImage::encode() const
 
 void GifImage::saveFile(const std::filesystem::path& file) const
 {
-    const std::string bytes = encode();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw GifError("cannot create " + file.string());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        // Leave no half-written picture behind.
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        throw GifError("cannot write " + file.string());
-    }
+    // Through a temporary file and a rename: a failed write leaves neither a
+    // partial picture nor a damaged old file.
+    std::string error;
+    if (!platform::os::replaceFileContents(file, encode(), error))
+        throw GifError(error);
 }
 
 } // namespace platform::gif

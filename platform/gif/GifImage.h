@@ -56,8 +56,8 @@ public:
 
     // The complete GIF file.
     std::string encode() const;
-    // Writes the file; on failure removes what was written and throws
-    // GifError naming the file.
+    // Writes the file whole or not at all; throws GifError naming the file
+    // when it cannot be written.
     void saveFile(const std::filesystem::path& file) const;
 
 private:
