@@ -1,7 +1,10 @@
 #include "MainWindow.h"
 
 #include "AboutWindow.h"
+#include "GifOptionsWindow.h"
+#include "ProgressWindow.h"
 #include "OptionsWindow.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Cursor.h"
 #include "tarnock/FrameDrawing.h"
 
@@ -142,6 +145,16 @@ MainWindow::MainWindow(TMainForm& controller)
     links.ShowAbout = [this] { m_about->showModal(); };
     links.Close = [this] { m_form.close(); };
     links.SetBusy = [](bool busy) { setBusyCursor(busy); };
+    m_progress = std::make_unique<ProgressWindow>();
+    m_gifOptions = std::make_unique<GifOptionsWindow>(m_controller);
+    links.Progress.Show = [this] { m_progress->show(); };
+    links.Progress.SetPosition = [this](int p) { m_progress->bar().setPosition(p); };
+    links.Progress.Hide = [this] { m_progress->hide(); };
+    links.Progress.ProcessMessages = [] {
+        if (Application* app = Application::instance())
+            app->processEvents();
+    };
+    links.ShowGifOptions = [this](const std::string&) { m_gifOptions->showModal(); };
 
     m_form.setClientSize(ClientWidth, ClientHeight);
     layOut(m_form.clientWidth(), m_form.clientHeight());
