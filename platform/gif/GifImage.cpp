@@ -97,21 +97,28 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
     // Exact when the picture has no more than 256 colours.
     std::unordered_map<std::uint32_t, std::uint8_t> index;
     bool exact = true;
+    std::uint32_t lastKey = 0xFFFFFFFF;
+    std::uint8_t lastIndex = 0;
     for (int y = 0; y < height && exact; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < width; ++x) {
             const Color c{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
-            auto found = index.find(key(c));
-            if (found == index.end()) {
-                if (frame.palette.size() == 256) {
-                    exact = false;
-                    break;
+            // Runs of one colour are common: skip the table for them.
+            if (key(c) != lastKey) {
+                auto found = index.find(key(c));
+                if (found == index.end()) {
+                    if (frame.palette.size() == 256) {
+                        exact = false;
+                        break;
+                    }
+                    found = index.emplace(key(c), static_cast<std::uint8_t>(frame.palette.size())).first;
+                    frame.palette.push_back(c);
                 }
-                found = index.emplace(key(c), static_cast<std::uint8_t>(frame.palette.size())).first;
-                frame.palette.push_back(c);
+                lastKey = key(c);
+                lastIndex = found->second;
             }
             frame.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                found->second;
+                lastIndex;
         }
     }
     if (!exact) {
@@ -285,13 +292,21 @@ std::string GifImage::encode() const
             GIF_ERROR)
             fail("a frame description");
         std::vector<GifByteType> line(static_cast<std::size_t>(s.width));
+        std::uint32_t lastKey = 0xFFFFFFFF;
+        GifByteType lastIndex = 0;
         for (int y = 0; y < s.height; ++y) {
             for (int x = 0; x < s.width; ++x) {
                 const std::size_t i =
                     static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x);
-                line[static_cast<std::size_t>(x)] = !s.transparent.empty() && s.transparent[i]
-                                                        ? static_cast<GifByteType>(transparentIndex)
-                                                        : index.at(key(s.pixels[i]));
+                if (!s.transparent.empty() && s.transparent[i]) {
+                    line[static_cast<std::size_t>(x)] = static_cast<GifByteType>(transparentIndex);
+                    continue;
+                }
+                if (key(s.pixels[i]) != lastKey) {
+                    lastKey = key(s.pixels[i]);
+                    lastIndex = index.at(lastKey);
+                }
+                line[static_cast<std::size_t>(x)] = lastIndex;
             }
             if (EGifPutLine(gif, line.data(), s.width) == GIF_ERROR)
                 fail("the pixels of a frame");
