@@ -861,6 +861,12 @@ void TMainForm::LoadFigure1Click()
     AddFigureButtonClick();
 }
 
+void TMainForm::AddBuiltFigureType(const TFigureType& type, const std::string& name)
+{
+    m_typeItem = m_project.FigureTypes.Add(type, name) - 1;
+    AddFigureButtonClick();
+}
+
 void TMainForm::CreateFigureType1Click()
 {
     if (m_links.ShowFigureBuilder)

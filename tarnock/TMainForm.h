@@ -180,6 +180,10 @@ public:
     bool TakeScrollTimelineToEnd();
 
     std::vector<std::string> FigureTypeNames() const;
+    // The figure builder's Add To Animation: appends `type` under `name`,
+    // selects it in the list and places a figure of it in the current frame.
+    // Throws FigureTypeTableFull when the table is full.
+    void AddBuiltFigureType(const TFigureType& type, const std::string& name);
     int FigureTypeItem() const { return m_typeItem; }
 
     bool FigureControlsEnabled() const { return m_figureControls; }
