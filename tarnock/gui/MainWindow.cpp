@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutWindow.h"
+#include "FigureBuilderWindow.h"
 #include "GifOptionsWindow.h"
 #include "ProgressWindow.h"
 #include "OptionsWindow.h"
@@ -155,6 +156,20 @@ MainWindow::MainWindow(TMainForm& controller)
             app->processEvents();
     };
     links.ShowGifOptions = [this](const std::string&) { m_gifOptions->showModal(); };
+    m_builder = std::make_unique<FigureBuilderWindow>(m_controller, [this] { refresh(); });
+    links.ShowFigureBuilder = [this] {
+        m_builder->controller().ShowBuilder();
+        m_builder->refresh();
+    };
+    links.EditFigureType = [this] {
+        m_builder->controller().EditFigureType();
+        m_builder->refresh();
+    };
+    links.OpenFigureInBuilder = [this](const std::filesystem::path& file) {
+        if (m_builder->controller().OpenFigure(file))
+            m_builder->controller().ShowBuilder();
+        m_builder->refresh();
+    };
 
     m_form.setClientSize(ClientWidth, ClientHeight);
     layOut(m_form.clientWidth(), m_form.clientHeight());

@@ -17,6 +17,7 @@
 #include <vector>
 
 class AboutWindow;
+class FigureBuilderWindow;
 class GifOptionsWindow;
 class ProgressWindow;
 class OptionsWindow;
@@ -43,6 +44,7 @@ public:
     OptionsWindow& options() { return *m_options; }
     GifOptionsWindow& gifOptions() { return *m_gifOptions; }
     ProgressWindow& progress() { return *m_progress; }
+    FigureBuilderWindow& builder() { return *m_builder; }
 
     // Creates the state, shows the window and lets it handle its first
     // activation (the command line).
@@ -111,4 +113,5 @@ private:
     std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<ProgressWindow> m_progress;
     std::unique_ptr<GifOptionsWindow> m_gifOptions;
+    std::unique_ptr<FigureBuilderWindow> m_builder;
 };
