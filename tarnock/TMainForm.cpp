@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include "FigureTypeFile.h"
+#include "FileBytes.h"
 #include "FrameDrawing.h"
 #include "Geometry.h"
 #include "ProjectFile.h"
@@ -717,11 +718,25 @@ void TMainForm::SaveAnimation1Click()
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
         return;
-    std::error_code error;
-    if (std::filesystem::exists(choice->file, error) && !AskYes(AskReplace))
-        return;
-    Busy(true);
     const std::string base = RemoveExtention(choice->file.string());
+    std::error_code error;
+    switch (choice->filterIndex) {
+    case 2: {
+        // The GIF goes to base + ".gif", whatever the dialog added: ask
+        // about that file.
+        const std::filesystem::path gif = base + ".gif";
+        if (std::filesystem::exists(gif, error) && !AskYes(AskReplaceFile(gif)))
+            return;
+        break;
+    }
+    case 3:
+        break; // numbered bitmaps are replaced without a question
+    default:
+        if (std::filesystem::exists(choice->file, error) && !AskYes(AskReplace))
+            return;
+        break;
+    }
+    Busy(true);
     switch (choice->filterIndex) {
     case 1:
         SaveProject(base);
@@ -734,15 +749,41 @@ void TMainForm::SaveAnimation1Click()
             Inform(ExportMissing);
         break;
     case 3:
-        if (m_links.SaveAnimationAsBitmaps)
-            m_links.SaveAnimationAsBitmaps(base);
-        else
-            Inform(ExportMissing);
+        SaveAnimationAsBitmaps(base);
         break;
     default:
         break;
     }
     Busy(false);
+}
+
+std::string TMainForm::AskReplaceFile(const std::filesystem::path& file)
+{
+    return file.filename().string() + "\n" + AskReplace;
+}
+
+bool TMainForm::SaveAnimationAsBitmaps(const std::string& name)
+{
+    Image bitmap(m_project.AnimationWidth, m_project.AnimationHeight);
+    const int last = FrameCount() - 1;
+    const std::size_t digits = std::to_string(std::max(last, 0)).size();
+    m_links.Progress.show();
+    for (int n = 0; n <= last; ++n) {
+        Canvas canvas(bitmap);
+        DrawFrameScaled(canvas, m_project, m_project.Frames[static_cast<std::size_t>(n)], 1.0f);
+        std::string number = std::to_string(n);
+        number.insert(0, digits - number.size(), '0');
+        try {
+            WriteFileBytes(name + number + ".bmp", bitmap.saveBmp());
+        } catch (const TarnockFileError& e) {
+            m_links.Progress.hide();
+            ShowError(e.what());
+            return false;
+        }
+        m_links.Progress.setPosition(n * 100 / (last + 1));
+    }
+    m_links.Progress.hide();
+    return true;
 }
 
 void TMainForm::LoadBackground1Click()
@@ -816,6 +857,12 @@ void TMainForm::LoadFigure1Click()
             ShowError(e.what());
         return;
     }
+    m_typeItem = m_project.FigureTypes.Add(type, name) - 1;
+    AddFigureButtonClick();
+}
+
+void TMainForm::AddBuiltFigureType(const TFigureType& type, const std::string& name)
+{
     m_typeItem = m_project.FigureTypes.Add(type, name) - 1;
     AddFigureButtonClick();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportProgress.h"
 #include "TarnockProject.h"
 #include "platform/ui/Image.h"
 
@@ -40,9 +41,10 @@ public:
         std::function<void()> ShowFigureBuilder;
         std::function<void()> EditFigureType;
         std::function<void(const std::filesystem::path&)> OpenFigureInBuilder;
-        // The exports, given the base name chosen in the save dialog.
+        // The GIF options form, given the base name chosen in the save dialog.
         std::function<void(const std::string&)> ShowGifOptions;
-        std::function<void(const std::string&)> SaveAnimationAsBitmaps;
+        // The progress form of the bitmap export.
+        ExportProgress Progress;
         // Hourglass cursor over the drawing area while a command works.
         std::function<void(bool)> SetBusy;
     };
@@ -140,6 +142,13 @@ public:
     // Writes `baseName` + ".tnk"; false (with the error shown) on failure.
     bool SaveProject(const std::string& baseName);
     void RedrawTimelineImages();
+    // Writes every stored frame as a 24-bit BMP named `name` + the frame
+    // number (zero-padded to the digits of the last number) + ".bmp",
+    // replacing files of those names. Stops at the first file that cannot be
+    // written, shows why and returns false.
+    bool SaveAnimationAsBitmaps(const std::string& name);
+    // The overwrite question about `file`, naming it.
+    static std::string AskReplaceFile(const std::filesystem::path& file);
     // The Options form's new animation size (see TOptionsForm).
     void ResizeAnimation(int width, int height);
 
@@ -171,6 +180,10 @@ public:
     bool TakeScrollTimelineToEnd();
 
     std::vector<std::string> FigureTypeNames() const;
+    // The figure builder's Add To Animation: appends `type` under `name`,
+    // selects it in the list and places a figure of it in the current frame.
+    // Throws FigureTypeTableFull when the table is full.
+    void AddBuiltFigureType(const TFigureType& type, const std::string& name);
     int FigureTypeItem() const { return m_typeItem; }
 
     bool FigureControlsEnabled() const { return m_figureControls; }
@@ -184,6 +197,7 @@ public:
     int TimerInterval() const { return m_timerInterval; }
     bool Repeat() const { return m_repeat; }
     const std::string& GifFileName() const { return m_gifFileName; }
+    void ClearGifFileName() { m_gifFileName.clear(); }
 
 private:
     void StopPlayback();

@@ -1,7 +1,11 @@
 #include "MainWindow.h"
 
 #include "AboutWindow.h"
+#include "FigureBuilderWindow.h"
+#include "GifOptionsWindow.h"
+#include "ProgressWindow.h"
 #include "OptionsWindow.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Cursor.h"
 #include "tarnock/FrameDrawing.h"
 
@@ -142,6 +146,30 @@ MainWindow::MainWindow(TMainForm& controller)
     links.ShowAbout = [this] { m_about->showModal(); };
     links.Close = [this] { m_form.close(); };
     links.SetBusy = [](bool busy) { setBusyCursor(busy); };
+    m_progress = std::make_unique<ProgressWindow>();
+    m_gifOptions = std::make_unique<GifOptionsWindow>(m_controller);
+    links.Progress.Show = [this] { m_progress->show(); };
+    links.Progress.SetPosition = [this](int p) { m_progress->bar().setPosition(p); };
+    links.Progress.Hide = [this] { m_progress->hide(); };
+    links.Progress.ProcessMessages = [] {
+        if (Application* app = Application::instance())
+            app->processEvents();
+    };
+    links.ShowGifOptions = [this](const std::string&) { m_gifOptions->showModal(); };
+    m_builder = std::make_unique<FigureBuilderWindow>(m_controller, [this] { refresh(); });
+    links.ShowFigureBuilder = [this] {
+        m_builder->controller().ShowBuilder();
+        m_builder->refresh();
+    };
+    links.EditFigureType = [this] {
+        m_builder->controller().EditFigureType();
+        m_builder->refresh();
+    };
+    links.OpenFigureInBuilder = [this](const std::filesystem::path& file) {
+        if (m_builder->controller().OpenFigure(file))
+            m_builder->controller().ShowBuilder();
+        m_builder->refresh();
+    };
 
     m_form.setClientSize(ClientWidth, ClientHeight);
     layOut(m_form.clientWidth(), m_form.clientHeight());

@@ -17,6 +17,9 @@
 #include <vector>
 
 class AboutWindow;
+class FigureBuilderWindow;
+class GifOptionsWindow;
+class ProgressWindow;
 class OptionsWindow;
 
 // The animation editor's window: forwards every event to TMainForm and then
@@ -39,6 +42,9 @@ public:
     platform::ui::Form& form() { return m_form; }
     TMainForm& controller() { return m_controller; }
     OptionsWindow& options() { return *m_options; }
+    GifOptionsWindow& gifOptions() { return *m_gifOptions; }
+    ProgressWindow& progress() { return *m_progress; }
+    FigureBuilderWindow& builder() { return *m_builder; }
 
     // Creates the state, shows the window and lets it handle its first
     // activation (the command line).
@@ -105,4 +111,7 @@ private:
     int m_timelineRevision = -1;
     std::unique_ptr<OptionsWindow> m_options;
     std::unique_ptr<AboutWindow> m_about;
+    std::unique_ptr<ProgressWindow> m_progress;
+    std::unique_ptr<GifOptionsWindow> m_gifOptions;
+    std::unique_ptr<FigureBuilderWindow> m_builder;
 };

@@ -515,16 +515,15 @@ TEST(MainForm, SaveAnimationNeedsAFrameAndHandsExportsOn)
     EXPECT_TRUE(dialogs.fileRequests.empty());
 
     f.NextFrameButtonClick();
-    std::string gifBase, bmpBase;
+    std::string gifBase;
     f.links().ShowGifOptions = [&](const std::string& base) { gifBase = base; };
-    f.links().SaveAnimationAsBitmaps = [&](const std::string& base) { bmpBase = base; };
     dialogs.files.push_back(FileChoice{e.folder / "walk.gif", 2});
     f.SaveAnimation1Click();
     EXPECT_EQ(gifBase, (e.folder / "walk").string());
     EXPECT_EQ(f.GifFileName(), gifBase);
     dialogs.files.push_back(FileChoice{e.folder / "walk.bmp", 3});
     f.SaveAnimation1Click();
-    EXPECT_EQ(bmpBase, (e.folder / "walk").string());
+    EXPECT_TRUE(std::filesystem::exists(e.folder / "walk0.bmp"));
     dialogs.files.push_back(std::nullopt);
     f.SaveAnimation1Click();
     EXPECT_FALSE(std::filesystem::exists(e.folder / "walk.tnk"));

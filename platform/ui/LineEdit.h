@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Widget.h"
+
+#include <string>
+
+namespace platform::ui {
+
+// A one-line text box.
+class LineEdit : public Widget {
+public:
+    explicit LineEdit(Widget& parent);
+    void setText(const std::string& text);
+    std::string text() const;
+    // Typing: replaces the text as the user would.
+    void typeText(const std::string& text);
+};
+
+} // namespace platform::ui

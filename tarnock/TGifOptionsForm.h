@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+class TMainForm;
+
+// The GIF options form without any window system: the frame delay, the
+// shrink factor and the three optimisation switches, kept between uses, and
+// the export that OK runs over the main window's stored frames.
+class TGifOptionsForm {
+public:
+    static constexpr const char* Caption = "Gif Options";
+    static constexpr int MinDelay = 1;
+    static constexpr int MaxDelay = 1000000;
+    static constexpr int MinShrink = 1;
+    static constexpr int MaxShrink = 9;
+
+    explicit TGifOptionsForm(TMainForm& mainForm) : m_main(mainForm) {}
+
+    // Values outside the spin boxes' ranges are brought inside them.
+    void SetDelay(int delay);
+    void SetShrink(int shrink);
+    int Delay() const { return m_delay; }
+    int Shrink() const { return m_shrink; }
+    bool Merge = true;
+    bool Crop = true;
+    bool Palette = true;
+
+    // OK: runs the export; the form then closes. False when the export
+    // failed (the error was shown and no file is left behind).
+    bool BitBtn1Click();
+    // Writes the main window's frames to its GIF file name + ".gif" and
+    // empties that name, in the main window's progress form. Throws on
+    // failure, after hiding the progress form.
+    void ProcessGif();
+
+private:
+    TMainForm& m_main;
+    int m_delay = 1;
+    int m_shrink = 1;
+};

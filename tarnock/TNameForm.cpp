@@ -1,0 +1,7 @@
+#include "TNameForm.h"
+
+void TNameForm::FormHide()
+{
+    if (Text.empty())
+        Text = "Figure Type " + std::to_string(m_counter++);
+}

@@ -1,0 +1,25 @@
+#include "NameWindow.h"
+
+using namespace platform::ui;
+
+NameWindow::NameWindow()
+    : m_form(TNameForm::Caption, Form::Border::Dialog), m_label(m_form, TNameForm::Prompt), m_edit(m_form), m_ok(m_form, "OK")
+{
+    m_form.setClientSize(340, 100);
+    m_label.setBounds(8, 8, 324, 20);
+    m_edit.setBounds(8, 34, 324, 24);
+    m_ok.setBounds(132, 66, 75, 26);
+    m_ok.setDefault(true);
+    m_ok.onClick([this] {
+        m_form.endModal(1);
+        m_form.hide();
+    });
+}
+
+void NameWindow::showModal(TNameForm& controller)
+{
+    m_edit.setText(controller.Text);
+    m_form.centre();
+    m_form.runModal();
+    controller.Text = m_edit.text();
+}

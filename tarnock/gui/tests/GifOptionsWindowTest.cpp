@@ -1,0 +1,57 @@
+#include "tarnock/gui/GifOptionsWindow.h"
+#include "tarnock/gui/MainWindow.h"
+#include "tarnock/gui/ProgressWindow.h"
+
+#include "platform/ui/tests/UiTestSupport.h"
+#include "tarnock/tests/MainFormSupport.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::ui;
+
+class GifOptionsWindowTest : public UiTest {
+protected:
+    TempDir folder;
+    TMainForm controller{folder.path()};
+};
+
+TEST_F(GifOptionsWindowTest, ControlsDriveTheOptionsAndOkExportsThroughTheProgressForm)
+{
+    ScriptedDialogs dialogs;
+    MainWindow window(controller);
+    window.start();
+    GifOptionsWindow& gif = window.gifOptions();
+    EXPECT_EQ(gif.form().caption(), "Gif Options");
+    EXPECT_EQ(gif.form().clientWidth(), 267);
+    EXPECT_EQ(gif.form().clientHeight(), 193);
+    EXPECT_EQ(gif.delayEdit().value(), 1);
+    EXPECT_EQ(gif.shrinkEdit().value(), 1);
+    EXPECT_TRUE(gif.mergeBox().checked() && gif.cropBox().checked() && gif.paletteBox().checked());
+
+    gif.delayEdit().typeText("25");
+    gif.shrinkEdit().typeText("2");
+    gif.cropBox().click();
+    EXPECT_EQ(gif.controller().Delay(), 25);
+    EXPECT_EQ(gif.controller().Shrink(), 2);
+    EXPECT_FALSE(gif.controller().Crop);
+    EXPECT_TRUE(gif.controller().Merge);
+
+    controller.NextFrameButtonClick();
+    // Stands in for the modal form: the user presses OK at once.
+    controller.links().ShowGifOptions = [&](const std::string&) { gif.okButton().click(); };
+    dialogs.files.push_back(FileChoice{folder / "walk.gif", 2});
+    controller.SaveAnimation1Click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_GT(std::filesystem::file_size(folder / "walk.gif"), 0u);
+    EXPECT_FALSE(window.progress().form().visible());
+    EXPECT_FALSE(gif.form().visible());
+    // The values stay for the next use.
+    EXPECT_EQ(gif.delayEdit().value(), 25);
+    EXPECT_EQ(gif.controller().Delay(), 25);
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+#include "MainFormSupport.h"
+
+#include "TempDir.h"
+#include "tarnock/FrameDrawing.h"
+#include "tarnock/TGifOptionsForm.h"
+#include "platform/ui/Canvas.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using platform::ui::Canvas;
+using platform::ui::Color;
+using platform::ui::FileChoice;
+using platform::ui::Image;
+using platform::ui::MessageAnswer;
+
+namespace {
+
+struct Editor {
+    TempDir folder;
+    TMainForm form{folder.path()};
+    std::vector<int> positions;
+    int shown = 0, hidden = 0;
+    Editor()
+    {
+        form.FormCreate();
+        form.links().Progress.Show = [this] { ++shown; };
+        form.links().Progress.Hide = [this] { ++hidden; };
+        form.links().Progress.SetPosition = [this](int p) { positions.push_back(p); };
+    }
+    // Stores `count` frames, the figure's root a little further right in each.
+    void StoreFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const TFloatPoint root = form.CurrentFrame()[0].Handles.at(0);
+            form.EditImageMouseDown(static_cast<int>(root.x), static_cast<int>(root.y));
+            form.EditImageMouseMove(static_cast<int>(root.x) + 7, static_cast<int>(root.y) + 2);
+            form.EditImageMouseUp(static_cast<int>(root.x) + 7, static_cast<int>(root.y) + 2);
+            form.NextFrameButtonClick();
+        }
+    }
+    Image Rendered(int frame) const
+    {
+        Image image(form.AnimationWidth(), form.AnimationHeight());
+        Canvas canvas(image);
+        DrawFrameScaled(canvas, form.Project(), form.Project().Frames.at(static_cast<std::size_t>(frame)), 1.0f);
+        return image;
+    }
+};
+
+// What a viewer shows after each frame of a GIF file, decoded by giflib.
+struct ShownGif {
+    int width = 0, height = 0;
+    std::vector<Image> frames;
+    std::vector<int> delays;
+};
+
+ShownGif Decode(const std::filesystem::path& file)
+{
+    ShownGif out;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "giflib cannot read " << file;
+        DGifCloseFile(gif, nullptr);
+        return out;
+    }
+    out.width = gif->SWidth;
+    out.height = gif->SHeight;
+    Image canvas(gif->SWidth, gif->SHeight);
+    for (int k = 0; k < gif->ImageCount; ++k) {
+        GraphicsControlBlock gcb{};
+        DGifSavedExtensionToGCB(gif, k, &gcb);
+        const SavedImage& image = gif->SavedImages[k];
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index != gcb.TransparentColor)
+                    canvas.setPixel(d.Left + x, d.Top + y,
+                                    Color(map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue));
+            }
+        out.frames.push_back(canvas);
+        out.delays.push_back(gcb.DelayTime);
+    }
+    DGifCloseFile(gif, nullptr);
+    return out;
+}
+
+// Runs Save Animation as GIF through the options form.
+bool ExportGif(Editor& e, TGifOptionsForm& options, const std::filesystem::path& chosen)
+{
+    ScriptedDialogs dialogs;
+    bool ok = false;
+    e.form.links().ShowGifOptions = [&](const std::string&) { ok = options.BitBtn1Click(); };
+    dialogs.files.push_back(FileChoice{chosen, 2});
+    e.form.SaveAnimation1Click();
+    return ok;
+}
+
+} // namespace
+
+TEST(GifExport, DecodesToExactlyTheRenderedFramesWithEveryOptionCombination)
+{
+    Editor e;
+    e.StoreFrames(3);
+    for (int combination = 0; combination < 8; ++combination) {
+        TGifOptionsForm options(e.form);
+        options.Merge = combination & 1;
+        options.Crop = combination & 2;
+        options.Palette = combination & 4;
+        SCOPED_TRACE(combination);
+        const auto file = e.folder / ("anim" + std::to_string(combination) + ".gif");
+        // The dialog's default extension does not decide the GIF's name.
+        ASSERT_TRUE(ExportGif(e, options, e.folder / ("anim" + std::to_string(combination) + ".tnk")));
+        EXPECT_TRUE(e.form.GifFileName().empty());
+        const ShownGif gif = Decode(file);
+        ASSERT_EQ(gif.frames.size(), 3u);
+        EXPECT_EQ(gif.width, TarnockProject::DefaultWidth);
+        EXPECT_EQ(gif.height, TarnockProject::DefaultHeight);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)].samePixels(e.Rendered(k))) << "frame " << k;
+        EXPECT_EQ(gif.delays, (std::vector<int>{1, 1, 1}));
+    }
+    EXPECT_EQ(e.shown, 8);
+    EXPECT_EQ(e.hidden, 8);
+}
+
+TEST(GifExport, ProgressDelayAndShrink)
+{
+    Editor e;
+    e.StoreFrames(3);
+    TGifOptionsForm options(e.form);
+    options.SetDelay(100);
+    options.SetShrink(3);
+    ASSERT_TRUE(ExportGif(e, options, e.folder / "walk.gif"));
+    EXPECT_EQ(e.positions, (std::vector<int>{0, 33, 66}));
+    const ShownGif gif = Decode(e.folder / "walk.gif");
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_EQ(gif.width, 168);
+    EXPECT_EQ(gif.height, 138);
+    EXPECT_EQ(gif.delays, (std::vector<int>{100, 100, 100}));
+    for (int k = 0; k < 3; ++k) {
+        Image shrunk(168, 138);
+        ShrinkBitmap(e.Rendered(k), shrunk, 3);
+        EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)].samePixels(shrunk)) << "frame " << k;
+    }
+}
+
+TEST(GifExport, OptionsStayInTheirRangesAndTheDelayInWhatAGifHolds)
+{
+    Editor e;
+    e.StoreFrames(1);
+    TGifOptionsForm options(e.form);
+    EXPECT_EQ(options.Delay(), 1);
+    EXPECT_EQ(options.Shrink(), 1);
+    EXPECT_TRUE(options.Merge && options.Crop && options.Palette);
+    const struct {
+        int delay, kept;
+    } delays[] = {{0, 1}, {-3, 1}, {500, 500}, {1000000, 1000000}, {2000000, 1000000}};
+    for (const auto& d : delays) {
+        options.SetDelay(d.delay);
+        EXPECT_EQ(options.Delay(), d.kept);
+    }
+    options.SetShrink(0);
+    EXPECT_EQ(options.Shrink(), 1);
+    options.SetShrink(12);
+    EXPECT_EQ(options.Shrink(), 9);
+    options.SetShrink(1);
+
+    // The form allows up to 1000000; a GIF holds 65535 hundredths at most.
+    options.SetDelay(1000000);
+    ASSERT_TRUE(ExportGif(e, options, e.folder / "one.gif"));
+    const ShownGif gif = Decode(e.folder / "one.gif");
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_EQ(gif.delays, std::vector<int>{65535});
+    EXPECT_EQ(e.positions, std::vector<int>{0}); // a single frame leaves the bar at 0
+}
+
+TEST(GifExport, TheOverwriteQuestionNamesTheGifFile)
+{
+    Editor e;
+    e.StoreFrames(1);
+    TGifOptionsForm options(e.form);
+    TempDir::writeFile(e.folder / "walk.tnk", "project");
+    // Only the project exists: no question, the GIF is written beside it.
+    ASSERT_TRUE(ExportGif(e, options, e.folder / "walk.tnk"));
+    ASSERT_TRUE(std::filesystem::exists(e.folder / "walk.gif"));
+    EXPECT_EQ(TempDir::readFile(e.folder / "walk.tnk"), "project");
+
+    // The GIF exists: the question names it; No writes nothing.
+    TempDir::writeFile(e.folder / "walk.gif", "old");
+    {
+        ScriptedDialogs dialogs;
+        int asked = 0;
+        e.form.links().ShowGifOptions = [&](const std::string&) { ++asked; };
+        dialogs.files.push_back(FileChoice{e.folder / "walk.tnk", 2});
+        dialogs.answers.push_back(MessageAnswer::No);
+        e.form.SaveAnimation1Click();
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::AskReplaceFile(e.folder / "walk.gif")});
+        EXPECT_NE(dialogs.texts()[0].find("walk.gif"), std::string::npos);
+    }
+    EXPECT_EQ(TempDir::readFile(e.folder / "walk.gif"), "old");
+}
+
+TEST(GifExport, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
+{
+    Editor e;
+    e.StoreFrames(2);
+    TGifOptionsForm options(e.form);
+    ScriptedDialogs dialogs;
+    e.form.links().ShowGifOptions = [&](const std::string&) { EXPECT_FALSE(options.BitBtn1Click()); };
+    const auto folder = e.folder / "gone";
+    dialogs.files.push_back(FileChoice{folder / "walk.gif", 2});
+    e.form.SaveAnimation1Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, platform::ui::MessageIcon::Error);
+    EXPECT_NE(dialogs.messages[0].text.find("walk.gif"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(e.shown, 1);
+    EXPECT_EQ(e.hidden, 1);
+}
+
+TEST(BitmapExport, NumberedFilesWithHeadersAndPixelsOfTheRenderedFrames)
+{
+    const struct {
+        int frames;
+        std::vector<std::string> first, last;
+    } cases[] = {{12, {"walk00.bmp"}, {"walk11.bmp"}}, {10, {"walk0.bmp"}, {"walk9.bmp"}}, {1, {"walk0.bmp"}, {"walk0.bmp"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        Editor e;
+        e.StoreFrames(c.frames);
+        // An old file of one of the names is replaced without a question.
+        TempDir::writeFile(e.folder / c.last[0], "old");
+        ScriptedDialogs dialogs;
+        dialogs.files.push_back(FileChoice{e.folder / "walk.bmp", 3});
+        e.form.SaveAnimation1Click();
+        EXPECT_TRUE(dialogs.messages.empty());
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(e.folder.path()))
+            files += entry.path().extension() == ".bmp";
+        EXPECT_EQ(files, c.frames);
+        const int digits = c.frames > 10 ? 2 : 1;
+        for (int n = 0; n < c.frames; ++n) {
+            std::string number = std::to_string(n);
+            number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+            const auto file = e.folder / ("walk" + number + ".bmp");
+            const std::string bytes = TempDir::readFile(file);
+            ASSERT_GE(bytes.size(), 54u) << file;
+            EXPECT_EQ(bytes.substr(0, 2), "BM");
+            std::int32_t width = 0, height = 0;
+            std::uint16_t bits = 0;
+            std::memcpy(&width, bytes.data() + 18, 4);
+            std::memcpy(&height, bytes.data() + 22, 4);
+            std::memcpy(&bits, bytes.data() + 28, 2);
+            EXPECT_EQ(width, TarnockProject::DefaultWidth);
+            EXPECT_EQ(height, TarnockProject::DefaultHeight);
+            EXPECT_EQ(bits, 24);
+            EXPECT_TRUE(Image::loadBmp(bytes).samePixels(e.Rendered(n))) << file;
+        }
+        std::vector<int> expected;
+        for (int n = 0; n < c.frames; ++n)
+            expected.push_back(n * 100 / c.frames);
+        EXPECT_EQ(e.positions, expected);
+        EXPECT_EQ(e.hidden, 1);
+    }
+}
+
+TEST(BitmapExport, AFileThatCannotBeWrittenStopsTheExportWithAnError)
+{
+    Editor e;
+    e.StoreFrames(3);
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(e.form.SaveAnimationAsBitmaps((e.folder / "gone" / "walk").string()));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("walk0.bmp"), std::string::npos);
+    EXPECT_EQ(e.shown, 1);
+    EXPECT_EQ(e.hidden, 1);
+    EXPECT_TRUE(e.positions.empty());
+}
