@@ -45,4 +45,18 @@ void Button::setDefault(bool isDefault)
         b->setDefault(isDefault);
 }
 
+void Button::setChecked(bool checked)
+{
+    if (auto* b = as<QPushButton>(*this)) {
+        b->setCheckable(true);
+        b->setChecked(checked);
+    }
+}
+
+bool Button::checked() const
+{
+    auto* b = as<QPushButton>(*this);
+    return b && b->isChecked();
+}
+
 } // namespace platform::ui

@@ -18,6 +18,10 @@ public:
     void click();
     // The button pressed by Enter in its window.
     void setDefault(bool isDefault);
+    // A tool button that shows a state: pressed in while checked. The program
+    // sets the state; clicks only report.
+    void setChecked(bool checked);
+    bool checked() const;
 };
 
 } // namespace platform::ui
