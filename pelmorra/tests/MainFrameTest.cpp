@@ -290,6 +290,14 @@ TEST_F(MainFrameTest, FrameCounterAndPreviewRangesFollowTheFrames)
     previews.clear();
     frame.OnCommand(Cmd::PreviewToFrame);
     EXPECT_EQ(previews, (std::vector<std::pair<size_t, size_t>>{{2, 1}}));
+
+    // So does undoing an insert.
+    frame.OnCommand(Cmd::InsertFrame);
+    frame.OnFieldChange(Cmd::PreviewLastField, 4);
+    EXPECT_EQ(frame.GetFields().previewLast, 4);
+    frame.OnCommand(Cmd::Undo);
+    EXPECT_EQ(frame.GetDocument().GetFrameCount(), 3u);
+    EXPECT_EQ(frame.GetFields().previewLast, 3);
 }
 
 } // namespace
