@@ -2,24 +2,14 @@
 
 #include "PelmorraCommands.h"
 
+#include "platform/os/TickCount.h"
 #include "platform/ui/Dialogs.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 
 namespace Cmd = PelmorraCommand;
 namespace ui = platform::ui;
-
-namespace {
-
-std::uint64_t tickCount()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-} // namespace
 
 CMainFrame::CMainFrame(std::filesystem::path readme)
     : m_readme(std::move(readme)), m_recent(kProfileKey, kRecentFiles)
@@ -358,8 +348,8 @@ void CMainFrame::changed()
 void CMainFrame::preview(bool toFrame)
 {
     CPreviewDialog dialog = toFrame ? CPreviewDialog::ToFrame(m_doc, m_view->GetZoom(), m_fields.previewFirst,
-                                                              m_fields.previewLast, tickCount)
-                                    : CPreviewDialog::Whole(m_doc, m_view->GetZoom(), tickCount);
+                                                              m_fields.previewLast, platform::os::tickCount)
+                                    : CPreviewDialog::Whole(m_doc, m_view->GetZoom(), platform::os::tickCount);
     if (m_dialogs.preview)
         m_dialogs.preview(dialog);
 }
