@@ -5,6 +5,7 @@
 #include "PreviewWindow.h"
 
 #include "pelmorra/PelmorraCommands.h"
+#include "pelmorra/Screentone.h"
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Cursor.h"
@@ -439,8 +440,15 @@ void MainWindow::buildBars()
         addButton(frames, id, caption);
 
     Bar& tones = addBar("Screentone Tools", 0);
-    for (int i = 0; i < 8; ++i)
-        addButton(tones, Cmd::Screentone0 + i, std::to_string(i + 1));
+    const Image picture = Screentone::MakeBarImage();
+    for (int i = 0; i < Screentone::kCount; ++i) {
+        addButton(tones, Cmd::Screentone0 + i, "");
+        Image cell(Screentone::kCellWidth, Screentone::kCellHeight);
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                cell.setPixel(x, y, picture.pixel(i * Screentone::kCellWidth + x, y));
+        button(Cmd::Screentone0 + i).setImage(cell);
+    }
 
     for (Bar& bar : m_bars)
         bar.width += 6;

@@ -1,7 +1,10 @@
 #include "Button.h"
 
+#include "ImageQt.h"
 #include "WidgetImpl.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace platform::ui {
@@ -57,6 +60,22 @@ bool Button::checked() const
 {
     auto* b = as<QPushButton>(*this);
     return b && b->isChecked();
+}
+
+void Button::setImage(const Image& image)
+{
+    if (auto* b = as<QPushButton>(*this)) {
+        b->setIcon(QIcon(QPixmap::fromImage(toQImage(image))));
+        b->setIconSize(QSize(image.width(), image.height()));
+    }
+}
+
+Image Button::image() const
+{
+    auto* b = as<QPushButton>(*this);
+    if (!b || b->icon().isNull())
+        return Image();
+    return fromQImage(b->icon().pixmap(b->iconSize()).toImage());
 }
 
 } // namespace platform::ui

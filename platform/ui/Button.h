@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Image.h"
 #include "Widget.h"
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
     // sets the state; clicks only report.
     void setChecked(bool checked);
     bool checked() const;
+    // A picture shown on the button, at its own size.
+    void setImage(const Image& image);
+    Image image() const;
 };
 
 } // namespace platform::ui

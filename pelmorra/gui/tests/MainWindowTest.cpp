@@ -107,6 +107,8 @@ TEST_F(MainWindowTest, MenusBarsAndTheirTexts)
     EXPECT_EQ(window.button(Cmd::ExportGif).hint(), "Export As GIF");
     EXPECT_EQ(window.button(Cmd::ModeScale + 3).hint(), "自由変形");
     EXPECT_EQ(window.button(Cmd::Screentone7).hint(), "塗り潰しパターン8");
+    EXPECT_EQ(window.button(Cmd::Screentone0).image().pixel(5, 5), Color::black()) << "tile 0 is solid black";
+    EXPECT_EQ(window.button(Cmd::Screentone7).image().width(), 16);
     EXPECT_EQ(window.button(Cmd::FirstFrame).hint(), "最初に移動");
     EXPECT_EQ(MainWindow::Prompt(Cmd::DeleteFrame), "Deletes active frame.\nDelete frame");
 

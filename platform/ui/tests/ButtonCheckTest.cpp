@@ -29,3 +29,22 @@ TEST_F(ButtonCheckTest, CheckedStateIsSetByTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ButtonCheckTest, PictureIsShownAtItsOwnSize)
+{
+    Form form("Bar");
+    Button tone(form, "");
+    EXPECT_TRUE(tone.image().empty());
+    Image cell(16, 15);
+    cell.fill(Color::white());
+    cell.setPixel(3, 4, Color::black());
+    tone.setImage(cell);
+    const Image shown = tone.image();
+    ASSERT_EQ(shown.width(), 16);
+    ASSERT_EQ(shown.height(), 15);
+    EXPECT_TRUE(shown.samePixels(cell));
+}
+
+} // namespace
