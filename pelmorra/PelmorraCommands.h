@@ -35,3 +35,33 @@ constexpr int Undo = 57643;
 constexpr int Redo = 57644;
 
 } // namespace PelmorraCommand
+
+// Commands and fields of the main window.
+namespace PelmorraCommand {
+
+constexpr int FileNew = 57600;
+constexpr int FileOpen = 57601;
+constexpr int FileSave = 57603;
+constexpr int FileSaveAs = 57604;
+constexpr int RecentFile1 = 57616; // to RecentFile1 + 3
+constexpr int AppAbout = 57664;
+constexpr int AppExit = 57665;
+constexpr int HelpContents = 57666;
+constexpr int ExportBmp = 32800;
+constexpr int ViewArtBar = 32777;
+constexpr int ViewToolbar = 59392;
+constexpr int ViewStatusBar = 59393;
+constexpr int ZoomDialog = 32778;
+constexpr int TimeInterval = 32779;
+constexpr int Preview = 32780;
+constexpr int PreviewToFrame = 32811;
+
+// The number fields of the bars (their edits' ids).
+constexpr int DelayField = 32786;
+constexpr int ZoomField = 32807;
+constexpr int WidthField = 32797;
+constexpr int Width2Field = 32780;
+constexpr int PreviewFirstField = 32810;
+constexpr int PreviewLastField = 32812;
+
+} // namespace PelmorraCommand

@@ -24,3 +24,16 @@ Screentone::Tile Screentone::MakeTile(int n)
                 tile[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80u >> x);
     return tile;
 }
+
+platform::ui::Image Screentone::MakeBarImage()
+{
+    platform::ui::Image image(kCount * kCellWidth, kCellHeight);
+    for (int n = 0; n < kCount; ++n) {
+        const Tile tile = MakeTile(n);
+        for (int y = 0; y < kCellHeight; ++y)
+            for (int x = 0; x < kCellWidth; ++x)
+                image.setPixel(n * kCellWidth + x, y,
+                               IsWhiteAt(tile, x, y) ? platform::ui::Color::white() : platform::ui::Color::black());
+    }
+    return image;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Image.h"
+
 #include <array>
 #include <cstdint>
 
@@ -21,4 +23,10 @@ public:
     {
         return (tile[static_cast<unsigned>(y) & 7] >> (7 - (static_cast<unsigned>(x) & 7))) & 1;
     }
+
+    // The screentone bar's picture: 128 x 15, eight 16-pixel cells, cell n
+    // filled like tile n (black and white).
+    static constexpr int kCellWidth = 16;
+    static constexpr int kCellHeight = 15;
+    static platform::ui::Image MakeBarImage();
 };

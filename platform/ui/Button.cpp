@@ -1,7 +1,10 @@
 #include "Button.h"
 
+#include "ImageQt.h"
 #include "WidgetImpl.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace platform::ui {
@@ -43,6 +46,36 @@ void Button::setDefault(bool isDefault)
 {
     if (auto* b = as<QPushButton>(*this))
         b->setDefault(isDefault);
+}
+
+void Button::setChecked(bool checked)
+{
+    if (auto* b = as<QPushButton>(*this)) {
+        b->setCheckable(true);
+        b->setChecked(checked);
+    }
+}
+
+bool Button::checked() const
+{
+    auto* b = as<QPushButton>(*this);
+    return b && b->isChecked();
+}
+
+void Button::setImage(const Image& image)
+{
+    if (auto* b = as<QPushButton>(*this)) {
+        b->setIcon(QIcon(QPixmap::fromImage(toQImage(image))));
+        b->setIconSize(QSize(image.width(), image.height()));
+    }
+}
+
+Image Button::image() const
+{
+    auto* b = as<QPushButton>(*this);
+    if (!b || b->icon().isNull())
+        return Image();
+    return fromQImage(b->icon().pixmap(b->iconSize()).toImage());
 }
 
 } // namespace platform::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Image.h"
 #include "Widget.h"
 
 #include <functional>
@@ -18,6 +19,13 @@ public:
     void click();
     // The button pressed by Enter in its window.
     void setDefault(bool isDefault);
+    // A tool button that shows a state: pressed in while checked. The program
+    // sets the state; clicks only report.
+    void setChecked(bool checked);
+    bool checked() const;
+    // A picture shown on the button, at its own size.
+    void setImage(const Image& image);
+    Image image() const;
 };
 
 } // namespace platform::ui

@@ -22,6 +22,26 @@ void setCursor(Widget& widget, CursorShape shape)
     case CursorShape::Busy:
         w->setCursor(Qt::WaitCursor);
         break;
+    case CursorShape::Cross:
+        w->setCursor(Qt::CrossCursor);
+        break;
+    }
+}
+
+CursorShape cursorOf(const Widget& widget)
+{
+    const QWidget* w = widget.impl().widget;
+    if (!w || !w->testAttribute(Qt::WA_SetCursor))
+        return CursorShape::Arrow;
+    switch (w->cursor().shape()) {
+    case Qt::PointingHandCursor:
+        return CursorShape::Hand;
+    case Qt::WaitCursor:
+        return CursorShape::Busy;
+    case Qt::CrossCursor:
+        return CursorShape::Cross;
+    default:
+        return CursorShape::Arrow;
     }
 }
 

@@ -4,7 +4,10 @@ namespace platform::ui {
 
 class Widget;
 
-enum class CursorShape { Arrow, Hand, Busy };
+enum class CursorShape { Arrow, Hand, Busy, Cross };
+
+// The shape set on the widget; Arrow when none.
+CursorShape cursorOf(const Widget& widget);
 
 // The pointer's shape over a control.
 void setCursor(Widget& widget, CursorShape shape);

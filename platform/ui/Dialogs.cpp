@@ -60,20 +60,51 @@ MessageAnswer messageBox(const MessageRequest& request)
 {
     if (g_messageHook)
         return g_messageHook(request);
-    const bool yesNo = request.buttons == MessageButtons::YesNo;
     if (!guiRunning()) {
         std::cerr << request.caption << ": " << request.text << '\n';
-        return yesNo ? MessageAnswer::No : MessageAnswer::Ok;
+        switch (request.buttons) {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::OkCancel:
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::Cancel;
+        }
+        return MessageAnswer::Cancel;
     }
     const QMessageBox::Icon icon = request.icon == MessageIcon::Warning ? QMessageBox::Warning
         : request.icon == MessageIcon::Error                            ? QMessageBox::Critical
                                                                         : QMessageBox::Information;
-    QMessageBox box(icon, QString::fromStdString(request.caption), QString::fromStdString(request.text),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
-    const int answer = box.exec();
-    if (!yesNo)
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (request.buttons) {
+    case MessageButtons::Ok:
+        break;
+    case MessageButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageButtons::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MessageButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(icon, QString::fromStdString(request.caption), QString::fromStdString(request.text), buttons,
+                    QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Ok:
         return MessageAnswer::Ok;
-    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    default:
+        // Closing the box answers as its most cautious button.
+        return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok
+            : request.buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                                       : MessageAnswer::Cancel;
+    }
 }
 
 MessageHook setMessageHook(MessageHook hook)

@@ -15,7 +15,7 @@ namespace platform::ui {
 // standard error and answered with its cautious default (No, Cancel).
 
 enum class MessageIcon { Information, Warning, Error };
-enum class MessageButtons { Ok, YesNo };
+enum class MessageButtons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct MessageRequest {

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <optional>
+
 namespace platform::ui {
 
 namespace {
@@ -19,8 +21,19 @@ public:
     QImage shown;
     ImageView::MouseHandler down, move, up;
     std::function<void()> click, popupHandler;
+    ImageView::ButtonHandler buttonDown, buttonUp, doubleClick;
+    ImageView::MouseHandler pointerMove;
     Menu* popupMenu = nullptr;
     bool pressed = false;
+
+    static std::optional<ImageView::MouseButton> buttonOf(const QMouseEvent* e)
+    {
+        if (e->button() == Qt::LeftButton)
+            return ImageView::MouseButton::Left;
+        if (e->button() == Qt::RightButton)
+            return ImageView::MouseButton::Right;
+        return std::nullopt;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -33,11 +46,15 @@ protected:
         if (e->button() == Qt::RightButton && popupMenu)
             return; // the context menu event follows
         pressed = true;
+        if (const auto b = buttonOf(e); b && buttonDown)
+            buttonDown(*b, e->position().toPoint().x(), e->position().toPoint().y());
         if (down)
             down(e->position().toPoint().x(), e->position().toPoint().y());
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
+        if (pointerMove)
+            pointerMove(e->position().toPoint().x(), e->position().toPoint().y());
         if (pressed && move)
             move(e->position().toPoint().x(), e->position().toPoint().y());
     }
@@ -46,10 +63,23 @@ protected:
         if (!pressed)
             return;
         pressed = false;
+        if (const auto b = buttonOf(e); b && buttonUp)
+            buttonUp(*b, e->position().toPoint().x(), e->position().toPoint().y());
         if (up)
             up(e->position().toPoint().x(), e->position().toPoint().y());
         if (click && rect().contains(e->position().toPoint()))
             click();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        // Qt sends the second press as a double-click only; it still counts
+        // as a press for the views that draw.
+        const auto b = buttonOf(e);
+        if (!b)
+            return;
+        mousePressEvent(e);
+        if (doubleClick)
+            doubleClick(*b, e->position().toPoint().x(), e->position().toPoint().y());
     }
     void contextMenuEvent(QContextMenuEvent* e) override
     {
@@ -117,6 +147,32 @@ void ImageView::onClick(std::function<void()> handler)
 {
     if (Picture* p = picture(*this))
         p->click = std::move(handler);
+}
+
+void ImageView::onButtonDown(ButtonHandler handler)
+{
+    if (Picture* p = picture(*this))
+        p->buttonDown = std::move(handler);
+}
+
+void ImageView::onButtonUp(ButtonHandler handler)
+{
+    if (Picture* p = picture(*this))
+        p->buttonUp = std::move(handler);
+}
+
+void ImageView::onDoubleClick(ButtonHandler handler)
+{
+    if (Picture* p = picture(*this))
+        p->doubleClick = std::move(handler);
+}
+
+void ImageView::onPointerMove(MouseHandler handler)
+{
+    if (Picture* p = picture(*this)) {
+        p->pointerMove = std::move(handler);
+        p->setMouseTracking(static_cast<bool>(p->pointerMove));
+    }
 }
 
 void ImageView::setPopupMenu(Menu* menu)

@@ -25,6 +25,17 @@ public:
     void onMouseUp(MouseHandler handler);
     void onClick(std::function<void()> handler);
 
+    // Both buttons, for views that draw with either: presses, releases and
+    // double-clicks with the button, and every move of the pointer over the
+    // view (with or without a button held). While a button is held the view
+    // keeps the pointer, so moves and the release outside it still arrive.
+    enum class MouseButton { Left, Right };
+    using ButtonHandler = std::function<void(MouseButton button, int x, int y)>;
+    void onButtonDown(ButtonHandler handler);
+    void onButtonUp(ButtonHandler handler);
+    void onDoubleClick(ButtonHandler handler);
+    void onPointerMove(MouseHandler handler);
+
     // The menu a right click opens; `onPopup` runs just before it shows.
     void setPopupMenu(Menu* menu);
     void onPopup(std::function<void()> handler);

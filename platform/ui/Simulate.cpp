@@ -47,6 +47,18 @@ void clickMouse(Widget& widget, int x, int y)
     releaseMouse(widget, x, y);
 }
 
+void doubleClickMouse(Widget& widget, int x, int y, bool right)
+{
+    const Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+    sendMouse(widget, QEvent::MouseButtonDblClick, x, y, b, b);
+    releaseMouse(widget, x, y, right);
+}
+
+void hoverMouse(Widget& widget, int x, int y)
+{
+    sendMouse(widget, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
+}
+
 void contextClick(Widget& widget, int x, int y)
 {
     QWidget* w = widget.impl().widget;

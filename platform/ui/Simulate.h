@@ -13,6 +13,10 @@ void pressMouse(Widget& widget, int x, int y, bool right = false);
 void moveMouse(Widget& widget, int x, int y);
 void releaseMouse(Widget& widget, int x, int y, bool right = false);
 void clickMouse(Widget& widget, int x, int y);
+// The second press of a double-click, then its release.
+void doubleClickMouse(Widget& widget, int x, int y, bool right = false);
+// A move with no button held.
+void hoverMouse(Widget& widget, int x, int y);
 // A right click that opens the control's context menu.
 void contextClick(Widget& widget, int x, int y);
 void turnWheel(Widget& widget, int delta);

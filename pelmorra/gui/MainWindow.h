@@ -1,0 +1,85 @@
+#pragma once
+
+#include "pelmorra/CMainFrame.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ScrollBox.h"
+#include "platform/ui/SpinEdit.h"
+#include "platform/ui/Widget.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The cartoon animator's main window: menus and accelerators, the six
+// control bars, the drawing view and the status bar. It forwards every event
+// to CMainFrame and then shows what the controller says.
+class MainWindow {
+public:
+    static constexpr int ClientWidth = 1100;
+    static constexpr int ClientHeight = 640;
+
+    // `folder` is the program's folder (the About box links to it).
+    MainWindow(CMainFrame& frame, std::filesystem::path folder);
+    ~MainWindow();
+
+    // Brings every control up to the controller's state: the update handlers
+    // of the menu items and bar buttons, the fields, the title, the status
+    // bar and the picture.
+    void refresh();
+
+    // The command prompt's tooltip part for an id ("" when it has none).
+    static std::string Tooltip(int id);
+    // The whole prompt: status text, line break, tooltip.
+    static std::string Prompt(int id);
+
+    platform::ui::Form& form() { return m_form; }
+    platform::ui::ImageView& view() { return m_view; }
+    platform::ui::ScrollBox& viewBox() { return m_viewBox; }
+    // A bar by its caption, a bar button by its command, a field by its edit id.
+    platform::ui::GroupBox& bar(const std::string& caption);
+    platform::ui::Button& button(int id);
+    platform::ui::SpinEdit& field(int id);
+    platform::ui::MenuItem& menuItem(int id);
+    std::string statusMessage() const;
+    std::string frameCounter() const;
+
+private:
+    struct Bar {
+        int toggle; // the command that shows and hides it (0: none)
+        std::unique_ptr<platform::ui::GroupBox> box;
+        std::vector<std::unique_ptr<platform::ui::Widget>> items;
+        int width = 0;
+    };
+
+    void buildMenus();
+    void buildBars();
+    Bar& addBar(const std::string& caption, int toggle);
+    void addButton(Bar& bar, int id, const std::string& caption);
+    void addField(Bar& bar, const std::string& label, int id, int minimum, int maximum);
+    void addSeparator(Bar& bar);
+    void layOut();
+    void paintView();
+    void command(int id);
+    void installDialogs();
+
+    CMainFrame& m_frame;
+    std::filesystem::path m_folder;
+    platform::ui::Form m_form;
+    std::vector<Bar> m_bars;
+    platform::ui::ScrollBox m_viewBox;
+    platform::ui::ImageView m_view;
+    platform::ui::Panel m_status;
+    platform::ui::Label m_statusMessage;
+    platform::ui::Label m_statusCounter;
+    std::map<int, platform::ui::Button*> m_buttons;
+    std::map<int, platform::ui::SpinEdit*> m_fields;
+    std::map<int, platform::ui::MenuItem*> m_menuItems;
+    std::vector<platform::ui::MenuItem*> m_recentItems;
+    bool m_refreshing = false;
+};

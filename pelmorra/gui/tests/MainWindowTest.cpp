@@ -1,0 +1,245 @@
+#include "pelmorra/gui/MainWindow.h"
+#include "pelmorra/gui/NumberDialog.h"
+#include "pelmorra/gui/PreviewWindow.h"
+
+#include "pelmorra/PelmorraCommands.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PngFile.h"
+#include "platform/ui/Simulate.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace {
+
+using namespace platform::ui;
+namespace Cmd = PelmorraCommand;
+
+std::vector<std::string> Captions(const Menu& menu)
+{
+    std::vector<std::string> captions;
+    for (const Menu::Entry& e : menu.entries())
+        captions.push_back(e.separator ? "-" : e.caption);
+    return captions;
+}
+
+class MainWindowTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        setMessageHook([this](const MessageRequest& r) {
+            messages.push_back(r.text);
+            return MessageAnswer::Cancel;
+        });
+        setFileHook([this](const FileRequest&) -> std::optional<FileChoice> {
+            if (files.empty())
+                return std::nullopt;
+            const std::filesystem::path f = files.front();
+            files.pop_front();
+            return FileChoice{f, 1};
+        });
+    }
+    void TearDown() override
+    {
+        setMessageHook({});
+        setFileHook({});
+        UiTest::TearDown();
+    }
+
+    // The window over a started controller; New answers with its preset.
+    void start(MainWindow& window)
+    {
+        CMainFrame::Dialogs d;
+        d.newDocument = [](int&, int&) { return false; };
+        frame.SetDialogs(d);
+        ASSERT_TRUE(frame.InitInstance({}));
+        window.refresh();
+    }
+
+    // A left-button stroke on the view between two image pixels.
+    void stroke(MainWindow& window, ImagePoint from, ImagePoint to)
+    {
+        const ImagePoint a = frame.GetView().WindowFromImage(from);
+        const ImagePoint b = frame.GetView().WindowFromImage(to);
+        pressMouse(window.view(), a.x, a.y);
+        moveMouse(window.view(), b.x, b.y);
+        releaseMouse(window.view(), b.x, b.y);
+    }
+
+    TempDir dir;
+    ScopedEnv user{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (dir.path() / "machine").string()};
+    CMainFrame frame{dir.path() / "README.md"};
+    std::vector<std::string> messages;
+    std::deque<std::filesystem::path> files;
+};
+
+TEST_F(MainWindowTest, MenusBarsAndTheirTexts)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    Form& form = window.form();
+    EXPECT_EQ(form.caption(), "Untitled - pelmorra");
+    Menu& bar = form.menuBar();
+    EXPECT_EQ(Captions(bar), (std::vector<std::string>{"&File", "&Edit", "&Frames", "&View", "&Help"}));
+    EXPECT_EQ(Captions(*bar.submenu("&File")),
+              (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+                                        "Import", "Export", "-", "Recently Opened Files", "-", "&Exit"}));
+    EXPECT_EQ(Captions(*bar.submenu("&Frames")),
+              (std::vector<std::string>{"&Previous Frame\tCtrl+left", "&Next Frame\tCtrl+right", "-",
+                                        "&Insert Frame\tCtrl+I", "&Delete Frame\tCtrl+D", "&Clear Frame\tCtrl+L"}));
+    EXPECT_EQ(Captions(*bar.submenu("&View")),
+              (std::vector<std::string>{"&Top Toolbar", "&Bottom Toolbar", "&Status Bar", "-", "&Zoom...",
+                                        "&Time Interval...", "&Preview..."}));
+    EXPECT_EQ(Captions(*bar.submenu("&Help")), (std::vector<std::string>{"&About...", "&Contents..."}));
+    EXPECT_EQ(form.shortcuts().size(), 16u);
+
+    for (const char* caption : {"Toolbox", "Art", "Play", "範囲指定", "FrameControl", "Screentone Tools"})
+        EXPECT_TRUE(window.bar(caption).visible()) << caption;
+    EXPECT_EQ(window.button(Cmd::ExportGif).hint(), "Export As GIF");
+    EXPECT_EQ(window.button(Cmd::ModeScale + 3).hint(), "自由変形");
+    EXPECT_EQ(window.button(Cmd::Screentone7).hint(), "塗り潰しパターン8");
+    EXPECT_EQ(window.button(Cmd::Screentone0).image().pixel(5, 5), Color::black()) << "tile 0 is solid black";
+    EXPECT_EQ(window.button(Cmd::Screentone7).image().width(), 16);
+    EXPECT_EQ(window.button(Cmd::FirstFrame).hint(), "最初に移動");
+    EXPECT_EQ(MainWindow::Prompt(Cmd::DeleteFrame), "Deletes active frame.\nDelete frame");
+
+    EXPECT_EQ(window.field(Cmd::ZoomField).value(), 2);
+    EXPECT_EQ(window.field(Cmd::WidthField).value(), 2);
+    EXPECT_EQ(window.field(Cmd::Width2Field).value(), 16);
+    EXPECT_EQ(window.field(Cmd::PreviewFirstField).value(), 1);
+    EXPECT_EQ(window.statusMessage(), "Ready");
+    EXPECT_EQ(window.frameCounter(), "1/1");
+}
+
+TEST_F(MainWindowTest, UpdateHandlersFollowTheControllers)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    EXPECT_TRUE(window.button(Cmd::Pencil).checked());
+    EXPECT_FALSE(window.button(Cmd::Undo).enabled());
+    EXPECT_FALSE(window.menuItem(Cmd::Undo).enabled());
+    EXPECT_FALSE(window.button(Cmd::PreviousFrame).enabled());
+
+    window.button(Cmd::Pencil + 1).click(); // flood fill
+    EXPECT_TRUE(window.button(Cmd::Pencil + 1).checked());
+    EXPECT_FALSE(window.button(Cmd::Pencil).checked());
+    window.button(Cmd::Pencil).click();
+
+    stroke(window, {2, 2}, {10, 2});
+    EXPECT_TRUE(window.button(Cmd::Undo).enabled());
+    EXPECT_TRUE(window.menuItem(Cmd::Undo).enabled());
+
+    // Next Frame appends a frame: the counter and Previous follow.
+    window.button(Cmd::NextFrame).click();
+    EXPECT_EQ(window.frameCounter(), "2/2");
+    EXPECT_TRUE(window.button(Cmd::PreviousFrame).enabled());
+
+    // The Bottom Toolbar toggle hides the Art bar and unchecks itself.
+    EXPECT_TRUE(window.menuItem(Cmd::ViewArtBar).checked());
+    window.menuItem(Cmd::ViewArtBar).trigger();
+    EXPECT_FALSE(window.bar("Art").visible());
+    EXPECT_FALSE(window.menuItem(Cmd::ViewArtBar).checked());
+
+    // Typing in a field reaches the view; the zoom field takes up to 32.
+    window.field(Cmd::ZoomField).typeText("32");
+    EXPECT_EQ(frame.GetView().GetZoom(), 32);
+    window.field(Cmd::WidthField).typeText("7");
+    EXPECT_EQ(frame.GetView().GetButtonWidth(CPelmorraView::Button::Left), 7);
+
+    // An accelerator runs its command.
+    pressKeys(window.view(), "Ctrl+Left");
+    EXPECT_EQ(window.frameCounter(), "1/2");
+}
+
+TEST_F(MainWindowTest, DrawSaveAndReopenThroughTheWindow)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {3, 4}, {20, 4});
+    const CFrameBitmap& drawn = *frame.GetDocument().GetFrameBitmap(0);
+    EXPECT_FALSE(drawn.GetPixel(10, 4));
+    EXPECT_TRUE(drawn.GetPixel(10, 40));
+    // The view shows it at the zoom.
+    const ImagePoint shown = frame.GetView().WindowFromImage({10, 4});
+    EXPECT_EQ(window.view().image().pixel(shown.x, shown.y), Color::black());
+
+    files.push_back(dir.path() / "stroke.pmr");
+    pressKeys(window.view(), "Ctrl+S");
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "stroke.pmr"));
+    EXPECT_EQ(window.form().caption(), "stroke.pmr - pelmorra");
+
+    window.menuItem(Cmd::FileNew).trigger();
+    EXPECT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
+    EXPECT_EQ(window.form().caption(), "Untitled - pelmorra");
+
+    window.menuItem(Cmd::RecentFile1).trigger();
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
+    EXPECT_EQ(window.form().caption(), "stroke.pmr - pelmorra");
+    EXPECT_EQ(window.menuItem(Cmd::RecentFile1).caption(), "&1 stroke.pmr");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, NumberDialogsCheckTheirRanges)
+{
+    NumberDialog zoom("Zoom Image", "", {{"&Zoom :", 1, 10, 2}});
+    zoom.field(0).typeText("11");
+    EXPECT_FALSE(zoom.accept());
+    EXPECT_EQ(messages, std::vector<std::string>{"Please enter an integer between 1 and 10."});
+    zoom.field(0).typeText("10");
+    EXPECT_TRUE(zoom.accept());
+    EXPECT_EQ(zoom.values(), std::vector<int>{10});
+
+    NumberDialog size("New", "Dimensions", {{"&Width", 8, 1024, 160}, {"&Height", 8, 1024, 120}});
+    EXPECT_EQ(size.values(), (std::vector<int>{160, 120}));
+    size.field(1).typeText("7");
+    EXPECT_FALSE(size.accept());
+    EXPECT_EQ(messages.back(), "Please enter an integer between 8 and 1024.");
+    size.field(1).typeText("");
+    EXPECT_FALSE(size.accept());
+}
+
+TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
+{
+    MainWindow window(frame, dir.path());
+    start(window);
+    stroke(window, {10, 10}, {80, 60});
+    window.button(Cmd::Pencil + 6).click(); // ellipse
+    stroke(window, {90, 20}, {140, 90});
+    window.form().show();
+    app().processEvents();
+    const Image shot = window.form().render();
+    EXPECT_EQ(shot.width(), MainWindow::ClientWidth);
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    savePngFile(shot, folder / "pelmorra-main.png");
+    EXPECT_TRUE(std::filesystem::exists(folder / "pelmorra-main.png"));
+
+    // The preview plays the two frames on a clock the test turns.
+    window.button(Cmd::NextFrame).click();
+    stroke(window, {20, 20}, {60, 100});
+    std::uint64_t now = 0;
+    CPreviewDialog preview = CPreviewDialog::Whole(frame.GetDocument(), 2, [&] { return now; });
+    PreviewWindow previewWindow(preview);
+    EXPECT_EQ(previewWindow.form().caption(), "Preview");
+    EXPECT_EQ(previewWindow.picture().width(), 2 * 160 + 2);
+    EXPECT_EQ(preview.GetCurrent(), 0u);
+    now += 201; // past the default 20 hundredths
+    previewWindow.tick();
+    EXPECT_EQ(preview.GetCurrent(), 1u);
+    EXPECT_TRUE(previewWindow.picture().image().samePixels(preview.Render()));
+    previewWindow.form().show();
+    app().processEvents();
+    savePngFile(previewWindow.form().render(), folder / "pelmorra-preview.png");
+    EXPECT_TRUE(std::filesystem::exists(folder / "pelmorra-preview.png"));
+}
+
+} // namespace

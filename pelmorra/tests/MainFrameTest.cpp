@@ -1,0 +1,303 @@
+#include "pelmorra/CMainFrame.h"
+#include "pelmorra/PelmorraCommands.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+namespace {
+
+namespace Cmd = PelmorraCommand;
+namespace ui = platform::ui;
+
+// Answers the dialog hooks from queues and records what was asked.
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::setMessageHook([this](const ui::MessageRequest& r) {
+            messages.push_back(r.text);
+            if (answers.empty())
+                return ui::MessageAnswer::Cancel;
+            const ui::MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        ui::setFileHook([this](const ui::FileRequest& r) -> std::optional<ui::FileChoice> {
+            fileRequests.push_back(r);
+            if (files.empty())
+                return std::nullopt;
+            const auto f = files.front();
+            files.pop_front();
+            if (!f)
+                return std::nullopt;
+            return ui::FileChoice{*f, 1};
+        });
+        ui::setOpenHook([this](const std::string& target) {
+            opened.push_back(target);
+            return openSucceeds;
+        });
+    }
+    void TearDown() override
+    {
+        ui::setMessageHook({});
+        ui::setFileHook({});
+        ui::setOpenHook({});
+    }
+
+    CMainFrame::Dialogs dialogs()
+    {
+        CMainFrame::Dialogs d;
+        d.newDocument = [this](int& w, int& h) {
+            w = newWidth;
+            h = newHeight;
+            return true;
+        };
+        d.zoom = [this](int preset) {
+            zoomPresets.push_back(preset);
+            return zoomAnswer;
+        };
+        d.timeInterval = [this](int preset) {
+            delayPresets.push_back(preset);
+            return delayAnswer;
+        };
+        d.preview = [this](CPreviewDialog& p) { previews.push_back({p.GetFirst(), p.GetLast()}); };
+        return d;
+    }
+
+    // A stroke of the pencil from (1,1) to (5,1) in image pixels.
+    static void Stroke(CMainFrame& frame)
+    {
+        CPelmorraView& view = frame.GetView();
+        const ImagePoint a = view.WindowFromImage({1, 1});
+        const ImagePoint b = view.WindowFromImage({5, 1});
+        view.OnLButtonDown(a.x, a.y);
+        view.OnMouseMove(b.x, b.y);
+        view.OnLButtonUp(b.x, b.y);
+    }
+
+    TempDir dir;
+    ScopedEnv user{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (dir.path() / "machine").string()};
+    std::deque<ui::MessageAnswer> answers;
+    std::vector<std::string> messages;
+    std::deque<std::optional<std::filesystem::path>> files;
+    std::vector<ui::FileRequest> fileRequests;
+    std::vector<std::string> opened;
+    bool openSucceeds = true;
+    int newWidth = 40, newHeight = 30;
+    std::vector<int> zoomPresets, delayPresets;
+    std::optional<int> zoomAnswer, delayAnswer;
+    std::vector<std::pair<size_t, size_t>> previews;
+};
+
+TEST_F(MainFrameTest, NewDrawSaveAndReopen)
+{
+    CMainFrame frame(dir.path() / "README.md");
+    frame.SetDialogs(dialogs());
+    ASSERT_TRUE(frame.InitInstance({}));
+    EXPECT_EQ(frame.GetDocument().GetSize(), (FrameSize{40, 30}));
+    EXPECT_EQ(frame.GetWindowTitle(), "Untitled - pelmorra");
+    EXPECT_EQ(frame.GetFrameCounter(), "1/1");
+
+    Stroke(frame);
+    EXPECT_TRUE(frame.GetDocument().IsModified());
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
+
+    const std::filesystem::path file = dir.path() / "drawn";
+    files.push_back(file);
+    ASSERT_TRUE(frame.OnCommand(Cmd::FileSave)); // no name yet: Save As
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_TRUE(fileRequests[0].save);
+    EXPECT_EQ(fileRequests[0].defaultExtension, "pmr");
+    EXPECT_EQ(frame.GetPathName(), dir.path() / "drawn.pmr");
+    EXPECT_EQ(frame.GetWindowTitle(), "drawn.pmr - pelmorra");
+    EXPECT_FALSE(frame.GetDocument().IsModified());
+
+    // New on an unmodified document asks nothing.
+    frame.OnCommand(Cmd::FileNew);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
+
+    files.push_back(dir.path() / "drawn.pmr");
+    frame.OnCommand(Cmd::FileOpen);
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
+    EXPECT_EQ(frame.GetWindowTitle(), "drawn.pmr - pelmorra");
+    ASSERT_EQ(frame.GetRecentFiles().GetFiles().size(), 1u);
+    EXPECT_TRUE(frame.IsCommandEnabled(Cmd::RecentFile1));
+    EXPECT_FALSE(frame.IsCommandEnabled(Cmd::RecentFile1 + 1));
+}
+
+TEST_F(MainFrameTest, SaveChangesQuestionYesNoAndCancel)
+{
+    CMainFrame frame(dir.path() / "README.md");
+    frame.SetDialogs(dialogs());
+    ASSERT_TRUE(frame.InitInstance({}));
+
+    Stroke(frame);
+    answers.push_back(ui::MessageAnswer::Cancel);
+    EXPECT_FALSE(frame.OnClose());
+    EXPECT_EQ(messages, std::vector<std::string>{"Save changes to Untitled?"});
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1)) << "Cancel keeps the drawing";
+
+    // Yes with a cancelled Save As does not drop the document.
+    answers.push_back(ui::MessageAnswer::Yes);
+    files.push_back(std::nullopt);
+    EXPECT_FALSE(frame.OnFileNew());
+    EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
+
+    // Yes saves first.
+    answers.push_back(ui::MessageAnswer::Yes);
+    files.push_back(dir.path() / "kept.pmr");
+    EXPECT_TRUE(frame.OnFileNew());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "kept.pmr"));
+    EXPECT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
+
+    // No drops the change.
+    Stroke(frame);
+    answers.push_back(ui::MessageAnswer::No);
+    EXPECT_TRUE(frame.OnClose());
+}
+
+TEST_F(MainFrameTest, CommandLineFileAndBadFiles)
+{
+    const std::filesystem::path good = dir.path() / "good.pmr";
+    {
+        CMainFrame maker(dir.path() / "README.md");
+        maker.SetDialogs(dialogs());
+        ASSERT_TRUE(maker.InitInstance({}));
+        maker.GetView().OnCommand(Cmd::InsertFrame);
+        files.push_back(good);
+        ASSERT_TRUE(maker.OnFileSaveAs());
+    }
+    CMainFrame frame(dir.path() / "README.md");
+    frame.SetDialogs(dialogs());
+    ASSERT_TRUE(frame.InitInstance({good.string()}));
+    EXPECT_EQ(frame.GetDocument().GetFrameCount(), 2u);
+    EXPECT_EQ(frame.GetFrameCounter(), "1/2");
+
+    // A broken file is reported by name and the open document stays.
+    const std::filesystem::path bad = dir.path() / "bad.pmr";
+    std::ofstream(bad) << "not a cartoon";
+    EXPECT_FALSE(frame.OpenDocumentFile(bad));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("bad.pmr"), std::string::npos) << messages[0];
+    EXPECT_EQ(frame.GetDocument().GetFrameCount(), 2u);
+    EXPECT_EQ(frame.GetPathName(), good);
+
+    CMainFrame other(dir.path() / "README.md");
+    EXPECT_FALSE(other.InitInstance({(dir.path() / "missing.pmr").string()}));
+
+    // A recent file that is gone leaves the list.
+    std::filesystem::remove(good);
+    CMainFrame third(dir.path() / "README.md");
+    third.SetDialogs(dialogs());
+    ASSERT_TRUE(third.InitInstance({}));
+    ASSERT_EQ(third.GetRecentFiles().GetFiles().size(), 1u);
+    third.OnCommand(Cmd::RecentFile1);
+    EXPECT_TRUE(third.GetRecentFiles().GetFiles().empty());
+}
+
+TEST_F(MainFrameTest, BarsFieldsAndDialogs)
+{
+    CMainFrame frame(dir.path() / "README.md");
+    frame.SetDialogs(dialogs());
+    ASSERT_TRUE(frame.InitInstance({}));
+    const CMainFrame::Fields& f = frame.GetFields();
+    EXPECT_EQ(f.zoom, 2);
+    EXPECT_EQ(f.leftWidth, 2);
+    EXPECT_EQ(f.rightWidth, 16);
+    EXPECT_EQ(f.previewLimit, 1);
+
+    for (int toggle : {Cmd::ViewToolbar, Cmd::ViewArtBar, Cmd::ViewStatusBar}) {
+        EXPECT_TRUE(frame.IsCommandChecked(toggle));
+        frame.OnCommand(toggle);
+        EXPECT_FALSE(frame.IsCommandChecked(toggle));
+        EXPECT_FALSE(frame.IsBarVisible(toggle));
+    }
+    // The tool commands reach the view and their checks follow it.
+    frame.OnCommand(Cmd::Pencil + 2);
+    EXPECT_TRUE(frame.IsCommandChecked(Cmd::Pencil + 2));
+    EXPECT_FALSE(frame.IsCommandChecked(Cmd::Pencil));
+    EXPECT_FALSE(frame.IsCommandEnabled(Cmd::Undo));
+
+    // Fields: values in range act, others are ignored.
+    frame.OnFieldChange(Cmd::ZoomField, 32);
+    EXPECT_EQ(frame.GetView().GetZoom(), 32);
+    frame.OnFieldChange(Cmd::ZoomField, 33);
+    EXPECT_EQ(frame.GetView().GetZoom(), 32);
+    frame.OnFieldChange(Cmd::WidthField, 10);
+    frame.OnFieldChange(Cmd::Width2Field, 64);
+    frame.OnFieldChange(Cmd::WidthField, 11);
+    EXPECT_EQ(frame.GetView().GetButtonWidth(CPelmorraView::Button::Left), 10);
+    EXPECT_EQ(frame.GetView().GetButtonWidth(CPelmorraView::Button::Right), 64);
+    frame.OnFieldChange(Cmd::DelayField, 7);
+    EXPECT_EQ(frame.GetDocument().GetFrameDelay(0), 7);
+
+    // Zoom Image: preset with the view's zoom; the bar's field keeps its value.
+    zoomAnswer = 5;
+    frame.OnCommand(Cmd::ZoomDialog);
+    EXPECT_EQ(zoomPresets, std::vector<int>{32});
+    EXPECT_EQ(frame.GetView().GetZoom(), 5);
+    EXPECT_EQ(f.zoom, 32);
+
+    // Time Interval sets the default delay and marks the document.
+    frame.GetDocument().SetModifiedFlag(false);
+    delayAnswer = 50;
+    frame.OnCommand(Cmd::TimeInterval);
+    EXPECT_EQ(delayPresets, std::vector<int>{20});
+    EXPECT_EQ(frame.GetDocument().GetDefaultDelay(), 50);
+    EXPECT_TRUE(frame.GetDocument().IsModified());
+
+    // Help opens the read-me; a failure says which file.
+    frame.OnCommand(Cmd::HelpContents);
+    EXPECT_EQ(opened, std::vector<std::string>{(dir.path() / "README.md").string()});
+    openSucceeds = false;
+    frame.OnCommand(Cmd::HelpContents);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("README.md"), std::string::npos);
+}
+
+TEST_F(MainFrameTest, FrameCounterAndPreviewRangesFollowTheFrames)
+{
+    CMainFrame frame(dir.path() / "README.md");
+    frame.SetDialogs(dialogs());
+    ASSERT_TRUE(frame.InitInstance({}));
+    for (int i = 0; i < 4; ++i)
+        frame.OnCommand(Cmd::NextFrame); // appends at the end
+    EXPECT_EQ(frame.GetFrameCounter(), "5/5");
+    EXPECT_EQ(frame.GetFields().previewLimit, 5);
+
+    frame.OnFieldChange(Cmd::PreviewFirstField, 5);
+    frame.OnFieldChange(Cmd::PreviewLastField, 2);
+    frame.OnFieldChange(Cmd::PreviewLastField, 6); // beyond the frames: ignored
+    frame.OnCommand(Cmd::PreviewToFrame);
+    frame.OnCommand(Cmd::Preview);
+    EXPECT_EQ(previews, (std::vector<std::pair<size_t, size_t>>{{4, 1}, {0, 4}}));
+
+    // Deleting the last two frames brings the range back within them.
+    answers = {ui::MessageAnswer::Ok, ui::MessageAnswer::Ok};
+    frame.OnCommand(Cmd::DeleteFrame);
+    frame.OnCommand(Cmd::DeleteFrame);
+    EXPECT_EQ(frame.GetDocument().GetFrameCount(), 3u);
+    EXPECT_EQ(frame.GetFields().previewFirst, 3);
+    previews.clear();
+    frame.OnCommand(Cmd::PreviewToFrame);
+    EXPECT_EQ(previews, (std::vector<std::pair<size_t, size_t>>{{2, 1}}));
+
+    // So does undoing an insert.
+    frame.OnCommand(Cmd::InsertFrame);
+    frame.OnFieldChange(Cmd::PreviewLastField, 4);
+    EXPECT_EQ(frame.GetFields().previewLast, 4);
+    frame.OnCommand(Cmd::Undo);
+    EXPECT_EQ(frame.GetDocument().GetFrameCount(), 3u);
+    EXPECT_EQ(frame.GetFields().previewLast, 3);
+}
+
+} // namespace
