@@ -3,6 +3,7 @@
 #include "base/expr/FunctionType.h"
 #include "base/expr/Method0Type.h"
 #include "base/expr/Method2Type.h"
+#include "base/expr/PrimitiveProxyCreator.h"
 #include "base/expr/ReadMethodType.h"
 #include "base/expr/ReadWriteMethodType.h"
 #include "base/expr/WriteMethodType.h"
@@ -47,6 +48,10 @@ using PlaceM2 = Method2Type<Gadget, const QX::Vector3&, float, &Gadget::place>;
 using TwiceF = FunctionType<Gadget, float, float, &Gadget::twice>;
 using JoinF2 = Function2Type<Gadget, std::string, const std::string&, int, &Gadget::join>;
 using EchoF = FunctionType<Gadget, ValuePtr, ValuePtr, &Gadget::echo>;
+using WeightProxy = PrimitiveProxyCreator<Gadget, float, &Gadget::weight>;
+using HitsProxy = PrimitiveProxyCreator<Gadget, int, &Gadget::hits>;
+using FlagProxy = PrimitiveProxyCreator<Gadget, bool, &Gadget::flag>;
+using NoteProxy = PrimitiveProxyCreator<Gadget, std::string, &Gadget::note>;
 
 class ReflectionBindingsTest : public ::testing::Test {
 protected:
@@ -481,6 +486,79 @@ TEST_F(ReflectionBindingsTest, FunctionsYieldTheirResultAsAPlainValue)
 
     EXPECT_EQ(thrown([&] { TwiceF::instance()->call1(out, unbound(TwiceF::instance()), ValuePtr(1.0f)); }),
               kInvalid);
+}
+
+TEST_F(ReflectionBindingsTest, DataMemberProxiesReadAndWriteTheMemberItself)
+{
+    ValuePtr weight = bound(WeightProxy::instance());
+    EXPECT_EQ(kind(weight), 12);
+    EXPECT_EQ(weight.getType()->getPayload(weight), reinterpret_cast<Payload>(&gadget.weight));
+    gadget.weight = 2.5f;
+    EXPECT_EQ(integer(weight), 3);
+    EXPECT_EQ(text(weight), "2.5");
+    weight.getType()->assign(weight, ValuePtr("1.75"));
+    EXPECT_FLOAT_EQ(gadget.weight, 1.75f);
+    weight.getType()->addAssign(weight, intValue(2));
+    EXPECT_FLOAT_EQ(gadget.weight, 3.75f);
+    EXPECT_TRUE(weight.getType()->equals(weight, ValuePtr(3.75f)));
+    EXPECT_FALSE(weight.getType()->equals(weight, ValuePtr(3.5f)));
+    weight.getType()->setInt(weight, 4);
+    EXPECT_FLOAT_EQ(gadget.weight, 4.0f);
+    EXPECT_EQ(kind(weight), 12);
+
+    ValuePtr hits = bound(HitsProxy::instance());
+    hits.getType()->setReal(hits, 2.7f);
+    EXPECT_EQ(gadget.hits, 3);
+    hits.getType()->setString(hits, "-2.5");
+    EXPECT_EQ(gadget.hits, -3);
+
+    ValuePtr flag = bound(FlagProxy::instance());
+    flag.getType()->setBool(flag, true);
+    EXPECT_TRUE(gadget.flag);
+    EXPECT_EQ(text(flag), "true");
+
+    ValuePtr note = bound(NoteProxy::instance());
+    note.getType()->setString(note, "ab");
+    note.getType()->addAssign(note, intValue(5));
+    EXPECT_EQ(gadget.note, "ab5");
+    EXPECT_EQ(kind(note), 12);
+}
+
+TEST_F(ReflectionBindingsTest, ReadOnlyDataMemberProxiesKeepTheMemberUnchanged)
+{
+    gadget.weight = 1.0f;
+    ValuePtr weight = bound(WeightProxy::instance());
+    weight.makeReadOnlyReference();
+    EXPECT_EQ(kind(weight), 11);
+    EXPECT_FLOAT_EQ(real(weight), 1.0f);
+    weight.getType()->assign(weight, ValuePtr(5.0f));
+    EXPECT_FLOAT_EQ(gadget.weight, 1.0f);
+    weight.makeWritableReference();
+    EXPECT_EQ(kind(weight), 12);
+    weight.makeWritableReference();
+    EXPECT_EQ(kind(weight), 12);
+    weight.getType()->assign(weight, ValuePtr(5.0f));
+    EXPECT_FLOAT_EQ(gadget.weight, 5.0f);
+
+    // The refusing form, and the plain setters that detach the handle.
+    ValuePtr refusing;
+    refusing.setTypeWord(PrimitiveROProxyType<float, true>::instance());
+    refusing.setPayloadPointer(&gadget.weight);
+    EXPECT_EQ(thrown([&] { refusing.getType()->assign(refusing, ValuePtr(7.0f)); }), kInvalid);
+    refusing.getType()->setReal(refusing, 7.0f);
+    EXPECT_EQ(kind(refusing), 0);
+    EXPECT_FLOAT_EQ(real(refusing), 7.0f);
+    EXPECT_FLOAT_EQ(gadget.weight, 5.0f);
+}
+
+TEST_F(ReflectionBindingsTest, AProxyOfAnotherClassIsRefused)
+{
+    Stranger stranger;
+    ValuePtr out;
+    EXPECT_EQ(thrown([&] { WeightProxy::instance()->bind(out, &stranger); }),
+              "other: Could not bind ValuePtr to this object");
+    EXPECT_EQ(thrown([&] { WeightProxy::instance()->bind(out, nullptr); }),
+              "other: Could not bind ValuePtr to this object");
 }
 
 } // namespace
