@@ -4,6 +4,7 @@
 #include "base/expr/SymbolSource.h"
 #include "base/expr/ValuePtrType.h"
 
+#include <set>
 #include <typeinfo>
 
 namespace {
@@ -73,12 +74,10 @@ bool ReflectionRegistry::walkHierarchy(const std::string& className, Visit visit
 {
     if (visit(className))
         return true;
-    // A chain without repeats is at most as long as the base map; a longer
-    // walk has met a cycle, which must not hang the lookup.
-    const std::string* current = &className;
-    for (size_t steps = 0; steps < m_baseClasses.size(); ++steps) {
-        current = findBaseClass(*current);
-        if (!current)
+    // A chain that comes back to a class it passed would walk for ever.
+    std::set<std::string> passed{className};
+    for (const std::string* current = findBaseClass(className); current; current = findBaseClass(*current)) {
+        if (!passed.insert(*current).second)
             return false;
         if (visit(*current))
             return true;
