@@ -36,6 +36,8 @@ namespace ClassFactoryDetail {
 template <typename V>
 class SortedKeys {
 public:
+    using Entries = std::vector<std::pair<std::string, V>>;
+
     const V* find(const std::string& key) const
     {
         auto it = lowerBound(key);
@@ -54,8 +56,10 @@ public:
         return true;
     }
 
+    // The entries in key order.
+    const Entries& entries() const { return m_entries; }
+
 private:
-    using Entries = std::vector<std::pair<std::string, V>>;
 
     typename Entries::const_iterator lowerBound(const std::string& key) const
     {

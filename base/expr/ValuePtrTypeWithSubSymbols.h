@@ -1,13 +1,14 @@
 #pragma once
 
+#include "base/expr/SymbolSource.h"
 #include "base/expr/ValuePtrType.h"
 
 namespace ExprParser {
 
 // Value types whose values have named members, such as a vector's x, y and
-// z. The type itself is where the members are looked up: it becomes their
-// symbol source once the symbol sources exist in this library.
-class ValuePtrTypeWithSubSymbols : public ValuePtrType {
+// z. The type itself is where the members are looked up: as a symbol source
+// its class name is the key under which the members are registered.
+class ValuePtrTypeWithSubSymbols : public ValuePtrType, public SymbolSource {
 };
 
 } // namespace ExprParser

@@ -96,6 +96,11 @@ const ValuePtr& Vector3Type::getDefaultValue(const QXData::ValuePtrData*)
     return *zero;
 }
 
+SymbolSource* Vector3Type::getSymbolSource(const ValuePtr&)
+{
+    return this;
+}
+
 Payload Vector3Type::clonePayload(const ValuePtr& source)
 {
     return newBlock(source.payloadAs<float>());

@@ -19,6 +19,9 @@ public:
     int getKind() const override;
     bool isVector(const ValuePtr& h) override;
     const ValuePtr& getDefaultValue(const QXData::ValuePtrData* declaration) override;
+    // The type itself: the members of vectors are registered under its
+    // class name, "Vector3Type".
+    SymbolSource* getSymbolSource(const ValuePtr& h) override;
     Payload clonePayload(const ValuePtr& source) override;
     // An uninitialised block: every caller fills it at once.
     void allocatePayload(ValuePtr& h) override;

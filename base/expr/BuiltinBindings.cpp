@@ -1,0 +1,14 @@
+#include "base/expr/BuiltinBindings.h"
+
+#include "base/expr/ReflectionRegistry.h"
+#include "base/expr/Vector3Bindings.h"
+
+namespace ExprParser {
+
+void registerBuiltinBindings()
+{
+    ReflectionRegistry::installBaseClassRecorder();
+    registerVector3Bindings();
+}
+
+} // namespace ExprParser

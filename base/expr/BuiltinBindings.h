@@ -1,0 +1,11 @@
+#pragma once
+
+namespace ExprParser {
+
+// The first step of the program's registration of scriptable classes: makes
+// class factory registrations record their bases in the symbol registry and
+// publishes the members of the value types built into the language. Runs
+// once per process; a second run throws DuplicateNameException.
+void registerBuiltinBindings();
+
+} // namespace ExprParser
