@@ -3,6 +3,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
+#include "ImagePixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,10 @@ using platform::ui::Image;
 
 namespace {
 
+using imagepixels::Colours;
+using imagepixels::Count;
+using imagepixels::WhiteImage;
+
 constexpr double Pi = std::numbers::pi;
 const Color White = Color::white();
 const Color Black = Color::black();
@@ -22,31 +28,6 @@ const Color Red = Color::fromBgr(HandleRed);
 const Color Orange = Color::fromBgr(RootOrange);
 const Color Blue = Color::fromBgr(HandleBlue);
 const Color Silver = Color::fromBgr(GhostSilver);
-
-Image WhiteImage(int w, int h)
-{
-    Image image(w, h);
-    image.fill(White);
-    return image;
-}
-
-int Count(const Image& image, Color color)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == color;
-    return n;
-}
-
-std::set<std::uint32_t> Colours(const Image& image)
-{
-    std::set<std::uint32_t> used;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            used.insert(image.pixel(x, y).toBgr());
-    return used;
-}
 
 // The painted width of row y around column x.
 int RunAt(const Image& image, int x, int y, Color color)

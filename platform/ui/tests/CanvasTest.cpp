@@ -1,6 +1,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
+#include "ImagePixels.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,35 +14,13 @@ using platform::ui::Image;
 
 namespace {
 
+using imagepixels::Colours;
+using imagepixels::Count;
+using imagepixels::WhiteImage;
+
 const Color Red{255, 0, 0};
 const Color Green{0, 255, 0};
 const Color White = Color::white();
-
-Image WhiteImage(int w, int h)
-{
-    Image image(w, h);
-    image.fill(White);
-    return image;
-}
-
-int Count(const Image& image, Color color)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == color;
-    return n;
-}
-
-// The colours used anywhere in the picture.
-std::set<std::uint32_t> Colours(const Image& image)
-{
-    std::set<std::uint32_t> used;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            used.insert(image.pixel(x, y).toBgr());
-    return used;
-}
 
 // Width of the painted run on row y, and its first column.
 std::pair<int, int> RowRun(const Image& image, int y, Color color)
