@@ -60,6 +60,14 @@ void warpPointer(int screenX, int screenY)
     QCursor::setPos(screenX, screenY);
 }
 
+void warpPointer(const Widget& widget, int x, int y)
+{
+    const QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    QCursor::setPos(w->mapToGlobal(QPoint(x, y)));
+}
+
 void pointerPosition(int& screenX, int& screenY)
 {
     const QPoint p = QCursor::pos();

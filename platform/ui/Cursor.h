@@ -15,6 +15,8 @@ void setCursor(Widget& widget, CursorShape shape);
 void setBusyCursor(bool busy);
 // Moves the pointer to a point of the screen.
 void warpPointer(int screenX, int screenY);
+// Moves the pointer to a point in the control's own pixels.
+void warpPointer(const Widget& widget, int x, int y);
 void pointerPosition(int& screenX, int& screenY);
 
 } // namespace platform::ui

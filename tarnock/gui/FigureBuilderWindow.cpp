@@ -43,7 +43,9 @@ FigureBuilderWindow::FigureBuilderWindow(TMainForm& main, std::function<void()> 
         m_controller.MouseDown(x, y);
         refresh();
     });
-    m_area.onMouseMove([this](int x, int y) {
+    // Every move, button held or not: the rubber band and the duplicate
+    // preview follow the pointer while it merely hovers.
+    m_area.onPointerMove([this](int x, int y) {
         m_controller.MouseMove(x, y);
         refresh();
     });
@@ -83,6 +85,9 @@ FigureBuilderWindow::FigureBuilderWindow(TMainForm& main, std::function<void()> 
 
     TFigureBuilderForm::Links& links = m_controller.links();
     links.ShowNameForm = [this](TNameForm& name) { m_name.showModal(name); };
+    // The controller names a point of the drawing area (a handle); the
+    // pointer lands exactly on it.
+    links.SetMousePos = [this](int x, int y) { warpPointer(m_area, x, y); };
     links.Show = [this] {
         m_form.show();
         m_form.activate();
@@ -142,4 +147,7 @@ void FigureBuilderWindow::refresh()
     m_undo->setCaption(m_controller.UndoCaption());
     m_undo->setEnabled(m_controller.UndoEnabled());
     m_editMode->setChecked(m_controller.EditMode());
+    const CursorShape cursor = m_controller.CrossCursor() ? CursorShape::Cross : CursorShape::Arrow;
+    if (cursorOf(m_area) != cursor)
+        setCursor(m_area, cursor);
 }

@@ -1,6 +1,7 @@
 #include "tarnock/gui/FigureBuilderWindow.h"
 #include "tarnock/gui/MainWindow.h"
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -76,6 +77,96 @@ TEST_F(FigureBuilderWindowTest, MenusButtonsAndAddingThroughTheWindow)
     const auto names = controller.FigureTypeNames();
     EXPECT_EQ(names.back(), "Walker");
     EXPECT_EQ(main.figureTypes().text(), "Walker");
+}
+
+// A builder window shown with the default figure, as the main window opens it.
+struct ShownBuilder {
+    explicit ShownBuilder(TMainForm& controller) : main(controller)
+    {
+        main.start();
+        main.form().menuBar().submenu("File")->item("Create Figure Type")->trigger();
+    }
+    FigureBuilderWindow& window() { return main.builder(); }
+    Color shown(int x, int y) { return window().drawingArea().image().pixel(x, y); }
+    MainWindow main;
+};
+
+TEST_F(FigureBuilderWindowTest, RubberBandFollowsTheHoveringPointerUnderACrossCursor)
+{
+    ScriptedDialogs dialogs;
+    ShownBuilder b(controller);
+    ImageView& area = b.window().drawingArea();
+    EXPECT_EQ(cursorOf(area), CursorShape::Arrow);
+
+    b.window().button("add line").click();
+    EXPECT_EQ(cursorOf(area), CursorShape::Cross);
+    const TFloatPoint root = b.window().controller().WorkingFigure().Handles[0];
+    const int rx = RoundToInt(root.x), ry = RoundToInt(root.y);
+    clickMouse(area, rx, ry);
+    ASSERT_TRUE(b.window().controller().Placing());
+    EXPECT_EQ(cursorOf(area), CursorShape::Cross);
+
+    // No button is held: the band still runs from the root to the pointer.
+    const struct {
+        int dx, dy;
+    } ends[] = {{-60, 0}, {0, 60}, {60, 0}};
+    for (const auto& e : ends) {
+        const int mx = rx + e.dx / 2, my = ry + e.dy / 2;
+        EXPECT_EQ(b.shown(mx, my), Color::white()) << e.dx << "," << e.dy;
+        hoverMouse(area, rx + e.dx, ry + e.dy);
+        EXPECT_EQ(b.shown(mx, my), Color::black()) << e.dx << "," << e.dy;
+    }
+    // The band of an earlier move is gone.
+    EXPECT_EQ(b.shown(rx - 30, ry), Color::white());
+
+    clickMouse(area, rx + 60, ry);
+    EXPECT_EQ(b.window().controller().WorkingType().SegmentCount(), 2);
+    EXPECT_EQ(cursorOf(area), CursorShape::Arrow);
+    // Hovering with nothing under way draws nothing.
+    hoverMouse(area, rx - 60, ry);
+    EXPECT_EQ(b.shown(rx - 30, ry), Color::white());
+}
+
+TEST_F(FigureBuilderWindowTest, DuplicateJumpsThePointerAndPreviewsTheCopyWhileHovering)
+{
+    ScriptedDialogs dialogs;
+    ShownBuilder b(controller);
+    ImageView& area = b.window().drawingArea();
+    TFigureBuilderForm& builder = b.window().controller();
+    const TSegment& s = builder.WorkingType().Segment(builder.Selected());
+    const TFloatPoint parent = builder.WorkingFigure().Handles[s.Parent];
+    const TFloatPoint child = builder.WorkingFigure().Handles[s.Child];
+    const int dx = RoundToInt(child.x - parent.x), dy = RoundToInt(child.y - parent.y);
+
+    // Where the parent handle lies on the screen, then the pointer elsewhere.
+    int hx = 0, hy = 0;
+    warpPointer(area, RoundToInt(parent.x), RoundToInt(parent.y));
+    pointerPosition(hx, hy);
+    warpPointer(hx + 200, hy + 150);
+
+    b.window().button("duplicate segment").click();
+    ASSERT_TRUE(builder.Duplicating());
+    EXPECT_EQ(cursorOf(area), CursorShape::Cross);
+    int px = 0, py = 0;
+    pointerPosition(px, py);
+    EXPECT_EQ(px, hx);
+    EXPECT_EQ(py, hy);
+
+    // The copy hangs from the pointer, as long and as turned as the original.
+    const int qx = 40, qy = 40;
+    const int mx = qx + dx / 2, my = qy + dy / 2;
+    EXPECT_EQ(b.shown(mx, my), Color::white());
+    hoverMouse(area, qx, qy);
+    EXPECT_EQ(b.shown(mx, my), Color::black());
+    hoverMouse(area, qx + 20, qy);
+    EXPECT_EQ(b.shown(mx, my), Color::white());
+    EXPECT_EQ(b.shown(mx + 20, my), Color::black());
+
+    // A press on the child handle attaches the copy there.
+    clickMouse(area, RoundToInt(child.x), RoundToInt(child.y));
+    EXPECT_FALSE(builder.Duplicating());
+    EXPECT_EQ(builder.WorkingType().SegmentCount(), 2);
+    EXPECT_EQ(cursorOf(area), CursorShape::Arrow);
 }
 
 TEST_F(FigureBuilderWindowTest, RendersTheBuilderToAPicture)
