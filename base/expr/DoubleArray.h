@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/expr/DoubleWithProperties.h"
+#include "base/expr/PropertyIterator.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +22,8 @@ public:
     void push_back(double value) { m_values.push_back(DoubleWithProperties{value}); }
     void clear() { m_values.clear(); }
     std::vector<DoubleWithProperties>& elements() { return m_values; }
+    // A sequence whose elements each answer as their read-write real.
+    PropertyIterator getPropertyIterator();
 
     // Appends one child of that name per number, in order, each holding the
     // number exactly.

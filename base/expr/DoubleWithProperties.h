@@ -13,6 +13,8 @@ public:
 
     // A handle bound to this number through the read-write real binding.
     ExprParser::ValuePtr getHandle();
+    // Whatever property is asked, the number itself answers.
+    static ExprParser::ValuePtr getPropertyValue(DoubleWithProperties& number, int) { return number.getHandle(); }
 };
 
 static_assert(sizeof(DoubleWithProperties) == sizeof(double), "DoubleWithProperties holds exactly one double");

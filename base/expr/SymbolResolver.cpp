@@ -1,6 +1,7 @@
 #include "base/expr/SymbolResolver.h"
 
 #include "base/core/StringUtils.h"
+#include "base/expr/PropertySource.h"
 #include "base/expr/ReflectionRegistry.h"
 #include "base/expr/RestrictedType.h"
 #include "base/expr/SymbolSource.h"
@@ -51,6 +52,7 @@ struct SymbolResolver::Lookup {
     ValuePtr lastValue;
     bool steppedIntoValue = false;
     SymbolSource* lastSource = nullptr;
+    PropertySource* dataSource = nullptr;
 };
 
 SymbolResolver::SymbolResolver(SymbolSource* owner) : m_owner(owner)
@@ -145,6 +147,11 @@ SymbolSource* SymbolResolver::walk(Lookup& lookup, SymbolSource* start, bool dro
         if (lookup.index == 0 && name == "$root" && current->getParent(true)) {
             while (SymbolSource* up = current->getParent(true))
                 current = up;
+        } else if (name == "$data" && dynamic_cast<PropertySource*>(current)) {
+            // The rest of the path is a property path of this source.
+            lookup.dataSource = static_cast<PropertySource*>(current);
+            ++lookup.index;
+            return nullptr;
         } else if (!step(lookup, current, name)) {
             return nullptr;
         }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/expr/SymbolSource.h"
+#include "base/expr/PropertySource.h"
 #include "base/expr/UnitSettings.h"
 
 #include <string>
 
 // Shows the scene's angle unit as the editable property "angle", by name.
 // It refers to the world's unit settings and owns nothing.
-class UnitsWithProperties : public SymbolSource {
+class UnitsWithProperties : public PropertySource {
 public:
     explicit UnitsWithProperties(UnitSettings* settings) : m_settings(settings) {}
 

@@ -1,4 +1,5 @@
 #include "base/core/DuplicateNameException.h"
+#include "base/expr/PropertySource.h"
 #include "base/expr/ReadWriteMethodType.h"
 #include "base/expr/ReflectionRegistry.h"
 #include "base/expr/SymbolContainer.h"
@@ -172,6 +173,28 @@ TEST_F(SymbolResolverTest, CompletionsAreSortedAndUnique)
         resolver.getCompletions(c.text, out, c.rootA, c.excludeOwner, nullptr);
         EXPECT_EQ(c.expected, describe(out));
     }
+}
+
+TEST_F(SymbolResolverTest, DataLeavesTheTreeOnlyAtPropertySources)
+{
+    // A child that happens to be called "$data" under a plain node.
+    ResolverProbe data("$data");
+    link(hidden, data);
+    data.level = 5;
+    // A property source that would also have a "$data" child.
+    struct Source : PropertySource {
+        SymbolSource* child = nullptr;
+        SymbolSource* getChildSymbol(const std::string& name) override { return name == "$data" ? child : nullptr; }
+    } source;
+    source.child = &data;
+    ResolverProbe holder("holder");
+    holder.add("source", &source);
+    link(world, holder);
+    SymbolResolver resolver(&world);
+    EXPECT_EQ(5.0f, levelOf(resolver.resolveValue("hidden.$data.level", &group, nullptr)));
+    EXPECT_EQ(&source, resolver.resolveSource("holder.source", nullptr, nullptr, false));
+    EXPECT_EQ(nullptr, resolver.resolveSource("holder.source.$data", nullptr, nullptr, false));
+    EXPECT_TRUE(isNull(resolver.resolveValue("holder.source.$data.x", nullptr, nullptr)));
 }
 
 TEST_F(SymbolResolverTest, ContainersRefuseTakenNames)
