@@ -125,12 +125,14 @@ bool SymbolResolver::step(Lookup& lookup, SymbolSource*& current, const std::str
         value.getValue(referenced);
         value = referenced;
     }
-    auto* withSubSymbols = dynamic_cast<ExprParser::ValuePtrTypeWithSubSymbols*>(value.getType());
-    if (!withSubSymbols)
+    if (!dynamic_cast<ExprParser::ValuePtrTypeWithSubSymbols*>(value.getType()))
+        return false;
+    SymbolSource* members = value.getType()->getSymbolSource(value);
+    if (!members)
         return false;
     lookup.lastValue = value;
     lookup.steppedIntoValue = true;
-    current = withSubSymbols;
+    current = members;
     return true;
 }
 
