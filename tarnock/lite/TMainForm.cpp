@@ -1,5 +1,9 @@
 #include "TMainForm.h"
 
+#include "TPreviewForm.h"
+
+#include "platform/ui/Dialogs.h"
+
 namespace tarnocklite {
 
 TMainForm::TMainForm()
@@ -196,6 +200,17 @@ void TMainForm::Delete1Click(int p)
         m_edited = -1;
         FollowCurrentFrame();
     }
+}
+
+bool TMainForm::PreviewButtonClick(TPreviewForm& preview)
+{
+    if (m_project.Frames.empty()) {
+        platform::ui::messageBox({"Tarnock", NoFramesToPreview, platform::ui::MessageIcon::Information,
+                                  platform::ui::MessageButtons::Ok});
+        return false;
+    }
+    preview.Open(m_project);
+    return true;
 }
 
 } // namespace tarnocklite

@@ -8,6 +8,10 @@ namespace tarnocklite {
 // The main window's editing state and its figure commands: what a press,
 // drag, release, wheel turn, size-bar change or button does to the current
 // frame. The view draws after each call.
+class TPreviewForm;
+
+inline constexpr const char* NoFramesToPreview = "There are no frames to preview";
+
 class TMainForm {
 public:
     TMainForm();
@@ -39,6 +43,11 @@ public:
     // Inserts a copy before stored frame `p` and edits it.
     void Insert1Click(int p);
     void Delete1Click(int p);
+
+    // "Preview": with no stored frame says so and returns false; otherwise
+    // opens `preview` on the stored frames and returns true (the view then
+    // shows it modeless).
+    bool PreviewButtonClick(TPreviewForm& preview);
 
     // What shows through behind the current frame: the plain background when
     // `GhostPlain`, else `GhostFrame` in silver.
