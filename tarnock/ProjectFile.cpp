@@ -38,20 +38,7 @@ void ReadBackground(ByteReader& in, TarnockProject& project)
         back.FromJpeg = true;
         return;
     }
-    // Any other kind is a BMP file whose length is in its own file header.
-    const std::string_view header = in.PeekBytes(BmpFileHeaderSize);
-    const std::uint32_t length = static_cast<unsigned char>(header[2]) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[3])) << 8) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[4])) << 16) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[5])) << 24);
-    if (length < BmpFileHeaderSize || length > in.Remaining())
-        throw DamagedContent("the BMP background claims " + std::to_string(length) + " bytes, " +
-                             std::to_string(in.Remaining()) + " remain");
-    try {
-        back.Bitmap = platform::ui::Image::loadBmp(in.ReadBytes(length));
-    } catch (const platform::ui::ImageError& e) {
-        throw DamagedContent(std::string("the BMP background: ") + e.what());
-    }
+    back.Bitmap = ReadBmpBlock(in);
     back.FromJpeg = false;
 }
 
@@ -168,6 +155,24 @@ void SaveProject(const TarnockProject& project, const std::filesystem::path& bas
         throw TarnockFileError(file, e.what());
     }
     WriteFileBytes(file, compressed);
+}
+
+platform::ui::Image ReadBmpBlock(ByteReader& in)
+{
+    // A complete BMP file whose length is in its own file header.
+    const std::string_view header = in.PeekBytes(BmpFileHeaderSize);
+    const std::uint32_t length = static_cast<unsigned char>(header[2]) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[3])) << 8) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[4])) << 16) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[5])) << 24);
+    if (length < BmpFileHeaderSize || length > in.Remaining())
+        throw std::runtime_error("the BMP background claims " + std::to_string(length) + " bytes, " +
+                                 std::to_string(in.Remaining()) + " remain");
+    try {
+        return platform::ui::Image::loadBmp(in.ReadBytes(length));
+    } catch (const platform::ui::ImageError& e) {
+        throw std::runtime_error(std::string("the BMP background: ") + e.what());
+    }
 }
 
 TarnockProject ReadProjectContent(std::string_view content, const std::filesystem::path& file)

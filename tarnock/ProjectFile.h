@@ -43,6 +43,11 @@ TarnockProject LoadProject(const std::filesystem::path& file);
 // The JPEG block of a project: the int64 offset of the first byte after the
 // picture, then the picture's bytes.
 void WriteJpegBackground(const std::string& jpegBytes, ByteWriter& out);
+// Reads a complete BMP file embedded in a project, its length taken from its
+// own header, and leaves `in` after it. Throws std::runtime_error for a
+// length outside the content or a picture that cannot be decoded.
+platform::ui::Image ReadBmpBlock(ByteReader& in);
+
 // Reads that block and returns the picture's bytes, positioned after them.
 // Throws std::runtime_error for an end offset outside the content.
 std::string ReadJpegBackground(ByteReader& in);

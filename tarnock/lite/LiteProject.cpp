@@ -1,0 +1,85 @@
+#include "LiteProject.h"
+
+#include "tarnock/ByteReader.h"
+#include "tarnock/ByteWriter.h"
+#include "tarnock/FileBytes.h"
+#include "tarnock/ProjectFile.h"
+#include "tarnock/TarnockFileError.h"
+
+#include <stdexcept>
+
+namespace tarnocklite {
+
+LiteProject::LiteProject()
+{
+    Back.Clear(AnimationWidth, AnimationHeight);
+}
+
+std::string BuildLiteProject(const LiteProject& project)
+{
+    ByteWriter out;
+    out.WriteU8(project.Back.Present ? 1 : 0);
+    out.WriteI32(project.AnimationWidth);
+    out.WriteI32(project.AnimationHeight);
+    if (project.Back.Present)
+        out.WriteBytes(project.Back.Bitmap.saveBmp());
+    out.WriteI32(static_cast<std::int32_t>(project.Frames.size()));
+    for (const TStickmanFrame& frame : project.Frames) {
+        out.WriteU8(frame.Count);
+        for (int i = 0; i < frame.Count && i < TStickmanFrame::Slots; ++i)
+            frame.Stickmen[i].Write(out);
+    }
+    return out.Take();
+}
+
+void SaveLiteProject(const LiteProject& project, const std::filesystem::path& file)
+{
+    WriteFileBytes(file, BuildLiteProject(project));
+}
+
+LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path& file)
+{
+    ByteReader in(bytes);
+    LiteProject project;
+    try {
+        const bool present = in.ReadU8() != 0;
+        project.AnimationWidth = in.ReadI32();
+        project.AnimationHeight = in.ReadI32();
+        if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0 ||
+            project.AnimationWidth > LiteProject::MaxSide || project.AnimationHeight > LiteProject::MaxSide)
+            throw std::runtime_error("the animation size " + std::to_string(project.AnimationWidth) + " x " +
+                                     std::to_string(project.AnimationHeight) + " is not usable");
+        if (present) {
+            project.Back.Bitmap = ReadBmpBlock(in);
+            project.Back.Present = true;
+        } else {
+            project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
+        }
+        const std::int32_t count = in.ReadI32();
+        // Each frame takes at least its count byte.
+        if (count < 0 || static_cast<std::uint64_t>(count) > in.Remaining())
+            throw std::runtime_error("the frame count " + std::to_string(count) + " does not fit the file");
+        project.Frames.resize(static_cast<std::size_t>(count));
+        for (int f = 0; f < count; ++f) {
+            TStickmanFrame& frame = project.Frames[f];
+            frame.Count = in.ReadU8();
+            if (frame.Count > TStickmanFrame::Slots)
+                throw std::runtime_error("frame " + std::to_string(f + 1) + " holds " + std::to_string(frame.Count) +
+                                         " stickmen, more than 10");
+            for (int i = 0; i < frame.Count; ++i)
+                frame.Stickmen[i] = TStickman::Read(in);
+        }
+    } catch (const EndOfDataError&) {
+        throw TarnockFileError(file, LiteProjectNotReadable, "the file ends too early");
+    } catch (const std::runtime_error& e) {
+        throw TarnockFileError(file, LiteProjectNotReadable, e.what());
+    }
+    return project;
+}
+
+LiteProject LoadLiteProject(const std::filesystem::path& file)
+{
+    return ReadLiteProject(ReadFileBytes(file), file);
+}
+
+} // namespace tarnocklite

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TStickman.h"
+
+#include "tarnock/TarnockProject.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnocklite {
+
+// Everything the project file holds: the animation size, the optional BMP
+// background, and the stored frames.
+struct LiteProject {
+    static constexpr int DefaultWidth = 506;
+    static constexpr int DefaultHeight = 362;
+    // Larger sizes come only from damaged files; they are refused rather than
+    // allocated.
+    static constexpr int MaxSide = 16384;
+
+    std::int32_t AnimationWidth = DefaultWidth;
+    std::int32_t AnimationHeight = DefaultHeight;
+    Background Back;
+    std::vector<TStickmanFrame> Frames;
+
+    // A white background of the default size, no frames.
+    LiteProject();
+};
+
+// The message of every project the reader refuses.
+inline constexpr const char* LiteProjectNotReadable = "that file is not a Tarnock 1.3 animation";
+
+// The file's bytes (uncompressed, little-endian, no version byte).
+std::string BuildLiteProject(const LiteProject& project);
+// Writes to `file` exactly as named; the old file stays intact until the new
+// one is complete. Throws TarnockFileError naming the file.
+void SaveLiteProject(const LiteProject& project, const std::filesystem::path& file);
+
+// Reads a project from its bytes; `file` names it in errors. Refuses with
+// TarnockFileError (LiteProjectNotReadable and what was found wrong) an
+// unusable size, a stickman count above 10, a damaged background and
+// truncated records. Never touches a caller's project.
+LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path& file);
+LiteProject LoadLiteProject(const std::filesystem::path& file);
+
+} // namespace tarnocklite

@@ -1,0 +1,57 @@
+#include "TPreviewForm.h"
+
+#include "LiteProject.h"
+#include "StickmanDrawing.h"
+
+#include "platform/ui/Canvas.h"
+
+namespace tarnocklite {
+
+void TPreviewForm::Open(const LiteProject& project)
+{
+    m_project = &project;
+    m_picture = platform::ui::Image(project.AnimationWidth, project.AnimationHeight);
+    DrawFrame(0);
+    m_speedBarHeight = project.AnimationHeight;
+    m_clientWidth = project.AnimationWidth + 32;
+    m_clientHeight = project.AnimationHeight + 27;
+}
+
+void TPreviewForm::DrawFrame(int index)
+{
+    if (!m_project || index < 0 || index >= static_cast<int>(m_project->Frames.size()))
+        return;
+    platform::ui::Canvas canvas(m_picture);
+    DrawFramePicture(canvas, *m_project, m_project->Frames[index]);
+}
+
+void TPreviewForm::FormActivate()
+{
+    m_imageVisible = true;
+    m_index = 0;
+    m_timerEnabled = true;
+}
+
+void TPreviewForm::FormDeactivate()
+{
+    m_timerEnabled = false;
+}
+
+void TPreviewForm::Timer1Timer()
+{
+    if (!m_project || m_project->Frames.empty())
+        return;
+    // The frames may have been deleted since the last tick.
+    if (m_index >= static_cast<int>(m_project->Frames.size()))
+        m_index = 0;
+    DrawFrame(m_index);
+    if (++m_index >= static_cast<int>(m_project->Frames.size()))
+        m_index = 0;
+}
+
+void TPreviewForm::SpeedBarChange(int position)
+{
+    m_interval = position;
+}
+
+} // namespace tarnocklite

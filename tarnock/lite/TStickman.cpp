@@ -1,0 +1,224 @@
+#include "TStickman.h"
+
+#include "tarnock/ByteReader.h"
+#include "tarnock/ByteWriter.h"
+#include "tarnock/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <numbers>
+
+namespace tarnocklite {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// Points of damaged or extreme records never overflow.
+std::int32_t AddClamped(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t sum = a + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// The point each segment starts at: -1 the hip, else the end of that segment.
+constexpr std::array<int, SegmentCount> StartOf = {8, 0, 8, 2, -1, 4, -1, 6, -1, 8};
+
+bool IsUpperLimb(int j) { return j == 0 || j == 2 || j == 4 || j == 6; }
+
+} // namespace
+
+const std::array<std::int32_t, SegmentCount> BaseLengths = {40, 40, 40, 40, 50, 50, 50, 50, 60, 36};
+const std::array<double, SegmentCount> FirstAngles = {Pi / 4,      Pi / 3,      3 * Pi / 4, 2 * Pi / 3, 3 * Pi / 8,
+                                                      3 * Pi / 8, 5 * Pi / 8, 5 * Pi / 8, 3 * Pi / 2, 3 * Pi / 2};
+const std::array<int, SegmentCount> PlacingOrder = {8, 9, 0, 1, 2, 3, 4, 5, 6, 7};
+
+TPoint CalcPos(TPoint start, std::int32_t length, double a)
+{
+    const double d = length;
+    auto term = [](double v) { return static_cast<std::int64_t>(TruncToInt(v)); };
+    if (a >= 0 && a < Pi / 2)
+        return {AddClamped(start.x, term(d * std::cos(a))), AddClamped(start.y, term(d * std::sin(a)))};
+    if (a >= Pi / 2 && a < Pi)
+        return {AddClamped(start.x, -term(d * std::cos(Pi - a))), AddClamped(start.y, term(d * std::sin(Pi - a)))};
+    if (a >= Pi && a < 3 * Pi / 2)
+        return {AddClamped(start.x, -term(d * std::cos(a - Pi))), AddClamped(start.y, -term(d * std::sin(a - Pi)))};
+    return {AddClamped(start.x, term(d * std::cos(2 * Pi - a))), AddClamped(start.y, -term(d * std::sin(2 * Pi - a)))};
+}
+
+double CalcAngle(TPoint from, TPoint to)
+{
+    return ::CalcAngle(TFloatPoint{static_cast<float>(from.x), static_cast<float>(from.y)},
+                       TFloatPoint{static_cast<float>(to.x), static_cast<float>(to.y)});
+}
+
+void TStickman::Place(TPoint hip)
+{
+    HoldState = HoldNothing;
+    HandleHalfSize = 5;
+    PenWidth = 7;
+    Size = DefaultSize;
+    Lengths = BaseLengths;
+    Angles = FirstAngles;
+    Starts[BodySegment] = hip;
+    RecomputeFromHip();
+}
+
+void TStickman::RecomputeFromHip()
+{
+    const TPoint hip = Starts[BodySegment];
+    for (int i : PlacingOrder) {
+        Starts[i] = StartOf[i] < 0 ? hip : Ends[StartOf[i]];
+        Ends[i] = CalcPos(Starts[i], Lengths[i], Angles[i]);
+    }
+}
+
+void TStickman::MoveHipTo(TPoint hip)
+{
+    const std::int64_t dx = static_cast<std::int64_t>(hip.x) - Starts[BodySegment].x;
+    const std::int64_t dy = static_cast<std::int64_t>(hip.y) - Starts[BodySegment].y;
+    for (int i = 0; i < SegmentCount; ++i) {
+        Starts[i] = {AddClamped(Starts[i].x, dx), AddClamped(Starts[i].y, dy)};
+        Ends[i] = {AddClamped(Ends[i].x, dx), AddClamped(Ends[i].y, dy)};
+    }
+}
+
+void TStickman::Resize(int position)
+{
+    position = std::clamp(position, 0, 100);
+    Size = static_cast<std::uint8_t>(position);
+    const int a = 100 - position;
+    for (int i = 0; i < SegmentCount; ++i)
+        Lengths[i] = BaseLengths[i] * a / 50;
+    RecomputeFromHip();
+    HandleHalfSize = static_cast<std::uint8_t>(std::max(1, a * 5 / 50));
+    PenWidth = static_cast<std::uint8_t>(a * 7 / 50);
+}
+
+TPoint TStickman::BodyMiddle() const
+{
+    const TPoint hip = Starts[BodySegment];
+    const TPoint neck = Ends[BodySegment];
+    return {static_cast<std::int32_t>((static_cast<std::int64_t>(hip.x) + neck.x) / 2),
+            static_cast<std::int32_t>((static_cast<std::int64_t>(hip.y) + neck.y) / 2)};
+}
+
+int TStickman::HitHandle(TPoint p) const
+{
+    auto near = [&](TPoint h) {
+        return std::llabs(static_cast<long long>(p.x) - h.x) <= HandleHalfSize &&
+               std::llabs(static_cast<long long>(p.y) - h.y) <= HandleHalfSize;
+    };
+    for (int j = 0; j < SegmentCount; ++j)
+        if (near(Ends[j]))
+            return j;
+    return near(BodyMiddle()) ? HoldWhole : -1;
+}
+
+DragAnchor TStickman::Anchor(TPoint press) const
+{
+    return DragAnchor{press, Starts, Ends};
+}
+
+void TStickman::Drag(TPoint pointer, const DragAnchor& anchor)
+{
+    const int j = HoldState;
+    if (j == HoldWhole) {
+        const std::int64_t dx = static_cast<std::int64_t>(pointer.x) - anchor.Press.x;
+        const std::int64_t dy = static_cast<std::int64_t>(pointer.y) - anchor.Press.y;
+        for (int i = 0; i < SegmentCount; ++i) {
+            Starts[i] = {AddClamped(anchor.Starts[i].x, dx), AddClamped(anchor.Starts[i].y, dy)};
+            Ends[i] = {AddClamped(anchor.Ends[i].x, dx), AddClamped(anchor.Ends[i].y, dy)};
+        }
+        return;
+    }
+    if (j >= SegmentCount)
+        return; // nothing held (or a hold state no press can set)
+    const double angle = CalcAngle(Starts[j], pointer);
+    const double d = angle - Angles[j];
+    Angles[j] = angle;
+    Ends[j] = CalcPos(Starts[j], Lengths[j], Angles[j]);
+    if (j == BodySegment) {
+        // The head and both arms turn with the body; the legs stay.
+        for (int i : {0, 1, 2, 3, 9})
+            Angles[i] += d;
+        for (int i : {9, 0, 1, 2, 3}) {
+            Starts[i] = Ends[StartOf[i]];
+            Ends[i] = CalcPos(Starts[i], Lengths[i], Angles[i]);
+        }
+    } else if (IsUpperLimb(j)) {
+        // The lower limb turns with the upper one.
+        const int next = j + 1;
+        Starts[next] = Ends[j];
+        Angles[next] += d;
+        Ends[next] = CalcPos(Starts[next], Lengths[next], Angles[next]);
+    }
+}
+
+void TStickman::Write(ByteWriter& out) const
+{
+    for (double a : Angles)
+        out.WriteF64(a);
+    for (std::int32_t l : Lengths)
+        out.WriteI32(l);
+    for (TPoint p : Starts) {
+        out.WriteI32(p.x);
+        out.WriteI32(p.y);
+    }
+    for (TPoint p : Ends) {
+        out.WriteI32(p.x);
+        out.WriteI32(p.y);
+    }
+    out.WriteU8(HoldState);
+    out.WriteU8(Size);
+    out.WriteU8(HandleHalfSize);
+    out.WriteU8(PenWidth);
+    out.WriteZeros(4);
+}
+
+TStickman TStickman::Read(ByteReader& in)
+{
+    TStickman s;
+    for (double& a : s.Angles)
+        a = in.ReadF64();
+    for (std::int32_t& l : s.Lengths)
+        l = in.ReadI32();
+    for (TPoint& p : s.Starts)
+        p = {in.ReadI32(), in.ReadI32()};
+    for (TPoint& p : s.Ends)
+        p = {in.ReadI32(), in.ReadI32()};
+    s.HoldState = in.ReadU8();
+    s.Size = in.ReadU8();
+    s.HandleHalfSize = in.ReadU8();
+    s.PenWidth = in.ReadU8();
+    in.ReadBytes(4);
+    return s;
+}
+
+bool TStickmanFrame::operator==(const TStickmanFrame& other) const
+{
+    if (Count != other.Count)
+        return false;
+    for (int i = 0; i < Count && i < Slots; ++i)
+        if (!(Stickmen[i] == other.Stickmen[i]))
+            return false;
+    return true;
+}
+
+bool TStickmanFrame::HitTest(TPoint p, int& slot, int& handle) const
+{
+    for (int i = 0; i < Count && i < Slots; ++i) {
+        const int h = Stickmen[i].HitHandle(p);
+        if (h >= 0) {
+            slot = i;
+            handle = h;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace tarnocklite

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class ByteReader;
+class ByteWriter;
+
+namespace tarnocklite {
+
+struct TPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// The end of a segment of `length` pixels from `start` in the direction
+// `angle`, each term truncated toward zero; evaluated by quadrant.
+TPoint CalcPos(TPoint start, std::int32_t length, double angle);
+// The direction from `from` to `to`, in [0, 2π); identical points give π.
+double CalcAngle(TPoint from, TPoint to);
+
+inline constexpr int SegmentCount = 10;
+inline constexpr int BodySegment = 8; // from the hip (the root) to the neck
+inline constexpr int HeadSegment = 9;
+inline constexpr std::uint8_t HoldNothing = 255;
+inline constexpr std::uint8_t HoldWhole = 10;
+inline constexpr std::uint8_t DefaultSize = 50;
+
+// Base lengths and first angles of the segments, and the order in which the
+// points are computed from the hip.
+extern const std::array<std::int32_t, SegmentCount> BaseLengths;
+extern const std::array<double, SegmentCount> FirstAngles;
+extern const std::array<int, SegmentCount> PlacingOrder;
+
+// Where a press started a whole-stickman drag: the press point and every
+// point of the stickman at that moment.
+struct DragAnchor {
+    TPoint Press;
+    std::array<TPoint, SegmentCount> Starts;
+    std::array<TPoint, SegmentCount> Ends;
+};
+
+// One stickman: a fixed record of 288 bytes, stored byte for byte.
+struct TStickman {
+    static constexpr std::size_t RecordSize = 288;
+
+    std::array<double, SegmentCount> Angles{};
+    std::array<std::int32_t, SegmentCount> Lengths{};
+    std::array<TPoint, SegmentCount> Starts{};
+    std::array<TPoint, SegmentCount> Ends{};
+    std::uint8_t HoldState = HoldNothing;
+    std::uint8_t Size = DefaultSize;
+    std::uint8_t HandleHalfSize = 5;
+    std::uint8_t PenWidth = 7;
+
+    bool operator==(const TStickman&) const = default;
+
+    // A new stickman of base size with its hip at `hip`.
+    void Place(TPoint hip);
+    // Every start and end from the hip in the placing order, from the
+    // lengths and angles.
+    void RecomputeFromHip();
+    // Moves every point so that the hip lies at `hip`.
+    void MoveHipTo(TPoint hip);
+    // The size bar at `position` (0 twice the base size, 50 the base size,
+    // 100 collapsed): lengths, points, handle half-size and pen width.
+    void Resize(int position);
+
+    TPoint BodyMiddle() const;
+    // The handle under `p`: 0 to 9 an end handle, 10 the body middle, -1
+    // none. End handles are tried first; borders count as hits.
+    int HitHandle(TPoint p) const;
+    DragAnchor Anchor(TPoint press) const;
+    // Moves what the hold state holds toward `pointer`.
+    void Drag(TPoint pointer, const DragAnchor& anchor);
+
+    void Write(ByteWriter& out) const;
+    static TStickman Read(ByteReader& in);
+};
+
+// One frame: ten stickman slots and the number in use.
+struct TStickmanFrame {
+    static constexpr int Slots = 10;
+    std::array<TStickman, Slots> Stickmen{};
+    std::uint8_t Count = 0;
+
+    bool operator==(const TStickmanFrame& other) const;
+
+    // The first stickman in slot order with a handle under `p`, and that
+    // handle; false when none is hit.
+    bool HitTest(TPoint p, int& slot, int& handle) const;
+};
+
+} // namespace tarnocklite
