@@ -21,7 +21,7 @@ public:
     struct Links {
         // Shows the name form modally; the user edits its text.
         std::function<void(TNameForm&)> ShowNameForm;
-        // Moves the mouse pointer to a point of the window's client area.
+        // Moves the mouse pointer to a point of the drawing area, in its own pixels.
         std::function<void(int, int)> SetMousePos;
         std::function<void()> Show;
         std::function<void()> Hide;
