@@ -78,8 +78,7 @@ SymbolResolver& SymbolResolver::getCurrent()
     if (stack.empty()) {
         std::cout << "WARNING: using Null SymbolResolver!" << std::endl;
         // Pushes itself and stays at the bottom of the stack for the run.
-        static SymbolResolver* const nullResolver = new SymbolResolver(nullptr);
-        (void)nullResolver;
+        static SymbolResolver nullResolver(nullptr);
     }
     return *stack.back();
 }
