@@ -5,4 +5,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps"
 build=$("$root/scripts/build" | tail -n 1)
 cd "$build"
+if [[ ${KESTROVA_SANITIZE:-} == thread ]]; then
+  export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+fi
 ctest --output-on-failure -j "$(nproc)"
