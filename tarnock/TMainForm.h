@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnimationSizeHost.h"
 #include "ExportProgress.h"
 #include "TarnockProject.h"
 #include "platform/ui/Image.h"
@@ -16,7 +17,7 @@
 // the mouse, playback, and the project, background, figure-type and option
 // commands. The window in tarnock/gui forwards every event to the handler of
 // the same name and then shows what the state says.
-class TMainForm {
+class TMainForm : public AnimationSizeHost {
 public:
     // Where thumbnails, frames and the bevel lie inside the timeline.
     struct Rect {
@@ -150,20 +151,20 @@ public:
     // The overwrite question about `file`, naming it.
     static std::string AskReplaceFile(const std::filesystem::path& file);
     // The Options form's new animation size (see TOptionsForm).
-    void ResizeAnimation(int width, int height);
+    void ResizeAnimation(int width, int height) override;
 
     static std::string RemoveExtention(const std::string& name);
     static std::string FileName(const std::string& path, bool keepExtension);
 
     // ---- state the window shows
     const TarnockProject& Project() const { return m_project; }
-    int AnimationWidth() const { return m_project.AnimationWidth; }
-    int AnimationHeight() const { return m_project.AnimationHeight; }
+    int AnimationWidth() const override { return m_project.AnimationWidth; }
+    int AnimationHeight() const override { return m_project.AnimationHeight; }
     const TFigures& CurrentFrame() const { return m_current; }
     int SelectedFigure() const { return m_selected; }
     int EditedFrame() const { return m_edited; }
     int PopupFrame() const { return m_popup; }
-    int FrameCount() const { return static_cast<int>(m_project.Frames.size()); }
+    int FrameCount() const override { return static_cast<int>(m_project.Frames.size()); }
     bool Saved() const { return m_saved; }
     Hold MouseHold() const { return m_hold; }
     int HeldSegment() const { return m_heldSegment; }

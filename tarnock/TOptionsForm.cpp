@@ -14,6 +14,9 @@ void TOptionsForm::FormActivate()
 void TOptionsForm::OKButtonClick()
 {
     m_visible = false;
+    // Boxes that cannot be changed change nothing.
+    if (!m_main.SizeBoxesEnabled())
+        return;
     const int width = std::clamp(m_width, MinSide, MaxSide);
     const int height = std::clamp(m_height, MinSide, MaxSide);
     if (width == m_main.AnimationWidth() && height == m_main.AnimationHeight())

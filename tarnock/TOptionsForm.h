@@ -1,6 +1,6 @@
 #pragma once
 
-class TMainForm;
+#include "AnimationSizeHost.h"
 
 // The Options form: the animation's width and height. It edits the main
 // window's animation in place and is shown modeless.
@@ -11,13 +11,14 @@ public:
     static constexpr int MinSide = 10;
     static constexpr int MaxSide = 10000;
 
-    explicit TOptionsForm(TMainForm& main) : m_main(main) {}
+    explicit TOptionsForm(AnimationSizeHost& main) : m_main(main) {}
 
     void Show() { m_visible = true; }
     bool Visible() const { return m_visible; }
 
     // Both boxes show the current animation size.
     void FormActivate();
+    bool BoxesEnabled() const { return m_main.SizeBoxesEnabled(); }
     void WidthEditChange(int value) { m_width = value; }
     void HeightEditChange(int value) { m_height = value; }
     void OKButtonClick();
@@ -27,7 +28,7 @@ public:
     int HeightValue() const { return m_height; }
 
 private:
-    TMainForm& m_main;
+    AnimationSizeHost& m_main;
     bool m_visible = false;
     int m_width = 506;
     int m_height = 362;

@@ -2,7 +2,7 @@
 
 using namespace platform::ui;
 
-OptionsWindow::OptionsWindow(TMainForm& main, std::function<void()> changed)
+OptionsWindow::OptionsWindow(AnimationSizeHost& main, std::function<void()> changed)
     : m_controller(main),
       m_changed(std::move(changed)),
       m_form(TOptionsForm::Caption, Form::Border::Dialog),
@@ -46,6 +46,7 @@ OptionsWindow::OptionsWindow(TMainForm& main, std::function<void()> changed)
         m_controller.FormActivate();
         m_width.setValue(m_controller.WidthValue());
         m_height.setValue(m_controller.HeightValue());
+        refreshEnabled();
     });
     m_form.onClose([this] {
         m_controller.CancelButtonClick();
@@ -59,6 +60,12 @@ void OptionsWindow::show()
     m_form.centre();
     m_form.show();
     m_form.activate();
+}
+
+void OptionsWindow::refreshEnabled()
+{
+    m_width.setEnabled(m_controller.BoxesEnabled());
+    m_height.setEnabled(m_controller.BoxesEnabled());
 }
 
 void OptionsWindow::sync()

@@ -11,7 +11,7 @@
 // The Options form's window over TOptionsForm.
 class OptionsWindow {
 public:
-    OptionsWindow(TMainForm& main, std::function<void()> changed);
+    OptionsWindow(AnimationSizeHost& main, std::function<void()> changed);
 
     platform::ui::Form& form() { return m_form; }
     TOptionsForm& controller() { return m_controller; }
@@ -21,6 +21,8 @@ public:
     platform::ui::Button& cancelButton() { return m_cancel; }
 
     void show();
+    // The size boxes follow whether the main window lets them change.
+    void refreshEnabled();
 
 private:
     void sync();

@@ -1,14 +1,90 @@
 #include "TMainForm.h"
 
+#include "StickmanDrawing.h"
 #include "TPreviewForm.h"
 
+#include "tarnock/TMainForm.h"
+#include "tarnock/TarnockFileError.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Dialogs.h"
+
+#include <algorithm>
+#include <utility>
+
+using platform::ui::Canvas;
+using platform::ui::Color;
+using platform::ui::Image;
 
 namespace tarnocklite {
 
-TMainForm::TMainForm()
+TMainForm::TMainForm(std::filesystem::path programFolder) : m_programFolder(std::move(programFolder))
 {
     New1Click();
+}
+
+void TMainForm::ShowError(const std::string& text) const
+{
+    platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
+}
+
+bool TMainForm::AskYes(const std::string& text) const
+{
+    return platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Warning,
+                                     platform::ui::MessageButtons::YesNo}) == platform::ui::MessageAnswer::Yes;
+}
+
+Image TMainForm::Thumbnail(const TStickmanFrame& frame) const
+{
+    const Rect r = ThumbnailRect(0);
+    return MakeThumbnail(m_project, frame, r.width, r.height);
+}
+
+void TMainForm::RebuildThumbnails()
+{
+    m_frameImages.clear();
+    for (const TStickmanFrame& frame : m_project.Frames)
+        m_frameImages.push_back(Thumbnail(frame));
+    ++m_timelineRevision;
+}
+
+TMainForm::Rect TMainForm::ThumbnailRect(int frame) const
+{
+    const int height = TimelineHeight - 26;
+    const int width = static_cast<int>(std::int64_t{height} * m_project.AnimationWidth / m_project.AnimationHeight);
+    return {ThumbnailGap + frame * (width + ThumbnailGap), ThumbnailGap, width, height};
+}
+
+TMainForm::Rect TMainForm::BevelRect() const
+{
+    const Rect r = ThumbnailRect(std::max(m_edited, 0));
+    return {r.left - 2, r.top - 2, r.width + 5, r.height + 4};
+}
+
+bool TMainForm::TakeScrollTimelineToEnd()
+{
+    return std::exchange(m_scrollToEnd, false);
+}
+
+const Image& TMainForm::EditImage() const
+{
+    const int w = m_project.AnimationWidth;
+    const int h = m_project.AnimationHeight;
+    if (m_ghostImage.width() != w || m_ghostImage.height() != h)
+        m_ghostImage = Image(w, h);
+    if (m_editImage.width() != w || m_editImage.height() != h)
+        m_editImage = Image(w, h);
+    if (m_ghostPlain)
+        Canvas(m_ghostImage).draw(0, 0, m_project.Back.Bitmap);
+    else
+        DrawGhost(m_ghostImage, m_project, m_ghost);
+    DrawFigures(m_editImage, m_ghostImage, m_current, m_selected);
+    return m_editImage;
+}
+
+void TMainForm::CentreStickmen()
+{
+    for (int i = 0; i < m_current.Count && i < TStickmanFrame::Slots; ++i)
+        m_current.Stickmen[i].MoveHipTo(Middle());
 }
 
 TPoint TMainForm::Middle() const
@@ -34,6 +110,8 @@ void TMainForm::New1Click()
     m_edited = -1;
     m_ghostPlain = true;
     m_backgroundCommands = true;
+    m_frameImages.clear();
+    ++m_timelineRevision;
 }
 
 void TMainForm::InitializeFigure(int slot)
@@ -131,13 +209,17 @@ void TMainForm::FollowCurrentFrame()
 void TMainForm::NextFrameButtonClick()
 {
     m_backgroundCommands = false;
+    ++m_timelineRevision;
+    m_scrollToEnd = true;
     if (m_edited < 0) {
         m_project.Frames.push_back(m_current);
+        m_frameImages.push_back(Thumbnail(m_current));
         m_ghost = m_current;
         m_ghostPlain = false;
         return; // the next pose starts from the one just stored
     }
     m_project.Frames[m_edited] = m_current;
+    m_frameImages[m_edited] = Thumbnail(m_current);
     m_current = m_project.Frames.back();
     m_ghost = m_current;
     m_ghostPlain = false;
@@ -167,8 +249,13 @@ void TMainForm::Insert1Click(int p)
     const TStickmanFrame copy = frames[p == 0 ? 0 : p - 1];
     frames.insert(frames.begin() + p, copy);
     m_current = frames[p];
-    if (p == 0)
+    if (p == 0) {
         InitializeFigure(0);
+        m_frameImages.insert(m_frameImages.begin(), Thumbnail(m_current));
+    } else {
+        m_frameImages.insert(m_frameImages.begin() + p, m_frameImages[p - 1]);
+    }
+    ++m_timelineRevision;
     m_ghost = m_current;
     m_ghostPlain = false;
     m_edited = p;
@@ -181,8 +268,10 @@ void TMainForm::Delete1Click(int p)
     const int count = static_cast<int>(frames.size());
     if (p < 0 || p >= count)
         return;
+    ++m_timelineRevision;
     if (count == 1) {
         frames.clear();
+        m_frameImages.clear();
         if (m_edited == 0)
             m_edited = -1;
         m_backgroundCommands = true; // the current frame is kept
@@ -191,6 +280,7 @@ void TMainForm::Delete1Click(int p)
     const bool wasEdited = p == m_edited;
     const bool wasLast = p == count - 1;
     frames.erase(frames.begin() + p);
+    m_frameImages.erase(m_frameImages.begin() + p);
     if (p < m_edited)
         --m_edited;
     if (wasEdited || wasLast) {
@@ -198,6 +288,7 @@ void TMainForm::Delete1Click(int p)
         m_ghost = m_current;
         m_ghostPlain = false;
         m_edited = -1;
+        m_scrollToEnd = true;
         FollowCurrentFrame();
     }
 }
@@ -211,6 +302,136 @@ bool TMainForm::PreviewButtonClick(TPreviewForm& preview)
     }
     preview.Open(m_project);
     return true;
+}
+
+// ---------------------------------------------------------------- menus
+
+void TMainForm::Open1Click()
+{
+    platform::ui::FileRequest request;
+    request.filter = OpenFilter;
+    request.defaultExtension = "tnk";
+    if (!m_programFolder.empty())
+        request.folder = m_programFolder / "animations";
+    if (const auto choice = platform::ui::fileDialog(request))
+        LoadProject(choice->file);
+}
+
+bool TMainForm::LoadProject(const std::filesystem::path& file)
+{
+    LiteProject loaded;
+    try {
+        loaded = LoadLiteProject(file);
+    } catch (const TarnockFileError& e) {
+        ShowError(e.what());
+        return false;
+    }
+    m_project = std::move(loaded);
+    RebuildThumbnails();
+    m_current = m_project.Frames.empty() ? TStickmanFrame{} : m_project.Frames.back();
+    m_ghost = m_current;
+    m_ghostPlain = m_project.Frames.empty();
+    m_held = -1;
+    m_edited = -1;
+    FollowCurrentFrame();
+    if (m_current.Count > 0)
+        m_scrollToEnd = true;
+    m_backgroundCommands = false;
+    return true;
+}
+
+bool TMainForm::SaveProject(const std::filesystem::path& file)
+{
+    try {
+        SaveLiteProject(m_project, file);
+    } catch (const TarnockFileError& e) {
+        ShowError(e.what());
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::SaveAnimation1Click()
+{
+    if (m_project.Frames.empty())
+        return;
+    platform::ui::FileRequest request;
+    request.save = true;
+    request.filter = SaveFilter;
+    request.defaultExtension = "tnk";
+    const auto choice = platform::ui::fileDialog(request);
+    if (!choice)
+        return;
+    switch (choice->filterIndex) {
+    case 1:
+        SaveProject(choice->file);
+        break;
+    default:
+        ShowError(ExportMissing);
+        break;
+    }
+}
+
+void TMainForm::LoadBackground1Click()
+{
+    if (!m_backgroundCommands)
+        return;
+    platform::ui::FileRequest request;
+    request.filter = PictureFilter;
+    const auto choice = platform::ui::fileDialog(request);
+    if (!choice)
+        return;
+    Background picture;
+    try {
+        picture = Background::FromBmpFile(choice->file);
+    } catch (const TarnockFileError& e) {
+        ShowError(e.what());
+        return;
+    }
+    // The project file could not be opened again with a larger animation.
+    if (picture.Bitmap.width() > LiteProject::MaxSide || picture.Bitmap.height() > LiteProject::MaxSide ||
+        picture.Bitmap.empty()) {
+        ShowError(choice->file.string() + ": a background must be 1 to " + std::to_string(LiteProject::MaxSide) +
+                  " pixels wide and high");
+        return;
+    }
+    m_project.Back = std::move(picture);
+    m_project.AnimationWidth = m_project.Back.Bitmap.width();
+    m_project.AnimationHeight = m_project.Back.Bitmap.height();
+    CentreStickmen();
+    m_ghostPlain = true;
+}
+
+void TMainForm::ResizeAnimation(int width, int height)
+{
+    Image resized(width, height);
+    resized.fill(Color::white());
+    Canvas(resized).draw(0, 0, m_project.Back.Bitmap);
+    m_project.Back.Bitmap = std::move(resized);
+    m_project.AnimationWidth = width;
+    m_project.AnimationHeight = height;
+    m_ghostPlain = true;
+    CentreStickmen();
+    if (!m_project.Frames.empty())
+        RebuildThumbnails();
+}
+
+void TMainForm::Options1Click()
+{
+    if (m_links.ShowOptions)
+        m_links.ShowOptions();
+}
+
+void TMainForm::About1Click()
+{
+    if (m_links.ShowAbout)
+        m_links.ShowAbout();
+}
+
+void TMainForm::Exit1Click()
+{
+    if (m_links.Close)
+        m_links.Close();
 }
 
 } // namespace tarnocklite

@@ -3,18 +3,54 @@
 #include "LiteProject.h"
 #include "TStickman.h"
 
+#include "tarnock/AnimationSizeHost.h"
+#include "tarnock/ExportProgress.h"
+#include "platform/ui/Image.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace tarnocklite {
 
-// The main window's editing state and its figure commands: what a press,
-// drag, release, wheel turn, size-bar change or button does to the current
-// frame. The view draws after each call.
 class TPreviewForm;
 
 inline constexpr const char* NoFramesToPreview = "There are no frames to preview";
 
-class TMainForm {
+// The main window without any window system: the current frame and what a
+// press, drag, release, wheel turn, size-bar change or button does to it, the
+// stored frames with their thumbnails, and the project, background and
+// option commands. The view in tarnock/lite/gui forwards every event to the
+// handler of the same name and then shows what the state says.
+class TMainForm : public AnimationSizeHost {
 public:
-    TMainForm();
+    // Windows and parts of the program that are not this window; each is
+    // optional.
+    struct Links {
+        std::function<void()> ShowOptions;
+        std::function<void()> ShowAbout;
+        std::function<void()> Close;
+        // The GIF options form, given the base name chosen in the save dialog.
+        std::function<void(const std::string&)> ShowGifOptions;
+        // The progress form of the exports.
+        ExportProgress Progress;
+    };
+
+    static constexpr const char* Caption = "Tarnock";
+    static constexpr const char* AppTitle = "Tarnock";
+    static constexpr const char* SaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
+    static constexpr const char* OpenFilter = "Tarnock File (*.tnk)|*.tnk";
+    static constexpr const char* PictureFilter = "Bitmaps (*.bmp)|*.bmp";
+    static constexpr const char* ExportMissing = "This build of Tarnock cannot export GIF files or bitmaps yet";
+    static constexpr int TimelineHeight = 81;
+    static constexpr int ThumbnailGap = 3;
+
+    // `programFolder` holds the "animations" folder the open dialog starts
+    // in; empty for none.
+    explicit TMainForm(std::filesystem::path programFolder = {});
+
+    Links& links() { return m_links; }
 
     // New: default size, no frames, white background, one stickman placed
     // in slot 0 and selected. Asks nothing.
@@ -49,6 +85,51 @@ public:
     // shows it modeless).
     bool PreviewButtonClick(TPreviewForm& preview);
 
+    // ---- menus. None of them asks about unsaved work.
+    void Open1Click();
+    // With no stored frame does nothing; otherwise the save dialog: the
+    // project file, a GIF or numbered bitmaps by the chosen filter.
+    void SaveAnimation1Click();
+    // The chosen BMP becomes the background and gives the animation its size.
+    void LoadBackground1Click();
+    void Options1Click();
+    void About1Click();
+    void Exit1Click();
+
+    // Reads the whole file first; a file that cannot be read is reported and
+    // the current project stays. False when nothing was loaded.
+    bool LoadProject(const std::filesystem::path& file);
+    // Writes to `file` exactly as named; false (with the error shown) on
+    // failure.
+    bool SaveProject(const std::filesystem::path& file);
+
+    // ---- the Options form
+    int AnimationWidth() const override { return m_project.AnimationWidth; }
+    int AnimationHeight() const override { return m_project.AnimationHeight; }
+    int FrameCount() const override { return static_cast<int>(m_project.Frames.size()); }
+    void ResizeAnimation(int width, int height) override;
+    bool SizeBoxesEnabled() const override { return m_backgroundCommands; }
+
+    // ---- what the window shows
+    // The editing view: the ghost, then every stickman with its handles.
+    const platform::ui::Image& EditImage() const;
+    const std::vector<platform::ui::Image>& FrameImages() const { return m_frameImages; }
+    // Changes whenever a thumbnail picture or the thumbnail count changes.
+    int TimelineRevision() const { return m_timelineRevision; }
+    struct Rect {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+    Rect ThumbnailRect(int frame) const;
+    bool BevelVisible() const { return m_edited >= 0; }
+    Rect BevelRect() const;
+    // Asks the window to scroll the timeline to its end; cleared when read.
+    bool TakeScrollTimelineToEnd();
+    const std::string& GifFileName() const { return m_gifFileName; }
+
     // What shows through behind the current frame: the plain background when
     // `GhostPlain`, else `GhostFrame` in silver.
     bool GhostPlain() const { return m_ghostPlain; }
@@ -67,6 +148,11 @@ public:
 
 private:
     TPoint Middle() const;
+    platform::ui::Image Thumbnail(const TStickmanFrame& frame) const;
+    void RebuildThumbnails();
+    void CentreStickmen();
+    void ShowError(const std::string& text) const;
+    bool AskYes(const std::string& text) const;
     // Shows the selected stickman's size without acting on the change.
     void ShowSelectedSize();
     // Another frame became current: first stickman selected, the figure
@@ -84,6 +170,15 @@ private:
     bool m_backgroundCommands = true;
     int m_held = -1; // slot whose handle is held
     DragAnchor m_anchor{};
+
+    std::filesystem::path m_programFolder;
+    Links m_links;
+    std::vector<platform::ui::Image> m_frameImages;
+    int m_timelineRevision = 0;
+    bool m_scrollToEnd = false;
+    std::string m_gifFileName;
+    mutable platform::ui::Image m_ghostImage;
+    mutable platform::ui::Image m_editImage;
 };
 
 } // namespace tarnocklite
