@@ -1,12 +1,13 @@
 #pragma once
 
-#include <string>
+#include "AnimationExport.h"
 
-class TMainForm;
+#include <string>
 
 // The GIF options form without any window system: the frame delay, the
 // shrink factor and the three optimisation switches, kept between uses, and
-// the export that OK runs over the main window's stored frames.
+// the export that OK runs over the main window's stored frames (of either
+// build).
 class TGifOptionsForm {
 public:
     static constexpr const char* Caption = "Gif Options";
@@ -15,7 +16,7 @@ public:
     static constexpr int MinShrink = 1;
     static constexpr int MaxShrink = 9;
 
-    explicit TGifOptionsForm(TMainForm& mainForm) : m_main(mainForm) {}
+    explicit TGifOptionsForm(GifExportHost& mainForm) : m_main(mainForm) {}
 
     // Values outside the spin boxes' ranges are brought inside them.
     void SetDelay(int delay);
@@ -35,7 +36,7 @@ public:
     void ProcessGif();
 
 private:
-    TMainForm& m_main;
+    GifExportHost& m_main;
     int m_delay = 1;
     int m_shrink = 1;
 };

@@ -764,26 +764,18 @@ std::string TMainForm::AskReplaceFile(const std::filesystem::path& file)
 
 bool TMainForm::SaveAnimationAsBitmaps(const std::string& name)
 {
-    Image bitmap(m_project.AnimationWidth, m_project.AnimationHeight);
-    const int last = FrameCount() - 1;
-    const std::size_t digits = std::to_string(std::max(last, 0)).size();
-    m_links.Progress.show();
-    for (int n = 0; n <= last; ++n) {
-        Canvas canvas(bitmap);
-        DrawFrameScaled(canvas, m_project, m_project.Frames[static_cast<std::size_t>(n)], 1.0f);
-        std::string number = std::to_string(n);
-        number.insert(0, digits - number.size(), '0');
-        try {
-            WriteFileBytes(name + number + ".bmp", bitmap.saveBmp());
-        } catch (const TarnockFileError& e) {
-            m_links.Progress.hide();
-            ShowError(e.what());
-            return false;
-        }
-        m_links.Progress.setPosition(n * 100 / (last + 1));
+    try {
+        WriteBitmapSeries(*this, name, m_links.Progress);
+    } catch (const TarnockFileError& e) {
+        ShowError(e.what());
+        return false;
     }
-    m_links.Progress.hide();
     return true;
+}
+
+void TMainForm::DrawExportFrame(Canvas& canvas, int index) const
+{
+    DrawFrameScaled(canvas, m_project, m_project.Frames.at(static_cast<std::size_t>(index)), 1.0f);
 }
 
 void TMainForm::LoadBackground1Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnimationExport.h"
 #include "AnimationSizeHost.h"
 #include "ExportProgress.h"
 #include "TarnockProject.h"
@@ -17,7 +18,7 @@
 // the mouse, playback, and the project, background, figure-type and option
 // commands. The window in tarnock/gui forwards every event to the handler of
 // the same name and then shows what the state says.
-class TMainForm : public AnimationSizeHost {
+class TMainForm : public AnimationSizeHost, public GifExportHost {
 public:
     // Where thumbnails, frames and the bevel lie inside the timeline.
     struct Rect {
@@ -197,8 +198,10 @@ public:
     int PlaybackFrame() const { return m_playbackFrame; }
     int TimerInterval() const { return m_timerInterval; }
     bool Repeat() const { return m_repeat; }
-    const std::string& GifFileName() const { return m_gifFileName; }
-    void ClearGifFileName() { m_gifFileName.clear(); }
+    const std::string& GifFileName() const override { return m_gifFileName; }
+    void ClearGifFileName() override { m_gifFileName.clear(); }
+    const ExportProgress& ExportProgressForm() const override { return m_links.Progress; }
+    void DrawExportFrame(platform::ui::Canvas& canvas, int index) const override;
 
 private:
     void StopPlayback();

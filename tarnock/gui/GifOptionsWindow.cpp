@@ -2,7 +2,7 @@
 
 using namespace platform::ui;
 
-GifOptionsWindow::GifOptionsWindow(TMainForm& main)
+GifOptionsWindow::GifOptionsWindow(GifExportHost& main)
     : m_controller(main),
       m_form(TGifOptionsForm::Caption, Form::Border::ToolWindow),
       m_delayLabel(m_form, "Frame Delay (1/100th second)"),

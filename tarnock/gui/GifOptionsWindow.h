@@ -11,7 +11,7 @@
 // the program runs.
 class GifOptionsWindow {
 public:
-    explicit GifOptionsWindow(TMainForm& main);
+    explicit GifOptionsWindow(GifExportHost& main);
 
     platform::ui::Form& form() { return m_form; }
     TGifOptionsForm& controller() { return m_controller; }

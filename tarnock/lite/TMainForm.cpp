@@ -362,14 +362,45 @@ void TMainForm::SaveAnimation1Click()
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
         return;
+    const std::string base = ::TMainForm::RemoveExtention(choice->file.string());
     switch (choice->filterIndex) {
     case 1:
         SaveProject(choice->file);
         break;
-    default:
-        ShowError(ExportMissing);
+    case 2: {
+        // The GIF goes to base + ".gif", whatever the dialog added: ask
+        // about that file.
+        const std::filesystem::path gif = base + ".gif";
+        std::error_code error;
+        if (std::filesystem::exists(gif, error) && !AskYes(::TMainForm::AskReplaceFile(gif)))
+            return;
+        m_gifFileName = base;
+        if (m_links.ShowGifOptions)
+            m_links.ShowGifOptions(base);
         break;
     }
+    case 3:
+        SaveAnimationAsBitmaps(base);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::DrawExportFrame(Canvas& canvas, int index) const
+{
+    DrawFramePicture(canvas, m_project, m_project.Frames.at(static_cast<std::size_t>(index)));
+}
+
+bool TMainForm::SaveAnimationAsBitmaps(const std::string& name)
+{
+    try {
+        WriteBitmapSeries(*this, name, m_links.Progress);
+    } catch (const TarnockFileError& e) {
+        ShowError(e.what());
+        return false;
+    }
+    return true;
 }
 
 void TMainForm::LoadBackground1Click()

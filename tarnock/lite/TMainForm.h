@@ -3,6 +3,7 @@
 #include "LiteProject.h"
 #include "TStickman.h"
 
+#include "tarnock/AnimationExport.h"
 #include "tarnock/AnimationSizeHost.h"
 #include "tarnock/ExportProgress.h"
 #include "platform/ui/Image.h"
@@ -23,7 +24,7 @@ inline constexpr const char* NoFramesToPreview = "There are no frames to preview
 // stored frames with their thumbnails, and the project, background and
 // option commands. The view in tarnock/lite/gui forwards every event to the
 // handler of the same name and then shows what the state says.
-class TMainForm : public AnimationSizeHost {
+class TMainForm : public AnimationSizeHost, public GifExportHost {
 public:
     // Windows and parts of the program that are not this window; each is
     // optional.
@@ -42,7 +43,6 @@ public:
     static constexpr const char* SaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
     static constexpr const char* OpenFilter = "Tarnock File (*.tnk)|*.tnk";
     static constexpr const char* PictureFilter = "Bitmaps (*.bmp)|*.bmp";
-    static constexpr const char* ExportMissing = "This build of Tarnock cannot export GIF files or bitmaps yet";
     static constexpr int TimelineHeight = 81;
     static constexpr int ThumbnailGap = 3;
 
@@ -88,7 +88,8 @@ public:
     // ---- menus. None of them asks about unsaved work.
     void Open1Click();
     // With no stored frame does nothing; otherwise the save dialog: the
-    // project file, a GIF or numbered bitmaps by the chosen filter.
+    // project file as named, a GIF named after it with ".gif" (asking before
+    // replacing one), or numbered bitmaps, by the chosen filter.
     void SaveAnimation1Click();
     // The chosen BMP becomes the background and gives the animation its size.
     void LoadBackground1Click();
@@ -128,7 +129,15 @@ public:
     Rect BevelRect() const;
     // Asks the window to scroll the timeline to its end; cleared when read.
     bool TakeScrollTimelineToEnd();
-    const std::string& GifFileName() const { return m_gifFileName; }
+
+    // ---- the exports
+    const std::string& GifFileName() const override { return m_gifFileName; }
+    void ClearGifFileName() override { m_gifFileName.clear(); }
+    const ExportProgress& ExportProgressForm() const override { return m_links.Progress; }
+    void DrawExportFrame(platform::ui::Canvas& canvas, int index) const override;
+    // Writes every stored frame as numbered bitmaps `name`0.bmp, ...; false
+    // (with the error shown) when a file cannot be written.
+    bool SaveAnimationAsBitmaps(const std::string& name);
 
     // What shows through behind the current frame: the plain background when
     // `GhostPlain`, else `GhostFrame` in silver.
