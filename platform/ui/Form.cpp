@@ -27,6 +27,7 @@ public:
     std::function<bool()> closeHandler;
     std::function<void(int, int)> resizeHandler;
     std::function<void()> activateHandler;
+    std::function<void()> deactivateHandler;
     QEventLoop* modalLoop = nullptr;
     int modalResult = 0;
 
@@ -57,6 +58,8 @@ protected:
     {
         if (event->type() == QEvent::WindowActivate && activateHandler)
             activateHandler();
+        if (event->type() == QEvent::WindowDeactivate && deactivateHandler)
+            deactivateHandler();
         return QMainWindow::event(event);
     }
 };
@@ -274,6 +277,11 @@ void Form::onResize(std::function<void(int, int)> handler)
 void Form::onActivate(std::function<void()> handler)
 {
     formImpl().window()->activateHandler = std::move(handler);
+}
+
+void Form::onDeactivate(std::function<void()> handler)
+{
+    formImpl().window()->deactivateHandler = std::move(handler);
 }
 
 void Form::onWheel(std::function<void(int)> handler)

@@ -53,6 +53,8 @@ public:
     void onClose(std::function<bool()> handler);
     void onResize(std::function<void(int clientWidth, int clientHeight)> handler);
     void onActivate(std::function<void()> handler);
+    // Another window became the active one.
+    void onDeactivate(std::function<void()> handler);
     // The wheel anywhere over the window: positive away from the user. The
     // window takes the turn; its controls do not scroll.
     void onWheel(std::function<void(int delta)> handler);

@@ -90,4 +90,13 @@ void pressKeys(Widget& widget, const std::string& keys)
     QApplication::sendEvent(w, &event);
 }
 
+void switchAway(Widget& widget)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    QEvent event(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w->window(), &event);
+}
+
 } // namespace platform::ui

@@ -20,6 +20,8 @@ void hoverMouse(Widget& widget, int x, int y);
 // A right click that opens the control's context menu.
 void contextClick(Widget& widget, int x, int y);
 void turnWheel(Widget& widget, int delta);
+// Another window takes the focus from the window of `widget`.
+void switchAway(Widget& widget);
 // A key combination such as "Alt+K" pressed while `widget` has the focus.
 void pressKeys(Widget& widget, const std::string& keys);
 

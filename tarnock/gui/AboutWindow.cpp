@@ -27,12 +27,12 @@ Image Picture()
 
 } // namespace
 
-AboutWindow::AboutWindow()
+AboutWindow::AboutWindow(const std::string& version, const std::string& date)
     : m_form("About", Form::Border::Dialog),
       m_picture(m_form),
-      m_version(m_form, "Version 2.2.5"),
+      m_version(m_form, version),
       m_createdBy(m_form, "Created by"),
-      m_date(m_form, "20 / 7 / 2004"),
+      m_date(m_form, date),
       m_link(m_form, WebPage),
       m_ok(m_form, "OK")
 {

@@ -5,14 +5,19 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Widget.h"
 
-// The About box, shown modally.
+#include <string>
+
+// The About box, shown modally; the older build shows its own version and
+// date.
 class AboutWindow {
 public:
     static constexpr const char* WebPage = "https://tarnock.example.org/";
 
-    AboutWindow();
+    explicit AboutWindow(const std::string& version = "Version 2.2.5", const std::string& date = "20 / 7 / 2004");
     platform::ui::Form& form() { return m_form; }
     platform::ui::Label& link() { return m_link; }
+    platform::ui::Label& version() { return m_version; }
+    platform::ui::Label& date() { return m_date; }
     void showModal();
 
 private:

@@ -69,6 +69,18 @@ TEST_F(FormTest, ActivationReachesTheHandler)
     EXPECT_GE(activations, 1);
 }
 
+TEST_F(FormTest, DeactivationReachesItsHandler)
+{
+    Form form("Active");
+    int deactivations = 0;
+    form.onDeactivate([&] { ++deactivations; });
+    form.show();
+    Button button(form, "OK");
+    EXPECT_EQ(deactivations, 0);
+    switchAway(button);
+    EXPECT_EQ(deactivations, 1);
+}
+
 TEST_F(FormTest, ModalRunEndsWithTheResultAndTimersTick)
 {
     Form form("Modal", Form::Border::Dialog);

@@ -1,0 +1,274 @@
+#include "tarnock/lite/gui/LiteMainWindow.h"
+#include "tarnock/lite/gui/PreviewWindow.h"
+
+#include "tarnock/gui/AboutWindow.h"
+#include "tarnock/gui/GifOptionsWindow.h"
+#include "tarnock/gui/OptionsWindow.h"
+#include "tarnock/gui/ProgressWindow.h"
+#include "tarnock/tests/MainFormSupport.h"
+
+#include "platform/ui/PngFile.h"
+#include "platform/ui/Simulate.h"
+#include "platform/ui/SpinEdit.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace platform::ui;
+using tarnocklite::LiteMainWindow;
+using tarnocklite::PreviewWindow;
+using tarnocklite::TPoint;
+
+class LiteMainWindowTest : public UiTest {
+protected:
+    TempDir folder;
+    tarnocklite::TMainForm controller{folder.path()};
+
+    // Drags the selected stickman's body middle by (dx, dy) in the window.
+    void DragBody(LiteMainWindow& window, int slot, int dx, int dy)
+    {
+        const TPoint m = controller.Current().Stickmen[slot].BodyMiddle();
+        pressMouse(window.editImage(), m.x, m.y);
+        moveMouse(window.editImage(), m.x + dx, m.y + dy);
+        releaseMouse(window.editImage(), m.x + dx, m.y + dy);
+    }
+};
+
+std::vector<std::string> Captions(const Menu& menu)
+{
+    std::vector<std::string> captions;
+    for (const Menu::Entry& e : menu.entries())
+        captions.push_back(e.separator ? "-" : e.caption);
+    return captions;
+}
+
+void SavePng(const Image& shot, const std::string& name)
+{
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    savePngFile(shot, folder / name);
+    EXPECT_GT(std::filesystem::file_size(folder / name), 1000u);
+}
+
+TEST_F(LiteMainWindowTest, MenusControlsAndCaptions)
+{
+    ScriptedDialogs dialogs;
+    LiteMainWindow window(controller);
+    window.start();
+    Form& form = window.form();
+    EXPECT_EQ(form.caption(), "Tarnock");
+    EXPECT_EQ(form.clientWidth(), LiteMainWindow::ClientWidth);
+    Menu& bar = form.menuBar();
+    EXPECT_EQ(Captions(bar), (std::vector<std::string>{"File", "Options", "Help"}));
+    EXPECT_EQ(bar.entries()[1].submenu, nullptr);
+    EXPECT_EQ(Captions(*bar.submenu("File")),
+              (std::vector<std::string>{"New", "Open Animation", "Save Animation", "-", "Load Background",
+                                        "Load prop", "-", "Exit"}));
+    EXPECT_EQ(Captions(*bar.submenu("Help")), std::vector<std::string>{"About"});
+    EXPECT_TRUE(form.shortcuts().empty());
+    EXPECT_EQ(Captions(window.frameMenu()), (std::vector<std::string>{"Insert", "Delete"}));
+    EXPECT_EQ(window.sizeBar().hint(), "Size");
+    EXPECT_EQ(window.sizeBar().minimum(), 0);
+    EXPECT_EQ(window.sizeBar().maximum(), 100);
+    EXPECT_EQ(window.sizeBar().position(), 50);
+    EXPECT_EQ(window.editImage().width(), 506);
+    EXPECT_EQ(window.editImage().height(), 362);
+    EXPECT_TRUE(window.editImage().image().samePixels(controller.EditImage()));
+
+    // "Load prop" does nothing; Save with no frame neither.
+    bar.submenu("File")->item("Load prop")->trigger();
+    bar.submenu("File")->item("Save Animation")->trigger();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.fileRequests.empty());
+
+    // The About box of this build.
+    EXPECT_EQ(window.about().version().text(), "Version 1.3");
+    EXPECT_EQ(window.about().date().text(), "29 / 1 / 2004");
+
+    // Exit asks nothing.
+    bar.submenu("File")->item("Exit")->trigger();
+    EXPECT_FALSE(form.visible());
+}
+
+TEST_F(LiteMainWindowTest, PosingResizingAndTheFrameList)
+{
+    ScriptedDialogs dialogs;
+    LiteMainWindow window(controller);
+    window.start();
+    EXPECT_TRUE(window.form().menuBar().submenu("File")->item("Load Background")->enabled());
+    DragBody(window, 0, -50, 10);
+    EXPECT_EQ(controller.Current().Stickmen[0].Starts[tarnocklite::BodySegment], (TPoint{203, 191}));
+    EXPECT_TRUE(window.editImage().image().samePixels(controller.EditImage()));
+
+    window.sizeBar().moveTo(80);
+    EXPECT_EQ(controller.Current().Stickmen[0].Size, 80);
+    window.button("Add Figure").click();
+    EXPECT_EQ(window.sizeBar().position(), 50); // the new stickman's size
+    turnWheel(window.editImage(), 120);         // up: the next, wrapping to the first
+    EXPECT_EQ(controller.Selected(), 0);
+    EXPECT_EQ(window.sizeBar().position(), 80);
+
+    window.button("Next Frame").click();
+    window.button("Next Frame").click();
+    EXPECT_FALSE(window.form().menuBar().submenu("File")->item("Load Background")->enabled());
+    ASSERT_EQ(window.thumbnails().size(), 2u);
+    EXPECT_EQ(window.thumbnails()[1]->hint(), "Frame2");
+    EXPECT_TRUE(window.thumbnails()[0]->image().samePixels(controller.FrameImages()[0]));
+    EXPECT_EQ(window.thumbnails()[1]->left(), controller.ThumbnailRect(1).left);
+    EXPECT_FALSE(window.bevel().visible());
+
+    clickMouse(*window.thumbnails()[1], 5, 5);
+    EXPECT_EQ(controller.EditedFrame(), 1);
+    EXPECT_TRUE(window.bevel().visible());
+
+    contextClick(*window.thumbnails()[0], 5, 5);
+    window.frameMenu().item("Insert")->trigger();
+    EXPECT_EQ(controller.FrameCount(), 3);
+    ASSERT_EQ(window.thumbnails().size(), 3u);
+    EXPECT_EQ(controller.EditedFrame(), 0);
+
+    contextClick(*window.thumbnails()[2], 5, 5);
+    window.frameMenu().item("Delete")->trigger();
+    EXPECT_EQ(window.thumbnails().size(), 2u);
+
+    window.button("Delete").click();
+    window.button("Delete").click();
+    EXPECT_FALSE(window.button("Delete").enabled());
+    EXPECT_FALSE(window.button("Center").enabled());
+    EXPECT_FALSE(window.sizeBar().enabled());
+
+    window.form().menuBar().submenu("File")->item("New")->trigger();
+    EXPECT_TRUE(window.thumbnails().empty());
+    EXPECT_TRUE(window.button("Delete").enabled());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(LiteMainWindowTest, OptionsBoxesFollowTheFrameList)
+{
+    LiteMainWindow window(controller);
+    window.start();
+    window.form().menuBar().item("Options")->trigger();
+    OptionsWindow& options = window.options();
+    EXPECT_TRUE(options.form().visible());
+    EXPECT_EQ(options.widthEdit().value(), 506);
+    EXPECT_EQ(options.heightEdit().value(), 362);
+    EXPECT_TRUE(options.widthEdit().enabled());
+    options.widthEdit().typeText("400");
+    options.heightEdit().typeText("300");
+    options.okButton().click();
+    EXPECT_FALSE(options.form().visible());
+    EXPECT_EQ(controller.AnimationWidth(), 400);
+    EXPECT_EQ(window.editImage().width(), 400);
+    EXPECT_EQ(window.drawingArea().contentHeight(), 300);
+
+    window.button("Next Frame").click();
+    EXPECT_FALSE(options.widthEdit().enabled());
+    EXPECT_FALSE(options.heightEdit().enabled());
+}
+
+TEST_F(LiteMainWindowTest, GifExportThroughTheOptionsAndProgressWindows)
+{
+    LiteMainWindow window(controller);
+    window.start();
+    window.button("Next Frame").click();
+    DragBody(window, 0, 30, 0);
+    window.button("Next Frame").click();
+    ScriptedDialogs dialogs;
+    bool progressShown = false;
+    const auto show = controller.links().Progress.Show;
+    controller.links().Progress.Show = [&] {
+        show();
+        progressShown = window.progress().form().visible();
+    };
+    controller.links().ShowGifOptions = [&](const std::string&) {
+        window.gifOptions().shrinkEdit().typeText("2");
+        window.gifOptions().okButton().click();
+    };
+    dialogs.files.push_back(FileChoice{folder / "walk.tnk", 2});
+    window.form().menuBar().submenu("File")->item("Save Animation")->trigger();
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(window.progress().form().visible());
+    EXPECT_GT(std::filesystem::file_size(folder / "walk.gif"), 100u);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(LiteMainWindowTest, PreviewPlaysWhileActive)
+{
+    ScriptedDialogs dialogs;
+    LiteMainWindow window(controller);
+    window.start();
+    window.button("Preview").click();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{tarnocklite::NoFramesToPreview});
+    PreviewWindow& preview = window.preview();
+    EXPECT_FALSE(preview.form().visible());
+
+    window.button("Next Frame").click();
+    DragBody(window, 0, 40, 0);
+    window.button("Next Frame").click();
+    window.button("Preview").click();
+    EXPECT_TRUE(preview.form().visible());
+    EXPECT_EQ(preview.form().caption(), "Preview");
+    EXPECT_EQ(preview.form().clientWidth(), 506 + 32);
+    EXPECT_EQ(preview.form().clientHeight(), 362 + 27);
+    EXPECT_EQ(preview.speedBar().minimum(), 10);
+    EXPECT_EQ(preview.speedBar().maximum(), 300);
+    EXPECT_EQ(preview.speedBar().position(), 100);
+    EXPECT_EQ(preview.speedBar().height(), 362);
+    EXPECT_TRUE(preview.image().visible());
+    EXPECT_TRUE(preview.timer().enabled());
+    EXPECT_EQ(preview.timer().interval(), 50);
+
+    preview.speedBar().moveTo(200);
+    EXPECT_EQ(preview.timer().interval(), 200);
+    EXPECT_EQ(preview.controller().FrameIndex(), 0);
+    preview.controller().Timer1Timer();
+    preview.refresh();
+    preview.controller().Timer1Timer();
+    preview.refresh();
+    EXPECT_TRUE(preview.image().image().samePixels(preview.controller().Picture()));
+    EXPECT_EQ(preview.controller().FrameIndex(), 0); // after the last frame, the first again
+
+    switchAway(preview.form());
+    EXPECT_FALSE(preview.timer().enabled());
+    preview.form().activate();
+    EXPECT_TRUE(preview.timer().enabled());
+    preview.form().close();
+    EXPECT_FALSE(preview.timer().enabled());
+}
+
+// Pictures of the main and preview windows for a person to look at.
+TEST_F(LiteMainWindowTest, RendersTheMainAndPreviewWindowsToPngs)
+{
+    LiteMainWindow window(controller);
+    window.start();
+    window.button("Add Figure").click();
+    DragBody(window, 1, -120, 30);
+    for (int i = 0; i < 4; ++i) {
+        const TPoint hand = controller.Current().Stickmen[0].Ends[1];
+        pressMouse(window.editImage(), hand.x, hand.y);
+        moveMouse(window.editImage(), hand.x + 10, hand.y - 15);
+        releaseMouse(window.editImage(), 0, 0);
+        window.button("Next Frame").click();
+    }
+    app().processEvents();
+    const Image shot = window.form().render();
+    ASSERT_GE(shot.width(), LiteMainWindow::ClientWidth);
+    ASSERT_GE(shot.height(), LiteMainWindow::ClientHeight);
+    SavePng(shot, "tarnocklite-main.png");
+
+    window.button("Preview").click();
+    window.preview().controller().Timer1Timer();
+    window.preview().refresh();
+    app().processEvents();
+    const Image preview = window.preview().form().render();
+    ASSERT_GE(preview.width(), 506 + 32);
+    SavePng(preview, "tarnocklite-preview.png");
+}
+
+} // namespace
