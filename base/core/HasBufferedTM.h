@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/expr/Matrix4.h"
+
+// An object whose transform the frame buffer records frame by frame.
+class HasBufferedTM {
+public:
+    virtual ~HasBufferedTM();
+
+    // Writes the object's current transform into the matrix; the default
+    // leaves it as it is.
+    virtual void fillTM(QX::Matrix4& matrix);
+    // The transform the buffer records and applies back; the default is a
+    // shared identity.
+    virtual QX::Matrix4& getTMToBuffer();
+    // The transform read on the live frame; the default is a second shared
+    // identity.
+    virtual const QX::Matrix4& getTMToBufferConst();
+    virtual const QX::Matrix4& getWorldTMToBuffer();
+};

@@ -1,0 +1,332 @@
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
+#include "base/expr/ValuePtrType.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QX::Matrix4 translation(float x, float y, float z)
+{
+    QX::Matrix4 m;
+    m(3, 0) = x;
+    m(3, 1) = y;
+    m(3, 2) = z;
+    return m;
+}
+
+// A live object whose transform the tests move between recordings.
+class Body : public HasBufferedTM {
+public:
+    void fillTM(QX::Matrix4& matrix) override { matrix = live; }
+    QX::Matrix4& getTMToBuffer() override { return live; }
+    const QX::Matrix4& getTMToBufferConst() override { return live; }
+    QX::Matrix4 live;
+};
+
+class Gauge : public HasBufferedVector, public HasBufferedBool, public HasBufferedUnsignedInt,
+              public HasBufferedValuePtr {
+public:
+    void fillBufferedValue(QX::Vector3& out) override { out = vector; }
+    void applyBufferedValue(const QX::Vector3& value) override { vector = value; }
+    void fillBufferedValue(bool& out) override { out = flag; }
+    void applyBufferedValue(const bool& value) override { flag = value; }
+    void fillBufferedValue(std::uint32_t& out) override { out = count; }
+    void applyBufferedValue(const std::uint32_t& value) override { count = value; }
+    void fillBufferedValue(ExprParser::ValuePtr& out) override { out.setInt(handle); }
+    void applyBufferedValue(const ExprParser::ValuePtr& value) override { handle = value.getType()->getInt(value); }
+
+    QX::Vector3 vector{0.0f, 0.0f, 0.0f};
+    bool flag = false;
+    std::uint32_t count = 0;
+    int handle = 0;
+};
+
+class Recorder : public FrameBufferTickEventListener, public FrameBufferPlaybackEventListener {
+public:
+    void onFrameBufferTick(FrameBufferIterator* iterator) override { ticks.push_back(iterator->getFrameNumber()); }
+    void onFrameBufferMoved(FrameBufferIterator* iterator) override { moves.push_back(iterator->getFrameNumber()); }
+    std::vector<int> ticks;
+    std::vector<int> moves;
+};
+
+class FrameBufferTest : public ::testing::Test {
+protected:
+    // Records frames 1..count with the body translated to x = frame number.
+    void recordFrames(int count)
+    {
+        FrameBufferIterator& record = buffer.getRecordIterator();
+        for (int i = 1; i <= count; ++i) {
+            body.live = translation(static_cast<float>(i), 0.0f, 0.0f);
+            record.recordFrame();
+        }
+    }
+
+    FrameBuffer buffer;
+    Body body;
+};
+
+TEST_F(FrameBufferTest, NewBufferHoldsTheLiveFrameOnly)
+{
+    EXPECT_EQ(buffer.getNumFrames(), 1);
+    FrameBufferIterator it(&buffer);
+    EXPECT_TRUE(it.isAtFirstFrame());
+    EXPECT_TRUE(it.isAtLastFrame());
+    EXPECT_TRUE(it.isChanged());
+    EXPECT_EQ(it.getFrameNumber(), 0);
+    EXPECT_FALSE(it.goOneStepForwardUnbounded());
+}
+
+TEST_F(FrameBufferTest, RecordingAppendsNumberedFramesAndTellsTickListeners)
+{
+    const int index = buffer.registerBufferedTM(&body);
+    Recorder recorder;
+    buffer.getRecordIterator().addTickListener(&recorder);
+    recordFrames(3);
+    EXPECT_EQ(buffer.getNumFrames(), 4);
+    EXPECT_EQ(recorder.ticks, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(recorder.moves.empty());
+
+    FrameBufferIterator it(&buffer);
+    EXPECT_EQ(it.getFrameNumber(), 3);
+    EXPECT_EQ(it.getBufferedTM(index)(3, 0), 3.0f);
+    it.goToFrame(2);
+    EXPECT_EQ(it.getBufferedTM(index)(3, 0), 2.0f);
+    // The live frame reports what the object holds now, not a stored copy.
+    body.live = translation(9.0f, 0.0f, 0.0f);
+    it.goToStart();
+    EXPECT_EQ(it.getBufferedTM(index)(3, 0), 9.0f);
+}
+
+TEST_F(FrameBufferTest, RecordingFromTheMiddleOverwritesTheFollowingFrames)
+{
+    const int index = buffer.registerBufferedTM(&body);
+    recordFrames(4);
+    FrameBufferIterator& record = buffer.getRecordIterator();
+    record.goToFrame(1);
+    body.live = translation(20.0f, 0.0f, 0.0f);
+    record.recordFrame();
+    EXPECT_EQ(record.getFrameNumber(), 2);
+    EXPECT_EQ(buffer.getNumFrames(), 5);
+    EXPECT_EQ(record.getBufferedTM(index)(3, 0), 20.0f);
+    record.goOneStepForwardUnbounded();
+    EXPECT_EQ(record.getBufferedTM(index)(3, 0), 3.0f);
+}
+
+TEST_F(FrameBufferTest, RegisteringLateFillsTheLiveEntryAndGivesOtherFramesTheIdentity)
+{
+    recordFrames(2);
+    body.live = translation(5.0f, 6.0f, 7.0f);
+    const int index = buffer.registerBufferedTM(&body);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(buffer.getFrames().front().transforms[0].matrix, body.live);
+    FrameBufferIterator it(&buffer);
+    it.goToFrame(2);
+    EXPECT_EQ(it.getBufferedTM(index), QX::Matrix4::identity());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&buffer.getFrames().back().transforms[0]) % 16, 0u);
+}
+
+TEST_F(FrameBufferTest, UnregisteredObjectsKeepTheirIndexAndAreSkipped)
+{
+    Body other;
+    const int first = buffer.registerBufferedTM(&body);
+    buffer.unregisterBufferedTM(first);
+    buffer.unregisterBufferedTM(7);
+    buffer.unregisterBufferedTM(-1);
+    EXPECT_EQ(buffer.getBufferedTMObject(first), nullptr);
+    EXPECT_EQ(buffer.registerBufferedTM(&other), 1);
+    recordFrames(1);
+    FrameBufferIterator it(&buffer);
+    EXPECT_EQ(it.getBufferedTM(first), QX::Matrix4::identity());
+    it.goToStart();
+    EXPECT_EQ(it.getBufferedTM(first), QX::Matrix4::identity());
+    EXPECT_EQ(it.getBufferedTM(42), QX::Matrix4::identity());
+}
+
+TEST_F(FrameBufferTest, ApplyingAFrameHandsItsValuesBack)
+{
+    buffer.registerBufferedTM(&body);
+    Gauge gauge;
+    buffer.registerBufferedVector(&gauge);
+    buffer.registerBufferedBool(&gauge);
+    buffer.registerBufferedUnsignedInt(&gauge);
+    buffer.registerBufferedValuePtr(&gauge);
+    gauge.vector = QX::Vector3(1.0f, 2.0f, 3.0f);
+    gauge.flag = true;
+    gauge.count = 77;
+    gauge.handle = 5;
+    recordFrames(1);
+    gauge.vector = QX::Vector3(0.0f, 0.0f, 0.0f);
+    gauge.flag = false;
+    gauge.count = 0;
+    gauge.handle = 0;
+    body.live = QX::Matrix4();
+
+    FrameBufferIterator it(&buffer);
+    EXPECT_EQ(it.getBufferedVector3(0), QX::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(it.getBufferedByte(0));
+    EXPECT_EQ(it.getBufferedValue(0), 77u);
+    EXPECT_EQ(it.getBufferedPair(0).getType()->getInt(it.getBufferedPair(0)), 5);
+    Recorder recorder;
+    it.addTickListener(&recorder);
+    it.applyFrame();
+    EXPECT_EQ(recorder.ticks, std::vector<int>{1});
+    EXPECT_EQ(body.live(3, 0), 1.0f);
+    EXPECT_EQ(gauge.vector, QX::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(gauge.flag);
+    EXPECT_EQ(gauge.count, 77u);
+    EXPECT_EQ(gauge.handle, 5);
+
+    // The live frame has nothing to hand back.
+    body.live = translation(4.0f, 0.0f, 0.0f);
+    it.goToStart();
+    it.applyFrame();
+    EXPECT_EQ(body.live(3, 0), 4.0f);
+    gauge.flag = false;
+    EXPECT_FALSE(it.getBufferedByte(0)) << "the live frame asks the object";
+}
+
+TEST_F(FrameBufferTest, StepsAndJumpsFollowTheFrameNumbers)
+{
+    recordFrames(5);
+    FrameBufferIterator it(&buffer);
+    Recorder recorder;
+    it.addPlaybackListener(&recorder);
+    it.addPlaybackListener(&recorder);
+
+    struct Step {
+        const char* move;
+        int target;
+        bool result;
+        int frame;
+        bool fires;
+    };
+    const Step steps[] = {
+        {"goToFrame", 99, true, 5, true},    {"forward", 0, false, 5, false}, {"goToFrame", -3, true, 0, true},
+        {"forward", 0, true, 1, true},       {"back", 0, false, 1, false},    {"goToFrame", 3, true, 3, true},
+        {"back", 0, true, 2, true},          {"goToFrame", 2, true, 2, true}, {"startAndStep", 0, true, 1, true},
+        {"last", 0, true, 5, true},          {"start", 0, true, 0, true},     {"back", 0, false, 0, false},
+    };
+    for (const Step& step : steps) {
+        const std::string move = step.move;
+        SCOPED_TRACE(move + " " + std::to_string(step.target));
+        recorder.moves.clear();
+        it.setChanged(false);
+        bool result = true;
+        if (move == "goToFrame")
+            it.goToFrame(step.target);
+        else if (move == "forward")
+            result = it.goOneStepForwardUnbounded();
+        else if (move == "back")
+            result = it.goOneStepBack();
+        else if (move == "startAndStep")
+            result = it.goToStartAndStep();
+        else if (move == "last")
+            it.goToLastFrame();
+        else
+            it.goToStart();
+        EXPECT_EQ(result, step.result);
+        EXPECT_EQ(it.getFrameNumber(), step.frame);
+        EXPECT_EQ(it.isChanged(), step.fires);
+        EXPECT_EQ(recorder.moves.empty(), !step.fires);
+    }
+    // goToStartAndStep fires twice, once per move; a listener added twice
+    // hears each move once.
+    recorder.moves.clear();
+    it.goToStartAndStep();
+    EXPECT_EQ(recorder.moves, (std::vector<int>{0, 1}));
+    it.removePlaybackListener(&recorder);
+    it.goToStart();
+    EXPECT_EQ(recorder.moves.size(), 2u);
+}
+
+TEST_F(FrameBufferTest, PlaybackRangeStepsWrapOnlyWhenLooping)
+{
+    recordFrames(6);
+    buffer.setPlaybackRange(2, 4);
+    FrameBufferIterator it(&buffer);
+    it.goToPlaybackEnd();
+    EXPECT_EQ(it.getFrameNumber(), 4);
+    EXPECT_TRUE(it.stepForwardInRange());
+    EXPECT_EQ(it.getFrameNumber(), 2);
+    EXPECT_TRUE(it.stepBackInRange());
+    EXPECT_EQ(it.getFrameNumber(), 4);
+    EXPECT_TRUE(it.stepBackInRange());
+    EXPECT_EQ(it.getFrameNumber(), 3);
+
+    buffer.setLoopingEnabled(false);
+    it.goToPlaybackEnd();
+    EXPECT_FALSE(it.stepForwardInRange());
+    EXPECT_EQ(it.getFrameNumber(), 4);
+    it.goToPlaybackStart();
+    EXPECT_EQ(it.getFrameNumber(), 2);
+    EXPECT_FALSE(it.stepBackInRange());
+    EXPECT_EQ(it.getFrameNumber(), 2);
+    EXPECT_TRUE(it.stepForwardInRange());
+    EXPECT_EQ(it.getFrameNumber(), 3);
+}
+
+TEST_F(FrameBufferTest, ConstructionCopyAndAssignment)
+{
+    recordFrames(4);
+    FrameBufferIterator at3(&buffer);
+    at3.goToFrame(3);
+    FrameBufferIterator started(&buffer, &at3);
+    EXPECT_EQ(started.getFrameNumber(), 3);
+    EXPECT_TRUE(started.isChanged());
+
+    Recorder recorder;
+    FrameBufferIterator target(&buffer);
+    target.goToStart();
+    target.addPlaybackListener(&recorder);
+    target.setChanged(false);
+    target = at3;
+    EXPECT_EQ(target.getFrameNumber(), 3);
+    EXPECT_TRUE(target.isChanged());
+    EXPECT_TRUE(recorder.moves.empty());
+    target.goToFrame(1);
+    EXPECT_EQ(recorder.moves, std::vector<int>{1});
+
+    FrameBufferIterator copy(target);
+    copy.goToFrame(2);
+    EXPECT_EQ(recorder.moves, std::vector<int>{1}) << "a copy starts without listeners";
+
+    target.resetToStart();
+    EXPECT_TRUE(target.isAtFirstFrame());
+    target.goToFrame(2);
+    EXPECT_EQ(recorder.moves, std::vector<int>{1}) << "resetToStart drops the listeners";
+}
+
+TEST_F(FrameBufferTest, FrameRateFallsBackToOne)
+{
+    FrameBufferIterator it(&buffer);
+    for (float bad : {0.0f, -5.0f}) {
+        it.setFrameRate(bad);
+        EXPECT_EQ(it.getFrameRate(), 1.0f);
+    }
+    it.setFrameRate(25.0f);
+    EXPECT_EQ(buffer.getFrameRate(), 25.0f);
+    EXPECT_FLOAT_EQ(it.getFramePeriod(), 0.04f);
+}
+
+TEST_F(FrameBufferTest, ClearStartsAgainFromTheLiveFrame)
+{
+    buffer.registerBufferedTM(&body);
+    recordFrames(3);
+    buffer.setPlaybackRange(2, 3);
+    buffer.setLoopingEnabled(false);
+    buffer.clear();
+    EXPECT_EQ(buffer.getNumFrames(), 1);
+    EXPECT_EQ(buffer.getBufferedTMObject(0), nullptr);
+    EXPECT_TRUE(buffer.getRecordIterator().isAtFirstFrame());
+    EXPECT_TRUE(buffer.isLoopingEnabled());
+    EXPECT_EQ(buffer.getPlaybackStart(), 1);
+    EXPECT_EQ(buffer.getPlaybackEnd(), 1);
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+#include "scene/nodes/NodeRegistration.h"
+
+#include "scene/nodes/ObjectNode.h"
+
+void registerNodeClasses()
+{
+    ObjectNode::registerBindings();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "scene/nodes/RenderObject.h"
+#include "scene/nodes/Updateable.h"
+
+#include <memory>
+#include <vector>
+
+class ObjectNode;
+
+// A scene object that owns the render object the renderer made for it.
+class RenderObjectOwner : public Updateable {
+public:
+    RenderObjectOwner() = default;
+    // A copy has no render object of its own until the renderer makes one.
+    RenderObjectOwner(const RenderObjectOwner&) {}
+    RenderObjectOwner& operator=(const RenderObjectOwner&) { return *this; }
+    ~RenderObjectOwner() override;
+
+    virtual void setVisibility(bool visible) = 0;
+    // Forwarded to the render object when there is one.
+    virtual void setDrawMode(int mode);
+    virtual int getRenderableType() = 0;
+    // Takes the object and everything below it out of the scene; entries of
+    // the list that refer to them become null.
+    virtual void removeSubtree(std::vector<ObjectNode*>& references) = 0;
+    // Whether a view whose mask is given shows the object.
+    virtual bool isShownFor(int view, unsigned mask) = 0;
+    // A new copy of the object, or null for kinds that are not copied.
+    virtual std::unique_ptr<ObjectNode> clone() = 0;
+
+    RenderObject* getRenderObject() const { return m_renderObject.get(); }
+    void setRenderObject(std::unique_ptr<RenderObject> object) { m_renderObject = std::move(object); }
+    // Sets or clears the draw-mode bits of the mask on the render object.
+    void setDrawModeFlag(unsigned mask, bool on);
+    void markRenderObjectDirty();
+
+private:
+    std::unique_ptr<RenderObject> m_renderObject;
+};

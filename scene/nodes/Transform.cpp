@@ -1,0 +1,178 @@
+#include "scene/nodes/Transform.h"
+
+#include "base/core/Element.h"
+#include "base/core/ExactNumbers.h"
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/XMLNode.h"
+#include "base/expr/CompareHelpers.h"
+#include "base/expr/NearlyEqual.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/RefFrameNames.h"
+
+using AdvXMLParser::Element;
+using AdvXMLParser::XMLNode;
+using QX::Matrix4;
+
+namespace {
+
+const char* const rowNames[] = {"Vi", "Vj", "Vk", "Vp"};
+
+bool isIdentityWithin(const Matrix4& m, double tolerance)
+{
+    const Matrix4& identity = Matrix4::identity();
+    for (int i = 0; i < 16; ++i) {
+        if (!isNearlyEqual(m.m_elements[i], identity.m_elements[i], tolerance))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Transform::Transform(const Transform& other)
+    : ObjectNode(other), m_localTM(other.m_localTM), m_bufferIndex(-1), m_refFrame(other.m_refFrame)
+{
+}
+
+Transform& Transform::operator=(const Transform& other)
+{
+    if (this != &other) {
+        m_refFrame = other.m_refFrame;
+        ObjectNode::operator=(other);
+    }
+    return *this;
+}
+
+void Transform::setRefFrameValue(int frame)
+{
+    m_refFrame = frame;
+}
+
+const Matrix4& Transform::getTMForBuffer(FrameBufferIterator* frameBuffer)
+{
+    return getTMForBufferRef(frameBuffer);
+}
+
+Matrix4& Transform::getTMForBufferRef(FrameBufferIterator* frameBuffer)
+{
+    if (!isBuffered() || !frameBuffer || frameBuffer->isAtFirstFrame())
+        return m_localTM.matrix();
+    return *frameBuffer->getStoredTM(m_bufferIndex);
+}
+
+int& Transform::getRefFrame()
+{
+    return m_refFrame;
+}
+
+bool Transform::isBuffered()
+{
+    return FrameBufferPositions::getCurrent() != nullptr && m_bufferIndex != -1;
+}
+
+const Matrix4& Transform::getCurrentTM()
+{
+    if (isBuffered())
+        return FrameBufferPositions::getCurrent()->getBufferedTM(m_bufferIndex);
+    return m_localTM.matrix();
+}
+
+Matrix4& Transform::getCurrentTMRef()
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    // On the live frame the buffered value is the node's own matrix.
+    if (isBuffered() && !current->isAtFirstFrame())
+        return *current->getStoredTM(m_bufferIndex);
+    return m_localTM.matrix();
+}
+
+Matrix4& Transform::getLocalTMRef()
+{
+    return m_localTM.matrix();
+}
+
+const Matrix4& Transform::getLocalTM()
+{
+    return m_localTM.matrix();
+}
+
+void Transform::convertRefFrame(int frame, const Matrix4& parentBasis, const Matrix4& characterBasis)
+{
+    if (frame == ParentFrameAlias)
+        frame = ParentFrame;
+    if (frame == m_refFrame)
+        return;
+    auto basis = [&](int f) -> const Matrix4& {
+        if (f == ParentFrame || f == ParentFrameAlias)
+            return parentBasis;
+        if (f == CharacterFrame)
+            return characterBasis;
+        return Matrix4::identity();
+    };
+    Matrix4& stored = getTMForBufferRef(FrameBufferPositions::getCurrent());
+    Matrix4 converted = stored;
+    converted.changeBasis(basis(m_refFrame), basis(frame));
+    stored = converted;
+    m_refFrame = frame;
+}
+
+std::unique_ptr<ObjectNode> Transform::clone()
+{
+    return std::make_unique<Transform>(*this);
+}
+
+void Transform::reset()
+{
+    m_localTM.matrix() = Matrix4();
+    m_refFrame = ParentFrame;
+    ObjectNode::reset();
+}
+
+void Transform::copyLocalTranslationToCurrent()
+{
+    const Matrix4 local = m_localTM.matrix();
+    Matrix4& current = getCurrentTMRef();
+    for (int c = 0; c < 3; ++c)
+        current(3, c) = local(3, c);
+    current(3, 3) = 1.0f;
+}
+
+void Transform::loadFromXMLElement(Element& element)
+{
+    ObjectNode::loadFromXMLElement(element);
+    Matrix4& stored = getTMForBufferRef(FrameBufferPositions::getCurrent());
+    stored = Matrix4();
+    m_refFrame = ParentFrame;
+    const Element& matrixElement = element.getElement("TransformMatrix");
+    if (XMLNode::isNull(matrixElement))
+        return;
+    for (int row = 0; row < 4; ++row) {
+        const Element& rowElement = matrixElement.getElement(rowNames[row]);
+        if (XMLNode::isNull(rowElement))
+            continue;
+        const std::array<float, 3> values = readVector3Attributes(rowElement);
+        for (int c = 0; c < 3; ++c)
+            stored(row, c) = values[static_cast<std::size_t>(c)];
+    }
+    m_refFrame = refFrameFromString(matrixElement.getAttribute("refFrame").getValue());
+}
+
+Element& Transform::saveToXMLElement(Element& element)
+{
+    ObjectNode::saveToXMLElement(element);
+    const Matrix4 stored = getTMForBuffer(FrameBufferPositions::getCurrent());
+    if (m_refFrame == ParentFrame && isIdentityWithin(stored, 1e-6))
+        return element;
+    Element& matrixElement = element.addElement("TransformMatrix");
+    if (m_refFrame != ParentFrame)
+        matrixElement.addAttribute("refFrame").setValue(refFrameToString(m_refFrame));
+    for (int row = 0; row < 4; ++row)
+        writeVector3Attributes(matrixElement.addElement(rowNames[row]), stored(row, 0), stored(row, 1), stored(row, 2));
+    return element;
+}
+
+void Transform::compare(ObjectNode& other, double tolerance)
+{
+    compareIntsOrThrow(m_refFrame, other.getRefFrame(), "m_refFrame");
+    m_localTM.matrix().compare(other.getTMForBuffer(FrameBufferPositions::getCurrent()), tolerance);
+}

@@ -1,0 +1,3 @@
+#include "scene/nodes/TransformInterface.h"
+
+TransformInterface::~TransformInterface() = default;

@@ -1,0 +1,73 @@
+// Fuzz entry point of the node reader: any bytes either load a consistent
+// tree or raise the reader's own errors; what loads saves and loads again to
+// the same text.
+#include "base/core/LoadableFromXML.h"
+#include "base/core/ParsingException.h"
+#include "base/core/QXException.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class NodeDocument : public LoadableFromXML {
+public:
+    explicit NodeDocument(ObjectNode& node) : m_node(node) {}
+    void loadFromElement(AdvXMLParser::Element& element) override { m_node.loadFromXMLElement(element); }
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override
+    {
+        return m_node.saveToXMLElement(element);
+    }
+    std::string getElementName() const override { return "Scene"; }
+
+private:
+    ObjectNode& m_node;
+};
+
+void checkLinks(ObjectNode& node, int depth)
+{
+    if (node.getDepth() != depth)
+        std::abort();
+    for (ObjectNode* child : node.getChildren()) {
+        if (child->getParent() != &node || !node.ownsChild(child))
+            std::abort();
+        checkLinks(*child, depth + 1);
+    }
+}
+
+std::string saved(ObjectNode& node)
+{
+    std::string text;
+    NodeDocument(node).saveToString(text, false);
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    nodetest::registerOnce();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    nodetest::TestRoot root;
+    try {
+        NodeDocument(root).loadFromString(text);
+    } catch (const QXException&) {
+        checkLinks(root, 0); // what was read before the error stays attached
+        return 0;
+    } catch (const AdvXMLParser::ParsingException&) {
+        return 0;
+    }
+    checkLinks(root, 0);
+    const std::string first = saved(root);
+    nodetest::TestRoot again;
+    try {
+        NodeDocument(again).loadFromString(first);
+    } catch (...) {
+        std::abort();
+    }
+    if (saved(again) != first)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "base/core/ClassFactory.h"
+#include "base/core/Element.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/HasBufferedTM.h"
+#include "base/expr/BuiltinBindings.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/IdentityNode.h"
+#include "scene/nodes/NodeRegistration.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/Transform.h"
+#include "scene/nodes/WorldAccessor.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nodetest {
+
+// A transform node the frame buffer records, as the animatable nodes do,
+// and that notes the animation calls it receives. Saved as its own element
+// "TestNode" inside the parent's child list.
+class TestNode : public Transform, public HasBufferedTM {
+public:
+    TestNode() = default;
+    explicit TestNode(const std::string& name) { setName(name); }
+    TestNode(const TestNode& other) = default;
+
+    // HasBufferedTM
+    void fillTM(QX::Matrix4& matrix) override { matrix = getLocalTM(); }
+    QX::Matrix4& getTMToBuffer() override { return getLocalTMRef(); }
+    const QX::Matrix4& getTMToBufferConst() override { return getLocalTM(); }
+    const QX::Matrix4& getWorldTMToBuffer() override { return getWorldTM(FrameBufferPositions::getCurrent()); }
+
+    bool keepsBufferedTM() override { return true; }
+    void bindToFrameBuffer(FrameBufferIterator* position) override
+    {
+        setBufferIndex(position->getFrameBuffer()->registerBufferedTM(this));
+    }
+    bool isCharacterRoot() override { return characterRoot; }
+    std::unique_ptr<ObjectNode> clone() override { return std::make_unique<TestNode>(*this); }
+
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override
+    {
+        return Transform::saveToXMLElement(parent.addElement(kindName()));
+    }
+    virtual const char* kindName() const { return "TestNode"; }
+
+    void createChannelsFor(QXData::AnimationData*, bool force) override { channelsCreated += force ? 10 : 1; }
+    void keyAllChannels(FrameBufferIterator* position) override
+    {
+        keyedFrames.push_back(position->getFrameNumber());
+        keyedX.push_back(getTMForBuffer(position)(3, 0));
+    }
+
+    bool characterRoot = false;
+    int channelsCreated = 0;
+    std::vector<int> keyedFrames;
+    std::vector<float> keyedX;
+};
+
+// A body element: scaled with its parent's body.
+class TestBodyPart : public TestNode {
+public:
+    using TestNode::TestNode;
+    bool isBodyElement() override { return true; }
+    void scaleDimensions(float factor) override { size *= factor; }
+    std::unique_ptr<ObjectNode> clone() override { return std::make_unique<TestBodyPart>(*this); }
+    const char* kindName() const override { return "TestBodyPart"; }
+    float size = 1.0f;
+};
+
+// A joint kind.
+class TestJoint : public TestNode {
+public:
+    using TestNode::TestNode;
+    bool isRelationship() override { return true; }
+    bool isJoint() override { return true; }
+    std::unique_ptr<ObjectNode> clone() override { return std::make_unique<TestJoint>(*this); }
+    const char* kindName() const override { return "TestJoint"; }
+};
+
+// The top of a test scene; it writes into the element it is given.
+class TestRoot : public IdentityNode {
+public:
+    TestRoot() { setName("World"); }
+};
+
+// Built-in bindings, the node layer's registration and the test kinds, once
+// per test program.
+inline void registerOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ExprParser::registerBuiltinBindings();
+        registerNodeClasses();
+        ClassFactory<ObjectNode>& factory = ClassFactory<ObjectNode>::getInstance();
+        factory.registerClass<TestNode>("TestNode");
+        factory.registerClass<TestBodyPart>("TestBodyPart");
+        factory.registerClass<TestJoint>("TestJoint");
+    });
+}
+
+class FakeRenderObject : public RenderObject {
+public:
+    explicit FakeRenderObject(const QX::Matrix4* binding, std::vector<std::string>* log) : binding(binding), log(log)
+    {
+    }
+    void setDrawMode(int mode) override { drawMode = mode; }
+    void setDrawModeFlag(unsigned mask, bool on) override { flags = on ? (flags | mask) : (flags & ~mask); }
+    void markDirty() override { ++dirtyMarks; }
+    Compound* getCompound() override { return compound; }
+    void add(Compound* parent, Compound* own) override
+    {
+        log->push_back(std::to_string(reinterpret_cast<std::uintptr_t>(own)) + " into "
+                       + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+    }
+
+    const QX::Matrix4* binding;
+    std::vector<std::string>* log;
+    Compound* compound = nullptr;
+    int drawMode = 0;
+    unsigned flags = 0;
+    int dirtyMarks = 0;
+};
+
+// Draws every node except those named "hidden".
+class FakeRenderer : public Renderer {
+public:
+    CriticalSection& getLock() override { return lock; }
+    std::unique_ptr<RenderObject> createRenderObject(const Geometry&, const QX::Matrix4* binding) override
+    {
+        ++made;
+        return std::make_unique<FakeRenderObject>(binding, &log);
+    }
+    RenderObject::Compound* createCompoundRenderable(RenderObject& object) override
+    {
+        auto* fake = static_cast<FakeRenderObject*>(&object);
+        // Any distinct non-null address serves as a compound's identity.
+        fake->compound = reinterpret_cast<RenderObject::Compound*>(&fake->flags);
+        return fake->compound;
+    }
+    void refreshScene() override { ++refreshes; }
+    void requestRedraw() override { ++redraws; }
+
+    CriticalSection lock;
+    int made = 0;
+    int refreshes = 0;
+    int redraws = 0;
+    std::vector<std::string> log;
+};
+
+// The live scene of a test: a root node, a renderer and a frame buffer whose
+// visible iterator is the current and viewed position. Installed for the
+// test's lifetime.
+class FakeWorld : public WorldAccessor {
+public:
+    FakeWorld() : position(&buffer)
+    {
+        handle.renderer = &renderer;
+        WorldAccessor::setInstance(this);
+        FrameBufferPositions::setCurrent(&position);
+        FrameBufferPositions::setViewed(&position);
+    }
+    ~FakeWorld() override
+    {
+        WorldAccessor::setInstance(nullptr);
+        FrameBufferPositions::setCurrent(nullptr);
+        FrameBufferPositions::setViewed(nullptr);
+    }
+    ObjectNode* getWorldNode() override { return &root; }
+    RendererHandle* getRendererHandle() override { return &handle; }
+
+    FakeRenderer renderer;
+    RendererHandle handle;
+    FrameBuffer buffer;
+    FrameBufferIterator position;
+    TestRoot root;
+};
+
+inline QX::Matrix4 translation(float x, float y, float z)
+{
+    QX::Matrix4 m;
+    m(3, 0) = x;
+    m(3, 1) = y;
+    m(3, 2) = z;
+    return m;
+}
+
+// A rotation about z by the angle, then the translation.
+inline QX::Matrix4 rotationZ(float angle, float x = 0.0f, float y = 0.0f, float z = 0.0f)
+{
+    QX::Matrix4 m = translation(x, y, z);
+    m(0, 0) = std::cos(angle);
+    m(0, 1) = std::sin(angle);
+    m(1, 0) = -std::sin(angle);
+    m(1, 1) = std::cos(angle);
+    return m;
+}
+
+} // namespace nodetest
