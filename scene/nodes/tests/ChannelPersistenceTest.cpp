@@ -70,7 +70,12 @@ TEST_F(ChannelPersistenceTest, SavedChannelsComeBackByteForByte)
     ASSERT_EQ(4u, data.getChannels().size());
 
     EXPECT_EQ((RealKeys{{0.0f, 1.5f}, {0.5f, 2.0f}}), keysOf(data.findChannel("Hips.tx")));
-    EXPECT_EQ(2, data.findChannel("Hips.ty")->getInterpolationType()); // "cubic" is kept
+    // "cubic" is kept, and the channel evaluates linearly.
+    auto* cubic = dynamic_cast<RealChannel*>(data.findChannel("Hips.ty"));
+    ASSERT_NE(nullptr, cubic);
+    EXPECT_EQ(2, cubic->getInterpolationType());
+    cubic->updateInterpolator();
+    EXPECT_FLOAT_EQ(-0.075f, cubic->valueAt(1.0f / 6));
     EXPECT_EQ(0, data.findChannel("Spine.ry")->getInterpolationType());
     EXPECT_EQ(0, data.findChannel("Spine.ry")->getNumKeys());
     // Files write x, y, z, w; memory holds w first.
@@ -210,7 +215,8 @@ TEST_F(ChannelPersistenceTest, BadChannelElementsAreRefused)
     EXPECT_EQ(0, data.findChannel("a")->getChannelKind()); // the first one stays
 
     // A key time that cannot be ordered (a NaN bit pattern) is refused.
-    auto notANumber = parse("<Animation><Channel name=\"b\"><Key bx=\"7fc00000\" x=\"0\" y=\"1\"/></Channel></Animation>");
+    auto notANumber =
+        parse("<Animation><Channel name=\"b\"><Key bx=\"7fc00000\" x=\"0\" y=\"1\"/></Channel></Animation>");
     try {
         data.loadChannels(notANumber->getRootElement());
         FAIL() << "no exception";
