@@ -1,0 +1,103 @@
+#include "scene/nodes/AnimationData.h"
+
+#include "base/core/DuplicateNameException.h"
+#include "base/core/Element.h"
+#include "base/core/ElementIterator.h"
+#include "base/core/NotFoundException.h"
+
+namespace QXData {
+
+namespace {
+
+// The container's name in messages.
+const char* const CONTAINER_NAME = "animationChannels";
+
+} // namespace
+
+AnimationData::AnimationData() = default;
+
+AnimationData::~AnimationData() = default;
+
+void AnimationData::clearChannels()
+{
+    m_channels.clear();
+}
+
+void AnimationData::setTimeSource(ExprParser::ValuePtr* source)
+{
+    m_timeSource = source;
+    for (auto& entry : m_channels)
+        entry.second->setTimeSource(source);
+}
+
+Channel* AnimationData::findChannel(const std::string& name) const
+{
+    auto it = m_channels.find(name);
+    return it == m_channels.end() ? nullptr : it->second.get();
+}
+
+Channel* AnimationData::getOrCreateChannel(int kind, const std::string& name)
+{
+    if (Channel* existing = findChannel(name))
+        return existing;
+    std::unique_ptr<Channel> channel = createChannel(kind);
+    if (!channel)
+        return nullptr;
+    channel->setChannelName(name);
+    channel->setTimeSource(m_timeSource);
+    Channel* result = channel.get();
+    m_channels.emplace(name, std::move(channel));
+    return result;
+}
+
+void AnimationData::removeChannel(const std::string& name)
+{
+    auto it = m_channels.find(name);
+    if (it == m_channels.end())
+        throw NotFoundException(CONTAINER_NAME, name);
+    m_channels.erase(it);
+}
+
+void AnimationData::removeChannelIfPresent(const std::string& name)
+{
+    m_channels.erase(name);
+}
+
+float AnimationData::getChannelLength(const std::string& name) const
+{
+    const Channel* channel = findChannel(name);
+    return channel ? channel->getEndTime() : 0.0f;
+}
+
+void AnimationData::saveChannels(AdvXMLParser::Element& parent) const
+{
+    if (!m_channels.empty()) {
+        AdvXMLParser::Element& animation = parent.addElement("Animation");
+        for (const auto& entry : m_channels)
+            entry.second->saveToXMLElement(animation);
+    }
+    parent.getOrAddElement("Animation").addAttribute("refFrame").setValue("parent");
+}
+
+void AnimationData::loadChannels(const AdvXMLParser::Element& element)
+{
+    clearChannels();
+    if (AdvXMLParser::XMLNode::isNull(element))
+        return;
+    const float timeStep = element.getAttribute("timeStep").getFloatValue();
+    for (AdvXMLParser::ElementIterator child(element); !child.atEnd(); ++child) {
+        std::unique_ptr<Channel> channel = createChannelFromElement(*child, timeStep);
+        channel->setTimeSource(m_timeSource);
+        insert(std::move(channel));
+    }
+}
+
+void AnimationData::insert(std::unique_ptr<Channel> channel)
+{
+    const std::string name = channel->getChannelName();
+    if (m_channels.count(name))
+        throw DuplicateNameException(CONTAINER_NAME, name);
+    m_channels.emplace(name, std::move(channel));
+}
+
+} // namespace QXData

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "scene/nodes/Channel.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace QXData {
+
+// The named keyframe channels of a scene (or of an animation event), all
+// evaluated at the time of one shared clock. Nodes create, find and remove
+// their channels here by name; the set owns them.
+class AnimationData {
+public:
+    using Channels = std::map<std::string, std::unique_ptr<Channel>>;
+
+    AnimationData();
+    AnimationData(const AnimationData&) = delete;
+    AnimationData& operator=(const AnimationData&) = delete;
+    ~AnimationData();
+
+    const Channels& getChannels() const { return m_channels; }
+
+    // Deletes every channel; the clock stays.
+    void clearChannels();
+    // The clock of the set and of every channel in it (not owned).
+    void setTimeSource(ExprParser::ValuePtr* source);
+    ExprParser::ValuePtr* getTimeSource() const { return m_timeSource; }
+
+    // The channel of that name, or null.
+    Channel* findChannel(const std::string& name) const;
+    // The channel of that name; else a new channel of the kind, named and
+    // given the set's clock. Null, and nothing changes, for kind 3.
+    Channel* getOrCreateChannel(int kind, const std::string& name);
+    // NotFoundException ("animationChannels") when there is no such channel.
+    void removeChannel(const std::string& name);
+    void removeChannelIfPresent(const std::string& name);
+    // The channel's end time; 0 when there is no such channel.
+    float getChannelLength(const std::string& name) const;
+
+    // Adds an "Animation" child holding the channels in name order when
+    // there are any; either way the parent's "Animation" gets "refFrame"
+    // "parent".
+    void saveChannels(AdvXMLParser::Element& parent) const;
+    // Replaces the channels by those of the element (the "Animation"
+    // element, or the null element for none), spaced by its "timeStep".
+    // UnregisteredTypeException for an unknown kind, DuplicateNameException
+    // for a name met twice; the channels read before stay.
+    void loadChannels(const AdvXMLParser::Element& element);
+
+private:
+    void insert(std::unique_ptr<Channel> channel);
+
+    Channels m_channels;
+    ExprParser::ValuePtr* m_timeSource = nullptr;
+};
+
+} // namespace QXData

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/core/Document.h"
+#include "base/core/Parser.h"
+#include "base/core/XMLFormatter.h"
+#include "scene/nodes/Channel.h"
+
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+namespace channeltest {
+
+// The tests of this binary share one process: the channel kinds are
+// registered the first time any test needs them.
+inline void registerChannelKindsOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QXData::registerChannelKinds(); });
+}
+
+inline std::string dataPath(const std::string& name)
+{
+    return std::string(KESTROVA_TEST_DATA_DIR) + "/channels/" + name;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::unique_ptr<AdvXMLParser::Document> parse(const std::string& text)
+{
+    AdvXMLParser::Parser parser;
+    return parser.parse(text);
+}
+
+// The document as the program writes its files: tab indentation.
+inline std::string render(const AdvXMLParser::Document& document)
+{
+    std::string out;
+    XMLFormatter formatter(out, "\t", XMLFormatter::VERBATIM);
+    document.write(formatter);
+    return out;
+}
+
+} // namespace channeltest
