@@ -24,6 +24,34 @@ public:
         BaseEventDispatcher::removeAllListeners();
     }
 
+    // An element joined the container: each observer is told of it, then
+    // the base listeners get code 1.
+    void notifyElementAdded(T* element, bool flag)
+    {
+        m_observers.forEachSnapshot([&](ContainerObserver<T>* observer) { observer->elementAdded(element, flag); });
+        BaseEventDispatcher::dispatch(1);
+    }
+
+    // An element left the container: each observer is told of it, then the
+    // base listeners get code 1.
+    void notifyElementRemoved(T* element)
+    {
+        m_observers.forEachSnapshot([&](ContainerObserver<T>* observer) { observer->elementRemoved(element); });
+        BaseEventDispatcher::dispatch(1);
+    }
+
+    // Several elements left at once: the observers are told of each, the
+    // base listeners once.
+    template <class List>
+    void notifyElementsRemoved(const List& elements)
+    {
+        for (auto&& element : elements) {
+            T* removed = &*element;
+            m_observers.forEachSnapshot([&](ContainerObserver<T>* observer) { observer->elementRemoved(removed); });
+        }
+        BaseEventDispatcher::dispatch(1);
+    }
+
     void addListener(ContainerObserver<T>* observer) { m_observers.add(observer); }
     void removeListener(ContainerObserver<T>* observer) { m_observers.remove(observer); }
 

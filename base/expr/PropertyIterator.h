@@ -4,6 +4,8 @@
 
 #include <string>
 
+class BaseEventDispatcher;
+class MetaXMLElement;
 class PropertySource;
 
 namespace Properties {
@@ -59,6 +61,16 @@ public:
     bool isNull() const;
     PropertySource* getPropertySource() const;
     int getTypeToken(int token) const;
+    // Container edits, each an undoable command of the container: a new
+    // element of the kind the definition names, placed after the element
+    // that position walks (at the end for the null iterator); removing and
+    // renaming the element that an iterator walks. The notifier hears of
+    // the change; the owner is the property source holding the container.
+    PropertyIterator addElement(BaseEventDispatcher* notifier, const PropertyIterator& position,
+                                MetaXMLElement* definition, PropertySource* owner) const;
+    void removeElement(BaseEventDispatcher* notifier, const PropertyIterator& element, PropertySource* owner) const;
+    void renameElement(BaseEventDispatcher* notifier, const PropertyIterator& element,
+                       const std::string& newName) const;
     bool isNameFree(const std::string& name) const;
 
 private:
@@ -82,6 +94,16 @@ public:
     virtual bool isNull(void* const* object);
     virtual PropertySource* getPropertySource(void* const* object);
     virtual int getTypeToken(void* const* object, int token);
+    // The null iterator.
+    virtual PropertyIterator addElement(void* const* object, BaseEventDispatcher* notifier,
+                                        const PropertyIterator& position, MetaXMLElement* definition,
+                                        PropertySource* owner);
+    // Do nothing.
+    virtual void removeElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& element,
+                               PropertySource* owner);
+    virtual void renameElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& element,
+                               const std::string& newName);
+    // True.
     virtual bool isNameFree(void* const* object, const std::string& name);
 };
 

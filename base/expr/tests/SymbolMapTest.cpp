@@ -1,4 +1,5 @@
 #include "base/core/ClassFactory.h"
+#include "base/core/PointainerMap.h"
 #include "base/core/SearchableMap.h"
 #include "base/core/UnregisteredTypeException.h"
 #include "base/expr/SymbolContainer.h"
@@ -49,6 +50,19 @@ TEST(SymbolMapTest, ElementsAreChildrenWhateverTheContainerHolds)
     root.add("parts", &parts);
     SymbolResolver resolver(&root);
     EXPECT_EQ(owning["hip"].get(), resolver.resolveSource("parts.hip", nullptr, nullptr, false));
+}
+
+TEST(SymbolMapTest, PointainerMapElementsAreChildren)
+{
+    PointainerMap<std::string, SymbolContainer> owning;
+    owning.add("wrist", std::make_unique<SymbolContainer>("wrist"));
+    owning.add("elbow", std::make_unique<SymbolContainer>("elbow"));
+    SymbolMap<PointainerMap<std::string, SymbolContainer>> parts(&owning);
+    EXPECT_EQ(owning.find("wrist"), parts.getChildSymbol("wrist"));
+    EXPECT_EQ(nullptr, parts.getChildSymbol("hand"));
+    std::vector<std::string> names;
+    parts.getChildNames(names);
+    EXPECT_EQ((std::vector<std::string>{"elbow", "wrist"}), names);
 }
 
 TEST(SymbolMapTest, ValidatedNamesAreStringsOnlyForExistingChildren)
