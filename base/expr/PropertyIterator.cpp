@@ -55,6 +55,18 @@ int PropertyIteratorType::getTypeToken(void* const*, int token)
 {
     return token;
 }
+PropertyIterator PropertyIteratorType::addElement(void* const*, BaseEventDispatcher*, const PropertyIterator&,
+                                                  MetaXMLElement*, PropertySource*)
+{
+    return PropertyIterator();
+}
+void PropertyIteratorType::removeElement(void* const*, BaseEventDispatcher*, const PropertyIterator&, PropertySource*)
+{
+}
+void PropertyIteratorType::renameElement(void* const*, BaseEventDispatcher*, const PropertyIterator&,
+                                         const std::string&)
+{
+}
 bool PropertyIteratorType::isNameFree(void* const*, const std::string&)
 {
     return true;
@@ -194,6 +206,21 @@ PropertySource* PropertyIterator::getPropertySource() const
 int PropertyIterator::getTypeToken(int token) const
 {
     return m_type->getTypeToken(&m_object, token);
+}
+PropertyIterator PropertyIterator::addElement(BaseEventDispatcher* notifier, const PropertyIterator& position,
+                                              MetaXMLElement* definition, PropertySource* owner) const
+{
+    return m_type->addElement(&m_object, notifier, position, definition, owner);
+}
+void PropertyIterator::removeElement(BaseEventDispatcher* notifier, const PropertyIterator& element,
+                                     PropertySource* owner) const
+{
+    m_type->removeElement(&m_object, notifier, element, owner);
+}
+void PropertyIterator::renameElement(BaseEventDispatcher* notifier, const PropertyIterator& element,
+                                     const std::string& newName) const
+{
+    m_type->renameElement(&m_object, notifier, element, newName);
 }
 bool PropertyIterator::isNameFree(const std::string& name) const
 {

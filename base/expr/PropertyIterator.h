@@ -4,6 +4,8 @@
 
 #include <string>
 
+class BaseEventDispatcher;
+class MetaXMLElement;
 class PropertySource;
 
 namespace Properties {
@@ -59,6 +61,15 @@ public:
     bool isNull() const;
     PropertySource* getPropertySource() const;
     int getTypeToken(int token) const;
+    // Container edits, each made by the container as its own undoable
+    // command that announces itself on the notifier. A kind of thing that is
+    // no editable container adds nothing (the null iterator) and ignores
+    // removes and renames.
+    PropertyIterator addElement(BaseEventDispatcher* notifier, const PropertyIterator& position,
+                                MetaXMLElement* definition, PropertySource* owner) const;
+    void removeElement(BaseEventDispatcher* notifier, const PropertyIterator& element, PropertySource* owner) const;
+    void renameElement(BaseEventDispatcher* notifier, const PropertyIterator& element,
+                       const std::string& newName) const;
     bool isNameFree(const std::string& name) const;
 
 private:
@@ -82,6 +93,13 @@ public:
     virtual bool isNull(void* const* object);
     virtual PropertySource* getPropertySource(void* const* object);
     virtual int getTypeToken(void* const* object, int token);
+    virtual PropertyIterator addElement(void* const* object, BaseEventDispatcher* notifier,
+                                        const PropertyIterator& position, MetaXMLElement* definition,
+                                        PropertySource* owner);
+    virtual void removeElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& element,
+                               PropertySource* owner);
+    virtual void renameElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& element,
+                               const std::string& newName);
     virtual bool isNameFree(void* const* object, const std::string& name);
 };
 
