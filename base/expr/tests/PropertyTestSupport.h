@@ -173,7 +173,13 @@ class Console : public PropertySource {
 public:
     float getLevel() const { return level; }
     void setLevel(float value) { level = value; }
+    float getLimit() const { return limit; }
+    void setLimit(float value) { limit = value; }
+    const std::string& getSerial() const { return serial; }
+    void setSerial(const std::string& value) { serial = value; }
     float level = 1.0f;
+    float limit = 10.0f;
+    std::string serial = "C-1";
 };
 
 using GainRW = ExprParser::ReadWriteMethodType<Settings, float, &Settings::getGain, float, &Settings::setGain>;
@@ -225,8 +231,14 @@ inline void registerBindings()
                                        &Item::setItemName>::instance());
         addBinding(item, "weight",
                    ReadWriteMethodType<Item, float, &Item::getWeight, float, &Item::setWeight>::instance());
-        addBinding(registry.getClassSymbols("Console"), "level",
+        auto& console = registry.getClassSymbols("Console");
+        addBinding(console, "level",
                    ReadWriteMethodType<Console, float, &Console::getLevel, float, &Console::setLevel>::instance());
+        addBinding(console, "limit",
+                   ReadWriteMethodType<Console, float, &Console::getLimit, float, &Console::setLimit>::instance());
+        addBinding(console, "serial",
+                   ReadWriteMethodType<Console, const std::string&, &Console::getSerial, const std::string&,
+                                       &Console::setSerial>::instance());
     });
 }
 
