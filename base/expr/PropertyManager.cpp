@@ -99,8 +99,6 @@ PropertyManager::~PropertyManager()
     if (s_instance == this)
         s_instance = nullptr;
     unsubscribe();
-    if (m_control && m_control->getClient() == this)
-        m_control->setClient(nullptr);
 }
 
 PropertyManager* PropertyManager::getInstance()
@@ -230,9 +228,7 @@ void PropertyManager::rebuild()
     m_rows.clear();
     m_firstDefinition = nullptr;
     m_control->setFocusItem(m_control->getFocusItem());
-    // A copy: a row's getter may change the selection while it is walked.
-    const std::vector<PropertyIterator> iterators = m_iterators;
-    for (const PropertyIterator& iterator : iterators) {
+    for (const PropertyIterator& iterator : m_iterators) {
         if (MetaXMLElement* definition = resolveDefinition(iterator, nullptr))
             addElementRows(definition, iterator, nullptr, PropertyIterator());
     }

@@ -224,9 +224,9 @@ protected:
 
     XMLSchema schema;
     CommandHistory history;
-    PropertyManager manager{&schema, &history};
     RecordingGrid grid;
     JOZPropertiesControlDriver driver{&grid, &grid.spin};
+    PropertyManager manager{&schema, &history};
     Probe probe;
     MetaXMLElement* kinds = nullptr;
     PropertyRow top;
@@ -434,12 +434,13 @@ protected:
         throw std::runtime_error("no row " + label);
     }
 
+    // The manager goes first: it leaves the notifier when destroyed.
     XMLSchema schema;
     CommandHistory history;
-    PropertyManager manager{&schema, &history};
+    BaseEventDispatcher notifier;
     RecordingGrid grid;
     JOZPropertiesControlDriver driver{&grid, &grid.spin};
-    BaseEventDispatcher notifier;
+    PropertyManager manager{&schema, &history};
     Probe probe;
 };
 
@@ -474,6 +475,17 @@ TEST_F(DriverManagerTest, RowsOfAnObjectBecomeItems)
         EXPECT_NE("readonlystring", item->feel) << item->label;
     // Drawing is locked around the rebuild.
     EXPECT_EQ((std::vector<bool>{true, false}), grid.lockChanges);
+}
+
+TEST_F(DriverManagerTest, TheFirstMatchingStructureRuleWins)
+{
+    PropertyRow picker;
+    picker.definition = &schema.getElementDefinition("Picker");
+    picker.valueHandle = ValuePtr("");
+    auto& item = *static_cast<RecordingGrid::Item*>(driver.addProperty(picker, nullptr, false));
+    EXPECT_EQ("dynamic", item.how);
+    EXPECT_FALSE(item.dynamicChildren);
+    EXPECT_TRUE(item.buttons.empty());
 }
 
 TEST_F(DriverManagerTest, AReadOnlyClientMakesEveryItemReadOnly)

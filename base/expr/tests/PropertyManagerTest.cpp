@@ -87,11 +87,12 @@ protected:
         throw std::runtime_error("no row " + label);
     }
 
+    // The manager goes first: it leaves the notifier when destroyed.
     XMLSchema schema;
     CommandHistory history;
-    PropertyManager manager{&schema, &history};
-    CountingControl control;
     BaseEventDispatcher notifier;
+    CountingControl control;
+    PropertyManager manager{&schema, &history};
     Probe probe;
 };
 
