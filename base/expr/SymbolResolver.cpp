@@ -1,6 +1,7 @@
 #include "base/expr/SymbolResolver.h"
 
 #include "base/core/StringUtils.h"
+#include "base/expr/PropertyManager.h"
 #include "base/expr/PropertySource.h"
 #include "base/expr/ReflectionRegistry.h"
 #include "base/expr/RestrictedType.h"
@@ -166,7 +167,15 @@ bool SymbolResolver::resolveFrom(Lookup& lookup, SymbolSource* start) const
     lookup.result = ValuePtr();
     lookup.lastValue = ValuePtr();
     lookup.steppedIntoValue = false;
+    lookup.dataSource = nullptr;
     SymbolSource* holder = walk(lookup, start, true);
+    if (!holder && lookup.dataSource) {
+        // The rest of the path is a property path below the source.
+        if (Properties::PropertyManager* manager = Properties::PropertyManager::getInstance())
+            lookup.result = manager->getValueByPath(lookup.dataSource, lookup.parts,
+                                                    static_cast<std::size_t>(lookup.index));
+        return !isNullValue(lookup.result);
+    }
     if (lookup.parts.empty() || !holder)
         return false;
     const std::string& last = lookup.parts.back();

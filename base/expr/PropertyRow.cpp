@@ -1,0 +1,14 @@
+#include "base/expr/PropertyRow.h"
+
+#include "base/core/MetaXMLElement.h"
+
+namespace Properties {
+
+const std::string& PropertyRow::getDisplayLabel() const
+{
+    if (!label.empty() || !definition)
+        return label;
+    return definition->getDisplayName();
+}
+
+} // namespace Properties
