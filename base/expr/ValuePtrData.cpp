@@ -56,6 +56,28 @@ ExprParser::ValuePtr& ValuePtrData::createValue(ExprParser::ValuePtr& out, Symbo
     return out;
 }
 
+void ValuePtrData::setInitialValue(const std::string& text)
+{
+    if (text == m_initialValue)
+        return;
+    m_initialValue = text;
+    if (m_type)
+        createValue(m_value, nullptr, false);
+}
+
+ValuePtrData* ValuePtrData::getDefaultTypePrototype(int kind)
+{
+    // Made together on first use and never freed: expressions all over the
+    // program point at them until the process ends.
+    static ValuePtrData* const* const prototypes = [] {
+        auto* table = new ValuePtrData*[ExprParser::kKindCount];
+        for (int k = 0; k < ExprParser::kKindCount; ++k)
+            table[k] = new ValuePtrData("defaultType", ExprParser::getKindName(k), "");
+        return table;
+    }();
+    return kind >= 0 && kind < ExprParser::kKindCount ? prototypes[kind] : nullptr;
+}
+
 void ValuePtrData::setClearZeroInitialValues(bool on)
 {
     clearZeroInitialValues = on;

@@ -26,6 +26,17 @@ public:
     ExprParser::ValuePtrType* getValueType() const { return m_type; }
     const ExprParser::ValuePtr& getValue() const { return m_value; }
 
+    // Stores the text; a changed text rebuilds the value when a type is set.
+    void setInitialValue(const std::string& text);
+    const std::string& getComment() const { return m_comment; }
+    void setComment(const std::string& comment) { m_comment = comment; }
+
+    // The shared record of a kind (0 to 23): named "defaultType", typed by
+    // the kind's name, without initial-value text. All are made on the first
+    // call, which must come after the standard types are registered, and
+    // live as long as the process. Null for a number outside 0..23.
+    static ValuePtrData* getDefaultTypePrototype(int kind);
+
     // The kind name of the value type ("Real", "Vector", ...); empty when no
     // type is set.
     std::string getType() const;
@@ -52,6 +63,7 @@ private:
     ExprParser::ValuePtrType* m_type = nullptr;
     std::string m_initialValue;
     ExprParser::ValuePtr m_value;
+    std::string m_comment;
 };
 
 } // namespace QXData

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/expr/ValuePtr.h"
+
+#include <string>
+#include <vector>
+
+class SymbolSource;
+
+namespace QXData {
+class ValuePtrData;
+}
+
+namespace ExprParser {
+
+// One entry of a compiled token list: the token kind and an argument whose
+// meaning depends on the kind (an operand index, a local index, a jump
+// target, a text offset).
+struct TokenEntry {
+    int kind = 0;
+    int argument = 0;
+
+    friend bool operator==(const TokenEntry&, const TokenEntry&) = default;
+};
+static_assert(sizeof(TokenEntry) == 8, "a token-list entry is two ints");
+
+// The compiled form of one script text: the flat token list and the operand
+// list the parser made from it, the prototypes of the locals it declares,
+// and the value of its last evaluation. Copying copies every value through
+// its type; the prototypes are shared and never owned.
+class Expression {
+public:
+    Expression() = default;
+
+    std::string text;
+    // Names are resolved against the owner first; errors name it.
+    SymbolSource* owner = nullptr;
+    bool allowAssign = true;
+    std::vector<TokenEntry> tokens;
+    std::vector<ValuePtr> operands;
+    // One per declared local, index = local index.
+    std::vector<QXData::ValuePtrData*> localPrototypes;
+    ValuePtr result;
+};
+
+} // namespace ExprParser
