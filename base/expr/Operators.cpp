@@ -1,6 +1,7 @@
 #include "base/expr/Operators.h"
 
 #include "base/core/ConsoleLine.h"
+#include "base/expr/Randomizer.h"
 #include "base/expr/RunExpressionException.h"
 #include "base/expr/ValuePtrType.h"
 
@@ -569,7 +570,9 @@ Random::Random() : BinaryFunction(TokenKind::Random) {}
 
 void Random::evaluate(ValuePtr& a, ValuePtr& b) const
 {
-    ExprToken::evaluate(a, b);
+    const double u = Randomizer::getGlobal().randInt() / 4294967295.0;
+    const float low = real(a);
+    setReal(a, low + u * std::fabs(static_cast<double>(real(b)) - low));
 }
 
 Function1::Function1() : BinaryFunction(TokenKind::Function1) {}

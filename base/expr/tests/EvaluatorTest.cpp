@@ -1,6 +1,6 @@
-#include "EvaluatorTestSupport.h"
-#include "ReflectionTestSupport.h"
-#include "ValueTestSupport.h"
+#include "base/expr/tests/EvaluatorTestSupport.h"
+#include "base/expr/tests/ReflectionTestSupport.h"
+#include "base/expr/tests/ValueTestSupport.h"
 
 #include "base/expr/Function2Type.h"
 #include "base/expr/FunctionType.h"

@@ -6,6 +6,7 @@
 #include "base/expr/Vector3.h"
 #include "base/expr/Vector3Bindings.h"
 #include "base/expr/Vector3Type.h"
+#include "base/expr/tests/BuiltinBindingsOnce.h"
 #include "base/expr/tests/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@ using QX::Vector3;
 
 namespace {
 
-void registerBuiltinBindingsOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { registerBuiltinBindings(); });
-}
+using bindingstest::registerBuiltinBindingsOnce;
 
 class Vector3BindingsTest : public ::testing::Test {
 protected:
