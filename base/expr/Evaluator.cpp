@@ -114,7 +114,7 @@ void Evaluator::execute()
     for (QXData::ValuePtrData* prototype : m_expression.localPrototypes) {
         ValuePtr local;
         if (prototype != nullptr)
-            prototype->createValue(local, m_expression.owner, true);
+            prototype->createValue(local, nullptr, true);
         m_locals.push_back(std::move(local));
     }
     m_expression.result = ValuePtr();

@@ -7,7 +7,6 @@
 #include "base/expr/ReflectionRegistry.h"
 #include "base/expr/TokenKind.h"
 #include "base/expr/ValuePtrType.h"
-#include "base/expr/tests/BuiltinBindingsOnce.h"
 #include "base/expr/tests/EvaluatorTestSupport.h"
 #include "base/expr/tests/ValueTestSupport.h"
 
@@ -27,7 +26,7 @@ protected:
     void SetUp() override
     {
         valuetest::registerStandardTypesOnce();
-        bindingstest::registerBuiltinBindingsOnce();
+        valuetest::registerBuiltinBindingsOnce();
     }
 
     static ValuePtr member(Randomizer& object, const char* name)

@@ -6,7 +6,6 @@
 #include "base/expr/Vector3.h"
 #include "base/expr/Vector3Bindings.h"
 #include "base/expr/Vector3Type.h"
-#include "base/expr/tests/BuiltinBindingsOnce.h"
 #include "base/expr/tests/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +20,6 @@ using namespace valuetest;
 using QX::Vector3;
 
 namespace {
-
-using bindingstest::registerBuiltinBindingsOnce;
 
 class Vector3BindingsTest : public ::testing::Test {
 protected:
