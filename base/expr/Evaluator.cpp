@@ -131,11 +131,19 @@ void Evaluator::execute()
         case TokenKind::LocalMember: {
             const ValuePtr& operand = m_expression.operands.at(static_cast<std::size_t>(token.argument));
             const ValuePtr& local = m_locals.at(operand.getPayloadWord());
-            // The member binding reads the local's current object; the
-            // binding owns nothing of it.
+            // The member of the local's current value: the handle takes its
+            // own share of that payload (a reference for objects), as the
+            // member type owns it.
+            ValuePtrType* memberType = operand.getType();
+            ValuePtr view;
+            view.setTypeWord(memberType);
+            view.setPayloadWord(local.getPayloadWord());
+            const Payload share = memberType->clonePayload(view);
+            view.setPayloadWord(0);
+            view.setTypeWord(nullptr);
             ValuePtr member;
-            member.setTypeWord(operand.getType());
-            member.setPayloadWord(local.getPayloadWord());
+            member.setTypeWord(memberType);
+            member.setPayloadWord(share);
             m_values.push_back(std::move(member));
             break;
         }
@@ -360,6 +368,13 @@ private:
 }
 
 } // namespace
+
+ValuePtr evaluateText(const std::string& text, SymbolSource* owner, bool allowAssign)
+{
+    Expression expression(text, owner, allowAssign, nullptr);
+    expression.evaluate();
+    return expression.result;
+}
 
 void Expression::evaluate()
 {
