@@ -3,6 +3,7 @@
 #include "base/core/QXException.h"
 #include "base/expr/BuiltinBindings.h"
 #include "base/expr/Expression.h"
+#include "base/expr/ExpressionContainerType.h"
 #include "base/expr/ExpressionParser.h"
 #include "base/expr/StandardTypes.h"
 #include "base/expr/SymbolContainer.h"
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = [] {
         ExprParser::registerStandardTypes();
+        ExprParser::registerExpressionTypes();
         ExprParser::registerBuiltinBindings();
         QXData::ValuePtrData::setQuietErrors(true);
         return true;
