@@ -1,5 +1,6 @@
 #include "base/expr/BuiltinBindings.h"
 
+#include "base/expr/Randomizer.h"
 #include "base/expr/ReflectionRegistry.h"
 #include "base/expr/Vector3Bindings.h"
 
@@ -9,6 +10,7 @@ void registerBuiltinBindings()
 {
     ReflectionRegistry::installBaseClassRecorder();
     registerVector3Bindings();
+    Randomizer::registerBindings();
 }
 
 } // namespace ExprParser

@@ -60,6 +60,11 @@ public:
     // One per declared local, index = local index.
     std::vector<QXData::ValuePtrData*> localPrototypes;
     ValuePtr result;
+
+    // Runs the token list; the value is left in result. A single constant or
+    // name is read without the evaluator. Errors leave as
+    // ExpressionException, except those of reading that single value.
+    void evaluate();
 };
 
 } // namespace ExprParser

@@ -1,7 +1,10 @@
 #include "base/expr/Operators.h"
 
 #include "base/core/ConsoleLine.h"
+#include "base/expr/Evaluator.h"
+#include "base/expr/Randomizer.h"
 #include "base/expr/RunExpressionException.h"
+#include "base/expr/SymbolResolver.h"
 #include "base/expr/ValuePtrType.h"
 
 #include <cmath>
@@ -308,7 +311,9 @@ Evaluate::Evaluate() : UnaryFunction(TokenKind::Evaluate) {}
 
 void Evaluate::evaluate(ValuePtr& a) const
 {
-    ExprToken::evaluate(a);
+    std::string text;
+    a.getString(text);
+    a = evaluateText(text, getEvaluationOwner(), false);
 }
 
 Exp::Exp() : UnaryFunction(TokenKind::Exp) {}
@@ -345,7 +350,9 @@ ResolveSymbol::ResolveSymbol() : UnaryFunction(TokenKind::ResolveSymbol) {}
 
 void ResolveSymbol::evaluate(ValuePtr& a) const
 {
-    ExprToken::evaluate(a);
+    std::string path;
+    a.getString(path);
+    a = SymbolResolver::getCurrent().resolveValue(path, getEvaluationOwner(), nullptr);
 }
 
 Sin::Sin() : UnaryFunction(TokenKind::Sin) {}
@@ -569,7 +576,9 @@ Random::Random() : BinaryFunction(TokenKind::Random) {}
 
 void Random::evaluate(ValuePtr& a, ValuePtr& b) const
 {
-    ExprToken::evaluate(a, b);
+    const double u = Randomizer::getGlobal().randInt() / 4294967295.0;
+    const float low = real(a);
+    setReal(a, low + u * std::fabs(static_cast<double>(real(b)) - low));
 }
 
 Function1::Function1() : BinaryFunction(TokenKind::Function1) {}
