@@ -123,6 +123,15 @@ public:
     // The class name registered under the key, or null.
     const std::string* findClassName(const std::string& key) const { return m_classNames.find(key); }
 
+    // The keys that have a creator, in name order.
+    std::vector<std::string> getKeys() const
+    {
+        std::vector<std::string> keys;
+        for (const auto& entry : m_creators.entries())
+            keys.push_back(entry.first);
+        return keys;
+    }
+
     // A new object of the kind registered under the key. Without a creator:
     // null, or UnregisteredTypeException when asked to throw.
     std::unique_ptr<T> create(const std::string& key, const T* source, bool throwWhenMissing) const

@@ -2,6 +2,8 @@
 
 #include "base/core/QXException.h"
 #include "base/expr/ExprToken.h"
+#include "base/expr/ExpressionContainer.h"
+#include "base/expr/ExpressionContainerType.h"
 #include "base/expr/InitialValueEvaluator.h"
 #include "base/expr/ParseException.h"
 #include "base/expr/SingleVariableContainer.h"
@@ -441,11 +443,11 @@ bool ExpressionParser::parseDeclaration(int valueKind)
     append(TokenKind::LocalVariable, index);
     emitPending = false;
     if (userVariables)
-        declareUserVariable(name, valueKind);
+        readUserVariable(name, valueKind);
     return true;
 }
 
-void ExpressionParser::declareUserVariable(const std::string& name, int valueKind)
+void ExpressionParser::readUserVariable(const std::string& name, int valueKind)
 {
     std::string initialValue;
     std::string description;
@@ -470,7 +472,14 @@ void ExpressionParser::declareUserVariable(const std::string& name, int valueKin
         description.assign(after + 1, lineEnd ? lineEnd : after + std::strlen(after));
     }
 
-    const std::string typeName = getKindName(valueKind);
+    declareUserVariable(name, getKindName(valueKind), initialValue, description);
+}
+
+std::shared_ptr<QXData::ValuePtrData> ExpressionParser::declareUserVariable(const std::string& name,
+                                                                             const std::string& typeName,
+                                                                             const std::string& initialValue,
+                                                                             const std::string& description)
+{
     std::shared_ptr<QXData::ValuePtrData> variable;
     if (userVariablesByName) {
         auto found = userVariablesByName->find(name);
@@ -484,7 +493,8 @@ void ExpressionParser::declareUserVariable(const std::string& name, int valueKin
         variable = std::make_shared<QXData::ValuePtrData>(name, typeName, initialValue);
     }
     variable->setComment(description);
-    userVariables->push_back(std::move(variable));
+    userVariables->push_back(variable);
+    return variable;
 }
 
 void ExpressionParser::parseFunctionDefinition()
@@ -515,6 +525,11 @@ void ExpressionParser::parseFunctionDefinition()
     record.bodyStart = offsetOf(cursor + 1);
     record.bodyEnd = offsetOf(close);
     cursor = close + 1;
+    if (userVariables) {
+        std::shared_ptr<QXData::ValuePtrData> variable = declareUserVariable(record.name, "Function", "", "");
+        if (ExpressionContainer* function = ExpressionContainerType::functionOf(variable->getValue()))
+            function->define(record);
+    }
 }
 
 void ExpressionParser::parseParameterList(FunctionRecord& record)

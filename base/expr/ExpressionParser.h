@@ -73,7 +73,11 @@ private:
     void readString();
     void readNumber();
     bool parseDeclaration(int valueKind);
-    void declareUserVariable(const std::string& name, int valueKind);
+    // Reads the initial value and description that follow a declared name.
+    void readUserVariable(const std::string& name, int valueKind);
+    std::shared_ptr<QXData::ValuePtrData> declareUserVariable(const std::string& name, const std::string& typeName,
+                                                              const std::string& initialValue,
+                                                              const std::string& description);
     void parseFunctionDefinition();
     void parseParameterList(FunctionRecord& record);
     ValuePtr readParameterDefault();

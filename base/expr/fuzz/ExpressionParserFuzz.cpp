@@ -1,8 +1,11 @@
 // Any bytes through the expression parser, once resolving names against an
-// owner and once collecting declarations: no crash, no hang, no leak.
+// owner and once collecting declarations (also around a cursor): no crash,
+// no hang, no leak.
 #include "base/core/QXException.h"
 #include "base/expr/BuiltinBindings.h"
+#include "base/expr/DeclarationsParser.h"
 #include "base/expr/Expression.h"
+#include "base/expr/ExpressionContainerType.h"
 #include "base/expr/ExpressionParser.h"
 #include "base/expr/StandardTypes.h"
 #include "base/expr/SymbolContainer.h"
@@ -38,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = [] {
         ExprParser::registerStandardTypes();
+        ExprParser::registerExpressionTypes();
         ExprParser::registerBuiltinBindings();
         QXData::ValuePtrData::setQuietErrors(true);
         return true;
@@ -69,5 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const QXException&) {
     }
     ExprParser::detachLocalMemberOperands(tokens, operands);
+
+    try {
+        ExprParser::DeclarationsParser declarations(text, nullptr, static_cast<int>(size / 2));
+        std::vector<std::string> names;
+        declarations.getSymbolNames(names);
+        for (const std::string& name : names)
+            declarations.getSymbol(name);
+    } catch (const QXException&) {
+    }
     return 0;
 }

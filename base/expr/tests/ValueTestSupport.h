@@ -2,6 +2,7 @@
 
 #include "base/expr/BuiltinBindings.h"
 #include "base/expr/ConversionException.h"
+#include "base/expr/ExpressionContainerType.h"
 #include "base/expr/RestrictedType.h"
 #include "base/expr/StandardTypes.h"
 #include "base/expr/ValuePtr.h"
@@ -21,6 +22,17 @@ inline void registerStandardTypesOnce()
     std::call_once(once, [] {
         if (!ExprParser::getStandardType(0))
             ExprParser::registerStandardTypes();
+    });
+}
+
+// The Object and Function kinds join the standard types once for all tests.
+inline void registerExpressionTypesOnce()
+{
+    registerStandardTypesOnce();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!ExprParser::getStandardType(6))
+            ExprParser::registerExpressionTypes();
     });
 }
 
