@@ -2,6 +2,8 @@
 
 #include "base/core/ConsoleLine.h"
 #include "base/expr/Evaluator.h"
+#include "base/expr/ExpressionContainer.h"
+#include "base/expr/FunctionRecord.h"
 #include "base/expr/Randomizer.h"
 #include "base/expr/RunExpressionException.h"
 #include "base/expr/SymbolResolver.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr int kNotEnoughValues = 2;
 constexpr int kMissingLeftParenthesis = 3;
 constexpr int kMissingRightParenthesis = 4;
+constexpr int kInvalidFunctionArgument = 7;
+constexpr int kInvalidFunctionDeclaration = 15;
 constexpr int kIncorrectMethodCall = 18;
 
 // The kind of the read-write property binding: compound assignments to it
@@ -115,9 +119,83 @@ void RightParenthesis::takeOperands(OperatorStack& operators, ValueStack& values
 
 FunctionN::FunctionN() : ExprToken(TokenKind::FunctionN) {}
 
+namespace {
+
+// Gives each call of a script function its own arguments: the slots that the
+// body reads are set for this call and put back afterwards, so a function
+// that calls itself, directly or through others, finds its own arguments
+// again when the inner call returns.
+class ArgumentFrame {
+public:
+    explicit ArgumentFrame(std::vector<ValuePtr>& slots) : m_slots(slots), m_saved(slots.size())
+    {
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            m_saved[i] = std::move(slots[i]);
+    }
+    ~ArgumentFrame()
+    {
+        // Element by element: the body refers to the slots by address.
+        for (std::size_t i = 0; i < m_slots.size() && i < m_saved.size(); ++i)
+            m_slots[i] = std::move(m_saved[i]);
+    }
+    ArgumentFrame(const ArgumentFrame&) = delete;
+    ArgumentFrame& operator=(const ArgumentFrame&) = delete;
+
+private:
+    std::vector<ValuePtr>& m_slots;
+    std::vector<ValuePtr> m_saved;
+};
+
+constexpr int kFunctionKind = 6;
+
+} // namespace
+
 void FunctionN::takeOperands(OperatorStack& operators, ValueStack& values) const
 {
-    ExprToken::takeOperands(operators, values);
+    if (values.empty())
+        throw RunExpressionException{kNotEnoughValues};
+    operators.pop_back();
+    std::size_t position = values.size();
+    for (std::size_t i = values.size(); i-- > 0;) {
+        if (values[i].getType() != nullptr && values[i].getType()->getKind() == kFunctionKind) {
+            position = i;
+            break;
+        }
+    }
+    if (position == values.size())
+        throw RunExpressionException{kInvalidFunctionDeclaration};
+    ValuePtr& function = values[position];
+    auto* container = dynamic_cast<ExpressionContainer*>(function.getType()->getSymbolSource(function));
+    if (container == nullptr)
+        throw RunExpressionException{kInvalidFunctionDeclaration};
+    const std::size_t given = values.size() - position - 1;
+    std::vector<ValuePtr>& slots = container->getArgumentValues();
+    const ParameterTable& parameters = container->getParameters();
+    if (given > parameters.size())
+        throw RunExpressionException{kInvalidFunctionArgument};
+
+    // Arguments are read before any slot changes: an argument may itself
+    // read a slot of this function.
+    std::vector<ValuePtr> arguments(given);
+    for (std::size_t i = 0; i < given; ++i)
+        values[position + 1 + i].getValue(arguments[i]);
+
+    // The function lives at least until its slots are put back.
+    const ValuePtr keepAlive(function);
+    ArgumentFrame frame(slots);
+    for (std::size_t i = 0; i < given && i < slots.size(); ++i)
+        slots[i] = std::move(arguments[i]);
+    for (const FunctionParameter& parameter : parameters) {
+        const std::size_t index = static_cast<std::size_t>(parameter.index);
+        if (parameter.index >= 0 && index >= given && index < slots.size())
+            slots[index] = parameter.defaultValue;
+    }
+    Expression& body = container->getExpression();
+    body.evaluate();
+    ValuePtr result;
+    body.result.getValue(result);
+    values.resize(position);
+    values.push_back(std::move(result));
 }
 
 FunctionNPtr::FunctionNPtr() : ExprToken(TokenKind::FunctionNPtr) {}
