@@ -7,6 +7,7 @@
 #include "base/expr/Randomizer.h"
 #include "base/expr/SymbolResolver.h"
 #include "base/expr/ValuePtrData.h"
+#include "base/expr/tests/ParserTestSupport.h"
 #include "base/expr/tests/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,12 @@ TEST_F(ExpressionTextTest, LocalsLoopsAndBranches)
     EXPECT_FLOAT_EQ(6.0f, v.getType()->getVector3(v)[2]);
 }
 
+TEST_F(ExpressionTextTest, MembersOfLocalsReadTheCurrentValue)
+{
+    EXPECT_FLOAT_EQ(4.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.y * 2", nullptr, true)));
+    EXPECT_FLOAT_EQ(6.0f, real(evaluateText("Vector v; v = Vector(4, 5, 6); v.z", nullptr, true)));
+}
+
 TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
 {
     EXPECT_EQ("Error:\n'1 < 2 < 3': InvalidFunctionArgument", failure("1 < 2 < 3"));
@@ -124,6 +131,16 @@ TEST_F(ExpressionTextTest, ResolveGivesTheNullValueForAnUnknownPath)
     SymbolResolver resolver(nullptr);
     const ValuePtr result = evaluateText("resolve(\"no.such.thing\")", nullptr, true);
     EXPECT_EQ(7, kind(result));
+}
+
+TEST_F(ExpressionTextTest, EvalAndResolveWorkOnTheRunningExpressionsOwner)
+{
+    parsertest::ScriptOwner owner("owner");
+    owner.variables["x"] = ValuePtr(2.0f);
+    SymbolResolver resolver(&owner);
+    EXPECT_FLOAT_EQ(3.0f, real(evaluateText("eval(\"x + 1\")", &owner, true)));
+    EXPECT_FLOAT_EQ(2.0f, real(evaluateText("resolve(\"x\")", &owner, true)));
+    EXPECT_EQ(nullptr, ExprParser::getEvaluationOwner());
 }
 
 TEST_F(ExpressionTextTest, PrintShowsTheValueOnStandardOutput)
