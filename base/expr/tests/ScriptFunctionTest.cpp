@@ -113,6 +113,17 @@ TEST_F(ScriptFunctionTest, FaultyDefinitions)
     EXPECT_THROW(Declarations("Function f(a, Int a) { }"), DuplicateNameException);
 }
 
+TEST_F(ScriptFunctionTest, VectorDefaultsAreEvaluated)
+{
+    Declarations d("Function f(Vector w = Vector(1, 2, -3)) { w }");
+    const ValuePtr& w = d.functions[0].parameters.find("w")->defaultValue;
+    ASSERT_EQ(4, valuetest::kind(w));
+    const float* xyz = w.getType()->getVector3(w);
+    EXPECT_EQ(1.0f, xyz[0]);
+    EXPECT_EQ(2.0f, xyz[1]);
+    EXPECT_EQ(-3.0f, xyz[2]);
+}
+
 TEST_F(ScriptFunctionTest, DefinedFunctionsBecomeUserVariables)
 {
     Declarations d("Function twice(Real a) { a * 2 }", true);
