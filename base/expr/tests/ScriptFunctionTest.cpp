@@ -162,6 +162,21 @@ TEST_F(ScriptFunctionTest, BodyResolvesParametersAsReferencesToTheArguments)
     EXPECT_EQ(7.0f, valuetest::real(copy.getArgumentValues()[0]));
 }
 
+TEST_F(ScriptFunctionTest, CallsOfFunctionValuesAreDetectedWhileParsing)
+{
+    parsertest::ScriptOwner owner("owner");
+    auto* function = new ExpressionContainer;
+    function->define(Declarations("Function f(a, b) { a }").functions[0]);
+    owner.variables["f"] = ObjectContainer::makeHandle(ExpressionContainerType::instance(), function);
+    owner.variables["r"] = ValuePtr(1.0f);
+    SymbolResolver resolver(&owner);
+    Expression e("r + f(1, 2) + r(3)", &owner, true, nullptr);
+    EXPECT_EQ("I0 + I1 fN ( V2 , V3 ) + I4 ( V5 )", spell(e.tokens));
+    // The call's operand is the function value itself, not a reference.
+    EXPECT_EQ(6, valuetest::kind(e.operands[1]));
+    EXPECT_EQ(function, ExpressionContainerType::functionOf(e.operands[1]));
+}
+
 TEST_F(ScriptFunctionTest, BodyErrorsPropagateFromCompiling)
 {
     Declarations d("Function f(a) { a 2 }");
