@@ -2,6 +2,7 @@
 
 #include "base/expr/Randomizer.h"
 #include "base/expr/ReflectionRegistry.h"
+#include "base/expr/ValuePtrArrayObject.h"
 #include "base/expr/Vector3Bindings.h"
 
 namespace ExprParser {
@@ -11,6 +12,7 @@ void registerBuiltinBindings()
     ReflectionRegistry::installBaseClassRecorder();
     registerVector3Bindings();
     Randomizer::registerBindings();
+    ValuePtrArrayObject::registerBindings();
 }
 
 } // namespace ExprParser

@@ -6,6 +6,10 @@
 
 class SymbolSource;
 
+namespace AdvXMLParser {
+class Element;
+}
+
 namespace ExprParser {
 class ValuePtrType;
 }
@@ -57,6 +61,19 @@ public:
     static bool getClearZeroInitialValues();
     static void setQuietErrors(bool on);
     static bool getQuietErrors();
+
+    // The stored form of any value: no name, the value's type, its text as
+    // the initial value and a copy of the value.
+    explicit ValuePtrData(const ExprParser::ValuePtr& value);
+    // Writes "fk" (the name, when set), "kg" (the kind number), "ja" (the
+    // initial-value text, when set), "gu" (the comment, when set), then the
+    // value in its type's own element form.
+    void saveToElement(AdvXMLParser::Element& element) const;
+    // Reads the long form ("type", "name", "initialValue", "comment") when
+    // the element has "type", else the compact form ("kw" or "kg", "fk",
+    // "ja", "gu"); builds the value from the text (no scope, names not
+    // resolved), then lets the value's type read its own contents.
+    void loadFromElement(const AdvXMLParser::Element& element);
 
 private:
     std::string m_name;
