@@ -177,6 +177,21 @@ TEST_F(ScriptFunctionTest, CallsOfFunctionValuesAreDetectedWhileParsing)
     EXPECT_EQ(function, ExpressionContainerType::functionOf(e.operands[1]));
 }
 
+TEST_F(ScriptFunctionTest, ReadingAFunctionValueRunsNothing)
+{
+    auto* function = new ExpressionContainer;
+    function->define(Declarations("Function f() { print(1) }").functions[0]);
+    const ValuePtr h = ObjectContainer::makeHandle(ExpressionContainerType::instance(), function);
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::real(h); }));
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::integer(h); }));
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::boolean(h); }));
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::text(h); }));
+    EXPECT_EQ(valuetest::kInvalid, valuetest::thrown([&] { h.getType()->getVector3(h); }));
+    EXPECT_EQ(valuetest::kInvalid, valuetest::thrown([&] { h.getType()->getVector4(h); }));
+    EXPECT_EQ(6, valuetest::kind(h));
+    EXPECT_TRUE(h.getType()->isFunction());
+}
+
 TEST_F(ScriptFunctionTest, BodyErrorsPropagateFromCompiling)
 {
     Declarations d("Function f(a) { a 2 }");
