@@ -2,6 +2,7 @@
 
 #include "base/expr/ExpressionContainer.h"
 #include "base/expr/ObjectContainer.h"
+#include "base/expr/RestrictedType.h"
 #include "base/expr/StandardTypes.h"
 #include "base/expr/ValuePtrData.h"
 
@@ -17,6 +18,26 @@ ExpressionContainer* ExpressionContainerType::functionOf(const ValuePtr& h)
 {
     ObjectContainer* container = containerOf(h);
     return container ? dynamic_cast<ExpressionContainer*>(container->getObject()) : nullptr;
+}
+
+float ExpressionContainerType::getReal(const ValuePtr&)
+{
+    throw RestrictedType::Exception();
+}
+
+int ExpressionContainerType::getInt(const ValuePtr&)
+{
+    throw RestrictedType::Exception();
+}
+
+bool ExpressionContainerType::getBool(const ValuePtr&)
+{
+    throw RestrictedType::Exception();
+}
+
+std::string& ExpressionContainerType::getString(std::string&, const ValuePtr&)
+{
+    throw RestrictedType::Exception();
 }
 
 int ExpressionContainerType::getKind() const

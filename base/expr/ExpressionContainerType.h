@@ -15,6 +15,12 @@ public:
     // The function a handle holds, or null.
     static ExpressionContainer* functionOf(const ValuePtr& h);
 
+    // A read never runs the body: numbers, truth values and texts are
+    // refused as reads of the null value are.
+    float getReal(const ValuePtr& h) override;
+    int getInt(const ValuePtr& h) override;
+    bool getBool(const ValuePtr& h) override;
+    std::string& getString(std::string& out, const ValuePtr& h) override;
     int getKind() const override;
     bool isFunction() const override;
     // The number of the function's argument slots.

@@ -4,7 +4,7 @@
 #include "base/expr/ExprToken.h"
 #include "base/expr/ExpressionContainer.h"
 #include "base/expr/ExpressionContainerType.h"
-#include "base/expr/InitialValueEvaluator.h"
+#include "base/expr/Evaluator.h"
 #include "base/expr/ParseException.h"
 #include "base/expr/SingleVariableContainer.h"
 #include "base/expr/StandardTypes.h"
@@ -587,28 +587,19 @@ ValuePtr ExpressionParser::readParameterDefault()
         if (!close)
             fail(ErrorCode::MissingClosingQuotes);
         cursor = close + 1;
-        ValuePtr h;
-        h.setString(std::string(start + 1, close));
-        return h;
-    }
-    if (isDigit(*cursor)) {
+    } else if (isDigit(*cursor)) {
         cursor = numberEnd(cursor);
-        return numberValue(start, cursor);
-    }
-    if (matchKeyword(cursor, "Vector")) {
+    } else if (matchKeyword(cursor, "Vector")) {
         skipSpace();
         const char* close = *cursor == '(' ? skipBracketed(cursor) : nullptr;
         if (!close)
             fail(ErrorCode::InvalidFunctionArgument);
         cursor = close + 1;
-        // A constructor call needs the evaluator, which installs itself
-        // as the compiler of variable texts.
-        ValuePtr h;
-        if (InitialValueEvaluator* evaluator = InitialValueEvaluator::getInstalled())
-            evaluator->evaluate(std::string(start, cursor), nullptr, true, h);
-        return h;
+    } else {
+        fail(ErrorCode::InvalidFunctionArgument);
     }
-    fail(ErrorCode::InvalidFunctionArgument);
+    // Defaults have no owner and assign nothing.
+    return evaluateText(std::string(start, cursor), nullptr, false);
 }
 
 int ExpressionParser::resolveIdentifier()

@@ -184,6 +184,8 @@ TEST_F(ExpressionParserTest, MessagesQuoteTheStatementWithACaret)
     EXPECT_EQ("Error:\n'v.nothing'\n          ^: The symbol 'x.nothing' could not be resolved",
               parseError("Vector v; v.nothing"));
     EXPECT_EQ("int with the name 'v' already exists.", parseError("Real v; Int v"));
+    // "1e5" is the number 1 followed by the name e5.
+    EXPECT_EQ("Error:\n'1e5'\n    ^: The symbol 'e5' could not be resolved", parseError("1e5"));
 }
 
 TEST_F(ExpressionParserTest, NamesResolveOnceToReadOnlyReferences)

@@ -113,6 +113,17 @@ TEST_F(ScriptFunctionTest, FaultyDefinitions)
     EXPECT_THROW(Declarations("Function f(a, Int a) { }"), DuplicateNameException);
 }
 
+TEST_F(ScriptFunctionTest, VectorDefaultsAreEvaluated)
+{
+    Declarations d("Function f(Vector w = Vector(1, 2, -3)) { w }");
+    const ValuePtr& w = d.functions[0].parameters.find("w")->defaultValue;
+    ASSERT_EQ(4, valuetest::kind(w));
+    const float* xyz = w.getType()->getVector3(w);
+    EXPECT_EQ(1.0f, xyz[0]);
+    EXPECT_EQ(2.0f, xyz[1]);
+    EXPECT_EQ(-3.0f, xyz[2]);
+}
+
 TEST_F(ScriptFunctionTest, DefinedFunctionsBecomeUserVariables)
 {
     Declarations d("Function twice(Real a) { a * 2 }", true);
@@ -149,6 +160,36 @@ TEST_F(ScriptFunctionTest, BodyResolvesParametersAsReferencesToTheArguments)
     EXPECT_EQ(f.getBodyText(), copy.getBodyText());
     EXPECT_EQ(2u, copy.getParameters().size());
     EXPECT_EQ(7.0f, valuetest::real(copy.getArgumentValues()[0]));
+}
+
+TEST_F(ScriptFunctionTest, CallsOfFunctionValuesAreDetectedWhileParsing)
+{
+    parsertest::ScriptOwner owner("owner");
+    auto* function = new ExpressionContainer;
+    function->define(Declarations("Function f(a, b) { a }").functions[0]);
+    owner.variables["f"] = ObjectContainer::makeHandle(ExpressionContainerType::instance(), function);
+    owner.variables["r"] = ValuePtr(1.0f);
+    SymbolResolver resolver(&owner);
+    Expression e("r + f(1, 2) + r(3)", &owner, true, nullptr);
+    EXPECT_EQ("I0 + I1 fN ( V2 , V3 ) + I4 ( V5 )", spell(e.tokens));
+    // The call's operand is the function value itself, not a reference.
+    EXPECT_EQ(6, valuetest::kind(e.operands[1]));
+    EXPECT_EQ(function, ExpressionContainerType::functionOf(e.operands[1]));
+}
+
+TEST_F(ScriptFunctionTest, ReadingAFunctionValueRunsNothing)
+{
+    auto* function = new ExpressionContainer;
+    function->define(Declarations("Function f() { print(1) }").functions[0]);
+    const ValuePtr h = ObjectContainer::makeHandle(ExpressionContainerType::instance(), function);
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::real(h); }));
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::integer(h); }));
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::boolean(h); }));
+    EXPECT_EQ(valuetest::kRestricted, valuetest::thrown([&] { valuetest::text(h); }));
+    EXPECT_EQ(valuetest::kInvalid, valuetest::thrown([&] { h.getType()->getVector3(h); }));
+    EXPECT_EQ(valuetest::kInvalid, valuetest::thrown([&] { h.getType()->getVector4(h); }));
+    EXPECT_EQ(6, valuetest::kind(h));
+    EXPECT_TRUE(h.getType()->isFunction());
 }
 
 TEST_F(ScriptFunctionTest, BodyErrorsPropagateFromCompiling)
