@@ -1,6 +1,7 @@
 #include "base/expr/ExprToken.h"
 
 #include "base/expr/Operators.h"
+#include "base/expr/ParseException.h"
 #include "base/expr/RunExpressionException.h"
 #include "base/expr/TokenKind.h"
 
@@ -10,8 +11,6 @@
 namespace ExprParser {
 
 namespace {
-
-constexpr int kInvalidSyntax = 5;
 
 using TokenTable = std::array<std::unique_ptr<const ExprToken>, TokenKind::Count>;
 
@@ -98,22 +97,22 @@ bool ExprToken::isIdentifier() const
 
 void ExprToken::takeOperands(OperatorStack&, ValueStack&) const
 {
-    throw RunExpressionException{kInvalidSyntax};
+    throw RunExpressionException{ErrorCode::InvalidSyntax};
 }
 
 void ExprToken::evaluate(ValuePtr&) const
 {
-    throw RunExpressionException{kInvalidSyntax};
+    throw RunExpressionException{ErrorCode::InvalidSyntax};
 }
 
 void ExprToken::evaluate(ValuePtr&, ValuePtr&) const
 {
-    throw RunExpressionException{kInvalidSyntax};
+    throw RunExpressionException{ErrorCode::InvalidSyntax};
 }
 
 void ExprToken::evaluate(ValuePtr&, ValuePtr&, ValuePtr&) const
 {
-    throw RunExpressionException{kInvalidSyntax};
+    throw RunExpressionException{ErrorCode::InvalidSyntax};
 }
 
 const ExprToken* getOperatorToken(int kind)

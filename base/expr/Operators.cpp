@@ -4,6 +4,7 @@
 #include "base/expr/Evaluator.h"
 #include "base/expr/ExpressionContainer.h"
 #include "base/expr/FunctionRecord.h"
+#include "base/expr/ParseException.h"
 #include "base/expr/Randomizer.h"
 #include "base/expr/RunExpressionException.h"
 #include "base/expr/SymbolResolver.h"
@@ -17,12 +18,6 @@ namespace ExprParser::Operators {
 
 namespace {
 
-constexpr int kNotEnoughValues = 2;
-constexpr int kMissingLeftParenthesis = 3;
-constexpr int kMissingRightParenthesis = 4;
-constexpr int kInvalidFunctionArgument = 7;
-constexpr int kInvalidFunctionDeclaration = 15;
-constexpr int kIncorrectMethodCall = 18;
 
 // The kind of the read-write property binding: compound assignments to it
 // go through its setter once.
@@ -70,7 +65,7 @@ double quotient(const ValuePtr& a, const ValuePtr& b)
 void requireValues(const ValueStack& values, std::size_t count)
 {
     if (values.size() < count)
-        throw RunExpressionException{kNotEnoughValues};
+        throw RunExpressionException{ErrorCode::NotEnoughValues};
 }
 
 } // namespace
@@ -100,7 +95,7 @@ LeftParenthesis::LeftParenthesis() : ExprToken(TokenKind::LeftParenthesis) {}
 
 void LeftParenthesis::takeOperands(OperatorStack&, ValueStack&) const
 {
-    throw RunExpressionException{kMissingRightParenthesis};
+    throw RunExpressionException{ErrorCode::MissingRightParenthesis};
 }
 
 RightParenthesis::RightParenthesis() : ExprToken(TokenKind::RightParenthesis) {}
@@ -108,12 +103,12 @@ RightParenthesis::RightParenthesis() : ExprToken(TokenKind::RightParenthesis) {}
 void RightParenthesis::takeOperands(OperatorStack& operators, ValueStack& values) const
 {
     if (operators.size() < 2)
-        throw RunExpressionException{kMissingLeftParenthesis};
+        throw RunExpressionException{ErrorCode::MissingLeftParenthesis};
     operators.pop_back();
     while (!operators.empty() && operators.back()->getPrecedence() != PrecedenceClass::LeftParenthesis)
         operators.back()->takeOperands(operators, values);
     if (operators.empty())
-        throw RunExpressionException{kMissingLeftParenthesis};
+        throw RunExpressionException{ErrorCode::MissingLeftParenthesis};
     operators.pop_back();
 }
 
@@ -153,7 +148,7 @@ constexpr int kFunctionKind = 6;
 void FunctionN::takeOperands(OperatorStack& operators, ValueStack& values) const
 {
     if (values.empty())
-        throw RunExpressionException{kNotEnoughValues};
+        throw RunExpressionException{ErrorCode::NotEnoughValues};
     operators.pop_back();
     std::size_t position = values.size();
     for (std::size_t i = values.size(); i-- > 0;) {
@@ -163,16 +158,16 @@ void FunctionN::takeOperands(OperatorStack& operators, ValueStack& values) const
         }
     }
     if (position == values.size())
-        throw RunExpressionException{kInvalidFunctionDeclaration};
+        throw RunExpressionException{ErrorCode::InvalidFunctionDeclaration};
     ValuePtr& function = values[position];
     auto* container = dynamic_cast<ExpressionContainer*>(function.getType()->getSymbolSource(function));
     if (container == nullptr)
-        throw RunExpressionException{kInvalidFunctionDeclaration};
+        throw RunExpressionException{ErrorCode::InvalidFunctionDeclaration};
     const std::size_t given = values.size() - position - 1;
     std::vector<ValuePtr>& slots = container->getArgumentValues();
     const ParameterTable& parameters = container->getParameters();
     if (given > parameters.size())
-        throw RunExpressionException{kInvalidFunctionArgument};
+        throw RunExpressionException{ErrorCode::InvalidFunctionArgument};
 
     // Arguments are read before any slot changes: an argument may itself
     // read a slot of this function.
@@ -212,7 +207,7 @@ void FunctionNPtr::takeOperands(OperatorStack& operators, ValueStack& values) co
         }
     }
     if (marker == values.size() || marker < 1)
-        throw RunExpressionException{kIncorrectMethodCall};
+        throw RunExpressionException{ErrorCode::IncorrectMethodCall};
     ValuePtr& slot = values[marker - 1];
     ValuePtr callee;
     if (slot.getType()->isReference())
@@ -221,7 +216,7 @@ void FunctionNPtr::takeOperands(OperatorStack& operators, ValueStack& values) co
         callee = slot;
     const std::size_t argumentCount = values.size() - marker - 1;
     if (argumentCount > 2 || static_cast<int>(argumentCount) != callee.getType()->getArgumentCount(callee))
-        throw RunExpressionException{kIncorrectMethodCall};
+        throw RunExpressionException{ErrorCode::IncorrectMethodCall};
     if (argumentCount == 1) {
         ValuePtr result;
         callee.getType()->call1(result, callee, values[marker + 1]);
