@@ -1,6 +1,8 @@
 #include "base/expr/BuiltinBindings.h"
 
+#include "base/expr/Randomizer.h"
 #include "base/expr/ReflectionRegistry.h"
+#include "base/expr/ValuePtrArrayObject.h"
 #include "base/expr/Vector3Bindings.h"
 
 namespace ExprParser {
@@ -9,6 +11,8 @@ void registerBuiltinBindings()
 {
     ReflectionRegistry::installBaseClassRecorder();
     registerVector3Bindings();
+    Randomizer::registerBindings();
+    ValuePtrArrayObject::registerBindings();
 }
 
 } // namespace ExprParser

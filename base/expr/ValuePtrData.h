@@ -6,6 +6,10 @@
 
 class SymbolSource;
 
+namespace AdvXMLParser {
+class Element;
+}
+
 namespace ExprParser {
 class ValuePtrType;
 }
@@ -25,6 +29,17 @@ public:
     // The standard type; null when no type is set.
     ExprParser::ValuePtrType* getValueType() const { return m_type; }
     const ExprParser::ValuePtr& getValue() const { return m_value; }
+
+    // Stores the text; a changed text rebuilds the value when a type is set.
+    void setInitialValue(const std::string& text);
+    const std::string& getComment() const { return m_comment; }
+    void setComment(const std::string& comment) { m_comment = comment; }
+
+    // The shared record of a kind (0 to 23): named "defaultType", typed by
+    // the kind's name, without initial-value text. All are made on the first
+    // call, which must come after the standard types are registered, and
+    // live as long as the process. Null for a number outside 0..23.
+    static ValuePtrData* getDefaultTypePrototype(int kind);
 
     // The kind name of the value type ("Real", "Vector", ...); empty when no
     // type is set.
@@ -47,11 +62,25 @@ public:
     static void setQuietErrors(bool on);
     static bool getQuietErrors();
 
+    // The stored form of any value: no name, the value's type, its text as
+    // the initial value and a copy of the value.
+    explicit ValuePtrData(const ExprParser::ValuePtr& value);
+    // Writes "fk" (the name, when set), "kg" (the kind number), "ja" (the
+    // initial-value text, when set), "gu" (the comment, when set), then the
+    // value in its type's own element form.
+    void saveToElement(AdvXMLParser::Element& element) const;
+    // Reads the long form ("type", "name", "initialValue", "comment") when
+    // the element has "type", else the compact form ("kw" or "kg", "fk",
+    // "ja", "gu"); builds the value from the text (no scope, names not
+    // resolved), then lets the value's type read its own contents.
+    void loadFromElement(const AdvXMLParser::Element& element);
+
 private:
     std::string m_name;
     ExprParser::ValuePtrType* m_type = nullptr;
     std::string m_initialValue;
     ExprParser::ValuePtr m_value;
+    std::string m_comment;
 };
 
 } // namespace QXData

@@ -2,6 +2,7 @@
 
 #include "base/expr/BuiltinBindings.h"
 #include "base/expr/ConversionException.h"
+#include "base/expr/ExpressionContainerType.h"
 #include "base/expr/RestrictedType.h"
 #include "base/expr/StandardTypes.h"
 #include "base/expr/ValuePtr.h"
@@ -24,7 +25,18 @@ inline void registerStandardTypesOnce()
     });
 }
 
-// The same for the built-in bindings (vector members and the like).
+// The Object and Function kinds join the standard types once for all tests.
+inline void registerExpressionTypesOnce()
+{
+    registerStandardTypesOnce();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!ExprParser::getStandardType(6))
+            ExprParser::registerExpressionTypes();
+    });
+}
+
+// The members of the built-in value types, published once for all tests.
 inline void registerBuiltinBindingsOnce()
 {
     static std::once_flag once;

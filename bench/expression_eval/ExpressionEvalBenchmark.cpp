@@ -1,0 +1,164 @@
+// Expressions run on every physics tick: one evaluation of a compiled
+// behaviour-style expression (arithmetic, a vector operation, a built-in
+// and property reads through bindings) should cost about what the same
+// computation costs in an embedded Lua, and allocate nothing.
+
+#include "base/expr/Evaluator.h"
+#include "base/expr/Expression.h"
+#include "base/expr/ReadWriteMethodType.h"
+#include "base/expr/StandardTypes.h"
+#include "base/expr/SymbolResolver.h"
+#include "base/expr/SymbolSource.h"
+#include "base/expr/ValuePtr.h"
+#include "base/expr/ValuePtrType.h"
+#include "base/expr/Vector3.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using ExprParser::ValuePtr;
+
+namespace {
+
+class Body : public SymbolSource {
+public:
+    float getMass() const { return mass; }
+    void setMass(float value) { mass = value; }
+    float getPhase() const { return phase; }
+    void setPhase(float value) { phase = value; }
+    const QX::Vector3& getPosition() const { return position; }
+    void setPosition(const QX::Vector3& value) { position = value; }
+
+    ValuePtr getSymbol(const std::string& name) override
+    {
+        ValuePtr h;
+        if (name == "mass")
+            MassBinding::instance()->bind(h, this);
+        else if (name == "phase")
+            PhaseBinding::instance()->bind(h, this);
+        else if (name == "position")
+            PositionBinding::instance()->bind(h, this);
+        return h;
+    }
+
+    float mass = 2.0f;
+    float phase = 0.7f;
+    QX::Vector3 position{1.0f, 2.0f, 2.0f};
+
+private:
+    using MassBinding = ExprParser::ReadWriteMethodType<Body, float, &Body::getMass, float, &Body::setMass>;
+    using PhaseBinding = ExprParser::ReadWriteMethodType<Body, float, &Body::getPhase, float, &Body::setPhase>;
+    using PositionBinding = ExprParser::ReadWriteMethodType<Body, const QX::Vector3&, &Body::getPosition,
+                                                            const QX::Vector3&, &Body::setPosition>;
+};
+
+const char* const kExpression = "mass * 2 + sin(phase) * abs(position * 0.5) - 1";
+
+const char* const kLuaBehaviour = R"(
+function behaviour()
+  local x, y, z = body_position()
+  x, y, z = x * 0.5, y * 0.5, z * 0.5
+  return body_mass() * 2 + math.sin(body_phase()) * math.sqrt(x * x + y * y + z * z) - 1
+end
+)";
+
+Body* luaBody(lua_State* lua)
+{
+    return static_cast<Body*>(lua_touserdata(lua, lua_upvalueindex(1)));
+}
+
+int luaMass(lua_State* lua)
+{
+    lua_pushnumber(lua, luaBody(lua)->getMass());
+    return 1;
+}
+
+int luaPhase(lua_State* lua)
+{
+    lua_pushnumber(lua, luaBody(lua)->getPhase());
+    return 1;
+}
+
+int luaPosition(lua_State* lua)
+{
+    const QX::Vector3& p = luaBody(lua)->getPosition();
+    lua_pushnumber(lua, p[0]);
+    lua_pushnumber(lua, p[1]);
+    lua_pushnumber(lua, p[2]);
+    return 3;
+}
+
+void registerTypesOnce()
+{
+    static const bool registered = [] {
+        ExprParser::registerStandardTypes();
+        return true;
+    }();
+    benchmark::DoNotOptimize(registered);
+}
+
+void BM_ExpressionEvaluate(benchmark::State& state)
+{
+    registerTypesOnce();
+    Body body;
+    SymbolResolver resolver(&body);
+    ExprParser::Expression expression(kExpression, &body, false, nullptr);
+    for (auto _ : state) {
+        expression.evaluate();
+        benchmark::DoNotOptimize(expression.result.getPayloadWord());
+    }
+    state.counters["value"] = expression.result.getType()->getReal(expression.result);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExpressionEvaluate);
+
+void BM_LuaEvaluate(benchmark::State& state)
+{
+    Body body;
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    const std::pair<const char*, lua_CFunction> functions[] = {
+        {"body_mass", luaMass}, {"body_phase", luaPhase}, {"body_position", luaPosition}};
+    for (const auto& [name, function] : functions) {
+        lua_pushlightuserdata(lua, &body);
+        lua_pushcclosure(lua, function, 1);
+        lua_setglobal(lua, name);
+    }
+    if (luaL_dostring(lua, kLuaBehaviour) != LUA_OK) {
+        state.SkipWithError(lua_tostring(lua, -1));
+        lua_close(lua);
+        return;
+    }
+    double value = 0.0;
+    for (auto _ : state) {
+        lua_getglobal(lua, "behaviour");
+        lua_call(lua, 0, 1);
+        value = lua_tonumber(lua, -1);
+        lua_pop(lua, 1);
+        benchmark::DoNotOptimize(value);
+    }
+    state.counters["value"] = value;
+    state.SetItemsProcessed(state.iterations());
+    lua_close(lua);
+}
+BENCHMARK(BM_LuaEvaluate);
+
+void BM_ExpressionCompile(benchmark::State& state)
+{
+    registerTypesOnce();
+    Body body;
+    SymbolResolver resolver(&body);
+    ExprParser::Expression expression;
+    for (auto _ : state) {
+        expression.setExpression(kExpression, &body, false, false, nullptr, true);
+        benchmark::DoNotOptimize(expression.tokens.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExpressionCompile);
+
+} // namespace
