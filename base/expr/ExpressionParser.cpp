@@ -1,4 +1,5 @@
 #include "base/expr/ExpressionParser.h"
+#include "base/expr/ValueMemberType.h"
 
 #include "base/core/QXException.h"
 #include "base/expr/ExprToken.h"
@@ -643,6 +644,11 @@ void ExpressionParser::resolveLocalMember(int localIndex, const std::string& pat
         if (member.getType() && member.getType()->getKind() != kKindNull)
             memberType = member.getType();
     }
+    // The walk hands back the member over a kept copy of the prototype's
+    // value; here the member acts on the local's live value instead, which
+    // outlives every run, so only the binding itself is wanted.
+    if (auto* kept = dynamic_cast<ValueMemberType*>(memberType))
+        memberType = kept->getBinding();
     if (!memberType)
         throw UnknownSymbolException(symbol, getErrorPrefix(owner), errorLocation());
     // The operand carries the local's index under the member's type; at run
