@@ -1,5 +1,7 @@
 #include "BlockPool.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -35,8 +37,10 @@ BlockPool::BlockPool(std::size_t blockSize, std::size_t blocksPerChunk, std::siz
 
 BlockPool::~BlockPool()
 {
-    for (void* chunk : m_chunks)
+    for (void* chunk : m_chunks) {
+        ASAN_UNPOISON_MEMORY_REGION(chunk, m_stride * m_blocksPerChunk);
         ::operator delete(chunk, std::align_val_t(m_alignment));
+    }
 }
 
 void* BlockPool::allocate()
@@ -48,11 +52,14 @@ void* BlockPool::allocate()
             ::operator new(m_stride * m_blocksPerChunk, std::align_val_t(m_alignment)));
         m_chunks.push_back(chunk);
         FreeBlock* next = nullptr;
-        for (std::size_t k = m_blocksPerChunk; k-- > 0;)
+        for (std::size_t k = m_blocksPerChunk; k-- > 0;) {
             next = ::new (chunk + k * m_stride) FreeBlock{next};
+            ASAN_POISON_MEMORY_REGION(next, m_stride);
+        }
         m_freeList = next;
     }
     FreeBlock* block = m_freeList;
+    ASAN_UNPOISON_MEMORY_REGION(block, m_stride);
     m_freeList = block->next;
     return block;
 }
@@ -63,4 +70,7 @@ void BlockPool::free(void* block)
         return;
     std::lock_guard lock(m_lock);
     m_freeList = ::new (block) FreeBlock{m_freeList};
+    // Under AddressSanitizer a free block may not be touched, so a handle
+    // still using a block it gave back is reported where it reads.
+    ASAN_POISON_MEMORY_REGION(block, m_stride);
 }

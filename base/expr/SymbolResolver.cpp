@@ -5,6 +5,7 @@
 #include "base/expr/ReflectionRegistry.h"
 #include "base/expr/RestrictedType.h"
 #include "base/expr/SymbolSource.h"
+#include "base/expr/ValueMemberType.h"
 #include "base/expr/ValuePtrType.h"
 #include "base/expr/ValuePtrTypeWithSubSymbols.h"
 
@@ -174,12 +175,11 @@ bool SymbolResolver::resolveFrom(Lookup& lookup, SymbolSource* start) const
         if (ExprParser::ValuePtrType* binding =
                 ReflectionRegistry::getInstance().findBindingInHierarchy(holder, last)) {
             if (lookup.steppedIntoValue) {
-                // The member of the value stepped into: the binding over the
-                // value's payload.
-                ValuePtr member;
-                member.setTypeWord(binding);
-                member.setPayloadWord(lookup.lastValue.getPayloadWord());
-                lookup.result = member;
+                // The member of the value stepped into acts on the value's
+                // block. That value is a copy owned by this lookup, so the
+                // handle keeps it alive rather than pointing into a block
+                // freed when the lookup ends.
+                lookup.result = ExprParser::ValueMemberType::bindMember(binding, lookup.lastValue);
             } else {
                 binding->bind(lookup.result, holder);
                 if (isNullValue(lookup.result))

@@ -2,6 +2,7 @@
 #include "base/core/MatrixHandle.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -241,4 +242,24 @@ TEST(MatrixHandle, HoldsAMatrixOverItsBlock)
     MatrixHandle assigned;
     assigned = copy;
     EXPECT_EQ(expected, assigned.matrix());
+}
+
+TEST(BlockPool, FreeBlocksAreOffLimitsUnderAddressSanitizer)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    BlockPool pool(12, 4, 16);
+    auto* block = static_cast<unsigned char*>(pool.allocate());
+    EXPECT_FALSE(__asan_address_is_poisoned(block + 11));
+    pool.free(block);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 11));
+    // The blocks not yet handed out are off limits too.
+    auto* other = static_cast<unsigned char*>(pool.allocate());
+    EXPECT_EQ(block, other);
+    EXPECT_FALSE(__asan_address_is_poisoned(other + 11));
+    EXPECT_TRUE(__asan_address_is_poisoned(other + 16));
+    pool.free(other);
+#else
+    GTEST_SKIP() << "only an AddressSanitizer build watches freed blocks";
+#endif
 }

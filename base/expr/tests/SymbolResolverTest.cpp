@@ -243,3 +243,93 @@ TEST(SymbolResolverStackTest, AnEmptyStackWarnsOnceAndKeepsTheNullResolver)
 }
 
 } // namespace
+
+namespace {
+
+// Answers "offset" with a new vector value on every request and "stored"
+// with a writable reference to a vector it keeps.
+class ValueHolder : public SymbolContainer {
+public:
+    explicit ValueHolder(std::string name) : SymbolContainer(std::move(name))
+    {
+        const float xyz[3] = {4, 5, 6};
+        stored.setVector3(xyz);
+    }
+    ValuePtr getSymbol(const std::string& name) override
+    {
+        if (name == "offset") {
+            const float xyz[3] = {1, 2, 3};
+            ValuePtr value;
+            value.setVector3(xyz);
+            return value;
+        }
+        if (name == "stored")
+            return ValuePtr::proxy(stored);
+        return SymbolContainer::getSymbol(name);
+    }
+
+    ValuePtr stored;
+};
+
+} // namespace
+
+TEST(SymbolResolverValueMembers, AMemberOfAValueStaysValidAfterTheLookup)
+{
+    valuetest::registerStandardTypesOnce();
+    valuetest::registerBuiltinBindingsOnce();
+    SymbolContainer root("root");
+    ValueHolder holder("holder");
+    root.add("holder", &holder);
+
+    ValuePtr x;
+    ValuePtr z;
+    {
+        SymbolResolver resolver(&root);
+        x = resolver.resolveValue("holder.offset.x", nullptr, nullptr);
+        z = resolver.resolveValue("holder.stored.z", nullptr, nullptr);
+    }
+    ASSERT_FALSE(isNull(x));
+    ASSERT_FALSE(isNull(z));
+    // Read before any other vector is made: a block given back when the
+    // lookup ended would be reported here under AddressSanitizer.
+    EXPECT_EQ(1.0f, valuetest::real(x));
+    EXPECT_EQ(6.0f, valuetest::real(z));
+
+    // New vectors take any blocks given back, last freed first.
+    std::vector<ValuePtr> others(4);
+    const float nines[3] = {9, 9, 9};
+    for (ValuePtr& other : others)
+        other.setVector3(nines);
+    EXPECT_EQ(1.0f, valuetest::real(x));
+    EXPECT_EQ(6.0f, valuetest::real(z));
+
+    ExprParser::ValuePtrType* binding = ReflectionRegistry::getInstance().findBinding("Vector3Type", "x");
+    ASSERT_NE(nullptr, binding);
+    EXPECT_EQ(binding->getKind(), valuetest::kind(x));
+    ValuePtr plain;
+    x.getValue(plain);
+    EXPECT_EQ(1.0f, valuetest::real(plain));
+
+    // Writes act on the value's copy, which every copy of the handle
+    // shares; the object the value came from is not changed.
+    ValuePtr copy = x;
+    copy.getType()->assign(copy, ValuePtr(5.0f));
+    EXPECT_EQ(5.0f, valuetest::real(x));
+    z.getType()->assign(z, ValuePtr(7.0f));
+    EXPECT_EQ(7.0f, valuetest::real(z));
+    EXPECT_EQ(6.0f, holder.stored.getType()->getVector3(holder.stored)[2]);
+
+    // A read-only twin still shares the copy and ignores writes.
+    x.makeReadOnly();
+    EXPECT_NE(copy.getType(), x.getType());
+    x.getType()->assign(x, ValuePtr(8.0f));
+    EXPECT_EQ(5.0f, valuetest::real(x));
+    copy.getType()->assign(copy, ValuePtr(3.0f));
+    EXPECT_EQ(3.0f, valuetest::real(x));
+
+    // An arithmetic step turns the handle into a plain number; the others
+    // keep the copy.
+    copy.getType()->addAssign(copy, ValuePtr(1.0f));
+    EXPECT_EQ(4.0f, valuetest::real(copy));
+    EXPECT_EQ(3.0f, valuetest::real(x));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/expr/BuiltinBindings.h"
 #include "base/expr/ConversionException.h"
 #include "base/expr/RestrictedType.h"
 #include "base/expr/StandardTypes.h"
@@ -21,6 +22,13 @@ inline void registerStandardTypesOnce()
         if (!ExprParser::getStandardType(0))
             ExprParser::registerStandardTypes();
     });
+}
+
+// The same for the built-in bindings (vector members and the like).
+inline void registerBuiltinBindingsOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { ExprParser::registerBuiltinBindings(); });
 }
 
 inline float real(const ExprParser::ValuePtr& h)

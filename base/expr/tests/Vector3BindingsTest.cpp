@@ -21,12 +21,6 @@ using QX::Vector3;
 
 namespace {
 
-void registerBuiltinBindingsOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { registerBuiltinBindings(); });
-}
-
 class Vector3BindingsTest : public ::testing::Test {
 protected:
     void SetUp() override
