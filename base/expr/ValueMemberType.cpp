@@ -96,9 +96,10 @@ ValueMemberType* ValueMemberType::forBinding(ValuePtrType* binding)
     if (auto* member = dynamic_cast<ValueMemberType*>(binding))
         return member;
     static std::mutex lock;
-    static std::map<ValuePtrType*, ValueMemberType*> types;
+    // Kept, like the types in it, to the end of the process.
+    static auto* const types = new std::map<ValuePtrType*, ValueMemberType*>;
     std::lock_guard guard(lock);
-    ValueMemberType*& type = types[binding];
+    ValueMemberType*& type = (*types)[binding];
     if (!type)
         type = new ValueMemberType(binding);
     return type;
