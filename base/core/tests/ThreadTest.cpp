@@ -234,20 +234,18 @@ TEST(ThreadDeathTest, DestroyingARunningBodyIsRefused)
     // An owner that forgets to join: the base must not wait for a body that
     // runs on into a destroyed object. The body waits for an event that
     // never comes, and has begun before the object goes.
+    // The body touches nothing of the object once it has begun, so the
+    // only fault left in the child is the one under test (the sanitizer
+    // would otherwise report the body reading a half-destroyed object).
+    static Event begun{Event::Reset::Manual};
+    static Event neverComes{Event::Reset::Manual};
     class Forgetful : public Thread {
-    public:
-        Forgetful() { never = addEvent(true); }
-        Event begun{Event::Reset::Manual};
-
     protected:
         void run() override
         {
             begun.set();
-            waitForEvent(never);
+            neverComes.wait();
         }
-
-    private:
-        int never = -1;
     };
     for (bool closedFromOutside : {false, true}) {
         // Closing from outside releases the handle but does not end the body.
@@ -255,7 +253,7 @@ TEST(ThreadDeathTest, DestroyingARunningBodyIsRefused)
             {
                 auto* thread = new Forgetful;
                 thread->start();
-                if (!thread->begun.waitFor(10s))
+                if (!begun.waitFor(10s))
                     std::abort();
                 if (closedFromOutside)
                     thread->close();
