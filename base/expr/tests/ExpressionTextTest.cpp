@@ -104,6 +104,9 @@ TEST_F(ExpressionTextTest, MembersOfLocalsReadTheCurrentValue)
 {
     EXPECT_FLOAT_EQ(4.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.y * 2", nullptr, true)));
     EXPECT_FLOAT_EQ(6.0f, real(evaluateText("Vector v; v = Vector(4, 5, 6); v.z", nullptr, true)));
+    // A member written through the local reaches the local itself.
+    EXPECT_FLOAT_EQ(7.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.y = 7; v.y", nullptr, true)));
+    EXPECT_FLOAT_EQ(9.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.x += 8; v.x", nullptr, true)));
 }
 
 TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
