@@ -116,15 +116,20 @@ int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight)
     return static_cast<int>(static_cast<std::int64_t>(thumbnailHeight) * project.AnimationWidth / project.AnimationHeight);
 }
 
+Image ShrinkToThumbnail(const Image& picture, int width, int height)
+{
+    Image thumbnail(width, height);
+    if (height > 0)
+        ShrinkBitmap(picture, thumbnail, static_cast<double>(picture.height()) / height);
+    return thumbnail;
+}
+
 Image MakeThumbnail(const TarnockProject& project, const TFigures& frame, int width, int height)
 {
     Image picture(project.AnimationWidth, project.AnimationHeight);
     Canvas canvas(picture);
     DrawFrameScaled(canvas, project, frame, 1.0f);
-    Image thumbnail(width, height);
-    if (height > 0)
-        ShrinkBitmap(picture, thumbnail, static_cast<double>(project.AnimationHeight) / height);
-    return thumbnail;
+    return ShrinkToThumbnail(picture, width, height);
 }
 
 Image MakeThumbnailDoubled(const TarnockProject& project, const TFigures& frame, int width, int height)

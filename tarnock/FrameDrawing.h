@@ -37,6 +37,10 @@ constexpr int TimelineHeight = 81;
 int ThumbnailHeight(int timelineHeight = TimelineHeight);
 int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight);
 
+// A full-size frame picture shrunk to a thumbnail of the given size, by
+// picture height / thumbnail height; a thumbnail of no height stays black.
+platform::ui::Image ShrinkToThumbnail(const platform::ui::Image& picture, int width, int height);
+
 // A stored frame's thumbnail: rendered at zoom 1 and shrunk by
 // AnimationHeight / thumbnail height.
 platform::ui::Image MakeThumbnail(const TarnockProject& project, const TFigures& frame, int width, int height);

@@ -650,13 +650,7 @@ void TMainForm::RedrawTimelineImages()
 
 void TMainForm::ResizeAnimation(int width, int height)
 {
-    Image resized(width, height);
-    resized.fill(Color::white());
-    Canvas(resized).draw(0, 0, m_project.Back.Bitmap);
-    m_project.Back.Bitmap = std::move(resized);
-    // The stored JPEG no longer matches the picture: save what is shown.
-    m_project.Back.FromJpeg = false;
-    m_project.Back.JpegBytes.clear();
+    m_project.Back.Resize(width, height);
     m_project.AnimationWidth = width;
     m_project.AnimationHeight = height;
     SizeImages();

@@ -3,12 +3,23 @@
 #include "FileBytes.h"
 #include "JpegPicture.h"
 #include "TarnockFileError.h"
+#include "platform/ui/Canvas.h"
 
 void Background::Clear(int width, int height)
 {
     Bitmap = platform::ui::Image(width, height);
     Bitmap.fill(platform::ui::Color::white());
     Present = false;
+    FromJpeg = false;
+    JpegBytes.clear();
+}
+
+void Background::Resize(int width, int height)
+{
+    platform::ui::Image resized(width, height);
+    resized.fill(platform::ui::Color::white());
+    platform::ui::Canvas(resized).draw(0, 0, Bitmap);
+    Bitmap = std::move(resized);
     FromJpeg = false;
     JpegBytes.clear();
 }

@@ -21,6 +21,11 @@ struct Background {
     // White, of the given size; no picture.
     void Clear(int width, int height);
 
+    // Gives the picture a new animation size: its top-left part is kept and
+    // any new area is white. A stored JPEG no longer matches what is shown,
+    // so it is dropped and saving writes the picture itself.
+    void Resize(int width, int height);
+
     // A background picture from a BMP or a JPEG file. Throws
     // TarnockFileError naming the file when it cannot be read as that kind.
     static Background FromBmpFile(const std::filesystem::path& file);

@@ -39,7 +39,13 @@ MainWindow::MainWindow(TMainForm& controller)
       m_nextFrame(m_panel, "&Next Frame"),
       m_drawingBox(m_form),
       m_editImage(m_drawingBox),
-      m_playTimer(TMainForm::DefaultTimerInterval)
+      m_playTimer(TMainForm::DefaultTimerInterval),
+      m_strip(
+          m_timeline, m_frameMenu, [this](int frame) { m_controller.FramePopup(frame); },
+          [this](int frame) {
+              m_controller.FrameClick(frame);
+              refresh();
+          })
 {
     m_options = std::make_unique<OptionsWindow>(m_controller, [this] { refresh(); });
     m_about = std::make_unique<AboutWindow>();
@@ -227,38 +233,6 @@ void MainWindow::start()
     m_form.activate();
 }
 
-void MainWindow::refreshTimeline()
-{
-    if (m_timelineRevision == m_controller.TimelineRevision())
-        return;
-    m_timelineRevision = m_controller.TimelineRevision();
-    const auto& images = m_controller.FrameImages();
-    while (m_thumbnails.size() > images.size())
-        m_thumbnails.pop_back();
-    while (m_thumbnails.size() < images.size()) {
-        const int index = static_cast<int>(m_thumbnails.size());
-        auto view = std::make_unique<ImageView>(m_timeline);
-        view->setTag(index);
-        view->setHint("Frame" + std::to_string(index + 1));
-        view->setPopupMenu(&m_frameMenu);
-        ImageView* raw = view.get();
-        view->onPopup([this, raw] { m_controller.FramePopup(raw->tag()); });
-        view->onClick([this, raw] {
-            m_controller.FrameClick(raw->tag());
-            refresh();
-        });
-        m_thumbnails.push_back(std::move(view));
-    }
-    int right = 0;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const TMainForm::Rect r = m_controller.ThumbnailRect(static_cast<int>(i));
-        m_thumbnails[i]->setImage(images[i]);
-        m_thumbnails[i]->setBounds(r.left, r.top, r.width, r.height);
-        right = r.left + r.width + TMainForm::ThumbnailGap;
-    }
-    m_timeline.setContentSize(std::max(right, 1), ThumbnailHeight() + 2 * TMainForm::ThumbnailGap + 1);
-}
-
 void MainWindow::refresh()
 {
     const bool figures = m_controller.FigureControlsEnabled();
@@ -286,7 +260,7 @@ void MainWindow::refresh()
     m_editImage.fitToImage();
     m_drawingBox.setContentSize(m_controller.AnimationWidth(), m_controller.AnimationHeight());
 
-    refreshTimeline();
+    m_strip.refresh(m_controller);
     if (m_controller.BevelVisible()) {
         const TMainForm::Rect r = m_controller.BevelRect();
         m_bevel.setBounds(r.left, r.top, r.width, r.height);

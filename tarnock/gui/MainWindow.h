@@ -12,6 +12,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/Widget.h"
 #include "tarnock/TMainForm.h"
+#include "tarnock/gui/ThumbnailStrip.h"
 
 #include <memory>
 #include <vector>
@@ -57,7 +58,7 @@ public:
     platform::ui::ScrollBox& drawingArea() { return m_drawingBox; }
     platform::ui::ImageView& editImage() { return m_editImage; }
     platform::ui::Widget& bevel() { return m_bevel; }
-    std::vector<std::unique_ptr<platform::ui::ImageView>>& thumbnails() { return m_thumbnails; }
+    std::vector<std::unique_ptr<platform::ui::ImageView>>& thumbnails() { return m_strip.views(); }
     platform::ui::Menu& frameMenu() { return m_frameMenu; }
     platform::ui::Button& button(const std::string& caption);
     platform::ui::SpinEdit& scaleEdit() { return m_scale; }
@@ -69,7 +70,6 @@ public:
 private:
     void buildMenus();
     void layOut(int clientWidth, int clientHeight);
-    void refreshTimeline();
     // Runs a controller command, then refreshes the window.
     template <class F>
     auto run(F command)
@@ -106,9 +106,8 @@ private:
     platform::ui::ImageView m_editImage;
     platform::ui::Menu m_frameMenu;
     platform::ui::FormTimer m_playTimer;
-    std::vector<std::unique_ptr<platform::ui::ImageView>> m_thumbnails;
+    ThumbnailStrip m_strip;
     platform::ui::MenuItem* m_clearBackground = nullptr;
-    int m_timelineRevision = -1;
     std::unique_ptr<OptionsWindow> m_options;
     std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<ProgressWindow> m_progress;

@@ -78,10 +78,7 @@ Image MakeThumbnail(const LiteProject& project, const TStickmanFrame& frame, int
     Image picture(project.AnimationWidth, project.AnimationHeight);
     Canvas canvas(picture);
     DrawFramePicture(canvas, project, frame);
-    Image thumbnail(width, height);
-    if (height > 0)
-        ShrinkBitmap(picture, thumbnail, static_cast<double>(project.AnimationHeight) / height);
-    return thumbnail;
+    return ShrinkToThumbnail(picture, width, height);
 }
 
 } // namespace tarnocklite

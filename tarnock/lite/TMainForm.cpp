@@ -12,7 +12,6 @@
 #include <utility>
 
 using platform::ui::Canvas;
-using platform::ui::Color;
 using platform::ui::Image;
 
 namespace tarnocklite {
@@ -435,10 +434,7 @@ void TMainForm::LoadBackground1Click()
 
 void TMainForm::ResizeAnimation(int width, int height)
 {
-    Image resized(width, height);
-    resized.fill(Color::white());
-    Canvas(resized).draw(0, 0, m_project.Back.Bitmap);
-    m_project.Back.Bitmap = std::move(resized);
+    m_project.Back.Resize(width, height);
     m_project.AnimationWidth = width;
     m_project.AnimationHeight = height;
     m_ghostPlain = true;

@@ -352,6 +352,27 @@ TEST(ShrinkBitmap, FactorBelowOneTakesNearestSourcePixel)
         EXPECT_THROW(ShrinkBitmap(source, bigger, bad), std::invalid_argument);
 }
 
+TEST(Thumbnails, ShrinkByPictureHeightOverThumbnailHeight)
+{
+    // Left half red, right half blue; a 2 x 4 thumbnail of an 8 x 8 picture
+    // is shrunk by 2, so it shows the picture's left quarter.
+    Image picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.setPixel(x, y, x < 4 ? Color{255, 0, 0} : Color{0, 0, 255});
+    Image expected(2, 4);
+    ShrinkBitmap(picture, expected, 2.0);
+    const Image thumb = ShrinkToThumbnail(picture, 2, 4);
+    ASSERT_EQ(thumb.width(), 2);
+    ASSERT_EQ(thumb.height(), 4);
+    EXPECT_TRUE(thumb.samePixels(expected));
+    EXPECT_EQ(thumb.pixel(1, 3), (Color{255, 0, 0}));
+
+    const Image flat = ShrinkToThumbnail(picture, 3, 0);
+    EXPECT_EQ(flat.width(), 3);
+    EXPECT_EQ(flat.height(), 0);
+}
+
 TEST(Thumbnails, SizesAndBothRenderingPaths)
 {
     TarnockProject project;

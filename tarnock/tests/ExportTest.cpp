@@ -1,3 +1,4 @@
+#include "ExportSupport.h"
 #include "MainFormSupport.h"
 #include "ShownGif.h"
 
@@ -18,17 +19,13 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-struct Editor {
+struct Editor : ProgressRecord {
     TempDir folder;
     TMainForm form{folder.path()};
-    std::vector<int> positions;
-    int shown = 0, hidden = 0;
     Editor()
     {
         form.FormCreate();
-        form.links().Progress.Show = [this] { ++shown; };
-        form.links().Progress.Hide = [this] { ++hidden; };
-        form.links().Progress.SetPosition = [this](int p) { positions.push_back(p); };
+        RecordProgress(form.links().Progress);
     }
     // Stores `count` frames, the figure's root a little further right in each.
     void StoreFrames(int count)
@@ -103,11 +100,7 @@ TEST(GifExport, ProgressDelayAndShrink)
     EXPECT_EQ(gif.width, 168);
     EXPECT_EQ(gif.height, 138);
     EXPECT_EQ(gif.delays, (std::vector<int>{100, 100, 100}));
-    for (int k = 0; k < 3; ++k) {
-        Image shrunk(168, 138);
-        ShrinkBitmap(e.Rendered(k), shrunk, 3);
-        EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)].samePixels(shrunk)) << "frame " << k;
-    }
+    ExpectShrunkFrames(gif, 168, 138, 3, [&](int k) { return e.Rendered(k); });
 }
 
 TEST(GifExport, OptionsStayInTheirRangesAndTheDelayInWhatAGifHolds)

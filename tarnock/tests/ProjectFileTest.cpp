@@ -201,6 +201,29 @@ TEST(ProjectFile, RoundTripsWithPicturesLoadedFromFiles)
     EXPECT_THROW(Background::FromBmpFile(Fixture("small.jpg")), TarnockFileError);
 }
 
+TEST(ProjectFile, ResizedBackgroundKeepsItsTopLeftOnWhiteAndDropsTheJpeg)
+{
+    const Color red(200, 10, 20);
+    const struct {
+        int width, height;
+    } sizes[] = {{6, 5}, {2, 3}, {6, 2}, {3, 4}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Background back = Background::FromJpegFile(Fixture("small.jpg"));
+        back.Bitmap = platform::ui::Image(3, 4);
+        back.Bitmap.fill(red);
+        back.Resize(size.width, size.height);
+        ASSERT_EQ(back.Bitmap.width(), size.width);
+        ASSERT_EQ(back.Bitmap.height(), size.height);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                EXPECT_EQ(back.Bitmap.pixel(x, y), x < 3 && y < 4 ? red : Color::white()) << x << "," << y;
+        EXPECT_TRUE(back.Present);
+        EXPECT_FALSE(back.FromJpeg);
+        EXPECT_TRUE(back.JpegBytes.empty());
+    }
+}
+
 TEST(ProjectFile, WrongVersionAndForeignFilesGiveTheirMessages)
 {
     try {

@@ -7,6 +7,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/Widget.h"
+#include "tarnock/gui/ThumbnailStrip.h"
 #include "tarnock/lite/TMainForm.h"
 
 #include <memory>
@@ -56,7 +57,7 @@ public:
     platform::ui::ScrollBox& drawingArea() { return m_drawingBox; }
     platform::ui::ImageView& editImage() { return m_editImage; }
     platform::ui::Widget& bevel() { return m_bevel; }
-    std::vector<std::unique_ptr<platform::ui::ImageView>>& thumbnails() { return m_thumbnails; }
+    std::vector<std::unique_ptr<platform::ui::ImageView>>& thumbnails() { return m_strip.views(); }
     platform::ui::Menu& frameMenu() { return m_frameMenu; }
     platform::ui::Button& button(const std::string& caption);
     platform::ui::ScrollBar& sizeBar() { return m_size; }
@@ -64,7 +65,6 @@ public:
 private:
     void buildMenus();
     void layOut(int clientWidth, int clientHeight);
-    void refreshTimeline();
     template <class F>
     auto run(F command)
     {
@@ -89,9 +89,8 @@ private:
     platform::ui::ScrollBox m_drawingBox;
     platform::ui::ImageView m_editImage;
     platform::ui::Menu m_frameMenu;
-    std::vector<std::unique_ptr<platform::ui::ImageView>> m_thumbnails;
+    ThumbnailStrip m_strip;
     platform::ui::MenuItem* m_loadBackground = nullptr;
-    int m_timelineRevision = -1;
     int m_popupFrame = 0;
     std::unique_ptr<PreviewWindow> m_preview;
     std::unique_ptr<OptionsWindow> m_options;

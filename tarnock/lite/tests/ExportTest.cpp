@@ -2,6 +2,7 @@
 #include "tarnock/lite/TMainForm.h"
 #include "tarnock/TGifOptionsForm.h"
 #include "tarnock/FrameDrawing.h"
+#include "tarnock/tests/ExportSupport.h"
 #include "tarnock/tests/MainFormSupport.h"
 #include "tarnock/tests/ShownGif.h"
 
@@ -20,17 +21,10 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-struct Animation {
+struct Animation : ProgressRecord {
     TempDir folder;
     tarnocklite::TMainForm form;
-    std::vector<int> positions;
-    int shown = 0, hidden = 0;
-    Animation()
-    {
-        form.links().Progress.Show = [this] { ++shown; };
-        form.links().Progress.Hide = [this] { ++hidden; };
-        form.links().Progress.SetPosition = [this](int p) { positions.push_back(p); };
-    }
+    Animation() { RecordProgress(form.links().Progress); }
     // Stores `count` frames, the stickman a little further right in each.
     void StoreFrames(int count)
     {
@@ -100,11 +94,7 @@ TEST(LiteGifExport, ShrinkUsesTheBoxFilter)
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(gif.width, 168);
     EXPECT_EQ(gif.height, 120);
-    for (int k = 0; k < 2; ++k) {
-        Image shrunk(168, 120);
-        ShrinkBitmap(a.Rendered(k), shrunk, 3);
-        EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)].samePixels(shrunk)) << "frame " << k;
-    }
+    ExpectShrunkFrames(gif, 168, 120, 3, [&](int k) { return a.Rendered(k); });
 }
 
 TEST(LiteGifExport, AnExistingGifIsReplacedOnlyAfterYes)
