@@ -1,8 +1,10 @@
 #include "scene/nodes/NodeRegistration.h"
 
 #include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/TransformNode.h"
 
 void registerNodeClasses()
 {
     ObjectNode::registerBindings();
+    TransformNode::registerBindings();
 }
