@@ -5,6 +5,7 @@
 #include "scene/nodes/LookAtNode.h"
 #include "scene/nodes/Marker.h"
 #include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/PoseLoader.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/UpVectorNode.h"
 
@@ -17,4 +18,5 @@ void registerNodeClasses()
     nodes.registerClass<QXData::UpVectorNode>("UpVector");
     nodes.registerClass<QXData::Marker>("Marker");
     nodes.registerClass<QXData::GraphicData>("Graphic");
+    PoseLoader::registerClass();
 }
