@@ -1,8 +1,22 @@
 #include "scene/nodes/NodeRegistration.h"
 
+#include "base/core/ClassFactory.h"
+#include "scene/nodes/GraphicData.h"
+#include "scene/nodes/LookAtNode.h"
+#include "scene/nodes/Marker.h"
 #include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/PoseLoader.h"
+#include "scene/nodes/TransformNode.h"
+#include "scene/nodes/UpVectorNode.h"
 
 void registerNodeClasses()
 {
     ObjectNode::registerBindings();
+    TransformNode::registerBindings();
+    ClassFactory<ObjectNode>& nodes = ClassFactory<ObjectNode>::getInstance();
+    nodes.registerClass<QXData::LookAtNode>("Lookat");
+    nodes.registerClass<QXData::UpVectorNode>("UpVector");
+    nodes.registerClass<QXData::Marker>("Marker");
+    nodes.registerClass<QXData::GraphicData>("Graphic");
+    PoseLoader::registerClass();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 class ObjectNode;
+namespace QXData {
+class AnimationData;
+}
 struct RendererHandle;
 
 // The live scene as the node layer sees it. The scene's World implements it
@@ -13,6 +16,10 @@ public:
     virtual ObjectNode* getWorldNode() = 0;
     // The renderer of the live scene; null when it has none.
     virtual RendererHandle* getRendererHandle() = 0;
+    // The scene's animation data; null when the scene has none yet.
+    virtual QXData::AnimationData* getAnimationData() { return nullptr; }
+    // The unit in which angles are shown: 0 degrees, 1 radians, 2 revolutions.
+    virtual int getAngleUnit() { return 0; }
 
     // The installed accessor, or null while no scene exists.
     static WorldAccessor* getInstance();
