@@ -5,9 +5,7 @@
 #include "base/core/PointainerWithUndo.h"
 #include "base/core/TypeName.h"
 #include "base/core/UniqueName.h"
-#include "base/expr/PointainerVectorType.h"
-#include "base/expr/PropertyIterator.h"
-#include "base/expr/PropertySource.h"
+#include "base/expr/UndoableContainerType.h"
 
 #include <memory>
 #include <string>
@@ -19,31 +17,13 @@ namespace Properties {
 // the plain set; G turns an element into its iterator. Adding, removing and
 // renaming go through the set's undoable commands.
 template <typename W, typename G>
-class SetType : public PropertyIteratorType {
+class SetType : public UndoableContainerType<SetType<W, G>, W, G> {
+    using Base = UndoableContainerType<SetType<W, G>, W, G>;
+
 public:
-    using Container = typename W::Container;
-    using Element = typename W::Element;
+    using typename Base::Container;
+    using typename Base::Element;
 
-    static SetType* instance()
-    {
-        static SetType* const type = new SetType;
-        return type;
-    }
-
-    static PropertyIterator iterate(Container& container) { return PropertyIterator(instance(), &container); }
-
-    void forEach(void* const* object, PropertyIterator::CallBack& callBack) override
-    {
-        Container* container = static_cast<Container*>(*object);
-        if (!container)
-            return;
-        for (const auto& element : *container) {
-            if (!callBack(G::get(element.get())))
-                return;
-        }
-    }
-
-    bool isSequence(void* const*) override { return true; }
     bool isSet(void* const*) override { return true; }
 
     // A default-constructed element named after the definition (the
@@ -62,19 +42,8 @@ public:
         element->setName(name);
         Element* added = element.get();
         submitContainerCommand(std::make_unique<typename W::AddElementCommand>(*container, notifier, std::move(element),
-                                                                               0, ownerOf(owner)));
+                                                                               0, Base::ownerOf(owner)));
         return G::get(added);
-    }
-
-    void removeElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& element,
-                       PropertySource* owner) override
-    {
-        Container* container = static_cast<Container*>(*object);
-        if (!container)
-            return;
-        if (Element* found = findElement(*container, element))
-            submitContainerCommand(
-                std::make_unique<typename W::RemoveElementCommand>(*container, notifier, found, ownerOf(owner)));
     }
 
     // A name that another element has, or the element's own, changes
@@ -85,7 +54,7 @@ public:
         Container* container = static_cast<Container*>(*object);
         if (!container)
             return;
-        Element* found = findElement(*container, element);
+        Element* found = Base::findElement(*container, element);
         if (!found || container->find(newName))
             return;
         submitContainerCommand(std::make_unique<typename W::RenameElementCommand>(*container, notifier, found, newName));
@@ -96,20 +65,6 @@ public:
         Container* container = static_cast<Container*>(*object);
         return !container || !container->find(name);
     }
-
-private:
-    static Element* findElement(Container& container, const PropertyIterator& iterator)
-    {
-        if (iterator.isNull())
-            return nullptr;
-        for (const auto& element : container) {
-            if (G::get(element.get()) == iterator)
-                return element.get();
-        }
-        return nullptr;
-    }
-
-    static typename W::Owner* ownerOf(PropertySource* owner) { return dynamic_cast<typename W::Owner*>(owner); }
 };
 
 } // namespace Properties
