@@ -4,6 +4,7 @@
 #include "base/core/Element.h"
 #include "base/core/ElementIterator.h"
 #include "base/core/XMLNode.h"
+#include "base/expr/CompareException.h"
 #include "base/expr/Quat.h"
 #include "base/expr/ReadWriteMethodType.h"
 #include "scene/nodes/AnimationData.h"
@@ -305,6 +306,20 @@ void AnimatableTransform::resetAllChannelSources()
 {
     for (int degree = 0; degree < DegreeCount; ++degree)
         resetChannelSource(degree);
+}
+
+void AnimatableTransform::compare(AnimatableTransform& other, double tolerance)
+{
+    Transform::compare(other, tolerance);
+    for (int degree = 0; degree < DegreeCount; ++degree) {
+        try {
+            ExprParser::ValuePtr::assertEqual(m_channelSources[degree], other.m_channelSources[degree], tolerance);
+        } catch (CppUnit::CompareException& e) {
+            const std::string where = "ValuePtr[" + std::to_string(degree) + "]";
+            e.location = e.location.empty() ? where : where + "." + e.location;
+            throw;
+        }
+    }
 }
 
 void AnimatableTransform::reset()

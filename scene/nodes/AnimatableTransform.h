@@ -32,6 +32,11 @@ public:
     void reset() override;
     bool keepsBufferedTM() override { return m_addToFrameBuffer; }
 
+    // Throws CppUnit::CompareException at the first difference: the
+    // transform, then the seven sources in degree order, a source's failure
+    // located under "ValuePtr[i]".
+    void compare(AnimatableTransform& other, double tolerance);
+
     virtual bool canRecordChannel(int degree);
     virtual float getChannelWeight() { return 0.0f; }
     // The source of the named degree; null for a name that is none of them.

@@ -19,8 +19,10 @@ constexpr int noToken = 899;
 
 void PoseLoader::copyFrom(SymbolSource* other)
 {
-    if (auto* source = dynamic_cast<PoseLoader*>(other))
+    if (auto* source = dynamic_cast<PoseLoader*>(other)) {
         m_path = source->m_path;
+        m_pose = source->m_pose;
+    }
 }
 
 int PoseLoader::getTypeToken(int)

@@ -2,6 +2,7 @@
 
 #include "base/core/LoadableFromXML.h"
 #include "base/expr/PropertySource.h"
+#include "scene/model/PoseData.h"
 
 #include <string>
 
@@ -18,8 +19,11 @@ public:
     // Stored as given: no normalisation.
     void setPath(const std::string& path) { m_path = path; }
 
-    // Copies the path from another PoseLoader; any other object copies
-    // nothing.
+    // A pose record travelling with the object; nothing here fills it.
+    QXData::PoseData& getPose() { return m_pose; }
+
+    // Copies the path and the pose from another PoseLoader; any other object
+    // copies nothing.
     void copyFrom(SymbolSource* other) override;
     int getTypeToken(int token) override;
     void loadFromElement(AdvXMLParser::Element& element) override;
@@ -31,4 +35,5 @@ public:
 
 private:
     std::string m_path;
+    QXData::PoseData m_pose;
 };

@@ -1,33 +1,13 @@
 #include "scene/nodes/Transform.h"
 
 #include "base/core/Element.h"
-#include "base/core/ExactNumbers.h"
 #include "base/core/FrameBufferIterator.h"
-#include "base/core/XMLNode.h"
 #include "base/expr/CompareHelpers.h"
-#include "base/expr/NearlyEqual.h"
 #include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/RefFrameNames.h"
+#include "scene/nodes/TransformMatrixElement.h"
 
 using AdvXMLParser::Element;
-using AdvXMLParser::XMLNode;
 using QX::Matrix4;
-
-namespace {
-
-const char* const rowNames[] = {"Vi", "Vj", "Vk", "Vp"};
-
-bool isIdentityWithin(const Matrix4& m, double tolerance)
-{
-    const Matrix4& identity = Matrix4::identity();
-    for (int i = 0; i < 16; ++i) {
-        if (!isNearlyEqual(m.m_elements[i], identity.m_elements[i], tolerance))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 Transform::Transform(const Transform& other)
     : ObjectNode(other), m_localTM(other.m_localTM), m_bufferIndex(-1), m_refFrame(other.m_refFrame)
@@ -142,32 +122,15 @@ void Transform::loadFromXMLElement(Element& element)
     ObjectNode::loadFromXMLElement(element);
     Matrix4& stored = getTMForBufferRef(FrameBufferPositions::getCurrent());
     stored = Matrix4();
-    m_refFrame = ParentFrame;
-    const Element& matrixElement = element.getElement("TransformMatrix");
-    if (XMLNode::isNull(matrixElement))
-        return;
-    for (int row = 0; row < 4; ++row) {
-        const Element& rowElement = matrixElement.getElement(rowNames[row]);
-        if (XMLNode::isNull(rowElement))
-            continue;
-        const std::array<float, 3> values = readVector3Attributes(rowElement);
-        for (int c = 0; c < 3; ++c)
-            stored(row, c) = values[static_cast<std::size_t>(c)];
-    }
-    m_refFrame = refFrameFromString(matrixElement.getAttribute("refFrame").getValue());
+    const int frame = readTransformMatrix(element, stored);
+    m_refFrame = frame >= 0 ? frame : ParentFrame;
 }
 
 Element& Transform::saveToXMLElement(Element& element)
 {
     ObjectNode::saveToXMLElement(element);
     const Matrix4 stored = getTMForBuffer(FrameBufferPositions::getCurrent());
-    if (m_refFrame == ParentFrame && isIdentityWithin(stored, 1e-6))
-        return element;
-    Element& matrixElement = element.addElement("TransformMatrix");
-    if (m_refFrame != ParentFrame)
-        matrixElement.addAttribute("refFrame").setValue(refFrameToString(m_refFrame));
-    for (int row = 0; row < 4; ++row)
-        writeVector3Attributes(matrixElement.addElement(rowNames[row]), stored(row, 0), stored(row, 1), stored(row, 2));
+    writeTransformMatrix(element, stored, m_refFrame);
     return element;
 }
 

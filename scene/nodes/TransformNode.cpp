@@ -2,6 +2,7 @@
 
 #include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
+#include "base/expr/PropertyIterator.h"
 #include "base/expr/ReadWriteMethodType.h"
 #include "base/expr/ReflectionRegistry.h"
 #include "base/core/TypeName.h"
@@ -75,6 +76,13 @@ void moveCurrentToViewed()
 const Matrix4& TransformNode::getWorldTMToBuffer()
 {
     return getWorldTM(FrameBufferPositions::getCurrent());
+}
+
+PropertyIterator TransformNode::getChildIterator(int token)
+{
+    if (token == PropertyTokens::TransformMatrix)
+        return PropertyIterator(static_cast<PropertySource*>(this));
+    return AnimatableTransform::getChildIterator(token);
 }
 
 void TransformNode::bindToFrameBuffer(FrameBufferIterator* position)

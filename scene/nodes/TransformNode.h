@@ -21,6 +21,8 @@ public:
     const QX::Matrix4& getWorldTMToBuffer() override;
 
     void bindToFrameBuffer(FrameBufferIterator* position) override;
+    // "TransformMatrix" walks into the node itself.
+    PropertyIterator getChildIterator(int token) override;
     std::unique_ptr<ObjectNode> clone() override;
 
     std::string getUserRefFrame();

@@ -58,13 +58,25 @@ TEST_F(PoseLoaderTest, CopiesOnlyFromPoseLoaders)
 {
     PoseLoader source;
     source.setPath("a.pose");
+    source.getPose().characterName = "Hero";
+    source.getPose().addMetaBody("Hips", QX::Matrix4());
     PoseLoader target;
     target.setPath("b.pose");
+    target.getPose().characterName = "Villain";
     SymbolContainer stranger("stranger");
     target.copyFrom(&stranger);
     EXPECT_EQ("b.pose", target.getPath());
+    EXPECT_EQ("Villain", target.getPose().characterName);
     target.copyFrom(&source);
     EXPECT_EQ("a.pose", target.getPath());
+    EXPECT_EQ("Hero", target.getPose().characterName);
+    EXPECT_NE(nullptr, target.getPose().metaBodies.find("Hips"));
+
+    // The copy constructor takes the pose too, as an independent record.
+    PoseLoader copy(source);
+    source.getPose().clear();
+    EXPECT_EQ("Hero", copy.getPose().characterName);
+    EXPECT_EQ(1u, copy.getPose().metaBodies.size());
 }
 
 TEST_F(PoseLoaderTest, SavesAndLoadsThePathAttribute)

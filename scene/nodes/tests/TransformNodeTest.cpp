@@ -1,6 +1,7 @@
 #include "scene/nodes/TransformNode.h"
 
 #include "base/core/Document.h"
+#include "base/expr/CompareException.h"
 #include "base/expr/Evaluator.h"
 #include "base/expr/ValuePtrType.h"
 #include "scene/nodes/AnimationData.h"
@@ -203,4 +204,41 @@ TEST_F(TransformNodeTest, LoadsTheLegacyAnimationChild)
     EXPECT_EQ("true", element.getAttribute("addToFrameBuffer").getValue());
     EXPECT_TRUE(AdvXMLParser::XMLNode::isNull(element.getElement("Animation")));
     EXPECT_FALSE(AdvXMLParser::XMLNode::isNull(element.getElement("TransformMatrix")));
+}
+
+TEST_F(TransformNodeTest, CompareLocatesTheFirstDifferingSource)
+{
+    hips->getLocalTMRef()(3, 1) = 1.5f;
+    TransformNode copy(*hips);
+    EXPECT_NO_THROW(hips->compare(copy, 1e-6));
+
+    // Sources in degree order, each failure located under its index.
+    hips->setChannelSource(AnimatableTransform::TY, ValuePtr(1.0f));
+    copy.setChannelSource(AnimatableTransform::TY, ValuePtr(2.0f));
+    copy.setChannelSource(AnimatableTransform::QUAT, ValuePtr("not a quaternion"));
+    for (const char* expected : {"ValuePtr[4].", "ValuePtr[6].TypeID"}) {
+        try {
+            hips->compare(copy, 1e-6);
+            FAIL() << "no exception";
+        } catch (const CppUnit::CompareException& e) {
+            EXPECT_EQ(0u, e.location.rfind(expected, 0)) << e.location;
+        }
+        copy.setChannelSource(AnimatableTransform::TY, ValuePtr(1.0f));
+    }
+
+    // The transform is compared before the sources.
+    copy.getLocalTMRef()(3, 1) = 2.0f;
+    try {
+        hips->compare(copy, 1e-6);
+        FAIL() << "no exception";
+    } catch (const CppUnit::CompareException& e) {
+        EXPECT_EQ(std::string::npos, e.location.find("ValuePtr")) << e.location;
+    }
+}
+
+TEST_F(TransformNodeTest, TheTransformMatrixTokenWalksIntoTheNode)
+{
+    const PropertyIterator matrix = hips->getChildIterator(PropertyTokens::TransformMatrix);
+    EXPECT_EQ(PropertyIterator(static_cast<PropertySource*>(hips)), matrix);
+    EXPECT_EQ(PropertyIterator(), hips->getChildIterator(PropertyTokens::Vector3));
 }
