@@ -128,9 +128,15 @@ void RelationshipData::addChildJoint(RelationshipData* child)
 {
     if (!child)
         return;
+    // A joint cannot become its own descendant, in the joint tree or among
+    // the nodes.
     for (RelationshipData* joint = this; joint; joint = joint->m_parentJoint) {
         if (joint == child)
-            return; // a joint cannot become its own descendant
+            return;
+    }
+    for (ObjectNode* node = getParent(); node; node = node->getParent()) {
+        if (node == child)
+            return;
     }
     if (child->m_parentJoint && child->m_parentJoint != this)
         child->m_parentJoint->removeChildJoint(child);

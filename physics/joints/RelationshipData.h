@@ -53,7 +53,7 @@ public:
         CoordsAll = 1799,
     };
 
-    // Name of the world as a body; any letter case means the world.
+    // The body name that stands for the world.
     static const char* const worldName;
 
     RelationshipData();
@@ -90,8 +90,9 @@ public:
     // Joint tree.
     // Makes the child a child joint and a node child of this joint; a child
     // whose name an existing child has is reported on the console and added
-    // all the same. A null child, this joint or one of its ancestors does
-    // nothing; a child of another joint leaves that joint first.
+    // all the same. A null child, this joint or one of its ancestors (joint
+    // or node) does nothing; a child of another joint leaves that joint
+    // first.
     void addChildJoint(RelationshipData* child);
     // Takes the child out of the joint tree and out of this joint's node
     // children; the child itself lives on.

@@ -126,6 +126,12 @@ TEST_F(RelationshipDataTest, AddChildJointLinksTreeAndNodes)
     parent->addChildJoint(nullptr);
     parent->addChildJoint(parent.get());
     child->addChildJoint(parent.get()); // would make a cycle
+    auto holder = joint("holder");
+    holder->addChild(parent.get(), false); // a node ancestor, not a joint one
+    parent->addChildJoint(holder.get());
+    EXPECT_EQ(nullptr, holder->getParentJoint());
+    EXPECT_EQ(holder.get(), parent->getParent());
+    holder->removeChild(parent.get());
     EXPECT_EQ(1u, parent->getChildJoints().size());
     EXPECT_TRUE(child->getChildJoints().empty());
     EXPECT_EQ(nullptr, parent->getParentJoint());
