@@ -280,6 +280,9 @@ TEST_F(RPROKindsTest, MagnetAmongChildNodesIsAnOwnedChild)
     auto magnet = std::make_unique<RPROMagnetData>();
     magnet->setName("Pull");
     magnet->setIsRendered(false);
+    magnet->setVisibility(false);
+    magnet->setIsVirtualMuscle(true);
+    magnet->getLocalTMRef() = nodetest::translation(0.0f, 0.5f, 0.0f);
     holder.addChild(std::move(magnet));
 
     AdvXMLParser::Document document("Box");
@@ -298,12 +301,17 @@ TEST_F(RPROKindsTest, MagnetAmongChildNodesIsAnOwnedChild)
     EXPECT_FALSE(child->getIsRendered());
     EXPECT_EQ(6u, child->getDofRecords().size());
 
-    // Copying the holder clones the magnet: same kind, name and flag.
+    // Copying the holder clones the magnet: the kind with its name, flags
+    // and transform, nothing more.
     TransformNode copy(loaded);
     ASSERT_EQ(1u, copy.getChildren().size());
     auto* cloned = dynamic_cast<RPROMagnetData*>(copy.getChildren()[0]);
     ASSERT_NE(nullptr, cloned);
     EXPECT_NE(child, cloned);
+    EXPECT_TRUE(copy.ownsChild(cloned));
     EXPECT_EQ("Pull", cloned->getName());
     EXPECT_FALSE(cloned->getIsRendered());
+    EXPECT_FALSE(cloned->getVisibility());
+    EXPECT_EQ(nodetest::translation(0.0f, 0.5f, 0.0f), cloned->getLocalTM());
+    EXPECT_FALSE(cloned->getIsVirtualMuscle());
 }
