@@ -1,0 +1,39 @@
+#include "physics/joints/RPROJointData.h"
+
+#include "base/core/Element.h"
+
+namespace QXData {
+
+RPROJointData::RPROJointData()
+{
+    rebuildDofList();
+}
+
+RPROJointData::RPROJointData(const RPROJointData& other)
+    : RelationshipData(other), m_isInGlobalTargetMode(other.m_isInGlobalTargetMode)
+{
+}
+
+std::unique_ptr<ObjectNode> RPROJointData::clone()
+{
+    auto copy = std::make_unique<RPROJointData>();
+    copyCloneStateInto(*copy);
+    return copy;
+}
+
+AdvXMLParser::Element& RPROJointData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    AdvXMLParser::Element& own = RelationshipData::saveToXMLElement(element.addElement("RPROJoint"));
+    if (m_isInGlobalTargetMode)
+        own.addAttribute("isInGlobalTargetMode").setValue("true");
+    return own;
+}
+
+void RPROJointData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    RelationshipData::loadFromXMLElement(element);
+    m_isInGlobalTargetMode = element.getAttribute("isInGlobalTargetMode").getValue() == "true";
+    setIsRendered(true);
+}
+
+} // namespace QXData
