@@ -2,8 +2,9 @@
 
 # kestrova_library(<target> DIRS <dir>... [LIBS <lib>...] [PRIVATE_LIBS <lib>...])
 # One library made of the sources of the given folders (relative to the
-# calling CMakeLists.txt). Headers are reached as "Name.h" from inside the
-# folders and as "<folder>/Name.h" from the source root.
+# calling CMakeLists.txt). Every include names a header by its path from the
+# source root ("base/math/Vector3.h"), the library's one public include root;
+# its own folders are private include directories.
 function(kestrova_library target)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources "")
@@ -18,7 +19,7 @@ function(kestrova_library target)
     return() # the folders hold no code yet
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${includes} ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} PRIVATE ${includes})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} Threads::Threads PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 

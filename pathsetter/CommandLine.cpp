@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "pathsetter/CommandLine.h"
 
 std::vector<std::string> splitString(const std::string& text, const std::string& delimiter)
 {

@@ -1,4 +1,4 @@
-#include "InstallLog.h"
+#include "pathsetter/InstallLog.h"
 
 #include "platform/os/TextFile.h"
 

@@ -1,8 +1,8 @@
-#include "PathSetter.h"
+#include "pathsetter/PathSetter.h"
 
-#include "CommandLine.h"
-#include "InstallLog.h"
-#include "PathString.h"
+#include "pathsetter/CommandLine.h"
+#include "pathsetter/InstallLog.h"
+#include "pathsetter/PathString.h"
 
 #include "platform/os/Registry.h"
 #include "platform/os/SettingsChange.h"

@@ -1,4 +1,4 @@
-#include "PathString.h"
+#include "pathsetter/PathString.h"
 
 std::string::size_type findPathEntry(const std::string& text, const std::string& directory)
 {

@@ -1,6 +1,6 @@
-#include "ArchiveReader.h"
+#include "pelmorra/ArchiveReader.h"
 
-#include "DocumentError.h"
+#include "pelmorra/DocumentError.h"
 
 namespace {
 

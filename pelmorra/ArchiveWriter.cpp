@@ -1,4 +1,4 @@
-#include "ArchiveWriter.h"
+#include "pelmorra/ArchiveWriter.h"
 
 void ArchiveWriter::WriteU16(uint16_t value)
 {

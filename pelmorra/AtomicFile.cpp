@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "pelmorra/AtomicFile.h"
 
-#include "DocumentError.h"
+#include "pelmorra/DocumentError.h"
 
 #include "platform/os/FileReplace.h"
 

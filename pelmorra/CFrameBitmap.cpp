@@ -1,4 +1,4 @@
-#include "CFrameBitmap.h"
+#include "pelmorra/CFrameBitmap.h"
 
 #include <algorithm>
 #include <stdexcept>

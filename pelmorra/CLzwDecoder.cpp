@@ -1,4 +1,4 @@
-#include "CLzwDecoder.h"
+#include "pelmorra/CLzwDecoder.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CLzwEncoder.h"
+#include "pelmorra/CLzwEncoder.h"
 
 #include <algorithm>
 #include <stdexcept>

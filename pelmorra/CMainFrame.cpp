@@ -1,6 +1,6 @@
-#include "CMainFrame.h"
+#include "pelmorra/CMainFrame.h"
 
-#include "PelmorraCommands.h"
+#include "pelmorra/PelmorraCommands.h"
 
 #include "platform/os/TickCount.h"
 #include "platform/ui/Dialogs.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CPelmorraDoc.h"
-#include "CPelmorraView.h"
-#include "CPreviewDialog.h"
-#include "RecentFileList.h"
-#include "ViewHost.h"
+#include "pelmorra/CPelmorraDoc.h"
+#include "pelmorra/CPelmorraView.h"
+#include "pelmorra/CPreviewDialog.h"
+#include "pelmorra/RecentFileList.h"
+#include "pelmorra/ViewHost.h"
 
 #include <filesystem>
 #include <functional>

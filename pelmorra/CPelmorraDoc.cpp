@@ -1,12 +1,12 @@
-#include "CPelmorraDoc.h"
+#include "pelmorra/CPelmorraDoc.h"
 
-#include "ArchiveReader.h"
-#include "ArchiveWriter.h"
-#include "AtomicFile.h"
-#include "CLzwDecoder.h"
-#include "CLzwEncoder.h"
-#include "DibCodec.h"
-#include "DocumentError.h"
+#include "pelmorra/ArchiveReader.h"
+#include "pelmorra/ArchiveWriter.h"
+#include "pelmorra/AtomicFile.h"
+#include "pelmorra/CLzwDecoder.h"
+#include "pelmorra/CLzwEncoder.h"
+#include "pelmorra/DibCodec.h"
+#include "pelmorra/DocumentError.h"
 
 #include <cerrno>
 #include <cstdio>

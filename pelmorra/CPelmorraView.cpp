@@ -1,12 +1,12 @@
-#include "CPelmorraView.h"
+#include "pelmorra/CPelmorraView.h"
 
-#include "CPelmorraDoc.h"
-#include "DibCodec.h"
-#include "DocumentError.h"
-#include "FrameOps.h"
-#include "FramePainter.h"
-#include "PelmorraCommands.h"
-#include "ViewHost.h"
+#include "pelmorra/CPelmorraDoc.h"
+#include "pelmorra/DibCodec.h"
+#include "pelmorra/DocumentError.h"
+#include "pelmorra/FrameOps.h"
+#include "pelmorra/FramePainter.h"
+#include "pelmorra/PelmorraCommands.h"
+#include "pelmorra/ViewHost.h"
 
 #include "platform/ui/Clipboard.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CFrameBitmap.h"
-#include "FloatingSelection.h"
-#include "ImageGeometry.h"
-#include "Screentone.h"
+#include "pelmorra/CFrameBitmap.h"
+#include "pelmorra/FloatingSelection.h"
+#include "pelmorra/ImageGeometry.h"
+#include "pelmorra/Screentone.h"
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"

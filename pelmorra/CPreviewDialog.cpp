@@ -1,8 +1,8 @@
-#include "CPreviewDialog.h"
+#include "pelmorra/CPreviewDialog.h"
 
-#include "CFrameBitmap.h"
-#include "CPelmorraDoc.h"
-#include "FrameOps.h"
+#include "pelmorra/CFrameBitmap.h"
+#include "pelmorra/CPelmorraDoc.h"
+#include "pelmorra/FrameOps.h"
 
 #include <algorithm>
 #include <utility>

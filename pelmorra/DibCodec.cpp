@@ -1,4 +1,4 @@
-#include "DibCodec.h"
+#include "pelmorra/DibCodec.h"
 
 #include "platform/ui/Image.h"
 

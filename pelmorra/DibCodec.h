@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CFrameBitmap.h"
+#include "pelmorra/CFrameBitmap.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "FloatingSelection.h"
+#include "pelmorra/FloatingSelection.h"
 
-#include "FrameOps.h"
+#include "pelmorra/FrameOps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "FrameOps.h"
+#include "pelmorra/FrameOps.h"
 
 #include <stdexcept>
 #include <vector>

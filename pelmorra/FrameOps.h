@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CFrameBitmap.h"
-#include "ImageGeometry.h"
+#include "pelmorra/CFrameBitmap.h"
+#include "pelmorra/ImageGeometry.h"
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"

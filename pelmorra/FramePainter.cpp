@@ -1,4 +1,4 @@
-#include "FramePainter.h"
+#include "pelmorra/FramePainter.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CFrameBitmap.h"
-#include "ImageGeometry.h"
-#include "Screentone.h"
+#include "pelmorra/CFrameBitmap.h"
+#include "pelmorra/ImageGeometry.h"
+#include "pelmorra/Screentone.h"
 
 #include <optional>
 #include <span>

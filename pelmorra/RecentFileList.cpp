@@ -1,4 +1,4 @@
-#include "RecentFileList.h"
+#include "pelmorra/RecentFileList.h"
 
 #include "platform/os/Registry.h"
 

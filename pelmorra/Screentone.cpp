@@ -1,4 +1,4 @@
-#include "Screentone.h"
+#include "pelmorra/Screentone.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "AnimationExport.h"
+#include "tarnock/AnimationExport.h"
 
-#include "FileBytes.h"
-#include "FrameDrawing.h"
+#include "tarnock/FileBytes.h"
+#include "tarnock/FrameDrawing.h"
 #include "platform/gif/GifImage.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

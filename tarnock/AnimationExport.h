@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExportProgress.h"
+#include "tarnock/ExportProgress.h"
 
 #include <filesystem>
 #include <string>

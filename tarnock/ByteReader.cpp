@@ -1,4 +1,4 @@
-#include "ByteReader.h"
+#include "tarnock/ByteReader.h"
 
 #include <bit>
 

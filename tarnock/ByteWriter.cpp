@@ -1,4 +1,4 @@
-#include "ByteWriter.h"
+#include "tarnock/ByteWriter.h"
 
 #include <bit>
 #include <stdexcept>

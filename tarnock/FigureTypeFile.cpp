@@ -1,9 +1,9 @@
-#include "FigureTypeFile.h"
+#include "tarnock/FigureTypeFile.h"
 
-#include "ByteReader.h"
-#include "ByteWriter.h"
-#include "FileBytes.h"
-#include "TarnockFileError.h"
+#include "tarnock/ByteReader.h"
+#include "tarnock/ByteWriter.h"
+#include "tarnock/FileBytes.h"
+#include "tarnock/TarnockFileError.h"
 
 std::string BuildFigureTypeFile(const TFigureType& type)
 {

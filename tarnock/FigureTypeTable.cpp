@@ -1,4 +1,4 @@
-#include "FigureTypeTable.h"
+#include "tarnock/FigureTypeTable.h"
 
 #include <numbers>
 

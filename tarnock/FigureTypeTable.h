@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TFigureType.h"
+#include "tarnock/TFigureType.h"
 
 #include <stdexcept>
 #include <string>

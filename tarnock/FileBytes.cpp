@@ -1,6 +1,6 @@
-#include "FileBytes.h"
+#include "tarnock/FileBytes.h"
 
-#include "TarnockFileError.h"
+#include "tarnock/TarnockFileError.h"
 
 #include "platform/os/FileReplace.h"
 

@@ -1,7 +1,7 @@
-#include "FrameDrawing.h"
+#include "tarnock/FrameDrawing.h"
 
-#include "Geometry.h"
-#include "TarnockProject.h"
+#include "tarnock/Geometry.h"
+#include "tarnock/TarnockProject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 

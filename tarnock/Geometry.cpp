@@ -1,4 +1,4 @@
-#include "Geometry.h"
+#include "tarnock/Geometry.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "JpegPicture.h"
+#include "tarnock/JpegPicture.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "ProjectFile.h"
+#include "tarnock/ProjectFile.h"
 
-#include "ByteReader.h"
-#include "ByteWriter.h"
-#include "FileBytes.h"
-#include "JpegPicture.h"
-#include "TarnockFileError.h"
-#include "ZlibStream.h"
+#include "tarnock/ByteReader.h"
+#include "tarnock/ByteWriter.h"
+#include "tarnock/FileBytes.h"
+#include "tarnock/JpegPicture.h"
+#include "tarnock/TarnockFileError.h"
+#include "tarnock/ZlibStream.h"
 
 #include <stdexcept>
 

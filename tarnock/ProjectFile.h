@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TarnockProject.h"
+#include "tarnock/TarnockProject.h"
 
 #include <cstdint>
 #include <filesystem>

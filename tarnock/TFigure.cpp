@@ -1,8 +1,8 @@
-#include "TFigure.h"
+#include "tarnock/TFigure.h"
 
-#include "ByteReader.h"
-#include "ByteWriter.h"
-#include "FigureTypeTable.h"
+#include "tarnock/ByteReader.h"
+#include "tarnock/ByteWriter.h"
+#include "tarnock/FigureTypeTable.h"
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry.h"
+#include "tarnock/Geometry.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "TFigureBuilderForm.h"
+#include "tarnock/TFigureBuilderForm.h"
 
-#include "FigureTypeFile.h"
-#include "TMainForm.h"
-#include "TarnockFileError.h"
+#include "tarnock/FigureTypeFile.h"
+#include "tarnock/TMainForm.h"
+#include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FigureTypeTable.h"
-#include "TFigure.h"
-#include "TNameForm.h"
+#include "tarnock/FigureTypeTable.h"
+#include "tarnock/TFigure.h"
+#include "tarnock/TNameForm.h"
 #include "platform/ui/Image.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "TFigureType.h"
+#include "tarnock/TFigureType.h"
 
-#include "ByteReader.h"
-#include "ByteWriter.h"
+#include "tarnock/ByteReader.h"
+#include "tarnock/ByteWriter.h"
 
 #include <stdexcept>
 

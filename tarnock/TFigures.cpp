@@ -1,4 +1,4 @@
-#include "TFigures.h"
+#include "tarnock/TFigures.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TFigure.h"
+#include "tarnock/TFigure.h"
 
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "TGifOptionsForm.h"
+#include "tarnock/TGifOptionsForm.h"
 
 #include "platform/ui/Dialogs.h"
 

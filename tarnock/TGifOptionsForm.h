@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnimationExport.h"
+#include "tarnock/AnimationExport.h"
 
 #include <string>
 

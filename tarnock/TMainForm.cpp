@@ -1,11 +1,11 @@
-#include "TMainForm.h"
+#include "tarnock/TMainForm.h"
 
-#include "FigureTypeFile.h"
-#include "FileBytes.h"
-#include "FrameDrawing.h"
-#include "Geometry.h"
-#include "ProjectFile.h"
-#include "TarnockFileError.h"
+#include "tarnock/FigureTypeFile.h"
+#include "tarnock/FileBytes.h"
+#include "tarnock/FrameDrawing.h"
+#include "tarnock/Geometry.h"
+#include "tarnock/ProjectFile.h"
+#include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dialogs.h"
 

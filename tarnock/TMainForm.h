@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnimationExport.h"
-#include "AnimationSizeHost.h"
-#include "ExportProgress.h"
-#include "TarnockProject.h"
+#include "tarnock/AnimationExport.h"
+#include "tarnock/AnimationSizeHost.h"
+#include "tarnock/ExportProgress.h"
+#include "tarnock/TarnockProject.h"
 #include "platform/ui/Image.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TNameForm.h"
+#include "tarnock/TNameForm.h"
 
 void TNameForm::FormHide()
 {

@@ -1,6 +1,6 @@
-#include "TOptionsForm.h"
+#include "tarnock/TOptionsForm.h"
 
-#include "TMainForm.h"
+#include "tarnock/TMainForm.h"
 #include "platform/ui/Dialogs.h"
 
 #include <algorithm>

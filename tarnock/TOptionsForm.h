@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnimationSizeHost.h"
+#include "tarnock/AnimationSizeHost.h"
 
 // The Options form: the animation's width and height. It edits the main
 // window's animation in place and is shown modeless.

@@ -1,4 +1,4 @@
-#include "TarnockFileError.h"
+#include "tarnock/TarnockFileError.h"
 
 namespace {
 

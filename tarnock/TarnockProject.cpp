@@ -1,8 +1,8 @@
-#include "TarnockProject.h"
+#include "tarnock/TarnockProject.h"
 
-#include "FileBytes.h"
-#include "JpegPicture.h"
-#include "TarnockFileError.h"
+#include "tarnock/FileBytes.h"
+#include "tarnock/JpegPicture.h"
+#include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
 
 void Background::Clear(int width, int height)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FigureTypeTable.h"
-#include "TFigures.h"
+#include "tarnock/FigureTypeTable.h"
+#include "tarnock/TFigures.h"
 #include "platform/ui/Image.h"
 
 #include <cstdint>

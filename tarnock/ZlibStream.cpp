@@ -1,4 +1,4 @@
-#include "ZlibStream.h"
+#include "tarnock/ZlibStream.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "BlockPool.h"
+#include "base/core/BlockPool.h"
 
 #include <sanitizer/asan_interface.h>
 

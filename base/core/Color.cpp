@@ -1,6 +1,6 @@
-#include "Color.h"
+#include "base/core/Color.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "EngineLock.h"
+#include "base/core/EngineLock.h"
 
 CriticalSection& getEngineLock()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CriticalSection.h"
+#include "base/core/CriticalSection.h"
 
 // The process-wide engine lock: the runtime holds it while it advances the
 // visible frame, reads the frame buffer's indices or runs a strobe pass, and

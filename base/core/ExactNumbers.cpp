@@ -1,6 +1,6 @@
 #include "base/core/ExactNumbers.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/SystemInfo.h"
 
 #include <bit>

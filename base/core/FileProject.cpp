@@ -1,15 +1,15 @@
 #include "base/core/FileProject.h"
 
 #include "base/core/ConsoleLine.h"
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/DuplicateNameException.h"
-#include "base/core/InvalidXMLException.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/NotFoundException.h"
-#include "base/core/Parser.h"
+#include "base/core/xml/Parser.h"
 #include "base/core/PathUtils.h"
 #include "base/core/QXException.h"
 #include "base/core/StringUtils.h"
-#include "base/core/XMLFormatter.h"
+#include "base/core/xml/XMLFormatter.h"
 
 #include "platform/os/SystemPaths.h"
 

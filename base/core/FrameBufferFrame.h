@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/expr/Matrix4.h"
-#include "base/expr/ValuePtr.h"
-#include "base/expr/Vector3.h"
+#include "base/math/Matrix4.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/math/Vector3.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/ValuePtr.h"
+#include "base/expr/values/ValuePtr.h"
 
 // An object that keeps one script value per frame in the frame buffer.
 class HasBufferedValuePtr {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/Vector3.h"
+#include "base/math/Vector3.h"
 
 // An object that keeps one vector (three floats) per frame in the frame buffer.
 class HasBufferedVector {

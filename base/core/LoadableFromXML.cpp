@@ -1,9 +1,9 @@
 #include "base/core/LoadableFromXML.h"
 
 #include "base/core/FileUtils.h"
-#include "base/core/InvalidXMLException.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/Log.h"
-#include "base/core/ParsingException.h"
+#include "base/core/xml/ParsingException.h"
 
 bool LoadableFromXML::load(const std::string& path)
 {

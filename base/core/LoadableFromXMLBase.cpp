@@ -1,12 +1,12 @@
 #include "base/core/LoadableFromXMLBase.h"
 
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/FileUtils.h"
-#include "base/core/InvalidXMLException.h"
-#include "base/core/Parser.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/Parser.h"
 #include "base/core/QXException.h"
 #include "base/core/SymbolTranslations.h"
-#include "base/core/XMLFormatter.h"
+#include "base/core/xml/XMLFormatter.h"
 
 #include <cstring>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "base/core/ManagedFileDataObject.h"
 
 #include "base/core/IOException.h"
-#include "base/core/InvalidXMLException.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/Log.h"
-#include "base/core/ParsingException.h"
+#include "base/core/xml/ParsingException.h"
 
 void ManagedFileDataObject::reset(int)
 {

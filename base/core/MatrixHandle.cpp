@@ -1,4 +1,4 @@
-#include "MatrixHandle.h"
+#include "base/core/MatrixHandle.h"
 
 #include <new>
 #include <type_traits>

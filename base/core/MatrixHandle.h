@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlockPool.h"
-#include "base/expr/Matrix4.h"
+#include "base/core/BlockPool.h"
+#include "base/math/Matrix4.h"
 
 #include <cstddef>
 #include <new>

@@ -1,4 +1,4 @@
-#include "RateSynchronizer.h"
+#include "base/core/RateSynchronizer.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tickable.h"
+#include "base/core/Tickable.h"
 
 // Converts ticks at one rate into ticks of a target at another: every tick
 // adds the input period to an accumulator and, while the accumulator reaches

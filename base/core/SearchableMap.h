@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/DuplicateNameException.h"
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/TypeName.h"
 

@@ -1,4 +1,4 @@
-#include "Thread.h"
+#include "base/core/Thread.h"
 
 #include "platform/os/Event.h"
 #include "platform/os/SystemThread.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CriticalSection.h"
+#include "base/core/CriticalSection.h"
 
 #include <atomic>
 #include <memory>

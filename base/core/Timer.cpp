@@ -1,4 +1,4 @@
-#include "Timer.h"
+#include "base/core/Timer.h"
 
 #include "platform/os/Event.h"
 #include "platform/os/PeriodicTimer.h"

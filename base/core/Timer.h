@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CriticalSection.h"
-#include "Tickable.h"
+#include "base/core/CriticalSection.h"
+#include "base/core/Tickable.h"
 
 #include <atomic>
 #include <memory>

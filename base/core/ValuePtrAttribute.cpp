@@ -1,6 +1,6 @@
 #include "base/core/ValuePtrAttribute.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 
 void writeValuePtrAttribute(AdvXMLParser::Element& element, const std::string& text, const std::string& name)
 {

@@ -1,9 +1,9 @@
 #include "base/core/XMLConverter.h"
 
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/FileUtils.h"
 #include "base/core/StringUtils.h"
-#include "base/core/XMLFormatter.h"
+#include "base/core/xml/XMLFormatter.h"
 
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;

@@ -1,8 +1,8 @@
 #include "base/core/XMLDocumentLoader.h"
 
-#include "base/core/Document.h"
-#include "base/core/Parser.h"
-#include "base/core/XMLFormatter.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/XMLFormatter.h"
 
 #include <cstring>
 

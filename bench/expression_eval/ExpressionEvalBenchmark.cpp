@@ -3,15 +3,15 @@
 // and property reads through bindings) should cost about what the same
 // computation costs in an embedded Lua, and allocate nothing.
 
-#include "base/expr/Evaluator.h"
-#include "base/expr/Expression.h"
-#include "base/expr/ReadWriteMethodType.h"
-#include "base/expr/StandardTypes.h"
-#include "base/expr/SymbolResolver.h"
-#include "base/expr/SymbolSource.h"
-#include "base/expr/ValuePtr.h"
-#include "base/expr/ValuePtrType.h"
-#include "base/expr/Vector3.h"
+#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/SymbolSource.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/expr/values/ValuePtrType.h"
+#include "base/math/Vector3.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

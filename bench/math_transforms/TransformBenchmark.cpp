@@ -2,8 +2,8 @@
 // in another reference frame; the quaternion conversions on every channel
 // key. What each costs on its own.
 
-#include "base/expr/Matrix4.h"
-#include "base/expr/Quat.h"
+#include "base/math/Matrix4.h"
+#include "base/math/Quat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // cost a call of the getter or setter and nothing else, and a lookup along
 // a chain of base classes should stay cheap.
 
-#include "base/expr/ReadWriteMethodType.h"
-#include "base/expr/ReflectionRegistry.h"
-#include "base/expr/SymbolSource.h"
-#include "base/expr/ValuePtr.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/SymbolSource.h"
+#include "base/expr/values/ValuePtr.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // what each costs matters: plain kinds should need no allocation at all and
 // pooled kinds no call to the general heap.
 
-#include "base/expr/ValuePtr.h"
-#include "base/expr/ValuePtrType.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/expr/values/ValuePtrType.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Parsing a generated scene-like document of about 5 MB into a document
 // model: our parser against tinyxml2 and pugixml on the same bytes. Each
 // benchmark reports its throughput in the counter "MB" (10^6 bytes per second).
-#include "base/core/Document.h"
-#include "base/core/Parser.h"
-#include "base/core/XMLFormatter.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/XMLFormatter.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

@@ -3,8 +3,8 @@
 #include "pathsetter/PathSetter.h"
 
 #include "platform/os/Registry.h"
-#include "ScopedEnv.h"
-#include "TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AboutWindow.h"
+#include "pelmorra/gui/AboutWindow.h"
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialogs.h"

@@ -1,8 +1,8 @@
-#include "MainWindow.h"
+#include "pelmorra/gui/MainWindow.h"
 
-#include "AboutWindow.h"
-#include "NumberDialog.h"
-#include "PreviewWindow.h"
+#include "pelmorra/gui/AboutWindow.h"
+#include "pelmorra/gui/NumberDialog.h"
+#include "pelmorra/gui/PreviewWindow.h"
 
 #include "pelmorra/PelmorraCommands.h"
 #include "pelmorra/Screentone.h"

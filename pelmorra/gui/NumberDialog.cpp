@@ -1,4 +1,4 @@
-#include "NumberDialog.h"
+#include "pelmorra/gui/NumberDialog.h"
 
 #include "platform/ui/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "PreviewWindow.h"
+#include "pelmorra/gui/PreviewWindow.h"
 
 using namespace platform::ui;
 

@@ -1,8 +1,8 @@
 #include "pelmorra/AtomicFile.h"
 #include "pelmorra/DocumentError.h"
 
-#include "FrameTestHelpers.h"
-#include "TempDir.h"
+#include "pelmorra/tests/FrameTestHelpers.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

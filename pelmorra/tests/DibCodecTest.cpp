@@ -1,7 +1,7 @@
 #include "pelmorra/DibCodec.h"
 
-#include "FrameTestHelpers.h"
-#include "TempDir.h"
+#include "pelmorra/tests/FrameTestHelpers.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

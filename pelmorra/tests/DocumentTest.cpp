@@ -4,8 +4,8 @@
 #include "pelmorra/CPelmorraDoc.h"
 #include "pelmorra/DocumentError.h"
 
-#include "FrameTestHelpers.h"
-#include "TempDir.h"
+#include "pelmorra/tests/FrameTestHelpers.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "pelmorra/CFrameBitmap.h"
 
-#include "FrameTestHelpers.h"
+#include "pelmorra/tests/FrameTestHelpers.h"
 
 #include <gtest/gtest.h>
 

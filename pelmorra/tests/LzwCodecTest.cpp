@@ -2,8 +2,8 @@
 #include "pelmorra/CLzwDecoder.h"
 #include "pelmorra/CLzwEncoder.h"
 
-#include "FrameTestHelpers.h"
-#include "TempDir.h"
+#include "pelmorra/tests/FrameTestHelpers.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

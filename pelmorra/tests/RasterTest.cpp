@@ -2,7 +2,7 @@
 #include "pelmorra/FramePainter.h"
 #include "pelmorra/Screentone.h"
 
-#include "FrameTestHelpers.h"
+#include "pelmorra/tests/FrameTestHelpers.h"
 
 #include <gtest/gtest.h>
 

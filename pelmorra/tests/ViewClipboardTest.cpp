@@ -3,8 +3,8 @@
 
 #include "platform/ui/Clipboard.h"
 
-#include "TempDir.h"
-#include "ViewTestHelpers.h"
+#include "tests/support/TempDir.h"
+#include "pelmorra/tests/ViewTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "pelmorra/PelmorraCommands.h"
 
-#include "TempDir.h"
-#include "ViewTestHelpers.h"
+#include "tests/support/TempDir.h"
+#include "pelmorra/tests/ViewTestHelpers.h"
 
 #include <gtest/gtest.h>
 

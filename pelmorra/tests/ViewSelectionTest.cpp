@@ -1,6 +1,6 @@
 #include "pelmorra/PelmorraCommands.h"
 
-#include "ViewTestHelpers.h"
+#include "pelmorra/tests/ViewTestHelpers.h"
 
 #include <gtest/gtest.h>
 

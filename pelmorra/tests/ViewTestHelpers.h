@@ -4,7 +4,7 @@
 #include "pelmorra/CPelmorraView.h"
 #include "pelmorra/ViewHost.h"
 
-#include "FrameTestHelpers.h"
+#include "pelmorra/tests/FrameTestHelpers.h"
 
 #include <deque>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "pelmorra/PelmorraCommands.h"
 #include "pelmorra/Screentone.h"
 
-#include "ViewTestHelpers.h"
+#include "pelmorra/tests/ViewTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "physics/joints/RPROMagnetData.h"
 
-#include "base/core/Element.h"
-#include "base/expr/XMLNames.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
 
 namespace QXData {
 

@@ -2,12 +2,12 @@
 
 #include "base/core/ClassFactory.h"
 #include "base/core/ConsoleLine.h"
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/ExactNumbers.h"
-#include "base/core/InvalidXMLException.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/TypeName.h"
-#include "base/expr/ReadWriteMethodType.h"
-#include "base/expr/ReflectionRegistry.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/FrameBufferPositions.h"
 
 #include <algorithm>

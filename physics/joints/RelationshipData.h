@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/Vector3.h"
+#include "base/math/Vector3.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/TransformNode.h"
 

@@ -1,4 +1,4 @@
-#include "GifImage.h"
+#include "platform/gif/GifImage.h"
 
 #include "platform/os/FileReplace.h"
 

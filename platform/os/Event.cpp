@@ -1,4 +1,4 @@
-#include "Event.h"
+#include "platform/os/Event.h"
 
 namespace platform::os {
 

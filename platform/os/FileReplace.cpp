@@ -1,4 +1,4 @@
-#include "FileReplace.h"
+#include "platform/os/FileReplace.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "MessageHook.h"
+#include "platform/os/MessageHook.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "NamedEvent.h"
+#include "platform/os/NamedEvent.h"
 
 #include <fcntl.h>
 #include <semaphore.h>

@@ -1,4 +1,4 @@
-#include "PeriodicTimer.h"
+#include "platform/os/PeriodicTimer.h"
 
 #include <sys/prctl.h>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemThread.h"
+#include "platform/os/SystemThread.h"
 
 #include <chrono>
 #include <condition_variable>

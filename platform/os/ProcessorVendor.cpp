@@ -1,4 +1,4 @@
-#include "ProcessorVendor.h"
+#include "platform/os/ProcessorVendor.h"
 
 #include <fstream>
 

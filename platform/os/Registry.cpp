@@ -1,6 +1,6 @@
-#include "Registry.h"
+#include "platform/os/Registry.h"
 
-#include "FileReplace.h"
+#include "platform/os/FileReplace.h"
 
 #include <cerrno>
 #include <cstdlib>

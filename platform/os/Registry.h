@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegistryFile.h"
+#include "platform/os/RegistryFile.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "RegistryFile.h"
+#include "platform/os/RegistryFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "SettingsChange.h"
+#include "platform/os/SettingsChange.h"
 
 namespace platform::os {
 

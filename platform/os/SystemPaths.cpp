@@ -1,4 +1,4 @@
-#include "SystemPaths.h"
+#include "platform/os/SystemPaths.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "SystemThread.h"
+#include "platform/os/SystemThread.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ThreadPriority.h"
+#include "platform/os/ThreadPriority.h"
 
 #include <atomic>
 #include <functional>

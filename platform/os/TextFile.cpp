@@ -1,6 +1,6 @@
-#include "TextFile.h"
+#include "platform/os/TextFile.h"
 
-#include "FileReplace.h"
+#include "platform/os/FileReplace.h"
 
 #include <cerrno>
 #include <cstdio>

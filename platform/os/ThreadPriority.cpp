@@ -1,4 +1,4 @@
-#include "ThreadPriority.h"
+#include "platform/os/ThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>

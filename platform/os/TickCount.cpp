@@ -1,4 +1,4 @@
-#include "TickCount.h"
+#include "platform/os/TickCount.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "WritableFolder.h"
+#include "platform/os/WritableFolder.h"
 
-#include "SystemPaths.h"
+#include "platform/os/SystemPaths.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "platform/physics/Backend.h"
 
-#include "platform/physics/OdeBackend.h"
+#include "platform/physics/detail/OdeBackend.h"
 
 #include <mutex>
 

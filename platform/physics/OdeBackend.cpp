@@ -1,4 +1,4 @@
-#include "platform/physics/OdeBackend.h"
+#include "platform/physics/detail/OdeBackend.h"
 
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"

@@ -1,7 +1,7 @@
-#include "Button.h"
+#include "platform/ui/Button.h"
 
-#include "ImageQt.h"
-#include "WidgetImpl.h"
+#include "platform/ui/detail/ImageQt.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QIcon>
 #include <QPixmap>

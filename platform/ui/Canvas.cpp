@@ -1,6 +1,6 @@
-#include "Canvas.h"
+#include "platform/ui/Canvas.h"
 
-#include "Image.h"
+#include "platform/ui/Image.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Color.h"
+#include "platform/ui/Color.h"
 
 namespace platform::ui {
 

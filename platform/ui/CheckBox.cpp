@@ -1,6 +1,6 @@
-#include "CheckBox.h"
+#include "platform/ui/CheckBox.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "Clipboard.h"
+#include "platform/ui/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

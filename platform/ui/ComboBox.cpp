@@ -1,6 +1,6 @@
-#include "ComboBox.h"
+#include "platform/ui/ComboBox.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

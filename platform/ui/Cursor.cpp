@@ -1,6 +1,6 @@
-#include "Cursor.h"
+#include "platform/ui/Cursor.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QApplication>
 #include <QCursor>

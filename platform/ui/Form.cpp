@@ -1,9 +1,9 @@
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "ImageQt.h"
-#include "Menu.h"
-#include "MenuImpl.h"
-#include "WidgetImpl.h"
+#include "platform/ui/detail/ImageQt.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/detail/MenuImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Image.h"
-#include "Widget.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Widget.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "FormTimer.h"
+#include "platform/ui/FormTimer.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
-#include "ImageView.h"
+#include "platform/ui/ImageView.h"
 
-#include "ImageQt.h"
-#include "Menu.h"
-#include "WidgetImpl.h"
+#include "platform/ui/detail/ImageQt.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "LineEdit.h"
+#include "platform/ui/LineEdit.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QLineEdit>
 

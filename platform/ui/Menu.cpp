@@ -1,6 +1,6 @@
-#include "Menu.h"
+#include "platform/ui/Menu.h"
 
-#include "MenuImpl.h"
+#include "platform/ui/detail/MenuImpl.h"
 
 #include <QAction>
 #include <QMenu>

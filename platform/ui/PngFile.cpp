@@ -1,6 +1,6 @@
-#include "PngFile.h"
+#include "platform/ui/PngFile.h"
 
-#include "ImageQt.h"
+#include "platform/ui/detail/ImageQt.h"
 
 namespace platform::ui {
 

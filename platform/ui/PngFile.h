@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Image.h"
+#include "platform/ui/Image.h"
 
 #include <filesystem>
 

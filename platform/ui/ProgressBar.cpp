@@ -1,6 +1,6 @@
-#include "ProgressBar.h"
+#include "platform/ui/ProgressBar.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QProgressBar>
 

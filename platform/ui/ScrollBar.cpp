@@ -1,6 +1,6 @@
-#include "ScrollBar.h"
+#include "platform/ui/ScrollBar.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QScrollBar>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Widget.h"
+#include "platform/ui/Widget.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "ScrollBox.h"
+#include "platform/ui/ScrollBox.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
-#include "Simulate.h"
+#include "platform/ui/Simulate.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "SpinEdit.h"
+#include "platform/ui/SpinEdit.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

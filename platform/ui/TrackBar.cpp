@@ -1,6 +1,6 @@
-#include "TrackBar.h"
+#include "platform/ui/TrackBar.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QSignalBlocker>
 #include <QSlider>

@@ -1,6 +1,6 @@
-#include "UpDown.h"
+#include "platform/ui/UpDown.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "Widget.h"
+#include "platform/ui/Widget.h"
 
-#include "WidgetImpl.h"
+#include "platform/ui/detail/WidgetImpl.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "scene/model/PoseData.h"
 
-#include "base/core/Attribute.h"
-#include "base/core/Element.h"
-#include "base/core/ElementIterator.h"
-#include "base/core/XMLNode.h"
+#include "base/core/xml/Attribute.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/XMLNode.h"
 #include "scene/nodes/ObjectNode.h"
 #include "scene/nodes/RefFrameNames.h"
 #include "scene/nodes/TransformMatrixElement.h"

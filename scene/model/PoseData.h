@@ -2,7 +2,7 @@
 
 #include "base/core/LoadableFromXML.h"
 #include "base/core/SearchableMap.h"
-#include "base/expr/Matrix4.h"
+#include "base/math/Matrix4.h"
 
 #include <string>
 

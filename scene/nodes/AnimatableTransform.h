@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/expr/ValuePtr.h"
-#include "base/expr/Vector3.h"
-#include "base/expr/Vector4.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/math/Vector3.h"
+#include "base/math/Vector4.h"
 #include "scene/nodes/Transform.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "scene/nodes/AnimationData.h"
 
 #include "base/core/DuplicateNameException.h"
-#include "base/core/Element.h"
-#include "base/core/ElementIterator.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
 #include "base/core/NotFoundException.h"
 
 namespace QXData {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/ValuePtr.h"
+#include "base/expr/values/ValuePtr.h"
 
 class FrameBufferIterator;
 class ProgressClient;

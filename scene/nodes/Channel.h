@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/core/DuplicateNameException.h"
-#include "base/core/NodeContainer.h"
+#include "base/core/xml/NodeContainer.h"
 #include "base/core/QXException.h"
-#include "base/expr/ValuePtr.h"
+#include "base/expr/values/ValuePtr.h"
 #include "scene/nodes/InterpolationFunc.h"
 
 #include <algorithm>

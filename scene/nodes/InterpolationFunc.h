@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/Vector3.h"
-#include "base/expr/Vector4.h"
+#include "base/math/Vector3.h"
+#include "base/math/Vector4.h"
 
 #include <cstddef>
 #include <vector>

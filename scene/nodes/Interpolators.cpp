@@ -1,7 +1,7 @@
 #include "scene/nodes/Interpolators.h"
 
-#include "base/expr/Matrix3.h"
-#include "base/expr/Quat.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Quat.h"
 
 namespace {
 

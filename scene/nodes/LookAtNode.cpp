@@ -1,6 +1,6 @@
 #include "scene/nodes/LookAtNode.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 
 namespace QXData {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/Matrix4.h"
-#include "base/expr/PropertySource.h"
+#include "base/math/Matrix4.h"
+#include "base/expr/values/PropertySource.h"
 #include "scene/nodes/AnimationInterface.h"
 #include "scene/nodes/RenderObjectOwner.h"
 #include "scene/nodes/TransformInterface.h"

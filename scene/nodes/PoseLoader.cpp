@@ -1,11 +1,11 @@
 #include "scene/nodes/PoseLoader.h"
 
-#include "base/core/Attribute.h"
+#include "base/core/xml/Attribute.h"
 #include "base/core/ClassFactory.h"
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/TypeName.h"
-#include "base/expr/ReadWriteMethodType.h"
-#include "base/expr/ReflectionRegistry.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/LoadableFromXML.h"
-#include "base/expr/PropertySource.h"
+#include "base/expr/values/PropertySource.h"
 #include "scene/model/PoseData.h"
 
 #include <string>

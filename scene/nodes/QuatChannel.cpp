@@ -1,12 +1,12 @@
 #include "scene/nodes/QuatChannel.h"
 
-#include "base/core/Element.h"
-#include "base/core/ElementIterator.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/StringUtils.h"
-#include "base/expr/Matrix3.h"
-#include "base/expr/Quat.h"
-#include "base/expr/ReadWriteMethodType.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Quat.h"
+#include "base/expr/values/ReadWriteMethodType.h"
 
 namespace QXData {
 

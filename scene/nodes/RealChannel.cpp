@@ -1,10 +1,10 @@
 #include "scene/nodes/RealChannel.h"
 
-#include "base/core/Element.h"
-#include "base/core/ElementIterator.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/StringUtils.h"
-#include "base/expr/ReadWriteMethodType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
 
 namespace QXData {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/CriticalSection.h"
-#include "base/expr/Matrix4.h"
+#include "base/math/Matrix4.h"
 #include "scene/nodes/RenderObject.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "scene/nodes/Transform.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/FrameBufferIterator.h"
-#include "base/expr/CompareHelpers.h"
+#include "base/math/CompareHelpers.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/TransformMatrixElement.h"
 

@@ -1,9 +1,9 @@
 #include "scene/nodes/TransformMatrixElement.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/ExactNumbers.h"
-#include "base/core/XMLNode.h"
-#include "base/expr/NearlyEqual.h"
+#include "base/core/xml/XMLNode.h"
+#include "base/math/NearlyEqual.h"
 #include "scene/nodes/ObjectNode.h"
 #include "scene/nodes/RefFrameNames.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/Matrix4.h"
+#include "base/math/Matrix4.h"
 
 namespace AdvXMLParser {
 class Element;

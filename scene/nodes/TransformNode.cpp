@@ -2,9 +2,9 @@
 
 #include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
-#include "base/expr/PropertyIterator.h"
-#include "base/expr/ReadWriteMethodType.h"
-#include "base/expr/ReflectionRegistry.h"
+#include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/TypeName.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/RefFrameNames.h"

@@ -1,6 +1,6 @@
 #include "scene/nodes/UpVectorNode.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 
 namespace QXData {
 

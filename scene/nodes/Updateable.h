@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/Vector3.h"
-#include "base/expr/Vector4.h"
+#include "base/math/Vector3.h"
+#include "base/math/Vector4.h"
 
 // Something in the scene that the editing tools can move and size.
 class Updateable {

@@ -1,4 +1,4 @@
-#include "AboutWindow.h"
+#include "tarnock/gui/AboutWindow.h"
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "FigureBuilderWindow.h"
+#include "tarnock/gui/FigureBuilderWindow.h"
 
 #include "platform/ui/Cursor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NameWindow.h"
+#include "tarnock/gui/NameWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"

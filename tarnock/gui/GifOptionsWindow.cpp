@@ -1,4 +1,4 @@
-#include "GifOptionsWindow.h"
+#include "tarnock/gui/GifOptionsWindow.h"
 
 using namespace platform::ui;
 

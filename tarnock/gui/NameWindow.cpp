@@ -1,4 +1,4 @@
-#include "NameWindow.h"
+#include "tarnock/gui/NameWindow.h"
 
 using namespace platform::ui;
 

@@ -1,4 +1,4 @@
-#include "OptionsWindow.h"
+#include "tarnock/gui/OptionsWindow.h"
 
 using namespace platform::ui;
 

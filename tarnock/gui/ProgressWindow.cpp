@@ -1,4 +1,4 @@
-#include "ProgressWindow.h"
+#include "tarnock/gui/ProgressWindow.h"
 
 using namespace platform::ui;
 

@@ -1,4 +1,4 @@
-#include "ThumbnailStrip.h"
+#include "tarnock/gui/ThumbnailStrip.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "LiteProject.h"
+#include "tarnock/lite/LiteProject.h"
 
 #include "tarnock/ByteReader.h"
 #include "tarnock/ByteWriter.h"

@@ -1,6 +1,6 @@
-#include "StickmanDrawing.h"
+#include "tarnock/lite/StickmanDrawing.h"
 
-#include "LiteProject.h"
+#include "tarnock/lite/LiteProject.h"
 
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/TFigure.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TStickman.h"
+#include "tarnock/lite/TStickman.h"
 
 #include "platform/ui/Color.h"
 

@@ -1,7 +1,7 @@
-#include "TMainForm.h"
+#include "tarnock/lite/TMainForm.h"
 
-#include "StickmanDrawing.h"
-#include "TPreviewForm.h"
+#include "tarnock/lite/StickmanDrawing.h"
+#include "tarnock/lite/TPreviewForm.h"
 
 #include "tarnock/TMainForm.h"
 #include "tarnock/TarnockFileError.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LiteProject.h"
-#include "TStickman.h"
+#include "tarnock/lite/LiteProject.h"
+#include "tarnock/lite/TStickman.h"
 
 #include "tarnock/AnimationExport.h"
 #include "tarnock/AnimationSizeHost.h"

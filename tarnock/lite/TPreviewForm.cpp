@@ -1,7 +1,7 @@
-#include "TPreviewForm.h"
+#include "tarnock/lite/TPreviewForm.h"
 
-#include "LiteProject.h"
-#include "StickmanDrawing.h"
+#include "tarnock/lite/LiteProject.h"
+#include "tarnock/lite/StickmanDrawing.h"
 
 #include "platform/ui/Canvas.h"
 

@@ -1,4 +1,4 @@
-#include "TStickman.h"
+#include "tarnock/lite/TStickman.h"
 
 #include "tarnock/ByteReader.h"
 #include "tarnock/ByteWriter.h"

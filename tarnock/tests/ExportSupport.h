@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShownGif.h"
+#include "tarnock/tests/ShownGif.h"
 #include "platform/ui/Image.h"
 #include "tarnock/ExportProgress.h"
 #include "tarnock/FrameDrawing.h"

@@ -1,8 +1,8 @@
-#include "ExportSupport.h"
-#include "MainFormSupport.h"
-#include "ShownGif.h"
+#include "tarnock/tests/ExportSupport.h"
+#include "tarnock/tests/MainFormSupport.h"
+#include "tarnock/tests/ShownGif.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/TGifOptionsForm.h"
 #include "platform/ui/Canvas.h"

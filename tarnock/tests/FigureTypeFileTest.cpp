@@ -1,7 +1,7 @@
 #include "tarnock/FigureTypeFile.h"
 #include "tarnock/TarnockFileError.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

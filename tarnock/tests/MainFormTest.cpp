@@ -1,6 +1,6 @@
-#include "MainFormSupport.h"
+#include "tarnock/tests/MainFormSupport.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tarnock/FigureTypeFile.h"
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/Geometry.h"

@@ -4,7 +4,7 @@
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

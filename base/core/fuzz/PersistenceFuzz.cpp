@@ -1,10 +1,10 @@
 // Fuzz entry point of the readers of project files, symbol translation
 // tables and bit-pattern lists: any bytes either load or raise the readers'
 // own errors, and what loads is consistent.
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/FileProject.h"
-#include "base/core/ParsingException.h"
+#include "base/core/xml/ParsingException.h"
 #include "base/core/QXException.h"
 #include "base/core/SymbolTranslations.h"
 

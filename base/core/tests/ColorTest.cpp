@@ -1,7 +1,7 @@
 #include "base/core/Color.h"
-#include "base/core/Document.h"
-#include "base/core/Element.h"
-#include "base/core/Parser.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/Parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 #include "base/core/FileProject.h"
 
 #include "base/core/DuplicateNameException.h"
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/IOException.h"
-#include "base/core/InvalidXMLException.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/LoadableFromXMLStrictCompatible.h"
 #include "base/core/Log.h"
 #include "base/core/NotFoundException.h"
 
 #include "platform/os/SystemPaths.h"
 
-#include "ScopedEnv.h"
-#include "TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

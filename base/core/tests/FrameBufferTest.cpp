@@ -1,6 +1,6 @@
 #include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
-#include "base/expr/ValuePtrType.h"
+#include "base/expr/values/ValuePtrType.h"
 
 #include <gtest/gtest.h>
 

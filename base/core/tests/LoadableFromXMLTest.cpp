@@ -2,15 +2,15 @@
 #include "base/core/LoadableFromXMLStrict.h"
 #include "base/core/LoadableFromXMLStrictCompatible.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/FileProject.h"
 #include "base/core/IOException.h"
-#include "base/core/InvalidXMLException.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/Log.h"
 #include "base/core/SymbolTranslations.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

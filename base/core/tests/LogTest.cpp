@@ -2,7 +2,7 @@
 
 #include "platform/os/SystemPaths.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

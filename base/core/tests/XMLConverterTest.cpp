@@ -2,10 +2,10 @@
 #include "base/core/XMLDocumentLoader.h"
 #include "base/core/ValuePtrAttribute.h"
 
-#include "base/core/Document.h"
-#include "base/core/Element.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "platform/ui/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
-#include "ScopedEnv.h"
-#include "TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

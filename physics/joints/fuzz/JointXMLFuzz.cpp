@@ -2,7 +2,7 @@
 // is read as a joint of the kind its tag names. Any bytes either load or
 // raise the reader's own errors; what loads saves, loads again and saves to
 // the same text.
-#include "base/core/ParsingException.h"
+#include "base/core/xml/ParsingException.h"
 #include "base/core/QXException.h"
 #include "physics/joints/tests/JointTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/LoadableFromXML.h"
 #include "physics/joints/JointRegistration.h"
 #include "physics/joints/RelationshipData.h"

@@ -2,11 +2,11 @@
 #include "physics/joints/RPROMagnetData.h"
 #include "physics/joints/tests/JointTestSupport.h"
 
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/QXException.h"
-#include "base/core/XMLNode.h"
-#include "base/expr/ReflectionRegistry.h"
-#include "base/expr/XMLNames.h"
+#include "base/core/xml/XMLNode.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/core/xml/XMLNames.h"
 
 #include <gtest/gtest.h>
 

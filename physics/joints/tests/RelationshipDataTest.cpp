@@ -2,15 +2,15 @@
 #include "physics/joints/RPROMagnetData.h"
 #include "physics/joints/tests/JointTestSupport.h"
 
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/DuplicateNameException.h"
-#include "base/core/InvalidXMLException.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/UnregisteredTypeException.h"
-#include "base/core/XMLNode.h"
-#include "base/expr/ReflectionRegistry.h"
+#include "base/core/xml/XMLNode.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/ExactNumbers.h"
-#include "base/expr/ValuePtr.h"
-#include "base/expr/ValuePtrType.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/expr/values/ValuePtrType.h"
 
 #include <gtest/gtest.h>
 

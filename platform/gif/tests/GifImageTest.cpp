@@ -1,5 +1,5 @@
 #include "platform/gif/GifImage.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

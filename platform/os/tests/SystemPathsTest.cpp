@@ -1,6 +1,6 @@
 #include "platform/os/SystemPaths.h"
 
-#include "ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

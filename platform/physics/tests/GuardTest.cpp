@@ -2,12 +2,12 @@
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/HingeJoint.h"
-#include "platform/physics/OdeBackend.h"
+#include "platform/physics/detail/OdeBackend.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TwistSwingJoint.h"
 #include "platform/physics/tests/recording/RecordingBackend.h"
 
-#include "MessageCapture.h"
+#include "platform/physics/tests/MessageCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
-#include "MessageCapture.h"
+#include "platform/physics/tests/MessageCapture.h"
 
 #include <gtest/gtest.h>
 

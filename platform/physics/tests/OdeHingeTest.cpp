@@ -1,6 +1,6 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/HingeJoint.h"
-#include "platform/physics/OdeBackend.h"
+#include "platform/physics/detail/OdeBackend.h"
 #include "platform/physics/RigidBody.h"
 
 #include <gtest/gtest.h>

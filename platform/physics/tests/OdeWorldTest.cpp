@@ -1,8 +1,8 @@
 #include "platform/physics/DynamicsWorld.h"
-#include "platform/physics/OdeBackend.h"
+#include "platform/physics/detail/OdeBackend.h"
 #include "platform/physics/RigidBody.h"
 
-#include "MessageCapture.h"
+#include "platform/physics/tests/MessageCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/tests/recording/RecordingBackend.h"
 
-#include "MessageCapture.h"
+#include "platform/physics/tests/MessageCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/physics/RproJoint.h"
 #include "platform/physics/tests/recording/RecordingBackend.h"
 
-#include "MessageCapture.h"
+#include "platform/physics/tests/MessageCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

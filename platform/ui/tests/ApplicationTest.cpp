@@ -1,7 +1,7 @@
 #include "platform/ui/Application.h"
 
-#include "ScopedEnv.h"
-#include "UiTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
 
-#include "UiTestSupport.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
-#include "ImagePixels.h"
+#include "tests/support/ImagePixels.h"
 
 #include <gtest/gtest.h>
 

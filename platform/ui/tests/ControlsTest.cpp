@@ -13,7 +13,7 @@
 #include "platform/ui/UpDown.h"
 #include "platform/ui/Widget.h"
 
-#include "UiTestSupport.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Simulate.h"
 
-#include "UiTestSupport.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

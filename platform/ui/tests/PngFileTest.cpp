@@ -1,6 +1,6 @@
 #include "platform/ui/PngFile.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

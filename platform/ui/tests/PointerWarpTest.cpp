@@ -2,7 +2,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"
 
-#include "UiTestSupport.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "scene/model/PoseData.h"
 
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/DuplicateNameException.h"
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/SystemInfo.h"
-#include "base/expr/Vector3.h"
+#include "base/math/Vector3.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Fuzz entry point of the keyframe channel reader: any bytes either load or
 // raise the readers' own errors, and what loads evaluates, keeps its keys in
 // time order and reads back what it writes.
-#include "base/core/Document.h"
-#include "base/core/Parser.h"
-#include "base/core/ParsingException.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/ParsingException.h"
 #include "base/core/QXException.h"
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/QuatChannel.h"

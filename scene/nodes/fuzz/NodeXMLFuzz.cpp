@@ -2,7 +2,7 @@
 // tree or raise the reader's own errors; what loads saves and loads again to
 // the same text.
 #include "base/core/LoadableFromXML.h"
-#include "base/core/ParsingException.h"
+#include "base/core/xml/ParsingException.h"
 #include "base/core/QXException.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 

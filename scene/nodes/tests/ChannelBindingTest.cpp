@@ -6,9 +6,9 @@
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/UnregisteredTypeException.h"
-#include "base/expr/SymbolContainer.h"
-#include "base/expr/SymbolResolver.h"
-#include "base/expr/ValuePtrType.h"
+#include "base/expr/values/SymbolContainer.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/tests/ChannelTestSupport.h"
 
 #include <gtest/gtest.h>

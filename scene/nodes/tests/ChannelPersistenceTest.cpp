@@ -2,7 +2,7 @@
 #include "scene/nodes/QuatChannel.h"
 #include "scene/nodes/RealChannel.h"
 
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/UnregisteredTypeException.h"
 #include "scene/nodes/tests/ChannelTestSupport.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/Document.h"
-#include "base/core/Parser.h"
-#include "base/core/XMLFormatter.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/XMLFormatter.h"
 #include "scene/nodes/Channel.h"
 
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "scene/nodes/InterpolationFunc.h"
 #include "scene/nodes/Interpolators.h"
 
-#include "base/expr/Matrix3.h"
-#include "base/expr/Quat.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Quat.h"
 
 #include <gtest/gtest.h>
 

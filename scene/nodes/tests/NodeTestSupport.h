@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/core/ClassFactory.h"
-#include "base/core/Element.h"
+#include "base/core/xml/Element.h"
 #include "base/core/FrameBuffer.h"
 #include "base/core/HasBufferedTM.h"
-#include "base/expr/BuiltinBindings.h"
+#include "base/expr/script/BuiltinBindings.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/IdentityNode.h"
 #include "scene/nodes/NodeRegistration.h"

@@ -1,11 +1,11 @@
 #include "scene/nodes/tests/NodeTestSupport.h"
 
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/LoadableFromXML.h"
-#include "base/core/Parser.h"
+#include "base/core/xml/Parser.h"
 #include "base/core/QXException.h"
 #include "base/core/UnregisteredTypeException.h"
-#include "base/core/XMLFormatter.h"
+#include "base/core/xml/XMLFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "scene/nodes/tests/NodeTestSupport.h"
 
-#include "base/expr/CompareException.h"
-#include "base/expr/NearlyEqual.h"
+#include "base/math/CompareException.h"
+#include "base/math/NearlyEqual.h"
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RefFrameNames.h"
 

@@ -1,7 +1,7 @@
 #include "scene/nodes/tests/NodeTestSupport.h"
 
-#include "base/expr/ReflectionRegistry.h"
-#include "base/expr/ValuePtrType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RenderGlobals.h"
 

@@ -1,11 +1,11 @@
 #include "scene/nodes/PoseLoader.h"
 
 #include "base/core/ClassFactory.h"
-#include "base/core/Document.h"
+#include "base/core/xml/Document.h"
 #include "base/core/QXException.h"
-#include "base/expr/Evaluator.h"
-#include "base/expr/SymbolContainer.h"
-#include "base/expr/ValuePtrType.h"
+#include "base/expr/script/Evaluator.h"
+#include "base/expr/values/SymbolContainer.h"
+#include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "scene/nodes/QuatChannel.h"
 
-#include "base/expr/Quat.h"
+#include "base/math/Quat.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "base/core/DuplicateNameException.h"
 #include "base/core/QXException.h"
-#include "base/expr/CompareException.h"
+#include "base/math/CompareException.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "scene/nodes/UpVectorNode.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 
-#include "base/core/Document.h"
-#include "base/core/XMLNode.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/XMLNode.h"
 
 #include <gtest/gtest.h>
 

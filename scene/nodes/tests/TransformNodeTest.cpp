@@ -1,9 +1,9 @@
 #include "scene/nodes/TransformNode.h"
 
-#include "base/core/Document.h"
-#include "base/expr/CompareException.h"
-#include "base/expr/Evaluator.h"
-#include "base/expr/ValuePtrType.h"
+#include "base/core/xml/Document.h"
+#include "base/math/CompareException.h"
+#include "base/expr/script/Evaluator.h"
+#include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/RealChannel.h"
 #include "scene/nodes/tests/ChannelTestSupport.h"

@@ -8,7 +8,7 @@
 #include "tarnock/Geometry.h"
 #include "tarnock/tests/MainFormSupport.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

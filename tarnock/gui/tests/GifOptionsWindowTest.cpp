@@ -5,7 +5,7 @@
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/tests/MainFormSupport.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LiteMainWindow.h"
+#include "tarnock/lite/gui/LiteMainWindow.h"
 
-#include "PreviewWindow.h"
+#include "tarnock/lite/gui/PreviewWindow.h"
 
 #include "tarnock/gui/AboutWindow.h"
 #include "tarnock/gui/GifOptionsWindow.h"

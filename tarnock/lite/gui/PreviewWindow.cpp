@@ -1,4 +1,4 @@
-#include "PreviewWindow.h"
+#include "tarnock/lite/gui/PreviewWindow.h"
 
 #include "tarnock/lite/TMainForm.h"
 

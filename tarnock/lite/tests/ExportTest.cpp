@@ -6,7 +6,7 @@
 #include "tarnock/tests/MainFormSupport.h"
 #include "tarnock/tests/ShownGif.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>

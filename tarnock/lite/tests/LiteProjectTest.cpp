@@ -1,7 +1,7 @@
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/lite/LiteProject.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "tarnock/TOptionsForm.h"
 #include "tarnock/tests/MainFormSupport.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

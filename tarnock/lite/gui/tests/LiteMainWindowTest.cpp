@@ -12,7 +12,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

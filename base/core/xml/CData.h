@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/core/xml/XMLNode.h"
+
+namespace AdvXMLParser {
+
+// A CDATA section: text read and written without references.
+class CData : public XMLNode {
+public:
+    explicit CData(std::string text);
+    CData(XMLNode* parent, std::string text);
+
+    const std::string& getText() const { return m_text; }
+
+    std::string getRawValue() const override;
+    std::string getValue() const override;
+    bool isKindOf(int kind) const override;
+    std::unique_ptr<XMLNode> clone(XMLNode* parent) const override;
+    void write(XMLFormatter& formatter) const override;
+
+    static CData& nullCData();
+
+private:
+    std::string m_text;
+};
+
+} // namespace AdvXMLParser

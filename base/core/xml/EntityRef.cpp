@@ -1,0 +1,61 @@
+#include "base/core/xml/EntityRef.h"
+
+#include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidRefException.h"
+#include "base/core/xml/XMLFormatter.h"
+
+#include <map>
+#include <utility>
+
+namespace AdvXMLParser {
+
+char EntityRef::lookup(const std::string& name)
+{
+    static const std::map<std::string, char> entities = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'},
+    };
+    auto found = entities.find(name);
+    return found == entities.end() ? '\0' : found->second;
+}
+
+EntityRef::EntityRef(std::string name)
+    : Reference(&nullElement(), std::move(name))
+    , m_character(lookup(getName()))
+{
+    if (m_character == '\0')
+        throw InvalidRefException(getName());
+}
+
+EntityRef::EntityRef(XMLNode* parent, std::string name)
+    : Reference(parent, std::move(name))
+    , m_character(lookup(getName()))
+{
+}
+
+std::string EntityRef::getRawValue() const
+{
+    if (m_character == '\0')
+        return std::string();
+    return std::string(1, m_character);
+}
+
+std::string EntityRef::getValue() const
+{
+    return getRawValue();
+}
+
+std::unique_ptr<XMLNode> EntityRef::clone(XMLNode* parent) const
+{
+    return std::make_unique<EntityRef>(parent, getName());
+}
+
+void EntityRef::write(XMLFormatter& formatter) const
+{
+    if (m_character == '\0')
+        XMLFormatter::refuse(*this, "'" + getName() + "' is not a predefined entity.");
+    formatter.append("&");
+    formatter.append(getName());
+    formatter.append(";");
+}
+
+} // namespace AdvXMLParser

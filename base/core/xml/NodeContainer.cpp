@@ -1,0 +1,208 @@
+#include "base/core/xml/NodeContainer.h"
+
+#include "base/core/xml/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <climits>
+#include <cstdlib>
+#include <locale.h>
+#include <system_error>
+#include <utility>
+
+namespace AdvXMLParser {
+
+NodeContainer::~NodeContainer() = default;
+
+XMLNode* NodeContainer::addChild(std::unique_ptr<XMLNode> node)
+{
+    if (!node || isNull(*this))
+        return nullptr;
+    node->m_parent = this;
+    m_children.push_back(std::move(node));
+    return m_children.back().get();
+}
+
+void NodeContainer::appendText(std::string text)
+{
+    if (isNull(*this))
+        return;
+    m_children.push_back(std::make_unique<Text>(this, std::move(text)));
+}
+
+void NodeContainer::removeChild(const XMLNode* node)
+{
+    auto found = std::find_if(m_children.begin(), m_children.end(),
+                              [node](const std::unique_ptr<XMLNode>& child) { return child.get() == node; });
+    if (found != m_children.end())
+        m_children.erase(found);
+}
+
+void NodeContainer::clear()
+{
+    m_children.clear();
+}
+
+void NodeContainer::cloneChildrenInto(NodeContainer& target) const
+{
+    for (const auto& child : m_children)
+        target.addChild(child->clone(&target));
+}
+
+void NodeContainer::setValue(std::string text)
+{
+    if (isNull(*this))
+        return;
+    clear();
+    appendText(std::move(text));
+}
+
+void NodeContainer::setIntValue(int value)
+{
+    setValue(formatInt(value));
+}
+
+void NodeContainer::setUnsignedValue(unsigned value)
+{
+    setValue(formatUnsigned(value));
+}
+
+void NodeContainer::setBoolValue(bool value)
+{
+    setValue(formatBool(value));
+}
+
+void NodeContainer::setFloatValue(float value)
+{
+    setValue(formatFloat(value));
+}
+
+void NodeContainer::setDoubleValue(double value)
+{
+    setValue(formatDouble(value));
+}
+
+bool NodeContainer::getBoolValue() const
+{
+    return getValue() == "true";
+}
+
+int NodeContainer::getIntValue() const
+{
+    return parseInt(getValue());
+}
+
+float NodeContainer::getFloatValue() const
+{
+    return static_cast<float>(parseDouble(getValue()));
+}
+
+double NodeContainer::getDoubleValue() const
+{
+    return parseDouble(getValue());
+}
+
+std::string NodeContainer::concatenatedRawValues() const
+{
+    std::string value;
+    for (const auto& child : m_children)
+        value += child->getRawValue();
+    return value;
+}
+
+std::string NodeContainer::concatenatedValues() const
+{
+    std::string value;
+    for (const auto& child : m_children)
+        value += child->getValue();
+    return value;
+}
+
+void NodeContainer::writeChildren(XMLFormatter& formatter) const
+{
+    for (const auto& child : m_children)
+        child->write(formatter);
+}
+
+namespace {
+
+std::string formatFixed(double value, int decimals)
+{
+    char buffer[400]; // the largest double in fixed notation needs 309 digits
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    size_t point = text.find('.');
+    if (point == std::string::npos)
+        return text; // inf and nan
+    size_t last = text.find_last_not_of('0');
+    if (last == point)
+        ++last; // keep one digit after the point
+    text.erase(last + 1);
+    return text;
+}
+
+bool isCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+std::string formatInt(int value)
+{
+    return std::to_string(value);
+}
+
+std::string formatUnsigned(unsigned value)
+{
+    return std::to_string(value);
+}
+
+std::string formatBool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string formatFloat(float value)
+{
+    return formatFixed(static_cast<double>(value), 6);
+}
+
+std::string formatDouble(double value)
+{
+    return formatFixed(value, 15);
+}
+
+int parseInt(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && isCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Out-of-range values saturate instead of wrapping.
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+double parseDouble(std::string_view text)
+{
+    // strtod under the "C" locale: the same prefix rules as atof, without
+    // depending on the user's decimal separator.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    std::string copy(text);
+    return strtod_l(copy.c_str(), nullptr, cLocale);
+}
+
+} // namespace AdvXMLParser

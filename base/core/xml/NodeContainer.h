@@ -1,0 +1,74 @@
+#pragma once
+
+#include "base/core/xml/XMLNode.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AdvXMLParser {
+
+// A node with an ordered list of owned children: attributes, elements and
+// the document. Also the value helpers that read and write a node's text.
+class NodeContainer : public XMLNode {
+public:
+    using Children = std::vector<std::unique_ptr<XMLNode>>;
+
+    using XMLNode::XMLNode;
+    ~NodeContainer() override;
+
+    const Children& getChildren() const { return m_children; }
+    bool isEmpty() const { return m_children.empty(); }
+    unsigned getOrderNumber() const { return m_orderNumber; }
+
+    // Appends an owned child and makes this its parent; returns it. A null
+    // node takes no children: the node is discarded and null is returned.
+    XMLNode* addChild(std::unique_ptr<XMLNode> node);
+    // Appends a new Text child (also for empty text); nothing on a null node.
+    void appendText(std::string text);
+    // Deletes the child with this identity; unknown nodes are ignored.
+    void removeChild(const XMLNode* node);
+    void clear();
+    void cloneChildrenInto(NodeContainer& target) const;
+
+    // Value setters replace every child by one Text child. On a null node
+    // they do nothing, so the shared null nodes stay empty.
+    void setValue(std::string text);
+    void setIntValue(int value);
+    void setUnsignedValue(unsigned value);
+    void setBoolValue(bool value);
+    void setFloatValue(float value);
+    void setDoubleValue(double value);
+
+    // Value getters read getValue(): an element's text is normalised, an
+    // attribute's trimmed. Numbers are read like the C library's atoi and
+    // atof, but never depend on the locale.
+    std::string getStringValue() const { return getValue(); }
+    bool getBoolValue() const;
+    int getIntValue() const;
+    float getFloatValue() const;
+    double getDoubleValue() const;
+
+protected:
+    std::string concatenatedRawValues() const;
+    std::string concatenatedValues() const;
+    void writeChildren(XMLFormatter& formatter) const;
+
+private:
+    friend class Parser;
+    Children m_children;
+    unsigned m_orderNumber = 0;
+};
+
+// Number texts of the file format, independent of the locale.
+std::string formatInt(int value);
+std::string formatUnsigned(unsigned value);
+std::string formatBool(bool value);
+// Fixed-point with 6 (float) or 15 (double) decimals, trailing zeros removed
+// but one digit after the point kept: 2 -> "2.0", 0.5 -> "0.5".
+std::string formatFloat(float value);
+std::string formatDouble(double value);
+int parseInt(std::string_view text);
+double parseDouble(std::string_view text);
+
+} // namespace AdvXMLParser

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "base/core/xml/Document.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace AdvXMLParser {
+
+// One-pass recursive-descent reader of the XML subset that the program's
+// files use: declaration, comments, processing instructions, elements,
+// attributes, character data, CDATA sections, character references and the
+// five predefined entities. Bytes of 128 and above are UTF-8 text.
+class Parser {
+public:
+    // Deeper nesting is refused rather than risking the stack.
+    static constexpr int MAX_DEPTH = 1000;
+
+    virtual ~Parser();
+
+    // Reads exactly length bytes (no terminator needed). Throws
+    // ParsingException on the first error; nothing is returned then.
+    std::unique_ptr<Document> parse(const char* text, size_t length);
+    std::unique_ptr<Document> parse(std::string_view text) { return parse(text.data(), text.size()); }
+
+private:
+    struct Mark {
+        size_t position;
+        int line;
+        int column;
+        int previousColumn;
+    };
+
+    int get();
+    // Moves over a run of bytes of 32 and above that stop() does not pick
+    // out, keeping the column as get() would; the hot path of text.
+    template <typename Stop>
+    void skipRun(Stop stop);
+    Mark mark() const { return {m_position, m_line, m_column, m_previousColumn}; }
+    void reset(const Mark& mark);
+    // The raw bytes from the mark to here, less the given trailing bytes.
+    std::string cut(const Mark& from, size_t less) const;
+    [[noreturn]] void fail(int code) const;
+
+    bool whitespace();
+    bool literal(std::string_view text);
+    bool eq();
+    bool name(std::string& out);
+    bool versionNumber(std::string& out);
+    bool encodingName(std::string& out);
+    bool number(int base, unsigned long& value);
+
+    void declaration(Document& document);
+    void misc(NodeContainer& parent);
+    Element* element(NodeContainer& parent, int depth);
+    bool attribute(Element& element);
+    bool attributeValue(Attribute& attribute);
+    void content(Element& element, int depth);
+    bool endTag(Element& element);
+    bool comment(NodeContainer& parent);
+    bool cdata(NodeContainer& parent);
+    bool processingInstruction(NodeContainer& parent);
+    bool reference(NodeContainer& parent);
+
+    const unsigned char* m_text = nullptr;
+    size_t m_position = 0;
+    size_t m_length = 0;
+    int m_line = 1;
+    int m_column = 1;
+    int m_previousColumn = 1;
+    unsigned m_nodeCounter = 0;
+};
+
+} // namespace AdvXMLParser

@@ -1,0 +1,111 @@
+#include "base/core/xml/XMLFormatter.h"
+
+#include "base/core/xml/Element.h"
+#include "base/core/QXException.h"
+#include "base/core/xml/XMLCharacters.h"
+
+#include <cstdio>
+#include <utility>
+
+XMLFormatter::XMLFormatter(std::string& output, std::optional<std::string> indentUnit, unsigned flags)
+    : m_flags(flags)
+    , m_indentUnit(indentUnit ? std::move(*indentUnit) : std::string("\t"))
+    , m_output(&output)
+{
+}
+
+void XMLFormatter::append(std::string_view text)
+{
+    m_output->append(text);
+    m_lineStart = false;
+}
+
+void XMLFormatter::appendEscaped(std::string_view text)
+{
+    std::string& out = *m_output;
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    m_lineStart = false;
+}
+
+void XMLFormatter::lineEnd()
+{
+    if (isCompact() || m_lineStart)
+        return;
+    m_output->push_back('\n');
+    m_lineStart = true;
+}
+
+void XMLFormatter::indent()
+{
+    for (int i = 1; i < m_depth; ++i)
+        m_output->append(m_indentUnit);
+    m_lineStart = false;
+}
+
+void XMLFormatter::beginNode()
+{
+    ++m_depth;
+    if (!isCompact()) {
+        lineEnd();
+        indent();
+    }
+    m_closed = false;
+}
+
+void XMLFormatter::endNode()
+{
+    --m_depth;
+    m_closed = true;
+}
+
+void XMLFormatter::beforeClosingTag()
+{
+    if (isCompact())
+        return;
+    if (m_closed) {
+        lineEnd();
+        indent();
+    }
+    --m_depth;
+    m_closed = true;
+}
+
+void XMLFormatter::refuse(const AdvXMLParser::XMLNode& node, std::string_view problem)
+{
+    const AdvXMLParser::Element& element = node.owningElement();
+    std::string message = "Cannot write ";
+    if (AdvXMLParser::XMLNode::isNull(element))
+        message += "the document";
+    else
+        message += "the element <" + element.getName() + ">";
+    message += " as XML: ";
+    message += problem;
+    throw QXException(message);
+}
+
+void XMLFormatter::checkText(const AdvXMLParser::XMLNode& node, std::string_view text, std::string_view what)
+{
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (!AdvXMLParser::isAllowedCharByte(byte)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02X", byte);
+            refuse(node, std::string(what) + " holds the control character 0x" + code + ", which XML cannot carry.");
+        }
+    }
+}
+
+void XMLFormatter::checkName(const AdvXMLParser::XMLNode& node, std::string_view name, std::string_view what)
+{
+    if (!AdvXMLParser::isXMLName(name))
+        refuse(node, std::string(what) + " '" + std::string(name) + "' is not a valid XML name.");
+}

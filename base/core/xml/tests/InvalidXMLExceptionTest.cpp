@@ -1,0 +1,147 @@
+#include "base/core/xml/Document.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/ParsingException.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace AdvXMLParser;
+
+namespace {
+
+InvalidXMLException parseFailure(const std::string& text, const std::string& file = "scene.xml")
+{
+    try {
+        Parser().parse(text);
+    } catch (const ParsingException& e) {
+        return InvalidXMLException(e, file, text);
+    }
+    ADD_FAILURE() << "parsed: " << text;
+    return InvalidXMLException(XMLNode::nullElement(), 0, "");
+}
+
+} // namespace
+
+TEST(InvalidXMLException, LoaderMessagesFillTheTemplate)
+{
+    const std::string text = "<Scene>\n  <Character/>\n  <Joint name=\"a\"/>\n</Scene>";
+    auto document = Parser().parse(text);
+    Element& joint = document->getRootElement().getElement("Joint");
+
+    struct Case {
+        int code;
+        std::string detail, message;
+    };
+    const std::vector<Case> cases = {
+        {0, "", "<Joint> is unexpected in this context"},
+        {0, " here", "<Joint> is unexpected in this context here"},
+        {1, "Hip", "Invalid Reference: The element <Joint> referred to Hip which does not exist"},
+        {2, "Hinge", "The element <Joint> is inconsistent with the previous element Hinge found in this context"},
+        {3, "", "Element <Joint> can only occur once in this context"},
+        {4, "Spring", "The Joint type 'Spring' is unknown"},
+        {5, "a", "The name 'a' for the element 'Joint' can only occur once in this context"},
+        {6, "Scene", "<Joint> cannot be a child of <Scene> in this context."},
+        {7, "Bone", "XML Validation Error: The element <Bone> is not defined in the XML schema."},
+        {8, "mass", "XML Validation Error: The attribute with the name \"mass\" is not defined as a child of <Joint>."},
+        {9, "x", "Repeated <Character> element. If one of your characters is the background, rename the <Character> "
+                 "tag of that one into <Background>!"},
+        {10, "19", "The file you are trying to load was created with a version of the program that is more recent "
+                   "than yours."},
+        {4, "%e %s", "The Joint type '%e %s' is unknown"},
+    };
+    for (const auto& c : cases) {
+        InvalidXMLException e(joint, c.code, c.detail);
+        EXPECT_EQ(std::string(e.what()), c.message) << c.code;
+        EXPECT_EQ(e.getLine(), 3);
+        EXPECT_EQ(e.getColumn(), 2);
+        EXPECT_EQ(e.getOffset(), 25);
+        EXPECT_EQ(text.substr(25, 6), "<Joint");
+    }
+
+    Document made("Made");
+    InvalidXMLException inMemory(made.getRootElement(), 3, "");
+    EXPECT_EQ(inMemory.getLine(), 0);
+    EXPECT_EQ(inMemory.getColumn(), 0);
+    EXPECT_EQ(inMemory.getOffset(), 0);
+}
+
+TEST(InvalidXMLException, ParsingFaultQuotesTheLine)
+{
+    const std::string text = "<Scene>\n  <World>\n  </Wrld>\n</Scene>\n";
+    InvalidXMLException e = parseFailure(text, "/home/anim/scene.xml");
+    EXPECT_EQ(std::string(e.what()), "XML Parsing Error in file '/home/anim/scene.xml' at line 3, position 8:\n"
+                                     "  </Wrld>\n"
+                                     "The end tag has not the same name as the start tag");
+    EXPECT_EQ(e.getLine(), 3);
+    EXPECT_EQ(e.getColumn(), 8);
+}
+
+TEST(InvalidXMLException, ParsingFaultOnTheFirstLineStartsAtZero)
+{
+    InvalidXMLException e = parseFailure("<a>\x01</a>\nsecond line");
+    EXPECT_EQ(std::string(e.what()), "XML Parsing Error in file 'scene.xml' at line 1, position 5:\n"
+                                     "<a>\x01</a>\n"
+                                     "Invalid character");
+}
+
+TEST(InvalidXMLException, FaultPastTheEndQuotesNoLine)
+{
+    InvalidXMLException e = parseFailure("<a>\n");
+    EXPECT_EQ(std::string(e.what()), "XML Parsing Error in file 'scene.xml' at line 2, position 0"
+                                     "Unexpected end of document");
+}
+
+TEST(InvalidXMLException, ParsingFaultAtALeadingLineEndQuotesOnlyThatLine)
+{
+    // The fault sits on a line of its own after a leading LF; only that line
+    // is quoted, never the rest of the file.
+    InvalidXMLException e = parseFailure("\n<a>\x01</a>\nmore\nlines\n");
+    EXPECT_EQ(std::string(e.what()), "XML Parsing Error in file 'scene.xml' at line 2, position 4:\n"
+                                     "<a>\x01</a>\n"
+                                     "Invalid character");
+    // An element made in memory sits at offset 0; with a leading LF its line
+    // is empty, and the file's other lines are not dragged in.
+    Document made("Made");
+    InvalidXMLException inMemory(made.getRootElement(), 3, "");
+    inMemory.addFileInfo("f.xml", "\nline two\nline three");
+    EXPECT_EQ(std::string(inMemory.what()), "Error in file 'f.xml' at line 0, position 0:\n"
+                                            "\n"
+                                            "Element <Made> can only occur once in this context");
+}
+
+TEST(InvalidXMLException, AddFileInfoPrefixesFileAndLine)
+{
+    const std::string text = "<Scene>\n\t<Joint/>\n\t<Joint/>\n</Scene>";
+    auto document = Parser().parse(text);
+    InvalidXMLException e(document->getRootElement().getElement("Joint", 1), 3, "");
+    e.addFileInfo("char.xml", text);
+    EXPECT_EQ(std::string(e.what()), "Error in file 'char.xml' at line 3, position 1:\n"
+                                     "\t<Joint/>\n"
+                                     "Element <Joint> can only occur once in this context");
+
+    InvalidXMLException root(document->getRootElement(), 10, "");
+    root.addFileInfo("char.xml", text);
+    EXPECT_EQ(std::string(root.what()), "Error in file 'char.xml' at line 1, position 1:\n"
+                                        "<Scene>\n"
+                                        "The file you are trying to load was created with a version of the program "
+                                        "that is more recent than yours.");
+
+    // A position beyond the text quotes nothing but keeps the line end.
+    InvalidXMLException beyond(document->getRootElement().getElement("Joint", 1), 3, "");
+    beyond.addFileInfo("other.xml", "short");
+    EXPECT_EQ(std::string(beyond.what()), "Error in file 'other.xml' at line 3, position 1:\n"
+                                          "\n"
+                                          "Element <Joint> can only occur once in this context");
+}
+
+TEST(InvalidXMLException, IsAQXException)
+{
+    try {
+        throw parseFailure("<a>");
+    } catch (const QXException& e) {
+        EXPECT_NE(std::string(e.what()).find("Unexpected end of document"), std::string::npos);
+    }
+}

@@ -1,0 +1,365 @@
+#include "base/core/xml/CharRef.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/EntityRef.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/ParsingException.h"
+#include "base/core/xml/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <string>
+#include <vector>
+
+using namespace AdvXMLParser;
+
+namespace {
+
+std::unique_ptr<Document> parse(const std::string& text)
+{
+    return Parser().parse(text);
+}
+
+// "Text:x" for a text node, the tag for an element, "Ref:amp", "CharRef:A".
+std::vector<std::string> layout(const NodeContainer& container)
+{
+    std::vector<std::string> result;
+    for (const auto& child : container.getChildren()) {
+        if (child->isKindOf(XMLNode::TEXT_NODE))
+            result.push_back("Text:" + child->getRawValue());
+        else if (dynamic_cast<const CharRef*>(child.get()))
+            result.push_back("CharRef:" + child->getRawValue());
+        else if (child->isKindOf(XMLNode::REFERENCE_NODE))
+            result.push_back("Ref:" + child->getName());
+        else if (child->isKindOf(XMLNode::COMMENT_NODE))
+            result.push_back("Comment:" + child->getRawValue());
+        else if (child->isKindOf(XMLNode::CDATA_SECTION_NODE))
+            result.push_back("CData:" + child->getRawValue());
+        else if (child->isKindOf(XMLNode::PROCESSING_INSTRUCTION_NODE))
+            result.push_back("Pi:" + child->getName() + "|" + child->getRawValue());
+        else
+            result.push_back(child->getName());
+    }
+    return result;
+}
+
+using Layout = std::vector<std::string>;
+
+struct Failure {
+    int code = 0, line = 0, column = 0, offset = 0;
+};
+
+Failure failureOf(const std::string& text)
+{
+    try {
+        Parser().parse(text);
+    } catch (const ParsingException& e) {
+        return {e.getCode(), e.getLine(), e.getColumn(), e.getOffset()};
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(XMLParser, ChildLayoutOfParsedDocuments)
+{
+    struct Case {
+        std::string xml;
+        Layout root;
+    };
+    const std::vector<Case> cases = {
+        {"<a/>", {}},
+        {"<a></a>", {"Text:"}},
+        {"<a><b/></a>", {"Text:", "b", "Text:"}},
+        {"<a>x &amp; y</a>", {"Text:x ", "Ref:amp", "Text: y"}},
+        {"<a>&lt;&gt;</a>", {"Text:", "Ref:lt", "Text:", "Ref:gt", "Text:"}},
+        {"<a>&#65;&#x42;</a>", {"Text:", "CharRef:A", "Text:", "CharRef:B", "Text:"}},
+        {"<a>\n\t<b>t</b>\n</a>", {"Text:\n\t", "b", "Text:\n"}},
+        {"<a>x<!--c--><![CDATA[<&>]]><?p d?>y</a>",
+         {"Text:x", "Comment:c", "Text:", "CData:<&>", "Text:", "Pi:p|d", "Text:y"}},
+        {"<a>r\r\ns</a>", {"Text:r\r\ns"}},
+        {"<a>-- fine --</a>", {"Text:-- fine --"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        auto document = parse(c.xml);
+        EXPECT_EQ(layout(document->getRootElement()), c.root);
+        EXPECT_EQ(document->getChildren().size(), 1u);
+    }
+    auto document = parse("<a>x &amp; y</a>");
+    EXPECT_EQ(document->getRootElement().getValue(), "x & y");
+}
+
+TEST(XMLParser, AttributeValuesBecomeTextAndReferenceChildren)
+{
+    auto document = parse("<a v='x&apos;y' w=\"\" u=\"a\r\nb\"/>");
+    Element& root = document->getRootElement();
+    EXPECT_EQ(layout(root.getAttribute("v")), (Layout{"Text:x", "Ref:apos", "Text:y"}));
+    EXPECT_EQ(layout(root.getAttribute("w")), (Layout{"Text:"}));
+    EXPECT_EQ(root.getAttribute("u").getRawValue(), "a\r\nb");
+}
+
+TEST(XMLParser, DocumentLevelMiscAndDeclaration)
+{
+    auto document = parse("<?xml version='1.0' encoding=\"ISO-8859-1\" standalone='no' ?>\n"
+                          "<!--before--><?style x?>\n<root/>\n<!--after-->\n");
+    EXPECT_EQ(document->getVersion(), "1.0");
+    EXPECT_EQ(document->getEncoding(), "ISO-8859-1");
+    EXPECT_FALSE(document->isStandalone());
+    EXPECT_EQ(layout(*document), (Layout{"Comment:before", "Pi:style|x", "root", "Comment:after"}));
+    EXPECT_EQ(document->getRootElement().getName(), "root");
+
+    auto minimal = parse("<?xml version=\"1.0\"?><r/>");
+    EXPECT_EQ(minimal->getEncoding(), "UTF-8");
+    EXPECT_TRUE(minimal->isStandalone());
+    EXPECT_EQ(parse("<?xml version = \"2\" standalone=\"yes\"?><r/>")->getVersion(), "2");
+}
+
+TEST(XMLParser, OrderNumbersFollowReadingOrder)
+{
+    auto document = parse("<a x=\"1\" y=\"2\"><b z=\"3\"/><c/></a>");
+    Element& a = document->getRootElement();
+    EXPECT_EQ(document->getOrderNumber(), 0u);
+    EXPECT_EQ(a.getOrderNumber(), 1u);
+    EXPECT_EQ(a.getAttribute("x").getOrderNumber(), 2u);
+    EXPECT_EQ(a.getAttribute("y").getOrderNumber(), 3u);
+    EXPECT_EQ(a.getElement("b").getOrderNumber(), 4u);
+    EXPECT_EQ(a.getElement("b").getAttribute("z").getOrderNumber(), 5u);
+    EXPECT_EQ(a.getElement("c").getOrderNumber(), 6u);
+}
+
+TEST(XMLParser, ElementsRecordWhereTheyWereRead)
+{
+    const std::string text = "<a>\n\t<b/>\n\t<c>x</c >\n</a>";
+    auto document = parse(text);
+    Element& a = document->getRootElement();
+    const SourcePosition& pa = a.getSourcePosition();
+    EXPECT_EQ(pa.startOffset, 0);
+    EXPECT_EQ(pa.startLine, 1);
+    EXPECT_EQ(pa.startColumn, 1);
+    EXPECT_EQ(pa.endOffset, static_cast<int>(text.size()) - 1); // before the closing ">"
+    EXPECT_EQ(pa.endLine, 4);
+
+    const SourcePosition& pb = a.getElement("b").getSourcePosition();
+    EXPECT_EQ(pb.startOffset, 5);
+    EXPECT_EQ(pb.startLine, 2);
+    EXPECT_EQ(pb.startColumn, 1);
+    EXPECT_EQ(pb.endOffset, 9); // after "/>"
+    EXPECT_EQ(pb.endLine, 2);
+
+    const SourcePosition& pc = a.getElement("c").getSourcePosition();
+    EXPECT_EQ(text.substr(static_cast<size_t>(pc.startOffset), 3), "<c>");
+    EXPECT_EQ(pc.startLine, 3);
+    EXPECT_EQ(text[static_cast<size_t>(pc.endOffset)], '>');
+}
+
+TEST(XMLParser, ErrorCodesOnSmallInputs)
+{
+    struct Case {
+        std::string xml;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"<a>", 1},
+        {"<a x=\"1", 1},
+        {"<a><!-- open", 1},
+        {std::string("<a>\x01</a>"), 2},
+        {"<a>&#1;</a>", 2},
+        {"<a>&#0;</a>", 2},
+        {"<a>&#xD800;</a>", 2},
+        {"<a>&#x110000;</a>", 2},
+        {"<a>&#4294967361;</a>", 2}, // would wrap to 'A' in 32 bits
+        {"<a x/>", 3},
+        {"<?xml version\"1.0\"?><a/>", 3},
+        {"<a x=1/>", 4},
+        {"<a x=\"<\"/>", 5},
+        {"<a>& b</a>", 6},
+        {"<a>&amp b</a>", 6},
+        {"<a x=\"&;\"/>", 6},
+        {"<a>&#xZ;</a>", 7},
+        {"<a>&#Z;</a>", 8},
+        {"<a>&nbsp;</a>", 9},
+        {"<1a/>", 10},
+        {"<a></>", 10},
+        {"<a/ >", 11},
+        {"<a></a x>", 12},
+        {"<a x=\"1\"y=\"2\"/>", 12},
+        {"<a></b>", 13},
+        {"<a><!DOCTYPE a></a>", 14},
+        {"<a>]]></a>", 15},
+        {"", 16},
+        {" \n\t ", 16},
+        {"<!--only a comment-->", 16},
+        {"<?xml encoding=\"UTF-8\"?><a/>", 17},
+        {"<?xml version=\"1.0?><a/>", 17},
+        {"<?xml version=\"1.0\" ><a/>", 18},
+        {"<?xml version=\"1.0\" encoding=UTF-8?><a/>", 19},
+        {"<?xml version=\"1.0\" encoding=\"8bit\"?><a/>", 20},
+        {"<?xml version=\"1.0\" standalone=yes?><a/>", 21},
+        {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", 22},
+        {"<a><!-- a -- b --></a>", 23},
+        {"<a><? x?></a>", 24},
+        {" <?xml version=\"1.0\"?><a/>", 25},
+        {"<a><?XmL data?></a>", 25},
+        {"<a/>x", 43},
+        {"<a/><b/>", 43},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        EXPECT_EQ(failureOf(c.xml).code, c.code);
+    }
+}
+
+TEST(XMLParser, AcceptedEdgeInputs)
+{
+    const std::vector<std::string> accepted = {
+        "<a>]] ></a>", "<a>x]y</a>", "<a><!----></a>", "<a><![CDATA[]]]></a>", "<a><?p?></a>",
+        "<a\n x\n =\n '1'\n/>", "<a></a\n>", std::string("<a/>\0trailing", 13),
+    };
+    for (const auto& xml : accepted) {
+        SCOPED_TRACE(xml);
+        EXPECT_NO_THROW(parse(xml));
+    }
+}
+
+TEST(XMLParser, ErrorPositions)
+{
+    struct Case {
+        std::string xml;
+        int line, column, offset;
+    };
+    const std::vector<Case> cases = {
+        // The disallowed byte is the fourth character of the first line.
+        {std::string("<a>\x01</a>"), 1, 5, 4},
+        // ... and the first character of the second line.
+        {std::string("<a>\n\x01</a>"), 2, 1, 5},
+        {std::string("<a>\r\n\x01</a>"), 2, 1, 6},
+        {"<a>\n\n  </b>", 3, 5, 10},
+        // At the end of the text the offset lies one past the end.
+        {"<a>", 1, 4, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        Failure failure = failureOf(c.xml);
+        EXPECT_EQ(failure.line, c.line);
+        EXPECT_EQ(failure.column, c.column);
+        EXPECT_EQ(failure.offset, c.offset);
+    }
+}
+
+TEST(XMLParser, ReadsUTF8TextAndNames)
+{
+    const std::string text = "<Pers\xc3\xb3na n\xc3\xa4me=\"Jos\xc3\xa9\">\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9</Pers\xc3\xb3na>";
+    auto document = parse(text);
+    Element& root = document->getRootElement();
+    EXPECT_EQ(root.getName(), "Pers\xc3\xb3na");
+    EXPECT_EQ(root.getAttribute("n\xc3\xa4me").getValue(), "Jos\xc3\xa9");
+    EXPECT_EQ(root.getValue(), "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(parse("<a>\xc3\xa9</a>")->getRootElement().getValue(), "\xc3\xa9");
+}
+
+TEST(XMLParser, CharacterReferencesAbove127BecomeUTF8)
+{
+    struct Case {
+        std::string xml, value;
+    };
+    const std::vector<Case> cases = {
+        {"<a>&#233;</a>", "\xc3\xa9"},
+        {"<a>&#321;</a>", "\xc5\x81"}, // not wrapped to 'A'
+        {"<a>&#x20AC;</a>", "\xe2\x82\xac"},
+        {"<a>&#x1F600;</a>", "\xf0\x9f\x98\x80"},
+        {"<a>&#x41;&#9;&#127;</a>", "A\t\x7f"},
+        {"<a v=\"&#xe9;\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        EXPECT_EQ(parse(c.xml)->getRootElement().getRawValue(), c.value);
+    }
+    EXPECT_EQ(parse("<a v=\"&#xe9;\"/>")->getRootElement().getAttribute("v").getValue(), "\xc3\xa9");
+}
+
+TEST(XMLParser, DeepNestingIsRefusedNotOverflowed)
+{
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    EXPECT_NO_THROW(parse(nested(Parser::MAX_DEPTH)));
+    EXPECT_EQ(failureOf(nested(Parser::MAX_DEPTH + 1)).code, ParsingException::NESTING_TOO_DEEP);
+    EXPECT_EQ(failureOf(nested(100000)).code, ParsingException::NESTING_TOO_DEEP);
+}
+
+TEST(XMLParser, ReadsOnlyTheGivenBytes)
+{
+    const char text[] = "<a/>garbage";
+    auto document = Parser().parse(text, 4);
+    EXPECT_EQ(document->getRootElement().getName(), "a");
+    EXPECT_EQ(failureOf(std::string(text, 3)).code, 11);
+}
+
+TEST(XMLParser, MessagesOfTheCodes)
+{
+    EXPECT_STREQ(ParsingException::getMessage(0), "No error");
+    EXPECT_STREQ(ParsingException::getMessage(5), "Unexpected tag");
+    EXPECT_STREQ(ParsingException::getMessage(30), "'|' is expected here");
+    EXPECT_STREQ(ParsingException::getMessage(43), "Unexpected data after the root element");
+    EXPECT_STREQ(ParsingException::getMessage(-1), "Unknown error");
+    EXPECT_STREQ(ParsingException::getMessage(45), "Unknown error");
+    EXPECT_STREQ(ParsingException(13, 1, 1, 0).getMessage(), "The end tag has not the same name as the start tag");
+}
+
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(KESTROVA_TEST_DATA_DIR) + "/xml/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(XMLParser, ReadsAHandMadeSceneFile)
+{
+    auto document = parse(fixture("scene.xml"));
+    EXPECT_EQ(layout(*document), (Layout{"Comment: a small scene ", "Scene"}));
+    Element& scene = document->getRootElement();
+    EXPECT_EQ(scene.getAttribute("releaseVersion").getIntValue(), 18);
+    EXPECT_EQ(scene.getAttribute("name").getValue(), "Jos\xc3\xa9 & friends");
+    Element& character = scene.getElement("Character");
+    EXPECT_DOUBLE_EQ(character.getAttribute("mass").getDoubleValue(), 72.5);
+    Element& limit = character.getElement("Joint").getElement("Limit");
+    EXPECT_FLOAT_EQ(limit.getAttribute("low").getFloatValue(), -0.5f);
+    EXPECT_EQ(limit.getSourcePosition().startLine, 5);
+    EXPECT_EQ(character.getElement("Notes").getValue(), "  keep   this  ");
+    EXPECT_EQ(character.getElement("Script").getValue(), "if (a < b && c) { go(); }");
+    EXPECT_EQ(scene.getElement("Text").getValue(), "caf\xc3\xa9 <menu> \"du jour\" 's'");
+    EXPECT_EQ(layout(scene).at(3), "Pi:editor|cursor=\"3\"");
+}
+
+TEST(XMLParser, ReadsAUTF8FileWithCRLFLineEnds)
+{
+    auto document = parse(fixture("utf8-crlf.xml"));
+    Element& root = document->getRootElement();
+    EXPECT_EQ(root.getName(), "Personnage");
+    EXPECT_EQ(root.getAttribute("nom").getValue(), "\xc3\x89lodie");
+    Element& shoulder = root.getElement("\xc3\x89paule");
+    EXPECT_EQ(shoulder.getAttribute("bx").getValue(), "3F800000");
+    EXPECT_EQ(shoulder.getSourcePosition().startLine, 3);
+    EXPECT_EQ(root.getElement("Texte").getValue(), "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe2\x82\xac");
+    EXPECT_EQ(layout(root).front(), "Text:\r\n\t");
+}
+
+TEST(XMLParser, MalformedFixturesFailWithTheirCodes)
+{
+    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).code, 13);
+    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).line, 3);
+    auto duplicates = parse(fixture("duplicate-attributes.xml"));
+    EXPECT_EQ(duplicates->getRootElement().getAttributes().size(), 2u);
+}

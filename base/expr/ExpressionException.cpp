@@ -1,7 +1,0 @@
-#include "base/expr/ExpressionException.h"
-
-namespace ExprParser {
-
-ExpressionException::ExpressionException(std::string message) : QXException(std::move(message)) {}
-
-} // namespace ExprParser

@@ -1,0 +1,54 @@
+#include "base/expr/properties/ChangePropertyCommand.h"
+
+#include "base/core/ConsoleLine.h"
+#include "base/core/QXException.h"
+#include "base/expr/values/ValuePtrType.h"
+
+namespace Commands {
+
+using ExprParser::ValuePtr;
+
+ChangePropertyCommand::ChangePropertyCommand(const ValuePtr& property, BaseEventDispatcher* refreshTarget,
+                                             int refreshArgument, const ValuePtr& oldValue,
+                                             const ValuePtr& newValue)
+    : Command(Command::Undoable), m_property(property)
+{
+    setRefreshTarget(refreshTarget);
+    setRefreshArgument(refreshArgument);
+    oldValue.getValue(m_oldValue);
+    newValue.getValue(m_newValue);
+}
+
+ChangePropertyCommand::~ChangePropertyCommand() = default;
+
+void ChangePropertyCommand::assignReporting(const ValuePtr& value)
+{
+    if (!m_property.getType())
+        return;
+    try {
+        m_property.getType()->assign(m_property, value);
+    } catch (const QXException& e) {
+        printConsoleLine(e.what());
+    }
+}
+
+void ChangePropertyCommand::execute()
+{
+    assignReporting(m_newValue);
+}
+
+void ChangePropertyCommand::undo()
+{
+    assignReporting(m_oldValue);
+}
+
+std::string ChangePropertyCommand::getDescription() const
+{
+    std::string oldText;
+    std::string newText;
+    m_oldValue.getString(oldText);
+    m_newValue.getString(newText);
+    return "Change " + oldText + " To " + newText;
+}
+
+} // namespace Commands

@@ -1,0 +1,300 @@
+#include "base/expr/properties/JOZPropertiesControlDriver.h"
+
+#include "base/core/ClassFactory.h"
+#include "base/core/xml/MetaXMLElement.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/properties/DynamicNameSource.h"
+#include "base/expr/properties/ExpressionTargets.h"
+#include "base/expr/properties/PropertyManager.h"
+#include "base/expr/values/PropertySource.h"
+#include "base/expr/properties/PropertyRow.h"
+#include "base/expr/values/RestrictedType.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/SymbolSource.h"
+#include "base/expr/values/ValuePtrType.h"
+
+using ExprParser::ValuePtr;
+
+namespace Properties {
+
+namespace {
+
+// A Windows colour value (0x00BBGGRR): blue.
+constexpr int ExpressionColour = 0xFF0000;
+
+bool isNullValue(const ValuePtr& v)
+{
+    return v.getType() == nullptr || v.getType() == ExprParser::RestrictedType::instance();
+}
+
+} // namespace
+
+JOZPropertiesControlDriver::JOZPropertiesControlDriver(PropertyGrid* grid, PropertyGrid::Feel spinFeel)
+    : m_grid(grid), m_spinFeel(spinFeel)
+{
+}
+
+PropertySource* JOZPropertiesControlDriver::firstSelected() const
+{
+    auto* manager = dynamic_cast<PropertyManager*>(getClient());
+    if (!manager || manager->getSelection().empty())
+        return nullptr;
+    return manager->getSelection()[0];
+}
+
+int JOZPropertiesControlDriver::getExpandState(const void* object) const
+{
+    auto found = m_expandedObjects.find(object);
+    return found == m_expandedObjects.end() ? -1 : found->second;
+}
+
+PropertyGrid::Item JOZPropertiesControlDriver::addCategoryItem(PropertyRow& row, PropertyGrid::Item parent,
+                                                               bool parentIsCategory, int id, const std::string& label)
+{
+    const MetaXMLElement& definition = *row.definition;
+    PropertyGrid::Item category = parentIsCategory ? parent : nullptr;
+    PropertyGrid::Item item = nullptr;
+    if (definition.hasDynamicChildren() || definition.isRemovable()) {
+        item = m_grid->makeDynamicCategory(id, label, definition.hasDynamicChildren());
+        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+        m_grid->addExistingItem(category, item);
+    } else if (definition.hasSetSelectionButton() || definition.hasClearSelectionButton()) {
+        item = m_grid->makeCategoryWithButtons(id, label, definition.hasClearSelectionButton(), "Clear", "Select",
+                                               "WM_JOZCLEARSELECTION_CLICKED", "WM_JOZSETSELECTION_CLICKED");
+        m_grid->addExistingItem(category, item);
+    } else {
+        item = parentIsCategory ? m_grid->addSubCategory(parent, id, label) : m_grid->addCategory(id, label);
+        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+    }
+    applyExpandState(row, item);
+    return item;
+}
+
+void JOZPropertiesControlDriver::applyExpandState(PropertyRow& row, PropertyGrid::Item item)
+{
+    const void* object = row.iterator.getObject();
+    auto found = m_expandedObjects.find(object);
+    if (found == m_expandedObjects.end())
+        found = m_expandedObjects.emplace(object, m_collapseNew ? 0 : 1).first;
+    else if (found->second == 0)
+        found->second = 1;
+    if (found->second == 1)
+        m_grid->expand(item);
+}
+
+void JOZPropertiesControlDriver::offerReferenceChoices(PropertyGrid::Item item, bool symbolNames)
+{
+    std::vector<std::string> names;
+    PropertySource* first = firstSelected();
+    if (symbolNames) {
+        if (SymbolResolver* resolver = SymbolResolver::peekCurrent(); resolver && first) {
+            std::vector<Completion> completions;
+            resolver->getCompletions("", completions, first, true, nullptr);
+            for (const Completion& completion : completions)
+                names.push_back(completion.name);
+        }
+    } else if (auto* source = dynamic_cast<DynamicNameSource*>(first)) {
+        source->getDynamicNames(names);
+    }
+    int index = 0;
+    for (const std::string& name : names)
+        m_grid->addOption(item, name, index++);
+    m_grid->addOption(item, UnresolvedChoice, index);
+}
+
+PropertyControl::ItemHandle JOZPropertiesControlDriver::addProperty(PropertyRow& row, ItemHandle parent, bool)
+{
+    Client* client = getClient();
+
+    // A property that an expression entry drives shows and edits the
+    // expression instead of the value.
+    if (m_expressionTargets) {
+        if (auto* manager = dynamic_cast<PropertyManager*>(client)) {
+            PropertyManager::PathRecord record;
+            if (manager->makePathRecord(row, record)) {
+                ValuePtr expression = m_expressionTargets->findExpressionText(PropertyManager::makePathText(record));
+                if (!isNullValue(expression)) {
+                    row.valueHandle = expression;
+                    // Edits and their undo then work on the text as well.
+                    expression.getValue(row.value);
+                    row.colour = ExpressionColour;
+                    row.hasColour = true;
+                    row.plainText = true;
+                }
+            }
+        }
+    }
+
+    const MetaXMLElement& definition = *row.definition;
+    const int id = m_nextItemId++;
+    const std::string& label = row.getDisplayLabel();
+    const bool parentIsCategory = parent && m_grid->isCategory(parent);
+    PropertyGrid::Item category = parentIsCategory ? parent : nullptr;
+    ExprParser::ValuePtrType* type = row.valueHandle.getType();
+    // The expression text of an overridden row is no value of the kind.
+    const bool readKind = !row.plainText && type;
+    PropertyGrid::Item item = nullptr;
+    bool showText = true;
+
+    switch (definition.getKind()) {
+    case MetaXMLElement::STRUCTURE_KIND:
+        item = addCategoryItem(row, parent, parentIsCategory, id, label);
+        showText = false;
+        break;
+    case MetaXMLElement::BOOLEAN_KIND:
+        row.editBuffer.boolean = readKind && type->getBool(row.valueHandle);
+        item = m_grid->addDataItem(category, id, label, PropertyGrid::BooleanData, &row.editBuffer.boolean);
+        m_grid->setFeel(item, m_grid->findFeel("checkbox"));
+        m_grid->setLook(item, PropertyGrid::Look::Checkbox);
+        showText = row.plainText;
+        break;
+    case MetaXMLElement::RESTRICTED_STRING_KIND:
+    case MetaXMLElement::DYNAMIC_ENUM_KIND: {
+        row.editBuffer.integer = readKind ? type->getInt(row.valueHandle) : 0;
+        item = m_grid->addDataItem(category, id, label, PropertyGrid::IntegerData, &row.editBuffer.integer);
+        m_grid->setFeel(item, m_grid->findFeel("list"));
+        if (definition.getKind() == MetaXMLElement::RESTRICTED_STRING_KIND) {
+            int index = 0;
+            for (const auto& value : definition.getRestriction().enumeration)
+                m_grid->addOption(item, value.first, index++);
+        } else if (type) {
+            const int count = type->getChoiceCount(row.valueHandle);
+            for (int index = 0; index < count; ++index) {
+                std::string name;
+                m_grid->addOption(item, type->getChoiceName(name, row.valueHandle, index), index);
+            }
+        }
+        showText = row.plainText;
+        break;
+    }
+    case MetaXMLElement::COMBO_KIND: {
+        item = m_grid->addValidatingItem(category, id, label, client, &row);
+        m_grid->setFeel(item, m_grid->findFeel("list"));
+        int index = 0;
+        for (const auto& value : definition.getRestriction().enumeration)
+            m_grid->addOption(item, value.first, index++);
+        break;
+    }
+    case MetaXMLElement::SYMBOL_REF_KIND:
+    case MetaXMLElement::DYNAMIC_NAME_REF_KIND:
+        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
+        m_grid->setFeel(item, m_grid->findFeel("list"));
+        offerReferenceChoices(item, definition.getKind() == MetaXMLElement::SYMBOL_REF_KIND);
+        break;
+    case MetaXMLElement::CREATEABLE_SYMBOL_KIND: {
+        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
+        m_grid->setFeel(item, m_grid->findFeel("list"));
+        int index = 0;
+        for (const std::string& name : ClassFactory<SymbolSource>::getInstance().getKeys())
+            m_grid->addOption(item, name, index++);
+        break;
+    }
+    case MetaXMLElement::SIMPLE_TYPE_REF_KIND: {
+        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
+        m_grid->setFeel(item, m_grid->findFeel("list"));
+        if (const XMLSchema* schema = definition.getSchema()) {
+            int index = 0;
+            for (const std::string& name : schema->getSimpleTypeNames())
+                m_grid->addOption(item, name, index++);
+        }
+        break;
+    }
+    case MetaXMLElement::MULTI_LINE_KIND:
+        item = m_grid->addValidatingItem(category, id, label, client, &row);
+        m_grid->setFeel(item, m_grid->findFeel("editmultiline"));
+        m_grid->setLook(item, PropertyGrid::Look::SingleLine);
+        break;
+    case MetaXMLElement::READ_ONLY_STRING_KIND:
+        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
+        m_grid->setFeel(item, m_grid->findFeel("readonlystring"));
+        break;
+    case MetaXMLElement::FILE_KIND:
+    case MetaXMLElement::READ_ONLY_FILE_KIND:
+    case MetaXMLElement::PATH_KIND:
+        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
+        m_grid->setFeel(item, m_grid->findFeel("button"));
+        break;
+    case MetaXMLElement::HOTLINK_KIND:
+        // A link is a bound method: reading its value would run it.
+        item = m_grid->addHotLinkItem(category, id, label);
+        showText = false;
+        break;
+    case MetaXMLElement::INTEGER_KIND:
+    case MetaXMLElement::NON_NEGATIVE_INTEGER_KIND:
+    case MetaXMLElement::DOUBLE_KIND:
+    case MetaXMLElement::DECIMAL_KIND:
+        row.editBuffer.real = readKind ? type->getReal(row.valueHandle) : 0.0;
+        item = m_grid->addValidatingItem(category, id, label, client, &row);
+        m_grid->setFeel(item, m_spinFeel);
+        break;
+    default:
+        item = m_grid->addValidatingItem(category, id, label, client, &row);
+        m_grid->setFeel(item, m_grid->findFeel("edit"));
+        break;
+    }
+    if (showText)
+        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+
+    if (client && client->isReadOnly())
+        m_grid->setFeel(item, m_grid->findFeel("readonlystring"));
+    m_grid->setDescription(item, definition.getDocumentation());
+    m_grid->setUserData(item, &row);
+    if (row.hasColour)
+        m_grid->setColour(item, row.colour);
+    if (!isNullValue(row.enabledHandle))
+        m_grid->showEnableCheckBox(item, &row.enabled);
+    return item;
+}
+
+void JOZPropertiesControlDriver::clear()
+{
+    m_grid->deleteAllItems();
+    m_nextItemId = 0;
+}
+
+void JOZPropertiesControlDriver::beginUpdate()
+{
+    m_grid->lockDrawing(true);
+    m_savedFocus = m_grid->getFocusedItem();
+}
+
+void JOZPropertiesControlDriver::endUpdate()
+{
+    m_grid->setFocusedItem(m_savedFocus);
+    m_grid->lockDrawing(false);
+}
+
+void JOZPropertiesControlDriver::saveViewState(std::list<PropertyRow>& rows, int savedState)
+{
+    if (savedState != getViewState())
+        return;
+    for (PropertyRow& row : rows) {
+        if (!row.definition || row.definition->getKind() != MetaXMLElement::STRUCTURE_KIND ||
+            !row.definition->isVisible() || !row.handle || !m_grid->isCategory(row.handle))
+            continue;
+        m_expandedObjects[row.iterator.getObject()] = m_grid->isExpanded(row.handle) ? 1 : 2;
+    }
+}
+
+PropertyControl::ItemHandle JOZPropertiesControlDriver::getFocusItem()
+{
+    return nullptr;
+}
+
+void JOZPropertiesControlDriver::updateValue(ItemHandle item, const ValuePtr& value)
+{
+    if (item)
+        m_grid->setValueText(item, PropertyManager::valueText(value));
+}
+
+void JOZPropertiesControlDriver::setFocusItem(ItemHandle item)
+{
+    m_grid->setFocusedItem(item);
+}
+
+int JOZPropertiesControlDriver::getViewState()
+{
+    return m_grid->getContentGeneration();
+}
+
+} // namespace Properties

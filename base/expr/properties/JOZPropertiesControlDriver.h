@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/expr/properties/PropertyControl.h"
+#include "base/expr/properties/PropertyGrid.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Properties {
+
+class ExpressionTargets;
+
+// Shows property rows in the property grid: each row becomes a grid item
+// with the editor its schema kind calls for.
+class JOZPropertiesControlDriver : public PropertyControl {
+public:
+    // The text offered last by every reference list.
+    static constexpr const char* UnresolvedChoice = "*unresolved*";
+
+    // Neither is owned; spinFeel is the grid's number editor.
+    JOZPropertiesControlDriver(PropertyGrid* grid, PropertyGrid::Feel spinFeel);
+
+    // The scene's expression entries; rows they drive show the expression.
+    void setExpressionTargets(ExpressionTargets* targets) { m_expressionTargets = targets; }
+    // New categories start collapsed instead of expanded.
+    void setCollapseNew(bool collapse) { m_collapseNew = collapse; }
+
+    ItemHandle addProperty(PropertyRow& row, ItemHandle parent, bool reserved) override;
+    // Deletes every item and restarts the item numbers.
+    void clear() override;
+    void beginUpdate() override;
+    void endUpdate() override;
+    // While the grid still shows the rows of the saved state, remembers for
+    // each category's object whether the user left it expanded (1) or
+    // collapsed (2).
+    void saveViewState(std::list<PropertyRow>& rows, int savedState) override;
+    ItemHandle getFocusItem() override;
+    void updateValue(ItemHandle item, const ExprParser::ValuePtr& value) override;
+    void setFocusItem(ItemHandle item) override;
+    int getViewState() override;
+
+    int getNextItemId() const { return m_nextItemId; }
+    // 1 expanded, 2 collapsed by the user, 0 to be expanded when seen again;
+    // -1 when the object was never shown as a category.
+    int getExpandState(const void* object) const;
+
+private:
+    PropertyGrid::Item addCategoryItem(PropertyRow& row, PropertyGrid::Item parent, bool parentIsCategory, int id,
+                                       const std::string& label);
+    void offerReferenceChoices(PropertyGrid::Item item, bool symbolNames);
+    void applyExpandState(PropertyRow& row, PropertyGrid::Item item);
+    PropertySource* firstSelected() const;
+
+    PropertyGrid* m_grid;
+    PropertyGrid::Feel m_spinFeel;
+    ExpressionTargets* m_expressionTargets = nullptr;
+    int m_nextItemId = 0;
+    std::map<const void*, int> m_expandedObjects;
+    bool m_collapseNew = false;
+    PropertyGrid::Item m_savedFocus = nullptr;
+};
+
+} // namespace Properties

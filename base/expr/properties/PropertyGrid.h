@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/expr/properties/PropertyControl.h"
+
+#include <string>
+
+namespace Properties {
+
+struct PropertyRow;
+
+// The property grid control as its driver uses it. Items and editors are
+// handles that only the grid understands; items live until the grid deletes
+// them all. The grid window itself is built over the user-interface layer.
+class PropertyGrid {
+public:
+    using Item = void*;
+    using Feel = void*;
+
+    // What an item bound to a row's edit buffer holds.
+    enum DataKind : int { TextData = 2, BooleanData = 3, IntegerData = 4 };
+    enum class Look { Checkbox, SingleLine };
+
+    virtual ~PropertyGrid() = default;
+
+    // The editor registered under a keyword ("list", "edit",
+    // "editmultiline", "checkbox", "button", "readonlystring"), or null.
+    virtual Feel findFeel(const std::string& keyword) = 0;
+
+    // A new top-level category.
+    virtual Item addCategory(int id, const std::string& label) = 0;
+    virtual bool isCategory(Item item) = 0;
+    // Items added under a category; a null category means the top level.
+    virtual Item addSubCategory(Item category, int id, const std::string& label) = 0;
+    // An item whose value object checks and formats typed text through the
+    // client and reports accepted edits for the row.
+    virtual Item addValidatingItem(Item category, int id, const std::string& label, PropertyControl::Client* client,
+                                   PropertyRow* row) = 0;
+    // An item bound to a buffer (null for none) holding data of the kind.
+    virtual Item addDataItem(Item category, int id, const std::string& label, DataKind kind, void* buffer) = 0;
+    virtual Item addHotLinkItem(Item category, int id, const std::string& label) = 0;
+    // Items made first and placed with addExistingItem: a category with add
+    // and remove controls, and one with selection buttons that post the
+    // named messages.
+    virtual Item makeDynamicCategory(int id, const std::string& label, bool dynamicChildren) = 0;
+    virtual Item makeCategoryWithButtons(int id, const std::string& label, bool showClear, const std::string& clearText,
+                                         const std::string& selectText, const std::string& clearMessage,
+                                         const std::string& selectMessage) = 0;
+    virtual void addExistingItem(Item category, Item item) = 0;
+
+    virtual void setFeel(Item item, Feel feel) = 0;
+    virtual void setValueText(Item item, const std::string& text) = 0;
+    virtual void addOption(Item item, const std::string& text, int index) = 0;
+    virtual void setLook(Item item, Look look) = 0;
+    virtual void setDescription(Item item, const std::string& text) = 0;
+    virtual void setUserData(Item item, PropertyRow* row) = 0;
+    virtual void setColour(Item item, int colour) = 0;
+    // A check box on the item bound to the flag.
+    virtual void showEnableCheckBox(Item item, bool* enabled) = 0;
+    virtual void expand(Item item) = 0;
+    virtual bool isExpanded(Item item) = 0;
+
+    virtual void deleteAllItems() = 0;
+    virtual void lockDrawing(bool locked) = 0;
+    virtual Item getFocusedItem() = 0;
+    virtual void setFocusedItem(Item item) = 0;
+    // Changes whenever the grid's content is replaced.
+    virtual int getContentGeneration() = 0;
+};
+
+} // namespace Properties

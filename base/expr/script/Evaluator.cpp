@@ -1,0 +1,397 @@
+#include "base/expr/script/Evaluator.h"
+
+#include "base/expr/script/Expression.h"
+#include "base/expr/script/ExpressionException.h"
+#include "base/expr/script/Operators.h"
+#include "base/expr/script/ParseException.h"
+#include "base/expr/script/RunExpressionException.h"
+#include "base/expr/values/StandardTypes.h"
+#include "base/expr/script/TokenKind.h"
+#include "base/expr/values/ValuePtrData.h"
+#include "base/expr/values/ValuePtrType.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ExprParser {
+
+namespace {
+
+// Row: class of the operator on top (15: none); column: class of the
+// incoming operator. 0 push, 1 reduce, 2 finish the statement, 3 drop the
+// incoming token, 5 MissingRightParenthesis, 6 call through a group,
+// 7 MissingLeftParenthesis, 8 InvalidFunctionArgument.
+constexpr std::int8_t kActions[16][16] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, // 0 assign
+    {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, // 1 ?
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, // 2 :
+    {1, 1, 1, 8, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 2}, // 3 compare
+    {1, 1, 1, 0, 1, 0, 8, 8, 8, 0, 0, 1, 0, 0, 1, 2}, // 4 or
+    {1, 1, 1, 0, 1, 1, 8, 8, 8, 0, 0, 1, 0, 0, 1, 2}, // 5 and
+    {1, 1, 1, 1, 8, 8, 1, 0, 0, 0, 0, 1, 0, 0, 1, 2}, // 6 add
+    {1, 1, 1, 1, 8, 8, 1, 1, 0, 0, 0, 1, 0, 0, 1, 2}, // 7 mul
+    {1, 1, 1, 1, 8, 8, 1, 1, 0, 0, 0, 1, 0, 0, 1, 2}, // 8 power
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 2}, // 9 unary
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 8, 8, 1, 0, 1, 1, 2}, // 10 function
+    {1, 1, 1, 8, 8, 8, 1, 1, 1, 1, 1, 3, 1, 1, 1, 8}, // 11 comma
+    {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 5}, // 12 (
+    {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 5}, // 13
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 7, 1, 6, 1, 1, 2}, // 14 )
+    {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 7, 2}, // 15 empty
+};
+
+// The payload that tells a call marker from other token-type values.
+constexpr Payload kCallMarkerPayload = 57;
+constexpr int kTokenTypeKind = 23;
+
+std::vector<SymbolSource*>& ownerStack()
+{
+    static std::vector<SymbolSource*> stack;
+    return stack;
+}
+
+class OwnerScope {
+public:
+    explicit OwnerScope(SymbolSource* owner) : m_depth(ownerStack().size()) { ownerStack().push_back(owner); }
+    ~OwnerScope() { ownerStack().resize(m_depth); }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+private:
+    std::size_t m_depth;
+};
+
+ValuePtr callMarker()
+{
+    ValuePtr marker;
+    marker.setTypeWord(getStandardType(kTokenTypeKind));
+    marker.setPayloadWord(kCallMarkerPayload);
+    return marker;
+}
+
+} // namespace
+
+SymbolSource* getEvaluationOwner()
+{
+    const std::vector<SymbolSource*>& stack = ownerStack();
+    return stack.empty() ? nullptr : stack.back();
+}
+
+Evaluator::Evaluator(Expression& expression, OperatorStack& operators, ValueStack& values,
+                     std::vector<ValuePtr>& locals)
+    : m_expression(expression), m_operators(operators), m_values(values), m_locals(locals)
+{
+}
+
+void Evaluator::run()
+{
+    OwnerScope ownerScope(m_expression.owner);
+    try {
+        execute();
+    } catch (const RunExpressionException& error) {
+        throw ExpressionException(getErrorPrefix(m_expression.owner) + getStatementText() +
+                                  getErrorMessage(error.code));
+    } catch (const QXException& error) {
+        throw ExpressionException(getErrorPrefix(m_expression.owner) + getStatementText() + error.what());
+    }
+}
+
+void Evaluator::execute()
+{
+    m_jumps = 0;
+    m_blockDepth = 0;
+    m_topToken = nullptr;
+    m_topClass = m_incomingClass = m_incomingKind = PrecedenceClass::Statement;
+    m_operators.clear();
+    m_values.clear();
+    m_locals.clear();
+    const std::vector<TokenEntry>& tokens = m_expression.tokens;
+    m_operators.reserve(tokens.size());
+    m_values.reserve(tokens.size());
+    // Locals are referred to by address while the run lasts: the vector must
+    // not grow after this.
+    m_locals.reserve(m_expression.localPrototypes.size());
+    for (QXData::ValuePtrData* prototype : m_expression.localPrototypes) {
+        ValuePtr local;
+        if (prototype != nullptr)
+            prototype->createValue(local, nullptr, true);
+        m_locals.push_back(std::move(local));
+    }
+    m_expression.result = ValuePtr();
+    m_expression.result.setInt(0);
+
+    const int count = static_cast<int>(tokens.size());
+    m_pc = 0;
+    while (m_pc < count) {
+        const TokenEntry& token = tokens[static_cast<std::size_t>(m_pc)];
+        switch (token.kind) {
+        case TokenKind::LocalVariable:
+            m_values.push_back(ValuePtr::extRO(m_locals.at(static_cast<std::size_t>(token.argument))));
+            break;
+        case TokenKind::LocalMember: {
+            const ValuePtr& operand = m_expression.operands.at(static_cast<std::size_t>(token.argument));
+            const ValuePtr& local = m_locals.at(operand.getPayloadWord());
+            // The member of the local's current value: the handle takes its
+            // own share of that payload (a reference for objects), as the
+            // member type owns it.
+            ValuePtrType* memberType = operand.getType();
+            ValuePtr view;
+            view.setTypeWord(memberType);
+            view.setPayloadWord(local.getPayloadWord());
+            const Payload share = memberType->clonePayload(view);
+            view.setPayloadWord(0);
+            view.setTypeWord(nullptr);
+            ValuePtr member;
+            member.setTypeWord(memberType);
+            member.setPayloadWord(share);
+            m_values.push_back(std::move(member));
+            break;
+        }
+        case TokenKind::IdentifierToken:
+        case TokenKind::ValueToken:
+            m_values.push_back(m_expression.operands.at(static_cast<std::size_t>(token.argument)));
+            break;
+        case TokenKind::IfTest:
+        case TokenKind::WhileTest: {
+            if (m_operators.empty() || m_operators.back()->getKind() != TokenKind::RightParenthesis)
+                throw RunExpressionException{ErrorCode::IncorrectIfStatement};
+            while (!m_operators.empty())
+                m_operators.back()->takeOperands(m_operators, m_values);
+            if (m_values.empty())
+                throw RunExpressionException{ErrorCode::NotEnoughValues};
+            const ValuePtr& condition = m_values.back();
+            const bool holds = condition.getType()->getBool(condition);
+            m_values.pop_back();
+            if (!holds) {
+                countJump();
+                m_pc = token.argument;
+                continue;
+            }
+            break;
+        }
+        case TokenKind::Jump:
+            finish();
+            countJump();
+            m_pc = token.argument;
+            continue;
+        case TokenKind::BlockStart:
+            finish();
+            ++m_blockDepth;
+            break;
+        case TokenKind::BlockEnd:
+            finish();
+            if (m_blockDepth < 1)
+                throw RunExpressionException{ErrorCode::InvalidSyntax};
+            --m_blockDepth;
+            break;
+        default: {
+            if (token.kind == TokenKind::LeftParenthesis && m_pc > 0 &&
+                getPrecedenceClass(tokens[static_cast<std::size_t>(m_pc - 1)].kind) == PrecedenceClass::Value &&
+                !m_values.empty() && !m_values.back().getType()->isWritable()) {
+                // A value followed by "(": a call through that value.
+                m_operators.push_back(getOperatorToken(TokenKind::FunctionNPtr));
+                m_values.push_back(callMarker());
+            }
+            const ExprToken* incoming = getOperatorToken(token.kind);
+            if (incoming == nullptr)
+                throw RunExpressionException{ErrorCode::InvalidSyntax};
+            m_incomingClass = incoming->getPrecedence();
+            m_incomingKind = token.kind;
+            step();
+            break;
+        }
+        }
+        ++m_pc;
+    }
+    finish();
+}
+
+void Evaluator::countJump()
+{
+    if (++m_jumps > kMaxJumps)
+        throw RunExpressionException{ErrorCode::TooManyIterations};
+}
+
+void Evaluator::step()
+{
+    for (;;) {
+        m_topToken = m_operators.empty() ? nullptr : m_operators.back();
+        m_topClass = m_topToken != nullptr ? m_topToken->getPrecedence() : PrecedenceClass::Statement;
+        const int top = std::clamp(m_topClass, 0, 15);
+        const int incoming = std::clamp(m_incomingClass, 0, 15);
+        switch (kActions[top][incoming]) {
+        case 0:
+            m_operators.push_back(getOperatorToken(m_incomingKind));
+            return;
+        case 1:
+            if (m_topToken == nullptr) {
+                // Only "?" and ":" reduce against an empty stack: a "?"
+                // starts its operator, a ":" without its "?" is an error.
+                if (m_incomingClass != PrecedenceClass::Conditional)
+                    throw RunExpressionException{ErrorCode::InvalidSyntax};
+                m_operators.push_back(getOperatorToken(m_incomingKind));
+                return;
+            }
+            m_topToken->takeOperands(m_operators, m_values);
+            // Consult the table again with the operator now on top, so that
+            // operators of equal or higher precedence further down are
+            // reduced first: a - b * c + d is (a - b*c) + d.
+            continue;
+        case 2:
+            finish();
+            return;
+        case 3:
+            return;
+        case 6:
+            m_incomingClass = PrecedenceClass::CallGroup;
+            step();
+            if (!m_operators.empty())
+                m_operators.back() = getOperatorToken(TokenKind::FunctionNPtr);
+            else
+                m_operators.push_back(getOperatorToken(TokenKind::FunctionNPtr));
+            m_operators.push_back(getOperatorToken(TokenKind::LeftParenthesis));
+            m_values.push_back(callMarker());
+            return;
+        case 5:
+            throw RunExpressionException{ErrorCode::MissingRightParenthesis};
+        case 7:
+            throw RunExpressionException{ErrorCode::MissingLeftParenthesis};
+        case 8:
+            throw RunExpressionException{ErrorCode::InvalidFunctionArgument};
+        default:
+            throw RunExpressionException{ErrorCode::InvalidSyntax};
+        }
+    }
+}
+
+void Evaluator::finish()
+{
+    while (!m_operators.empty())
+        m_operators.back()->takeOperands(m_operators, m_values);
+    if (m_values.size() > 1) {
+        // Two values without an operator: the second is stored into the
+        // first when that one can be written.
+        if (m_values.size() != 2 || !m_values[0].getType()->isWritable())
+            throw RunExpressionException{ErrorCode::MissingOperator};
+        getOperatorToken(TokenKind::Assign)->evaluate(m_values[0], m_values[1]);
+        m_values.pop_back();
+    }
+    if (!m_values.empty()) {
+        ValuePtr value;
+        m_values.back().getValue(value);
+        m_expression.result = std::move(value);
+        m_values.clear();
+    }
+}
+
+std::string Evaluator::getStatementText() const
+{
+    const std::vector<TokenEntry>& tokens = m_expression.tokens;
+    const int count = static_cast<int>(tokens.size());
+    const int pc = std::clamp(m_pc, 0, count);
+    std::size_t start = 0;
+    for (int i = pc - 1; i >= 0; --i) {
+        if (tokens[static_cast<std::size_t>(i)].kind == TokenKind::EndOfSegment) {
+            start = static_cast<std::size_t>(std::max(0, tokens[static_cast<std::size_t>(i)].argument));
+            break;
+        }
+    }
+    std::size_t end = m_expression.text.size();
+    for (int i = pc; i < count; ++i) {
+        if (tokens[static_cast<std::size_t>(i)].kind == TokenKind::EndOfSegment) {
+            end = static_cast<std::size_t>(std::max(0, tokens[static_cast<std::size_t>(i)].argument));
+            break;
+        }
+    }
+    end = std::min(end, m_expression.text.size());
+    start = std::min(start, end);
+    return "\n'" + m_expression.text.substr(start, end - start) + "': ";
+}
+
+} // namespace ExprParser
+
+namespace ExprParser {
+
+namespace {
+
+// Stacks of one run, reused so that after warm-up a run allocates only what
+// its values need. The outermost run and the one nested in it each have a
+// process-wide set; deeper runs make their own.
+struct StackSet {
+    OperatorStack operators;
+    ValueStack values;
+    std::vector<ValuePtr> locals;
+    bool busy = false;
+};
+
+StackSet& sharedStackSet(int index)
+{
+    static StackSet sets[2];
+    return sets[index];
+}
+
+class StackSetLease {
+public:
+    StackSetLease()
+    {
+        for (int i = 0; i < 2 && m_set == nullptr; ++i) {
+            if (!sharedStackSet(i).busy)
+                m_set = &sharedStackSet(i);
+        }
+        if (m_set == nullptr)
+            m_set = &m_own;
+        m_set->busy = true;
+    }
+    ~StackSetLease()
+    {
+        // Values of a failed run are released now rather than held by the
+        // shared set until its next use.
+        m_set->values.clear();
+        m_set->locals.clear();
+        m_set->operators.clear();
+        m_set->busy = false;
+    }
+    StackSetLease(const StackSetLease&) = delete;
+    StackSetLease& operator=(const StackSetLease&) = delete;
+
+    StackSet& get() { return *m_set; }
+
+private:
+    StackSet m_own;
+    StackSet* m_set = nullptr;
+};
+
+[[noreturn]] void throwInvalidSyntax(const Expression& expression)
+{
+    throw ExpressionException(getErrorPrefix(expression.owner) + " '" + expression.text + "': " +
+                              getErrorMessage(ErrorCode::InvalidSyntax));
+}
+
+} // namespace
+
+ValuePtr evaluateText(const std::string& text, SymbolSource* owner, bool allowAssign)
+{
+    Expression expression(text, owner, allowAssign, nullptr);
+    expression.evaluate();
+    return expression.result;
+}
+
+void Expression::evaluate()
+{
+    if (tokens.empty())
+        throwInvalidSyntax(*this);
+    if (tokens.size() == 1) {
+        const TokenEntry& token = tokens.front();
+        if (getPrecedenceClass(token.kind) != PrecedenceClass::Value || token.kind == TokenKind::LocalVariable)
+            throwInvalidSyntax(*this);
+        ValuePtr value;
+        operands.at(static_cast<std::size_t>(token.argument)).getValue(value);
+        result = std::move(value);
+        return;
+    }
+    StackSetLease lease;
+    StackSet& set = lease.get();
+    Evaluator(*this, set.operators, set.values, set.locals).run();
+}
+
+} // namespace ExprParser

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/expr/script/ExprToken.h"
+#include "base/expr/values/ValuePtr.h"
+
+#include <string>
+#include <vector>
+
+class SymbolSource;
+
+namespace ExprParser {
+
+class Expression;
+
+// One run of a compiled expression: an operator-precedence machine over its
+// token list, with locals, blocks, jumps and a limit on taken jumps. The
+// stacks are the caller's so that they can be reused between runs.
+class Evaluator {
+public:
+    // Taken jumps allowed per run; one more stops the run.
+    static constexpr int kMaxJumps = 10000;
+
+    Evaluator(Expression& expression, OperatorStack& operators, ValueStack& values, std::vector<ValuePtr>& locals);
+
+    // Runs the token list and leaves the value of the last statement that
+    // produced one in the expression's result. Errors leave as
+    // ExpressionException.
+    void run();
+
+    // One decision of the action table for the incoming operator.
+    void step();
+    // Reduces every pending operator and stores the statement's value.
+    void finish();
+    // "\n'" + the statement around the current token + "': ".
+    std::string getStatementText() const;
+
+private:
+    void execute();
+    void countJump();
+
+    Expression& m_expression;
+    OperatorStack& m_operators;
+    ValueStack& m_values;
+    std::vector<ValuePtr>& m_locals;
+    int m_pc = 0;
+    int m_topClass = 15;
+    int m_incomingClass = 15;
+    int m_incomingKind = 15;
+    const ExprToken* m_topToken = nullptr;
+    int m_jumps = 0;
+    int m_blockDepth = 0;
+};
+
+// The owner of the innermost running evaluation, or null when none runs.
+SymbolSource* getEvaluationOwner();
+
+// Compiles the text (not empty) against the owner, evaluates it and returns
+// its value. Parse and evaluation errors propagate.
+ValuePtr evaluateText(const std::string& text, SymbolSource* owner, bool allowAssign);
+
+} // namespace ExprParser

@@ -1,0 +1,123 @@
+#include "base/expr/script/Expression.h"
+
+#include "base/expr/script/ExpressionParser.h"
+#include "base/expr/script/TokenKind.h"
+
+#include <utility>
+
+namespace ExprParser {
+
+namespace {
+
+// The outermost parse reuses these; a parse started inside it uses its own.
+BlockStack sharedBlockStack;
+LocalNameTable sharedLocalNames;
+bool sharedListsBusy = false;
+
+std::vector<ValuePtr> copyOperands(const std::vector<TokenEntry>& tokens, const std::vector<ValuePtr>& operands)
+{
+    std::vector<bool> wordForWord(operands.size(), false);
+    for (const TokenEntry& token : tokens) {
+        if (token.kind == TokenKind::LocalMember && token.argument >= 0 &&
+            static_cast<size_t>(token.argument) < operands.size())
+            wordForWord[static_cast<size_t>(token.argument)] = true;
+    }
+    std::vector<ValuePtr> copy;
+    copy.reserve(operands.size());
+    for (size_t i = 0; i < operands.size(); ++i) {
+        if (wordForWord[i]) {
+            ValuePtr raw;
+            raw.setTypeWord(operands[i].getType());
+            raw.setPayloadWord(operands[i].getPayloadWord());
+            copy.push_back(std::move(raw));
+        } else {
+            copy.push_back(operands[i]);
+        }
+    }
+    return copy;
+}
+
+} // namespace
+
+Expression::Expression(const std::string& text_, SymbolSource* owner_, bool allowAssign_, SymbolSource* extraSource)
+{
+    setExpression(text_, owner_, allowAssign_, false, extraSource, true);
+}
+
+Expression::Expression(const Expression& other)
+    : text(other.text), owner(other.owner), allowAssign(other.allowAssign), tokens(other.tokens),
+      operands(copyOperands(other.tokens, other.operands)), localPrototypes(other.localPrototypes),
+      result(other.result)
+{
+}
+
+Expression::Expression(Expression&& other) noexcept
+    : text(std::move(other.text)), owner(other.owner), allowAssign(other.allowAssign),
+      tokens(std::move(other.tokens)), operands(std::move(other.operands)),
+      localPrototypes(std::move(other.localPrototypes)), result(std::move(other.result))
+{
+    other.tokens.clear();
+    other.operands.clear();
+}
+
+Expression& Expression::operator=(const Expression& other)
+{
+    if (&other != this)
+        *this = Expression(other);
+    return *this;
+}
+
+Expression& Expression::operator=(Expression&& other) noexcept
+{
+    if (&other == this)
+        return *this;
+    detachLocalMemberOperands(tokens, operands);
+    text = std::move(other.text);
+    owner = other.owner;
+    allowAssign = other.allowAssign;
+    tokens = std::move(other.tokens);
+    operands = std::move(other.operands);
+    localPrototypes = std::move(other.localPrototypes);
+    result = std::move(other.result);
+    other.tokens.clear();
+    other.operands.clear();
+    return *this;
+}
+
+Expression::~Expression()
+{
+    detachLocalMemberOperands(tokens, operands);
+}
+
+bool Expression::setExpression(const std::string& text_, SymbolSource* owner_, bool allowAssign_, bool allowEmpty,
+                               SymbolSource* extraSource, bool resolveNames)
+{
+    text = text_;
+    owner = owner_;
+    allowAssign = allowAssign_;
+    result = ValuePtr();
+    localPrototypes.clear();
+
+    BlockStack ownBlockStack;
+    LocalNameTable ownLocalNames;
+    const bool useShared = !sharedListsBusy;
+    BlockStack& blockStack = useShared ? sharedBlockStack : ownBlockStack;
+    LocalNameTable& localNames = useShared ? sharedLocalNames : ownLocalNames;
+    if (useShared)
+        sharedListsBusy = true;
+    localNames.clear();
+    struct Release {
+        bool shared;
+        ~Release()
+        {
+            if (shared)
+                sharedListsBusy = false;
+        }
+    } release{useShared};
+
+    ExpressionParser parser(&blockStack, text.c_str(), owner, allowAssign, allowEmpty, extraSource, resolveNames,
+                            &tokens, &operands, &localNames, &localPrototypes, nullptr, nullptr, nullptr);
+    return parser.parse();
+}
+
+} // namespace ExprParser

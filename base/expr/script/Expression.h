@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/expr/values/ValuePtr.h"
+
+#include <string>
+#include <vector>
+
+class SymbolSource;
+
+namespace QXData {
+class ValuePtrData;
+}
+
+namespace ExprParser {
+
+// One entry of a compiled token list: the token kind and an argument whose
+// meaning depends on the kind (an operand index, a local index, a jump
+// target, a text offset).
+struct TokenEntry {
+    int kind = 0;
+    int argument = 0;
+
+    friend bool operator==(const TokenEntry&, const TokenEntry&) = default;
+};
+static_assert(sizeof(TokenEntry) == 8, "a token-list entry is two ints");
+
+// The compiled form of one script text: the flat token list and the operand
+// list the parser made from it, the prototypes of the locals it declares,
+// and the value of its last evaluation. Copying copies every value through
+// its type; the prototypes are shared and never owned.
+class Expression {
+public:
+    // Empty text, no owner, assignments allowed, empty lists, null result.
+    Expression() = default;
+    // Parses the text (not empty) with names resolved; parse errors
+    // propagate.
+    Expression(const std::string& text, SymbolSource* owner, bool allowAssign, SymbolSource* extraSource);
+    Expression(const Expression& other);
+    Expression(Expression&& other) noexcept;
+    Expression& operator=(const Expression& other);
+    Expression& operator=(Expression&& other) noexcept;
+    ~Expression();
+
+    // Stores text, owner and the assignment flag, resets the result and
+    // parses the text into the lists (no user variables, no functions).
+    // ParseException, UnknownSymbolException and DuplicateNameException
+    // propagate; the lists then hold what was read before the error.
+    bool setExpression(const std::string& text, SymbolSource* owner, bool allowAssign, bool allowEmpty,
+                       SymbolSource* extraSource, bool resolveNames);
+
+    std::string text;
+    // Names are resolved against the owner first; errors name it.
+    SymbolSource* owner = nullptr;
+    bool allowAssign = true;
+    std::vector<TokenEntry> tokens;
+    // A LocalMember token's operand holds the local's index as its payload
+    // under the member's type; that payload is not the type's to release or
+    // copy, and the record copies and drops such operands word by word.
+    std::vector<ValuePtr> operands;
+    // One per declared local, index = local index.
+    std::vector<QXData::ValuePtrData*> localPrototypes;
+    ValuePtr result;
+
+    // Runs the token list; the value is left in result. A single constant or
+    // name is read without the evaluator. Errors leave as
+    // ExpressionException, except those of reading that single value.
+    void evaluate();
+};
+
+} // namespace ExprParser

@@ -1,0 +1,86 @@
+// Any bytes through the expression parser, once resolving names against an
+// owner and once collecting declarations (also around a cursor): no crash,
+// no hang, no leak.
+#include "base/core/QXException.h"
+#include "base/expr/script/BuiltinBindings.h"
+#include "base/expr/script/DeclarationsParser.h"
+#include "base/expr/script/Expression.h"
+#include "base/expr/script/ExpressionContainerType.h"
+#include "base/expr/script/ExpressionParser.h"
+#include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/SymbolContainer.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/ValuePtrData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace {
+
+class FuzzOwner : public SymbolContainer {
+public:
+    FuzzOwner() : SymbolContainer("owner")
+    {
+        for (const char* name : {"a", "b", "c", "i", "x"})
+            variables[name] = ExprParser::ValuePtr(1.0f);
+        variables["s"] = ExprParser::ValuePtr("text");
+    }
+    ExprParser::ValuePtr getSymbol(const std::string& name) override
+    {
+        auto found = variables.find(name);
+        return found == variables.end() ? ExprParser::ValuePtr() : ExprParser::ValuePtr::proxy(found->second);
+    }
+    std::map<std::string, ExprParser::ValuePtr> variables;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool registered = [] {
+        ExprParser::registerStandardTypes();
+        ExprParser::registerExpressionTypes();
+        ExprParser::registerBuiltinBindings();
+        QXData::ValuePtrData::setQuietErrors(true);
+        return true;
+    }();
+    (void)registered;
+    static FuzzOwner owner;
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    SymbolResolver resolver(&owner);
+    try {
+        ExprParser::Expression expression;
+        expression.setExpression(text, &owner, true, true, nullptr, true);
+        ExprParser::Expression copy = expression;
+    } catch (const QXException&) {
+    }
+
+    ExprParser::BlockStack blocks;
+    std::vector<ExprParser::TokenEntry> tokens;
+    std::vector<ExprParser::ValuePtr> operands;
+    ExprParser::LocalNameTable names;
+    std::vector<QXData::ValuePtrData*> prototypes;
+    ExprParser::UserVariableList variables;
+    ExprParser::UserVariableMap byName;
+    std::vector<ExprParser::FunctionRecord> functions;
+    try {
+        ExprParser::ExpressionParser parser(&blocks, text.c_str(), nullptr, true, true, nullptr, false, &tokens,
+                                            &operands, &names, &prototypes, &variables, &byName, &functions);
+        parser.parse();
+    } catch (const QXException&) {
+    }
+    ExprParser::detachLocalMemberOperands(tokens, operands);
+
+    try {
+        ExprParser::DeclarationsParser declarations(text, nullptr, static_cast<int>(size / 2));
+        std::vector<std::string> names;
+        declarations.getSymbolNames(names);
+        for (const std::string& name : names)
+            declarations.getSymbol(name);
+    } catch (const QXException&) {
+    }
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
+#include "base/expr/script/ExpressionException.h"
+#include "base/expr/script/ExpressionTextEvaluator.h"
+#include "base/expr/values/InitialValueEvaluator.h"
+#include "base/expr/script/ParseException.h"
+#include "base/expr/script/Randomizer.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/ValuePtrData.h"
+#include "base/expr/script/tests/ParserTestSupport.h"
+#include "base/expr/values/tests/ValueTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ExprParser::evaluateText;
+using ExprParser::ValuePtr;
+using namespace valuetest;
+
+class ExpressionTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerStandardTypesOnce();
+        registerBuiltinBindingsOnce();
+    }
+
+    static std::string failure(const std::string& text)
+    {
+        try {
+            evaluateText(text, nullptr, true);
+        } catch (const QXException& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+};
+
+struct TextCase {
+    const char* text;
+    float expected;
+};
+
+TEST_F(ExpressionTextTest, ArithmeticFollowsOrdinaryPrecedence)
+{
+    const std::vector<TextCase> cases = {
+        {"1 - 2 * 3 + 4", -1.0f},
+        {"2 + 3 * 4", 14.0f},
+        {"2 ^ 3 ^ 2", 512.0f},
+        {"-2 ^ 2", 4.0f},
+        {"10 - 4 - 3", 3.0f},
+        {"8 / 4 / 2", 1.0f},
+        {"2 * (3 + 4) - 1", 13.0f},
+        {"7 / 2", 3.5f},
+        {"1 / 0", 0.0f},
+        {"5 % 0", 0.0f},
+        {"max(3, 5)", 5.0f},
+        {"min(3, 5) + max(1, 2) * 2", 7.0f},
+        {"sin 0 + cos 0", 1.0f},
+        {"sqrt(9) * 2", 6.0f},
+        {"acos(2)", 0.0f},
+        {"constrainPi(4)", 4.0f - 2.0f * 3.14159265f},
+        {"1 ? 2 : 3", 2.0f},
+        {"0 ? 2 : 3 + 1", 4.0f},
+        {"abs(Vector(3, 4, 0))", 5.0f},
+        {"Vector(1, 2, 3) * Vector(1, 1, 1)", 6.0f},
+        {"eval(\"1 + 2\") * 2", 6.0f},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NEAR(c.expected, real(evaluateText(c.text, nullptr, true)), 1e-5);
+    }
+}
+
+TEST_F(ExpressionTextTest, ComparisonsTakeTheWholeSum)
+{
+    // With x = -5 and y = z = 2 the sum is -1; grouping y * z > 0 first would
+    // give x + true.
+    const ValuePtr result = evaluateText("Real x = -5; Real y = 2; Real z = 2; x + y * z > 0", nullptr, true);
+    EXPECT_EQ(2, kind(result));
+    EXPECT_FALSE(boolean(result));
+    EXPECT_TRUE(boolean(evaluateText("Real x = -3; x + 2 * 2 > 0 && 1 < 2", nullptr, true)));
+}
+
+TEST_F(ExpressionTextTest, LocalsLoopsAndBranches)
+{
+    EXPECT_EQ(3, integer(evaluateText("Int i = 0; while (i < 3) i += 1; i", nullptr, true)));
+    EXPECT_EQ(14, integer(evaluateText(
+                      "Int s = 0; Int i = 0; while (i < 5) { i += 1; if (i == 3) s += 10; else s += 1; } s", nullptr,
+                      true)));
+    EXPECT_EQ(2, integer(evaluateText("Int a = 1; if (a > 5) { a = 10; } else if (a > 0) { a = 2; } else a = 3; a",
+                                      nullptr, true)));
+    EXPECT_EQ("abc", text(evaluateText("String t = \"ab\"; t += \"c\"; t", nullptr, true)));
+    const ValuePtr v = evaluateText("Vector v = Vector(1, 2, 3); v = v * 2; v", nullptr, true);
+    ASSERT_EQ(4, kind(v));
+    EXPECT_FLOAT_EQ(6.0f, v.getType()->getVector3(v)[2]);
+}
+
+TEST_F(ExpressionTextTest, MembersOfLocalsReadTheCurrentValue)
+{
+    EXPECT_FLOAT_EQ(4.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.y * 2", nullptr, true)));
+    EXPECT_FLOAT_EQ(6.0f, real(evaluateText("Vector v; v = Vector(4, 5, 6); v.z", nullptr, true)));
+    // A member written through the local reaches the local itself.
+    EXPECT_FLOAT_EQ(7.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.y = 7; v.y", nullptr, true)));
+    EXPECT_FLOAT_EQ(9.0f, real(evaluateText("Vector v = Vector(1, 2, 3); v.x += 8; v.x", nullptr, true)));
+}
+
+TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
+{
+    EXPECT_EQ("Error:\n'1 < 2 < 3': InvalidFunctionArgument", failure("1 < 2 < 3"));
+    EXPECT_EQ("Error:\n'1 + 1 && 1': InvalidFunctionArgument", failure("1 + 1 && 1"));
+    EXPECT_EQ("Error:\n'while (1) 1;': Maximum number of iterations exceeded", failure("while (1) 1;"));
+    EXPECT_EQ("Error: 'Real x': InvalidSyntax", failure("Real x"));
+    EXPECT_EQ("Error: '   ': InvalidSyntax", [] {
+        ExprParser::Expression expression;
+        expression.setExpression("   ", nullptr, true, true, nullptr, true);
+        try {
+            expression.evaluate();
+        } catch (const QXException& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    }());
+    // eval runs its text without assignments.
+    EXPECT_NE(std::string::npos, failure("eval(\"1 = 2\")").find("Assignment in read-only expression"));
+}
+
+TEST_F(ExpressionTextTest, ResolveGivesTheNullValueForAnUnknownPath)
+{
+    SymbolResolver resolver(nullptr);
+    const ValuePtr result = evaluateText("resolve(\"no.such.thing\")", nullptr, true);
+    EXPECT_EQ(7, kind(result));
+}
+
+TEST_F(ExpressionTextTest, EvalAndResolveWorkOnTheRunningExpressionsOwner)
+{
+    parsertest::ScriptOwner owner("owner");
+    owner.variables["x"] = ValuePtr(2.0f);
+    SymbolResolver resolver(&owner);
+    EXPECT_FLOAT_EQ(3.0f, real(evaluateText("eval(\"x + 1\")", &owner, true)));
+    EXPECT_FLOAT_EQ(2.0f, real(evaluateText("resolve(\"x\")", &owner, true)));
+    EXPECT_EQ(nullptr, ExprParser::getEvaluationOwner());
+}
+
+TEST_F(ExpressionTextTest, PrintShowsTheValueOnStandardOutput)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ("hi", text(evaluateText("print \"hi\"", nullptr, true)));
+    EXPECT_EQ("hi\n", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(ExpressionTextTest, RandLiesBetweenItsBounds)
+{
+    for (int i = 0; i < 200; ++i) {
+        const float value = real(evaluateText("rand(5, 1)", nullptr, true));
+        ASSERT_GE(value, 5.0f);
+        ASSERT_LE(value, 9.0f);
+    }
+}
+
+TEST_F(ExpressionTextTest, InstalledEvaluatorBuildsVariableValues)
+{
+    ExprParser::ExpressionTextEvaluator::install();
+    struct Uninstall {
+        ~Uninstall() { ExprParser::InitialValueEvaluator::install(nullptr); }
+    } uninstall;
+    const QXData::ValuePtrData real("r", "Real", "1.5 * 2");
+    EXPECT_FLOAT_EQ(3.0f, valuetest::real(real.getValue()));
+    const QXData::ValuePtrData vector("v", "Vector", "Vector(1, 2, 3) * 2");
+    EXPECT_FLOAT_EQ(4.0f, vector.getValue().getType()->getVector3(vector.getValue())[1]);
+    // A text that does not compile leaves the default value; one that fails
+    // while running is reported and gives the null value.
+    const QXData::ValuePtrData unparsed("u", "Real", "(1");
+    EXPECT_FLOAT_EQ(0.0f, valuetest::real(unparsed.getValue()));
+    testing::internal::CaptureStdout();
+    const QXData::ValuePtrData failing("f", "Real", "1 +");
+    EXPECT_EQ("Error creating Variable f: Error:\n'1 +': NotEnoughValues\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(7, kind(failing.getValue()));
+}
+
+} // namespace

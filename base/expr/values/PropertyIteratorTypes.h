@@ -1,0 +1,149 @@
+#pragma once
+
+#include "base/expr/values/PrimitiveProxyType.h"
+#include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/PropertySource.h"
+
+#include <memory>
+#include <type_traits>
+
+// The standard iterator types and the templates for containers of elements.
+namespace Properties::PropertyIteratorTypes {
+
+class NullType : public PropertyIteratorType {
+public:
+    bool isNull(void* const*) override { return true; }
+};
+
+class PropertySourceType : public PropertyIteratorType {
+public:
+    ExprParser::ValuePtr getValue(void* const* object, int token) override;
+    PropertyIterator getChildByName(void* const* object, const std::string& name) override;
+    PropertyIterator getChild(void* const* object, int token) override;
+    PropertySource* getPropertySource(void* const* object) override;
+    int getTypeToken(void* const* object, int token) override;
+};
+
+// The object is a std::string; every token answers the text, read-only.
+class ConstStringType : public PropertyIteratorType {
+public:
+    ExprParser::ValuePtr getValue(void* const* object, int token) override;
+};
+
+// x, y and z as writable reals bound to the components; a fourth component
+// has no token. The object is a V or the first of its floats (a matrix row).
+template <typename V>
+class VectorTypeIterator : public PropertyIteratorType {
+    static_assert(std::is_standard_layout_v<V> && sizeof(V) % sizeof(float) == 0 && sizeof(V) >= 3 * sizeof(float),
+                  "a vector is walked as its block of floats");
+
+public:
+    ExprParser::ValuePtr getValue(void* const* object, int token) override
+    {
+        auto* components = static_cast<float*>(*object);
+        const int index = token == PropertyTokens::x   ? 0
+                          : token == PropertyTokens::y ? 1
+                          : token == PropertyTokens::z ? 2
+                                                       : -1;
+        if (!components || index < 0)
+            return ExprParser::ValuePtr();
+        ExprParser::ValuePtr h;
+        h.setTypeWord(ExprParser::PrimitiveProxyType<float>::instance());
+        h.setPayloadPointer(components + index);
+        return h;
+    }
+    int getTypeToken(void* const*, int) override { return PropertyTokens::Vector3; }
+};
+
+// Rows of a matrix through "Vi", "Vj", "Vk" and "Vp", each walked as a
+// four-number vector.
+template <typename M, int N>
+class MatrixTypeIterator : public PropertyIteratorType {
+public:
+    PropertyIterator getChild(void* const* object, int token) override
+    {
+        M* matrix = static_cast<M*>(*object);
+        const int row = token == PropertyTokens::Vi   ? 0
+                        : token == PropertyTokens::Vj ? 1
+                        : token == PropertyTokens::Vk ? 2
+                        : token == PropertyTokens::Vp ? 3
+                                                      : -1;
+        if (!matrix || row < 0 || row >= N)
+            return PropertyIterator();
+        return PropertyIterator(4, matrix->data() + N * row);
+    }
+    int getTypeToken(void* const*, int) override { return PropertyTokens::TransformMatrix; }
+};
+
+} // namespace Properties::PropertyIteratorTypes
+
+namespace Properties {
+
+// How an element of a container becomes an iterator.
+struct GetPropertySource {
+    static PropertyIterator get(PropertySource* element) { return PropertyIterator(element); }
+};
+
+// One object that is not a property source; T says how its fields answer
+// tokens through a static getValue(T&, int token).
+template <typename T>
+class TerminalParentType : public PropertyIteratorType {
+public:
+    static TerminalParentType* instance()
+    {
+        static TerminalParentType* const type = new TerminalParentType;
+        return type;
+    }
+    ExprParser::ValuePtr getValue(void* const* object, int token) override
+    {
+        T* value = static_cast<T*>(*object);
+        return value ? T::getPropertyValue(*value, token) : ExprParser::ValuePtr();
+    }
+};
+
+template <typename T>
+struct GetTerminalParent {
+    static PropertyIterator get(T* element) { return PropertyIterator(TerminalParentType<T>::instance(), element); }
+};
+
+// Elements held by value or by pointer.
+struct DeRefValue {
+    template <typename E>
+    static E* get(E& element)
+    {
+        return &element;
+    }
+};
+struct DeRefPointer {
+    template <typename E>
+    static auto get(E& element)
+    {
+        return &*element;
+    }
+};
+
+// A vector or set of elements, walked in container order.
+template <typename C, typename G, typename D>
+class SequenceType : public PropertyIteratorType {
+public:
+    static SequenceType* instance()
+    {
+        static SequenceType* const type = new SequenceType;
+        return type;
+    }
+    void forEach(void* const* object, PropertyIterator::CallBack& callBack) override
+    {
+        C* container = static_cast<C*>(*object);
+        if (!container)
+            return;
+        for (auto& element : *container) {
+            // Sets hand out const elements; the walk may still edit them.
+            auto* address = D::get(const_cast<std::remove_const_t<std::remove_reference_t<decltype(element)>>&>(element));
+            if (!callBack(G::get(address)))
+                return;
+        }
+    }
+    bool isSequence(void* const*) override { return true; }
+};
+
+} // namespace Properties

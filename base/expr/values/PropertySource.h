@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/SymbolSource.h"
+
+class MetaXMLElement;
+class XMLSchema;
+
+// An object that the property editor can show: its properties are read by
+// the schema's name tokens through property iterators.
+class PropertySource : public SymbolSource {
+public:
+    virtual PropertyIterator getPropertyIterator();
+    virtual PropertyIterator getChildIteratorByName(const std::string& name);
+    virtual PropertyIterator getChildIterator(int token);
+    virtual ExprParser::ValuePtr getPropertyValue(int token);
+    virtual void* getPropertyExtra(int token);
+    // The token under which the schema describes the property; may point
+    // definition at another definition.
+    virtual int mapTypeToken(int token, XMLSchema* schema, MetaXMLElement*& definition);
+    virtual void notifyProperty(int first, int second);
+    virtual int getTypeToken(int token);
+    // A bit set; 1 by default.
+    virtual int getPropertyFlags();
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/math/CompareException.h"
+
+#include <string>
+
+namespace QX {
+class Vector3;
+class Vector4;
+} // namespace QX
+
+// Helpers of the data objects' field-by-field compare operations. Each does
+// nothing when the values agree and otherwise throws
+// CppUnit::CompareException naming the field.
+
+// True when both are finite and |a - b| <= tolerance.
+bool nearlyEqual(double a, double b, double tolerance);
+
+void compareFloatsOrThrow(float expected, float actual, double tolerance, const std::string& label);
+void compareIntsOrThrow(int expected, int actual, const std::string& label);
+void compareStringsOrThrow(const std::string& expected, const std::string& actual, const std::string& label);
+void compareBoolsOrThrow(bool expected, bool actual, const std::string& label);
+void compareVector3(const QX::Vector3& expected, const QX::Vector3& actual, double tolerance,
+                    const std::string& label);
+void compareVector4(const QX::Vector4& expected, const QX::Vector4& actual, double tolerance,
+                    const std::string& label);
+
+// Element i is reported as label + "[i]"; when every common element agrees
+// but the lengths differ, the failure is located at label + ".size".
+void compareFloatRanges(double tolerance, const float* first, const float* firstEnd, const float* second,
+                        const float* secondEnd, const std::string& label);
