@@ -2,7 +2,7 @@
 
 #include "base/core/xml/Document.h"
 #include "base/math/CompareException.h"
-#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/RealChannel.h"
