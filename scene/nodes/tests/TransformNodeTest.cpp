@@ -40,7 +40,6 @@ protected:
     void SetUp() override
     {
         nodetest::registerOnce();
-        channeltest::registerChannelKindsOnce();
         hips = new TransformNode;
         hips->setName("Hips");
         world.root.addChild(std::unique_ptr<ObjectNode>(hips));
