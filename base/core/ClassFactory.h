@@ -90,13 +90,14 @@ std::unique_ptr<T> cloneOrCreate(const T* source)
 } // namespace ClassFactoryDetail
 
 // Creates objects of the family T by a key read from a file. Creators take an
-// optional source object to copy; each family has one factory, made on first
-// use and kept for the rest of the run. Registration happens before the
-// first lookup (decision: an explicit registration routine, run once).
-template <typename T>
+// optional source object to copy, then the extra arguments Args (none for
+// most families); each family has one factory, made on first use and kept
+// for the rest of the run. Registration happens before the first lookup
+// (decision: an explicit registration routine, run once).
+template <typename T, typename... Args>
 class ClassFactory : public ClassFactoryBase {
 public:
-    using Creator = std::unique_ptr<T> (*)(const T* source);
+    using Creator = std::unique_ptr<T> (*)(const T* source, Args... args);
 
     static ClassFactory& getInstance()
     {
@@ -134,7 +135,7 @@ public:
 
     // A new object of the kind registered under the key. Without a creator:
     // null, or UnregisteredTypeException when asked to throw.
-    std::unique_ptr<T> create(const std::string& key, const T* source, bool throwWhenMissing) const
+    std::unique_ptr<T> create(const std::string& key, const T* source, Args... args, bool throwWhenMissing) const
     {
         Creator creator = findCreator(key);
         if (!creator) {
@@ -142,13 +143,15 @@ public:
                 throw UnregisteredTypeException(key, getStaticTypeName<T>());
             return nullptr;
         }
-        return creator(source);
+        return creator(source, args...);
     }
 
     // Registers the class C of this family under the alias, or under its
     // bare class name when the alias is empty; when asked, records T as the
-    // base class of C. Throws DuplicateNameException for a taken key.
+    // base class of C. Throws DuplicateNameException for a taken key. Only
+    // for families without extra arguments, whose creator can be generic.
     template <typename C>
+        requires(sizeof...(Args) == 0)
     void registerClass(const std::string& alias = std::string(), bool recordBase = true)
     {
         const std::string className = getTypeName<C>();
@@ -171,49 +174,4 @@ private:
 
 // A factory whose creators take an extra argument besides the source.
 template <typename T, typename Arg>
-class ClassFactoryWithArg : public ClassFactoryBase {
-public:
-    using Creator = std::unique_ptr<T> (*)(const T* source, Arg arg);
-
-    static ClassFactoryWithArg& getInstance()
-    {
-        static ClassFactoryWithArg factory;
-        return factory;
-    }
-
-    bool registerCreator(const std::string& key, Creator creator, bool throwOnDuplicate)
-    {
-        return m_creators.insert(key, creator, throwOnDuplicate, "Creator");
-    }
-    bool registerClassName(const std::string& key, const std::string& className, bool throwOnDuplicate)
-    {
-        return m_classNames.insert(key, className, throwOnDuplicate, "Class name");
-    }
-
-    Creator findCreator(const std::string& key) const
-    {
-        const Creator* creator = m_creators.find(key);
-        return creator ? *creator : nullptr;
-    }
-    const std::string* findClassName(const std::string& key) const { return m_classNames.find(key); }
-
-    std::unique_ptr<T> create(const std::string& key, const T* source, Arg arg, bool throwWhenMissing) const
-    {
-        Creator creator = findCreator(key);
-        if (!creator) {
-            if (throwWhenMissing)
-                throw UnregisteredTypeException(key, getStaticTypeName<T>());
-            return nullptr;
-        }
-        return creator(source, arg);
-    }
-
-    ClassFactoryWithArg(const ClassFactoryWithArg&) = delete;
-    ClassFactoryWithArg& operator=(const ClassFactoryWithArg&) = delete;
-
-private:
-    ClassFactoryWithArg() { addFactoryName(getStaticTypeName<T>()); }
-
-    ClassFactoryDetail::SortedKeys<Creator> m_creators;
-    ClassFactoryDetail::SortedKeys<std::string> m_classNames;
-};
+using ClassFactoryWithArg = ClassFactory<T, Arg>;

@@ -3,12 +3,12 @@
 #include "pathsetter/PathSetter.h"
 
 #include "platform/os/Registry.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 
 #include <fcntl.h>
@@ -49,11 +49,10 @@ protected:
             int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(work.c_str()) != 0)
                 ::_exit(120);
-            if (fileSizeLimit) {
-                ::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit{*fileSizeLimit, *fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
+            // The limit passes on to the program; exec leaves it in place.
+            std::optional<FileSizeLimit> limit;
+            if (fileSizeLimit)
+                limit.emplace(*fileSizeLimit);
             ::execv(argv[0], argv.data());
             ::_exit(121);
         }

@@ -3,6 +3,6 @@
 // The joint layer's part of the program's registration of script names and
 // class kinds: the joint kinds in the joint factory, the node kinds among
 // the scene's child-node kinds, the joints' script names. Runs once per
-// process, after the node layer's; a second run throws
+// process, after registerNodeClasses; a second run throws
 // DuplicateNameException.
 void registerJointClasses();

@@ -142,8 +142,8 @@ std::unique_ptr<Channel> createChannel(int kind);
 std::unique_ptr<Channel> createChannelFromElement(const AdvXMLParser::Element& element, float defaultTimeStep);
 
 // Registers the channel kinds with the channel factory: "Channel" makes a
-// RealChannel, "QuatChannel" a QuatChannel. Part of the program's one-time
-// registration; a second run throws DuplicateNameException.
+// RealChannel, "QuatChannel" a QuatChannel. Part of registerNodeClasses; a
+// second run throws DuplicateNameException.
 void registerChannelKinds();
 
 template <typename Key>

@@ -1,6 +1,7 @@
 #pragma once
 
-// The node layer's part of the program's registration of script names and
-// class kinds. Runs once per process, after the built-in bindings; a second
-// run throws DuplicateNameException.
+// The scene library's part of the program's registration: the nodes' script
+// names, the node kinds, the pose loader and the channel kinds. Runs once per
+// process, after registerBaseClasses; a second run throws
+// DuplicateNameException.
 void registerNodeClasses();

@@ -22,6 +22,9 @@ const char* const templates[] = {
     "The file you are trying to load was created with a version of the program that is more recent than yours.",
 };
 
+// One template per code, in the order of InvalidXMLException::Code.
+static_assert(std::size(templates) == InvalidXMLException::NEWER_VERSION + 1);
+
 // Replaces the first "%e" of the template by the name and the first "%s" by
 // the detail; neither replacement is searched for placeholders again.
 std::string fillTemplate(int code, std::string_view elementName, std::string_view detail)

@@ -61,11 +61,11 @@ std::unique_ptr<Document> Parser::parse(const char* text, size_t length)
     misc(*document);
     Element* root = element(*document, 1);
     if (!root)
-        fail(16);
+        fail(ParsingException::NO_ROOT_ELEMENT);
     document->m_root = root;
     misc(*document);
     if (get() != 0)
-        fail(43);
+        fail(ParsingException::DATA_AFTER_ROOT);
     return document;
 }
 
@@ -240,27 +240,27 @@ bool Parser::number(int base, unsigned long& value)
 void Parser::declaration(Document& document)
 {
     if (!whitespace() || !literal("version"))
-        fail(17);
+        fail(ParsingException::INVALID_XML_DECLARATION);
     if (!eq())
-        fail(3);
+        fail(ParsingException::NO_EQUAL_SIGN);
     int quote = get();
     if (!isQuote(quote))
-        fail(17);
+        fail(ParsingException::INVALID_XML_DECLARATION);
     std::string version;
     if (!versionNumber(version) || get() != quote)
-        fail(17);
+        fail(ParsingException::INVALID_XML_DECLARATION);
     document.m_version = version;
 
     Mark optional = mark();
     if (whitespace() && literal("encoding")) {
         if (!eq())
-            fail(3);
+            fail(ParsingException::NO_EQUAL_SIGN);
         quote = get();
         if (!isQuote(quote))
-            fail(19);
+            fail(ParsingException::INVALID_ENCODING_DECLARATION);
         std::string encoding;
         if (!encodingName(encoding) || get() != quote)
-            fail(20);
+            fail(ParsingException::INVALID_ENCODING_NAME);
         document.m_encoding = encoding;
     } else {
         reset(optional);
@@ -269,25 +269,25 @@ void Parser::declaration(Document& document)
     optional = mark();
     if (whitespace() && literal("standalone")) {
         if (!eq())
-            fail(3);
+            fail(ParsingException::NO_EQUAL_SIGN);
         quote = get();
         if (!isQuote(quote))
-            fail(21);
+            fail(ParsingException::INVALID_STANDALONE_DECLARATION);
         if (literal("yes"))
             document.m_standalone = true;
         else if (literal("no"))
             document.m_standalone = false;
         else
-            fail(22);
+            fail(ParsingException::INVALID_STANDALONE_VALUE);
         if (get() != quote)
-            fail(22);
+            fail(ParsingException::INVALID_STANDALONE_VALUE);
     } else {
         reset(optional);
     }
 
     whitespace();
     if (!literal("?>"))
-        fail(18);
+        fail(ParsingException::INVALID_END_OF_XML_DECLARATION);
 }
 
 void Parser::misc(NodeContainer& parent)
@@ -313,7 +313,7 @@ Element* Parser::element(NodeContainer& parent, int depth)
     }
     std::string tag;
     if (!name(tag))
-        fail(10);
+        fail(ParsingException::INVALID_TAG_NAME);
     if (depth > MAX_DEPTH)
         fail(ParsingException::NESTING_TOO_DEEP);
 
@@ -332,13 +332,13 @@ Element* Parser::element(NodeContainer& parent, int depth)
     int c = get();
     if (c == '/') {
         if (get() != '>')
-            fail(11);
+            fail(ParsingException::INVALID_EMPTY_TAG);
         element->m_position.endOffset = static_cast<int>(m_position);
         element->m_position.endLine = m_line;
         return element;
     }
     if (c != '>')
-        fail(12);
+        fail(ParsingException::INVALID_END_TAG);
     content(*element, depth);
     return element;
 }
@@ -349,12 +349,12 @@ bool Parser::attribute(Element& element)
     if (!name(attributeName))
         return false;
     if (!eq())
-        fail(3);
+        fail(ParsingException::NO_EQUAL_SIGN);
     element.m_attributes.push_back(std::make_unique<Attribute>(&element, attributeName));
     Attribute& attribute = *element.m_attributes.back();
     attribute.m_orderNumber = m_nodeCounter++;
     if (!attributeValue(attribute))
-        fail(4);
+        fail(ParsingException::INVALID_ATTRIBUTE_VALUE);
     if (attributeName == "xml:space")
         element.m_preserveSpace = attribute.getValue() == "preserve";
     return true;
@@ -374,18 +374,18 @@ bool Parser::attributeValue(Attribute& attribute)
             return true;
         }
         if (c == 0)
-            fail(1);
+            fail(ParsingException::UNEXPECTED_END);
         if (c == '<')
-            fail(5);
+            fail(ParsingException::UNEXPECTED_TAG);
         if (c == '&') {
             attribute.appendText(cut(from, 1));
             if (!reference(attribute))
-                fail(6);
+                fail(ParsingException::INVALID_REFERENCE);
             from = mark();
             continue;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(2);
+            fail(ParsingException::INVALID_CHARACTER);
     }
 }
 
@@ -397,17 +397,17 @@ void Parser::content(Element& element, int depth)
         Mark before = mark();
         int c = get();
         if (c == 0)
-            fail(1);
+            fail(ParsingException::UNEXPECTED_END);
         if (c == '&') {
             element.appendText(cut(from, 1));
             if (!reference(element))
-                fail(6);
+                fail(ParsingException::INVALID_REFERENCE);
             from = mark();
             continue;
         }
         if (c == ']') {
             if (literal("]>"))
-                fail(15);
+                fail(ParsingException::CDATA_END_NOT_ALLOWED);
             continue;
         }
         if (c == '<') {
@@ -418,12 +418,12 @@ void Parser::content(Element& element, int depth)
                 return;
             if (!comment(element) && !cdata(element) && !processingInstruction(element)
                 && !this->element(element, depth + 1))
-                fail(14);
+                fail(ParsingException::INVALID_MARKUP);
             from = mark();
             continue;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(2);
+            fail(ParsingException::INVALID_CHARACTER);
     }
 }
 
@@ -433,14 +433,14 @@ bool Parser::endTag(Element& element)
         return false;
     std::string tag;
     if (!name(tag))
-        fail(10);
+        fail(ParsingException::INVALID_TAG_NAME);
     if (tag != element.getName())
-        fail(13);
+        fail(ParsingException::END_TAG_MISMATCH);
     whitespace();
     element.m_position.endOffset = static_cast<int>(m_position);
     element.m_position.endLine = m_line;
     if (get() != '>')
-        fail(12);
+        fail(ParsingException::INVALID_END_TAG);
     return true;
 }
 
@@ -452,12 +452,12 @@ bool Parser::comment(NodeContainer& parent)
     for (;;) {
         int c = get();
         if (c == 0)
-            fail(1);
+            fail(ParsingException::UNEXPECTED_END);
         if (c == '-') {
             Mark afterDash = mark();
             if (get() == '-') {
                 if (get() != '>')
-                    fail(23);
+                    fail(ParsingException::DOUBLE_HYPHEN_IN_COMMENT);
                 parent.addChild(std::make_unique<Comment>(&parent, cut(from, 3)));
                 return true;
             }
@@ -465,7 +465,7 @@ bool Parser::comment(NodeContainer& parent)
             continue;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(2);
+            fail(ParsingException::INVALID_CHARACTER);
     }
 }
 
@@ -477,13 +477,13 @@ bool Parser::cdata(NodeContainer& parent)
     for (;;) {
         int c = get();
         if (c == 0)
-            fail(1);
+            fail(ParsingException::UNEXPECTED_END);
         if (c == ']' && literal("]>")) {
             parent.addChild(std::make_unique<CData>(&parent, cut(from, 3)));
             return true;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(2);
+            fail(ParsingException::INVALID_CHARACTER);
     }
 }
 
@@ -493,21 +493,21 @@ bool Parser::processingInstruction(NodeContainer& parent)
         return false;
     std::string target;
     if (!name(target))
-        fail(24);
+        fail(ParsingException::INVALID_PI_TARGET);
     if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l')
-        fail(25);
+        fail(ParsingException::RESERVED_PI_TARGET);
     whitespace();
     Mark from = mark();
     for (;;) {
         int c = get();
         if (c == 0)
-            fail(1);
+            fail(ParsingException::UNEXPECTED_END);
         if (c == '?' && literal(">")) {
             parent.addChild(std::make_unique<Pi>(&parent, target, cut(from, 2)));
             return true;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(2);
+            fail(ParsingException::INVALID_CHARACTER);
     }
 }
 
@@ -519,16 +519,16 @@ bool Parser::reference(NodeContainer& parent)
         unsigned long value = 0;
         if (get() == 'x') {
             if (!number(16, value))
-                fail(7);
+                fail(ParsingException::INVALID_HEXADECIMAL_NUMBER);
         } else {
             reset(afterHash);
             if (!number(10, value))
-                fail(8);
+                fail(ParsingException::INVALID_DECIMAL_NUMBER);
         }
         if (get() != ';')
-            fail(6);
+            fail(ParsingException::INVALID_REFERENCE);
         if (!isAllowedCodePoint(value))
-            fail(2);
+            fail(ParsingException::INVALID_CHARACTER);
         parent.addChild(std::make_unique<CharRef>(&parent, static_cast<char32_t>(value)));
         return true;
     }
@@ -537,10 +537,10 @@ bool Parser::reference(NodeContainer& parent)
     if (!name(entity))
         return false;
     if (get() != ';')
-        fail(6);
+        fail(ParsingException::INVALID_REFERENCE);
     auto ref = std::make_unique<EntityRef>(&parent, entity);
     if (ref->getCharacter() == '\0')
-        fail(9);
+        fail(ParsingException::UNKNOWN_ENTITY_REFERENCE);
     parent.addChild(std::move(ref));
     return true;
 }

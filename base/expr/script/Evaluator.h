@@ -54,8 +54,4 @@ private:
 // The owner of the innermost running evaluation, or null when none runs.
 SymbolSource* getEvaluationOwner();
 
-// Compiles the text (not empty) against the owner, evaluates it and returns
-// its value. Parse and evaluation errors propagate.
-ValuePtr evaluateText(const std::string& text, SymbolSource* owner, bool allowAssign);
-
 } // namespace ExprParser

@@ -1,8 +1,12 @@
 #include "base/expr/script/Expression.h"
 
+#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/ExpressionException.h"
 #include "base/expr/script/ExpressionParser.h"
+#include "base/expr/script/ParseException.h"
 #include "base/expr/script/TokenKind.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace ExprParser {
@@ -35,6 +39,59 @@ std::vector<ValuePtr> copyOperands(const std::vector<TokenEntry>& tokens, const 
         }
     }
     return copy;
+}
+
+// Stacks of one run, reused so that after warm-up a run allocates only what
+// its values need. The outermost run and the one nested in it each have a
+// process-wide set; deeper runs make their own.
+struct StackSet {
+    OperatorStack operators;
+    ValueStack values;
+    std::vector<ValuePtr> locals;
+    bool busy = false;
+};
+
+StackSet& sharedStackSet(int index)
+{
+    static StackSet sets[2];
+    return sets[index];
+}
+
+class StackSetLease {
+public:
+    StackSetLease()
+    {
+        for (int i = 0; i < 2 && m_set == nullptr; ++i) {
+            if (!sharedStackSet(i).busy)
+                m_set = &sharedStackSet(i);
+        }
+        if (m_set == nullptr)
+            m_set = &m_own;
+        m_set->busy = true;
+    }
+    ~StackSetLease()
+    {
+        // Values of a failed run are released now rather than held by the
+        // shared set until its next use.
+        m_set->values.clear();
+        m_set->locals.clear();
+        m_set->operators.clear();
+        m_set->busy = false;
+    }
+    StackSetLease(const StackSetLease&) = delete;
+    StackSetLease& operator=(const StackSetLease&) = delete;
+
+    StackSet& get() { return *m_set; }
+
+private:
+    StackSet m_own;
+    StackSet* m_set = nullptr;
+};
+
+[[noreturn]] void throwInvalidSyntax(const Expression& expression)
+{
+    throw ExpressionException(getErrorPrefix(expression.owner) + " '" + expression.text + "': " +
+                              getErrorMessage(ErrorCode::InvalidSyntax));
 }
 
 } // namespace
@@ -118,6 +175,31 @@ bool Expression::setExpression(const std::string& text_, SymbolSource* owner_, b
     ExpressionParser parser(&blockStack, text.c_str(), owner, allowAssign, allowEmpty, extraSource, resolveNames,
                             &tokens, &operands, &localNames, &localPrototypes, nullptr, nullptr, nullptr);
     return parser.parse();
+}
+
+void Expression::evaluate()
+{
+    if (tokens.empty())
+        throwInvalidSyntax(*this);
+    if (tokens.size() == 1) {
+        const TokenEntry& token = tokens.front();
+        if (getPrecedenceClass(token.kind) != PrecedenceClass::Value || token.kind == TokenKind::LocalVariable)
+            throwInvalidSyntax(*this);
+        ValuePtr value;
+        operands.at(static_cast<std::size_t>(token.argument)).getValue(value);
+        result = std::move(value);
+        return;
+    }
+    StackSetLease lease;
+    StackSet& set = lease.get();
+    Evaluator(*this, set.operators, set.values, set.locals).run();
+}
+
+ValuePtr evaluateText(const std::string& text, SymbolSource* owner, bool allowAssign)
+{
+    Expression expression(text, owner, allowAssign, nullptr);
+    expression.evaluate();
+    return expression.result;
 }
 
 } // namespace ExprParser

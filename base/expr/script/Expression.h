@@ -67,4 +67,8 @@ public:
     void evaluate();
 };
 
+// Compiles the text (not empty) against the owner, evaluates it and returns
+// its value. Parse and evaluation errors propagate.
+ValuePtr evaluateText(const std::string& text, SymbolSource* owner, bool allowAssign);
+
 } // namespace ExprParser

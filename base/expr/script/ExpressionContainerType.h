@@ -35,7 +35,7 @@ private:
 };
 
 // Enters the Object and Function types under kinds 5 and 6 of the standard
-// types. Part of the program's set-up, after registerStandardTypes; a second
+// types. Part of registerBaseClasses, after registerStandardTypes; a second
 // run throws DuplicateNameException.
 void registerExpressionTypes();
 

@@ -5,7 +5,7 @@
 #include "base/expr/script/ExprToken.h"
 #include "base/expr/script/ExpressionContainer.h"
 #include "base/expr/script/ExpressionContainerType.h"
-#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
 #include "base/expr/script/ParseException.h"
 #include "base/expr/script/SingleVariableContainer.h"
 #include "base/expr/values/StandardTypes.h"

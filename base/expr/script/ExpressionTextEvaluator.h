@@ -11,7 +11,7 @@ class ExpressionTextEvaluator : public InitialValueEvaluator {
 public:
     bool evaluate(const std::string& text, SymbolSource* scope, bool resolveNames, ValuePtr& result) override;
 
-    // Installs the process-wide instance; part of each program's set-up.
+    // Installs the process-wide instance; registerBaseClasses does so.
     static void install();
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/core/ConsoleLine.h"
 #include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
 #include "base/expr/script/ExpressionContainer.h"
 #include "base/expr/script/FunctionRecord.h"
 #include "base/expr/script/ParseException.h"

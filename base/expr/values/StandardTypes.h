@@ -17,8 +17,9 @@ const char* getKindName(int kind);
 
 // Fills the table of standard types by kind (Real, Int, Bool, String,
 // Vector3, null, Vector4, ExtRO, VPtrProxy and the token type; the object
-// kinds join when the compiled-expression types register theirs). Each
-// program's set-up runs it once; a second run throws DuplicateNameException.
+// kinds join when the compiled-expression types register theirs). The
+// first step of registerBaseClasses; a second run throws
+// DuplicateNameException.
 void registerStandardTypes();
 
 // Enters a type under a kind; a kind outside 0..23 or already filled

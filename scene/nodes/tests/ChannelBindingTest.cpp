@@ -10,6 +10,7 @@
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/tests/ChannelTestSupport.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ public:
 
 class ChannelBindingTest : public ::testing::Test {
 protected:
-    void SetUp() override { channeltest::registerChannelKindsOnce(); }
+    void SetUp() override { nodetest::registerOnce(); }
 };
 
 } // namespace

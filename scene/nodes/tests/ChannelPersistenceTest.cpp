@@ -5,6 +5,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/UnregisteredTypeException.h"
 #include "scene/nodes/tests/ChannelTestSupport.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ void expectSameRotation(const QX::Vector4& expected, const QX::Vector4& actual)
 
 class ChannelPersistenceTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerChannelKindsOnce(); }
+    void SetUp() override { nodetest::registerOnce(); }
 
     // Loads the "Animation" element of a file's root.
     void loadFixture(const std::string& name)

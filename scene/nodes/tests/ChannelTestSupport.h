@@ -7,19 +7,10 @@
 
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 
 namespace channeltest {
-
-// The tests of this binary share one process: the channel kinds are
-// registered the first time any test needs them.
-inline void registerChannelKindsOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QXData::registerChannelKinds(); });
-}
 
 inline std::string dataPath(const std::string& name)
 {

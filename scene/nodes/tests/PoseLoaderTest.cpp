@@ -3,7 +3,7 @@
 #include "base/core/ClassFactory.h"
 #include "base/core/xml/Document.h"
 #include "base/core/QXException.h"
-#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/tests/NodeTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "base/core/xml/Document.h"
 #include "base/math/CompareException.h"
-#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/RealChannel.h"
@@ -40,7 +40,6 @@ protected:
     void SetUp() override
     {
         nodetest::registerOnce();
-        channeltest::registerChannelKindsOnce();
         hips = new TransformNode;
         hips->setName("Hips");
         world.root.addChild(std::unique_ptr<ObjectNode>(hips));

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Element& root = document->getRootElement();
     (void)document->getValue();
-    InvalidXMLException located(root, 3, "");
+    InvalidXMLException located(root, InvalidXMLException::REPEATED_ELEMENT, "");
     located.addFileInfo("fuzz.xml", text);
     checkRoundTrip(*document, 0);
     checkRoundTrip(*document, XMLFormatter::VERBATIM);

@@ -20,7 +20,7 @@ InvalidXMLException parseFailure(const std::string& text, const std::string& fil
         return InvalidXMLException(e, file, text);
     }
     ADD_FAILURE() << "parsed: " << text;
-    return InvalidXMLException(XMLNode::nullElement(), 0, "");
+    return InvalidXMLException(XMLNode::nullElement(), InvalidXMLException::UNEXPECTED_ELEMENT, "");
 }
 
 } // namespace
@@ -35,22 +35,27 @@ TEST(InvalidXMLException, LoaderMessagesFillTheTemplate)
         int code;
         std::string detail, message;
     };
+    using E = InvalidXMLException;
     const std::vector<Case> cases = {
-        {0, "", "<Joint> is unexpected in this context"},
-        {0, " here", "<Joint> is unexpected in this context here"},
-        {1, "Hip", "Invalid Reference: The element <Joint> referred to Hip which does not exist"},
-        {2, "Hinge", "The element <Joint> is inconsistent with the previous element Hinge found in this context"},
-        {3, "", "Element <Joint> can only occur once in this context"},
-        {4, "Spring", "The Joint type 'Spring' is unknown"},
-        {5, "a", "The name 'a' for the element 'Joint' can only occur once in this context"},
-        {6, "Scene", "<Joint> cannot be a child of <Scene> in this context."},
-        {7, "Bone", "XML Validation Error: The element <Bone> is not defined in the XML schema."},
-        {8, "mass", "XML Validation Error: The attribute with the name \"mass\" is not defined as a child of <Joint>."},
-        {9, "x", "Repeated <Character> element. If one of your characters is the background, rename the <Character> "
-                 "tag of that one into <Background>!"},
-        {10, "19", "The file you are trying to load was created with a version of the program that is more recent "
-                   "than yours."},
-        {4, "%e %s", "The Joint type '%e %s' is unknown"},
+        {E::UNEXPECTED_ELEMENT, "", "<Joint> is unexpected in this context"},
+        {E::UNEXPECTED_ELEMENT, " here", "<Joint> is unexpected in this context here"},
+        {E::INVALID_REFERENCE, "Hip", "Invalid Reference: The element <Joint> referred to Hip which does not exist"},
+        {E::INCONSISTENT_ELEMENT, "Hinge",
+         "The element <Joint> is inconsistent with the previous element Hinge found in this context"},
+        {E::REPEATED_ELEMENT, "", "Element <Joint> can only occur once in this context"},
+        {E::UNKNOWN_TYPE, "Spring", "The Joint type 'Spring' is unknown"},
+        {E::REPEATED_NAME, "a", "The name 'a' for the element 'Joint' can only occur once in this context"},
+        {E::INVALID_CHILD, "Scene", "<Joint> cannot be a child of <Scene> in this context."},
+        {E::UNDEFINED_ELEMENT, "Bone", "XML Validation Error: The element <Bone> is not defined in the XML schema."},
+        {E::UNDEFINED_ATTRIBUTE, "mass",
+         "XML Validation Error: The attribute with the name \"mass\" is not defined as a child of <Joint>."},
+        {E::REPEATED_CHARACTER, "x",
+         "Repeated <Character> element. If one of your characters is the background, rename the <Character> "
+         "tag of that one into <Background>!"},
+        {E::NEWER_VERSION, "19",
+         "The file you are trying to load was created with a version of the program that is more recent "
+         "than yours."},
+        {E::UNKNOWN_TYPE, "%e %s", "The Joint type '%e %s' is unknown"},
     };
     for (const auto& c : cases) {
         InvalidXMLException e(joint, c.code, c.detail);
@@ -62,7 +67,7 @@ TEST(InvalidXMLException, LoaderMessagesFillTheTemplate)
     }
 
     Document made("Made");
-    InvalidXMLException inMemory(made.getRootElement(), 3, "");
+    InvalidXMLException inMemory(made.getRootElement(), InvalidXMLException::REPEATED_ELEMENT, "");
     EXPECT_EQ(inMemory.getLine(), 0);
     EXPECT_EQ(inMemory.getColumn(), 0);
     EXPECT_EQ(inMemory.getOffset(), 0);
@@ -105,7 +110,7 @@ TEST(InvalidXMLException, ParsingFaultAtALeadingLineEndQuotesOnlyThatLine)
     // An element made in memory sits at offset 0; with a leading LF its line
     // is empty, and the file's other lines are not dragged in.
     Document made("Made");
-    InvalidXMLException inMemory(made.getRootElement(), 3, "");
+    InvalidXMLException inMemory(made.getRootElement(), InvalidXMLException::REPEATED_ELEMENT, "");
     inMemory.addFileInfo("f.xml", "\nline two\nline three");
     EXPECT_EQ(std::string(inMemory.what()), "Error in file 'f.xml' at line 0, position 0:\n"
                                             "\n"

@@ -162,49 +162,49 @@ TEST(XMLParser, ErrorCodesOnSmallInputs)
         int code;
     };
     const std::vector<Case> cases = {
-        {"<a>", 1},
-        {"<a x=\"1", 1},
-        {"<a><!-- open", 1},
-        {std::string("<a>\x01</a>"), 2},
-        {"<a>&#1;</a>", 2},
-        {"<a>&#0;</a>", 2},
-        {"<a>&#xD800;</a>", 2},
-        {"<a>&#x110000;</a>", 2},
-        {"<a>&#4294967361;</a>", 2}, // would wrap to 'A' in 32 bits
-        {"<a x/>", 3},
-        {"<?xml version\"1.0\"?><a/>", 3},
-        {"<a x=1/>", 4},
-        {"<a x=\"<\"/>", 5},
-        {"<a>& b</a>", 6},
-        {"<a>&amp b</a>", 6},
-        {"<a x=\"&;\"/>", 6},
-        {"<a>&#xZ;</a>", 7},
-        {"<a>&#Z;</a>", 8},
-        {"<a>&nbsp;</a>", 9},
-        {"<1a/>", 10},
-        {"<a></>", 10},
-        {"<a/ >", 11},
-        {"<a></a x>", 12},
-        {"<a x=\"1\"y=\"2\"/>", 12},
-        {"<a></b>", 13},
-        {"<a><!DOCTYPE a></a>", 14},
-        {"<a>]]></a>", 15},
-        {"", 16},
-        {" \n\t ", 16},
-        {"<!--only a comment-->", 16},
-        {"<?xml encoding=\"UTF-8\"?><a/>", 17},
-        {"<?xml version=\"1.0?><a/>", 17},
-        {"<?xml version=\"1.0\" ><a/>", 18},
-        {"<?xml version=\"1.0\" encoding=UTF-8?><a/>", 19},
-        {"<?xml version=\"1.0\" encoding=\"8bit\"?><a/>", 20},
-        {"<?xml version=\"1.0\" standalone=yes?><a/>", 21},
-        {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", 22},
-        {"<a><!-- a -- b --></a>", 23},
-        {"<a><? x?></a>", 24},
-        {" <?xml version=\"1.0\"?><a/>", 25},
-        {"<a><?XmL data?></a>", 25},
-        {"<a/>x", 43},
-        {"<a/><b/>", 43},
+        {"<a>", ParsingException::UNEXPECTED_END},
+        {"<a x=\"1", ParsingException::UNEXPECTED_END},
+        {"<a><!-- open", ParsingException::UNEXPECTED_END},
+        {std::string("<a>\x01</a>"), ParsingException::INVALID_CHARACTER},
+        {"<a>&#1;</a>", ParsingException::INVALID_CHARACTER},
+        {"<a>&#0;</a>", ParsingException::INVALID_CHARACTER},
+        {"<a>&#xD800;</a>", ParsingException::INVALID_CHARACTER},
+        {"<a>&#x110000;</a>", ParsingException::INVALID_CHARACTER},
+        {"<a>&#4294967361;</a>", ParsingException::INVALID_CHARACTER}, // would wrap to 'A' in 32 bits
+        {"<a x/>", ParsingException::NO_EQUAL_SIGN},
+        {"<?xml version\"1.0\"?><a/>", ParsingException::NO_EQUAL_SIGN},
+        {"<a x=1/>", ParsingException::INVALID_ATTRIBUTE_VALUE},
+        {"<a x=\"<\"/>", ParsingException::UNEXPECTED_TAG},
+        {"<a>& b</a>", ParsingException::INVALID_REFERENCE},
+        {"<a>&amp b</a>", ParsingException::INVALID_REFERENCE},
+        {"<a x=\"&;\"/>", ParsingException::INVALID_REFERENCE},
+        {"<a>&#xZ;</a>", ParsingException::INVALID_HEXADECIMAL_NUMBER},
+        {"<a>&#Z;</a>", ParsingException::INVALID_DECIMAL_NUMBER},
+        {"<a>&nbsp;</a>", ParsingException::UNKNOWN_ENTITY_REFERENCE},
+        {"<1a/>", ParsingException::INVALID_TAG_NAME},
+        {"<a></>", ParsingException::INVALID_TAG_NAME},
+        {"<a/ >", ParsingException::INVALID_EMPTY_TAG},
+        {"<a></a x>", ParsingException::INVALID_END_TAG},
+        {"<a x=\"1\"y=\"2\"/>", ParsingException::INVALID_END_TAG},
+        {"<a></b>", ParsingException::END_TAG_MISMATCH},
+        {"<a><!DOCTYPE a></a>", ParsingException::INVALID_MARKUP},
+        {"<a>]]></a>", ParsingException::CDATA_END_NOT_ALLOWED},
+        {"", ParsingException::NO_ROOT_ELEMENT},
+        {" \n\t ", ParsingException::NO_ROOT_ELEMENT},
+        {"<!--only a comment-->", ParsingException::NO_ROOT_ELEMENT},
+        {"<?xml encoding=\"UTF-8\"?><a/>", ParsingException::INVALID_XML_DECLARATION},
+        {"<?xml version=\"1.0?><a/>", ParsingException::INVALID_XML_DECLARATION},
+        {"<?xml version=\"1.0\" ><a/>", ParsingException::INVALID_END_OF_XML_DECLARATION},
+        {"<?xml version=\"1.0\" encoding=UTF-8?><a/>", ParsingException::INVALID_ENCODING_DECLARATION},
+        {"<?xml version=\"1.0\" encoding=\"8bit\"?><a/>", ParsingException::INVALID_ENCODING_NAME},
+        {"<?xml version=\"1.0\" standalone=yes?><a/>", ParsingException::INVALID_STANDALONE_DECLARATION},
+        {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", ParsingException::INVALID_STANDALONE_VALUE},
+        {"<a><!-- a -- b --></a>", ParsingException::DOUBLE_HYPHEN_IN_COMMENT},
+        {"<a><? x?></a>", ParsingException::INVALID_PI_TARGET},
+        {" <?xml version=\"1.0\"?><a/>", ParsingException::RESERVED_PI_TARGET},
+        {"<a><?XmL data?></a>", ParsingException::RESERVED_PI_TARGET},
+        {"<a/>x", ParsingException::DATA_AFTER_ROOT},
+        {"<a/><b/>", ParsingException::DATA_AFTER_ROOT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -300,18 +300,20 @@ TEST(XMLParser, ReadsOnlyTheGivenBytes)
     const char text[] = "<a/>garbage";
     auto document = Parser().parse(text, 4);
     EXPECT_EQ(document->getRootElement().getName(), "a");
-    EXPECT_EQ(failureOf(std::string(text, 3)).code, 11);
+    EXPECT_EQ(failureOf(std::string(text, 3)).code, ParsingException::INVALID_EMPTY_TAG);
 }
 
 TEST(XMLParser, MessagesOfTheCodes)
 {
-    EXPECT_STREQ(ParsingException::getMessage(0), "No error");
-    EXPECT_STREQ(ParsingException::getMessage(5), "Unexpected tag");
-    EXPECT_STREQ(ParsingException::getMessage(30), "'|' is expected here");
-    EXPECT_STREQ(ParsingException::getMessage(43), "Unexpected data after the root element");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::NO_ERROR), "No error");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::UNEXPECTED_TAG), "Unexpected tag");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::BAR_EXPECTED), "'|' is expected here");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::DATA_AFTER_ROOT),
+                 "Unexpected data after the root element");
     EXPECT_STREQ(ParsingException::getMessage(-1), "Unknown error");
-    EXPECT_STREQ(ParsingException::getMessage(45), "Unknown error");
-    EXPECT_STREQ(ParsingException(13, 1, 1, 0).getMessage(), "The end tag has not the same name as the start tag");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::NESTING_TOO_DEEP + 1), "Unknown error");
+    EXPECT_STREQ(ParsingException(ParsingException::END_TAG_MISMATCH, 1, 1, 0).getMessage(),
+                 "The end tag has not the same name as the start tag");
 }
 
 namespace {
@@ -358,7 +360,7 @@ TEST(XMLParser, ReadsAUTF8FileWithCRLFLineEnds)
 
 TEST(XMLParser, MalformedFixturesFailWithTheirCodes)
 {
-    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).code, 13);
+    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).code, ParsingException::END_TAG_MISMATCH);
     EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).line, 3);
     auto duplicates = parse(fixture("duplicate-attributes.xml"));
     EXPECT_EQ(duplicates->getRootElement().getAttributes().size(), 2u);

@@ -129,6 +129,44 @@ TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
     EXPECT_NE(std::string::npos, failure("eval(\"1 = 2\")").find("Assignment in read-only expression"));
 }
 
+// Each fault of a script text, as the message the user is shown: what went
+// wrong, where, and in which statement.
+TEST_F(ExpressionTextTest, EachFaultOfAScriptShowsItsMessage)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"1 & 2", "Error:\n'1 & 2'\n   ^   : Unknown Token"},
+        {"1 +", "Error:\n'1 +': NotEnoughValues"},
+        {"1)", "Error:\n'1)'\n  ^ : MissingLeftParenthesis"},
+        {"(1 : 2)", "Error:\n'(1 : 2)': MissingRightParenthesis"},
+        {"(1", "Error:\n'(1'\n   ^: InvalidSyntax"},
+        {"1 2", "Error:\n'1 2'\n    ^: MissingOperator"},
+        {"1, 2", "Error:\n'1, 2': InvalidFunctionArgument"},
+        {"3 = 4", "Error:\n'3 = 4'\n   ^   : Invalid assignment"},
+        {"else 1;", "Error:\n'else 1'\n     ^  : Missing if"},
+        {"while (1) 1;", "Error:\n'while (1) 1;': Maximum number of iterations exceeded"},
+        {"", "Error: The expression is empty"},
+        {"Real 5", "Error:\n'Real 5'\n     ^  : Invalid Type Declaration"},
+        {"Function f(Real a) { a }",
+         "Error:\n'Function f(Real a) { a '\n         ^               : "
+         "Function Declaration not allowed in this context"},
+        {"\"abc", "Error:\n'\"abc'\n ^    : Missing closing quotes"},
+        {"Vector v; v.normalize(1, 2)", "Error:\n'v.normalize(1, 2)': Incorrect Method Call"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, failure(c.text)) << c.text;
+
+    std::string readOnly = "no error";
+    try {
+        evaluateText("Real x; x = 4", nullptr, false);
+    } catch (const QXException& e) {
+        readOnly = e.what();
+    }
+    EXPECT_EQ("Error:\n'x = 4'\n   ^   : Assignment in read-only expression", readOnly);
+}
+
 TEST_F(ExpressionTextTest, ResolveGivesTheNullValueForAnUnknownPath)
 {
     SymbolResolver resolver(nullptr);

@@ -1,4 +1,4 @@
-#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
 #include "base/expr/script/ExpressionContainer.h"
 #include "base/expr/script/ExpressionContainerType.h"
 #include "base/expr/script/ExpressionException.h"

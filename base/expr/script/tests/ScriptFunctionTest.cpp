@@ -113,6 +113,26 @@ TEST_F(ScriptFunctionTest, FaultyDefinitions)
     EXPECT_THROW(Declarations("Function f(a, Int a) { }"), DuplicateNameException);
 }
 
+TEST_F(ScriptFunctionTest, FaultyDefinitionsShowTheirMessage)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"Function f a { }", "Error:\n'Function f a { '\n            ^    : Invalid Function Declaration"},
+        {"Function f(Real) { }", "Error:\n'Function f(Real) { '\n                ^    : InvalidFunctionArgument"},
+    };
+    for (const auto& c : cases) {
+        std::string message = "parsed";
+        try {
+            Declarations d(c.text);
+        } catch (const ParseException& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(c.message, message) << c.text;
+    }
+}
+
 TEST_F(ScriptFunctionTest, VectorDefaultsAreEvaluated)
 {
     Declarations d("Function f(Vector w = Vector(1, 2, -3)) { w }");

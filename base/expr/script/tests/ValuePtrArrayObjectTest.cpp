@@ -3,7 +3,7 @@
 #include "base/core/xml/Parser.h"
 #include "base/core/QXException.h"
 #include "base/core/xml/XMLFormatter.h"
-#include "base/expr/script/Evaluator.h"
+#include "base/expr/script/Expression.h"
 #include "base/expr/script/ExpressionTextEvaluator.h"
 #include "base/expr/values/InitialValueEvaluator.h"
 #include "base/expr/values/SymbolResolver.h"

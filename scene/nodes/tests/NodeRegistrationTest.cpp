@@ -1,0 +1,45 @@
+#include "scene/nodes/NodeRegistration.h"
+
+#include "base/core/ClassFactory.h"
+#include "base/core/DuplicateNameException.h"
+#include "base/expr/properties/BaseRegistration.h"
+#include "scene/nodes/Channel.h"
+#include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/QuatChannel.h"
+#include "scene/nodes/RealChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The other tests of this program register through their own routine; this
+// one starts from a process that has registered nothing, as a program does,
+// so it runs in a freshly started child.
+TEST(NodeRegistrationDeathTest, TheRoutinesInOrderRegisterTheSceneKinds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            registerBaseClasses();
+            registerNodeClasses();
+
+            if (!dynamic_cast<QXData::RealChannel*>(QXData::createChannel(QXData::CHANNEL_REAL).get()))
+                std::exit(1);
+            if (!dynamic_cast<QXData::QuatChannel*>(QXData::createChannel(QXData::CHANNEL_QUAT).get()))
+                std::exit(2);
+            if (!ClassFactory<ObjectNode>::getInstance().create("Marker", nullptr, false))
+                std::exit(3);
+
+            try {
+                registerNodeClasses();
+            } catch (const DuplicateNameException&) {
+                std::exit(0);
+            }
+            std::exit(4);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
