@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/physics/Backend.h"
 #include "platform/physics/KitMath.h"
+#include "platform/physics/KitObject.h"
 
 #include <cstdint>
 
@@ -65,7 +65,6 @@ public:
 
 private:
     friend class CollisionSpace;
-    void call(Op op, std::initializer_list<double> args);
 
     CollisionSpace& m_space;
     Shape m_shape;

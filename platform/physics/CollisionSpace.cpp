@@ -1,5 +1,6 @@
 #include "platform/physics/CollisionSpace.h"
 
+#include "platform/physics/Backend.h"
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMessages.h"
@@ -8,12 +9,6 @@
 #include <string>
 
 namespace platform::physics {
-namespace {
-
-double address(const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
-
-} // namespace
-
 bool pairBit(const std::uint32_t* matrix, int i, int j)
 {
     if (!matrix || i < 0 || j < 0)
@@ -33,37 +28,35 @@ CollisionSpace::CollisionSpace(DynamicsWorld& world, const SpaceSettings& settin
     : m_world(world), m_settings(settings)
 {
     m_world.addSpace(this);
-    backend().call(Op::SpaceCreate, *this,
-                   {double(settings.maxModels), double(settings.maxPairs), settings.unitLength,
-                    address(settings.memoryTable)});
+    backend().applySpace(*this, spaceop::Create{});
 }
 
 CollisionSpace::~CollisionSpace()
 {
     while (!m_colliders.empty())
         destroyCollider(m_colliders.back().get());
-    backend().call(Op::SpaceDestroy, *this, {});
+    backend().applySpace(*this, spaceop::Destroy{});
     m_world.removeSpace(this);
 }
 
 Backend& CollisionSpace::backend() const { return m_world.backend(); }
 
-void CollisionSpace::registerShapeTypes() { backend().call(Op::SpaceRegisterShapeTypes, *this, {}); }
+void CollisionSpace::registerShapeTypes() { backend().applySpace(*this, spaceop::RegisterShapeTypes{}); }
 
 void CollisionSpace::setContactCallback(const void* callback)
 {
     m_contactCallback = callback;
-    backend().call(Op::SpaceContactCallback, *this, {address(callback)});
+    backend().applySpace(*this, spaceop::ContactCallback{callback});
 }
 
 void CollisionSpace::release()
 {
     for (auto& model : m_colliders)
         remove(*model);
-    backend().call(Op::SpaceRelease, *this, {});
+    backend().applySpace(*this, spaceop::Release{});
 }
 
-void CollisionSpace::update() { backend().call(Op::SpaceUpdate, *this, {}); }
+void CollisionSpace::update() { backend().applySpace(*this, spaceop::Update{}); }
 
 Collider* CollisionSpace::createCollider(const Shape& shape)
 {
@@ -74,7 +67,7 @@ Collider* CollisionSpace::createCollider(const Shape& shape)
     }
     m_colliders.push_back(std::make_unique<Collider>(*this, shape));
     Collider* model = m_colliders.back().get();
-    backend().call(Op::ColliderCreate, *model, {double(int(shape.type)), shape.a, shape.b, shape.c});
+    backend().applyCollider(*model, colliderop::Create{});
     return model;
 }
 
@@ -99,7 +92,7 @@ void CollisionSpace::destroyCollider(Collider* model)
         table->forget(*model);
     for (auto p = m_disabledPairs.begin(); p != m_disabledPairs.end();)
         p = (p->first == model || p->second == model) ? m_disabledPairs.erase(p) : std::next(p);
-    backend().call(Op::ColliderDestroy, *model, {});
+    backend().applyCollider(*model, colliderop::Destroy{});
     m_colliders.erase(it);
 }
 
@@ -128,7 +121,7 @@ bool CollisionSpace::insert(Collider& model, const std::uint32_t* pairMatrix, st
     model.m_pairMatrix = pairMatrix;
     model.m_owner = owner;
     model.m_pairIndex = index;
-    backend().call(Op::ColliderInsert, model, {address(pairMatrix), double(owner)});
+    backend().applyCollider(model, colliderop::Insert{pairMatrix, owner});
     model.updateBounds();
     return true;
 }
@@ -141,13 +134,13 @@ void CollisionSpace::remove(Collider& model)
         m_usedIndices[std::size_t(model.m_pairIndex)] = false;
     model.m_inSpace = false;
     model.m_pairIndex = -1;
-    backend().call(Op::ColliderRemove, model, {});
+    backend().applyCollider(model, colliderop::Remove{});
 }
 
 void CollisionSpace::disablePair(Collider& a, Collider& b)
 {
     m_disabledPairs.insert({std::min(&a, &b), std::max(&a, &b)});
-    backend().call(Op::ColliderDisablePair, a, {address(&b)});
+    backend().applyCollider(a, colliderop::DisablePair{b});
 }
 
 void CollisionSpace::addTable(ContactTable* table) { m_tables.push_back(table); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/physics/Backend.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/KitObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 
 namespace platform::physics {
 
+class Backend;
 class ContactTable;
 class DynamicsWorld;
 

@@ -1,24 +1,22 @@
 #include "platform/physics/Constraint.h"
 
+#include "platform/physics/Backend.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace platform::physics {
 namespace {
 
-double address(const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
-
 bool unit(Vec3 v) { return isFinite(v) && std::fabs(length(v) - 1.0f) <= 0.001f; }
+
+void apply(Constraint& c, const ConstraintOp& op) { c.world().backend().applyConstraint(c, op); }
 
 } // namespace
 
 Constraint::Constraint(DynamicsWorld& world, Kind kind) : m_world(world), m_kind(kind) {}
-
-void Constraint::call(Op op, std::initializer_list<double> args) { m_world.backend().call(op, *this, args); }
 
 void Constraint::setBodies(RigidBody* first, RigidBody* second)
 {
@@ -30,7 +28,7 @@ void Constraint::setBodies(RigidBody* first, RigidBody* second)
     m_bodies[1] = second;
     if (!first && !second)
         m_enabled = false;
-    call(Op::ConstraintBodies, {address(first), address(second)});
+    apply(*this, constraintop::Bodies{first, second});
 }
 
 void Constraint::enable()
@@ -38,19 +36,19 @@ void Constraint::enable()
     if (!m_bodies[0] && !m_bodies[1])
         return;
     m_enabled = true;
-    call(Op::ConstraintEnable, {});
+    apply(*this, constraintop::Enable{});
 }
 
 void Constraint::disable()
 {
     m_enabled = false;
-    call(Op::ConstraintDisable, {});
+    apply(*this, constraintop::Disable{});
 }
 
 void Constraint::setSortKey(int key)
 {
     m_sortKey = key;
-    call(Op::ConstraintSortKey, {double(key)});
+    apply(*this, constraintop::SortKey{key});
 }
 
 bool Constraint::setFrame(int end, const ConstraintFrame& w)
@@ -67,8 +65,7 @@ bool Constraint::setFrame(int end, const ConstraintFrame& w)
     } else {
         m_local[end] = w;
     }
-    call(Op::ConstraintFrame, {double(end), w.origin.x, w.origin.y, w.origin.z, w.primary.x, w.primary.y,
-                               w.primary.z, w.orthogonal.x, w.orthogonal.y, w.orthogonal.z});
+    apply(*this, constraintop::Frame{end, w});
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/physics/Backend.h"
 #include "platform/physics/KitMath.h"
+#include "platform/physics/KitObject.h"
 
 namespace platform::physics {
 
@@ -51,9 +51,6 @@ public:
     Vec3 lastForce() const { return m_lastForce; }
     Vec3 lastTorque() const { return m_lastTorque; }
     void refreshFeedback(Vec3 force, Vec3 torque);
-
-protected:
-    void call(Op op, std::initializer_list<double> args);
 
 private:
     DynamicsWorld& m_world;

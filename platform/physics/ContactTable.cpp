@@ -1,5 +1,6 @@
 #include "platform/physics/ContactTable.h"
 
+#include "platform/physics/Backend.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/KitMessages.h"
 
@@ -11,20 +12,20 @@ namespace platform::physics {
 ContactTable::ContactTable(CollisionSpace& space, int materialCount)
     : m_space(space), m_materialCount(materialCount)
 {
-    m_space.backend().call(Op::ContactCreate, *this, {double(materialCount), double(kMaxRecords)});
+    m_space.backend().applyContacts(*this, contactop::Create{});
     m_space.addTable(this);
 }
 
 ContactTable::~ContactTable()
 {
     m_space.removeTable(this);
-    m_space.backend().call(Op::ContactDestroy, *this, {});
+    m_space.backend().applyContacts(*this, contactop::Destroy{});
 }
 
 std::uint32_t ContactTable::newMaterial()
 {
     ++m_lastMaterial;
-    m_space.backend().call(Op::ContactNewMaterial, *this, {double(m_lastMaterial)});
+    m_space.backend().applyContacts(*this, contactop::NewMaterial{m_lastMaterial});
     return m_lastMaterial;
 }
 
@@ -49,26 +50,26 @@ void ContactTable::resetPair(std::uint32_t a, std::uint32_t b)
 {
     if (auto* p = edit(a, b)) {
         *p = ContactParameters{};
-        m_space.backend().call(Op::ContactResetPair, *this, {double(a), double(b)});
+        m_space.backend().applyContacts(*this, contactop::ResetPair{a, b});
     }
 }
 
 #define KESTROVA_PAIR_SETTER(method, field, op, type)                                                    \
     void ContactTable::method(std::uint32_t a, std::uint32_t b, type value)                              \
     {                                                                                                    \
-        if (auto* p = edit(a, b)) {                                                           \
+        if (auto* p = edit(a, b)) {                                                                      \
             p->field = value;                                                                            \
-            m_space.backend().call(op, *this, {double(a), double(b), double(value)});                    \
+            m_space.backend().applyContacts(*this, op{a, b, value});                                     \
         }                                                                                                \
     }
 
-KESTROVA_PAIR_SETTER(setRestitution, restitution, Op::ContactRestitution, float)
-KESTROVA_PAIR_SETTER(setFriction, friction, Op::ContactFriction, float)
-KESTROVA_PAIR_SETTER(setSlip1, slip1, Op::ContactSlip1, float)
-KESTROVA_PAIR_SETTER(setSlip2, slip2, Op::ContactSlip2, float)
-KESTROVA_PAIR_SETTER(setMaxAdhesiveForce, maxAdhesiveForce, Op::ContactMaxAdhesiveForce, float)
-KESTROVA_PAIR_SETTER(setSoftness, softness, Op::ContactSoftness, float)
-KESTROVA_PAIR_SETTER(setContactType, type, Op::ContactType, int)
+KESTROVA_PAIR_SETTER(setRestitution, restitution, contactop::Restitution, float)
+KESTROVA_PAIR_SETTER(setFriction, friction, contactop::Friction, float)
+KESTROVA_PAIR_SETTER(setSlip1, slip1, contactop::Slip1, float)
+KESTROVA_PAIR_SETTER(setSlip2, slip2, contactop::Slip2, float)
+KESTROVA_PAIR_SETTER(setMaxAdhesiveForce, maxAdhesiveForce, contactop::MaxAdhesiveForce, float)
+KESTROVA_PAIR_SETTER(setSoftness, softness, contactop::Softness, float)
+KESTROVA_PAIR_SETTER(setContactType, type, contactop::Type, int)
 
 #undef KESTROVA_PAIR_SETTER
 
@@ -76,7 +77,7 @@ void ContactTable::collide()
 {
     m_records.clear();
     m_recordsFull = false;
-    m_space.backend().call(Op::ContactCollide, *this, {});
+    m_space.backend().applyContacts(*this, contactop::Collide{});
 }
 
 void ContactTable::forget(const Collider& model)

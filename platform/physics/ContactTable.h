@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/physics/Backend.h"
+#include "platform/physics/KitObject.h"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,6 @@
 #include "platform/physics/DynamicsWorld.h"
 
+#include "platform/physics/Backend.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/KitMessages.h"
@@ -8,7 +9,6 @@
 #include "platform/physics/TwistSwingJoint.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 namespace platform::physics {
@@ -16,9 +16,7 @@ namespace platform::physics {
 DynamicsWorld::DynamicsWorld(const WorldSettings& settings)
     : m_backend(installedBackend()), m_settings(settings)
 {
-    m_backend->call(Op::WorldCreate, *this,
-                    {double(settings.maxBodies), double(settings.maxConstraints), settings.unitLength,
-                     settings.unitMass, double(reinterpret_cast<std::uintptr_t>(settings.memoryTable))});
+    m_backend->applyWorld(*this, worldop::Create{});
 }
 
 DynamicsWorld::~DynamicsWorld()
@@ -27,13 +25,13 @@ DynamicsWorld::~DynamicsWorld()
         destroyConstraint(m_constraints.back().get());
     while (!m_bodies.empty())
         destroyBody(m_bodies.back().get());
-    m_backend->call(Op::WorldDestroy, *this, {});
+    m_backend->applyWorld(*this, worldop::Destroy{});
 }
 
 void DynamicsWorld::setOption(int value)
 {
     m_option = value;
-    m_backend->call(Op::WorldOption, *this, {double(value)});
+    m_backend->applyWorld(*this, worldop::Option{value});
 }
 
 void DynamicsWorld::setGravity(Vec3 g)
@@ -43,7 +41,7 @@ void DynamicsWorld::setGravity(Vec3 g)
         return;
     }
     m_gravity = g;
-    m_backend->call(Op::WorldGravity, *this, {g.x, g.y, g.z});
+    m_backend->applyWorld(*this, worldop::Gravity{g});
 }
 
 void DynamicsWorld::step(float h)
@@ -54,7 +52,7 @@ void DynamicsWorld::step(float h)
     }
     for (auto& body : m_bodies)
         body->beginStep(h);
-    m_backend->call(Op::WorldStep, *this, {h});
+    m_backend->applyWorld(*this, worldop::Step{h});
     m_lastTimeStep = h;
     for (auto& body : m_bodies)
         body->endStep(h);
@@ -62,7 +60,7 @@ void DynamicsWorld::step(float h)
 
 void DynamicsWorld::clearAccumulators()
 {
-    m_backend->call(Op::WorldClearAccumulators, *this, {});
+    m_backend->applyWorld(*this, worldop::ClearAccumulators{});
     for (auto& body : m_bodies)
         body->clearAccumulators();
 }
@@ -75,7 +73,7 @@ RigidBody* DynamicsWorld::createBody()
 {
     m_bodies.push_back(std::make_unique<RigidBody>(*this));
     RigidBody* body = m_bodies.back().get();
-    m_backend->call(Op::BodyCreate, *body, {});
+    m_backend->applyBody(*body, bodyop::Create{});
     return body;
 }
 
@@ -92,7 +90,7 @@ void DynamicsWorld::destroyBody(RigidBody* body)
         for (auto& model : space->colliders())
             if (model->body() == body)
                 model->place(model->transform());
-    m_backend->call(Op::BodyDestroy, *body, {});
+    m_backend->applyBody(*body, bodyop::Destroy{});
     m_bodies.erase(it);
 }
 
@@ -102,7 +100,7 @@ T* DynamicsWorld::addConstraint()
     auto owned = std::make_unique<T>(*this);
     T* constraint = owned.get();
     m_constraints.push_back(std::move(owned));
-    m_backend->call(Op::ConstraintCreate, *constraint, {double(int(constraint->kind()))});
+    m_backend->applyConstraint(*constraint, constraintop::Create{});
     return constraint;
 }
 
@@ -117,7 +115,7 @@ void DynamicsWorld::destroyConstraint(Constraint* constraint)
     auto it = std::find_if(m_constraints.begin(), m_constraints.end(), [&](auto& c) { return c.get() == constraint; });
     if (it == m_constraints.end())
         return;
-    m_backend->call(Op::ConstraintDestroy, *constraint, {});
+    m_backend->applyConstraint(*constraint, constraintop::Destroy{});
     m_constraints.erase(it);
 }
 

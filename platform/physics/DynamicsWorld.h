@@ -1,13 +1,14 @@
 #pragma once
 
-#include "platform/physics/Backend.h"
 #include "platform/physics/KitMath.h"
+#include "platform/physics/KitObject.h"
 
 #include <memory>
 #include <vector>
 
 namespace platform::physics {
 
+class Backend;
 class CollisionSpace;
 class Constraint;
 class HingeJoint;

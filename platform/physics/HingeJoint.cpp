@@ -1,12 +1,19 @@
 #include "platform/physics/HingeJoint.h"
 
+#include "platform/physics/Backend.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMessages.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace platform::physics {
+namespace {
+
+void apply(HingeJoint& hinge, const HingeOp& op) { hinge.world().backend().applyHinge(hinge, op); }
+
+} // namespace
 
 HingeJoint::HingeJoint(DynamicsWorld& world) : Constraint(world, Kind::Hinge) {}
 
@@ -19,37 +26,37 @@ void HingeJoint::setStops(float lower, float upper)
     }
     m_lower = lower;
     m_upper = upper;
-    call(Op::HingeStops, {lower, upper});
+    apply(*this, hingeop::Stops{lower, upper});
 }
 
 void HingeJoint::setBoundsOn(bool on)
 {
     m_boundsOn = on;
-    call(Op::HingeBounds, {double(on)});
+    apply(*this, hingeop::Bounds{on});
 }
 
 void HingeJoint::setLimitActive(bool active)
 {
     m_limitActive = active;
-    call(Op::HingeLimitActive, {double(active)});
+    apply(*this, hingeop::LimitActive{active});
 }
 
 void HingeJoint::setStiffness(float k)
 {
     m_stiffness = k;
-    call(Op::HingeStiffness, {k});
+    apply(*this, hingeop::Stiffness{k});
 }
 
 void HingeJoint::setDamping(float c)
 {
     m_damping = c;
-    call(Op::HingeDamping, {c});
+    apply(*this, hingeop::Damping{c});
 }
 
 void HingeJoint::setRestitution(float r)
 {
     m_restitution = r;
-    call(Op::HingeRestitution, {r});
+    apply(*this, hingeop::Restitution{r});
 }
 
 void HingeJoint::setLimitPosition(float angle)
@@ -59,20 +66,25 @@ void HingeJoint::setLimitPosition(float angle)
         return;
     }
     m_position = angle;
-    call(Op::HingeLimitPosition, {angle});
+    apply(*this, hingeop::LimitPosition{angle});
 }
 
 float HingeJoint::angle() const
 {
-    return float(world().backend().measure(Measure::HingeAngle, *this, m_position));
+    std::optional<HingeMotion> measured = world().backend().measureHinge(*this);
+    return measured ? float(measured->angle) : m_position;
 }
 
-float HingeJoint::angleRate() const { return float(world().backend().measure(Measure::HingeAngleRate, *this, 0)); }
+float HingeJoint::angleRate() const
+{
+    std::optional<HingeMotion> measured = world().backend().measureHinge(*this);
+    return measured ? float(measured->rate) : 0.0f;
+}
 
 void HingeJoint::resetMeasuredState()
 {
     m_position = 0;
-    call(Op::HingeResetMeasured, {});
+    apply(*this, hingeop::ResetMeasured{});
 }
 
 void HingeJoint::setMotor(float velocity, float maxForce)
@@ -83,7 +95,7 @@ void HingeJoint::setMotor(float velocity, float maxForce)
     }
     m_motorVelocity = velocity;
     m_motorMaxForce = maxForce;
-    call(Op::HingeMotor, {velocity, maxForce});
+    apply(*this, hingeop::Motor{velocity, maxForce});
 }
 
 } // namespace platform::physics

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <variant>
 
 namespace platform::physics {
 
@@ -579,308 +581,272 @@ void applyDamping(RigidBody& body, double timeStep)
     dBodySetAngularDamping(b, odeDampingScale(body.angularDamping(), timeStep));
 }
 
+// One visitor out of several callables, for std::visit.
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// Operations whose values the façade keeps and ODE reads when it needs
+// them (before each step or as each contact is made), so that nothing
+// happens when they are made.
+template <class T>
+struct KeptOnly {
+    void operator()(const T&) const {}
+};
+template <class... T>
+struct KeptByFacade : KeptOnly<T>... {
+    using KeptOnly<T>::operator()...;
+};
+
 class OdeBackend final : public Backend {
 public:
-    void call(Op op, KitObject& target, std::initializer_list<double> list) override
+    void applyWorld(DynamicsWorld& world, const WorldOp& op) override
     {
         ensureOdeOnThisThread();
-        const double* a = list.begin();
-        switch (op) {
-        case Op::WorldCreate: {
-            auto* w = new OdeWorld;
-            w->id = dWorldCreate();
-            target.setKitHandle(w);
-            break;
-        }
-        case Op::WorldOption:
-        case Op::WorldClearAccumulators: // the façade keeps the accumulators
-            break;
-        case Op::WorldGravity:
-            dWorldSetGravity(odeWorld(world(target)).id, a[0], a[1], a[2]);
-            break;
-        case Op::WorldStep:
-            step(world(target), a[0]);
-            break;
-        case Op::WorldDestroy: {
-            auto* w = static_cast<OdeWorld*>(target.kitHandle());
-            dWorldDestroy(w->id);
-            delete w;
-            target.setKitHandle(nullptr);
-            break;
-        }
-        case Op::BodyCreate: {
-            RigidBody& body = rigidBody(target);
-            dBodyID b = dBodyCreate(odeWorld(body.world()).id);
-            body.setKitHandle(b);
-            dBodySetData(b, &body);
-            dBodySetLinearDampingThreshold(b, 0);
-            dBodySetAngularDampingThreshold(b, 0);
-            applyMass(body);
-            break;
-        }
-        case Op::BodyDestroy:
-            dBodyDestroy(odeBody(rigidBody(target)));
-            target.setKitHandle(nullptr);
-            break;
-        case Op::BodyEnable:
-            dBodyEnable(odeBody(rigidBody(target)));
-            break;
-        case Op::BodyDisable:
-            dBodyDisable(odeBody(rigidBody(target)));
-            break;
-        case Op::BodySortKey:
-            break;
-        case Op::BodyTransform: {
-            RigidBody& body = rigidBody(target);
-            dMatrix3 R;
-            toOdeRotation(body.transform().m, R);
-            dBodySetRotation(odeBody(body), R);
-            Vec3 p = body.position();
-            dBodySetPosition(odeBody(body), p.x, p.y, p.z);
-            refreshPose(body);
-            break;
-        }
-        case Op::BodyPosition:
-            dBodySetPosition(odeBody(rigidBody(target)), a[0], a[1], a[2]);
-            break;
-        case Op::BodyRotation: {
-            RigidBody& body = rigidBody(target);
-            dMatrix3 R;
-            toOdeRotation(body.transform().m, R);
-            dBodySetRotation(odeBody(body), R);
-            refreshPose(body);
-            break;
-        }
-        case Op::BodyLinearVelocity:
-            dBodySetLinearVel(odeBody(rigidBody(target)), a[0], a[1], a[2]);
-            break;
-        case Op::BodyAngularVelocity:
-            dBodySetAngularVel(odeBody(rigidBody(target)), a[0], a[1], a[2]);
-            break;
-        case Op::BodyLinearDamping:
-        case Op::BodyAngularDamping: {
-            RigidBody& body = rigidBody(target);
-            applyDamping(body, odeWorld(body.world()).appliedStep);
-            break;
-        }
-        case Op::BodyMass:
-        case Op::BodyInertia:
-        case Op::BodyInertiaOptions:
-        case Op::BodyImmovable:
-            applyMass(rigidBody(target));
-            break;
-        case Op::BodyAddForce:
-        case Op::BodyAddTorque:
-        case Op::BodyAddImpulse:
-        case Op::BodyAddForceAtPoint:
-        case Op::BodyAddImpulseAtPoint:
-        case Op::BodyClearAccumulators:
-            // Kept by the façade and handed over just before each step.
-            break;
-        case Op::SpaceCreate: {
-            dSpaceID space = dHashSpaceCreate(nullptr);
-            // The façade destroys its models itself.
-            dSpaceSetCleanup(space, 0);
-            target.setKitHandle(space);
-            break;
-        }
-        case Op::SpaceDestroy:
-            dSpaceDestroy(odeSpace(static_cast<CollisionSpace&>(target)));
-            target.setKitHandle(nullptr);
-            break;
-        case Op::SpaceRegisterShapeTypes:
-        case Op::SpaceContactCallback:
-        case Op::SpaceRelease:
-        case Op::SpaceUpdate:
-            // ODE knows its shapes, reports through the near callback and
-            // updates bounds in each pass.
-            break;
-        case Op::ColliderCreate: {
-            auto& model = collider(target);
-            dGeomID geom = createGeom(model.shape());
-            dGeomSetData(geom, &model);
-            model.setKitHandle(geom);
-            break;
-        }
-        case Op::ColliderDestroy:
-            dGeomDestroy(odeGeom(collider(target)));
-            target.setKitHandle(nullptr);
-            break;
-        case Op::ColliderAttach: {
-            auto& model = collider(target);
-            if (model.shape().type == ShapeType::Plane)
-                break;
-            dGeomID geom = odeGeom(model);
-            dGeomSetBody(geom, odeBody(*model.body()));
-            dMatrix3 R;
-            toOdeRotation(model.relativeTransform().m, R);
-            dGeomSetOffsetRotation(geom, R);
-            Vec3 p = model.relativeTransform().position();
-            dGeomSetOffsetPosition(geom, p.x, p.y, p.z);
-            break;
-        }
-        case Op::ColliderPlace: {
-            auto& model = collider(target);
-            if (model.shape().type == ShapeType::Plane)
-                break;
-            dGeomID geom = odeGeom(model);
-            if (dGeomGetBody(geom))
-                dGeomSetBody(geom, nullptr);
-            Matrix4 t = model.transform();
-            dMatrix3 R;
-            toOdeRotation(t.m, R);
-            dGeomSetRotation(geom, R);
-            dGeomSetPosition(geom, t.at(3, 0), t.at(3, 1), t.at(3, 2));
-            break;
-        }
-        case Op::ColliderInsert: {
-            auto& model = collider(target);
-            dSpaceAdd(odeSpace(model.space()), odeGeom(model));
-            break;
-        }
-        case Op::ColliderRemove: {
-            auto& model = collider(target);
-            if (dGeomGetSpace(odeGeom(model)))
-                dSpaceRemove(odeSpace(model.space()), odeGeom(model));
-            break;
-        }
-        case Op::ColliderUserData:
-        case Op::ColliderSortKey:
-        case Op::ColliderMaterial:
-        case Op::ColliderUpdateBounds:
-        case Op::ColliderDisablePair:
-            // Kept and used by the façade; bounds are updated in each pass.
-            break;
-        case Op::ContactCreate: {
-            auto* contacts = new OdeContacts;
-            contacts->group = dJointGroupCreate(0);
-            target.setKitHandle(contacts);
-            break;
-        }
-        case Op::ContactDestroy: {
-            auto* contacts = &odeContacts(static_cast<ContactTable&>(target));
-            dJointGroupDestroy(contacts->group);
-            delete contacts;
-            target.setKitHandle(nullptr);
-            break;
-        }
-        case Op::ContactMaxAdhesiveForce: {
-            auto& contacts = odeContacts(static_cast<ContactTable&>(target));
-            if (a[2] != 0 && !contacts.adhesionReported) {
-                reportMessage(MessageLevel::Warning, "maximum adhesive force is not supported; contacts do not stick");
-                contacts.adhesionReported = true;
-            }
-            break;
-        }
-        case Op::ContactNewMaterial:
-        case Op::ContactResetPair:
-        case Op::ContactRestitution:
-        case Op::ContactFriction:
-        case Op::ContactSlip1:
-        case Op::ContactSlip2:
-        case Op::ContactSoftness:
-        case Op::ContactType:
-            // Read from the façade's pair records as each contact is made.
-            break;
-        case Op::ContactCollide:
-            collide(static_cast<ContactTable&>(target));
-            break;
-        case Op::ConstraintCreate:
-            createJoint(constraint(target));
-            break;
-        case Op::ConstraintDestroy: {
-            auto* j = &odeJoint(constraint(target));
-            forEachJoint(*j, dJointDestroy);
-            delete j;
-            target.setKitHandle(nullptr);
-            break;
-        }
-        case Op::ConstraintBodies:
-            attach(constraint(target));
-            break;
-        case Op::ConstraintEnable:
-            forEachJoint(odeJoint(constraint(target)), dJointEnable);
-            break;
-        case Op::ConstraintDisable:
-            forEachJoint(odeJoint(constraint(target)), dJointDisable);
-            break;
-        case Op::ConstraintSortKey:
-            break;
-        case Op::ConstraintFrame:
-            if (a[0] == 0 && constraint(target).kind() == Constraint::Kind::Hinge)
-                placeHinge(hinge(target), hingeAngle(hinge(target)));
-            break;
-        case Op::HingeStops:
-        case Op::HingeBounds:
-        case Op::HingeLimitActive:
-        case Op::HingeRestitution:
-            applyHingeStops(hinge(target));
-            break;
-        case Op::HingeStiffness:
-        case Op::HingeDamping:
-            applyHingeSoftness(hinge(target), odeWorld(hinge(target).world()).appliedStep);
-            break;
-        case Op::HingeLimitPosition:
-            placeHinge(hinge(target), a[0]);
-            break;
-        case Op::HingeResetMeasured:
-            placeHinge(hinge(target), 0);
-            break;
-        case Op::HingeMotor:
-            applyHingeMotor(hinge(target));
-            break;
-        case Op::RproAttachmentPosition:
-        case Op::RproAttachmentOrientation:
-        case Op::RproRelativeOrientation:
-        case Op::RproLinearStrength:
-        case Op::RproAngularStrength:
-            // Read from the façade before every step.
-            break;
-        case Op::TsFixedMask:
-        case Op::TsHardLimitMask:
-        case Op::TsSoftLimitMask:
-        case Op::TsHardRadius:
-        case Op::TsSoftRadius:
-        case Op::TsLimitAngle:
-        case Op::TsSoftStiffness:
-        case Op::TsSoftDamping:
-        case Op::TsLinearDriveMode:
-        case Op::TsAngularDriveMode:
-        case Op::TsDriveStiffness:
-        case Op::TsDriveDamping:
-        case Op::TsDriveForceLimit:
-        case Op::TsDesiredPosition:
-        case Op::TsDesiredVelocity:
-        case Op::TsDesiredOrientation:
-        case Op::TsDesiredAngularVelocity:
-            // Read from the façade before every step.
-            break;
-        case Op::Count:
-            break;
-        }
+        std::visit(Overloaded{
+                       [&](const worldop::Create&) {
+                           auto* w = new OdeWorld;
+                           w->id = dWorldCreate();
+                           world.setKitHandle(w);
+                       },
+                       [&](const worldop::Gravity& o) {
+                           dWorldSetGravity(odeWorld(world).id, o.gravity.x, o.gravity.y, o.gravity.z);
+                       },
+                       [&](const worldop::Step& o) { step(world, o.timeStep); },
+                       [&](const worldop::Destroy&) {
+                           auto* w = &odeWorld(world);
+                           dWorldDestroy(w->id);
+                           delete w;
+                           world.setKitHandle(nullptr);
+                       },
+                       // The façade keeps the accumulators.
+                       KeptByFacade<worldop::Option, worldop::ClearAccumulators>{},
+                   },
+                   op);
     }
 
-    double measure(Measure what, const KitObject& target, double kept) override
+    void applyBody(RigidBody& body, const BodyOp& op) override
     {
-        switch (what) {
-        case Measure::HingeAngle:
-        case Measure::HingeAngleRate: {
-            auto& h = static_cast<const HingeJoint&>(target);
-            if (!attached(h))
-                return kept;
-            return what == Measure::HingeAngle ? hingeAngle(h) : dJointGetHingeAngleRate(odeJoint(h).main);
-        }
-        }
-        return kept;
+        ensureOdeOnThisThread();
+        std::visit(Overloaded{
+                       [&](const bodyop::Create&) {
+                           dBodyID b = dBodyCreate(odeWorld(body.world()).id);
+                           body.setKitHandle(b);
+                           dBodySetData(b, &body);
+                           dBodySetLinearDampingThreshold(b, 0);
+                           dBodySetAngularDampingThreshold(b, 0);
+                           applyMass(body);
+                       },
+                       [&](const bodyop::Destroy&) {
+                           dBodyDestroy(odeBody(body));
+                           body.setKitHandle(nullptr);
+                       },
+                       [&](const bodyop::Enable&) { dBodyEnable(odeBody(body)); },
+                       [&](const bodyop::Disable&) { dBodyDisable(odeBody(body)); },
+                       [&](const bodyop::Transform& o) {
+                           setOdeRotation(body);
+                           Vec3 p = o.transform.position();
+                           dBodySetPosition(odeBody(body), p.x, p.y, p.z);
+                           refreshPose(body);
+                       },
+                       [&](const bodyop::Position& o) {
+                           dBodySetPosition(odeBody(body), o.position.x, o.position.y, o.position.z);
+                       },
+                       [&](const bodyop::Rotation&) {
+                           setOdeRotation(body);
+                           refreshPose(body);
+                       },
+                       [&](const bodyop::LinearVelocity& o) {
+                           dBodySetLinearVel(odeBody(body), o.velocity.x, o.velocity.y, o.velocity.z);
+                       },
+                       [&](const bodyop::AngularVelocity& o) {
+                           dBodySetAngularVel(odeBody(body), o.velocity.x, o.velocity.y, o.velocity.z);
+                       },
+                       [&](const bodyop::LinearDamping&) { applyDamping(body, odeWorld(body.world()).appliedStep); },
+                       [&](const bodyop::AngularDamping&) { applyDamping(body, odeWorld(body.world()).appliedStep); },
+                       [&](const bodyop::Mass&) { applyMass(body); },
+                       [&](const bodyop::Inertia&) { applyMass(body); },
+                       [&](const bodyop::InertiaOptions&) { applyMass(body); },
+                       [&](const bodyop::Immovable&) { applyMass(body); },
+                       // Sort keys mean nothing to ODE; loads are handed over just before each step.
+                       KeptByFacade<bodyop::SortKey, bodyop::AddForce, bodyop::AddTorque, bodyop::AddImpulse,
+                                    bodyop::AddForceAtPoint, bodyop::AddImpulseAtPoint, bodyop::ClearAccumulators>{},
+                   },
+                   op);
+    }
+
+    void applySpace(CollisionSpace& space, const SpaceOp& op) override
+    {
+        ensureOdeOnThisThread();
+        std::visit(Overloaded{
+                       [&](const spaceop::Create&) {
+                           dSpaceID s = dHashSpaceCreate(nullptr);
+                           // The façade destroys its models itself.
+                           dSpaceSetCleanup(s, 0);
+                           space.setKitHandle(s);
+                       },
+                       [&](const spaceop::Destroy&) {
+                           dSpaceDestroy(odeSpace(space));
+                           space.setKitHandle(nullptr);
+                       },
+                       // ODE knows its shapes, reports through the near
+                       // callback and updates bounds in each pass.
+                       KeptByFacade<spaceop::RegisterShapeTypes, spaceop::ContactCallback, spaceop::Release,
+                                    spaceop::Update>{},
+                   },
+                   op);
+    }
+
+    void applyCollider(Collider& model, const ColliderOp& op) override
+    {
+        ensureOdeOnThisThread();
+        std::visit(Overloaded{
+                       [&](const colliderop::Create&) {
+                           dGeomID geom = createGeom(model.shape());
+                           dGeomSetData(geom, &model);
+                           model.setKitHandle(geom);
+                       },
+                       [&](const colliderop::Destroy&) {
+                           dGeomDestroy(odeGeom(model));
+                           model.setKitHandle(nullptr);
+                       },
+                       [&](const colliderop::Attach& o) {
+                           if (model.shape().type == ShapeType::Plane)
+                               return;
+                           dGeomID geom = odeGeom(model);
+                           dGeomSetBody(geom, odeBody(o.body));
+                           dMatrix3 R;
+                           toOdeRotation(o.relative.m, R);
+                           dGeomSetOffsetRotation(geom, R);
+                           Vec3 p = o.relative.position();
+                           dGeomSetOffsetPosition(geom, p.x, p.y, p.z);
+                       },
+                       [&](const colliderop::Place& o) {
+                           if (model.shape().type == ShapeType::Plane)
+                               return;
+                           dGeomID geom = odeGeom(model);
+                           if (dGeomGetBody(geom))
+                               dGeomSetBody(geom, nullptr);
+                           dMatrix3 R;
+                           toOdeRotation(o.world.m, R);
+                           dGeomSetRotation(geom, R);
+                           Vec3 p = o.world.position();
+                           dGeomSetPosition(geom, p.x, p.y, p.z);
+                       },
+                       [&](const colliderop::Insert&) { dSpaceAdd(odeSpace(model.space()), odeGeom(model)); },
+                       [&](const colliderop::Remove&) {
+                           if (dGeomGetSpace(odeGeom(model)))
+                               dSpaceRemove(odeSpace(model.space()), odeGeom(model));
+                       },
+                       // Kept and used by the façade; bounds are updated in each pass.
+                       KeptByFacade<colliderop::UserData, colliderop::SortKey, colliderop::Material,
+                                    colliderop::UpdateBounds, colliderop::DisablePair>{},
+                   },
+                   op);
+    }
+
+    void applyContacts(ContactTable& table, const ContactOp& op) override
+    {
+        ensureOdeOnThisThread();
+        std::visit(
+            Overloaded{
+                [&](const contactop::Create&) {
+                    auto* contacts = new OdeContacts;
+                    contacts->group = dJointGroupCreate(0);
+                    table.setKitHandle(contacts);
+                },
+                [&](const contactop::Destroy&) {
+                    auto* contacts = &odeContacts(table);
+                    dJointGroupDestroy(contacts->group);
+                    delete contacts;
+                    table.setKitHandle(nullptr);
+                },
+                [&](const contactop::MaxAdhesiveForce& o) {
+                    auto& contacts = odeContacts(table);
+                    if (o.value != 0 && !contacts.adhesionReported) {
+                        reportMessage(MessageLevel::Warning,
+                                      "maximum adhesive force is not supported; contacts do not stick");
+                        contacts.adhesionReported = true;
+                    }
+                },
+                [&](const contactop::Collide&) { collide(table); },
+                // Read from the façade's pair records as each contact is made.
+                KeptByFacade<contactop::NewMaterial, contactop::ResetPair, contactop::Restitution, contactop::Friction,
+                             contactop::Slip1, contactop::Slip2, contactop::Softness, contactop::Type>{},
+            },
+            op);
+    }
+
+    void applyConstraint(Constraint& c, const ConstraintOp& op) override
+    {
+        ensureOdeOnThisThread();
+        std::visit(Overloaded{
+                       [&](const constraintop::Create&) { createJoint(c); },
+                       [&](const constraintop::Destroy&) {
+                           auto* j = &odeJoint(c);
+                           forEachJoint(*j, dJointDestroy);
+                           delete j;
+                           c.setKitHandle(nullptr);
+                       },
+                       [&](const constraintop::Bodies&) { attach(c); },
+                       [&](const constraintop::Enable&) { forEachJoint(odeJoint(c), dJointEnable); },
+                       [&](const constraintop::Disable&) { forEachJoint(odeJoint(c), dJointDisable); },
+                       [&](const constraintop::Frame& o) {
+                           if (o.end == 0 && c.kind() == Constraint::Kind::Hinge) {
+                               auto& h = static_cast<HingeJoint&>(c);
+                               placeHinge(h, hingeAngle(h));
+                           }
+                       },
+                       // Sort keys mean nothing to ODE.
+                       KeptByFacade<constraintop::SortKey>{},
+                   },
+                   op);
+    }
+
+    void applyHinge(HingeJoint& hinge, const HingeOp& op) override
+    {
+        ensureOdeOnThisThread();
+        std::visit(
+            Overloaded{
+                [&](const hingeop::Stops&) { applyHingeStops(hinge); },
+                [&](const hingeop::Bounds&) { applyHingeStops(hinge); },
+                [&](const hingeop::LimitActive&) { applyHingeStops(hinge); },
+                [&](const hingeop::Restitution&) { applyHingeStops(hinge); },
+                [&](const hingeop::Stiffness&) { applyHingeSoftness(hinge, odeWorld(hinge.world()).appliedStep); },
+                [&](const hingeop::Damping&) { applyHingeSoftness(hinge, odeWorld(hinge.world()).appliedStep); },
+                [&](const hingeop::LimitPosition& o) { placeHinge(hinge, o.angle); },
+                [&](const hingeop::ResetMeasured&) { placeHinge(hinge, 0); },
+                [&](const hingeop::Motor&) { applyHingeMotor(hinge); },
+            },
+            op);
+    }
+
+    void applyRpro(RproJoint&, const RproOp&) override
+    {
+        // Every value is read from the façade before each step.
+    }
+
+    void applyTwistSwing(TwistSwingJoint&, const TwistSwingOp&) override
+    {
+        // Every value is read from the façade before each step.
+    }
+
+    std::optional<HingeMotion> measureHinge(const HingeJoint& hinge) override
+    {
+        if (!attached(hinge))
+            return std::nullopt;
+        return HingeMotion{hingeAngle(hinge), dJointGetHingeAngleRate(odeJoint(hinge).main)};
     }
 
 private:
-    static DynamicsWorld& world(KitObject& o) { return static_cast<DynamicsWorld&>(o); }
-    static RigidBody& rigidBody(KitObject& o) { return static_cast<RigidBody&>(o); }
-    static Collider& collider(KitObject& o) { return static_cast<Collider&>(o); }
-    static Constraint& constraint(KitObject& o) { return static_cast<Constraint&>(o); }
-    static HingeJoint& hinge(KitObject& o) { return static_cast<HingeJoint&>(o); }
-
+    // The rotation rows the façade keeps, handed to ODE.
+    static void setOdeRotation(RigidBody& body)
+    {
+        dMatrix3 R;
+        toOdeRotation(body.transform().m, R);
+        dBodySetRotation(odeBody(body), R);
+    }
     void createJoint(Constraint& c)
     {
         auto* j = new OdeJoint;

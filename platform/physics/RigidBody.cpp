@@ -1,5 +1,6 @@
 #include "platform/physics/RigidBody.h"
 
+#include "platform/physics/Backend.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMessages.h"
 
@@ -21,28 +22,28 @@ bool accept(bool ok, const char* what)
     return ok;
 }
 
+void apply(RigidBody& body, const BodyOp& op) { body.world().backend().applyBody(body, op); }
+
 } // namespace
 
 RigidBody::RigidBody(DynamicsWorld& world) : m_world(world) {}
 
-void RigidBody::call(Op op, std::initializer_list<double> args) { m_world.backend().call(op, *this, args); }
-
 void RigidBody::enable()
 {
     m_enabled = true;
-    call(Op::BodyEnable, {});
+    apply(*this, bodyop::Enable{});
 }
 
 void RigidBody::disable()
 {
     m_enabled = false;
-    call(Op::BodyDisable, {});
+    apply(*this, bodyop::Disable{});
 }
 
 void RigidBody::setSortKey(int key)
 {
     m_sortKey = key;
-    call(Op::BodySortKey, {double(key)});
+    apply(*this, bodyop::SortKey{key});
 }
 
 void RigidBody::setTransform(const Matrix4& t)
@@ -50,9 +51,7 @@ void RigidBody::setTransform(const Matrix4& t)
     if (!accept(isPlacement(t), "transform"))
         return;
     m_transform = t;
-    const float* m = t.m;
-    call(Op::BodyTransform, {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12],
-                             m[13], m[14], m[15]});
+    apply(*this, bodyop::Transform{t});
 }
 
 void RigidBody::setPosition(Vec3 p)
@@ -60,7 +59,7 @@ void RigidBody::setPosition(Vec3 p)
     if (!accept(isFinite(p), "position"))
         return;
     m_transform.setRow(3, p);
-    call(Op::BodyPosition, {p.x, p.y, p.z});
+    apply(*this, bodyop::Position{p});
 }
 
 std::array<float, 9> RigidBody::rotation() const
@@ -83,7 +82,7 @@ void RigidBody::setRotation(const std::array<float, 9>& r)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             m_transform.at(i, j) = r[i * 3 + j];
-    call(Op::BodyRotation, {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]});
+    apply(*this, bodyop::Rotation{r});
 }
 
 void RigidBody::setLinearVelocity(Vec3 v)
@@ -91,7 +90,7 @@ void RigidBody::setLinearVelocity(Vec3 v)
     if (!accept(isFinite(v), "setLinearVelocity"))
         return;
     m_linearVelocity = v;
-    call(Op::BodyLinearVelocity, {v.x, v.y, v.z});
+    apply(*this, bodyop::LinearVelocity{v});
 }
 
 void RigidBody::setAngularVelocity(Vec3 v)
@@ -99,7 +98,7 @@ void RigidBody::setAngularVelocity(Vec3 v)
     if (!accept(isFinite(v), "setAngularVelocity"))
         return;
     m_angularVelocity = v;
-    call(Op::BodyAngularVelocity, {v.x, v.y, v.z});
+    apply(*this, bodyop::AngularVelocity{v});
 }
 
 Vec3 RigidBody::velocityAtPoint(Vec3 p) const
@@ -110,13 +109,13 @@ Vec3 RigidBody::velocityAtPoint(Vec3 p) const
 void RigidBody::setLinearDamping(float c)
 {
     m_linearDamping = c;
-    call(Op::BodyLinearDamping, {c});
+    apply(*this, bodyop::LinearDamping{c});
 }
 
 void RigidBody::setAngularDamping(float c)
 {
     m_angularDamping = c;
-    call(Op::BodyAngularDamping, {c});
+    apply(*this, bodyop::AngularDamping{c});
 }
 
 void RigidBody::setMass(float mass)
@@ -131,7 +130,7 @@ void RigidBody::setMass(float mass)
     }
     m_mass = mass;
     m_immovable = false;
-    call(Op::BodyMass, {mass});
+    apply(*this, bodyop::Mass{mass});
 }
 
 void RigidBody::setInertia(Vec3 d)
@@ -143,7 +142,7 @@ void RigidBody::setInertia(Vec3 d)
         return;
     }
     m_inertia = d;
-    call(Op::BodyInertia, {d.x, d.y, d.z});
+    apply(*this, bodyop::Inertia{d});
 }
 
 Vec3 RigidBody::sphereInertia(float mass, float radius)
@@ -166,14 +165,14 @@ void RigidBody::setInertiaOptions(bool nonSpherical, bool gyroscopic)
 {
     m_nonSpherical = nonSpherical;
     m_gyroscopic = gyroscopic;
-    call(Op::BodyInertiaOptions, {double(nonSpherical), double(gyroscopic)});
+    apply(*this, bodyop::InertiaOptions{nonSpherical, gyroscopic});
 }
 
 void RigidBody::makeImmovable()
 {
     m_immovable = true;
     m_mass = kLargestFloat;
-    call(Op::BodyImmovable, {});
+    apply(*this, bodyop::Immovable{});
 }
 
 void RigidBody::addForce(Vec3 f)
@@ -181,7 +180,7 @@ void RigidBody::addForce(Vec3 f)
     if (!accept(isFinite(f), "addForce"))
         return;
     m_force = m_force + f;
-    call(Op::BodyAddForce, {f.x, f.y, f.z});
+    apply(*this, bodyop::AddForce{f});
 }
 
 void RigidBody::addTorque(Vec3 t)
@@ -189,7 +188,7 @@ void RigidBody::addTorque(Vec3 t)
     if (!accept(isFinite(t), "addTorque"))
         return;
     m_torque = m_torque + t;
-    call(Op::BodyAddTorque, {t.x, t.y, t.z});
+    apply(*this, bodyop::AddTorque{t});
 }
 
 void RigidBody::addImpulse(Vec3 j)
@@ -197,7 +196,7 @@ void RigidBody::addImpulse(Vec3 j)
     if (!accept(isFinite(j), "addImpulse"))
         return;
     m_impulse = m_impulse + j;
-    call(Op::BodyAddImpulse, {j.x, j.y, j.z});
+    apply(*this, bodyop::AddImpulse{j});
 }
 
 void RigidBody::addForceAtPoint(Vec3 f, Vec3 p)
@@ -206,7 +205,7 @@ void RigidBody::addForceAtPoint(Vec3 f, Vec3 p)
         return;
     m_force = m_force + f;
     m_torque = m_torque + cross(p - position(), f);
-    call(Op::BodyAddForceAtPoint, {f.x, f.y, f.z, p.x, p.y, p.z});
+    apply(*this, bodyop::AddForceAtPoint{f, p});
 }
 
 void RigidBody::addImpulseAtPoint(Vec3 j, Vec3 p)
@@ -215,14 +214,14 @@ void RigidBody::addImpulseAtPoint(Vec3 j, Vec3 p)
         return;
     m_impulse = m_impulse + j;
     m_angularImpulse = m_angularImpulse + cross(p - position(), j);
-    call(Op::BodyAddImpulseAtPoint, {j.x, j.y, j.z, p.x, p.y, p.z});
+    apply(*this, bodyop::AddImpulseAtPoint{j, p});
 }
 
 void RigidBody::clearAccumulators()
 {
     m_force = m_torque = m_impulse = m_angularImpulse = Vec3{};
     m_lastForce = m_lastTorque = Vec3{};
-    call(Op::BodyClearAccumulators, {});
+    apply(*this, bodyop::ClearAccumulators{});
 }
 
 void RigidBody::refreshVelocities(Vec3 linear, Vec3 angular)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/physics/Backend.h"
 #include "platform/physics/KitMath.h"
+#include "platform/physics/KitObject.h"
 
 #include <array>
 
@@ -97,8 +97,6 @@ public:
     void endStep(float timeStep);
 
 private:
-    void call(Op op, std::initializer_list<double> args);
-
     DynamicsWorld& m_world;
     Matrix4 m_transform;
     bool m_enabled = true;

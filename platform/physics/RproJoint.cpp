@@ -1,5 +1,7 @@
 #include "platform/physics/RproJoint.h"
 
+#include "platform/physics/Backend.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMessages.h"
 #include "platform/physics/RigidBody.h"
 
@@ -14,6 +16,8 @@ bool unitQuat(Quat q)
     return std::isfinite(n) && std::fabs(std::sqrt(n) - 1.0f) <= 0.001f;
 }
 
+void apply(RproJoint& rpro, const RproOp& op) { rpro.world().backend().applyRpro(rpro, op); }
+
 } // namespace
 
 RproJoint::RproJoint(DynamicsWorld& world) : Constraint(world, Kind::Rpro) {}
@@ -25,7 +29,7 @@ void RproJoint::setAttachmentPosition(int end, Vec3 p)
         return;
     }
     m_positions[end & 1] = p;
-    call(Op::RproAttachmentPosition, {double(end & 1), p.x, p.y, p.z});
+    apply(*this, rproop::AttachmentPosition{end & 1, p});
 }
 
 void RproJoint::setAttachmentOrientation(int end, Quat q)
@@ -35,7 +39,7 @@ void RproJoint::setAttachmentOrientation(int end, Quat q)
         return;
     }
     m_orientations[end & 1] = q;
-    call(Op::RproAttachmentOrientation, {double(end & 1), q.w, q.x, q.y, q.z});
+    apply(*this, rproop::AttachmentOrientation{end & 1, q});
 }
 
 void RproJoint::setRelativeOrientation(Quat q)
@@ -45,19 +49,19 @@ void RproJoint::setRelativeOrientation(Quat q)
         return;
     }
     m_relative = q;
-    call(Op::RproRelativeOrientation, {q.w, q.x, q.y, q.z});
+    apply(*this, rproop::RelativeOrientation{q});
 }
 
 void RproJoint::setLinearStrength(Vec3 s)
 {
     m_linearStrength = s;
-    call(Op::RproLinearStrength, {s.x, s.y, s.z});
+    apply(*this, rproop::LinearStrength{s});
 }
 
 void RproJoint::setAngularStrength(Vec3 s)
 {
     m_angularStrength = s;
-    call(Op::RproAngularStrength, {s.x, s.y, s.z});
+    apply(*this, rproop::AngularStrength{s});
 }
 
 Vec3 RproJoint::attachmentWorldPosition(int end) const

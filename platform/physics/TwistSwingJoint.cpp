@@ -1,10 +1,18 @@
 #include "platform/physics/TwistSwingJoint.h"
 
+#include "platform/physics/Backend.h"
+#include "platform/physics/DynamicsWorld.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace platform::physics {
+namespace {
+
+void apply(TwistSwingJoint& joint, const TwistSwingOp& op) { joint.world().backend().applyTwistSwing(joint, op); }
+
+} // namespace
 
 TwistSwingJoint::TwistSwingJoint(DynamicsWorld& world) : Constraint(world, Kind::TwistSwing)
 {
@@ -16,38 +24,38 @@ TwistSwingJoint::TwistSwingJoint(DynamicsWorld& world) : Constraint(world, Kind:
 void TwistSwingJoint::setFixedMask(std::uint32_t mask)
 {
     m_fixedMask = mask;
-    call(Op::TsFixedMask, {double(mask)});
+    apply(*this, twistswingop::FixedMask{mask});
 }
 
 void TwistSwingJoint::setHardLimitMask(std::uint32_t mask)
 {
     m_hardMask = mask;
-    call(Op::TsHardLimitMask, {double(mask)});
+    apply(*this, twistswingop::HardLimitMask{mask});
 }
 
 void TwistSwingJoint::setSoftLimitMask(std::uint32_t mask)
 {
     m_softMask = mask;
-    call(Op::TsSoftLimitMask, {double(mask)});
+    apply(*this, twistswingop::SoftLimitMask{mask});
 }
 
 void TwistSwingJoint::setHardRadius(float r)
 {
     m_hardRadius = r;
-    call(Op::TsHardRadius, {r});
+    apply(*this, twistswingop::HardRadius{r});
 }
 
 void TwistSwingJoint::setSoftRadius(float r)
 {
     m_softRadius = r;
-    call(Op::TsSoftRadius, {r});
+    apply(*this, twistswingop::SoftRadius{r});
 }
 
 void TwistSwingJoint::setLimitAngle(LimitAngle which, float angle)
 {
     float c = std::cos(angle / 2);
     m_limitCosines[int(which)] = c;
-    call(Op::TsLimitAngle, {double(int(which)), c});
+    apply(*this, twistswingop::LimitAngle{which, c});
 }
 
 float TwistSwingJoint::limitAngle(LimitAngle which) const
@@ -58,67 +66,67 @@ float TwistSwingJoint::limitAngle(LimitAngle which) const
 void TwistSwingJoint::setSoftStiffness(LimitAxis axis, float v)
 {
     m_softStiffness[int(axis)] = v;
-    call(Op::TsSoftStiffness, {double(int(axis)), v});
+    apply(*this, twistswingop::SoftStiffness{axis, v});
 }
 
 void TwistSwingJoint::setSoftDamping(LimitAxis axis, float v)
 {
     m_softDamping[int(axis)] = v;
-    call(Op::TsSoftDamping, {double(int(axis)), v});
+    apply(*this, twistswingop::SoftDamping{axis, v});
 }
 
 void TwistSwingJoint::setLinearDriveMode(int mode)
 {
     m_linearMode = mode;
-    call(Op::TsLinearDriveMode, {double(mode)});
+    apply(*this, twistswingop::LinearDriveMode{mode});
 }
 
 void TwistSwingJoint::setAngularDriveMode(int mode)
 {
     m_angularMode = mode;
-    call(Op::TsAngularDriveMode, {double(mode)});
+    apply(*this, twistswingop::AngularDriveMode{mode});
 }
 
 void TwistSwingJoint::setDriveStiffness(DriveAxis axis, float v)
 {
     m_driveStiffness[int(axis)] = v;
-    call(Op::TsDriveStiffness, {double(int(axis)), v});
+    apply(*this, twistswingop::DriveStiffness{axis, v});
 }
 
 void TwistSwingJoint::setDriveDamping(DriveAxis axis, float v)
 {
     m_driveDamping[int(axis)] = v;
-    call(Op::TsDriveDamping, {double(int(axis)), v});
+    apply(*this, twistswingop::DriveDamping{axis, v});
 }
 
 void TwistSwingJoint::setDriveForceLimit(DriveAxis axis, float v)
 {
     m_driveForceLimit[int(axis)] = v;
-    call(Op::TsDriveForceLimit, {double(int(axis)), v});
+    apply(*this, twistswingop::DriveForceLimit{axis, v});
 }
 
 void TwistSwingJoint::setDesiredPosition(Vec3 p)
 {
     m_desiredPosition = p;
-    call(Op::TsDesiredPosition, {p.x, p.y, p.z});
+    apply(*this, twistswingop::DesiredPosition{p});
 }
 
 void TwistSwingJoint::setDesiredVelocity(Vec3 v)
 {
     m_desiredVelocity = v;
-    call(Op::TsDesiredVelocity, {v.x, v.y, v.z});
+    apply(*this, twistswingop::DesiredVelocity{v});
 }
 
 void TwistSwingJoint::setDesiredOrientation(Quat q)
 {
     m_desiredOrientation = q;
-    call(Op::TsDesiredOrientation, {q.w, q.x, q.y, q.z});
+    apply(*this, twistswingop::DesiredOrientation{q});
 }
 
 void TwistSwingJoint::setDesiredAngularVelocity(Vec3 v)
 {
     m_desiredAngularVelocity = v;
-    call(Op::TsDesiredAngularVelocity, {v.x, v.y, v.z});
+    apply(*this, twistswingop::DesiredAngularVelocity{v});
 }
 
 } // namespace platform::physics

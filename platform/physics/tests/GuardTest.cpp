@@ -5,7 +5,7 @@
 #include "platform/physics/detail/OdeBackend.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TwistSwingJoint.h"
-#include "platform/physics/tests/recording/RecordingBackend.h"
+#include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
 

@@ -1,3 +1,4 @@
+#include "platform/physics/Backend.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"

@@ -2,7 +2,7 @@
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/tests/recording/RecordingBackend.h"
+#include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
 
@@ -17,8 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace {
-
-double address(const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
 
 // Header (n, words) and the diagonal bits of an n-model pair matrix.
 std::vector<std::uint32_t> diagonalMatrix(std::uint32_t n)
@@ -67,8 +65,9 @@ TEST(RecordingCollision, FrameworkOperationsAreLoggedInOrder)
         EXPECT_EQ(space.contactCallback(), &callback);
         auto calls = rec->callsOf(space);
         ASSERT_EQ(calls.size(), 5u);
-        EXPECT_THAT(calls[0].args, ElementsAre(30, 90, 0.5, address(&memoryTable)));
-        EXPECT_THAT(calls[2].args, ElementsAre(address(&callback)));
+        EXPECT_THAT(calls[0].args, ElementsAre(30, 90, 0.5));
+        EXPECT_THAT(calls[0].refs, ElementsAre(&memoryTable));
+        EXPECT_THAT(calls[2].refs, ElementsAre(&callback));
     }
     EXPECT_THAT(rec->opNames(), ElementsAre("WorldCreate", "SpaceCreate", "SpaceRegisterShapeTypes",
                                             "SpaceContactCallback", "SpaceUpdate", "SpaceRelease", "SpaceDestroy",
@@ -143,9 +142,10 @@ TEST(RecordingCollision, ColliderOperationsKeepTheValuesHandedIn)
                                    "ColliderUpdateBounds"));
     EXPECT_THAT(calls[0].args, ElementsAre(1, 1, 2, 3));
     EXPECT_THAT(calls[2].args, ElementsAre(65535));
-    EXPECT_EQ(calls[4].args[0], address(body));
-    EXPECT_EQ(calls[4].args[14], 2.0); // row 3, y
-    EXPECT_THAT(calls[5].args, ElementsAre(address(matrix.data()), 42));
+    EXPECT_THAT(calls[4].refs, ElementsAre(body));
+    EXPECT_EQ(calls[4].args[13], 2.0); // row 3, y
+    EXPECT_THAT(calls[5].refs, ElementsAre(matrix.data()));
+    EXPECT_THAT(calls[5].args, ElementsAre(42));
 
     // Standing alone, it is where it is placed.
     Matrix4 world;

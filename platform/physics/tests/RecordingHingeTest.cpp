@@ -1,7 +1,7 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/tests/recording/RecordingBackend.h"
+#include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
 
@@ -15,8 +15,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace {
-
-double address(const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); }
 
 void expectNear(Vec3 a, Vec3 b)
 {
@@ -50,7 +48,7 @@ TEST(RecordingConstraint, SharedOperationsKeepTheirValues)
     EXPECT_THAT(rec->opNames(), ElementsAre("WorldCreate", "BodyCreate", "BodyCreate", "ConstraintCreate",
                                             "ConstraintBodies", "ConstraintBodies", "ConstraintEnable",
                                             "ConstraintDisable", "ConstraintSortKey"));
-    EXPECT_THAT(rec->calls()[5].args, ElementsAre(address(child), address(parent)));
+    EXPECT_THAT(rec->calls()[5].refs, ElementsAre(child, parent));
     EXPECT_THAT(rec->calls()[3].args, ElementsAre(0)); // the hinge kind
 }
 

@@ -1,6 +1,6 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/tests/recording/RecordingBackend.h"
+#include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
 
@@ -58,7 +58,8 @@ TEST(RecordingWorld, KeepsWorldSettingsAndLogsInOrder)
 
         auto calls = rec->callsOf(world);
         ASSERT_EQ(calls.size(), 5u);
-        EXPECT_THAT(calls[0].args, ElementsAre(40, 60, 0.5, 2.0, double(reinterpret_cast<std::uintptr_t>(&memoryTable))));
+        EXPECT_THAT(calls[0].args, ElementsAre(40, 60, 0.5, 2.0));
+        EXPECT_THAT(calls[0].refs, ElementsAre(&memoryTable));
         EXPECT_THAT(calls[2].args, ElementsAre(0.0, -9.8f, 0.0));
         EXPECT_THAT(calls[3].args, ElementsAre(1.0f / 120));
     }

@@ -1,7 +1,7 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/RproJoint.h"
-#include "platform/physics/tests/recording/RecordingBackend.h"
+#include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
 

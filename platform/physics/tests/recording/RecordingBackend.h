@@ -2,25 +2,27 @@
 
 #include "platform/physics/Backend.h"
 #include "platform/physics/ContactTable.h"
+#include "platform/physics/tests/recording/RecordedCall.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::physics {
 
-struct RecordedCall {
-    Op op;
-    const KitObject* target;
-    std::vector<double> args;
-};
-
 // A backend for tests: does no dynamics, logs every operation in call order
 // and leaves every read to the values the façade was last handed.
 class RecordingBackend : public Backend {
 public:
-    void call(Op op, KitObject& target, std::initializer_list<double> args) override;
-    double measure(Measure what, const KitObject& target, double kept) override;
+    void applyWorld(DynamicsWorld& world, const WorldOp& op) override;
+    void applyBody(RigidBody& body, const BodyOp& op) override;
+    void applySpace(CollisionSpace& space, const SpaceOp& op) override;
+    void applyCollider(Collider& model, const ColliderOp& op) override;
+    void applyContacts(ContactTable& table, const ContactOp& op) override;
+    void applyConstraint(Constraint& constraint, const ConstraintOp& op) override;
+    void applyHinge(HingeJoint& hinge, const HingeOp& op) override;
+    void applyRpro(RproJoint& rpro, const RproOp& op) override;
+    void applyTwistSwing(TwistSwingJoint& joint, const TwistSwingOp& op) override;
+    std::optional<HingeMotion> measureHinge(const HingeJoint& hinge) override;
 
     const std::vector<RecordedCall>& calls() const { return m_calls; }
     // The names of the logged operations, in order.
@@ -35,22 +37,6 @@ public:
 private:
     std::vector<RecordedCall> m_calls;
     std::vector<ContactRecord> m_nextContacts;
-};
-
-// Installs a recording backend for the worlds made in its scope and puts the
-// default back when it ends.
-class ScopedRecordingBackend {
-public:
-    ScopedRecordingBackend();
-    ~ScopedRecordingBackend();
-    ScopedRecordingBackend(const ScopedRecordingBackend&) = delete;
-    ScopedRecordingBackend& operator=(const ScopedRecordingBackend&) = delete;
-
-    RecordingBackend& backend() { return *m_backend; }
-    RecordingBackend* operator->() { return m_backend.get(); }
-
-private:
-    std::shared_ptr<RecordingBackend> m_backend;
 };
 
 } // namespace platform::physics

@@ -1,0 +1,117 @@
+#pragma once
+
+namespace platform::physics {
+
+// The names the recording backend logs operations under, one per
+// operation of the backend's families.
+enum class Op : int {
+    WorldCreate,
+    WorldOption,
+    WorldGravity,
+    WorldStep,
+    WorldClearAccumulators,
+    WorldDestroy,
+
+    BodyCreate,
+    BodyDestroy,
+    BodyEnable,
+    BodyDisable,
+    BodySortKey,
+    BodyTransform,
+    BodyPosition,
+    BodyRotation,
+    BodyLinearVelocity,
+    BodyAngularVelocity,
+    BodyLinearDamping,
+    BodyAngularDamping,
+    BodyMass,
+    BodyInertia,
+    BodyInertiaOptions,
+    BodyImmovable,
+    BodyAddForce,
+    BodyAddTorque,
+    BodyAddImpulse,
+    BodyAddForceAtPoint,
+    BodyAddImpulseAtPoint,
+    BodyClearAccumulators,
+
+    SpaceCreate,
+    SpaceRegisterShapeTypes,
+    SpaceContactCallback,
+    SpaceRelease,
+    SpaceUpdate,
+    SpaceDestroy,
+
+    ColliderCreate,
+    ColliderDestroy,
+    ColliderUserData,
+    ColliderSortKey,
+    ColliderMaterial,
+    ColliderAttach,
+    ColliderPlace,
+    ColliderInsert,
+    ColliderRemove,
+    ColliderUpdateBounds,
+    ColliderDisablePair,
+
+    ContactCreate,
+    ContactNewMaterial,
+    ContactResetPair,
+    ContactRestitution,
+    ContactFriction,
+    ContactSlip1,
+    ContactSlip2,
+    ContactMaxAdhesiveForce,
+    ContactSoftness,
+    ContactType,
+    ContactCollide,
+    ContactDestroy,
+
+    ConstraintCreate,
+    ConstraintDestroy,
+    ConstraintBodies,
+    ConstraintEnable,
+    ConstraintDisable,
+    ConstraintSortKey,
+    ConstraintFrame,
+
+    HingeStops,
+    HingeBounds,
+    HingeLimitActive,
+    HingeStiffness,
+    HingeDamping,
+    HingeRestitution,
+    HingeLimitPosition,
+    HingeResetMeasured,
+    HingeMotor,
+
+    RproAttachmentPosition,
+    RproAttachmentOrientation,
+    RproRelativeOrientation,
+    RproLinearStrength,
+    RproAngularStrength,
+
+    TsFixedMask,
+    TsHardLimitMask,
+    TsSoftLimitMask,
+    TsHardRadius,
+    TsSoftRadius,
+    TsLimitAngle,
+    TsSoftStiffness,
+    TsSoftDamping,
+    TsLinearDriveMode,
+    TsAngularDriveMode,
+    TsDriveStiffness,
+    TsDriveDamping,
+    TsDriveForceLimit,
+    TsDesiredPosition,
+    TsDesiredVelocity,
+    TsDesiredOrientation,
+    TsDesiredAngularVelocity,
+
+    Count
+};
+
+const char* opName(Op op);
+
+} // namespace platform::physics
