@@ -2,7 +2,11 @@
 
 #include "pelmorra/DocumentError.h"
 
+#include "platform/os/EndOfBytes.h"
+
 namespace {
+
+constexpr const char* kEndsUnexpectedly = "the file ends unexpectedly";
 
 void appendUtf8(std::string& out, uint32_t c)
 {
@@ -23,33 +27,39 @@ void appendUtf8(std::string& out, uint32_t c)
     }
 }
 
+// Runs a read of the byte reader, reporting a short file in the document's
+// words.
+template <typename Read>
+auto checked(Read read)
+{
+    try {
+        return read();
+    } catch (const platform::os::EndOfBytes&) {
+        throw DocumentError(kEndsUnexpectedly);
+    }
+}
+
 } // namespace
 
 std::span<const uint8_t> ArchiveReader::ReadBytes(size_t count)
 {
-    if (count > remaining())
-        throw DocumentError("the file ends unexpectedly");
-    auto part = m_bytes.subspan(m_pos, count);
-    m_pos += count;
-    return part;
+    const std::string_view part = checked([&] { return m_in.readBytes(count); });
+    return {reinterpret_cast<const uint8_t*>(part.data()), part.size()};
 }
 
 uint8_t ArchiveReader::ReadU8()
 {
-    return ReadBytes(1)[0];
+    return checked([&] { return m_in.readU8(); });
 }
 
 uint16_t ArchiveReader::ReadU16()
 {
-    auto b = ReadBytes(2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return checked([&] { return m_in.readU16(); });
 }
 
 uint32_t ArchiveReader::ReadU32()
 {
-    auto b = ReadBytes(4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16)
-           | (static_cast<uint32_t>(b[3]) << 24);
+    return checked([&] { return m_in.readU32(); });
 }
 
 uint64_t ArchiveReader::readLength(bool& wide)
@@ -75,12 +85,12 @@ std::string ArchiveReader::ReadString()
     uint64_t length = readLength(wide);
     if (!wide) {
         if (length > remaining())
-            throw DocumentError("the file ends unexpectedly");
+            throw DocumentError(kEndsUnexpectedly);
         auto b = ReadBytes(static_cast<size_t>(length));
         return std::string(b.begin(), b.end());
     }
     if (length > remaining() / 2)
-        throw DocumentError("the file ends unexpectedly");
+        throw DocumentError(kEndsUnexpectedly);
     std::string text;
     for (uint64_t i = 0; i < length; ++i) {
         uint32_t c = ReadU16();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/ByteReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,7 +12,7 @@
 // there and throws DocumentError when the file ends first.
 class ArchiveReader {
 public:
-    explicit ArchiveReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    explicit ArchiveReader(std::span<const uint8_t> bytes) : m_in(bytes) {}
 
     uint8_t ReadU8();
     uint16_t ReadU16();
@@ -25,11 +27,10 @@ public:
     // come back as UTF-8.
     std::string ReadString();
 
-    size_t remaining() const { return m_bytes.size() - m_pos; }
+    size_t remaining() const { return m_in.remaining(); }
 
 private:
     uint64_t readLength(bool& wide);
 
-    std::span<const uint8_t> m_bytes;
-    size_t m_pos = 0;
+    platform::os::ByteReader m_in;
 };

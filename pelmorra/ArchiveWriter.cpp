@@ -1,20 +1,9 @@
 #include "pelmorra/ArchiveWriter.h"
 
-void ArchiveWriter::WriteU16(uint16_t value)
+std::vector<uint8_t> ArchiveWriter::bytes() const
 {
-    m_bytes.push_back(static_cast<uint8_t>(value));
-    m_bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void ArchiveWriter::WriteU32(uint32_t value)
-{
-    WriteU16(static_cast<uint16_t>(value));
-    WriteU16(static_cast<uint16_t>(value >> 16));
-}
-
-void ArchiveWriter::WriteBytes(std::span<const uint8_t> bytes)
-{
-    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    const std::span<const uint8_t> written = m_out.byteSpan();
+    return {written.begin(), written.end()};
 }
 
 void ArchiveWriter::WriteString(std::string_view text)
@@ -29,5 +18,5 @@ void ArchiveWriter::WriteString(std::string_view text)
         WriteU16(0xFFFF);
         WriteU32(static_cast<uint32_t>(text.size()));
     }
-    m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+    m_out.writeBytes(text);
 }

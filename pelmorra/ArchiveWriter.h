@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/ByteWriter.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -9,14 +11,15 @@
 // strings, always written in their one-byte-length form when they fit.
 class ArchiveWriter {
 public:
-    void WriteU8(uint8_t value) { m_bytes.push_back(value); }
-    void WriteU16(uint16_t value);
-    void WriteU32(uint32_t value);
-    void WriteBytes(std::span<const uint8_t> bytes);
+    void WriteU8(uint8_t value) { m_out.writeU8(value); }
+    void WriteU16(uint16_t value) { m_out.writeU16(value); }
+    void WriteU32(uint32_t value) { m_out.writeU32(value); }
+    void WriteBytes(std::span<const uint8_t> bytes) { m_out.writeBytes(bytes); }
     void WriteString(std::string_view text);
 
-    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+    // A copy of the bytes written so far.
+    std::vector<uint8_t> bytes() const;
 
 private:
-    std::vector<uint8_t> m_bytes;
+    platform::os::ByteWriter m_out;
 };

@@ -16,6 +16,19 @@
 
 namespace Cmd = PelmorraCommand;
 
+// A tool's command is Select plus the tool's number, a selection mode's is
+// ModeScale plus the mode's number.
+static_assert(Cmd::Pencil - Cmd::Select == CPelmorraView::ToolPencil && Cmd::Fill - Cmd::Select == CPelmorraView::ToolFill
+              && Cmd::Line - Cmd::Select == CPelmorraView::ToolLine
+              && Cmd::Polygon - Cmd::Select == CPelmorraView::ToolPolygon
+              && Cmd::Rectangle - Cmd::Select == CPelmorraView::ToolRectangle
+              && Cmd::SolidRectangle - Cmd::Select == CPelmorraView::ToolSolidRectangle
+              && Cmd::Ellipse - Cmd::Select == CPelmorraView::ToolEllipse
+              && Cmd::SolidEllipse - Cmd::Select == CPelmorraView::ToolSolidEllipse);
+static_assert(Cmd::ModeProportionalScale - Cmd::ModeScale == FloatingSelection::ProportionalScale
+              && Cmd::ModeRotate - Cmd::ModeScale == FloatingSelection::Rotate
+              && Cmd::ModeFree - Cmd::ModeScale == FloatingSelection::Free);
+
 // The onion factor 0.2: 256 - floor(0.2 * 256) = 205 for the dominant
 // channel, 2 * 205 - 256 = 154 for the others.
 const platform::ui::Color CPelmorraView::kPreviousTint{154, 154, 205};
@@ -49,7 +62,7 @@ void CPelmorraView::OnInitialUpdate()
     m_height = m_doc.GetSize().height;
     m_undoImage.emplace(m_width, m_height);
     m_redoImage.emplace(m_width, m_height);
-    m_undoKind = 0;
+    m_undoKind = UndoKind::Picture;
     m_canUndo = m_canRedo = false;
 
     m_host.SetWidthFields(m_leftWidth, m_rightWidth);
@@ -307,7 +320,7 @@ void CPelmorraView::pressStep(ImagePoint p)
     const Gesture& g = *m_capture;
     switch (m_tool) {
     case ToolPencil: {
-        SaveUndo(0);
+        SaveUndo(UndoKind::Picture);
         m_last = p;
         FramePainter painter(frame());
         painter.SetPen(g.width, g.white);
@@ -320,7 +333,7 @@ void CPelmorraView::pressStep(ImagePoint p)
         break;
     }
     case ToolFill: {
-        SaveUndo(0);
+        SaveUndo(UndoKind::Picture);
         FramePainter painter(frame());
         painter.SetPatternBrush(m_tile, g.white);
         if (painter.FloodFill(p, g.white))
@@ -334,7 +347,7 @@ void CPelmorraView::pressStep(ImagePoint p)
     case ToolEllipse:
     case ToolSolidEllipse:
     case ToolPolygon:
-        SaveUndo(0);
+        SaveUndo(UndoKind::Picture);
         m_dragStart = m_dragEnd = Clamp(p);
         m_dragWidth = g.width;
         m_dragWhite = g.white;
@@ -410,7 +423,7 @@ void CPelmorraView::releaseStep(ImagePoint /*p*/)
     case ToolSelect:
         if (m_banding) {
             m_banding = false;
-            SaveUndo(0);
+            SaveUndo(UndoKind::Picture);
             if (m_selection.Lift(ImageRect{m_dragStart.x, m_dragStart.y, m_dragEnd.x, m_dragEnd.y}, frame()))
                 m_tool = ToolFloating;
             invalidateAll();
@@ -630,7 +643,7 @@ void CPelmorraView::OnEditCopy()
 
 void CPelmorraView::OnEditCut()
 {
-    SaveUndo(0);
+    SaveUndo(UndoKind::Picture);
     const CFrameBitmap* held = m_selection.heldBitmap();
     if (m_tool == ToolFloating && held) {
         CopyToClipboard(*held);
@@ -644,7 +657,7 @@ void CPelmorraView::OnEditCut()
 
 void CPelmorraView::OnEditPaste()
 {
-    SaveUndo(0);
+    SaveUndo(UndoKind::Picture);
     commitSelection();
     PasteFromClipboard();
     invalidateAll();
@@ -657,7 +670,7 @@ void CPelmorraView::OnInsertBitmap()
     if (path) {
         try {
             CFrameBitmap picture = DibCodec::ReadFile(*path);
-            SaveUndo(0);
+            SaveUndo(UndoKind::Picture);
             commitSelection();
             m_selection.Place(std::move(picture));
             m_tool = ToolFloating;
@@ -739,7 +752,7 @@ void CPelmorraView::deleteCurrent()
 void CPelmorraView::OnInsertFrame()
 {
     commitSelection();
-    SaveUndo(2);
+    SaveUndo(UndoKind::InsertedFrame);
     m_doc.InsertFrame(m_current);
     m_host.SetPreviewLimit(static_cast<int>(m_doc.GetFrameCount()));
     refresh();
@@ -750,7 +763,7 @@ void CPelmorraView::OnDeleteFrame()
     if (!m_host.Confirm("Delete the currently selected frames? ", "Delete? "))
         return;
     commitSelection();
-    SaveUndo(1);
+    SaveUndo(UndoKind::DeletedFrame);
     deleteCurrent();
     refresh();
 }
@@ -760,7 +773,7 @@ void CPelmorraView::OnClearFrame()
     if (!m_host.Confirm("このﾌﾚｰﾑをｸﾘｱします。よろしいですか？", "ﾌﾚｰﾑｸﾘｱ"))
         return;
     commitSelection();
-    SaveUndo(0);
+    SaveUndo(UndoKind::Picture);
     // A new white frame in its place, with its own delay back to 0.
     m_doc.DeleteFrame(m_current);
     if (m_current == m_doc.GetFrameCount())
@@ -792,7 +805,7 @@ void CPelmorraView::OnNeighbourMerge()
     if (m_current == 0 || m_current + 1 >= m_doc.GetFrameCount())
         return;
     commitSelection();
-    SaveUndo(0);
+    SaveUndo(UndoKind::Picture);
     const CFrameBitmap merged =
         FrameOps::Merge(*m_doc.GetFrameBitmap(m_current - 1), frame(), *m_doc.GetFrameBitmap(m_current + 1));
     frame().SetBits(merged.bits());
@@ -802,7 +815,7 @@ void CPelmorraView::OnNeighbourMerge()
 
 // --- undo -----------------------------------------------------------------------
 
-void CPelmorraView::SaveUndo(int kind)
+void CPelmorraView::SaveUndo(UndoKind kind)
 {
     m_canUndo = true;
     m_canRedo = false;
@@ -814,15 +827,15 @@ void CPelmorraView::OnUndo()
 {
     commitSelection();
     switch (m_undoKind) {
-    case 0:
+    case UndoKind::Picture:
         m_redoImage->SetBits(frame().bits());
         frame().SetBits(m_undoImage->bits());
         break;
-    case 1:
+    case UndoKind::DeletedFrame:
         m_doc.InsertFrame(m_current);
         frame().SetBits(m_undoImage->bits());
         break;
-    case 2:
+    case UndoKind::InsertedFrame:
         m_redoImage->SetBits(frame().bits());
         deleteCurrent();
         break;
@@ -838,14 +851,14 @@ void CPelmorraView::OnRedo()
 {
     commitSelection();
     switch (m_undoKind) {
-    case 0:
+    case UndoKind::Picture:
         frame().SetBits(m_redoImage->bits());
         break;
-    case 1:
+    case UndoKind::DeletedFrame:
         m_undoImage->SetBits(frame().bits());
         deleteCurrent();
         break;
-    case 2:
+    case UndoKind::InsertedFrame:
         m_doc.InsertFrame(m_current);
         frame().SetBits(m_redoImage->bits());
         break;

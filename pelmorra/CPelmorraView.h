@@ -127,8 +127,14 @@ public:
     // The image rectangle changed since the last call (empty: none).
     ImageRect TakeDirty();
 
+    // What the one-level undo puts back.
+    enum class UndoKind {
+        Picture = 0,       // the current frame's picture as it was
+        DeletedFrame = 1,  // the current frame, deleted
+        InsertedFrame = 2, // nothing: a frame was inserted at the current one
+    };
     // One-level undo: the current frame before a change.
-    void SaveUndo(int kind);
+    void SaveUndo(UndoKind kind);
 
 private:
     struct Gesture {
@@ -190,7 +196,7 @@ private:
     platform::ui::Image m_onion;
     std::optional<CFrameBitmap> m_undoImage;
     std::optional<CFrameBitmap> m_redoImage;
-    int m_undoKind = 0;
+    UndoKind m_undoKind = UndoKind::Picture;
     bool m_canUndo = false;
     bool m_canRedo = false;
 

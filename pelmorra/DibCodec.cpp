@@ -1,5 +1,7 @@
 #include "pelmorra/DibCodec.h"
 
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "platform/ui/Image.h"
 
 #include <cstdint>
@@ -8,23 +10,25 @@
 
 namespace {
 
-void put16(std::string& out, unsigned value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
-void put32(std::string& out, uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr size_t kBitCountAt = 14;           // in the info header
+constexpr uint32_t kPixelsPerMetre = 3780; // 96 dots per inch
 
-uint32_t u32At(std::string_view b, size_t at)
+// A BMP file's 14-byte header in front of a bitmap whose pixels start after
+// its info header.
+std::string withFileHeader(std::string_view dib, uint32_t infoHeaderSize)
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8)
-        | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16)
-        | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
+    ByteWriter out;
+    out.writeBytes(std::string_view("BM"));
+    out.writeU32(static_cast<uint32_t>(kFileHeaderSize + dib.size()));
+    out.writeU32(0);
+    out.writeU32(kFileHeaderSize + infoHeaderSize);
+    out.writeBytes(dib);
+    return out.take();
 }
 
 size_t rowSize(int width)
@@ -54,19 +58,18 @@ std::string DibCodec::Encode(const CFrameBitmap& picture)
     const int width = picture.width();
     const int height = picture.height();
     const size_t row = rowSize(width);
-    std::string out;
-    out.reserve(40 + row * static_cast<size_t>(height));
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height));
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, static_cast<uint32_t>(row * static_cast<size_t>(height)));
-    put32(out, 3780);
-    put32(out, 3780);
-    put32(out, 0);
-    put32(out, 0);
+    ByteWriter out;
+    out.writeU32(kInfoHeaderSize);
+    out.writeU32(static_cast<uint32_t>(width));
+    out.writeU32(static_cast<uint32_t>(height));
+    out.writeU16(1);
+    out.writeU16(24);
+    out.writeU32(0);
+    out.writeU32(static_cast<uint32_t>(row * static_cast<size_t>(height)));
+    out.writeU32(kPixelsPerMetre);
+    out.writeU32(kPixelsPerMetre);
+    out.writeU32(0);
+    out.writeU32(0);
     std::string line(row, '\0');
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
@@ -74,38 +77,31 @@ std::string DibCodec::Encode(const CFrameBitmap& picture)
             line[3 * static_cast<size_t>(x)] = line[3 * static_cast<size_t>(x) + 1] =
                 line[3 * static_cast<size_t>(x) + 2] = value;
         }
-        out += line;
+        out.writeBytes(line);
     }
-    return out;
+    return out.take();
 }
 
 std::string DibCodec::EncodeFile(const CFrameBitmap& picture)
 {
-    const std::string dib = Encode(picture);
-    std::string out = "BM";
-    put32(out, static_cast<uint32_t>(14 + dib.size()));
-    put32(out, 0);
-    put32(out, 54);
-    return out + dib;
+    return withFileHeader(Encode(picture), kInfoHeaderSize);
 }
 
 CFrameBitmap DibCodec::Decode(std::string_view dib)
 {
-    if (dib.size() < 40)
+    if (dib.size() < kInfoHeaderSize)
         throw Error(Failure::Malformed, "the bitmap is shorter than its header");
-    const uint32_t headerSize = u32At(dib, 0);
-    if (headerSize < 40 || headerSize > dib.size())
+    ByteReader header(dib);
+    const uint32_t headerSize = header.readU32();
+    if (headerSize < kInfoHeaderSize || headerSize > dib.size())
         throw Error(Failure::Malformed, "the bitmap's header size " + std::to_string(headerSize) + " does not fit");
-    const unsigned bits = static_cast<uint8_t>(dib[14]) | (static_cast<unsigned>(static_cast<uint8_t>(dib[15])) << 8);
+    header.seek(kBitCountAt);
+    const unsigned bits = header.readU16();
     if (bits != 24)
         throw Error(Failure::Not24Bit, "the bitmap has " + std::to_string(bits) + " bits per pixel, not 24");
     // The checked BMP reader does the rest: a file header in front, the
     // pixels right after the info header (a 24-bit bitmap has no table).
-    std::string file = "BM";
-    put32(file, static_cast<uint32_t>(14 + dib.size()));
-    put32(file, 0);
-    put32(file, 14 + headerSize);
-    file.append(dib);
+    const std::string file = withFileHeader(dib, headerSize);
     try {
         return fromImage(platform::ui::Image::loadBmp(file));
     } catch (const platform::ui::ImageError& e) {

@@ -1,18 +1,22 @@
 #include "tarnock/FigureTypeFile.h"
 
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+#include "platform/os/EndOfBytes.h"
 #include "tarnock/FileBytes.h"
 #include "tarnock/TarnockFileError.h"
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 std::string BuildFigureTypeFile(const TFigureType& type)
 {
     if (auto problem = type.StructureProblem())
         throw std::logic_error("cannot store the figure type: " + *problem);
     ByteWriter out;
-    out.WriteU8(FigureFileVersion);
+    out.writeU8(FigureFileVersion);
     type.SaveToStream(out);
-    return out.Take();
+    return out.take();
 }
 
 void SaveFigureTypeFile(const TFigureType& type, const std::filesystem::path& file)
@@ -25,10 +29,10 @@ TFigureType ReadFigureTypeFile(std::string_view bytes, const std::filesystem::pa
     ByteReader in(bytes);
     TFigureType type;
     try {
-        if (in.ReadU8() != FigureFileVersion)
+        if (in.readU8() != FigureFileVersion)
             throw TarnockFileError(file, StkNotCompatible);
         type.LoadFromStream(in);
-    } catch (const EndOfDataError&) {
+    } catch (const platform::os::EndOfBytes&) {
         throw TarnockFileError(file, StkNotCompatible, "the file ends too early");
     } catch (const TarnockFileError&) {
         throw;

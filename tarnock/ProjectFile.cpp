@@ -1,7 +1,8 @@
 #include "tarnock/ProjectFile.h"
 
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+#include "platform/os/EndOfBytes.h"
 #include "tarnock/FileBytes.h"
 #include "tarnock/JpegPicture.h"
 #include "tarnock/TarnockFileError.h"
@@ -9,11 +10,15 @@
 
 #include <stdexcept>
 
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
+
 namespace {
 
 constexpr std::uint8_t JpegKind = 1;
 constexpr std::uint8_t BmpKind = 0;
 constexpr std::size_t BmpFileHeaderSize = 14;
+constexpr std::size_t BmpFileSizeAt = 2; // after the "BM" signature
 
 // Damaged content: the reader stops at the first inconsistency.
 class DamagedContent : public std::runtime_error {
@@ -25,7 +30,7 @@ void ReadBackground(ByteReader& in, TarnockProject& project)
 {
     Background& back = project.Back;
     back.Present = true;
-    const std::uint8_t kind = in.ReadU8();
+    const std::uint8_t kind = in.readU8();
     if (kind == JpegKind) {
         std::string bytes = ReadJpegBackground(in);
         try {
@@ -44,37 +49,37 @@ void ReadBackground(ByteReader& in, TarnockProject& project)
 
 void ReadFigureTypes(ByteReader& in, FigureTypeTable& table)
 {
-    const int count = in.ReadU8();
+    const int count = in.readU8();
     if (count < 2)
         throw DamagedContent("the figure-type count is " + std::to_string(count) + ", below the 2 built-in types");
     for (int index = 2; index < count; ++index) {
         TFigureType type;
         try {
             type.LoadFromStream(in);
-        } catch (const EndOfDataError&) {
+        } catch (const platform::os::EndOfBytes&) {
             throw;
         } catch (const std::runtime_error& e) {
             throw DamagedContent("figure type " + std::to_string(index) + ": " + e.what());
         }
-        const std::size_t length = in.ReadU8();
-        table.AppendStored(type, std::string(in.ReadBytes(length)));
+        const std::size_t length = in.readU8();
+        table.AppendStored(type, std::string(in.readBytes(length)));
     }
 }
 
 void ReadFrames(ByteReader& in, TarnockProject& project)
 {
-    const std::int32_t count = in.ReadI32();
+    const std::int32_t count = in.readI32();
     // Every frame holds at least its figure-count byte.
-    if (count < 0 || static_cast<std::size_t>(count) > in.Remaining())
+    if (count < 0 || static_cast<std::size_t>(count) > in.remaining())
         throw DamagedContent("the frame count " + std::to_string(count) + " does not fit the file");
     project.Frames.resize(static_cast<std::size_t>(count));
     for (std::int32_t f = 0; f < count; ++f) {
         TFigures& frame = project.Frames[static_cast<std::size_t>(f)];
-        frame.SetCount(in.ReadU8());
+        frame.SetCount(in.readU8());
         for (int i = 0; i < frame.Count(); ++i) {
             try {
                 frame[i].LoadFromStream(project.FigureTypes, in);
-            } catch (const EndOfDataError&) {
+            } catch (const platform::os::EndOfBytes&) {
                 throw;
             } catch (const std::runtime_error& e) {
                 throw DamagedContent("frame " + std::to_string(f + 1) + ", figure " + std::to_string(i + 1) + ": " +
@@ -88,18 +93,18 @@ void ReadFrames(ByteReader& in, TarnockProject& project)
 
 void WriteJpegBackground(const std::string& jpegBytes, ByteWriter& out)
 {
-    const std::size_t at = out.Position();
-    out.WriteZeros(8);
-    out.WriteBytes(jpegBytes);
-    out.PatchI64(at, static_cast<std::int64_t>(out.Position()));
+    const std::size_t at = out.size();
+    out.writeZeros(8);
+    out.writeBytes(jpegBytes);
+    out.patchI64(at, static_cast<std::int64_t>(out.size()));
 }
 
 std::string ReadJpegBackground(ByteReader& in)
 {
-    const std::int64_t end = in.ReadI64();
-    if (end < static_cast<std::int64_t>(in.Position()) || static_cast<std::uint64_t>(end) > in.Size())
+    const std::int64_t end = in.readI64();
+    if (end < static_cast<std::int64_t>(in.position()) || static_cast<std::uint64_t>(end) > in.size())
         throw DamagedContent("the JPEG background ends at offset " + std::to_string(end) + ", outside the content");
-    return std::string(in.ReadBytes(static_cast<std::size_t>(end) - in.Position()));
+    return std::string(in.readBytes(static_cast<std::size_t>(end) - in.position()));
 }
 
 std::string BuildProjectContent(const TarnockProject& project)
@@ -115,33 +120,33 @@ std::string BuildProjectContent(const TarnockProject& project)
         throw std::logic_error("too many figure types to store");
 
     ByteWriter out;
-    out.WriteU8(ProjectVersion);
-    out.WriteU8(project.Back.Present ? 1 : 0);
-    out.WriteI32(project.AnimationWidth);
-    out.WriteI32(project.AnimationHeight);
+    out.writeU8(ProjectVersion);
+    out.writeU8(project.Back.Present ? 1 : 0);
+    out.writeI32(project.AnimationWidth);
+    out.writeI32(project.AnimationHeight);
     if (project.Back.Present) {
         if (project.Back.FromJpeg) {
-            out.WriteU8(JpegKind);
+            out.writeU8(JpegKind);
             WriteJpegBackground(project.Back.JpegBytes, out);
         } else {
-            out.WriteU8(BmpKind);
-            out.WriteBytes(project.Back.Bitmap.saveBmp());
+            out.writeU8(BmpKind);
+            out.writeBytes(project.Back.Bitmap.saveBmp());
         }
     }
-    out.WriteU8(static_cast<std::uint8_t>(types.Count()));
+    out.writeU8(static_cast<std::uint8_t>(types.Count()));
     for (int index = 2; index < types.Count(); ++index) {
         types[index].SaveToStream(out);
         const std::string name = CutAtCharacterBoundary(types.Name(index), FigureTypeTable::MaxNameBytes);
-        out.WriteU8(static_cast<std::uint8_t>(name.size()));
-        out.WriteBytes(name);
+        out.writeU8(static_cast<std::uint8_t>(name.size()));
+        out.writeBytes(name);
     }
-    out.WriteI32(static_cast<std::int32_t>(project.Frames.size()));
+    out.writeI32(static_cast<std::int32_t>(project.Frames.size()));
     for (const TFigures& frame : project.Frames) {
-        out.WriteU8(static_cast<std::uint8_t>(frame.Count()));
+        out.writeU8(static_cast<std::uint8_t>(frame.Count()));
         for (const TFigure& figure : frame.Figures())
             figure.SaveToStream(out);
     }
-    return out.Take();
+    return out.take();
 }
 
 void SaveProject(const TarnockProject& project, const std::filesystem::path& baseName)
@@ -160,16 +165,14 @@ void SaveProject(const TarnockProject& project, const std::filesystem::path& bas
 platform::ui::Image ReadBmpBlock(ByteReader& in)
 {
     // A complete BMP file whose length is in its own file header.
-    const std::string_view header = in.PeekBytes(BmpFileHeaderSize);
-    const std::uint32_t length = static_cast<unsigned char>(header[2]) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[3])) << 8) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[4])) << 16) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(header[5])) << 24);
-    if (length < BmpFileHeaderSize || length > in.Remaining())
+    ByteReader header(in.peekBytes(BmpFileHeaderSize));
+    header.seek(BmpFileSizeAt);
+    const std::uint32_t length = header.readU32();
+    if (length < BmpFileHeaderSize || length > in.remaining())
         throw std::runtime_error("the BMP background claims " + std::to_string(length) + " bytes, " +
-                                 std::to_string(in.Remaining()) + " remain");
+                                 std::to_string(in.remaining()) + " remain");
     try {
-        return platform::ui::Image::loadBmp(in.ReadBytes(length));
+        return platform::ui::Image::loadBmp(in.readBytes(length));
     } catch (const platform::ui::ImageError& e) {
         throw std::runtime_error(std::string("the BMP background: ") + e.what());
     }
@@ -180,11 +183,11 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
     ByteReader in(content);
     TarnockProject project(false);
     try {
-        if (in.ReadU8() != ProjectVersion)
+        if (in.readU8() != ProjectVersion)
             throw TarnockFileError(file, TnkNotCompatible);
-        const bool present = in.ReadU8() != 0;
-        project.AnimationWidth = in.ReadI32();
-        project.AnimationHeight = in.ReadI32();
+        const bool present = in.readU8() != 0;
+        project.AnimationWidth = in.readI32();
+        project.AnimationHeight = in.readI32();
         if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0)
             throw DamagedContent("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                  std::to_string(project.AnimationHeight) + " is not usable");
@@ -196,7 +199,7 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
             project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
     } catch (const TarnockFileError&) {
         throw;
-    } catch (const EndOfDataError&) {
+    } catch (const platform::os::EndOfBytes&) {
         throw TarnockFileError(file, TnkNotCompatible, "the content ends too early");
     } catch (const platform::ui::ImageError& e) {
         throw TarnockFileError(file, TnkNotCompatible, e.what());

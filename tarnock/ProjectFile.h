@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform::os {
 class ByteReader;
 class ByteWriter;
+} // namespace platform::os
 
 // The project file (.tnk): one zlib stream at level 9 holding the version
 // byte, the animation size, the background (BMP or JPEG), the user's figure
@@ -42,12 +44,12 @@ TarnockProject LoadProject(const std::filesystem::path& file);
 
 // The JPEG block of a project: the int64 offset of the first byte after the
 // picture, then the picture's bytes.
-void WriteJpegBackground(const std::string& jpegBytes, ByteWriter& out);
+void WriteJpegBackground(const std::string& jpegBytes, platform::os::ByteWriter& out);
 // Reads a complete BMP file embedded in a project, its length taken from its
 // own header, and leaves `in` after it. Throws std::runtime_error for a
 // length outside the content or a picture that cannot be decoded.
-platform::ui::Image ReadBmpBlock(ByteReader& in);
+platform::ui::Image ReadBmpBlock(platform::os::ByteReader& in);
 
 // Reads that block and returns the picture's bytes, positioned after them.
 // Throws std::runtime_error for an end offset outside the content.
-std::string ReadJpegBackground(ByteReader& in);
+std::string ReadJpegBackground(platform::os::ByteReader& in);

@@ -1,15 +1,18 @@
 #include "tarnock/TFigure.h"
 
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
-#include "tarnock/FigureTypeTable.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+#include "platform/os/EndOfBytes.h"
 #include "platform/ui/Canvas.h"
+#include "tarnock/FigureTypeTable.h"
 
 #include <algorithm>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 using platform::ui::Canvas;
 using platform::ui::Color;
 
@@ -93,34 +96,34 @@ void TFigure::Flip(const FigureTypeTable& types)
 
 void TFigure::SaveToStream(ByteWriter& out) const
 {
-    out.WriteU8(FigureType);
-    out.WriteF32(Scale);
-    out.WriteI32(Colour);
+    out.writeU8(FigureType);
+    out.writeF32(Scale);
+    out.writeI32(Colour);
     for (double angle : Angles)
-        out.WriteF64(angle);
+        out.writeF64(angle);
     const TFloatPoint root = Handles.empty() ? TFloatPoint{} : Handles[0];
-    out.WriteF32(root.x);
-    out.WriteF32(root.y);
+    out.writeF32(root.x);
+    out.writeF32(root.y);
 }
 
 void TFigure::LoadFromStream(const FigureTypeTable& types, ByteReader& in)
 {
     TFigure loaded;
-    int index = in.ReadU8();
+    int index = in.readU8();
     if (index < 1 || index >= types.Count())
         throw std::runtime_error("a figure refers to figure type " + std::to_string(index) + ", which the file does not hold");
-    loaded.Scale = in.ReadF32();
-    loaded.Colour = in.ReadI32();
+    loaded.Scale = in.readF32();
+    loaded.Colour = in.readI32();
     const std::size_t n = types[index].SegmentCount();
-    if (n * 8 + 8 > in.Remaining())
-        throw EndOfDataError();
+    if (n * 8 + 8 > in.remaining())
+        throw platform::os::EndOfBytes();
     loaded.FigureType = static_cast<std::uint8_t>(index);
     loaded.Angles.resize(n);
     for (double& angle : loaded.Angles)
-        angle = in.ReadF64();
+        angle = in.readF64();
     TFloatPoint root;
-    root.x = in.ReadF32();
-    root.y = in.ReadF32();
+    root.x = in.readF32();
+    root.y = in.readF32();
     loaded.Handles.assign(n + 1, TFloatPoint{});
     loaded.PlaceHandles(types, root);
     *this = std::move(loaded);

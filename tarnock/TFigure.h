@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform::os {
 class ByteReader;
 class ByteWriter;
+} // namespace platform::os
 class FigureTypeTable;
 class TFigureType;
 
@@ -56,13 +58,13 @@ public:
 
     // Type index, scale, colour, the angles and the root; the other handles
     // are not stored.
-    void SaveToStream(ByteWriter& out) const;
+    void SaveToStream(platform::os::ByteWriter& out) const;
     // Reads a figure record of a type already in `types` and places the
-    // handles from the stored root. Throws EndOfDataError when the bytes end
+    // handles from the stored root. Throws platform::os::EndOfBytes when the bytes end
     // early and std::runtime_error for a type index the table does not hold
     // (entry 0, the builder's working type, is never stored in a frame); the
     // figure is unchanged then.
-    void LoadFromStream(const FigureTypeTable& types, ByteReader& in);
+    void LoadFromStream(const FigureTypeTable& types, platform::os::ByteReader& in);
 
     // Draws one segment with the pen colour already set: a line, or the
     // circle whose diameter is the segment (filled with the brush). Segments

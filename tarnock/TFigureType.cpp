@@ -1,9 +1,13 @@
 #include "tarnock/TFigureType.h"
 
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+#include "platform/os/EndOfBytes.h"
 
 #include <stdexcept>
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 TFigureType::TFigureType()
     : m_vertices(1)
@@ -91,37 +95,37 @@ bool TFigureType::DeleteSegment(int s)
 
 void TFigureType::SaveToStream(ByteWriter& out) const
 {
-    out.WriteU8(m_segmentCount);
+    out.writeU8(m_segmentCount);
     for (const TSegment& segment : m_segments) {
-        out.WriteU8(segment.Parent);
-        out.WriteU8(segment.Child);
-        out.WriteZeros(2);
-        out.WriteF32(segment.Length);
-        out.WriteF64(segment.DefaultAngle);
-        out.WriteF32(segment.Thickness);
-        out.WriteU8(segment.Kind);
-        out.WriteU8(segment.Static);
-        out.WriteZeros(2);
+        out.writeU8(segment.Parent);
+        out.writeU8(segment.Child);
+        out.writeZeros(2);
+        out.writeF32(segment.Length);
+        out.writeF64(segment.DefaultAngle);
+        out.writeF32(segment.Thickness);
+        out.writeU8(segment.Kind);
+        out.writeU8(segment.Static);
+        out.writeZeros(2);
     }
 }
 
 void TFigureType::LoadFromStream(ByteReader& in)
 {
     TFigureType loaded;
-    int count = in.ReadU8();
-    if (static_cast<std::size_t>(count) * TSegment::StoredSize > in.Remaining())
-        throw EndOfDataError();
+    int count = in.readU8();
+    if (static_cast<std::size_t>(count) * TSegment::StoredSize > in.remaining())
+        throw platform::os::EndOfBytes();
     loaded.SetSegmentCount(count);
     for (TSegment& segment : loaded.m_segments) {
-        segment.Parent = in.ReadU8();
-        segment.Child = in.ReadU8();
-        in.ReadBytes(2);
-        segment.Length = in.ReadF32();
-        segment.DefaultAngle = in.ReadF64();
-        segment.Thickness = in.ReadF32();
-        segment.Kind = in.ReadU8();
-        segment.Static = in.ReadU8();
-        in.ReadBytes(2);
+        segment.Parent = in.readU8();
+        segment.Child = in.readU8();
+        in.readBytes(2);
+        segment.Length = in.readF32();
+        segment.DefaultAngle = in.readF64();
+        segment.Thickness = in.readF32();
+        segment.Kind = in.readU8();
+        segment.Static = in.readU8();
+        in.readBytes(2);
     }
     if (auto problem = loaded.StructureProblem())
         throw std::runtime_error(*problem);

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::os {
 class ByteReader;
 class ByteWriter;
+} // namespace platform::os
 
 // Segment kinds; any other stored value is kept and simply not drawn.
 enum : std::uint8_t { SegmentLine = 0, SegmentCircle = 1 };
@@ -64,11 +66,11 @@ public:
     bool DeleteSegment(int segment);
 
     // The segment count byte followed by the raw segment records.
-    void SaveToStream(ByteWriter& out) const;
-    // Reads a record and rebuilds the vertices. Throws EndOfDataError when
+    void SaveToStream(platform::os::ByteWriter& out) const;
+    // Reads a record and rebuilds the vertices. Throws platform::os::EndOfBytes when
     // the bytes end early and std::runtime_error for a record whose handles
     // do not form a usable skeleton; the type is unchanged then.
-    void LoadFromStream(ByteReader& in);
+    void LoadFromStream(platform::os::ByteReader& in);
 
     // Why the segments do not form a usable skeleton, or nothing when they do.
     std::optional<std::string> StructureProblem() const;

@@ -1,5 +1,6 @@
 #include "tarnock/TMainForm.h"
 
+#include "tarnock/BusyScope.h"
 #include "tarnock/FigureTypeFile.h"
 #include "tarnock/FileBytes.h"
 #include "tarnock/FrameDrawing.h"
@@ -38,12 +39,6 @@ void TMainForm::Inform(const std::string& text) const
 void TMainForm::ShowError(const std::string& text) const
 {
     platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
-}
-
-void TMainForm::Busy(bool on) const
-{
-    if (m_links.SetBusy)
-        m_links.SetBusy(on);
 }
 
 void TMainForm::TimelineChanged()
@@ -589,12 +584,12 @@ bool TMainForm::SaveProject(const std::string& baseName)
 
 bool TMainForm::LoadProject(const std::filesystem::path& file)
 {
-    Busy(true);
+    BusyScope busy(m_links.SetBusy);
     TarnockProject loaded(false);
     try {
         loaded = ::LoadProject(file);
     } catch (const TarnockFileError& e) {
-        Busy(false);
+        busy.End();
         if (e.message() == TnkNotCompatible && e.detail().empty())
             Inform(TnkNotCompatible);
         else
@@ -602,12 +597,9 @@ bool TMainForm::LoadProject(const std::filesystem::path& file)
         return false;
     }
     StopPlayback();
-    if (!DestroyProject()) {
-        Busy(false);
+    if (!DestroyProject())
         return false;
-    }
     ReplaceProject(std::move(loaded));
-    Busy(false);
     return true;
 }
 
@@ -730,7 +722,7 @@ void TMainForm::SaveAnimation1Click()
             return;
         break;
     }
-    Busy(true);
+    BusyScope busy(m_links.SetBusy);
     switch (choice->filterIndex) {
     case 1:
         SaveProject(base);
@@ -748,7 +740,6 @@ void TMainForm::SaveAnimation1Click()
     default:
         break;
     }
-    Busy(false);
 }
 
 std::string TMainForm::AskReplaceFile(const std::filesystem::path& file)

@@ -218,7 +218,6 @@ private:
     bool AskYes(const std::string& text) const;
     void Inform(const std::string& text) const;
     void ShowError(const std::string& text) const;
-    void Busy(bool on) const;
     void ReplaceProject(TarnockProject&& project);
 
     std::filesystem::path m_programFolder;

@@ -222,8 +222,8 @@ TEST_F(MainFrameTest, BarsFieldsAndDialogs)
         EXPECT_FALSE(frame.IsBarVisible(toggle));
     }
     // The tool commands reach the view and their checks follow it.
-    frame.OnCommand(Cmd::Pencil + 2);
-    EXPECT_TRUE(frame.IsCommandChecked(Cmd::Pencil + 2));
+    frame.OnCommand(Cmd::Line);
+    EXPECT_TRUE(frame.IsCommandChecked(Cmd::Line));
     EXPECT_FALSE(frame.IsCommandChecked(Cmd::Pencil));
     EXPECT_FALSE(frame.IsCommandEnabled(Cmd::Undo));
 

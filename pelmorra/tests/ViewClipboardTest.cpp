@@ -50,7 +50,7 @@ TEST_F(ViewClipboardTest, CopyTakesTheFrameOrTheFloatingBitmap)
 
 TEST_F(ViewClipboardTest, CutOfAFloatingSelectionDropsIt)
 {
-    for (int mode : {Cmd::ModeScale, Cmd::ModeScale + 2}) {
+    for (int mode : {Cmd::ModeScale, Cmd::ModeRotate}) {
         SCOPED_TRACE(mode);
         Fixture f(12, 8);
         frametest::fillPattern(f.current(), [](int, int) { return false; });
@@ -87,7 +87,7 @@ TEST_F(ViewClipboardTest, PasteFloatsAtTheTopLeft)
     picture.SetPixel(0, 0, false);
     picture.SetPixel(2, 1, false);
     board->contents = DibCodec::Encode(picture);
-    f.v().OnCommand(Cmd::ModeScale + 2); // shown at once even in the rotate mode
+    f.v().OnCommand(Cmd::ModeRotate); // shown at once even in the rotate mode
     f.v().OnCommand(Cmd::Paste);
     const FloatingSelection& sel = f.v().GetSelection();
     EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);

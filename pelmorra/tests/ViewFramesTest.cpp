@@ -92,7 +92,7 @@ TEST(ViewFramesTest, FrameMovesForgetUndoAndRebuildTheOnion)
 TEST(ViewFramesTest, DrawUndoRedo)
 {
     Fixture f;
-    f.v().OnCommand(Cmd::Pencil + 2);
+    f.v().OnCommand(Cmd::Line);
     f.v().SetButtonWidth(B::Left, 1);
     f.drag({1, 1}, {6, 1});
     const Picture drawn = f.picture();

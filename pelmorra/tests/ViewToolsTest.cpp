@@ -94,7 +94,7 @@ TEST(ViewToolsTest, LineClampsItsStartAndSetsItsEndPixel)
 {
     Fixture f;
     CPelmorraView& v = f.v();
-    v.OnCommand(Cmd::Pencil + 2); // line
+    v.OnCommand(Cmd::Line);
     v.SetButtonWidth(B::Left, 1);
     // Pressed in the margin left of the image: the start is clamped to x = 0.
     v.OnButtonDown(B::Left, 0, v.WindowFromImage({0, 3}).y);
@@ -119,19 +119,19 @@ TEST(ViewToolsTest, ShapesFromTheDragAndTheScreentone)
         Picture expected;
     };
     const Case cases[] = {
-        {"rectangle", Cmd::Pencil + 4, 0, {1, 1}, {5, 4},
+        {"rectangle", Cmd::Rectangle, 0, {1, 1}, {5, 4},
          {"............", ".####.......", ".#..#.......", ".####.......", "............", "............",
           "............", "............"}},
-        {"rectangle dragged backwards", Cmd::Pencil + 4, 0, {5, 4}, {1, 1},
+        {"rectangle dragged backwards", Cmd::Rectangle, 0, {5, 4}, {1, 1},
          {"............", ".####.......", ".#..#.......", ".####.......", "............", "............",
           "............", "............"}},
-        {"solid rectangle", Cmd::Pencil + 5, 0, {1, 1}, {5, 4},
+        {"solid rectangle", Cmd::SolidRectangle, 0, {1, 1}, {5, 4},
          {"............", ".####.......", ".####.......", ".####.......", "............", "............",
           "............", "............"}},
-        {"ellipse centred on the start", Cmd::Pencil + 6, 0, {5, 3}, {7, 5},
+        {"ellipse centred on the start", Cmd::Ellipse, 0, {5, 3}, {7, 5},
          {"............", "....##......", "...#..#.....", "...#..#.....", "....##......", "............",
           "............", "............"}},
-        {"solid ellipse", Cmd::Pencil + 7, 0, {5, 4}, {8, 5},
+        {"solid ellipse", Cmd::SolidEllipse, 0, {5, 4}, {8, 5},
          {"............", "............", "............", "..######....", "..######....", "............",
           "............", "............"}},
     };
@@ -151,7 +151,7 @@ TEST(ViewToolsTest, SolidRectangleWithTheRightButtonUsesTheInvertedTone)
     Fixture f(16, 8);
     frametest::fillPattern(f.current(), [](int, int) { return false; });
     f.v().SetButtonWidth(B::Right, 1);
-    f.v().OnCommand(Cmd::Pencil + 5);
+    f.v().OnCommand(Cmd::SolidRectangle);
     f.v().OnCommand(Cmd::Screentone0 + 3);
     f.drag({0, 0}, {16, 8}, B::Right);
     const Screentone::Tile tile = Screentone::MakeTile(3);
@@ -165,7 +165,7 @@ TEST(ViewToolsTest, SolidRectangleWithTheRightButtonUsesTheInvertedTone)
 TEST(ViewToolsTest, AnotherButtonCancelsTheGesture)
 {
     Fixture f;
-    f.v().OnCommand(Cmd::Pencil + 4);
+    f.v().OnCommand(Cmd::Rectangle);
     f.down({1, 1});
     f.move({6, 5});
     f.down({6, 5}, B::Right); // cancels
@@ -199,7 +199,7 @@ TEST(ViewToolsTest, FloodFill)
         frame.SetPixel(0, y, false);
         frame.SetPixel(5, y, false);
     }
-    f.v().OnCommand(Cmd::Pencil + 1);
+    f.v().OnCommand(Cmd::Fill);
     const Picture before = f.picture();
     f.click({-1, 2}); // outside the image: nothing
     f.click({0, 0});  // already black: nothing
@@ -213,7 +213,7 @@ TEST(ViewToolsTest, FloodFill)
 TEST(ViewToolsTest, PolygonIsAnOpenChainEndedByADoubleClick)
 {
     Fixture f;
-    f.v().OnCommand(Cmd::Pencil + 3);
+    f.v().OnCommand(Cmd::Polygon);
     f.v().SetButtonWidth(B::Left, 1);
     f.click({1, 1});
     EXPECT_TRUE(f.v().HasCapture()); // the polygon keeps the capture
@@ -228,7 +228,7 @@ TEST(ViewToolsTest, PolygonIsAnOpenChainEndedByADoubleClick)
                                     "............", "............", "............"}));
     // Points are clamped while drawing: a click past the right edge ends on it.
     Fixture g;
-    g.v().OnCommand(Cmd::Pencil + 3);
+    g.v().OnCommand(Cmd::Polygon);
     g.v().SetButtonWidth(B::Left, 1);
     g.click({2, 2});
     g.move({40, 2});
@@ -307,7 +307,7 @@ TEST(ViewToolsTest, ACommandEndsTheGestureInProgress)
 {
     Fixture f(12, 8, 2);
     CPelmorraView& v = f.v();
-    v.OnCommand(Cmd::Pencil + 2);
+    v.OnCommand(Cmd::Line);
     const ImagePoint a = f.win({1, 1}), b = f.win({8, 5});
     v.OnLButtonDown(a.x, a.y);
     v.OnMouseMove(b.x, b.y);

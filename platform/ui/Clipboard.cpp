@@ -1,5 +1,8 @@
 #include "platform/ui/Clipboard.h"
 
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,11 +14,8 @@ namespace platform::ui {
 
 namespace {
 
-void put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 // The desktop clipboard through Qt. Qt's clipboard belongs to the GUI
 // application and its thread; without an application it is not there.
@@ -29,13 +29,14 @@ public:
         // Qt reads bitmaps as BMP files: put the file header in front.
         if (dib.size() < 4)
             return ClipboardResult::NoImage;
-        const std::uint32_t headerSize = static_cast<std::uint8_t>(dib[0]) | (static_cast<std::uint8_t>(dib[1]) << 8)
-            | (static_cast<std::uint8_t>(dib[2]) << 16) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(dib[3])) << 24);
-        std::string file = "BM";
-        put32(file, static_cast<std::uint32_t>(14 + dib.size()));
-        put32(file, 0);
-        put32(file, 14 + headerSize);
-        file.append(dib);
+        const std::uint32_t headerSize = ByteReader(dib).readU32();
+        ByteWriter bmp;
+        bmp.writeBytes(std::string_view("BM"));
+        bmp.writeU32(static_cast<std::uint32_t>(14 + dib.size()));
+        bmp.writeU32(0);
+        bmp.writeU32(14 + headerSize);
+        bmp.writeBytes(dib);
+        const std::string& file = bmp.bytes();
         QImage image;
         if (!image.loadFromData(reinterpret_cast<const uchar*>(file.data()), static_cast<int>(file.size()), "BMP"))
             return ClipboardResult::NoImage;
@@ -55,17 +56,18 @@ public:
         const std::uint32_t width = static_cast<std::uint32_t>(rgb.width());
         const std::uint32_t height = static_cast<std::uint32_t>(rgb.height());
         const std::uint32_t rowSize = (3 * width + 3) & ~3u;
-        dib.clear();
-        put32(dib, 40);
-        put32(dib, width);
-        put32(dib, height);
-        dib += std::string{'\x01', '\x00', '\x18', '\x00'}; // 1 plane, 24 bits
-        put32(dib, 0);
-        put32(dib, rowSize * height);
-        put32(dib, 3780);
-        put32(dib, 3780);
-        put32(dib, 0);
-        put32(dib, 0);
+        ByteWriter out;
+        out.writeU32(40);
+        out.writeU32(width);
+        out.writeU32(height);
+        out.writeU16(1);  // planes
+        out.writeU16(24); // bits per pixel
+        out.writeU32(0);
+        out.writeU32(rowSize * height);
+        out.writeU32(3780);
+        out.writeU32(3780);
+        out.writeU32(0);
+        out.writeU32(0);
         for (int y = rgb.height() - 1; y >= 0; --y) {
             const uchar* line = rgb.constScanLine(y);
             std::string row(rowSize, '\0');
@@ -74,8 +76,9 @@ public:
                 row[3 * x + 1] = static_cast<char>(line[3 * x + 1]);
                 row[3 * x + 2] = static_cast<char>(line[3 * x]);
             }
-            dib += row;
+            out.writeBytes(row);
         }
+        dib = out.take();
         return ClipboardResult::Ok;
     }
 

@@ -1,5 +1,8 @@
 #include "platform/ui/Image.h"
 
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -11,39 +14,15 @@ namespace platform::ui {
 
 namespace {
 
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
+
 constexpr std::uint32_t BiRgb = 0;
 constexpr std::uint32_t BiBitFields = 3;
 
 std::size_t strideFor(int width, int bitsPerPixel)
 {
     return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32) * 4;
-}
-
-// Little-endian reads at fixed offsets; callers check the extent first.
-std::uint32_t u32At(std::string_view b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
-}
-
-std::uint16_t u16At(std::string_view b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-
-void put16(std::string& out, std::uint16_t v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 // A masked channel scaled to 0..255.
@@ -172,8 +151,11 @@ Image Image::loadBmp(std::string_view b)
     auto fail = [](const std::string& what) { return ImageError("not a readable BMP file: " + what); };
     if (b.size() < 18 || b[0] != 'B' || b[1] != 'M')
         throw fail("no BMP signature");
-    const std::uint32_t pixelOffset = u32At(b, 10);
-    const std::uint32_t headerSize = u32At(b, 14);
+    // Every read below stays inside the extents checked before it.
+    ByteReader header(b);
+    header.seek(10);
+    const std::uint32_t pixelOffset = header.readU32();
+    const std::uint32_t headerSize = header.readU32();
     if (headerSize != 12 && headerSize < 40)
         throw fail("unknown header size " + std::to_string(headerSize));
     if (headerSize > b.size() - 14)
@@ -190,18 +172,21 @@ Image Image::loadBmp(std::string_view b)
     std::size_t tableAt = 14 + headerSize;
     std::size_t entrySize = 4;
     if (headerSize == 12) {
-        width = u16At(b, 18);
-        height = u16At(b, 20);
-        bits = u16At(b, 24);
+        width = header.readU16();
+        height = header.readU16();
+        header.readU16(); // planes
+        bits = header.readU16();
         entrySize = 3;
     } else {
-        width = static_cast<std::int32_t>(u32At(b, 18));
-        height = static_cast<std::int32_t>(u32At(b, 22));
-        bits = u16At(b, 28);
-        compression = u32At(b, 30);
-        ppmX = static_cast<std::int32_t>(u32At(b, 38));
-        ppmY = static_cast<std::int32_t>(u32At(b, 42));
-        colorsUsed = u32At(b, 46);
+        width = header.readI32();
+        height = header.readI32();
+        header.readU16(); // planes
+        bits = header.readU16();
+        compression = header.readU32();
+        header.readU32(); // image size
+        ppmX = header.readI32();
+        ppmY = header.readI32();
+        colorsUsed = header.readU32();
         if (compression == BiBitFields) {
             // The masks follow the 40-byte header, inside the larger ones.
             std::size_t masksAt = 54;
@@ -209,8 +194,9 @@ Image Image::loadBmp(std::string_view b)
                 throw fail("the colour masks run past the end of the file");
             if (headerSize == 40)
                 tableAt += 12;
-            for (int i = 0; i < 3; ++i)
-                masks[i] = u32At(b, masksAt + 4 * static_cast<std::size_t>(i));
+            header.seek(masksAt);
+            for (std::uint32_t& mask : masks)
+                mask = header.readU32();
         }
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -260,7 +246,9 @@ Image Image::loadBmp(std::string_view b)
     };
     for (std::int64_t row = 0; row < height; ++row) {
         const int y = topDown ? static_cast<int>(row) : static_cast<int>(height - 1 - row);
-        const auto* src = reinterpret_cast<const std::uint8_t*>(b.data()) + pixelOffset + stride * static_cast<std::size_t>(row);
+        const std::string_view rowBytes = b.substr(pixelOffset + stride * static_cast<std::size_t>(row), stride);
+        const auto* src = reinterpret_cast<const std::uint8_t*>(rowBytes.data());
+        ByteReader words(rowBytes); // 16- and 32-bit pixel values, in order
         for (int x = 0; x < width; ++x) {
             Color c;
             switch (bits) {
@@ -268,17 +256,17 @@ Image Image::loadBmp(std::string_view b)
             case 4: c = lookup((src[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F); break;
             case 8: c = lookup(src[x]); break;
             case 16: {
-                std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
+                const std::uint32_t v = words.readU16();
                 c = {channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2])};
                 break;
             }
             case 24: c = {src[3 * x + 2], src[3 * x + 1], src[3 * x]}; break;
             case 32: {
-                const std::uint8_t* p = src + 4 * x;
                 if (compression == BiBitFields) {
-                    std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+                    const std::uint32_t v = words.readU32();
                     c = {channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2])};
                 } else {
+                    const std::uint8_t* p = src + 4 * x;
                     c = {p[2], p[1], p[0]};
                 }
                 break;
@@ -324,31 +312,30 @@ std::string Image::saveBmp() const
     const std::size_t imageSize = stride * static_cast<std::size_t>(m_height);
     const std::size_t offset = 14 + 40 + (bitFields ? 12 : 0) + 4 * table.size();
 
-    std::string out;
-    out.reserve(offset + imageSize);
-    out += "BM";
-    put32(out, static_cast<std::uint32_t>(offset + imageSize));
-    put32(out, 0);
-    put32(out, static_cast<std::uint32_t>(offset));
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(m_width));
-    put32(out, static_cast<std::uint32_t>(m_height));
-    put16(out, 1);
-    put16(out, static_cast<std::uint16_t>(bits));
-    put32(out, bitFields ? BiBitFields : BiRgb);
-    put32(out, static_cast<std::uint32_t>(imageSize));
-    put32(out, static_cast<std::uint32_t>(m_pixelsPerMeterX));
-    put32(out, static_cast<std::uint32_t>(m_pixelsPerMeterY));
-    put32(out, static_cast<std::uint32_t>(table.size()));
-    put32(out, 0);
+    ByteWriter out;
+    out.writeBytes(std::string_view("BM"));
+    out.writeU32(static_cast<std::uint32_t>(offset + imageSize));
+    out.writeU32(0);
+    out.writeU32(static_cast<std::uint32_t>(offset));
+    out.writeU32(40);
+    out.writeI32(m_width);
+    out.writeI32(m_height);
+    out.writeU16(1);
+    out.writeU16(static_cast<std::uint16_t>(bits));
+    out.writeU32(bitFields ? BiBitFields : BiRgb);
+    out.writeU32(static_cast<std::uint32_t>(imageSize));
+    out.writeI32(m_pixelsPerMeterX);
+    out.writeI32(m_pixelsPerMeterY);
+    out.writeU32(static_cast<std::uint32_t>(table.size()));
+    out.writeU32(0);
     if (bitFields)
         for (std::uint32_t mask : masks)
-            put32(out, mask);
+            out.writeU32(mask);
     for (const Color& c : table) {
-        out.push_back(static_cast<char>(c.blue));
-        out.push_back(static_cast<char>(c.green));
-        out.push_back(static_cast<char>(c.red));
-        out.push_back('\0');
+        out.writeU8(c.blue);
+        out.writeU8(c.green);
+        out.writeU8(c.red);
+        out.writeU8(0);
     }
 
     std::unordered_map<std::uint32_t, unsigned> indexOf;
@@ -370,43 +357,49 @@ std::string Image::saveBmp() const
         return it->second;
     };
 
-    std::string row(stride, '\0');
     for (int y = m_height - 1; y >= 0; --y) {
-        std::fill(row.begin(), row.end(), '\0');
-        auto* dst = reinterpret_cast<std::uint8_t*>(row.data());
+        const std::size_t rowStart = out.size();
+        if (bits <= 8) {
+            std::string packed(stride, '\0');
+            auto* dst = reinterpret_cast<std::uint8_t*>(packed.data());
+            for (int x = 0; x < m_width; ++x) {
+                const unsigned index = nearest(pixel(x, y));
+                switch (bits) {
+                case 1: dst[x / 8] |= static_cast<std::uint8_t>((index & 1) << (7 - x % 8)); break;
+                case 4: dst[x / 2] |= static_cast<std::uint8_t>((index & 0x0F) << (x % 2 ? 0 : 4)); break;
+                case 8: dst[x] = static_cast<std::uint8_t>(index); break;
+                }
+            }
+            out.writeBytes(packed);
+            continue;
+        }
         for (int x = 0; x < m_width; ++x) {
             const Color c = pixel(x, y);
+            const auto masked = [&] {
+                return toChannel(c.red, masks[0]) | toChannel(c.green, masks[1]) | toChannel(c.blue, masks[2]);
+            };
             switch (bits) {
-            case 1: dst[x / 8] |= static_cast<std::uint8_t>((nearest(c) & 1) << (7 - x % 8)); break;
-            case 4: dst[x / 2] |= static_cast<std::uint8_t>((nearest(c) & 0x0F) << (x % 2 ? 0 : 4)); break;
-            case 8: dst[x] = static_cast<std::uint8_t>(nearest(c)); break;
-            case 16: {
-                std::uint32_t v = toChannel(c.red, masks[0]) | toChannel(c.green, masks[1]) | toChannel(c.blue, masks[2]);
-                dst[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
-                dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                break;
-            }
+            case 16: out.writeU16(static_cast<std::uint16_t>(masked())); break;
             case 24:
-                dst[3 * x] = c.blue;
-                dst[3 * x + 1] = c.green;
-                dst[3 * x + 2] = c.red;
+                out.writeU8(c.blue);
+                out.writeU8(c.green);
+                out.writeU8(c.red);
                 break;
             case 32:
                 if (bitFields) {
-                    std::uint32_t v = toChannel(c.red, masks[0]) | toChannel(c.green, masks[1]) | toChannel(c.blue, masks[2]);
-                    for (int i = 0; i < 4; ++i)
-                        dst[4 * x + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+                    out.writeU32(masked());
                 } else {
-                    dst[4 * x] = c.blue;
-                    dst[4 * x + 1] = c.green;
-                    dst[4 * x + 2] = c.red;
+                    out.writeU8(c.blue);
+                    out.writeU8(c.green);
+                    out.writeU8(c.red);
+                    out.writeU8(0);
                 }
                 break;
             }
         }
-        out += row;
+        out.writeZeros(stride - (out.size() - rowStart));
     }
-    return out;
+    return out.take();
 }
 
 void Image::saveBmpFile(const std::filesystem::path& file) const

@@ -1,12 +1,16 @@
 #include "tarnock/lite/LiteProject.h"
 
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+#include "platform/os/EndOfBytes.h"
 #include "tarnock/FileBytes.h"
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
 
 #include <stdexcept>
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 namespace tarnocklite {
 
@@ -18,18 +22,18 @@ LiteProject::LiteProject()
 std::string BuildLiteProject(const LiteProject& project)
 {
     ByteWriter out;
-    out.WriteU8(project.Back.Present ? 1 : 0);
-    out.WriteI32(project.AnimationWidth);
-    out.WriteI32(project.AnimationHeight);
+    out.writeU8(project.Back.Present ? 1 : 0);
+    out.writeI32(project.AnimationWidth);
+    out.writeI32(project.AnimationHeight);
     if (project.Back.Present)
-        out.WriteBytes(project.Back.Bitmap.saveBmp());
-    out.WriteI32(static_cast<std::int32_t>(project.Frames.size()));
+        out.writeBytes(project.Back.Bitmap.saveBmp());
+    out.writeI32(static_cast<std::int32_t>(project.Frames.size()));
     for (const TStickmanFrame& frame : project.Frames) {
-        out.WriteU8(frame.Count);
+        out.writeU8(frame.Count);
         for (int i = 0; i < frame.Count && i < TStickmanFrame::Slots; ++i)
             frame.Stickmen[i].Write(out);
     }
-    return out.Take();
+    return out.take();
 }
 
 void SaveLiteProject(const LiteProject& project, const std::filesystem::path& file)
@@ -42,9 +46,9 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
     ByteReader in(bytes);
     LiteProject project;
     try {
-        const bool present = in.ReadU8() != 0;
-        project.AnimationWidth = in.ReadI32();
-        project.AnimationHeight = in.ReadI32();
+        const bool present = in.readU8() != 0;
+        project.AnimationWidth = in.readI32();
+        project.AnimationHeight = in.readI32();
         if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0 ||
             project.AnimationWidth > LiteProject::MaxSide || project.AnimationHeight > LiteProject::MaxSide)
             throw std::runtime_error("the animation size " + std::to_string(project.AnimationWidth) + " x " +
@@ -55,21 +59,21 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
         } else {
             project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
         }
-        const std::int32_t count = in.ReadI32();
+        const std::int32_t count = in.readI32();
         // Each frame takes at least its count byte.
-        if (count < 0 || static_cast<std::uint64_t>(count) > in.Remaining())
+        if (count < 0 || static_cast<std::uint64_t>(count) > in.remaining())
             throw std::runtime_error("the frame count " + std::to_string(count) + " does not fit the file");
         project.Frames.resize(static_cast<std::size_t>(count));
         for (int f = 0; f < count; ++f) {
             TStickmanFrame& frame = project.Frames[f];
-            frame.Count = in.ReadU8();
+            frame.Count = in.readU8();
             if (frame.Count > TStickmanFrame::Slots)
                 throw std::runtime_error("frame " + std::to_string(f + 1) + " holds " + std::to_string(frame.Count) +
                                          " stickmen, more than 10");
             for (int i = 0; i < frame.Count; ++i)
                 frame.Stickmen[i] = TStickman::Read(in);
         }
-    } catch (const EndOfDataError&) {
+    } catch (const platform::os::EndOfBytes&) {
         throw TarnockFileError(file, LiteProjectNotReadable, "the file ends too early");
     } catch (const std::runtime_error& e) {
         throw TarnockFileError(file, LiteProjectNotReadable, e.what());

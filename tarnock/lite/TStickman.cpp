@@ -1,7 +1,7 @@
 #include "tarnock/lite/TStickman.h"
 
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "tarnock/Geometry.h"
 
 #include <algorithm>
@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 namespace tarnocklite {
 
@@ -161,40 +164,40 @@ void TStickman::Drag(TPoint pointer, const DragAnchor& anchor)
 void TStickman::Write(ByteWriter& out) const
 {
     for (double a : Angles)
-        out.WriteF64(a);
+        out.writeF64(a);
     for (std::int32_t l : Lengths)
-        out.WriteI32(l);
+        out.writeI32(l);
     for (TPoint p : Starts) {
-        out.WriteI32(p.x);
-        out.WriteI32(p.y);
+        out.writeI32(p.x);
+        out.writeI32(p.y);
     }
     for (TPoint p : Ends) {
-        out.WriteI32(p.x);
-        out.WriteI32(p.y);
+        out.writeI32(p.x);
+        out.writeI32(p.y);
     }
-    out.WriteU8(HoldState);
-    out.WriteU8(Size);
-    out.WriteU8(HandleHalfSize);
-    out.WriteU8(PenWidth);
-    out.WriteZeros(4);
+    out.writeU8(HoldState);
+    out.writeU8(Size);
+    out.writeU8(HandleHalfSize);
+    out.writeU8(PenWidth);
+    out.writeZeros(4);
 }
 
 TStickman TStickman::Read(ByteReader& in)
 {
     TStickman s;
     for (double& a : s.Angles)
-        a = in.ReadF64();
+        a = in.readF64();
     for (std::int32_t& l : s.Lengths)
-        l = in.ReadI32();
+        l = in.readI32();
     for (TPoint& p : s.Starts)
-        p = {in.ReadI32(), in.ReadI32()};
+        p = {in.readI32(), in.readI32()};
     for (TPoint& p : s.Ends)
-        p = {in.ReadI32(), in.ReadI32()};
-    s.HoldState = in.ReadU8();
-    s.Size = in.ReadU8();
-    s.HandleHalfSize = in.ReadU8();
-    s.PenWidth = in.ReadU8();
-    in.ReadBytes(4);
+        p = {in.readI32(), in.readI32()};
+    s.HoldState = in.readU8();
+    s.Size = in.readU8();
+    s.HandleHalfSize = in.readU8();
+    s.PenWidth = in.readU8();
+    in.readBytes(4);
     return s;
 }
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 
+namespace platform::os {
 class ByteReader;
 class ByteWriter;
+} // namespace platform::os
 
 namespace tarnocklite {
 
@@ -75,8 +77,8 @@ struct TStickman {
     // Moves what the hold state holds toward `pointer`.
     void Drag(TPoint pointer, const DragAnchor& anchor);
 
-    void Write(ByteWriter& out) const;
-    static TStickman Read(ByteReader& in);
+    void Write(platform::os::ByteWriter& out) const;
+    static TStickman Read(platform::os::ByteReader& in);
 };
 
 // One frame: ten stickman slots and the number in use.

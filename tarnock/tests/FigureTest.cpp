@@ -1,5 +1,5 @@
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "tarnock/FigureTypeTable.h"
 #include "tarnock/TFigure.h"
 #include "tarnock/TFigures.h"
@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <numbers>
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 namespace {
 
@@ -187,9 +190,9 @@ TEST(Figure, RecordIsByteExactAndReloadsPose)
         "\x00\x00\x00\x00\x00\x00\x00\x00"      // angle 0.0
         "\x00\x00\x80\x3f"                      // root x 1.0f
         "\x00\x00\x00\xc0", 25);                // root y -2.0f
-    EXPECT_EQ(out.Bytes(), expected);
+    EXPECT_EQ(out.bytes(), expected);
 
-    ByteReader in(out.Bytes());
+    ByteReader in(out.bytes());
     TFigure loaded;
     loaded.LoadFromStream(table, in);
     EXPECT_EQ(loaded, figure);
@@ -202,7 +205,7 @@ TEST(Figure, LoadRefusesUnknownTypesAndShortRecords)
     TFigure stickman = Stickman(table, {5, 5});
     ByteWriter good;
     stickman.SaveToStream(good);
-    const std::string bytes = good.Bytes();
+    const std::string bytes = good.bytes();
     std::string typeZero = bytes;
     typeZero[0] = 0;
     std::string typeTwo = bytes;

@@ -1,11 +1,14 @@
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "tarnock/FigureTypeTable.h"
 #include "tarnock/TFigureType.h"
 
 #include <gtest/gtest.h>
 
 #include <numbers>
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 namespace {
 
@@ -129,26 +132,26 @@ TEST(FigureType, StreamRecordIsByteExact)
         "\x00\x00\x00\x00\x00\x00\x00\x40"      // 2.0
         "\x00\x00\x00\xbf"                      // -0.5f
         "\x01\x01\x00\x00", 25);                // kind, static, padding
-    EXPECT_EQ(out.Bytes(), expected);
+    EXPECT_EQ(out.bytes(), expected);
 
-    ByteReader in(out.Bytes());
+    ByteReader in(out.bytes());
     TFigureType loaded;
     loaded.LoadFromStream(in);
     EXPECT_EQ(loaded, type);
-    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(in.remaining(), 0u);
 }
 
 TEST(FigureType, LoadRefusesBrokenRecordsAndKeepsOldType)
 {
     auto record = [](std::initializer_list<std::pair<int, int>> links) {
         ByteWriter out;
-        out.WriteU8(static_cast<std::uint8_t>(links.size()));
+        out.writeU8(static_cast<std::uint8_t>(links.size()));
         for (auto [parent, child] : links) {
-            out.WriteU8(static_cast<std::uint8_t>(parent));
-            out.WriteU8(static_cast<std::uint8_t>(child));
-            out.WriteZeros(22);
+            out.writeU8(static_cast<std::uint8_t>(parent));
+            out.writeU8(static_cast<std::uint8_t>(child));
+            out.writeZeros(22);
         }
-        return out.Take();
+        return out.take();
     };
     const std::string broken[] = {
         record({}),                         // no segments

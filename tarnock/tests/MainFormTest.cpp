@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 using platform::ui::Color;
 using platform::ui::FileChoice;
@@ -527,6 +530,37 @@ TEST(MainForm, SaveAnimationNeedsAFrameAndHandsExportsOn)
     dialogs.files.push_back(std::nullopt);
     f.SaveAnimation1Click();
     EXPECT_FALSE(std::filesystem::exists(e.folder / "walk.tnk"));
+}
+
+TEST(MainForm, AFailingExportStillEndsTheBusyState)
+{
+    Editor e;
+    TMainForm& f = e.form;
+    ScriptedDialogs dialogs;
+    f.NextFrameButtonClick();
+    std::vector<bool> busy;
+    f.links().SetBusy = [&](bool on) { busy.push_back(on); };
+    f.links().ShowGifOptions = [&](const std::string&) {
+        EXPECT_EQ(busy, std::vector<bool>{true}) << "the export runs while busy";
+        throw std::runtime_error("the options window failed");
+    };
+    dialogs.files.push_back(FileChoice{e.folder / "walk.gif", 2});
+    EXPECT_THROW(f.SaveAnimation1Click(), std::runtime_error);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+}
+
+TEST(MainForm, LoadingEndsTheBusyStateBeforeReportingAnError)
+{
+    Editor e;
+    TMainForm& f = e.form;
+    ScriptedDialogs dialogs;
+    TempDir::writeFile(e.folder / "damaged.tnk", "this is not a compressed project");
+    // Each change of the busy state, with the number of messages shown by then.
+    std::vector<std::pair<bool, std::size_t>> busy;
+    f.links().SetBusy = [&](bool on) { busy.emplace_back(on, dialogs.messages.size()); };
+    EXPECT_FALSE(f.LoadProject(e.folder / "damaged.tnk"));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(busy, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 0}}));
 }
 
 TEST(MainForm, SavePrompt)

@@ -1,5 +1,5 @@
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
@@ -10,6 +10,8 @@
 
 #include <numbers>
 
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 using platform::ui::Color;
 
 namespace {
@@ -174,9 +176,9 @@ TEST(ProjectFile, JpegBackgroundBytesAreKeptAndWrittenBackUnchanged)
     EXPECT_EQ(content, Content("jpeg-background.tnk"));
     // The end position points just past the picture.
     ByteReader in(content);
-    in.Seek(11);
+    in.seek(11);
     EXPECT_EQ(ReadJpegBackground(in), jpeg);
-    EXPECT_EQ(in.Position(), 19 + jpeg.size());
+    EXPECT_EQ(in.position(), 19 + jpeg.size());
 }
 
 TEST(ProjectFile, RoundTripsWithPicturesLoadedFromFiles)
@@ -268,8 +270,8 @@ TEST(ProjectFile, InconsistentContentIsRefused)
         bytes.replace(at, value.size(), value);
         return bytes;
     };
-    auto i32 = [](std::int32_t v) { ByteWriter w; w.WriteI32(v); return w.Take(); };
-    auto i64 = [](std::int64_t v) { ByteWriter w; w.WriteI64(v); return w.Take(); };
+    auto i32 = [](std::int32_t v) { ByteWriter w; w.writeI32(v); return w.take(); };
+    auto i64 = [](std::int64_t v) { ByteWriter w; w.writeI64(v); return w.take(); };
     // minimal: version(0) flag(1) width(2) height(6) types(10) frames(11) figures(15) figure(16)
     ExpectNotCompatible(patched(minimal, 2, i32(0)), "zero width");
     ExpectNotCompatible(patched(minimal, 6, i32(-5)), "negative height");

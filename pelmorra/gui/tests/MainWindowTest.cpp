@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, MenusBarsAndTheirTexts)
     for (const char* caption : {"Toolbox", "Art", "Play", "範囲指定", "FrameControl", "Screentone Tools"})
         EXPECT_TRUE(window.bar(caption).visible()) << caption;
     EXPECT_EQ(window.button(Cmd::ExportGif).hint(), "Export As GIF");
-    EXPECT_EQ(window.button(Cmd::ModeScale + 3).hint(), "自由変形");
+    EXPECT_EQ(window.button(Cmd::ModeFree).hint(), "自由変形");
     EXPECT_EQ(window.button(Cmd::Screentone7).hint(), "塗り潰しパターン8");
     EXPECT_EQ(window.button(Cmd::Screentone0).image().pixel(5, 5), Color::black()) << "tile 0 is solid black";
     EXPECT_EQ(window.button(Cmd::Screentone7).image().width(), 16);
@@ -129,8 +129,8 @@ TEST_F(MainWindowTest, UpdateHandlersFollowTheControllers)
     EXPECT_FALSE(window.menuItem(Cmd::Undo).enabled());
     EXPECT_FALSE(window.button(Cmd::PreviousFrame).enabled());
 
-    window.button(Cmd::Pencil + 1).click(); // flood fill
-    EXPECT_TRUE(window.button(Cmd::Pencil + 1).checked());
+    window.button(Cmd::Fill).click();
+    EXPECT_TRUE(window.button(Cmd::Fill).checked());
     EXPECT_FALSE(window.button(Cmd::Pencil).checked());
     window.button(Cmd::Pencil).click();
 
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
     MainWindow window(frame, dir.path());
     start(window);
     stroke(window, {10, 10}, {80, 60});
-    window.button(Cmd::Pencil + 6).click(); // ellipse
+    window.button(Cmd::Ellipse).click();
     stroke(window, {90, 20}, {140, 90});
     window.form().show();
     app().processEvents();

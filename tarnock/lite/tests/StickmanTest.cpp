@@ -1,5 +1,5 @@
-#include "tarnock/ByteReader.h"
-#include "tarnock/ByteWriter.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
 #include "tarnock/lite/TStickman.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,9 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
 
 using namespace tarnocklite;
 
@@ -96,7 +99,7 @@ TEST(Stickman, RecordLayoutIsByteExact)
     s.Lengths[4] = -7;
     ByteWriter out;
     s.Write(out);
-    const std::string bytes = out.Take();
+    const std::string bytes = out.take();
     ASSERT_EQ(bytes.size(), TStickman::RecordSize);
     for (int i = 0; i < SegmentCount; ++i) {
         EXPECT_EQ(At<double>(bytes, 8 * i), s.Angles[i]);
@@ -115,7 +118,7 @@ TEST(Stickman, RecordLayoutIsByteExact)
 
     ByteReader in(bytes);
     EXPECT_EQ(TStickman::Read(in), s);
-    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(in.remaining(), 0u);
 }
 
 TEST(Stickman, HitTestEndHandlesFirstBordersIncluded)
