@@ -1,6 +1,7 @@
 #include "scene/nodes/NodeRegistration.h"
 
 #include "base/core/ClassFactory.h"
+#include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
 #include "scene/nodes/LookAtNode.h"
 #include "scene/nodes/Marker.h"
@@ -19,4 +20,5 @@ void registerNodeClasses()
     nodes.registerClass<QXData::Marker>("Marker");
     nodes.registerClass<QXData::GraphicData>("Graphic");
     PoseLoader::registerClass();
+    Geometry::registerBindings();
 }
