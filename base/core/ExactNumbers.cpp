@@ -141,29 +141,33 @@ std::array<float, 4> readVector4Attributes(const Element& element)
     return values;
 }
 
-void writeVector3ListAsHex(const std::vector<std::array<float, 3>>& list, Element& parent,
-                           const std::string& elementName, const std::string& attributeName)
+namespace {
+
+// Both list forms index their components the same way.
+template <typename Vector>
+void writeListAsHex(const std::vector<Vector>& list, Element& parent, const std::string& elementName,
+                    const std::string& attributeName)
 {
     if (list.empty())
         return;
     std::string text;
     text.reserve(list.size() * 27);
     for (const auto& vector : list)
-        for (float component : vector) {
-            text += floatToHex(component);
+        for (int i = 0; i < 3; ++i) {
+            text += floatToHex(vector[i]);
             text += ' ';
         }
     parent.addElement(elementName).addAttribute(attributeName).setValue(text);
 }
 
-void readVector3ListFromHex(const Element& element, std::vector<std::array<float, 3>>& list,
-                            const std::string& attributeName)
+template <typename Vector>
+void readListFromHex(const Element& element, std::vector<Vector>& list, const std::string& attributeName)
 {
     list.clear();
     if (!hasAttribute(element, attributeName))
         return;
     const std::string text = element.getAttribute(attributeName).getValue();
-    std::array<float, 3> vector{};
+    Vector vector{};
     int filled = 0;
     size_t i = 0;
     while (i < text.size()) {
@@ -183,12 +187,50 @@ void readVector3ListFromHex(const Element& element, std::vector<std::array<float
     }
 }
 
-void readVector3ListFromChildren(const Element& element, std::vector<std::array<float, 3>>& list,
-                                 const std::string& childName)
+template <typename Vector>
+void readListFromChildren(const Element& element, std::vector<Vector>& list, const std::string& childName)
 {
     list.clear();
     for (const auto& child : element.getChildren()) {
-        if (child->isKindOf(XMLNode::ELEMENT_NODE) && child->getName() == childName)
-            list.push_back(readVector3Attributes(static_cast<const Element&>(*child)));
+        if (child->isKindOf(XMLNode::ELEMENT_NODE) && child->getName() == childName) {
+            const std::array<float, 3> values = readVector3Attributes(static_cast<const Element&>(*child));
+            list.push_back(Vector{values[0], values[1], values[2]});
+        }
     }
+}
+
+} // namespace
+
+void writeVector3ListAsHex(const std::vector<std::array<float, 3>>& list, Element& parent,
+                           const std::string& elementName, const std::string& attributeName)
+{
+    writeListAsHex(list, parent, elementName, attributeName);
+}
+
+void readVector3ListFromHex(const Element& element, std::vector<std::array<float, 3>>& list,
+                            const std::string& attributeName)
+{
+    readListFromHex(element, list, attributeName);
+}
+
+void readVector3ListFromChildren(const Element& element, std::vector<std::array<float, 3>>& list,
+                                 const std::string& childName)
+{
+    readListFromChildren(element, list, childName);
+}
+
+void writeVectorListAsHex(const std::vector<QX::Vector3>& list, Element& parent, const std::string& elementName,
+                          const std::string& attributeName)
+{
+    writeListAsHex(list, parent, elementName, attributeName);
+}
+
+void readVectorListFromHex(const Element& element, std::vector<QX::Vector3>& list, const std::string& attributeName)
+{
+    readListFromHex(element, list, attributeName);
+}
+
+void readVectorListFromChildren(const Element& element, std::vector<QX::Vector3>& list, const std::string& childName)
+{
+    readListFromChildren(element, list, childName);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/math/Vector3.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -56,3 +58,11 @@ void readVector3ListFromHex(const AdvXMLParser::Element& element, std::vector<st
 // of that name, in order.
 void readVector3ListFromChildren(const AdvXMLParser::Element& element, std::vector<std::array<float, 3>>& list,
                                  const std::string& childName);
+
+// The same three forms over lists of QX::Vector3 (the mesh lists of shapes).
+void writeVectorListAsHex(const std::vector<QX::Vector3>& list, AdvXMLParser::Element& parent,
+                          const std::string& elementName, const std::string& attributeName);
+void readVectorListFromHex(const AdvXMLParser::Element& element, std::vector<QX::Vector3>& list,
+                           const std::string& attributeName);
+void readVectorListFromChildren(const AdvXMLParser::Element& element, std::vector<QX::Vector3>& list,
+                                const std::string& childName);

@@ -2,6 +2,7 @@
 
 #include "base/core/ClassFactory.h"
 #include "scene/nodes/Channel.h"
+#include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
 #include "scene/nodes/LookAtNode.h"
 #include "scene/nodes/Marker.h"
@@ -21,4 +22,5 @@ void registerNodeClasses()
     nodes.registerClass<QXData::GraphicData>("Graphic");
     PoseLoader::registerClass();
     QXData::registerChannelKinds();
+    Geometry::registerBindings();
 }

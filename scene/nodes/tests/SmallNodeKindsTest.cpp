@@ -79,12 +79,12 @@ TEST_F(SmallNodeKindsTest, GraphicCategoryFollowsTheGeometryKind)
         EXPECT_EQ(c.kind, graphic.getGeometry().getKind());
     }
 
-    // Copies keep the geometry; reset clears it.
+    // Copies keep the geometry; reset makes it the default sphere.
     graphic.setGeometry(Geometry(Geometry::Mesh));
     QXData::GraphicData copy(graphic);
     EXPECT_EQ(Geometry::Mesh, copy.getGeometry().getKind());
     graphic.reset();
-    EXPECT_EQ(Geometry::Null, graphic.getGeometry().getKind());
+    EXPECT_EQ(Geometry::Sphere, graphic.getGeometry().getKind());
 }
 
 TEST_F(SmallNodeKindsTest, MarkerResetClearsItsTextAndNumber)
