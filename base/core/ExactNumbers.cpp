@@ -79,9 +79,10 @@ double hexToDouble(const std::string& text)
 
 void writeFloatAttribute(Element& element, float value, const std::string& hexName, const std::string& decimalName)
 {
-    if (!SystemInfo::getInstance().saveBinaryAttributes)
-        return;
-    element.addAttribute(hexName).setValue(floatToHex(value));
+    // The switch drops only the exact form: without the decimal text the
+    // value would be lost from the file.
+    if (SystemInfo::getInstance().saveBinaryAttributes)
+        element.addAttribute(hexName).setValue(floatToHex(value));
     element.addAttribute(decimalName).setFloatValue(value);
 }
 

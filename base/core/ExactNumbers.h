@@ -26,8 +26,8 @@ std::string doubleToHex(double value);
 // The high half from the start, the low half from the tenth character on.
 double hexToDouble(const std::string& text);
 
-// The hexadecimal attribute, then the decimal one; nothing when binary
-// attributes are switched off.
+// The hexadecimal attribute, then the decimal one; only the decimal one
+// when binary attributes are switched off.
 void writeFloatAttribute(AdvXMLParser::Element& element, float value, const std::string& hexName,
                          const std::string& decimalName);
 // The hexadecimal attribute when present, else the decimal one when named

@@ -1,6 +1,12 @@
 #include "physics/joints/JointRegistration.h"
 
 #include "base/core/ClassFactory.h"
+#include "physics/joints/HingeConstraint.h"
+#include "physics/joints/HingeLimit.h"
+#include "physics/joints/JointLimit.h"
+#include "physics/joints/PrimaryTwistAndSwingConstraint.h"
+#include "physics/joints/SecondaryTwistAndSwingConstraint.h"
+#include "physics/joints/TwistAndSwingLimit.h"
 #include "physics/joints/RPROJointData.h"
 #include "physics/joints/RPROMagnetData.h"
 #include "physics/joints/RelationshipData.h"
@@ -15,4 +21,10 @@ void registerJointClasses()
     joints.registerClass<RPROMagnetData>("RPROMagnet", false);
     ClassFactory<ObjectNode>::getInstance().registerClass<RPROMagnetData>("RPROMagnet");
     RelationshipData::registerBindings();
+    JointLimit::registerBindings();
+    HingeLimit::registerBindings();
+    TwistAndSwingLimit::registerBindings();
+    HingeConstraint::registerBindings();
+    SecondaryTwistAndSwingConstraint::registerBindings();
+    PrimaryTwistAndSwingConstraint::registerBindings();
 }

@@ -88,6 +88,8 @@ RelationshipData::CoordsTypes RelationshipData::getFixedCoords()
 
 void RelationshipData::copyFrom(const RelationshipData&) {}
 
+void RelationshipData::applyRuntimeLimits() {}
+
 void RelationshipData::rebuildDofList()
 {
     m_dofRecords.clear();

@@ -74,6 +74,9 @@ public:
     virtual void copyFrom(const RelationshipData& source);
     // {i, 0.0} for i = 0 .. getNumDofs() - 1.
     virtual void rebuildDofList();
+    // Hands the stored limits to the runtime joint after a limit changed;
+    // nothing while the joint has no runtime joint.
+    virtual void applyRuntimeLimits();
 
     // ObjectNode
     bool isJoint() override { return true; }

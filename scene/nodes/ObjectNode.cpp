@@ -824,6 +824,15 @@ void ObjectNode::setRenderFlagRecursive(unsigned mask, bool on)
         child->setRenderFlagRecursive(mask, on);
 }
 
+void ObjectNode::setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIterator* position)
+{
+    if (!position)
+        return;
+    setBufferedDrawModeFlag(mask, on, *position);
+    for (ObjectNode* child : m_children)
+        child->setRenderFlagsRecursive(mask, on, position);
+}
+
 void ObjectNode::resolveLinksRecursive()
 {
     resolveLinks();

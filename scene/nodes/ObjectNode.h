@@ -160,6 +160,9 @@ public:
     void setVisibilityRecursive(bool visible);
     void setVisibilityOfKind(bool visible, int renderableType);
     void setRenderFlagRecursive(unsigned mask, bool on);
+    // The same in the flags recorded for the position's frame; a null
+    // position changes nothing.
+    void setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIterator* position);
     void resolveLinksRecursive();
     void onWorldSetUpRecursive();
     void createChannelsRecursive(QXData::AnimationData* data, bool force);

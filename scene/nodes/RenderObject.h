@@ -1,5 +1,7 @@
 #pragma once
 
+class FrameBufferIterator;
+
 // What the renderer builds for a node and the node keeps: it draws the node
 // through its transform binding. The renderer implements it.
 class RenderObject {
@@ -12,6 +14,9 @@ public:
     virtual void setDrawMode(int mode) = 0;
     // Sets or clears the draw-mode bits of the mask.
     virtual void setDrawModeFlag(unsigned mask, bool on) = 0;
+    // The same for the flags recorded at the position's frame; kinds that
+    // record no per-frame flags ignore it.
+    virtual void setBufferedDrawModeFlag(unsigned, bool, FrameBufferIterator&) {}
     // Asks for the render object to be rebuilt before it is next drawn.
     virtual void markDirty() = 0;
     // The compound that holds this object's renderables, or null.

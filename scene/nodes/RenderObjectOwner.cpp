@@ -14,6 +14,12 @@ void RenderObjectOwner::setDrawModeFlag(unsigned mask, bool on)
         m_renderObject->setDrawModeFlag(mask, on);
 }
 
+void RenderObjectOwner::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position)
+{
+    if (m_renderObject)
+        m_renderObject->setBufferedDrawModeFlag(mask, on, position);
+}
+
 void RenderObjectOwner::markRenderObjectDirty()
 {
     if (m_renderObject)

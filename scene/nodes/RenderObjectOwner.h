@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class FrameBufferIterator;
 class ObjectNode;
 
 // A scene object that owns the render object the renderer made for it.
@@ -33,6 +34,8 @@ public:
     void setRenderObject(std::unique_ptr<RenderObject> object) { m_renderObject = std::move(object); }
     // Sets or clears the draw-mode bits of the mask on the render object.
     void setDrawModeFlag(unsigned mask, bool on);
+    // The same for the flags recorded at the position's frame.
+    void setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position);
     void markRenderObjectDirty();
 
 private:

@@ -74,12 +74,14 @@ TEST(ExactNumbersTest, ReadingPrefersTheBitPattern)
     EXPECT_EQ(2.0f, readFloatAttribute(element, "bx", "x"));
 }
 
-TEST(ExactNumbersTest, NothingIsWrittenWithBinaryAttributesOff)
+TEST(ExactNumbersTest, OnlyTheDecimalTextIsWrittenWithBinaryAttributesOff)
 {
     BinaryAttributesOff off;
     Element element(nullptr, "V");
-    writeFloatAttribute(element, 1.0f, "bx", "x");
-    EXPECT_TRUE(element.getAttributes().empty());
+    writeFloatAttribute(element, 1.5f, "bx", "x");
+    ASSERT_EQ(1u, element.getAttributes().size());
+    EXPECT_EQ("1.5", element.getAttribute("x").getValue());
+    EXPECT_EQ(1.5f, readFloatAttribute(element, "bx", "x"));
 }
 
 TEST(ExactNumbersTest, DoubleAttributes)

@@ -13,6 +13,7 @@
 #include "scene/nodes/WorldAccessor.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -111,6 +112,11 @@ public:
     }
     void setDrawMode(int mode) override { drawMode = mode; }
     void setDrawModeFlag(unsigned mask, bool on) override { flags = on ? (flags | mask) : (flags & ~mask); }
+    void setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position) override
+    {
+        unsigned& recorded = bufferedFlags[position.getFrameNumber()];
+        recorded = on ? (recorded | mask) : (recorded & ~mask);
+    }
     void markDirty() override { ++dirtyMarks; }
     Compound* getCompound() override { return compound; }
     void add(Compound* parent, Compound* own) override
@@ -124,6 +130,8 @@ public:
     Compound* compound = nullptr;
     int drawMode = 0;
     unsigned flags = 0;
+    // Flags recorded per frame number.
+    std::map<int, unsigned> bufferedFlags;
     int dirtyMarks = 0;
 };
 

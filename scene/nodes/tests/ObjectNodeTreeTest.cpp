@@ -385,3 +385,28 @@ TEST_F(ObjectNodeTreeTest, RegistrationBindsOnlyNodesThatKeepBufferedTransforms)
 }
 
 } // namespace
+
+TEST_F(ObjectNodeTreeTest, PerFrameRenderFlagsReachTheWholeSubtreeAtThatFrame)
+{
+    FakeWorld world;
+    auto* top = new TestNode("top");
+    auto* kid = new TestNode("kid");
+    world.root.addChild(top, true);
+    top->addChild(kid, true);
+    world.root.createRenderObjectsRecursive(&world.handle, nullptr);
+    auto* topObject = static_cast<FakeRenderObject*>(top->getRenderObject());
+    auto* kidObject = static_cast<FakeRenderObject*>(kid->getRenderObject());
+    world.position.recordFrame();
+    const int frame = world.position.getFrameNumber();
+
+    top->setRenderFlagsRecursive(0x1000u | 0x400u, true, &world.position);
+    top->setRenderFlagsRecursive(0x400u, false, &world.position);
+    for (FakeRenderObject* object : {topObject, kidObject}) {
+        EXPECT_EQ(object->bufferedFlags[frame], 0x1000u);
+        EXPECT_EQ(object->flags, 0u) << "the node's own flags stay";
+    }
+    const std::size_t recorded = kidObject->bufferedFlags.size();
+    top->setRenderFlagsRecursive(0x1000u, false, nullptr);
+    EXPECT_EQ(kidObject->bufferedFlags.size(), recorded);
+    EXPECT_EQ(kidObject->bufferedFlags[frame], 0x1000u);
+}

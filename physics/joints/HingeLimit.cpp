@@ -1,0 +1,114 @@
+#include "physics/joints/HingeLimit.h"
+
+#include "base/core/TypeName.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "physics/joints/JointSceneAccess.h"
+#include "physics/joints/RelationshipData.h"
+
+namespace QXData {
+
+namespace {
+
+using H = HingeLimit;
+template <auto Getter, auto Setter>
+using FloatBinding = ExprParser::ReadWriteMethodType<H, float, Getter, float, Setter>;
+
+} // namespace
+
+HingeLimit::HingeLimit() : m_shapeName("hardLimits")
+{
+    reset();
+}
+
+void HingeLimit::reset()
+{
+    m_set = false;
+    m_angles = {0.0f, 0.0f};
+    m_stiffness.fill(JointLimit::defaultStiffness);
+    m_restitution.fill(JointLimit::defaultRestitution);
+    m_damping.fill(JointLimit::defaultDamping);
+    m_shapeChanged = true;
+}
+
+void HingeLimit::setLowerLimit(float radians)
+{
+    if (radians > m_angles[Upper])
+        return;
+    m_angles[Lower] = radians;
+    limitChanged();
+}
+
+void HingeLimit::setUpperLimit(float radians)
+{
+    if (m_angles[Lower] > radians)
+        return;
+    m_angles[Upper] = radians;
+    limitChanged();
+}
+
+void HingeLimit::limitChanged()
+{
+    m_shapeChanged = true;
+    if (m_owner)
+        m_owner->applyRuntimeLimits();
+    JointSceneAccess::requestRedraw();
+}
+
+float HingeLimit::getUserLowerLimit() const
+{
+    return JointSceneAccess::toUserAngle(m_angles[Lower]);
+}
+
+float HingeLimit::getUserUpperLimit() const
+{
+    return JointSceneAccess::toUserAngle(m_angles[Upper]);
+}
+
+void HingeLimit::setUserLowerLimit(float value)
+{
+    setLowerLimit(JointSceneAccess::fromUserAngle(value));
+}
+
+void HingeLimit::setUserUpperLimit(float value)
+{
+    setUpperLimit(JointSceneAccess::fromUserAngle(value));
+}
+
+void HingeLimit::setFromJointLimit(const JointLimit& limit, int side)
+{
+    m_angles[side] = limit.getValue();
+    m_stiffness[side] = limit.getStiffness();
+    m_restitution[side] = limit.getRestitution();
+    m_damping[side] = limit.getDamping();
+    m_set = true;
+}
+
+JointLimit HingeLimit::toJointLimit(int side) const
+{
+    JointLimit limit;
+    limit.setValue(m_angles[side]);
+    limit.setStiffness(m_stiffness[side]);
+    limit.setRestitution(m_restitution[side]);
+    limit.setDamping(m_damping[side]);
+    limit.setSet(m_set);
+    return limit;
+}
+
+void HingeLimit::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table =
+        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<HingeLimit>());
+    addBinding(table, "lowerLimit", FloatBinding<&H::getUserLowerLimit, &H::setUserLowerLimit>::instance());
+    addBinding(table, "upperLimit", FloatBinding<&H::getUserUpperLimit, &H::setUserUpperLimit>::instance());
+    addBinding(table, "lowerStiffness", FloatBinding<&H::getLowerStiffness, &H::setLowerStiffness>::instance());
+    addBinding(table, "upperStiffness", FloatBinding<&H::getUpperStiffness, &H::setUpperStiffness>::instance());
+    addBinding(table, "lowerDamping", FloatBinding<&H::getLowerDamping, &H::setLowerDamping>::instance());
+    addBinding(table, "upperDamping", FloatBinding<&H::getUpperDamping, &H::setUpperDamping>::instance());
+    addBinding(table, "lowerRestitution",
+               FloatBinding<&H::getLowerRestitution, &H::setLowerRestitution>::instance());
+    addBinding(table, "upperRestitution",
+               FloatBinding<&H::getUpperRestitution, &H::setUpperRestitution>::instance());
+}
+
+} // namespace QXData

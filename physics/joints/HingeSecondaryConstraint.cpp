@@ -1,0 +1,23 @@
+#include "physics/joints/HingeSecondaryConstraint.h"
+
+#include "physics/joints/RelationshipData.h"
+
+namespace QXData {
+
+void HingeSecondaryConstraint::setVisibility(bool visible)
+{
+    Constraint::setVisibility(visible);
+    if (m_owner) {
+        m_owner->setDrawModeFlag(jointDisplayFlag, visible);
+        m_owner->markRenderObjectDirty();
+    }
+}
+
+std::unique_ptr<ObjectNode> HingeSecondaryConstraint::clone()
+{
+    auto copy = std::make_unique<HingeSecondaryConstraint>(*this);
+    copy->setDirtyRecursive();
+    return copy;
+}
+
+} // namespace QXData

@@ -1,0 +1,185 @@
+#include "physics/joints/PrimaryTwistAndSwingConstraint.h"
+
+#include "base/core/ExactNumbers.h"
+#include "base/core/TypeName.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNode.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "physics/joints/EngineEvents.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/Renderer.h"
+
+using AdvXMLParser::Element;
+using AdvXMLParser::XMLNode;
+
+namespace QXData {
+
+namespace {
+
+using P = PrimaryTwistAndSwingConstraint;
+template <auto Getter, auto Setter>
+using BoolBinding = ExprParser::ReadWriteMethodType<P, bool, Getter, bool, Setter>;
+
+const char* const flagNames[] = {"twistEnabled", "swingEnabled", "linearEnabled"};
+
+void showGraphic(RenderObject* graphic, bool shown)
+{
+    if (!graphic)
+        return;
+    if (FrameBufferIterator* viewed = FrameBufferPositions::getViewed())
+        graphic->setBufferedDrawModeFlag(Constraint::shownFlag, shown, *viewed);
+    graphic->setDrawModeFlag(Constraint::shownFlag, shown);
+}
+
+} // namespace
+
+PrimaryTwistAndSwingConstraint::PrimaryTwistAndSwingConstraint()
+{
+    m_softLimits.setShapeName("softLimits");
+    m_hardLimits.setShapeName("hardLimits");
+}
+
+PrimaryTwistAndSwingConstraint::PrimaryTwistAndSwingConstraint(const PrimaryTwistAndSwingConstraint& other)
+    : SecondaryTwistAndSwingConstraint(other), m_enabled(other.m_enabled)
+{
+    m_softLimits.setShapeName("softLimits");
+    m_hardLimits.setShapeName("hardLimits");
+    m_softLimits = other.m_softLimits;
+    m_hardLimits = other.m_hardLimits;
+    m_twistDisplayTransform = other.m_twistDisplayTransform;
+}
+
+void PrimaryTwistAndSwingConstraint::setJointLimit(const JointLimit& limit, int degree, int which)
+{
+    (which == SoftKind ? m_softLimits : m_hardLimits).setFromJointLimit(limit, degree);
+}
+
+void PrimaryTwistAndSwingConstraint::markLimitsSet()
+{
+    m_softLimits.markSet();
+    m_hardLimits.markSet();
+}
+
+void PrimaryTwistAndSwingConstraint::setDegreeEnabled(int degree, bool enabled)
+{
+    if (degree < TwistFlag || degree > LinearFlag)
+        return;
+    m_enabled[degree] = enabled;
+    updateLimitGraphics();
+    EngineEvents::fire(EngineEvents::frameBufferEvent, 0);
+}
+
+std::string PrimaryTwistAndSwingConstraint::getLimitName(int which)
+{
+    if (which == SoftKind)
+        return "Soft";
+    if (which == HardKind)
+        return "Hard";
+    return std::string();
+}
+
+JointLimit PrimaryTwistAndSwingConstraint::getJointLimit(int degree, int which)
+{
+    return (which == SoftKind ? m_softLimits : m_hardLimits).toJointLimit(degree);
+}
+
+bool PrimaryTwistAndSwingConstraint::isDegreeEnabled(int degree)
+{
+    return degree >= TwistFlag && degree <= LinearFlag && m_enabled[degree];
+}
+
+void PrimaryTwistAndSwingConstraint::updateLimitGraphics()
+{
+    for (RenderObject* graphic : m_swingGraphics)
+        showGraphic(graphic, m_enabled[SwingFlag]);
+    for (RenderObject* graphic : m_twistGraphics)
+        showGraphic(graphic, m_enabled[TwistFlag]);
+}
+
+SymbolSource* PrimaryTwistAndSwingConstraint::getChildSymbol(const std::string& name)
+{
+    if (name == "PrimaryFrameOffset")
+        return this;
+    const bool anyEnabled = m_enabled[TwistFlag] || m_enabled[SwingFlag] || m_enabled[LinearFlag];
+    if (anyEnabled && name == "SoftLimits")
+        return &m_softLimits;
+    if (anyEnabled && name == "HardLimits")
+        return &m_hardLimits;
+    return nullptr;
+}
+
+std::unique_ptr<ObjectNode> PrimaryTwistAndSwingConstraint::clone()
+{
+    auto copy = std::make_unique<PrimaryTwistAndSwingConstraint>(*this);
+    copy->setDirtyRecursive();
+    return copy;
+}
+
+void PrimaryTwistAndSwingConstraint::reset()
+{
+    SecondaryTwistAndSwingConstraint::reset();
+    m_softLimits.reset();
+    m_hardLimits.reset();
+    m_twistGraphics.fill(nullptr);
+    m_swingGraphics.fill(nullptr);
+    m_enabled.fill(true);
+}
+
+Element& PrimaryTwistAndSwingConstraint::saveToXMLElement(Element& element)
+{
+    Constraint::saveToXMLElement(element);
+    writeOffsetElement(element, "PrimaryFrameOffset");
+    m_softLimits.writeAttributes(element.getOrAddElement("SoftLimits"));
+    m_hardLimits.writeAttributes(element.getOrAddElement("HardLimits"));
+    for (int flag = TwistFlag; flag <= LinearFlag; ++flag)
+        element.addAttribute(flagNames[flag]).setBoolValue(m_enabled[flag]);
+    return element;
+}
+
+void PrimaryTwistAndSwingConstraint::loadFromXMLElement(Element& element)
+{
+    Constraint::loadFromXMLElement(element);
+    if (!readOffsetElement(element, "PrimaryFrameOffset")) {
+        // Older files: the values alone, no transform.
+        const std::array<float, 3> values = readVector3Attributes(element.getElement("InitialValues"));
+        setInitialValues(QX::Vector3(values[0], values[1], values[2]));
+    }
+    const Element& soft = element.getElement("SoftLimits");
+    if (!XMLNode::isNull(soft)) {
+        m_softLimits.readAttributes(soft);
+        m_hardLimits.readAttributes(element.getElement("HardLimits"));
+    } else {
+        readJointLimits(element.getElement("JointLimits"));
+    }
+    for (int flag = TwistFlag; flag <= LinearFlag; ++flag) {
+        const auto& attribute = element.getAttribute(flagNames[flag]);
+        m_enabled[flag] = XMLNode::isNull(attribute) || attribute.getValue() == "true";
+    }
+}
+
+std::unique_ptr<RenderObject> PrimaryTwistAndSwingConstraint::createRenderObject(RendererHandle* handle)
+{
+    if (!handle || !handle->renderer)
+        return nullptr;
+    const QX::Matrix4* binding = &getTMForBuffer(FrameBufferPositions::getCurrent());
+    std::unique_ptr<RenderObject> hard = handle->renderer->createRenderObject(m_hardLimits.getShape(), binding);
+    m_softSwingGraphic = handle->renderer->createRenderObject(m_softLimits.getShape(), binding);
+    if (hard && m_softSwingGraphic)
+        m_softSwingGraphic->add(handle->renderer->createCompoundRenderable(*hard),
+                                handle->renderer->createCompoundRenderable(*m_softSwingGraphic));
+    m_swingGraphics = {hard.get(), m_softSwingGraphic.get()};
+    updateLimitGraphics();
+    return hard;
+}
+
+void PrimaryTwistAndSwingConstraint::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
+        getStaticTypeName<PrimaryTwistAndSwingConstraint>(), getStaticTypeName<SecondaryTwistAndSwingConstraint>());
+    addBinding(table, flagNames[TwistFlag], BoolBinding<&P::isTwistEnabled, &P::setIsTwistEnabled>::instance());
+    addBinding(table, flagNames[SwingFlag], BoolBinding<&P::isSwingEnabled, &P::setIsSwingEnabled>::instance());
+    addBinding(table, flagNames[LinearFlag], BoolBinding<&P::isLinearEnabled, &P::setIsLinearEnabled>::instance());
+}
+
+} // namespace QXData

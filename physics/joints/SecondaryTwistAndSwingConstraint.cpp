@@ -1,0 +1,87 @@
+#include "physics/joints/SecondaryTwistAndSwingConstraint.h"
+
+#include "base/core/TypeName.h"
+#include "base/core/xml/Element.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "physics/joints/JointSceneAccess.h"
+
+using AdvXMLParser::Element;
+
+namespace QXData {
+
+namespace {
+
+using S = SecondaryTwistAndSwingConstraint;
+template <auto Getter, auto Setter>
+using FloatBinding = ExprParser::ReadWriteMethodType<S, float, Getter, float, Setter>;
+
+} // namespace
+
+void SecondaryTwistAndSwingConstraint::setInitialValue(int degree, float value)
+{
+    setInitialValueOf(degree, value);
+}
+
+void SecondaryTwistAndSwingConstraint::setInitialValues(const QX::Vector3& values)
+{
+    setRotationFromTSA(values, true);
+}
+
+float SecondaryTwistAndSwingConstraint::getInitialValue(int degree)
+{
+    return getInitialValueOf(degree);
+}
+
+QX::Vector3 SecondaryTwistAndSwingConstraint::getInitialValues()
+{
+    return getTSAFromRotation(true);
+}
+
+float SecondaryTwistAndSwingConstraint::getUserInitial(int degree)
+{
+    return JointSceneAccess::toUserAngle(getInitialValue(degree));
+}
+
+void SecondaryTwistAndSwingConstraint::setUserInitial(int degree, float value)
+{
+    setInitialValue(degree, JointSceneAccess::fromUserAngle(value));
+}
+
+SymbolSource* SecondaryTwistAndSwingConstraint::getChildSymbol(const std::string& name)
+{
+    if (name == "SecondaryFrameOffset")
+        return this;
+    return Constraint::getChildSymbol(name);
+}
+
+std::unique_ptr<ObjectNode> SecondaryTwistAndSwingConstraint::clone()
+{
+    auto copy = std::make_unique<SecondaryTwistAndSwingConstraint>(*this);
+    copy->setDirtyRecursive();
+    return copy;
+}
+
+Element& SecondaryTwistAndSwingConstraint::saveToXMLElement(Element& element)
+{
+    Constraint::saveToXMLElement(element);
+    writeOffsetElement(element, "SecondaryFrameOffset");
+    return element;
+}
+
+void SecondaryTwistAndSwingConstraint::loadFromXMLElement(Element& element)
+{
+    Constraint::loadFromXMLElement(element);
+    readOffsetElement(element, "SecondaryFrameOffset");
+}
+
+void SecondaryTwistAndSwingConstraint::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
+        getStaticTypeName<SecondaryTwistAndSwingConstraint>(), getStaticTypeName<TransformNode>());
+    addBinding(table, "twist", FloatBinding<&S::getUserInitialTwist, &S::setUserInitialTwist>::instance());
+    addBinding(table, "swing1", FloatBinding<&S::getUserInitialSwing1, &S::setUserInitialSwing1>::instance());
+    addBinding(table, "swing2", FloatBinding<&S::getUserInitialSwing2, &S::setUserInitialSwing2>::instance());
+}
+
+} // namespace QXData

@@ -1,0 +1,175 @@
+#include "physics/joints/TwistAndSwingLimit.h"
+
+#include "base/core/ExactNumbers.h"
+#include "base/core/TypeName.h"
+#include "base/core/xml/Element.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "physics/joints/JointSceneAccess.h"
+#include "physics/joints/RelationshipData.h"
+
+using AdvXMLParser::Element;
+
+namespace QXData {
+
+namespace {
+
+using T = TwistAndSwingLimit;
+template <auto Getter, auto Setter>
+using FloatBinding = ExprParser::ReadWriteMethodType<T, float, Getter, float, Setter>;
+
+} // namespace
+
+TwistAndSwingLimit::TwistAndSwingLimit(RelationshipData* const& owner) : m_owner(&owner)
+{
+    reset();
+}
+
+TwistAndSwingLimit& TwistAndSwingLimit::operator=(const TwistAndSwingLimit& other)
+{
+    m_set = other.m_set;
+    m_shape = other.m_shape;
+    m_sizes = other.m_sizes;
+    m_displayShape = other.m_displayShape;
+    m_displaySizes = other.m_displaySizes;
+    m_stiffness = other.m_stiffness;
+    m_damping = other.m_damping;
+    m_shapeChanged = true;
+    return *this;
+}
+
+int TwistAndSwingLimit::kindOfDegree(int degree)
+{
+    if (degree == Twist)
+        return TwistKind;
+    return degree == Radius ? LinearKind : SwingKind;
+}
+
+void TwistAndSwingLimit::reset()
+{
+    m_set.fill(false);
+    m_sizes.fill(0.0f);
+    m_shapeChanged = true;
+    updateDisplayShape();
+    m_stiffness.fill(JointLimit::defaultStiffness);
+    m_damping.fill(JointLimit::defaultDamping);
+}
+
+void TwistAndSwingLimit::setSize(int degree, float value)
+{
+    m_sizes[degree] = value;
+    m_shapeChanged = true;
+    if (RelationshipData* owner = getOwner())
+        owner->applyRuntimeLimits();
+    JointSceneAccess::requestRedraw();
+}
+
+float TwistAndSwingLimit::getUserTwistSize() const
+{
+    return JointSceneAccess::toUserAngle(m_sizes[Twist]);
+}
+
+float TwistAndSwingLimit::getUserSwing1Size() const
+{
+    return JointSceneAccess::toUserAngle(m_sizes[Swing1]);
+}
+
+float TwistAndSwingLimit::getUserSwing2Size() const
+{
+    return JointSceneAccess::toUserAngle(m_sizes[Swing2]);
+}
+
+void TwistAndSwingLimit::setUserSize(int degree, float value)
+{
+    setSize(degree, value);
+    updateDisplayShape();
+}
+
+void TwistAndSwingLimit::setUserTwistSize(float value)
+{
+    setUserSize(Twist, JointSceneAccess::fromUserAngle(value));
+}
+
+void TwistAndSwingLimit::setUserSwing1Size(float value)
+{
+    setUserSize(Swing1, JointSceneAccess::fromUserAngle(value));
+}
+
+void TwistAndSwingLimit::setUserSwing2Size(float value)
+{
+    setUserSize(Swing2, JointSceneAccess::fromUserAngle(value));
+}
+
+void TwistAndSwingLimit::setUserRadiusSize(float value)
+{
+    setUserSize(Radius, value);
+}
+
+void TwistAndSwingLimit::setFromJointLimit(const JointLimit& limit, int degree)
+{
+    const int kind = kindOfDegree(degree);
+    m_sizes[degree] = limit.getValue();
+    m_stiffness[kind] = limit.getStiffness();
+    m_damping[kind] = limit.getDamping();
+    m_set[kind] = limit.isSet();
+}
+
+JointLimit TwistAndSwingLimit::toJointLimit(int degree) const
+{
+    const int kind = kindOfDegree(degree);
+    JointLimit limit;
+    limit.setValue(m_sizes[degree]);
+    limit.setStiffness(m_stiffness[kind]);
+    limit.setDamping(m_damping[kind]);
+    limit.setSet(m_set[kind]);
+    return limit;
+}
+
+void TwistAndSwingLimit::writeAttributes(Element& element) const
+{
+    writeFloatAttribute(element, m_sizes[Twist], "btwistSize", "twistSize");
+    writeFloatAttribute(element, m_sizes[Swing1], "bswing1Size", "swing1Size");
+    writeFloatAttribute(element, m_sizes[Swing2], "bswing2Size", "swing2Size");
+    writeFloatAttribute(element, m_sizes[Radius], "bradius", "radius");
+    writeFloatAttribute(element, m_stiffness[TwistKind], "btwistStiffness", "twistStiffness");
+    writeFloatAttribute(element, m_stiffness[SwingKind], "bswingStiffness", "swingStiffness");
+    writeFloatAttribute(element, m_stiffness[LinearKind], "blinearStiffness", "linearStiffness");
+    writeFloatAttribute(element, m_damping[TwistKind], "btwistDamping", "twistDamping");
+    writeFloatAttribute(element, m_damping[SwingKind], "bswingDamping", "swingDamping");
+    writeFloatAttribute(element, m_damping[LinearKind], "blinearDamping", "linearDamping");
+}
+
+void TwistAndSwingLimit::readAttributes(const Element& element)
+{
+    m_sizes[Twist] = readFloatAttribute(element, "btwistSize", "twistSize");
+    m_sizes[Swing1] = readFloatAttribute(element, "bswing1Size", "swing1Size");
+    m_sizes[Swing2] = readFloatAttribute(element, "bswing2Size", "swing2Size");
+    m_sizes[Radius] = readFloatAttribute(element, "bradius", "radius");
+    m_stiffness[TwistKind] = readFloatAttribute(element, "btwistStiffness", "twistStiffness");
+    m_stiffness[SwingKind] = readFloatAttribute(element, "bswingStiffness", "swingStiffness");
+    m_stiffness[LinearKind] = readFloatAttribute(element, "blinearStiffness", "linearStiffness");
+    m_damping[TwistKind] = readFloatAttribute(element, "btwistDamping", "twistDamping");
+    m_damping[SwingKind] = readFloatAttribute(element, "bswingDamping", "swingDamping");
+    m_damping[LinearKind] = readFloatAttribute(element, "blinearDamping", "linearDamping");
+    m_set.fill(true);
+    m_shapeChanged = true;
+    updateDisplayShape();
+}
+
+void TwistAndSwingLimit::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table =
+        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<TwistAndSwingLimit>());
+    addBinding(table, "twistSize", FloatBinding<&T::getUserTwistSize, &T::setUserTwistSize>::instance());
+    addBinding(table, "swing1Size", FloatBinding<&T::getUserSwing1Size, &T::setUserSwing1Size>::instance());
+    addBinding(table, "swing2Size", FloatBinding<&T::getUserSwing2Size, &T::setUserSwing2Size>::instance());
+    addBinding(table, "radius", FloatBinding<&T::getUserRadiusSize, &T::setUserRadiusSize>::instance());
+    addBinding(table, "twistStiffness", FloatBinding<&T::getTwistStiffness, &T::setTwistStiffness>::instance());
+    addBinding(table, "swingStiffness", FloatBinding<&T::getSwingStiffness, &T::setSwingStiffness>::instance());
+    addBinding(table, "linearStiffness", FloatBinding<&T::getLinearStiffness, &T::setLinearStiffness>::instance());
+    addBinding(table, "twistDamping", FloatBinding<&T::getTwistDamping, &T::setTwistDamping>::instance());
+    addBinding(table, "swingDamping", FloatBinding<&T::getSwingDamping, &T::setSwingDamping>::instance());
+    addBinding(table, "linearDamping", FloatBinding<&T::getLinearDamping, &T::setLinearDamping>::instance());
+}
+
+} // namespace QXData
