@@ -1,22 +1,12 @@
 # Helpers shared by every folder of the suite.
 
-# The standard headers most sources of the suite include, precompiled once
-# per library: they are most of what a typical source file parses.
-set(KESTROVA_LIBRARY_PCH <string> <vector> <memory> <algorithm> <functional>
-    <cmath> <cstdint> <filesystem> <stdexcept> <string_view> <map> <mutex>
-    <optional>)
-# Test sources add the test framework, the heaviest part of most of them.
-set(KESTROVA_TEST_PCH ${KESTROVA_LIBRARY_PCH} <gtest/gtest.h> <gmock/gmock.h>
-    <sstream> <fstream>)
-
-# kestrova_library(<target> DIRS <dir>... [LIBS <lib>...] [PRIVATE_LIBS <lib>...]
-#                  [PCH <header>...])
+# kestrova_library(<target> DIRS <dir>... [LIBS <lib>...] [PRIVATE_LIBS <lib>...])
 # One library made of the sources of the given folders (relative to the
 # calling CMakeLists.txt). Every include names a header by its path from the
 # source root ("base/math/Vector3.h"), the library's one public include root;
 # its own folders are private include directories.
 function(kestrova_library target)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources "")
   set(includes "")
   foreach(dir IN LISTS ARG_DIRS)
@@ -31,16 +21,14 @@ function(kestrova_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} PRIVATE ${includes})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} Threads::Threads PRIVATE ${ARG_PRIVATE_LIBS})
-  target_precompile_headers(${target} PRIVATE ${KESTROVA_LIBRARY_PCH} ${ARG_PCH})
 endfunction()
 
-# kestrova_tests(<library> DIRS <dir>... [LIBS <lib>...] [PCH <header>...])
+# kestrova_tests(<library> DIRS <dir>... [LIBS <lib>...])
 # The library's single test executable, from the tests/ folder of each DIR.
 # Fixtures are found through KESTROVA_TEST_DATA_DIR (the first DIR's
-# tests/data), never through the working directory. PCH names the library's
-# heaviest headers, precompiled with the test framework.
+# tests/data), never through the working directory.
 function(kestrova_tests library)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS
@@ -57,10 +45,11 @@ function(kestrova_tests library)
     kestrova_test_support GTest::gmock GTest::gtest_main)
   target_compile_definitions(${test_target} PRIVATE
     KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data")
-  target_precompile_headers(${test_target} PRIVATE ${KESTROVA_TEST_PCH} ${ARG_PCH})
-  # Test sources are mostly framework templates: optimising them costs more
-  # build time than it saves at run time (the code under test keeps -O2),
-  # and line tables are enough for their backtraces.
+  # Test sources are mostly framework templates: optimising them fully costs
+  # more build time than it saves at run time (the code under test keeps
+  # -O2), and line tables are enough for their backtraces. Precompiled
+  # headers were measured slower here: a test framework header set makes a
+  # 100 MB file that every source then maps.
   target_compile_options(${test_target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   kestrova_copy_data(${test_target})
   add_test(NAME ${test_target} COMMAND ${test_target})
