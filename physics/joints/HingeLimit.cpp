@@ -24,7 +24,7 @@ HingeLimit::HingeLimit() : m_shapeName("hardLimits")
 void HingeLimit::reset()
 {
     m_set = false;
-    m_angles = {0.0f, 0.0f};
+    m_shape.setParams(0.0f, 0.0f, 0.0f, 0.0f);
     m_stiffness.fill(JointLimit::defaultStiffness);
     m_restitution.fill(JointLimit::defaultRestitution);
     m_damping.fill(JointLimit::defaultDamping);
@@ -33,18 +33,24 @@ void HingeLimit::reset()
 
 void HingeLimit::setLowerLimit(float radians)
 {
-    if (radians > m_angles[Upper])
+    if (radians > getUpperLimit())
         return;
-    m_angles[Lower] = radians;
+    setAngle(Lower, radians);
     limitChanged();
 }
 
 void HingeLimit::setUpperLimit(float radians)
 {
-    if (m_angles[Lower] > radians)
+    if (getLowerLimit() > radians)
         return;
-    m_angles[Upper] = radians;
+    setAngle(Upper, radians);
     limitChanged();
+}
+
+void HingeLimit::setAngle(int side, float radians)
+{
+    if (float* angle = m_shape.getParamPtr(side))
+        *angle = radians;
 }
 
 void HingeLimit::limitChanged()
@@ -57,12 +63,12 @@ void HingeLimit::limitChanged()
 
 float HingeLimit::getUserLowerLimit() const
 {
-    return JointSceneAccess::toUserAngle(m_angles[Lower]);
+    return JointSceneAccess::toUserAngle(getLowerLimit());
 }
 
 float HingeLimit::getUserUpperLimit() const
 {
-    return JointSceneAccess::toUserAngle(m_angles[Upper]);
+    return JointSceneAccess::toUserAngle(getUpperLimit());
 }
 
 void HingeLimit::setUserLowerLimit(float value)
@@ -77,7 +83,7 @@ void HingeLimit::setUserUpperLimit(float value)
 
 void HingeLimit::setFromJointLimit(const JointLimit& limit, int side)
 {
-    m_angles[side] = limit.getValue();
+    setAngle(side, limit.getValue());
     m_stiffness[side] = limit.getStiffness();
     m_restitution[side] = limit.getRestitution();
     m_damping[side] = limit.getDamping();
@@ -87,7 +93,7 @@ void HingeLimit::setFromJointLimit(const JointLimit& limit, int side)
 JointLimit HingeLimit::toJointLimit(int side) const
 {
     JointLimit limit;
-    limit.setValue(m_angles[side]);
+    limit.setValue(m_shape.getParam(side));
     limit.setStiffness(m_stiffness[side]);
     limit.setRestitution(m_restitution[side]);
     limit.setDamping(m_damping[side]);

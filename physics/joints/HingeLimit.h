@@ -31,8 +31,8 @@ public:
     RelationshipData* getOwner() const { return m_owner; }
     void setOwner(RelationshipData* owner) { m_owner = owner; }
 
-    float getLowerLimit() const { return m_angles[Lower]; }
-    float getUpperLimit() const { return m_angles[Upper]; }
+    float getLowerLimit() const { return m_shape.getParam(Lower); }
+    float getUpperLimit() const { return m_shape.getParam(Upper); }
     // An angle that would pass the other side is refused silently; a change
     // refreshes the owner's runtime joint and redraws the scene.
     void setLowerLimit(float radians);
@@ -65,7 +65,7 @@ public:
     // The shape that draws the limit: kind HingeLimit, parameters 0 and 1
     // the lower and upper angle, named "hardLimits".
     const Geometry& getShape() const { return m_shape; }
-    float getShapeParam(int index) const { return m_angles[index]; }
+    float getShapeParam(int index) const { return m_shape.getParam(index); }
     const std::string& getShapeName() const { return m_shapeName; }
     bool isShapeChanged() const { return m_shapeChanged; }
     void clearShapeChanged() { m_shapeChanged = false; }
@@ -76,14 +76,14 @@ public:
 
 private:
     void limitChanged();
+    void setAngle(int side, float radians);
 
     bool m_set = false;
     std::array<float, 2> m_stiffness{};
     std::array<float, 2> m_restitution{};
     std::array<float, 2> m_damping{};
+    // Its parameters 0 and 1 are the lower and upper angle.
     Geometry m_shape{Geometry::HingeLimit};
-    // The shape's parameters.
-    std::array<float, 2> m_angles{};
     std::string m_shapeName;
     bool m_shapeChanged = true;
     RelationshipData* m_owner = nullptr;

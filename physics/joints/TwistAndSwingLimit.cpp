@@ -29,13 +29,22 @@ TwistAndSwingLimit& TwistAndSwingLimit::operator=(const TwistAndSwingLimit& othe
 {
     m_set = other.m_set;
     m_shape = other.m_shape;
-    m_sizes = other.m_sizes;
     m_displayShape = other.m_displayShape;
-    m_displaySizes = other.m_displaySizes;
     m_stiffness = other.m_stiffness;
     m_damping = other.m_damping;
     m_shapeChanged = true;
     return *this;
+}
+
+void TwistAndSwingLimit::storeSize(int degree, float value)
+{
+    if (float* size = m_shape.getParamPtr(degree))
+        *size = value;
+}
+
+void TwistAndSwingLimit::updateDisplayShape()
+{
+    m_displayShape.setParams(getSize(Twist), getSize(Swing1), getSize(Swing2), getSize(Radius));
 }
 
 int TwistAndSwingLimit::kindOfDegree(int degree)
@@ -48,7 +57,7 @@ int TwistAndSwingLimit::kindOfDegree(int degree)
 void TwistAndSwingLimit::reset()
 {
     m_set.fill(false);
-    m_sizes.fill(0.0f);
+    m_shape.setParams(0.0f, 0.0f, 0.0f, 0.0f);
     m_shapeChanged = true;
     updateDisplayShape();
     m_stiffness.fill(JointLimit::defaultStiffness);
@@ -57,7 +66,7 @@ void TwistAndSwingLimit::reset()
 
 void TwistAndSwingLimit::setSize(int degree, float value)
 {
-    m_sizes[degree] = value;
+    storeSize(degree, value);
     m_shapeChanged = true;
     if (RelationshipData* owner = getOwner())
         owner->applyRuntimeLimits();
@@ -66,17 +75,17 @@ void TwistAndSwingLimit::setSize(int degree, float value)
 
 float TwistAndSwingLimit::getUserTwistSize() const
 {
-    return JointSceneAccess::toUserAngle(m_sizes[Twist]);
+    return JointSceneAccess::toUserAngle(getSize(Twist));
 }
 
 float TwistAndSwingLimit::getUserSwing1Size() const
 {
-    return JointSceneAccess::toUserAngle(m_sizes[Swing1]);
+    return JointSceneAccess::toUserAngle(getSize(Swing1));
 }
 
 float TwistAndSwingLimit::getUserSwing2Size() const
 {
-    return JointSceneAccess::toUserAngle(m_sizes[Swing2]);
+    return JointSceneAccess::toUserAngle(getSize(Swing2));
 }
 
 void TwistAndSwingLimit::setUserSize(int degree, float value)
@@ -108,7 +117,7 @@ void TwistAndSwingLimit::setUserRadiusSize(float value)
 void TwistAndSwingLimit::setFromJointLimit(const JointLimit& limit, int degree)
 {
     const int kind = kindOfDegree(degree);
-    m_sizes[degree] = limit.getValue();
+    storeSize(degree, limit.getValue());
     m_stiffness[kind] = limit.getStiffness();
     m_damping[kind] = limit.getDamping();
     m_set[kind] = limit.isSet();
@@ -118,7 +127,7 @@ JointLimit TwistAndSwingLimit::toJointLimit(int degree) const
 {
     const int kind = kindOfDegree(degree);
     JointLimit limit;
-    limit.setValue(m_sizes[degree]);
+    limit.setValue(getSize(degree));
     limit.setStiffness(m_stiffness[kind]);
     limit.setDamping(m_damping[kind]);
     limit.setSet(m_set[kind]);
@@ -127,10 +136,10 @@ JointLimit TwistAndSwingLimit::toJointLimit(int degree) const
 
 void TwistAndSwingLimit::writeAttributes(Element& element) const
 {
-    writeFloatAttribute(element, m_sizes[Twist], "btwistSize", "twistSize");
-    writeFloatAttribute(element, m_sizes[Swing1], "bswing1Size", "swing1Size");
-    writeFloatAttribute(element, m_sizes[Swing2], "bswing2Size", "swing2Size");
-    writeFloatAttribute(element, m_sizes[Radius], "bradius", "radius");
+    writeFloatAttribute(element, getSize(Twist), "btwistSize", "twistSize");
+    writeFloatAttribute(element, getSize(Swing1), "bswing1Size", "swing1Size");
+    writeFloatAttribute(element, getSize(Swing2), "bswing2Size", "swing2Size");
+    writeFloatAttribute(element, getSize(Radius), "bradius", "radius");
     writeFloatAttribute(element, m_stiffness[TwistKind], "btwistStiffness", "twistStiffness");
     writeFloatAttribute(element, m_stiffness[SwingKind], "bswingStiffness", "swingStiffness");
     writeFloatAttribute(element, m_stiffness[LinearKind], "blinearStiffness", "linearStiffness");
@@ -141,10 +150,10 @@ void TwistAndSwingLimit::writeAttributes(Element& element) const
 
 void TwistAndSwingLimit::readAttributes(const Element& element)
 {
-    m_sizes[Twist] = readFloatAttribute(element, "btwistSize", "twistSize");
-    m_sizes[Swing1] = readFloatAttribute(element, "bswing1Size", "swing1Size");
-    m_sizes[Swing2] = readFloatAttribute(element, "bswing2Size", "swing2Size");
-    m_sizes[Radius] = readFloatAttribute(element, "bradius", "radius");
+    storeSize(Twist, readFloatAttribute(element, "btwistSize", "twistSize"));
+    storeSize(Swing1, readFloatAttribute(element, "bswing1Size", "swing1Size"));
+    storeSize(Swing2, readFloatAttribute(element, "bswing2Size", "swing2Size"));
+    storeSize(Radius, readFloatAttribute(element, "bradius", "radius"));
     m_stiffness[TwistKind] = readFloatAttribute(element, "btwistStiffness", "twistStiffness");
     m_stiffness[SwingKind] = readFloatAttribute(element, "bswingStiffness", "swingStiffness");
     m_stiffness[LinearKind] = readFloatAttribute(element, "blinearStiffness", "linearStiffness");

@@ -48,7 +48,7 @@ public:
     void markSet() { m_set.fill(true); }
     RelationshipData* getOwner() const { return *m_owner; }
 
-    float getSize(int degree) const { return m_sizes[degree]; }
+    float getSize(int degree) const { return m_shape.getParam(degree); }
     // Stores the size; refreshes the owner's runtime joint and redraws.
     void setSize(int degree, float value);
     void setTwistSize(float radians) { setSize(Twist, radians); }
@@ -59,7 +59,7 @@ public:
     float getUserTwistSize() const;
     float getUserSwing1Size() const;
     float getUserSwing2Size() const;
-    float getUserRadiusSize() const { return m_sizes[Radius]; }
+    float getUserRadiusSize() const { return getSize(Radius); }
     void setUserTwistSize(float value);
     void setUserSwing1Size(float value);
     void setUserSwing2Size(float value);
@@ -96,26 +96,26 @@ public:
     // display copy.
     const Geometry& getShape() const { return m_shape; }
     const Geometry& getDisplayShape() const { return m_displayShape; }
-    float getShapeParam(int index) const { return m_sizes[index]; }
-    float getDisplayShapeParam(int index) const { return m_displaySizes[index]; }
+    float getShapeParam(int index) const { return m_shape.getParam(index); }
+    float getDisplayShapeParam(int index) const { return m_displayShape.getParam(index); }
     const std::string& getShapeName() const { return m_shapeName; }
     void setShapeName(const std::string& name) { m_shapeName = name; }
     bool isShapeChanged() const { return m_shapeChanged; }
     void clearShapeChanged() { m_shapeChanged = false; }
-    void updateDisplayShape() { m_displaySizes = m_sizes; }
+    void updateDisplayShape();
 
     // Publishes the ten names of the set; part of the joint layer's
     // registration.
     static void registerBindings();
 
 private:
+    void storeSize(int degree, float value);
     void setUserSize(int degree, float radians);
 
     std::array<bool, numKinds> m_set{};
+    // The four degrees are the shape's parameters, in degree order.
     Geometry m_shape{Geometry::SwingLimit};
-    std::array<float, numDegrees> m_sizes{};
     Geometry m_displayShape{Geometry::SwingLimit};
-    std::array<float, numDegrees> m_displaySizes{};
     std::array<float, numKinds> m_stiffness{};
     std::array<float, numKinds> m_damping{};
     RelationshipData* const* m_owner;
