@@ -1,18 +1,28 @@
 // One physics tick (a step, then a contact pass) of a 15-body character
-// lying on its back on a ground plane: through the physics layer, and with
+// lying on its back on a ground plane: through the physics layer, through
+// MainPhysicsAdapter::step (with the contact bookkeeping), and with
 // raw ODE stepping the same bodies, joints and contacts. The character is
 // laid down at rest so that both runs settle into the same contacts.
+#include "physics/sim/ContactBridge.h"
+#include "physics/sim/MainPhysicsAdapter.h"
+#include "physics/sim/MeWorld.h"
+#include "physics/sim/PhysicsCollisionModel.h"
+#include "physics/sim/PhysicsWorld.h"
+#include "physics/sim/Space.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TwistSwingJoint.h"
+#include "scene/model/EngineData.h"
+#include "scene/model/MaterialInteraction.h"
 
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -66,6 +76,63 @@ pp::Vec3 jointPoint(const Part& child)
 
 // --- through the physics layer -------------------------------------------------
 
+// The ground and the character's bodies, models and joints in a world and
+// its space; models go into the space with the given pair bit matrix.
+void buildCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const std::uint32_t* pairMatrix,
+                    std::vector<pp::RigidBody*>& bodies, std::vector<pp::Collider*>& colliders)
+{
+    pp::Collider* ground = space.createCollider(pp::Shape::plane());
+    pp::Matrix4 groundPlacement; // its normal, local z, along +y
+    groundPlacement.setRow(1, {0, 0, -1});
+    groundPlacement.setRow(2, {0, 1, 0});
+    groundPlacement.setRow(3, {0, kGround, 0});
+    ground->place(groundPlacement);
+    space.insert(*ground, pairMatrix, 0);
+    colliders.push_back(ground);
+    for (const Part& p : kParts) {
+        pp::RigidBody* b = world.createBody();
+        b->setMass(massOf(p));
+        b->setBoxInertia(massOf(p), p.size.x, p.size.y, p.size.z);
+        b->setPosition(p.centre);
+        pp::Collider* c = space.createCollider(pp::Shape::box(p.size.x, p.size.y, p.size.z));
+        c->attachTo(*b, pp::Matrix4{});
+        space.insert(*c, pairMatrix, 0);
+        bodies.push_back(b);
+        colliders.push_back(c);
+    }
+    for (int i = 0; i < kPartCount; ++i) {
+        const Part& p = kParts[i];
+        if (p.parent < 0)
+            continue;
+        pp::ConstraintFrame frame{jointPoint(p), {1, 0, 0}, {0, 1, 0}};
+        pp::Constraint* c;
+        if (p.hinge) {
+            auto* h = world.createHinge();
+            frame.primary = {0, 1, 0};
+            frame.orthogonal = {1, 0, 0};
+            h->setBodies(bodies[i], bodies[p.parent]);
+            h->setStops(-2.0f, 0.0f);
+            h->setBoundsOn(true);
+            h->setLimitActive(true);
+            c = h;
+        } else {
+            auto* ts = world.createTwistSwing();
+            ts->setBodies(bodies[i], bodies[p.parent]);
+            ts->setHardLimitMask(pp::TwistSwingJoint::kTwist | pp::TwistSwingJoint::kSwings);
+            ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardTwist, kTwistLimit);
+            ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing1, kSwingLimit);
+            ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing2, kSwingLimit);
+            c = ts;
+        }
+        c->setFrame(0, frame);
+        c->setFrame(1, frame);
+        c->enable();
+        // Joined parts overlap at the joint: never test them together
+        // (colliders[0] is the ground).
+        colliders[std::size_t(i) + 1]->disableCollisionWith(*colliders[std::size_t(p.parent) + 1]);
+    }
+}
+
 struct LayerCharacter {
     LayerCharacter()
     {
@@ -73,54 +140,7 @@ struct LayerCharacter {
         world->setGravity({0, -9.8f, 0});
         space = std::make_unique<pp::CollisionSpace>(*world, pp::SpaceSettings{32, 256, 1, nullptr});
         contacts = std::make_unique<pp::ContactTable>(*space, 1);
-        pp::Collider* ground = space->createCollider(pp::Shape::plane());
-        pp::Matrix4 groundPlacement; // its normal, local z, along +y
-        groundPlacement.setRow(1, {0, 0, -1});
-        groundPlacement.setRow(2, {0, 1, 0});
-        groundPlacement.setRow(3, {0, kGround, 0});
-        ground->place(groundPlacement);
-        space->insert(*ground, nullptr, 0);
-        for (const Part& p : kParts) {
-            pp::RigidBody* b = world->createBody();
-            b->setMass(massOf(p));
-            b->setBoxInertia(massOf(p), p.size.x, p.size.y, p.size.z);
-            b->setPosition(p.centre);
-            pp::Collider* c = space->createCollider(pp::Shape::box(p.size.x, p.size.y, p.size.z));
-            c->attachTo(*b, pp::Matrix4{});
-            space->insert(*c, nullptr, 0);
-            bodies.push_back(b);
-            colliders.push_back(c);
-        }
-        for (int i = 0; i < kPartCount; ++i) {
-            const Part& p = kParts[i];
-            if (p.parent < 0)
-                continue;
-            pp::ConstraintFrame frame{jointPoint(p), {1, 0, 0}, {0, 1, 0}};
-            pp::Constraint* c;
-            if (p.hinge) {
-                auto* h = world->createHinge();
-                frame.primary = {0, 1, 0};
-                frame.orthogonal = {1, 0, 0};
-                h->setBodies(bodies[i], bodies[p.parent]);
-                h->setStops(-2.0f, 0.0f);
-                h->setBoundsOn(true);
-                h->setLimitActive(true);
-                c = h;
-            } else {
-                auto* ts = world->createTwistSwing();
-                ts->setBodies(bodies[i], bodies[p.parent]);
-                ts->setHardLimitMask(pp::TwistSwingJoint::kTwist | pp::TwistSwingJoint::kSwings);
-                ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardTwist, kTwistLimit);
-                ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing1, kSwingLimit);
-                ts->setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing2, kSwingLimit);
-                c = ts;
-            }
-            c->setFrame(0, frame);
-            c->setFrame(1, frame);
-            c->enable();
-            // Joined parts overlap at the joint: never test them together.
-            colliders[i]->disableCollisionWith(*colliders[p.parent]);
-        }
+        buildCharacter(*world, *space, nullptr, bodies, colliders);
     }
 
     ~LayerCharacter()
@@ -153,6 +173,43 @@ void BM_LayerStep(benchmark::State& state)
     state.counters["contacts"] = double(c.contacts->records().size());
 }
 BENCHMARK(BM_LayerStep);
+
+// --- through MainPhysicsAdapter::step -------------------------------------------
+
+// The same character in the adapter's world, each model carrying a runtime
+// collision model, so a tick also does the contact bookkeeping.
+struct AdapterCharacter {
+    AdapterCharacter()
+    {
+        settings.m_interactions.add(
+            std::make_unique<QXData::MaterialInteraction>(QXData::MaterialInteraction::makeDefault()));
+        adapter.setTimeStep(kStep);
+        adapter.create(settings);
+        PhysicsWorld& physics = adapter.getWorld();
+        buildCharacter(*physics.getDynamics().getKitWorld(), *physics.getSpace().getKitSpace(),
+                       physics.getSpace().getPairMatrix(), bodies, colliders);
+        models = std::vector<PhysicsCollisionModel>(colliders.size());
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            colliders[i]->setUserData(&models[i]);
+    }
+
+    QXData::EngineData settings;
+    MainPhysicsAdapter adapter;
+    std::vector<pp::RigidBody*> bodies;
+    std::vector<pp::Collider*> colliders;
+    std::vector<PhysicsCollisionModel> models;
+};
+
+void BM_AdapterStep(benchmark::State& state)
+{
+    AdapterCharacter c;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.adapter.step();
+    for (auto _ : state)
+        c.adapter.step();
+    state.counters["contacts"] = double(c.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+}
+BENCHMARK(BM_AdapterStep);
 
 // --- raw ODE ------------------------------------------------------------------
 

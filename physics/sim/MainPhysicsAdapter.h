@@ -1,0 +1,108 @@
+#pragma once
+
+#include "base/core/LoadableFromXML.h"
+#include "base/expr/values/CompoundBool.h"
+#include "base/expr/values/PropertySource.h"
+#include "scene/model/PhysicsAdapter.h"
+#include "scene/model/PhysicsDebugDrawAPI.h"
+
+#include <cstdint>
+#include <memory>
+
+class PhysicsWorld;
+
+// The one front door of the physics layer: creates, steps, resets and
+// destroys the physics world from the scene's settings, and keeps the
+// debug-draw switches that the property grid shows. The runtime engine
+// holds one for the life of the program; callers hold the engine lock
+// around steps, collision-only steps and resets.
+class MainPhysicsAdapter : public LoadableFromXML,
+                           public PhysicsDebugDrawAPI,
+                           public PropertySource,
+                           public PhysicsAdapter {
+public:
+    enum DebugDrawOptions : std::uint32_t {
+        DrawContacts = 1,
+        DrawContactForces = 2,
+        // Set initially; nothing reads or writes it.
+        DrawUnused = 4,
+        DrawAABBs = 8,
+        DrawGeometry = 16,
+        DrawEnabledOnly = 32,
+    };
+    static constexpr std::uint32_t kInitialDebugDrawOptions = 63;
+
+    MainPhysicsAdapter();
+    ~MainPhysicsAdapter() override;
+
+    // The runtime engine's "Engine" element (the null element when it has
+    // none).
+    void loadFromElement(AdvXMLParser::Element& element) override;
+
+    // Not created afterwards when the world's create throws.
+    void create(const QXData::EngineData& settings) override;
+    void destroy() override;
+    bool isCreated() const { return m_created; }
+    // These three do nothing while not created: there is no world to run.
+    void step() override;
+    void stepCollisionOnly();
+    // Back to time 0, then a collision-only step finds the contacts again.
+    void reset() override;
+
+    float getTimeStep() const override;
+    void setTimeStep(float timeStep);
+    // The simulated time of the world named by PhysicsWorld::current; 0
+    // without one.
+    float getSimulationTime() const override;
+    int getMaxNumBodies() const override;
+    int getMaxNumCollisionObjects() const override;
+
+    // At any time while created.
+    void setGravityOff();
+    void setGravityOn();
+    void setFrictionOff();
+    void setFrictionOn();
+    // Only after create or reset and before the first step; ignored later.
+    void setGravityY(float y) override;
+    void setGravity(const QX::Vector3& gravity) override;
+    void setDefaultFriction(float friction) override;
+
+    int takeIncarnationNumber() override { return m_incarnationCounter++; }
+
+    PhysicsDebugDrawAPI* getDebugDrawSource() override { return this; }
+    void flush() override {}
+    // Kept only: this layer draws nothing itself.
+    void setDebugLineCallback(DebugLineCallback callback) override;
+
+    bool isDebugDrawEnabled() const { return m_debugDrawEnabled; }
+    void setIsDebugDrawEnabled(bool enabled) { m_debugDrawEnabled = enabled; }
+    bool isDrawContactsEnabled() const { return m_debugDrawOptions.get(DrawContacts); }
+    void setIsDrawContactsEnabled(bool on) { m_debugDrawOptions.set(DrawContacts, on); }
+    bool isDrawContactForcesEnabled() const { return m_debugDrawOptions.get(DrawContactForces); }
+    void setIsDrawContactForcesEnabled(bool on) { m_debugDrawOptions.set(DrawContactForces, on); }
+    bool isDrawAABBSEnabled() const { return m_debugDrawOptions.get(DrawAABBs); }
+    void setIsDrawAABBSEnabled(bool on) { m_debugDrawOptions.set(DrawAABBs, on); }
+    bool isDrawGeometryEnabled() const { return m_debugDrawOptions.get(DrawGeometry); }
+    void setIsDrawGeometryEnabled(bool on) { m_debugDrawOptions.set(DrawGeometry, on); }
+    bool isDrawEnabledOnlyEnabled() const { return m_debugDrawOptions.get(DrawEnabledOnly); }
+    void setIsDrawEnabledOnlyEnabled(bool on) { m_debugDrawOptions.set(DrawEnabledOnly, on); }
+    std::uint32_t getDebugDrawOptions() const { return m_debugDrawOptions.getBits(); }
+
+    // Publishes "enabled", "contacts", "contactForces", "boundingBox",
+    // "geometry" and "enabledOnly" in the property registry; once per
+    // process (a second call throws DuplicateNameException).
+    static void registerProperties();
+
+    PhysicsWorld& getWorld() const { return *m_world; }
+
+private:
+    // Whether gravity and default friction may still change.
+    bool beforeFirstStep() const;
+
+    std::unique_ptr<PhysicsWorld> m_world;
+    bool m_created = false;
+    bool m_debugDrawEnabled = false;
+    CompoundBool<DebugDrawOptions> m_debugDrawOptions{kInitialDebugDrawOptions};
+    DebugLineCallback m_debugLineCallback;
+    int m_incarnationCounter = 0;
+};

@@ -1,0 +1,132 @@
+#include "physics/sim/MeWorld.h"
+
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNode.h"
+#include "physics/sim/KitMemoryTable.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "scene/model/EngineData.h"
+
+namespace {
+
+platform::physics::Vec3 toKit(const QX::Vector3& v)
+{
+    return {v.getX(), v.getY(), v.getZ()};
+}
+
+bool has(const AdvXMLParser::Element& element, const char* attribute)
+{
+    return !AdvXMLParser::XMLNode::isNull(element.getAttribute(attribute));
+}
+
+} // namespace
+
+MeWorld::MeWorld()
+{
+    setDefaults();
+}
+
+MeWorld::~MeWorld() = default;
+
+void MeWorld::setDefaults()
+{
+    time = 0.0f;
+    timeStepSize = kDefaultTimeStepSize;
+    maxNumBodies = 0;
+    maxNumConstraints = 0;
+    enableNonSphericalInertialBodies = false;
+    gravity = QX::Vector3(0.0f, kDefaultGravityY, 0.0f);
+    unitLength = 1.0f;
+    unitMass = 1.0f;
+    nextBodyKey = 0;
+    nextConstraintKey = 0;
+}
+
+void MeWorld::loadFromElement(AdvXMLParser::Element& element)
+{
+    if (AdvXMLParser::XMLNode::isNull(element))
+        return;
+    if (has(element, "timeStepSize"))
+        timeStepSize = element.getAttribute("timeStepSize").getFloatValue();
+    if (has(element, "simulationFrameRate")) {
+        const int rate = element.getAttribute("simulationFrameRate").getIntValue();
+        if (rate > 0)
+            timeStepSize = 1.0f / static_cast<float>(rate);
+    }
+    if (has(element, "unitLength"))
+        unitLength = element.getAttribute("unitLength").getFloatValue();
+    if (has(element, "unitMass"))
+        unitMass = element.getAttribute("unitMass").getFloatValue();
+    maxNumBodies = element.getAttribute("maxNumBodies").getIntValue();
+    maxNumConstraints = element.getAttribute("maxNumConstraints").getIntValue();
+
+    AdvXMLParser::Element& gravityElement = element.getElement("Gravity");
+    if (AdvXMLParser::XMLNode::isNull(gravityElement)) {
+        gravity.setY(kDefaultGravityY);
+        return;
+    }
+    AdvXMLParser::Element& vector = gravityElement.getElement("Vector3");
+    if (AdvXMLParser::XMLNode::isNull(vector))
+        gravity.setY(gravityElement.getFloatValue());
+    else
+        gravity.read(vector);
+}
+
+void MeWorld::setFromEngineData(const QXData::EngineData& settings)
+{
+    enableNonSphericalInertialBodies = settings.enableNonSphericalInertialBodies();
+    if (settings.m_unitsGiven) {
+        unitLength = settings.getUnitLength();
+        unitMass = settings.getUnitMass();
+    }
+}
+
+void MeWorld::create(const KitMemoryTable& memory)
+{
+    time = 0.0f;
+    nextBodyKey = 0;
+    nextConstraintKey = 0;
+    platform::physics::WorldSettings settings;
+    settings.maxBodies = maxNumBodies;
+    settings.maxConstraints = maxNumConstraints;
+    settings.unitLength = unitLength;
+    settings.unitMass = unitMass;
+    settings.memoryTable = &memory;
+    m_kitWorld = std::make_unique<platform::physics::DynamicsWorld>(settings);
+    m_kitWorld->setOption(kWorldOption);
+    m_kitWorld->setGravity(toKit(gravity));
+}
+
+void MeWorld::destroy()
+{
+    m_kitWorld.reset();
+}
+
+void MeWorld::step()
+{
+    m_kitWorld->step(timeStepSize);
+    time += timeStepSize;
+}
+
+void MeWorld::reset()
+{
+    time = 0.0f;
+    m_kitWorld->clearAccumulators();
+}
+
+void MeWorld::setGravityY(float y)
+{
+    gravity.setY(y);
+    setKitGravity(gravity);
+}
+
+void MeWorld::setGravity(const QX::Vector3& newGravity)
+{
+    gravity = newGravity;
+    setKitGravity(gravity);
+}
+
+void MeWorld::setKitGravity(const QX::Vector3& kitGravity)
+{
+    if (m_kitWorld)
+        m_kitWorld->setGravity(toKit(kitGravity));
+}
