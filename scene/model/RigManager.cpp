@@ -310,6 +310,9 @@ void RigManager::saveRigGroups(const std::string& rigTypeName, const std::string
     std::string text;
     XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
     loader.getDocument()->write(formatter);
+    // The file's own line breaks are kept as text; with the indentation
+    // added they would become lines of blanks.
+    removeBlankLines(text);
     writeTextFile(path, text);
 }
 
