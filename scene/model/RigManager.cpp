@@ -59,19 +59,21 @@ Element& findNamedElement(const Element& parent, const char* tag, const std::str
 
 } // namespace
 
-void RigManager::refreshRigTypes()
+void RigManager::listRigTypes(std::vector<std::string>& names, std::vector<std::string>& files)
 {
-    m_rigTypeNames.clear();
-    m_rigFileNames.clear();
+    names.clear();
     const std::string folder = FileProject::getInstance().getLocationPath(RigLocation);
-    std::vector<std::string> files;
     listFiles(files, appendBackslash(folder), std::string("*.") + RigFileExtension);
     const std::string extension = std::string(".") + RigFileExtension;
     for (const std::string& file : files) {
         const std::string::size_type cut = upperCased(file).find(extension);
-        m_rigTypeNames.push_back(cut == std::string::npos ? file : file.substr(0, cut));
-        m_rigFileNames.push_back(file);
+        names.push_back(cut == std::string::npos ? file : file.substr(0, cut));
     }
+}
+
+void RigManager::refreshRigTypes()
+{
+    listRigTypes(m_rigTypeNames, m_rigFileNames);
 }
 
 int RigManager::getNumAvailableRigTypes() const
@@ -160,11 +162,13 @@ void RigManager::refreshRigNodeList()
         collectRigNodeChildren(*selected, m_rigNodes);
 }
 
-void RigManager::listRigFiles(std::vector<std::string>& out, RigCharacter* first, RigCharacter* second)
+void RigManager::listRigFiles(std::vector<std::string>& out, RigCharacter* first, RigCharacter* second) const
 {
-    refreshRigTypes();
+    std::vector<std::string> names;
+    std::vector<std::string> files;
+    listRigTypes(names, files);
     out.clear();
-    for (const std::string& name : m_rigTypeNames) {
+    for (const std::string& name : names) {
         if (first && !first->getCharacterNode().getChild(name))
             continue;
         if (second && !second->getCharacterNode().getChild(name))

@@ -69,9 +69,9 @@ public:
     const UnsortedSet<RigNode*>& getRigNodes() const { return m_rigNodes; }
 
     // Lists offered to users of the rig.
-    // The rig types for which each given character has a child of that
-    // name; "n/a" alone when none remains.
-    void listRigFiles(std::vector<std::string>& out, RigCharacter* first, RigCharacter* second);
+    // The rig files' names (listed afresh) for which each given character
+    // has a child of that name; "n/a" alone when none remains.
+    void listRigFiles(std::vector<std::string>& out, RigCharacter* first, RigCharacter* second) const;
     // "n/a" alone for "n/a"; else "Standard Motion Transfer" and the rig
     // groups of the character's characterization of that rig type.
     static void getRigGroupNames(std::vector<std::string>& out, const std::string& rigTypeName,
@@ -97,6 +97,8 @@ public:
     static void registerBindings();
 
 private:
+    // The rig types' names and their files' names, in listing order.
+    static void listRigTypes(std::vector<std::string>& names, std::vector<std::string>& files);
     // The rig file of the rig type at the index, read into the root.
     void readRigFile(int index, RigRoot& root) const;
     static void buildTargetRig(Characterization& characterization, RigNode& source);

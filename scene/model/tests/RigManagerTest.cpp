@@ -351,6 +351,7 @@ TEST_F(RigManagerTest, ListsOfRigTypesAndGroups)
         manager.listRigFiles(names, c.a, c.b);
         EXPECT_EQ(c.expected, names);
     }
+    EXPECT_EQ(0, manager.getNumAvailableRigTypes()); // the listing leaves the selection's list alone
 
     CharacterFile(character.node).load(rigData + "hero.kpc");
     manager.refreshRigTypes();
