@@ -1,6 +1,10 @@
 #include "scene/nodes/NodeRegistration.h"
 
 #include "base/core/ClassFactory.h"
+#include "scene/model/Characterization.h"
+#include "scene/model/RigManager.h"
+#include "scene/model/RigNode.h"
+#include "scene/model/TargetRigNode.h"
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
@@ -23,4 +27,10 @@ void registerNodeClasses()
     PoseLoader::registerClass();
     QXData::registerChannelKinds();
     Geometry::registerBindings();
+    nodes.registerClass<QXData::RigNode>("RigNode");
+    nodes.registerClass<QXData::TargetRigNode>("TargetRigNode");
+    nodes.registerClass<QXData::Characterization>("Characterization");
+    // After the factory kinds, whose registration records other bases.
+    QXData::RigNode::registerBindings();
+    QXData::RigManager::registerBindings();
 }
