@@ -4,6 +4,7 @@
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
+#include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/LookAtNode.h"
 #include "scene/nodes/Marker.h"
 #include "scene/nodes/ObjectNode.h"
@@ -23,4 +24,5 @@ void registerNodeClasses()
     PoseLoader::registerClass();
     QXData::registerChannelKinds();
     Geometry::registerBindings();
+    QXData::InertialBodyData::registerBindings();
 }
