@@ -8,6 +8,7 @@
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
+#include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/LookAtNode.h"
 #include "scene/nodes/Marker.h"
 #include "scene/nodes/ObjectNode.h"
@@ -33,4 +34,5 @@ void registerNodeClasses()
     // After the factory kinds, whose registration records other bases.
     QXData::RigNode::registerBindings();
     QXData::RigManager::registerBindings();
+    QXData::InertialBodyData::registerBindings();
 }

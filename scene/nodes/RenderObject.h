@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/math/Vector4.h"
+
 class FrameBufferIterator;
 
 // What the renderer builds for a node and the node keeps: it draws the node
@@ -24,4 +26,7 @@ public:
     // Puts this object's compound into the parent compound (null: the
     // object is a top of the drawn scene).
     virtual void add(Compound* parent, Compound* own) = 0;
+    // The shape's four size values changed: the object draws it at the new
+    // size. Objects that draw no shape ignore it.
+    virtual void setSize(const QX::Vector4&) {}
 };

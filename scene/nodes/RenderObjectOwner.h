@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/math/Vector3.h"
+#include "base/math/Vector4.h"
 #include "scene/nodes/RenderObject.h"
 #include "scene/nodes/Updateable.h"
 
@@ -29,6 +31,12 @@ public:
     virtual bool isShownFor(int view, unsigned mask) = 0;
     // A new copy of the object, or null for kinds that are not copied.
     virtual std::unique_ptr<ObjectNode> clone() = 0;
+    // The size values of an object drawn with a shape; objects without one
+    // have none, ignore scaling and sizing and leave the output untouched.
+    virtual int getNumSizeParameters() { return 0; }
+    virtual void scaleBy(const QX::Vector3&) {}
+    virtual void setSize(const QX::Vector4&) {}
+    virtual void getSize(QX::Vector4&) {}
 
     RenderObject* getRenderObject() const { return m_renderObject.get(); }
     void setRenderObject(std::unique_ptr<RenderObject> object) { m_renderObject = std::move(object); }

@@ -9,6 +9,7 @@
 #include "scene/nodes/PrimitiveFactory.h"
 #include "scene/nodes/RuntimeBody.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/nodes/tests/RecordingRuntimeBody.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +46,7 @@ public:
     std::function<void()> onResizing;
 };
 
-class RecordingBody : public RuntimeBody {
-public:
-    explicit RecordingBody(float density) : density(density) {}
-    float getDensity() const override { return density; }
-    void setMass(float value) override { mass = value; }
-    void setDiagonalInertia(const QX::Vector3& diagonal) override { inertia = diagonal; }
-    float density;
-    float mass = -1.0f;
-    QX::Vector3 inertia{-1.0f, -1.0f, -1.0f};
-};
+using RecordingBody = nodetest::RecordingRuntimeBody;
 
 class RecordingHolder : public CollisionHolder {
 public:
