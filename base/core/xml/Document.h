@@ -30,6 +30,7 @@ public:
 
 private:
     friend class Parser;
+    friend class FastParser;
     std::string m_version = "1.0";
     std::string m_encoding = "UTF-8";
     bool m_standalone = true;

@@ -56,6 +56,7 @@ public:
 
 private:
     friend class Parser;
+    friend class FastParser;
     Attributes m_attributes;
     bool m_preserveSpace = false;
     SourcePosition m_position;

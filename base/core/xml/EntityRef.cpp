@@ -4,18 +4,33 @@
 #include "base/core/xml/InvalidRefException.h"
 #include "base/core/xml/XMLFormatter.h"
 
-#include <map>
 #include <utility>
 
 namespace AdvXMLParser {
 
 char EntityRef::lookup(const std::string& name)
 {
-    static const std::map<std::string, char> entities = {
-        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'},
-    };
-    auto found = entities.find(name);
-    return found == entities.end() ? '\0' : found->second;
+    switch (name.size()) {
+    case 2:
+        if (name == "lt")
+            return '<';
+        if (name == "gt")
+            return '>';
+        break;
+    case 3:
+        if (name == "amp")
+            return '&';
+        break;
+    case 4:
+        if (name == "apos")
+            return '\'';
+        if (name == "quot")
+            return '"';
+        break;
+    default:
+        break;
+    }
+    return '\0';
 }
 
 EntityRef::EntityRef(std::string name)

@@ -56,6 +56,7 @@ protected:
 
 private:
     friend class Parser;
+    friend class FastParser;
     Children m_children;
     unsigned m_orderNumber = 0;
 };

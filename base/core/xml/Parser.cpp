@@ -4,6 +4,7 @@
 #include "base/core/xml/CharRef.h"
 #include "base/core/xml/Comment.h"
 #include "base/core/xml/EntityRef.h"
+#include "base/core/xml/FastParser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/Pi.h"
 #include "base/core/xml/XMLCharacters.h"
@@ -45,6 +46,13 @@ bool isQuote(int c)
 Parser::~Parser() = default;
 
 std::unique_ptr<Document> Parser::parse(const char* text, size_t length)
+{
+    if (auto document = FastParser().parse(text, length))
+        return document;
+    return parseCarefully(text, length);
+}
+
+std::unique_ptr<Document> Parser::parseCarefully(const char* text, size_t length)
 {
     m_text = reinterpret_cast<const unsigned char*>(text);
     m_position = 0;

@@ -22,8 +22,12 @@ public:
 
     // Reads exactly length bytes (no terminator needed). Throws
     // ParsingException on the first error; nothing is returned then.
+    // Well-formed text is read by the quick scanner; anything else is read
+    // again carefully, which yields the same document or names the error.
     std::unique_ptr<Document> parse(const char* text, size_t length);
     std::unique_ptr<Document> parse(std::string_view text) { return parse(text.data(), text.size()); }
+    // The careful reader alone, byte by byte; parse() must agree with it.
+    std::unique_ptr<Document> parseCarefully(const char* text, size_t length);
 
 private:
     struct Mark {

@@ -8,19 +8,19 @@
 namespace AdvXMLParser {
 
 // Tab, LF, CR, 32..127 and every byte of 128 and above (UTF-8 text).
-inline bool isAllowedCharByte(unsigned char c)
+constexpr bool isAllowedCharByte(unsigned char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c >= 32;
 }
 
 // First byte of a name: a letter, '_' or ':', or a byte of a UTF-8 sequence.
-inline bool isNameStartByte(unsigned char c)
+constexpr bool isNameStartByte(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 128;
 }
 
 // Following bytes of a name: also digits, '.' and '-'.
-inline bool isNameByte(unsigned char c)
+constexpr bool isNameByte(unsigned char c)
 {
     return isNameStartByte(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }

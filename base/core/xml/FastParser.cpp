@@ -1,0 +1,525 @@
+#include "base/core/xml/FastParser.h"
+
+#include "base/core/xml/CData.h"
+#include "base/core/xml/CharRef.h"
+#include "base/core/xml/Comment.h"
+#include "base/core/xml/EntityRef.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/Pi.h"
+#include "base/core/xml/Text.h"
+#include "base/core/xml/XMLCharacters.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace AdvXMLParser {
+
+namespace {
+
+enum : unsigned char {
+    NAME_START = 1,
+    NAME = 2,
+    SPACE = 4,
+    // Ends a run of character data: markup, references, "]" (of a "]]>"),
+    // and every control byte, the terminator included.
+    TEXT_STOP = 8,
+    // Ends a run of an attribute value, besides the quotes.
+    VALUE_STOP = 16,
+    // Ends a run of comment, CDATA or instruction text.
+    MARKUP_STOP = 32,
+    DIGIT = 64,
+};
+
+constexpr std::array<unsigned char, 256> makeClasses()
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char bits = 0;
+        if (isNameStartByte(static_cast<unsigned char>(c)))
+            bits |= NAME_START | NAME;
+        if (isNameByte(static_cast<unsigned char>(c)))
+            bits |= NAME;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            bits |= SPACE;
+        const bool control = c < 32 && c != '\t' && c != '\n' && c != '\r';
+        if (control || c == '<' || c == '&' || c == ']')
+            bits |= TEXT_STOP;
+        if (control || c == '<' || c == '&' || c == '"' || c == '\'')
+            bits |= VALUE_STOP;
+        if (control || c == '-' || c == ']' || c == '?')
+            bits |= MARKUP_STOP;
+        if (c >= '0' && c <= '9')
+            bits |= DIGIT;
+        table[static_cast<size_t>(c)] = bits;
+    }
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> classes = makeClasses();
+
+inline bool is(char c, unsigned char bits)
+{
+    return (classes[static_cast<unsigned char>(c)] & bits) != 0;
+}
+
+// Compares with the literal byte by byte, so that the terminator stops it.
+inline bool startsWith(const char* p, const char* literal)
+{
+    for (; *literal; ++p, ++literal)
+        if (*p != *literal)
+            return false;
+    return true;
+}
+
+inline const char* skipSpace(const char* p)
+{
+    while (is(*p, SPACE))
+        ++p;
+    return p;
+}
+
+inline int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
+{
+    if (!text || length == 0)
+        return nullptr;
+    m_buffer.assign(text, length);
+    m_p = m_buffer.c_str();
+    m_end = m_p + length;
+    m_counted = m_p;
+    m_lineStart = -1;
+    m_line = 1;
+    m_nodeCounter = 0;
+    m_pending.clear();
+    m_attributes.clear();
+    try {
+        auto document = std::make_unique<Document>();
+        document->m_orderNumber = m_nodeCounter++;
+        if (startsWith(m_p, "<?xml"))
+            declaration(*document);
+        misc(*document);
+        if (*m_p != '<')
+            giveUp();
+        Element* root = element(*document, 1);
+        if (!root)
+            giveUp();
+        document->m_root = root;
+        misc(*document);
+        if (m_p != m_end)
+            giveUp();
+        adopt(*document, 0);
+        return document;
+    } catch (const GiveUp&) {
+        m_pending.clear();
+        m_attributes.clear();
+        return nullptr;
+    }
+}
+
+const char* FastParser::scanName(const char* p) const
+{
+    if (!is(*p, NAME_START))
+        giveUp();
+    ++p;
+    while (is(*p, NAME))
+        ++p;
+    return p;
+}
+
+void FastParser::locate(const char* p)
+{
+    // A CR LF pair is one line end, like a lone CR; a position never falls
+    // between the two bytes of a pair.
+    const char* q = m_counted;
+    for (; q < p; ++q) {
+        if (*q == '\n') {
+            ++m_line;
+            m_lineStart = (q + 1) - m_buffer.c_str();
+        } else if (*q == '\r') {
+            ++m_line;
+            if (q[1] == '\n')
+                ++q;
+            m_lineStart = (q + 1) - m_buffer.c_str();
+        }
+    }
+    m_counted = q;
+}
+
+void FastParser::adopt(NodeContainer& parent, size_t mark)
+{
+    auto& children = parent.m_children;
+    children.reserve(children.size() + (m_pending.size() - mark));
+    for (size_t i = mark; i < m_pending.size(); ++i)
+        children.push_back(std::move(m_pending[i]));
+    m_pending.resize(mark);
+}
+
+void FastParser::declaration(Document& document)
+{
+    const char* p = m_p + 5;
+    if (!is(*p, SPACE))
+        giveUp();
+    p = skipSpace(p);
+    auto equalsAndQuote = [&p]() {
+        p = skipSpace(p);
+        if (*p != '=')
+            giveUp();
+        p = skipSpace(p + 1);
+        if (*p != '"' && *p != '\'')
+            giveUp();
+        return *p++;
+    };
+    if (!startsWith(p, "version"))
+        giveUp();
+    p += 7;
+    char quote = equalsAndQuote();
+    const char* from = p;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || is(*p, DIGIT) || *p == '_' || *p == '.'
+           || *p == ':' || *p == '-')
+        ++p;
+    if (p == from || *p != quote)
+        giveUp();
+    document.m_version.assign(from, p);
+    ++p;
+
+    const char* optional = skipSpace(p);
+    if (optional != p && startsWith(optional, "encoding")) {
+        p = optional + 8;
+        quote = equalsAndQuote();
+        from = p;
+        if (!((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')))
+            giveUp();
+        while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || is(*p, DIGIT) || *p == '_' || *p == '.'
+               || *p == '-')
+            ++p;
+        if (*p != quote)
+            giveUp();
+        document.m_encoding.assign(from, p);
+        ++p;
+    }
+
+    optional = skipSpace(p);
+    if (optional != p && startsWith(optional, "standalone")) {
+        p = optional + 10;
+        quote = equalsAndQuote();
+        if (startsWith(p, "yes")) {
+            document.m_standalone = true;
+            p += 3;
+        } else if (startsWith(p, "no")) {
+            document.m_standalone = false;
+            p += 2;
+        } else {
+            giveUp();
+        }
+        if (*p != quote)
+            giveUp();
+        ++p;
+    }
+
+    p = skipSpace(p);
+    if (!startsWith(p, "?>"))
+        giveUp();
+    m_p = p + 2;
+}
+
+void FastParser::misc(NodeContainer& parent)
+{
+    for (;;) {
+        m_p = skipSpace(m_p);
+        if (m_p[0] != '<')
+            return;
+        if (m_p[1] == '?')
+            processingInstruction(parent);
+        else if (startsWith(m_p + 1, "!--"))
+            comment(parent);
+        else
+            return;
+    }
+}
+
+Element* FastParser::element(NodeContainer& parent, int depth)
+{
+    // At "<" followed by neither "/", "!" nor "?".
+    const char* start = m_p;
+    const char* nameEnd = scanName(start + 1);
+    if (depth > Parser::MAX_DEPTH)
+        giveUp();
+    auto owned = std::make_unique<Element>(&parent, std::string(start + 1, nameEnd));
+    Element* element = owned.get();
+    m_pending.push_back(std::move(owned));
+    element->m_orderNumber = m_nodeCounter++;
+    locate(start);
+    element->m_position.startOffset = static_cast<int>(start - m_buffer.c_str());
+    element->m_position.startLine = m_line;
+    element->m_position.startColumn = static_cast<int>((start - m_buffer.c_str()) - m_lineStart);
+
+    const char* p = nameEnd;
+    if (is(*p, SPACE)) {
+        p = skipSpace(p);
+        while (is(*p, NAME_START)) {
+            const char* attributeEnd = scanName(p);
+            auto attribute = std::make_unique<Attribute>(element, std::string(p, attributeEnd));
+            attribute->m_orderNumber = m_nodeCounter++;
+            p = skipSpace(attributeEnd);
+            if (*p != '=')
+                giveUp();
+            m_p = skipSpace(p + 1);
+            attributeValue(*attribute);
+            p = m_p;
+            if (attribute->getName() == "xml:space")
+                element->m_preserveSpace = attribute->getValue() == "preserve";
+            m_attributes.push_back(std::move(attribute));
+            if (!is(*p, SPACE))
+                break;
+            p = skipSpace(p);
+        }
+        if (!m_attributes.empty()) {
+            element->m_attributes.reserve(m_attributes.size());
+            for (auto& attribute : m_attributes)
+                element->m_attributes.push_back(std::move(attribute));
+            m_attributes.clear();
+        }
+    }
+
+    if (*p == '/') {
+        if (p[1] != '>')
+            giveUp();
+        m_p = p + 2;
+        locate(m_p);
+        element->m_position.endOffset = static_cast<int>(m_p - m_buffer.c_str());
+        element->m_position.endLine = m_line;
+        return element;
+    }
+    if (*p != '>')
+        giveUp();
+    m_p = p + 1;
+    content(*element, depth);
+    return element;
+}
+
+void FastParser::attributeValue(Attribute& attribute)
+{
+    const char quote = *m_p;
+    if (quote != '"' && quote != '\'')
+        giveUp();
+    const size_t mark = m_pending.size();
+    const char* p = m_p + 1;
+    const char* from = p;
+    for (;;) {
+        while (!is(*p, VALUE_STOP))
+            ++p;
+        if (*p == quote) {
+            m_pending.push_back(std::make_unique<Text>(&attribute, std::string(from, p)));
+            m_p = p + 1;
+            break;
+        }
+        if (*p == '&') {
+            m_pending.push_back(std::make_unique<Text>(&attribute, std::string(from, p)));
+            m_p = p + 1;
+            reference(attribute);
+            p = from = m_p;
+            continue;
+        }
+        if (*p == '"' || *p == '\'') {
+            ++p; // the other quote
+            continue;
+        }
+        giveUp(); // "<", a control byte or the end
+    }
+    adopt(attribute, mark);
+}
+
+void FastParser::content(Element& element, int depth)
+{
+    const size_t mark = m_pending.size();
+    const char* p = m_p;
+    const char* from = p;
+    for (;;) {
+        while (!is(*p, TEXT_STOP))
+            ++p;
+        switch (*p) {
+        case '<':
+            // An empty Text child stands before every markup item.
+            m_pending.push_back(std::make_unique<Text>(&element, std::string(from, p)));
+            m_p = p;
+            switch (p[1]) {
+            case '/': {
+                const char* nameEnd = scanName(p + 2);
+                const std::string& name = element.getName();
+                if (static_cast<size_t>(nameEnd - (p + 2)) != name.size()
+                    || std::memcmp(p + 2, name.data(), name.size()) != 0)
+                    giveUp();
+                p = skipSpace(nameEnd);
+                if (*p != '>')
+                    giveUp();
+                locate(p);
+                element.m_position.endOffset = static_cast<int>(p - m_buffer.c_str());
+                element.m_position.endLine = m_line;
+                m_p = p + 1;
+                adopt(element, mark);
+                return;
+            }
+            case '!':
+                if (startsWith(p + 2, "--"))
+                    comment(element);
+                else if (startsWith(p + 2, "[CDATA["))
+                    cdata(element);
+                else
+                    giveUp();
+                break;
+            case '?':
+                processingInstruction(element);
+                break;
+            default:
+                this->element(element, depth + 1);
+                break;
+            }
+            p = from = m_p;
+            break;
+        case '&':
+            m_pending.push_back(std::make_unique<Text>(&element, std::string(from, p)));
+            m_p = p + 1;
+            reference(element);
+            p = from = m_p;
+            break;
+        case ']':
+            if (p[1] == ']' && p[2] == '>')
+                giveUp();
+            ++p;
+            break;
+        default:
+            giveUp(); // a control byte or the end
+        }
+    }
+}
+
+void FastParser::comment(NodeContainer& parent)
+{
+    // At "<!--".
+    const char* p = m_p + 4;
+    const char* from = p;
+    for (;;) {
+        while (!is(*p, MARKUP_STOP))
+            ++p;
+        if (*p == '-') {
+            if (p[1] == '-') {
+                if (p[2] != '>')
+                    giveUp();
+                m_pending.push_back(std::make_unique<Comment>(&parent, std::string(from, p)));
+                m_p = p + 3;
+                return;
+            }
+            ++p;
+        } else if (*p == ']' || *p == '?') {
+            ++p;
+        } else {
+            giveUp();
+        }
+    }
+}
+
+void FastParser::cdata(NodeContainer& parent)
+{
+    // At "<![CDATA[".
+    const char* p = m_p + 9;
+    const char* from = p;
+    for (;;) {
+        while (!is(*p, MARKUP_STOP))
+            ++p;
+        if (*p == ']') {
+            if (p[1] == ']' && p[2] == '>') {
+                m_pending.push_back(std::make_unique<CData>(&parent, std::string(from, p)));
+                m_p = p + 3;
+                return;
+            }
+            ++p;
+        } else if (*p == '-' || *p == '?') {
+            ++p;
+        } else {
+            giveUp();
+        }
+    }
+}
+
+void FastParser::processingInstruction(NodeContainer& parent)
+{
+    // At "<?".
+    const char* targetStart = m_p + 2;
+    const char* p = scanName(targetStart);
+    if (p - targetStart == 3 && (targetStart[0] | 0x20) == 'x' && (targetStart[1] | 0x20) == 'm'
+        && (targetStart[2] | 0x20) == 'l')
+        giveUp();
+    const char* targetEnd = p;
+    p = skipSpace(p);
+    const char* from = p;
+    for (;;) {
+        while (!is(*p, MARKUP_STOP))
+            ++p;
+        if (*p == '?') {
+            if (p[1] == '>') {
+                m_pending.push_back(
+                    std::make_unique<Pi>(&parent, std::string(targetStart, targetEnd), std::string(from, p)));
+                m_p = p + 2;
+                return;
+            }
+            ++p;
+        } else if (*p == '-' || *p == ']') {
+            ++p;
+        } else {
+            giveUp();
+        }
+    }
+}
+
+void FastParser::reference(NodeContainer& parent)
+{
+    // After "&".
+    const char* p = m_p;
+    if (*p == '#') {
+        // Values beyond the last code point stop growing, so that a long
+        // number cannot wrap around into a valid character.
+        const unsigned long ceiling = 0x110000;
+        unsigned long value = 0;
+        const char* digits;
+        if (p[1] == 'x') {
+            p += 2;
+            digits = p;
+            for (int digit; (digit = hexValue(*p)) >= 0; ++p)
+                value = std::min(ceiling, value * 16 + static_cast<unsigned long>(digit));
+        } else {
+            p += 1;
+            digits = p;
+            for (; is(*p, DIGIT); ++p)
+                value = std::min(ceiling, value * 10 + static_cast<unsigned long>(*p - '0'));
+        }
+        if (p == digits || *p != ';' || !isAllowedCodePoint(value))
+            giveUp();
+        m_pending.push_back(std::make_unique<CharRef>(&parent, static_cast<char32_t>(value)));
+        m_p = p + 1;
+        return;
+    }
+    const char* nameEnd = scanName(p);
+    if (*nameEnd != ';')
+        giveUp();
+    auto ref = std::make_unique<EntityRef>(&parent, std::string(p, nameEnd));
+    if (ref->getCharacter() == '\0')
+        giveUp();
+    m_pending.push_back(std::move(ref));
+    m_p = nameEnd + 1;
+}
+
+} // namespace AdvXMLParser

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/core/xml/Document.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AdvXMLParser {
+
+// The quick reader behind Parser: walks a pointer over a zero-terminated copy
+// of the input with a byte-class table, and builds exactly the nodes, order
+// numbers and positions that the careful reader would. It knows no error
+// messages: at the first byte that is not plainly well-formed it gives up and
+// returns null, and the careful reader reads the same bytes again to accept
+// them or to raise the exact exception.
+class FastParser {
+public:
+    std::unique_ptr<Document> parse(const char* text, size_t length);
+
+private:
+    struct GiveUp {};
+    [[noreturn]] static void giveUp() { throw GiveUp{}; }
+
+    const char* scanName(const char* p) const;
+    void locate(const char* p);
+    void declaration(Document& document);
+    void misc(NodeContainer& parent);
+    Element* element(NodeContainer& parent, int depth);
+    void attributeValue(Attribute& attribute);
+    void content(Element& element, int depth);
+    void comment(NodeContainer& parent);
+    void cdata(NodeContainer& parent);
+    void processingInstruction(NodeContainer& parent);
+    void reference(NodeContainer& parent);
+    // Moves the children gathered since mark into the container, sized
+    // exactly.
+    void adopt(NodeContainer& parent, size_t mark);
+
+    std::string m_buffer;
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
+    // Lines are counted up to m_counted when a position is asked for.
+    const char* m_counted = nullptr;
+    ptrdiff_t m_lineStart = -1; // offset of the line's first byte, less one on the first line
+    int m_line = 1;
+    unsigned m_nodeCounter = 0;
+    // Children of the open containers, innermost last.
+    std::vector<std::unique_ptr<XMLNode>> m_pending;
+    // Attributes of the start tag being read.
+    std::vector<std::unique_ptr<Attribute>> m_attributes;
+};
+
+} // namespace AdvXMLParser
