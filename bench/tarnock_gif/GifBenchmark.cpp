@@ -58,7 +58,7 @@ std::string Export(bool merge, bool crop, bool palette)
         gif.addFrame(f.width(), f.height(), f.scanLine(0), f.bytesPerLine(), 5);
     if (palette)
         gif.optimizeColorMap();
-    gif.optimize(merge, crop);
+    gif.optimize(merge, crop, platform::gif::GifImage::MergeRule::WhenSmaller);
     return gif.encode();
 }
 
