@@ -63,15 +63,19 @@ private:
 
 // The size giflib's encoder gives a frame's pixels, found by running the
 // same LZW steps without writing anything: how Merge decides whether a frame
-// is smaller merged or whole.
+// is smaller merged or whole. Codes are found by indexing a table with code
+// and symbol (no hashing, which is what makes giflib's encoder slow); each
+// entry carries the generation that made it, so clearing the table is one
+// increment.
 class LzwSize {
 public:
-    LzwSize() : m_table(Slots, NoKey) {}
-
-    // Bytes of image data for these symbols: the code size byte, the
-    // sub-blocks with their length bytes and the terminator.
-    std::size_t imageDataBytes(const std::uint8_t* symbols, std::size_t count, int minCodeSize)
+    // Bytes of image data for these symbols, all below `alphabet`: the code
+    // size byte, the sub-blocks with their length bytes and the terminator.
+    std::size_t imageDataBytes(const std::uint8_t* symbols, std::size_t count, int alphabet, int minCodeSize)
     {
+        const std::size_t stride = static_cast<std::size_t>(alphabet);
+        if (m_children.size() < MaxCode * stride)
+            m_children.resize(MaxCode * stride, 0);
         const int clearCode = 1 << minCodeSize;
         const int endCode = clearCode + 1;
         int bits = minCodeSize + 1;
@@ -83,32 +87,28 @@ public:
             if (next >= limit && code <= MaxCode)
                 limit = 1 << ++bits;
         };
-        std::fill(m_table.begin(), m_table.end(), NoKey);
+        newGeneration();
         emit(clearCode);
-        int current = symbols[0];
+        std::size_t current = symbols[0];
         for (std::size_t i = 1; i < count; ++i) {
-            const std::uint32_t k = (static_cast<std::uint32_t>(current) << 8) | symbols[i];
-            std::size_t slot = hash(k);
-            for (; m_table[slot] != NoKey; slot = (slot + 1) % Slots)
-                if (m_table[slot] >> 12 == k)
-                    break;
-            if (m_table[slot] != NoKey) {
-                current = static_cast<int>(m_table[slot] & 0xFFF);
+            std::uint32_t& child = m_children[current * stride + symbols[i]];
+            if (child >> 12 == m_generation) {
+                current = child & 0xFFF;
                 continue;
             }
-            emit(current);
+            emit(static_cast<int>(current));
             if (next >= MaxCode) {
                 emit(clearCode);
+                newGeneration();
                 bits = minCodeSize + 1;
                 limit = 1 << bits;
                 next = endCode + 1;
-                std::fill(m_table.begin(), m_table.end(), NoKey);
             } else {
-                m_table[slot] = (k << 12) | static_cast<std::uint32_t>(next++);
+                child = (m_generation << 12) | static_cast<std::uint32_t>(next++);
             }
             current = symbols[i];
         }
-        emit(current);
+        emit(static_cast<int>(current));
         emit(endCode);
         const std::size_t data = static_cast<std::size_t>((total + 7) / 8);
         return 1 + data + (data + 254) / 255 + 1;
@@ -116,9 +116,15 @@ public:
 
 private:
     static constexpr int MaxCode = 4095;
-    static constexpr std::size_t Slots = 8192; // twice the codes a table holds
-    static std::size_t hash(std::uint32_t k) { return (k * 2654435761u) >> 19; }
-    std::vector<std::uint32_t> m_table; // key << 12 | code
+    void newGeneration()
+    {
+        if (++m_generation == 1u << 20) {
+            std::fill(m_children.begin(), m_children.end(), 0);
+            m_generation = 1;
+        }
+    }
+    std::vector<std::uint32_t> m_children; // code × symbol → generation << 12 | longer code
+    std::uint32_t m_generation = 0;
 };
 
 std::string errorText(int code)
@@ -446,20 +452,20 @@ std::string GifImage::encode() const
                 const Remap remap = globalRemap(k);
                 symbols(k, remap, -1, whole.data());
                 symbols(k, remap, globalColors, merged.data());
-                wholeBytes = lzw.imageDataBytes(whole.data(), area, minCodeSize(globalColors + 1));
-                mergedBytes = lzw.imageDataBytes(merged.data(), area, minCodeSize(globalColors + 1));
+                wholeBytes = lzw.imageDataBytes(whole.data(), area, globalColors + 1, minCodeSize(globalColors + 1));
+                mergedBytes = lzw.imageDataBytes(merged.data(), area, globalColors + 1, minCodeSize(globalColors + 1));
                 if (tableGrows)
                     withoutTransparency +=
                         minCodeSize(globalColors) == minCodeSize(globalColors + 1)
                             ? wholeBytes
-                            : lzw.imageDataBytes(whole.data(), area, minCodeSize(globalColors));
+                            : lzw.imageDataBytes(whole.data(), area, globalColors, minCodeSize(globalColors));
             } else {
                 const Remap wholeRemap = compactRemap(l.used), mergedRemap = compactRemap(l.changed);
                 symbols(k, wholeRemap, -1, whole.data());
                 symbols(k, mergedRemap, mergedRemap.colors, merged.data());
-                wholeBytes = lzw.imageDataBytes(whole.data(), area, minCodeSize(wholeRemap.colors)) +
+                wholeBytes = lzw.imageDataBytes(whole.data(), area, std::max(1, wholeRemap.colors), minCodeSize(wholeRemap.colors)) +
                              3 * static_cast<std::size_t>(tableEntries(wholeRemap.colors));
-                mergedBytes = lzw.imageDataBytes(merged.data(), area, minCodeSize(mergedRemap.colors + 1)) +
+                mergedBytes = lzw.imageDataBytes(merged.data(), area, mergedRemap.colors + 1, minCodeSize(mergedRemap.colors + 1)) +
                               3 * static_cast<std::size_t>(tableEntries(mergedRemap.colors + 1));
             }
             l.merged = mergedBytes < wholeBytes;
