@@ -38,7 +38,8 @@ void WriteAnimatedGif(const FrameSource& frames, const GifSettings& settings, co
         }
         if (settings.Palette)
             gif.optimizeColorMap();
-        gif.optimize(settings.Merge, settings.Crop);
+        // Merge is there to make the file smaller: a frame is merged only where it does.
+        gif.optimize(settings.Merge, settings.Crop, platform::gif::GifImage::MergeRule::WhenSmaller);
         gif.saveFile(file);
     } catch (...) {
         progress.hide();

@@ -5,17 +5,127 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstring>
 #include <memory>
-#include <unordered_map>
 
 namespace platform::gif {
 
 namespace {
 
+constexpr std::uint32_t NoKey = 0xFFFFFFFF;
+constexpr std::uint16_t NoIndex = 256;
+
 std::uint32_t key(GifImage::Color c)
 {
     return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
 }
+
+std::uint32_t key(const std::uint8_t* bgr)
+{
+    return (std::uint32_t{bgr[2]} << 16) | (std::uint32_t{bgr[1]} << 8) | bgr[0];
+}
+
+// Colours to the indices of a table of at most 257 entries: open addressing
+// over fixed arrays, so looking colours up never allocates.
+class ColorIndex {
+public:
+    ColorIndex() { m_keys.fill(NoKey); }
+    // The index of the colour, or NoIndex.
+    std::uint16_t find(std::uint32_t k) const
+    {
+        for (std::size_t slot = hash(k);; slot = (slot + 1) % Slots) {
+            if (m_keys[slot] == k)
+                return m_values[slot];
+            if (m_keys[slot] == NoKey)
+                return NoIndex;
+        }
+    }
+    // Adds the colour with `index` unless it is there; returns its index.
+    std::uint16_t insert(std::uint32_t k, std::uint16_t index)
+    {
+        std::size_t slot = hash(k);
+        for (; m_keys[slot] != NoKey; slot = (slot + 1) % Slots)
+            if (m_keys[slot] == k)
+                return m_values[slot];
+        m_keys[slot] = k;
+        m_values[slot] = index;
+        return index;
+    }
+
+private:
+    static constexpr std::size_t Slots = 1024;
+    static std::size_t hash(std::uint32_t k) { return (k * 2654435761u) >> 22; }
+    std::array<std::uint32_t, Slots> m_keys;
+    std::array<std::uint16_t, Slots> m_values;
+};
+
+// The size giflib's encoder gives a frame's pixels, found by running the
+// same LZW steps without writing anything: how Merge decides whether a frame
+// is smaller merged or whole. Codes are found by indexing a table with code
+// and symbol (no hashing, which is what makes giflib's encoder slow); each
+// entry carries the generation that made it, so clearing the table is one
+// increment.
+class LzwSize {
+public:
+    // Bytes of image data for these symbols, all below `alphabet`: the code
+    // size byte, the sub-blocks with their length bytes and the terminator.
+    std::size_t imageDataBytes(const std::uint8_t* symbols, std::size_t count, int alphabet, int minCodeSize)
+    {
+        const std::size_t stride = static_cast<std::size_t>(alphabet);
+        if (m_children.size() < MaxCode * stride)
+            m_children.resize(MaxCode * stride, 0);
+        const int clearCode = 1 << minCodeSize;
+        const int endCode = clearCode + 1;
+        int bits = minCodeSize + 1;
+        int limit = 1 << bits;
+        int next = endCode + 1;
+        std::uint64_t total = 0;
+        auto emit = [&](int code) {
+            total += static_cast<std::uint64_t>(bits);
+            if (next >= limit && code <= MaxCode)
+                limit = 1 << ++bits;
+        };
+        newGeneration();
+        emit(clearCode);
+        std::size_t current = symbols[0];
+        for (std::size_t i = 1; i < count; ++i) {
+            std::uint32_t& child = m_children[current * stride + symbols[i]];
+            if (child >> 12 == m_generation) {
+                current = child & 0xFFF;
+                continue;
+            }
+            emit(static_cast<int>(current));
+            if (next >= MaxCode) {
+                emit(clearCode);
+                newGeneration();
+                bits = minCodeSize + 1;
+                limit = 1 << bits;
+                next = endCode + 1;
+            } else {
+                child = (m_generation << 12) | static_cast<std::uint32_t>(next++);
+            }
+            current = symbols[i];
+        }
+        emit(static_cast<int>(current));
+        emit(endCode);
+        const std::size_t data = static_cast<std::size_t>((total + 7) / 8);
+        return 1 + data + (data + 254) / 255 + 1;
+    }
+
+private:
+    static constexpr int MaxCode = 4095;
+    void newGeneration()
+    {
+        if (++m_generation == 1u << 20) {
+            std::fill(m_children.begin(), m_children.end(), 0);
+            m_generation = 1;
+        }
+    }
+    std::vector<std::uint32_t> m_children; // code × symbol → generation << 12 | longer code
+    std::uint32_t m_generation = 0;
+};
 
 std::string errorText(int code)
 {
@@ -29,11 +139,23 @@ int writeToString(GifFileType* gif, const GifByteType* bytes, int count)
     return count;
 }
 
-// A colour table giflib accepts: a power of two of at least 2 entries.
+// The entries of a colour table giflib accepts for `colors` colours: a power
+// of two of at least 2.
+int tableEntries(int colors)
+{
+    return 1 << GifBitSize(std::max(2, colors));
+}
+
+// The LZW minimum code size giflib uses with such a table.
+int minCodeSize(int colors)
+{
+    return std::max(2, GifBitSize(std::max(2, colors)));
+}
+
 struct ColorMap {
     explicit ColorMap(const std::vector<GifImage::Color>& colors)
     {
-        const int size = 1 << GifBitSize(std::max<int>(2, static_cast<int>(colors.size())));
+        const int size = tableEntries(static_cast<int>(colors.size()));
         map = GifMakeMapObject(size, nullptr);
         if (!map)
             throw GifError("out of memory for a GIF colour table");
@@ -49,31 +171,33 @@ struct ColorMap {
     ColorMapObject* map = nullptr;
 };
 
-// How one frame is stored: its rectangle, which of its pixels are left
-// transparent, and the colours it uses.
-struct StoredFrame {
+// How one frame is stored, decided before anything is written.
+struct Layout {
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<GifImage::Color> pixels; // the rectangle, row by row
-    std::vector<bool> transparent;       // the same size; empty for none
-    std::vector<GifImage::Color> colors; // distinct colours in first-use order
-    bool keepsPrevious = false;          // shows through to the frame before
+    bool againstPrevious = false; // compared with (and shows through to) the frame before
+    bool merged = false;          // unchanged pixels transparent
+    // The previous frame's palette indices as this frame's (NoIndex for
+    // colours this frame lacks): two pixels are equal when the mapped index
+    // matches.
+    std::array<std::uint16_t, 256> fromPrevious{};
+    std::bitset<256> used;    // palette entries inside the rectangle
+    std::bitset<256> changed; // palette entries of pixels that changed
+    bool anyUnchanged = false;
 };
 
-void collectColors(StoredFrame& s)
-{
-    std::unordered_map<std::uint32_t, bool> seen;
-    s.colors.clear();
-    for (std::size_t i = 0; i < s.pixels.size(); ++i) {
-        if (!s.transparent.empty() && s.transparent[i])
-            continue;
-        if (seen.emplace(key(s.pixels[i]), true).second)
-            s.colors.push_back(s.pixels[i]);
-    }
-}
+// A frame's palette indices as the entries of the table it is written with.
+struct Remap {
+    std::array<std::uint8_t, 256> to{};
+    int colors = 0; // table entries used by colours; the transparent one follows
+};
 
-bool hasTransparency(const StoredFrame& s)
+Remap compactRemap(const std::bitset<256>& entries)
 {
-    return std::find(s.transparent.begin(), s.transparent.end(), true) != s.transparent.end();
+    Remap r;
+    for (std::size_t i = 0; i < 256; ++i)
+        if (entries[i])
+            r.to[i] = static_cast<std::uint8_t>(r.colors++);
+    return r;
 }
 
 } // namespace
@@ -89,36 +213,52 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
     if (stride < static_cast<std::size_t>(width) * 3)
         throw GifError("GIF frame rows overlap");
 
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t count = w * static_cast<std::size_t>(height);
     Frame frame;
     frame.delay = std::clamp(delay, 0, MaxDelay);
-    frame.indices.resize(count);
+    frame.indices = std::make_unique_for_overwrite<std::uint8_t[]>(count);
 
     // Exact when the picture has no more than 256 colours.
-    std::unordered_map<std::uint32_t, std::uint8_t> index;
+    ColorIndex index;
     bool exact = true;
-    std::uint32_t lastKey = 0xFFFFFFFF;
+    std::uint32_t lastKey = NoKey;
     std::uint8_t lastIndex = 0;
+    // The last colour four times over, as three words: runs of one colour
+    // are most of a drawing, and go four pixels at a time past the table.
+    std::uint32_t run[3] = {};
     for (int y = 0; y < height && exact; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const Color c{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
-            // Runs of one colour are common: skip the table for them.
-            if (key(c) != lastKey) {
-                auto found = index.find(key(c));
-                if (found == index.end()) {
+        std::uint8_t* out = frame.indices.get() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            if (x + 4 <= w && lastKey != NoKey) {
+                std::uint32_t four[3];
+                std::memcpy(four, row + 3 * x, sizeof four);
+                if (four[0] == run[0] && four[1] == run[1] && four[2] == run[2]) {
+                    std::memset(out + x, lastIndex, 4);
+                    x += 3;
+                    continue;
+                }
+            }
+            const std::uint32_t k = key(row + 3 * x);
+            if (k != lastKey) {
+                std::uint16_t found = index.find(k);
+                if (found == NoIndex) {
                     if (frame.palette.size() == 256) {
                         exact = false;
                         break;
                     }
-                    found = index.emplace(key(c), static_cast<std::uint8_t>(frame.palette.size())).first;
-                    frame.palette.push_back(c);
+                    found = index.insert(k, static_cast<std::uint16_t>(frame.palette.size()));
+                    frame.palette.push_back(Color{row[3 * x + 2], row[3 * x + 1], row[3 * x]});
                 }
-                lastKey = key(c);
-                lastIndex = found->second;
+                lastKey = k;
+                lastIndex = static_cast<std::uint8_t>(found);
+                std::uint8_t pattern[12];
+                for (int i = 0; i < 12; i += 3)
+                    std::memcpy(pattern + i, row + 3 * x, 3);
+                std::memcpy(run, pattern, sizeof run);
             }
-            frame.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                lastIndex;
+            out[x] = lastIndex;
         }
     }
     if (!exact) {
@@ -126,9 +266,8 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
         std::vector<GifByteType> red(count), green(count), blue(count);
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
-            for (int x = 0; x < width; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                      static_cast<std::size_t>(x);
+            for (std::size_t x = 0; x < w; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * w + x;
                 blue[i] = row[3 * x];
                 green[i] = row[3 * x + 1];
                 red[i] = row[3 * x + 2];
@@ -137,7 +276,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
         int size = 256;
         GifColorType map[256] = {};
         if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
-                              green.data(), blue.data(), frame.indices.data(), map) == GIF_ERROR)
+                              green.data(), blue.data(), frame.indices.get(), map) == GIF_ERROR)
             throw GifError("the colours of a GIF frame could not be reduced");
         frame.palette.clear();
         for (int i = 0; i < size; ++i)
@@ -154,9 +293,10 @@ std::vector<GifImage::Color> GifImage::framePixels(int frame) const
 {
     const Frame& f = m_frames.at(static_cast<std::size_t>(frame));
     std::vector<Color> out;
-    out.reserve(f.indices.size());
-    for (std::uint8_t i : f.indices)
-        out.push_back(f.palette[i]);
+    const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(f.palette[f.indices[i]]);
     return out;
 }
 
@@ -165,69 +305,180 @@ std::string GifImage::encode() const
     if (m_frames.empty())
         throw GifError("a GIF needs at least one frame");
 
-    // Decide how every frame is stored.
-    std::vector<StoredFrame> stored;
-    std::vector<Color> previous;
-    for (int k = 0; k < frameCount(); ++k) {
-        const std::vector<Color> current = framePixels(k);
-        StoredFrame s;
-        s.width = m_width;
-        s.height = m_height;
-        const bool againstPrevious = k > 0 && (m_merge || m_crop);
-        if (againstPrevious && m_crop) {
+    const std::size_t w = static_cast<std::size_t>(m_width);
+    const std::size_t frames = m_frames.size();
+
+    // Where every frame differs from the one before, in palette indices.
+    std::vector<Layout> layouts(frames);
+    for (std::size_t k = 0; k < frames; ++k) {
+        const Frame& current = m_frames[k];
+        Layout& l = layouts[k];
+        l.width = m_width;
+        l.height = m_height;
+        l.againstPrevious = k > 0 && (m_merge || m_crop);
+        if (l.againstPrevious) {
+            const Frame& previous = m_frames[k - 1];
+            ColorIndex index;
+            for (std::size_t i = 0; i < current.palette.size(); ++i)
+                index.insert(key(current.palette[i]), static_cast<std::uint16_t>(i));
+            l.fromPrevious.fill(NoIndex);
+            for (std::size_t i = 0; i < previous.palette.size(); ++i)
+                l.fromPrevious[i] = index.find(key(previous.palette[i]));
+        }
+        if (l.againstPrevious && m_crop) {
+            const Frame& previous = m_frames[k - 1];
             int minX = m_width, minY = m_height, maxX = -1, maxY = -1;
-            for (int y = 0; y < m_height; ++y)
-                for (int x = 0; x < m_width; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-                                          static_cast<std::size_t>(x);
-                    if (current[i] != previous[i]) {
-                        minX = std::min(minX, x);
-                        maxX = std::max(maxX, x);
-                        minY = std::min(minY, y);
-                        maxY = std::max(maxY, y);
-                    }
-                }
+            for (int y = 0; y < m_height; ++y) {
+                const std::uint8_t* now = current.indices.get() + static_cast<std::size_t>(y) * w;
+                const std::uint8_t* before = previous.indices.get() + static_cast<std::size_t>(y) * w;
+                int first = 0, last = m_width - 1;
+                while (first < m_width && l.fromPrevious[before[first]] == now[first])
+                    ++first;
+                if (first == m_width)
+                    continue;
+                while (l.fromPrevious[before[last]] == now[last])
+                    --last;
+                minX = std::min(minX, first);
+                maxX = std::max(maxX, last);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
             if (maxX < 0) // nothing changed: one pixel that shows what is there
                 minX = maxX = minY = maxY = 0;
-            s.left = minX;
-            s.top = minY;
-            s.width = maxX - minX + 1;
-            s.height = maxY - minY + 1;
+            l.left = minX;
+            l.top = minY;
+            l.width = maxX - minX + 1;
+            l.height = maxY - minY + 1;
         }
-        s.keepsPrevious = againstPrevious;
-        for (int y = s.top; y < s.top + s.height; ++y)
-            for (int x = s.left; x < s.left + s.width; ++x) {
-                const std::size_t i =
-                    static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
-                s.pixels.push_back(current[i]);
-                if (againstPrevious && m_merge)
-                    s.transparent.push_back(current[i] == previous[i]);
+        if (l.left == 0 && l.top == 0 && l.width == m_width && l.height == m_height && !(l.againstPrevious && m_merge)) {
+            for (std::size_t i = 0; i < current.palette.size(); ++i)
+                l.used.set(i);
+            continue;
+        }
+        const std::uint8_t* before = l.againstPrevious ? m_frames[k - 1].indices.get() : nullptr;
+        for (int y = l.top; y < l.top + l.height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
+            const std::uint8_t* now = current.indices.get() + start;
+            for (int x = 0; x < l.width; ++x) {
+                l.used.set(now[x]);
+                if (m_merge && before) {
+                    if (l.fromPrevious[before[start + static_cast<std::size_t>(x)]] != now[x])
+                        l.changed.set(now[x]);
+                    else
+                        l.anyUnchanged = true;
+                }
             }
-        if (!hasTransparency(s))
-            s.transparent.clear();
-        collectColors(s);
-        // A full table leaves no entry for transparency: store the pixels.
-        if (!s.transparent.empty() && s.colors.size() == 256) {
-            s.transparent.clear();
-            collectColors(s);
         }
-        stored.push_back(std::move(s));
-        previous = current;
     }
 
     // One table for all frames when their colours fit.
     std::vector<Color> global;
+    std::vector<std::array<std::uint8_t, 256>> toGlobal;
     bool useGlobal = false;
     if (m_globalPalette) {
-        std::unordered_map<std::uint32_t, bool> seen;
-        bool transparency = false;
-        for (const StoredFrame& s : stored) {
-            transparency = transparency || !s.transparent.empty();
-            for (const Color& c : s.colors)
-                if (seen.emplace(key(c), true).second)
-                    global.push_back(c);
+        ColorIndex index;
+        toGlobal.resize(frames);
+        for (std::size_t k = 0; k < frames && global.size() <= 256; ++k)
+            for (std::size_t i = 0; i < m_frames[k].palette.size(); ++i)
+                if (layouts[k].used[i]) {
+                    const std::uint16_t at = index.insert(key(m_frames[k].palette[i]),
+                                                          static_cast<std::uint16_t>(global.size()));
+                    if (at == global.size())
+                        global.push_back(m_frames[k].palette[i]);
+                    if (global.size() > 256)
+                        break;
+                    toGlobal[k][i] = static_cast<std::uint8_t>(at);
+                }
+        useGlobal = global.size() <= 256;
+        // Every frame merged needs the transparent entry a full table lacks.
+        if (useGlobal && global.size() == 256 && m_merge && m_mergeRule == MergeRule::EveryFrame)
+            for (std::size_t k = 1; k < frames; ++k)
+                useGlobal = useGlobal && !layouts[k].anyUnchanged;
+    }
+    const int globalColors = static_cast<int>(global.size());
+
+    // The symbols of a frame's rectangle: whole through `remap`, or merged
+    // with `transparent` wherever the pixel did not change.
+    auto symbols = [&](std::size_t k, const Remap& remap, int transparent, std::uint8_t* out) {
+        const Layout& l = layouts[k];
+        const std::uint8_t* now = m_frames[k].indices.get();
+        const std::uint8_t* before = transparent >= 0 ? m_frames[k - 1].indices.get() : nullptr;
+        for (int y = l.top; y < l.top + l.height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
+            if (before) {
+                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x) {
+                    const std::uint8_t p = now[start + x];
+                    out[x] = l.fromPrevious[before[start + x]] == p ? static_cast<std::uint8_t>(transparent)
+                                                                    : remap.to[p];
+                }
+            } else {
+                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x)
+                    out[x] = remap.to[now[start + x]];
+            }
+            out += l.width;
         }
-        useGlobal = global.size() + (transparency ? 1 : 0) <= 256;
+    };
+    auto globalRemap = [&](std::size_t k) {
+        Remap r;
+        r.to = toGlobal[k];
+        r.colors = globalColors;
+        return r;
+    };
+
+    // Merge: a frame is stored merged only when that is smaller than whole.
+    // A global table needs one more entry for transparency, which may cost a
+    // larger table and code size: then merging must pay for that as well.
+    bool globalTransparency = false;
+    if (m_merge && m_mergeRule == MergeRule::EveryFrame) {
+        for (std::size_t k = 1; k < frames; ++k) {
+            Layout& l = layouts[k];
+            l.merged = l.anyUnchanged && (useGlobal || l.changed.count() < 256);
+            globalTransparency = globalTransparency || (useGlobal && l.merged);
+        }
+    } else if (m_merge && frames > 1 && (!useGlobal || globalColors < 256)) {
+        LzwSize lzw;
+        std::vector<std::uint8_t> whole, merged;
+        std::size_t withTransparency = 0, withoutTransparency = 0;
+        const bool tableGrows = useGlobal && (tableEntries(globalColors) != tableEntries(globalColors + 1));
+        for (std::size_t k = 1; k < frames; ++k) {
+            Layout& l = layouts[k];
+            if (!useGlobal && l.changed.count() >= 256)
+                continue; // no entry left for transparency
+            const std::size_t area = static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height);
+            whole.resize(area);
+            merged.resize(area);
+            std::size_t wholeBytes = 0, mergedBytes = 0;
+            if (useGlobal) {
+                const Remap remap = globalRemap(k);
+                symbols(k, remap, -1, whole.data());
+                symbols(k, remap, globalColors, merged.data());
+                wholeBytes = lzw.imageDataBytes(whole.data(), area, globalColors + 1, minCodeSize(globalColors + 1));
+                mergedBytes = lzw.imageDataBytes(merged.data(), area, globalColors + 1, minCodeSize(globalColors + 1));
+                if (tableGrows)
+                    withoutTransparency +=
+                        minCodeSize(globalColors) == minCodeSize(globalColors + 1)
+                            ? wholeBytes
+                            : lzw.imageDataBytes(whole.data(), area, globalColors, minCodeSize(globalColors));
+            } else {
+                const Remap wholeRemap = compactRemap(l.used), mergedRemap = compactRemap(l.changed);
+                symbols(k, wholeRemap, -1, whole.data());
+                symbols(k, mergedRemap, mergedRemap.colors, merged.data());
+                wholeBytes = lzw.imageDataBytes(whole.data(), area, std::max(1, wholeRemap.colors), minCodeSize(wholeRemap.colors)) +
+                             3 * static_cast<std::size_t>(tableEntries(wholeRemap.colors));
+                mergedBytes = lzw.imageDataBytes(merged.data(), area, mergedRemap.colors + 1, minCodeSize(mergedRemap.colors + 1)) +
+                              3 * static_cast<std::size_t>(tableEntries(mergedRemap.colors + 1));
+            }
+            l.merged = mergedBytes < wholeBytes;
+            withTransparency += std::min(mergedBytes, wholeBytes);
+            globalTransparency = globalTransparency || (useGlobal && l.merged);
+        }
+        if (globalTransparency && tableGrows &&
+            withTransparency + 3 * static_cast<std::size_t>(tableEntries(globalColors + 1)) >=
+                withoutTransparency + 3 * static_cast<std::size_t>(tableEntries(globalColors))) {
+            globalTransparency = false;
+            for (Layout& l : layouts)
+                l.merged = false;
+        }
     }
 
     std::string bytes;
@@ -243,13 +494,19 @@ std::string GifImage::encode() const
     EGifSetGifVersion(gif, true);
     {
         std::unique_ptr<ColorMap> globalMap;
-        if (useGlobal)
-            globalMap = std::make_unique<ColorMap>(global);
+        if (useGlobal) {
+            std::vector<Color> table = global;
+            if (globalTransparency)
+                table.push_back(Color{});
+            globalMap = std::make_unique<ColorMap>(table);
+        }
         if (EGifPutScreenDesc(gif, m_width, m_height, 8, 0, globalMap ? globalMap->map : nullptr) == GIF_ERROR)
             fail("the screen description");
     }
-    for (std::size_t k = 0; k < stored.size(); ++k) {
-        const StoredFrame& s = stored[k];
+    std::vector<GifByteType> line(w);
+    for (std::size_t k = 0; k < frames; ++k) {
+        const Layout& l = layouts[k];
+        const Frame& frame = m_frames[k];
         if (k == 0) {
             static const GifByteType loop[3] = {1, 0, 0}; // loop forever
             if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
@@ -259,56 +516,47 @@ std::string GifImage::encode() const
         }
         // The table of this frame: the global one or its own, with the
         // transparent entry after the colours.
-        std::vector<Color> table = useGlobal ? global : s.colors;
-        int transparentIndex = NO_TRANSPARENT_COLOR;
-        if (!s.transparent.empty()) {
-            if (useGlobal)
-                transparentIndex = static_cast<int>(global.size());
-            else {
-                transparentIndex = static_cast<int>(table.size());
+        const Remap remap = useGlobal ? globalRemap(k) : compactRemap(l.merged ? l.changed : l.used);
+        const int transparentIndex = l.merged ? remap.colors : NO_TRANSPARENT_COLOR;
+        std::unique_ptr<ColorMap> localMap;
+        if (!useGlobal) {
+            std::vector<Color> table;
+            table.reserve(static_cast<std::size_t>(remap.colors) + 1);
+            for (std::size_t i = 0; i < frame.palette.size(); ++i)
+                if ((l.merged ? l.changed : l.used)[i])
+                    table.push_back(frame.palette[i]);
+            if (l.merged)
                 table.push_back(Color{});
-            }
+            localMap = std::make_unique<ColorMap>(table);
         }
-        std::unordered_map<std::uint32_t, GifByteType> index;
-        for (std::size_t i = 0; i < table.size(); ++i)
-            if (static_cast<int>(i) != transparentIndex)
-                index.emplace(key(table[i]), static_cast<GifByteType>(i));
 
         GraphicsControlBlock gcb{};
-        gcb.DisposalMode = s.keepsPrevious || (k + 1 < stored.size() && (m_merge || m_crop)) ? DISPOSE_DO_NOT
-                                                                                             : DISPOSAL_UNSPECIFIED;
+        gcb.DisposalMode = l.againstPrevious || (k + 1 < frames && (m_merge || m_crop)) ? DISPOSE_DO_NOT
+                                                                                       : DISPOSAL_UNSPECIFIED;
         gcb.UserInputFlag = false;
-        gcb.DelayTime = m_frames[k].delay;
+        gcb.DelayTime = frame.delay;
         gcb.TransparentColor = transparentIndex;
         GifByteType extension[4];
         EGifGCBToExtension(&gcb, extension);
         if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR)
             fail("a frame delay");
-
-        std::unique_ptr<ColorMap> localMap;
-        if (!useGlobal)
-            localMap = std::make_unique<ColorMap>(table);
-        if (EGifPutImageDesc(gif, s.left, s.top, s.width, s.height, false, localMap ? localMap->map : nullptr) ==
+        if (EGifPutImageDesc(gif, l.left, l.top, l.width, l.height, false, localMap ? localMap->map : nullptr) ==
             GIF_ERROR)
             fail("a frame description");
-        std::vector<GifByteType> line(static_cast<std::size_t>(s.width));
-        std::uint32_t lastKey = 0xFFFFFFFF;
-        GifByteType lastIndex = 0;
-        for (int y = 0; y < s.height; ++y) {
-            for (int x = 0; x < s.width; ++x) {
-                const std::size_t i =
-                    static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x);
-                if (!s.transparent.empty() && s.transparent[i]) {
-                    line[static_cast<std::size_t>(x)] = static_cast<GifByteType>(transparentIndex);
-                    continue;
-                }
-                if (key(s.pixels[i]) != lastKey) {
-                    lastKey = key(s.pixels[i]);
-                    lastIndex = index.at(lastKey);
-                }
-                line[static_cast<std::size_t>(x)] = lastIndex;
+        // Line by line through the remap (and the comparison when merged).
+        const std::uint8_t* before = l.merged ? m_frames[k - 1].indices.get() : nullptr;
+        for (int y = l.top; y < l.top + l.height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
+            const std::uint8_t* now = frame.indices.get() + start;
+            if (before) {
+                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x)
+                    line[x] = l.fromPrevious[before[start + x]] == now[x] ? static_cast<GifByteType>(transparentIndex)
+                                                                          : remap.to[now[x]];
+            } else {
+                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x)
+                    line[x] = remap.to[now[x]];
             }
-            if (EGifPutLine(gif, line.data(), s.width) == GIF_ERROR)
+            if (EGifPutLine(gif, line.data(), l.width) == GIF_ERROR)
                 fail("the pixels of a frame");
         }
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,16 +37,21 @@ public:
     // size. The delay is in hundredths of a second, limited to 0..MaxDelay.
     void addFrame(int width, int height, const std::uint8_t* pixels, std::size_t stride, int delay);
 
+    // Which frames Merge stores merged: every frame that has an unchanged
+    // pixel, or only those that come out smaller merged than whole.
+    enum class MergeRule { EveryFrame, WhenSmaller };
+
     // One colour table for the whole image, used when the colours of all
     // frames (and a transparent entry when merging needs one) fit in 256.
     void optimizeColorMap() { m_globalPalette = true; }
     // Merge: a frame stores only the pixels that changed from the previous
     // one, the rest transparent. Crop: a frame is stored as the rectangle
     // that changed.
-    void optimize(bool merge, bool crop)
+    void optimize(bool merge, bool crop, MergeRule rule = MergeRule::EveryFrame)
     {
         m_merge = merge;
         m_crop = crop;
+        m_mergeRule = rule;
     }
 
     int width() const { return m_width; }
@@ -63,7 +69,9 @@ public:
 private:
     struct Frame {
         std::vector<Color> palette;
-        std::vector<std::uint8_t> indices; // width × height
+        // Width × height palette indices; left uninitialised until the
+        // frame is converted, as every one is written then.
+        std::unique_ptr<std::uint8_t[]> indices;
         int delay = 0;
     };
 
@@ -73,6 +81,7 @@ private:
     bool m_globalPalette = false;
     bool m_merge = false;
     bool m_crop = false;
+    MergeRule m_mergeRule = MergeRule::EveryFrame;
 };
 
 } // namespace platform::gif

@@ -86,6 +86,30 @@ TEST(GifExport, DecodesToExactlyTheRenderedFramesWithEveryOptionCombination)
     EXPECT_EQ(e.hidden, 8);
 }
 
+TEST(GifExport, MergeNeverMakesTheFileLarger)
+{
+    Editor e;
+    e.StoreFrames(4);
+    for (int combination = 0; combination < 8; combination += 2) {
+        SCOPED_TRACE(combination);
+        std::uintmax_t size[2] = {};
+        for (int merge = 0; merge < 2; ++merge) {
+            TGifOptionsForm options(e.form);
+            options.Merge = merge;
+            options.Crop = combination & 2;
+            options.Palette = combination & 4;
+            const auto file = e.folder / ("merge" + std::to_string(combination + merge) + ".gif");
+            ASSERT_TRUE(ExportGif(e, options, file));
+            size[merge] = std::filesystem::file_size(file);
+            const ShownGif gif = Decode(file);
+            ASSERT_EQ(gif.frames.size(), 4u);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)].samePixels(e.Rendered(k))) << "frame " << k;
+        }
+        EXPECT_LE(size[1], size[0]);
+    }
+}
+
 TEST(GifExport, ProgressDelayAndShrink)
 {
     Editor e;

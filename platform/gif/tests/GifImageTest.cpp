@@ -328,3 +328,88 @@ TEST(GifImage, SaveFileWritesTheEncodedBytesAndNamesAFileItCannotWrite)
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
+
+namespace {
+
+std::string encodeMergingWhenSmaller(const std::vector<Picture>& frames, Options o)
+{
+    GifImage gif;
+    for (const Picture& p : frames)
+        gif.addFrame(p.width, p.height, p.bytes.data(), p.stride, 3);
+    if (o.palette)
+        gif.optimizeColorMap();
+    gif.optimize(o.merge, o.crop, GifImage::MergeRule::WhenSmaller);
+    return gif.encode();
+}
+
+// Sixteen colours in a pattern LZW finds few repeats in; every seventh pixel
+// of frame `step` differs from frame 0, all over the picture.
+Picture speckled(int w, int h, int step)
+{
+    Picture p(w, h);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            std::uint8_t v = static_cast<std::uint8_t>((seed >> 16) & 15);
+            if (step > 0 && (y * w + x) % 7 == 0)
+                v = static_cast<std::uint8_t>((v + step) & 15);
+            p.set(x, y, Color{static_cast<std::uint8_t>(v * 16), static_cast<std::uint8_t>(255 - v * 16), 40});
+        }
+    return p;
+}
+
+int transparentPixels(const Decoded& d, int frame)
+{
+    const int transparent = d.control(frame).TransparentColor;
+    if (transparent == NO_TRANSPARENT_COLOR)
+        return 0;
+    const GifImageDesc& desc = d.gif->SavedImages[frame].ImageDesc;
+    return static_cast<int>(std::count(d.gif->SavedImages[frame].RasterBits,
+                                       d.gif->SavedImages[frame].RasterBits + desc.Width * desc.Height, transparent));
+}
+
+} // namespace
+
+TEST(GifImage, MergingOnlyWhenSmallerNeverMakesTheFileLarger)
+{
+    const std::vector<std::vector<Picture>> animations{
+        {walker(20, 18, 0), walker(20, 18, 1), walker(20, 18, 1), walker(20, 18, 3)},
+        {speckled(40, 30, 0), speckled(40, 30, 1), speckled(40, 30, 2)}};
+    for (const auto& frames : animations)
+        for (const Options& o : allOptions) {
+            if (!o.merge)
+                continue;
+            SCOPED_TRACE(testing::Message() << "crop " << o.crop << " palette " << o.palette << " " << frames[0].width);
+            const std::string merged = encodeMergingWhenSmaller(frames, o);
+            const std::string whole = encode(frames, {false, o.crop, o.palette});
+            EXPECT_LE(merged.size(), whole.size());
+            Decoded d(merged);
+            const auto shown = d.shown();
+            ASSERT_EQ(shown.size(), frames.size());
+            for (std::size_t k = 0; k < frames.size(); ++k)
+                EXPECT_TRUE(shown[k] == frames[k].colors()) << "frame " << k;
+        }
+}
+
+TEST(GifImage, MergingOnlyWhenSmallerMergesWhereThatSavesBytes)
+{
+    // Changes scattered over a busy picture: the unchanged pixels, left
+    // transparent, make long runs that the whole frame lacks.
+    const std::vector<Picture> frames{speckled(40, 30, 0), speckled(40, 30, 1)};
+    for (const Options& o : allOptions) {
+        if (!o.merge)
+            continue;
+        SCOPED_TRACE(testing::Message() << "crop " << o.crop << " palette " << o.palette);
+        const std::string merged = encodeMergingWhenSmaller(frames, o);
+        EXPECT_LT(merged.size(), encode(frames, {false, o.crop, o.palette}).size());
+        Decoded d(merged);
+        EXPECT_EQ(transparentPixels(d, 1), 40 * 30 - (40 * 30 + 6) / 7);
+    }
+    // A figure stepping over a plain background costs more merged (the
+    // transparent symbol breaks the runs of background): stored whole.
+    const std::vector<Picture> walk{walker(20, 18, 0), walker(20, 18, 1)};
+    Decoded d(encodeMergingWhenSmaller(walk, {true, false, false}));
+    EXPECT_EQ(d.control(1).TransparentColor, NO_TRANSPARENT_COLOR);
+    EXPECT_EQ(d.gif->SavedImages[1].ImageDesc.Width, 20);
+}
