@@ -109,11 +109,17 @@ int ThumbnailHeight(int timelineHeight)
     return timelineHeight - 26;
 }
 
+int ThumbnailWidthFor(int thumbnailHeight, std::int32_t animationWidth, std::int32_t animationHeight)
+{
+    if (animationHeight <= 0)
+        return 0;
+    const std::int64_t width = std::int64_t{thumbnailHeight} * animationWidth / animationHeight;
+    return static_cast<int>(std::clamp<std::int64_t>(width, 1, MaxThumbnailWidth));
+}
+
 int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight)
 {
-    if (project.AnimationHeight <= 0)
-        return 0;
-    return static_cast<int>(static_cast<std::int64_t>(thumbnailHeight) * project.AnimationWidth / project.AnimationHeight);
+    return ThumbnailWidthFor(thumbnailHeight, project.AnimationWidth, project.AnimationHeight);
 }
 
 Image ShrinkToThumbnail(const Image& picture, int width, int height)

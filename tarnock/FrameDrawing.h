@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/ui/Image.h"
+
 #include <cstdint>
 
 namespace platform::ui {
 class Canvas;
-class Image;
 }
 class TFigures;
 struct TarnockProject;
@@ -32,10 +33,15 @@ void DrawFigures(platform::ui::Image& editImage, const platform::ui::Image& ghos
 void ShrinkBitmap(const platform::ui::Image& source, platform::ui::Image& destination, double factor);
 
 // Timeline thumbnails: height = timeline height − 26, width = height ×
-// AnimationWidth div AnimationHeight.
+// AnimationWidth div AnimationHeight, kept between one pixel and the widest
+// picture the doubled render can make, so that animations of extreme
+// proportions still get a thumbnail.
 constexpr int TimelineHeight = 81;
+constexpr int MaxThumbnailWidth = platform::ui::Image::MaxSide / 2;
 int ThumbnailHeight(int timelineHeight = TimelineHeight);
 int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight);
+// height × width div height clamped as above; 0 for an animation of no height.
+int ThumbnailWidthFor(int thumbnailHeight, std::int32_t animationWidth, std::int32_t animationHeight);
 
 // A full-size frame picture shrunk to a thumbnail of the given size, by
 // picture height / thumbnail height; a thumbnail of no height stays black.
