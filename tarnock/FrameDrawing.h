@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::ui {
 class Canvas;
@@ -53,3 +54,7 @@ platform::ui::Image MakeThumbnail(const TarnockProject& project, const TFigures&
 // The same at doubled resolution: rendered at zoom 2 × height /
 // AnimationHeight into twice the thumbnail size, then shrunk by 2.
 platform::ui::Image MakeThumbnailDoubled(const TarnockProject& project, const TFigures& frame, int width, int height);
+// Those of every stored frame, the same pixels as MakeThumbnailDoubled; the
+// background is stretched once for all, so the work grows with the
+// thumbnails and not with the animation size.
+std::vector<platform::ui::Image> MakeThumbnailsDoubled(const TarnockProject& project, int width, int height);
