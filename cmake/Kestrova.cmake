@@ -61,10 +61,16 @@ endfunction()
 # A reader's fuzz entry point (LLVMFuzzerTestOneInput). Normally a CTest run
 # over the corpus plus deterministic mutations; with KESTROVA_FUZZ=ON a
 # libFuzzer target for long runs.
+# The fuzz build lists every target with its fixture folder, one a line
+# (name, a tab, folder), in fuzz-targets.txt for scripts/fuzz-all.
+if(KESTROVA_FUZZ)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
+endif()
 function(kestrova_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
   set(target fuzz_${name})
   if(KESTROVA_FUZZ)
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${target}\t${ARG_CORPUS}\n")
     add_executable(${target} ${ARG_SOURCE})
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -157,7 +157,9 @@ void addPathToAutoexec(const std::string& directory)
         lastLineEmpty = read.empty();
     }
     const std::string text = (lastLineEmpty ? "" : "\n") + line;
-    if (platform::os::appendText(file, text, error) != TextFileStatus::Ok)
+    // The whole file is written anew, as by mode 4: an append cut short by a
+    // full disk would leave a partial line that mode 4 never removes.
+    if (platform::os::appendTextWhole(file, text, error) != TextFileStatus::Ok)
         logLine("Error: Could not write " + error);
 }
 
@@ -182,6 +184,25 @@ void removePathFromAutoexec(const std::string& directory)
     }
     if (occurred && platform::os::replaceText(file, kept, error) != TextFileStatus::Ok)
         logLine("Error: Could not write " + error);
+}
+
+int runPathSetterArguments(const std::vector<std::string>& arguments)
+{
+    const std::string commandLine = commandLineFromArguments(arguments);
+    // A double quote only delimits tokens on the command line, so an
+    // argument holding one would reach the modes cut into other tokens
+    // (another variable, another directory): it is refused instead. A line
+    // of fewer than two tokens ends as always.
+    if (splitString(commandLine, " ").size() >= 2) {
+        for (const std::string& argument : arguments) {
+            if (argument.find('"') == std::string::npos)
+                continue;
+            logLine("\n\nCalling installer");
+            logLine("Error: The argument " + argument + " holds a double quote; nothing was changed");
+            return 0;
+        }
+    }
+    return runPathSetter(commandLine);
 }
 
 int runPathSetter(const std::string& commandLine)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What an installer runs to add a directory to the search path or take it
 // out again, either in the machine's environment in the registry or as a
@@ -24,3 +25,9 @@ void broadcastEnvironmentChange();
 // the command line holds fewer than two tokens, otherwise 0, whatever the
 // outcome, since installers read it that way; failures are in the log.
 int runPathSetter(const std::string& commandLine);
+
+// Runs the program on its arguments as the shell split them, rebuilt into
+// the command line above. An argument holding a double quote cannot be
+// carried through it and is refused with a log line naming it (exit code 0,
+// as for any line of two tokens or more).
+int runPathSetterArguments(const std::vector<std::string>& arguments);

@@ -73,6 +73,18 @@ Frames readFrames(ArchiveReader& ar, const FileHeader& header)
         decoder = std::make_unique<CLzwDecoder>();
     std::vector<uint8_t> buffer;
 
+    // Checked before anything is allocated: each record holds at least its
+    // delay and length, and the frames must fit the memory limit.
+    constexpr size_t kRecordHeaderBytes = 6;
+    if (header.frameCount > ar.remaining() / kRecordHeaderBytes)
+        throw DocumentError("the file ends before frame " + std::to_string(ar.remaining() / kRecordHeaderBytes + 1)
+                            + " of " + std::to_string(header.frameCount));
+    const size_t frameBytes = recordSize + sizeof(CFrameBitmap);
+    if (header.frameCount > CPelmorraDoc::kMaxFramesBytes / frameBytes)
+        throw DocumentError(std::to_string(header.frameCount) + " frames of " + sizeText(header.size)
+                            + " pixels would take more than " + std::to_string(CPelmorraDoc::kMaxFramesBytes >> 20)
+                            + " MiB of memory, the limit of a document");
+
     Frames frames;
     frames.reserve(header.frameCount);
     for (size_t k = 0; k < header.frameCount; ++k) {

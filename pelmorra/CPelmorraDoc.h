@@ -26,6 +26,10 @@ public:
     static constexpr int kDefaultHeight = 120;
     static constexpr int kNewDefaultDelay = 20;
     static constexpr size_t kMaxFileFrames = 0xFFFF; // the file's frame count is 16 bits
+    // The most memory the frames of a file may take once read: thousands of
+    // frames of the largest size, yet far from what a damaged header of a
+    // few hundred kilobytes could otherwise ask for.
+    static constexpr size_t kMaxFramesBytes = size_t{512} << 20;
 
     // Asked for the size of a new document, preset with 160 x 120; whatever
     // it leaves in width and height is used (a cancelled dialog keeps the preset).

@@ -1,6 +1,7 @@
 #include "tarnock/FrameDrawing.h"
 
 #include "tarnock/Geometry.h"
+#include "tarnock/TFigures.h"
 #include "tarnock/TarnockProject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -109,11 +110,17 @@ int ThumbnailHeight(int timelineHeight)
     return timelineHeight - 26;
 }
 
+int ThumbnailWidthFor(int thumbnailHeight, std::int32_t animationWidth, std::int32_t animationHeight)
+{
+    if (animationHeight <= 0)
+        return 0;
+    const std::int64_t width = std::int64_t{thumbnailHeight} * animationWidth / animationHeight;
+    return static_cast<int>(std::clamp<std::int64_t>(width, 1, MaxThumbnailWidth));
+}
+
 int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight)
 {
-    if (project.AnimationHeight <= 0)
-        return 0;
-    return static_cast<int>(static_cast<std::int64_t>(thumbnailHeight) * project.AnimationWidth / project.AnimationHeight);
+    return ThumbnailWidthFor(thumbnailHeight, project.AnimationWidth, project.AnimationHeight);
 }
 
 Image ShrinkToThumbnail(const Image& picture, int width, int height)
@@ -132,13 +139,48 @@ Image MakeThumbnail(const TarnockProject& project, const TFigures& frame, int wi
     return ShrinkToThumbnail(picture, width, height);
 }
 
+namespace {
+
+float DoubledZoom(const TarnockProject& project, int height)
+{
+    return static_cast<float>(height) * 2 / static_cast<float>(project.AnimationHeight);
+}
+
+Image ShrunkByTwo(const Image& picture, int width, int height)
+{
+    Image thumbnail(width, height);
+    ShrinkBitmap(picture, thumbnail, 2.0);
+    return thumbnail;
+}
+
+} // namespace
+
 Image MakeThumbnailDoubled(const TarnockProject& project, const TFigures& frame, int width, int height)
 {
     Image picture(2 * width, 2 * height);
     Canvas canvas(picture);
-    const float zoom = static_cast<float>(height) * 2 / static_cast<float>(project.AnimationHeight);
-    DrawFrameScaled(canvas, project, frame, zoom);
-    Image thumbnail(width, height);
-    ShrinkBitmap(picture, thumbnail, 2.0);
-    return thumbnail;
+    DrawFrameScaled(canvas, project, frame, DoubledZoom(project, height));
+    return ShrunkByTwo(picture, width, height);
+}
+
+std::vector<Image> MakeThumbnailsDoubled(const TarnockProject& project, int width, int height)
+{
+    std::vector<Image> thumbnails;
+    if (project.Frames.empty())
+        return thumbnails;
+    thumbnails.reserve(project.Frames.size());
+    const float zoom = DoubledZoom(project, height);
+    // DrawFrameScaled's background, drawn once.
+    Image backdrop(2 * width, 2 * height);
+    {
+        Canvas canvas(backdrop);
+        DrawFrameScaled(canvas, project, TFigures(), zoom);
+    }
+    for (const TFigures& frame : project.Frames) {
+        Image picture = backdrop;
+        Canvas canvas(picture);
+        frame.Draw(project.FigureTypes, canvas, zoom);
+        thumbnails.push_back(ShrunkByTwo(picture, width, height));
+    }
+    return thumbnails;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/ui/Image.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace platform::ui {
 class Canvas;
-class Image;
 }
 class TFigures;
 struct TarnockProject;
@@ -32,10 +34,15 @@ void DrawFigures(platform::ui::Image& editImage, const platform::ui::Image& ghos
 void ShrinkBitmap(const platform::ui::Image& source, platform::ui::Image& destination, double factor);
 
 // Timeline thumbnails: height = timeline height − 26, width = height ×
-// AnimationWidth div AnimationHeight.
+// AnimationWidth div AnimationHeight, kept between one pixel and the widest
+// picture the doubled render can make, so that animations of extreme
+// proportions still get a thumbnail.
 constexpr int TimelineHeight = 81;
+constexpr int MaxThumbnailWidth = platform::ui::Image::MaxSide / 2;
 int ThumbnailHeight(int timelineHeight = TimelineHeight);
 int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight);
+// height × width div height clamped as above; 0 for an animation of no height.
+int ThumbnailWidthFor(int thumbnailHeight, std::int32_t animationWidth, std::int32_t animationHeight);
 
 // A full-size frame picture shrunk to a thumbnail of the given size, by
 // picture height / thumbnail height; a thumbnail of no height stays black.
@@ -47,3 +54,7 @@ platform::ui::Image MakeThumbnail(const TarnockProject& project, const TFigures&
 // The same at doubled resolution: rendered at zoom 2 × height /
 // AnimationHeight into twice the thumbnail size, then shrunk by 2.
 platform::ui::Image MakeThumbnailDoubled(const TarnockProject& project, const TFigures& frame, int width, int height);
+// Those of every stored frame, the same pixels as MakeThumbnailDoubled; the
+// background is stretched once for all, so the work grows with the
+// thumbnails and not with the animation size.
+std::vector<platform::ui::Image> MakeThumbnailsDoubled(const TarnockProject& project, int width, int height);

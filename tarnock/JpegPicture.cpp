@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <vector>
 
 #include <jpeglib.h>
@@ -54,7 +55,7 @@ bool ReadPixels(jpeg_decompress_struct* info, ErrorManager* manager, unsigned ch
 
 } // namespace
 
-JpegPicture JpegPicture::Decode(std::string bytes)
+JpegPicture JpegPicture::Decode(std::string bytes, std::int64_t maxPixels)
 {
     JpegPicture picture;
     picture.m_bytes = std::move(bytes);
@@ -80,7 +81,7 @@ JpegPicture JpegPicture::Decode(std::string bytes)
     const std::int64_t width = info.image_width;
     const std::int64_t height = info.image_height;
     if (width <= 0 || height <= 0 || width > platform::ui::Image::MaxSide || height > platform::ui::Image::MaxSide ||
-        width * height > platform::ui::Image::MaxPixels)
+        width * height > std::min(platform::ui::Image::MaxPixels, maxPixels))
         throw JpegError("a JPEG picture of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels is beyond the supported size");
     picture.m_bitmap = platform::ui::Image(static_cast<int>(width), static_cast<int>(height));

@@ -19,7 +19,9 @@ public:
     // Decodes `bytes`. Throws JpegError for data that is not a JPEG picture,
     // for colour spaces without an RGB form (CMYK) and for pictures beyond
     // the sizes an Image holds.
-    static JpegPicture Decode(std::string bytes);
+    // A picture of more than `maxPixels` pixels is refused before its
+    // pixels are allocated.
+    static JpegPicture Decode(std::string bytes, std::int64_t maxPixels = platform::ui::Image::MaxPixels);
 
     const std::string& Bytes() const { return m_bytes; }
     const platform::ui::Image& Bitmap() const { return m_bitmap; }

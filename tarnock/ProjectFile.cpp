@@ -4,7 +4,9 @@
 #include "platform/os/ByteWriter.h"
 #include "platform/os/EndOfBytes.h"
 #include "tarnock/FileBytes.h"
+#include "tarnock/FrameDrawing.h"
 #include "tarnock/JpegPicture.h"
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
 
@@ -26,25 +28,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void ReadBackground(ByteReader& in, TarnockProject& project)
+void ReadBackground(ByteReader& in, TarnockProject& project, ProjectBudget& budget)
 {
     Background& back = project.Back;
     back.Present = true;
     const std::uint8_t kind = in.readU8();
     if (kind == JpegKind) {
         std::string bytes = ReadJpegBackground(in);
+        const std::uint64_t left = (ProjectBudget::MaxBytes - budget.Bytes()) / 4; // 24-bit rows padded
         try {
-            JpegPicture picture = JpegPicture::Decode(std::move(bytes));
+            JpegPicture picture = JpegPicture::Decode(std::move(bytes), static_cast<std::int64_t>(left));
             back.Bitmap = picture.Bitmap();
             back.JpegBytes = picture.Bytes();
         } catch (const JpegError& e) {
             throw DamagedContent(std::string("the JPEG background: ") + e.what());
         }
         back.FromJpeg = true;
+        budget.AddRecords(1, ProjectBudget::PictureBytes(back.Bitmap.width(), back.Bitmap.height()));
         return;
     }
+    // The block holds every pixel, so it cannot ask for more than the content.
     back.Bitmap = ReadBmpBlock(in);
     back.FromJpeg = false;
+    budget.AddRecords(1, ProjectBudget::PictureBytes(back.Bitmap.width(), back.Bitmap.height()));
 }
 
 void ReadFigureTypes(ByteReader& in, FigureTypeTable& table)
@@ -66,16 +72,23 @@ void ReadFigureTypes(ByteReader& in, FigureTypeTable& table)
     }
 }
 
-void ReadFrames(ByteReader& in, TarnockProject& project)
+void ReadFrames(ByteReader& in, TarnockProject& project, ProjectBudget& budget)
 {
     const std::int32_t count = in.readI32();
     // Every frame holds at least its figure-count byte.
     if (count < 0 || static_cast<std::size_t>(count) > in.remaining())
         throw DamagedContent("the frame count " + std::to_string(count) + " does not fit the file");
+    // Each frame gets a thumbnail once open, made through a render of twice its size.
+    const int height = ThumbnailHeight();
+    const int width = ThumbnailWidth(project, height);
+    budget.AddRecords(1, ProjectBudget::PictureBytes(2 * width, 2 * height));
+    budget.AddRecords(static_cast<std::uint64_t>(count), sizeof(TFigures) + ProjectBudget::PictureBytes(width, height));
     project.Frames.resize(static_cast<std::size_t>(count));
     for (std::int32_t f = 0; f < count; ++f) {
         TFigures& frame = project.Frames[static_cast<std::size_t>(f)];
-        frame.SetCount(in.readU8());
+        const int figures = in.readU8();
+        budget.AddRecords(static_cast<std::uint64_t>(figures), sizeof(TFigure));
+        frame.SetCount(figures);
         for (int i = 0; i < frame.Count(); ++i) {
             try {
                 frame[i].LoadFromStream(project.FigureTypes, in);
@@ -191,10 +204,13 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
         if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0)
             throw DamagedContent("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                  std::to_string(project.AnimationHeight) + " is not usable");
+        ProjectBudget budget;
+        budget.AddRecords(1, content.size());
+        budget.AddAnimation(project.AnimationWidth, project.AnimationHeight);
         if (present)
-            ReadBackground(in, project);
+            ReadBackground(in, project, budget);
         ReadFigureTypes(in, project.FigureTypes);
-        ReadFrames(in, project);
+        ReadFrames(in, project, budget);
         if (!present)
             project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
     } catch (const TarnockFileError&) {
@@ -213,7 +229,7 @@ TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesyste
 {
     std::string content;
     try {
-        content = DecompressStream(bytes);
+        content = DecompressStream(bytes, ProjectBudget::MaxContentBytes);
     } catch (const CompressionError& e) {
         throw TarnockFileError(file, e.what());
     }

@@ -610,9 +610,7 @@ void TMainForm::ReplaceProject(TarnockProject&& project)
         m_typeItem = 0;
     const int height = ThumbnailHeight();
     const int width = ThumbnailWidth(m_project, height);
-    m_frameImages.clear();
-    for (const TFigures& frame : m_project.Frames)
-        m_frameImages.push_back(MakeThumbnailDoubled(m_project, frame, width, height));
+    m_frameImages = MakeThumbnailsDoubled(m_project, width, height);
     TimelineChanged();
     SizeImages();
     m_edited = -1;
@@ -634,8 +632,7 @@ void TMainForm::RedrawTimelineImages()
 {
     const int height = ThumbnailHeight();
     const int width = ThumbnailWidth(m_project, height);
-    for (std::size_t i = 0; i < m_project.Frames.size(); ++i)
-        m_frameImages[i] = MakeThumbnailDoubled(m_project, m_project.Frames[i], width, height);
+    m_frameImages = MakeThumbnailsDoubled(m_project, width, height);
     TimelineChanged();
     m_saved = false;
 }

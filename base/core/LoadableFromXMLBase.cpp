@@ -113,6 +113,6 @@ std::string LoadableFromXMLBase::readFileForLoading(const std::string& path)
     std::string text;
     readTextFile(path, text);
     if (text.size() < 20)
-        throw QXException("file too short");
+        throw QXException("file too short: " + path); // the message names the file, as every load error does
     return text;
 }

@@ -51,6 +51,7 @@ public:
 
 protected:
     // Reads a whole file for loading: the file's text, refused with
-    // QXException "file too short" below 20 bytes.
+    // QXException "file too short" followed by ": " and the path below 20
+    // bytes.
     static std::string readFileForLoading(const std::string& path);
 };

@@ -1,5 +1,4 @@
 // pathsetter <mode 1-4> <directory> [variable]
-#include "pathsetter/CommandLine.h"
 #include "pathsetter/PathSetter.h"
 
 #include <string>
@@ -8,5 +7,5 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return runPathSetter(commandLineFromArguments(arguments));
+    return runPathSetterArguments(arguments);
 }

@@ -327,6 +327,52 @@ TEST_F(PathSetterProgram, AFailedAutoexecWriteIsLoggedAndLosesNothing)
     EXPECT_EQ(log(), firstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
 }
 
+TEST_F(PathSetterProgram, AnAppendThatWouldCrossAFullDiskLeavesNoPartialLine)
+{
+    // The file fits under the limit; with the line it would not.
+    std::string small = "@ECHO OFF\r\n";
+    while (small.size() < 1990)
+        small += "REM\r\n";
+    TempDir::writeFile(autoexec(), small);
+    EXPECT_EQ(run({"3", "/opt/tools"}, 2000), 0);
+    EXPECT_EQ(TempDir::readFile(autoexec()), small);
+    EXPECT_EQ(log(), firstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
+    // Nothing is left beside it either.
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "drive"))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::filesystem::path>{"autoexec.bat"});
+    // With room the line is added after the old contents unchanged.
+    EXPECT_EQ(run({"3", "/opt/tools"}), 0);
+    EXPECT_EQ(TempDir::readFile(autoexec()), small + "\r\nSET PATH=%PATH%;\"/opt/tools\"");
+}
+
+TEST_F(PathSetterProgram, AnArgumentWithADoubleQuoteIsRefusedAndChangesNothing)
+{
+    setValue("b", text("/keep"));
+    const std::string before = TempDir::readFile(store());
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+    } cases[] = {
+        {{"1", "/opt/a\"b"}, 0},
+        {{"2", "/opt/a\"b"}, 0},
+        {{"3", "/opt/a\"b"}, 0},
+        {{"1", "/opt/a", "PA\"TH"}, 0},
+        {{"1\"/opt/a"}, 0},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(workFolder() / "install.log");
+        const std::string& quoted = c.arguments.size() > 1 && c.arguments[1].find('"') != std::string::npos
+                                        ? c.arguments[1]
+                                        : c.arguments.back();
+        EXPECT_EQ(run(c.arguments), c.exitCode) << quoted;
+        EXPECT_EQ(log(), firstLine + "Error: The argument " + quoted + " holds a double quote; nothing was changed\r\n");
+        EXPECT_EQ(TempDir::readFile(store()), before) << quoted;
+        EXPECT_FALSE(std::filesystem::exists(autoexec())) << quoted;
+    }
+}
+
 TEST_F(PathSetterProgram, AnUnreadableAutoexecIsLogged)
 {
     std::filesystem::create_directory(autoexec()); // a folder in its place

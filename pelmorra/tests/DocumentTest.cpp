@@ -5,6 +5,7 @@
 #include "pelmorra/DocumentError.h"
 
 #include "pelmorra/tests/FrameTestHelpers.h"
+#include "tests/support/ChildLimits.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -546,3 +547,48 @@ TEST(DocumentTest, ImportReportsFileErrorsAndInsertsNothing)
 }
 
 } // namespace
+
+TEST(DocumentTest, FilesAskingForTooMuchMemoryAreRefusedAtOnce)
+{
+    if (!ChildLimits::Available())
+        GTEST_SKIP() << "address-space limits mean nothing under a sanitizer";
+    // 65535 empty records of the largest frames: 393 KB asking for 8.6 GB.
+    Bytes huge = fileHeader("PELMOrrA001", 0xFFFF, 1024, 1024, 20);
+    for (unsigned k = 0; k < 0xFFFF; ++k)
+        appendRecord(huge, 0, {});
+    // A frame count the records could never hold.
+    Bytes counted = fileHeader("PELMOrrA001", 0xFFFF, 1024, 1024, 20);
+    appendRecord(counted, 0, {});
+    // Many small frames are fine.
+    Bytes many = fileHeader("PELMOrrA001", 0xFFFF, 16, 16, 20);
+    for (unsigned k = 0; k < 0xFFFF; ++k)
+        appendRecord(many, 0, {});
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* refusal; // empty: the document opens
+    } rows[] = {
+        {"the largest frames", huge, "512 MiB"},
+        {"more frames than records", counted, "the file ends before frame 2 of 65535"},
+        {"many small frames", many, ""},
+    };
+    TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeBytes(dir / "big.pmr", row.file);
+        const std::string refusal = row.refusal;
+        const int result = ChildLimits::Run(std::size_t{96} << 20, 5, [&] {
+            CPelmorraDoc doc;
+            try {
+                doc.OnOpenDocument(dir / "big.pmr");
+                return doc.GetFrameCount() == 0xFFFF ? 1 : 4;
+            } catch (const DocumentError& e) {
+                const std::string what = e.what();
+                if (refusal.empty())
+                    return 2;
+                return what.find("big.pmr") != std::string::npos && what.find(refusal) != std::string::npos ? 0 : 3;
+            }
+        });
+        EXPECT_EQ(result, refusal.empty() ? 1 : 0);
+    }
+}

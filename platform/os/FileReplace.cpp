@@ -1,10 +1,13 @@
 #include "platform/os/FileReplace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +50,43 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Temporaries of `target` are named "." + its name + ".tmp-<pid>-<n>". One
+// whose process has ended was left by a save that was killed (a file-size
+// limit, a crash); it is removed. Temporaries of live processes, this one
+// included, may still be in use and stay.
+void removeStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    std::error_code error;
+    std::filesystem::directory_iterator entries(target.parent_path().empty() ? "." : target.parent_path(), error);
+    if (error)
+        return;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t dash = name.find('-', prefix.size());
+        if (dash == std::string::npos || dash == prefix.size() || dash + 1 == name.size())
+            continue;
+        const std::string pidText = name.substr(prefix.size(), dash - prefix.size());
+        const std::string counterText = name.substr(dash + 1);
+        const auto digits = [](const std::string& text) {
+            return text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!digits(pidText) || !digits(counterText))
+            continue;
+        const long long pid = std::stoll(pidText);
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        // Only regular files: never follow a link or empty a folder of that name.
+        if (entry.is_symlink(error) || !entry.is_regular_file(error))
+            continue;
+        std::filesystem::remove(entry.path(), error);
+    }
+}
+
 } // namespace
 
 bool replaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::string& error)
@@ -56,6 +96,8 @@ bool replaceFileContents(const std::filesystem::path& file, std::string_view byt
     const std::filesystem::path temporary = target.parent_path()
         / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
            + std::to_string(counter.fetch_add(1)));
+
+    removeStaleTemporaries(target);
 
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;

@@ -11,7 +11,8 @@ namespace platform::os {
 // and a failed write (full disk, no permission) leaves the old file intact.
 // An existing file keeps its permission bits (and its owner, when this
 // process may give files away); a symbolic link is followed and its target
-// replaced. On failure returns false and sets error to a text naming the
+// replaced. Temporaries of the same file left by an earlier save that was
+// killed mid-way are removed first. On failure returns false and sets error to a text naming the
 // file and the problem.
 bool replaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 

@@ -27,7 +27,41 @@ std::string describe(const std::filesystem::path& file, int code)
     return file.string() + ": " + std::strerror(code);
 }
 
+// The file's bytes; Missing leaves them empty.
+TextFileStatus readAll(const std::filesystem::path& file, std::string& bytes, std::string& error)
+{
+    bytes.clear();
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+        if (errno == ENOENT)
+            return TextFileStatus::Missing;
+        error = describe(file, errno);
+        return TextFileStatus::Failed;
+    }
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes.append(chunk, got);
+    const bool failed = std::ferror(in) != 0;
+    const int code = errno;
+    std::fclose(in);
+    if (failed) {
+        error = describe(file, code);
+        return TextFileStatus::Failed;
+    }
+    return TextFileStatus::Ok;
+}
+
 } // namespace
+
+TextFileStatus appendTextWhole(const std::filesystem::path& file, std::string_view text, std::string& error)
+{
+    std::string bytes;
+    if (readAll(file, bytes, error) == TextFileStatus::Failed)
+        return TextFileStatus::Failed;
+    bytes += withCrLf(text);
+    return replaceFileContents(file, bytes, error) ? TextFileStatus::Ok : TextFileStatus::Failed;
+}
 
 TextFileStatus appendText(const std::filesystem::path& file, std::string_view text, std::string& error)
 {
@@ -58,25 +92,10 @@ TextFileStatus replaceText(const std::filesystem::path& file, std::string_view t
 TextFileStatus readTextLines(const std::filesystem::path& file, std::vector<std::string>& lines, std::string& error)
 {
     lines.clear();
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) {
-        if (errno == ENOENT)
-            return TextFileStatus::Missing;
-        error = describe(file, errno);
-        return TextFileStatus::Failed;
-    }
     std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-        bytes.append(chunk, got);
-    const bool failed = std::ferror(in) != 0;
-    const int code = errno;
-    std::fclose(in);
-    if (failed) {
-        error = describe(file, code);
-        return TextFileStatus::Failed;
-    }
+    const TextFileStatus status = readAll(file, bytes, error);
+    if (status != TextFileStatus::Ok)
+        return status;
 
     size_t start = 0;
     while (start < bytes.size()) {

@@ -19,6 +19,12 @@ enum class TextFileStatus {
 // Appends text to the file, creating it when missing.
 TextFileStatus appendText(const std::filesystem::path& file, std::string_view text, std::string& error);
 
+// Appends text as replaceText writes: the old contents and the text go to a
+// new file that is renamed over the old one, so a failed write (a full disk)
+// leaves the file exactly as it was, never with part of the text. Creates the
+// file when missing.
+TextFileStatus appendTextWhole(const std::filesystem::path& file, std::string_view text, std::string& error);
+
 // Replaces the whole file with text. The new contents go to a temporary file
 // beside it that is renamed over the old one, so a failed write leaves the
 // old file as it was. The file keeps its permissions; a symbolic link is

@@ -586,6 +586,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang 14).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // Operations whose values the façade keeps and ODE reads when it needs
 // them (before each step or as each contact is made), so that nothing

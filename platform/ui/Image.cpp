@@ -4,6 +4,7 @@
 #include "platform/os/ByteWriter.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,17 @@ std::uint8_t channel(std::uint32_t value, std::uint32_t mask)
     std::uint64_t max = mask >> shift;
     std::uint64_t v = (value & mask) >> shift;
     return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+}
+
+std::string maskText(const std::uint32_t (&masks)[3])
+{
+    std::string text;
+    for (std::uint32_t mask : masks) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%s%08X", text.empty() ? "" : ", ", mask);
+        text += hex;
+    }
+    return text;
 }
 
 std::uint32_t toChannel(std::uint8_t value, std::uint32_t mask)
@@ -220,6 +232,19 @@ Image Image::loadBmp(std::string_view b)
             std::size_t at = tableAt + i * entrySize;
             table.push_back({static_cast<std::uint8_t>(b[at + 2]), static_cast<std::uint8_t>(b[at + 1]),
                              static_cast<std::uint8_t>(b[at])});
+        }
+    }
+    if (compression == BiBitFields) {
+        // Colours are scaled from each mask's run of bits; a mask with gaps,
+        // masks sharing bits or bits beyond the pixel cannot be read that way
+        // nor written back unchanged.
+        const std::uint64_t pixelBits = (std::uint64_t{1} << bits) - 1;
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t mask = masks[i];
+            const std::uint32_t run = mask == 0 ? 0 : mask >> std::countr_zero(mask);
+            if ((run & (run + 1)) != 0 || (mask & ~pixelBits) != 0 || (mask & masks[(i + 1) % 3]) != 0)
+                throw fail("the colour masks " + maskText(masks) + " are not separate runs of bits within " +
+                           std::to_string(bits) + "-bit pixels");
         }
     }
     if (compression == BiRgb && bits == 16) {

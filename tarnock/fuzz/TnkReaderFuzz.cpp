@@ -1,6 +1,7 @@
 // Fuzz entry point of the project file reader: the bytes are read both as a
 // compressed .tnk file and as inflated content, and whatever loads is stored
-// again, read back and drawn.
+// again, read back and given its thumbnails, as the program does right after
+// opening it; the reader's limits keep that cheap.
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
@@ -19,10 +20,8 @@ void Exercise(const TarnockProject& project)
         std::abort(); // a project that does not survive its own round trip
     const int height = ThumbnailHeight();
     const int width = ThumbnailWidth(project, height);
-    if (width > 2000)
-        return;
-    for (std::size_t i = 0; i < project.Frames.size() && i < 4; ++i)
-        MakeThumbnailDoubled(project, project.Frames[i], width, height);
+    if (MakeThumbnailsDoubled(project, width, height).size() != project.Frames.size())
+        std::abort();
 }
 
 } // namespace

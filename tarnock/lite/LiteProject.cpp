@@ -4,6 +4,8 @@
 #include "platform/os/ByteWriter.h"
 #include "platform/os/EndOfBytes.h"
 #include "tarnock/FileBytes.h"
+#include "tarnock/FrameDrawing.h"
+#include "tarnock/ProjectBudget.h"
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
 
@@ -53,9 +55,14 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
             project.AnimationWidth > LiteProject::MaxSide || project.AnimationHeight > LiteProject::MaxSide)
             throw std::runtime_error("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                      std::to_string(project.AnimationHeight) + " is not usable");
+        ProjectBudget budget;
+        budget.AddRecords(1, bytes.size());
+        budget.AddAnimation(project.AnimationWidth, project.AnimationHeight);
         if (present) {
+            // The block holds every pixel, so it cannot ask for more than the file.
             project.Back.Bitmap = ReadBmpBlock(in);
             project.Back.Present = true;
+            budget.AddRecords(1, ProjectBudget::PictureBytes(project.Back.Bitmap.width(), project.Back.Bitmap.height()));
         } else {
             project.Back.Clear(project.AnimationWidth, project.AnimationHeight);
         }
@@ -63,6 +70,14 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
         // Each frame takes at least its count byte.
         if (count < 0 || static_cast<std::uint64_t>(count) > in.remaining())
             throw std::runtime_error("the frame count " + std::to_string(count) + " does not fit the file");
+        // Once open, every frame has a thumbnail shrunk from a full-size render.
+        const int height = ThumbnailHeight(); // both builds have the same timeline
+        const int width = ThumbnailWidthFor(height, project.AnimationWidth, project.AnimationHeight);
+        budget.AddRecords(static_cast<std::uint64_t>(count),
+                          sizeof(TStickmanFrame) + ProjectBudget::PictureBytes(width, height));
+        budget.AddThumbnailRenders(static_cast<std::uint64_t>(count),
+                                   static_cast<std::uint64_t>(project.AnimationWidth) *
+                                       static_cast<std::uint64_t>(project.AnimationHeight));
         project.Frames.resize(static_cast<std::size_t>(count));
         for (int f = 0; f < count; ++f) {
             TStickmanFrame& frame = project.Frames[f];

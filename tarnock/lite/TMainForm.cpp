@@ -3,6 +3,7 @@
 #include "tarnock/lite/StickmanDrawing.h"
 #include "tarnock/lite/TPreviewForm.h"
 
+#include "tarnock/FrameDrawing.h"
 #include "tarnock/TMainForm.h"
 #include "tarnock/TarnockFileError.h"
 #include "platform/ui/Canvas.h"
@@ -49,7 +50,7 @@ void TMainForm::RebuildThumbnails()
 TMainForm::Rect TMainForm::ThumbnailRect(int frame) const
 {
     const int height = TimelineHeight - 26;
-    const int width = static_cast<int>(std::int64_t{height} * m_project.AnimationWidth / m_project.AnimationHeight);
+    const int width = ThumbnailWidthFor(height, m_project.AnimationWidth, m_project.AnimationHeight);
     return {ThumbnailGap + frame * (width + ThumbnailGap), ThumbnailGap, width, height};
 }
 

@@ -205,7 +205,7 @@ TEST(ProjectFile, RoundTripsWithPicturesLoadedFromFiles)
 
 TEST(ProjectFile, ResizedBackgroundKeepsItsTopLeftOnWhiteAndDropsTheJpeg)
 {
-    const Color red(200, 10, 20);
+    const Color red{200, 10, 20};
     const struct {
         int width, height;
     } sizes[] = {{6, 5}, {2, 3}, {6, 2}, {3, 4}};

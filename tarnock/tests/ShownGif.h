@@ -39,7 +39,7 @@ inline ShownGif Decode(const std::filesystem::path& file)
                 const int index = image.RasterBits[y * d.Width + x];
                 if (index != gcb.TransparentColor)
                     canvas.setPixel(d.Left + x, d.Top + y,
-                                    platform::ui::Color(map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue));
+                                    platform::ui::Color{map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue});
             }
         out.frames.push_back(canvas);
         out.delays.push_back(gcb.DelayTime);

@@ -171,7 +171,9 @@ TEST_F(PersistenceTest, ShortFilesAreRefusedBeforeParsing)
     TempDir::writeFile(m_dir / "19.xml", "<Sample name='a' />");
     TempDir::writeFile(m_dir / "20.xml", "<Sample name='ab' />");
     PlainSample sample;
-    EXPECT_EQ("file too short", messageOf([&] { sample.load(path("19.xml")); }));
+    EXPECT_EQ("file too short: " + path("19.xml"), messageOf([&] { sample.load(path("19.xml")); }));
+    TempDir::writeFile(m_dir / "empty.xml", "");
+    EXPECT_EQ("file too short: " + path("empty.xml"), messageOf([&] { sample.load(path("empty.xml")); }));
     EXPECT_EQ(0, sample.loads);
     EXPECT_TRUE(sample.load(path("20.xml")));
     EXPECT_EQ("ab", sample.name);

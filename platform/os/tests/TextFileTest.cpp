@@ -119,6 +119,26 @@ TEST(TextFile, FailedReplaceLeavesTheOldFileWhole)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(TextFile, WholeAppendKeepsTheOldBytesAndFailsWithoutAPartialText)
+{
+    TempDir dir;
+    const auto file = dir / "autoexec.bat";
+    std::string error;
+    ASSERT_EQ(appendTextWhole(file, "first\n", error), TextFileStatus::Ok) << error;
+    TempDir::writeFile(file, TempDir::readFile(file) + "bare LF\n");
+    ASSERT_EQ(appendTextWhole(file, "second", error), TextFileStatus::Ok) << error;
+    EXPECT_EQ(TempDir::readFile(file), "first\r\nbare LF\nsecond");
+    {
+        FileSizeLimit limit(30);
+        EXPECT_EQ(appendTextWhole(file, "\na line that crosses the limit", error), TextFileStatus::Failed);
+    }
+    EXPECT_NE(error.find("autoexec.bat"), std::string::npos) << error;
+    EXPECT_EQ(TempDir::readFile(file), "first\r\nbare LF\nsecond");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_EQ(appendTextWhole(dir / "folder", "x", error), TextFileStatus::Failed);
+}
+
 TEST(TextFile, ReplaceByRootKeepsTheOwner)
 {
     if (::geteuid() != 0)

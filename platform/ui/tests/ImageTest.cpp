@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include "platform/os/ByteWriter.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,75 @@ TEST(Image, EveryFormatRoundTripsItsColours)
     darkRed.fill(Color{200, 10, 0});
     darkRed.setPixelFormat(8, {White, Red, Blue});
     EXPECT_EQ(Image::loadBmp(darkRed.saveBmp()).pixel(0, 0), Red);
+}
+
+namespace {
+
+// A one-pixel BMP with bit-field masks (red, green, blue): 70 bytes.
+std::string MaskedPixel(int bits, const std::uint32_t (&masks)[3], std::uint32_t value)
+{
+    platform::os::ByteWriter out;
+    out.writeBytes(std::string_view("BM"));
+    out.writeU32(70);
+    out.writeU32(0);
+    out.writeU32(66);
+    out.writeU32(40);
+    out.writeI32(1);
+    out.writeI32(1);
+    out.writeU16(1);
+    out.writeU16(static_cast<std::uint16_t>(bits));
+    out.writeU32(3); // bit fields
+    out.writeU32(4);
+    out.writeI32(0);
+    out.writeI32(0);
+    out.writeU32(0);
+    out.writeU32(0);
+    for (std::uint32_t mask : masks)
+        out.writeU32(mask);
+    out.writeU32(value);
+    return out.take();
+}
+
+} // namespace
+
+TEST(Image, BitFieldPicturesReadThroughTheirMasksAndSaveBackUnchanged)
+{
+    const struct {
+        int bits;
+        std::uint32_t masks[3];
+        std::uint32_t value;
+        Color colour;
+    } readable[] = {
+        {16, {0xF800, 0x07E0, 0x001F}, 0x001E, Color{0, 0, 247}},               // 5-6-5: 30 of 31
+        {32, {0x00FF0000, 0x0000FF00, 0x000000FF}, 0x000000F6, Color{0, 0, 246}},
+        {32, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0x00F60000, Color{0, 0, 246}}, // blue in the third byte
+        {32, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x000003DB, Color{0, 0, 246}}, // 987 of 1023
+    };
+    for (const auto& r : readable) {
+        SCOPED_TRACE(r.bits);
+        const Image first = Image::loadBmp(MaskedPixel(r.bits, r.masks, r.value));
+        EXPECT_EQ(first.pixel(0, 0), r.colour);
+        const Image again = Image::loadBmp(first.saveBmp());
+        EXPECT_EQ(again.pixel(0, 0), r.colour);
+        EXPECT_EQ(again.saveBmp(), first.saveBmp());
+    }
+    // Masks that cannot be read as runs of bits are refused, naming them.
+    const struct {
+        int bits;
+        std::uint32_t masks[3];
+    } refused[] = {
+        {32, {0x00FF0000, 0x0000FF00, 0x00000F0F}}, // a gap in blue
+        {32, {0x00FF0000, 0x0000FF00, 0x0000FFFF}}, // blue shares green's bits
+        {16, {0x00FF0000, 0x0000FF00, 0x000000FF}}, // red beyond a 16-bit pixel
+    };
+    for (const auto& r : refused) {
+        try {
+            Image::loadBmp(MaskedPixel(r.bits, r.masks, 0));
+            ADD_FAILURE() << "masks accepted";
+        } catch (const ImageError& e) {
+            EXPECT_NE(std::string(e.what()).find("colour masks"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(Image, RefusesDamagedFiles)

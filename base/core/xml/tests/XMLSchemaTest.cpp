@@ -399,7 +399,8 @@ TEST(XMLSchemaErrorsTest, FaultyDeclarationsFailWithTheirMessages)
     };
     for (const auto& [declarations, message] : cases) {
         XMLSchema schema;
-        EXPECT_EQ(message, messageOf([&] { schema.loadFromString(schemaText(declarations)); })) << declarations;
+        const std::string text = schemaText(declarations); // lambdas cannot capture bindings in clang 14
+        EXPECT_EQ(message, messageOf([&] { schema.loadFromString(text); })) << declarations;
     }
 }
 

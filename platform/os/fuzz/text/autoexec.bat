@@ -1,0 +1,2 @@
+@ECHO OFF
+SET PATH=%PATH%;"/opt/tools"

@@ -1,0 +1,56 @@
+#include "tarnock/ProjectBudget.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
+
+// a × b, or Unlimited when the product would not fit.
+std::uint64_t Times(std::uint64_t a, std::uint64_t b)
+{
+    if (a != 0 && b > Unlimited / a)
+        return Unlimited;
+    return a * b;
+}
+
+std::string MiB(std::uint64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+} // namespace
+
+std::uint64_t ProjectBudget::PictureBytes(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const std::uint64_t row = (std::uint64_t{3} * static_cast<std::uint64_t>(width) + 3) / 4 * 4;
+    return row * static_cast<std::uint64_t>(height);
+}
+
+void ProjectBudget::Add(std::uint64_t bytes)
+{
+    if (bytes > MaxBytes - m_bytes)
+        throw Exceeded("the project would take more than " + MiB(MaxBytes) + " of memory, the limit of an open project");
+    m_bytes += bytes;
+}
+
+void ProjectBudget::AddAnimation(std::int32_t width, std::int32_t height)
+{
+    Add(Times(AnimationPictures, PictureBytes(width, height)));
+}
+
+void ProjectBudget::AddRecords(std::uint64_t count, std::uint64_t bytesEach)
+{
+    Add(Times(count, bytesEach));
+}
+
+void ProjectBudget::AddThumbnailRenders(std::uint64_t frames, std::uint64_t pixelsEach)
+{
+    const std::uint64_t pixels = Times(frames, pixelsEach);
+    if (pixels > MaxThumbnailPixels - m_renderPixels)
+        throw Exceeded("the project's thumbnails would need more than " + std::to_string(MaxThumbnailPixels) +
+                       " pixels drawn, the limit of an open project");
+    m_renderPixels += pixels;
+}

@@ -1,0 +1,112 @@
+#include "tests/support/ChildLimits.h"
+#include "tests/support/TempDir.h"
+#include "platform/os/ByteWriter.h"
+#include "tarnock/ProjectBudget.h"
+#include "tarnock/ProjectFile.h"
+#include "tarnock/TarnockFileError.h"
+#include "tarnock/ZlibStream.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr std::size_t LittleMemory = std::size_t{64} << 20;
+constexpr unsigned FewSeconds = 5;
+
+// Content without a background or figure types: the size, then `frames`
+// empty frames.
+std::string Content(std::int32_t width, std::int32_t height, std::int32_t frames)
+{
+    platform::os::ByteWriter out;
+    out.writeU8(ProjectVersion);
+    out.writeU8(0);
+    out.writeI32(width);
+    out.writeI32(height);
+    out.writeU8(2);
+    out.writeI32(frames);
+    out.writeZeros(static_cast<std::size_t>(frames));
+    return out.take();
+}
+
+// A small project whose content goes on with `zeros` more bytes, compressed
+// piece by piece so that the test never holds the inflated content.
+std::string Inflating(std::size_t zeros)
+{
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::string out;
+    char chunk[1 << 16];
+    const std::string head = Content(506, 415, 0);
+    const std::string piece(1 << 20, '\0');
+    auto feed = [&](const std::string& bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            stream.avail_out = sizeof chunk;
+            deflate(&stream, flush);
+            out.append(chunk, sizeof chunk - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    for (std::size_t done = 0; done < zeros; done += piece.size())
+        feed(piece, Z_NO_FLUSH);
+    feed(std::string(), Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+TEST(ProjectLimits, FilesAskingForTooMuchAreRefusedAtOnceWithLittleMemory)
+{
+    if (!ChildLimits::Available())
+        GTEST_SKIP() << "address-space limits mean nothing under a sanitizer";
+    struct Row {
+        const char* name;
+        std::string file;
+        const char* refusal; // empty: the project opens
+        std::size_t memory = LittleMemory;
+    } rows[] = {
+        {"a huge animation", CompressStream(Content(65535, 2048, 1), 9), "256 MiB"},
+        {"wide thumbnails for many frames", CompressStream(Content(65535, 1, 100), 9), "256 MiB"},
+        {"thumbnails for very many frames", CompressStream(Content(506, 415, 30000), 9), "256 MiB"},
+        // Inflating stops once the content could no longer open.
+        {"content that inflates past the limit", Inflating(std::size_t{160} << 20), "134217728",
+         ProjectBudget::MaxContentBytes + LittleMemory},
+        {"an ordinary project", CompressStream(Content(506, 415, 200), 9), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string refusal = row.refusal;
+        const int result = ChildLimits::Run(row.memory, FewSeconds, [&] {
+            try {
+                LoadProjectFromBytes(row.file, "big.tnk");
+                return 1;
+            } catch (const TarnockFileError& e) {
+                const std::string what = e.what();
+                if (refusal.empty())
+                    return 2;
+                return what.find("big.tnk") != std::string::npos && what.find(refusal) != std::string::npos ? 0 : 3;
+            }
+        });
+        EXPECT_EQ(result, refusal.empty() ? 1 : 0);
+    }
+}
+
+TEST(ProjectLimits, TheBudgetCountsPicturesRecordsAndRenders)
+{
+    ProjectBudget budget;
+    budget.AddAnimation(506, 415);
+    EXPECT_EQ(budget.Bytes(), ProjectBudget::AnimationPictures * 1520 * 415); // rows of 1518 bytes padded to 1520
+    EXPECT_THROW(budget.AddRecords(std::uint64_t{1} << 40, std::uint64_t{1} << 40), ProjectBudget::Exceeded);
+    EXPECT_THROW(budget.AddThumbnailRenders(ProjectBudget::MaxThumbnailPixels, 2), ProjectBudget::Exceeded);
+    const std::uint64_t before = budget.Bytes();
+    budget.AddRecords(10, 100);
+    EXPECT_EQ(budget.Bytes(), before + 1000);
+}
