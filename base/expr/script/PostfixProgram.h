@@ -3,6 +3,7 @@
 #include "base/expr/script/Expression.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace ExprParser {
@@ -37,7 +38,12 @@ public:
     // Compiles the list; isCompiled() tells whether it could.
     void compile(const std::vector<TokenEntry>& tokens);
     // Whether this program was compiled from exactly these tokens.
-    bool isCompiledFrom(const std::vector<TokenEntry>& tokens) const { return m_compiled && m_source == tokens; }
+    // Checked before every run: compared as bytes, which two ints are.
+    bool isCompiledFrom(const std::vector<TokenEntry>& tokens) const
+    {
+        return m_compiled && m_source.size() == tokens.size() &&
+               std::memcmp(m_source.data(), tokens.data(), tokens.size() * sizeof(TokenEntry)) == 0;
+    }
     bool isCompiled() const { return m_compiled && m_usable; }
 
     const std::vector<PostfixStep>& getSteps() const { return m_steps; }
