@@ -191,10 +191,12 @@ TEST(BlockPool, AThreadOutlivingAPoolDropsItsCachedBlocks)
     bool destroyed = false;
     std::thread worker([&] {
         pool->free(pool->allocate());
-        std::unique_lock guard(lock);
-        freed = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return destroyed; });
+        {
+            std::unique_lock guard(lock);
+            freed = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return destroyed; });
+        }
         // A new pool, perhaps at the old address, starts from nothing here.
         BlockPool other(64, 16);
         void* block = other.allocate();
