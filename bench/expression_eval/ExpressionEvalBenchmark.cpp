@@ -1,10 +1,16 @@
 // Expressions run on every physics tick: one evaluation of a compiled
 // behaviour-style expression (arithmetic, a vector operation, a built-in
 // and property reads through bindings) should cost about what the same
-// computation costs in an embedded Lua, and allocate nothing.
+// computation costs in an embedded Lua, and allocate nothing. A second case
+// runs the body of a script function with a loop and a branch beside its
+// Lua twin.
 
 #include "base/expr/script/Evaluator.h"
 #include "base/expr/script/Expression.h"
+#include "base/expr/script/ExpressionContainer.h"
+#include "base/expr/script/ExpressionContainerType.h"
+#include "base/expr/script/ExpressionParser.h"
+#include "base/expr/script/FunctionRecord.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
@@ -18,7 +24,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 using ExprParser::ValuePtr;
 
@@ -66,6 +74,22 @@ function behaviour()
 end
 )";
 
+// Ten turns, every third one adding, the others subtracting: 33 for a
+// mass of 2.
+const char* const kLoopFunction =
+    "Function looped() { Real s; Real i; while (i < 10) { if (i % 3 < 1) s += i * mass; else s -= 0.5; i += 1; } s }";
+
+const char* const kLuaLoop = R"(
+function looped()
+  local s, i = 0, 0
+  while i < 10 do
+    if i % 3 < 1 then s = s + i * body_mass() else s = s - 0.5 end
+    i = i + 1
+  end
+  return s
+end
+)";
+
 Body* luaBody(lua_State* lua)
 {
     return static_cast<Body*>(lua_touserdata(lua, lua_upvalueindex(1)));
@@ -96,6 +120,7 @@ void registerTypesOnce()
 {
     static const bool registered = [] {
         ExprParser::registerStandardTypes();
+        ExprParser::registerExpressionTypes();
         return true;
     }();
     benchmark::DoNotOptimize(registered);
@@ -116,9 +141,8 @@ void BM_ExpressionEvaluate(benchmark::State& state)
 }
 BENCHMARK(BM_ExpressionEvaluate);
 
-void BM_LuaEvaluate(benchmark::State& state)
+lua_State* newLuaWithBody(Body& body, const char* chunk, benchmark::State& state)
 {
-    Body body;
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
     const std::pair<const char*, lua_CFunction> functions[] = {
@@ -128,14 +152,23 @@ void BM_LuaEvaluate(benchmark::State& state)
         lua_pushcclosure(lua, function, 1);
         lua_setglobal(lua, name);
     }
-    if (luaL_dostring(lua, kLuaBehaviour) != LUA_OK) {
+    if (luaL_dostring(lua, chunk) != LUA_OK) {
         state.SkipWithError(lua_tostring(lua, -1));
         lua_close(lua);
-        return;
+        return nullptr;
     }
+    return lua;
+}
+
+void runLua(benchmark::State& state, const char* chunk, const char* function)
+{
+    Body body;
+    lua_State* lua = newLuaWithBody(body, chunk, state);
+    if (lua == nullptr)
+        return;
     double value = 0.0;
     for (auto _ : state) {
-        lua_getglobal(lua, "behaviour");
+        lua_getglobal(lua, function);
         lua_call(lua, 0, 1);
         value = lua_tonumber(lua, -1);
         lua_pop(lua, 1);
@@ -145,7 +178,51 @@ void BM_LuaEvaluate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     lua_close(lua);
 }
+
+void BM_LuaEvaluate(benchmark::State& state)
+{
+    runLua(state, kLuaBehaviour, "behaviour");
+}
 BENCHMARK(BM_LuaEvaluate);
+
+// The function's body, compiled against the body as a call compiles it,
+// run as a call runs it.
+void BM_ScriptFunctionLoop(benchmark::State& state)
+{
+    registerTypesOnce();
+    Body body;
+    SymbolResolver resolver(&body);
+    ExprParser::BlockStack blocks;
+    std::vector<ExprParser::TokenEntry> tokens;
+    std::vector<ValuePtr> operands;
+    ExprParser::LocalNameTable names;
+    std::vector<QXData::ValuePtrData*> prototypes;
+    std::vector<ExprParser::FunctionRecord> functions;
+    ExprParser::ExpressionParser parser(&blocks, kLoopFunction, nullptr, true, true, nullptr, false, &tokens,
+                                        &operands, &names, &prototypes, nullptr, nullptr, &functions);
+    parser.parse();
+    if (functions.size() != 1) {
+        state.SkipWithError("the function was not defined");
+        return;
+    }
+    ExprParser::ExpressionContainer function;
+    function.define(functions.front());
+    function.compile(&body);
+    ExprParser::Expression& expression = function.getExpression();
+    for (auto _ : state) {
+        expression.evaluate();
+        benchmark::DoNotOptimize(expression.result.getPayloadWord());
+    }
+    state.counters["value"] = expression.result.getType()->getReal(expression.result);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScriptFunctionLoop);
+
+void BM_LuaFunctionLoop(benchmark::State& state)
+{
+    runLua(state, kLuaLoop, "looped");
+}
+BENCHMARK(BM_LuaFunctionLoop);
 
 void BM_ExpressionCompile(benchmark::State& state)
 {

@@ -5,7 +5,11 @@
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -137,6 +141,78 @@ TEST(BlockPool, ThreadsTakeAndGiveBackConcurrently)
     EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kHeld));
     for (void* block : all)
         pool.free(block);
+}
+
+TEST(BlockPool, BlocksFreedOnAnotherThreadComeBackWhenThatThreadEnds)
+{
+    BlockPool pool(64, 8);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back(pool.allocate());
+    std::thread([&] {
+        for (void* block : blocks)
+            pool.free(block);
+    }).join();
+    // The whole chunk is free again: the next eight blocks are the same
+    // ones, and no second chunk was needed for them.
+    std::vector<void*> again;
+    for (int i = 0; i < 8; ++i)
+        again.push_back(pool.allocate());
+    EXPECT_EQ(std::set<void*>(again.begin(), again.end()), std::set<void*>(blocks.begin(), blocks.end()));
+    for (void* block : again)
+        pool.free(block);
+}
+
+TEST(BlockPool, BlocksTakenOnAnotherThreadCanBeFreedHere)
+{
+    BlockPool pool(64, 4);
+    std::vector<void*> blocks;
+    std::thread([&] {
+        for (int i = 0; i < 300; ++i)
+            blocks.push_back(pool.allocate());
+    }).join();
+    EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    for (void* block : blocks)
+        pool.free(block);
+    // Freed here, they serve this thread's next blocks, most recent first.
+    EXPECT_EQ(pool.allocate(), blocks.back());
+    std::set<void*> reused;
+    for (int i = 0; i < 299; ++i)
+        reused.insert(pool.allocate());
+    EXPECT_EQ(reused, std::set<void*>(blocks.begin(), blocks.end() - 1));
+}
+
+TEST(BlockPool, AThreadOutlivingAPoolDropsItsCachedBlocks)
+{
+    auto pool = std::make_unique<BlockPool>(64, 16);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool freed = false;
+    bool destroyed = false;
+    std::thread worker([&] {
+        pool->free(pool->allocate());
+        {
+            std::unique_lock guard(lock);
+            freed = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return destroyed; });
+        }
+        // A new pool, perhaps at the old address, starts from nothing here.
+        BlockPool other(64, 16);
+        void* block = other.allocate();
+        other.free(block);
+    });
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(30), [&] { return freed; }));
+    }
+    pool.reset();
+    {
+        std::lock_guard guard(lock);
+        destroyed = true;
+    }
+    changed.notify_all();
+    worker.join(); // ending the thread must not touch the destroyed pool
 }
 
 TEST(MatrixHandle, DefaultIsTheIdentityInAnAlignedBlock)

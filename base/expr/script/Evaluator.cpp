@@ -4,6 +4,8 @@
 #include "base/expr/script/ExpressionException.h"
 #include "base/expr/script/Operators.h"
 #include "base/expr/script/ParseException.h"
+#include "base/expr/script/PostfixProgram.h"
+#include "base/expr/script/PrecedenceActions.h"
 #include "base/expr/script/RunExpressionException.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/script/TokenKind.h"
@@ -16,29 +18,6 @@
 namespace ExprParser {
 
 namespace {
-
-// Row: class of the operator on top (15: none); column: class of the
-// incoming operator. 0 push, 1 reduce, 2 finish the statement, 3 drop the
-// incoming token, 5 MissingRightParenthesis, 6 call through a group,
-// 7 MissingLeftParenthesis, 8 InvalidFunctionArgument.
-constexpr std::int8_t kActions[16][16] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, // 0 assign
-    {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, // 1 ?
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, // 2 :
-    {1, 1, 1, 8, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 2}, // 3 compare
-    {1, 1, 1, 0, 1, 0, 8, 8, 8, 0, 0, 1, 0, 0, 1, 2}, // 4 or
-    {1, 1, 1, 0, 1, 1, 8, 8, 8, 0, 0, 1, 0, 0, 1, 2}, // 5 and
-    {1, 1, 1, 1, 8, 8, 1, 0, 0, 0, 0, 1, 0, 0, 1, 2}, // 6 add
-    {1, 1, 1, 1, 8, 8, 1, 1, 0, 0, 0, 1, 0, 0, 1, 2}, // 7 mul
-    {1, 1, 1, 1, 8, 8, 1, 1, 0, 0, 0, 1, 0, 0, 1, 2}, // 8 power
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 2}, // 9 unary
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 8, 8, 1, 0, 1, 1, 2}, // 10 function
-    {1, 1, 1, 8, 8, 8, 1, 1, 1, 1, 1, 3, 1, 1, 1, 8}, // 11 comma
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 5}, // 12 (
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 5}, // 13
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 7, 1, 6, 1, 1, 2}, // 14 )
-    {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 7, 2}, // 15 empty
-};
 
 // The payload that tells a call marker from other token-type values.
 constexpr Payload kCallMarkerPayload = 57;
@@ -83,16 +62,73 @@ Evaluator::Evaluator(Expression& expression, OperatorStack& operators, ValueStac
 {
 }
 
-void Evaluator::run()
+template <typename Body>
+void Evaluator::guarded(Body&& body)
 {
     OwnerScope ownerScope(m_expression.owner);
     try {
-        execute();
+        body();
     } catch (const RunExpressionException& error) {
         throw ExpressionException(getErrorPrefix(m_expression.owner) + getStatementText() +
                                   getErrorMessage(error.code));
     } catch (const QXException& error) {
         throw ExpressionException(getErrorPrefix(m_expression.owner) + getStatementText() + error.what());
+    }
+}
+
+void Evaluator::run()
+{
+    guarded([this] { execute(); });
+}
+
+void Evaluator::run(const PostfixProgram& program)
+{
+    guarded([this, &program] { execute(program); });
+}
+
+void Evaluator::execute(const PostfixProgram& program)
+{
+    m_jumps = 0;
+    m_blockDepth = 0;
+    m_topToken = nullptr;
+    m_operators.clear();
+    m_values.clear();
+    m_locals.clear();
+    m_values.reserve(program.getMaxDepth());
+    m_expression.result = ValuePtr();
+    m_expression.result.setInt(0);
+    const std::vector<ValuePtr>& operands = m_expression.operands;
+    // The compiler has checked every depth: no step finds too few values.
+    for (const PostfixStep& step : program.getSteps()) {
+        m_pc = step.pc;
+        switch (step.kind) {
+        case PostfixStep::Push:
+            m_values.push_back(operands.at(static_cast<std::size_t>(step.operand)));
+            break;
+        case PostfixStep::Apply1:
+            step.token->evaluate(m_values.back());
+            break;
+        case PostfixStep::Apply2: {
+            const std::size_t first = m_values.size() - 2;
+            step.token->evaluate(m_values[first], m_values[first + 1]);
+            m_values.pop_back();
+            break;
+        }
+        case PostfixStep::Apply3: {
+            const std::size_t first = m_values.size() - 3;
+            step.token->evaluate(m_values[first], m_values[first + 1], m_values[first + 2]);
+            m_values.resize(first + 1);
+            break;
+        }
+        case PostfixStep::Finish:
+            if (!m_values.empty()) {
+                ValuePtr value;
+                m_values.back().getValue(value);
+                m_expression.result = std::move(value);
+                m_values.clear();
+            }
+            break;
+        }
     }
 }
 
@@ -217,9 +253,7 @@ void Evaluator::step()
     for (;;) {
         m_topToken = m_operators.empty() ? nullptr : m_operators.back();
         m_topClass = m_topToken != nullptr ? m_topToken->getPrecedence() : PrecedenceClass::Statement;
-        const int top = std::clamp(m_topClass, 0, 15);
-        const int incoming = std::clamp(m_incomingClass, 0, 15);
-        switch (kActions[top][incoming]) {
+        switch (getPrecedenceAction(m_topClass, m_incomingClass)) {
         case 0:
             m_operators.push_back(getOperatorToken(m_incomingKind));
             return;

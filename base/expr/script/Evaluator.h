@@ -11,6 +11,7 @@ class SymbolSource;
 namespace ExprParser {
 
 class Expression;
+class PostfixProgram;
 
 // One run of a compiled expression: an operator-precedence machine over its
 // token list, with locals, blocks, jumps and a limit on taken jumps. The
@@ -26,6 +27,9 @@ public:
     // produced one in the expression's result. Errors leave as
     // ExpressionException.
     void run();
+    // The same run through the expression's compiled program, which must
+    // have been compiled from its token list; same results and errors.
+    void run(const PostfixProgram& program);
 
     // One decision of the action table for the incoming operator.
     void step();
@@ -36,6 +40,10 @@ public:
 
 private:
     void execute();
+    void execute(const PostfixProgram& program);
+    // Runs body, turning its errors into ExpressionException.
+    template <typename Body>
+    void guarded(Body&& body);
     void countJump();
 
     Expression& m_expression;

@@ -4,6 +4,7 @@
 #include "base/expr/script/ExpressionException.h"
 #include "base/expr/script/ExpressionParser.h"
 #include "base/expr/script/ParseException.h"
+#include "base/expr/script/PostfixProgram.h"
 #include "base/expr/script/TokenKind.h"
 
 #include <cstddef>
@@ -96,6 +97,8 @@ private:
 
 } // namespace
 
+Expression::Expression() = default;
+
 Expression::Expression(const std::string& text_, SymbolSource* owner_, bool allowAssign_, SymbolSource* extraSource)
 {
     setExpression(text_, owner_, allowAssign_, false, extraSource, true);
@@ -111,7 +114,8 @@ Expression::Expression(const Expression& other)
 Expression::Expression(Expression&& other) noexcept
     : text(std::move(other.text)), owner(other.owner), allowAssign(other.allowAssign),
       tokens(std::move(other.tokens)), operands(std::move(other.operands)),
-      localPrototypes(std::move(other.localPrototypes)), result(std::move(other.result))
+      localPrototypes(std::move(other.localPrototypes)), result(std::move(other.result)),
+      m_program(std::move(other.m_program))
 {
     other.tokens.clear();
     other.operands.clear();
@@ -136,6 +140,7 @@ Expression& Expression::operator=(Expression&& other) noexcept
     operands = std::move(other.operands);
     localPrototypes = std::move(other.localPrototypes);
     result = std::move(other.result);
+    m_program = std::move(other.m_program);
     other.tokens.clear();
     other.operands.clear();
     return *this;
@@ -179,6 +184,30 @@ bool Expression::setExpression(const std::string& text_, SymbolSource* owner_, b
 
 void Expression::evaluate()
 {
+    evaluate(true);
+}
+
+void Expression::evaluateReference()
+{
+    evaluate(false);
+}
+
+const PostfixProgram& Expression::getProgram()
+{
+    if (!m_program)
+        m_program = std::make_unique<PostfixProgram>();
+    if (!m_program->isCompiledFrom(tokens))
+        m_program->compile(tokens);
+    return *m_program;
+}
+
+bool Expression::runsCompiled()
+{
+    return tokens.size() > 1 && localPrototypes.empty() && getProgram().isCompiled();
+}
+
+void Expression::evaluate(bool allowCompiled)
+{
     if (tokens.empty())
         throwInvalidSyntax(*this);
     if (tokens.size() == 1) {
@@ -192,7 +221,11 @@ void Expression::evaluate()
     }
     StackSetLease lease;
     StackSet& set = lease.get();
-    Evaluator(*this, set.operators, set.values, set.locals).run();
+    Evaluator evaluator(*this, set.operators, set.values, set.locals);
+    if (allowCompiled && runsCompiled())
+        evaluator.run(*m_program);
+    else
+        evaluator.run();
 }
 
 ValuePtr evaluateText(const std::string& text, SymbolSource* owner, bool allowAssign)

@@ -2,6 +2,7 @@
 
 #include "base/expr/values/ValuePtr.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ class ValuePtrData;
 }
 
 namespace ExprParser {
+
+class PostfixProgram;
 
 // One entry of a compiled token list: the token kind and an argument whose
 // meaning depends on the kind (an operand index, a local index, a jump
@@ -31,7 +34,7 @@ static_assert(sizeof(TokenEntry) == 8, "a token-list entry is two ints");
 class Expression {
 public:
     // Empty text, no owner, assignments allowed, empty lists, null result.
-    Expression() = default;
+    Expression();
     // Parses the text (not empty) with names resolved; parse errors
     // propagate.
     Expression(const std::string& text, SymbolSource* owner, bool allowAssign, SymbolSource* extraSource);
@@ -64,7 +67,21 @@ public:
     // Runs the token list; the value is left in result. A single constant or
     // name is read without the evaluator. Errors leave as
     // ExpressionException, except those of reading that single value.
+    // Operator precedence is resolved once per token list, into a postfix
+    // program, where the list allows it.
     void evaluate();
+    // The same through the operator-precedence machine at every run; kept
+    // to check the compiled form against.
+    void evaluateReference();
+    // Whether evaluate() runs a compiled program for the current token list.
+    bool runsCompiled();
+
+private:
+    // Compiled on first evaluation and again whenever the token list has
+    // changed since; never copied.
+    std::unique_ptr<PostfixProgram> m_program;
+    const PostfixProgram& getProgram();
+    void evaluate(bool allowCompiled);
 };
 
 // Compiles the text (not empty) against the owner, evaluates it and returns

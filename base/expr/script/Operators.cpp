@@ -8,8 +8,10 @@
 #include "base/expr/script/ParseException.h"
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/script/RunExpressionException.h"
+#include "base/expr/values/RealType.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "base/expr/values/Vector3Type.h"
 
 #include <cmath>
 #include <numbers>
@@ -61,6 +63,14 @@ double quotient(const ValuePtr& a, const ValuePtr& b)
     if (divisor == 0.0f)
         return 0.0;
     return static_cast<double>(real(a)) / divisor;
+}
+
+// Real with Real is the common case of every arithmetic operator: it is done
+// on the payloads directly, with the same float arithmetic the types do.
+bool bothReal(const ValuePtr& a, const ValuePtr& b)
+{
+    ValuePtrType* const realType = RealType::instance();
+    return a.getType() == realType && b.getType() == realType;
 }
 
 void requireValues(const ValueStack& values, std::size_t count)
@@ -538,6 +548,10 @@ Add::Add() : AddSub(TokenKind::Add) {}
 
 void Add::evaluate(ValuePtr& a, ValuePtr& b) const
 {
+    if (bothReal(a, b)) {
+        a.setPayloadFloat(a.payloadAsFloat() + b.payloadAsFloat());
+        return;
+    }
     a.getType()->addAssign(a, b);
 }
 
@@ -545,6 +559,10 @@ Subtract::Subtract() : AddSub(TokenKind::Subtract) {}
 
 void Subtract::evaluate(ValuePtr& a, ValuePtr& b) const
 {
+    if (bothReal(a, b)) {
+        a.setPayloadFloat(a.payloadAsFloat() - b.payloadAsFloat());
+        return;
+    }
     a.getType()->subtractAssign(a, b);
 }
 
@@ -552,6 +570,17 @@ Multiply::Multiply() : MulDiv(TokenKind::Multiply) {}
 
 void Multiply::evaluate(ValuePtr& a, ValuePtr& b) const
 {
+    if (b.getType() == RealType::instance()) {
+        if (a.getType() == b.getType()) {
+            a.setPayloadFloat(a.payloadAsFloat() * b.payloadAsFloat());
+            return;
+        }
+        Vector3Type* const vectorType = Vector3Type::instance();
+        if (a.getType() == vectorType) {
+            vectorType->scaleInPlace(a, b.payloadAsFloat());
+            return;
+        }
+    }
     a.getType()->multiplyAssign(a, b);
 }
 
@@ -559,6 +588,12 @@ Divide::Divide() : MulDiv(TokenKind::Divide) {}
 
 void Divide::evaluate(ValuePtr& a, ValuePtr& b) const
 {
+    if (bothReal(a, b)) {
+        const float divisor = b.payloadAsFloat();
+        a.setPayloadFloat(divisor == 0.0f ? 0.0f
+                                          : static_cast<float>(static_cast<double>(a.payloadAsFloat()) / divisor));
+        return;
+    }
     setReal(a, quotient(a, b));
 }
 

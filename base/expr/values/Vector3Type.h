@@ -42,6 +42,15 @@ public:
     // A pooled block holding the three floats (zeros when xyz is null).
     Payload newBlock(const float* xyz);
 
+    // h (of this type) scaled by factor in place, without a call through
+    // the type: what multiplyAssign does with a Real.
+    void scaleInPlace(ValuePtr& h, float factor)
+    {
+        float* block = ownBlock(h);
+        for (int i = 0; i < 3; ++i)
+            block[i] *= factor;
+    }
+
 private:
     Vector3Type();
     float* ownBlock(ValuePtr& h);

@@ -1,6 +1,7 @@
 // Any bytes through the expression parser, once resolving names against an
 // owner and once collecting declarations (also around a cursor): no crash,
-// no hang, no leak.
+// no hang, no leak. A text whose precedence is resolved once must evaluate
+// to what the operator-precedence machine gives, value or error.
 #include "base/core/QXException.h"
 #include "base/expr/script/BuiltinBindings.h"
 #include "base/expr/script/DeclarationsParser.h"
@@ -14,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <map>
 #include <string>
 
@@ -35,6 +38,21 @@ public:
     std::map<std::string, ExprParser::ValuePtr> variables;
 };
 
+std::string outcome(ExprParser::Expression& expression, bool reference)
+{
+    try {
+        if (reference)
+            expression.evaluateReference();
+        else
+            expression.evaluate();
+    } catch (const std::exception& e) {
+        return std::string("error: ") + e.what();
+    }
+    std::string text;
+    expression.result.getType()->getString(text, expression.result);
+    return std::to_string(expression.result.getType()->getKind()) + ": " + text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -55,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ExprParser::Expression expression;
         expression.setExpression(text, &owner, true, true, nullptr, true);
         ExprParser::Expression copy = expression;
+        if (expression.runsCompiled() && outcome(expression, false) != outcome(copy, true))
+            std::abort();
     } catch (const QXException&) {
     }
 

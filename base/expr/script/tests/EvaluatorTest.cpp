@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -231,6 +234,37 @@ TEST_F(EvaluatorTest, StringsVectorsAndTheLeftOperandsType)
     EXPECT_FLOAT_EQ(2.0f, xyz[0]);
     EXPECT_FLOAT_EQ(4.0f, xyz[1]);
     EXPECT_FLOAT_EQ(6.0f, xyz[2]);
+}
+
+TEST_F(EvaluatorTest, PlainRealsComputeExactlyAsThroughTheirTypes)
+{
+    // The right operand given by name is read through its type; given as a
+    // plain Real it is not. Both must give the same bits.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float samples[] = {0.1f, 0.2f, -3.0f, 0.0f, -0.0f, 1e30f, 1e-40f, 7.0f, inf, -inf, nan};
+    for (int kind : {int(K::Add), int(K::Subtract), int(K::Multiply), int(K::Divide)}) {
+        for (float x : samples) {
+            for (float y : samples) {
+                SCOPED_TRACE(testing::Message() << kind << ": " << x << ", " << y);
+                ValuePtr variable(y);
+                const float viaType = real(run({value(ValuePtr(x)), op(kind), name(variable)}));
+                const float direct = real(run({value(ValuePtr(x)), op(kind), value(ValuePtr(y))}));
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(viaType), std::bit_cast<std::uint32_t>(direct));
+            }
+        }
+    }
+    for (float y : samples) {
+        SCOPED_TRACE(y);
+        ValuePtr variable(y);
+        const ValuePtr viaType = run({vec(0.1f, -2.0f, 1e30f), op(K::Multiply), name(variable)});
+        const ValuePtr direct = run({vec(0.1f, -2.0f, 1e30f), op(K::Multiply), value(ValuePtr(y))});
+        ASSERT_EQ(4, kind(viaType));
+        ASSERT_EQ(4, kind(direct));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(viaType.getType()->getVector3(viaType)[i]),
+                      std::bit_cast<std::uint32_t>(direct.getType()->getVector3(direct)[i]));
+    }
 }
 
 TEST_F(EvaluatorTest, PrintWritesTheTextAndKeepsTheValue)

@@ -129,6 +129,63 @@ TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
     EXPECT_NE(std::string::npos, failure("eval(\"1 = 2\")").find("Assignment in read-only expression"));
 }
 
+// What one evaluation gives: the value as text, or the error's message.
+std::string outcome(ExprParser::Expression& expression, bool reference)
+{
+    try {
+        if (reference)
+            expression.evaluateReference();
+        else
+            expression.evaluate();
+    } catch (const QXException& e) {
+        return std::string("error: ") + e.what();
+    }
+    std::string text;
+    expression.result.getType()->getString(text, expression.result);
+    return std::to_string(expression.result.getType()->getKind()) + ": " + text;
+}
+
+TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
+{
+    const char* const compiled[] = {
+        "1 - 2 * 3 + 4",
+        "2 ^ 3 ^ 2 - -2 ^ 2",
+        "2 * (3 + 4) - 1 / (0.5 - 0.25) % 3",
+        "1 + 2 * 3 > 6 && !(2 < 1) || 0",
+        "max(3, min(5, 2 + 1)) * abs(-3)",
+        "sin(0.5) * abs(Vector(1, 2, 2) * 0.5) - 1",
+        "Vector(1, 2, 3) * Vector(1, 1, 1) + sqrt 16",
+        "Vector(1, 2, 3) * 2 - Vector(0, 1, 0)",
+        "\"ab\" + 1 + 2",
+        "1 + \"2.5\" * 2",
+        "1 + 2; 3 * 4",
+        "1 + 2;",
+        "constrainPi(10) + cos 0 + exp 1 + ln 1 + log 100",
+        "((((1))))",
+        "\"x\" - Vector(1, 2, 3)",
+        "Vector(1, 2, 3) ^ Vector(0, 1, 0) + 1",
+    };
+    for (const char* text : compiled) {
+        SCOPED_TRACE(text);
+        ExprParser::Expression expression(text, nullptr, true, nullptr);
+        EXPECT_TRUE(expression.runsCompiled());
+        ExprParser::Expression twin(expression);
+        const std::string reference = outcome(twin, true);
+        EXPECT_EQ(reference, outcome(expression, false));
+        EXPECT_EQ(reference, outcome(expression, false)) << "a second run of the same program";
+    }
+    // Left to the machine: what depends on the run, and what it rejects.
+    const char* const interpreted[] = {
+        "Real x; x = 4", "1 ? 2 : 3", "1 < 2 < 3", "if (1) 2; else 3;", "1, 2", "eval(\"1 + 1\")",
+    };
+    for (const char* text : interpreted) {
+        SCOPED_TRACE(text);
+        ExprParser::Expression expression;
+        expression.setExpression(text, nullptr, true, false, nullptr, true);
+        EXPECT_FALSE(expression.runsCompiled());
+    }
+}
+
 // Each fault of a script text, as the message the user is shown: what went
 // wrong, where, and in which statement.
 TEST_F(ExpressionTextTest, EachFaultOfAScriptShowsItsMessage)
