@@ -5,6 +5,7 @@
 #include "platform/os/EndOfBytes.h"
 #include "tarnock/FileBytes.h"
 #include "tarnock/JpegPicture.h"
+#include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
 
@@ -215,6 +216,8 @@ TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesyste
     try {
         content = DecompressStream(bytes);
     } catch (const CompressionError& e) {
+        if (LooksLikeLiteProject(bytes))
+            throw TarnockFileError(file, TnkIsLiteProject);
         throw TarnockFileError(file, e.what());
     }
     return ReadProjectContent(content, file);

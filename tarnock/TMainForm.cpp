@@ -772,8 +772,8 @@ void TMainForm::LoadBackground1Click()
         return;
     Background picture;
     try {
-        picture = choice->filterIndex == 1 ? Background::FromBmpFile(choice->file)
-                                           : Background::FromJpegFile(choice->file);
+        // The file's first bytes choose the reader, not the dialog's filter.
+        picture = Background::FromPictureFile(choice->file);
     } catch (const TarnockFileError& e) {
         ShowError(e.what());
         return;

@@ -56,7 +56,7 @@ public:
     static constexpr const char* AppTitle = "Tarnock";
     static constexpr const char* SaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
     static constexpr const char* TnkFilter = "Tarnock File (*.tnk)|*.tnk";
-    static constexpr const char* PictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg";
+    static constexpr const char* PictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg;*.jpeg";
     static constexpr const char* StkFilter = "Stick Figure File (*.stk)|*.stk";
     static constexpr const char* AskSave = "Would you like to save the current project?";
     static constexpr const char* AskReplace = "A file with that name already exists. Would you like to replace it?";

@@ -5,6 +5,7 @@
 #include "platform/os/EndOfBytes.h"
 #include "tarnock/FileBytes.h"
 #include "tarnock/ProjectFile.h"
+#include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 
 #include <stdexcept>
@@ -13,6 +14,19 @@ using platform::os::ByteReader;
 using platform::os::ByteWriter;
 
 namespace tarnocklite {
+
+namespace {
+
+// The reader takes any first bytes as they come; only a file it cannot read
+// is checked for being the newer build's project.
+[[noreturn]] void refuse(std::string_view bytes, const std::filesystem::path& file, const std::string& detail)
+{
+    if (LooksLikeCompressedProject(bytes))
+        throw TarnockFileError(file, LiteIsTnkProject);
+    throw TarnockFileError(file, LiteProjectNotReadable, detail);
+}
+
+} // namespace
 
 LiteProject::LiteProject()
 {
@@ -74,9 +88,9 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
                 frame.Stickmen[i] = TStickman::Read(in);
         }
     } catch (const platform::os::EndOfBytes&) {
-        throw TarnockFileError(file, LiteProjectNotReadable, "the file ends too early");
+        refuse(bytes, file, "the file ends too early");
     } catch (const std::runtime_error& e) {
-        throw TarnockFileError(file, LiteProjectNotReadable, e.what());
+        refuse(bytes, file, e.what());
     }
     return project;
 }
