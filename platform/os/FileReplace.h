@@ -11,7 +11,10 @@ namespace platform::os {
 // and a failed write (full disk, no permission) leaves the old file intact.
 // An existing file keeps its permission bits (and its owner, when this
 // process may give files away); a symbolic link is followed and its target
-// replaced. On failure returns false and sets error to a text naming the
+// replaced. Where the folder takes no new file but the file itself is
+// writable, the file is written in place instead, its old bytes copied aside
+// into the temporary folder first and put back if the write fails. On
+// failure returns false and sets error to a text naming the
 // file and the problem.
 bool replaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 
