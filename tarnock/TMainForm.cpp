@@ -860,7 +860,7 @@ void TMainForm::Options1Click()
 
 void TMainForm::ViewReadMe1Click()
 {
-    const std::filesystem::path readMe = m_programFolder / "ReadMe.txt";
+    const std::filesystem::path readMe = (m_readMeFolder.empty() ? m_programFolder : m_readMeFolder) / "ReadMe.txt";
     std::error_code error;
     if (!std::filesystem::is_regular_file(readMe, error)) {
         Inform(ReadMeMissing);

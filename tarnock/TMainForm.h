@@ -127,6 +127,9 @@ public:
     void CreateFigureType1Click();
     void Options1Click();
     void ViewReadMe1Click();
+    // Where View ReadMe finds "ReadMe.txt" when it is not in the program's
+    // folder (an installed program keeps it among the suite's documents).
+    void SetReadMeFolder(std::filesystem::path folder) { m_readMeFolder = std::move(folder); }
     void About1Click();
     void Exit1Click();
 
@@ -221,6 +224,7 @@ private:
     void ReplaceProject(TarnockProject&& project);
 
     std::filesystem::path m_programFolder;
+    std::filesystem::path m_readMeFolder;
     std::vector<std::string> m_arguments;
     Links m_links;
 

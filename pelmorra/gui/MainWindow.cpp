@@ -239,7 +239,7 @@ void MainWindow::installDialogs()
         window.showModal();
     };
     d.about = [this] {
-        AboutWindow about(m_folder / "README.md", m_folder);
+        AboutWindow about(m_frame.Readme(), m_folder);
         about.showModal();
     };
     d.exit = [this] { m_form.close(); };

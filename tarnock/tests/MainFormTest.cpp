@@ -873,8 +873,9 @@ TEST(MainForm, LoadBackgroundReadsThePictureByItsContent)
         if (c.loaded) {
             EXPECT_TRUE(dialogs.messages.empty()) << c.name;
             EXPECT_EQ(e.form.Project().Back.FromJpeg, c.fromJpeg) << c.name;
-            if (c.fromJpeg)
+            if (c.fromJpeg) {
                 EXPECT_EQ(e.form.Project().Back.JpegBytes, jpeg) << "the project keeps the picture's own bytes";
+            }
         } else {
             ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
             EXPECT_EQ(dialogs.messages[0].text, (dir / c.name).string() + ": " + NotBmpOrJpeg);
@@ -882,6 +883,18 @@ TEST(MainForm, LoadBackgroundReadsThePictureByItsContent)
     }
     // The JPEG filter lists both extensions.
     EXPECT_NE(std::string(TMainForm::PictureFilter).find("*.jpg;*.jpeg"), std::string::npos);
+}
+
+TEST(MainForm, ViewReadMeOfAnInstalledProgramOpensItAmongTheDocuments)
+{
+    Editor e;
+    TempDir documents;
+    TempDir::writeFile(documents / "ReadMe.txt", "hello");
+    ScriptedDialogs dialogs;
+    e.form.SetReadMeFolder(documents.path());
+    e.form.ViewReadMe1Click();
+    EXPECT_EQ(dialogs.opened, std::vector<std::string>{(documents / "ReadMe.txt").string()});
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(MainForm, LoadFigureType)
