@@ -4,7 +4,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps"
-build=$("$root/scripts/build" | tail -n 1)
 
 declare -A about=(
   [kestrova]="character animation studio driven by physics simulation"
@@ -15,7 +14,21 @@ declare -A about=(
 )
 order=(kestrova tarnock tarnocklite pelmorra pathsetter)
 
+# Only the programs and what they link are built here, never the tests,
+# benchmarks and fuzz targets (./test.sh builds those).
 program=${1:-}
+if [[ -n $program && -z ${about[$program]+x} ]]; then
+  echo "run.sh: no program named '$program'; ./run.sh lists them" >&2
+  exit 1
+fi
+status=0
+build=$("$root/scripts/build" "${program:-programs}" | tail -n 1) || status=$?
+if [[ $status -eq 2 ]]; then
+  echo "run.sh: '$program' is not part of this tree yet; ./run.sh lists the programs that are" >&2
+  exit 1
+elif [[ $status -ne 0 ]]; then
+  exit "$status"
+fi
 if [[ -z $program ]]; then
   if [[ -x "$build/bin/kestrova" ]]; then
     program=kestrova

@@ -89,19 +89,27 @@ function(kestrova_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DATA" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_PROGRAMS ${name})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
   foreach(dir IN LISTS ARG_DATA)
     get_filename_component(leaf ${dir} NAME)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir}
               $<TARGET_FILE_DIR:${name}>/${leaf})
-    install(DIRECTORY ${dir} DESTINATION bin)
+    install(DIRECTORY ${dir} DESTINATION ${KESTROVA_INSTALL_DATA_DIR})
   endforeach()
   kestrova_copy_data(${name})
-  if(EXISTS ${PROJECT_SOURCE_DIR}/data)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION bin)
-  endif()
 endfunction()
+
+# Installed layout: programs in bin/, the data/ folder's contents in
+# share/kestrova-suite/, documents in share/doc/kestrova-suite/; programs find
+# both through platform::os::SuiteFolders.
+set(KESTROVA_INSTALL_DATA_DIR share/kestrova-suite)
+set(KESTROVA_INSTALL_DOC_DIR share/doc/kestrova-suite)
+if(EXISTS ${PROJECT_SOURCE_DIR}/data)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${KESTROVA_INSTALL_DATA_DIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${KESTROVA_INSTALL_DOC_DIR})
 
 # Copies the shared data/ folder beside an executable, where programs (and
 # the tests that read installed data) look for it.

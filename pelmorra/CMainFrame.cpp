@@ -101,8 +101,17 @@ bool CMainFrame::OnCommand(int id)
             m_dialogs.about();
         return true;
     case Cmd::HelpContents:
-        if (!ui::openDocument(m_readme))
-            ShowMessage("Cannot open the help file " + m_readme.string() + ".");
+        if (!ui::openDocument(m_readme)) {
+            // Without a desktop viewer the user can still read the file
+            // itself: say where it is.
+            std::error_code ec;
+            const std::filesystem::path full = std::filesystem::absolute(m_readme, ec).lexically_normal();
+            if (std::filesystem::is_regular_file(full, ec))
+                ShowMessage("No viewer could open the help file. It is a text file you can read at " + full.string()
+                            + ".");
+            else
+                ShowMessage("The help file " + full.string() + " is missing.");
+        }
         return true;
     default:
         break;

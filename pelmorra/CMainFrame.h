@@ -103,6 +103,8 @@ public:
     void SetPreviewLimit(int frameCount) override;
     bool Confirm(const std::string& text, const std::string& caption) override;
     void ShowMessage(const std::string& text) override;
+    // The help file Help > Contents and the About box open.
+    const std::filesystem::path& Readme() const { return m_readme; }
     std::optional<std::filesystem::path> AskOpenFile(const std::string& defaultExtension,
                                                      const std::string& filter) override;
 

@@ -9,12 +9,10 @@
 #include "pelmorra/DocumentError.h"
 
 #include "platform/os/ByteWriter.h"
+#include "platform/os/RegularFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -121,16 +119,10 @@ Frames readFrames(ArchiveReader& ar, const FileHeader& header)
 
 std::vector<uint8_t> readWholeFile(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw DocumentError(path.string() + ": cannot open the file (it is a folder)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw DocumentError(path.string() + ": cannot open the file (" + std::strerror(errno) + ")");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw DocumentError(path.string() + ": cannot read the file");
-    return bytes;
+    std::string bytes, problem;
+    if (!platform::os::readRegularFile(path, bytes, problem))
+        throw DocumentError(path.string() + ": cannot open the file (" + problem + ")");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 [[noreturn]] void rethrowFor(const std::filesystem::path& path, const DocumentError& e)

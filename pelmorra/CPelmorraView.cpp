@@ -675,9 +675,13 @@ void CPelmorraView::OnInsertBitmap()
             m_selection.Place(std::move(picture));
             m_tool = ToolFloating;
             m_doc.SetModifiedFlag();
-        } catch (const DibCodec::Error&) {
-            // Insert Bitmap passes over a file it cannot use without a word:
-            // the picture simply does not appear.
+        } catch (const DibCodec::Error& e) {
+            // Insert Bitmap passes over a picture it cannot use without a
+            // word: the picture simply does not appear. A path that holds no
+            // file at all (a folder, a pipe, a device) is named, so the user
+            // knows why nothing happened.
+            if (e.failure() == DibCodec::Failure::Unopenable)
+                m_host.ShowMessage(e.what());
         }
     }
     invalidateAll();

@@ -2,11 +2,10 @@
 
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
+#include "platform/os/RegularFile.h"
 #include "platform/ui/Image.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -120,12 +119,9 @@ CFrameBitmap DibCodec::DecodeFile(std::string_view bytes)
 
 CFrameBitmap DibCodec::ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error(Failure::Malformed, path.string() + ": cannot open the file");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw Error(Failure::Malformed, path.string() + ": cannot read the file");
+    std::string bytes, problem;
+    if (!platform::os::readRegularFile(path, bytes, problem))
+        throw Error(Failure::Unopenable, path.string() + ": cannot open the file (" + problem + ")");
     try {
         return DecodeFile(bytes);
     } catch (const Error& e) {

@@ -14,6 +14,7 @@ public:
     enum class Failure {
         Not24Bit,  // a readable header, but not 24 bits per pixel
         Malformed, // sizes, offsets or blocks that do not fit the bytes
+        Unopenable, // no file to read: missing, not allowed, or a folder, pipe or device
     };
     class Error : public std::runtime_error {
     public:

@@ -3,20 +3,14 @@
 #include "tarnock/TarnockFileError.h"
 
 #include "platform/os/FileReplace.h"
+#include "platform/os/RegularFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 std::string ReadFileBytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw TarnockFileError(file, "cannot open the file", std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw TarnockFileError(file, "cannot read the file");
+    std::string bytes, problem;
+    if (!platform::os::readRegularFile(file, bytes, problem))
+        throw TarnockFileError(file, "cannot open the file", problem);
     return bytes;
 }
 

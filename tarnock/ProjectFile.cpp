@@ -7,6 +7,7 @@
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/JpegPicture.h"
 #include "tarnock/ProjectBudget.h"
+#include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
 
@@ -231,6 +232,8 @@ TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesyste
     try {
         content = DecompressStream(bytes, ProjectBudget::MaxContentBytes);
     } catch (const CompressionError& e) {
+        if (LooksLikeLiteProject(bytes))
+            throw TarnockFileError(file, TnkIsLiteProject);
         throw TarnockFileError(file, e.what());
     }
     return ReadProjectContent(content, file);

@@ -769,8 +769,8 @@ void TMainForm::LoadBackground1Click()
         return;
     Background picture;
     try {
-        picture = choice->filterIndex == 1 ? Background::FromBmpFile(choice->file)
-                                           : Background::FromJpegFile(choice->file);
+        // The file's first bytes choose the reader, not the dialog's filter.
+        picture = Background::FromPictureFile(choice->file);
     } catch (const TarnockFileError& e) {
         ShowError(e.what());
         return;
@@ -857,7 +857,7 @@ void TMainForm::Options1Click()
 
 void TMainForm::ViewReadMe1Click()
 {
-    const std::filesystem::path readMe = m_programFolder / "ReadMe.txt";
+    const std::filesystem::path readMe = (m_readMeFolder.empty() ? m_programFolder : m_readMeFolder) / "ReadMe.txt";
     std::error_code error;
     if (!std::filesystem::is_regular_file(readMe, error)) {
         Inform(ReadMeMissing);

@@ -56,7 +56,7 @@ public:
     static constexpr const char* AppTitle = "Tarnock";
     static constexpr const char* SaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
     static constexpr const char* TnkFilter = "Tarnock File (*.tnk)|*.tnk";
-    static constexpr const char* PictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg";
+    static constexpr const char* PictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg;*.jpeg";
     static constexpr const char* StkFilter = "Stick Figure File (*.stk)|*.stk";
     static constexpr const char* AskSave = "Would you like to save the current project?";
     static constexpr const char* AskReplace = "A file with that name already exists. Would you like to replace it?";
@@ -127,6 +127,9 @@ public:
     void CreateFigureType1Click();
     void Options1Click();
     void ViewReadMe1Click();
+    // Where View ReadMe finds "ReadMe.txt" when it is not in the program's
+    // folder (an installed program keeps it among the suite's documents).
+    void SetReadMeFolder(std::filesystem::path folder) { m_readMeFolder = std::move(folder); }
     void About1Click();
     void Exit1Click();
 
@@ -221,6 +224,7 @@ private:
     void ReplaceProject(TarnockProject&& project);
 
     std::filesystem::path m_programFolder;
+    std::filesystem::path m_readMeFolder;
     std::vector<std::string> m_arguments;
     Links m_links;
 

@@ -24,11 +24,13 @@ void Background::Resize(int width, int height)
     JpegBytes.clear();
 }
 
-Background Background::FromBmpFile(const std::filesystem::path& file)
+namespace {
+
+Background BmpBackground(std::string bytes, const std::filesystem::path& file)
 {
     Background back;
     try {
-        back.Bitmap = platform::ui::Image::loadBmp(ReadFileBytes(file));
+        back.Bitmap = platform::ui::Image::loadBmp(bytes);
     } catch (const platform::ui::ImageError& e) {
         throw TarnockFileError(file, e.what());
     }
@@ -36,11 +38,11 @@ Background Background::FromBmpFile(const std::filesystem::path& file)
     return back;
 }
 
-Background Background::FromJpegFile(const std::filesystem::path& file)
+Background JpegBackground(std::string bytes, const std::filesystem::path& file)
 {
     Background back;
     try {
-        JpegPicture picture = JpegPicture::Decode(ReadFileBytes(file));
+        JpegPicture picture = JpegPicture::Decode(std::move(bytes));
         back.Bitmap = picture.Bitmap();
         back.JpegBytes = picture.Bytes();
     } catch (const JpegError& e) {
@@ -49,6 +51,35 @@ Background Background::FromJpegFile(const std::filesystem::path& file)
     back.Present = true;
     back.FromJpeg = true;
     return back;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view signature)
+{
+    return bytes.substr(0, signature.size()) == signature;
+}
+
+} // namespace
+
+Background Background::FromBmpFile(const std::filesystem::path& file)
+{
+    return BmpBackground(ReadFileBytes(file), file);
+}
+
+Background Background::FromJpegFile(const std::filesystem::path& file)
+{
+    return JpegBackground(ReadFileBytes(file), file);
+}
+
+Background Background::FromPictureFile(const std::filesystem::path& file)
+{
+    static constexpr std::string_view BmpSignature = "BM";
+    static constexpr std::string_view JpegSignature = "\xFF\xD8\xFF";
+    std::string bytes = ReadFileBytes(file);
+    if (StartsWith(bytes, JpegSignature))
+        return JpegBackground(std::move(bytes), file);
+    if (StartsWith(bytes, BmpSignature))
+        return BmpBackground(std::move(bytes), file);
+    throw TarnockFileError(file, NotBmpOrJpeg);
 }
 
 TarnockProject::TarnockProject(bool whiteBackground)

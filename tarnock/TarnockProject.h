@@ -30,7 +30,13 @@ struct Background {
     // TarnockFileError naming the file when it cannot be read as that kind.
     static Background FromBmpFile(const std::filesystem::path& file);
     static Background FromJpegFile(const std::filesystem::path& file);
+    // A background picture from a BMP or a JPEG file, whichever its first
+    // bytes say it is, whatever its name.
+    static Background FromPictureFile(const std::filesystem::path& file);
 };
+
+// The refusal of a picture that is neither a BMP nor a JPEG file.
+inline constexpr const char* NotBmpOrJpeg = "the file is neither a BMP nor a JPEG picture";
 
 // Everything a project file holds: the animation size, the background, the
 // figure-type table with the names of its entries, and the stored frames.

@@ -11,6 +11,7 @@
 #include "base/core/StringUtils.h"
 #include "base/core/xml/XMLFormatter.h"
 
+#include "platform/os/SuiteFolders.h"
 #include "platform/os/SystemPaths.h"
 
 #include <atomic>
@@ -106,7 +107,7 @@ FileProject& FileProject::getInstance()
 
 std::string FileProject::getSystemPathsFile()
 {
-    return (platform::os::programFolder() / "data" / "SystemPathsInstalled.qxp").string();
+    return (platform::os::SuiteFolders::find().data / "SystemPathsInstalled.qxp").string();
 }
 
 FileProject& FileProject::getSystemProject()

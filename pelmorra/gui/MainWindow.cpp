@@ -210,14 +210,31 @@ MainWindow::~MainWindow()
     m_frame.SetDialogs({});
 }
 
+std::unique_ptr<NumberDialog> MainWindow::newDialog(int width, int height)
+{
+    return std::make_unique<NumberDialog>(
+        "New", "Dimensions",
+        std::vector<NumberDialog::Field>{{"&Width", CPelmorraDoc::kMinNewSize, CPelmorraDoc::kMaxSize, width},
+                                         {"&Height", CPelmorraDoc::kMinNewSize, CPelmorraDoc::kMaxSize, height}});
+}
+
+std::unique_ptr<NumberDialog> MainWindow::zoomDialog(int zoom)
+{
+    return std::make_unique<NumberDialog>("Zoom Image", "", std::vector<NumberDialog::Field>{{"&Zoom :", 1, 10, zoom}});
+}
+
+std::unique_ptr<NumberDialog> MainWindow::timeIntervalDialog(int delay)
+{
+    return std::make_unique<NumberDialog>("Time Interval", "",
+                                          std::vector<NumberDialog::Field>{{"Set &Time Interval :", 1, 65535, delay}});
+}
+
 void MainWindow::installDialogs()
 {
     CMainFrame::Dialogs d;
     d.newDocument = [](int& width, int& height) {
-        NumberDialog dialog("New", "Dimensions",
-                            {{"&Width", CPelmorraDoc::kMinNewSize, CPelmorraDoc::kMaxSize, width},
-                             {"&Height", CPelmorraDoc::kMinNewSize, CPelmorraDoc::kMaxSize, height}});
-        const auto values = dialog.ask();
+        const auto dialog = newDialog(width, height);
+        const auto values = dialog->ask();
         if (!values)
             return false;
         width = (*values)[0];
@@ -225,13 +242,11 @@ void MainWindow::installDialogs()
         return true;
     };
     d.zoom = [](int zoom) -> std::optional<int> {
-        NumberDialog dialog("Zoom Image", "", {{"&Zoom :", 1, 10, zoom}});
-        const auto values = dialog.ask();
+        const auto values = zoomDialog(zoom)->ask();
         return values ? std::optional<int>((*values)[0]) : std::nullopt;
     };
     d.timeInterval = [](int delay) -> std::optional<int> {
-        NumberDialog dialog("Time Interval", "", {{"Set &Time Interval :", 1, 65535, delay}});
-        const auto values = dialog.ask();
+        const auto values = timeIntervalDialog(delay)->ask();
         return values ? std::optional<int>((*values)[0]) : std::nullopt;
     };
     d.preview = [](CPreviewDialog& preview) {
@@ -239,7 +254,7 @@ void MainWindow::installDialogs()
         window.showModal();
     };
     d.about = [this] {
-        AboutWindow about(m_folder / "README.md", m_folder);
+        AboutWindow about(m_frame.Readme(), m_folder);
         about.showModal();
     };
     d.exit = [this] { m_form.close(); };

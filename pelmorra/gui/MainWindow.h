@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pelmorra/CMainFrame.h"
+#include "pelmorra/gui/NumberDialog.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
@@ -39,6 +40,12 @@ public:
     static std::string Prompt(int id);
 
     platform::ui::Form& form() { return m_form; }
+
+    // The number dialogs of New, Zoom Image and Time Interval, filled with
+    // the values they start from.
+    static std::unique_ptr<NumberDialog> newDialog(int width, int height);
+    static std::unique_ptr<NumberDialog> zoomDialog(int zoom);
+    static std::unique_ptr<NumberDialog> timeIntervalDialog(int delay);
     platform::ui::ImageView& view() { return m_view; }
     platform::ui::ScrollBox& viewBox() { return m_viewBox; }
     // A bar by its caption, a bar button by its command, a field by its edit id.

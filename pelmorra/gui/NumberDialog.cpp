@@ -26,6 +26,8 @@ NumberDialog::NumberDialog(const std::string& caption, const std::string& group,
         // The box itself takes any number, so that OK can name the range.
         auto edit = std::make_unique<SpinEdit>(*parent, INT_MIN, INT_MAX, f.value);
         edit->setBounds(left + 112, top, 70, 24);
+        // Alt and the label's underlined letter reach its box.
+        label->setBuddy(*edit);
         m_labels.push_back(std::move(label));
         m_edits.push_back(std::move(edit));
         top += rowHeight;

@@ -262,6 +262,27 @@ TEST_F(MainFrameTest, BarsFieldsAndDialogs)
     frame.OnCommand(Cmd::HelpContents);
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().find("README.md"), std::string::npos);
+    // With no viewer, the message names the file's full path to read it by hand.
+    TempDir::writeFile(dir.path() / "README.md", "# help\n");
+    frame.OnCommand(Cmd::HelpContents);
+    EXPECT_EQ(messages.back(), "No viewer could open the help file. It is a text file you can read at "
+                                   + (dir.path() / "README.md").string() + ".");
+}
+
+TEST_F(MainFrameTest, HelpFromARelativeReadmeNamesItsFullPath)
+{
+    openSucceeds = false;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    TempDir::writeFile("README.md", "# help\n");
+    {
+        CMainFrame frame("README.md");
+        frame.SetDialogs(dialogs());
+        frame.OnCommand(Cmd::HelpContents);
+    }
+    std::filesystem::current_path(here);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(" " + (dir.path() / "README.md").string() + "."), std::string::npos) << messages[0];
 }
 
 TEST_F(MainFrameTest, FrameCounterAndPreviewRangesFollowTheFrames)

@@ -147,4 +147,17 @@ TEST_F(ViewClipboardTest, InsertBitmapFloatsTheFileOrPassesOverIt)
     EXPECT_TRUE(f.doc.IsModified());
 }
 
+TEST_F(ViewClipboardTest, InsertBitmapNamesAPathThatIsNotAFile)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "x.bmp");
+    Fixture f(12, 8);
+    f.host.files = {dir / "x.bmp"};
+    f.v().OnCommand(Cmd::InsertBitmap);
+    EXPECT_FALSE(f.v().GetSelection().IsFloating());
+    EXPECT_FALSE(f.doc.IsModified());
+    EXPECT_EQ(f.host.messages,
+              std::vector<std::string>{(dir / "x.bmp").string() + ": cannot open the file (it is a folder, not a file)"});
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/os/FileReplace.h"
 
+#include "platform/os/RegularFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -87,6 +89,64 @@ void removeStaleTemporaries(const std::filesystem::path& target)
     }
 }
 
+bool writeFile(const std::filesystem::path& file, int flags, std::string_view bytes, int& failure)
+{
+    int fd = ::open(file.c_str(), flags | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        failure = errno;
+        return false;
+    }
+    failure = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    return failure == 0;
+}
+
+// The file's folder takes no new file but the file itself may be written:
+// write it in place. Its old bytes are first copied aside into the temporary
+// folder and put back if the write fails, so a failed save still leaves the
+// old contents.
+bool replaceInPlace(const std::filesystem::path& target, std::string_view bytes, std::string& error)
+{
+    std::string old, problem;
+    if (!readRegularFile(target, old, problem)) {
+        error = target.string() + ": " + problem;
+        return false;
+    }
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kestrova-old-XXXXXX").string();
+    int copyFd = ::mkstemp(pattern.data());
+    if (copyFd < 0) {
+        error = target.string() + ": its folder is read-only and no copy of the old contents could be kept in "
+              + std::filesystem::path(pattern).parent_path().string() + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(copyFd);
+    const std::filesystem::path copy = pattern;
+    int failure = 0;
+    if (!writeFile(copy, O_TRUNC, old, failure)) {
+        ::unlink(copy.c_str());
+        error = target.string() + ": its folder is read-only and no copy of the old contents could be kept in "
+              + copy.string() + " (" + std::strerror(failure) + ")";
+        return false;
+    }
+    if (writeFile(target, O_TRUNC, bytes, failure)) {
+        ::unlink(copy.c_str());
+        return true;
+    }
+    const int cause = failure;
+    if (writeFile(target, O_TRUNC, old, failure)) {
+        ::unlink(copy.c_str());
+        error = describe(target, cause);
+    } else {
+        // Keep the copy: it is now the only whole version of the old file.
+        error = describe(target, cause) + "; the old contents are kept in " + copy.string();
+    }
+    return false;
+}
+
 } // namespace
 
 bool replaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::string& error)
@@ -104,7 +164,13 @@ bool replaceFileContents(const std::filesystem::path& file, std::string_view byt
 
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = describe(target, errno);
+        const int cause = errno;
+        if ((cause == EACCES || cause == EPERM) && existed && S_ISREG(old.st_mode)
+            && ::access(target.c_str(), W_OK) == 0)
+            return replaceInPlace(target, bytes, error);
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        error = target.string() + ": cannot create a file in its folder " + folder.string() + " ("
+              + std::strerror(cause) + ")";
         return false;
     }
     int failure = 0;

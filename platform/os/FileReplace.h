@@ -12,7 +12,10 @@ namespace platform::os {
 // An existing file keeps its permission bits (and its owner, when this
 // process may give files away); a symbolic link is followed and its target
 // replaced. Temporaries of the same file left by an earlier save that was
-// killed mid-way are removed first. On failure returns false and sets error to a text naming the
+// killed mid-way are removed first. Where the folder takes no new file but
+// the file itself is writable, the file is written in place instead, its old
+// bytes copied aside into the temporary folder first and put back if the
+// write fails. On failure returns false and sets error to a text naming the
 // file and the problem.
 bool replaceFileContents(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 

@@ -12,6 +12,40 @@ namespace platform::ui {
 namespace {
 Application* g_instance = nullptr;
 
+// While the application is being made, a fatal message from Qt (the display
+// named in DISPLAY cannot be reached, no platform plugin starts) ends the
+// program with the "no display" status rather than an abort.
+std::string g_startingProgram;
+QtMessageHandler g_previousHandler = nullptr;
+
+void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        // Qt's own text suggests reinstalling; the display is what is missing.
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << g_startingProgram << ": cannot open a window: the display "
+                  << (display && *display ? std::string("\"") + display + "\" " : std::string())
+                  << "cannot be reached; run it on a desktop or with xvfb-run" << std::endl;
+        std::_Exit(1);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        std::cerr << qFormatLogMessage(type, context, text).toStdString() << std::endl;
+}
+
+class StartupMessages {
+public:
+    explicit StartupMessages(const std::string& program)
+    {
+        g_startingProgram = program;
+        g_previousHandler = qInstallMessageHandler(startupMessage);
+    }
+    ~StartupMessages() { qInstallMessageHandler(g_previousHandler); }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+};
+
 bool isSet(const char* name)
 {
     const char* value = std::getenv(name);
@@ -37,6 +71,7 @@ std::unique_ptr<Application> Application::start(int& argc, char** argv, const st
                      "run it on a desktop or with xvfb-run\n";
         return nullptr;
     }
+    StartupMessages messages(program);
     return std::unique_ptr<Application>(new Application(argc, argv));
 }
 

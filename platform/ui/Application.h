@@ -15,7 +15,8 @@ public:
 
     // Creates the application. Without a display it writes a line naming
     // `program` on standard error and returns nothing; the program then exits
-    // with status 1. Numbers are formatted and read in the "C" locale
+    // with status 1. A display that is named but cannot be reached also
+    // writes such a line, and ends the process with status 1. Numbers are formatted and read in the "C" locale
     // whatever the user's locale is.
     static std::unique_ptr<Application> start(int& argc, char** argv, const std::string& program);
 

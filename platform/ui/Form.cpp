@@ -5,7 +5,15 @@
 #include "platform/ui/detail/MenuImpl.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -294,6 +302,93 @@ Image Form::render() const
     FormWindow* window = formImpl().window();
     window->ensurePolished();
     return fromQImage(window->grab().toImage());
+}
+
+namespace {
+
+// The text as drawn: a mnemonic "&x" shows as "x", "&&" as "&".
+QString shownText(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+bool hasMnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (text[i + 1] != '&')
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
+std::string tooNarrow(const QString& text, int needed, int available)
+{
+    return "\"" + text.toStdString() + "\" needs " + std::to_string(needed) + " pixels, has " + std::to_string(available);
+}
+
+} // namespace
+
+std::vector<std::string> Form::unreadableTexts() const
+{
+    std::vector<std::string> found;
+    QWidget* window = impl().widget.data();
+    if (!window)
+        return found;
+    window->ensurePolished();
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(window))
+            continue;
+        child->ensurePolished();
+        const QFontMetrics metrics = child->fontMetrics();
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            const QString text = label->text();
+            if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text))
+                continue;
+            if (hasMnemonic(text) && !label->buddy())
+                found.push_back("\"" + text.toStdString() + "\" shows its \"&\": the label has no control to take the key");
+            const QString shown = label->buddy() ? shownText(text) : text;
+            const int needed = metrics.horizontalAdvance(shown) + 2 * label->margin() + std::max(0, label->indent());
+            const int available = label->contentsRect().width();
+            if (needed > available)
+                found.push_back(tooNarrow(text, needed, available));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            const QString text = button->text();
+            if (text.isEmpty())
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = text;
+            QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+            if (qobject_cast<QCheckBox*>(button))
+                contents = QStyle::SE_CheckBoxContents;
+            else if (qobject_cast<QRadioButton*>(button))
+                contents = QStyle::SE_RadioButtonContents;
+            else if (!qobject_cast<QPushButton*>(button))
+                continue;
+            const int available = button->style()->subElementRect(contents, &option, button).width();
+            const int needed = metrics.horizontalAdvance(shownText(text));
+            if (needed > available)
+                found.push_back(tooNarrow(text, needed, available));
+        } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
+            const QString title = group->title();
+            if (title.isEmpty())
+                continue;
+            // The caption sits inside the frame, a few pixels in from each side.
+            const int needed = metrics.horizontalAdvance(shownText(title)) + 16;
+            if (needed > group->width())
+                found.push_back(tooNarrow(title, needed, group->width()));
+        }
+    }
+    return found;
 }
 
 } // namespace platform::ui

@@ -62,6 +62,12 @@ public:
     // The window as it looks now, menu bar and frame contents included.
     Image render() const;
 
+    // The texts of the window's shown labels, buttons, check boxes and group
+    // captions that do not fit their control in the current font, and the
+    // labels that would show a mnemonic "&" literally (no control to take
+    // the key); one line each, naming the text. Empty when all is readable.
+    std::vector<std::string> unreadableTexts() const;
+
     struct FormImpl;
 
 private:

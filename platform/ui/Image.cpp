@@ -2,6 +2,7 @@
 
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
+#include "platform/os/RegularFile.h"
 
 #include <bit>
 #include <cstdio>
@@ -305,10 +306,9 @@ Image Image::loadBmp(std::string_view b)
 
 Image Image::loadBmpFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ImageError("cannot open " + file.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, problem;
+    if (!platform::os::readRegularFile(file, bytes, problem))
+        throw ImageError("cannot open " + file.string() + " (" + problem + ")");
     try {
         return loadBmp(bytes);
     } catch (const ImageError& e) {

@@ -114,6 +114,12 @@ Label::Label(Widget& parent, const std::string& text)
     impl().widget->show();
 }
 
+void Label::setBuddy(Widget& control)
+{
+    if (auto* label = qobject_cast<QLabel*>(impl().widget.data()))
+        label->setBuddy(control.impl().widget.data());
+}
+
 void Label::setTextColor(Color color)
 {
     if (auto* label = qobject_cast<QLabel*>(impl().widget.data())) {

@@ -69,6 +69,9 @@ public:
     std::string text() const;
     void setTextColor(Color color);
     void onClick(std::function<void()> handler);
+    // The control that Alt and the label's underlined letter ("&Width")
+    // moves the focus to; without one the "&" would show as it is.
+    void setBuddy(Widget& control);
 };
 
 // A raised frame drawn around other controls (it lets the mouse through).

@@ -16,8 +16,8 @@ GifOptionsWindow::GifOptionsWindow(GifExportHost& main)
       m_ok(m_form, "OK")
 {
     m_form.setClientSize(267, 193);
-    m_delayLabel.setBounds(8, 12, 170, 20);
-    m_delay.setBounds(184, 8, 75, 24);
+    m_delayLabel.setBounds(8, 12, 186, 20);
+    m_delay.setBounds(198, 8, 61, 24);
     m_group.setBounds(8, 40, 251, 72);
     m_merge.setBounds(12, 20, 80, 20);
     m_crop.setBounds(100, 20, 70, 20);

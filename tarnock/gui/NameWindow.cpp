@@ -5,10 +5,10 @@ using namespace platform::ui;
 NameWindow::NameWindow()
     : m_form(TNameForm::Caption, Form::Border::Dialog), m_label(m_form, TNameForm::Prompt), m_edit(m_form), m_ok(m_form, "OK")
 {
-    m_form.setClientSize(340, 100);
-    m_label.setBounds(8, 8, 324, 20);
-    m_edit.setBounds(8, 34, 324, 24);
-    m_ok.setBounds(132, 66, 75, 26);
+    m_form.setClientSize(384, 100);
+    m_label.setBounds(8, 8, 368, 20);
+    m_edit.setBounds(8, 34, 368, 24);
+    m_ok.setBounds(154, 66, 75, 26);
     m_ok.setDefault(true);
     m_ok.onClick([this] {
         m_form.endModal(1);

@@ -7,6 +7,7 @@
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/ProjectBudget.h"
 #include "tarnock/ProjectFile.h"
+#include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 
 #include <stdexcept>
@@ -15,6 +16,19 @@ using platform::os::ByteReader;
 using platform::os::ByteWriter;
 
 namespace tarnocklite {
+
+namespace {
+
+// The reader takes any first bytes as they come; only a file it cannot read
+// is checked for being the newer build's project.
+[[noreturn]] void refuse(std::string_view bytes, const std::filesystem::path& file, const std::string& detail)
+{
+    if (LooksLikeCompressedProject(bytes))
+        throw TarnockFileError(file, LiteIsTnkProject);
+    throw TarnockFileError(file, LiteProjectNotReadable, detail);
+}
+
+} // namespace
 
 LiteProject::LiteProject()
 {
@@ -89,9 +103,9 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
                 frame.Stickmen[i] = TStickman::Read(in);
         }
     } catch (const platform::os::EndOfBytes&) {
-        throw TarnockFileError(file, LiteProjectNotReadable, "the file ends too early");
+        refuse(bytes, file, "the file ends too early");
     } catch (const std::runtime_error& e) {
-        throw TarnockFileError(file, LiteProjectNotReadable, e.what());
+        refuse(bytes, file, e.what());
     }
     return project;
 }

@@ -2,6 +2,7 @@
 
 #include "tarnock/lite/TStickman.h"
 
+#include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockProject.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ struct LiteProject {
     static constexpr int DefaultHeight = 362;
     // Larger sizes come only from damaged files; they are refused rather than
     // allocated.
-    static constexpr int MaxSide = 16384;
+    static constexpr int MaxSide = LiteProjectMaxSide;
 
     std::int32_t AnimationWidth = DefaultWidth;
     std::int32_t AnimationHeight = DefaultHeight;

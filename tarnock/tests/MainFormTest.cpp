@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 using platform::ui::Color;
 using platform::ui::FileChoice;
 using platform::ui::Image;
@@ -797,6 +799,102 @@ TEST(MainForm, BackgroundsChangeTheAnimationSize)
               (TFloatPoint{static_cast<float>(jpeg.Bitmap.width() / 2), static_cast<float>(jpeg.Bitmap.height() / 2)}));
     EXPECT_TRUE(g.form.Project().Back.FromJpeg);
     EXPECT_EQ(more.fileRequests[0].filter, TMainForm::PictureFilter);
+}
+
+TEST(MainForm, PathsThatAreNotFilesAreRefusedByName)
+{
+    // A folder or a pipe named like a project, figure type or picture: every
+    // command that reads a file says which path it could not use and changes
+    // nothing.
+    TempDir dir;
+    std::filesystem::create_directory(dir / "x.tnk");
+    std::filesystem::create_directory(dir / "x.stk");
+    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    const auto expectRefused = [](const ScriptedDialogs& dialogs, const std::filesystem::path& path) {
+        ASSERT_EQ(dialogs.messages.size(), 1u) << path;
+        EXPECT_NE(dialogs.messages[0].text.find(path.string() + ": cannot open the file ("), std::string::npos)
+            << dialogs.messages[0].text;
+        EXPECT_NE(dialogs.messages[0].text.find("not a file"), std::string::npos) << dialogs.messages[0].text;
+    };
+    {
+        ScriptedDialogs dialogs;
+        TMainForm f(dir.path(), {(dir / "x.tnk").string()});
+        f.FormCreate();
+        f.FormActivate();
+        EXPECT_EQ(f.FrameCount(), 0);
+        expectRefused(dialogs, dir / "x.tnk");
+    }
+    {
+        Editor e;
+        ScriptedDialogs dialogs;
+        dialogs.files.push_back(FileChoice{dir / "x.tnk", 1});
+        e.form.OpenAnimation1Click();
+        EXPECT_EQ(e.form.FrameCount(), 0);
+        expectRefused(dialogs, dir / "x.tnk");
+    }
+    for (const char* name : {"x.stk", "pipe.bmp"}) {
+        Editor e;
+        ScriptedDialogs dialogs;
+        dialogs.files.push_back(FileChoice{dir / name, 1});
+        if (std::string(name) == "x.stk")
+            e.form.LoadFigure1Click();
+        else
+            e.form.LoadBackground1Click();
+        EXPECT_EQ(e.form.FigureTypeNames().size(), 1u);
+        EXPECT_FALSE(e.form.ClearBackgroundEnabled());
+        expectRefused(dialogs, dir / name);
+    }
+}
+
+TEST(MainForm, LoadBackgroundReadsThePictureByItsContent)
+{
+    TempDir dir;
+    const std::string jpeg = TempDir::readFile(Fixture("small.jpg"));
+    TempDir::writeFile(dir / "photo.jpeg", jpeg);
+    TempDir::writeFile(dir / "named-bmp.jpg", TempDir::readFile(Fixture("palette8.bmp")));
+    TempDir::writeFile(dir / "notes.bmp", "just some words");
+    struct Case {
+        const char* name;
+        int filterIndex; // the filter the user left selected
+        bool loaded;
+        bool fromJpeg;
+    };
+    const Case cases[] = {
+        {"photo.jpeg", 1, true, true},     // a JPEG chosen under the BMP filter
+        {"named-bmp.jpg", 2, true, false}, // a BMP named and chosen as a JPEG
+        {"notes.bmp", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        ScriptedDialogs dialogs;
+        dialogs.files.push_back(FileChoice{dir / c.name, c.filterIndex});
+        e.form.LoadBackground1Click();
+        EXPECT_EQ(e.form.ClearBackgroundEnabled(), c.loaded) << c.name;
+        if (c.loaded) {
+            EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+            EXPECT_EQ(e.form.Project().Back.FromJpeg, c.fromJpeg) << c.name;
+            if (c.fromJpeg) {
+                EXPECT_EQ(e.form.Project().Back.JpegBytes, jpeg) << "the project keeps the picture's own bytes";
+            }
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+            EXPECT_EQ(dialogs.messages[0].text, (dir / c.name).string() + ": " + NotBmpOrJpeg);
+        }
+    }
+    // The JPEG filter lists both extensions.
+    EXPECT_NE(std::string(TMainForm::PictureFilter).find("*.jpg;*.jpeg"), std::string::npos);
+}
+
+TEST(MainForm, ViewReadMeOfAnInstalledProgramOpensItAmongTheDocuments)
+{
+    Editor e;
+    TempDir documents;
+    TempDir::writeFile(documents / "ReadMe.txt", "hello");
+    ScriptedDialogs dialogs;
+    e.form.SetReadMeFolder(documents.path());
+    e.form.ViewReadMe1Click();
+    EXPECT_EQ(dialogs.opened, std::vector<std::string>{(documents / "ReadMe.txt").string()});
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(MainForm, LoadFigureType)

@@ -1,6 +1,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
 #include "tarnock/ProjectFile.h"
+#include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
 
@@ -241,6 +242,14 @@ TEST(ProjectFile, WrongVersionAndForeignFilesGiveTheirMessages)
         FAIL();
     } catch (const TarnockFileError& e) {
         EXPECT_EQ(e.message(), "incorrect header check");
+    }
+    try {
+        // The older build's project is named as such, not as a bad zlib header.
+        LoadProject(Fixture("tarnocklite-project.tnk"));
+        FAIL();
+    } catch (const TarnockFileError& e) {
+        EXPECT_EQ(e.message(), TnkIsLiteProject);
+        EXPECT_EQ(e.file(), Fixture("tarnocklite-project.tnk"));
     }
     const std::string cut = TempDir::readFile(Fixture("minimal.tnk"));
     EXPECT_THROW(LoadProjectFromBytes(cut.substr(0, cut.size() - 5), "cut.tnk"), TarnockFileError);

@@ -2,6 +2,7 @@
 #include "pelmorra/CMainFrame.h"
 #include "pelmorra/gui/MainWindow.h"
 
+#include "platform/os/SuiteFolders.h"
 #include "platform/os/SystemPaths.h"
 #include "platform/ui/Application.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     if (!app)
         return 1;
     const std::filesystem::path folder = platform::os::programFolder();
-    CMainFrame frame(folder / "README.md");
+    CMainFrame frame(platform::os::SuiteFolders::find(folder).documents / "README.md");
     MainWindow window(frame, folder);
     window.form().show();
     if (!frame.InitInstance(std::vector<std::string>(argv + 1, argv + argc)))

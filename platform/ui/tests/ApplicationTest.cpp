@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -51,6 +52,26 @@ TEST(ApplicationStartTest, WithoutDisplayItSaysSoAndStartsNothing)
     EXPECT_EQ(Application::instance(), nullptr);
     EXPECT_EQ(said.rfind("tarnock: no display", 0), 0u) << said;
     EXPECT_NE(said.find("xvfb-run"), std::string::npos);
+}
+
+[[noreturn]] void StartOnAnUnreachableDisplay()
+{
+    ScopedEnv display("DISPLAY", ":217.0"); // no X server listens there
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    ScopedEnv platformName("QT_QPA_PLATFORM", std::nullopt);
+    int argc = 1;
+    char name[] = "prog";
+    char* argv[] = {name, nullptr};
+    auto app = Application::start(argc, argv, "pelmorra");
+    std::_Exit(app ? 0 : 3);
+}
+
+TEST(ApplicationStartTest, ADisplayThatCannotBeReachedEndsWithStatusOne)
+{
+    // A fresh child process: Qt's platform start runs once per process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartOnAnUnreachableDisplay(), testing::ExitedWithCode(1),
+                "pelmorra: cannot open a window: the display \":217.0\" cannot be reached");
 }
 
 using ApplicationTest = UiTest;

@@ -1,13 +1,18 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/FormTimer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Simulate.h"
+#include "platform/ui/SpinEdit.h"
+#include "platform/ui/Widget.h"
 
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,6 +160,43 @@ TEST_F(FormTest, RenderShowsTheClientArea)
     EXPECT_EQ(shot.pixel(5, 5), (Color{255, 0, 0}));
     EXPECT_EQ(shot.pixel(59, 39), (Color{255, 0, 0}));
     EXPECT_NE(shot.pixel(100, 80), (Color{255, 0, 0}));
+}
+
+TEST_F(FormTest, UnreadableTextsNameWhatDoesNotFit)
+{
+    Form form("Texts", Form::Border::Dialog);
+    form.setClientSize(400, 200);
+    Label roomy(form, "Delay");
+    roomy.setBounds(8, 8, 200, 20);
+    Label cramped(form, "Frame Delay (1/100th second)");
+    cramped.setBounds(8, 32, 40, 20);
+    Label marker(form, "&Width");
+    marker.setBounds(8, 56, 120, 20);
+    Label taken(form, "&Height");
+    taken.setBounds(8, 80, 120, 20);
+    SpinEdit height(form, 0, 100, 5);
+    height.setBounds(140, 80, 60, 24);
+    taken.setBuddy(height);
+    Button wide(form, "OK");
+    wide.setBounds(220, 8, 75, 26);
+    Button narrow(form, "Cancel the whole thing");
+    narrow.setBounds(220, 40, 40, 26);
+    CheckBox check(form, "Merge identical frames");
+    check.setBounds(220, 72, 30, 20);
+    Label hidden(form, "a long text in a hidden label");
+    hidden.setBounds(8, 104, 10, 20);
+    hidden.setVisible(false);
+
+    const std::vector<std::string> found = form.unreadableTexts();
+    const auto mentions = [&](const std::string& text) {
+        return std::count_if(found.begin(), found.end(),
+                             [&](const std::string& line) { return line.find("\"" + text + "\"") == 0; });
+    };
+    EXPECT_EQ(mentions("Frame Delay (1/100th second)"), 1);
+    EXPECT_EQ(mentions("&Width"), 1); // the literal "&"
+    EXPECT_EQ(mentions("Cancel the whole thing"), 1);
+    EXPECT_EQ(mentions("Merge identical frames"), 1);
+    EXPECT_EQ(found.size(), 4u) << ::testing::PrintToString(found);
 }
 
 } // namespace

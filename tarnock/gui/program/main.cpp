@@ -1,4 +1,5 @@
 // tarnock: the stick-figure animator.
+#include "platform/os/SuiteFolders.h"
 #include "platform/os/SystemPaths.h"
 #include "platform/ui/Application.h"
 #include "tarnock/TMainForm.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         return 1;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     TMainForm controller(platform::os::programFolder(), arguments);
+    controller.SetReadMeFolder(platform::os::SuiteFolders::find().documents);
     MainWindow window(controller);
     window.start();
     return app->run();

@@ -1,3 +1,5 @@
+#include "tarnock/ProjectFile.h"
+#include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/lite/LiteProject.h"
 
@@ -6,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 using namespace tarnocklite;
 using platform::ui::Color;
@@ -106,6 +110,35 @@ TEST(LiteProjectFile, RefusesDamagedFiles)
     std::string badBmp = good;
     badBmp[0] = 1; // a background claimed where the frame count stands
     ExpectRefused(badBmp, "BMP");
+}
+
+TEST(LiteProjectFile, NamesTheNewerBuildsProjectForWhatItIs)
+{
+    TempDir dir;
+    SaveProject(TarnockProject{}, dir / "newer");
+    try {
+        LoadLiteProject(dir / "newer.tnk");
+        ADD_FAILURE();
+    } catch (const TarnockFileError& e) {
+        EXPECT_EQ(e.message(), LiteIsTnkProject);
+        EXPECT_EQ(e.file(), dir / "newer.tnk");
+    }
+}
+
+TEST(LiteProjectFile, RefusesAFolderOrPipeNamedLikeAProject)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "x.tnk");
+    ASSERT_EQ(::mkfifo((dir / "pipe.tnk").c_str(), 0600), 0);
+    for (const char* name : {"x.tnk", "pipe.tnk"}) {
+        try {
+            LoadLiteProject(dir / name);
+            ADD_FAILURE() << name;
+        } catch (const TarnockFileError& e) {
+            EXPECT_EQ(e.file(), dir / name);
+            EXPECT_NE(e.detail().find("not a file"), std::string::npos) << e.detail();
+        }
+    }
 }
 
 TEST(LiteProjectFile, MissingFileNamesTheFile)

@@ -1,0 +1,22 @@
+#include "platform/os/SuiteFolders.h"
+
+#include "platform/os/SystemPaths.h"
+
+namespace platform::os {
+
+SuiteFolders SuiteFolders::find(const std::filesystem::path& programFolder)
+{
+    std::error_code ec;
+    const std::filesystem::path beside = programFolder / "data";
+    const std::filesystem::path share = programFolder.parent_path() / "share";
+    if (!std::filesystem::is_directory(beside, ec) && std::filesystem::is_directory(share / "kestrova-suite", ec))
+        return {share / "kestrova-suite", share / "doc" / "kestrova-suite"};
+    return {beside, programFolder};
+}
+
+SuiteFolders SuiteFolders::find()
+{
+    return find(programFolder());
+}
+
+} // namespace platform::os

@@ -1,0 +1,117 @@
+#include "platform/os/FileReplace.h"
+
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform::os;
+
+namespace {
+
+// A read-only folder stops only an unprivileged process, so each case runs
+// in a child that gives up root first (as nobody) and reports through its
+// exit status: 0 when every check held, otherwise the failed check's line.
+constexpr uid_t NobodyId = 65534;
+
+[[noreturn]] void runUnprivileged(const std::function<void(const std::filesystem::path& folder)>& body)
+{
+    if (::geteuid() == 0 && (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
+        std::_Exit(2);
+    char pattern[] = "/tmp/kestrova-readonly-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        std::_Exit(3);
+    body(pattern);
+    std::_Exit(0);
+}
+
+#define CHILD_CHECK(condition)                                                   \
+    do {                                                                         \
+        if (!(condition)) {                                                      \
+            std::fprintf(stderr, "check failed: %s\n", #condition);              \
+            std::_Exit(__LINE__ % 250 + 4);                                      \
+        }                                                                        \
+    } while (false)
+
+std::string contentsOf(const std::filesystem::path& file)
+{
+    return TempDir::readFile(file);
+}
+
+void cleanUp(const std::filesystem::path& folder)
+{
+    ::chmod(folder.c_str(), 0700);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+} // namespace
+
+TEST(FileReplaceReadOnlyFolder, WritesAWritableFileInPlace)
+{
+    EXPECT_EXIT(runUnprivileged([](const std::filesystem::path& folder) {
+        const std::filesystem::path file = folder / "drawing.pmr";
+        TempDir::writeFile(file, "old contents");
+        ::chmod(file.c_str(), 0640);
+        ::chmod(folder.c_str(), 0555);
+        std::string error;
+        const bool saved = replaceFileContents(file, "the new, longer contents", error);
+        const std::string now = contentsOf(file);
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        cleanUp(folder);
+        CHILD_CHECK(saved);
+        CHILD_CHECK(now == "the new, longer contents");
+        CHILD_CHECK((info.st_mode & 07777) == 0640);
+    }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FileReplaceReadOnlyFolder, AFailedWriteInPlacePutsTheOldBytesBackAndSaysWhy)
+{
+    EXPECT_EXIT(runUnprivileged([](const std::filesystem::path& folder) {
+        const std::filesystem::path file = folder / "drawing.pmr";
+        TempDir::writeFile(file, "old contents");
+        ::chmod(folder.c_str(), 0555);
+        std::string error;
+        bool saved = true;
+        {
+            FileSizeLimit limit(16); // the new bytes do not fit, the old ones do
+            saved = replaceFileContents(file, std::string(100, 'n'), error);
+        }
+        const std::string now = contentsOf(file);
+        cleanUp(folder);
+        CHILD_CHECK(!saved);
+        CHILD_CHECK(now == "old contents");
+        CHILD_CHECK(error == file.string() + ": File too large");
+    }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FileReplaceReadOnlyFolder, AFileThatCannotBeWrittenEitherBlamesTheFolder)
+{
+    EXPECT_EXIT(runUnprivileged([](const std::filesystem::path& folder) {
+        const std::filesystem::path file = folder / "drawing.pmr";
+        TempDir::writeFile(file, "old contents");
+        ::chmod(file.c_str(), 0444);
+        ::chmod(folder.c_str(), 0555);
+        std::string error;
+        const bool saved = replaceFileContents(file, "new", error);
+        const bool created = replaceFileContents(folder / "new.pmr", "new", error);
+        const std::string now = contentsOf(file);
+        cleanUp(folder);
+        CHILD_CHECK(!saved);
+        CHILD_CHECK(!created);
+        CHILD_CHECK(now == "old contents");
+        CHILD_CHECK(error == (folder / "new.pmr").string() + ": cannot create a file in its folder " + folder.string()
+                                 + " (Permission denied)");
+    }),
+                ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,43 @@
+#include "platform/os/SuiteFolders.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using platform::os::SuiteFolders;
+
+TEST(SuiteFolders, BuildTreeAndInstalledLayout)
+{
+    TempDir root;
+    // An installed tree: <prefix>/bin with <prefix>/share beside it.
+    std::filesystem::create_directories(root / "prefix/bin");
+    std::filesystem::create_directories(root / "prefix/share/kestrova-suite");
+    std::filesystem::create_directories(root / "prefix/share/doc/kestrova-suite");
+    // A build tree: bin/ holding data/ (a share/ folder beside it changes nothing).
+    std::filesystem::create_directories(root / "build/bin/data");
+    std::filesystem::create_directories(root / "build/share/kestrova-suite");
+    // Neither yet.
+    std::filesystem::create_directories(root / "bare/bin");
+
+    struct Case {
+        std::string program;
+        std::string data;
+        std::string documents;
+    };
+    const Case cases[] = {
+        {"prefix/bin", "prefix/share/kestrova-suite", "prefix/share/doc/kestrova-suite"},
+        {"build/bin", "build/bin/data", "build/bin"},
+        {"bare/bin", "bare/bin/data", "bare/bin"},
+    };
+    for (const Case& c : cases) {
+        const SuiteFolders folders = SuiteFolders::find(root / c.program);
+        EXPECT_EQ(folders.data, root / c.data) << c.program;
+        EXPECT_EQ(folders.documents, root / c.documents) << c.program;
+    }
+}
+
+TEST(SuiteFolders, TheTestProgramFindsTheDataCopiedBesideIt)
+{
+    const SuiteFolders folders = SuiteFolders::find();
+    EXPECT_TRUE(std::filesystem::is_directory(folders.data / "schema")) << folders.data;
+}
