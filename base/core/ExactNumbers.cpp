@@ -1,5 +1,7 @@
 #include "base/core/ExactNumbers.h"
 
+#include "base/core/StringUtils.h"
+
 #include "base/core/xml/Element.h"
 #include "base/core/SystemInfo.h"
 
@@ -11,23 +13,12 @@ namespace {
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Leading hexadecimal digits from the position; saturates at 32 bits.
 uint32_t parseHex32(const std::string& text, size_t position)
 {
     uint64_t value = 0;
     for (size_t i = position; i < text.size(); ++i) {
-        int digit = hexDigit(text[i]);
+        int digit = hexDigitValue(text[i]);
         if (digit < 0)
             break;
         value = value * 16 + static_cast<uint64_t>(digit);

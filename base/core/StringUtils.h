@@ -54,3 +54,16 @@ std::string formatFloat(double value, int decimals);
 
 // Eight lower-case hexadecimal digits; negative values as two's complement.
 std::string intToHexString(int value);
+
+// The value of one hexadecimal digit of either case, or -1 for any other
+// character.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

@@ -36,15 +36,6 @@ bool hasAttribute(const AdvXMLParser::Element& element, const char* name)
     return !AdvXMLParser::XMLNode::isNull(element.getAttribute(name));
 }
 
-template <typename T>
-ExprParser::ValuePtr proxyOf(ExprParser::ValuePtrType* type, T* member)
-{
-    ExprParser::ValuePtr handle;
-    handle.setTypeWord(type);
-    handle.setPayloadPointer(member);
-    return handle;
-}
-
 } // namespace
 
 MaterialInteraction MaterialInteraction::makeDefault()
@@ -76,10 +67,10 @@ ExprParser::ValuePtr MaterialInteraction::getPropertyValue(int token)
 {
     static const int nameToken = XMLNames::getToken("name");
     if (token == nameToken)
-        return proxyOf(ExprParser::PrimitiveROProxyType<std::string, true>::instance(), &name);
+        return ExprParser::proxyOf(ExprParser::PrimitiveROProxyType<std::string, true>::instance(), &name);
     for (const Parameter& parameter : parameters) {
         if (token == XMLNames::getToken(parameter.name))
-            return proxyOf(ExprParser::PrimitiveProxyType<float>::instance(), &(this->*parameter.field));
+            return ExprParser::proxyOf(ExprParser::PrimitiveProxyType<float>::instance(), &(this->*parameter.field));
     }
     return ExprParser::ValuePtr();
 }

@@ -32,15 +32,6 @@ void readAttribute(const AdvXMLParser::Element& element, const char* name, std::
         member = attribute.getStringValue();
 }
 
-template <typename T>
-ExprParser::ValuePtr proxyOf(ExprParser::ValuePtrType* type, T* member)
-{
-    ExprParser::ValuePtr handle;
-    handle.setTypeWord(type);
-    handle.setPayloadPointer(member);
-    return handle;
-}
-
 } // namespace
 
 MaterialPair MaterialPair::makeDefault()
@@ -122,11 +113,11 @@ ExprParser::ValuePtr MaterialPair::getPropertyValue(int token)
     static const int materialAToken = XMLNames::getToken("materialA");
     static const int materialBToken = XMLNames::getToken("materialB");
     if (token == nameToken)
-        return proxyOf(ExprParser::PrimitiveROProxyType<std::string, true>::instance(), &m_name);
+        return ExprParser::proxyOf(ExprParser::PrimitiveROProxyType<std::string, true>::instance(), &m_name);
     if (token == materialAToken)
-        return proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_materialA);
+        return ExprParser::proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_materialA);
     if (token == materialBToken)
-        return proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_materialB);
+        return ExprParser::proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_materialB);
     return ExprParser::ValuePtr();
 }
 

@@ -1,5 +1,6 @@
 #include "base/core/xml/FastParser.h"
 
+#include "base/core/StringUtils.h"
 #include "base/core/xml/CData.h"
 #include "base/core/xml/CharRef.h"
 #include "base/core/xml/Comment.h"
@@ -78,17 +79,6 @@ inline const char* skipSpace(const char* p)
     while (is(*p, SPACE))
         ++p;
     return p;
-}
-
-inline int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -498,7 +488,7 @@ void FastParser::reference(NodeContainer& parent)
         if (p[1] == 'x') {
             p += 2;
             digits = p;
-            for (int digit; (digit = hexValue(*p)) >= 0; ++p)
+            for (int digit; (digit = hexDigitValue(*p)) >= 0; ++p)
                 value = std::min(ceiling, value * 16 + static_cast<unsigned long>(digit));
         } else {
             p += 1;

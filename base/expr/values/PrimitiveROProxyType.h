@@ -75,6 +75,17 @@ protected:
     }
 };
 
+// A handle of the proxy `type` on a member its owner keeps alive, for a
+// property source answering one of its fields by name.
+template <typename T>
+ValuePtr proxyOf(ValuePtrType* type, T* member)
+{
+    ValuePtr handle;
+    handle.setTypeWord(type);
+    handle.setPayloadPointer(member);
+    return handle;
+}
+
 } // namespace ExprParser
 
 #include "base/expr/values/PrimitiveProxyType.h"
