@@ -1,11 +1,11 @@
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "tests/support/TempDir.h"
-#include "platform/os/ByteWriter.h"
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TOptionsForm.h"
 #include "tarnock/ZlibStream.h"
+#include "tarnock/tests/ProjectContent.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,11 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-// A project of the given size without a background, built-in types only and
-// one empty frame: 22 bytes once compressed.
+// A project of the given size with one empty frame: 22 bytes once
+// compressed.
 std::string OneFrameProject(std::int32_t width, std::int32_t height)
 {
-    platform::os::ByteWriter out;
-    out.writeU8(ProjectVersion);
-    out.writeU8(0);
-    out.writeI32(width);
-    out.writeI32(height);
-    out.writeU8(2);
-    out.writeI32(1);
-    out.writeU8(0);
-    return CompressStream(out.take(), ProjectCompressionLevel);
+    return CompressStream(EmptyFramesContent(width, height, 1), ProjectCompressionLevel);
 }
 
 struct Case {

@@ -1,10 +1,10 @@
 #include "tests/support/ChildLimits.h"
 #include "tests/support/TempDir.h"
-#include "platform/os/ByteWriter.h"
 #include "tarnock/ProjectBudget.h"
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
+#include "tarnock/tests/ProjectContent.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,6 @@ namespace {
 constexpr std::size_t LittleMemory = std::size_t{64} << 20;
 constexpr unsigned FewSeconds = 5;
 
-// Content without a background or figure types: the size, then `frames`
-// empty frames.
-std::string Content(std::int32_t width, std::int32_t height, std::int32_t frames)
-{
-    platform::os::ByteWriter out;
-    out.writeU8(ProjectVersion);
-    out.writeU8(0);
-    out.writeI32(width);
-    out.writeI32(height);
-    out.writeU8(2);
-    out.writeI32(frames);
-    out.writeZeros(static_cast<std::size_t>(frames));
-    return out.take();
-}
-
 // A small project whose content goes on with `zeros` more bytes, compressed
 // piece by piece so that the test never holds the inflated content.
 std::string Inflating(std::size_t zeros)
@@ -41,7 +26,7 @@ std::string Inflating(std::size_t zeros)
     deflateInit(&stream, 9);
     std::string out;
     char chunk[1 << 16];
-    const std::string head = Content(506, 415, 0);
+    const std::string head = EmptyFramesContent(506, 415, 0);
     const std::string piece(1 << 20, '\0');
     auto feed = [&](const std::string& bytes, int flush) {
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -73,13 +58,13 @@ TEST(ProjectLimits, FilesAskingForTooMuchAreRefusedAtOnceWithLittleMemory)
         const char* refusal; // empty: the project opens
         std::size_t memory = LittleMemory;
     } rows[] = {
-        {"a huge animation", CompressStream(Content(65535, 2048, 1), 9), "256 MiB"},
-        {"wide thumbnails for many frames", CompressStream(Content(65535, 1, 100), 9), "256 MiB"},
-        {"thumbnails for very many frames", CompressStream(Content(506, 415, 30000), 9), "256 MiB"},
+        {"a huge animation", CompressStream(EmptyFramesContent(65535, 2048, 1), 9), "256 MiB"},
+        {"wide thumbnails for many frames", CompressStream(EmptyFramesContent(65535, 1, 100), 9), "256 MiB"},
+        {"thumbnails for very many frames", CompressStream(EmptyFramesContent(506, 415, 30000), 9), "256 MiB"},
         // Inflating stops once the content could no longer open.
         {"content that inflates past the limit", Inflating(std::size_t{160} << 20), "134217728",
          ProjectBudget::MaxContentBytes + LittleMemory},
-        {"an ordinary project", CompressStream(Content(506, 415, 200), 9), ""},
+        {"an ordinary project", CompressStream(EmptyFramesContent(506, 415, 200), 9), ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
