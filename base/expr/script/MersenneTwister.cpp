@@ -105,6 +105,11 @@ std::uint32_t MersenneTwister::randInt(std::uint32_t n)
     return value;
 }
 
+double MersenneTwister::rand()
+{
+    return randInt() / kMaxOutput;
+}
+
 double MersenneTwister::randNorm()
 {
     if (m_normalValid) {

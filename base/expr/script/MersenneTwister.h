@@ -23,6 +23,9 @@ public:
     std::uint32_t randInt();
     // Uniform in [0, n], by masking and rejecting.
     std::uint32_t randInt(std::uint32_t n);
+    // The next output divided by 2^32 - 1: uniform in [0, 1], both ends
+    // included.
+    double rand();
     // Normal deviate, mean 0 and standard deviation 1 (polar method; every
     // second deviate comes from the cache).
     double randNorm();

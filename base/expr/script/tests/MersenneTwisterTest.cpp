@@ -115,4 +115,15 @@ TEST(MersenneTwisterTest, NormalDeviatesComeInCachedPairs)
     EXPECT_NEAR(1.0, squares / count, 0.05);
 }
 
+TEST(MersenneTwisterTest, UnitRealsAreTheNextOutputOverTheLargestOutput)
+{
+    MersenneTwister generator;
+    generator.seed(2024);
+    std::mt19937 reference(2024);
+    for (int i = 0; i < 1000; ++i) {
+        const double expected = static_cast<double>(reference()) / 4294967295.0;
+        ASSERT_EQ(expected, generator.rand()) << i;
+    }
+}
+
 } // namespace

@@ -1,0 +1,8 @@
+#include "behaviours/BehaviourRegistration.h"
+
+#include "behaviours/Chromosome.h"
+
+void registerBehaviourClasses()
+{
+    Chromosome::Descriptor::registerBindings();
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "base/core/LoadableFromXML.h"
+#include "base/expr/values/DoubleArray.h"
+#include "base/expr/values/PropertySource.h"
+
+#include <cstddef>
+#include <string>
+
+namespace AdvXMLParser {
+class Element;
+}
+
+class MersenneTwister;
+
+// One evolvable parameter vector of an interpreter: the genes and the
+// descriptor that fixes their number, their ranges and how strongly they
+// mutate as a function of the fitness of the individual they belong to.
+// Every draw goes to the genetic algorithm's generator in a fixed order, so
+// a run repeats with the same seed.
+class Chromosome : public PropertySource {
+public:
+    // Initialisation modes; any other mode draws normal values around the
+    // middle of the initial range.
+    static constexpr int KeepGenesMode = 0;
+    static constexpr int MutateMode = 1;
+    static constexpr int UniformMode = 3;
+
+    class Descriptor : public LoadableFromXML, public PropertySource {
+    public:
+        static constexpr float defaultMutationSizeMin = 0.1f;
+        static constexpr float defaultMutationSizeMax = 0.5f;
+        static constexpr float defaultFitnessMin = 0.0f;
+        static constexpr float defaultFitnessMax = 10.0f;
+        static constexpr float defaultMutationRateMin = 0.2f;
+        static constexpr float defaultMutationRateMax = 0.4f;
+        static constexpr float defaultLowerLimit = -8.0f;
+        static constexpr float defaultUpperLimit = 8.0f;
+        static constexpr float defaultLowerInitLimit = -4.0f;
+        static constexpr float defaultUpperInitLimit = 4.0f;
+
+        Descriptor() = default;
+        Descriptor(const Descriptor&) = default;
+        Descriptor& operator=(const Descriptor&) = default;
+
+        // The schedule: minimum values at and below fitnessMin, maximum
+        // values at and above fitnessMax, linear between.
+        double getMutationSize(double fitness) const;
+        double getMutationRate(double fitness) const;
+        // The two ends of the schedule as "a - b": the rate as an expected
+        // number of changed genes, the size as it stands.
+        std::string getTypicalMutationRate() const;
+        std::string getTypicalMutationSize() const;
+
+        const std::string& getName() override { return m_name; }
+        const std::string& getNameText() const { return m_name; }
+        void setName(const std::string& name) { m_name = name; }
+        int getChromosomeSize() const { return m_chromosomeSize; }
+        void setChromosomeSize(int size) { m_chromosomeSize = size; }
+        float getLowerLimit() const { return m_lowerLimit; }
+        void setLowerLimit(float limit) { m_lowerLimit = limit; }
+        float getUpperLimit() const { return m_upperLimit; }
+        void setUpperLimit(float limit) { m_upperLimit = limit; }
+        float getLowerInitLimit() const { return m_lowerInitLimit; }
+        void setLowerInitLimit(float limit) { m_lowerInitLimit = limit; }
+        float getUpperInitLimit() const { return m_upperInitLimit; }
+        void setUpperInitLimit(float limit) { m_upperInitLimit = limit; }
+        float getMutationSizeMin() const { return m_mutationSizeMin; }
+        void setMutationSizeMin(float size) { m_mutationSizeMin = size; }
+        float getMutationSizeMax() const { return m_mutationSizeMax; }
+        void setMutationSizeMax(float size) { m_mutationSizeMax = size; }
+        float getMutationRateMin() const { return m_mutationRateMin; }
+        void setMutationRateMin(float rate) { m_mutationRateMin = rate; }
+        float getMutationRateMax() const { return m_mutationRateMax; }
+        void setMutationRateMax(float rate) { m_mutationRateMax = rate; }
+        float getFitnessMin() const { return m_fitnessMin; }
+        void setFitnessMin(float fitness) { m_fitnessMin = fitness; }
+        float getFitnessMax() const { return m_fitnessMax; }
+        void setFitnessMax(float fitness) { m_fitnessMax = fitness; }
+
+        // The twelve settings as attributes of the chromosome's element; an
+        // absent attribute reads as 0 or the empty name. A negative
+        // "chromosomeSize" is refused with QXException before anything
+        // changes.
+        void loadFromElement(AdvXMLParser::Element& element) override;
+        AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
+        // The attributes alone, in their stored order.
+        void writeAttributes(AdvXMLParser::Element& element) const;
+
+        // Publishes the thirteen script names; part of the behaviour
+        // layer's registration.
+        static void registerBindings();
+
+    private:
+        std::string m_name;
+        int m_chromosomeSize = 0;
+        float m_mutationSizeMin = defaultMutationSizeMin;
+        float m_mutationSizeMax = defaultMutationSizeMax;
+        float m_fitnessMin = defaultFitnessMin;
+        float m_fitnessMax = defaultFitnessMax;
+        float m_mutationRateMin = defaultMutationRateMin;
+        float m_mutationRateMax = defaultMutationRateMax;
+        float m_lowerLimit = defaultLowerLimit;
+        float m_upperLimit = defaultUpperLimit;
+        float m_lowerInitLimit = defaultLowerInitLimit;
+        float m_upperInitLimit = defaultUpperInitLimit;
+    };
+
+    Chromosome() = default;
+    Chromosome(const Chromosome&) = default;
+    Chromosome& operator=(const Chromosome&) = default;
+
+    // The generator of the genetic algorithm: the shared one of the
+    // expression language unless an evolution run lends its own; null gives
+    // the shared one back.
+    static MersenneTwister& generator();
+    static void setGenerator(MersenneTwister* generator);
+
+    DoubleArray& getGenes() { return m_genes; }
+    const DoubleArray& getGenes() const { return m_genes; }
+    Descriptor& getDescriptor() { return m_descriptor; }
+    const Descriptor& getDescriptor() const { return m_descriptor; }
+
+    // Sizes the genes to the descriptor's size, then fills them by the mode.
+    void initialize(int mode);
+    // Mutates by the schedule's rate and size at that fitness.
+    void mutate(double fitness);
+    // Changes about expectedCount genes, at least one, chosen with
+    // repetition.
+    void mutateGenes(double expectedCount, double size);
+    // Adds normal noise of that size to one gene, clamped to the limits;
+    // a size of 0 or less draws nothing.
+    void mutateGene(std::size_t index, double size);
+    // A one-point cross: a's descriptor, a's genes before a drawn cut and
+    // b's from it on. b must hold at least a's size of genes.
+    void crossover(const Chromosome& a, const Chromosome& b);
+
+    // Reads the "Chromosome" element: its settings and one gene per child,
+    // then sized to "chromosomeSize".
+    void loadFromXML(AdvXMLParser::Element& element);
+    // Appends a "Chromosome" element to the parent.
+    void saveToXML(AdvXMLParser::Element& parent) const;
+
+    // "Elements" walks the genes, "Descriptor" the settings.
+    PropertyIterator getChildIteratorByName(const std::string& name) override;
+
+private:
+    void resizeGenes(std::size_t count);
+
+    DoubleArray m_genes;
+    Descriptor m_descriptor;
+};
