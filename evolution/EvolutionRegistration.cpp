@@ -1,0 +1,8 @@
+#include "evolution/EvolutionRegistration.h"
+
+#include "evolution/TaskManager.h"
+
+void registerEvolutionClasses()
+{
+    QXData::TaskManager::registerBindings();
+}
