@@ -67,6 +67,29 @@ public:
     // Deletes the object under the name.
     void remove(const K& name) { release(name); }
 
+    // The key under which the object is stored, found by the object itself
+    // (its own name may have changed since it was added), or null.
+    const K* findKeyOf(const T* element) const
+    {
+        for (const auto& [key, stored] : m_map)
+            if (stored.get() == element)
+                return &key;
+        return nullptr;
+    }
+
+    // Hands the object back to the caller, found by the object itself; null
+    // when the map does not hold it.
+    std::unique_ptr<T> releaseElement(const T* element)
+    {
+        for (auto it = m_map.begin(); it != m_map.end(); ++it)
+            if (it->second.get() == element) {
+                std::unique_ptr<T> released = std::move(it->second);
+                m_map.erase(it);
+                return released;
+            }
+        return nullptr;
+    }
+
     // Rewrites the name so that no entry has it (see makeUniqueName in
     // UniqueName.h).
     void makeUniqueName(std::string& name) const

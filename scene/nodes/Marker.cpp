@@ -1,19 +1,99 @@
 #include "scene/nodes/Marker.h"
 
+#include "base/core/xml/Attribute.h"
+#include "base/core/xml/Element.h"
+#include "base/math/Vector3.h"
+#include "scene/model/CharacterData.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/Geometry.h"
+
 namespace QXData {
+
+namespace {
+
+constexpr const char* markerMaterial = "markers";
+
+} // namespace
+
+Marker::Marker(const Marker& other)
+    : TransformNode(other), m_attachmentName(other.m_attachmentName), m_isJointMarker(other.m_isJointMarker)
+{
+}
+
+Marker::Marker(AdvXMLParser::Element& element)
+{
+    Marker::loadFromXMLElement(element);
+}
+
+std::string Marker::getFullName()
+{
+    return m_character->getFullName() + ".Markers." + getName();
+}
+
+Geometry& Marker::getSharedShape()
+{
+    static Geometry shape = [] {
+        Geometry made(Geometry::Marker);
+        made.setParams(sharedShapeScale, 0.0f, 0.0f, 0.0f);
+        return made;
+    }();
+    return shape;
+}
+
+const Geometry& Marker::getGeometry()
+{
+    Geometry& shape = getSharedShape();
+    shape.setRenderMaterial(markerMaterial);
+    return shape;
+}
 
 void Marker::reset()
 {
-    m_number = 0;
-    m_text.clear();
+    m_character = nullptr;
+    m_attachmentName.clear();
     TransformNode::reset();
 }
 
 std::unique_ptr<ObjectNode> Marker::clone()
 {
     auto copy = std::make_unique<Marker>(*this);
+    copy->m_isJointMarker = false;
+    copy->getTMForBufferRef(FrameBufferPositions::getCurrent()) = getTMForBuffer(FrameBufferPositions::getCurrent());
     copy->setDirtyRecursive();
     return copy;
+}
+
+AdvXMLParser::Element& Marker::saveToXMLElement(AdvXMLParser::Element& parent)
+{
+    AdvXMLParser::Element& element = parent.addElement("Marker");
+    TransformNode::saveToXMLElement(element);
+    element.addAttribute(m_isJointMarker ? "joint" : "metaBody").setValue(m_attachmentName);
+    return element;
+}
+
+void Marker::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    TransformNode::loadFromXMLElement(element);
+    const AdvXMLParser::Attribute& body = element.getAttribute("metaBody");
+    const AdvXMLParser::Attribute& joint = element.getAttribute("joint");
+    if (!AdvXMLParser::XMLNode::isNull(body)) {
+        m_isJointMarker = false;
+        m_attachmentName = body.getValue();
+    } else if (!AdvXMLParser::XMLNode::isNull(joint)) {
+        m_isJointMarker = true;
+        m_attachmentName = joint.getValue();
+    }
+    // Older files keep the point as a "Position" vector.
+    const AdvXMLParser::Element& position = element.getElement("Position");
+    if (!AdvXMLParser::XMLNode::isNull(position)) {
+        QX::Vector3 point(0.0f, 0.0f, 0.0f);
+        point.read(position.getElement("Vector3"));
+        QX::Matrix4& tm = getTMForBufferRef(FrameBufferPositions::getCurrent());
+        tm(3, 0) = point[0];
+        tm(3, 1) = point[1];
+        tm(3, 2) = point[2];
+        tm(3, 3) = 1.0f;
+    }
 }
 
 } // namespace QXData

@@ -6,24 +6,58 @@
 
 namespace QXData {
 
-// A named point of the scene that moves like any transform node. Its text
-// and number are given their meaning by the marker's data.
+class CharacterData;
+
+// A named point fixed to a body part or to a joint of a character: a
+// transform node whose transform, relative to its parent node, gives the
+// point. The character's marker map ("Markers") holds it, so scripts reach
+// it as <character>.Markers.<name>. Saved as "Marker".
 class Marker : public TransformNode {
 public:
-    Marker() = default;
-    Marker(const Marker& other) = default;
+    // The selection category of markers.
+    static constexpr int selectionCategory = 256;
+    // The "scale" of the shape every marker draws.
+    static constexpr float sharedShapeScale = 0.025f;
 
+    Marker() = default;
+    // The node's name and fields, the attachment; no character.
+    Marker(const Marker& other);
+    // Default construction, then the element is read.
+    explicit Marker(AdvXMLParser::Element& element);
+
+    const std::string& getAttachmentName() const { return m_attachmentName; }
+    void setAttachmentName(const std::string& name) { m_attachmentName = name; }
+    // True when the attachment names a joint, false for a body part.
+    bool isJointMarker() const { return m_isJointMarker; }
+    void setIsJointMarker(bool joint) { m_isJointMarker = joint; }
+    CharacterData* getCharacter() const { return m_character; }
+    void setCharacter(CharacterData* character) { m_character = character; }
+
+    // <character full name>.Markers.<name>; the marker must have a
+    // character.
+    std::string getFullName() override;
+    // The shape every marker draws, shared by all of them.
+    const Geometry& getGeometry() override;
+    int getCategory() override { return selectionCategory; }
+    // No character, no attachment, then the node's reset.
     void reset() override;
+    // A body-part marker with this one's attachment name, node fields and
+    // current transform, without a character.
     std::unique_ptr<ObjectNode> clone() override;
 
-    const std::string& getText() const { return m_text; }
-    void setText(const std::string& text) { m_text = text; }
-    int getNumber() const { return m_number; }
-    void setNumber(int number) { m_number = number; }
+    // Appends the "Marker" element to the parent and returns it.
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override;
+    // Reads a "Marker" element: "metaBody" wins over "joint"; an older
+    // "Position" child sets the translation and keeps the rotation.
+    void loadFromXMLElement(AdvXMLParser::Element& element) override;
+
+    // The one shape of all markers (kind Marker).
+    static Geometry& getSharedShape();
 
 private:
-    std::string m_text;
-    int m_number = 0;
+    std::string m_attachmentName;
+    bool m_isJointMarker = false;
+    CharacterData* m_character = nullptr;
 };
 
 } // namespace QXData

@@ -26,8 +26,9 @@ public:
     // when there is none.
     virtual ExprParser::ValuePtr getSymbol(const std::string& name);
     // The non-empty names of the ancestors from the top down and this
-    // object's own name, joined by ".".
-    std::string getFullName();
+    // object's own name, joined by "."; a class whose scripts reach it by
+    // another path answers that path.
+    virtual std::string getFullName();
     // The plain parent; with withinScope a class may answer null to mark the
     // top of a local scope.
     virtual SymbolSource* getParent(bool withinScope);

@@ -86,17 +86,3 @@ TEST_F(SmallNodeKindsTest, GraphicCategoryFollowsTheGeometryKind)
     graphic.reset();
     EXPECT_EQ(Geometry::Sphere, graphic.getGeometry().getKind());
 }
-
-TEST_F(SmallNodeKindsTest, MarkerResetClearsItsTextAndNumber)
-{
-    QXData::Marker marker;
-    EXPECT_EQ("", marker.getText());
-    EXPECT_EQ(0, marker.getNumber());
-    marker.setText("heel");
-    marker.setNumber(4);
-    marker.getLocalTMRef()(3, 0) = 2.0f;
-    marker.reset();
-    EXPECT_EQ("", marker.getText());
-    EXPECT_EQ(0, marker.getNumber());
-    EXPECT_FLOAT_EQ(0.0f, marker.getLocalTM()(3, 0));
-}

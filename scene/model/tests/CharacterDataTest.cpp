@@ -1,0 +1,59 @@
+#include "scene/model/CharacterData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using QXData::CharacterData;
+
+namespace {
+
+class Environment : public CharacterData {
+public:
+    bool isEnvironment() const override { return true; }
+};
+
+} // namespace
+
+TEST(CharacterDataTest, KindsAndBodyPartEditingFollowTheTypeName)
+{
+    struct Case {
+        std::string typeName;
+        bool special;
+        bool user;
+    };
+    const Case cases[] = {
+        {"", true, false},
+        {CharacterData::referenceTypeName, true, false},
+        {CharacterData::propTypeName, true, false},
+        {"Biped", false, true},
+        {"ReferenceCharacter", false, true}, // the kind words are case-sensitive
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeName);
+        CharacterData character;
+        character.setTypeName(c.typeName);
+        EXPECT_FALSE(character.isEnvironment());
+        EXPECT_EQ(c.special, character.isSpecialCharacter());
+        EXPECT_EQ(c.user, character.isUserCharacter());
+        // Characters made from a template keep the template's body parts.
+        EXPECT_EQ(c.special, character.allowsBodyPartEditing());
+    }
+
+    Environment environment;
+    environment.setTypeName(CharacterData::environmentTypeName);
+    EXPECT_FALSE(environment.isSpecialCharacter());
+    EXPECT_FALSE(environment.isUserCharacter());
+    EXPECT_TRUE(environment.allowsBodyPartEditing());
+}
+
+TEST(CharacterDataTest, FullNameIsTheBareNameEvenBelowAParent)
+{
+    TransformNode scene;
+    scene.setName("Scene");
+    auto owned = std::make_unique<CharacterData>();
+    CharacterData& robot = *owned;
+    robot.setName("Robot");
+    scene.addChild(std::move(owned));
+    EXPECT_EQ("Robot", robot.getFullName());
+}
