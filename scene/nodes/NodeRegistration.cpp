@@ -6,6 +6,7 @@
 #include "scene/model/RigNode.h"
 #include "scene/model/TargetRigNode.h"
 #include "scene/nodes/Channel.h"
+#include "scene/nodes/DisabledCollisionPairList.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
 #include "scene/nodes/InertialBodyData.h"
@@ -35,4 +36,5 @@ void registerNodeClasses()
     QXData::RigNode::registerBindings();
     QXData::RigManager::registerBindings();
     QXData::InertialBodyData::registerBindings();
+    QXData::DisabledCollisionPairList::registerBindings();
 }
