@@ -69,6 +69,30 @@ public:
         return index;
     }
 
+    // Orders the objects by less; objects that neither precedes keep their
+    // order. Fires nothing.
+    template <typename Less>
+    void sort(Less less)
+    {
+        std::stable_sort(m_elements.begin(), m_elements.end(),
+                         [&less](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return less(*a, *b); });
+    }
+
+    // Deletes every object that equals the one before it, so that of each
+    // run of equal neighbours the first stays; answers how many went. Fires
+    // nothing.
+    template <typename Equal>
+    std::size_t removeAdjacentDuplicates(Equal equal)
+    {
+        auto kept = std::unique(m_elements.begin(), m_elements.end(),
+                                [&equal](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
+                                    return equal(*a, *b);
+                                });
+        const std::size_t removed = static_cast<std::size_t>(m_elements.end() - kept);
+        m_elements.erase(kept, m_elements.end());
+        return removed;
+    }
+
     std::size_t indexOf(const T* element) const
     {
         auto it = std::find_if(m_elements.begin(), m_elements.end(),

@@ -8,6 +8,7 @@
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/FluidObjectData.h"
+#include "scene/nodes/DisabledCollisionPairList.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
 #include "scene/nodes/InertialBodyData.h"
@@ -41,4 +42,5 @@ void registerNodeClasses()
         ClassFactory<QXData::CollisionModelDataBase>::getInstance();
     collisionModels.registerClass<QXData::CollisionModelData>("CollisionSurface");
     collisionModels.registerClass<QXData::FluidObjectData>("FluidObject");
+    QXData::DisabledCollisionPairList::registerBindings();
 }

@@ -265,6 +265,62 @@ TEST(UndoablePointainerVector, AddAndRemoveFireCodeOneWhileInsertAndReleaseStayQ
     EXPECT_EQ(before, Part::alive());
 }
 
+TEST(UndoablePointainerVector, SortKeepsTheOrderOfEqualObjectsAndFiresNothing)
+{
+    Log log;
+    Watcher watcher(log);
+    UndoablePointainerVector<Part> list;
+    for (const char* name : {"b2", "a1", "b1", "a2", "c1"})
+        list.insert(list.size(), std::make_unique<Part>(name));
+    list.getDispatcher().addListener(&watcher);
+    list.getDispatcher().addBaseListener(&watcher);
+
+    // By the first letter only, so the digits show which of equals moved.
+    list.sort([](const Part& x, const Part& y) { return x.getName()[0] < y.getName()[0]; });
+
+    EXPECT_EQ((Names{"a1", "a2", "b2", "b1", "c1"}), namesOf(list));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(UndoablePointainerVector, RemoveAdjacentDuplicatesDeletesAllButTheFirstOfEachRun)
+{
+    struct Case {
+        Names names;
+        Names kept;
+        std::size_t removed;
+    };
+    const Case cases[] = {
+        {{}, {}, 0},
+        {{"a"}, {"a"}, 0},
+        {{"a", "a", "a"}, {"a"}, 2},
+        {{"a", "b", "a"}, {"a", "b", "a"}, 0}, // only neighbours count
+        {{"a", "a", "b", "c", "c"}, {"a", "b", "c"}, 2},
+    };
+    const auto sameName = [](const Part& x, const Part& y) { return x.getName() == y.getName(); };
+    for (const Case& c : cases) {
+        const int before = Part::alive();
+        Log log;
+        Watcher watcher(log);
+        UndoablePointainerVector<Part> list;
+        std::vector<Part*> firsts;
+        for (const std::string& name : c.names) {
+            list.insert(list.size(), std::make_unique<Part>(name));
+            if (firsts.empty() || firsts.back()->getName() != name)
+                firsts.push_back(list.at(list.size() - 1));
+        }
+        list.getDispatcher().addListener(&watcher);
+
+        EXPECT_EQ(c.removed, list.removeAdjacentDuplicates(sameName));
+
+        EXPECT_EQ(c.kept, namesOf(list));
+        ASSERT_EQ(firsts.size(), list.size());
+        for (std::size_t i = 0; i < firsts.size(); ++i)
+            EXPECT_EQ(firsts[i], list.at(i)) << "the first of each run stays";
+        EXPECT_EQ(before + static_cast<int>(c.kept.size()), Part::alive()) << "the others are deleted";
+        EXPECT_TRUE(log.empty());
+    }
+}
+
 TEST(ContainerEventDispatcher, ElementNoticesTellObserversThenListenersWithCodeOne)
 {
     Log log;

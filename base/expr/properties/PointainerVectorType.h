@@ -23,7 +23,9 @@ public:
     using typename Base::Element;
 
     // After the element that position walks; at the end when position is
-    // the null iterator or walks no element of the list.
+    // the null iterator or walks no element of the list. Answers the new
+    // element, or the null iterator when it is not in the list afterwards
+    // (an owner that drops duplicates may have deleted it).
     PropertyIterator addElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& position,
                                 MetaXMLElement*, PropertySource* owner) override
     {
@@ -37,6 +39,8 @@ public:
         Element* added = element.get();
         submitContainerCommand(std::make_unique<typename W::AddElementCommand>(*container, notifier, std::move(element),
                                                                                index, Base::ownerOf(owner)));
+        if (container->indexOf(added) == Container::npos)
+            return PropertyIterator();
         return G::get(added);
     }
 };
