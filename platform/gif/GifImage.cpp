@@ -161,7 +161,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
     const std::size_t count = w * static_cast<std::size_t>(height);
     Frame frame;
     frame.delay = std::clamp(delay, 0, MaxDelay);
-    frame.indices = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    frame.indices = m_indices.allocate(count);
 
     // Exact when the picture has no more than 256 colours.
     ColorIndex index;
@@ -173,7 +173,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
     std::uint32_t run[3] = {};
     for (int y = 0; y < height && exact; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
-        std::uint8_t* out = frame.indices.get() + static_cast<std::size_t>(y) * w;
+        std::uint8_t* out = frame.indices + static_cast<std::size_t>(y) * w;
         for (std::size_t x = 0; x < w; ++x) {
             if (x + 4 <= w && lastKey != NoKey) {
                 std::uint32_t four[3];
@@ -220,7 +220,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
         int size = 256;
         GifColorType map[256] = {};
         if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
-                              green.data(), blue.data(), frame.indices.get(), map) == GIF_ERROR)
+                              green.data(), blue.data(), frame.indices, map) == GIF_ERROR)
             throw GifError("the colours of a GIF frame could not be reduced");
         frame.palette.clear();
         for (int i = 0; i < size; ++i)
@@ -273,8 +273,8 @@ std::string GifImage::encode() const
             const Frame& previous = m_frames[k - 1];
             int minX = m_width, minY = m_height, maxX = -1, maxY = -1;
             for (int y = 0; y < m_height; ++y) {
-                const std::uint8_t* now = current.indices.get() + static_cast<std::size_t>(y) * w;
-                const std::uint8_t* before = previous.indices.get() + static_cast<std::size_t>(y) * w;
+                const std::uint8_t* now = current.indices + static_cast<std::size_t>(y) * w;
+                const std::uint8_t* before = previous.indices + static_cast<std::size_t>(y) * w;
                 int first = 0, last = m_width - 1;
                 while (first < m_width && l.fromPrevious[before[first]] == now[first])
                     ++first;
@@ -299,10 +299,10 @@ std::string GifImage::encode() const
                 l.used.set(i);
             continue;
         }
-        const std::uint8_t* before = l.againstPrevious ? m_frames[k - 1].indices.get() : nullptr;
+        const std::uint8_t* before = l.againstPrevious ? m_frames[k - 1].indices : nullptr;
         for (int y = l.top; y < l.top + l.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            const std::uint8_t* now = current.indices.get() + start;
+            const std::uint8_t* now = current.indices + start;
             for (int x = 0; x < l.width; ++x) {
                 l.used.set(now[x]);
                 if (m_merge && before) {
@@ -345,8 +345,8 @@ std::string GifImage::encode() const
     // with `transparent` wherever the pixel did not change.
     auto symbols = [&](std::size_t k, const Remap& remap, int transparent, std::uint8_t* out) {
         const Layout& l = layouts[k];
-        const std::uint8_t* now = m_frames[k].indices.get();
-        const std::uint8_t* before = transparent >= 0 ? m_frames[k - 1].indices.get() : nullptr;
+        const std::uint8_t* now = m_frames[k].indices;
+        const std::uint8_t* before = transparent >= 0 ? m_frames[k - 1].indices : nullptr;
         for (int y = l.top; y < l.top + l.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
             if (before) {
