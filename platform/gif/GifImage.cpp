@@ -1,5 +1,6 @@
 #include "platform/gif/GifImage.h"
 
+#include "platform/gif/LzwEncoder.h"
 #include "platform/os/FileReplace.h"
 
 #include <gif_lib.h>
@@ -16,6 +17,22 @@ namespace {
 
 constexpr std::uint32_t NoKey = 0xFFFFFFFF;
 constexpr std::uint16_t NoIndex = 256;
+
+// The bytes of the file's blocks.
+constexpr char ExtensionIntroducer = 0x21;
+constexpr std::uint8_t GraphicControlLabel = 0xF9;
+constexpr char ImageSeparator = 0x2C;
+constexpr char Trailer = 0x3B;
+constexpr std::uint8_t TableFollows = 0x80;    // screen and image descriptors
+constexpr std::uint8_t ColorResolution = 0x70; // 8 bits a primary
+constexpr std::uint8_t NoTableSize = 0x07;     // the field when no global table follows
+constexpr std::uint8_t DisposeNotBits = 1 << 2;  // graphic control: leave the frame in place
+constexpr std::uint8_t TransparentFlag = 0x01;
+constexpr std::uint8_t NoTransparentIndex = 0xFF;
+// Bytes around a frame's table and data (loop and graphic control
+// extensions, image descriptor), and around the whole file's.
+constexpr std::size_t FrameOverhead = 19 + 8 + 10;
+constexpr std::size_t FileOverhead = 6 + 7 + 1;
 
 std::uint32_t key(GifImage::Color c)
 {
@@ -61,115 +78,42 @@ private:
     std::array<std::uint16_t, Slots> m_values;
 };
 
-// The size giflib's encoder gives a frame's pixels, found by running the
-// same LZW steps without writing anything: how Merge decides whether a frame
-// is smaller merged or whole. Codes are found by indexing a table with code
-// and symbol (no hashing, which is what makes giflib's encoder slow); each
-// entry carries the generation that made it, so clearing the table is one
-// increment.
-class LzwSize {
-public:
-    // Bytes of image data for these symbols, all below `alphabet`: the code
-    // size byte, the sub-blocks with their length bytes and the terminator.
-    std::size_t imageDataBytes(const std::uint8_t* symbols, std::size_t count, int alphabet, int minCodeSize)
-    {
-        const std::size_t stride = static_cast<std::size_t>(alphabet);
-        if (m_children.size() < MaxCode * stride)
-            m_children.resize(MaxCode * stride, 0);
-        const int clearCode = 1 << minCodeSize;
-        const int endCode = clearCode + 1;
-        int bits = minCodeSize + 1;
-        int limit = 1 << bits;
-        int next = endCode + 1;
-        std::uint64_t total = 0;
-        auto emit = [&](int code) {
-            total += static_cast<std::uint64_t>(bits);
-            if (next >= limit && code <= MaxCode)
-                limit = 1 << ++bits;
-        };
-        newGeneration();
-        emit(clearCode);
-        std::size_t current = symbols[0];
-        for (std::size_t i = 1; i < count; ++i) {
-            std::uint32_t& child = m_children[current * stride + symbols[i]];
-            if (child >> 12 == m_generation) {
-                current = child & 0xFFF;
-                continue;
-            }
-            emit(static_cast<int>(current));
-            if (next >= MaxCode) {
-                emit(clearCode);
-                newGeneration();
-                bits = minCodeSize + 1;
-                limit = 1 << bits;
-                next = endCode + 1;
-            } else {
-                child = (m_generation << 12) | static_cast<std::uint32_t>(next++);
-            }
-            current = symbols[i];
-        }
-        emit(static_cast<int>(current));
-        emit(endCode);
-        const std::size_t data = static_cast<std::size_t>((total + 7) / 8);
-        return 1 + data + (data + 254) / 255 + 1;
-    }
-
-private:
-    static constexpr int MaxCode = 4095;
-    void newGeneration()
-    {
-        if (++m_generation == 1u << 20) {
-            std::fill(m_children.begin(), m_children.end(), 0);
-            m_generation = 1;
-        }
-    }
-    std::vector<std::uint32_t> m_children; // code × symbol → generation << 12 | longer code
-    std::uint32_t m_generation = 0;
-};
-
-std::string errorText(int code)
-{
-    const char* text = GifErrorString(code);
-    return text ? text : "GIF error " + std::to_string(code);
-}
-
-int writeToString(GifFileType* gif, const GifByteType* bytes, int count)
-{
-    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-    return count;
-}
-
-// The entries of a colour table giflib accepts for `colors` colours: a power
-// of two of at least 2.
+// Entries of the colour table written for `colors` colours: a power of two,
+// at least 2.
 int tableEntries(int colors)
 {
-    return 1 << GifBitSize(std::max(2, colors));
+    int entries = 2;
+    while (entries < colors)
+        entries *= 2;
+    return entries;
 }
 
-// The LZW minimum code size giflib uses with such a table.
-int minCodeSize(int colors)
+// The size field of a table of that many entries: 2 to the (field + 1).
+std::uint8_t tableSizeField(int colors)
 {
-    return std::max(2, GifBitSize(std::max(2, colors)));
+    std::uint8_t field = 0;
+    while ((2 << field) < colors)
+        ++field;
+    return field;
 }
 
-struct ColorMap {
-    explicit ColorMap(const std::vector<GifImage::Color>& colors)
-    {
-        const int size = tableEntries(static_cast<int>(colors.size()));
-        map = GifMakeMapObject(size, nullptr);
-        if (!map)
-            throw GifError("out of memory for a GIF colour table");
-        for (int i = 0; i < size; ++i) {
-            const GifImage::Color c = i < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(i)]
-                                                                          : GifImage::Color{};
-            map->Colors[i] = GifColorType{c.red, c.green, c.blue};
-        }
+void putWord(std::string& out, int value)
+{
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+// The colours padded with black to the table's size.
+void putTable(std::string& out, const std::vector<GifImage::Color>& colors)
+{
+    const int entries = tableEntries(static_cast<int>(colors.size()));
+    for (const GifImage::Color& c : colors) {
+        out.push_back(static_cast<char>(c.red));
+        out.push_back(static_cast<char>(c.green));
+        out.push_back(static_cast<char>(c.blue));
     }
-    ~ColorMap() { GifFreeMapObject(map); }
-    ColorMap(const ColorMap&) = delete;
-    ColorMap& operator=(const ColorMap&) = delete;
-    ColorMapObject* map = nullptr;
-};
+    out.append(3 * (static_cast<std::size_t>(entries) - colors.size()), '\0');
+}
 
 // How one frame is stored, decided before anything is written.
 struct Layout {
@@ -217,7 +161,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
     const std::size_t count = w * static_cast<std::size_t>(height);
     Frame frame;
     frame.delay = std::clamp(delay, 0, MaxDelay);
-    frame.indices = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    frame.indices = m_indices.allocate(count);
 
     // Exact when the picture has no more than 256 colours.
     ColorIndex index;
@@ -229,7 +173,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
     std::uint32_t run[3] = {};
     for (int y = 0; y < height && exact; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
-        std::uint8_t* out = frame.indices.get() + static_cast<std::size_t>(y) * w;
+        std::uint8_t* out = frame.indices + static_cast<std::size_t>(y) * w;
         for (std::size_t x = 0; x < w; ++x) {
             if (x + 4 <= w && lastKey != NoKey) {
                 std::uint32_t four[3];
@@ -276,7 +220,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
         int size = 256;
         GifColorType map[256] = {};
         if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
-                              green.data(), blue.data(), frame.indices.get(), map) == GIF_ERROR)
+                              green.data(), blue.data(), frame.indices, map) == GIF_ERROR)
             throw GifError("the colours of a GIF frame could not be reduced");
         frame.palette.clear();
         for (int i = 0; i < size; ++i)
@@ -329,8 +273,8 @@ std::string GifImage::encode() const
             const Frame& previous = m_frames[k - 1];
             int minX = m_width, minY = m_height, maxX = -1, maxY = -1;
             for (int y = 0; y < m_height; ++y) {
-                const std::uint8_t* now = current.indices.get() + static_cast<std::size_t>(y) * w;
-                const std::uint8_t* before = previous.indices.get() + static_cast<std::size_t>(y) * w;
+                const std::uint8_t* now = current.indices + static_cast<std::size_t>(y) * w;
+                const std::uint8_t* before = previous.indices + static_cast<std::size_t>(y) * w;
                 int first = 0, last = m_width - 1;
                 while (first < m_width && l.fromPrevious[before[first]] == now[first])
                     ++first;
@@ -355,10 +299,10 @@ std::string GifImage::encode() const
                 l.used.set(i);
             continue;
         }
-        const std::uint8_t* before = l.againstPrevious ? m_frames[k - 1].indices.get() : nullptr;
+        const std::uint8_t* before = l.againstPrevious ? m_frames[k - 1].indices : nullptr;
         for (int y = l.top; y < l.top + l.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            const std::uint8_t* now = current.indices.get() + start;
+            const std::uint8_t* now = current.indices + start;
             for (int x = 0; x < l.width; ++x) {
                 l.used.set(now[x]);
                 if (m_merge && before) {
@@ -401,8 +345,8 @@ std::string GifImage::encode() const
     // with `transparent` wherever the pixel did not change.
     auto symbols = [&](std::size_t k, const Remap& remap, int transparent, std::uint8_t* out) {
         const Layout& l = layouts[k];
-        const std::uint8_t* now = m_frames[k].indices.get();
-        const std::uint8_t* before = transparent >= 0 ? m_frames[k - 1].indices.get() : nullptr;
+        const std::uint8_t* now = m_frames[k].indices;
+        const std::uint8_t* before = transparent >= 0 ? m_frames[k - 1].indices : nullptr;
         for (int y = l.top; y < l.top + l.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
             if (before) {
@@ -425,6 +369,17 @@ std::string GifImage::encode() const
         return r;
     };
 
+    LzwEncoder lzw;
+    std::vector<std::uint8_t> whole(w * static_cast<std::size_t>(m_height)), merged(whole.size());
+    // Image data already made while deciding Merge, written as it is when
+    // the frame's form and code size stay what they were made with.
+    struct Encoded {
+        std::string data;
+        bool merged = false;
+        int codeSize = 0;
+    };
+    std::vector<Encoded> encoded(frames);
+
     // Merge: a frame is stored merged only when that is smaller than whole.
     // A global table needs one more entry for transparency, which may cost a
     // larger table and code size: then merging must pay for that as well.
@@ -436,41 +391,68 @@ std::string GifImage::encode() const
             globalTransparency = globalTransparency || (useGlobal && l.merged);
         }
     } else if (m_merge && frames > 1 && (!useGlobal || globalColors < 256)) {
-        LzwSize lzw;
-        std::vector<std::uint8_t> whole, merged;
         std::size_t withTransparency = 0, withoutTransparency = 0;
         const bool tableGrows = useGlobal && (tableEntries(globalColors) != tableEntries(globalColors + 1));
+        // The form that won the frame before is encoded first; the other
+        // only as far as it can still be smaller. Where the table grows the
+        // sums below need both sizes whole.
+        bool mergedFirst = false;
+        std::string wholeData, mergedData;
         for (std::size_t k = 1; k < frames; ++k) {
             Layout& l = layouts[k];
             if (!useGlobal && l.changed.count() >= 256)
                 continue; // no entry left for transparency
             const std::size_t area = static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height);
-            whole.resize(area);
-            merged.resize(area);
-            std::size_t wholeBytes = 0, mergedBytes = 0;
+            int wholeColors = globalColors + 1, mergedColors = globalColors + 1;
+            std::size_t wholeTable = 0, mergedTable = 0;
             if (useGlobal) {
                 const Remap remap = globalRemap(k);
                 symbols(k, remap, -1, whole.data());
                 symbols(k, remap, globalColors, merged.data());
-                wholeBytes = lzw.imageDataBytes(whole.data(), area, globalColors + 1, minCodeSize(globalColors + 1));
-                mergedBytes = lzw.imageDataBytes(merged.data(), area, globalColors + 1, minCodeSize(globalColors + 1));
-                if (tableGrows)
-                    withoutTransparency +=
-                        minCodeSize(globalColors) == minCodeSize(globalColors + 1)
-                            ? wholeBytes
-                            : lzw.imageDataBytes(whole.data(), area, globalColors, minCodeSize(globalColors));
             } else {
                 const Remap wholeRemap = compactRemap(l.used), mergedRemap = compactRemap(l.changed);
                 symbols(k, wholeRemap, -1, whole.data());
                 symbols(k, mergedRemap, mergedRemap.colors, merged.data());
-                wholeBytes = lzw.imageDataBytes(whole.data(), area, std::max(1, wholeRemap.colors), minCodeSize(wholeRemap.colors)) +
-                             3 * static_cast<std::size_t>(tableEntries(wholeRemap.colors));
-                mergedBytes = lzw.imageDataBytes(merged.data(), area, mergedRemap.colors + 1, minCodeSize(mergedRemap.colors + 1)) +
-                              3 * static_cast<std::size_t>(tableEntries(mergedRemap.colors + 1));
+                wholeColors = wholeRemap.colors;
+                mergedColors = mergedRemap.colors + 1;
+                wholeTable = 3 * static_cast<std::size_t>(tableEntries(wholeColors));
+                mergedTable = 3 * static_cast<std::size_t>(tableEntries(mergedColors));
             }
-            l.merged = mergedBytes < wholeBytes;
-            withTransparency += std::min(mergedBytes, wholeBytes);
+            wholeData.clear();
+            mergedData.clear();
+            bool haveWhole = true, haveMerged = true;
+            if (mergedFirst && !tableGrows) {
+                lzw.encode(merged.data(), area, mergedColors, mergedData);
+                // Whole wins a tie.
+                const std::size_t mergedBytes = mergedData.size() + mergedTable;
+                haveWhole = mergedBytes >= wholeTable &&
+                            lzw.encode(whole.data(), area, wholeColors, wholeData, mergedBytes - wholeTable);
+            } else {
+                lzw.encode(whole.data(), area, wholeColors, wholeData);
+                const std::size_t wholeBytes = wholeData.size() + wholeTable;
+                haveMerged = wholeBytes > mergedTable &&
+                             lzw.encode(merged.data(), area, mergedColors, mergedData,
+                                        tableGrows ? LzwEncoder::NoLimit : wholeBytes - mergedTable - 1);
+            }
+            const std::size_t wholeBytes = wholeData.size() + wholeTable;
+            const std::size_t mergedBytes = mergedData.size() + mergedTable;
+            l.merged = haveMerged && (!haveWhole || mergedBytes < wholeBytes);
+            mergedFirst = l.merged;
+            withTransparency += l.merged ? mergedBytes : wholeBytes;
             globalTransparency = globalTransparency || (useGlobal && l.merged);
+            if (tableGrows) {
+                if (LzwEncoder::minCodeSize(globalColors) == LzwEncoder::minCodeSize(globalColors + 1)) {
+                    withoutTransparency += wholeBytes;
+                } else {
+                    std::string narrower;
+                    lzw.encode(whole.data(), area, globalColors, narrower);
+                    withoutTransparency += narrower.size();
+                }
+            }
+            Encoded& e = encoded[k];
+            e.merged = l.merged;
+            e.codeSize = LzwEncoder::minCodeSize(l.merged ? mergedColors : wholeColors);
+            std::swap(e.data, l.merged ? mergedData : wholeData);
         }
         if (globalTransparency && tableGrows &&
             withTransparency + 3 * static_cast<std::size_t>(tableEntries(globalColors + 1)) >=
@@ -481,87 +463,71 @@ std::string GifImage::encode() const
         }
     }
 
+    std::size_t expected = 0;
+    for (const Encoded& e : encoded)
+        expected += e.data.size();
     std::string bytes;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&bytes, writeToString, &error);
-    if (!gif)
-        throw GifError("a GIF could not be started: " + errorText(error));
-    auto fail = [&](const char* what) {
-        const int code = gif->Error;
-        EGifCloseFile(gif, nullptr);
-        throw GifError(std::string("writing a GIF failed at ") + what + ": " + errorText(code));
-    };
-    EGifSetGifVersion(gif, true);
-    {
-        std::unique_ptr<ColorMap> globalMap;
-        if (useGlobal) {
-            std::vector<Color> table = global;
-            if (globalTransparency)
-                table.push_back(Color{});
-            globalMap = std::make_unique<ColorMap>(table);
-        }
-        if (EGifPutScreenDesc(gif, m_width, m_height, 8, 0, globalMap ? globalMap->map : nullptr) == GIF_ERROR)
-            fail("the screen description");
-    }
-    std::vector<GifByteType> line(w);
+    bytes.reserve(expected + frames * (FrameOverhead + 3 * 256) + 3 * 256 + FileOverhead);
+    bytes += "GIF89a";
+    putWord(bytes, m_width);
+    putWord(bytes, m_height);
+    std::vector<Color> table = global;
+    if (globalTransparency)
+        table.push_back(Color{});
+    const int tableColors = static_cast<int>(table.size());
+    bytes.push_back(static_cast<char>(useGlobal ? TableFollows | ColorResolution | tableSizeField(tableColors)
+                                                : ColorResolution | NoTableSize));
+    bytes.push_back(0); // background colour
+    bytes.push_back(0); // no aspect ratio
+    if (useGlobal)
+        putTable(bytes, table);
+
     for (std::size_t k = 0; k < frames; ++k) {
         const Layout& l = layouts[k];
         const Frame& frame = m_frames[k];
-        if (k == 0) {
-            static const GifByteType loop[3] = {1, 0, 0}; // loop forever
-            if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-                EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_ERROR ||
-                EGifPutExtensionBlock(gif, 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
-                fail("the looping extension");
-        }
+        if (k == 0) // loop forever
+            bytes.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
         // The table of this frame: the global one or its own, with the
         // transparent entry after the colours.
         const Remap remap = useGlobal ? globalRemap(k) : compactRemap(l.merged ? l.changed : l.used);
-        const int transparentIndex = l.merged ? remap.colors : NO_TRANSPARENT_COLOR;
-        std::unique_ptr<ColorMap> localMap;
+        const int colors = useGlobal ? tableColors : remap.colors + (l.merged ? 1 : 0);
+
+        const bool keep = l.againstPrevious || (k + 1 < frames && (m_merge || m_crop));
+        bytes.push_back(ExtensionIntroducer);
+        bytes.push_back(static_cast<char>(GraphicControlLabel));
+        bytes.push_back(4);
+        bytes.push_back(static_cast<char>((keep ? DisposeNotBits : 0) | (l.merged ? TransparentFlag : 0)));
+        putWord(bytes, frame.delay);
+        bytes.push_back(static_cast<char>(l.merged ? remap.colors : NoTransparentIndex));
+        bytes.push_back(0);
+
+        bytes.push_back(ImageSeparator);
+        putWord(bytes, l.left);
+        putWord(bytes, l.top);
+        putWord(bytes, l.width);
+        putWord(bytes, l.height);
+        bytes.push_back(static_cast<char>(useGlobal ? 0 : TableFollows | tableSizeField(colors)));
         if (!useGlobal) {
-            std::vector<Color> table;
-            table.reserve(static_cast<std::size_t>(remap.colors) + 1);
+            std::vector<Color> local;
+            local.reserve(static_cast<std::size_t>(colors));
             for (std::size_t i = 0; i < frame.palette.size(); ++i)
                 if ((l.merged ? l.changed : l.used)[i])
-                    table.push_back(frame.palette[i]);
+                    local.push_back(frame.palette[i]);
             if (l.merged)
-                table.push_back(Color{});
-            localMap = std::make_unique<ColorMap>(table);
+                local.push_back(Color{});
+            putTable(bytes, local);
         }
 
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = l.againstPrevious || (k + 1 < frames && (m_merge || m_crop)) ? DISPOSE_DO_NOT
-                                                                                       : DISPOSAL_UNSPECIFIED;
-        gcb.UserInputFlag = false;
-        gcb.DelayTime = frame.delay;
-        gcb.TransparentColor = transparentIndex;
-        GifByteType extension[4];
-        EGifGCBToExtension(&gcb, extension);
-        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR)
-            fail("a frame delay");
-        if (EGifPutImageDesc(gif, l.left, l.top, l.width, l.height, false, localMap ? localMap->map : nullptr) ==
-            GIF_ERROR)
-            fail("a frame description");
-        // Line by line through the remap (and the comparison when merged).
-        const std::uint8_t* before = l.merged ? m_frames[k - 1].indices.get() : nullptr;
-        for (int y = l.top; y < l.top + l.height; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            const std::uint8_t* now = frame.indices.get() + start;
-            if (before) {
-                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x)
-                    line[x] = l.fromPrevious[before[start + x]] == now[x] ? static_cast<GifByteType>(transparentIndex)
-                                                                          : remap.to[now[x]];
-            } else {
-                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x)
-                    line[x] = remap.to[now[x]];
-            }
-            if (EGifPutLine(gif, line.data(), l.width) == GIF_ERROR)
-                fail("the pixels of a frame");
+        const Encoded& e = encoded[k];
+        if (!e.data.empty() && e.merged == l.merged && e.codeSize == LzwEncoder::minCodeSize(colors)) {
+            bytes += e.data;
+        } else {
+            symbols(k, remap, l.merged ? remap.colors : -1, whole.data());
+            lzw.encode(whole.data(), static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height), colors,
+                       bytes);
         }
     }
-    if (EGifCloseFile(gif, &error) == GIF_ERROR)
-        throw GifError("finishing a GIF failed: " + errorText(error));
+    bytes.push_back(Trailer);
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gif/IndexStore.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -69,15 +71,16 @@ public:
 private:
     struct Frame {
         std::vector<Color> palette;
-        // Width × height palette indices; left uninitialised until the
-        // frame is converted, as every one is written then.
-        std::unique_ptr<std::uint8_t[]> indices;
+        // Width × height palette indices in m_indices; left uninitialised
+        // until the frame is converted, as every one is written then.
+        std::uint8_t* indices = nullptr;
         int delay = 0;
     };
 
     int m_width = 0;
     int m_height = 0;
     std::vector<Frame> m_frames;
+    IndexStore m_indices;
     bool m_globalPalette = false;
     bool m_merge = false;
     bool m_crop = false;
