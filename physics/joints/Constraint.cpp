@@ -34,7 +34,7 @@ void Constraint::markLimitsSet() {}
 
 void Constraint::setPrimaryFrame(Constraint*) {}
 
-void Constraint::setLimitGraphic(RenderObject*) {}
+void Constraint::setLimitGraphic(Renderable*) {}
 
 void Constraint::setDegreeEnabled(int, bool) {}
 

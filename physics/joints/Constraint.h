@@ -42,7 +42,7 @@ public:
     virtual void setOwner(RelationshipData* joint);
     virtual void markLimitsSet();
     virtual void setPrimaryFrame(Constraint* primary);
-    virtual void setLimitGraphic(RenderObject* graphic);
+    virtual void setLimitGraphic(Renderable* graphic);
     virtual void setDegreeEnabled(int degree, bool enabled);
     virtual float getInitialValue(int degree);
     virtual QX::Vector3 getInitialValues();

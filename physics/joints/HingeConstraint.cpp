@@ -9,7 +9,8 @@
 #include "physics/joints/EngineEvents.h"
 #include "physics/joints/JointSceneAccess.h"
 #include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RendererHandle.h"
 
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;
@@ -152,12 +153,12 @@ void HingeConstraint::loadFromXMLElement(Element& element)
     m_enabled = XMLNode::isNull(enabled) || enabled.getValue() == "true";
 }
 
-std::unique_ptr<RenderObject> HingeConstraint::createRenderObject(RendererHandle* handle)
+Renderable* HingeConstraint::createRenderObject(RendererHandle* handle)
 {
     if (!handle || !handle->renderer)
         return nullptr;
-    std::unique_ptr<RenderObject> object =
-        handle->renderer->createRenderObject(m_limit.getShape(), &getTMForBuffer(FrameBufferPositions::getCurrent()));
+    Renderable* object = handle->createRenderObject(
+        &m_limit.getShape(), &getTMForBuffer(FrameBufferPositions::getCurrent()), this, std::string());
     if (object) {
         object->setDrawModeFlag(shownFlag, m_enabled);
         if (FrameBufferIterator* viewed = FrameBufferPositions::getViewed())

@@ -45,7 +45,7 @@ public:
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     // The limit's shape, shown while the frame is enabled.
-    std::unique_ptr<RenderObject> createRenderObject(RendererHandle* handle) override;
+    Renderable* createRenderObject(RendererHandle* handle) override;
 
     // Publishes "enabled" and "initialAngle"; part of the joint layer's
     // registration.

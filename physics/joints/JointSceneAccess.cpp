@@ -1,7 +1,7 @@
 #include "physics/joints/JointSceneAccess.h"
 
 #include "base/expr/properties/UnitSettings.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/WorldAccessor.h"
 
 namespace JointSceneAccess {
@@ -32,8 +32,8 @@ void requestRedraw()
 {
     WorldAccessor* world = WorldAccessor::getInstance();
     RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
-    if (handle && handle->renderer)
-        handle->renderer->requestRedraw();
+    if (handle)
+        handle->requestRedraw();
 }
 
 } // namespace JointSceneAccess

@@ -8,7 +8,8 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/joints/EngineEvents.h"
 #include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RendererHandle.h"
 
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;
@@ -23,7 +24,7 @@ using BoolBinding = ExprParser::ReadWriteMethodType<P, bool, Getter, bool, Sette
 
 const char* const flagNames[] = {"twistEnabled", "swingEnabled", "linearEnabled"};
 
-void showGraphic(RenderObject* graphic, bool shown)
+void showGraphic(Renderable* graphic, bool shown)
 {
     if (!graphic)
         return;
@@ -91,9 +92,9 @@ bool PrimaryTwistAndSwingConstraint::isDegreeEnabled(int degree)
 
 void PrimaryTwistAndSwingConstraint::updateLimitGraphics()
 {
-    for (RenderObject* graphic : m_swingGraphics)
+    for (Renderable* graphic : m_swingGraphics)
         showGraphic(graphic, m_enabled[SwingFlag]);
-    for (RenderObject* graphic : m_twistGraphics)
+    for (Renderable* graphic : m_twistGraphics)
         showGraphic(graphic, m_enabled[TwistFlag]);
 }
 
@@ -158,19 +159,23 @@ void PrimaryTwistAndSwingConstraint::loadFromXMLElement(Element& element)
     }
 }
 
-std::unique_ptr<RenderObject> PrimaryTwistAndSwingConstraint::createRenderObject(RendererHandle* handle)
+Renderable* PrimaryTwistAndSwingConstraint::createRenderObject(RendererHandle* handle)
 {
     if (!handle || !handle->renderer)
         return nullptr;
     const QX::Matrix4* binding = &getTMForBuffer(FrameBufferPositions::getCurrent());
-    std::unique_ptr<RenderObject> hard = handle->renderer->createRenderObject(m_hardLimits.getShape(), binding);
-    m_softSwingGraphic = handle->renderer->createRenderObject(m_softLimits.getShape(), binding);
-    if (hard && m_softSwingGraphic)
-        m_softSwingGraphic->add(handle->renderer->createCompoundRenderable(*hard),
-                                handle->renderer->createCompoundRenderable(*m_softSwingGraphic));
-    m_swingGraphics = {hard.get(), m_softSwingGraphic.get()};
+    Renderable* hard = handle->createRenderObject(&m_hardLimits.getShape(), binding, this, std::string());
+    Renderable* soft = handle->createRenderObject(&m_softLimits.getShape(), binding, this, std::string());
+    // The soft swing graphic is drawn in the hard one's compound, which
+    // owns both.
+    Renderable* swing = hard;
+    if (hard && soft) {
+        swing = handle->createCompoundRenderable(hard);
+        swing->addRenderable(soft);
+    }
+    m_swingGraphics = {hard, soft};
     updateLimitGraphics();
-    return hard;
+    return swing;
 }
 
 void PrimaryTwistAndSwingConstraint::registerBindings()

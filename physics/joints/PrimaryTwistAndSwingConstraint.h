@@ -23,7 +23,7 @@ public:
     void setJointLimit(const JointLimit& limit, int degree, int which) override;
     void setOwner(RelationshipData* joint) override { m_owner = joint; }
     void markLimitsSet() override;
-    void setLimitGraphic(RenderObject* graphic) override { m_twistGraphics[0] = graphic; }
+    void setLimitGraphic(Renderable* graphic) override { m_twistGraphics[0] = graphic; }
     void setDegreeEnabled(int degree, bool enabled) override;
     std::string getLimitName(int which) override;
     JointLimit getJointLimit(int degree, int which) override;
@@ -55,7 +55,7 @@ public:
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     // The hard and the soft swing limit, bound to the frame's transform.
-    std::unique_ptr<RenderObject> createRenderObject(RendererHandle* handle) override;
+    Renderable* createRenderObject(RendererHandle* handle) override;
 
     // Publishes the three enable flags and continues the lookup in the
     // secondary frame's names; part of the joint layer's registration.
@@ -69,9 +69,8 @@ private:
     std::array<bool, 3> m_enabled{true, true, true};
     // Made by the display builds; the node owns the hard swing graphic as
     // its render object, this frame the soft one.
-    std::array<RenderObject*, 2> m_twistGraphics{};
-    std::array<RenderObject*, 2> m_swingGraphics{};
-    std::unique_ptr<RenderObject> m_softSwingGraphic;
+    std::array<Renderable*, 2> m_twistGraphics{};
+    std::array<Renderable*, 2> m_swingGraphics{};
 };
 
 } // namespace QXData

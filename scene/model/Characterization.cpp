@@ -9,7 +9,7 @@ AdvXMLParser::Element& Characterization::saveToXMLElement(AdvXMLParser::Element&
     return TransformNode::saveToXMLElement(element.addElement("Characterization"));
 }
 
-std::unique_ptr<RenderObject> Characterization::createRenderObject(RendererHandle*)
+Renderable* Characterization::createRenderObject(RendererHandle*)
 {
     return nullptr;
 }

@@ -14,7 +14,7 @@ public:
     Characterization(const Characterization& other) = default;
 
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
-    std::unique_ptr<RenderObject> createRenderObject(RendererHandle* handle) override;
+    Renderable* createRenderObject(RendererHandle* handle) override;
     std::unique_ptr<ObjectNode> clone() override;
 };
 

@@ -11,7 +11,8 @@
 #include "scene/model/RigNodeUpdateClient.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/Geometry.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RendererHandle.h"
 
 #include <array>
 
@@ -179,14 +180,14 @@ Geometry& RigNode::getSharedGeometry()
     return *shared;
 }
 
-std::unique_ptr<RenderObject> RigNode::createRenderObject(RendererHandle* handle)
+Renderable* RigNode::createRenderObject(RendererHandle* handle)
 {
     if (!handle || !handle->renderer)
         return nullptr;
     Geometry& geometry = getSharedGeometry();
     tagRenderGeometry(geometry);
-    std::unique_ptr<RenderObject> object =
-        handle->renderer->createRenderObject(geometry, &getTMForBuffer(FrameBufferPositions::getCurrent()));
+    Renderable* object =
+        handle->createRenderObject(&geometry, &getTMForBuffer(FrameBufferPositions::getCurrent()), this, std::string());
     if (object)
         object->setDrawModeFlag(RenderFlag, true);
     return object;

@@ -74,7 +74,7 @@ public:
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
     // Draws the one geometry that all rig nodes share, tagged by the node's
     // class, with RenderFlag set.
-    std::unique_ptr<RenderObject> createRenderObject(RendererHandle* handle) override;
+    Renderable* createRenderObject(RendererHandle* handle) override;
     std::unique_ptr<ObjectNode> clone() override;
 
     // True when the node writes into the element it is given rather than

@@ -8,7 +8,8 @@
 #include "scene/nodes/GeometryParent.h"
 #include "scene/nodes/GeometryType.h"
 #include "scene/nodes/Primitive.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/RendererLock.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
@@ -327,9 +328,9 @@ void Geometry::setParamLocked(int index, float value)
     WorldAccessor* world = WorldAccessor::getInstance();
     RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
     Renderer* renderer = handle ? handle->renderer : nullptr;
-    std::optional<CriticalSection::Scope> lock;
+    std::optional<RendererLock> lock;
     if (renderer)
-        lock.emplace(renderer->getLock());
+        lock.emplace(*renderer);
     if (m_geometryParent) {
         std::array<float, 4> sizes = {m_params[0], m_params[1], m_params[2], m_params[3]};
         sizes[static_cast<std::size_t>(index)] = value;

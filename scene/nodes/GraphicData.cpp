@@ -61,8 +61,10 @@ void GraphicData::scaleBy(const QX::Vector3& scale)
 void GraphicData::setSize(const QX::Vector4& size)
 {
     m_geometry.setParams(size[0], size[1], size[2], size[3]);
-    if (RenderObject* object = getRenderObject())
-        object->setSize(QX::Vector4(size[0], size[1], size[2], 0.0f));
+    if (Renderable* object = getRenderObject()) {
+        const float shown[] = {size[0], size[1], size[2], 0.0f};
+        object->setSize(shown);
+    }
 }
 
 void GraphicData::getSize(QX::Vector4& out)
@@ -78,9 +80,11 @@ void GraphicData::scaleUniformly(float factor)
 
 void GraphicData::updateRenderObjectSize()
 {
-    if (RenderObject* object = getRenderObject())
-        object->setSize(QX::Vector4(m_geometry.getParam(0), m_geometry.getParam(1), m_geometry.getParam(2),
-                                    m_geometry.getParam(3)));
+    if (Renderable* object = getRenderObject()) {
+        const float shown[] = {m_geometry.getParam(0), m_geometry.getParam(1), m_geometry.getParam(2),
+                               m_geometry.getParam(3)};
+        object->setSize(shown);
+    }
 }
 
 PropertyIterator GraphicData::getChildIterator(int token)

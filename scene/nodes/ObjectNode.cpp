@@ -10,7 +10,9 @@
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RenderGlobals.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/RendererLock.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
@@ -508,11 +510,12 @@ void ObjectNode::reset()
     setDirtyRecursive();
 }
 
-std::unique_ptr<RenderObject> ObjectNode::createRenderObject(RendererHandle* handle)
+Renderable* ObjectNode::createRenderObject(RendererHandle* handle)
 {
     if (!handle || !handle->renderer)
         return nullptr;
-    return handle->renderer->createRenderObject(getGeometry(), &getTMForBuffer(FrameBufferPositions::getCurrent()));
+    return handle->createRenderObject(&getGeometry(), &getTMForBuffer(FrameBufferPositions::getCurrent()), this,
+                                      std::string());
 }
 
 void ObjectNode::refresh() {}
@@ -899,30 +902,31 @@ void ObjectNode::registerBufferedTransforms(RendererHandle* handle, FrameBufferI
         child->registerBufferedTransforms(handle, frameBuffer);
 }
 
-void ObjectNode::createRenderObjectsRecursive(RendererHandle* handle, RenderObject::Compound* parent)
+void ObjectNode::createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent)
 {
-    std::unique_ptr<RenderObject> made = createRenderObject(handle);
-    if (!made)
+    Renderable* object = createRenderObject(handle);
+    if (!object)
         return;
-    RenderObject& object = *made;
-    setRenderObject(std::move(made));
-    RenderObject::Compound* compound = handle->renderer->createCompoundRenderable(object);
+    setRenderObject(object);
+    Renderable* compound = handle->createCompoundRenderable(object);
     for (ObjectNode* child : m_children)
         child->createRenderObjectsRecursive(handle, compound);
-    object.add(parent, compound);
+    if (parent)
+        parent->addRenderable(compound);
 }
 
 void ObjectNode::createRenderObjects(ObjectNode* node)
 {
-    RenderObject* object = getRenderObject();
-    if (!node || !object || !object->getCompound())
+    // A render object's compound is its container.
+    Renderable* object = getRenderObject();
+    if (!node || !object || !object->getContainer())
         return;
     WorldAccessor* accessor = WorldAccessor::getInstance();
     RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
     if (!handle || !handle->renderer)
         return;
-    CriticalSection::Scope lock(handle->renderer->getLock());
-    node->createRenderObjectsRecursive(handle, object->getCompound());
+    RendererLock lock(*handle->renderer);
+    node->createRenderObjectsRecursive(handle, object->getContainer());
 }
 
 void ObjectNode::refreshSelfAndChildren()

@@ -96,7 +96,7 @@ public:
     // Forgets the tree links, the owned children and the names.
     virtual void reset();
     // Asks the renderer for a render object drawing the node.
-    virtual std::unique_ptr<RenderObject> createRenderObject(RendererHandle* handle);
+    virtual Renderable* createRenderObject(RendererHandle* handle);
     virtual void refresh();
     virtual void scaleDimensions(float factor);
     virtual void scaleJoint(float factor);
@@ -172,7 +172,7 @@ public:
     void removeChannelKeysRecursive(QXData::AnimationData* data, double from, double to);
     void removeChannelKeysFromRecursive(QXData::AnimationData* data, double from);
     void registerBufferedTransforms(RendererHandle* handle, FrameBufferIterator* frameBuffer);
-    void createRenderObjectsRecursive(RendererHandle* handle, RenderObject::Compound* parent);
+    void createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent);
     // Gives the node (a new child, say) its render objects inside this
     // node's compound, under the renderer's lock.
     void createRenderObjects(ObjectNode* node);

@@ -1,6 +1,28 @@
 #include "scene/nodes/RenderObjectOwner.h"
 
-RenderObjectOwner::~RenderObjectOwner() = default;
+RenderObjectOwner::~RenderObjectOwner()
+{
+    if (!m_renderObject)
+        return;
+    m_renderObject->setOwner(nullptr);
+    m_renderObject->detachFromContainer();
+}
+
+void RenderObjectOwner::setRenderObject(Renderable* object)
+{
+    m_renderObject = object;
+    if (m_renderObject)
+        m_renderObject->setOwner(this);
+}
+
+void RenderObjectOwner::releaseRenderObject()
+{
+    if (!m_renderObject)
+        return;
+    m_renderObject->setOwner(nullptr);
+    m_renderObject->detachFromContainer();
+    m_renderObject = nullptr;
+}
 
 void RenderObjectOwner::setDrawMode(int mode)
 {
@@ -20,8 +42,9 @@ void RenderObjectOwner::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBuf
         m_renderObject->setBufferedDrawModeFlag(mask, on, position);
 }
 
-void RenderObjectOwner::markRenderObjectDirty()
+Renderable* RenderObjectOwner::markRenderObjectDirty()
 {
     if (m_renderObject)
-        m_renderObject->markDirty();
+        m_renderObject->setDirty();
+    return m_renderObject;
 }

@@ -2,7 +2,7 @@
 
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
-#include "scene/nodes/RenderObject.h"
+#include "scene/nodes/Renderable.h"
 #include "scene/nodes/Updateable.h"
 
 #include <memory>
@@ -11,7 +11,9 @@
 class FrameBufferIterator;
 class ObjectNode;
 
-// A scene object that owns the render object the renderer made for it.
+// A scene object shown through a renderable. The renderable is held by the
+// renderer's lists or a compound, not by the owner; each side clears the
+// other's link when it goes.
 class RenderObjectOwner : public Updateable {
 public:
     RenderObjectOwner() = default;
@@ -38,14 +40,18 @@ public:
     virtual void setSize(const QX::Vector4&) {}
     virtual void getSize(QX::Vector4&) {}
 
-    RenderObject* getRenderObject() const { return m_renderObject.get(); }
-    void setRenderObject(std::unique_ptr<RenderObject> object) { m_renderObject = std::move(object); }
+    Renderable* getRenderObject() const { return m_renderObject; }
+    // Stores the renderable and makes this its owner.
+    void setRenderObject(Renderable* object);
+    // Unlinks the renderable from this owner and from its container, without
+    // destroying it.
+    void releaseRenderObject();
     // Sets or clears the draw-mode bits of the mask on the render object.
     void setDrawModeFlag(unsigned mask, bool on);
     // The same for the flags recorded at the position's frame.
     void setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position);
-    void markRenderObjectDirty();
+    Renderable* markRenderObjectDirty();
 
 private:
-    std::unique_ptr<RenderObject> m_renderObject;
+    Renderable* m_renderObject = nullptr;
 };

@@ -8,7 +8,8 @@
 #include "base/core/TypeName.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/RefFrameNames.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/RendererLock.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <cmath>
@@ -30,30 +31,30 @@ using UserTYBinding = ExprParser::ReadWriteMethodType<T, float, &T::getUserTY, f
 using UserTZBinding = ExprParser::ReadWriteMethodType<T, float, &T::getUserTZ, float, &T::setUserTZ>;
 
 // The renderer's lock for the length of a user edit, when there is a
-// renderer; refreshes and redraws when the edit is done.
+// renderer; refreshes the current tool and redraws, still under the lock,
+// when the edit is done.
 class RendererEdit {
 public:
     RendererEdit()
     {
         WorldAccessor* world = WorldAccessor::getInstance();
-        RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
-        m_renderer = handle ? handle->renderer : nullptr;
-        if (m_renderer)
-            m_renderer->getLock().enter();
+        m_handle = world ? world->getRendererHandle() : nullptr;
+        if (m_handle && m_handle->renderer)
+            m_lock.emplace(*m_handle->renderer);
     }
     RendererEdit(const RendererEdit&) = delete;
     RendererEdit& operator=(const RendererEdit&) = delete;
     ~RendererEdit()
     {
-        if (!m_renderer)
+        if (!m_lock)
             return;
-        m_renderer->refreshScene();
-        m_renderer->requestRedraw();
-        m_renderer->getLock().leave();
+        m_handle->refreshCurrentTool();
+        m_handle->requestRedraw();
     }
 
 private:
-    Renderer* m_renderer = nullptr;
+    RendererHandle* m_handle = nullptr;
+    std::optional<RendererLock> m_lock;
 };
 
 int angleUnit()

@@ -338,13 +338,17 @@ TEST_F(LimitsAndFramesTest, EnableFlagsReachTheRenderFlagsAndFireTheEngineEvent)
     EXPECT_EQ(Constraint::shownFlag, below->bufferedFlags[frame]);
 
     PrimaryTwistAndSwingConstraint primary;
-    std::unique_ptr<RenderObject> hard = primary.createRenderObject(&world.handle);
-    auto* twist = new nodetest::FakeRenderObject(nullptr, &world.renderer.log);
-    std::unique_ptr<RenderObject> twistOwner(twist);
-    primary.setLimitGraphic(twist);
+    // The hard swing graphic heads a compound that also holds the soft one.
+    auto* swings = static_cast<nodetest::FakeCompound*>(primary.createRenderObject(&world.handle));
+    ASSERT_NE(nullptr, swings);
+    ASSERT_EQ(1u, swings->members.size());
+    auto twist = std::make_unique<nodetest::FakeRenderObject>(nullptr, &world.renderer.log);
+    primary.setLimitGraphic(twist.get());
     writeBool(&primary, "swingEnabled", false);
-    auto* swing = static_cast<nodetest::FakeRenderObject*>(hard.get());
-    EXPECT_EQ(0u, swing->flags & Constraint::shownFlag);
+    for (Renderable* graphic : {swings->head, swings->members[0]}) {
+        auto* swing = static_cast<nodetest::FakeRenderObject*>(graphic);
+        EXPECT_EQ(0u, swing->flags & Constraint::shownFlag);
+    }
     EXPECT_EQ(Constraint::shownFlag, twist->flags & Constraint::shownFlag);
     EXPECT_EQ(Constraint::shownFlag, twist->bufferedFlags[frame]);
     EXPECT_EQ(3u, engine.events.size());

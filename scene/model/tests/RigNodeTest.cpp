@@ -371,7 +371,7 @@ TEST_F(RigNodeTest, RigNodesDrawTheSharedGeometryWithTheRigFlag)
     RigNode plain;
     Characterization characterization;
     for (RigNode* node : std::vector<RigNode*>{&source, &target, &plain}) {
-        std::unique_ptr<RenderObject> object = node->createRenderObject(&world.handle);
+        std::unique_ptr<Renderable> object(node->createRenderObject(&world.handle));
         ASSERT_NE(nullptr, object);
         EXPECT_EQ(RigNode::RenderFlag, static_cast<FakeRenderObject&>(*object).flags);
     }

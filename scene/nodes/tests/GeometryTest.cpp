@@ -68,7 +68,7 @@ public:
 // Notes the steps a parameter write takes on the renderer.
 class StepRenderer : public nodetest::FakeRenderer {
 public:
-    CriticalSection& getLock() override
+    CriticalSection& getCriticalSection() override
     {
         log->push_back("lock");
         return lock;

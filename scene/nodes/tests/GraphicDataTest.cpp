@@ -21,18 +21,19 @@ namespace {
 class SizedRenderObject : public nodetest::FakeRenderObject {
 public:
     using FakeRenderObject::FakeRenderObject;
-    void setSize(const QX::Vector4& size) override { sizes.push_back(size); }
+    void setSize(const float* size) override { sizes.emplace_back(size[0], size[1], size[2], size[3]); }
     std::vector<QX::Vector4> sizes;
 };
 
 // Notes which shape each render object draws.
 class ShapeRecordingRenderer : public nodetest::FakeRenderer {
 public:
-    std::unique_ptr<RenderObject> createRenderObject(const Geometry& geometry, const QX::Matrix4* binding) override
+    Renderable* createRenderObject(const Geometry* geometry, const QX::Matrix4* binding, RenderObjectOwner* owner,
+                                   const std::string& label) override
     {
-        shapes.push_back(&geometry);
+        shapes.push_back(geometry);
         bindings.push_back(binding);
-        return FakeRenderer::createRenderObject(geometry, binding);
+        return FakeRenderer::createRenderObject(geometry, binding, owner, label);
     }
     std::vector<const Geometry*> shapes;
     std::vector<const QX::Matrix4*> bindings;
@@ -44,13 +45,13 @@ protected:
 
     SizedRenderObject& attachRenderObject(GraphicData& graphic)
     {
-        auto object = std::make_unique<SizedRenderObject>(nullptr, &world.renderer.log);
-        SizedRenderObject& attached = *object;
-        graphic.setRenderObject(std::move(object));
-        return attached;
+        objects.push_back(std::make_unique<SizedRenderObject>(nullptr, &world.renderer.log));
+        graphic.setRenderObject(objects.back().get());
+        return *objects.back();
     }
 
     nodetest::FakeWorld world;
+    std::vector<std::unique_ptr<SizedRenderObject>> objects;
 };
 
 Geometry shape(Geometry::Kind kind, float p0, float p1 = 0, float p2 = 0, float p3 = 0)

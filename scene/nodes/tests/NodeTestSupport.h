@@ -8,11 +8,17 @@
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/IdentityNode.h"
 #include "scene/nodes/NodeRegistration.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RenderableCreator.h"
 #include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/ViewportInput.h"
+#include "scene/nodes/tests/RecordingRenderer.h"
 #include "scene/nodes/Transform.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -105,7 +111,8 @@ inline void registerOnce()
     });
 }
 
-class FakeRenderObject : public RenderObject {
+// A render object that notes what it is told.
+class FakeRenderObject : public Renderable {
 public:
     explicit FakeRenderObject(const QX::Matrix4* binding, std::vector<std::string>* log) : binding(binding), log(log)
     {
@@ -117,17 +124,15 @@ public:
         unsigned& recorded = bufferedFlags[position.getFrameNumber()];
         recorded = on ? (recorded | mask) : (recorded & ~mask);
     }
-    void markDirty() override { ++dirtyMarks; }
-    Compound* getCompound() override { return compound; }
-    void add(Compound* parent, Compound* own) override
+    void setDirty() override
     {
-        log->push_back(std::to_string(reinterpret_cast<std::uintptr_t>(own)) + " into "
-                       + std::to_string(reinterpret_cast<std::uintptr_t>(parent)));
+        Renderable::setDirty();
+        ++dirtyMarks;
     }
+    void draw(unsigned) override {}
 
     const QX::Matrix4* binding;
     std::vector<std::string>* log;
-    Compound* compound = nullptr;
     int drawMode = 0;
     unsigned flags = 0;
     // Flags recorded per frame number.
@@ -135,28 +140,99 @@ public:
     int dirtyMarks = 0;
 };
 
-// Draws every node except those named "hidden".
-class FakeRenderer : public Renderer {
+// A compound as the rendering layer makes it: it owns its head and members,
+// passes flags to them and notes each member it takes ("A into B").
+class FakeCompound : public Renderable {
 public:
-    CriticalSection& getLock() override { return lock; }
-    std::unique_ptr<RenderObject> createRenderObject(const Geometry&, const QX::Matrix4* binding) override
+    FakeCompound(Renderable* head, std::vector<std::string>* log) : head(head), log(log)
+    {
+        setContainer(this);
+        if (head)
+            head->setContainer(this);
+    }
+    ~FakeCompound() override
+    {
+        for (Renderable* member : members)
+            delete member;
+        delete head;
+    }
+    void addRenderable(Renderable* member) override
+    {
+        if (!member)
+            return;
+        members.push_back(member);
+        member->setContainer(this);
+        log->push_back(std::to_string(reinterpret_cast<std::uintptr_t>(member)) + " into "
+                       + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    }
+    void setDrawModeFlag(unsigned mask, bool on) override
+    {
+        if (head)
+            head->setDrawModeFlag(mask, on);
+        for (Renderable* member : members)
+            member->setDrawModeFlag(mask, on);
+    }
+    void setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position) override
+    {
+        if (head)
+            head->setBufferedDrawModeFlag(mask, on, position);
+        for (Renderable* member : members)
+            member->setBufferedDrawModeFlag(mask, on, position);
+    }
+    void draw(unsigned) override {}
+
+    Renderable* head;
+    std::vector<Renderable*> members;
+    std::vector<std::string>* log;
+};
+
+// Makes the compounds of a test's renderer. Installed for its lifetime; at
+// the end it deletes the compounds that were never placed in another.
+class FakeRenderableCreator : public RenderableCreator {
+public:
+    explicit FakeRenderableCreator(std::vector<std::string>* log) : log(log) { RenderableCreator::setInstance(this); }
+    ~FakeRenderableCreator() override
+    {
+        RenderableCreator::setInstance(nullptr);
+        std::vector<Renderable*> tops;
+        for (Renderable* compound : made)
+            if (compound->getContainer() == compound)
+                tops.push_back(compound);
+        for (Renderable* top : tops)
+            delete top;
+    }
+    Renderable* createCompoundRenderable(Renderable* head) override
+    {
+        made.push_back(new FakeCompound(head, log));
+        return made.back();
+    }
+    Renderable* createPhysicsDebug(PhysicsDebugDrawAPI*) override { return nullptr; }
+
+    std::vector<std::string>* log;
+    std::vector<Renderable*> made;
+};
+
+// Counts the refreshes of the current tool.
+class FakeInput : public ViewportInput {
+public:
+    void refreshCurrentTool() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+// Draws every node.
+class FakeRenderer : public RecordingRenderer {
+public:
+    FakeRenderer() { input = &viewportInput; }
+    Renderable* createRenderObject(const Geometry*, const QX::Matrix4* binding, RenderObjectOwner*,
+                                   const std::string&) override
     {
         ++made;
-        return std::make_unique<FakeRenderObject>(binding, &log);
+        return new FakeRenderObject(binding, &log);
     }
-    RenderObject::Compound* createCompoundRenderable(RenderObject& object) override
-    {
-        auto* fake = static_cast<FakeRenderObject*>(&object);
-        // Any distinct non-null address serves as a compound's identity.
-        fake->compound = reinterpret_cast<RenderObject::Compound*>(&fake->flags);
-        return fake->compound;
-    }
-    void refreshScene() override { ++refreshes; }
     void requestRedraw() override { ++redraws; }
 
-    CriticalSection lock;
+    FakeInput viewportInput;
     int made = 0;
-    int refreshes = 0;
     int redraws = 0;
     std::vector<std::string> log;
 };
@@ -166,7 +242,7 @@ public:
 // test's lifetime.
 class FakeWorld : public WorldAccessor {
 public:
-    FakeWorld() : position(&buffer)
+    FakeWorld() : creator(&renderer.log), position(&buffer)
     {
         handle.renderer = &renderer;
         WorldAccessor::setInstance(this);
@@ -183,6 +259,7 @@ public:
     RendererHandle* getRendererHandle() override { return &handle; }
 
     FakeRenderer renderer;
+    FakeRenderableCreator creator;
     RendererHandle handle;
     FrameBuffer buffer;
     FrameBufferIterator position;

@@ -321,9 +321,11 @@ TEST_F(ObjectNodeTreeTest, VisibilityWalkersReachTheRenderObjects)
     // Each node's binding is the matrix its buffered transform lives in.
     EXPECT_EQ(kidObject->binding, &kid->getLocalTM());
     // Children are put into their parent's compound, the top into none.
-    ASSERT_EQ(world.renderer.log.size(), 3u);
-    EXPECT_EQ(world.renderer.log[0], std::to_string(reinterpret_cast<std::uintptr_t>(kidObject->compound)) + " into "
-                                         + std::to_string(reinterpret_cast<std::uintptr_t>(topObject->compound)));
+    ASSERT_EQ(world.renderer.log.size(), 2u);
+    EXPECT_EQ(world.renderer.log[0], std::to_string(reinterpret_cast<std::uintptr_t>(kidObject->getContainer()))
+                                         + " into "
+                                         + std::to_string(reinterpret_cast<std::uintptr_t>(topObject->getContainer())));
+    EXPECT_EQ(kid, kidObject->getOwner());
 
     world.root.setVisibilityRecursive(false);
     EXPECT_FALSE(kid->getVisibility());
