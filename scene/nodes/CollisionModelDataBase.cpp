@@ -7,7 +7,9 @@
 #include "base/expr/values/PropertyIterator.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/ListedMaterialNames.h"
+#include "scene/nodes/Renderable.h"
 #include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererHandle.h"
 
 #include <algorithm>
 #include <utility>
@@ -176,8 +178,10 @@ void CollisionModelDataBase::setSize(const QX::Vector4& size)
     if (!m_geometry)
         return;
     m_geometry->setParams(size[0], size[1], size[2], size[3]);
-    if (RenderObject* object = getRenderObject())
-        object->setSize(QX::Vector4(size[0], size[1], size[2], 0.0f));
+    if (Renderable* object = getRenderObject()) {
+        const float shown[] = {size[0], size[1], size[2], 0.0f};
+        object->setSize(shown);
+    }
 }
 
 void CollisionModelDataBase::scaleBy(const QX::Vector3& scale)
@@ -236,24 +240,28 @@ void CollisionModelDataBase::onFrameBufferTick(FrameBufferIterator* position)
 
 // --- Render object: every use of the renderer's interface is here ---
 
-std::unique_ptr<RenderObject> CollisionModelDataBase::createRenderObject(RendererHandle* handle)
+Renderable* CollisionModelDataBase::createRenderObject(RendererHandle* handle)
 {
     if (!handle || !handle->renderer)
         return nullptr;
     const Geometry& shape = m_geometry && m_isRendered ? *m_geometry : Geometry::getNullGeometry();
-    return handle->renderer->createRenderObject(shape, &getTMForBuffer(FrameBufferPositions::getCurrent()));
+    return handle->createRenderObject(&shape, &getTMForBuffer(FrameBufferPositions::getCurrent()), this,
+                                      std::string());
 }
 
 void CollisionModelDataBase::showShapeSize()
 {
-    if (RenderObject* object = getRenderObject())
-        object->setSize(QX::Vector4(m_geometry->getParam(0), m_geometry->getParam(1), m_geometry->getParam(2),
-                                    m_geometry->getParam(3)));
+    if (Renderable* object = getRenderObject()) {
+        const float shown[] = {m_geometry->getParam(0), m_geometry->getParam(1), m_geometry->getParam(2),
+                               m_geometry->getParam(3)};
+        object->setSize(shown);
+    }
 }
 
 void CollisionModelDataBase::geometryChanged()
 {
-    setRenderObject(nullptr);
+    // The old drawing leaves its compound; the rebuilt one takes its place.
+    releaseRenderObject();
     if (ObjectNode* parent = getParent())
         parent->createRenderObjects(this);
 }

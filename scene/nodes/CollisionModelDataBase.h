@@ -98,7 +98,7 @@ public:
 
     // Drawn with the own shape when there is one and it is rendered, else
     // with the Null shape, at the node's buffered transform.
-    std::unique_ptr<RenderObject> createRenderObject(RendererHandle* handle) override;
+    Renderable* createRenderObject(RendererHandle* handle) override;
 
     // The run-time model follows the node's world transform at the position.
     void onFrameBufferTick(FrameBufferIterator* position) override;

@@ -2,7 +2,7 @@
 
 #include "base/expr/values/CompoundBool.h"
 #include "base/math/Vector3.h"
-#include "scene/nodes/DirtyOrCleanBase.h"
+#include "base/core/DirtyOrCleanBase.h"
 #include "scene/nodes/RenderGlobals.h"
 
 class FadeSource;
@@ -19,14 +19,15 @@ class Color;
 // and set their container.
 class Renderable : public DirtyOrCleanBase {
 public:
-    Renderable() = default;
+    // New renderables start dirty: nothing of them is cached yet.
+    Renderable() { DirtyOrCleanBase::setDirty(true); }
     Renderable(const Renderable&) = delete;
     Renderable& operator=(const Renderable&) = delete;
     // Clears the owner's link when the owner still points here.
     virtual ~Renderable();
 
     virtual void setVisible(bool visible) { m_visible = visible; }
-    virtual void setDirty() { markDirtyFlag(); }
+    virtual void setDirty() { DirtyOrCleanBase::setDirty(true); }
     // Members, for renderables that hold others.
     virtual void addRenderable(Renderable*) {}
     virtual void removeRenderable(Renderable*) {}

@@ -78,23 +78,26 @@ QXData::MetaBodyData* someBodyPart()
 class SizedRenderObject : public nodetest::FakeRenderObject {
 public:
     explicit SizedRenderObject(std::vector<std::string>* log) : FakeRenderObject(nullptr, log) {}
-    void setSize(const QX::Vector4& size) override { sizes.push_back({size[0], size[1], size[2], size[3]}); }
+    void setSize(const float* size) override { sizes.push_back({size[0], size[1], size[2], size[3]}); }
     std::vector<std::vector<float>> sizes;
 };
 
-// A renderer that remembers the shape each render object was made for.
+// A renderer that remembers the shape each render object was made for. It
+// keeps what it made: no compound takes these over in the tests.
 class ShapeRecordingRenderer : public nodetest::FakeRenderer {
 public:
-    std::unique_ptr<RenderObject> createRenderObject(const Geometry& geometry, const QX::Matrix4* binding) override
+    Renderable* createRenderObject(const Geometry* geometry, const QX::Matrix4* binding, RenderObjectOwner*,
+                                   const std::string&) override
     {
-        shapes.push_back(&geometry);
+        shapes.push_back(geometry);
         bindings.push_back(binding);
-        auto object = std::make_unique<SizedRenderObject>(&log);
-        last = object.get();
-        return object;
+        objects.push_back(std::make_unique<SizedRenderObject>(&log));
+        last = objects.back().get();
+        return last;
     }
     std::vector<const Geometry*> shapes;
     std::vector<const QX::Matrix4*> bindings;
+    std::vector<std::unique_ptr<SizedRenderObject>> objects;
     SizedRenderObject* last = nullptr;
 };
 
@@ -422,7 +425,7 @@ TEST_F(CollisionModelDataTest, ShapeChangesRebuildOrResizeTheRenderObject)
     world.root.addChild(std::move(owned));
     world.root.createRenderObjectsRecursive(&world.handle, nullptr);
     const int made = world.renderer.made;
-    RenderObject* before = model.getRenderObject();
+    Renderable* before = model.getRenderObject();
     ASSERT_NE(nullptr, before);
 
     // A resize gives the shape its three new values and 1 as the fourth.

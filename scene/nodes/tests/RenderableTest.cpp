@@ -69,7 +69,7 @@ TEST(RenderableTest, DefaultsOfTheBase)
 TEST(RenderableTest, VisibleAndDirtyFlags)
 {
     PlainRenderable r;
-    r.clearDirty();
+    r.markClean();
     EXPECT_FALSE(r.isDirty());
     r.setDirty();
     EXPECT_TRUE(r.isDirty());
