@@ -6,6 +6,8 @@
 #include "scene/model/RigNode.h"
 #include "scene/model/TargetRigNode.h"
 #include "scene/nodes/Channel.h"
+#include "scene/nodes/CollisionModelData.h"
+#include "scene/nodes/FluidObjectData.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GraphicData.h"
 #include "scene/nodes/InertialBodyData.h"
@@ -35,4 +37,8 @@ void registerNodeClasses()
     QXData::RigNode::registerBindings();
     QXData::RigManager::registerBindings();
     QXData::InertialBodyData::registerBindings();
+    ClassFactory<QXData::CollisionModelDataBase>& collisionModels =
+        ClassFactory<QXData::CollisionModelDataBase>::getInstance();
+    collisionModels.registerClass<QXData::CollisionModelData>("CollisionSurface");
+    collisionModels.registerClass<QXData::FluidObjectData>("FluidObject");
 }

@@ -41,3 +41,8 @@ int PropertySource::getPropertyFlags()
 {
     return 1;
 }
+
+std::uint32_t PropertySource::getSelectionCategory()
+{
+    return 1;
+}

@@ -3,6 +3,8 @@
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/SymbolSource.h"
 
+#include <cstdint>
+
 class MetaXMLElement;
 class XMLSchema;
 
@@ -22,4 +24,7 @@ public:
     virtual int getTypeToken(int token);
     // A bit set; 1 by default.
     virtual int getPropertyFlags();
+    // The bits by which selections and tools filter scene objects; 1 by
+    // default.
+    virtual std::uint32_t getSelectionCategory();
 };

@@ -4,6 +4,7 @@
 #include "base/core/DuplicateNameException.h"
 #include "base/expr/properties/BaseRegistration.h"
 #include "scene/nodes/Channel.h"
+#include "scene/nodes/CollisionModelDataBase.h"
 #include "scene/nodes/ObjectNode.h"
 #include "scene/nodes/QuatChannel.h"
 #include "scene/nodes/RealChannel.h"
@@ -11,8 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
+
+bool registersBothCollisionKinds()
+{
+    const std::vector<std::string> kinds = {"CollisionSurface", "FluidObject"};
+    return ClassFactory<QXData::CollisionModelDataBase>::getInstance().getKeys() == kinds;
+}
 
 // The other tests of this program register through their own routine; this
 // one starts from a process that has registered nothing, as a program does,
@@ -31,6 +40,8 @@ TEST(NodeRegistrationDeathTest, TheRoutinesInOrderRegisterTheSceneKinds)
                 std::exit(2);
             if (!ClassFactory<ObjectNode>::getInstance().create("Marker", nullptr, false))
                 std::exit(3);
+            if (!registersBothCollisionKinds())
+                std::exit(5);
 
             try {
                 registerNodeClasses();

@@ -1,0 +1,59 @@
+#include "scene/nodes/FluidObjectData.h"
+
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+
+namespace QXData {
+
+namespace {
+
+constexpr const char* elementName = "FluidObject";
+
+} // namespace
+
+const std::string FluidObjectData::defaultName = "FluidObject01";
+
+FluidObjectData::FluidObjectData()
+{
+    FluidObjectData::reset();
+}
+
+int FluidObjectData::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken(elementName);
+    return token;
+}
+
+void FluidObjectData::reset()
+{
+    setMaterialName(std::string());
+    CollisionModelDataBase::reset();
+}
+
+std::unique_ptr<ObjectNode> FluidObjectData::clone()
+{
+    auto copy = std::make_unique<FluidObjectData>(*this);
+    copy->setDirtyRecursive();
+    return copy;
+}
+
+AdvXMLParser::Element& FluidObjectData::saveToXMLElement(AdvXMLParser::Element& parent)
+{
+    AdvXMLParser::Element& element = parent.addElement(elementName);
+    TransformNode::saveToXMLElement(element);
+    if (!getMaterialName().empty())
+        element.addAttribute("material").setValue(getMaterialName());
+    element.addAttribute("isRendered").setBoolValue(isRendered());
+    saveOwnGeometry(element);
+    return element;
+}
+
+void FluidObjectData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    TransformNode::loadFromXMLElement(element);
+    setRendered(readFlag(element, "isRendered"));
+    setMaterialName(element.getAttribute("material").getValue());
+    loadOwnGeometry(element);
+}
+
+} // namespace QXData

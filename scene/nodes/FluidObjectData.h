@@ -1,0 +1,47 @@
+#pragma once
+
+#include "scene/nodes/CollisionModelDataBase.h"
+
+#include <cstdint>
+#include <string>
+
+namespace QXData {
+
+// A volume carried by a body part, kept apart from its collision models:
+// scripts and behaviours query it and act on the body part through it, but
+// it never takes part in collision detection and holds no run-time model.
+// Stored as "FluidObject".
+class FluidObjectData : public CollisionModelDataBase {
+public:
+    static constexpr std::uint32_t selectionCategory = 16384;
+    static constexpr int renderableType = 2;
+    static const std::string defaultName;
+
+    FluidObjectData();
+    // The node part, own shape, display flag and material; no owner.
+    FluidObjectData(const FluidObjectData& source) = default;
+    FluidObjectData& operator=(const FluidObjectData&) = delete;
+
+    // Kinds
+    bool isFluid() override { return true; }
+    bool isFluidEnabled() override { return true; }
+    const std::string& getDefaultName() override { return defaultName; }
+    bool isFluidObject() override { return true; }
+    int getRenderableType() override { return renderableType; }
+
+    // PropertySource: "FluidObject".
+    int getTypeToken(int token) override;
+    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+
+    // Material cleared, then the base's reset.
+    void reset() override;
+    std::unique_ptr<ObjectNode> clone() override;
+
+    // Appends the "FluidObject" element to the body part's element and
+    // returns it.
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override;
+    // Reads a "FluidObject" element into a new object.
+    void loadFromXMLElement(AdvXMLParser::Element& element) override;
+};
+
+} // namespace QXData
