@@ -26,7 +26,7 @@ std::string CharacterData::getFullName()
     return getName();
 }
 
-void CharacterData::addMarker(const std::string& name, std::unique_ptr<Marker> marker)
+void CharacterData::addMarker(const std::string& name, std::unique_ptr<Marker>&& marker)
 {
     if (!marker)
         return;

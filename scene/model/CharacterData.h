@@ -43,8 +43,8 @@ public:
 
     // Markers ("Markers"). addMarker ignores null, refuses a taken name with
     // DuplicateNameException ("Marker", name) and makes this character the
-    // marker's character.
-    void addMarker(const std::string& name, std::unique_ptr<Marker> marker);
+    // marker's character. A refused marker stays with the caller.
+    void addMarker(const std::string& name, std::unique_ptr<Marker>&& marker);
     Marker* findMarker(const std::string& name) const { return m_markers.find(name); }
     // Takes the marker out of the map, found by the object, so a marker
     // renamed since it was added is found too; null when it is not here.

@@ -6,6 +6,7 @@
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
+#include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/RuntimeCollisionModelCreator.h"
 
 namespace QXData {
@@ -113,6 +114,39 @@ void CollisionModelData::loadFromXMLElement(AdvXMLParser::Element& element)
         m_useParentScale = readFlag(element, "useParentScale");
     setMaterialName(element.getAttribute("material").getValue());
     loadOwnGeometry(element);
+}
+
+bool CollisionModelData::pasteInto(MetaBodyData* target)
+{
+    if (!target)
+        return false;
+    setName(defaultName);
+    std::unique_ptr<CollisionModelData> self(this);
+    try {
+        target->addCollisionModel(std::move(self));
+    } catch (...) {
+        // Still the caller's object: the target did not take it.
+        self.release();
+        throw;
+    }
+    return true;
+}
+
+ObjectNode* CollisionModelData::moveInto(MetaBodyData* target)
+{
+    MetaBodyData* owner = getOwnerBody();
+    if (!target || !owner)
+        return nullptr;
+    auto copy = std::make_unique<CollisionModelData>(*this);
+    CollisionModelData* moved = copy.get();
+    target->addCollisionModel(std::move(copy));
+    owner->removeCollisionModel(this);
+    return moved;
+}
+
+void CollisionModelData::leaveOwnerBody()
+{
+    getOwnerBody()->removeCollisionModel(this);
 }
 
 } // namespace QXData

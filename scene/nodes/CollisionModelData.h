@@ -40,6 +40,15 @@ public:
     void reset() override;
     std::unique_ptr<ObjectNode> clone() override;
 
+    // Editing through the body part. Pasting gives the object the default
+    // name and has the target add it, which makes the name unique; on true
+    // the target owns the object, and without a target the answer is false.
+    bool pasteInto(MetaBodyData* target) override;
+    // A copy joins the target and the owning body part deletes this object;
+    // the copy is the result. Without a target or a body part nothing
+    // changes and the result is null.
+    ObjectNode* moveInto(MetaBodyData* target) override;
+
     bool collidesWithParent() const { return m_collidesWithParent; }
     void setCollidesWithParent(bool collides) { m_collidesWithParent = collides; }
     bool collidesWithSiblings() const { return m_collidesWithSiblings; }
@@ -59,6 +68,9 @@ public:
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override;
     // Reads a "CollisionSurface" element into a new model.
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
+
+protected:
+    void leaveOwnerBody() override;
 
 private:
     bool m_collidesWithParent = true;

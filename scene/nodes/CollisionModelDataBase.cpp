@@ -5,8 +5,11 @@
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/PropertyIterator.h"
+#include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/ListedMaterialNames.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/NodeDeletionContext.h"
 #include "scene/nodes/Renderable.h"
 #include "scene/nodes/Renderer.h"
 #include "scene/nodes/RendererHandle.h"
@@ -81,6 +84,26 @@ std::unique_ptr<ObjectNode> CollisionModelDataBase::clone()
     auto copy = std::make_unique<CollisionModelDataBase>(*this);
     copy->setDirtyRecursive();
     return copy;
+}
+
+bool CollisionModelDataBase::removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references)
+{
+    if (!m_ownerBody)
+        return false;
+    const CharacterData* character = m_ownerBody->getCharacter();
+    if (character && !character->allowsBodyPartEditing())
+        return false;
+    announceRemoval(context, references);
+    leaveOwnerBody();
+    return true;
+}
+
+void CollisionModelDataBase::announceRemoval(NodeDeletionContext& context, std::vector<ObjectNode*>& references)
+{
+    std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this), static_cast<ObjectNode*>(nullptr));
+    std::vector<ObjectNode*> going(getChildren().begin(), getChildren().end());
+    going.push_back(this);
+    context.collectDeletedNodes(going);
 }
 
 const Geometry& CollisionModelDataBase::getGeometry()

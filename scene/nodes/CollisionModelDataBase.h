@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace QXData {
 
@@ -100,6 +101,11 @@ public:
     // with the Null shape, at the node's buffered transform.
     Renderable* createRenderObject(RendererHandle* handle) override;
 
+    // Editing through the body part. Removal is refused (false, nothing
+    // changes) without a body part and while the body part's character does
+    // not let its body parts be edited.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
+
     // The run-time model follows the node's world transform at the position.
     void onFrameBufferTick(FrameBufferIterator* position) override;
 
@@ -109,6 +115,12 @@ public:
     void geometryResizing(float p0, float p1, float p2, float p3) override;
 
 protected:
+    // The rest of a removal the body part will carry out: references to the
+    // model become null and the context hears of its children and of it.
+    void announceRemoval(NodeDeletionContext& context, std::vector<ObjectNode*>& references);
+    // The kind's container of the owning body part deletes the model; the
+    // base belongs to no container and stays.
+    virtual void leaveOwnerBody() {}
     // Releases and deletes the held run-time model, then holds the new one.
     void replaceRuntimeModel(RuntimeCollisionModelPtr model);
     // Replaces the own shape by a shape read from the element.

@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
+#include "scene/nodes/MetaBodyData.h"
 
 namespace QXData {
 
@@ -54,6 +55,39 @@ void FluidObjectData::loadFromXMLElement(AdvXMLParser::Element& element)
     setRendered(readFlag(element, "isRendered"));
     setMaterialName(element.getAttribute("material").getValue());
     loadOwnGeometry(element);
+}
+
+bool FluidObjectData::pasteInto(MetaBodyData* target)
+{
+    if (!target)
+        return false;
+    setName(defaultName);
+    std::unique_ptr<FluidObjectData> self(this);
+    try {
+        target->addFluidObject(std::move(self));
+    } catch (...) {
+        // Still the caller's object: the target did not take it.
+        self.release();
+        throw;
+    }
+    return true;
+}
+
+ObjectNode* FluidObjectData::moveInto(MetaBodyData* target)
+{
+    MetaBodyData* owner = getOwnerBody();
+    if (!target || !owner)
+        return nullptr;
+    auto copy = std::make_unique<FluidObjectData>(*this);
+    FluidObjectData* moved = copy.get();
+    target->addFluidObject(std::move(copy));
+    owner->removeFluidObject(this);
+    return moved;
+}
+
+void FluidObjectData::leaveOwnerBody()
+{
+    getOwnerBody()->removeFluidObject(this);
 }
 
 } // namespace QXData

@@ -1,17 +1,24 @@
 #include "scene/nodes/Marker.h"
 
+#include "base/core/NotFoundException.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/math/Vector3.h"
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/Geometry.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/NodeDeletionContext.h"
+
+#include <algorithm>
 
 namespace QXData {
 
 namespace {
 
 constexpr const char* markerMaterial = "markers";
+// The kind word of the character's marker map in its errors.
+constexpr const char* markerKind = "Marker";
 
 } // namespace
 
@@ -61,6 +68,43 @@ std::unique_ptr<ObjectNode> Marker::clone()
     copy->getTMForBufferRef(FrameBufferPositions::getCurrent()) = getTMForBuffer(FrameBufferPositions::getCurrent());
     copy->setDirtyRecursive();
     return copy;
+}
+
+bool Marker::pasteInto(MetaBodyData* target)
+{
+    CharacterData* character = target ? target->getCharacter() : nullptr;
+    if (!character)
+        return false;
+    std::string name = getName();
+    character->makeUniqueMarkerName(name);
+    // The map takes the marker only when the insertion succeeds.
+    std::unique_ptr<Marker> self(this);
+    try {
+        character->addMarker(name, std::move(self));
+    } catch (...) {
+        self.release();
+        throw;
+    }
+    setName(name);
+    m_attachmentName = target->getName();
+    return true;
+}
+
+bool Marker::removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references)
+{
+    if (!m_character)
+        return false;
+    // Checked first: a marker left in the map while out of the tree would
+    // be saved and come back on the next read.
+    if (!m_character->getMarkers().findKeyOf(this))
+        throw NotFoundException(markerKind, getName());
+    std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this), static_cast<ObjectNode*>(nullptr));
+    context.collectDeletedNodes(getChildren());
+    if (ObjectNode* parent = getParent())
+        parent->removeChild(this);
+    // Nothing else holds the marker once the map lets it go.
+    std::unique_ptr<Marker> released = m_character->releaseMarker(*this);
+    return true;
 }
 
 AdvXMLParser::Element& Marker::saveToXMLElement(AdvXMLParser::Element& parent)

@@ -3,6 +3,7 @@
 #include "scene/nodes/TransformNode.h"
 
 #include <string>
+#include <vector>
 
 namespace QXData {
 
@@ -44,6 +45,18 @@ public:
     // A body-part marker with this one's attachment name, node fields and
     // current transform, without a character.
     std::unique_ptr<ObjectNode> clone() override;
+
+    // Attaches the marker to the body part: its attachment becomes the body
+    // part, its character the body part's, and it joins that character's
+    // markers under a name made unique there. False, with nothing changed,
+    // without a target or when the target has no character.
+    bool pasteInto(MetaBodyData* target) override;
+    // Takes the marker out of the tree and out of its character's markers,
+    // and deletes it; the context hears of its children. The map entry is
+    // found by the object, so a renamed marker goes too; a marker the map
+    // does not hold raises NotFoundException ("Marker", name) and nothing
+    // changes. False without a character.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
 
     // Appends the "Marker" element to the parent and returns it.
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override;

@@ -395,12 +395,12 @@ int ObjectNode::getRenderableType()
     return 14;
 }
 
-void ObjectNode::removeSubtree(std::vector<ObjectNode*>& references)
+bool ObjectNode::removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references)
 {
     std::replace(references.begin(), references.end(), this, static_cast<ObjectNode*>(nullptr));
     while (!m_children.empty()) {
         ObjectNode* first = m_children.front();
-        first->removeSubtree(references);
+        first->removeFromScene(context, references);
         // A child that did not leave through its own parent link is taken
         // out here, so the walk always ends.
         if (!m_children.empty() && m_children.front() == first)
@@ -408,6 +408,7 @@ void ObjectNode::removeSubtree(std::vector<ObjectNode*>& references)
     }
     if (m_parent)
         m_parent->removeChild(this); // may destroy this node
+    return true;
 }
 
 bool ObjectNode::isShownFor(int, unsigned mask)

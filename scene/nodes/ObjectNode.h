@@ -76,7 +76,8 @@ public:
     void getDimensions(QX::Vector4& out) override;
     void setVisibility(bool visible) override;
     int getRenderableType() override;
-    void removeSubtree(std::vector<ObjectNode*>& references) override;
+    // Every child removes itself, then the node leaves its parent.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
     bool isShownFor(int view, unsigned mask) override;
     std::unique_ptr<ObjectNode> clone() override;
 

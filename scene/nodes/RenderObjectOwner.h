@@ -9,7 +9,12 @@
 #include <vector>
 
 class FrameBufferIterator;
+class NodeDeletionContext;
 class ObjectNode;
+
+namespace QXData {
+class MetaBodyData;
+}
 
 // A scene object shown through a renderable. The renderable is held by the
 // renderer's lists or a compound, not by the owner; each side clears the
@@ -27,8 +32,17 @@ public:
     virtual void setDrawMode(int mode);
     virtual int getRenderableType() = 0;
     // Takes the object and everything below it out of the scene; entries of
-    // the list that refer to them become null.
-    virtual void removeSubtree(std::vector<ObjectNode*>& references) = 0;
+    // the list that refer to them become null and the context hears of the
+    // nodes that go. False when the object refuses; nothing changes then.
+    // After true the object may be gone.
+    virtual bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) = 0;
+    // Attaches a new object to the body part; false for kinds that are not
+    // pasted into body parts. On true the scene owns the object.
+    virtual bool pasteInto(QXData::MetaBodyData*) { return false; }
+    // Moves the object below the body part: the result is a new object that
+    // takes its place there, and this one is gone. Null for kinds that do
+    // not move this way.
+    virtual ObjectNode* moveInto(QXData::MetaBodyData*) { return nullptr; }
     // Whether a view whose mask is given shows the object.
     virtual bool isShownFor(int view, unsigned mask) = 0;
     // A new copy of the object, or null for kinds that are not copied.

@@ -7,6 +7,7 @@
 #include "base/expr/script/BuiltinBindings.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/IdentityNode.h"
+#include "scene/nodes/NodeDeletionContext.h"
 #include "scene/nodes/NodeRegistration.h"
 #include "scene/nodes/Renderable.h"
 #include "scene/nodes/RenderableCreator.h"
@@ -26,6 +27,17 @@
 #include <vector>
 
 namespace nodetest {
+
+// Records the nodes that removals announce, in the order they come.
+class CollectingDeletionContext : public NodeDeletionContext {
+public:
+    void collectDeletedNodes(const std::vector<ObjectNode*>& nodes) override
+    {
+        deleted.insert(deleted.end(), nodes.begin(), nodes.end());
+    }
+
+    std::vector<ObjectNode*> deleted;
+};
 
 // A transform node the frame buffer records, as the animatable nodes do,
 // and that notes the animation calls it receives. Saved as its own element

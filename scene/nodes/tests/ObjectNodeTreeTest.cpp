@@ -207,7 +207,7 @@ TEST_F(ObjectNodeTreeTest, CopyClonesOwnedChildrenOnly)
     expectConsistent(copy);
 }
 
-TEST_F(ObjectNodeTreeTest, RemoveSubtreeClearsReferencesAndDestroysOwnedNodes)
+TEST_F(ObjectNodeTreeTest, RemoveFromSceneClearsReferencesAndDestroysOwnedNodes)
 {
     TestRoot root;
     auto* top = new TestNode("top");
@@ -217,7 +217,8 @@ TEST_F(ObjectNodeTreeTest, RemoveSubtreeClearsReferencesAndDestroysOwnedNodes)
     top->addChild(kid, true);
     top->addChild(&loose, false);
     std::vector<ObjectNode*> references = {kid, &root, top, &loose};
-    top->removeSubtree(references);
+    nodetest::CollectingDeletionContext context;
+    EXPECT_TRUE(top->removeFromScene(context, references));
     EXPECT_EQ(references, (std::vector<ObjectNode*>{nullptr, &root, nullptr, nullptr}));
     EXPECT_TRUE(root.getChildren().empty());
     EXPECT_EQ(loose.getParent(), nullptr);
