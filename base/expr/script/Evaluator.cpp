@@ -112,6 +112,12 @@ void Evaluator::execute(const PostfixProgram& program)
         case PostfixStep::PushLocal:
             m_values.push_back(ValuePtr::extRO(m_locals.at(static_cast<std::size_t>(step.operand))));
             break;
+        case PostfixStep::PushLocalValue: {
+            ValuePtr value;
+            m_locals.at(static_cast<std::size_t>(step.operand)).getValue(value);
+            m_values.push_back(std::move(value));
+            break;
+        }
         case PostfixStep::PushLocalMember:
             m_values.push_back(localMember(step.operand));
             break;

@@ -77,6 +77,28 @@ Reduction reductionOf(int kind)
     }
 }
 
+// Which operands an operator only reads: a local there can be pushed as
+// its value. Assignments write their first and "<~" keeps its second as a
+// handle; calls hand their operands to the callee.
+bool onlyReads(int kind, std::size_t operand)
+{
+    using namespace TokenKind;
+    switch (kind) {
+    case Assign:
+    case AssignAdd:
+    case AssignSubtract:
+    case AssignMultiply:
+    case AssignDivide:
+        return operand == 1;
+    case CopyValuePtr:
+    case Function1:
+    case Function2:
+        return false;
+    default:
+        return true;
+    }
+}
+
 // What the run knows at a token apart from the values themselves: the
 // pending operators, how many values are stacked and how deep in blocks.
 struct MachineState {
@@ -122,6 +144,8 @@ public:
             m_current = index;
             m_pc = m_nodes[index].pc;
             m_state = m_nodes[index].state;
+            // Values stacked before this piece came from elsewhere.
+            m_pushedBy.assign(m_state.depth, kNotALocal);
             if (!(m_pc == m_count ? finish() : token()))
                 return false;
         }
@@ -205,6 +229,8 @@ private:
     void pushValue(PostfixStep::Kind kind, int operand)
     {
         emit(kind, operand);
+        const std::vector<PostfixStep>& code = m_nodes[m_current].code;
+        m_pushedBy.push_back(kind == PostfixStep::PushLocal ? static_cast<int>(code.size() - 1) : kNotALocal);
         ++m_state.depth;
         m_maxDepth = std::max(m_maxDepth, m_state.depth);
     }
@@ -254,8 +280,10 @@ private:
             }
             if (m_state.depth < 1)
                 return false;
+            readOnly(m_pushedBy.size() - 1);
             emit(PostfixStep::JumpIfFalse);
             --m_state.depth;
+            m_pushedBy.pop_back();
             return jumpTo(token.argument) && fallThrough();
         }
         case TokenKind::Jump:
@@ -358,9 +386,24 @@ private:
         m_state.operators.pop_back();
         const PostfixStep::Kind stepKind =
             operands == 1 ? PostfixStep::Apply1 : operands == 2 ? PostfixStep::Apply2 : PostfixStep::Apply3;
+        for (std::size_t i = 0; i < operands; ++i) {
+            if (onlyReads(kind, i))
+                readOnly(m_pushedBy.size() - operands + i);
+        }
         emit(stepKind, 0, getOperatorToken(kind));
         m_state.depth -= operands - 1;
+        m_pushedBy.resize(m_pushedBy.size() - operands);
+        m_pushedBy.push_back(kNotALocal);
         return true;
+    }
+
+    // The value in that slot is only read: if this piece pushed it as a
+    // local, the local's value will do.
+    void readOnly(std::size_t slot)
+    {
+        const int step = m_pushedBy[slot];
+        if (step != kNotALocal)
+            m_nodes[m_current].code[static_cast<std::size_t>(step)].kind = PostfixStep::PushLocalValue;
     }
 
     bool finish()
@@ -373,9 +416,12 @@ private:
         // writable: only the run can tell.
         if (m_state.depth > 1)
             return false;
-        if (m_state.depth == 1)
+        if (m_state.depth == 1) {
+            readOnly(0);
             emit(PostfixStep::Finish);
+        }
         m_state.depth = 0;
+        m_pushedBy.clear();
         return true;
     }
 
@@ -385,6 +431,9 @@ private:
     // Per token (and the end): its pieces.
     std::vector<std::vector<std::size_t>> m_nodesAt;
     std::size_t m_current = 0;
+    // Per stacked value: the step of this piece that pushed it as a local.
+    static constexpr int kNotALocal = -1;
+    std::vector<int> m_pushedBy;
     MachineState m_state;
     std::size_t m_maxDepth = 0;
     int m_pc = 0;

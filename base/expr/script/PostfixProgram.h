@@ -15,9 +15,11 @@ class ExprToken;
 // statement.
 struct PostfixStep {
     enum Kind : int {
-        // Push an operand / a reference to a local / a member of a local.
+        // Push an operand / a reference to a local / the local's value /
+        // a member of a local.
         Push,
         PushLocal,
+        PushLocalValue,
         PushLocalMember,
         // Apply an operator to the values on top of the stack.
         Apply1,
@@ -36,7 +38,8 @@ struct PostfixStep {
 
     Kind kind = Push;
     int pc = 0;
-    // Push: the operand index; PushLocal: the local index; PushLocalMember:
+    // Push: the operand index; PushLocal, PushLocalValue: the local index;
+    // PushLocalMember:
     // the member operand's index; jumps: the step to go to.
     int operand = 0;
     // Apply: the operator.
@@ -53,7 +56,9 @@ struct PostfixStep {
 // "&&" and the or-operator evaluate both sides, as the machine does. Calls
 // through values, script functions, eval, resolve, print, random, a value
 // followed by "(", two values left by a statement, and every list the table
-// would reject are left to the evaluator.
+// would reject are left to the evaluator. A local that only an operator
+// reading its operands takes is pushed as its value, not as a reference:
+// such operators treat a reference as its value.
 class PostfixProgram {
 public:
     // Compiles the list; isCompiled() tells whether it could.
