@@ -186,6 +186,10 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
         "Real x; while (1) x += 1;",
         "Real x; while (x < 20000) x += 1; x",
         "Real x; x = \"abc\" - 1; x",
+        // A local read by value, kept as a handle, or written.
+        "Real x = 1; Real y; y <~ x; x = 5; y",
+        "Real x = 1; Real y = x; x = 5; y * 10 + x",
+        "Real x = 3; -x + abs(x) * (x < 4 ? x : 0)",
     };
     for (const char* text : compiled) {
         SCOPED_TRACE(text);
