@@ -93,17 +93,33 @@ void Evaluator::execute(const PostfixProgram& program)
     m_topToken = nullptr;
     m_operators.clear();
     m_values.clear();
-    m_locals.clear();
     m_values.reserve(program.getMaxDepth());
+    createLocals();
     m_expression.result = ValuePtr();
     m_expression.result.setInt(0);
     const std::vector<ValuePtr>& operands = m_expression.operands;
-    // The compiler has checked every depth: no step finds too few values.
-    for (const PostfixStep& step : program.getSteps()) {
+    const std::vector<PostfixStep>& steps = program.getSteps();
+    const std::size_t count = steps.size();
+    // The compiler has checked every depth: no step finds too few values,
+    // and none finds more than were reserved.
+    for (std::size_t next = 0; next < count;) {
+        const PostfixStep& step = steps[next++];
         m_pc = step.pc;
         switch (step.kind) {
         case PostfixStep::Push:
             m_values.push_back(operands.at(static_cast<std::size_t>(step.operand)));
+            break;
+        case PostfixStep::PushLocal:
+            m_values.push_back(ValuePtr::extRO(m_locals.at(static_cast<std::size_t>(step.operand))));
+            break;
+        case PostfixStep::PushLocalValue: {
+            ValuePtr value;
+            m_locals.at(static_cast<std::size_t>(step.operand)).getValue(value);
+            m_values.push_back(std::move(value));
+            break;
+        }
+        case PostfixStep::PushLocalMember:
+            m_values.push_back(localMember(step.operand));
             break;
         case PostfixStep::Apply1:
             step.token->evaluate(m_values.back());
@@ -120,16 +136,66 @@ void Evaluator::execute(const PostfixProgram& program)
             m_values.resize(first + 1);
             break;
         }
-        case PostfixStep::Finish:
-            if (!m_values.empty()) {
-                ValuePtr value;
-                m_values.back().getValue(value);
-                m_expression.result = std::move(value);
-                m_values.clear();
+        case PostfixStep::Finish: {
+            ValuePtr value;
+            m_values.back().getValue(value);
+            m_expression.result = std::move(value);
+            m_values.clear();
+            break;
+        }
+        case PostfixStep::JumpIfFalse: {
+            const ValuePtr& condition = m_values.back();
+            const bool holds = condition.getType()->getBool(condition);
+            m_values.pop_back();
+            if (!holds) {
+                countJump();
+                next = static_cast<std::size_t>(step.operand);
             }
             break;
         }
+        case PostfixStep::Jump:
+            countJump();
+            next = static_cast<std::size_t>(step.operand);
+            break;
+        case PostfixStep::Goto:
+            next = static_cast<std::size_t>(step.operand);
+            break;
+        }
     }
+}
+
+void Evaluator::createLocals()
+{
+    m_locals.clear();
+    // Locals are referred to by address while the run lasts: the vector must
+    // not grow after this.
+    m_locals.reserve(m_expression.localPrototypes.size());
+    for (QXData::ValuePtrData* prototype : m_expression.localPrototypes) {
+        ValuePtr local;
+        if (prototype != nullptr)
+            prototype->createValue(local, nullptr, true);
+        m_locals.push_back(std::move(local));
+    }
+}
+
+ValuePtr Evaluator::localMember(int operandIndex) const
+{
+    const ValuePtr& operand = m_expression.operands.at(static_cast<std::size_t>(operandIndex));
+    const ValuePtr& local = m_locals.at(operand.getPayloadWord());
+    // The member of the local's current value: the handle takes its own
+    // share of that payload (a reference for objects), as the member type
+    // owns it.
+    ValuePtrType* memberType = operand.getType();
+    ValuePtr view;
+    view.setTypeWord(memberType);
+    view.setPayloadWord(local.getPayloadWord());
+    const Payload share = memberType->clonePayload(view);
+    view.setPayloadWord(0);
+    view.setTypeWord(nullptr);
+    ValuePtr member;
+    member.setTypeWord(memberType);
+    member.setPayloadWord(share);
+    return member;
 }
 
 void Evaluator::execute()
@@ -140,19 +206,10 @@ void Evaluator::execute()
     m_topClass = m_incomingClass = m_incomingKind = PrecedenceClass::Statement;
     m_operators.clear();
     m_values.clear();
-    m_locals.clear();
     const std::vector<TokenEntry>& tokens = m_expression.tokens;
     m_operators.reserve(tokens.size());
     m_values.reserve(tokens.size());
-    // Locals are referred to by address while the run lasts: the vector must
-    // not grow after this.
-    m_locals.reserve(m_expression.localPrototypes.size());
-    for (QXData::ValuePtrData* prototype : m_expression.localPrototypes) {
-        ValuePtr local;
-        if (prototype != nullptr)
-            prototype->createValue(local, nullptr, true);
-        m_locals.push_back(std::move(local));
-    }
+    createLocals();
     m_expression.result = ValuePtr();
     m_expression.result.setInt(0);
 
@@ -164,25 +221,9 @@ void Evaluator::execute()
         case TokenKind::LocalVariable:
             m_values.push_back(ValuePtr::extRO(m_locals.at(static_cast<std::size_t>(token.argument))));
             break;
-        case TokenKind::LocalMember: {
-            const ValuePtr& operand = m_expression.operands.at(static_cast<std::size_t>(token.argument));
-            const ValuePtr& local = m_locals.at(operand.getPayloadWord());
-            // The member of the local's current value: the handle takes its
-            // own share of that payload (a reference for objects), as the
-            // member type owns it.
-            ValuePtrType* memberType = operand.getType();
-            ValuePtr view;
-            view.setTypeWord(memberType);
-            view.setPayloadWord(local.getPayloadWord());
-            const Payload share = memberType->clonePayload(view);
-            view.setPayloadWord(0);
-            view.setTypeWord(nullptr);
-            ValuePtr member;
-            member.setTypeWord(memberType);
-            member.setPayloadWord(share);
-            m_values.push_back(std::move(member));
+        case TokenKind::LocalMember:
+            m_values.push_back(localMember(token.argument));
             break;
-        }
         case TokenKind::IdentifierToken:
         case TokenKind::ValueToken:
             m_values.push_back(m_expression.operands.at(static_cast<std::size_t>(token.argument)));

@@ -45,6 +45,10 @@ private:
     template <typename Body>
     void guarded(Body&& body);
     void countJump();
+    // Fresh values of the expression's locals, one per prototype.
+    void createLocals();
+    // A handle on the member of a local that a LocalMember operand names.
+    ValuePtr localMember(int operandIndex) const;
 
     Expression& m_expression;
     OperatorStack& m_operators;

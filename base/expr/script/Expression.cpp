@@ -203,7 +203,7 @@ const PostfixProgram& Expression::getProgram()
 
 bool Expression::runsCompiled()
 {
-    return tokens.size() > 1 && localPrototypes.empty() && getProgram().isCompiled();
+    return tokens.size() > 1 && getProgram().isCompiled();
 }
 
 void Expression::evaluate(bool allowCompiled)

@@ -5,6 +5,7 @@
 #include "base/expr/script/TokenKind.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ExprParser {
 
@@ -35,6 +36,12 @@ Reduction reductionOf(int kind)
     case Tan:
     case Tanh:
         return Reduction::Unary;
+    case Assign:
+    case AssignAdd:
+    case AssignSubtract:
+    case AssignMultiply:
+    case AssignDivide:
+    case CopyValuePtr:
     case Equals:
     case NotEquals:
     case Less:
@@ -51,8 +58,11 @@ Reduction reductionOf(int kind)
     case Power:
     case Max:
     case Min:
+    case Function1:
         return Reduction::Binary;
+    case Conditional:
     case VectorConstructor:
+    case Function2:
         return Reduction::Ternary;
     case Comma:
         return Reduction::Comma;
@@ -67,54 +77,261 @@ Reduction reductionOf(int kind)
     }
 }
 
-// The evaluator's run over token kinds alone, recording what it does to
-// the values instead of doing it. Any path on which the run would throw or
-// consult a value gives up: the evaluator then runs the list itself.
+// Which operands an operator only reads: a local there can be pushed as
+// its value. Assignments write their first and "<~" keeps its second as a
+// handle; calls hand their operands to the callee.
+bool onlyReads(int kind, std::size_t operand)
+{
+    using namespace TokenKind;
+    switch (kind) {
+    case Assign:
+    case AssignAdd:
+    case AssignSubtract:
+    case AssignMultiply:
+    case AssignDivide:
+        return operand == 1;
+    case CopyValuePtr:
+    case Function1:
+    case Function2:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// What the run knows at a token apart from the values themselves: the
+// pending operators, how many values are stacked and how deep in blocks.
+struct MachineState {
+    std::vector<int> operators;
+    std::size_t depth = 0;
+    int blockDepth = 0;
+
+    friend bool operator==(const MachineState&, const MachineState&) = default;
+};
+
+// A step whose operand is a token index until the layout turns it into a
+// step index.
+constexpr bool isJump(PostfixStep::Kind kind)
+{
+    return kind == PostfixStep::JumpIfFalse || kind == PostfixStep::Jump || kind == PostfixStep::Goto;
+}
+
+// A token may be reached in more than one state (an if's branch that ends
+// with a value meets the else's jump at the next ";"); each state gets its
+// own copy of the token's code, up to this many copies per token on
+// average, so that no list can make the program grow without bound.
+constexpr std::size_t kMaxCopiesPerToken = 4;
+
+// The evaluator's run over token kinds alone, recording what it does to the
+// values instead of doing it. Each token is run once for each state in
+// which a path reaches it; the pieces of code are then laid out so that a
+// piece is followed by the one it falls through to wherever possible. Any
+// path on which the run would throw or consult a value gives up: the
+// evaluator then runs the list itself.
 class Compiler {
 public:
-    explicit Compiler(std::vector<PostfixStep>& steps) : m_steps(steps) {}
-
-    bool run(const std::vector<TokenEntry>& tokens)
+    explicit Compiler(const std::vector<TokenEntry>& tokens)
+        : m_tokens(tokens), m_count(static_cast<int>(tokens.size())), m_nodesAt(tokens.size() + 1)
     {
-        const int count = static_cast<int>(tokens.size());
-        for (m_pc = 0; m_pc < count; ++m_pc) {
-            const TokenEntry& token = tokens[static_cast<std::size_t>(m_pc)];
-            if (token.kind == TokenKind::ValueToken || token.kind == TokenKind::IdentifierToken) {
-                push(PostfixStep{PostfixStep::Push, m_pc, token.argument, nullptr});
-                ++m_depth;
-                m_maxDepth = std::max(m_maxDepth, m_depth);
-                continue;
-            }
-            if (reductionOf(token.kind) == Reduction::None)
+    }
+
+    bool run()
+    {
+        node(0, MachineState{});
+        for (std::size_t index = 0; index < m_nodes.size(); ++index) {
+            if (m_nodes.size() > kMaxCopiesPerToken * (m_tokens.size() + 1))
                 return false;
-            // A value followed by "(" is a call through the value when the
-            // value is not writable: only the run can tell.
-            if (token.kind == TokenKind::LeftParenthesis && m_pc > 0 &&
-                getPrecedenceClass(tokens[static_cast<std::size_t>(m_pc - 1)].kind) == PrecedenceClass::Value)
-                return false;
-            if (!step(getPrecedenceClass(token.kind), token.kind))
+            m_current = index;
+            m_pc = m_nodes[index].pc;
+            m_state = m_nodes[index].state;
+            // Values stacked before this piece came from elsewhere.
+            m_pushedBy.assign(m_state.depth, kNotALocal);
+            if (!(m_pc == m_count ? finish() : token()))
                 return false;
         }
-        return finish();
+        return true;
+    }
+
+    // The pieces of code in fall-through chains, jumps resolved.
+    void layOut(std::vector<PostfixStep>& steps) const
+    {
+        std::vector<int> label(m_nodes.size(), -1);
+        for (std::size_t first = 0; first < m_nodes.size(); ++first) {
+            for (std::size_t index = first; label[index] < 0;) {
+                const Node& piece = m_nodes[index];
+                label[index] = static_cast<int>(steps.size());
+                steps.insert(steps.end(), piece.code.begin(), piece.code.end());
+                if (piece.pc == m_count) {
+                    // The run ends here, which later pieces must not follow.
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, kEnd, nullptr});
+                    break;
+                }
+                if (piece.fall < 0)
+                    break;
+                const auto fall = static_cast<std::size_t>(piece.fall);
+                if (label[fall] >= 0)
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, piece.fall, nullptr});
+                index = fall;
+            }
+        }
+        if (!steps.empty() && steps.back().kind == PostfixStep::Goto && steps.back().operand == kEnd)
+            steps.pop_back();
+        const int end = static_cast<int>(steps.size());
+        for (PostfixStep& step : steps) {
+            if (isJump(step.kind))
+                step.operand = step.operand == kEnd ? end : label[static_cast<std::size_t>(step.operand)];
+        }
+        // A jump to a Goto goes where the Goto goes. Every loop passes a
+        // counted jump, so a chain of Gotos ends; the bound is only a guard.
+        for (PostfixStep& step : steps) {
+            for (std::size_t hop = 0; isJump(step.kind) && step.operand < end && hop < steps.size(); ++hop) {
+                const PostfixStep& target = steps[static_cast<std::size_t>(step.operand)];
+                if (target.kind != PostfixStep::Goto || &target == &step)
+                    break;
+                step.operand = target.operand;
+            }
+        }
     }
 
     std::size_t getMaxDepth() const { return m_maxDepth; }
 
 private:
-    void push(const PostfixStep& step) { m_steps.push_back(step); }
+    // A jump's target before the layout: past the last step.
+    static constexpr int kEnd = -1;
+
+    // A token run in one state: its code, and the piece it falls through
+    // to (-1 when it ends in a jump or the run ends).
+    struct Node {
+        int pc = 0;
+        MachineState state;
+        std::vector<PostfixStep> code;
+        int fall = -1;
+    };
+
+    // The piece of the token for that state, made when new.
+    int node(int pc, const MachineState& state)
+    {
+        std::vector<std::size_t>& copies = m_nodesAt[static_cast<std::size_t>(pc)];
+        for (std::size_t index : copies) {
+            if (m_nodes[index].state == state)
+                return static_cast<int>(index);
+        }
+        copies.push_back(m_nodes.size());
+        m_nodes.push_back(Node{pc, state, {}, -1});
+        return static_cast<int>(m_nodes.size() - 1);
+    }
+
+    void emit(PostfixStep::Kind kind, int operand = 0, const ExprToken* token = nullptr)
+    {
+        m_nodes[m_current].code.push_back(PostfixStep{kind, m_pc, operand, token});
+    }
+
+    void pushValue(PostfixStep::Kind kind, int operand)
+    {
+        emit(kind, operand);
+        const std::vector<PostfixStep>& code = m_nodes[m_current].code;
+        m_pushedBy.push_back(kind == PostfixStep::PushLocal ? static_cast<int>(code.size() - 1) : kNotALocal);
+        ++m_state.depth;
+        m_maxDepth = std::max(m_maxDepth, m_state.depth);
+    }
+
+    // The piece the run goes to next, in the current state; a target past
+    // the end ends the run as the end does.
+    int target(int pc) { return node(std::min(pc, m_count), m_state); }
+
+    bool fallThrough()
+    {
+        const int next = target(m_pc + 1);
+        m_nodes[m_current].fall = next;
+        return true;
+    }
+
+    // The last step emitted jumps to the token at pc.
+    bool jumpTo(int pc)
+    {
+        if (pc < 0)
+            return false;
+        const int next = target(pc);
+        m_nodes[m_current].code.back().operand = next;
+        return true;
+    }
+
+    bool token()
+    {
+        const TokenEntry& token = m_tokens[static_cast<std::size_t>(m_pc)];
+        switch (token.kind) {
+        case TokenKind::ValueToken:
+        case TokenKind::IdentifierToken:
+            pushValue(PostfixStep::Push, token.argument);
+            return fallThrough();
+        case TokenKind::LocalVariable:
+            pushValue(PostfixStep::PushLocal, token.argument);
+            return fallThrough();
+        case TokenKind::LocalMember:
+            pushValue(PostfixStep::PushLocalMember, token.argument);
+            return fallThrough();
+        case TokenKind::IfTest:
+        case TokenKind::WhileTest: {
+            if (m_state.operators.empty() || m_state.operators.back() != TokenKind::RightParenthesis)
+                return false;
+            while (!m_state.operators.empty()) {
+                if (!reduce())
+                    return false;
+            }
+            if (m_state.depth < 1)
+                return false;
+            readOnly(m_pushedBy.size() - 1);
+            emit(PostfixStep::JumpIfFalse);
+            --m_state.depth;
+            m_pushedBy.pop_back();
+            return jumpTo(token.argument) && fallThrough();
+        }
+        case TokenKind::Jump:
+            if (!finish())
+                return false;
+            emit(PostfixStep::Jump);
+            return jumpTo(token.argument);
+        case TokenKind::BlockStart:
+            if (!finish())
+                return false;
+            ++m_state.blockDepth;
+            return fallThrough();
+        case TokenKind::BlockEnd:
+            if (!finish() || m_state.blockDepth < 1)
+                return false;
+            --m_state.blockDepth;
+            return fallThrough();
+        default:
+            break;
+        }
+        // A ":" arrives like any operator but is only dropped or pushed.
+        if (reductionOf(token.kind) == Reduction::None && token.kind != TokenKind::Conditional2)
+            return false;
+        // A value followed by "(" is a call through the value when the value
+        // is not writable: only the run can tell.
+        if (token.kind == TokenKind::LeftParenthesis && m_pc > 0 &&
+            getPrecedenceClass(m_tokens[static_cast<std::size_t>(m_pc - 1)].kind) == PrecedenceClass::Value)
+            return false;
+        return step(getPrecedenceClass(token.kind), token.kind) && fallThrough();
+    }
 
     bool step(int incomingClass, int incomingKind)
     {
+        std::vector<int>& operators = m_state.operators;
         for (;;) {
-            const int topClass = m_operators.empty() ? PrecedenceClass::Statement
-                                                     : getPrecedenceClass(m_operators.back());
+            const int topClass = operators.empty() ? PrecedenceClass::Statement : getPrecedenceClass(operators.back());
             switch (getPrecedenceAction(topClass, incomingClass)) {
             case 0:
-                m_operators.push_back(incomingKind);
+                operators.push_back(incomingKind);
                 return true;
             case 1:
-                if (m_operators.empty())
-                    return false;
+                if (operators.empty()) {
+                    // Only a "?" starts against an empty stack.
+                    if (incomingClass != PrecedenceClass::Conditional)
+                        return false;
+                    operators.push_back(incomingKind);
+                    return true;
+                }
                 if (!reduce())
                     return false;
                 continue;
@@ -131,7 +348,8 @@ private:
     // What takeOperands of the operator on top does.
     bool reduce()
     {
-        const int kind = m_operators.back();
+        std::vector<int>& operators = m_state.operators;
+        const int kind = operators.back();
         switch (reductionOf(kind)) {
         case Reduction::Unary:
             return apply(kind, 1);
@@ -140,56 +358,83 @@ private:
         case Reduction::Ternary:
             return apply(kind, 3);
         case Reduction::Comma:
-            m_operators.pop_back();
+            operators.pop_back();
             return true;
         case Reduction::RightParenthesis:
-            if (m_operators.size() < 2)
+            if (operators.size() < 2)
                 return false;
-            m_operators.pop_back();
-            while (!m_operators.empty() && getPrecedenceClass(m_operators.back()) != PrecedenceClass::LeftParenthesis) {
+            operators.pop_back();
+            while (!operators.empty() && getPrecedenceClass(operators.back()) != PrecedenceClass::LeftParenthesis) {
                 if (!reduce())
                     return false;
             }
-            if (m_operators.empty())
+            if (operators.empty())
                 return false;
-            m_operators.pop_back();
+            operators.pop_back();
             return true;
         default:
-            // A "(" reduced is a missing ")"; statements are never pushed.
+            // A "(" reduced is a missing ")"; a ":" is never reduced alone;
+            // statements are never pushed.
             return false;
         }
     }
 
     bool apply(int kind, std::size_t operands)
     {
-        if (m_depth < operands)
+        if (m_state.depth < operands)
             return false;
-        m_operators.pop_back();
+        m_state.operators.pop_back();
         const PostfixStep::Kind stepKind =
             operands == 1 ? PostfixStep::Apply1 : operands == 2 ? PostfixStep::Apply2 : PostfixStep::Apply3;
-        push(PostfixStep{stepKind, m_pc, 0, getOperatorToken(kind)});
-        m_depth -= operands - 1;
+        for (std::size_t i = 0; i < operands; ++i) {
+            if (onlyReads(kind, i))
+                readOnly(m_pushedBy.size() - operands + i);
+        }
+        emit(stepKind, 0, getOperatorToken(kind));
+        m_state.depth -= operands - 1;
+        m_pushedBy.resize(m_pushedBy.size() - operands);
+        m_pushedBy.push_back(kNotALocal);
         return true;
+    }
+
+    // The value in that slot is only read: if this piece pushed it as a
+    // local, the local's value will do.
+    void readOnly(std::size_t slot)
+    {
+        const int step = m_pushedBy[slot];
+        if (step != kNotALocal)
+            m_nodes[m_current].code[static_cast<std::size_t>(step)].kind = PostfixStep::PushLocalValue;
     }
 
     bool finish()
     {
-        while (!m_operators.empty()) {
+        while (!m_state.operators.empty()) {
             if (!reduce())
                 return false;
         }
         // Two values left are stored one into the other when the first is
         // writable: only the run can tell.
-        if (m_depth > 1)
+        if (m_state.depth > 1)
             return false;
-        push(PostfixStep{PostfixStep::Finish, m_pc, 0, nullptr});
-        m_depth = 0;
+        if (m_state.depth == 1) {
+            readOnly(0);
+            emit(PostfixStep::Finish);
+        }
+        m_state.depth = 0;
+        m_pushedBy.clear();
         return true;
     }
 
-    std::vector<PostfixStep>& m_steps;
-    std::vector<int> m_operators;
-    std::size_t m_depth = 0;
+    const std::vector<TokenEntry>& m_tokens;
+    const int m_count;
+    std::vector<Node> m_nodes;
+    // Per token (and the end): its pieces.
+    std::vector<std::vector<std::size_t>> m_nodesAt;
+    std::size_t m_current = 0;
+    // Per stacked value: the step of this piece that pushed it as a local.
+    static constexpr int kNotALocal = -1;
+    std::vector<int> m_pushedBy;
+    MachineState m_state;
     std::size_t m_maxDepth = 0;
     int m_pc = 0;
 };
@@ -200,11 +445,11 @@ void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
 {
     m_source = tokens;
     m_steps.clear();
-    Compiler compiler(m_steps);
-    m_usable = compiler.run(tokens);
+    Compiler compiler(tokens);
+    m_usable = compiler.run();
+    if (m_usable)
+        compiler.layOut(m_steps);
     m_maxDepth = compiler.getMaxDepth();
-    if (!m_usable)
-        m_steps.clear();
     m_compiled = true;
 }
 

@@ -10,16 +10,37 @@ namespace ExprParser {
 
 class ExprToken;
 
-// One step of a postfix program: push an operand, apply an operator to the
-// values on top of the stack, or end a statement. pc is the token at which
-// the operator-precedence run does the same thing, so that errors name the
-// same statement.
+// One step of a postfix program. pc is the token at which the
+// operator-precedence run does the same thing, so that errors name the same
+// statement.
 struct PostfixStep {
-    enum Kind : int { Push, Apply1, Apply2, Apply3, Finish };
+    enum Kind : int {
+        // Push an operand / a reference to a local / the local's value /
+        // a member of a local.
+        Push,
+        PushLocal,
+        PushLocalValue,
+        PushLocalMember,
+        // Apply an operator to the values on top of the stack.
+        Apply1,
+        Apply2,
+        Apply3,
+        // End a statement: the value left, if any, becomes the result.
+        Finish,
+        // Pop the condition and go to target when it does not hold; a jump
+        // taken counts against the limit.
+        JumpIfFalse,
+        Jump,
+        // Go to target without counting: the layout's own jump between
+        // pieces of code.
+        Goto,
+    };
 
     Kind kind = Push;
     int pc = 0;
-    // Push: the operand index.
+    // Push: the operand index; PushLocal, PushLocalValue: the local index;
+    // PushLocalMember:
+    // the member operand's index; jumps: the step to go to.
     int operand = 0;
     // Apply: the operator.
     const ExprToken* token = nullptr;
@@ -27,12 +48,17 @@ struct PostfixStep {
 
 // A token list with its operator precedence resolved once: the order in
 // which the evaluator's action table would reduce the operators, replayed
-// without the table. Only lists whose run cannot depend on the values
-// compile: operands, arithmetic, comparisons, logic, the built-in functions
-// of fixed arity, parentheses and commas, over statements that each leave at
-// most one value. Anything else (assignments, locals, conditionals, blocks,
-// jumps, calls through values, script functions, eval, resolve, print,
-// random) and every list the table would reject is left to the evaluator.
+// without the table, with the list's ifs, whiles and elses as jumps between
+// steps. Only lists whose run cannot
+// depend on the values compile: operands, locals and their members,
+// arithmetic, comparisons, logic, "?:", assignments, the built-in functions
+// of fixed arity, parentheses, commas, statements, blocks and jumps. "?:",
+// "&&" and the or-operator evaluate both sides, as the machine does. Calls
+// through values, script functions, eval, resolve, print, random, a value
+// followed by "(", two values left by a statement, and every list the table
+// would reject are left to the evaluator. A local that only an operator
+// reading its operands takes is pushed as its value, not as a reference:
+// such operators treat a reference as its value.
 class PostfixProgram {
 public:
     // Compiles the list; isCompiled() tells whether it could.

@@ -1,7 +1,8 @@
 // Any bytes through the expression parser, once resolving names against an
 // owner and once collecting declarations (also around a cursor): no crash,
-// no hang, no leak. A text whose precedence is resolved once must evaluate
-// to what the operator-precedence machine gives, value or error.
+// no hang, no leak. A text compiled to a postfix program (precedence
+// resolved once, control flow as jumps) must evaluate to what the
+// operator-precedence machine gives, value or error.
 #include "base/core/QXException.h"
 #include "base/expr/script/BuiltinBindings.h"
 #include "base/expr/script/DeclarationsParser.h"
@@ -73,8 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ExprParser::Expression expression;
         expression.setExpression(text, &owner, true, true, nullptr, true);
         ExprParser::Expression copy = expression;
-        if (expression.runsCompiled() && outcome(expression, false) != outcome(copy, true))
-            std::abort();
+        if (expression.runsCompiled()) {
+            // Both runs start from the same variables: a compiled text may
+            // assign to them. Restored in place, as the names refer to them
+            // by address.
+            const std::map<std::string, ExprParser::ValuePtr> before = owner.variables;
+            const std::string compiled = outcome(expression, false);
+            for (const auto& [name, value] : before)
+                owner.variables[name] = value;
+            if (compiled != outcome(copy, true))
+                std::abort();
+        }
     } catch (const QXException&) {
     }
 

@@ -164,6 +164,32 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
         "((((1))))",
         "\"x\" - Vector(1, 2, 3)",
         "Vector(1, 2, 3) ^ Vector(0, 1, 0) + 1",
+        // Locals, assignments, conditionals and control flow.
+        "Real x; x = 4",
+        "Real x = 2; x += 3; x *= 2; x -= 1; x /= 4",
+        "Vector v = Vector(1, 2, 3); v.y = 7; v.x += v.y; v",
+        "String t = \"a\"; t = t + 1; t",
+        "1 ? 2 : 3",
+        "0 ? 2 : 1 + 3",
+        "Real x; Real y; 0 ? (x = 1) : (y = 2); x + y * 10",
+        "Real a; Real b; (a = 1) && (b = 2); a + b",
+        "Real a; Real b; (a = 1) || (b = 2); a + b",
+        "if (1) 2; else 3;",
+        "if (0) 2; else 3;",
+        "if (0) 2;",
+        "Real x; if (x < 1) { x = 5; x += 1 } else { x = 9 } x",
+        "Real x = 2; if (x > 3) x = 1; else if (x > 1) x = 7; else x = 8; x",
+        "Real s; Real i; while (i < 10) { if (i % 3 < 1) s += i * 2; else s -= 0.5; i += 1; } s",
+        "Int n; while (n < 5) n += 1; n * 2",
+        "Int n; while (n < 3) { Int k; while (k < 4) { k += 1; n += 1 } } n",
+        "{ 1; 2 } 3 + 4",
+        "Real x; while (1) x += 1;",
+        "Real x; while (x < 20000) x += 1; x",
+        "Real x; x = \"abc\" - 1; x",
+        // A local read by value, kept as a handle, or written.
+        "Real x = 1; Real y; y <~ x; x = 5; y",
+        "Real x = 1; Real y = x; x = 5; y * 10 + x",
+        "Real x = 3; -x + abs(x) * (x < 4 ? x : 0)",
     };
     for (const char* text : compiled) {
         SCOPED_TRACE(text);
@@ -176,7 +202,8 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
     }
     // Left to the machine: what depends on the run, and what it rejects.
     const char* const interpreted[] = {
-        "Real x; x = 4", "1 ? 2 : 3", "1 < 2 < 3", "if (1) 2; else 3;", "1, 2", "eval(\"1 + 1\")",
+        "1 < 2 < 3", "1, 2", "eval(\"1 + 1\")", "resolve(\"x\")", "1 : 2", "1 +",
+        "Vector v; v.normalize(1, 2)", "1 + 2; if (1) { 3 } else { 4 } 5 +", "Real x; 0 ? x = 1 : x = 2; x",
     };
     for (const char* text : interpreted) {
         SCOPED_TRACE(text);
