@@ -4,6 +4,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/values/PropertyIteratorTypes.h"
 #include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "evolution/TaskTemplate.h"
@@ -14,17 +15,9 @@ namespace QXData {
 
 namespace {
 
-// The kind of the null value that look-ups answer when nothing resolves.
-constexpr int nullValueKind = 7;
-
 using ParamsType = Properties::SequenceType<std::vector<TaskParam>, Properties::GetPropertySource,
                                             Properties::DeRefValue>;
 using IDBinding = ExprParser::ReadMethodType<Task, int, &Task::getID>;
-
-bool resolved(const ExprParser::ValuePtr& h)
-{
-    return h.getType() != nullptr && h.getType()->getKind() != nullValueKind;
-}
 
 } // namespace
 
@@ -56,7 +49,7 @@ void Task::apply()
 {
     for (const TaskParam& param : m_params) {
         ExprParser::ValuePtr target = SymbolResolver::getCurrent().resolveValue(param.getTarget(), nullptr, nullptr);
-        if (!resolved(target))
+        if (ExprParser::isNullValue(target))
             continue;
         target.getType()->assign(target, ExprParser::ValuePtr(param.getValue()));
     }

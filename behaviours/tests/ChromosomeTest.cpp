@@ -2,6 +2,7 @@
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/StandardTypes.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 
@@ -417,7 +418,7 @@ TEST(Chromosome, PublishesTheDescriptorsScriptNames)
     d.getSymbolNames(names);
     EXPECT_EQ(13u, names.size());
     EXPECT_TRUE(d.getSymbol("chromosomeSize").getType() == nullptr ||
-                d.getSymbol("chromosomeSize").getType()->getKind() == 7);
+                ExprParser::isNullValue(d.getSymbol("chromosomeSize")));
 
     ExprParser::ValuePtr name = d.getSymbol("name");
     name.getType()->assign(name, ExprParser::ValuePtr("brain"));

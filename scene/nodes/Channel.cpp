@@ -2,9 +2,10 @@
 
 #include "base/core/ClassFactory.h"
 #include "base/core/xml/Element.h"
-#include "base/math/CompareHelpers.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "base/math/CompareHelpers.h"
 #include "scene/nodes/Interpolators.h"
 #include "scene/nodes/QuatChannel.h"
 #include "scene/nodes/RealChannel.h"
@@ -16,9 +17,6 @@ namespace QXData {
 namespace {
 
 const char* const interpolationTypeNames[] = {"const", "linear", "cubic"};
-
-// The null value's kind.
-constexpr int NULL_KIND = 7;
 
 ExprParser::ValuePtr& sharedClock()
 {
@@ -73,8 +71,7 @@ void Channel::removeKeys(float, float) {}
 void Channel::bindToTarget(SymbolSource* root)
 {
     ExprParser::ValuePtr target = SymbolResolver::getCurrent().resolveValue(m_channelName, root, nullptr);
-    ExprParser::ValuePtrType* type = target.getType();
-    if (!type || type->getKind() == NULL_KIND)
+    if (ExprParser::isNullValue(target))
         return;
     target.assignReferenced(getValuePtr());
 }

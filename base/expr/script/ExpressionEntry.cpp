@@ -4,6 +4,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/QXException.h"
 #include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
 
@@ -12,13 +13,6 @@ namespace {
 using ExpressionBinding = ExprParser::ReadWriteMethodType<ExpressionEntry, const std::string&,
                                                           &ExpressionEntry::getExpression, const std::string&,
                                                           &ExpressionEntry::setExpression>;
-
-constexpr int kNullKind = 7;
-
-bool isNull(const ExprParser::ValuePtr& h)
-{
-    return h.getType() == nullptr || h.getType()->getKind() == kNullKind;
-}
 
 } // namespace
 
@@ -49,7 +43,7 @@ void ExpressionEntry::save(AdvXMLParser::Element& element) const
 bool ExpressionEntry::compile(SymbolSource* context)
 {
     try {
-        if (isNull(m_targetHandle))
+        if (ExprParser::isNullValue(m_targetHandle))
             m_targetHandle = SymbolResolver::getCurrent().resolveValue(m_target, context, nullptr);
         const bool compiled = m_compiled.setExpression(m_expression, context, false, false, nullptr, true);
         m_compiledOk = true;

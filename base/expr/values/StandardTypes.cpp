@@ -7,6 +7,8 @@
 #include "base/expr/values/RealType.h"
 #include "base/expr/values/RestrictedType.h"
 #include "base/expr/values/StringType.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/ValuePtrTokenType.h"
 #include "base/expr/values/Vector3Type.h"
 #include "base/expr/values/Vector4Type.h"
@@ -81,6 +83,11 @@ ValuePtrType* getStandardTypeByName(std::string_view name)
             return getStandardType(kind);
     }
     return getStandardType(0);
+}
+
+bool isNullValue(const ValuePtr& value)
+{
+    return value.getType() == nullptr || value.getType()->getKind() == ValueKinds::Null;
 }
 
 } // namespace ExprParser

@@ -4,9 +4,34 @@
 
 namespace ExprParser {
 
+class ValuePtr;
 class ValuePtrType;
 
 inline constexpr int kKindCount = 24;
+
+// The kinds of value types, as getKind answers them; kindNames follows the
+// same order.
+namespace ValueKinds {
+enum : int {
+    Real = 0,
+    Int = 1,
+    Bool = 2,
+    String = 3,
+    Vector = 4,
+    Object = 5,
+    Function = 6,
+    Null = 7,
+    Vector4 = 8,
+    ExtRO = 9,
+    VPtrProxy = 10,
+    ReadWriteMethod = 15,
+    Token = 23,
+};
+} // namespace ValueKinds
+
+// True for a value without a type or of the null kind: what a look-up that
+// resolves nothing answers.
+bool isNullValue(const ValuePtr& value);
 
 // Kind names indexed by kind: also the type names stored for user
 // variables. Kinds 22 and 23 have empty names.

@@ -104,23 +104,17 @@ bool ValuePtrData::getQuietErrors()
 
 namespace QXData {
 
-namespace {
-
-constexpr int kNullKind = 7;
-
-} // namespace
-
 ValuePtrData::ValuePtrData(const ExprParser::ValuePtr& value) : m_type(value.getType()), m_value(value)
 {
     // The null value has no text form.
-    if (m_type && m_type->getKind() != kNullKind)
+    if (!ExprParser::isNullValue(value))
         value.getString(m_initialValue);
 }
 
 void ValuePtrData::saveToElement(AdvXMLParser::Element& element) const
 {
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "fk", m_name);
-    element.addAttribute("kg").setIntValue(m_type ? m_type->getKind() : kNullKind);
+    element.addAttribute("kg").setIntValue(m_type ? m_type->getKind() : ExprParser::ValueKinds::Null);
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "ja", m_initialValue);
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "gu", m_comment);
     if (m_type)

@@ -7,6 +7,7 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/nodes/FluidObjectData.h"
 #include "scene/nodes/ListedMaterialNames.h"
+#include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/tests/BodyFixtures.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 #include "scene/nodes/tests/RecordingCollisionModel.h"
@@ -65,13 +66,6 @@ Geometry cuboid(float x, float y, float z)
 std::vector<float> params(const Geometry& shape)
 {
     return {shape.getParam(0), shape.getParam(1), shape.getParam(2), shape.getParam(3)};
-}
-
-// Any address stands for a body part in these tests; it is never used.
-QXData::MetaBodyData* someBodyPart()
-{
-    static int anything = 0;
-    return reinterpret_cast<QXData::MetaBodyData*>(&anything);
 }
 
 // A render object that remembers the sizes it was told.
@@ -507,6 +501,7 @@ TEST_F(CollisionModelDataTest, ResetKeepsMaterialOnlyInTheBase)
 TEST_F(CollisionModelDataTest, CopiesKeepTheValuesButNoOwnerAndNoRuntimeModel)
 {
     nodetest::RecordingCollisionModelCreator creator;
+    QXData::MetaBodyData owner;
     CollisionModelData source;
     source.setName("Heel");
     source.setRendered(false);
@@ -515,7 +510,7 @@ TEST_F(CollisionModelDataTest, CopiesKeepTheValuesButNoOwnerAndNoRuntimeModel)
     source.setCollidesWithAncestors(false);
     source.setUseParentScale(true);
     source.setGeometry(cuboid(1, 2, 3));
-    source.setOwnerBody(someBodyPart());
+    source.setOwnerBody(&owner);
     source.createRuntimeModel();
 
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<ObjectNode>()>>> ways = {
@@ -551,11 +546,12 @@ TEST_F(CollisionModelDataTest, CopiesKeepTheValuesButNoOwnerAndNoRuntimeModel)
 
 TEST_F(CollisionModelDataTest, FluidCopiesKeepMaterialDisplayAndADistinctShape)
 {
+    QXData::MetaBodyData owner;
     FluidObjectData source;
     source.setMaterialNameFromFSM("ice");
     source.setRendered(false);
     source.setGeometry(Geometry(Geometry::Sphere, QX::Vector3(0.25f, 0, 0)));
-    source.setOwnerBody(someBodyPart());
+    source.setOwnerBody(&owner);
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<ObjectNode>()>>> ways = {
         {"copy constructor", [&] { return std::make_unique<FluidObjectData>(source); }},
         {"clone", [&] { return source.clone(); }},
