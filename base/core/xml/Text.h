@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/core/xml/NodeText.h"
 #include "base/core/xml/XMLNode.h"
+
+#include <string_view>
 
 namespace AdvXMLParser {
 
@@ -8,8 +11,10 @@ namespace AdvXMLParser {
 class Text : public XMLNode {
 public:
     Text(XMLNode* parent, std::string text);
+    // Refers to the bytes of the document's copy of its input.
+    Text(XMLNode* parent, std::string_view text, InArena);
 
-    const std::string& getText() const { return m_text; }
+    std::string_view getText() const { return m_text.view(); }
 
     std::string getRawValue() const override;
     std::string getValue() const override;
@@ -18,7 +23,7 @@ public:
     void write(XMLFormatter& formatter) const override;
 
 private:
-    std::string m_text;
+    NodeText m_text;
 };
 
 } // namespace AdvXMLParser
