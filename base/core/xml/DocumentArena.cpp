@@ -10,12 +10,30 @@ namespace AdvXMLParser {
 
 namespace {
 
+// From the first and last eight bytes and the length: names are short, and a
+// collision only costs a comparison.
 uint32_t hashName(std::string_view name)
 {
-    uint32_t hash = 2166136261u;
-    for (char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (name.size() >= 8) {
+        std::memcpy(&first, name.data(), 8);
+        std::memcpy(&last, name.data() + name.size() - 8, 8);
+    } else {
+        std::memcpy(&first, name.data(), name.size());
+    }
+    const uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ name.size();
+    return static_cast<uint32_t>(hash ^ (hash >> 29));
+}
+
+bool sameName(const std::string& known, std::string_view name)
+{
+    if (known.size() != name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (known[i] != name[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -70,7 +88,7 @@ const std::string* DocumentArena::intern(std::string_view name)
                 growNames();
             return &m_names.back();
         }
-        if (slot.hash == hash && *slot.name == name)
+        if (slot.hash == hash && sameName(*slot.name, name))
             return slot.name;
     }
 }

@@ -74,6 +74,20 @@ inline bool startsWith(const char* p, const char* literal)
     return true;
 }
 
+inline bool hasByte(uint64_t word, unsigned char byte)
+{
+    const uint64_t x = word ^ (0x0101010101010101ull * byte);
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+inline bool sameBytes(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 inline const char* skipSpace(const char* p)
 {
     while (is(*p, SPACE))
@@ -139,7 +153,17 @@ void FastParser::locate(const char* p)
     // A CR LF pair is one line end, like a lone CR; a position never falls
     // between the two bytes of a pair.
     const char* q = m_counted;
-    for (; q < p; ++q) {
+    for (;;) {
+        // Eight bytes at a time while none of them is a CR or an LF.
+        while (p - q >= 8) {
+            uint64_t word;
+            std::memcpy(&word, q, sizeof word);
+            if (hasByte(word, '\n') || hasByte(word, '\r'))
+                break;
+            q += 8;
+        }
+        if (q >= p)
+            break;
         if (*q == '\n') {
             ++m_line;
             m_lineStart = (q + 1) - m_base;
@@ -149,6 +173,7 @@ void FastParser::locate(const char* p)
                 ++q;
             m_lineStart = (q + 1) - m_base;
         }
+        ++q;
     }
     m_counted = q;
 }
@@ -361,7 +386,7 @@ void FastParser::content(Element& element, int depth)
                 const char* nameEnd = scanName(p + 2);
                 const std::string& name = element.getName();
                 if (static_cast<size_t>(nameEnd - (p + 2)) != name.size()
-                    || std::memcmp(p + 2, name.data(), name.size()) != 0)
+                    || !sameBytes(p + 2, name.data(), name.size()))
                     giveUp();
                 p = skipSpace(nameEnd);
                 if (*p != '>')

@@ -47,8 +47,12 @@ void NodeContainer::removeChild(const XMLNode* node)
 {
     auto found = std::find_if(m_children.begin(), m_children.end(),
                               [node](const Children::value_type& child) { return child.get() == node; });
-    if (found != m_children.end())
-        ownChildren().erase(found);
+    if (found == m_children.end())
+        return;
+    // Owning the children may move them; the place is kept as an index.
+    const size_t index = static_cast<size_t>(found - m_children.begin());
+    Children& children = ownChildren();
+    children.erase(children.begin() + index);
 }
 
 void NodeContainer::clear()
