@@ -20,7 +20,8 @@ uint32_t hashName(std::string_view name)
         std::memcpy(&first, name.data(), 8);
         std::memcpy(&last, name.data() + name.size() - 8, 8);
     } else {
-        std::memcpy(&first, name.data(), name.size());
+        for (size_t i = 0; i < name.size(); ++i)
+            first |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
     }
     const uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ name.size();
     return static_cast<uint32_t>(hash ^ (hash >> 29));

@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 namespace AdvXMLParser {
@@ -105,6 +109,7 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
     document->m_arena = std::make_unique<DocumentArena>(text, length);
     m_arena = document->m_arena.get();
     m_base = m_arena->text();
+    m_xmlSpace = m_arena->intern("xml:space");
     m_p = m_base;
     m_end = m_p + length;
     m_counted = m_p;
@@ -154,7 +159,20 @@ void FastParser::locate(const char* p)
     // between the two bytes of a pair.
     const char* q = m_counted;
     for (;;) {
-        // Eight bytes at a time while none of them is a CR or an LF.
+        // Many bytes at a time while none of them is a CR or an LF.
+#ifdef __SSE2__
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        while (p - q >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+            if (ends != 0) {
+                q += __builtin_ctz(static_cast<unsigned>(ends));
+                break;
+            }
+            q += 16;
+        }
+#endif
         while (p - q >= 8) {
             uint64_t word;
             std::memcpy(&word, q, sizeof word);
@@ -302,7 +320,7 @@ Element* FastParser::element(NodeContainer& parent, int depth)
             m_p = skipSpace(p + 1);
             attributeValue(*attribute);
             p = m_p;
-            if (attribute->getName() == "xml:space")
+            if (&attribute->getName() == m_xmlSpace)
                 element->m_preserveSpace = attribute->getValue() == "preserve";
             m_attributes.push_back(attribute);
             if (!is(*p, SPACE))

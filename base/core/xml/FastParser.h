@@ -46,6 +46,8 @@ private:
 
     DocumentArena* m_arena = nullptr;
     const char* m_base = nullptr;
+    // Names are kept once per document: this one is told by its address.
+    const std::string* m_xmlSpace = nullptr;
     const char* m_p = nullptr;
     const char* m_end = nullptr;
     // Lines are counted up to m_counted when a position is asked for.

@@ -6,25 +6,9 @@
 
 namespace AdvXMLParser {
 
-namespace {
-
-const std::string* nodeName()
-{
-    static const std::string* const name = new std::string("#text");
-    return name;
-}
-
-} // namespace
-
 Text::Text(XMLNode* parent, std::string text)
     : XMLNode(parent, nodeName())
     , m_text(text)
-{
-}
-
-Text::Text(XMLNode* parent, std::string_view text, InArena)
-    : XMLNode(parent, nodeName(), InArena{})
-    , m_text(text, NodeText::Borrowed{})
 {
 }
 

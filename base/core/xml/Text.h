@@ -12,7 +12,11 @@ class Text : public XMLNode {
 public:
     Text(XMLNode* parent, std::string text);
     // Refers to the bytes of the document's copy of its input.
-    Text(XMLNode* parent, std::string_view text, InArena);
+    Text(XMLNode* parent, std::string_view text, InArena)
+        : XMLNode(parent, nodeName(), InArena{})
+        , m_text(text, NodeText::Borrowed{})
+    {
+    }
 
     std::string_view getText() const { return m_text.view(); }
 
@@ -23,6 +27,12 @@ public:
     void write(XMLFormatter& formatter) const override;
 
 private:
+    static const std::string* nodeName()
+    {
+        static const std::string* const name = new std::string("#text");
+        return name;
+    }
+
     NodeText m_text;
 };
 

@@ -55,13 +55,6 @@ XMLNode::XMLNode(XMLNode* parent, const std::string* sharedName)
 {
 }
 
-XMLNode::XMLNode(XMLNode* parent, const std::string* sharedName, InArena)
-    : m_name(sharedName)
-    , m_parent(parent)
-    , m_inArena(true)
-{
-}
-
 XMLNode::~XMLNode()
 {
     if (m_ownsName)

@@ -62,7 +62,12 @@ public:
 protected:
     // A name that outlives the node (a constant, or a document's name).
     XMLNode(XMLNode* parent, const std::string* sharedName);
-    XMLNode(XMLNode* parent, const std::string* sharedName, InArena);
+    XMLNode(XMLNode* parent, const std::string* sharedName, InArena)
+        : m_name(sharedName)
+        , m_parent(parent)
+        , m_inArena(true)
+    {
+    }
 
     // The arena of the parsed document this node belongs to, or null.
     DocumentArena* findArena() const;
