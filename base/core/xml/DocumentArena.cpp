@@ -43,10 +43,10 @@ DocumentArena::DocumentArena(const char* text, size_t length)
     : m_length(length)
     , m_nameSlots(64, NameSlot{nullptr, 0})
 {
-    m_text = static_cast<char*>(allocate(length + 1, 1));
+    m_text = static_cast<char*>(allocate(length + 1 + TEXT_PADDING, 1));
     if (length)
         std::memcpy(m_text, text, length);
-    m_text[length] = '\0';
+    std::memset(m_text + length, 0, 1 + TEXT_PADDING);
 }
 
 DocumentArena::~DocumentArena()

@@ -27,6 +27,10 @@ public:
     DocumentArena& operator=(const DocumentArena&) = delete;
     ~DocumentArena();
 
+    // Zero bytes after the copy's terminator, so that a reader may load a few
+    // bytes at a time near its end.
+    static constexpr size_t TEXT_PADDING = 16;
+
     // The copy of the input; text()[length()] is 0.
     const char* text() const { return m_text; }
     size_t length() const { return m_length; }

@@ -110,6 +110,8 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
     m_arena = document->m_arena.get();
     m_base = m_arena->text();
     m_xmlSpace = m_arena->intern("xml:space");
+    for (CachedName& cached : m_names)
+        cached = CachedName{};
     m_p = m_base;
     m_end = m_p + length;
     m_counted = m_p;
@@ -141,6 +143,29 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
         m_arena = nullptr;
         return nullptr;
     }
+}
+
+const std::string* FastParser::intern(const char* from, const char* to)
+{
+    const size_t length = static_cast<size_t>(to - from);
+    if (length > 16)
+        return m_arena->intern(std::string_view(from, length));
+    // The input's copy is padded, so sixteen bytes can always be loaded.
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + 8, 8);
+    if (length < 8) {
+        head &= (uint64_t(1) << (8 * length)) - 1;
+        tail = 0;
+    } else if (length < 16) {
+        tail &= (uint64_t(1) << (8 * (length - 8))) - 1;
+    }
+    CachedName& cached = m_names[((head ^ tail * 31 ^ length) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (cached.name && cached.head == head && cached.tail == tail && cached.length == length)
+        return cached.name;
+    cached = CachedName{head, tail, length, m_arena->intern(std::string_view(from, length))};
+    return cached.name;
 }
 
 const char* FastParser::scanName(const char* p) const

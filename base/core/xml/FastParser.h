@@ -39,10 +39,9 @@ private:
     // Moves the children gathered since mark into the container, sized
     // exactly.
     void adopt(NodeContainer& parent, size_t mark);
-    const std::string* intern(const char* from, const char* to)
-    {
-        return m_arena->intern(std::string_view(from, static_cast<size_t>(to - from)));
-    }
+    // The document's name for those bytes; short names are looked up in a
+    // small cache first.
+    const std::string* intern(const char* from, const char* to);
 
     DocumentArena* m_arena = nullptr;
     const char* m_base = nullptr;
@@ -55,6 +54,13 @@ private:
     ptrdiff_t m_lineStart = -1; // offset of the line's first byte, less one on the first line
     int m_line = 1;
     unsigned m_nodeCounter = 0;
+    struct CachedName {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        size_t length = 0;
+        const std::string* name = nullptr;
+    };
+    CachedName m_names[256];
     // Children of the open containers, innermost last.
     std::vector<XMLNode*> m_pending;
     // Attributes of the start tag being read.
