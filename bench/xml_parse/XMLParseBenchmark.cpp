@@ -3,7 +3,8 @@
 // pugixml on the same bytes. Each benchmark reports its throughput in the
 // counter "MB" (10^6 bytes per second), the nodes its tree holds ("nodes":
 // elements, attributes, text and other nodes as that library keeps them) and
-// the heap its tree holds per node ("B/node").
+// the heap its tree holds per node ("B/node"; for our parser the arena chunks
+// and the copy of the input that the document holds).
 #include "base/core/xml/ArenaChunkPool.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
