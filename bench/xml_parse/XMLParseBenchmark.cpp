@@ -3,7 +3,9 @@
 // pugixml on the same bytes. Each benchmark reports its throughput in the
 // counter "MB" (10^6 bytes per second), the nodes its tree holds ("nodes":
 // elements, attributes, text and other nodes as that library keeps them) and
-// the heap its tree holds per node ("B/node").
+// the heap its tree holds per node ("B/node"; for our parser the arena chunks
+// and the copy of the input that the document holds).
+#include "base/core/xml/ArenaChunkPool.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
@@ -115,6 +117,13 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+// Our parsed documents take their arena chunks from blocks that earlier ones
+// gave back, which the heap already counts as in use.
+size_t ourMemoryInUse()
+{
+    return heapInUse() - AdvXMLParser::ArenaChunkPool::instance().keptBytes();
+}
+
 // Each benchmark starts with the memory that the one before freed given back.
 void freshHeap()
 {
@@ -173,9 +182,9 @@ void BM_AdvXMLParser(benchmark::State& state)
     const std::string& text = sceneText();
     freshHeap();
     {
-        const size_t before = heapInUse();
+        const size_t before = ourMemoryInUse();
         auto document = Parser().parse(text);
-        reportTree(state, countNodes(*document) - 1, heapInUse() - before);
+        reportTree(state, countNodes(*document) - 1, ourMemoryInUse() - before);
     }
     for (auto _ : state) {
         auto document = Parser().parse(text);
@@ -191,9 +200,9 @@ void BM_AdvXMLParserCareful(benchmark::State& state)
     const std::string& text = sceneText();
     freshHeap();
     {
-        const size_t before = heapInUse();
+        const size_t before = ourMemoryInUse();
         auto document = Parser().parseCarefully(text.data(), text.size());
-        reportTree(state, countNodes(*document) - 1, heapInUse() - before);
+        reportTree(state, countNodes(*document) - 1, ourMemoryInUse() - before);
     }
     for (auto _ : state) {
         auto document = Parser().parseCarefully(text.data(), text.size());

@@ -11,6 +11,11 @@ Attribute::Attribute(XMLNode* parent, std::string name)
 {
 }
 
+Attribute::Attribute(XMLNode* parent, const std::string* name, InArena)
+    : NodeContainer(parent, name, InArena{})
+{
+}
+
 std::string Attribute::getRawValue() const
 {
     return concatenatedRawValues();

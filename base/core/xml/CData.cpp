@@ -12,20 +12,36 @@ CData::CData(std::string text)
 {
 }
 
+namespace {
+
+const std::string* nodeName()
+{
+    static const std::string* const name = new std::string("#cdata-section");
+    return name;
+}
+
+} // namespace
+
 CData::CData(XMLNode* parent, std::string text)
-    : XMLNode(parent, "#cdata-section")
-    , m_text(std::move(text))
+    : XMLNode(parent, nodeName())
+    , m_text(text)
+{
+}
+
+CData::CData(XMLNode* parent, std::string_view text, InArena)
+    : XMLNode(parent, nodeName(), InArena{})
+    , m_text(text, NodeText::Borrowed{})
 {
 }
 
 std::string CData::getRawValue() const
 {
-    return m_text;
+    return m_text.str();
 }
 
 std::string CData::getValue() const
 {
-    return m_text;
+    return m_text.str();
 }
 
 bool CData::isKindOf(int kind) const
@@ -35,17 +51,17 @@ bool CData::isKindOf(int kind) const
 
 std::unique_ptr<XMLNode> CData::clone(XMLNode* parent) const
 {
-    return std::make_unique<CData>(parent, m_text);
+    return std::make_unique<CData>(parent, m_text.str());
 }
 
 void CData::write(XMLFormatter& formatter) const
 {
-    XMLFormatter::checkText(*this, m_text, "a CDATA section");
-    if (m_text.find("]]>") != std::string::npos)
+    XMLFormatter::checkText(*this, m_text.view(), "a CDATA section");
+    if (m_text.view().find("]]>") != std::string_view::npos)
         XMLFormatter::refuse(*this, "a CDATA section holds ']]>'.");
     formatter.beginNode();
     formatter.append("<![CDATA[");
-    formatter.append(m_text);
+    formatter.append(m_text.view());
     formatter.append("]]>");
     formatter.lineEnd();
     formatter.endNode();

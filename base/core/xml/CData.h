@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/core/xml/NodeText.h"
 #include "base/core/xml/XMLNode.h"
+
+#include <string_view>
 
 namespace AdvXMLParser {
 
@@ -9,8 +12,10 @@ class CData : public XMLNode {
 public:
     explicit CData(std::string text);
     CData(XMLNode* parent, std::string text);
+    // Refers to the bytes of the document's copy of its input.
+    CData(XMLNode* parent, std::string_view text, InArena);
 
-    const std::string& getText() const { return m_text; }
+    std::string_view getText() const { return m_text.view(); }
 
     std::string getRawValue() const override;
     std::string getValue() const override;
@@ -21,7 +26,7 @@ public:
     static CData& nullCData();
 
 private:
-    std::string m_text;
+    NodeText m_text;
 };
 
 } // namespace AdvXMLParser

@@ -5,8 +5,24 @@
 
 namespace AdvXMLParser {
 
+namespace {
+
+const std::string* noName()
+{
+    static const std::string* const name = new std::string();
+    return name;
+}
+
+} // namespace
+
 CharRef::CharRef(XMLNode* parent, char32_t character)
-    : Reference(parent, "")
+    : Reference(parent, noName())
+    , m_character(character)
+{
+}
+
+CharRef::CharRef(XMLNode* parent, char32_t character, InArena)
+    : Reference(parent, noName(), InArena{})
     , m_character(character)
 {
 }

@@ -9,6 +9,7 @@ namespace AdvXMLParser {
 class CharRef : public Reference {
 public:
     CharRef(XMLNode* parent, char32_t character);
+    CharRef(XMLNode* parent, char32_t character, InArena);
 
     char32_t getCharacter() const { return m_character; }
 

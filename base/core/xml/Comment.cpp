@@ -12,20 +12,36 @@ Comment::Comment(std::string text)
 {
 }
 
+namespace {
+
+const std::string* nodeName()
+{
+    static const std::string* const name = new std::string("#comment");
+    return name;
+}
+
+} // namespace
+
 Comment::Comment(XMLNode* parent, std::string text)
-    : XMLNode(parent, "#comment")
-    , m_text(std::move(text))
+    : XMLNode(parent, nodeName())
+    , m_text(text)
+{
+}
+
+Comment::Comment(XMLNode* parent, std::string_view text, InArena)
+    : XMLNode(parent, nodeName(), InArena{})
+    , m_text(text, NodeText::Borrowed{})
 {
 }
 
 std::string Comment::getRawValue() const
 {
-    return m_text;
+    return m_text.str();
 }
 
 std::string Comment::getValue() const
 {
-    return m_text;
+    return m_text.str();
 }
 
 bool Comment::isKindOf(int kind) const
@@ -35,18 +51,18 @@ bool Comment::isKindOf(int kind) const
 
 std::unique_ptr<XMLNode> Comment::clone(XMLNode* parent) const
 {
-    return std::make_unique<Comment>(parent, m_text);
+    return std::make_unique<Comment>(parent, m_text.str());
 }
 
 void Comment::write(XMLFormatter& formatter) const
 {
-    XMLFormatter::checkText(*this, m_text, "a comment");
+    XMLFormatter::checkText(*this, m_text.view(), "a comment");
     // "--" ends a comment, so a comment may neither hold it nor end in '-'.
-    if (m_text.find("--") != std::string::npos || (!m_text.empty() && m_text.back() == '-'))
+    if (m_text.view().find("--") != std::string_view::npos || (!m_text.view().empty() && m_text.view().back() == '-'))
         XMLFormatter::refuse(*this, "a comment holds '--' or ends in '-'.");
     formatter.beginNode();
     formatter.append("<!--");
-    formatter.append(m_text);
+    formatter.append(m_text.view());
     formatter.append("-->");
     formatter.lineEnd();
     formatter.endNode();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/core/xml/NodeText.h"
 #include "base/core/xml/XMLNode.h"
+
+#include <string_view>
 
 namespace AdvXMLParser {
 
@@ -8,8 +11,10 @@ class Comment : public XMLNode {
 public:
     explicit Comment(std::string text);
     Comment(XMLNode* parent, std::string text);
+    // Refers to the bytes of the document's copy of its input.
+    Comment(XMLNode* parent, std::string_view text, InArena);
 
-    const std::string& getText() const { return m_text; }
+    std::string_view getText() const { return m_text.view(); }
 
     std::string getRawValue() const override;
     std::string getValue() const override;
@@ -20,7 +25,7 @@ public:
     static Comment& nullComment();
 
 private:
-    std::string m_text;
+    NodeText m_text;
 };
 
 } // namespace AdvXMLParser

@@ -1,5 +1,6 @@
 #include "base/core/xml/Document.h"
 
+#include "base/core/xml/DocumentArena.h"
 #include "base/core/xml/XMLFormatter.h"
 
 namespace AdvXMLParser {
@@ -13,6 +14,15 @@ Document::Document(const std::string& rootName)
     : Document()
 {
     m_root = static_cast<Element*>(addChild(std::make_unique<Element>(this, rootName)));
+}
+
+Document::~Document()
+{
+    // The storage that changed nodes took goes first, while the nodes it
+    // names still exist; the arena then frees the nodes without visiting them.
+    if (m_arena)
+        m_arena->releaseOwnedStorage();
+    releaseStorage();
 }
 
 Element& Document::getRootElement() const

@@ -2,9 +2,12 @@
 
 #include "base/core/xml/Element.h"
 
+#include <memory>
 #include <string>
 
 namespace AdvXMLParser {
+
+class DocumentArena;
 
 // A whole XML document: the declaration's values and the tree, whose root
 // element is also one of its children.
@@ -14,6 +17,7 @@ public:
     Document();
     // Creates the root element as the only child.
     explicit Document(const std::string& rootName);
+    ~Document() override;
 
     const std::string& getVersion() const { return m_version; }
     const std::string& getEncoding() const { return m_encoding; }
@@ -31,6 +35,9 @@ public:
 private:
     friend class Parser;
     friend class FastParser;
+    friend class XMLNode;
+    // A parsed document's input, nodes and names; null for one built in code.
+    std::unique_ptr<DocumentArena> m_arena;
     std::string m_version = "1.0";
     std::string m_encoding = "UTF-8";
     bool m_standalone = true;

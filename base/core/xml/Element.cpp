@@ -11,6 +11,11 @@ Element::Element(XMLNode* parent, std::string name)
 {
 }
 
+Element::Element(XMLNode* parent, const std::string* name, InArena)
+    : NodeContainer(parent, name, InArena{})
+{
+}
+
 // Attributes go before children: members die before the base's children.
 Element::~Element() = default;
 
@@ -29,8 +34,16 @@ Attribute& Element::addAttribute(const std::string& name)
     Attribute& existing = getAttribute(name);
     if (!isNull(existing))
         return existing;
-    m_attributes.push_back(std::make_unique<Attribute>(this, name));
+    m_attributes.makeOwned();
+    keepOwnedStorage();
+    m_attributes.push_back(Attributes::value_type(new Attribute(this, name)));
     return *m_attributes.back();
+}
+
+void Element::releaseStorage()
+{
+    NodeContainer::releaseStorage();
+    m_attributes.release();
 }
 
 Element& Element::getElement(const std::string& name, int index, int kind) const

@@ -20,9 +20,10 @@ struct SourcePosition {
 
 class Element : public NodeContainer {
 public:
-    using Attributes = std::vector<std::unique_ptr<Attribute>>;
+    using Attributes = NodeList<Attribute>;
 
     Element(XMLNode* parent, std::string name);
+    Element(XMLNode* parent, const std::string* name, InArena);
     ~Element() override;
 
     const Attributes& getAttributes() const { return m_attributes; }
@@ -53,6 +54,9 @@ public:
     // copied.
     std::unique_ptr<XMLNode> clone(XMLNode* parent) const override;
     void write(XMLFormatter& formatter) const override;
+
+protected:
+    void releaseStorage() override;
 
 private:
     friend class Parser;

@@ -47,6 +47,36 @@ EntityRef::EntityRef(XMLNode* parent, std::string name)
 {
 }
 
+namespace {
+
+// The names of the predefined entities, which outlive every node.
+const std::string* entityName(char character)
+{
+    static const std::string* const names[] = {new std::string("lt"), new std::string("gt"),
+                                               new std::string("amp"), new std::string("apos"),
+                                               new std::string("quot")};
+    switch (character) {
+    case '<':
+        return names[0];
+    case '>':
+        return names[1];
+    case '&':
+        return names[2];
+    case '\'':
+        return names[3];
+    default:
+        return names[4];
+    }
+}
+
+} // namespace
+
+EntityRef::EntityRef(XMLNode* parent, char character, InArena)
+    : Reference(parent, entityName(character), InArena{})
+    , m_character(character)
+{
+}
+
 std::string EntityRef::getRawValue() const
 {
     if (m_character == '\0')

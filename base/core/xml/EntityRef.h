@@ -12,6 +12,8 @@ public:
     explicit EntityRef(std::string name);
     // Leaves the character 0 when the name is unknown.
     EntityRef(XMLNode* parent, std::string name);
+    // For a predefined entity's character ('<', '>', '&', '\'', '"').
+    EntityRef(XMLNode* parent, char character, InArena);
 
     char getCharacter() const { return m_character; }
 

@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 namespace AdvXMLParser {
@@ -74,6 +78,20 @@ inline bool startsWith(const char* p, const char* literal)
     return true;
 }
 
+inline bool hasByte(uint64_t word, unsigned char byte)
+{
+    const uint64_t x = word ^ (0x0101010101010101ull * byte);
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+inline bool sameBytes(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 inline const char* skipSpace(const char* p)
 {
     while (is(*p, SPACE))
@@ -87,8 +105,14 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
 {
     if (!text || length == 0)
         return nullptr;
-    m_buffer.assign(text, length);
-    m_p = m_buffer.c_str();
+    auto document = std::make_unique<Document>();
+    document->m_arena = std::make_unique<DocumentArena>(text, length);
+    m_arena = document->m_arena.get();
+    m_base = m_arena->text();
+    m_xmlSpace = m_arena->intern("xml:space");
+    for (CachedName& cached : m_names)
+        cached = CachedName{};
+    m_p = m_base;
     m_end = m_p + length;
     m_counted = m_p;
     m_lineStart = -1;
@@ -97,7 +121,6 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
     m_pending.clear();
     m_attributes.clear();
     try {
-        auto document = std::make_unique<Document>();
         document->m_orderNumber = m_nodeCounter++;
         if (startsWith(m_p, "<?xml"))
             declaration(*document);
@@ -114,10 +137,35 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
         adopt(*document, 0);
         return document;
     } catch (const GiveUp&) {
+        // The nodes made so far die with the arena.
         m_pending.clear();
         m_attributes.clear();
+        m_arena = nullptr;
         return nullptr;
     }
+}
+
+const std::string* FastParser::intern(const char* from, const char* to)
+{
+    const size_t length = static_cast<size_t>(to - from);
+    if (length > 16)
+        return m_arena->intern(std::string_view(from, length));
+    // The input's copy is padded, so sixteen bytes can always be loaded.
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + 8, 8);
+    if (length < 8) {
+        head &= (uint64_t(1) << (8 * length)) - 1;
+        tail = 0;
+    } else if (length < 16) {
+        tail &= (uint64_t(1) << (8 * (length - 8))) - 1;
+    }
+    CachedName& cached = m_names[((head ^ tail * 31 ^ length) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (cached.name && cached.head == head && cached.tail == tail && cached.length == length)
+        return cached.name;
+    cached = CachedName{head, tail, length, m_arena->intern(std::string_view(from, length))};
+    return cached.name;
 }
 
 const char* FastParser::scanName(const char* p) const
@@ -135,26 +183,54 @@ void FastParser::locate(const char* p)
     // A CR LF pair is one line end, like a lone CR; a position never falls
     // between the two bytes of a pair.
     const char* q = m_counted;
-    for (; q < p; ++q) {
+    for (;;) {
+        // Many bytes at a time while none of them is a CR or an LF.
+#ifdef __SSE2__
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        while (p - q >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+            if (ends != 0) {
+                q += __builtin_ctz(static_cast<unsigned>(ends));
+                break;
+            }
+            q += 16;
+        }
+#endif
+        while (p - q >= 8) {
+            uint64_t word;
+            std::memcpy(&word, q, sizeof word);
+            if (hasByte(word, '\n') || hasByte(word, '\r'))
+                break;
+            q += 8;
+        }
+        if (q >= p)
+            break;
         if (*q == '\n') {
             ++m_line;
-            m_lineStart = (q + 1) - m_buffer.c_str();
+            m_lineStart = (q + 1) - m_base;
         } else if (*q == '\r') {
             ++m_line;
             if (q[1] == '\n')
                 ++q;
-            m_lineStart = (q + 1) - m_buffer.c_str();
+            m_lineStart = (q + 1) - m_base;
         }
+        ++q;
     }
     m_counted = q;
 }
 
 void FastParser::adopt(NodeContainer& parent, size_t mark)
 {
-    auto& children = parent.m_children;
-    children.reserve(children.size() + (m_pending.size() - mark));
-    for (size_t i = mark; i < m_pending.size(); ++i)
-        children.push_back(std::move(m_pending[i]));
+    using Handle = NodeContainer::Children::value_type;
+    const size_t count = m_pending.size() - mark;
+    if (count == 0)
+        return;
+    auto* items = static_cast<Handle*>(m_arena->allocate(count * sizeof(Handle), alignof(Handle)));
+    for (size_t i = 0; i < count; ++i)
+        new (items + i) Handle(m_pending[mark + i]);
+    parent.m_children.borrow(items, static_cast<uint32_t>(count));
     m_pending.resize(mark);
 }
 
@@ -248,21 +324,20 @@ Element* FastParser::element(NodeContainer& parent, int depth)
     const char* nameEnd = scanName(start + 1);
     if (depth > Parser::MAX_DEPTH)
         giveUp();
-    auto owned = std::make_unique<Element>(&parent, std::string(start + 1, nameEnd));
-    Element* element = owned.get();
-    m_pending.push_back(std::move(owned));
+    Element* element = m_arena->make<Element>(&parent, intern(start + 1, nameEnd), XMLNode::InArena{});
+    m_pending.push_back(element);
     element->m_orderNumber = m_nodeCounter++;
     locate(start);
-    element->m_position.startOffset = static_cast<int>(start - m_buffer.c_str());
+    element->m_position.startOffset = static_cast<int>(start - m_base);
     element->m_position.startLine = m_line;
-    element->m_position.startColumn = static_cast<int>((start - m_buffer.c_str()) - m_lineStart);
+    element->m_position.startColumn = static_cast<int>((start - m_base) - m_lineStart);
 
     const char* p = nameEnd;
     if (is(*p, SPACE)) {
         p = skipSpace(p);
         while (is(*p, NAME_START)) {
             const char* attributeEnd = scanName(p);
-            auto attribute = std::make_unique<Attribute>(element, std::string(p, attributeEnd));
+            Attribute* attribute = m_arena->make<Attribute>(element, intern(p, attributeEnd), XMLNode::InArena{});
             attribute->m_orderNumber = m_nodeCounter++;
             p = skipSpace(attributeEnd);
             if (*p != '=')
@@ -270,17 +345,20 @@ Element* FastParser::element(NodeContainer& parent, int depth)
             m_p = skipSpace(p + 1);
             attributeValue(*attribute);
             p = m_p;
-            if (attribute->getName() == "xml:space")
+            if (&attribute->getName() == m_xmlSpace)
                 element->m_preserveSpace = attribute->getValue() == "preserve";
-            m_attributes.push_back(std::move(attribute));
+            m_attributes.push_back(attribute);
             if (!is(*p, SPACE))
                 break;
             p = skipSpace(p);
         }
         if (!m_attributes.empty()) {
-            element->m_attributes.reserve(m_attributes.size());
-            for (auto& attribute : m_attributes)
-                element->m_attributes.push_back(std::move(attribute));
+            using Handle = Element::Attributes::value_type;
+            const size_t count = m_attributes.size();
+            auto* items = static_cast<Handle*>(m_arena->allocate(count * sizeof(Handle), alignof(Handle)));
+            for (size_t i = 0; i < count; ++i)
+                new (items + i) Handle(m_attributes[i]);
+            element->m_attributes.borrow(items, static_cast<uint32_t>(count));
             m_attributes.clear();
         }
     }
@@ -290,7 +368,7 @@ Element* FastParser::element(NodeContainer& parent, int depth)
             giveUp();
         m_p = p + 2;
         locate(m_p);
-        element->m_position.endOffset = static_cast<int>(m_p - m_buffer.c_str());
+        element->m_position.endOffset = static_cast<int>(m_p - m_base);
         element->m_position.endLine = m_line;
         return element;
     }
@@ -313,12 +391,12 @@ void FastParser::attributeValue(Attribute& attribute)
         while (!is(*p, VALUE_STOP))
             ++p;
         if (*p == quote) {
-            m_pending.push_back(std::make_unique<Text>(&attribute, std::string(from, p)));
+            m_pending.push_back(m_arena->make<Text>(&attribute, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
             m_p = p + 1;
             break;
         }
         if (*p == '&') {
-            m_pending.push_back(std::make_unique<Text>(&attribute, std::string(from, p)));
+            m_pending.push_back(m_arena->make<Text>(&attribute, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
             m_p = p + 1;
             reference(attribute);
             p = from = m_p;
@@ -344,20 +422,20 @@ void FastParser::content(Element& element, int depth)
         switch (*p) {
         case '<':
             // An empty Text child stands before every markup item.
-            m_pending.push_back(std::make_unique<Text>(&element, std::string(from, p)));
+            m_pending.push_back(m_arena->make<Text>(&element, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
             m_p = p;
             switch (p[1]) {
             case '/': {
                 const char* nameEnd = scanName(p + 2);
                 const std::string& name = element.getName();
                 if (static_cast<size_t>(nameEnd - (p + 2)) != name.size()
-                    || std::memcmp(p + 2, name.data(), name.size()) != 0)
+                    || !sameBytes(p + 2, name.data(), name.size()))
                     giveUp();
                 p = skipSpace(nameEnd);
                 if (*p != '>')
                     giveUp();
                 locate(p);
-                element.m_position.endOffset = static_cast<int>(p - m_buffer.c_str());
+                element.m_position.endOffset = static_cast<int>(p - m_base);
                 element.m_position.endLine = m_line;
                 m_p = p + 1;
                 adopt(element, mark);
@@ -381,7 +459,7 @@ void FastParser::content(Element& element, int depth)
             p = from = m_p;
             break;
         case '&':
-            m_pending.push_back(std::make_unique<Text>(&element, std::string(from, p)));
+            m_pending.push_back(m_arena->make<Text>(&element, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
             m_p = p + 1;
             reference(element);
             p = from = m_p;
@@ -409,7 +487,7 @@ void FastParser::comment(NodeContainer& parent)
             if (p[1] == '-') {
                 if (p[2] != '>')
                     giveUp();
-                m_pending.push_back(std::make_unique<Comment>(&parent, std::string(from, p)));
+                m_pending.push_back(m_arena->make<Comment>(&parent, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
                 m_p = p + 3;
                 return;
             }
@@ -432,7 +510,7 @@ void FastParser::cdata(NodeContainer& parent)
             ++p;
         if (*p == ']') {
             if (p[1] == ']' && p[2] == '>') {
-                m_pending.push_back(std::make_unique<CData>(&parent, std::string(from, p)));
+                m_pending.push_back(m_arena->make<CData>(&parent, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
                 m_p = p + 3;
                 return;
             }
@@ -461,8 +539,9 @@ void FastParser::processingInstruction(NodeContainer& parent)
             ++p;
         if (*p == '?') {
             if (p[1] == '>') {
-                m_pending.push_back(
-                    std::make_unique<Pi>(&parent, std::string(targetStart, targetEnd), std::string(from, p)));
+                m_pending.push_back(m_arena->make<Pi>(&parent, intern(targetStart, targetEnd),
+                                                      std::string_view(from, static_cast<size_t>(p - from)),
+                                                      XMLNode::InArena{}));
                 m_p = p + 2;
                 return;
             }
@@ -498,17 +577,35 @@ void FastParser::reference(NodeContainer& parent)
         }
         if (p == digits || *p != ';' || !isAllowedCodePoint(value))
             giveUp();
-        m_pending.push_back(std::make_unique<CharRef>(&parent, static_cast<char32_t>(value)));
+        m_pending.push_back(m_arena->make<CharRef>(&parent, static_cast<char32_t>(value), XMLNode::InArena{}));
         m_p = p + 1;
         return;
     }
     const char* nameEnd = scanName(p);
     if (*nameEnd != ';')
         giveUp();
-    auto ref = std::make_unique<EntityRef>(&parent, std::string(p, nameEnd));
-    if (ref->getCharacter() == '\0')
+    char character = '\0';
+    switch (nameEnd - p) {
+    case 2:
+        if (p[1] == 't' && (p[0] == 'l' || p[0] == 'g'))
+            character = p[0] == 'l' ? '<' : '>';
+        break;
+    case 3:
+        if (p[0] == 'a' && p[1] == 'm' && p[2] == 'p')
+            character = '&';
+        break;
+    case 4:
+        if (startsWith(p, "apos"))
+            character = '\'';
+        else if (startsWith(p, "quot"))
+            character = '"';
+        break;
+    default:
+        break;
+    }
+    if (character == '\0')
         giveUp();
-    m_pending.push_back(std::move(ref));
+    m_pending.push_back(m_arena->make<EntityRef>(&parent, character, XMLNode::InArena{}));
     m_p = nameEnd + 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/xml/Document.h"
+#include "base/core/xml/DocumentArena.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,9 +10,10 @@
 
 namespace AdvXMLParser {
 
-// The quick reader behind Parser: walks a pointer over a zero-terminated copy
-// of the input with a byte-class table, and builds exactly the nodes, order
-// numbers and positions that the careful reader would. It knows no error
+// The quick reader behind Parser: walks a pointer over the document's
+// zero-terminated copy of the input with a byte-class table, and builds
+// exactly the nodes, order numbers and positions that the careful reader
+// would, all in the document's arena; texts refer to the copy. It knows no error
 // messages: at the first byte that is not plainly well-formed it gives up and
 // returns null, and the careful reader reads the same bytes again to accept
 // them or to raise the exact exception.
@@ -37,8 +39,14 @@ private:
     // Moves the children gathered since mark into the container, sized
     // exactly.
     void adopt(NodeContainer& parent, size_t mark);
+    // The document's name for those bytes; short names are looked up in a
+    // small cache first.
+    const std::string* intern(const char* from, const char* to);
 
-    std::string m_buffer;
+    DocumentArena* m_arena = nullptr;
+    const char* m_base = nullptr;
+    // Names are kept once per document: this one is told by its address.
+    const std::string* m_xmlSpace = nullptr;
     const char* m_p = nullptr;
     const char* m_end = nullptr;
     // Lines are counted up to m_counted when a position is asked for.
@@ -46,10 +54,17 @@ private:
     ptrdiff_t m_lineStart = -1; // offset of the line's first byte, less one on the first line
     int m_line = 1;
     unsigned m_nodeCounter = 0;
+    struct CachedName {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        size_t length = 0;
+        const std::string* name = nullptr;
+    };
+    CachedName m_names[256];
     // Children of the open containers, innermost last.
-    std::vector<std::unique_ptr<XMLNode>> m_pending;
+    std::vector<XMLNode*> m_pending;
     // Attributes of the start tag being read.
-    std::vector<std::unique_ptr<Attribute>> m_attributes;
+    std::vector<Attribute*> m_attributes;
 };
 
 } // namespace AdvXMLParser

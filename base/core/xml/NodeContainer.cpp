@@ -20,7 +20,7 @@ XMLNode* NodeContainer::addChild(std::unique_ptr<XMLNode> node)
     if (!node || isNull(*this))
         return nullptr;
     node->m_parent = this;
-    m_children.push_back(std::move(node));
+    ownChildren().push_back(Children::value_type(node.release()));
     return m_children.back().get();
 }
 
@@ -28,15 +28,31 @@ void NodeContainer::appendText(std::string text)
 {
     if (isNull(*this))
         return;
-    m_children.push_back(std::make_unique<Text>(this, std::move(text)));
+    ownChildren().push_back(Children::value_type(new Text(this, std::move(text))));
+}
+
+NodeContainer::Children& NodeContainer::ownChildren()
+{
+    m_children.makeOwned();
+    keepOwnedStorage();
+    return m_children;
+}
+
+void NodeContainer::releaseStorage()
+{
+    m_children.release();
 }
 
 void NodeContainer::removeChild(const XMLNode* node)
 {
     auto found = std::find_if(m_children.begin(), m_children.end(),
-                              [node](const std::unique_ptr<XMLNode>& child) { return child.get() == node; });
-    if (found != m_children.end())
-        m_children.erase(found);
+                              [node](const Children::value_type& child) { return child.get() == node; });
+    if (found == m_children.end())
+        return;
+    // Owning the children may move them; the place is kept as an index.
+    const size_t index = static_cast<size_t>(found - m_children.begin());
+    Children& children = ownChildren();
+    children.erase(children.begin() + index);
 }
 
 void NodeContainer::clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/xml/NodeList.h"
 #include "base/core/xml/XMLNode.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace AdvXMLParser {
 // the document. Also the value helpers that read and write a node's text.
 class NodeContainer : public XMLNode {
 public:
-    using Children = std::vector<std::unique_ptr<XMLNode>>;
+    using Children = NodeList<XMLNode>;
 
     using XMLNode::XMLNode;
     ~NodeContainer() override;
@@ -50,6 +51,8 @@ public:
     double getDoubleValue() const;
 
 protected:
+    // Frees owned children (a parsed document calls it for nodes it made).
+    void releaseStorage() override;
     std::string concatenatedRawValues() const;
     std::string concatenatedValues() const;
     void writeChildren(XMLFormatter& formatter) const;
@@ -57,8 +60,13 @@ protected:
 private:
     friend class Parser;
     friend class FastParser;
-    Children m_children;
+    // The children to change: borrowed ones are copied into an array of their
+    // own first.
+    Children& ownChildren();
+
+    // First, so that it fills the space left at the end of the base.
     unsigned m_orderNumber = 0;
+    Children m_children;
 };
 
 // Number texts of the file format, independent of the locale.

@@ -358,7 +358,7 @@ bool Parser::attribute(Element& element)
         return false;
     if (!eq())
         fail(ParsingException::NO_EQUAL_SIGN);
-    element.m_attributes.push_back(std::make_unique<Attribute>(&element, attributeName));
+    element.m_attributes.push_back(Element::Attributes::value_type(new Attribute(&element, attributeName)));
     Attribute& attribute = *element.m_attributes.back();
     attribute.m_orderNumber = m_nodeCounter++;
     if (!attributeValue(attribute))

@@ -24,18 +24,24 @@ Pi::Pi(std::string target, std::string data)
 
 Pi::Pi(XMLNode* parent, std::string target, std::string data)
     : XMLNode(parent, std::move(target))
-    , m_data(std::move(data))
+    , m_data(data)
+{
+}
+
+Pi::Pi(XMLNode* parent, const std::string* target, std::string_view data, InArena)
+    : XMLNode(parent, target, InArena{})
+    , m_data(data, NodeText::Borrowed{})
 {
 }
 
 std::string Pi::getRawValue() const
 {
-    return m_data;
+    return m_data.str();
 }
 
 std::string Pi::getValue() const
 {
-    return m_data;
+    return m_data.str();
 }
 
 bool Pi::isKindOf(int kind) const
@@ -45,7 +51,7 @@ bool Pi::isKindOf(int kind) const
 
 std::unique_ptr<XMLNode> Pi::clone(XMLNode* parent) const
 {
-    return std::make_unique<Pi>(parent, getName(), m_data);
+    return std::make_unique<Pi>(parent, getName(), m_data.str());
 }
 
 void Pi::write(XMLFormatter& formatter) const
@@ -53,15 +59,15 @@ void Pi::write(XMLFormatter& formatter) const
     XMLFormatter::checkName(*this, getName(), "the processing-instruction target");
     if (isReservedTarget(getName()))
         XMLFormatter::refuse(*this, "the processing-instruction target 'xml' is reserved.");
-    XMLFormatter::checkText(*this, m_data, "a processing instruction");
-    if (m_data.find("?>") != std::string::npos)
+    XMLFormatter::checkText(*this, m_data.view(), "a processing instruction");
+    if (m_data.view().find("?>") != std::string_view::npos)
         XMLFormatter::refuse(*this, "a processing instruction holds '?>'.");
     formatter.beginNode();
     formatter.append("<?");
     formatter.append(getName());
-    if (!m_data.empty()) {
+    if (!m_data.view().empty()) {
         formatter.append(" ");
-        formatter.append(m_data);
+        formatter.append(m_data.view());
     }
     formatter.append("?>");
     formatter.lineEnd();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/core/xml/NodeText.h"
 #include "base/core/xml/XMLNode.h"
+
+#include <string_view>
 
 namespace AdvXMLParser {
 
@@ -9,8 +12,10 @@ class Pi : public XMLNode {
 public:
     Pi(std::string target, std::string data);
     Pi(XMLNode* parent, std::string target, std::string data);
+    // The data refers to the bytes of the document's copy of its input.
+    Pi(XMLNode* parent, const std::string* target, std::string_view data, InArena);
 
-    const std::string& getData() const { return m_data; }
+    std::string_view getData() const { return m_data.view(); }
 
     std::string getRawValue() const override;
     std::string getValue() const override;
@@ -21,7 +26,7 @@ public:
     static Pi& nullPi();
 
 private:
-    std::string m_data;
+    NodeText m_data;
 };
 
 } // namespace AdvXMLParser

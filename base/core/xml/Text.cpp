@@ -7,19 +7,19 @@
 namespace AdvXMLParser {
 
 Text::Text(XMLNode* parent, std::string text)
-    : XMLNode(parent, "#text")
-    , m_text(std::move(text))
+    : XMLNode(parent, nodeName())
+    , m_text(text)
 {
 }
 
 std::string Text::getRawValue() const
 {
-    return m_text;
+    return m_text.str();
 }
 
 std::string Text::getValue() const
 {
-    return m_text;
+    return m_text.str();
 }
 
 bool Text::isKindOf(int kind) const
@@ -29,18 +29,18 @@ bool Text::isKindOf(int kind) const
 
 std::unique_ptr<XMLNode> Text::clone(XMLNode* parent) const
 {
-    return std::make_unique<Text>(parent, m_text);
+    return std::make_unique<Text>(parent, m_text.str());
 }
 
 void Text::write(XMLFormatter& formatter) const
 {
     const bool inAttribute = getParent() && getParent()->isKindOf(ATTRIBUTE_NODE);
     std::string what = inAttribute ? "the value of its attribute '" + getParent()->getName() + "'" : "its text";
-    XMLFormatter::checkText(*this, m_text, what);
+    XMLFormatter::checkText(*this, m_text.view(), what);
     if (formatter.isVerbatim())
-        formatter.appendEscaped(m_text);
+        formatter.appendEscaped(m_text.view());
     else
-        formatter.appendEscaped(collapseWhitespace(m_text));
+        formatter.appendEscaped(collapseWhitespace(m_text.view()));
 }
 
 } // namespace AdvXMLParser

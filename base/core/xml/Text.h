@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/core/xml/NodeText.h"
 #include "base/core/xml/XMLNode.h"
+
+#include <string_view>
 
 namespace AdvXMLParser {
 
@@ -8,8 +11,14 @@ namespace AdvXMLParser {
 class Text : public XMLNode {
 public:
     Text(XMLNode* parent, std::string text);
+    // Refers to the bytes of the document's copy of its input.
+    Text(XMLNode* parent, std::string_view text, InArena)
+        : XMLNode(parent, nodeName(), InArena{})
+        , m_text(text, NodeText::Borrowed{})
+    {
+    }
 
-    const std::string& getText() const { return m_text; }
+    std::string_view getText() const { return m_text.view(); }
 
     std::string getRawValue() const override;
     std::string getValue() const override;
@@ -18,7 +27,13 @@ public:
     void write(XMLFormatter& formatter) const override;
 
 private:
-    std::string m_text;
+    static const std::string* nodeName()
+    {
+        static const std::string* const name = new std::string("#text");
+        return name;
+    }
+
+    NodeText m_text;
 };
 
 } // namespace AdvXMLParser

@@ -3,6 +3,8 @@
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/CData.h"
 #include "base/core/xml/Comment.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/DocumentArena.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Pi.h"
 
@@ -41,12 +43,41 @@ NullNodes& nullNodes()
 } // namespace
 
 XMLNode::XMLNode(XMLNode* parent, std::string name)
-    : m_name(std::move(name))
+    : m_name(new std::string(std::move(name)))
+    , m_parent(parent)
+    , m_ownsName(true)
+{
+}
+
+XMLNode::XMLNode(XMLNode* parent, const std::string* sharedName)
+    : m_name(sharedName)
     , m_parent(parent)
 {
 }
 
-XMLNode::~XMLNode() = default;
+XMLNode::~XMLNode()
+{
+    if (m_ownsName)
+        delete m_name;
+}
+
+DocumentArena* XMLNode::findArena() const
+{
+    const XMLNode* node = this;
+    while (node->m_parent && node->m_parent != node)
+        node = node->m_parent;
+    return node->isKindOf(DOCUMENT_NODE) ? static_cast<const Document*>(node)->m_arena.get() : nullptr;
+}
+
+void XMLNode::keepOwnedStorage()
+{
+    if (!m_inArena || m_storageKept)
+        return;
+    if (DocumentArena* arena = findArena()) {
+        arena->keepOwnedStorage(this);
+        m_storageKept = true;
+    }
+}
 
 bool XMLNode::isNull(const XMLNode& node)
 {

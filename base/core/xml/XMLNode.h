@@ -8,6 +8,7 @@ class XMLFormatter;
 
 namespace AdvXMLParser {
 
+class DocumentArena;
 class Element;
 struct NullNodes;
 
@@ -26,6 +27,9 @@ public:
         DOCUMENT_NODE = 9,
     };
 
+    // Tag of the constructors that a parser uses in its document's arena.
+    struct InArena {};
+
     XMLNode(XMLNode* parent, std::string name);
     XMLNode(const XMLNode&) = delete;
     XMLNode& operator=(const XMLNode&) = delete;
@@ -39,8 +43,11 @@ public:
     // QXException for content that XML cannot carry.
     virtual void write(XMLFormatter& formatter) const = 0;
 
-    const std::string& getName() const { return m_name; }
+    const std::string& getName() const { return *m_name; }
     XMLNode* getParent() const { return m_parent; }
+    // Made by a parser in its document's arena: the node lives as long as the
+    // document, and its name and text belong to the document.
+    bool isInArena() const { return m_inArena; }
 
     // True for the five shared null nodes that stand for an absent node.
     static bool isNull(const XMLNode& node);
@@ -52,11 +59,34 @@ public:
     // naming the place of an error; the null element when there is none.
     const Element& owningElement() const;
 
+protected:
+    // A name that outlives the node (a constant, or a document's name).
+    XMLNode(XMLNode* parent, const std::string* sharedName);
+    XMLNode(XMLNode* parent, const std::string* sharedName, InArena)
+        : m_name(sharedName)
+        , m_parent(parent)
+        , m_inArena(true)
+    {
+    }
+
+    // The arena of the parsed document this node belongs to, or null.
+    DocumentArena* findArena() const;
+    // Frees the storage that a node made in an arena took when it was
+    // changed; the document calls it instead of the destructor.
+    virtual void releaseStorage() {}
+    // Once changed, a node made in an arena has its storage freed by the
+    // document.
+    void keepOwnedStorage();
+
 private:
     friend class NodeContainer;
+    friend class DocumentArena;
     friend struct NullNodes;
-    std::string m_name;
+    const std::string* m_name;
     XMLNode* m_parent;
+    bool m_inArena = false;
+    bool m_ownsName = false;
+    bool m_storageKept = false;
 };
 
 // Whitespace here is blank, tab, CR and LF.
