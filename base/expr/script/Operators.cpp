@@ -364,14 +364,25 @@ void ConstrainPi::evaluate(ValuePtr& a) const
     constexpr float pi = std::numbers::pi_v<float>;
     constexpr float twoPi = 2.0f * pi;
     float x = real(a);
+    // Where a step of 2 pi no longer changes a large value, the steps would
+    // never end: the rest is taken in one division instead.
+    const auto settle = [&](float step) {
+        const float next = x + step;
+        if (next == x) {
+            x = static_cast<float>(std::remainder(static_cast<double>(x), static_cast<double>(twoPi)));
+            return false;
+        }
+        x = next;
+        return true;
+    };
     // NaN and infinities would never settle: they pass through unchanged.
     if (std::isfinite(x)) {
         if (static_cast<double>(x) > static_cast<double>(pi) + 1e-6) {
-            while (x > pi)
-                x -= twoPi;
+            while (x > pi && settle(-twoPi)) {
+            }
         } else if (x < -pi) {
-            while (x < -pi)
-                x += twoPi;
+            while (x < -pi && settle(twoPi)) {
+            }
         }
     }
     setReal(a, x);
