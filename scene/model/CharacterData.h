@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/core/PointainerMap.h"
+#include "scene/model/CalibrationData.h"
+#include "scene/model/DesiredPoseData.h"
 #include "scene/nodes/Marker.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -53,9 +55,36 @@ public:
     // Rewrites the name so that no marker of this character has it.
     void makeUniqueMarkerName(std::string& name) const { m_markers.makeUniqueName(name); }
 
+    // Calibrations ("Calibrations") and desired poses ("DesiredPoses"),
+    // named records that scripts and events pass to the effectors.
+    using Calibrations = PointainerMap<std::string, CalibrationData>;
+    using DesiredPoses = PointainerMap<std::string, DesiredPoseData>;
+    // The calibration (a new empty one for null) takes the name and is stored
+    // under it; a taken name throws DuplicateNameException
+    // ("CalibrationData") and leaves the calibration with the caller as it was.
+    CalibrationData& addCalibration(const std::string& name, std::unique_ptr<CalibrationData>&& calibration);
+    // NotFoundException ("CalibrationData") when there is none of that name.
+    CalibrationData& getCalibration(const std::string& name) const { return m_calibrations.get(name); }
+    const Calibrations& getCalibrations() const { return m_calibrations; }
+    // A taken name throws DuplicateNameException ("DesiredPoseData").
+    void addDesiredPose(const std::string& name, std::unique_ptr<DesiredPoseData>&& pose);
+    const DesiredPoses& getDesiredPoses() const { return m_desiredPoses; }
+
+    // The character element's "Calibrations" and "DesiredPoses" replace the
+    // maps; an absent container empties its map. A failure leaves the map
+    // as it was.
+    void loadCalibrations(const AdvXMLParser::Element& characterElement);
+    void loadDesiredPoses(const AdvXMLParser::Element& characterElement);
+    // Each writes its container into the character element, in name order,
+    // only when the map is not empty.
+    void saveCalibrations(AdvXMLParser::Element& characterElement) const;
+    void saveDesiredPoses(AdvXMLParser::Element& characterElement) const;
+
 private:
     std::string m_typeName;
     PointainerMap<std::string, Marker> m_markers;
+    Calibrations m_calibrations;
+    DesiredPoses m_desiredPoses;
 };
 
 } // namespace QXData

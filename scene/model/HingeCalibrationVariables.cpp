@@ -1,0 +1,39 @@
+#include "scene/model/HingeCalibrationVariables.h"
+
+#include "base/core/xml/Element.h"
+
+using AdvXMLParser::Element;
+
+namespace QXData {
+
+namespace {
+
+constexpr const char* baseForceCapName = "BaseForceCap";
+constexpr const char* gradientName = "Gradient";
+constexpr const char* gradientCapName = "GradientCap";
+
+} // namespace
+
+void HingeCalibrationVariables::load(const Element& element)
+{
+    // An absent child is the null element, whose text reads as 0.
+    m_baseForceCap = element.getElement(baseForceCapName).getFloatValue();
+    m_gradient = element.getElement(gradientName).getFloatValue();
+    m_gradientCap = element.getElement(gradientCapName).getFloatValue();
+}
+
+Element& HingeCalibrationVariables::save(Element& parent) const
+{
+    Element& element = parent.addElement(elementName);
+    element.getOrAddElement(baseForceCapName).setFloatValue(m_baseForceCap);
+    element.getOrAddElement(gradientName).setFloatValue(m_gradient);
+    element.getOrAddElement(gradientCapName).setFloatValue(m_gradientCap);
+    return element;
+}
+
+std::string HingeCalibrationVariables::getTypeName() const
+{
+    return "HingeCalibrationVariables";
+}
+
+} // namespace QXData
