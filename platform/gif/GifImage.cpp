@@ -398,6 +398,19 @@ std::string GifImage::encode() const
         // sums below need both sizes whole.
         bool mergedFirst = false;
         std::string wholeData, mergedData;
+        // Frame 0 is written whole with the table's code size: where the
+        // transparent entry widens it, frame 0 pays for that too.
+        if (tableGrows && LzwEncoder::minCodeSize(globalColors) != LzwEncoder::minCodeSize(globalColors + 1)) {
+            const std::size_t area = w * static_cast<std::size_t>(m_height);
+            symbols(0, globalRemap(0), -1, whole.data());
+            std::string narrower;
+            lzw.encode(whole.data(), area, globalColors, narrower);
+            withoutTransparency += narrower.size();
+            Encoded& e = encoded[0];
+            lzw.encode(whole.data(), area, globalColors + 1, e.data);
+            e.codeSize = LzwEncoder::minCodeSize(globalColors + 1);
+            withTransparency += e.data.size();
+        }
         for (std::size_t k = 1; k < frames; ++k) {
             Layout& l = layouts[k];
             if (!useGlobal && l.changed.count() >= 256)
