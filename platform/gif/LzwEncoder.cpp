@@ -1,6 +1,8 @@
 #include "platform/gif/LzwEncoder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace platform::gif {
 
@@ -9,6 +11,25 @@ namespace {
 constexpr int MaxCode = 4095;   // the last code a GIF table holds
 constexpr std::size_t BlockBytes = 255; // data bytes in a full sub-block
 constexpr int NoRun = -1;
+
+// How many of the `n` symbols at `p` are `symbol`, compared eight at a time.
+std::size_t matching(const std::uint8_t* p, std::size_t n, std::uint8_t symbol)
+{
+    constexpr std::size_t WordBytes = 8;
+    const std::uint64_t pattern = 0x0101010101010101ull * symbol;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + WordBytes <= n; i += WordBytes) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (const std::uint64_t differ = word ^ pattern)
+                return i + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+        }
+    }
+    while (i < n && p[i] == symbol)
+        ++i;
+    return i;
+}
 
 } // namespace
 
@@ -88,9 +109,7 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
         if (symbol == runSymbol) {
             const std::vector<std::uint16_t>& runs = m_runs[symbol];
             const std::size_t stop = std::min(count, i + (runs.size() + 1 - runLength));
-            std::size_t end = i;
-            while (end < stop && symbols[end] == symbol)
-                ++end;
+            const std::size_t end = i + matching(symbols + i, stop - i, symbol);
             if (end > i) {
                 runLength += end - i;
                 current = runs[runLength - 2];

@@ -236,16 +236,28 @@ TEST(GifImage, WithoutOptionsEveryFrameIsStoredWholeWithItsOwnColours)
 
 TEST(GifImage, MergeLeavesUnchangedPixelsTransparent)
 {
-    Decoded d(encode({walker(20, 18, 0), walker(20, 18, 1)}, {true, false, false}));
-    const SavedImage& second = d.gif->SavedImages[1];
-    EXPECT_EQ(second.ImageDesc.Width, 20);
-    const int transparent = d.control(1).TransparentColor;
-    ASSERT_NE(transparent, NO_TRANSPARENT_COLOR);
-    int stored = 0;
-    for (int i = 0; i < 20 * 18; ++i)
-        stored += second.RasterBits[i] != transparent;
-    EXPECT_EQ(stored, 2 * 10 + 2); // two columns and two dots changed
-    EXPECT_EQ(d.control(0).DisposalMode, DISPOSE_DO_NOT);
+    // The figure steps right: two columns and two dots change. Or all but
+    // the top of its body goes, leaving rows of plain white (and the same
+    // colours in the same order): only those pixels of the body change.
+    Picture shrunk = walker(20, 18, 0);
+    for (int y = 6; y < 15; ++y)
+        shrunk.set(3, y, Color{255, 255, 255});
+    const struct {
+        Picture second;
+        int stored;
+    } cases[] = {{walker(20, 18, 1), 2 * 10 + 2}, {shrunk, 9}};
+    for (const auto& c : cases) {
+        Decoded d(encode({walker(20, 18, 0), c.second}, {true, false, false}));
+        const SavedImage& second = d.gif->SavedImages[1];
+        EXPECT_EQ(second.ImageDesc.Width, 20);
+        const int transparent = d.control(1).TransparentColor;
+        ASSERT_NE(transparent, NO_TRANSPARENT_COLOR);
+        int stored = 0;
+        for (int i = 0; i < 20 * 18; ++i)
+            stored += second.RasterBits[i] != transparent;
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(d.control(0).DisposalMode, DISPOSE_DO_NOT);
+    }
 }
 
 TEST(GifImage, CropStoresTheChangedRectangleAndOnePixelForAnUnchangedFrame)
