@@ -332,21 +332,25 @@ std::string GifImage::encode() const
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
             const std::uint8_t* now = current.indices + start;
             const std::uint8_t* before = previous ? previous + start : nullptr;
-            for (std::size_t x = 0; x < width; ++x) {
-                if (x + WordBytes <= width) {
-                    const std::uint64_t word = loadWord(now + x);
-                    if (isRun(word) && (!before || (l.samePalette && word == loadWord(before + x)))) {
-                        used[word & 0xFF] = 1;
-                        changed[256] = before ? 1 : changed[256];
-                        x += WordBytes - 1;
-                        continue;
-                    }
+            auto pixels = [&](std::size_t from, std::size_t to) {
+                for (std::size_t x = from; x < to; ++x) {
+                    const std::uint8_t p = now[x];
+                    used[p] = 1;
+                    if (before)
+                        changed[l.fromPrevious[before[x]] == p ? 256 : p] = 1;
                 }
-                const std::uint8_t p = now[x];
-                used[p] = 1;
-                if (before)
-                    changed[l.fromPrevious[before[x]] == p ? 256 : p] = 1;
+            };
+            std::size_t x = 0;
+            for (; x + WordBytes <= width; x += WordBytes) {
+                const std::uint64_t word = loadWord(now + x);
+                if (isRun(word) && (!before || (l.samePalette && word == loadWord(before + x)))) {
+                    used[word & 0xFF] = 1;
+                    changed[256] = before ? 1 : changed[256];
+                } else {
+                    pixels(x, x + WordBytes);
+                }
             }
+            pixels(x, width);
         }
         for (std::size_t i = 0; i < 256; ++i) {
             l.used[i] = used[i] != 0;
@@ -391,23 +395,23 @@ std::string GifImage::encode() const
         const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
         for (int y = l.top; y < l.top + l.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            for (std::size_t x = 0; x < width; ++x) {
-                if (x + WordBytes <= width) {
-                    const std::uint64_t word = loadWord(now + start + x);
-                    if (before && l.samePalette && word == loadWord(before + start + x)) {
-                        std::memset(out + x, clear, WordBytes);
-                        x += WordBytes - 1;
-                        continue;
-                    }
-                    if (!before && isRun(word)) {
-                        std::memset(out + x, remap.to[word & 0xFF], WordBytes);
-                        x += WordBytes - 1;
-                        continue;
-                    }
+            auto pixels = [&](std::size_t from, std::size_t to) {
+                for (std::size_t x = from; x < to; ++x) {
+                    const std::uint8_t p = now[start + x];
+                    out[x] = before && l.fromPrevious[before[start + x]] == p ? clear : remap.to[p];
                 }
-                const std::uint8_t p = now[start + x];
-                out[x] = before && l.fromPrevious[before[start + x]] == p ? clear : remap.to[p];
+            };
+            std::size_t x = 0;
+            for (; x + WordBytes <= width; x += WordBytes) {
+                const std::uint64_t word = loadWord(now + start + x);
+                if (before && l.samePalette && word == loadWord(before + start + x))
+                    std::memset(out + x, clear, WordBytes);
+                else if (!before && isRun(word))
+                    std::memset(out + x, remap.to[word & 0xFF], WordBytes);
+                else
+                    pixels(x, x + WordBytes);
             }
+            pixels(x, width);
             out += width;
         }
     };
