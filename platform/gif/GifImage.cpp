@@ -415,6 +415,40 @@ std::string GifImage::encode() const
             out += width;
         }
     };
+    // Both forms of a frame after the first in one pass: where a
+    // word of pixels is unchanged, the merged form is transparent there and
+    // the whole one often a run.
+    auto bothForms = [&](std::size_t k, const Remap& wholeRemap, const Remap& mergedRemap, int transparent,
+                         std::uint8_t* wholeOut, std::uint8_t* mergedOut) {
+        const Layout& l = layouts[k];
+        const std::uint8_t* now = m_frames[k].indices;
+        const std::uint8_t* before = m_frames[k - 1].indices;
+        const std::size_t width = static_cast<std::size_t>(l.width);
+        const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
+        for (int y = l.top; y < l.top + l.height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
+            auto pixels = [&](std::size_t from, std::size_t to) {
+                for (std::size_t x = from; x < to; ++x) {
+                    const std::uint8_t p = now[start + x];
+                    wholeOut[x] = wholeRemap.to[p];
+                    mergedOut[x] = l.fromPrevious[before[start + x]] == p ? clear : mergedRemap.to[p];
+                }
+            };
+            std::size_t x = 0;
+            for (; x + WordBytes <= width; x += WordBytes) {
+                const std::uint64_t word = loadWord(now + start + x);
+                if (l.samePalette && isRun(word) && word == loadWord(before + start + x)) {
+                    std::memset(wholeOut + x, wholeRemap.to[word & 0xFF], WordBytes);
+                    std::memset(mergedOut + x, clear, WordBytes);
+                } else {
+                    pixels(x, x + WordBytes);
+                }
+            }
+            pixels(x, width);
+            wholeOut += width;
+            mergedOut += width;
+        }
+    };
     auto globalRemap = [&](std::size_t k) {
         Remap r;
         r.to = toGlobal[k];
@@ -474,12 +508,10 @@ std::string GifImage::encode() const
             std::size_t wholeTable = 0, mergedTable = 0;
             if (useGlobal) {
                 const Remap remap = globalRemap(k);
-                symbols(k, remap, -1, whole.data());
-                symbols(k, remap, globalColors, merged.data());
+                bothForms(k, remap, remap, globalColors, whole.data(), merged.data());
             } else {
                 const Remap wholeRemap = compactRemap(l.used), mergedRemap = compactRemap(l.changed);
-                symbols(k, wholeRemap, -1, whole.data());
-                symbols(k, mergedRemap, mergedRemap.colors, merged.data());
+                bothForms(k, wholeRemap, mergedRemap, mergedRemap.colors, whole.data(), merged.data());
                 wholeColors = wholeRemap.colors;
                 mergedColors = mergedRemap.colors + 1;
                 wholeTable = 3 * static_cast<std::size_t>(tableEntries(wholeColors));
