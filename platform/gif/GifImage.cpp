@@ -415,9 +415,9 @@ std::string GifImage::encode() const
             out += width;
         }
     };
-    // Both forms of a frame after the first in one pass: where a
-    // word of pixels is unchanged, the merged form is transparent there and
-    // the whole one often a run.
+    // Both forms of a frame after the first in one pass: where a word of
+    // pixels is one unchanged run, it is transparent in the merged form and
+    // one run in the whole one.
     auto bothForms = [&](std::size_t k, const Remap& wholeRemap, const Remap& mergedRemap, int transparent,
                          std::uint8_t* wholeOut, std::uint8_t* mergedOut) {
         const Layout& l = layouts[k];
