@@ -78,6 +78,24 @@ private:
     std::array<std::uint16_t, Slots> m_values;
 };
 
+// Runs of one index are most of a frame: the passes over indices take them
+// eight at a time as one word.
+constexpr std::size_t WordBytes = 8;
+constexpr std::uint64_t EveryByte = 0x0101010101010101ull;
+
+std::uint64_t loadWord(const std::uint8_t* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Whether all eight bytes of the word are its lowest one.
+bool isRun(std::uint64_t word)
+{
+    return word == EveryByte * (word & 0xFF);
+}
+
 // Entries of the colour table written for `colors` colours: a power of two,
 // at least 2.
 int tableEntries(int colors)
@@ -124,6 +142,8 @@ struct Layout {
     // colours this frame lacks): two pixels are equal when the mapped index
     // matches.
     std::array<std::uint16_t, 256> fromPrevious{};
+    // fromPrevious maps every index to itself: equal indices, equal pixels.
+    bool samePalette = false;
     std::bitset<256> used;    // palette entries inside the rectangle
     std::bitset<256> changed; // palette entries of pixels that changed
     bool anyUnchanged = false;
@@ -266,8 +286,11 @@ std::string GifImage::encode() const
             for (std::size_t i = 0; i < current.palette.size(); ++i)
                 index.insert(key(current.palette[i]), static_cast<std::uint16_t>(i));
             l.fromPrevious.fill(NoIndex);
-            for (std::size_t i = 0; i < previous.palette.size(); ++i)
+            l.samePalette = true;
+            for (std::size_t i = 0; i < previous.palette.size(); ++i) {
                 l.fromPrevious[i] = index.find(key(previous.palette[i]));
+                l.samePalette = l.samePalette && l.fromPrevious[i] == i;
+            }
         }
         if (l.againstPrevious && m_crop) {
             const Frame& previous = m_frames[k - 1];
@@ -299,20 +322,41 @@ std::string GifImage::encode() const
                 l.used.set(i);
             continue;
         }
-        const std::uint8_t* before = l.againstPrevious ? m_frames[k - 1].indices : nullptr;
+        const std::uint8_t* previous = m_merge && l.againstPrevious ? m_frames[k - 1].indices : nullptr;
+        // Flags by index, stores without a dependency from pixel to pixel;
+        // entry 256 of `changed` stands for an unchanged pixel.
+        std::array<std::uint8_t, 256> used{};
+        std::array<std::uint8_t, 257> changed{};
+        const std::size_t width = static_cast<std::size_t>(l.width);
         for (int y = l.top; y < l.top + l.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
             const std::uint8_t* now = current.indices + start;
-            for (int x = 0; x < l.width; ++x) {
-                l.used.set(now[x]);
-                if (m_merge && before) {
-                    if (l.fromPrevious[before[start + static_cast<std::size_t>(x)]] != now[x])
-                        l.changed.set(now[x]);
-                    else
-                        l.anyUnchanged = true;
+            const std::uint8_t* before = previous ? previous + start : nullptr;
+            auto pixels = [&](std::size_t from, std::size_t to) {
+                for (std::size_t x = from; x < to; ++x) {
+                    const std::uint8_t p = now[x];
+                    used[p] = 1;
+                    if (before)
+                        changed[l.fromPrevious[before[x]] == p ? 256 : p] = 1;
+                }
+            };
+            std::size_t x = 0;
+            for (; x + WordBytes <= width; x += WordBytes) {
+                const std::uint64_t word = loadWord(now + x);
+                if (isRun(word) && (!before || (l.samePalette && word == loadWord(before + x)))) {
+                    used[word & 0xFF] = 1;
+                    changed[256] = before ? 1 : changed[256];
+                } else {
+                    pixels(x, x + WordBytes);
                 }
             }
+            pixels(x, width);
         }
+        for (std::size_t i = 0; i < 256; ++i) {
+            l.used[i] = used[i] != 0;
+            l.changed[i] = changed[i] != 0;
+        }
+        l.anyUnchanged = changed[256] != 0;
     }
 
     // One table for all frames when their colours fit.
@@ -347,19 +391,62 @@ std::string GifImage::encode() const
         const Layout& l = layouts[k];
         const std::uint8_t* now = m_frames[k].indices;
         const std::uint8_t* before = transparent >= 0 ? m_frames[k - 1].indices : nullptr;
+        const std::size_t width = static_cast<std::size_t>(l.width);
+        const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
         for (int y = l.top; y < l.top + l.height; ++y) {
             const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            if (before) {
-                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x) {
+            auto pixels = [&](std::size_t from, std::size_t to) {
+                for (std::size_t x = from; x < to; ++x) {
                     const std::uint8_t p = now[start + x];
-                    out[x] = l.fromPrevious[before[start + x]] == p ? static_cast<std::uint8_t>(transparent)
-                                                                    : remap.to[p];
+                    out[x] = before && l.fromPrevious[before[start + x]] == p ? clear : remap.to[p];
                 }
-            } else {
-                for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x)
-                    out[x] = remap.to[now[start + x]];
+            };
+            std::size_t x = 0;
+            for (; x + WordBytes <= width; x += WordBytes) {
+                const std::uint64_t word = loadWord(now + start + x);
+                if (before && l.samePalette && word == loadWord(before + start + x))
+                    std::memset(out + x, clear, WordBytes);
+                else if (!before && isRun(word))
+                    std::memset(out + x, remap.to[word & 0xFF], WordBytes);
+                else
+                    pixels(x, x + WordBytes);
             }
-            out += l.width;
+            pixels(x, width);
+            out += width;
+        }
+    };
+    // Both forms of a frame after the first in one pass: where a word of
+    // pixels is one unchanged run, it is transparent in the merged form and
+    // one run in the whole one.
+    auto bothForms = [&](std::size_t k, const Remap& wholeRemap, const Remap& mergedRemap, int transparent,
+                         std::uint8_t* wholeOut, std::uint8_t* mergedOut) {
+        const Layout& l = layouts[k];
+        const std::uint8_t* now = m_frames[k].indices;
+        const std::uint8_t* before = m_frames[k - 1].indices;
+        const std::size_t width = static_cast<std::size_t>(l.width);
+        const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
+        for (int y = l.top; y < l.top + l.height; ++y) {
+            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
+            auto pixels = [&](std::size_t from, std::size_t to) {
+                for (std::size_t x = from; x < to; ++x) {
+                    const std::uint8_t p = now[start + x];
+                    wholeOut[x] = wholeRemap.to[p];
+                    mergedOut[x] = l.fromPrevious[before[start + x]] == p ? clear : mergedRemap.to[p];
+                }
+            };
+            std::size_t x = 0;
+            for (; x + WordBytes <= width; x += WordBytes) {
+                const std::uint64_t word = loadWord(now + start + x);
+                if (l.samePalette && isRun(word) && word == loadWord(before + start + x)) {
+                    std::memset(wholeOut + x, wholeRemap.to[word & 0xFF], WordBytes);
+                    std::memset(mergedOut + x, clear, WordBytes);
+                } else {
+                    pixels(x, x + WordBytes);
+                }
+            }
+            pixels(x, width);
+            wholeOut += width;
+            mergedOut += width;
         }
     };
     auto globalRemap = [&](std::size_t k) {
@@ -395,9 +482,23 @@ std::string GifImage::encode() const
         const bool tableGrows = useGlobal && (tableEntries(globalColors) != tableEntries(globalColors + 1));
         // The form that won the frame before is encoded first; the other
         // only as far as it can still be smaller. Where the table grows the
-        // sums below need both sizes whole.
+        // sums below need the whole form's size, so it goes first; the
+        // merged one only counts when it wins.
         bool mergedFirst = false;
         std::string wholeData, mergedData;
+        // Frame 0 is written whole with the table's code size: where the
+        // transparent entry widens it, frame 0 pays for that too.
+        if (tableGrows && LzwEncoder::minCodeSize(globalColors) != LzwEncoder::minCodeSize(globalColors + 1)) {
+            const std::size_t area = w * static_cast<std::size_t>(m_height);
+            symbols(0, globalRemap(0), -1, whole.data());
+            std::string narrower;
+            lzw.encode(whole.data(), area, globalColors, narrower);
+            withoutTransparency += narrower.size();
+            Encoded& e = encoded[0];
+            lzw.encode(whole.data(), area, globalColors + 1, e.data);
+            e.codeSize = LzwEncoder::minCodeSize(globalColors + 1);
+            withTransparency += e.data.size();
+        }
         for (std::size_t k = 1; k < frames; ++k) {
             Layout& l = layouts[k];
             if (!useGlobal && l.changed.count() >= 256)
@@ -407,12 +508,10 @@ std::string GifImage::encode() const
             std::size_t wholeTable = 0, mergedTable = 0;
             if (useGlobal) {
                 const Remap remap = globalRemap(k);
-                symbols(k, remap, -1, whole.data());
-                symbols(k, remap, globalColors, merged.data());
+                bothForms(k, remap, remap, globalColors, whole.data(), merged.data());
             } else {
                 const Remap wholeRemap = compactRemap(l.used), mergedRemap = compactRemap(l.changed);
-                symbols(k, wholeRemap, -1, whole.data());
-                symbols(k, mergedRemap, mergedRemap.colors, merged.data());
+                bothForms(k, wholeRemap, mergedRemap, mergedRemap.colors, whole.data(), merged.data());
                 wholeColors = wholeRemap.colors;
                 mergedColors = mergedRemap.colors + 1;
                 wholeTable = 3 * static_cast<std::size_t>(tableEntries(wholeColors));
@@ -432,7 +531,7 @@ std::string GifImage::encode() const
                 const std::size_t wholeBytes = wholeData.size() + wholeTable;
                 haveMerged = wholeBytes > mergedTable &&
                              lzw.encode(merged.data(), area, mergedColors, mergedData,
-                                        tableGrows ? LzwEncoder::NoLimit : wholeBytes - mergedTable - 1);
+                                        wholeBytes - mergedTable - 1);
             }
             const std::size_t wholeBytes = wholeData.size() + wholeTable;
             const std::size_t mergedBytes = mergedData.size() + mergedTable;

@@ -1,6 +1,8 @@
 #include "platform/gif/LzwEncoder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace platform::gif {
 
@@ -9,6 +11,26 @@ namespace {
 constexpr int MaxCode = 4095;   // the last code a GIF table holds
 constexpr std::size_t BlockBytes = 255; // data bytes in a full sub-block
 constexpr int NoRun = -1;
+constexpr std::uint16_t NoCode = 0; // never a string's code: those follow the end code
+
+// How many of the `n` symbols at `p` are `symbol`, compared eight at a time.
+std::size_t matching(const std::uint8_t* p, std::size_t n, std::uint8_t symbol)
+{
+    constexpr std::size_t WordBytes = 8;
+    const std::uint64_t pattern = 0x0101010101010101ull * symbol;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + WordBytes <= n; i += WordBytes) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (const std::uint64_t differ = word ^ pattern)
+                return i + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+        }
+    }
+    while (i < n && p[i] == symbol)
+        ++i;
+    return i;
+}
 
 } // namespace
 
@@ -20,18 +42,18 @@ int LzwEncoder::minCodeSize(int colors)
     return bits;
 }
 
-void LzwEncoder::newGeneration()
+void LzwEncoder::emptyTable()
 {
-    if (++m_generation > LastGeneration) {
-        std::fill(m_table.begin(), m_table.end(), 0);
-        m_generation = 1;
-    }
+    for (const std::uint32_t slot : m_made)
+        m_table[slot] = 0;
+    m_made.clear();
 }
 
 bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alphabet, std::string& out,
                         std::size_t limit)
 {
     const std::size_t stride = static_cast<std::size_t>(std::max(alphabet, 1));
+    emptyTable();
     if (m_table.size() < (MaxCode + 1) * stride)
         m_table.resize((MaxCode + 1) * stride, 0);
     const int codeSize = minCodeSize(alphabet);
@@ -68,9 +90,7 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
             widen = 1 << ++bits;
     };
 
-    newGeneration();
-    std::uint32_t generation = m_generation << CodeBits;
-    std::uint32_t* table = m_table.data();
+    std::uint16_t* table = m_table.data();
     if (m_runs.size() < stride)
         m_runs.resize(stride);
     for (std::size_t s = 0; s < stride; ++s)
@@ -84,21 +104,19 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
     std::size_t i = 1;
     while (i < count) {
         const std::uint8_t symbol = symbols[i];
-        std::uint32_t& entry = table[current * stride + symbol];
+        const std::size_t slot = current * stride + symbol;
         if (symbol == runSymbol) {
             const std::vector<std::uint16_t>& runs = m_runs[symbol];
             const std::size_t stop = std::min(count, i + (runs.size() + 1 - runLength));
-            std::size_t end = i;
-            while (end < stop && symbols[end] == symbol)
-                ++end;
+            const std::size_t end = i + matching(symbols + i, stop - i, symbol);
             if (end > i) {
                 runLength += end - i;
                 current = runs[runLength - 2];
                 i = end;
                 continue;
             }
-        } else if ((entry & ~CodeMask) == generation) {
-            current = entry & CodeMask;
+        } else if (table[slot] != NoCode) {
+            current = table[slot];
             runSymbol = NoRun;
             ++i;
             continue;
@@ -110,8 +128,7 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
         }
         if (next >= MaxCode) {
             put(clearCode);
-            newGeneration();
-            generation = m_generation << CodeBits;
+            emptyTable();
             for (std::size_t s = 0; s < stride; ++s)
                 m_runs[s].clear();
             bits = codeSize + 1;
@@ -120,7 +137,8 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
         } else {
             if (symbol == runSymbol)
                 m_runs[symbol].push_back(static_cast<std::uint16_t>(next));
-            entry = generation | static_cast<std::uint32_t>(next++);
+            table[slot] = static_cast<std::uint16_t>(next++);
+            m_made.push_back(static_cast<std::uint32_t>(slot));
         }
         current = symbol;
         runSymbol = symbol;

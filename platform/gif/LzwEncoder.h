@@ -13,9 +13,10 @@ namespace platform::gif {
 // soon as the next one needs it, data in sub-blocks of 255 bytes. A string
 // is found by indexing a table with its prefix code and last symbol, one
 // load per pixel with no hashing, and runs of one symbol (most of a
-// drawing) go on by a scan without one; each entry carries the generation that
-// made it, so a clear is one increment. One encoder serves a whole file,
-// keeping its table between frames.
+// drawing) go on by a scan without one. Entries are 16 bits, so the table of
+// a few-colour frame stays in the nearest cache; a clear empties only the
+// entries made since the last. One encoder serves a whole file, keeping its
+// table between frames.
 class LzwEncoder {
 public:
     static constexpr std::size_t NoLimit = std::numeric_limits<std::size_t>::max();
@@ -31,17 +32,14 @@ public:
                 std::size_t limit = NoLimit);
 
 private:
-    static constexpr std::uint32_t CodeBits = 12;
-    static constexpr std::uint32_t CodeMask = (1u << CodeBits) - 1;
-    static constexpr std::uint32_t LastGeneration = (1u << (32 - CodeBits)) - 1;
+    void emptyTable();
 
-    void newGeneration();
-
-    // (prefix code × alphabet + symbol) → generation << CodeBits | code.
-    std::vector<std::uint32_t> m_table;
-    // Per symbol, the codes of it repeated 2, 3, … times in this generation.
+    // (prefix code × alphabet + symbol) → code, 0 for none.
+    std::vector<std::uint16_t> m_table;
+    // The slots of m_table filled since it was last emptied.
+    std::vector<std::uint32_t> m_made;
+    // Per symbol, the codes of it repeated 2, 3, … times since then.
     std::vector<std::vector<std::uint16_t>> m_runs;
-    std::uint32_t m_generation = 0;
 };
 
 } // namespace platform::gif

@@ -236,16 +236,28 @@ TEST(GifImage, WithoutOptionsEveryFrameIsStoredWholeWithItsOwnColours)
 
 TEST(GifImage, MergeLeavesUnchangedPixelsTransparent)
 {
-    Decoded d(encode({walker(20, 18, 0), walker(20, 18, 1)}, {true, false, false}));
-    const SavedImage& second = d.gif->SavedImages[1];
-    EXPECT_EQ(second.ImageDesc.Width, 20);
-    const int transparent = d.control(1).TransparentColor;
-    ASSERT_NE(transparent, NO_TRANSPARENT_COLOR);
-    int stored = 0;
-    for (int i = 0; i < 20 * 18; ++i)
-        stored += second.RasterBits[i] != transparent;
-    EXPECT_EQ(stored, 2 * 10 + 2); // two columns and two dots changed
-    EXPECT_EQ(d.control(0).DisposalMode, DISPOSE_DO_NOT);
+    // The figure steps right: two columns and two dots change. Or all but
+    // the top of its body goes, leaving rows of plain white (and the same
+    // colours in the same order): only those pixels of the body change.
+    Picture shrunk = walker(20, 18, 0);
+    for (int y = 6; y < 15; ++y)
+        shrunk.set(3, y, Color{255, 255, 255});
+    const struct {
+        Picture second;
+        int stored;
+    } cases[] = {{walker(20, 18, 1), 2 * 10 + 2}, {shrunk, 9}};
+    for (const auto& c : cases) {
+        Decoded d(encode({walker(20, 18, 0), c.second}, {true, false, false}));
+        const SavedImage& second = d.gif->SavedImages[1];
+        EXPECT_EQ(second.ImageDesc.Width, 20);
+        const int transparent = d.control(1).TransparentColor;
+        ASSERT_NE(transparent, NO_TRANSPARENT_COLOR);
+        int stored = 0;
+        for (int i = 0; i < 20 * 18; ++i)
+            stored += second.RasterBits[i] != transparent;
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(d.control(0).DisposalMode, DISPOSE_DO_NOT);
+    }
 }
 
 TEST(GifImage, CropStoresTheChangedRectangleAndOnePixelForAnUnchangedFrame)
@@ -359,6 +371,24 @@ Picture speckled(int w, int h, int step)
     return p;
 }
 
+// Frame 0: noise of three colours, costly to encode. Frame 1: a fourth
+// colour everywhere except the first `unchanged` pixels of the last row. Four
+// colours fit a table of 4 entries and code size 2; the transparent entry
+// takes both to 8 and 3, which frame 0 pays for as well.
+std::vector<Picture> noiseThenFlat(int side, int unchanged)
+{
+    Picture a(side, side), b(side, side);
+    const Color colors[] = {{10, 20, 30}, {200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+    std::uint32_t seed = 99;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            a.set(x, y, colors[(seed >> 16) % 3]);
+            b.set(x, y, y == side - 1 && x < unchanged ? a.at(x, y) : colors[3]);
+        }
+    return {a, b};
+}
+
 int transparentPixels(const Decoded& d, int frame)
 {
     const int transparent = d.control(frame).TransparentColor;
@@ -375,7 +405,10 @@ TEST(GifImage, MergingOnlyWhenSmallerNeverMakesTheFileLarger)
 {
     const std::vector<std::vector<Picture>> animations{
         {walker(20, 18, 0), walker(20, 18, 1), walker(20, 18, 1), walker(20, 18, 3)},
-        {speckled(40, 30, 0), speckled(40, 30, 1), speckled(40, 30, 2)}};
+        {speckled(40, 30, 0), speckled(40, 30, 1), speckled(40, 30, 2)},
+        // Merging frame 1 saves more than the larger table costs, but less
+        // than the wider codes cost frame 0.
+        noiseThenFlat(256, 40), noiseThenFlat(256, 80), noiseThenFlat(256, 256)};
     for (const auto& frames : animations)
         for (const Options& o : allOptions) {
             if (!o.merge)
@@ -406,6 +439,12 @@ TEST(GifImage, MergingOnlyWhenSmallerMergesWhereThatSavesBytes)
         Decoded d(merged);
         EXPECT_EQ(transparentPixels(d, 1), 40 * 30 - (40 * 30 + 6) / 7);
     }
+    // Frame 0 pays for the transparent entry's wider codes as well; here
+    // merging frame 1 still saves more.
+    const std::vector<Picture> flat = noiseThenFlat(256, 256);
+    Decoded wider(encodeMergingWhenSmaller(flat, {true, false, true}));
+    EXPECT_LT(wider.bytes.size(), encode(flat, {false, false, true}).size());
+    EXPECT_EQ(transparentPixels(wider, 1), 256);
     // A figure stepping over a plain background costs more merged (the
     // transparent symbol breaks the runs of background): stored whole.
     const std::vector<Picture> walk{walker(20, 18, 0), walker(20, 18, 1)};
