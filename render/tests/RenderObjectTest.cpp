@@ -3,6 +3,7 @@
 #include "render/GLMatrixStackManager.h"
 #include "render/MaterialList.h"
 #include "render/PickNameTable.h"
+#include "render/QXMatrixStackManager.h"
 #include "render/RenderGlobals.h"
 #include "render/RenderObject.h"
 #include "render/tests/GLContextTest.h"
@@ -506,6 +507,26 @@ TEST_F(RenderObjectTest, PickNamesMapBackToTheObjectsDrawn)
     EXPECT_EQ(nullptr, table.find(gone));
     EXPECT_EQ(first.get(), table.find(first->getPickName()));
     EXPECT_EQ(nullptr, table.find(0));
+}
+
+class SyncTest : public GLContextTest {
+protected:
+    ~SyncTest() override { MatrixStackManager::setCurrent(nullptr); }
+};
+
+TEST_F(SyncTest, SyncMatrixStackTakesOverOpenGLsMatrix)
+{
+    MatrixStackManager::setCurrent(std::make_unique<QXMatrixStackManager>());
+    RenderGlobals::syncMatrixStack(); // nothing to take over yet
+    glTranslatef(0.25f, 0.0f, 0.0f);
+    RenderGlobals::syncMatrixStack();
+    MatrixStackManager::getCurrent()->translate(QX::Vector3(0.25f, 0.0f, 0.0f));
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(0.5f, m[12]) << "the stack went on from OpenGL's matrix";
+
+    MatrixStackManager::setCurrent(nullptr);
+    RenderGlobals::syncMatrixStack(); // no manager: nothing happens
 }
 
 } // namespace
