@@ -1,25 +1,17 @@
 #include "scene/nodes/RenderGlobals.h"
 
+#include <array>
+
 namespace RenderGlobals {
 
 unsigned renderableTypeToBit(int renderableType)
 {
-    switch (renderableType) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-        return 16384;
-    case 3:
-        return 4;
-    case 4:
-        return 8;
-    case 13:
-        return 4096;
-    default:
-        return 8192;
-    }
+    static constexpr std::array<unsigned, 14> bits = {0x1,  0x2,  0x4000, 0x4,   0x8,   0x10,  0x20,
+                                                      0x40, 0x80, 0x100,  0x200, 0x400, 0x800, 0x1000};
+    constexpr unsigned undefined = 0x2000;
+    if (renderableType < 0 || renderableType >= static_cast<int>(bits.size()))
+        return undefined;
+    return bits[renderableType];
 }
 
 } // namespace RenderGlobals

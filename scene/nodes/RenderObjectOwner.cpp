@@ -1,11 +1,10 @@
 #include "scene/nodes/RenderObjectOwner.h"
 
+#include "scene/nodes/ObjectNode.h"
+
 RenderObjectOwner::~RenderObjectOwner()
 {
-    if (!m_renderObject)
-        return;
-    m_renderObject->setOwner(nullptr);
-    m_renderObject->detachFromContainer();
+    releaseRenderObject();
 }
 
 void RenderObjectOwner::setRenderObject(Renderable* object)
@@ -17,11 +16,14 @@ void RenderObjectOwner::setRenderObject(Renderable* object)
 
 void RenderObjectOwner::releaseRenderObject()
 {
-    if (!m_renderObject)
+    // The field is cleared first: leaving the container may destroy the
+    // object together with its compound.
+    Renderable* object = m_renderObject;
+    if (!object)
         return;
-    m_renderObject->setOwner(nullptr);
-    m_renderObject->detachFromContainer();
     m_renderObject = nullptr;
+    object->setOwner(nullptr);
+    object->detachFromContainer();
 }
 
 void RenderObjectOwner::setDrawMode(int mode)
@@ -30,10 +32,23 @@ void RenderObjectOwner::setDrawMode(int mode)
         m_renderObject->setDrawMode(mode);
 }
 
+void RenderObjectOwner::setContainerMembersDrawMode(int mode)
+{
+    if (!m_renderObject)
+        return;
+    if (Renderable* container = m_renderObject->getContainer())
+        container->setMembersDrawMode(mode);
+}
+
 void RenderObjectOwner::setDrawModeFlag(unsigned mask, bool on)
 {
     if (m_renderObject)
         m_renderObject->setDrawModeFlag(mask, on);
+}
+
+bool RenderObjectOwner::hasDrawModeFlags(unsigned mask)
+{
+    return m_renderObject && m_renderObject->hasDrawModeFlags(mask);
 }
 
 void RenderObjectOwner::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position)
@@ -42,9 +57,20 @@ void RenderObjectOwner::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBuf
         m_renderObject->setBufferedDrawModeFlag(mask, on, position);
 }
 
+void RenderObjectOwner::setFadeColour(const QX::Color* colour, FadeSource* source)
+{
+    if (m_renderObject)
+        m_renderObject->setFadeColour(colour, source);
+}
+
 Renderable* RenderObjectOwner::markRenderObjectDirty()
 {
     if (m_renderObject)
         m_renderObject->setDirty();
     return m_renderObject;
+}
+
+std::unique_ptr<ObjectNode> RenderObjectOwner::clone()
+{
+    return nullptr;
 }

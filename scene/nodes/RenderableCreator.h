@@ -12,8 +12,9 @@ public:
 
     // A new compound that owns the head, or has none when head is null.
     virtual Renderable* createCompoundRenderable(Renderable* head) = 0;
-    // A new graphic of the physics layer's debug lines.
-    virtual Renderable* createPhysicsDebug(PhysicsDebugDrawAPI* api) = 0;
+    // A new graphic of the physics layer's debug lines; null from a creator
+    // that makes none.
+    virtual Renderable* createPhysicsDebug(PhysicsDebugDrawAPI*) { return nullptr; }
 
     // The installed creator, or null while no rendering layer is installed.
     static RenderableCreator* getInstance();

@@ -362,8 +362,12 @@ TEST_F(ObjectNodeTreeTest, ShownForTheBitOfItsRenderableType)
     EXPECT_FALSE(node.isShownFor(0, 8191u));
     node.setVisibility(false);
     EXPECT_FALSE(node.isShownFor(0, 8192u));
-    const std::pair<int, unsigned> table[] = {{0, 1},  {1, 2},    {2, 16384}, {3, 4},
-                                              {4, 8},  {13, 4096}, {5, 8192},  {-1, 8192}};
+    // Every type up to 13 has a bit of its own; the rest share the bit of
+    // the undefined type.
+    const std::pair<int, unsigned> table[] = {{0, 1},     {1, 2},      {2, 16384}, {3, 4},    {4, 8},
+                                              {5, 16},    {6, 32},     {7, 64},    {8, 128},  {9, 256},
+                                              {10, 512},  {11, 1024},  {12, 2048}, {13, 4096}, {14, 8192},
+                                              {15, 8192}, {-1, 8192}};
     for (const auto& [type, bit] : table)
         EXPECT_EQ(RenderGlobals::renderableTypeToBit(type), bit) << type;
 }

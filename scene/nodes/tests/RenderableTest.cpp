@@ -1,4 +1,5 @@
 #include "scene/nodes/Renderable.h"
+#include "scene/nodes/RenderObjectOwner.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,26 @@ public:
     void draw(unsigned) override {}
 };
 
-// A container that notes the members that tell it they leave.
+// A container that notes the members that tell it they leave and the draw
+// modes given to its members.
 class RecordingContainer : public PlainRenderable {
 public:
     void detachRenderable(Renderable* member) override { detached.push_back(member); }
+    void setMembersDrawMode(int mode) override { membersDrawModes.push_back(mode); }
     std::vector<Renderable*> detached;
+    std::vector<int> membersDrawModes;
+};
+
+// An owner that supplies only what every owner must.
+class MinimalOwner : public RenderObjectOwner {
+public:
+    int getCategory() override { return 0; }
+    void translate(const QX::Vector3&) override {}
+    void rotateAbout(const QX::Vector3&, const QX::Vector3&, float) override {}
+    void setDimensions(const QX::Vector4&) override {}
+    void getDimensions(QX::Vector4&) override {}
+    int getRenderableType() override { return 14; }
+    bool removeFromScene(NodeDeletionContext&, std::vector<ObjectNode*>&) override { return false; }
 };
 
 TEST(RenderableTest, DefaultsOfTheBase)
@@ -124,6 +140,26 @@ TEST(RenderableTest, AnOwnersLinkIsSetAndClearedThroughIt)
     node.reset();
     EXPECT_EQ(nullptr, second->getOwner());
     EXPECT_EQ(second.get(), container.detached.back());
+}
+
+TEST(RenderableTest, OwnerDefaultsAndTheContainersMembers)
+{
+    MinimalOwner owner;
+    owner.prepareRenderObject();
+    owner.setVisibility(false);
+    EXPECT_TRUE(owner.isShownFor(0, 0)) << "shown for every view";
+    EXPECT_EQ(nullptr, owner.clone());
+    EXPECT_FALSE(owner.hasDrawModeFlags(0x1000)) << "no render object";
+    owner.setContainerMembersDrawMode(1); // no render object: nothing to reach
+
+    RecordingContainer container;
+    PlainRenderable object;
+    owner.setRenderObject(&object);
+    owner.setContainerMembersDrawMode(2); // no container yet
+    object.setContainer(&container);
+    owner.setContainerMembersDrawMode(3);
+    EXPECT_EQ(std::vector<int>{3}, container.membersDrawModes);
+    owner.releaseRenderObject();
 }
 
 TEST(RenderableTest, ARenderableNoLongerHeldByItsOwnerLeavesTheOwnerAlone)

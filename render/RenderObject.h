@@ -1,0 +1,127 @@
+#pragma once
+
+#include "base/core/Color.h"
+#include "base/core/HasBufferedUnsignedInt.h"
+#include "base/expr/values/CompoundBool.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RenderGlobals.h"
+
+#include <cstdint>
+#include <memory>
+
+class AttachableToTM;
+class FadeSource;
+class FrameBufferIterator;
+class Geometry;
+class Material;
+class MatrixStackManager;
+class RenderObjectOwner;
+class RenderProperties;
+
+namespace QX {
+class Matrix4;
+}
+
+// The drawable of a scene object: draw-mode bits (also recorded per frame,
+// so playback shows the selection and freezing of each frame), the shape it
+// shows, a material, a transform binding that places it, a display list
+// caching its geometry and a pick name. The primitives derive from it and
+// emit their geometry in drawGeometry.
+class RenderObject : public Renderable, public HasBufferedUnsignedInt {
+public:
+    using DrawModeBits = CompoundBool<RenderGlobals::DrawModes>;
+    using RenderableTypes = CompoundBool<RenderGlobals::RenderableTypesForCompoundBool>;
+
+    // The buffer index of an object not registered with a frame buffer.
+    static constexpr int NotRegistered = 0x7FFFFFFF;
+
+    // Opaque, pickable and shown; no display list, no binding.
+    RenderObject();
+    // Deletes the display list (its context must be current), leaves the
+    // frame buffer, clears the owner's link and gives up the pick name.
+    ~RenderObject() override;
+
+    // Renderable
+    // The frozen bit of the frame the display iterator stands on.
+    void setFrozen(bool on) override;
+    // 0 clears the selection, 1 to 7 select in one of the selection kinds,
+    // 8 changes nothing.
+    void setDrawMode(int mode) override;
+    // Inverts every bit of the mask when "all of them set" differs from on.
+    void setDrawModeFlag(unsigned mask, bool on) override;
+    // The same rule on the bits recorded for the position's frame; on the
+    // live frame, or unregistered, on the live bits.
+    void setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position) override;
+    void setFadeColour(const QX::Color* colour, FadeSource* source) override;
+    // 0: not selected; 1: selected; 2: selected as secondary.
+    bool isInDrawMode(int query) override;
+    bool isFrozen() override;
+    bool hasDrawModeFlags(unsigned mask) override;
+    void draw(unsigned pass) override;
+    // Lets the owner prepare, settles Opaque/Transparent from the material,
+    // takes the owner's answer whether the types shown include it, and turns
+    // a changed geometry into a dirty display list. Answers the dirty flag.
+    bool update(RenderableTypes shownTypes) override;
+    // Gives the object a display list of its own.
+    void createDisplayList() override;
+
+    // HasBufferedUnsignedInt: the frame buffer records the draw-mode bits.
+    void fillBufferedValue(std::uint32_t& out) override;
+    // Applying a frame leaves the live bits: recorded bits are only read
+    // when drawing that frame.
+    void applyBufferedValue(const std::uint32_t&) override {}
+
+    // First set-up by the renderer: registers with the display iterator's
+    // frame buffer when there is one and takes the owner; the creator sets
+    // the geometry afterwards.
+    virtual void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner);
+    virtual void invalidate(int);
+    // The first four shape parameters; zeros without a geometry.
+    virtual void getGeometryParams(float out[4]);
+    // Emits the primitive's OpenGL geometry.
+    virtual void drawGeometry(unsigned) {}
+    // Back to the constructed state.
+    virtual void reset();
+    // The colour for a set of draw-mode bits (the fill colour of a pass).
+    virtual QX::Color getColour(DrawModeBits flags);
+    // The selection outline colour for a set of draw-mode bits.
+    QX::Color getOutlineColour(DrawModeBits flags) const;
+
+    // Each makes a binding of its kind for the arguments, replacing the
+    // previous one.
+    void attachToConstantTM(const QX::Matrix4* matrix);
+    void attachToRelativeTM(const QX::Matrix4* base, const QX::Matrix4* relative);
+    void attachToBufferedTM(int index);
+    void attachToCustomBufferedTM(FrameBufferIterator* iterator, int index);
+    void attachToRelativeToBufferTM(int index, const QX::Matrix4* relative);
+
+    DrawModeBits getDrawModes() const { return m_drawModes; }
+    // The bits in effect for the display iterator's frame.
+    std::uint32_t getEffectiveDrawModes() const;
+    Geometry* getGeometry() const { return m_geometry; }
+    void setGeometry(Geometry* geometry) { m_geometry = geometry; }
+    Material* getMaterial() const { return m_material; }
+    void setMaterial(Material* material) { m_material = material; }
+    int getBufferIndex() const { return m_bufferIndex; }
+    unsigned getDisplayList() const { return m_displayList; }
+    AttachableToTM* getBinding() const { return m_binding.get(); }
+    std::uint32_t getPickName() const { return m_pickName; }
+
+private:
+    void applyPassColour(unsigned pass, DrawModeBits effective);
+    void applyBinding(MatrixStackManager* stack) const;
+    void drawCachedGeometry(unsigned pass);
+    void applyTransparencyRule();
+    void replaceBinding(std::unique_ptr<AttachableToTM> binding);
+    void unregister();
+
+    DrawModeBits m_drawModes;
+    Geometry* m_geometry = nullptr;
+    Material* m_material = nullptr;
+    const QX::Color* m_fadeColour = nullptr;
+    FadeSource* m_fadeSource = nullptr;
+    int m_bufferIndex = NotRegistered;
+    unsigned m_displayList = 0;
+    std::unique_ptr<AttachableToTM> m_binding;
+    std::uint32_t m_pickName;
+};

@@ -1,0 +1,48 @@
+#include "render/CompoundRenderable.h"
+#include "render/GLRenderableCreator.h"
+#include "scene/nodes/CollisionModelData.h"
+#include "scene/nodes/Geometry.h"
+#include "scene/nodes/RenderableCreator.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A collision model rebuilds its drawing when its shape kind changes; with
+// the rendering layer's compounds the old drawing leaves the scene and is
+// destroyed rather than drawn on beside the new one.
+TEST(CollisionModelRebuildTest, TheOldDrawingLeavesItsCompoundAndGoes)
+{
+    nodetest::registerOnce();
+    nodetest::FakeWorld world;
+    GLRenderableCreator::install();
+    auto owned = std::make_unique<QXData::CollisionModelData>();
+    QXData::CollisionModelData& model = *owned;
+    model.setGeometry(Geometry(Geometry::Cuboid, QX::Vector3(1, 2, 3)));
+    world.root.addChild(std::move(owned));
+    world.root.createRenderObjectsRecursive(&world.handle, nullptr);
+    // The scene's top compound sits in no container; the test holds it.
+    std::unique_ptr<Renderable> top(world.root.getRenderObject()->getContainer());
+    auto* scene = dynamic_cast<CompoundRenderable*>(top.get());
+    ASSERT_NE(nullptr, scene);
+    ASSERT_EQ(1u, scene->getMembers().getChildren().size());
+    const int made = world.renderer.made;
+
+    model.getOwnGeometry()->setTypeString("Sphere");
+    EXPECT_EQ(made + 1, world.renderer.made);
+    const auto& members = scene->getMembers().getChildren();
+    ASSERT_EQ(1u, members.size()) << "the old drawing left, the new one came";
+    auto* modelCompound = dynamic_cast<CompoundRenderable*>(members[0]);
+    ASSERT_NE(nullptr, modelCompound);
+    EXPECT_EQ(model.getRenderObject(), modelCompound->getHead());
+    EXPECT_EQ(scene->getRenderableCount(), 2);
+
+    top.reset();
+    EXPECT_EQ(nullptr, model.getRenderObject()) << "a destroyed drawing clears its owner's link";
+    RenderableCreator::setInstance(nullptr);
+}
+
+} // namespace
