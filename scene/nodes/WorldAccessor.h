@@ -1,6 +1,7 @@
 #pragma once
 
 class ObjectNode;
+class PhysicsAdapter;
 namespace QXData {
 class AnimationData;
 }
@@ -20,6 +21,9 @@ public:
     virtual QXData::AnimationData* getAnimationData() { return nullptr; }
     // The unit in which angles are shown: 0 degrees, 1 radians, 2 revolutions.
     virtual int getAngleUnit() { return 0; }
+    // The physics world's adapter that the World holds; null while it holds
+    // none.
+    virtual PhysicsAdapter* getPhysicsAdapter() { return nullptr; }
 
     // The installed accessor, or null while no scene exists.
     static WorldAccessor* getInstance();
