@@ -37,6 +37,10 @@ public:
 
     const std::string& getTypeName() const { return m_typeName; }
     void setTypeName(const std::string& typeName) { m_typeName = typeName; }
+    // How much of the animation's velocity the body parts pass on while
+    // they are driven by it; events set it when they switch the character.
+    float getMomentumScaleFactor() const { return m_momentumScaleFactor; }
+    void setMomentumScaleFactor(float factor) { m_momentumScaleFactor = factor; }
 
     // The character's own name: its parts' full names start with it.
     std::string getFullName() override;
@@ -53,15 +57,10 @@ public:
     // Rewrites the name so that no marker of this character has it.
     void makeUniqueMarkerName(std::string& name) const { m_markers.makeUniqueName(name); }
 
-    // How much of the animation's velocity the body parts pass on while
-    // they are driven by it; events set it when they switch the character.
-    float getMomentumScaleFactor() const { return m_momentumScaleFactor; }
-    void setMomentumScaleFactor(float factor) { m_momentumScaleFactor = factor; }
-
 private:
+    float m_momentumScaleFactor = 1.0f;
     std::string m_typeName;
     PointainerMap<std::string, Marker> m_markers;
-    float m_momentumScaleFactor = 1.0f;
 };
 
 } // namespace QXData
