@@ -537,22 +537,26 @@ TEST_F(ModelScriptNames, MaterialByScriptAndByTheGrid)
 TEST_F(ModelScriptNames, RuntimeModelOperationsAndTheirFlag)
 {
     struct Step {
-        const char* name;
-        void (QXData::CollisionModelDataBase::*operation)();
         const char* line;
         bool enabled;
     };
-    collision->enableRuntimeModel();
+    auto apply = [](CollisionModelData& model, const std::string& line) {
+        if (line == "col enable")
+            model.enableRuntimeModel();
+        else if (line == "col clearContacts")
+            model.clearContacts();
+        else
+            model.disableRuntimeModel();
+    };
+    apply(*collision, "col enable");
     EXPECT_FALSE(collision->isRuntimeModelEnabled());
     body.incarnate(&world.position);
-    for (const Step& step : {Step{"enable", &CollisionModelData::enableRuntimeModel, "col enable", true},
-                             Step{"clear", &CollisionModelData::clearContacts, "col clearContacts", false},
-                             Step{"enable again", &CollisionModelData::enableRuntimeModel, "col enable", true},
-                             Step{"disable", &CollisionModelData::disableRuntimeModel, "col disable", false}}) {
+    for (const Step& step : {Step{"col enable", true}, Step{"col clearContacts", false}, Step{"col enable", true},
+                             Step{"col disable", false}}) {
         doubles.journal.clear();
-        (collision->*step.operation)();
-        EXPECT_EQ(Lines({step.line}), doubles.journal) << step.name;
-        EXPECT_EQ(step.enabled, collision->isRuntimeModelEnabled()) << step.name;
+        apply(*collision, step.line);
+        EXPECT_EQ(Lines({step.line}), doubles.journal);
+        EXPECT_EQ(step.enabled, collision->isRuntimeModelEnabled()) << step.line;
     }
 }
 
