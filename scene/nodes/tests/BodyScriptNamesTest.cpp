@@ -349,8 +349,10 @@ TEST_F(ScriptNames, CollisionWithSensorAsksTheSensorLayerForBodyParts)
     joint.setCharacter(&character);
     MetaBodyData shin;
     shin.setName("shin");
+    nodetest::TestNode lamp("lamp");
     world.root.addChild(&body, false);
     world.root.addChild(&shin, false);
+    world.root.addChild(&lamp, false);
     SymbolResolver resolver(&world.root);
     struct Case {
         const char* name;
@@ -359,7 +361,8 @@ TEST_F(ScriptNames, CollisionWithSensorAsksTheSensorLayerForBodyParts)
         bool answers;
     };
     for (const Case& c : {Case{"shin", false, true, false}, Case{"shin", true, false, false},
-                          Case{"nothing", true, true, false}, Case{"shin", true, true, true}}) {
+                          Case{"nothing", true, true, false}, Case{"lamp", true, true, false},
+                          Case{"shin", true, true, true}}) {
         joint.setMetaBody1(c.owned ? &body : nullptr);
         body.setOwnerJoint(c.owned ? &joint : nullptr);
         std::unique_ptr<AnsweringSensors> sensors(c.sensors ? new AnsweringSensors : nullptr);
@@ -370,6 +373,7 @@ TEST_F(ScriptNames, CollisionWithSensorAsksTheSensorLayerForBodyParts)
             EXPECT_EQ(Lines({"thigh about shin"}), sensors->questions);
         }
     }
+    world.root.removeChild(&lamp);
     world.root.removeChild(&shin);
     world.root.removeChild(&body);
 }
