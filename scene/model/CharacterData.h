@@ -39,6 +39,10 @@ public:
 
     const std::string& getTypeName() const { return m_typeName; }
     void setTypeName(const std::string& typeName) { m_typeName = typeName; }
+    // How much of the animation's velocity the body parts pass on while
+    // they are driven by it; events set it when they switch the character.
+    float getMomentumScaleFactor() const { return m_momentumScaleFactor; }
+    void setMomentumScaleFactor(float factor) { m_momentumScaleFactor = factor; }
 
     // The character's own name: its parts' full names start with it.
     std::string getFullName() override;
@@ -81,6 +85,7 @@ public:
     void saveDesiredPoses(AdvXMLParser::Element& characterElement) const;
 
 private:
+    float m_momentumScaleFactor = 1.0f;
     std::string m_typeName;
     PointainerMap<std::string, Marker> m_markers;
     Calibrations m_calibrations;

@@ -6,6 +6,8 @@
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/KernelIncarnateException.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/RuntimeCollisionModelCreator.h"
 
@@ -74,6 +76,29 @@ std::unique_ptr<ObjectNode> CollisionModelData::clone()
     auto copy = std::make_unique<CollisionModelData>(*this);
     copy->setDirtyRecursive();
     return copy;
+}
+
+void CollisionModelData::incarnate(const InertialBodyData* body, const QX::Matrix4& bodyTransform,
+                                   int incarnationNumber)
+{
+    if (!getOwnGeometry() && !body) {
+        replaceRuntimeModel(nullptr);
+        throw KernelIncarnateException("CollisionModel has no parent and no geometry!");
+    }
+    RuntimeCollisionModel& model = createRuntimeModel();
+    try {
+        model.initialise(*this, body, bodyTransform, incarnationNumber);
+    } catch (...) {
+        replaceRuntimeModel(nullptr);
+        throw;
+    }
+}
+
+void CollisionModelData::disincarnate()
+{
+    if (RuntimeCollisionModel* model = getRuntimeModel())
+        model->destroy();
+    replaceRuntimeModel(nullptr);
 }
 
 RuntimeCollisionModel& CollisionModelData::createRuntimeModel()

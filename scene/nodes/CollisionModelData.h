@@ -58,6 +58,15 @@ public:
     void setUseParentScale(bool use) override { m_useParentScale = use; }
     bool usesParentScale() override { return m_useParentScale; }
 
+    // Makes the run-time model from the own shape, else the body's shape,
+    // at the own transform relative to the body transform, tagged with the
+    // incarnation number; it does not yet take part in collision detection.
+    // With neither shape it throws KernelIncarnateException and holds no
+    // run-time model.
+    void incarnate(const InertialBodyData* body, const QX::Matrix4& bodyTransform, int incarnationNumber);
+    // Takes the run-time model out of collision detection and deletes it.
+    void disincarnate();
+
     // A new run-time model from the installed creator, not yet initialised;
     // one still held is released and deleted first. Throws QXException when
     // no physics layer is installed.

@@ -4,8 +4,21 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
+#include "base/core/TypeName.h"
+#include "base/expr/values/DynamicEnumType.h"
+#include "base/expr/values/FunctionType.h"
+#include "base/expr/values/Method0Type.h"
+#include "base/expr/values/Method2Type.h"
 #include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/WriteMethodType.h"
+#include "base/math/Vector4.h"
+#include "scene/nodes/InertialBodyData.h"
 #include "scene/model/CharacterData.h"
+#include "scene/nodes/CollisionModelData.h"
+#include "scene/nodes/FluidObjectData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/ListedMaterialNames.h"
 #include "scene/nodes/MetaBodyData.h"
@@ -15,6 +28,7 @@
 #include "scene/nodes/RendererHandle.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace QXData {
@@ -33,6 +47,29 @@ constexpr float resizedFourthParameter = 1.0f;
 bool isListedIndex(int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < listedMaterialNames().size();
+}
+
+using B = CollisionModelDataBase;
+using V = QX::Vector3;
+
+// The answer of a distance query without a shape.
+constexpr float noDistance = std::numeric_limits<float>::max();
+
+const QX::Vector3& sharedZero()
+{
+    static const QX::Vector3 zero;
+    return zero;
+}
+
+QX::Vector3 rowOf(const QX::Matrix4& m, int row)
+{
+    return QX::Vector3(m(row, 0), m(row, 1), m(row, 2));
+}
+
+// The node's world transform at the current frame-buffer position.
+const QX::Matrix4& currentWorldTM(CollisionModelDataBase& node)
+{
+    return node.getWorldTM(FrameBufferPositions::getCurrent());
 }
 
 } // namespace
@@ -259,6 +296,223 @@ void CollisionModelDataBase::onFrameBufferTick(FrameBufferIterator* position)
 {
     if (m_runtimeModel)
         m_runtimeModel->getTransform() = getWorldTM(position);
+}
+
+void CollisionModelDataBase::enableRuntimeModel()
+{
+    if (!m_runtimeModel)
+        return;
+    m_runtimeModel->enable();
+    m_runtimeModelEnabled = true;
+}
+
+void CollisionModelDataBase::disableRuntimeModel()
+{
+    if (!m_runtimeModel)
+        return;
+    m_runtimeModel->disable();
+    m_runtimeModelEnabled = false;
+}
+
+void CollisionModelDataBase::clearContacts()
+{
+    if (!m_runtimeModel)
+        return;
+    m_runtimeModel->clearContacts();
+    m_runtimeModelEnabled = false;
+}
+
+void CollisionModelDataBase::placeRuntimeModel(InertialBodyData* body, const QX::Matrix4* bodyTransform,
+                                               const QX::Matrix4* ownTransform)
+{
+    if (!m_runtimeModel)
+        return;
+    const QX::Matrix4 own = ownTransform ? *ownTransform : getTMForBuffer(FrameBufferPositions::getCurrent());
+    const QX::Matrix4 reference = bodyTransform ? *bodyTransform : QX::Matrix4();
+    RuntimeBody* runtimeBody = body ? body->getRuntimeBody() : nullptr;
+    m_runtimeModel->place(runtimeBody, runtimeBody ? QX::Matrix4() : reference, own);
+}
+
+void CollisionModelDataBase::disableCollisionWith(CollisionModelDataBase& other)
+{
+    if (m_runtimeModel && other.collides() && other.m_runtimeModel)
+        m_runtimeModel->disablePairWith(*other.m_runtimeModel);
+}
+
+// --- Script accessors ---
+
+const QX::Vector3& CollisionModelDataBase::getAbsolutePosition()
+{
+    if (m_runtimeModel && m_runtimeModelEnabled)
+        m_absolutePosition = rowOf(m_runtimeModel->getTransform(), 3);
+    else
+        m_absolutePosition = rowOf(currentWorldTM(*this), 3);
+    return m_absolutePosition;
+}
+
+float CollisionModelDataBase::getAbsolutePositionY()
+{
+    return getAbsolutePosition()[1];
+}
+
+QX::Vector3 CollisionModelDataBase::getLocalXAxisInWorldSpace()
+{
+    return rowOf(currentWorldTM(*this), 0);
+}
+
+QX::Vector3 CollisionModelDataBase::getLocalYAxisInWorldSpace()
+{
+    return rowOf(currentWorldTM(*this), 1);
+}
+
+QX::Vector3 CollisionModelDataBase::getLocalZAxisInWorldSpace()
+{
+    return rowOf(currentWorldTM(*this), 2);
+}
+
+float CollisionModelDataBase::getMass()
+{
+    return m_ownerBody ? m_ownerBody->getMass() : 0.0f;
+}
+
+const QX::Vector3& CollisionModelDataBase::getLinearVelocity()
+{
+    return m_ownerBody ? m_ownerBody->getLinearVelocity() : sharedZero();
+}
+
+const QX::Vector3& CollisionModelDataBase::getAngularVelocity()
+{
+    return m_ownerBody ? m_ownerBody->getAngularVelocity() : sharedZero();
+}
+
+const QX::Vector3& CollisionModelDataBase::getLinearAcceleration()
+{
+    return m_ownerBody ? m_ownerBody->getLinearAcceleration() : sharedZero();
+}
+
+const QX::Vector3& CollisionModelDataBase::getAngularAcceleration()
+{
+    return m_ownerBody ? m_ownerBody->getAngularAcceleration() : sharedZero();
+}
+
+const QX::Vector3& CollisionModelDataBase::getVelocityAtPoint(const QX::Vector3& point)
+{
+    return m_ownerBody ? m_ownerBody->getVelocityAtPoint(point) : sharedZero();
+}
+
+float CollisionModelDataBase::getVolume()
+{
+    return m_geometry ? m_geometry->getVolume() : 0.0f;
+}
+
+float CollisionModelDataBase::getDistanceToPoint(const QX::Vector3& point)
+{
+    if (!m_geometry)
+        return noDistance;
+    const QX::Vector4 local = QX::Vector4(point[0], point[1], point[2], 1.0f).transformInverse(currentWorldTM(*this));
+    QX::Vector4 nearest;
+    return m_geometry->getDistanceToPoint(nearest, local);
+}
+
+const QX::Vector3& CollisionModelDataBase::getNearestGeomPoint(const QX::Vector3& point)
+{
+    static QX::Vector3 result;
+    const QX::Matrix4& world = currentWorldTM(*this);
+    QX::Vector4 nearest(0.0f, 0.0f, 0.0f, 0.0f);
+    if (m_geometry) {
+        const QX::Vector4 local = QX::Vector4(point[0], point[1], point[2], 1.0f).transformInverse(world);
+        m_geometry->getDistanceToPoint(nearest, local);
+    }
+    const QX::Vector4 carried = nearest.transform(world);
+    result = QX::Vector3(carried[0], carried[1], carried[2]);
+    return result;
+}
+
+float CollisionModelDataBase::getAreaToNormal(const QX::Vector3& direction)
+{
+    if (!m_geometry)
+        return 0.0f;
+    const QX::Vector4 local =
+        QX::Vector4(direction[0], direction[1], direction[2], 0.0f).transformInverse(currentWorldTM(*this));
+    return m_geometry->getAreaToNormal(local);
+}
+
+void CollisionModelDataBase::addForce(const QX::Vector3& force)
+{
+    if (m_ownerBody)
+        m_ownerBody->addForceAtPostion(force, rowOf(currentWorldTM(*this), 3));
+}
+
+void CollisionModelDataBase::addTorque(const QX::Vector3& torque)
+{
+    if (m_ownerBody)
+        m_ownerBody->addTorque(torque);
+}
+
+void CollisionModelDataBase::addImpulse(const QX::Vector3& impulse)
+{
+    if (m_ownerBody)
+        m_ownerBody->addImpulseAtPostion(impulse, rowOf(currentWorldTM(*this), 3));
+}
+
+void CollisionModelDataBase::addForceAtPostion(const QX::Vector3& force, const QX::Vector3& position)
+{
+    if (m_ownerBody)
+        m_ownerBody->addForceAtPostion(force, position);
+}
+
+void CollisionModelDataBase::addImpulseAtPostion(const QX::Vector3& impulse, const QX::Vector3& position)
+{
+    if (m_ownerBody)
+        m_ownerBody->addImpulseAtPostion(impulse, position);
+}
+
+void CollisionModelDataBase::resetForcesAndImpulses()
+{
+    if (m_ownerBody)
+        m_ownerBody->resetForcesAndImpulses();
+}
+
+void CollisionModelDataBase::registerBindings()
+{
+    using namespace ExprParser;
+    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
+        getStaticTypeName<CollisionModelDataBase>(), getStaticTypeName<TransformNode>());
+    addBinding(table, "Position", ReadMethodType<B, const V&, &B::getAbsolutePosition>::instance());
+    addBinding(table, "Height", ReadMethodType<B, float, &B::getAbsolutePositionY>::instance());
+    addBinding(table, "Material",
+               ReadWriteMethodType<B, const std::string&, &B::getMaterialName, const std::string&,
+                                   &B::setMaterialNameFromFSM>::instance());
+    addBinding(table, "getLocalXAxis", ReadMethodType<B, V, &B::getLocalXAxisInWorldSpace>::instance());
+    addBinding(table, "getLocalYAxis", ReadMethodType<B, V, &B::getLocalYAxisInWorldSpace>::instance());
+    addBinding(table, "getLocalZAxis", ReadMethodType<B, V, &B::getLocalZAxisInWorldSpace>::instance());
+    addBinding(table, "getMass", ReadMethodType<B, float, &B::getMass>::instance());
+    addBinding(table, "getLinearVelocity", ReadMethodType<B, const V&, &B::getLinearVelocity>::instance());
+    addBinding(table, "getAngularVelocity", ReadMethodType<B, const V&, &B::getAngularVelocity>::instance());
+    addBinding(table, "getLinearAccel", ReadMethodType<B, const V&, &B::getLinearAcceleration>::instance());
+    addBinding(table, "getAngularAccel", ReadMethodType<B, const V&, &B::getAngularAcceleration>::instance());
+    addBinding(table, "getVelocityAtPoint", FunctionType<B, V, V, &B::getVelocityAtPoint>::instance());
+    addBinding(table, "getVolume", ReadMethodType<B, float, &B::getVolume>::instance());
+    addBinding(table, "distanceToPoint", FunctionType<B, float, V, &B::getDistanceToPoint>::instance());
+    addBinding(table, "nearestToPoint", FunctionType<B, V, V, &B::getNearestGeomPoint>::instance());
+    addBinding(table, "areaToNormal", FunctionType<B, float, V, &B::getAreaToNormal>::instance());
+    addBinding(table, "isFluidEnabled", ReadMethodType<B, bool, &B::isFluidEnabled>::instance());
+    addBinding(table, "addForce", WriteMethodType<B, V, &B::addForce>::instance());
+    addBinding(table, "addTorque", WriteMethodType<B, V, &B::addTorque>::instance());
+    addBinding(table, "addImpulse", WriteMethodType<B, V, &B::addImpulse>::instance());
+    addBinding(table, "addForceAtPostion", Method2Type<B, V, V, &B::addForceAtPostion>::instance());
+    addBinding(table, "addImpulseAtPostion", Method2Type<B, V, V, &B::addImpulseAtPostion>::instance());
+    addBinding(table, "resetForcesAndImpulses", Method0Type<B, &B::resetForcesAndImpulses>::instance());
+
+    ReflectionRegistry& grid = ReflectionRegistry::getSecondaryInstance();
+    ReflectionRegistry::SymbolTable& properties =
+        grid.getClassSymbols(getStaticTypeName<CollisionModelDataBase>(), getStaticTypeName<TransformNode>());
+    // The grid looks objects up by their own kind.
+    grid.addBaseClass(getStaticTypeName<CollisionModelData>(), getStaticTypeName<CollisionModelDataBase>());
+    grid.addBaseClass(getStaticTypeName<FluidObjectData>(), getStaticTypeName<CollisionModelDataBase>());
+    addBinding(properties, "materialName",
+               DynamicEnumType<B, &B::getMaterialNameIndex, &B::setMaterialNameIndex, &B::getNumListedMaterialNames,
+                               &B::getListedMaterialName>::instance());
 }
 
 // --- Render object: every use of the renderer's interface is here ---

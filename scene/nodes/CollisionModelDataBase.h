@@ -15,6 +15,7 @@
 
 namespace QXData {
 
+class InertialBodyData;
 class MetaBodyData;
 
 // What collision models and fluid objects share: a node below a body part
@@ -106,8 +107,60 @@ public:
     // not let its body parts be edited.
     bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
 
+    // Script accessors. Positions and axes are the node's at the current
+    // frame-buffer position, except that an enabled run-time model gives its
+    // own position. Body values and forces go to the owning body part (zero
+    // and nothing without one); a force or impulse acts at the model's
+    // origin. Shape queries use the own shape only: 0, the largest float or
+    // the zero vector without one.
+    const QX::Vector3& getAbsolutePosition();
+    float getAbsolutePositionY();
+    QX::Vector3 getLocalXAxisInWorldSpace();
+    QX::Vector3 getLocalYAxisInWorldSpace();
+    QX::Vector3 getLocalZAxisInWorldSpace();
+    float getMass();
+    const QX::Vector3& getLinearVelocity();
+    const QX::Vector3& getAngularVelocity();
+    const QX::Vector3& getLinearAcceleration();
+    const QX::Vector3& getAngularAcceleration();
+    const QX::Vector3& getVelocityAtPoint(const QX::Vector3& point);
+    float getVolume();
+    float getDistanceToPoint(const QX::Vector3& point);
+    // One result shared by all models, overwritten by the next call.
+    const QX::Vector3& getNearestGeomPoint(const QX::Vector3& point);
+    // The direction is taken into the model's frame by rotation only.
+    float getAreaToNormal(const QX::Vector3& direction);
+    void addForce(const QX::Vector3& force);
+    void addTorque(const QX::Vector3& torque);
+    void addImpulse(const QX::Vector3& impulse);
+    void addForceAtPostion(const QX::Vector3& force, const QX::Vector3& position);
+    void addImpulseAtPostion(const QX::Vector3& impulse, const QX::Vector3& position);
+    void resetForcesAndImpulses();
+
+    // Run-time model, driven by the body part; each does nothing without a
+    // run-time model, which fluid objects never hold. Enabling puts it into
+    // collision detection; clearing the contacts also clears the enabled
+    // flag but leaves it in collision detection.
+    void enableRuntimeModel();
+    void disableRuntimeModel();
+    void clearContacts();
+    // Attaches the model to the body's runtime body at the own transform
+    // (the node's relative transform at the current frame-buffer position
+    // when null); without a runtime body it stands free at the own
+    // transform relative to the body transform (identity when null). It
+    // takes part in collision detection again either way.
+    void placeRuntimeModel(InertialBodyData* body, const QX::Matrix4* bodyTransform,
+                           const QX::Matrix4* ownTransform);
+    // The two never collide, when both have run-time models and the other
+    // is a collision model.
+    void disableCollisionWith(CollisionModelDataBase& other);
+
     // The run-time model follows the node's world transform at the position.
     void onFrameBufferTick(FrameBufferIterator* position) override;
+
+    // The script names of both kinds and the property grid's "materialName";
+    // part of the scene's registration.
+    static void registerBindings();
 
     // GeometryParent: a new kind or size rebuilds the render object; a
     // resize shows the new first three values at once.
@@ -145,6 +198,8 @@ private:
     bool m_runtimeModelEnabled = false;
     RuntimeCollisionModelPtr m_runtimeModel;
     std::string m_materialName;
+    // The last position getAbsolutePosition returned.
+    QX::Vector3 m_absolutePosition;
 };
 
 } // namespace QXData

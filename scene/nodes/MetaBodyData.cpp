@@ -1,16 +1,34 @@
 #include "scene/nodes/MetaBodyData.h"
 
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/FrameBufferIteratorGuard.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
+#include "base/expr/values/FunctionType.h"
+#include "base/expr/values/Method0Type.h"
+#include "base/expr/values/Method2Type.h"
 #include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/WriteMethodType.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Vector4.h"
+#include "scene/model/PhysicsAdapter.h"
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/CollisionSensorLookup.h"
+#include "scene/nodes/RuntimeTickListeners.h"
 #include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/TransformMatrixElement.h"
+#include "scene/nodes/WorldAccessor.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace QXData {
@@ -109,6 +127,9 @@ MetaBodyData& MetaBodyData::operator=(const MetaBodyData& source)
 
 MetaBodyData::~MetaBodyData()
 {
+    // The runtime engine must not call a body that is gone.
+    if (m_physicsLevel == CollisionOnlyWithInertia)
+        listenToRuntimeTicks(false);
     deleteParts();
 }
 
@@ -326,6 +347,593 @@ void MetaBodyData::readInertialBody(const AdvXMLParser::Element& element)
     getTMForBufferRef(FrameBufferPositions::getCurrent()) = matrix;
     getRefFrame() = frame;
     setDirtyRecursive();
+}
+
+// --- Simulation states ---
+
+namespace {
+
+// The answer of a distance query without a shape.
+constexpr float noDistance = std::numeric_limits<float>::max();
+// Below this gap to 1 a momentum weight counts as 1.
+constexpr float unscaledWeightGap = 0.01f;
+
+QX::Vector3 translationOf(const QX::Matrix4& m)
+{
+    return QX::Vector3(m(3, 0), m(3, 1), m(3, 2));
+}
+
+int nextIncarnationNumber()
+{
+    WorldAccessor* world = WorldAccessor::getInstance();
+    PhysicsAdapter* adapter = world ? world->getPhysicsAdapter() : nullptr;
+    return adapter ? adapter->takeIncarnationNumber() : 0;
+}
+
+} // namespace
+
+bool MetaBodyData::isSimulated() const
+{
+    return runtimeBody() != nullptr;
+}
+
+RuntimeBody* MetaBodyData::runtimeBody() const
+{
+    return m_inertialBody ? m_inertialBody->getRuntimeBody() : nullptr;
+}
+
+const QX::Matrix4& MetaBodyData::transformAt(FrameBufferIterator* position)
+{
+    return getWorldTM(position);
+}
+
+void MetaBodyData::incarnate(FrameBufferIterator* position)
+{
+    const int incarnationNumber = nextIncarnationNumber();
+    const QX::Matrix4 transform = transformAt(position);
+    for (const auto& [name, model] : m_collisionModels)
+        model->incarnate(m_inertialBody.get(), transform, incarnationNumber);
+    if (m_inertialBody)
+        m_inertialBody->incarnate(transform);
+}
+
+void MetaBodyData::disincarnate()
+{
+    for (const auto& [name, model] : m_collisionModels)
+        model->disincarnate();
+    if (m_inertialBody)
+        m_inertialBody->disincarnate();
+    // Leaving level 4 this way leaves the runtime engine's ticks as well.
+    if (m_physicsLevel == CollisionOnlyWithInertia)
+        listenToRuntimeTicks(false);
+    m_physicsLevel = NoPhysics;
+}
+
+void MetaBodyData::setPhysicsLevel(int level, FrameBufferIterator* position)
+{
+    int target = level;
+    if (target == PosingNoPhysics)
+        target = NoPhysics;
+    else if (target == PosingCollision || (target == CollisionOnlyWithInertia && !m_inertialBody))
+        target = CollisionOnly;
+    while (m_physicsLevel < target && raiseOneStep(target, position)) {
+    }
+    while (m_physicsLevel > target && lowerOneStep(target, position)) {
+    }
+}
+
+bool MetaBodyData::raiseOneStep(int target, FrameBufferIterator* position)
+{
+    RuntimeBody* body = runtimeBody();
+    switch (m_physicsLevel) {
+    case NoPhysics:
+        for (const auto& [name, model] : m_collisionModels)
+            model->enableRuntimeModel();
+        m_physicsLevel = CollisionOnly;
+        if (target == CollisionOnly)
+            followFrameBufferTicks(position, false);
+        return true;
+    case CollisionOnly:
+        if (body) {
+            body->enable();
+            for (const auto& [name, model] : m_collisionModels) {
+                model->placeRuntimeModel(m_inertialBody.get(), nullptr, nullptr);
+                if (position)
+                    position->addTickListener(model.get());
+            }
+            disableSelfCollisions();
+            body->makeImmovable();
+        }
+        listenToRuntimeTicks(true);
+        m_physicsLevel = CollisionOnlyWithInertia;
+        return true;
+    case CollisionOnlyWithInertia:
+        if (body)
+            m_inertialBody->updateMassProperties();
+        listenToRuntimeTicks(false);
+        m_physicsLevel = PosingPhysics;
+        return true;
+    case PosingPhysics:
+        if (body)
+            transferAnimationVelocity(position, 1.0f);
+        m_physicsLevel = FullPhysics;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MetaBodyData::lowerOneStep(int target, FrameBufferIterator* position)
+{
+    RuntimeBody* body = runtimeBody();
+    switch (m_physicsLevel) {
+    case FullPhysics:
+        m_physicsLevel = PosingPhysics;
+        return true;
+    case PosingPhysics:
+        listenToRuntimeTicks(true);
+        if (body)
+            body->makeImmovable();
+        m_physicsLevel = CollisionOnlyWithInertia;
+        return true;
+    case CollisionOnlyWithInertia:
+        listenToRuntimeTicks(false);
+        if (body) {
+            m_inertialBody->updateMassProperties();
+            const QX::Matrix4 transform = transformAt(position);
+            for (const auto& [name, model] : m_collisionModels)
+                model->placeRuntimeModel(nullptr, &transform, nullptr);
+            body->disable();
+        }
+        m_physicsLevel = CollisionOnly;
+        if (target == CollisionOnly)
+            followFrameBufferTicks(position, false);
+        return true;
+    case CollisionOnly:
+        for (const auto& [name, model] : m_collisionModels)
+            model->disableRuntimeModel();
+        followFrameBufferTicks(position, true);
+        m_physicsLevel = NoPhysics;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MetaBodyData::disableSelfCollisions()
+{
+    for (auto first = m_collisionModels.begin(); first != m_collisionModels.end(); ++first)
+        for (auto second = std::next(first); second != m_collisionModels.end(); ++second)
+            first->second->disableCollisionWith(*second->second);
+}
+
+void MetaBodyData::listenToRuntimeTicks(bool listen)
+{
+    RuntimeTickListeners* listeners = RuntimeTickListeners::getInstance();
+    if (!listeners)
+        return;
+    if (listen)
+        listeners->addRuntimeTickListener(*this);
+    else
+        listeners->removeRuntimeTickListener(*this);
+}
+
+void MetaBodyData::followFrameBufferTicks(FrameBufferIterator* position, bool follow)
+{
+    if (!position)
+        return;
+    for (const auto& [name, model] : m_collisionModels) {
+        if (follow)
+            position->addTickListener(model.get());
+        else
+            position->removeTickListener(model.get());
+    }
+}
+
+void MetaBodyData::applyCollisionFilters()
+{
+    MetaBodyData* parent = m_ownerJoint && m_ownerJoint->getMetaBody1() == this ? m_ownerJoint->getMetaBody0() : nullptr;
+    if (!parent)
+        return;
+    auto exclude = [](MetaBodyData& other, CollisionModelData& model) {
+        for (const auto& [name, otherModel] : other.m_collisionModels)
+            otherModel->disableCollisionWith(model);
+    };
+    for (const auto& [name, model] : m_collisionModels) {
+        if (!model->collidesWithParent())
+            exclude(*parent, *model);
+        StoredJoint* parentJoint = m_ownerJoint->getParentJoint();
+        if (!model->collidesWithSiblings() && parentJoint) {
+            for (int i = 0; i < parentJoint->getNumChildJoints(); ++i) {
+                StoredJoint* sibling = parentJoint->getChildJoint(i);
+                MetaBodyData* siblingBody = sibling ? sibling->getMetaBody1() : nullptr;
+                if (siblingBody && siblingBody != this)
+                    exclude(*siblingBody, *model);
+            }
+        }
+        if (!model->collidesWithAncestors()) {
+            for (MetaBodyData* ancestor = parent; ancestor;) {
+                exclude(*ancestor, *model);
+                StoredJoint* joint = ancestor->getOwnerJoint();
+                ancestor = joint ? joint->getMetaBody0() : nullptr;
+            }
+        }
+    }
+}
+
+void MetaBodyData::resetToPose(FrameBufferIterator* position)
+{
+    setPhysicsLevel(NoPhysics, position);
+    if (RuntimeBody* body = runtimeBody()) {
+        m_inertialBody->reinitialiseRuntimeBody(transformAt(position));
+        body->disable();
+    }
+    for (const auto& [name, model] : m_collisionModels) {
+        model->clearContacts();
+        model->disableRuntimeModel();
+    }
+}
+
+void MetaBodyData::stop()
+{
+    if (RuntimeBody* body = runtimeBody())
+        body->stop();
+}
+
+void MetaBodyData::onRuntimeTick()
+{
+    RuntimeBody* body = runtimeBody();
+    if (!body)
+        return;
+    FrameBufferIterator* position = FrameBufferPositions::getCurrent();
+    const QX::Matrix4 animated = transformAt(position);
+    body->getTransform() = animated;
+    body->setRotation(animated.getRotation());
+    const CharacterData* character = getCharacter();
+    const float factor = character ? character->getMomentumScaleFactor() : 1.0f;
+    transferAnimationVelocity(position, std::clamp(factor, 0.0f, 1.0f));
+}
+
+void MetaBodyData::transferAnimationVelocity(FrameBufferIterator* position, float weight)
+{
+    RuntimeBody* body = runtimeBody();
+    if (!body || !position || position->getNumFrames() <= 1)
+        return;
+    QX::Matrix4 previous;
+    {
+        FrameBufferIteratorGuard back(*position);
+        position->goOneStepBack();
+        previous = transformAt(position);
+    }
+    body->setVelocityFromTransforms(previous, body->getTransform(), position->getFramePeriod(),
+                                    1.0f - weight > unscaledWeightGap ? weight : 1.0f);
+}
+
+// --- Script accessors ---
+
+const QX::Vector3& MetaBodyData::getAbsolutePosition()
+{
+    RuntimeBody* body = runtimeBody();
+    if (m_physicsLevel >= CollisionOnly && body)
+        m_position = body->getPosition();
+    else
+        m_position = translationOf(transformAt(FrameBufferPositions::getCurrent()));
+    return m_position;
+}
+
+float MetaBodyData::getAbsolutePositionY()
+{
+    return getAbsolutePosition()[1];
+}
+
+void MetaBodyData::setPosition(const QX::Vector3& position)
+{
+    if (RuntimeBody* body = runtimeBody())
+        body->setPosition(position);
+}
+
+const QX::Vector3& MetaBodyData::getOrientation()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_orientation = body->getRotation().toEulers(0);
+    return m_orientation;
+}
+
+void MetaBodyData::setOrientation(const QX::Vector3& angles)
+{
+    if (RuntimeBody* body = runtimeBody()) {
+        QX::Matrix3 rotation;
+        rotation.fromEulers(0, angles);
+        body->setRotation(rotation);
+    }
+}
+
+const QX::Vector3& MetaBodyData::getOrientationTS()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_orientationTS = body->getRotation().toTS();
+    return m_orientationTS;
+}
+
+void MetaBodyData::setOrientationTS(const QX::Vector3& angles)
+{
+    if (RuntimeBody* body = runtimeBody()) {
+        QX::Matrix3 rotation;
+        rotation.fromTS(angles);
+        body->setRotation(rotation);
+    }
+}
+
+const QX::Vector3& MetaBodyData::getOrientationTSA()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_orientationTSA = body->getRotation().toTSA();
+    return m_orientationTSA;
+}
+
+void MetaBodyData::setOrientationTSA(const QX::Vector3& angles)
+{
+    if (RuntimeBody* body = runtimeBody()) {
+        QX::Matrix3 rotation;
+        rotation.fromTSA(angles);
+        body->setRotation(rotation);
+    }
+}
+
+const QX::Vector3& MetaBodyData::getOrientationSE()
+{
+    if (RuntimeBody* body = runtimeBody())
+        body->getRotation().toShoulderEulers(m_orientationSE);
+    return m_orientationSE;
+}
+
+void MetaBodyData::setOrientationSE(const QX::Vector3& angles)
+{
+    if (RuntimeBody* body = runtimeBody()) {
+        QX::Matrix3 rotation;
+        rotation.fromShoulderEulers(angles);
+        body->setRotation(rotation);
+    }
+}
+
+float MetaBodyData::getMass() const
+{
+    return m_inertialBody ? m_inertialBody->getStoredMass() : 0.0f;
+}
+
+void MetaBodyData::setMass(float mass)
+{
+    if (RuntimeBody* body = runtimeBody())
+        body->setMass(mass);
+}
+
+const QX::Vector3& MetaBodyData::getLinearVelocity()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_linearVelocity = body->getLinearVelocity();
+    return m_linearVelocity;
+}
+
+const QX::Vector3& MetaBodyData::getAngularVelocity()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_angularVelocity = body->getAngularVelocity();
+    return m_angularVelocity;
+}
+
+const QX::Vector3& MetaBodyData::getLinearAcceleration()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_linearAcceleration = body->getLinearAcceleration();
+    return m_linearAcceleration;
+}
+
+const QX::Vector3& MetaBodyData::getAngularAcceleration()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_angularAcceleration = body->getAngularAcceleration();
+    return m_angularAcceleration;
+}
+
+const QX::Vector3& MetaBodyData::getVelocityAtPoint(const QX::Vector3& point)
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_velocityAtPoint = body->getVelocityAtPoint(point);
+    return m_velocityAtPoint;
+}
+
+const QX::Vector3& MetaBodyData::getForce()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_force = body->getForce();
+    return m_force;
+}
+
+const QX::Vector3& MetaBodyData::getTorque()
+{
+    if (RuntimeBody* body = runtimeBody())
+        m_torque = body->getTorque();
+    return m_torque;
+}
+
+void MetaBodyData::addForce(const QX::Vector3& force)
+{
+    if (m_inertialBody)
+        m_inertialBody->addForce(force);
+}
+
+void MetaBodyData::addTorque(const QX::Vector3& torque)
+{
+    if (m_inertialBody)
+        m_inertialBody->addTorque(torque);
+}
+
+void MetaBodyData::addImpulse(const QX::Vector3& impulse)
+{
+    if (m_inertialBody)
+        m_inertialBody->addImpulse(impulse);
+}
+
+void MetaBodyData::addForceAtPostion(const QX::Vector3& force, const QX::Vector3& position)
+{
+    if (m_inertialBody)
+        m_inertialBody->addForceAtPosition(force, position);
+}
+
+void MetaBodyData::addImpulseAtPostion(const QX::Vector3& impulse, const QX::Vector3& position)
+{
+    if (m_inertialBody)
+        m_inertialBody->addImpulseAtPosition(impulse, position);
+}
+
+void MetaBodyData::resetForcesAndImpulses()
+{
+    if (m_inertialBody)
+        m_inertialBody->resetForcesAndImpulses();
+}
+
+void MetaBodyData::applyImpulseViaVelocity(const QX::Vector3& velocityChange)
+{
+    if (m_inertialBody)
+        m_inertialBody->applyImpulseViaVelocity(velocityChange);
+}
+
+float MetaBodyData::getLinearVelocityDamping() const
+{
+    const RuntimeBody* body = runtimeBody();
+    return body ? body->getLinearVelocityDamping() : 0.0f;
+}
+
+void MetaBodyData::setLinearVelocityDamping(float damping)
+{
+    if (RuntimeBody* body = runtimeBody())
+        body->setLinearVelocityDamping(damping);
+}
+
+float MetaBodyData::getAngularVelocityDamping() const
+{
+    const RuntimeBody* body = runtimeBody();
+    return body ? body->getAngularVelocityDamping() : 0.0f;
+}
+
+void MetaBodyData::setAngularVelocityDamping(float damping)
+{
+    if (RuntimeBody* body = runtimeBody())
+        body->setAngularVelocityDamping(damping);
+}
+
+float MetaBodyData::getVolume() const
+{
+    return m_inertialBody ? m_inertialBody->getGeometry().getVolume() : 0.0f;
+}
+
+float MetaBodyData::getDistanceToPoint(const QX::Vector3& point)
+{
+    if (!m_inertialBody)
+        return noDistance;
+    const QX::Vector4 local = QX::Vector4(point[0], point[1], point[2], 1.0f)
+                                  .transformInverse(transformAt(FrameBufferPositions::getCurrent()));
+    QX::Vector4 nearest;
+    return m_inertialBody->getDistanceToPoint(nearest, local);
+}
+
+const QX::Vector3& MetaBodyData::getNearestGeomPoint(const QX::Vector3& point)
+{
+    static QX::Vector3 result;
+    const QX::Matrix4& world = transformAt(FrameBufferPositions::getCurrent());
+    QX::Vector4 nearest(0.0f, 0.0f, 0.0f, 0.0f);
+    if (m_inertialBody) {
+        const QX::Vector4 local = QX::Vector4(point[0], point[1], point[2], 1.0f).transformInverse(world);
+        m_inertialBody->getDistanceToPoint(nearest, local);
+    }
+    const QX::Vector4 carried = nearest.transform(world);
+    result = QX::Vector3(carried[0], carried[1], carried[2]);
+    return result;
+}
+
+float MetaBodyData::getAreaToNormal(const QX::Vector3& direction)
+{
+    if (!m_inertialBody)
+        return 0.0f;
+    const QX::Vector4 local = QX::Vector4(direction[0], direction[1], direction[2], 0.0f)
+                                  .transformInverse(transformAt(FrameBufferPositions::getCurrent()));
+    return m_inertialBody->getAreaToNormal(local);
+}
+
+ExprParser::ValuePtr MetaBodyData::getCollisionWithSensor(const std::string& name)
+{
+    ExprParser::ValuePtr none;
+    none.makeNull();
+    auto* other = dynamic_cast<MetaBodyData*>(SymbolResolver::getCurrent().resolveSource(name, nullptr, nullptr, false));
+    CharacterData* character = getCharacter();
+    CollisionSensorLookup* lookup = CollisionSensorLookup::getInstance();
+    if (!other || !character || !lookup)
+        return none;
+    return lookup->getCollisionValue(*this, *other, *character);
+}
+
+QX::Vector3& MetaBodyData::getPhysicsPosition(QX::Vector3& out) const
+{
+    out = QX::Vector3();
+    if (const RuntimeBody* body = runtimeBody())
+        out = body->getPosition();
+    return out;
+}
+
+QX::Vector3& MetaBodyData::getPhysicsOrientationSE(QX::Vector3& out) const
+{
+    const RuntimeBody* body = runtimeBody();
+    const QX::Matrix3 rotation = body ? body->getRotation() : QX::Matrix3();
+    rotation.toShoulderEulers(out);
+    return out;
+}
+
+void MetaBodyData::registerBindings()
+{
+    using namespace ExprParser;
+    using M = MetaBodyData;
+    using V = QX::Vector3;
+    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
+        getStaticTypeName<MetaBodyData>(), getStaticTypeName<TransformNode>());
+    addBinding(table, "applyImpulseViaVelocity", WriteMethodType<M, V, &M::applyImpulseViaVelocity>::instance());
+    addBinding(table, "Position",
+               ReadWriteMethodType<M, const V&, &M::getAbsolutePosition, const V&, &M::setPosition>::instance());
+    addBinding(table, "Height", ReadMethodType<M, float, &M::getAbsolutePositionY>::instance());
+    addBinding(table, "OrientationTS",
+               ReadWriteMethodType<M, const V&, &M::getOrientationTS, const V&, &M::setOrientationTS>::instance());
+    addBinding(table, "OrientationTSA",
+               ReadWriteMethodType<M, const V&, &M::getOrientationTSA, const V&, &M::setOrientationTSA>::instance());
+    addBinding(table, "OrientationSE",
+               ReadWriteMethodType<M, const V&, &M::getOrientationSE, const V&, &M::setOrientationSE>::instance());
+    addBinding(table, "Orientation",
+               ReadWriteMethodType<M, const V&, &M::getOrientation, const V&, &M::setOrientation>::instance());
+    addBinding(table, "isInFullPhysics", ReadMethodType<M, bool, &M::isInFullPhysics>::instance());
+    addBinding(table, "mass", ReadWriteMethodType<M, float, &M::getMass, float, &M::setMass>::instance());
+    addBinding(table, "getLinearVelocity", ReadMethodType<M, const V&, &M::getLinearVelocity>::instance());
+    addBinding(table, "getAngularVelocity", ReadMethodType<M, const V&, &M::getAngularVelocity>::instance());
+    addBinding(table, "getLinearAccel", ReadMethodType<M, const V&, &M::getLinearAcceleration>::instance());
+    addBinding(table, "getAngularAccel", ReadMethodType<M, const V&, &M::getAngularAcceleration>::instance());
+    addBinding(table, "getVelocityAtPoint", FunctionType<M, V, V, &M::getVelocityAtPoint>::instance());
+    addBinding(table, "getForce", ReadMethodType<M, const V&, &M::getForce>::instance());
+    addBinding(table, "getTorque", ReadMethodType<M, const V&, &M::getTorque>::instance());
+    addBinding(table, "addForce", WriteMethodType<M, V, &M::addForce>::instance());
+    addBinding(table, "addTorque", WriteMethodType<M, V, &M::addTorque>::instance());
+    addBinding(table, "addImpulse", WriteMethodType<M, V, &M::addImpulse>::instance());
+    addBinding(table, "addForceAtPostion", Method2Type<M, V, V, &M::addForceAtPostion>::instance());
+    addBinding(table, "addImpulseAtPostion", Method2Type<M, V, V, &M::addImpulseAtPostion>::instance());
+    addBinding(table, "resetForcesAndImpulses", Method0Type<M, &M::resetForcesAndImpulses>::instance());
+    addBinding(table, "linearVelocityDamping",
+               ReadWriteMethodType<M, float, &M::getLinearVelocityDamping, float,
+                                   &M::setLinearVelocityDamping>::instance());
+    addBinding(table, "angularVelocityDamping",
+               ReadWriteMethodType<M, float, &M::getAngularVelocityDamping, float,
+                                   &M::setAngularVelocityDamping>::instance());
+    addBinding(table, "getVolume", ReadMethodType<M, float, &M::getVolume>::instance());
+    addBinding(table, "distanceToPoint", FunctionType<M, float, V, &M::getDistanceToPoint>::instance());
+    addBinding(table, "nearestToPoint", FunctionType<M, V, V, &M::getNearestGeomPoint>::instance());
+    addBinding(table, "areaToNormal", FunctionType<M, float, V, &M::getAreaToNormal>::instance());
+    addBinding(table, "getCollisionWithSensor",
+               FunctionType<M, ValuePtr, std::string, &M::getCollisionWithSensor>::instance());
 }
 
 } // namespace QXData

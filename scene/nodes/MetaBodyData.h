@@ -2,16 +2,21 @@
 
 #include "base/core/PointainerMap.h"
 #include "base/core/RuntimeEngineEventListener.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/math/Vector3.h"
 #include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/FluidObjectData.h"
 #include "scene/nodes/GraphicData.h"
 #include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/PhysicsLevel.h"
 #include "scene/nodes/TransformNode.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+class FrameBufferIterator;
 
 namespace QXData {
 
@@ -27,7 +32,7 @@ class StoredJoint;
 class MetaBodyData : public TransformNode, public RuntimeEngineEventListener {
 public:
     // Physics level of a body that is not simulated.
-    static constexpr int noPhysics = 0;
+    static constexpr int noPhysics = NoPhysics;
     static constexpr std::uint32_t selectionCategory = 8;
     // The name the default collision model is added under; adding makes
     // it col01.
@@ -129,11 +134,115 @@ public:
     // m_createDefaultCollisionModel says so.
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
 
-    // The runtime engine calls this only while the body is registered with
-    // it, which no simulation state of this library does yet.
-    void onRuntimeTick() override {}
+    // Simulation states. A body part is simulated while its inertial body
+    // holds a runtime body; steps that need the runtime body are skipped
+    // otherwise, and the level is still kept.
+    bool isSimulated() const;
+    // Makes the runtime collision models (name order) and then the runtime
+    // body at the body's transform at the position, all tagged with the
+    // physics world's next incarnation number. A collision model that can
+    // make no run-time model throws KernelIncarnateException.
+    void incarnate(FrameBufferIterator* position);
+    // Deletes the runtime collision models and the runtime body; level 0.
+    void disincarnate();
+    // Normalises the level (1 to 0, 3 to 2, 4 to 2 without an inertial
+    // body), then walks one step at a time through the levels between. The
+    // body listens to the runtime engine's ticks exactly while at level 4.
+    void setPhysicsLevel(int level, FrameBufferIterator* position);
+    bool isInFullPhysics() const { return m_physicsLevel == FullPhysics; }
+    // Keeps each collision model from touching the collision models of the
+    // parent, sibling or ancestor body parts that its filters exclude.
+    void applyCollisionFilters();
+    // Level 0, the runtime body back to the stored state at the position
+    // and disabled, every collision model's contacts cleared and its
+    // run-time model disabled.
+    void resetToPose(FrameBufferIterator* position);
+    // Both velocities of the runtime body to zero.
+    void stop();
+    // At level 4: the runtime body takes the animated transform at the
+    // current frame-buffer position and its velocity, weighted with the
+    // character's momentum scale factor.
+    void onRuntimeTick() override;
+    // Sets the runtime body's velocities from the transform one frame
+    // before the position to its current transform, weighted; nothing while
+    // the frame buffer holds a single frame. The position is left where it
+    // was.
+    void transferAnimationVelocity(FrameBufferIterator* position, float weight);
+
+    // Script accessors. Outside the simulation the vector reads return the
+    // value of their last simulated read (zero before any), except the
+    // position, which is the node's; writes do nothing then. Shape queries
+    // always use the node's transform at the current frame-buffer position.
+    const QX::Vector3& getAbsolutePosition();
+    float getAbsolutePositionY();
+    void setPosition(const QX::Vector3& position);
+    const QX::Vector3& getOrientation();
+    void setOrientation(const QX::Vector3& angles);
+    const QX::Vector3& getOrientationTS();
+    void setOrientationTS(const QX::Vector3& angles);
+    const QX::Vector3& getOrientationTSA();
+    void setOrientationTSA(const QX::Vector3& angles);
+    const QX::Vector3& getOrientationSE();
+    void setOrientationSE(const QX::Vector3& angles);
+    // The stored mass (volume * density * 1000), also while simulated;
+    // setting it changes only the runtime body's mass.
+    float getMass() const;
+    void setMass(float mass);
+    const QX::Vector3& getLinearVelocity();
+    const QX::Vector3& getAngularVelocity();
+    const QX::Vector3& getLinearAcceleration();
+    const QX::Vector3& getAngularAcceleration();
+    const QX::Vector3& getVelocityAtPoint(const QX::Vector3& point);
+    const QX::Vector3& getForce();
+    const QX::Vector3& getTorque();
+    void addForce(const QX::Vector3& force);
+    void addTorque(const QX::Vector3& torque);
+    void addImpulse(const QX::Vector3& impulse);
+    void addForceAtPostion(const QX::Vector3& force, const QX::Vector3& position);
+    void addImpulseAtPostion(const QX::Vector3& impulse, const QX::Vector3& position);
+    void resetForcesAndImpulses();
+    // A change of the linear velocity, not divided by the mass.
+    void applyImpulseViaVelocity(const QX::Vector3& velocityChange);
+    float getLinearVelocityDamping() const;
+    void setLinearVelocityDamping(float damping);
+    float getAngularVelocityDamping() const;
+    void setAngularVelocityDamping(float damping);
+    float getVolume() const;
+    // The largest float without an inertial body.
+    float getDistanceToPoint(const QX::Vector3& point);
+    // One result shared by all body parts, overwritten by the next call.
+    const QX::Vector3& getNearestGeomPoint(const QX::Vector3& point);
+    // The direction is taken into the body's frame by rotation only.
+    float getAreaToNormal(const QX::Vector3& direction);
+    // The "Normalized" value of the collision sensor between this body part
+    // and the one the name resolves to; the null value when it names no
+    // body part or no sensor results.
+    ExprParser::ValuePtr getCollisionWithSensor(const std::string& name);
+    // The runtime body's position (zero when not simulated), and its
+    // rotation as shoulder Euler angles (those of the identity when not
+    // simulated), into the output.
+    QX::Vector3& getPhysicsPosition(QX::Vector3& out) const;
+    QX::Vector3& getPhysicsOrientationSE(QX::Vector3& out) const;
+
+    // The script names; part of the scene's registration.
+    static void registerBindings();
 
 private:
+    // The raising or lowering step from the current level toward the
+    // target; false when there is none.
+    bool raiseOneStep(int target, FrameBufferIterator* position);
+    bool lowerOneStep(int target, FrameBufferIterator* position);
+    // Collision between every pair of this body's collision models is
+    // disabled, each pair once.
+    void disableSelfCollisions();
+    void listenToRuntimeTicks(bool listen);
+    // Every collision model stops, or starts, following the position's
+    // frame-buffer ticks.
+    void followFrameBufferTicks(FrameBufferIterator* position, bool follow);
+    RuntimeBody* runtimeBody() const;
+    // The body's world transform at the position.
+    const QX::Matrix4& transformAt(FrameBufferIterator* position);
+
     // Deletes every part; the node part stays.
     void deleteParts();
     // Copies of the source's parts, added as the adding operations do.
@@ -147,6 +256,19 @@ private:
     int m_physicsLevel = noPhysics;
     StoredJoint* m_ownerJoint = nullptr;
     bool m_createDefaultCollisionModel = true;
+    // Result slots of the vector accessors.
+    QX::Vector3 m_position;
+    QX::Vector3 m_orientation;
+    QX::Vector3 m_orientationTS;
+    QX::Vector3 m_orientationTSA;
+    QX::Vector3 m_orientationSE;
+    QX::Vector3 m_linearVelocity;
+    QX::Vector3 m_angularVelocity;
+    QX::Vector3 m_linearAcceleration;
+    QX::Vector3 m_angularAcceleration;
+    QX::Vector3 m_velocityAtPoint;
+    QX::Vector3 m_force;
+    QX::Vector3 m_torque;
 };
 
 } // namespace QXData

@@ -14,6 +14,7 @@
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/LookAtNode.h"
 #include "scene/nodes/Marker.h"
+#include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/ObjectNode.h"
 #include "scene/nodes/PoseLoader.h"
 #include "scene/nodes/TransformNode.h"
@@ -43,4 +44,6 @@ void registerNodeClasses()
     collisionModels.registerClass<QXData::CollisionModelData>("CollisionSurface");
     collisionModels.registerClass<QXData::FluidObjectData>("FluidObject");
     QXData::DisabledCollisionPairList::registerBindings();
+    QXData::CollisionModelDataBase::registerBindings();
+    QXData::MetaBodyData::registerBindings();
 }

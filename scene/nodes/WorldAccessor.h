@@ -1,5 +1,6 @@
 #pragma once
 
+class PhysicsAdapter;
 class ObjectNode;
 namespace QXData {
 class AnimationData;
@@ -16,6 +17,9 @@ public:
     virtual ObjectNode* getWorldNode() = 0;
     // The renderer of the live scene; null when it has none.
     virtual RendererHandle* getRendererHandle() = 0;
+    // The physics world's adapter that the World holds; null while it holds
+    // none.
+    virtual PhysicsAdapter* getPhysicsAdapter() { return nullptr; }
     // The scene's animation data; null when the scene has none yet.
     virtual QXData::AnimationData* getAnimationData() { return nullptr; }
     // The unit in which angles are shown: 0 degrees, 1 radians, 2 revolutions.
