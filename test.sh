@@ -9,5 +9,7 @@ build=$("$root/scripts/build" | tail -n 1)
 cd "$build"
 if [[ ${KESTROVA_SANITIZE:-} == thread ]]; then
   export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+elif [[ ${KESTROVA_SANITIZE:-} == address ]]; then
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 fi
 ctest --output-on-failure -j "$(nproc)"
