@@ -163,14 +163,14 @@ public:
                 steps.insert(steps.end(), piece.code.begin(), piece.code.end());
                 if (piece.pc == m_count) {
                     // The run ends here, which later pieces must not follow.
-                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, kEnd, nullptr});
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, kEnd, nullptr, 0});
                     break;
                 }
                 if (piece.fall < 0)
                     break;
                 const auto fall = static_cast<std::size_t>(piece.fall);
                 if (label[fall] >= 0)
-                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, piece.fall, nullptr});
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, piece.fall, nullptr, 0});
                 index = fall;
             }
         }
@@ -221,9 +221,9 @@ private:
         return static_cast<int>(m_nodes.size() - 1);
     }
 
-    void emit(PostfixStep::Kind kind, int operand = 0, const ExprToken* token = nullptr)
+    void emit(PostfixStep::Kind kind, int operand = 0, const ExprToken* token = nullptr, int operatorKind = 0)
     {
-        m_nodes[m_current].code.push_back(PostfixStep{kind, m_pc, operand, token});
+        m_nodes[m_current].code.push_back(PostfixStep{kind, m_pc, operand, token, operatorKind});
     }
 
     void pushValue(PostfixStep::Kind kind, int operand)
@@ -390,7 +390,7 @@ private:
             if (onlyReads(kind, i))
                 readOnly(m_pushedBy.size() - operands + i);
         }
-        emit(stepKind, 0, getOperatorToken(kind));
+        emit(stepKind, 0, getOperatorToken(kind), kind);
         m_state.depth -= operands - 1;
         m_pushedBy.resize(m_pushedBy.size() - operands);
         m_pushedBy.push_back(kNotALocal);

@@ -42,8 +42,9 @@ struct PostfixStep {
     // PushLocalMember:
     // the member operand's index; jumps: the step to go to.
     int operand = 0;
-    // Apply: the operator.
+    // Apply: the operator and its token kind.
     const ExprToken* token = nullptr;
+    int operatorKind = 0;
 };
 
 // A token list with its operator precedence resolved once: the order in
