@@ -57,18 +57,38 @@ ValuePtr callMarker()
 // other type goes through its operations.
 struct DirectTypes {
     ValuePtrType* real = RealType::instance();
+    ValuePtrType* integer = IntType::instance();
     ValuePtrType* boolean = BoolType::instance();
     ValuePtrType* readOnlyReference = ExtROType::instance();
 };
 
-// Real with Real, and a Real stored into a variable holding a Real through
-// the read-only reference that names it, done in place with the arithmetic
-// of the operators and types; false leaves the pair to the operator.
+// fmod of two floats. Whole numbers below 2^24 have an exact quotient whose
+// truncation never crosses an integer, so the remainder is exact as well;
+// the sign is x's, as fmod's, zero included.
+double remainderOf(float x, float y)
+{
+    constexpr float kExactWhole = 16777216.0f;
+    if (std::fabs(x) < kExactWhole && std::fabs(y) < kExactWhole && std::trunc(x) == x && std::trunc(y) == y) {
+        const double dx = x;
+        const double dy = y;
+        return std::copysign(dx - std::trunc(dx / dy) * dy, dx);
+    }
+    return std::fmod(static_cast<double>(x), static_cast<double>(y));
+}
+
+// Real with Real or Int, and a Real stored into a variable holding a Real
+// through the read-only reference that names it, done in place with the
+// arithmetic of the operators and types (an Int reads as its float); false
+// leaves the pair to the operator.
 bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& types)
 {
-    if (b.getType() != types.real)
+    float y = 0.0f;
+    if (b.getType() == types.real)
+        y = b.payloadAsFloat();
+    else if (b.getType() == types.integer)
+        y = static_cast<float>(b.payloadAsInt());
+    else
         return false;
-    const float y = b.payloadAsFloat();
     if (a.getType() == types.real) {
         const float x = a.payloadAsFloat();
         switch (kind) {
@@ -85,8 +105,7 @@ bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& t
             a.setPayloadFloat(y == 0.0f ? 0.0f : static_cast<float>(static_cast<double>(x) / y));
             return true;
         case TokenKind::Modulus:
-            a.setPayloadFloat(y == 0.0f ? 0.0f
-                                        : static_cast<float>(std::fmod(static_cast<double>(x), static_cast<double>(y))));
+            a.setPayloadFloat(y == 0.0f ? 0.0f : static_cast<float>(remainderOf(x, y)));
             return true;
         // A comparison turns the Real, which owns nothing, into a Bool.
         case TokenKind::Less:
@@ -114,6 +133,10 @@ bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& t
     float stored = 0.0f;
     switch (kind) {
     case TokenKind::Assign:
+        // The result is the value assigned, of its own type: only a Real is
+        // done here.
+        if (b.getType() != types.real)
+            return false;
         stored = y;
         break;
     case TokenKind::AssignAdd:
@@ -201,20 +224,12 @@ void Evaluator::execute(const PostfixProgram& program)
             m_values.push_back(operands.at(static_cast<std::size_t>(step.operand)));
             break;
         case PostfixStep::PushLocal:
-            m_values.push_back(ValuePtr::extRO(m_locals.at(static_cast<std::size_t>(step.operand))));
+            m_values.emplace_back(types.readOnlyReference,
+                                  reinterpret_cast<Payload>(&m_locals.at(static_cast<std::size_t>(step.operand))));
             break;
-        case PostfixStep::PushLocalValue: {
-            const ValuePtr& local = m_locals.at(static_cast<std::size_t>(step.operand));
-            ValuePtr value;
-            if (local.getType() == types.real) {
-                value.setTypeWord(types.real);
-                value.setPayloadFloat(local.payloadAsFloat());
-            } else {
-                local.getValue(value);
-            }
-            m_values.push_back(std::move(value));
+        case PostfixStep::PushLocalValue:
+            pushLocalValue(step.operand, types.real);
             break;
-        }
         case PostfixStep::PushLocalMember:
             m_values.push_back(localMember(step.operand));
             break;
@@ -226,6 +241,19 @@ void Evaluator::execute(const PostfixProgram& program)
             if (!applyToReals(step.operatorKind, m_values[first], m_values[first + 1], types))
                 step.token->evaluate(m_values[first], m_values[first + 1]);
             m_values.pop_back();
+            break;
+        }
+        case PostfixStep::LocalWithOperand:
+            pushLocalValue(step.local, types.real);
+            [[fallthrough]];
+        case PostfixStep::ApplyOperand: {
+            ValuePtr& a = m_values.back();
+            const ValuePtr& operand = operands.at(static_cast<std::size_t>(step.operand));
+            if (!applyToReals(step.operatorKind, a, operand, types)) {
+                // As if pushed: the operator gets its own copy.
+                ValuePtr b(operand);
+                step.token->evaluate(a, b);
+            }
             break;
         }
         case PostfixStep::Apply3: {
@@ -269,6 +297,18 @@ void Evaluator::execute(const PostfixProgram& program)
             break;
         }
     }
+}
+
+void Evaluator::pushLocalValue(int index, ValuePtrType* realType)
+{
+    const ValuePtr& local = m_locals.at(static_cast<std::size_t>(index));
+    if (local.getType() == realType) {
+        m_values.emplace_back(realType, static_cast<std::uint32_t>(local.getPayloadWord()));
+        return;
+    }
+    ValuePtr value;
+    local.getValue(value);
+    m_values.push_back(std::move(value));
 }
 
 void Evaluator::createLocals()

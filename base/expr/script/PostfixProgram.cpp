@@ -163,14 +163,14 @@ public:
                 steps.insert(steps.end(), piece.code.begin(), piece.code.end());
                 if (piece.pc == m_count) {
                     // The run ends here, which later pieces must not follow.
-                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, kEnd, nullptr, 0});
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, kEnd, nullptr, 0, 0});
                     break;
                 }
                 if (piece.fall < 0)
                     break;
                 const auto fall = static_cast<std::size_t>(piece.fall);
                 if (label[fall] >= 0)
-                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, piece.fall, nullptr, 0});
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, piece.fall, nullptr, 0, 0});
                 index = fall;
             }
         }
@@ -223,7 +223,7 @@ private:
 
     void emit(PostfixStep::Kind kind, int operand = 0, const ExprToken* token = nullptr, int operatorKind = 0)
     {
-        m_nodes[m_current].code.push_back(PostfixStep{kind, m_pc, operand, token, operatorKind});
+        m_nodes[m_current].code.push_back(PostfixStep{kind, m_pc, operand, token, operatorKind, 0});
     }
 
     void pushValue(PostfixStep::Kind kind, int operand)
@@ -439,6 +439,57 @@ private:
     int m_pc = 0;
 };
 
+// Joins a pushed operand with the two-operand operator that takes it next,
+// and a local's value with both, where no jump lands between them: fewer
+// steps, and the operand is read where it lies instead of being copied to
+// the stack. Operators that keep or hand on their second operand are left
+// alone. The joined step keeps the operator's pc: all its tokens lie in one
+// statement, so errors name the same one.
+void joinOperands(std::vector<PostfixStep>& steps)
+{
+    const std::size_t count = steps.size();
+    std::vector<bool> landed(count + 1, false);
+    for (const PostfixStep& step : steps) {
+        if (isJump(step.kind))
+            landed[static_cast<std::size_t>(step.operand)] = true;
+    }
+    const auto joinable = [&](std::size_t push, std::size_t apply) {
+        return apply < count && steps[push].kind == PostfixStep::Push && steps[apply].kind == PostfixStep::Apply2 &&
+               !landed[apply] && onlyReads(steps[apply].operatorKind, 1);
+    };
+    std::vector<int> moved(count + 1, 0);
+    std::vector<PostfixStep> joined;
+    joined.reserve(count);
+    for (std::size_t i = 0; i < count;) {
+        moved[i] = static_cast<int>(joined.size());
+        if (steps[i].kind == PostfixStep::PushLocalValue && !landed[i + 1] && joinable(i + 1, i + 2)) {
+            PostfixStep step = steps[i + 2];
+            step.kind = PostfixStep::LocalWithOperand;
+            step.local = steps[i].operand;
+            step.operand = steps[i + 1].operand;
+            moved[i + 1] = moved[i + 2] = moved[i];
+            joined.push_back(step);
+            i += 3;
+        } else if (joinable(i, i + 1)) {
+            PostfixStep step = steps[i + 1];
+            step.kind = PostfixStep::ApplyOperand;
+            step.operand = steps[i].operand;
+            moved[i + 1] = moved[i];
+            joined.push_back(step);
+            i += 2;
+        } else {
+            joined.push_back(steps[i]);
+            ++i;
+        }
+    }
+    moved[count] = static_cast<int>(joined.size());
+    for (PostfixStep& step : joined) {
+        if (isJump(step.kind))
+            step.operand = moved[static_cast<std::size_t>(step.operand)];
+    }
+    steps = std::move(joined);
+}
+
 } // namespace
 
 void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
@@ -447,8 +498,10 @@ void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
     m_steps.clear();
     Compiler compiler(tokens);
     m_usable = compiler.run();
-    if (m_usable)
+    if (m_usable) {
         compiler.layOut(m_steps);
+        joinOperands(m_steps);
+    }
     m_maxDepth = compiler.getMaxDepth();
     m_compiled = true;
 }

@@ -28,6 +28,9 @@ public:
     ValuePtr(const ValuePtr& source);
     // Takes the payload over; the source is left with a null type.
     ValuePtr(ValuePtr&& source) noexcept;
+    // Takes both words as they are: for a payload that owns nothing or whose
+    // share the caller hands over.
+    ValuePtr(ValuePtrType* type, Payload payload) noexcept : m_payload(payload), m_type(type) {}
     ValuePtr& operator=(const ValuePtr& source);
     ValuePtr& operator=(ValuePtr&& source) noexcept;
     ~ValuePtr();
