@@ -439,6 +439,82 @@ private:
     int m_pc = 0;
 };
 
+// Which steps a jump lands on; the end counts as one.
+std::vector<bool> landingSteps(const std::vector<PostfixStep>& steps)
+{
+    std::vector<bool> landed(steps.size() + 1, false);
+    for (const PostfixStep& step : steps) {
+        if (isJump(step.kind))
+            landed[static_cast<std::size_t>(step.operand)] = true;
+    }
+    return landed;
+}
+
+// A local pushed as a reference and taken, with nothing in between that
+// could write a variable, by an operator that only reads, by the end of a
+// statement or by a condition, is pushed as its value instead: the same
+// value, read where the reference would have been read. Followed one
+// stretch of steps at a time, from a step where no jump lands to the next.
+void readLocalsByValue(std::vector<PostfixStep>& steps)
+{
+    const std::vector<bool> landed = landingSteps(steps);
+    constexpr int kUnknown = -1;
+    // Per value stacked in this stretch: the step that pushed it as a local
+    // reference, or kUnknown.
+    std::vector<int> pushedBy;
+    const auto byValue = [&](std::size_t slot) {
+        if (pushedBy[slot] != kUnknown)
+            steps[static_cast<std::size_t>(pushedBy[slot])].kind = PostfixStep::PushLocalValue;
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (landed[i])
+            pushedBy.clear();
+        PostfixStep& step = steps[i];
+        switch (step.kind) {
+        case PostfixStep::PushLocal:
+            pushedBy.push_back(static_cast<int>(i));
+            break;
+        case PostfixStep::Push:
+        case PostfixStep::PushLocalValue:
+        case PostfixStep::PushLocalMember:
+            pushedBy.push_back(kUnknown);
+            break;
+        case PostfixStep::Apply1:
+        case PostfixStep::Apply2:
+        case PostfixStep::Apply3: {
+            const std::size_t operands =
+                step.kind == PostfixStep::Apply1 ? 1 : step.kind == PostfixStep::Apply2 ? 2 : 3;
+            const std::size_t taken = std::min(operands, pushedBy.size());
+            const std::size_t first = pushedBy.size() - taken;
+            // An operator that reads every operand writes no variable.
+            const bool reads = onlyReads(step.operatorKind, 0);
+            for (std::size_t slot = first; reads && slot < pushedBy.size(); ++slot)
+                byValue(slot);
+            pushedBy.resize(first);
+            if (!reads)
+                std::fill(pushedBy.begin(), pushedBy.end(), kUnknown);
+            pushedBy.push_back(kUnknown);
+            break;
+        }
+        case PostfixStep::Finish:
+            if (!pushedBy.empty())
+                byValue(pushedBy.size() - 1);
+            pushedBy.clear();
+            break;
+        case PostfixStep::JumpIfFalse:
+            if (!pushedBy.empty()) {
+                byValue(pushedBy.size() - 1);
+                pushedBy.pop_back();
+            }
+            break;
+        default:
+            // After a jump only a landing goes on.
+            pushedBy.clear();
+            break;
+        }
+    }
+}
+
 // Joins a pushed operand with the two-operand operator that takes it next,
 // and a local's value with both, where no jump lands between them: fewer
 // steps, and the operand is read where it lies instead of being copied to
@@ -448,11 +524,7 @@ private:
 void joinOperands(std::vector<PostfixStep>& steps)
 {
     const std::size_t count = steps.size();
-    std::vector<bool> landed(count + 1, false);
-    for (const PostfixStep& step : steps) {
-        if (isJump(step.kind))
-            landed[static_cast<std::size_t>(step.operand)] = true;
-    }
+    const std::vector<bool> landed = landingSteps(steps);
     const auto joinable = [&](std::size_t push, std::size_t apply) {
         return apply < count && steps[push].kind == PostfixStep::Push && steps[apply].kind == PostfixStep::Apply2 &&
                !landed[apply] && onlyReads(steps[apply].operatorKind, 1);
@@ -500,6 +572,7 @@ void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
     m_usable = compiler.run();
     if (m_usable) {
         compiler.layOut(m_steps);
+        readLocalsByValue(m_steps);
         joinOperands(m_steps);
     }
     m_maxDepth = compiler.getMaxDepth();

@@ -205,6 +205,11 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
         "Int n = 7; n += 2.5; n -= 1; n",
         "Bool b; Real x = 1; b = x; b += 1; x += b; x",
         "Real x = 1; x = \"2\"; x += \"3\"; x",
+        // A local read after a write in the same statement sees the write.
+        "Real x = 1; x + (x = 5) + x",
+        "Real x = 1; x * 10 + (x += 2) + x",
+        "Vector v = Vector(1, 2, 3); abs(v) + (v.x = 5) + abs(v)",
+        "Real x = 2; Real y = 3; (x < y) + (y = x) + y",
     };
     for (const char* text : compiled) {
         SCOPED_TRACE(text);
