@@ -109,16 +109,20 @@ bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& t
             return true;
         // A comparison turns the Real, which owns nothing, into a Bool.
         case TokenKind::Less:
-            a.setBool(x < y);
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x < y ? 1 : 0);
             return true;
         case TokenKind::LessEqual:
-            a.setBool(x <= y);
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x <= y ? 1 : 0);
             return true;
         case TokenKind::Greater:
-            a.setBool(x > y);
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x > y ? 1 : 0);
             return true;
         case TokenKind::GreaterEqual:
-            a.setBool(x >= y);
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x >= y ? 1 : 0);
             return true;
         default:
             return false;
