@@ -7,12 +7,17 @@
 #include "base/expr/script/PostfixProgram.h"
 #include "base/expr/script/PrecedenceActions.h"
 #include "base/expr/script/RunExpressionException.h"
+#include "base/expr/values/BoolType.h"
+#include "base/expr/values/ExtROType.h"
+#include "base/expr/values/IntType.h"
+#include "base/expr/values/RealType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/script/TokenKind.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "base/expr/values/ValuePtrType.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace ExprParser {
@@ -46,6 +51,118 @@ ValuePtr callMarker()
     marker.setTypeWord(getStandardType(kTokenTypeKind));
     marker.setPayloadWord(kCallMarkerPayload);
     return marker;
+}
+
+// The types a compiled program handles itself when it meets them; every
+// other type goes through its operations.
+struct DirectTypes {
+    ValuePtrType* real = RealType::instance();
+    ValuePtrType* integer = IntType::instance();
+    ValuePtrType* boolean = BoolType::instance();
+    ValuePtrType* readOnlyReference = ExtROType::instance();
+};
+
+// fmod of two floats. Whole numbers below 2^24 have an exact quotient whose
+// truncation never crosses an integer, so the remainder is exact as well;
+// the sign is x's, as fmod's, zero included.
+double remainderOf(float x, float y)
+{
+    constexpr float kExactWhole = 16777216.0f;
+    if (std::fabs(x) < kExactWhole && std::fabs(y) < kExactWhole && std::trunc(x) == x && std::trunc(y) == y) {
+        const double dx = x;
+        const double dy = y;
+        return std::copysign(dx - std::trunc(dx / dy) * dy, dx);
+    }
+    return std::fmod(static_cast<double>(x), static_cast<double>(y));
+}
+
+// Real with Real or Int, and a Real stored into a variable holding a Real
+// through the read-only reference that names it, done in place with the
+// arithmetic of the operators and types (an Int reads as its float); false
+// leaves the pair to the operator.
+bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& types)
+{
+    float y = 0.0f;
+    if (b.getType() == types.real)
+        y = b.payloadAsFloat();
+    else if (b.getType() == types.integer)
+        y = static_cast<float>(b.payloadAsInt());
+    else
+        return false;
+    if (a.getType() == types.real) {
+        const float x = a.payloadAsFloat();
+        switch (kind) {
+        case TokenKind::Add:
+            a.setPayloadFloat(x + y);
+            return true;
+        case TokenKind::Subtract:
+            a.setPayloadFloat(x - y);
+            return true;
+        case TokenKind::Multiply:
+            a.setPayloadFloat(x * y);
+            return true;
+        case TokenKind::Divide:
+            a.setPayloadFloat(y == 0.0f ? 0.0f : static_cast<float>(static_cast<double>(x) / y));
+            return true;
+        case TokenKind::Modulus:
+            a.setPayloadFloat(y == 0.0f ? 0.0f : static_cast<float>(remainderOf(x, y)));
+            return true;
+        // A comparison turns the Real, which owns nothing, into a Bool.
+        case TokenKind::Less:
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x < y ? 1 : 0);
+            return true;
+        case TokenKind::LessEqual:
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x <= y ? 1 : 0);
+            return true;
+        case TokenKind::Greater:
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x > y ? 1 : 0);
+            return true;
+        case TokenKind::GreaterEqual:
+            a.setTypeWord(types.boolean);
+            a.setPayloadWord(x >= y ? 1 : 0);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (a.getType() != types.readOnlyReference)
+        return false;
+    ValuePtr* const target = a.payloadAs<ValuePtr>();
+    if (target == nullptr || target->getType() != types.real)
+        return false;
+    const float x = target->payloadAsFloat();
+    float stored = 0.0f;
+    switch (kind) {
+    case TokenKind::Assign:
+        // The result is the value assigned, of its own type: only a Real is
+        // done here.
+        if (b.getType() != types.real)
+            return false;
+        stored = y;
+        break;
+    case TokenKind::AssignAdd:
+        stored = x + y;
+        break;
+    case TokenKind::AssignSubtract:
+        stored = x - y;
+        break;
+    case TokenKind::AssignMultiply:
+        stored = x * y;
+        break;
+    case TokenKind::AssignDivide:
+        stored = y == 0.0f ? 0.0f : static_cast<float>(static_cast<double>(x) / y);
+        break;
+    default:
+        return false;
+    }
+    target->setPayloadFloat(stored);
+    // The reference owns nothing: the handle becomes the value stored.
+    a.setTypeWord(types.real);
+    a.setPayloadFloat(stored);
+    return true;
 }
 
 } // namespace
@@ -100,6 +217,7 @@ void Evaluator::execute(const PostfixProgram& program)
     const std::vector<ValuePtr>& operands = m_expression.operands;
     const std::vector<PostfixStep>& steps = program.getSteps();
     const std::size_t count = steps.size();
+    const DirectTypes types;
     // The compiler has checked every depth: no step finds too few values,
     // and none finds more than were reserved.
     for (std::size_t next = 0; next < count;) {
@@ -110,14 +228,12 @@ void Evaluator::execute(const PostfixProgram& program)
             m_values.push_back(operands.at(static_cast<std::size_t>(step.operand)));
             break;
         case PostfixStep::PushLocal:
-            m_values.push_back(ValuePtr::extRO(m_locals.at(static_cast<std::size_t>(step.operand))));
+            m_values.emplace_back(types.readOnlyReference,
+                                  reinterpret_cast<Payload>(&m_locals.at(static_cast<std::size_t>(step.operand))));
             break;
-        case PostfixStep::PushLocalValue: {
-            ValuePtr value;
-            m_locals.at(static_cast<std::size_t>(step.operand)).getValue(value);
-            m_values.push_back(std::move(value));
+        case PostfixStep::PushLocalValue:
+            pushLocalValue(step.operand, types.real);
             break;
-        }
         case PostfixStep::PushLocalMember:
             m_values.push_back(localMember(step.operand));
             break;
@@ -126,8 +242,22 @@ void Evaluator::execute(const PostfixProgram& program)
             break;
         case PostfixStep::Apply2: {
             const std::size_t first = m_values.size() - 2;
-            step.token->evaluate(m_values[first], m_values[first + 1]);
+            if (!applyToReals(step.operatorKind, m_values[first], m_values[first + 1], types))
+                step.token->evaluate(m_values[first], m_values[first + 1]);
             m_values.pop_back();
+            break;
+        }
+        case PostfixStep::LocalWithOperand:
+            pushLocalValue(step.local, types.real);
+            [[fallthrough]];
+        case PostfixStep::ApplyOperand: {
+            ValuePtr& a = m_values.back();
+            const ValuePtr& operand = operands.at(static_cast<std::size_t>(step.operand));
+            if (!applyToReals(step.operatorKind, a, operand, types)) {
+                // As if pushed: the operator gets its own copy.
+                ValuePtr b(operand);
+                step.token->evaluate(a, b);
+            }
             break;
         }
         case PostfixStep::Apply3: {
@@ -137,15 +267,24 @@ void Evaluator::execute(const PostfixProgram& program)
             break;
         }
         case PostfixStep::Finish: {
-            ValuePtr value;
-            m_values.back().getValue(value);
-            m_expression.result = std::move(value);
+            const ValuePtr& last = m_values.back();
+            if (last.getType() == types.real) {
+                m_expression.result.release();
+                m_expression.result.setTypeWord(types.real);
+                m_expression.result.setPayloadFloat(last.payloadAsFloat());
+            } else {
+                ValuePtr value;
+                last.getValue(value);
+                m_expression.result = std::move(value);
+            }
             m_values.clear();
             break;
         }
         case PostfixStep::JumpIfFalse: {
             const ValuePtr& condition = m_values.back();
-            const bool holds = condition.getType()->getBool(condition);
+            // A Bool's truth is its low byte.
+            const bool holds = condition.getType() == types.boolean ? (condition.getPayloadWord() & 0xff) != 0
+                                                                    : condition.getType()->getBool(condition);
             m_values.pop_back();
             if (!holds) {
                 countJump();
@@ -164,6 +303,18 @@ void Evaluator::execute(const PostfixProgram& program)
     }
 }
 
+void Evaluator::pushLocalValue(int index, ValuePtrType* realType)
+{
+    const ValuePtr& local = m_locals.at(static_cast<std::size_t>(index));
+    if (local.getType() == realType) {
+        m_values.emplace_back(realType, static_cast<std::uint32_t>(local.getPayloadWord()));
+        return;
+    }
+    ValuePtr value;
+    local.getValue(value);
+    m_values.push_back(std::move(value));
+}
+
 void Evaluator::createLocals()
 {
     m_locals.clear();
@@ -172,8 +323,17 @@ void Evaluator::createLocals()
     m_locals.reserve(m_expression.localPrototypes.size());
     for (QXData::ValuePtrData* prototype : m_expression.localPrototypes) {
         ValuePtr local;
-        if (prototype != nullptr)
-            prototype->createValue(local, nullptr, true);
+        if (prototype != nullptr) {
+            // A Real, Int or Bool declared without text starts as its type's
+            // default: there is nothing to evaluate and nothing that can
+            // fail, so the declaration's full build is skipped.
+            ValuePtrType* const type = prototype->getValueType();
+            if (prototype->getInitialValue().empty() &&
+                (type == RealType::instance() || type == IntType::instance() || type == BoolType::instance()))
+                local = type->getDefaultValue(prototype);
+            else
+                prototype->createValue(local, nullptr, true);
+        }
         m_locals.push_back(std::move(local));
     }
 }

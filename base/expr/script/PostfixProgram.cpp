@@ -163,14 +163,14 @@ public:
                 steps.insert(steps.end(), piece.code.begin(), piece.code.end());
                 if (piece.pc == m_count) {
                     // The run ends here, which later pieces must not follow.
-                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, kEnd, nullptr});
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, kEnd, nullptr, 0, 0});
                     break;
                 }
                 if (piece.fall < 0)
                     break;
                 const auto fall = static_cast<std::size_t>(piece.fall);
                 if (label[fall] >= 0)
-                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, piece.fall, nullptr});
+                    steps.push_back(PostfixStep{PostfixStep::Goto, piece.pc, piece.fall, nullptr, 0, 0});
                 index = fall;
             }
         }
@@ -221,9 +221,9 @@ private:
         return static_cast<int>(m_nodes.size() - 1);
     }
 
-    void emit(PostfixStep::Kind kind, int operand = 0, const ExprToken* token = nullptr)
+    void emit(PostfixStep::Kind kind, int operand = 0, const ExprToken* token = nullptr, int operatorKind = 0)
     {
-        m_nodes[m_current].code.push_back(PostfixStep{kind, m_pc, operand, token});
+        m_nodes[m_current].code.push_back(PostfixStep{kind, m_pc, operand, token, operatorKind, 0});
     }
 
     void pushValue(PostfixStep::Kind kind, int operand)
@@ -390,7 +390,7 @@ private:
             if (onlyReads(kind, i))
                 readOnly(m_pushedBy.size() - operands + i);
         }
-        emit(stepKind, 0, getOperatorToken(kind));
+        emit(stepKind, 0, getOperatorToken(kind), kind);
         m_state.depth -= operands - 1;
         m_pushedBy.resize(m_pushedBy.size() - operands);
         m_pushedBy.push_back(kNotALocal);
@@ -439,6 +439,129 @@ private:
     int m_pc = 0;
 };
 
+// Which steps a jump lands on; the end counts as one.
+std::vector<bool> landingSteps(const std::vector<PostfixStep>& steps)
+{
+    std::vector<bool> landed(steps.size() + 1, false);
+    for (const PostfixStep& step : steps) {
+        if (isJump(step.kind))
+            landed[static_cast<std::size_t>(step.operand)] = true;
+    }
+    return landed;
+}
+
+// A local pushed as a reference and taken, with nothing in between that
+// could write a variable, by an operator that only reads, by the end of a
+// statement or by a condition, is pushed as its value instead: the same
+// value, read where the reference would have been read. Followed one
+// stretch of steps at a time, from a step where no jump lands to the next.
+void readLocalsByValue(std::vector<PostfixStep>& steps)
+{
+    const std::vector<bool> landed = landingSteps(steps);
+    constexpr int kUnknown = -1;
+    // Per value stacked in this stretch: the step that pushed it as a local
+    // reference, or kUnknown.
+    std::vector<int> pushedBy;
+    const auto byValue = [&](std::size_t slot) {
+        if (pushedBy[slot] != kUnknown)
+            steps[static_cast<std::size_t>(pushedBy[slot])].kind = PostfixStep::PushLocalValue;
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (landed[i])
+            pushedBy.clear();
+        PostfixStep& step = steps[i];
+        switch (step.kind) {
+        case PostfixStep::PushLocal:
+            pushedBy.push_back(static_cast<int>(i));
+            break;
+        case PostfixStep::Push:
+        case PostfixStep::PushLocalValue:
+        case PostfixStep::PushLocalMember:
+            pushedBy.push_back(kUnknown);
+            break;
+        case PostfixStep::Apply1:
+        case PostfixStep::Apply2:
+        case PostfixStep::Apply3: {
+            const std::size_t operands =
+                step.kind == PostfixStep::Apply1 ? 1 : step.kind == PostfixStep::Apply2 ? 2 : 3;
+            const std::size_t taken = std::min(operands, pushedBy.size());
+            const std::size_t first = pushedBy.size() - taken;
+            // An operator that reads every operand writes no variable.
+            const bool reads = onlyReads(step.operatorKind, 0);
+            for (std::size_t slot = first; reads && slot < pushedBy.size(); ++slot)
+                byValue(slot);
+            pushedBy.resize(first);
+            if (!reads)
+                std::fill(pushedBy.begin(), pushedBy.end(), kUnknown);
+            pushedBy.push_back(kUnknown);
+            break;
+        }
+        case PostfixStep::Finish:
+            if (!pushedBy.empty())
+                byValue(pushedBy.size() - 1);
+            pushedBy.clear();
+            break;
+        case PostfixStep::JumpIfFalse:
+            if (!pushedBy.empty()) {
+                byValue(pushedBy.size() - 1);
+                pushedBy.pop_back();
+            }
+            break;
+        default:
+            // After a jump only a landing goes on.
+            pushedBy.clear();
+            break;
+        }
+    }
+}
+
+// Joins a pushed operand with the two-operand operator that takes it next,
+// and a local's value with both, where no jump lands between them: fewer
+// steps, and the operand is read where it lies instead of being copied to
+// the stack. Operators that keep or hand on their second operand are left
+// alone. The joined step keeps the operator's pc: all its tokens lie in one
+// statement, so errors name the same one.
+void joinOperands(std::vector<PostfixStep>& steps)
+{
+    const std::size_t count = steps.size();
+    const std::vector<bool> landed = landingSteps(steps);
+    const auto joinable = [&](std::size_t push, std::size_t apply) {
+        return apply < count && steps[push].kind == PostfixStep::Push && steps[apply].kind == PostfixStep::Apply2 &&
+               !landed[apply] && onlyReads(steps[apply].operatorKind, 1);
+    };
+    std::vector<int> moved(count + 1, 0);
+    std::vector<PostfixStep> joined;
+    joined.reserve(count);
+    for (std::size_t i = 0; i < count;) {
+        moved[i] = static_cast<int>(joined.size());
+        if (steps[i].kind == PostfixStep::PushLocalValue && !landed[i + 1] && joinable(i + 1, i + 2)) {
+            PostfixStep step = steps[i + 2];
+            step.kind = PostfixStep::LocalWithOperand;
+            step.local = steps[i].operand;
+            step.operand = steps[i + 1].operand;
+            moved[i + 1] = moved[i + 2] = moved[i];
+            joined.push_back(step);
+            i += 3;
+        } else if (joinable(i, i + 1)) {
+            PostfixStep step = steps[i + 1];
+            step.kind = PostfixStep::ApplyOperand;
+            step.operand = steps[i].operand;
+            moved[i + 1] = moved[i];
+            joined.push_back(step);
+            i += 2;
+        } else {
+            joined.push_back(steps[i]);
+            ++i;
+        }
+    }
+    moved[count] = static_cast<int>(joined.size());
+    for (PostfixStep& step : joined) {
+        if (isJump(step.kind))
+            step.operand = moved[static_cast<std::size_t>(step.operand)];
+    }
+    steps = std::move(joined);
+}
+
 } // namespace
 
 void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
@@ -447,8 +570,11 @@ void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
     m_steps.clear();
     Compiler compiler(tokens);
     m_usable = compiler.run();
-    if (m_usable)
+    if (m_usable) {
         compiler.layOut(m_steps);
+        readLocalsByValue(m_steps);
+        joinOperands(m_steps);
+    }
     m_maxDepth = compiler.getMaxDepth();
     m_compiled = true;
 }

@@ -34,16 +34,23 @@ struct PostfixStep {
         // Go to target without counting: the layout's own jump between
         // pieces of code.
         Goto,
+        // Push, then Apply2 with that value as the second operand.
+        ApplyOperand,
+        // PushLocalValue, Push, then Apply2 on the two.
+        LocalWithOperand,
     };
 
     Kind kind = Push;
     int pc = 0;
-    // Push: the operand index; PushLocal, PushLocalValue: the local index;
-    // PushLocalMember:
-    // the member operand's index; jumps: the step to go to.
+    // Push, ApplyOperand, LocalWithOperand: the operand index; PushLocal,
+    // PushLocalValue: the local index; PushLocalMember: the member operand's
+    // index; jumps: the step to go to.
     int operand = 0;
-    // Apply: the operator.
+    // Apply, ApplyOperand, LocalWithOperand: the operator and its token kind.
     const ExprToken* token = nullptr;
+    int operatorKind = 0;
+    // LocalWithOperand: the local index.
+    int local = 0;
 };
 
 // A token list with its operator precedence resolved once: the order in

@@ -7,6 +7,7 @@ namespace ExprParser {
 // Kind 2, "Bool": 0 or 1 in the payload's low byte.
 class BoolType : public ValuePtrType {
 public:
+    BoolType() : ValuePtrType(PayloadOwnership::Plain) {}
     static BoolType* instance();
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override;

@@ -11,6 +11,7 @@ namespace ExprParser {
 // make it a private copy of the target; the target is never changed.
 class ExtROType : public ValuePtrType {
 public:
+    ExtROType() : ValuePtrType(PayloadOwnership::Plain) {}
     static ExtROType* instance();
 
     // The handle a reference refers to.

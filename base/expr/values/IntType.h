@@ -7,6 +7,7 @@ namespace ExprParser {
 // Kind 1, "Int": the payload holds a signed 32-bit integer.
 class IntType : public ValuePtrType {
 public:
+    IntType() : ValuePtrType(PayloadOwnership::Plain) {}
     static IntType* instance();
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override;

@@ -59,7 +59,8 @@ public:
     void assign(ValuePtr& h, const ValuePtr&) override { run(h); }
 
 protected:
-    Method0Type() = default;
+    // The payload points at the bound object, which the handle does not own.
+    Method0Type() : ValuePtrType(PayloadOwnership::Plain) {}
 
 private:
     static void run(const ValuePtr& h) { std::invoke(Fn, BindingSupport::objectOf<C>(h)); }

@@ -64,7 +64,8 @@ public:
     void makeWritableReference(ValuePtr& h) override { h.setTypeWord(PrimitiveProxyType<T>::instance()); }
 
 protected:
-    PrimitiveROProxyType() = default;
+    // The payload points at the bound object, which the handle does not own.
+    PrimitiveROProxyType() : ValuePtrType(PayloadOwnership::Plain) {}
 
     static T& member(const ValuePtr& h) { return *BindingSupport::objectOf<T>(h); }
     static ValuePtr plain(const ValuePtr& h)

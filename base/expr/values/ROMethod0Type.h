@@ -38,7 +38,8 @@ public:
     void assign(ValuePtr&, const ValuePtr&) override {}
 
 protected:
-    ROMethod0Type() = default;
+    // The payload points at the bound object, which the handle does not own.
+    ROMethod0Type() : ValuePtrType(PayloadOwnership::Plain) {}
 };
 
 } // namespace ExprParser

@@ -97,7 +97,8 @@ public:
     }
 
 protected:
-    ReadMethodType() = default;
+    // The payload points at the bound object, which the handle does not own.
+    ReadMethodType() : ValuePtrType(PayloadOwnership::Plain) {}
 
     // The getter's value; returned by reference where the getter does.
     static decltype(auto) read(const ValuePtr& h) { return std::invoke(Getter, BindingSupport::objectOf<C>(h)); }

@@ -7,6 +7,7 @@ namespace ExprParser {
 // Kind 0, "Real": the payload holds the float's bits.
 class RealType : public ValuePtrType {
 public:
+    RealType() : ValuePtrType(PayloadOwnership::Plain) {}
     static RealType* instance();
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override;

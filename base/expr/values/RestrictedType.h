@@ -19,6 +19,7 @@ public:
 
     // The shared null type: made on first use, never destroyed, so handles
     // in static objects stay valid until the very end.
+    RestrictedType() : ValuePtrType(PayloadOwnership::Plain) {}
     static RestrictedType* instance();
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override;

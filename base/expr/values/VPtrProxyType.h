@@ -9,6 +9,7 @@ namespace ExprParser {
 // answer the target's value and every write goes to the target.
 class VPtrProxyType : public ValuePtrType {
 public:
+    VPtrProxyType() : ValuePtrType(PayloadOwnership::Plain) {}
     static VPtrProxyType* instance();
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override;

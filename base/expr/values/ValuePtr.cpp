@@ -46,49 +46,6 @@ ValuePtr::ValuePtr(const char* text) : m_type(nullptr)
     setString(text ? text : "");
 }
 
-ValuePtr::ValuePtr(const ValuePtr& source) : m_type(source.m_type)
-{
-    if (m_type)
-        m_payload = m_type->clonePayload(source);
-}
-
-ValuePtr::ValuePtr(ValuePtr&& source) noexcept : m_payload(source.m_payload), m_type(source.m_type)
-{
-    source.m_payload = 0;
-    source.m_type = nullptr;
-}
-
-ValuePtr& ValuePtr::operator=(const ValuePtr& source)
-{
-    if (&source == this)
-        return *this;
-    // The copy is made before the old payload goes, so a source that lives
-    // in this handle's payload is still there to be copied.
-    ValuePtrType* type = source.m_type;
-    const Payload payload = type ? type->clonePayload(source) : 0;
-    release();
-    m_type = type;
-    m_payload = payload;
-    return *this;
-}
-
-ValuePtr& ValuePtr::operator=(ValuePtr&& source) noexcept
-{
-    if (&source == this)
-        return *this;
-    release();
-    m_type = source.m_type;
-    m_payload = source.m_payload;
-    source.m_payload = 0;
-    source.m_type = nullptr;
-    return *this;
-}
-
-ValuePtr::~ValuePtr()
-{
-    release();
-}
-
 ValuePtr ValuePtr::extRO(ValuePtr& target)
 {
     ValuePtr h;
@@ -103,10 +60,9 @@ ValuePtr ValuePtr::proxy(ValuePtr& target)
     return h;
 }
 
-void ValuePtr::release()
+void ValuePtr::releaseOwned()
 {
-    if (m_type)
-        m_type->releasePayload(*this);
+    m_type->releasePayload(*this);
 }
 
 void ValuePtr::clear()

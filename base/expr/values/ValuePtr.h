@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/expr/values/ValuePtrType.h"
+
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -9,12 +11,6 @@ class Element;
 }
 
 namespace ExprParser {
-
-class ValuePtrType;
-
-// The payload word of a handle: wide enough for a pointer, so pooled blocks,
-// referenced handles and bound objects are held directly.
-using Payload = std::uintptr_t;
 
 // The two-word handle through which every value of the expression language
 // passes: a payload word and the shared type object that gives it meaning.
@@ -27,9 +23,14 @@ public:
     ValuePtr() noexcept;
     explicit ValuePtr(float value);
     explicit ValuePtr(const char* text);
+    // Copying and dropping a handle whose type has a plain payload never
+    // calls the type: inline below.
     ValuePtr(const ValuePtr& source);
     // Takes the payload over; the source is left with a null type.
     ValuePtr(ValuePtr&& source) noexcept;
+    // Takes both words as they are: for a payload that owns nothing or whose
+    // share the caller hands over.
+    ValuePtr(ValuePtrType* type, Payload payload) noexcept : m_payload(payload), m_type(type) {}
     ValuePtr& operator=(const ValuePtr& source);
     ValuePtr& operator=(ValuePtr&& source) noexcept;
     ~ValuePtr();
@@ -92,8 +93,60 @@ public:
     static void assertEqual(const ValuePtr& a, const ValuePtr& b, double tolerance);
 
 private:
+    // Gives an owned payload back through the type.
+    void releaseOwned();
+
     Payload m_payload = 0;
     ValuePtrType* m_type;
 };
+
+inline ValuePtr::ValuePtr(const ValuePtr& source) : m_type(source.m_type)
+{
+    if (m_type)
+        m_payload = m_type->hasPlainPayload() ? source.m_payload : m_type->clonePayload(source);
+}
+
+inline ValuePtr::ValuePtr(ValuePtr&& source) noexcept : m_payload(source.m_payload), m_type(source.m_type)
+{
+    source.m_payload = 0;
+    source.m_type = nullptr;
+}
+
+inline ValuePtr& ValuePtr::operator=(const ValuePtr& source)
+{
+    if (&source == this)
+        return *this;
+    // The copy is made before the old payload goes, so a source that lives
+    // in this handle's payload is still there to be copied.
+    ValuePtrType* type = source.m_type;
+    const Payload payload = !type ? 0 : type->hasPlainPayload() ? source.m_payload : type->clonePayload(source);
+    release();
+    m_type = type;
+    m_payload = payload;
+    return *this;
+}
+
+inline ValuePtr& ValuePtr::operator=(ValuePtr&& source) noexcept
+{
+    if (&source == this)
+        return *this;
+    release();
+    m_type = source.m_type;
+    m_payload = source.m_payload;
+    source.m_payload = 0;
+    source.m_type = nullptr;
+    return *this;
+}
+
+inline ValuePtr::~ValuePtr()
+{
+    release();
+}
+
+inline void ValuePtr::release()
+{
+    if (m_type && !m_type->hasPlainPayload())
+        releaseOwned();
+}
 
 } // namespace ExprParser

@@ -1,18 +1,28 @@
 #pragma once
 
 #include "base/core/QXException.h"
-#include "base/expr/values/ValuePtr.h"
 
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 
 class SymbolSource;
+
+namespace AdvXMLParser {
+class Element;
+}
 
 namespace QXData {
 class ValuePtrData;
 }
 
 namespace ExprParser {
+
+class ValuePtr;
+
+// The payload word of a handle: wide enough for a pointer, so pooled blocks,
+// referenced handles and bound objects are held directly.
+using Payload = std::uintptr_t;
 
 // The shared strategy behind a ValuePtr: every operation on a value goes
 // through the type object in its handle, so plain values, references and
@@ -30,10 +40,20 @@ public:
         Exception();
     };
 
+    // Whether the payload word is the whole value: copying the word copies
+    // the value and dropping it frees nothing. Handles of such types are
+    // copied and dropped without asking the type, which is most of what an
+    // evaluation does with reals, ints, bools and references.
+    enum class PayloadOwnership { Owned, Plain };
+
     ValuePtrType() = default;
     ValuePtrType(const ValuePtrType&) = delete;
     ValuePtrType& operator=(const ValuePtrType&) = delete;
     virtual ~ValuePtrType();
+
+    // A type constructed with Plain must keep the base's clonePayload and
+    // releasePayload, and so must every type derived from it.
+    bool hasPlainPayload() const { return m_ownership == PayloadOwnership::Plain; }
 
     // out := a copy of h (payload through clonePayload).
     virtual ValuePtr& getValue(ValuePtr& out, const ValuePtr& h);
@@ -116,6 +136,17 @@ public:
     virtual void assertEqual(const ValuePtr& a, const ValuePtr& b, double tolerance);
 
     virtual const std::type_info& getTypeId() const;
+
+protected:
+    explicit ValuePtrType(PayloadOwnership ownership) : m_ownership(ownership) {}
+
+private:
+    const PayloadOwnership m_ownership = PayloadOwnership::Owned;
 };
 
 } // namespace ExprParser
+
+// Handles are used by value wherever their types are, and their inline
+// copying and dropping need this class complete: ValuePtr.h includes this
+// header first, and this one includes it back for everyone else.
+#include "base/expr/values/ValuePtr.h"

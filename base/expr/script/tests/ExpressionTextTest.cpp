@@ -190,6 +190,26 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
         "Real x = 1; Real y; y <~ x; x = 5; y",
         "Real x = 1; Real y = x; x = 5; y * 10 + x",
         "Real x = 3; -x + abs(x) * (x < 4 ? x : 0)",
+        // Reals met by Reals and Ints, computed and stored directly.
+        "Real x = -3; x % 3",
+        "Real x = 7.5; x % 2 + x % -2 + (0 - x) % 2 + x % 0.7",
+        "Real x = 16777217; x % 3 + 20000000 % 7 + (x + 1) % -5",
+        "Real x = 5; x % 0 + x / 0 + x / 4 + x * 3 - 2",
+        "Real x; x = 3",
+        "Real x; x = 3; x",
+        "Real x; x = 0.5",
+        "Real x = 1; x += 2; x -= 1; x *= 3; x /= 4; x /= 0",
+        "Real x = 2; (x < 3) + (x <= 2) + (x > 1) + (x >= 5)",
+        "Real x = 2; Real y = 3; x < y ? x % y : y / x",
+        "Int n = 7; n % 3 + n / 2 + (n < 8)",
+        "Int n = 7; n += 2.5; n -= 1; n",
+        "Bool b; Real x = 1; b = x; b += 1; x += b; x",
+        "Real x = 1; x = \"2\"; x += \"3\"; x",
+        // A local read after a write in the same statement sees the write.
+        "Real x = 1; x + (x = 5) + x",
+        "Real x = 1; x * 10 + (x += 2) + x",
+        "Vector v = Vector(1, 2, 3); abs(v) + (v.x = 5) + abs(v)",
+        "Real x = 2; Real y = 3; (x < y) + (y = x) + y",
     };
     for (const char* text : compiled) {
         SCOPED_TRACE(text);

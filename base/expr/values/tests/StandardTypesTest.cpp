@@ -43,6 +43,24 @@ TEST(StandardTypes, TheTableHoldsOneSharedTypePerStandardKind)
     EXPECT_EQ(getStandardType(7), ValuePtr().getType());
 }
 
+// Handles of kinds whose payload owns nothing are copied and dropped word
+// for word; the others hold a block or a reference that their type must
+// copy and give back.
+TEST(StandardTypes, OnlyPayloadsThatOwnNothingAreCopiedWordForWord)
+{
+    registerStandardTypesOnce();
+    const struct {
+        int kind;
+        bool plain;
+    } cases[] = {{0, true},  {1, true},  {2, true},  {3, false}, {4, false}, {7, true},
+                 {8, false}, {9, true},  {10, true}, {23, true}};
+    for (const auto& c : cases) {
+        ValuePtrType* type = getStandardType(c.kind);
+        ASSERT_NE(nullptr, type) << c.kind;
+        EXPECT_EQ(c.plain, type->hasPlainPayload()) << c.kind;
+    }
+}
+
 TEST(StandardTypes, LookUpByKindName)
 {
     registerStandardTypesOnce();
