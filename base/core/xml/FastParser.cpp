@@ -14,9 +14,6 @@
 #include <array>
 #include <cstring>
 #include <new>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <utility>
 
 namespace AdvXMLParser {
@@ -35,6 +32,8 @@ enum : unsigned char {
     // Ends a run of comment, CDATA or instruction text.
     MARKUP_STOP = 32,
     DIGIT = 64,
+    // CR and LF, which the scanning loops stop at to count lines.
+    LINE_END = 128,
 };
 
 constexpr std::array<unsigned char, 256> makeClasses()
@@ -57,6 +56,8 @@ constexpr std::array<unsigned char, 256> makeClasses()
             bits |= MARKUP_STOP;
         if (c >= '0' && c <= '9')
             bits |= DIGIT;
+        if (c == '\n' || c == '\r')
+            bits |= LINE_END;
         table[static_cast<size_t>(c)] = bits;
     }
     return table;
@@ -76,12 +77,6 @@ inline bool startsWith(const char* p, const char* literal)
         if (*p != *literal)
             return false;
     return true;
-}
-
-inline bool hasByte(uint64_t word, unsigned char byte)
-{
-    const uint64_t x = word ^ (0x0101010101010101ull * byte);
-    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
 }
 
 inline bool sameBytes(const char* a, const char* b, size_t length)
@@ -114,7 +109,6 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
         cached = CachedName{};
     m_p = m_base;
     m_end = m_p + length;
-    m_counted = m_p;
     m_lineStart = -1;
     m_line = 1;
     m_nodeCounter = 0;
@@ -178,47 +172,24 @@ const char* FastParser::scanName(const char* p) const
     return p;
 }
 
-void FastParser::locate(const char* p)
+const char* FastParser::lineEnd(const char* p)
 {
-    // A CR LF pair is one line end, like a lone CR; a position never falls
-    // between the two bytes of a pair.
-    const char* q = m_counted;
+    // A CR LF pair is one line end, like a lone CR.
+    if (*p == '\r' && p[1] == '\n')
+        ++p;
+    ++m_line;
+    m_lineStart = (p + 1) - m_base;
+    return p + 1;
+}
+
+const char* FastParser::skipSpaceCountingLines(const char* p)
+{
     for (;;) {
-        // Many bytes at a time while none of them is a CR or an LF.
-#ifdef __SSE2__
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        while (p - q >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-            if (ends != 0) {
-                q += __builtin_ctz(static_cast<unsigned>(ends));
-                break;
-            }
-            q += 16;
-        }
-#endif
-        while (p - q >= 8) {
-            uint64_t word;
-            std::memcpy(&word, q, sizeof word);
-            if (hasByte(word, '\n') || hasByte(word, '\r'))
-                break;
-            q += 8;
-        }
-        if (q >= p)
-            break;
-        if (*q == '\n') {
-            ++m_line;
-            m_lineStart = (q + 1) - m_base;
-        } else if (*q == '\r') {
-            ++m_line;
-            if (q[1] == '\n')
-                ++q;
-            m_lineStart = (q + 1) - m_base;
-        }
-        ++q;
+        const unsigned char bits = classes[static_cast<unsigned char>(*p)];
+        if (!(bits & SPACE))
+            return p;
+        p = (bits & LINE_END) ? lineEnd(p) : p + 1;
     }
-    m_counted = q;
 }
 
 void FastParser::adopt(NodeContainer& parent, size_t mark)
@@ -299,13 +270,17 @@ void FastParser::declaration(Document& document)
     p = skipSpace(p);
     if (!startsWith(p, "?>"))
         giveUp();
-    m_p = p + 2;
+    // Some spaces above were looked at twice; the lines are counted once here.
+    const char* end = p + 2;
+    for (const char* q = m_p; q < end;)
+        q = is(*q, LINE_END) ? lineEnd(q) : q + 1;
+    m_p = end;
 }
 
 void FastParser::misc(NodeContainer& parent)
 {
     for (;;) {
-        m_p = skipSpace(m_p);
+        m_p = skipSpaceCountingLines(m_p);
         if (m_p[0] != '<')
             return;
         if (m_p[1] == '?')
@@ -327,22 +302,21 @@ Element* FastParser::element(NodeContainer& parent, int depth)
     Element* element = m_arena->make<Element>(&parent, intern(start + 1, nameEnd), XMLNode::InArena{});
     m_pending.push_back(element);
     element->m_orderNumber = m_nodeCounter++;
-    locate(start);
     element->m_position.startOffset = static_cast<int>(start - m_base);
     element->m_position.startLine = m_line;
     element->m_position.startColumn = static_cast<int>((start - m_base) - m_lineStart);
 
     const char* p = nameEnd;
     if (is(*p, SPACE)) {
-        p = skipSpace(p);
+        p = skipSpaceCountingLines(p);
         while (is(*p, NAME_START)) {
             const char* attributeEnd = scanName(p);
             Attribute* attribute = m_arena->make<Attribute>(element, intern(p, attributeEnd), XMLNode::InArena{});
             attribute->m_orderNumber = m_nodeCounter++;
-            p = skipSpace(attributeEnd);
+            p = skipSpaceCountingLines(attributeEnd);
             if (*p != '=')
                 giveUp();
-            m_p = skipSpace(p + 1);
+            m_p = skipSpaceCountingLines(p + 1);
             attributeValue(*attribute);
             p = m_p;
             if (&attribute->getName() == m_xmlSpace)
@@ -350,7 +324,7 @@ Element* FastParser::element(NodeContainer& parent, int depth)
             m_attributes.push_back(attribute);
             if (!is(*p, SPACE))
                 break;
-            p = skipSpace(p);
+            p = skipSpaceCountingLines(p);
         }
         if (!m_attributes.empty()) {
             using Handle = Element::Attributes::value_type;
@@ -367,7 +341,6 @@ Element* FastParser::element(NodeContainer& parent, int depth)
         if (p[1] != '>')
             giveUp();
         m_p = p + 2;
-        locate(m_p);
         element->m_position.endOffset = static_cast<int>(m_p - m_base);
         element->m_position.endLine = m_line;
         return element;
@@ -388,7 +361,7 @@ void FastParser::attributeValue(Attribute& attribute)
     const char* p = m_p + 1;
     const char* from = p;
     for (;;) {
-        while (!is(*p, VALUE_STOP))
+        while (!is(*p, VALUE_STOP | LINE_END))
             ++p;
         if (*p == quote) {
             m_pending.push_back(m_arena->make<Text>(&attribute, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
@@ -406,6 +379,10 @@ void FastParser::attributeValue(Attribute& attribute)
             ++p; // the other quote
             continue;
         }
+        if (is(*p, LINE_END)) {
+            p = lineEnd(p);
+            continue;
+        }
         giveUp(); // "<", a control byte or the end
     }
     adopt(attribute, mark);
@@ -417,9 +394,13 @@ void FastParser::content(Element& element, int depth)
     const char* p = m_p;
     const char* from = p;
     for (;;) {
-        while (!is(*p, TEXT_STOP))
+        while (!is(*p, TEXT_STOP | LINE_END))
             ++p;
         switch (*p) {
+        case '\n':
+        case '\r':
+            p = lineEnd(p);
+            break;
         case '<':
             // An empty Text child stands before every markup item.
             m_pending.push_back(m_arena->make<Text>(&element, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
@@ -431,10 +412,9 @@ void FastParser::content(Element& element, int depth)
                 if (static_cast<size_t>(nameEnd - (p + 2)) != name.size()
                     || !sameBytes(p + 2, name.data(), name.size()))
                     giveUp();
-                p = skipSpace(nameEnd);
+                p = skipSpaceCountingLines(nameEnd);
                 if (*p != '>')
                     giveUp();
-                locate(p);
                 element.m_position.endOffset = static_cast<int>(p - m_base);
                 element.m_position.endLine = m_line;
                 m_p = p + 1;
@@ -481,7 +461,7 @@ void FastParser::comment(NodeContainer& parent)
     const char* p = m_p + 4;
     const char* from = p;
     for (;;) {
-        while (!is(*p, MARKUP_STOP))
+        while (!is(*p, MARKUP_STOP | LINE_END))
             ++p;
         if (*p == '-') {
             if (p[1] == '-') {
@@ -494,6 +474,8 @@ void FastParser::comment(NodeContainer& parent)
             ++p;
         } else if (*p == ']' || *p == '?') {
             ++p;
+        } else if (is(*p, LINE_END)) {
+            p = lineEnd(p);
         } else {
             giveUp();
         }
@@ -506,7 +488,7 @@ void FastParser::cdata(NodeContainer& parent)
     const char* p = m_p + 9;
     const char* from = p;
     for (;;) {
-        while (!is(*p, MARKUP_STOP))
+        while (!is(*p, MARKUP_STOP | LINE_END))
             ++p;
         if (*p == ']') {
             if (p[1] == ']' && p[2] == '>') {
@@ -517,6 +499,8 @@ void FastParser::cdata(NodeContainer& parent)
             ++p;
         } else if (*p == '-' || *p == '?') {
             ++p;
+        } else if (is(*p, LINE_END)) {
+            p = lineEnd(p);
         } else {
             giveUp();
         }
@@ -532,10 +516,10 @@ void FastParser::processingInstruction(NodeContainer& parent)
         && (targetStart[2] | 0x20) == 'l')
         giveUp();
     const char* targetEnd = p;
-    p = skipSpace(p);
+    p = skipSpaceCountingLines(p);
     const char* from = p;
     for (;;) {
-        while (!is(*p, MARKUP_STOP))
+        while (!is(*p, MARKUP_STOP | LINE_END))
             ++p;
         if (*p == '?') {
             if (p[1] == '>') {
@@ -548,6 +532,8 @@ void FastParser::processingInstruction(NodeContainer& parent)
             ++p;
         } else if (*p == '-' || *p == ']') {
             ++p;
+        } else if (is(*p, LINE_END)) {
+            p = lineEnd(p);
         } else {
             giveUp();
         }
