@@ -155,9 +155,17 @@ const std::string* FastParser::intern(const char* from, const char* to)
     } else if (length < 16) {
         tail &= (uint64_t(1) << (8 * (length - 8))) - 1;
     }
-    CachedName& cached = m_names[((head ^ tail * 31 ^ length) * 0x9E3779B97F4A7C15ull) >> 56];
-    if (cached.name && cached.head == head && cached.tail == tail && cached.length == length)
-        return cached.name;
+    // A few neighbouring slots are tried, so that two names of one hash do
+    // not push each other out at every use.
+    const size_t first = ((head ^ tail * 31 ^ length) * 0x9E3779B97F4A7C15ull) >> 56;
+    for (size_t i = 0; i < NAME_PROBES; ++i) {
+        CachedName& cached = m_names[(first + i) % NAME_CACHE_SIZE];
+        if (!cached.name)
+            return (cached = CachedName{head, tail, length, m_arena->intern(std::string_view(from, length))}).name;
+        if (cached.head == head && cached.tail == tail && cached.length == length)
+            return cached.name;
+    }
+    CachedName& cached = m_names[first];
     cached = CachedName{head, tail, length, m_arena->intern(std::string_view(from, length))};
     return cached.name;
 }
@@ -184,6 +192,9 @@ const char* FastParser::lineEnd(const char* p)
 
 const char* FastParser::skipSpaceCountingLines(const char* p)
 {
+    // Mostly there is no space to skip.
+    if (!is(*p, SPACE))
+        return p;
     for (;;) {
         const unsigned char bits = classes[static_cast<unsigned char>(*p)];
         if (!(bits & SPACE))
@@ -357,12 +368,21 @@ void FastParser::attributeValue(Attribute& attribute)
     const char quote = *m_p;
     if (quote != '"' && quote != '\'')
         giveUp();
-    const size_t mark = m_pending.size();
     const char* p = m_p + 1;
     const char* from = p;
+    while (!is(*p, VALUE_STOP | LINE_END))
+        ++p;
+    if (*p == quote) {
+        // Most values are one run of text: its one child is given its place
+        // at once.
+        Text* text = m_arena->make<Text>(&attribute, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{});
+        using Handle = NodeContainer::Children::value_type;
+        attribute.m_children.borrow(new (m_arena->allocate(sizeof(Handle), alignof(Handle))) Handle(text), 1);
+        m_p = p + 1;
+        return;
+    }
+    const size_t mark = m_pending.size();
     for (;;) {
-        while (!is(*p, VALUE_STOP | LINE_END))
-            ++p;
         if (*p == quote) {
             m_pending.push_back(m_arena->make<Text>(&attribute, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
             m_p = p + 1;
@@ -373,17 +393,15 @@ void FastParser::attributeValue(Attribute& attribute)
             m_p = p + 1;
             reference(attribute);
             p = from = m_p;
-            continue;
-        }
-        if (*p == '"' || *p == '\'') {
+        } else if (*p == '"' || *p == '\'') {
             ++p; // the other quote
-            continue;
-        }
-        if (is(*p, LINE_END)) {
+        } else if (is(*p, LINE_END)) {
             p = lineEnd(p);
-            continue;
+        } else {
+            giveUp(); // "<", a control byte or the end
         }
-        giveUp(); // "<", a control byte or the end
+        while (!is(*p, VALUE_STOP | LINE_END))
+            ++p;
     }
     adopt(attribute, mark);
 }

@@ -63,7 +63,9 @@ private:
         size_t length = 0;
         const std::string* name = nullptr;
     };
-    CachedName m_names[256];
+    static constexpr size_t NAME_CACHE_SIZE = 256;
+    static constexpr size_t NAME_PROBES = 4;
+    CachedName m_names[NAME_CACHE_SIZE];
     // Children of the open containers, innermost last.
     std::vector<XMLNode*> m_pending;
     // Attributes of the start tag being read.
