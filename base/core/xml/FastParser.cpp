@@ -15,6 +15,9 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace AdvXMLParser {
 
@@ -85,6 +88,50 @@ inline bool sameBytes(const char* a, const char* b, size_t length)
         if (a[i] != b[i])
             return false;
     return true;
+}
+
+#ifdef __SSE2__
+// The first of sixteen bytes that is one of the four or a control byte other
+// than tab, as a bit mask.
+inline int stopMask(const char* p, char a, char b, char c, char d)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                             _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+    const __m128i listed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(d))));
+    return _mm_movemask_epi8(_mm_or_si128(control, listed));
+}
+#endif
+
+// Runs of character data and of attribute values, sixteen bytes at a time:
+// the stops are found before the terminator, and the copy is padded after
+// it.
+static_assert(DocumentArena::TEXT_PADDING >= 15, "a load of sixteen bytes at the terminator stays in the copy");
+inline const char* findTextStop(const char* p)
+{
+#ifdef __SSE2__
+    for (;; p += 16)
+        if (const int mask = stopMask(p, '<', '&', ']', '<'))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+#else
+    while (!is(*p, TEXT_STOP | LINE_END))
+        ++p;
+    return p;
+#endif
+}
+
+inline const char* findValueStop(const char* p)
+{
+#ifdef __SSE2__
+    for (;; p += 16)
+        if (const int mask = stopMask(p, '<', '&', '"', '\''))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+#else
+    while (!is(*p, VALUE_STOP | LINE_END))
+        ++p;
+    return p;
+#endif
 }
 
 inline const char* skipSpace(const char* p)
@@ -193,8 +240,11 @@ const char* FastParser::lineEnd(const char* p)
 const char* FastParser::skipSpaceCountingLines(const char* p)
 {
     // Mostly there is no space to skip.
-    if (!is(*p, SPACE))
-        return p;
+    return is(*p, SPACE) ? skipSpaceRun(p) : p;
+}
+
+const char* FastParser::skipSpaceRun(const char* p)
+{
     for (;;) {
         const unsigned char bits = classes[static_cast<unsigned char>(*p)];
         if (!(bits & SPACE))
@@ -370,8 +420,7 @@ void FastParser::attributeValue(Attribute& attribute)
         giveUp();
     const char* p = m_p + 1;
     const char* from = p;
-    while (!is(*p, VALUE_STOP | LINE_END))
-        ++p;
+    p = findValueStop(p);
     if (*p == quote) {
         // Most values are one run of text: its one child is given its place
         // at once.
@@ -400,8 +449,7 @@ void FastParser::attributeValue(Attribute& attribute)
         } else {
             giveUp(); // "<", a control byte or the end
         }
-        while (!is(*p, VALUE_STOP | LINE_END))
-            ++p;
+        p = findValueStop(p);
     }
     adopt(attribute, mark);
 }
@@ -412,8 +460,7 @@ void FastParser::content(Element& element, int depth)
     const char* p = m_p;
     const char* from = p;
     for (;;) {
-        while (!is(*p, TEXT_STOP | LINE_END))
-            ++p;
+        p = findTextStop(p);
         switch (*p) {
         case '\n':
         case '\r':

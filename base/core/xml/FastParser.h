@@ -30,6 +30,7 @@ private:
     // byte after it.
     const char* lineEnd(const char* p);
     const char* skipSpaceCountingLines(const char* p);
+    const char* skipSpaceRun(const char* p);
     void declaration(Document& document);
     void misc(NodeContainer& parent);
     Element* element(NodeContainer& parent, int depth);
