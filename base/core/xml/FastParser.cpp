@@ -104,9 +104,9 @@ inline int stopMask(const char* p, char a, char b, char c, char d)
 }
 #endif
 
-// Runs of character data and of attribute values, sixteen bytes at a time:
-// the stops are found before the terminator, and the copy is padded after
-// it.
+// Names, runs of character data and attribute values are searched sixteen
+// bytes at a time: each ends before the terminator, and the copy is padded
+// after it.
 static_assert(DocumentArena::TEXT_PADDING >= 15, "a load of sixteen bytes at the terminator stays in the copy");
 inline const char* findTextStop(const char* p)
 {
@@ -129,6 +129,33 @@ inline const char* findValueStop(const char* p)
             return p + __builtin_ctz(static_cast<unsigned>(mask));
 #else
     while (!is(*p, VALUE_STOP | LINE_END))
+        ++p;
+    return p;
+#endif
+}
+
+// The first byte at or after p that cannot continue a name.
+inline const char* findNameEnd(const char* p)
+{
+#ifdef __SSE2__
+    for (;; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto atMost = [](__m128i offsets, char limit) {
+            return _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(limit)), offsets);
+        };
+        // Letters of either case, digits, "_", ":", ".", "-" and the bytes of
+        // UTF-8 sequences.
+        const __m128i letter = atMost(_mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 'z' - 'a');
+        const __m128i digit = atMost(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 9);
+        const __m128i punctuation = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
+        const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+        const int name = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(punctuation, high)));
+        if (name != 0xFFFF)
+            return p + __builtin_ctz(static_cast<unsigned>(~name));
+    }
+#else
+    while (is(*p, NAME))
         ++p;
     return p;
 #endif
@@ -221,10 +248,7 @@ const char* FastParser::scanName(const char* p) const
 {
     if (!is(*p, NAME_START))
         giveUp();
-    ++p;
-    while (is(*p, NAME))
-        ++p;
-    return p;
+    return findNameEnd(p + 1);
 }
 
 const char* FastParser::lineEnd(const char* p)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,34 @@ TEST(XMLQuickScanner, CountsLineEndsWhereverTheyStand)
             ASSERT_NE(quick, nullptr);
             auto careful = Parser().parseCarefully(text.data(), text.size());
             EXPECT_EQ(describe(*quick), describe(*careful));
+        }
+    }
+}
+
+TEST(XMLQuickScanner, EndsNamesWhereTheCarefulReaderDoes)
+{
+    // Every ASCII byte after the first letter of an element and an attribute
+    // name, at each place of a sixteen-byte block.
+    for (int byte = 1; byte < 128; ++byte) {
+        for (const std::string& prefix : {std::string("a"), std::string(15, 'a'), std::string(16, 'a')}) {
+            const std::string name = prefix + static_cast<char>(byte) + "b";
+            for (const std::string& text : {"<" + name + "/>", "<r " + name + "='1'/>"}) {
+                SCOPED_TRACE(testing::PrintToString(text));
+                auto quick = FastParser().parse(text.data(), text.size());
+                std::unique_ptr<Document> careful;
+                try {
+                    careful = Parser().parseCarefully(text.data(), text.size());
+                } catch (const std::exception&) {
+                }
+                if (!careful) {
+                    EXPECT_EQ(quick, nullptr);
+                } else if (quick) {
+                    EXPECT_EQ(describe(*quick), describe(*careful));
+                }
+                if (std::isalnum(byte) || byte == '_' || byte == ':' || byte == '.' || byte == '-') {
+                    EXPECT_NE(quick, nullptr);
+                }
+            }
         }
     }
 }
