@@ -30,6 +30,8 @@ private:
     // byte after it.
     const char* lineEnd(const char* p);
     const char* skipSpaceCountingLines(const char* p);
+    // The loop of skipSpaceCountingLines, kept apart so that its usual
+    // answer (no space at all) is given inline.
     const char* skipSpaceRun(const char* p);
     void declaration(Document& document);
     void misc(NodeContainer& parent);
