@@ -11,11 +11,6 @@ Attribute::Attribute(XMLNode* parent, std::string name)
 {
 }
 
-Attribute::Attribute(XMLNode* parent, const std::string* name, InArena)
-    : NodeContainer(parent, name, InArena{})
-{
-}
-
 std::string Attribute::getRawValue() const
 {
     return concatenatedRawValues();

@@ -8,7 +8,10 @@ namespace AdvXMLParser {
 class Attribute : public NodeContainer {
 public:
     Attribute(XMLNode* parent, std::string name);
-    Attribute(XMLNode* parent, const std::string* name, InArena);
+    Attribute(XMLNode* parent, const std::string* name, InArena)
+        : NodeContainer(parent, name, InArena{})
+    {
+    }
 
     // The raw values of the children, concatenated.
     std::string getRawValue() const override;

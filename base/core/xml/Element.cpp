@@ -11,11 +11,6 @@ Element::Element(XMLNode* parent, std::string name)
 {
 }
 
-Element::Element(XMLNode* parent, const std::string* name, InArena)
-    : NodeContainer(parent, name, InArena{})
-{
-}
-
 // Attributes go before children: members die before the base's children.
 Element::~Element() = default;
 

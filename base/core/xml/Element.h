@@ -23,7 +23,10 @@ public:
     using Attributes = NodeList<Attribute>;
 
     Element(XMLNode* parent, std::string name);
-    Element(XMLNode* parent, const std::string* name, InArena);
+    Element(XMLNode* parent, const std::string* name, InArena)
+        : NodeContainer(parent, name, InArena{})
+    {
+    }
     ~Element() override;
 
     const Attributes& getAttributes() const { return m_attributes; }

@@ -14,10 +14,10 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <utility>
 
 namespace AdvXMLParser {
 
@@ -35,6 +35,8 @@ enum : unsigned char {
     // Ends a run of comment, CDATA or instruction text.
     MARKUP_STOP = 32,
     DIGIT = 64,
+    // CR and LF, which the scanning loops stop at to count lines.
+    LINE_END = 128,
 };
 
 constexpr std::array<unsigned char, 256> makeClasses()
@@ -57,6 +59,8 @@ constexpr std::array<unsigned char, 256> makeClasses()
             bits |= MARKUP_STOP;
         if (c >= '0' && c <= '9')
             bits |= DIGIT;
+        if (c == '\n' || c == '\r')
+            bits |= LINE_END;
         table[static_cast<size_t>(c)] = bits;
     }
     return table;
@@ -78,18 +82,83 @@ inline bool startsWith(const char* p, const char* literal)
     return true;
 }
 
-inline bool hasByte(uint64_t word, unsigned char byte)
-{
-    const uint64_t x = word ^ (0x0101010101010101ull * byte);
-    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-}
-
 inline bool sameBytes(const char* a, const char* b, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
         if (a[i] != b[i])
             return false;
     return true;
+}
+
+#ifdef __SSE2__
+// The first of sixteen bytes that is one of the four or a control byte other
+// than tab, as a bit mask.
+inline int stopMask(const char* p, char a, char b, char c, char d)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                             _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+    const __m128i listed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(d))));
+    return _mm_movemask_epi8(_mm_or_si128(control, listed));
+}
+#endif
+
+// Names, runs of character data and attribute values are searched sixteen
+// bytes at a time: each ends before the terminator, and the copy is padded
+// after it.
+static_assert(DocumentArena::TEXT_PADDING >= 15, "a load of sixteen bytes at the terminator stays in the copy");
+inline const char* findTextStop(const char* p)
+{
+#ifdef __SSE2__
+    for (;; p += 16)
+        if (const int mask = stopMask(p, '<', '&', ']', '<'))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+#else
+    while (!is(*p, TEXT_STOP | LINE_END))
+        ++p;
+    return p;
+#endif
+}
+
+inline const char* findValueStop(const char* p)
+{
+#ifdef __SSE2__
+    for (;; p += 16)
+        if (const int mask = stopMask(p, '<', '&', '"', '\''))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+#else
+    while (!is(*p, VALUE_STOP | LINE_END))
+        ++p;
+    return p;
+#endif
+}
+
+// The first byte at or after p that cannot continue a name.
+inline const char* findNameEnd(const char* p)
+{
+#ifdef __SSE2__
+    for (;; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto atMost = [](__m128i offsets, char limit) {
+            return _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(limit)), offsets);
+        };
+        // Letters of either case, digits, "_", ":", ".", "-" and the bytes of
+        // UTF-8 sequences.
+        const __m128i letter = atMost(_mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 'z' - 'a');
+        const __m128i digit = atMost(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 9);
+        const __m128i punctuation = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
+        const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+        const int name = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(punctuation, high)));
+        if (name != 0xFFFF)
+            return p + __builtin_ctz(static_cast<unsigned>(~name));
+    }
+#else
+    while (is(*p, NAME))
+        ++p;
+    return p;
+#endif
 }
 
 inline const char* skipSpace(const char* p)
@@ -114,7 +183,6 @@ std::unique_ptr<Document> FastParser::parse(const char* text, size_t length)
         cached = CachedName{};
     m_p = m_base;
     m_end = m_p + length;
-    m_counted = m_p;
     m_lineStart = -1;
     m_line = 1;
     m_nodeCounter = 0;
@@ -161,9 +229,17 @@ const std::string* FastParser::intern(const char* from, const char* to)
     } else if (length < 16) {
         tail &= (uint64_t(1) << (8 * (length - 8))) - 1;
     }
-    CachedName& cached = m_names[((head ^ tail * 31 ^ length) * 0x9E3779B97F4A7C15ull) >> 56];
-    if (cached.name && cached.head == head && cached.tail == tail && cached.length == length)
-        return cached.name;
+    // A few neighbouring slots are tried, so that two names of one hash do
+    // not push each other out at every use.
+    const size_t first = ((head ^ tail * 31 ^ length) * 0x9E3779B97F4A7C15ull) >> 56;
+    for (size_t i = 0; i < NAME_PROBES; ++i) {
+        CachedName& cached = m_names[(first + i) % NAME_CACHE_SIZE];
+        if (!cached.name)
+            return (cached = CachedName{head, tail, length, m_arena->intern(std::string_view(from, length))}).name;
+        if (cached.head == head && cached.tail == tail && cached.length == length)
+            return cached.name;
+    }
+    CachedName& cached = m_names[first];
     cached = CachedName{head, tail, length, m_arena->intern(std::string_view(from, length))};
     return cached.name;
 }
@@ -172,53 +248,33 @@ const char* FastParser::scanName(const char* p) const
 {
     if (!is(*p, NAME_START))
         giveUp();
-    ++p;
-    while (is(*p, NAME))
-        ++p;
-    return p;
+    return findNameEnd(p + 1);
 }
 
-void FastParser::locate(const char* p)
+const char* FastParser::lineEnd(const char* p)
 {
-    // A CR LF pair is one line end, like a lone CR; a position never falls
-    // between the two bytes of a pair.
-    const char* q = m_counted;
+    // A CR LF pair is one line end, like a lone CR.
+    if (*p == '\r' && p[1] == '\n')
+        ++p;
+    ++m_line;
+    m_lineStart = (p + 1) - m_base;
+    return p + 1;
+}
+
+const char* FastParser::skipSpaceCountingLines(const char* p)
+{
+    // Mostly there is no space to skip.
+    return is(*p, SPACE) ? skipSpaceRun(p) : p;
+}
+
+const char* FastParser::skipSpaceRun(const char* p)
+{
     for (;;) {
-        // Many bytes at a time while none of them is a CR or an LF.
-#ifdef __SSE2__
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        while (p - q >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-            if (ends != 0) {
-                q += __builtin_ctz(static_cast<unsigned>(ends));
-                break;
-            }
-            q += 16;
-        }
-#endif
-        while (p - q >= 8) {
-            uint64_t word;
-            std::memcpy(&word, q, sizeof word);
-            if (hasByte(word, '\n') || hasByte(word, '\r'))
-                break;
-            q += 8;
-        }
-        if (q >= p)
-            break;
-        if (*q == '\n') {
-            ++m_line;
-            m_lineStart = (q + 1) - m_base;
-        } else if (*q == '\r') {
-            ++m_line;
-            if (q[1] == '\n')
-                ++q;
-            m_lineStart = (q + 1) - m_base;
-        }
-        ++q;
+        const unsigned char bits = classes[static_cast<unsigned char>(*p)];
+        if (!(bits & SPACE))
+            return p;
+        p = (bits & LINE_END) ? lineEnd(p) : p + 1;
     }
-    m_counted = q;
 }
 
 void FastParser::adopt(NodeContainer& parent, size_t mark)
@@ -299,13 +355,17 @@ void FastParser::declaration(Document& document)
     p = skipSpace(p);
     if (!startsWith(p, "?>"))
         giveUp();
-    m_p = p + 2;
+    // Some spaces above were looked at twice; the lines are counted once here.
+    const char* end = p + 2;
+    for (const char* q = m_p; q < end;)
+        q = is(*q, LINE_END) ? lineEnd(q) : q + 1;
+    m_p = end;
 }
 
 void FastParser::misc(NodeContainer& parent)
 {
     for (;;) {
-        m_p = skipSpace(m_p);
+        m_p = skipSpaceCountingLines(m_p);
         if (m_p[0] != '<')
             return;
         if (m_p[1] == '?')
@@ -327,22 +387,21 @@ Element* FastParser::element(NodeContainer& parent, int depth)
     Element* element = m_arena->make<Element>(&parent, intern(start + 1, nameEnd), XMLNode::InArena{});
     m_pending.push_back(element);
     element->m_orderNumber = m_nodeCounter++;
-    locate(start);
     element->m_position.startOffset = static_cast<int>(start - m_base);
     element->m_position.startLine = m_line;
     element->m_position.startColumn = static_cast<int>((start - m_base) - m_lineStart);
 
     const char* p = nameEnd;
     if (is(*p, SPACE)) {
-        p = skipSpace(p);
+        p = skipSpaceCountingLines(p);
         while (is(*p, NAME_START)) {
             const char* attributeEnd = scanName(p);
             Attribute* attribute = m_arena->make<Attribute>(element, intern(p, attributeEnd), XMLNode::InArena{});
             attribute->m_orderNumber = m_nodeCounter++;
-            p = skipSpace(attributeEnd);
+            p = skipSpaceCountingLines(attributeEnd);
             if (*p != '=')
                 giveUp();
-            m_p = skipSpace(p + 1);
+            m_p = skipSpaceCountingLines(p + 1);
             attributeValue(*attribute);
             p = m_p;
             if (&attribute->getName() == m_xmlSpace)
@@ -350,7 +409,7 @@ Element* FastParser::element(NodeContainer& parent, int depth)
             m_attributes.push_back(attribute);
             if (!is(*p, SPACE))
                 break;
-            p = skipSpace(p);
+            p = skipSpaceCountingLines(p);
         }
         if (!m_attributes.empty()) {
             using Handle = Element::Attributes::value_type;
@@ -367,7 +426,6 @@ Element* FastParser::element(NodeContainer& parent, int depth)
         if (p[1] != '>')
             giveUp();
         m_p = p + 2;
-        locate(m_p);
         element->m_position.endOffset = static_cast<int>(m_p - m_base);
         element->m_position.endLine = m_line;
         return element;
@@ -384,12 +442,20 @@ void FastParser::attributeValue(Attribute& attribute)
     const char quote = *m_p;
     if (quote != '"' && quote != '\'')
         giveUp();
-    const size_t mark = m_pending.size();
     const char* p = m_p + 1;
     const char* from = p;
+    p = findValueStop(p);
+    if (*p == quote) {
+        // Most values are one run of text: its one child is given its place
+        // at once.
+        Text* text = m_arena->make<Text>(&attribute, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{});
+        using Handle = NodeContainer::Children::value_type;
+        attribute.m_children.borrow(new (m_arena->allocate(sizeof(Handle), alignof(Handle))) Handle(text), 1);
+        m_p = p + 1;
+        return;
+    }
+    const size_t mark = m_pending.size();
     for (;;) {
-        while (!is(*p, VALUE_STOP))
-            ++p;
         if (*p == quote) {
             m_pending.push_back(m_arena->make<Text>(&attribute, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
             m_p = p + 1;
@@ -400,13 +466,14 @@ void FastParser::attributeValue(Attribute& attribute)
             m_p = p + 1;
             reference(attribute);
             p = from = m_p;
-            continue;
-        }
-        if (*p == '"' || *p == '\'') {
+        } else if (*p == '"' || *p == '\'') {
             ++p; // the other quote
-            continue;
+        } else if (is(*p, LINE_END)) {
+            p = lineEnd(p);
+        } else {
+            giveUp(); // "<", a control byte or the end
         }
-        giveUp(); // "<", a control byte or the end
+        p = findValueStop(p);
     }
     adopt(attribute, mark);
 }
@@ -417,9 +484,12 @@ void FastParser::content(Element& element, int depth)
     const char* p = m_p;
     const char* from = p;
     for (;;) {
-        while (!is(*p, TEXT_STOP))
-            ++p;
+        p = findTextStop(p);
         switch (*p) {
+        case '\n':
+        case '\r':
+            p = lineEnd(p);
+            break;
         case '<':
             // An empty Text child stands before every markup item.
             m_pending.push_back(m_arena->make<Text>(&element, std::string_view(from, static_cast<size_t>(p - from)), XMLNode::InArena{}));
@@ -431,10 +501,9 @@ void FastParser::content(Element& element, int depth)
                 if (static_cast<size_t>(nameEnd - (p + 2)) != name.size()
                     || !sameBytes(p + 2, name.data(), name.size()))
                     giveUp();
-                p = skipSpace(nameEnd);
+                p = skipSpaceCountingLines(nameEnd);
                 if (*p != '>')
                     giveUp();
-                locate(p);
                 element.m_position.endOffset = static_cast<int>(p - m_base);
                 element.m_position.endLine = m_line;
                 m_p = p + 1;
@@ -481,7 +550,7 @@ void FastParser::comment(NodeContainer& parent)
     const char* p = m_p + 4;
     const char* from = p;
     for (;;) {
-        while (!is(*p, MARKUP_STOP))
+        while (!is(*p, MARKUP_STOP | LINE_END))
             ++p;
         if (*p == '-') {
             if (p[1] == '-') {
@@ -494,6 +563,8 @@ void FastParser::comment(NodeContainer& parent)
             ++p;
         } else if (*p == ']' || *p == '?') {
             ++p;
+        } else if (is(*p, LINE_END)) {
+            p = lineEnd(p);
         } else {
             giveUp();
         }
@@ -506,7 +577,7 @@ void FastParser::cdata(NodeContainer& parent)
     const char* p = m_p + 9;
     const char* from = p;
     for (;;) {
-        while (!is(*p, MARKUP_STOP))
+        while (!is(*p, MARKUP_STOP | LINE_END))
             ++p;
         if (*p == ']') {
             if (p[1] == ']' && p[2] == '>') {
@@ -517,6 +588,8 @@ void FastParser::cdata(NodeContainer& parent)
             ++p;
         } else if (*p == '-' || *p == '?') {
             ++p;
+        } else if (is(*p, LINE_END)) {
+            p = lineEnd(p);
         } else {
             giveUp();
         }
@@ -532,10 +605,10 @@ void FastParser::processingInstruction(NodeContainer& parent)
         && (targetStart[2] | 0x20) == 'l')
         giveUp();
     const char* targetEnd = p;
-    p = skipSpace(p);
+    p = skipSpaceCountingLines(p);
     const char* from = p;
     for (;;) {
-        while (!is(*p, MARKUP_STOP))
+        while (!is(*p, MARKUP_STOP | LINE_END))
             ++p;
         if (*p == '?') {
             if (p[1] == '>') {
@@ -548,6 +621,8 @@ void FastParser::processingInstruction(NodeContainer& parent)
             ++p;
         } else if (*p == '-' || *p == ']') {
             ++p;
+        } else if (is(*p, LINE_END)) {
+            p = lineEnd(p);
         } else {
             giveUp();
         }

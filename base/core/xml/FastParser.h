@@ -26,7 +26,13 @@ private:
     [[noreturn]] static void giveUp() { throw GiveUp{}; }
 
     const char* scanName(const char* p) const;
-    void locate(const char* p);
+    // At a CR or LF: counts the line end (a CR LF pair once) and returns the
+    // byte after it.
+    const char* lineEnd(const char* p);
+    const char* skipSpaceCountingLines(const char* p);
+    // The loop of skipSpaceCountingLines, kept apart so that its usual
+    // answer (no space at all) is given inline.
+    const char* skipSpaceRun(const char* p);
     void declaration(Document& document);
     void misc(NodeContainer& parent);
     Element* element(NodeContainer& parent, int depth);
@@ -49,8 +55,8 @@ private:
     const std::string* m_xmlSpace = nullptr;
     const char* m_p = nullptr;
     const char* m_end = nullptr;
-    // Lines are counted up to m_counted when a position is asked for.
-    const char* m_counted = nullptr;
+    // Every loop that passes a line end counts it, so the line is known
+    // wherever a position is taken.
     ptrdiff_t m_lineStart = -1; // offset of the line's first byte, less one on the first line
     int m_line = 1;
     unsigned m_nodeCounter = 0;
@@ -60,7 +66,9 @@ private:
         size_t length = 0;
         const std::string* name = nullptr;
     };
-    CachedName m_names[256];
+    static constexpr size_t NAME_CACHE_SIZE = 256;
+    static constexpr size_t NAME_PROBES = 4;
+    CachedName m_names[NAME_CACHE_SIZE];
     // Children of the open containers, innermost last.
     std::vector<XMLNode*> m_pending;
     // Attributes of the start tag being read.

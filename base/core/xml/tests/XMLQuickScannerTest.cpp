@@ -1,9 +1,13 @@
 #include "base/core/xml/Document.h"
+#include "base/core/xml/FastParser.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,4 +78,58 @@ TEST(XMLQuickScanner, CountsLoneCRAndCRLFAsOneLineEnd)
     EXPECT_EQ(a.getElement("c").getSourcePosition().startLine, 3);
     EXPECT_EQ(a.getElement("d").getSourcePosition().startLine, 5);
     EXPECT_EQ(a.getSourcePosition().endLine, 5);
+}
+
+TEST(XMLQuickScanner, CountsLineEndsWhereverTheyStand)
+{
+    // "~" stands for the line end; each place is read by the quick scanner
+    // itself (it must not give up) and must give the careful reader's tree,
+    // positions included.
+    const std::vector<std::string> places = {
+        "<?xml~version='1.0'~encoding='UTF-8'~standalone='yes'~?>~<a/>",
+        "~<!--~c~-->~<?p~d~?>~<a~/>~<!--~-->~",
+        "<a~x~=~'1'~y='~2~'~>~t~<b~/>~</a~>",
+        "<a x='1&amp;~&#65;~'>~&lt;~<![CDATA[~]]>~</a>",
+        "<a>x~~y<b~>~~</b>~</a>",
+        "<a x='~'~>~</a>",
+    };
+    for (const char* lineEnd : {"\n", "\r", "\r\n", "\n\r"}) {
+        for (std::string text : places) {
+            for (size_t at; (at = text.find('~')) != std::string::npos;)
+                text.replace(at, 1, lineEnd);
+            SCOPED_TRACE(testing::PrintToString(text));
+            auto quick = FastParser().parse(text.data(), text.size());
+            ASSERT_NE(quick, nullptr);
+            auto careful = Parser().parseCarefully(text.data(), text.size());
+            EXPECT_EQ(describe(*quick), describe(*careful));
+        }
+    }
+}
+
+TEST(XMLQuickScanner, EndsNamesWhereTheCarefulReaderDoes)
+{
+    // Every ASCII byte after the first letter of an element and an attribute
+    // name, at each place of a sixteen-byte block.
+    for (int byte = 1; byte < 128; ++byte) {
+        for (const std::string& prefix : {std::string("a"), std::string(15, 'a'), std::string(16, 'a')}) {
+            const std::string name = prefix + static_cast<char>(byte) + "b";
+            for (const std::string& text : {"<" + name + "/>", "<r " + name + "='1'/>"}) {
+                SCOPED_TRACE(testing::PrintToString(text));
+                auto quick = FastParser().parse(text.data(), text.size());
+                std::unique_ptr<Document> careful;
+                try {
+                    careful = Parser().parseCarefully(text.data(), text.size());
+                } catch (const std::exception&) {
+                }
+                if (!careful) {
+                    EXPECT_EQ(quick, nullptr);
+                } else if (quick) {
+                    EXPECT_EQ(describe(*quick), describe(*careful));
+                }
+                if (std::isalnum(byte) || byte == '_' || byte == ':' || byte == '.' || byte == '-') {
+                    EXPECT_NE(quick, nullptr);
+                }
+            }
+        }
+    }
 }
