@@ -93,9 +93,26 @@ FrameBuffer::FrameBuffer()
     clear();
 }
 
+FrameBuffer::~FrameBuffer()
+{
+    releaseTransforms();
+}
+
+void FrameBuffer::releaseTransforms()
+{
+    // Taken out first: an object that forgets its slot may unregister, and
+    // must find nothing left to change.
+    std::vector<HasBufferedTM*> registered;
+    registered.swap(m_transforms);
+    for (HasBufferedTM* object : registered) {
+        if (object)
+            object->forgetFrameBuffer(this);
+    }
+}
+
 void FrameBuffer::clear()
 {
-    m_transforms.clear();
+    releaseTransforms();
     m_vectors.clear();
     m_flags.clear();
     m_values.clear();

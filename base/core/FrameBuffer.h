@@ -23,8 +23,11 @@ public:
     FrameBuffer();
     FrameBuffer(const FrameBuffer&) = delete;
     FrameBuffer& operator=(const FrameBuffer&) = delete;
+    // Tells the transforms still registered to forget their slots.
+    ~FrameBuffer();
 
-    // Forgets every registration and frame and starts again from frame 0.
+    // Forgets every registration and frame and starts again from frame 0;
+    // the transforms still registered forget their slots.
     void clear();
 
     // Appends the object to the kind's registry and returns its index. Frame
@@ -76,6 +79,8 @@ public:
     FrameBufferIterator& getVisibleIterator() { return m_visibleIterator; }
 
 private:
+    void releaseTransforms();
+
     std::vector<HasBufferedTM*> m_transforms;
     std::vector<HasBufferedVector*> m_vectors;
     std::vector<HasBufferedBool*> m_flags;
