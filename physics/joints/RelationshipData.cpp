@@ -13,6 +13,7 @@
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/RestrictedType.h"
 #include "base/math/Quat.h"
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
@@ -50,20 +51,17 @@ QX::Vector3 readVectorElement(const Element& parent, const char* name)
     return QX::Vector3(values[0], values[1], values[2]);
 }
 
+bool isNullValue(const ExprParser::ValuePtr& v)
+{
+    return v.getType() == nullptr || v.getType() == ExprParser::RestrictedType::instance();
+}
+
 bool isWorldName(const std::string& name)
 {
     std::string upper = name;
     toUpperCase(upper);
     return upper == RelationshipData::worldName;
 }
-
-// The parent-joint part of the reference frame at the step to level 5.
-struct ReferenceChoice {
-    HasBufferedTM* frame = nullptr;
-    // False when the parent joint has no runtime joint: the joint then keeps
-    // a null reference frame and does not join the ticks.
-    bool joinTicks = true;
-};
 
 } // namespace
 
@@ -443,7 +441,7 @@ void RelationshipData::copyCloneStateInto(RelationshipData& target)
 ExprParser::ValuePtr RelationshipData::getSymbol(const std::string& name)
 {
     ExprParser::ValuePtr found = StoredJoint::getSymbol(name);
-    if (found.getType() || !m_runtimeJoint)
+    if (!isNullValue(found) || !m_runtimeJoint)
         return found;
     return m_runtimeJoint->getSymbol(name);
 }
@@ -531,6 +529,8 @@ void RelationshipData::joinTicks(FrameBufferIterator* position)
     if (isBuffered() && m_runtimeJoint) {
         if (m_parentJoint) {
             Relationship* parentRuntime = m_parentJoint->m_runtimeJoint.get();
+            // Below a parent that has no runtime joint the joint keeps no
+            // reference frame and stays out of the ticks.
             if (!parentRuntime) {
                 m_runtimeJoint->setReferenceFrame(nullptr);
                 return;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "base/core/ClassFactory.h"
+#include "base/core/TypeName.h"
 #include "base/core/xml/Element.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/Relationship.h"
 
@@ -95,14 +98,17 @@ public:
     bool root = false;
 };
 
-// The recording kinds in the runtime and stored joint factories, once per
-// test program.
+// The recording kinds in the runtime and stored joint factories, and the
+// runtime kind's script name "isOn", once per test program.
 inline void registerRecordingKinds()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         ClassFactory<Relationship>::getInstance().registerClass<RecordingRelationship>(RecordingRelationship::kindName);
         ClassFactory<QXData::RelationshipData>::getInstance().registerClass<TestJoint>(TestJoint::tagName);
+        using IsOn = ExprParser::ReadMethodType<RecordingRelationship, bool, &RecordingRelationship::isEnabled>;
+        addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<RecordingRelationship>()),
+                   "isOn", IsOn::instance());
     });
 }
 
