@@ -404,3 +404,22 @@ TEST_F(JointRuntimeTest, NamesFallBackToTheRuntimeJoint)
     isOn.clear();
     body.clear();
 }
+
+TEST_F(JointRuntimeTest, BindingToAFrameBufferBindsThePrimaryFrameToo)
+{
+    TestJoint* hip = addJoint("Hip", false);
+    auto primary = std::make_unique<QXData::Constraint>();
+    auto secondary = std::make_unique<QXData::Constraint>();
+    QXData::Constraint* first = primary.get();
+    QXData::Constraint* second = secondary.get();
+    hip->setPrimaryFrame(std::move(primary));
+    hip->setSecondaryFrame(std::move(secondary));
+
+    hip->bindToFrameBuffer(&world.position);
+    EXPECT_TRUE(hip->isBuffered());
+    EXPECT_TRUE(hip->isDofFree(0));
+    EXPECT_EQ(&world.buffer, first->getFrameBuffer());
+    EXPECT_NE(-1, first->getBufferIndex());
+    EXPECT_EQ(-1, second->getBufferIndex());
+    EXPECT_FALSE(addJoint("Loose", false)->isDofFree(0));
+}
