@@ -713,7 +713,7 @@ void RelationshipData::blendTowardStored(QX::Matrix4& matrix, float factor)
         matrix(3, axis) = (1.0f - factor) * matrix(3, axis) + factor * stored(3, axis);
 }
 
-// --- Display and editing ---
+// --- Display and editing (not built yet) ---
 
 void RelationshipData::scaleSubtree(const QX::Vector4&) {}
 

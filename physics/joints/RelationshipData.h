@@ -37,7 +37,6 @@ class MetaBodyData;
 // off below it, and while it is on the joint hears the frame-buffer ticks.
 class RelationshipData : public StoredJoint, public FrameBufferTickEventListener {
 public:
-
     // A set over the six coordinates of a joint.
     enum CoordsTypes : unsigned {
         CoordsNone = 0,
@@ -192,8 +191,8 @@ public:
     // Makes the child a child joint and a node child of this joint, then
     // builds the child's initial-frame node; a child whose name an existing
     // child has is reported on the console and added all the same. A null
-    // child, a joint of another kind of stored joint, this joint or one of
-    // its ancestors (joint or node) does nothing; a child of another joint
+    // child, a stored joint that is not a RelationshipData, this joint or
+    // one of its ancestors (joint or node) does nothing; a child of another joint
     // leaves that joint first.
     void addChildJoint(StoredJoint* child) override;
     // Takes the child out of the joint tree and out of this joint's node
@@ -245,6 +244,7 @@ public:
     void addDofRecord(int degree);
 
     int getPhysicsLevel() const override { return m_physicsLevel; }
+    // Display and editing: not built yet, they change nothing.
     void scaleSubtree(const QX::Vector4& ratios) override;
     void updateAfterEdit() override;
     void updateVirtualMuscle() override;
