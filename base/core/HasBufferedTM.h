@@ -20,7 +20,8 @@ public:
     virtual const QX::Matrix4& getTMToBufferConst();
     virtual const QX::Matrix4& getWorldTMToBuffer();
     // The buffer is cleared or destroyed while the object is registered in
-    // it: the object forgets the slot it holds there, so it never reaches
-    // back into a buffer that is gone. The default keeps no slot.
+    // it (and asked to be told): the object forgets the slot it holds there,
+    // so it never reaches back into a buffer that is gone. The default keeps
+    // no slot.
     virtual void forgetFrameBuffer(FrameBuffer* buffer);
 };

@@ -26,7 +26,7 @@ void Transform::registerInFrameBuffer(HasBufferedTM* self, FrameBufferIterator* 
     if (!buffer)
         return;
     leaveFrameBuffer();
-    m_bufferIndex = buffer->registerBufferedTM(self);
+    m_bufferIndex = buffer->registerBufferedTM(self, true);
     m_frameBuffer = buffer;
 }
 
