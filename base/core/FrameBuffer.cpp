@@ -93,9 +93,28 @@ FrameBuffer::FrameBuffer()
     clear();
 }
 
+FrameBuffer::~FrameBuffer()
+{
+    releaseTransforms();
+}
+
+void FrameBuffer::releaseTransforms()
+{
+    // Taken out first: an object that forgets its slot may unregister, and
+    // must find nothing left to change.
+    std::vector<HasBufferedTM*> registered;
+    std::vector<bool> tell;
+    registered.swap(m_transforms);
+    tell.swap(m_tellOnRelease);
+    for (std::size_t i = 0; i < registered.size(); ++i) {
+        if (registered[i] && tell[i])
+            registered[i]->forgetFrameBuffer(this);
+    }
+}
+
 void FrameBuffer::clear()
 {
-    m_transforms.clear();
+    releaseTransforms();
     m_vectors.clear();
     m_flags.clear();
     m_values.clear();
@@ -109,10 +128,11 @@ void FrameBuffer::clear()
     m_playbackEnd = 1;
 }
 
-int FrameBuffer::registerBufferedTM(HasBufferedTM* object)
+int FrameBuffer::registerBufferedTM(HasBufferedTM* object, bool tellOnRelease)
 {
     const int index = static_cast<int>(m_transforms.size());
     m_transforms.push_back(object);
+    m_tellOnRelease.push_back(tellOnRelease);
     for (Frame& frame : m_frames) {
         extend(frame.transforms, m_transforms.size());
         frame.transforms[static_cast<std::size_t>(index)].matrix = QX::Matrix4();

@@ -23,14 +23,21 @@ public:
     FrameBuffer();
     FrameBuffer(const FrameBuffer&) = delete;
     FrameBuffer& operator=(const FrameBuffer&) = delete;
+    // Tells the transforms still registered that asked for it to forget
+    // their slots.
+    ~FrameBuffer();
 
-    // Forgets every registration and frame and starts again from frame 0.
+    // Forgets every registration and frame and starts again from frame 0;
+    // the transforms still registered that asked for it forget their slots.
     void clear();
 
     // Appends the object to the kind's registry and returns its index. Frame
     // 0's entry takes the object's current value; every other frame gets the
-    // kind's default until it is recorded again.
-    int registerBufferedTM(HasBufferedTM* object);
+    // kind's default until it is recorded again. A transform registered with
+    // tellOnRelease must unregister before it goes; in return it hears
+    // (HasBufferedTM::forgetFrameBuffer) when the buffer is cleared or goes
+    // first.
+    int registerBufferedTM(HasBufferedTM* object, bool tellOnRelease = false);
     int registerBufferedVector(HasBufferedVector* object);
     int registerBufferedBool(HasBufferedBool* object);
     int registerBufferedUnsignedInt(HasBufferedUnsignedInt* object);
@@ -76,7 +83,11 @@ public:
     FrameBufferIterator& getVisibleIterator() { return m_visibleIterator; }
 
 private:
+    void releaseTransforms();
+
     std::vector<HasBufferedTM*> m_transforms;
+    // Per transform slot: registered with tellOnRelease.
+    std::vector<bool> m_tellOnRelease;
     std::vector<HasBufferedVector*> m_vectors;
     std::vector<HasBufferedBool*> m_flags;
     std::vector<HasBufferedUnsignedInt*> m_values;

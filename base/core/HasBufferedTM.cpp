@@ -32,3 +32,5 @@ const QX::Matrix4& HasBufferedTM::getWorldTMToBuffer()
 {
     return getTMToBufferConst();
 }
+
+void HasBufferedTM::forgetFrameBuffer(FrameBuffer*) {}

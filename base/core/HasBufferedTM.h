@@ -2,6 +2,8 @@
 
 #include "base/math/Matrix4.h"
 
+class FrameBuffer;
+
 // An object whose transform the frame buffer records frame by frame.
 class HasBufferedTM {
 public:
@@ -17,4 +19,9 @@ public:
     // identity.
     virtual const QX::Matrix4& getTMToBufferConst();
     virtual const QX::Matrix4& getWorldTMToBuffer();
+    // The buffer is cleared or destroyed while the object is registered in
+    // it (and asked to be told): the object forgets the slot it holds there,
+    // so it never reaches back into a buffer that is gone. The default keeps
+    // no slot.
+    virtual void forgetFrameBuffer(FrameBuffer* buffer);
 };

@@ -10,6 +10,7 @@
 #include "physics/joints/RPROJointData.h"
 #include "physics/joints/RPROMagnetData.h"
 #include "physics/joints/RelationshipData.h"
+#include "physics/joints/RelationshipDataCreator.h"
 
 void registerJointClasses()
 {
@@ -27,4 +28,6 @@ void registerJointClasses()
     HingeConstraint::registerBindings();
     SecondaryTwistAndSwingConstraint::registerBindings();
     PrimaryTwistAndSwingConstraint::registerBindings();
+    static RelationshipDataCreator creator;
+    StoredJointCreator::setInstance(&creator);
 }

@@ -14,6 +14,12 @@ RPROJointData::RPROJointData(const RPROJointData& other)
 {
 }
 
+void RPROJointData::setPhysicsLevel(int level, FrameBufferIterator* position)
+{
+    constexpr int collisionOnlyLevel = 3;
+    RelationshipData::setPhysicsLevel(level == runtimeLevel ? collisionOnlyLevel : level, position);
+}
+
 std::unique_ptr<ObjectNode> RPROJointData::clone()
 {
     auto copy = std::make_unique<RPROJointData>();

@@ -17,6 +17,10 @@ public:
     std::string getRuntimeKindName() const override { return "RPROJoint"; }
     int getNumDofs() const override { return 6; }
     std::unique_ptr<ObjectNode> clone() override;
+    // The runtime joint is never switched on: level 5 is taken as 3.
+    void setPhysicsLevel(int level, FrameBufferIterator* position) override;
+    // No default effector for this kind.
+    void createDefaultEffector() override {}
 
     // Adds an "RPROJoint" element to the element given and writes into it.
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;

@@ -2,13 +2,24 @@
 
 #include "base/core/ClassFactory.h"
 #include "base/core/ConsoleLine.h"
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/NotFoundException.h"
+#include "base/core/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/core/TypeName.h"
+#include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/RestrictedType.h"
+#include "base/math/Quat.h"
+#include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
 
@@ -41,6 +52,13 @@ QX::Vector3 readVectorElement(const Element& parent, const char* name)
     return QX::Vector3(values[0], values[1], values[2]);
 }
 
+bool isWorldName(const std::string& name)
+{
+    std::string upper = name;
+    toUpperCase(upper);
+    return upper == RelationshipData::worldName;
+}
+
 } // namespace
 
 const char* const RelationshipData::worldName = "WORLD";
@@ -48,7 +66,7 @@ const char* const RelationshipData::worldName = "WORLD";
 RelationshipData::RelationshipData() = default;
 
 RelationshipData::RelationshipData(const RelationshipData& other)
-    : TransformNode(other),
+    : StoredJoint(other),
       m_isVirtualMuscle(other.m_isVirtualMuscle),
       m_preRotation(other.m_preRotation),
       m_postRotation(other.m_postRotation),
@@ -59,6 +77,10 @@ RelationshipData::RelationshipData(const RelationshipData& other)
 
 RelationshipData::~RelationshipData()
 {
+    // Leaves the tick listeners and releases the runtime joint first.
+    disincarnate(FrameBufferPositions::getCurrent());
+    if (m_metaBody1 && m_metaBody1->getOwnerJoint() == this)
+        m_metaBody1->setOwnerJoint(nullptr);
     detachFromTree();
 }
 
@@ -88,7 +110,7 @@ RelationshipData::CoordsTypes RelationshipData::getFixedCoords()
 
 void RelationshipData::copyFrom(const RelationshipData&) {}
 
-void RelationshipData::applyRuntimeLimits() {}
+void RelationshipData::printConstraints() {}
 
 void RelationshipData::rebuildDofList()
 {
@@ -114,11 +136,15 @@ void RelationshipData::reset()
             child->m_parentJoint = nullptr;
     }
     m_childJoints.clear();
+    m_metaBody0 = nullptr;
+    m_metaBody1 = nullptr;
     m_pinned = false;
     m_severed = false;
     m_jointIKType = 0;
     m_jointIKRootName.clear();
     m_isVirtualMuscle = false;
+    setTransitionSource(nullptr);
+    m_animationRotation = nullptr;
     m_preRotation = QX::Vector3(0.0f, 0.0f, 0.0f);
     m_postRotation = QX::Vector3(0.0f, 0.0f, 0.0f);
     TransformNode::reset();
@@ -126,8 +152,9 @@ void RelationshipData::reset()
 
 // --- Joint tree ---
 
-void RelationshipData::addChildJoint(RelationshipData* child)
+void RelationshipData::addChildJoint(StoredJoint* stored)
 {
+    auto* child = dynamic_cast<RelationshipData*>(stored);
     if (!child)
         return;
     // A joint cannot become its own descendant, in the joint tree or among
@@ -152,10 +179,22 @@ void RelationshipData::addChildJoint(RelationshipData* child)
     if (std::find(m_childJoints.begin(), m_childJoints.end(), child) == m_childJoints.end())
         m_childJoints.push_back(child);
     addChild(child, false);
+    child->buildInitialFrameNode();
 }
 
-void RelationshipData::removeChildJoint(RelationshipData* child)
+void RelationshipData::buildInitialFrameNode()
 {
+    if (!m_primaryFrame || !m_parentJoint)
+        return;
+    m_initialFrameNode = std::make_unique<TransformRefNode>(&getLocalTMRef(), &getRefFrame());
+    m_initialFrameNode->setName(getName() + TransformRefNode::initialSuffix);
+    m_initialFrameNode->addChild(m_primaryFrame.get(), false);
+    m_parentJoint->addChild(m_initialFrameNode.get(), false);
+}
+
+void RelationshipData::removeChildJoint(StoredJoint* stored)
+{
+    auto* child = dynamic_cast<RelationshipData*>(stored);
     auto it = std::find(m_childJoints.begin(), m_childJoints.end(), child);
     if (it == m_childJoints.end())
         return;
@@ -168,6 +207,14 @@ void RelationshipData::removeChildJoint(RelationshipData* child)
 }
 
 void RelationshipData::collectSubtree(std::vector<RelationshipData*>& joints)
+{
+    for (RelationshipData* child : m_childJoints) {
+        child->collectSubtree(joints);
+        joints.push_back(child);
+    }
+}
+
+void RelationshipData::collectSubtree(std::vector<StoredJoint*>& joints)
 {
     for (RelationshipData* child : m_childJoints) {
         child->collectSubtree(joints);
@@ -202,6 +249,33 @@ std::unique_ptr<RelationshipData> RelationshipData::createChildFromElement(Eleme
     return joint;
 }
 
+std::unique_ptr<StoredJoint> RelationshipData::createChildFromElement(Element& element)
+{
+    return createChildFromElement(element, m_character, this);
+}
+
+StoredJoint* RelationshipData::copySubtreeInto(CharacterData& target, StoredJoint* targetParent)
+{
+    std::unique_ptr<ObjectNode> cloned = clone();
+    auto* copy = dynamic_cast<RelationshipData*>(cloned.get());
+    if (!copy)
+        throw QXException("Incorrect source type for cloning " + getStaticTypeName<RelationshipData>());
+    for (const std::string* name : {&m_metaBodyName0, &m_metaBodyName1}) {
+        if (!name->empty() && !isWorldName(*name))
+            target.getMetaBody(*name);
+    }
+    copy->m_metaBodyName0 = m_metaBodyName0;
+    copy->m_metaBodyName1 = m_metaBodyName1;
+    cloned.release();
+    target.addRelationship(std::unique_ptr<StoredJoint>(copy));
+    if (targetParent)
+        targetParent->addChildJoint(copy);
+    copy->resolveMetaBodies();
+    for (RelationshipData* child : m_childJoints)
+        child->copySubtreeInto(target, copy);
+    return copy;
+}
+
 // --- Body names ---
 
 void RelationshipData::setMetaBodyName0(const std::string& name)
@@ -222,6 +296,43 @@ void RelationshipData::resolveMetaBodies()
         m_metaBodyName0 = m_parentJoint ? m_parentJoint->m_metaBodyName1 : std::string(worldName);
     if (m_metaBodyName1.empty())
         m_metaBodyName1 = worldName;
+    // Body parts live in a character; a joint outside one keeps its names.
+    if (!m_character)
+        return;
+    m_metaBody0 = nullptr;
+    if (!isWorldName(m_metaBodyName0)) {
+        m_metaBody0 = m_character->findMetaBody(m_metaBodyName0);
+        if (!m_metaBody0) {
+            WorldAccessor* world = WorldAccessor::getInstance();
+            CharacterData* environment = world ? world->getEnvironmentCharacter() : nullptr;
+            m_metaBody0 = environment ? environment->findMetaBody(m_metaBodyName0) : nullptr;
+        }
+    }
+    m_metaBody1 = isWorldName(m_metaBodyName1) ? nullptr : &m_character->getMetaBody(m_metaBodyName1);
+    adoptChildBody();
+}
+
+void RelationshipData::adoptChildBody()
+{
+    if (!m_metaBody1)
+        return;
+    if (StoredJoint* former = m_metaBody1->getOwnerJoint(); former && former != this)
+        former->removeChild(m_metaBody1);
+    addChild(m_metaBody1, false);
+    m_metaBody1->setOwnerJoint(this);
+}
+
+void RelationshipData::setMetaBody0(MetaBodyData* body)
+{
+    m_metaBody0 = body;
+    m_metaBodyName0 = body ? body->getName() : std::string();
+}
+
+void RelationshipData::setMetaBody1(MetaBodyData* body)
+{
+    m_metaBody1 = body;
+    m_metaBodyName1 = body ? body->getName() : std::string();
+    adoptChildBody();
 }
 
 // --- Character file ---
@@ -290,9 +401,23 @@ void RelationshipData::loadFromXMLElement(Element& element)
         else if (name == "metaBody" || name == "metaBody1")
             m_metaBodyName1 = attribute->getValue();
     }
-    // The child joints of a "ChildJoints" element are made and owned by the
-    // character that loads the joint; a joint without a character (a node
-    // child of a scene node) has none.
+    // The character owns every joint, so a joint without one (a node child
+    // of a scene node) makes no child joints.
+    if (m_character) {
+        for (int i = 0; !XMLNode::isNull(element.getElement("ChildJoints", i)); ++i) {
+            for (const auto& node : element.getElement("ChildJoints", i).getChildren()) {
+                if (!node->isKindOf(XMLNode::ELEMENT_NODE))
+                    continue;
+                std::unique_ptr<RelationshipData> child =
+                    createChildFromElement(static_cast<Element&>(*node), m_character, this);
+                RelationshipData* added = child.get();
+                // Not listed by this joint yet; the character takes it first.
+                added->m_parentJoint = nullptr;
+                m_character->addRelationship(std::move(child));
+                addChildJoint(added);
+            }
+        }
+    }
     resolveMetaBodies();
 }
 
@@ -306,6 +431,291 @@ void RelationshipData::copyCloneStateInto(RelationshipData& target)
     target.getTMForBufferRef(current) = getTMForBuffer(current);
     target.setDirtyRecursive();
 }
+
+// --- Names ---
+
+ExprParser::ValuePtr RelationshipData::getSymbol(const std::string& name)
+{
+    ExprParser::ValuePtr found = StoredJoint::getSymbol(name);
+    if (!ExprParser::isNullValue(found) || !m_runtimeJoint)
+        return found;
+    return m_runtimeJoint->getSymbol(name);
+}
+
+PropertyIterator RelationshipData::getChildIterator(int token)
+{
+    static const int constraintToken = XMLNames::getToken("Constraint");
+    static const int primaryToken = XMLNames::getToken("PrimaryConstraint");
+    static const int secondaryToken = XMLNames::getToken("SecondaryConstraint");
+    const bool askedPrimary = token == constraintToken || token == primaryToken;
+    if (askedPrimary && m_primaryFrame)
+        return PropertyIterator(static_cast<PropertySource*>(m_primaryFrame.get()));
+    if ((askedPrimary || token == secondaryToken) && m_secondaryFrame)
+        return PropertyIterator(static_cast<PropertySource*>(m_secondaryFrame.get()));
+    return StoredJoint::getChildIterator(token);
+}
+
+std::string RelationshipData::getFullName()
+{
+    if (!m_character)
+        return StoredJoint::getFullName();
+    if (isRootJoint())
+        return m_character->getFullName() + "." + getName();
+    return m_character->getFullName() + ".Joints." + getName();
+}
+
+bool RelationshipData::isDofFree(int)
+{
+    return isBuffered();
+}
+
+// --- Frames ---
+
+void RelationshipData::setPrimaryFrame(std::unique_ptr<Constraint> frame)
+{
+    m_primaryFrame = std::move(frame);
+}
+
+void RelationshipData::setSecondaryFrame(std::unique_ptr<Constraint> frame)
+{
+    m_secondaryFrame = std::move(frame);
+}
+
+void RelationshipData::setDriveFrame(std::unique_ptr<Constraint> frame)
+{
+    m_driveFrame = std::move(frame);
+}
+
+void RelationshipData::bindToFrameBuffer(FrameBufferIterator* position)
+{
+    StoredJoint::bindToFrameBuffer(position);
+    if (m_primaryFrame)
+        m_primaryFrame->bindToFrameBuffer(position);
+}
+
+// --- Physics levels ---
+
+void RelationshipData::setPhysicsLevel(int level, FrameBufferIterator* position)
+{
+    if (level == m_physicsLevel)
+        return;
+    // The child body part changes level before its joint once body parts
+    // have simulation levels of their own.
+    if (m_physicsLevel < level)
+        raisePhysicsLevel(level, position);
+    else
+        lowerPhysicsLevel(level, position);
+    for (RelationshipData* child : m_childJoints)
+        child->setPhysicsLevel(level, position);
+}
+
+void RelationshipData::raisePhysicsLevel(int level, FrameBufferIterator* position)
+{
+    while (m_physicsLevel < level) {
+        if (m_physicsLevel + 1 == runtimeLevel) {
+            enableRuntime();
+            joinTicks(position);
+        }
+        setLevel(m_physicsLevel + 1);
+    }
+}
+
+void RelationshipData::joinTicks(FrameBufferIterator* position)
+{
+    if (isBuffered() && m_runtimeJoint) {
+        if (m_parentJoint) {
+            Relationship* parentRuntime = m_parentJoint->m_runtimeJoint.get();
+            // Below a parent that has no runtime joint the joint keeps no
+            // reference frame and stays out of the ticks.
+            if (!parentRuntime) {
+                m_runtimeJoint->setReferenceFrame(nullptr);
+                return;
+            }
+            m_runtimeJoint->setReferenceFrame(parentRuntime->isEnabled() ? static_cast<HasBufferedTM*>(parentRuntime)
+                                                                         : m_parentJoint);
+        } else if (m_character) {
+            m_runtimeJoint->setReferenceFrame(m_character);
+        }
+    }
+    if (position)
+        position->addTickListener(this);
+}
+
+void RelationshipData::lowerPhysicsLevel(int level, FrameBufferIterator* position)
+{
+    while (m_physicsLevel > level) {
+        if (m_physicsLevel == runtimeLevel) {
+            disableRuntime();
+            if (position)
+                position->removeTickListener(this);
+        }
+        setLevel(m_physicsLevel - 1);
+    }
+}
+
+// --- Runtime joint ---
+
+std::unique_ptr<Relationship> RelationshipData::createRuntimeRelationship(RelationshipData& storedJoint)
+{
+    std::unique_ptr<Relationship> runtime =
+        ClassFactory<Relationship>::getInstance().create(storedJoint.getRuntimeKindName(), nullptr, true);
+    runtime->setStoredJoint(&storedJoint);
+    return runtime;
+}
+
+void RelationshipData::incarnate(Character* runtimeCharacter, FrameBufferIterator* position)
+{
+    m_runtimeJoint = createRuntimeRelationship(*this);
+    m_runtimeJoint->createConstraint(this, position);
+    if (runtimeCharacter)
+        m_runtimeJoint->bindToCharacter(getName(), runtimeCharacter);
+    for (RelationshipData* child : m_childJoints)
+        child->incarnate(runtimeCharacter, position);
+    m_severed = false;
+}
+
+void RelationshipData::disincarnate(FrameBufferIterator* position)
+{
+    if (!m_runtimeJoint)
+        return;
+    setPhysicsLevel(0, position);
+    m_runtimeJoint->destroyConstraint();
+    m_runtimeJoint.reset();
+    setLevel(0);
+    for (RelationshipData* child : m_childJoints)
+        child->disincarnate(position);
+}
+
+void RelationshipData::resetSubtree()
+{
+    if (m_runtimeJoint) {
+        m_runtimeJoint->disable();
+        m_runtimeJoint->resetFromStored(this, FrameBufferPositions::getCurrent());
+    }
+    setLevel(0);
+    for (RelationshipData* child : m_childJoints)
+        child->resetSubtree();
+}
+
+void RelationshipData::enableRuntime()
+{
+    if (m_runtimeJoint)
+        m_runtimeJoint->enable();
+}
+
+void RelationshipData::disableRuntime()
+{
+    if (m_runtimeJoint)
+        m_runtimeJoint->disable();
+}
+
+bool RelationshipData::isRuntimeEnabled()
+{
+    return m_runtimeJoint && m_runtimeJoint->isEnabled();
+}
+
+void RelationshipData::applyRuntimeLimits()
+{
+    if (m_runtimeJoint)
+        m_runtimeJoint->applyLimits(this);
+}
+
+bool RelationshipData::isWithinRuntimeLimits()
+{
+    return !m_runtimeJoint || m_runtimeJoint->checkLimits();
+}
+
+void RelationshipData::holdRuntimePose()
+{
+    if (m_runtimeJoint)
+        m_runtimeJoint->holdPose();
+}
+
+void RelationshipData::releaseRuntimeDrive()
+{
+    if (m_runtimeJoint)
+        m_runtimeJoint->releaseDrive();
+}
+
+void RelationshipData::holdChildren()
+{
+    for (RelationshipData* child : m_childJoints)
+        child->holdRuntimePose();
+}
+
+void RelationshipData::releaseSubtree()
+{
+    releaseRuntimeDrive();
+    for (RelationshipData* child : m_childJoints)
+        child->releaseSubtree();
+}
+
+// --- Frame buffer ---
+
+void RelationshipData::setTransitionSource(float* source)
+{
+    m_transitionSource = source;
+    m_transitionState = TransitionState();
+}
+
+void RelationshipData::onFrameBufferTick(FrameBufferIterator* position)
+{
+    if (!m_transitionSource && m_runtimeJoint)
+        m_runtimeJoint->setTransform(getWorldTM(position));
+}
+
+void RelationshipData::fillStoredTM(QX::Matrix4& matrix)
+{
+    StoredJoint::fillTM(matrix);
+    if (m_animationRotation)
+        matrix = matrix * *m_animationRotation;
+}
+
+void RelationshipData::fillTM(QX::Matrix4& matrix)
+{
+    if (m_physicsLevel < runtimeLevel) {
+        // The odd levels leave what the buffer holds.
+        if (m_physicsLevel % 2 == 0)
+            fillStoredTM(matrix);
+        return;
+    }
+    if (!m_runtimeJoint)
+        return;
+    const float factor = m_transitionSource ? *m_transitionSource : 0.0f;
+    if (factor > blendStoredOnly) {
+        fillStoredTM(matrix);
+        return;
+    }
+    m_runtimeJoint->fillTM(matrix);
+    if (factor >= blendRuntimeOnly)
+        blendTowardStored(matrix, factor);
+}
+
+void RelationshipData::blendTowardStored(QX::Matrix4& matrix, float factor)
+{
+    QX::Matrix4 stored;
+    StoredJoint::fillTM(stored);
+    const QX::Vector4 fromRuntime = QX::Quat::fromMatrix4(matrix);
+    const QX::Vector4 toStored = QX::Quat::fromMatrix4(stored);
+    // The root turns freely, so its blend follows the unwrapped rotation;
+    // the other joints take the shorter way.
+    QX::Vector4 blended =
+        isRootJoint() ? QX::Quat::interpolateUnwrapped(fromRuntime, toStored, factor, m_transitionState.runtime,
+                                                       m_transitionState.stored)
+                      : QX::Quat::slerp(fromRuntime, toStored, factor);
+    QX::Quat::normalize(blended);
+    matrix.setRotationQuat(blended);
+    for (int axis = 0; axis < 3; ++axis)
+        matrix(3, axis) = (1.0f - factor) * matrix(3, axis) + factor * stored(3, axis);
+}
+
+// --- Display and editing (not built yet) ---
+
+void RelationshipData::scaleSubtree(const QX::Vector4&) {}
+
+void RelationshipData::updateAfterEdit() {}
+
+void RelationshipData::updateVirtualMuscle() {}
 
 // --- Script names ---
 

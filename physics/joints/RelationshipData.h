@@ -1,8 +1,13 @@
 #pragma once
 
+#include "base/core/FrameBufferTickEventListener.h"
+#include "base/math/RotationVectorHistory.h"
 #include "base/math/Vector3.h"
+#include "physics/joints/Constraint.h"
+#include "physics/sim/Relationship.h"
 #include "scene/nodes/Geometry.h"
-#include "scene/nodes/TransformNode.h"
+#include "scene/nodes/StoredJoint.h"
+#include "scene/nodes/TransformRefNode.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +20,7 @@ class Element;
 namespace QXData {
 
 class CharacterData;
+class MetaBodyData;
 
 // The stored form of one joint of a character: a scene node that joins a
 // parent body part ("metaBody0") to a child body part ("metaBody1") and is
@@ -25,15 +31,12 @@ class CharacterData;
 // child is also a node child of its parent joint, again without ownership.
 // The links never dangle: a joint that goes away leaves its parent joint's
 // list and clears the parent link of its own child joints.
-class RelationshipData : public TransformNode {
+//
+// From incarnation to disincarnation the joint owns its runtime joint; the
+// physics level passed down the joint tree switches that on at level 5 and
+// off below it, and while it is on the joint hears the frame-buffer ticks.
+class RelationshipData : public StoredJoint, public FrameBufferTickEventListener {
 public:
-    // One degree of freedom in its stored order; the value is scratch.
-    struct DofRecord {
-        int degree = 0;
-        float value = 0.0f;
-        bool operator==(const DofRecord&) const = default;
-    };
-
     // A set over the six coordinates of a joint.
     enum CoordsTypes : unsigned {
         CoordsNone = 0,
@@ -53,8 +56,15 @@ public:
         CoordsAll = 1799,
     };
 
-    // The body name that stands for the world.
+    // The body name that stands for the world, in any letter case.
     static const char* const worldName;
+    // The physics levels at which the runtime joint is on.
+    static constexpr int runtimeLevel = 5;
+    static constexpr int topLevel = 6;
+    // Transition blend factors: below the first the runtime transform is
+    // taken as it is, above the second the stored one.
+    static constexpr float blendRuntimeOnly = 0.001f;
+    static constexpr float blendStoredOnly = 0.999f;
 
     RelationshipData();
     // The node part, isVirtualMuscle, the pre- and post-rotation and the
@@ -70,17 +80,94 @@ public:
     virtual int getNumDofs() const = 0;
     virtual float getCurrentDofValue(int degree);
     virtual CoordsTypes getFixedCoords();
+    // Walks one level at a time to the level: the child body part first
+    // (when it is resolved), then the joint, then every child joint.
+    // Nothing when the joint is at that level already.
+    void setPhysicsLevel(int level, FrameBufferIterator* position) override;
+    // Builds the kind's default effector; kinds without one do nothing.
+    virtual void createDefaultEffector() = 0;
     // Called by the copy constructor with the source.
     virtual void copyFrom(const RelationshipData& source);
+    // Prints the joint's frames; nothing in the base.
+    virtual void printConstraints();
     // {i, 0.0} for i = 0 .. getNumDofs() - 1.
     virtual void rebuildDofList();
-    // Hands the stored limits to the runtime joint after a limit changed;
-    // nothing while the joint has no runtime joint.
+    // Steps down (up) one level at a time until the level is reached; the
+    // step from 5 to 4 switches the runtime joint off and leaves the tick
+    // listeners, the step from 4 to 5 switches it on, points it at its
+    // reference frame and joins them.
+    virtual void lowerPhysicsLevel(int level, FrameBufferIterator* position);
+    virtual void raisePhysicsLevel(int level, FrameBufferIterator* position);
+
+    // Runtime joint forwards; without a runtime joint they do nothing and
+    // the queries answer false (enabled) and true (within limits).
+    void enableRuntime();
+    void disableRuntime();
+    bool isRuntimeEnabled();
+    // Hands the stored limits to the runtime joint after a limit changed.
     virtual void applyRuntimeLimits();
+    bool isWithinRuntimeLimits();
+    void holdRuntimePose();
+    void releaseRuntimeDrive();
+    // holdRuntimePose on each direct child joint.
+    void holdChildren();
+    // releaseRuntimeDrive on this joint and, recursively, its child joints.
+    void releaseSubtree();
+    Relationship* getRuntimeJoint() const { return m_runtimeJoint.get(); }
+    // A new runtime joint of the kind's runtime kind name, pointing back at
+    // the stored joint, without a kit constraint yet. An unregistered kind
+    // throws UnregisteredTypeException.
+    static std::unique_ptr<Relationship> createRuntimeRelationship(RelationshipData& storedJoint);
+
+    // Makes the runtime joint and its kit constraint, binds it to the runtime
+    // character when one is given, then incarnates every child joint; the
+    // joint is no longer severed.
+    void incarnate(Character* runtimeCharacter, FrameBufferIterator* position) override;
+    // Only with a runtime joint: level 0, the kit constraint released, the
+    // runtime joint deleted, then every child joint.
+    void disincarnate(FrameBufferIterator* position) override;
+    // Back to the stored set-up: the runtime joint is switched off and
+    // re-reads the stored joint, the level is 0; then every child joint.
+    void resetSubtree() override;
+
+    // The transition event's blend factor; while it is set the ticks push no
+    // transforms into the runtime joint. Setting or clearing it clears the
+    // transition state.
+    void setTransitionSource(float* source);
+    float* getTransitionSource() const { return m_transitionSource; }
+    // A rotation owned by a running animation event, applied to the stored
+    // transform while it is set.
+    void setAnimationRotation(QX::Matrix4* rotation) { m_animationRotation = rotation; }
+    QX::Matrix4* getAnimationRotation() const { return m_animationRotation; }
+
+    // FrameBufferTickEventListener: without a transition, hands the joint's
+    // transform for the frame to the runtime joint.
+    void onFrameBufferTick(FrameBufferIterator* position) override;
+    // HasBufferedTM: by level, the stored transform (0, 2, 4), nothing (1,
+    // 3) or the runtime joint's, blended toward the stored one during a
+    // transition (5, 6).
+    void fillTM(QX::Matrix4& matrix) override;
+    // Binds the primary frame too.
+    void bindToFrameBuffer(FrameBufferIterator* position) override;
+
+    // The three frames the joint owns; the kinds make them.
+    Constraint* getPrimaryFrame() const { return m_primaryFrame.get(); }
+    Constraint* getSecondaryFrame() const { return m_secondaryFrame.get(); }
+    Constraint* getDriveFrame() const { return m_driveFrame.get(); }
+    void setPrimaryFrame(std::unique_ptr<Constraint> frame);
+    void setSecondaryFrame(std::unique_ptr<Constraint> frame);
+    void setDriveFrame(std::unique_ptr<Constraint> frame);
+    // The node that stands for this joint's transform below its parent
+    // joint, holding the primary frame; made when the joint becomes a child
+    // joint and has a primary frame.
+    TransformRefNode* getInitialFrameNode() const { return m_initialFrameNode.get(); }
 
     // ObjectNode
     bool isJoint() override { return true; }
     bool isRelationship() override { return true; }
+    // True while the joint has a buffered transform in the current frame
+    // buffer, whatever the degree.
+    bool isDofFree(int degree);
     // Clears the joint's own state (the parent joint and character stay),
     // then the node chain's.
     void reset() override;
@@ -89,26 +176,41 @@ public:
     // Writes the joint's attributes into the element it is given (the kinds
     // first add their own tagged element) and returns it.
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
+    // The name lookup of the node chain, then the runtime joint's names bound
+    // to the runtime joint.
+    ExprParser::ValuePtr getSymbol(const std::string& name) override;
+    // "Constraint" and "PrimaryConstraint" walk into the primary frame,
+    // "SecondaryConstraint" (and the other two without a primary frame) into
+    // the secondary frame.
+    PropertyIterator getChildIterator(int token) override;
+    // <character full name>.Joints.<name>; the root joint leaves out
+    // "Joints"; without a character, the node chain's name.
+    std::string getFullName() override;
 
     // Joint tree.
-    // Makes the child a child joint and a node child of this joint; a child
-    // whose name an existing child has is reported on the console and added
-    // all the same. A null child, this joint or one of its ancestors (joint
-    // or node) does nothing; a child of another joint leaves that joint
-    // first.
-    void addChildJoint(RelationshipData* child);
+    // Makes the child a child joint and a node child of this joint, then
+    // builds the child's initial-frame node; a child whose name an existing
+    // child has is reported on the console and added all the same. A null
+    // child, a stored joint that is not a RelationshipData, this joint or
+    // one of its ancestors (joint or node) does nothing; a child of another joint
+    // leaves that joint first.
+    void addChildJoint(StoredJoint* child) override;
     // Takes the child out of the joint tree and out of this joint's node
     // children; the child itself lives on.
-    void removeChildJoint(RelationshipData* child);
+    void removeChildJoint(StoredJoint* child) override;
     // Every joint below this one, each child's subtree before the child.
     void collectSubtree(std::vector<RelationshipData*>& joints);
+    void collectSubtree(std::vector<StoredJoint*>& joints) override;
     // The same joints, each child before its subtree.
     void collectSubtreePreOrder(std::vector<RelationshipData*>& joints);
     const std::vector<RelationshipData*>& getChildJoints() const { return m_childJoints; }
-    RelationshipData* getParentJoint() const { return m_parentJoint; }
+    int getNumChildJoints() const override { return static_cast<int>(m_childJoints.size()); }
+    RelationshipData* getChildJoint(int index) const override { return m_childJoints.at(static_cast<std::size_t>(index)); }
+    RelationshipData* getParentJoint() const override { return m_parentJoint; }
     void setParentJoint(RelationshipData* parent) { m_parentJoint = parent; }
-    CharacterData* getCharacter() const { return m_character; }
-    void setCharacter(CharacterData* character) { m_character = character; }
+    CharacterData* getCharacter() const override { return m_character; }
+    void setCharacter(CharacterData* character) override { m_character = character; }
+    StoredJoint* copySubtreeInto(CharacterData& target, StoredJoint* targetParent) override;
 
     // A joint of the kind named by the element's tag, with its character and
     // parent joint set (isRendered taken from the parent joint) and loaded
@@ -116,28 +218,45 @@ public:
     static std::unique_ptr<RelationshipData> createChildFromElement(AdvXMLParser::Element& element,
                                                                     CharacterData* character,
                                                                     RelationshipData* parentJoint);
+    std::unique_ptr<StoredJoint> createChildFromElement(AdvXMLParser::Element& element) override;
 
-    // Body names. The setters fill in empty names: metaBody0 from the parent
-    // joint's metaBody1 (or the world), metaBody1 with the world.
-    const std::string& getMetaBodyName0() const { return m_metaBodyName0; }
-    const std::string& getMetaBodyName1() const { return m_metaBodyName1; }
+    // Body names. The setters fill in empty names (metaBody0 from the parent
+    // joint's metaBody1 or the world, metaBody1 with the world) and resolve
+    // the body parts.
+    const std::string& getMetaBodyName0() const override { return m_metaBodyName0; }
+    const std::string& getMetaBodyName1() const override { return m_metaBodyName1; }
     void setMetaBodyName0(const std::string& name);
     void setMetaBodyName1(const std::string& name);
+    // Fills in empty names, then finds the body parts: the parent body in
+    // the character (else in the environment; null when neither has it),
+    // the child body in the character (NotFoundException when it has none).
+    // The child body becomes a node child of this joint and takes it as its
+    // joint. Without a character only the names are filled in.
     void resolveMetaBodies();
+    MetaBodyData* getMetaBody0() const override { return m_metaBody0; }
+    MetaBodyData* getMetaBody1() const override { return m_metaBody1; }
+    // Set the body and its name, without a lookup.
+    void setMetaBody0(MetaBodyData* body) override;
+    void setMetaBody1(MetaBodyData* body) override;
 
     // Degrees of freedom.
-    const std::vector<DofRecord>& getDofRecords() const { return m_dofRecords; }
+    const std::vector<DofRecord>& getDofRecords() const override { return m_dofRecords; }
     void addDofRecord(int degree);
+
+    int getPhysicsLevel() const override { return m_physicsLevel; }
+    // Display and editing: not built yet, they change nothing.
+    void scaleSubtree(const QX::Vector4& ratios) override;
+    void updateAfterEdit() override;
+    void updateVirtualMuscle() override;
 
     bool getIsRendered() const { return m_isRendered; }
     void setIsRendered(bool rendered) { m_isRendered = rendered; }
-    bool getIsVirtualMuscle() const { return m_isVirtualMuscle; }
+    bool getIsVirtualMuscle() const override { return m_isVirtualMuscle; }
     void setIsVirtualMuscle(bool on) { m_isVirtualMuscle = on; }
     bool isSevered() const { return m_severed; }
     void setSevered(bool severed) { m_severed = severed; }
     bool isPinned() const { return m_pinned; }
     void setPinned(bool pinned) { m_pinned = pinned; }
-    int getPhysicsLevel() const { return m_physicsLevel; }
     int getJointIKType() const { return m_jointIKType; }
     void setJointIKType(int type) { m_jointIKType = type; }
     const std::string& getJointIKRootName() const { return m_jointIKRootName; }
@@ -160,12 +279,32 @@ protected:
     void copyCloneStateInto(RelationshipData& target);
 
 private:
+    // Scratch of a running transition: the unwrapping histories of the
+    // root's blend.
+    struct TransitionState {
+        QX::RotationVectorHistory runtime;
+        QX::RotationVectorHistory stored;
+    };
+
     void detachFromTree();
+    void buildInitialFrameNode();
+    // Makes the child body a node child of this joint and this joint its
+    // joint, taking it from a former joint.
+    void adoptChildBody();
+    // The stored transform, with the animation rotation when one is set.
+    void fillStoredTM(QX::Matrix4& matrix);
+    void blendTowardStored(QX::Matrix4& matrix, float factor);
+    void setLevel(int level) { m_physicsLevel = level; }
+    void joinTicks(FrameBufferIterator* position);
 
     std::vector<DofRecord> m_dofRecords;
     bool m_isRendered = true;
     bool m_isVirtualMuscle = false;
     bool m_severed = false;
+    std::unique_ptr<Constraint> m_primaryFrame;
+    std::unique_ptr<Constraint> m_secondaryFrame;
+    std::unique_ptr<Constraint> m_driveFrame;
+    std::unique_ptr<TransformRefNode> m_initialFrameNode;
     CharacterData* m_character = nullptr;
     RelationshipData* m_parentJoint = nullptr;
     int m_physicsLevel = 0;
@@ -176,9 +315,15 @@ private:
     std::string m_jointIKRootName;
     QX::Vector3 m_preRotation{0.0f, 0.0f, 0.0f};
     QX::Vector3 m_postRotation{0.0f, 0.0f, 0.0f};
+    MetaBodyData* m_metaBody0 = nullptr;
+    MetaBodyData* m_metaBody1 = nullptr;
     bool m_pinned = false;
+    std::unique_ptr<Relationship> m_runtimeJoint;
     int m_stackIndex = 0;
     Geometry m_boneGeometry{Geometry::Bone};
+    float* m_transitionSource = nullptr;
+    QX::Matrix4* m_animationRotation = nullptr;
+    TransitionState m_transitionState;
 };
 
 } // namespace QXData

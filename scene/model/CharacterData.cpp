@@ -1,6 +1,7 @@
 #include "scene/model/CharacterData.h"
 
 #include "base/core/DuplicateNameException.h"
+#include "base/core/NotFoundException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
@@ -135,6 +136,29 @@ void CharacterData::saveDesiredPoses(Element& characterElement) const
     Element& container = characterElement.addElement(desiredPosesElement);
     for (const auto& [name, pose] : m_desiredPoses)
         pose->saveToElement(container.addElement(DesiredPoseData::elementName));
+}
+
+void CharacterData::addMetaBody(const std::string& name, std::unique_ptr<MetaBodyData>&& body)
+{
+    m_metaBodies.add(name, std::move(body));
+}
+
+void CharacterData::addRelationship(std::unique_ptr<StoredJoint>&& joint)
+{
+    if (!joint)
+        return;
+    const std::string& name = joint->getName();
+    if (m_relationships.contains(name))
+        throw DuplicateNameException(relationshipKind, name);
+    joint->setCharacter(this);
+    m_relationships.add(name, std::move(joint));
+}
+
+StoredJoint& CharacterData::getRelationship(const std::string& name) const
+{
+    if (StoredJoint* joint = m_relationships.find(name))
+        return *joint;
+    throw NotFoundException(relationshipKind, name);
 }
 
 } // namespace QXData

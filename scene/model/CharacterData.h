@@ -4,6 +4,8 @@
 #include "scene/model/CalibrationData.h"
 #include "scene/model/DesiredPoseData.h"
 #include "scene/nodes/Marker.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/TransformNode.h"
 
 #include <memory>
@@ -84,12 +86,36 @@ public:
     void saveCalibrations(AdvXMLParser::Element& characterElement) const;
     void saveDesiredPoses(AdvXMLParser::Element& characterElement) const;
 
+    // Body parts by name. addMetaBody ignores null and refuses a taken name
+    // with DuplicateNameException ("MetaBodyData", name).
+    void addMetaBody(const std::string& name, std::unique_ptr<MetaBodyData>&& body);
+    MetaBodyData* findMetaBody(const std::string& name) const { return m_metaBodies.find(name); }
+    // NotFoundException ("MetaBodyData", name) when there is none.
+    MetaBodyData& getMetaBody(const std::string& name) const { return m_metaBodies.get(name); }
+    const PointainerMap<std::string, MetaBodyData>& getMetaBodies() const { return m_metaBodies; }
+
+    // The joint map: every joint of the character, nested ones included,
+    // owned here under its name. addRelationship makes this character the
+    // joint's character; a taken name throws DuplicateNameException
+    // ("RelationshipData", name) and the joint stays with the caller.
+    void addRelationship(std::unique_ptr<StoredJoint>&& joint);
+    StoredJoint* findRelationship(const std::string& name) const { return m_relationships.find(name); }
+    // NotFoundException ("RelationshipData", name) when there is none.
+    StoredJoint& getRelationship(const std::string& name) const;
+    const PointainerMap<std::string, StoredJoint>& getRelationships() const { return m_relationships; }
+
 private:
     float m_momentumScaleFactor = 1.0f;
     std::string m_typeName;
     PointainerMap<std::string, Marker> m_markers;
     Calibrations m_calibrations;
     DesiredPoses m_desiredPoses;
+
+    static constexpr const char* relationshipKind = "RelationshipData";
+    // Declared before the joints, so the joints go first and leave the body
+    // parts they hold as node children.
+    PointainerMap<std::string, MetaBodyData> m_metaBodies;
+    PointainerMap<std::string, StoredJoint> m_relationships;
 };
 
 } // namespace QXData

@@ -3,7 +3,7 @@
 #include "base/math/Vector4.h"
 #include "scene/nodes/TransformNode.h"
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,17 +44,21 @@ public:
     virtual StoredJoint* getParentJoint() const = 0;
     virtual int getNumChildJoints() const = 0;
     virtual StoredJoint* getChildJoint(int index) const = 0;
-    // Hangs the child below this joint and registers it with the owning
-    // character; a name already among the children is refused.
+    // Hangs the child below this joint (a child joint and a node child,
+    // owned by neither) and gives it this joint's character; a name already
+    // among the children is reported on the console and added all the same.
+    // The character keeps owning the child.
     virtual void addChildJoint(StoredJoint* child) = 0;
     // Takes the child out of the list of child joints; the child lives on.
     virtual void removeChildJoint(StoredJoint* child) = 0;
     // Every joint below this one, depth first.
     virtual void collectSubtree(std::vector<StoredJoint*>& joints) = 0;
-    // Copies this joint and its subtree below newParent, a joint of another
-    // character, renaming the body parts through bodyNames (old name to new)
-    // and adding every copy to that character.
-    virtual void copySubtree(StoredJoint& newParent, const std::map<std::string, std::string>& bodyNames) = 0;
+    // Copies this joint and its subtree into another character: every copy
+    // joins the target's joints and the copy of this joint hangs below
+    // targetParent (none: a top-level joint). The body names must name body
+    // parts of the target (NotFoundException otherwise). Returns the copy of
+    // this joint.
+    virtual StoredJoint* copySubtreeInto(CharacterData& target, StoredJoint* targetParent) = 0;
     // A joint of the kind the element names, with the character and this
     // joint as its parent, read from the element.
     virtual std::unique_ptr<StoredJoint> createChildFromElement(AdvXMLParser::Element& element) = 0;

@@ -1,6 +1,7 @@
 #include "scene/nodes/Transform.h"
 
 #include "base/core/xml/Element.h"
+#include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
 #include "base/math/CompareHelpers.h"
 #include "scene/nodes/FrameBufferPositions.h"
@@ -12,6 +13,37 @@ using QX::Matrix4;
 Transform::Transform(const Transform& other)
     : ObjectNode(other), m_localTM(other.m_localTM), m_bufferIndex(-1), m_refFrame(other.m_refFrame)
 {
+}
+
+Transform::~Transform()
+{
+    leaveFrameBuffer();
+}
+
+void Transform::registerInFrameBuffer(HasBufferedTM* self, FrameBufferIterator* position)
+{
+    FrameBuffer* buffer = position ? position->getFrameBuffer() : nullptr;
+    if (!buffer)
+        return;
+    leaveFrameBuffer();
+    m_bufferIndex = buffer->registerBufferedTM(self, true);
+    m_frameBuffer = buffer;
+}
+
+void Transform::leaveFrameBuffer()
+{
+    if (m_frameBuffer)
+        m_frameBuffer->unregisterBufferedTM(m_bufferIndex);
+    m_frameBuffer = nullptr;
+    m_bufferIndex = -1;
+}
+
+void Transform::forgetFrameBuffer(const FrameBuffer* buffer)
+{
+    if (buffer != m_frameBuffer)
+        return;
+    m_frameBuffer = nullptr;
+    m_bufferIndex = -1;
 }
 
 Transform& Transform::operator=(const Transform& other)

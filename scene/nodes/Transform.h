@@ -3,6 +3,9 @@
 #include "base/core/MatrixHandle.h"
 #include "scene/nodes/ObjectNode.h"
 
+class FrameBuffer;
+class HasBufferedTM;
+
 // A node with a transform of its own: a matrix relative to one reference
 // frame, a slot in the frame buffer once bound, and its XML form.
 class Transform : public ObjectNode {
@@ -10,6 +13,8 @@ public:
     Transform() = default;
     // A copy has its own matrix block and is not bound to a frame buffer.
     Transform(const Transform& other);
+    // Leaves the frame buffer it is registered in.
+    ~Transform() override;
     // Takes the other's frame, then its names, children and world placement
     // (expressed in that frame); the binding stays.
     Transform& operator=(const Transform& other);
@@ -40,12 +45,23 @@ public:
     void compare(ObjectNode& other, double tolerance);
 
     int getBufferIndex() const { return m_bufferIndex; }
+    FrameBuffer* getFrameBuffer() const { return m_frameBuffer; }
+    // The buffer is cleared or going away: the slot in it is forgotten.
+    void forgetFrameBuffer(const FrameBuffer* buffer);
 
 protected:
-    void setBufferIndex(int index) { m_bufferIndex = index; }
+    // Registers the node's recorded transform (self) in the position's
+    // buffer, leaving the buffer it was registered in before; a position
+    // without a buffer leaves the node as it is.
+    void registerInFrameBuffer(HasBufferedTM* self, FrameBufferIterator* position);
 
 private:
+    void leaveFrameBuffer();
+
     MatrixHandle m_localTM;
+    // The buffer that holds the node's slot, and the slot; the node leaves it
+    // when it goes, and the buffer tells it when the buffer goes first.
+    FrameBuffer* m_frameBuffer = nullptr;
     int m_bufferIndex = -1;
     int m_refFrame = ParentFrame;
 };

@@ -88,8 +88,7 @@ PropertyIterator TransformNode::getChildIterator(int token)
 
 void TransformNode::bindToFrameBuffer(FrameBufferIterator* position)
 {
-    if (position && position->getFrameBuffer())
-        setBufferIndex(position->getFrameBuffer()->registerBufferedTM(this));
+    registerInFrameBuffer(this, position);
 }
 
 std::unique_ptr<ObjectNode> TransformNode::clone()

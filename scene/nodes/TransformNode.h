@@ -19,6 +19,7 @@ public:
     QX::Matrix4& getTMToBuffer() override { return getLocalTMRef(); }
     const QX::Matrix4& getTMToBufferConst() override { return getLocalTM(); }
     const QX::Matrix4& getWorldTMToBuffer() override;
+    void forgetFrameBuffer(FrameBuffer* buffer) override { Transform::forgetFrameBuffer(buffer); }
 
     void bindToFrameBuffer(FrameBufferIterator* position) override;
     // "TransformMatrix" walks into the node itself.

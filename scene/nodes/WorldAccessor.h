@@ -4,6 +4,7 @@ class PhysicsAdapter;
 class ObjectNode;
 namespace QXData {
 class AnimationData;
+class CharacterData;
 }
 struct RendererHandle;
 
@@ -24,6 +25,9 @@ public:
     virtual QXData::AnimationData* getAnimationData() { return nullptr; }
     // The unit in which angles are shown: 0 degrees, 1 radians, 2 revolutions.
     virtual int getAngleUnit() { return 0; }
+    // The environment: the scene's first character, where joints look up the
+    // parent bodies that their own character lacks; null when there is none.
+    virtual QXData::CharacterData* getEnvironmentCharacter() { return nullptr; }
 
     // The installed accessor, or null while no scene exists.
     static WorldAccessor* getInstance();

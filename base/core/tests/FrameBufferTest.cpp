@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -330,3 +331,34 @@ TEST_F(FrameBufferTest, ClearStartsAgainFromTheLiveFrame)
 }
 
 } // namespace
+
+namespace {
+
+// Counts how often a buffer told it to forget its slot.
+class SlotHolder : public HasBufferedTM {
+public:
+    void forgetFrameBuffer(FrameBuffer* buffer) override { forgotten.push_back(buffer); }
+    std::vector<FrameBuffer*> forgotten;
+};
+
+} // namespace
+
+TEST(FrameBufferReleaseTest, ClearingOrDestroyingTellsOnlyTheTransformsThatAsked)
+{
+    SlotHolder asked, silent, left;
+    auto buffer = std::make_unique<FrameBuffer>();
+    FrameBuffer* address = buffer.get();
+    buffer->registerBufferedTM(&asked, true);
+    buffer->registerBufferedTM(&silent);
+    buffer->unregisterBufferedTM(buffer->registerBufferedTM(&left, true));
+    buffer->clear();
+    EXPECT_EQ(asked.forgotten, (std::vector<FrameBuffer*>{address}));
+    EXPECT_TRUE(silent.forgotten.empty());
+    EXPECT_TRUE(left.forgotten.empty());
+
+    // Told once: the clear ended the registration.
+    buffer->registerBufferedTM(&silent, true);
+    buffer.reset();
+    EXPECT_EQ(asked.forgotten.size(), 1u);
+    EXPECT_EQ(silent.forgotten, (std::vector<FrameBuffer*>{address}));
+}

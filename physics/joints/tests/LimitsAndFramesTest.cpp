@@ -41,6 +41,7 @@ class RecordingJoint : public RelationshipData {
 public:
     std::string getRuntimeKindName() const override { return "Recording"; }
     int getNumDofs() const override { return 1; }
+    void createDefaultEffector() override {}
     void applyRuntimeLimits() override { ++refreshes; }
     int refreshes = 0;
 };

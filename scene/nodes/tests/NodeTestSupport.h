@@ -53,12 +53,10 @@ public:
     QX::Matrix4& getTMToBuffer() override { return getLocalTMRef(); }
     const QX::Matrix4& getTMToBufferConst() override { return getLocalTM(); }
     const QX::Matrix4& getWorldTMToBuffer() override { return getWorldTM(FrameBufferPositions::getCurrent()); }
+    void forgetFrameBuffer(FrameBuffer* buffer) override { Transform::forgetFrameBuffer(buffer); }
 
     bool keepsBufferedTM() override { return true; }
-    void bindToFrameBuffer(FrameBufferIterator* position) override
-    {
-        setBufferIndex(position->getFrameBuffer()->registerBufferedTM(this));
-    }
+    void bindToFrameBuffer(FrameBufferIterator* position) override { registerInFrameBuffer(this, position); }
     bool isCharacterRoot() override { return characterRoot; }
     std::unique_ptr<ObjectNode> clone() override { return std::make_unique<TestNode>(*this); }
 

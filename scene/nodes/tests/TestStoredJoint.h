@@ -4,7 +4,6 @@
 #include "scene/nodes/StoredJoint.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,7 +40,11 @@ public:
             child->collectSubtree(joints);
         }
     }
-    void copySubtree(StoredJoint&, const std::map<std::string, std::string>&) override { unused(); }
+    StoredJoint* copySubtreeInto(QXData::CharacterData&, StoredJoint*) override
+    {
+        unused();
+        return nullptr;
+    }
     std::unique_ptr<StoredJoint> createChildFromElement(AdvXMLParser::Element&) override
     {
         unused();

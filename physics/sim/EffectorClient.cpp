@@ -1,0 +1,3 @@
+#include "physics/sim/EffectorClient.h"
+
+void EffectorClient::bindToCharacter(const std::string&, Character*) {}
