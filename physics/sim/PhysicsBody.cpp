@@ -1,6 +1,7 @@
 #include "physics/sim/PhysicsBody.h"
 
 #include "base/math/Velocity.h"
+#include "physics/sim/KitTransform.h"
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsWorld.h"
 #include "platform/physics/DynamicsWorld.h"
@@ -8,14 +9,11 @@
 #include "platform/physics/RigidBody.h"
 #include "scene/nodes/InertialBodyData.h"
 
-#include <cmath>
-
 namespace kit = platform::physics;
 
 namespace {
 
 constexpr int kRotationRows = 3;
-constexpr int kRowLength = 4;
 
 kit::Vec3 toKit(const QX::Vector3& v)
 {
@@ -25,30 +23,6 @@ kit::Vec3 toKit(const QX::Vector3& v)
 QX::Vector3 fromKit(kit::Vec3 v)
 {
     return QX::Vector3(v.x, v.y, v.z);
-}
-
-// Stored transforms may carry a scale; the kit takes a rotation with a
-// position, so each axis row is brought to unit length.
-kit::Matrix4 placementOf(const QX::Matrix4& transform)
-{
-    kit::Matrix4 out;
-    for (int row = 0; row < kRowLength; ++row)
-        for (int col = 0; col < kRowLength; ++col)
-            out.at(row, col) = transform(row, col);
-    for (int row = 0; row < kRotationRows; ++row) {
-        const kit::Vec3 axis = out.row(row);
-        const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-        if (length > 0.0f)
-            out.setRow(row, axis * (1.0f / length));
-    }
-    return out;
-}
-
-void copyInto(QX::Matrix4& out, const kit::Matrix4& transform)
-{
-    for (int row = 0; row < kRowLength; ++row)
-        for (int col = 0; col < kRowLength; ++col)
-            out(row, col) = transform.at(row, col);
 }
 
 } // namespace
@@ -93,22 +67,26 @@ void PhysicsBody::destroyKitBody()
 {
     if (!m_kitBody)
         return;
+    if (!PhysicsWorld::current || !PhysicsWorld::current->getDynamics().getKitWorld()) {
+        // The kit world went first and took its bodies with it.
+        m_kitBody = nullptr;
+        return;
+    }
     m_kitBody->disable();
     m_kitBody->world().destroyBody(m_kitBody);
     m_kitBody = nullptr;
-    if (PhysicsWorld::current)
-        PhysicsWorld::current->getDynamics().removeBody(this);
+    PhysicsWorld::current->getDynamics().removeBody(this);
 }
 
 void PhysicsBody::setKitTransform(const QX::Matrix4& transform)
 {
-    m_kitBody->setTransform(placementOf(transform));
+    m_kitBody->setTransform(toKitPlacement(transform));
     refreshTransform();
 }
 
 void PhysicsBody::refreshTransform()
 {
-    copyInto(m_kitTransform, m_kitBody->transform());
+    m_kitTransform = fromKitTransform(m_kitBody->transform());
     m_transform.matrix() = m_kitTransform;
 }
 
@@ -117,7 +95,7 @@ void PhysicsBody::syncTransform()
     if (!m_kitBody)
         return;
     if (!(m_transform.matrix() == m_kitTransform))
-        m_kitBody->setTransform(placementOf(m_transform.matrix()));
+        m_kitBody->setTransform(toKitPlacement(m_transform.matrix()));
     refreshTransform();
 }
 
