@@ -172,9 +172,9 @@ void PhysicsCollisionModel::removeFromSpace()
         m_kitModel->space().remove(*m_kitModel);
 }
 
-void PhysicsCollisionModel::enable()
+bool PhysicsCollisionModel::enable()
 {
-    insertIntoSpace();
+    return insertIntoSpace();
 }
 
 void PhysicsCollisionModel::disable()

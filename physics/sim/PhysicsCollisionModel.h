@@ -63,7 +63,7 @@ public:
     void initialise(const QXData::CollisionModelData& data, const QXData::InertialBodyData* body,
                     const QX::Matrix4& bodyTransform, int incarnationNumber) override;
     void setMaterial(const std::string& materialName) override;
-    void enable() override;
+    bool enable() override;
     void disable() override;
     // Updates the kit model's bounds, then forgets the last pass's partners.
     void clearContacts() override;

@@ -3,6 +3,7 @@
 #include "physics/sim/PhysicsBody.h"
 #include "physics/sim/PhysicsCollisionModel.h"
 #include "physics/sim/PhysicsWorld.h"
+#include "physics/sim/SimRegistration.h"
 #include "physics/sim/Space.h"
 #include "physics/sim/tests/SimTestSupport.h"
 
@@ -251,6 +252,28 @@ TEST(PhysicsCollisionModel, ARefusedInsertionLeavesTheModelOutOfTheSpace)
     EXPECT_EQ(first.getKitModel()->owner(), static_cast<std::uintptr_t>(kIncarnation));
     first.destroy();
     second.destroy();
+}
+
+TEST(PhysicsCollisionModel, ASurfaceIsMarkedInTheSpaceOnlyWhenItsModelGotIn)
+{
+    RecordedWorld world("<Engine><SpaceParams maxNumCollisionObjects=\"1\"/></Engine>");
+    registerSimClasses();
+    const Geometry shape(Geometry::Sphere, QX::Vector3(1, 0, 0));
+    auto first = surface(&shape);
+    auto second = surface(&shape);
+    first->incarnate(nullptr, QX::Matrix4(), kIncarnation);
+    second->incarnate(nullptr, QX::Matrix4(), kIncarnation);
+    first->enableRuntimeModel();
+    second->enableRuntimeModel();
+    EXPECT_TRUE(first->isRuntimeModelEnabled());
+    EXPECT_FALSE(second->isRuntimeModelEnabled());
+    first->disableRuntimeModel();
+    EXPECT_FALSE(first->isRuntimeModelEnabled());
+    second->enableRuntimeModel();
+    EXPECT_TRUE(second->isRuntimeModelEnabled());
+    first->disincarnate();
+    second->disincarnate();
+    EXPECT_TRUE(world.adapter.getWorld().getSpace().getKitSpace()->colliders().empty());
 }
 
 } // namespace
