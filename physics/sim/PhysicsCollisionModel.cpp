@@ -44,7 +44,9 @@ bool PhysicsCollisionModel::isInSpace() const
 
 void PhysicsCollisionModel::makeKitModel(const kit::Shape& shape)
 {
-    m_kitModel = PhysicsWorld::current->getSpace().getKitSpace()->createCollider(shape);
+    Space& space = PhysicsWorld::current->getSpace();
+    m_kitModel = space.getKitSpace()->createCollider(shape);
+    space.addModel(this);
 }
 
 void PhysicsCollisionModel::makeSphere(float radius)
@@ -108,10 +110,6 @@ void PhysicsCollisionModel::setMaterial(const std::string& materialName)
 void PhysicsCollisionModel::followBody(RuntimeBody* body, const QX::Matrix4& relative)
 {
     auto* physicsBody = static_cast<PhysicsBody*>(body);
-    if (m_standsAlone) {
-        PhysicsWorld::current->getSpace().removeStandAloneModel(this);
-        m_standsAlone = false;
-    }
     m_kitModel->attachTo(*physicsBody->getKitBody(), toKitPlacement(relative));
     m_transform.matrix() = fromKitTransform(m_kitModel->transform());
 }
@@ -120,15 +118,11 @@ void PhysicsCollisionModel::standAlone(const QX::Matrix4& world)
 {
     m_transform.matrix() = world;
     m_kitModel->place(toKitPlacement(world));
-    if (!m_standsAlone) {
-        PhysicsWorld::current->getSpace().addStandAloneModel(this);
-        m_standsAlone = true;
-    }
 }
 
 void PhysicsCollisionModel::pushPlacement()
 {
-    if (m_kitModel && m_standsAlone)
+    if (m_kitModel && !m_kitModel->body())
         m_kitModel->place(toKitPlacement(m_transform.matrix()));
 }
 
@@ -205,12 +199,9 @@ void PhysicsCollisionModel::destroy()
     if (!PhysicsWorld::current || !PhysicsWorld::current->getSpace().getKitSpace()) {
         // The space went first and took its colliders with it.
         m_kitModel = nullptr;
-        m_standsAlone = false;
         return;
     }
-    if (m_standsAlone && PhysicsWorld::current)
-        PhysicsWorld::current->getSpace().removeStandAloneModel(this);
-    m_standsAlone = false;
+    PhysicsWorld::current->getSpace().removeModel(this);
     removeFromSpace();
     m_kitModel->space().destroyCollider(m_kitModel);
     m_kitModel = nullptr;
@@ -229,7 +220,7 @@ void PhysicsCollisionModel::forgetContactsWithOthers()
 
 QX::Matrix4& PhysicsCollisionModel::getTransform()
 {
-    if (m_kitModel && !m_standsAlone)
+    if (m_kitModel && m_kitModel->body())
         m_transform.matrix() = fromKitTransform(m_kitModel->transform());
     return m_transform.matrix();
 }

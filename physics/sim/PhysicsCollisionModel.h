@@ -48,8 +48,8 @@ public:
     // is in one already; false when the space refuses it.
     bool insertIntoSpace();
     void removeFromSpace();
-    // A stand-alone model takes the world placement held in its matrix; the
-    // space does this before every collision pass.
+    // A model without a body takes the world placement held in its matrix;
+    // the space does this before every collision pass.
     void pushPlacement();
 
     // CollisionHolder: the shape kind makes the kit model here.
@@ -86,5 +86,4 @@ private:
     platform::physics::Collider* m_kitModel = nullptr;
     MatrixHandle m_transform;
     std::uintptr_t m_owner = 0;
-    bool m_standsAlone = false;
 };

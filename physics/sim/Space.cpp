@@ -62,19 +62,19 @@ void Space::create(platform::physics::DynamicsWorld& world, const KitMemoryTable
     }
 }
 
-void Space::addStandAloneModel(PhysicsCollisionModel* model)
+void Space::addModel(PhysicsCollisionModel* model)
 {
-    m_standAlone.push_back(model);
+    m_models.push_back(model);
 }
 
-void Space::removeStandAloneModel(PhysicsCollisionModel* model)
+void Space::removeModel(PhysicsCollisionModel* model)
 {
-    std::erase(m_standAlone, model);
+    std::erase(m_models, model);
 }
 
 void Space::update()
 {
-    for (PhysicsCollisionModel* model : m_standAlone)
+    for (PhysicsCollisionModel* model : m_models)
         model->pushPlacement();
     m_kitSpace->update();
 }
@@ -87,7 +87,7 @@ void Space::release()
 
 void Space::destroy()
 {
-    m_standAlone.clear();
+    m_models.clear();
     m_kitSpace.reset();
     freePairMatrix();
 }

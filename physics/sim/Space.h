@@ -51,10 +51,12 @@ public:
     // The next collision model's sort key; wraps at 65536.
     std::uint16_t takeModelKey() { return nextModelKey++; }
 
-    // The kit keeps a copy of a stand-alone model's placement, not a
-    // pointer, so these are placed again before every collision pass.
-    void addStandAloneModel(PhysicsCollisionModel* model);
-    void removeStandAloneModel(PhysicsCollisionModel* model);
+    // The runtime models with a kit model. The kit keeps a copy of a
+    // stand-alone model's placement, not a pointer, so those are placed
+    // again before every collision pass. A model can stand alone without
+    // asking: the kit detaches it when its body goes.
+    void addModel(PhysicsCollisionModel* model);
+    void removeModel(PhysicsCollisionModel* model);
 
     int maxNumCollisionObjects = kDefaultMaxNumCollisionObjects;
     int maxNumCollisionPairs = kDefaultMaxNumCollisionPairs;
@@ -67,5 +69,5 @@ private:
     std::unique_ptr<platform::physics::CollisionSpace> m_kitSpace;
     std::uint32_t* m_pairMatrix = nullptr;
     const KitMemoryTable* m_memory = nullptr;
-    std::vector<PhysicsCollisionModel*> m_standAlone;
+    std::vector<PhysicsCollisionModel*> m_models;
 };

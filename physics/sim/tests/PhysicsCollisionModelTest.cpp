@@ -276,4 +276,25 @@ TEST(PhysicsCollisionModel, ASurfaceIsMarkedInTheSpaceOnlyWhenItsModelGotIn)
     EXPECT_TRUE(world.adapter.getWorld().getSpace().getKitSpace()->colliders().empty());
 }
 
+TEST(PhysicsCollisionModel, AModelWhoseBodyWentTakesItsWrittenPlacementAtEveryPass)
+{
+    RecordedWorld world;
+    const QXData::InertialBodyData record = bodyRecord(Geometry::Sphere, {0.5f, 0, 0});
+    auto body = std::make_unique<PhysicsBody>();
+    body->create(record, QX::Matrix4());
+    const Geometry shape(Geometry::Sphere, QX::Vector3(0.5f, 0, 0));
+    auto data = surface(&shape);
+    PhysicsCollisionModel model;
+    model.initialise(*data, nullptr, QX::Matrix4(), kIncarnation);
+    model.place(body.get(), QX::Matrix4(), QX::Matrix4());
+    body.reset();
+    ASSERT_EQ(model.getKitModel()->body(), nullptr);
+    QX::Matrix4 moved;
+    moved(3, 2) = 4.0f;
+    model.getTransform() = moved;
+    world.adapter.stepCollisionOnly();
+    EXPECT_FLOAT_EQ(model.getKitModel()->transform().position().z, 4.0f);
+    model.destroy();
+}
+
 } // namespace
