@@ -3,6 +3,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "physics/sim/KitMemoryTable.h"
+#include "physics/sim/PhysicsBody.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "scene/model/EngineData.h"
 
@@ -98,12 +99,27 @@ void MeWorld::create(const KitMemoryTable& memory)
 
 void MeWorld::destroy()
 {
+    m_bodies.clear();
     m_kitWorld.reset();
+}
+
+void MeWorld::addBody(PhysicsBody* body)
+{
+    m_bodies.push_back(body);
+}
+
+void MeWorld::removeBody(PhysicsBody* body)
+{
+    std::erase(m_bodies, body);
 }
 
 void MeWorld::step()
 {
+    for (PhysicsBody* body : m_bodies)
+        body->syncTransform();
     m_kitWorld->step(timeStepSize);
+    for (PhysicsBody* body : m_bodies)
+        body->syncTransform();
     time += timeStepSize;
 }
 

@@ -4,8 +4,10 @@
 #include "base/math/Vector3.h"
 
 #include <memory>
+#include <vector>
 
 struct KitMemoryTable;
+class PhysicsBody;
 
 namespace QXData {
 class EngineData;
@@ -53,6 +55,11 @@ public:
 
     platform::physics::DynamicsWorld* getKitWorld() const { return m_kitWorld.get(); }
 
+    // The runtime bodies whose transforms the step hands to the kit before
+    // and refreshes after it; each body joins and leaves with its kit body.
+    void addBody(PhysicsBody* body);
+    void removeBody(PhysicsBody* body);
+
     float time = 0.0f;
     float timeStepSize = kDefaultTimeStepSize;
     int maxNumBodies = 0;
@@ -67,4 +74,5 @@ public:
 
 private:
     std::unique_ptr<platform::physics::DynamicsWorld> m_kitWorld;
+    std::vector<PhysicsBody*> m_bodies;
 };

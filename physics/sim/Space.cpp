@@ -3,6 +3,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "physics/sim/KitMemoryTable.h"
+#include "physics/sim/PhysicsCollisionModel.h"
 #include "platform/physics/CollisionSpace.h"
 
 #include <algorithm>
@@ -61,8 +62,20 @@ void Space::create(platform::physics::DynamicsWorld& world, const KitMemoryTable
     }
 }
 
+void Space::addModel(PhysicsCollisionModel* model)
+{
+    m_models.push_back(model);
+}
+
+void Space::removeModel(PhysicsCollisionModel* model)
+{
+    std::erase(m_models, model);
+}
+
 void Space::update()
 {
+    for (PhysicsCollisionModel* model : m_models)
+        model->pushPlacement();
     m_kitSpace->update();
 }
 
@@ -74,6 +87,7 @@ void Space::release()
 
 void Space::destroy()
 {
+    m_models.clear();
     m_kitSpace.reset();
     freePairMatrix();
 }

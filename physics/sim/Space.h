@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct KitMemoryTable;
+class PhysicsCollisionModel;
 
 namespace platform::physics {
 class CollisionSpace;
@@ -34,7 +36,8 @@ public:
     void loadFromElement(AdvXMLParser::Element& element) override;
 
     void create(platform::physics::DynamicsWorld& world, const KitMemoryTable& memory);
-    // Updates every model's bounds and the candidate pairs.
+    // Stand-alone models take their placements, then every model's bounds
+    // and the candidate pairs are updated.
     void update();
     // Releases the framework's contents: every model leaves the space.
     void release();
@@ -48,6 +51,13 @@ public:
     // The next collision model's sort key; wraps at 65536.
     std::uint16_t takeModelKey() { return nextModelKey++; }
 
+    // The runtime models with a kit model. The kit keeps a copy of a
+    // stand-alone model's placement, not a pointer, so those are placed
+    // again before every collision pass. A model can stand alone without
+    // asking: the kit detaches it when its body goes.
+    void addModel(PhysicsCollisionModel* model);
+    void removeModel(PhysicsCollisionModel* model);
+
     int maxNumCollisionObjects = kDefaultMaxNumCollisionObjects;
     int maxNumCollisionPairs = kDefaultMaxNumCollisionPairs;
     float unitLength = 1.0f;
@@ -59,4 +69,5 @@ private:
     std::unique_ptr<platform::physics::CollisionSpace> m_kitSpace;
     std::uint32_t* m_pairMatrix = nullptr;
     const KitMemoryTable* m_memory = nullptr;
+    std::vector<PhysicsCollisionModel*> m_models;
 };

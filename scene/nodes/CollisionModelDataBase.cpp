@@ -302,8 +302,7 @@ void CollisionModelDataBase::enableRuntimeModel()
 {
     if (!m_runtimeModel)
         return;
-    m_runtimeModel->enable();
-    m_runtimeModelEnabled = true;
+    m_runtimeModelEnabled = m_runtimeModel->enable();
 }
 
 void CollisionModelDataBase::disableRuntimeModel()

@@ -41,8 +41,9 @@ public:
     // The contact material of that name; an unknown name takes the first.
     virtual void setMaterial(const std::string& materialName) = 0;
 
-    // Takes part in collision detection, or no longer.
-    virtual void enable() = 0;
+    // Takes part in collision detection, or no longer. Enabling answers
+    // false when the collision space has no room for the model.
+    virtual bool enable() = 0;
     virtual void disable() = 0;
     // Forgets the partners of the last contact pass.
     virtual void clearContacts() = 0;

@@ -23,7 +23,11 @@ public:
                         + std::to_string(incarnationNumber));
     }
     void setMaterial(const std::string& name) override { m_log.push_back("setMaterial " + name); }
-    void enable() override { m_log.push_back("enable"); }
+    bool enable() override
+    {
+        m_log.push_back("enable");
+        return true;
+    }
     void disable() override { m_log.push_back("disable"); }
     void clearContacts() override { m_log.push_back("clearContacts"); }
     void place(RuntimeBody* body, const QX::Matrix4&, const QX::Matrix4&) override

@@ -37,7 +37,11 @@ public:
         note(std::string("initialise ") + (body ? "with body " : "alone ") + std::to_string(incarnationNumber));
     }
     void setMaterial(const std::string& material) override { note("setMaterial " + material); }
-    void enable() override { note("enable"); }
+    bool enable() override
+    {
+        note("enable");
+        return true;
+    }
     void disable() override { note("disable"); }
     void clearContacts() override { note("clearContacts"); }
     void place(RuntimeBody* body, const QX::Matrix4& reference, const QX::Matrix4& own) override

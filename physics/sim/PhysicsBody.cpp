@@ -1,0 +1,303 @@
+#include "physics/sim/PhysicsBody.h"
+
+#include "base/math/Velocity.h"
+#include "physics/sim/KitTransform.h"
+#include "physics/sim/MeWorld.h"
+#include "physics/sim/PhysicsWorld.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/KitMath.h"
+#include "platform/physics/RigidBody.h"
+#include "scene/nodes/InertialBodyData.h"
+
+namespace kit = platform::physics;
+
+namespace {
+
+constexpr int kRotationRows = 3;
+
+kit::Vec3 toKit(const QX::Vector3& v)
+{
+    return {v[0], v[1], v[2]};
+}
+
+QX::Vector3 fromKit(kit::Vec3 v)
+{
+    return QX::Vector3(v.x, v.y, v.z);
+}
+
+} // namespace
+
+PhysicsBody::PhysicsBody() = default;
+
+PhysicsBody::~PhysicsBody()
+{
+    destroyKitBody();
+}
+
+void PhysicsBody::create(const QXData::InertialBodyData& source, const QX::Matrix4& transform)
+{
+    MeWorld& dynamics = PhysicsWorld::current->getDynamics();
+    m_kitBody = dynamics.getKitWorld()->createBody();
+    m_kitBody->setSortKey(dynamics.nextBodyKey++);
+    dynamics.addBody(this);
+    setUp(source, transform);
+}
+
+void PhysicsBody::setUp(const QXData::InertialBodyData& source, const QX::Matrix4& transform)
+{
+    m_shape.copyFrom(source.getGeometry());
+    m_density = source.getDensity();
+    m_shape.setBodyMassProperties(*this);
+    if (PhysicsWorld::current && PhysicsWorld::current->getDynamics().enableNonSphericalInertialBodies)
+        m_kitBody->setInertiaOptions(true, true);
+    m_kitBody->setLinearVelocity(toKit(source.getInitialLinearVelocity()));
+    m_kitBody->setAngularVelocity(toKit(source.getInitialAngularVelocity()));
+    m_kitBody->setLinearDamping(source.getInitialLinearVelocityDamping());
+    m_kitBody->setAngularDamping(source.getInitialAngularVelocityDamping());
+    setKitTransform(transform);
+}
+
+void PhysicsBody::reinitialise(const QXData::InertialBodyData& source, const QX::Matrix4& transform)
+{
+    m_kitBody->clearAccumulators();
+    setUp(source, transform);
+}
+
+void PhysicsBody::destroyKitBody()
+{
+    if (!m_kitBody)
+        return;
+    if (!PhysicsWorld::current || !PhysicsWorld::current->getDynamics().getKitWorld()) {
+        // The kit world went first and took its bodies with it.
+        m_kitBody = nullptr;
+        return;
+    }
+    m_kitBody->disable();
+    m_kitBody->world().destroyBody(m_kitBody);
+    m_kitBody = nullptr;
+    PhysicsWorld::current->getDynamics().removeBody(this);
+}
+
+void PhysicsBody::setKitTransform(const QX::Matrix4& transform)
+{
+    m_kitBody->setTransform(toKitPlacement(transform));
+    refreshTransform();
+}
+
+void PhysicsBody::refreshTransform()
+{
+    m_kitTransform = fromKitTransform(m_kitBody->transform());
+    m_transform.matrix() = m_kitTransform;
+}
+
+void PhysicsBody::syncTransform()
+{
+    if (!m_kitBody)
+        return;
+    if (!(m_transform.matrix() == m_kitTransform))
+        m_kitBody->setTransform(toKitPlacement(m_transform.matrix()));
+    refreshTransform();
+}
+
+void PhysicsBody::setMass(float mass)
+{
+    m_kitBody->setMass(mass);
+}
+
+void PhysicsBody::setDiagonalInertia(const QX::Vector3& diagonal)
+{
+    m_kitBody->setInertia(toKit(diagonal));
+}
+
+float PhysicsBody::getMass() const
+{
+    return m_kitBody->mass();
+}
+
+float PhysicsBody::immobilise()
+{
+    const float previous = m_kitBody->mass();
+    // The kit holds the largest float as the mass; an inertia of that mass
+    // would overflow, so none is handed over.
+    m_kitBody->makeImmovable();
+    return previous / m_kitBody->mass();
+}
+
+void PhysicsBody::makeImmovable()
+{
+    immobilise();
+}
+
+QX::Vector3 PhysicsBody::getPosition() const
+{
+    return fromKit(m_kitBody->position());
+}
+
+void PhysicsBody::setPosition(const QX::Vector3& position)
+{
+    syncTransform();
+    m_kitBody->setPosition(toKit(position));
+    refreshTransform();
+}
+
+QX::Matrix3 PhysicsBody::getRotation() const
+{
+    const std::array<float, 9> rows = m_kitBody->rotation();
+    QX::Matrix3 out;
+    for (int row = 0; row < kRotationRows; ++row)
+        for (int col = 0; col < kRotationRows; ++col)
+            out(row, col) = rows[row * kRotationRows + col];
+    return out;
+}
+
+void PhysicsBody::setRotation(const QX::Matrix3& rotation)
+{
+    syncTransform();
+    std::array<float, 9> rows{};
+    for (int row = 0; row < kRotationRows; ++row)
+        for (int col = 0; col < kRotationRows; ++col)
+            rows[row * kRotationRows + col] = rotation(row, col);
+    m_kitBody->setRotation(rows);
+    refreshTransform();
+}
+
+QX::Matrix4& PhysicsBody::getTransform()
+{
+    syncTransform();
+    return m_transform.matrix();
+}
+
+QX::Vector3 PhysicsBody::getLinearVelocity() const
+{
+    return fromKit(m_kitBody->linearVelocity());
+}
+
+void PhysicsBody::setLinearVelocity(const QX::Vector3& velocity)
+{
+    m_kitBody->setLinearVelocity(toKit(velocity));
+}
+
+QX::Vector3 PhysicsBody::getAngularVelocity() const
+{
+    return fromKit(m_kitBody->angularVelocity());
+}
+
+void PhysicsBody::setAngularVelocity(const QX::Vector3& velocity)
+{
+    m_kitBody->setAngularVelocity(toKit(velocity));
+}
+
+QX::Vector3 PhysicsBody::getLinearAcceleration() const
+{
+    return fromKit(m_kitBody->linearAcceleration());
+}
+
+QX::Vector3 PhysicsBody::getAngularAcceleration() const
+{
+    return fromKit(m_kitBody->angularAcceleration());
+}
+
+QX::Vector3 PhysicsBody::getForce() const
+{
+    return fromKit(m_kitBody->lastForce());
+}
+
+QX::Vector3 PhysicsBody::getTorque() const
+{
+    return fromKit(m_kitBody->lastTorque());
+}
+
+QX::Vector3 PhysicsBody::getVelocityAtPoint(const QX::Vector3& point) const
+{
+    return fromKit(m_kitBody->velocityAtPoint(toKit(point)));
+}
+
+void PhysicsBody::setVelocityFromTransforms(const QX::Matrix4& previous, const QX::Matrix4& current, float period,
+                                            float weight)
+{
+    syncTransform();
+    QX::Vector3 linear;
+    QX::Vector3 angular;
+    QX::velocitiesFromTransforms(previous, current, period, linear, angular);
+    if (weight < kUnscaledWeight) {
+        linear = QX::Vector3(linear[0] * weight, linear[1] * weight, linear[2] * weight);
+        angular = QX::Vector3(angular[0] * weight, angular[1] * weight, angular[2] * weight);
+    }
+    m_kitBody->setAngularVelocity(toKit(angular));
+    m_kitBody->setLinearVelocity(toKit(linear));
+}
+
+void PhysicsBody::applyImpulseViaVelocity(const QX::Vector3& velocityChange)
+{
+    m_kitBody->setLinearVelocity(m_kitBody->linearVelocity() + toKit(velocityChange));
+}
+
+void PhysicsBody::stop()
+{
+    m_kitBody->setAngularVelocity({});
+    m_kitBody->setLinearVelocity({});
+}
+
+float PhysicsBody::getLinearVelocityDamping() const
+{
+    return m_kitBody->linearDamping();
+}
+
+void PhysicsBody::setLinearVelocityDamping(float damping)
+{
+    m_kitBody->setLinearDamping(damping);
+}
+
+float PhysicsBody::getAngularVelocityDamping() const
+{
+    return m_kitBody->angularDamping();
+}
+
+void PhysicsBody::setAngularVelocityDamping(float damping)
+{
+    m_kitBody->setAngularDamping(damping);
+}
+
+void PhysicsBody::addForce(const QX::Vector3& force)
+{
+    m_kitBody->addForce(toKit(force));
+}
+
+void PhysicsBody::addForceAtPosition(const QX::Vector3& force, const QX::Vector3& position)
+{
+    syncTransform();
+    m_kitBody->addForceAtPoint(toKit(force), toKit(position));
+}
+
+void PhysicsBody::addImpulse(const QX::Vector3& impulse)
+{
+    m_kitBody->addImpulse(toKit(impulse));
+}
+
+void PhysicsBody::addImpulseAtPosition(const QX::Vector3& impulse, const QX::Vector3& position)
+{
+    syncTransform();
+    m_kitBody->addImpulseAtPoint(toKit(impulse), toKit(position));
+}
+
+void PhysicsBody::addTorque(const QX::Vector3& torque)
+{
+    m_kitBody->addTorque(toKit(torque));
+}
+
+void PhysicsBody::resetForcesAndImpulses()
+{
+    m_kitBody->clearAccumulators();
+}
+
+void PhysicsBody::enable()
+{
+    if (!m_kitBody->isEnabled())
+        m_kitBody->enable();
+}
+
+void PhysicsBody::disable()
+{
+    if (m_kitBody->isEnabled())
+        m_kitBody->disable();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "scene/nodes/RuntimeCollisionModelCreator.h"
+
+// Makes PhysicsCollisionModel objects for the scene's collision surfaces.
+class PhysicsCollisionModelCreator : public RuntimeCollisionModelCreator {
+public:
+    RuntimeCollisionModelPtr create() override;
+};

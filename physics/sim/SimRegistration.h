@@ -1,0 +1,6 @@
+#pragma once
+
+// The simulation layer's part of the program's registration: installs the
+// creators through which the scene makes runtime bodies and runtime
+// collision models. Once per process; later runs change nothing.
+void registerSimClasses();
