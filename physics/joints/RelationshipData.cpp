@@ -14,7 +14,6 @@
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/RestrictedType.h"
 #include "base/math/Quat.h"
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
