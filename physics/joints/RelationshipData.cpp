@@ -232,8 +232,13 @@ void RelationshipData::collectSubtreePreOrder(std::vector<RelationshipData*>& jo
 std::unique_ptr<RelationshipData> RelationshipData::createChildFromElement(Element& element, CharacterData* character,
                                                                            RelationshipData* parentJoint)
 {
-    std::unique_ptr<RelationshipData> joint =
-        ClassFactory<RelationshipData>::getInstance().create(element.getName(), nullptr, true);
+    // The magnet kind writes the tag "MagnetJoint" but is known to the
+    // factory as "MagnetJointData"; without this a saved magnet could not
+    // be read back.
+    static const std::string magnetTag = "MagnetJoint";
+    static const std::string magnetKey = "MagnetJointData";
+    const std::string& key = element.getName() == magnetTag ? magnetKey : element.getName();
+    std::unique_ptr<RelationshipData> joint = ClassFactory<RelationshipData>::getInstance().create(key, nullptr, true);
     joint->m_character = character;
     joint->m_parentJoint = parentJoint;
     if (parentJoint)
@@ -418,6 +423,14 @@ void RelationshipData::loadFromXMLElement(Element& element)
         }
     }
     resolveMetaBodies();
+}
+
+void RelationshipData::writeIsRenderedRule(Element& element)
+{
+    if (!m_parentJoint)
+        return;
+    if (m_parentJoint->isRootJoint() || m_parentJoint->m_isRendered != m_isRendered)
+        element.addAttribute("isRendered").setBoolValue(m_isRendered);
 }
 
 void RelationshipData::copyCloneStateInto(RelationshipData& target)

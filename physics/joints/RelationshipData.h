@@ -167,7 +167,7 @@ public:
     bool isRelationship() override { return true; }
     // True while the joint has a buffered transform in the current frame
     // buffer, whatever the degree.
-    bool isDofFree(int degree);
+    virtual bool isDofFree(int degree);
     // Clears the joint's own state (the parent joint and character stay),
     // then the node chain's.
     void reset() override;
@@ -242,6 +242,7 @@ public:
     // Degrees of freedom.
     const std::vector<DofRecord>& getDofRecords() const override { return m_dofRecords; }
     void addDofRecord(int degree);
+    void clearDofRecords() { m_dofRecords.clear(); }
 
     int getPhysicsLevel() const override { return m_physicsLevel; }
     // Display and editing: not built yet, they change nothing.
@@ -277,6 +278,10 @@ protected:
     // The node clone of the kinds: the target (a new joint of the same kind)
     // takes the name, isRendered, visibility and current transform.
     void copyCloneStateInto(RelationshipData& target);
+    // The "isRendered" rule of the null, hinge, magnet and skeletal kinds:
+    // nothing without a parent joint, always below the root, otherwise only
+    // when the value differs from the parent joint's.
+    void writeIsRenderedRule(AdvXMLParser::Element& element);
 
 private:
     // Scratch of a running transition: the unwrapping histories of the
