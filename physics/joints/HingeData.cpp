@@ -8,6 +8,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"
+#include "physics/joints/DefaultEffectorMaker.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeSecondaryConstraint.h"
 #include "physics/joints/JointSceneAccess.h"
@@ -69,7 +70,11 @@ HingeConstraint* HingeData::getHingeFrame() const
     return static_cast<HingeConstraint*>(getPrimaryFrame());
 }
 
-void HingeData::createDefaultEffector() {}
+void HingeData::createDefaultEffector()
+{
+    if (DefaultEffectorMaker* maker = DefaultEffectorMaker::getInstance())
+        maker->makeDefaultEffector(*this);
+}
 
 bool HingeData::isDofFree(int degree)
 {

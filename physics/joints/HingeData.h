@@ -17,6 +17,7 @@ public:
 
     std::string getRuntimeKindName() const override { return "Hinge"; }
     int getNumDofs() const override { return 1; }
+    // The standard stored effector, through the registered maker.
     void createDefaultEffector() override;
     // Without a buffered transform nothing is free, a severed hinge is free
     // in every degree, otherwise only the angles and degree 6.

@@ -1,3 +1,4 @@
+#include "physics/joints/DefaultEffectorMaker.h"
 #include "physics/joints/FixedPathJointData.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
@@ -389,4 +390,26 @@ TEST_F(JointKindsTest, SetRotationEulersKeepsTheTranslation)
     EXPECT_NEAR(1.0f, std::fabs(m(0, 1)), 1e-6f);
     EXPECT_EQ(4.0f, m(3, 0));
     EXPECT_EQ(6.0f, m(3, 2));
+}
+
+namespace {
+
+class RecordingEffectorMaker : public QXData::DefaultEffectorMaker {
+public:
+    void makeDefaultEffector(RelationshipData& joint) override { joints.push_back(&joint); }
+    std::vector<RelationshipData*> joints;
+};
+
+} // namespace
+
+TEST_F(JointKindsTest, TheHingeMakesItsDefaultEffectorThroughTheRegisteredMaker)
+{
+    HingeData hinge;
+    hinge.createDefaultEffector(); // no maker: nothing happens
+    RecordingEffectorMaker maker;
+    QXData::DefaultEffectorMaker::setInstance(&maker);
+    hinge.createDefaultEffector();
+    NullRelationshipData().createDefaultEffector();
+    QXData::DefaultEffectorMaker::setInstance(nullptr);
+    EXPECT_EQ((std::vector<RelationshipData*>{&hinge}), maker.joints);
 }
