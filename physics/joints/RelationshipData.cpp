@@ -62,6 +62,51 @@ bool isWorldName(const std::string& name)
 
 const char* const RelationshipData::worldName = "WORLD";
 
+namespace {
+
+struct CoordsTypesEntry {
+    const char* name;
+    RelationshipData::CoordsTypes value;
+};
+
+constexpr CoordsTypesEntry coordsTypesNames[] = {
+    {"CoordsNone", RelationshipData::CoordsNone},
+    {"CoordsTwist", RelationshipData::CoordsTwist},
+    {"CoordsSwing1", RelationshipData::CoordsSwing1},
+    {"CoordsSwing2", RelationshipData::CoordsSwing2},
+    {"CoordsPos0", RelationshipData::CoordsPos0},
+    {"CoordsPos1", RelationshipData::CoordsPos1},
+    {"CoordsPos2", RelationshipData::CoordsPos2},
+    {"CoordsSwing", RelationshipData::CoordsSwing},
+    {"CoordsAngular", RelationshipData::CoordsAngular},
+    {"CoordsLinear", RelationshipData::CoordsLinear},
+    {"CoordsLinearAndTwist", RelationshipData::CoordsLinearAndTwist},
+    {"CoordsLinearAndSwing1", RelationshipData::CoordsLinearAndSwing1},
+    {"CoordsLinearAndSwing2", RelationshipData::CoordsLinearAndSwing2},
+    {"CoordsLinearAndSwing", RelationshipData::CoordsLinearAndSwing},
+    {"CoordsAll", RelationshipData::CoordsAll},
+};
+
+} // namespace
+
+std::string RelationshipData::getCoordsTypesName(unsigned coords)
+{
+    for (const CoordsTypesEntry& entry : coordsTypesNames) {
+        if (entry.value == coords)
+            return entry.name;
+    }
+    return "CoordsLinearAndSwing";
+}
+
+RelationshipData::CoordsTypes RelationshipData::getCoordsTypesFromName(const std::string& name)
+{
+    for (const CoordsTypesEntry& entry : coordsTypesNames) {
+        if (name == entry.name)
+            return entry.value;
+    }
+    return CoordsLinear;
+}
+
 RelationshipData::RelationshipData() = default;
 
 RelationshipData::RelationshipData(const RelationshipData& other)

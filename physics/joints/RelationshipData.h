@@ -56,6 +56,12 @@ public:
         CoordsAll = 1799,
     };
 
+    // The names of the coordinate sets. A value without a name reads as
+    // "CoordsLinearAndSwing"; an unknown name (and "CoordsInvalid") as
+    // CoordsLinear.
+    static std::string getCoordsTypesName(unsigned coords);
+    static CoordsTypes getCoordsTypesFromName(const std::string& name);
+
     // The body name that stands for the world, in any letter case.
     static const char* const worldName;
     // The physics levels at which the runtime joint is on.

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using QXData::FixedPathJointData;
@@ -412,4 +413,27 @@ TEST_F(JointKindsTest, TheHingeMakesItsDefaultEffectorThroughTheRegisteredMaker)
     NullRelationshipData().createDefaultEffector();
     QXData::DefaultEffectorMaker::setInstance(nullptr);
     EXPECT_EQ((std::vector<RelationshipData*>{&hinge}), maker.joints);
+}
+
+TEST_F(JointKindsTest, CoordsTypesNamesBothWaysWithTheirFallbacks)
+{
+    const std::vector<std::pair<const char*, unsigned>> table = {
+        {"CoordsNone", 0},          {"CoordsTwist", 1},
+        {"CoordsSwing1", 2},        {"CoordsSwing2", 4},
+        {"CoordsPos0", 256},        {"CoordsPos1", 512},
+        {"CoordsPos2", 1024},       {"CoordsSwing", 6},
+        {"CoordsAngular", 7},       {"CoordsLinear", 1792},
+        {"CoordsLinearAndTwist", 1793}, {"CoordsLinearAndSwing1", 1794},
+        {"CoordsLinearAndSwing2", 1796}, {"CoordsLinearAndSwing", 1798},
+        {"CoordsAll", 1799},
+    };
+    for (const auto& [name, value] : table) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name, RelationshipData::getCoordsTypesName(value));
+        EXPECT_EQ(value, static_cast<unsigned>(RelationshipData::getCoordsTypesFromName(name)));
+    }
+    for (unsigned unnamed : {3u, 5u, 1795u, 1797u, 8u, 2048u})
+        EXPECT_EQ("CoordsLinearAndSwing", RelationshipData::getCoordsTypesName(unnamed)) << unnamed;
+    for (const char* unknown : {"CoordsInvalid", "", "coordsall", "Twist"})
+        EXPECT_EQ(RelationshipData::CoordsLinear, RelationshipData::getCoordsTypesFromName(unknown)) << unknown;
 }
