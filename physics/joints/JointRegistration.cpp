@@ -10,6 +10,7 @@
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SecondaryTwistAndSwingConstraint.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "physics/joints/TwistAndSwingLimit.h"
 #include "physics/joints/RPROJointData.h"
 #include "physics/joints/RPROMagnetData.h"
@@ -29,6 +30,7 @@ void registerJointClasses()
     joints.registerClass<FixedPathJointData>("FixedPathJoint", false);
     joints.registerClass<NullRelationshipData>("Null", false);
     joints.registerClass<RootRelationshipData>("Root", false);
+    joints.registerClass<SkeletalJointData>("SkeletalJoint", true);
     joints.registerClass<MagnetJointData>("MagnetJointData", true);
     ClassFactory<ObjectNode>::getInstance().registerClass<RPROMagnetData>("RPROMagnet");
     RelationshipData::registerBindings();

@@ -7,6 +7,7 @@
 #include "physics/joints/RPROJointData.h"
 #include "physics/joints/RPROMagnetData.h"
 #include "physics/joints/RootRelationshipData.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "physics/joints/tests/JointTestSupport.h"
 
 #include "base/core/ClassFactory.h"
@@ -66,6 +67,7 @@ const std::vector<KindCase> kindCases = {
     {"FixedPathJoint", "FixedPathJointData", false, "FixedPathJoint", 3, {0, 1, 2}, Geometry::RPRO},
     {"Null", "NullRelationshipData", false, "Null", 0, {}, Geometry::NullRelationship},
     {"Root", "RootRelationshipData", false, "Null", 6, {3, 4, 5, 0, 1, 2}, Geometry::Root},
+    {"SkeletalJoint", "SkeletalJointData", true, "SkeletalJoint", 3, {0, 1, 2}, Geometry::SkeletalJoint},
     {"MagnetJointData", "MagnetJointData", true, "MagnetJoint", 6, {0, 1, 2, 3, 4, 5}, Geometry::RPRO},
 };
 
@@ -436,4 +438,67 @@ TEST_F(JointKindsTest, CoordsTypesNamesBothWaysWithTheirFallbacks)
         EXPECT_EQ("CoordsLinearAndSwing", RelationshipData::getCoordsTypesName(unnamed)) << unnamed;
     for (const char* unknown : {"CoordsInvalid", "", "coordsall", "Twist"})
         EXPECT_EQ(RelationshipData::CoordsLinear, RelationshipData::getCoordsTypesFromName(unknown)) << unknown;
+}
+
+TEST_F(JointKindsTest, TheSkeletalDegreeCountFollowsTheFixedSet)
+{
+    using QXData::SkeletalJointData;
+    struct Case {
+        unsigned fixed;
+        int dofs;
+        std::vector<bool> free; // degrees 0 .. 7
+    };
+    const std::vector<Case> cases = {
+        {RelationshipData::CoordsLinear, 3, {true, true, true, false, false, false, true, false}},
+        {RelationshipData::CoordsAll, 0, {false, false, false, false, false, false, false, false}},
+        {RelationshipData::CoordsNone, 6, {true, true, true, true, true, true, true, false}},
+        {RelationshipData::CoordsLinearAndSwing1, 2, {true, false, true, false, false, false, true, false}},
+        {RelationshipData::CoordsAngular, 3, {false, false, false, true, true, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixed);
+        SkeletalJointData joint;
+        joint.setFixedCoords(static_cast<RelationshipData::CoordsTypes>(c.fixed));
+        EXPECT_EQ(c.dofs, joint.getNumDofs());
+        for (int degree = 0; degree < 8; ++degree)
+            EXPECT_EQ(c.free[degree], joint.isDofFree(degree)) << degree;
+        // Severed with a buffered transform, every degree is free.
+        joint.bindToFrameBuffer(&world.position);
+        joint.setSevered(true);
+        EXPECT_TRUE(joint.isDofFree(4));
+    }
+}
+
+TEST_F(JointKindsTest, TheSkeletalFixedSetIsSavedByName)
+{
+    struct Case {
+        unsigned fixed;
+        const char* saved;
+        unsigned readBack;
+    };
+    const Case cases[] = {
+        {RelationshipData::CoordsLinear, "CoordsLinear", 1792},
+        {RelationshipData::CoordsAll, "CoordsAll", 1799},
+        {3, "CoordsLinearAndSwing", 1798},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        jointtest::Joints joints;
+        auto joint = std::make_unique<QXData::SkeletalJointData>();
+        joint->setName("Neck");
+        joint->setFixedCoords(static_cast<RelationshipData::CoordsTypes>(c.fixed));
+        joints.push_back(std::move(joint));
+        const std::string text = jointtest::savedText(joints);
+        EXPECT_NE(std::string::npos, text.find(std::string("fixedCoords=\"") + c.saved + "\"")) << text;
+        jointtest::Joints loaded = jointtest::loadedFrom(text);
+        ASSERT_EQ(1u, loaded.size());
+        EXPECT_EQ(c.readBack, static_cast<unsigned>(loaded[0]->getFixedCoords()));
+        EXPECT_EQ("NeckLimit", loaded[0]->getPrimaryFrame()->getName());
+        EXPECT_EQ("NeckLimitOffset", loaded[0]->getSecondaryFrame()->getName());
+        EXPECT_EQ("NeckDriveFrame", loaded[0]->getDriveFrame()->getName());
+        EXPECT_EQ(loaded[0].get(), loaded[0]->getSecondaryFrame()->getParent());
+        EXPECT_EQ(loaded[0]->getPrimaryFrame(), loaded[0]->getDriveFrame()->getParent());
+    }
+    jointtest::Joints absent = jointtest::loadedFrom("<Relationships><SkeletalJoint name=\"A\"/></Relationships>");
+    EXPECT_EQ(RelationshipData::CoordsLinear, absent[0]->getFixedCoords());
 }

@@ -1,0 +1,155 @@
+#include "physics/joints/SkeletalJointData.h"
+
+#include "base/core/xml/Element.h"
+#include "physics/joints/DefaultEffectorMaker.h"
+#include "physics/joints/DriveFrame.h"
+#include "physics/joints/PrimaryTwistAndSwingConstraint.h"
+#include "physics/joints/SecondaryTwistAndSwingConstraint.h"
+#include "physics/joints/TwistAndSwingLimit.h"
+
+namespace QXData {
+
+namespace {
+
+const char* const primarySuffix = "Limit";
+const char* const secondarySuffix = "LimitOffset";
+const char* const driveFrameName = "DriveFrame";
+constexpr int coordinateCount = 6;
+// The degree past the six coordinates: free while any angle is.
+constexpr int anyAngleDegree = 6;
+// The fixed-set bit of each degree 0 .. 5.
+constexpr unsigned degreeBits[coordinateCount] = {
+    RelationshipData::CoordsTwist, RelationshipData::CoordsSwing1, RelationshipData::CoordsSwing2,
+    RelationshipData::CoordsPos0,  RelationshipData::CoordsPos1,   RelationshipData::CoordsPos2,
+};
+
+} // namespace
+
+SkeletalJointData::SkeletalJointData()
+{
+    rebuildDofList();
+    auto primary = std::make_unique<PrimaryTwistAndSwingConstraint>();
+    primary->setName(getName() + primarySuffix);
+    setPrimaryFrame(std::move(primary));
+    auto secondary = std::make_unique<SecondaryTwistAndSwingConstraint>();
+    secondary->setName(getName() + secondarySuffix);
+    setSecondaryFrame(std::move(secondary));
+    auto drive = std::make_unique<DriveFrame>();
+    drive->setName(driveFrameName);
+    setDriveFrame(std::move(drive));
+    linkFrames();
+    hideFrames();
+}
+
+SkeletalJointData::SkeletalJointData(const SkeletalJointData& other)
+    : RelationshipData(other), m_fixedCoords(other.m_fixedCoords)
+{
+    rebuildDofList();
+    setPrimaryFrame(std::make_unique<PrimaryTwistAndSwingConstraint>(
+        static_cast<const PrimaryTwistAndSwingConstraint&>(*other.getPrimaryFrame())));
+    setSecondaryFrame(std::make_unique<SecondaryTwistAndSwingConstraint>(
+        static_cast<const SecondaryTwistAndSwingConstraint&>(*other.getSecondaryFrame())));
+    setDriveFrame(std::make_unique<DriveFrame>(static_cast<const DriveFrame&>(*other.getDriveFrame())));
+    linkFrames();
+    hideFrames();
+}
+
+void SkeletalJointData::linkFrames()
+{
+    getPrimaryFrame()->setOwner(this);
+    getSecondaryFrame()->setPrimaryFrame(getPrimaryFrame());
+    addChild(getSecondaryFrame(), false);
+    getPrimaryFrame()->addChild(getDriveFrame(), false);
+}
+
+void SkeletalJointData::hideFrames()
+{
+    getPrimaryFrame()->setVisibility(false);
+    getSecondaryFrame()->setVisibility(false);
+    getDriveFrame()->setVisibility(false);
+}
+
+bool SkeletalJointData::isCoordinateFree(int degree) const
+{
+    return (m_fixedCoords.getBits() & degreeBits[degree]) == 0;
+}
+
+int SkeletalJointData::getNumDofs() const
+{
+    int free = 0;
+    for (int degree = 0; degree < coordinateCount; ++degree)
+        free += isCoordinateFree(degree) ? 1 : 0;
+    return free;
+}
+
+bool SkeletalJointData::isDofFree(int degree)
+{
+    if (isBuffered() && isSevered())
+        return true;
+    if (degree >= 0 && degree < coordinateCount)
+        return isCoordinateFree(degree);
+    if (degree == anyAngleDegree)
+        return (m_fixedCoords.getBits() & CoordsAngular) != CoordsAngular;
+    return false;
+}
+
+void SkeletalJointData::createDefaultEffector()
+{
+    if (DefaultEffectorMaker* maker = DefaultEffectorMaker::getInstance())
+        maker->makeDefaultEffector(*this);
+}
+
+std::unique_ptr<ObjectNode> SkeletalJointData::clone()
+{
+    auto copy = std::make_unique<SkeletalJointData>();
+    copyCloneStateInto(*copy);
+    copy->getPrimaryFrame()->getHardLimits() = getPrimaryFrame()->getHardLimits();
+    copy->getPrimaryFrame()->getSoftLimits() = getPrimaryFrame()->getSoftLimits();
+    return copy;
+}
+
+const Geometry& SkeletalJointData::getGeometry()
+{
+    static const Geometry shape(Geometry::SkeletalJoint);
+    return shape;
+}
+
+void SkeletalJointData::reset()
+{
+    RelationshipData::reset();
+    getPrimaryFrame()->reset();
+    getSecondaryFrame()->reset();
+    getDriveFrame()->reset();
+    m_fixedCoords.setBits(defaultFixedCoords);
+    linkFrames();
+}
+
+AdvXMLParser::Element& SkeletalJointData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    AdvXMLParser::Element& own = RelationshipData::saveToXMLElement(element.addElement("SkeletalJoint"));
+    own.addAttribute("fixedCoords").setValue(getFixedCoordsName());
+    getPrimaryFrame()->saveToXMLElement(own);
+    getSecondaryFrame()->saveToXMLElement(own);
+    getDriveFrame()->saveToXMLElement(own);
+    writeIsRenderedRule(own);
+    return own;
+}
+
+void SkeletalJointData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    RelationshipData::loadFromXMLElement(element);
+    setFixedCoordsName(element.getAttribute("fixedCoords").getValue());
+    getPrimaryFrame()->loadFromXMLElement(element);
+    getPrimaryFrame()->setName(getName() + primarySuffix);
+    getSecondaryFrame()->loadFromXMLElement(element);
+    getSecondaryFrame()->setName(getName() + secondarySuffix);
+    getDriveFrame()->loadFromXMLElement(element);
+    getDriveFrame()->setName(getName() + driveFrameName);
+    linkFrames();
+    for (int degree = 0; degree < static_cast<int>(m_hardLimitCache.size()); ++degree) {
+        m_hardLimitCache[degree] = getPrimaryFrame()->getHardLimits().getSize(degree);
+        m_softLimitCache[degree] = getPrimaryFrame()->getSoftLimits().getSize(degree);
+    }
+}
+
+} // namespace QXData

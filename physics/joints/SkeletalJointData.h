@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/expr/values/CompoundBool.h"
+#include "physics/joints/RelationshipData.h"
+
+#include <array>
+
+namespace QXData {
+
+// The twist-and-swing joint of a character: each of the three positions
+// and three angles can be fixed or free, and its primary frame holds the
+// hard and soft limits. It owns a primary, a secondary (below the joint)
+// and a drive frame (below the primary), all hidden.
+class SkeletalJointData : public RelationshipData {
+public:
+    static constexpr CoordsTypes defaultFixedCoords = CoordsLinear;
+
+    SkeletalJointData();
+    // The joint's copy, the fixed set, fresh frames copied from the
+    // source's and a rebuilt degree list; the limit caches start at 0.
+    SkeletalJointData(const SkeletalJointData& other);
+
+    std::string getRuntimeKindName() const override { return "SkeletalJoint"; }
+    std::string getClassName() override { return getRuntimeKindName(); }
+    // The degrees 0 .. 5 that are free.
+    int getNumDofs() const override;
+    // Severed with a buffered transform: every degree; otherwise a degree is
+    // free unless its coordinate is fixed, degree 6 unless every angle is.
+    bool isDofFree(int degree) override;
+    CoordsTypes getFixedCoords() override { return fixedCoords(); }
+    void setFixedCoords(CoordsTypes coords) { m_fixedCoords.setBits(coords); }
+    std::string getFixedCoordsName() const { return getCoordsTypesName(m_fixedCoords.getBits()); }
+    void setFixedCoordsName(const std::string& name) { setFixedCoords(getCoordsTypesFromName(name)); }
+    void createDefaultEffector() override;
+    std::unique_ptr<ObjectNode> clone() override;
+    const Geometry& getGeometry() override;
+    // The frames reset too, the fixed set back to its default.
+    void reset() override;
+
+    // The limit sizes (twist, swing 1, swing 2) as last loaded.
+    const std::array<float, 3>& getHardLimitCache() const { return m_hardLimitCache; }
+    const std::array<float, 3>& getSoftLimitCache() const { return m_softLimitCache; }
+
+    // Adds a "SkeletalJoint" element: the joint's attributes, "fixedCoords"
+    // by name, the three frames, then the isRendered rule.
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
+    void loadFromXMLElement(AdvXMLParser::Element& element) override;
+
+private:
+    CoordsTypes fixedCoords() const { return static_cast<CoordsTypes>(m_fixedCoords.getBits()); }
+    bool isCoordinateFree(int degree) const;
+    // Secondary below the joint, drive below the primary, the primary's
+    // owner this joint.
+    void linkFrames();
+    void hideFrames();
+
+    CompoundBool<CoordsTypes> m_fixedCoords{defaultFixedCoords};
+    std::array<float, 3> m_hardLimitCache{};
+    std::array<float, 3> m_softLimitCache{};
+};
+
+} // namespace QXData
