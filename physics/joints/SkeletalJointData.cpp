@@ -1,11 +1,17 @@
 #include "physics/joints/SkeletalJointData.h"
 
+#include "base/core/FrameBufferIterator.h"
 #include "base/core/xml/Element.h"
 #include "physics/joints/DefaultEffectorMaker.h"
 #include "physics/joints/DriveFrame.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SecondaryTwistAndSwingConstraint.h"
 #include "physics/joints/TwistAndSwingLimit.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/TransformMatrixElement.h"
+
+#include <cmath>
 
 namespace QXData {
 
@@ -22,6 +28,22 @@ constexpr unsigned degreeBits[coordinateCount] = {
     RelationshipData::CoordsTwist, RelationshipData::CoordsSwing1, RelationshipData::CoordsSwing2,
     RelationshipData::CoordsPos0,  RelationshipData::CoordsPos1,   RelationshipData::CoordsPos2,
 };
+
+// A virtual muscle's secondary frame closer than this to the identity
+// writes no offset.
+constexpr float offsetTolerance = 1e-6f;
+
+bool isIdentityWithin(const QX::Matrix4& matrix, float tolerance)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const float identity = r == c ? 1.0f : 0.0f;
+            if (std::fabs(matrix(r, c) - identity) > tolerance)
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -129,7 +151,16 @@ AdvXMLParser::Element& SkeletalJointData::saveToXMLElement(AdvXMLParser::Element
     AdvXMLParser::Element& own = RelationshipData::saveToXMLElement(element.addElement("SkeletalJoint"));
     own.addAttribute("fixedCoords").setValue(getFixedCoordsName());
     getPrimaryFrame()->saveToXMLElement(own);
-    getSecondaryFrame()->saveToXMLElement(own);
+    if (getIsVirtualMuscle()) {
+        // A virtual muscle keeps only the plain frame part and, when it has
+        // moved, the secondary frame's offset.
+        getSecondaryFrame()->Constraint::saveToXMLElement(own);
+        const QX::Matrix4& offset = getSecondaryFrame()->getTMForBuffer(FrameBufferPositions::getCurrent());
+        if (!isIdentityWithin(offset, offsetTolerance))
+            writeTransformMatrix(own.addElement("SecondaryFrameOffset"), offset, ObjectNode::ParentFrame);
+    } else {
+        getSecondaryFrame()->saveToXMLElement(own);
+    }
     getDriveFrame()->saveToXMLElement(own);
     writeIsRenderedRule(own);
     return own;

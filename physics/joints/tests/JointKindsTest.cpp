@@ -502,3 +502,43 @@ TEST_F(JointKindsTest, TheSkeletalFixedSetIsSavedByName)
     jointtest::Joints absent = jointtest::loadedFrom("<Relationships><SkeletalJoint name=\"A\"/></Relationships>");
     EXPECT_EQ(RelationshipData::CoordsLinear, absent[0]->getFixedCoords());
 }
+
+TEST_F(JointKindsTest, AVirtualMuscleSavesOnlyTheSecondaryFrameOffsetThatMoved)
+{
+    struct Case {
+        bool virtualMuscle;
+        float offsetX;
+        bool offsetWritten;
+    };
+    const Case cases[] = {{true, 0.0f, false}, {true, 0.5f, true}, {false, 0.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.virtualMuscle) + " " + std::to_string(c.offsetX));
+        jointtest::Joints joints;
+        auto joint = std::make_unique<QXData::SkeletalJointData>();
+        joint->setIsVirtualMuscle(c.virtualMuscle);
+        joint->getSecondaryFrame()->getLocalTMRef() = nodetest::translation(c.offsetX, 0.0f, 0.0f);
+        joints.push_back(std::move(joint));
+        const std::string text = jointtest::savedText(joints);
+        EXPECT_EQ(c.offsetWritten, text.find("<SecondaryFrameOffset>") != std::string::npos) << text;
+        if (c.offsetWritten)
+            EXPECT_NE(std::string::npos, text.find("<SecondaryFrameOffset>\n\t\t\t<TransformMatrix>")) << text;
+    }
+}
+
+TEST_F(JointKindsTest, LoadingASkeletalJointFillsTheLimitCaches)
+{
+    QXData::SkeletalJointData source;
+    for (int degree = 0; degree < 3; ++degree) {
+        source.getPrimaryFrame()->getHardLimits().setSize(degree, 0.5f + degree);
+        source.getPrimaryFrame()->getSoftLimits().setSize(degree, 0.25f + degree);
+    }
+    jointtest::Joints joints;
+    joints.push_back(std::make_unique<QXData::SkeletalJointData>(source));
+    joints[0]->getPrimaryFrame()->getHardLimits() = source.getPrimaryFrame()->getHardLimits();
+    joints[0]->getPrimaryFrame()->getSoftLimits() = source.getPrimaryFrame()->getSoftLimits();
+    jointtest::Joints loaded = jointtest::loadedFrom(jointtest::savedText(joints));
+    auto* joint = dynamic_cast<QXData::SkeletalJointData*>(loaded[0].get());
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ((std::array<float, 3>{0.5f, 1.5f, 2.5f}), joint->getHardLimitCache());
+    EXPECT_EQ((std::array<float, 3>{0.25f, 1.25f, 2.25f}), joint->getSoftLimitCache());
+}
