@@ -2,8 +2,11 @@
 
 #include "base/core/FrameBufferIterator.h"
 #include "base/core/xml/Element.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Matrix4.h"
 #include "physics/joints/DefaultEffectorMaker.h"
 #include "physics/joints/DriveFrame.h"
+#include "physics/joints/JointSceneAccess.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SecondaryTwistAndSwingConstraint.h"
 #include "physics/joints/TwistAndSwingLimit.h"
@@ -12,6 +15,7 @@
 #include "scene/nodes/TransformMatrixElement.h"
 
 #include <cmath>
+#include <iostream>
 
 namespace QXData {
 
@@ -23,6 +27,8 @@ const char* const driveFrameName = "DriveFrame";
 constexpr int coordinateCount = 6;
 // The degree past the six coordinates: free while any angle is.
 constexpr int anyAngleDegree = 6;
+// Euler order code of the static X, Y, Z sequence.
+constexpr int staticXYZ = 0;
 // The fixed-set bit of each degree 0 .. 5.
 constexpr unsigned degreeBits[coordinateCount] = {
     RelationshipData::CoordsTwist, RelationshipData::CoordsSwing1, RelationshipData::CoordsSwing2,
@@ -113,6 +119,60 @@ bool SkeletalJointData::isDofFree(int degree)
     if (degree == anyAngleDegree)
         return (m_fixedCoords.getBits() & CoordsAngular) != CoordsAngular;
     return false;
+}
+
+float SkeletalJointData::getCurrentDofValue(int degree)
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    QX::Matrix4 relative = getTMForBuffer(current);
+    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(current) * getLocalTM());
+    const QX::Vector3 angles = relative.getRotation().toTSA();
+    for (int i = 0; i < static_cast<int>(m_currentAngles.size()); ++i)
+        m_currentAngles[i] = angles[i];
+    return degree >= 0 && degree < static_cast<int>(m_currentAngles.size()) ? m_currentAngles[degree] : 0.0f;
+}
+
+QX::Vector3 SkeletalJointData::getCurrentTSA()
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    FrameBufferIterator* display = FrameBufferPositions::getViewed();
+    QX::Matrix4 relative = getSecondaryFrame()->getTMForBuffer(display) * getTMForBuffer(current);
+    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(display) * getLocalTM());
+    return relative.getRotation().toTSA();
+}
+
+void SkeletalJointData::setCurrentTSAComponent(int component, float radians)
+{
+    QX::Vector3 angles = getCurrentTSA();
+    angles[component] = radians;
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    FrameBufferIterator* display = FrameBufferPositions::getViewed();
+    if (current && display && current != display)
+        *current = *display;
+    QX::Matrix4 turned;
+    turned.setRotationTSA(angles);
+    turned.multiplyOrthonormalized(getPrimaryFrame()->getTMForBuffer(current) * getLocalTM());
+    QX::Matrix4 secondaryInverse = getSecondaryFrame()->getTMForBuffer(current);
+    secondaryInverse.rigidInverse();
+    turned = secondaryInverse * turned;
+    // As for the hinge, only the edited frame turns: the joint's own
+    // transform is what the angles are measured against.
+    getTMForBufferRef(current).setRotationEulers(staticXYZ, turned.getRotation().toEulers(staticXYZ));
+    setDirtyRecursive();
+    JointSceneAccess::requestRedraw();
+}
+
+void SkeletalJointData::mirrorFrom(ObjectNode* source, const QX::Vector4& plane)
+{
+    if (!getIsVirtualMuscle())
+        RelationshipData::mirrorFrom(source, plane);
+}
+
+void SkeletalJointData::printConstraints()
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    std::cout << "Primary Constraint:\n" << getPrimaryFrame()->getWorldTM(current) << "\n";
+    std::cout << "Secondary Constraint:\n" << getSecondaryFrame()->getWorldTM(current) << "\n";
 }
 
 void SkeletalJointData::createDefaultEffector()

@@ -5,6 +5,11 @@
 
 #include <array>
 
+namespace QX {
+class Vector3;
+class Vector4;
+}
+
 namespace QXData {
 
 // The twist-and-swing joint of a character: each of the three positions
@@ -37,6 +42,25 @@ public:
     // The frames reset too, the fixed set back to its default.
     void reset() override;
 
+    // Degrees 0 .. 2: the joint's frame seen from its primary frame, as
+    // twist-swing angles (kept as the current angles); others answer 0.
+    float getCurrentDofValue(int degree) override;
+    // The secondary frame seen from the primary frame in the displayed
+    // frame, as twist-swing angles in radians. Setting one keeps the other
+    // two, edits the displayed frame and asks for a redraw.
+    QX::Vector3 getCurrentTSA();
+    void setCurrentTSAComponent(int component, float radians);
+    float getCurrentTwist() { return getCurrentTSA()[0]; }
+    float getCurrentSwing1() { return getCurrentTSA()[1]; }
+    float getCurrentSwing2() { return getCurrentTSA()[2]; }
+    void setCurrentTwist(float radians) { setCurrentTSAComponent(0, radians); }
+    void setCurrentSwing1(float radians) { setCurrentTSAComponent(1, radians); }
+    void setCurrentSwing2(float radians) { setCurrentTSAComponent(2, radians); }
+    // A virtual muscle stays where it is.
+    void mirrorFrom(ObjectNode* source, const QX::Vector4& plane) override;
+    // The primary and secondary frames' world transforms.
+    void printConstraints() override;
+
     // The limit sizes (twist, swing 1, swing 2) as last loaded.
     const std::array<float, 3>& getHardLimitCache() const { return m_hardLimitCache; }
     const std::array<float, 3>& getSoftLimitCache() const { return m_softLimitCache; }
@@ -55,6 +79,7 @@ private:
     void hideFrames();
 
     CompoundBool<CoordsTypes> m_fixedCoords{defaultFixedCoords};
+    std::array<float, 3> m_currentAngles{};
     std::array<float, 3> m_hardLimitCache{};
     std::array<float, 3> m_softLimitCache{};
 };

@@ -542,3 +542,44 @@ TEST_F(JointKindsTest, LoadingASkeletalJointFillsTheLimitCaches)
     EXPECT_EQ((std::array<float, 3>{0.5f, 1.5f, 2.5f}), joint->getHardLimitCache());
     EXPECT_EQ((std::array<float, 3>{0.25f, 1.25f, 2.25f}), joint->getSoftLimitCache());
 }
+
+TEST(JointKindsAngleTest, SettingOneSkeletalAngleKeepsTheOtherTwo)
+{
+    jointtest::registerOnce();
+    nodetest::FakeWorld world;
+    QXData::SkeletalJointData joint;
+    joint.getLocalTMRef() = nodetest::translation(0.0f, 1.0f, 0.0f);
+    joint.bindToFrameBuffer(&world.position);
+    world.buffer.getRecordIterator().recordFrame();
+    world.buffer.getRecordIterator().recordFrame();
+    world.position.goToLastFrame();
+    ASSERT_FALSE(world.position.isAtFirstFrame());
+
+    joint.setCurrentTwist(0.3f);
+    joint.setCurrentSwing2(-0.2f);
+    EXPECT_NEAR(0.3f, joint.getCurrentTwist(), 1e-5f);
+    EXPECT_NEAR(0.0f, joint.getCurrentSwing1(), 1e-5f);
+    EXPECT_NEAR(-0.2f, joint.getCurrentSwing2(), 1e-5f);
+    joint.setCurrentSwing1(0.4f);
+    EXPECT_NEAR(0.3f, joint.getCurrentTwist(), 1e-5f);
+    EXPECT_NEAR(0.4f, joint.getCurrentSwing1(), 1e-5f);
+    EXPECT_NEAR(-0.2f, joint.getCurrentSwing2(), 1e-5f);
+    // With the frames at rest both computations agree.
+    EXPECT_NEAR(0.4f, joint.getCurrentDofValue(1), 1e-5f);
+    EXPECT_EQ(0.0f, joint.getCurrentDofValue(4));
+    EXPECT_EQ(nodetest::translation(0.0f, 1.0f, 0.0f), joint.getLocalTM());
+}
+
+TEST_F(JointKindsTest, AVirtualMuscleIgnoresTheMirror)
+{
+    QXData::SkeletalJointData partner;
+    partner.getLocalTMRef() = nodetest::translation(2.0f, 0.0f, 0.0f);
+    const QX::Vector4 plane(1.0f, 0.0f, 0.0f, 0.0f);
+    for (bool virtualMuscle : {false, true}) {
+        SCOPED_TRACE(virtualMuscle);
+        QXData::SkeletalJointData joint;
+        joint.setIsVirtualMuscle(virtualMuscle);
+        joint.mirrorFrom(&partner, plane);
+        EXPECT_EQ(virtualMuscle ? 0.0f : -2.0f, joint.getLocalTM()(3, 0));
+    }
+}
