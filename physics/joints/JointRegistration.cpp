@@ -37,6 +37,7 @@ void registerJointClasses()
     JointLimit::registerBindings();
     HingeLimit::registerBindings();
     HingeData::registerBindings();
+    SkeletalJointData::registerBindings();
     TwistAndSwingLimit::registerBindings();
     HingeConstraint::registerBindings();
     SecondaryTwistAndSwingConstraint::registerBindings();

@@ -2,6 +2,9 @@
 
 #include "base/core/FrameBufferIterator.h"
 #include "base/core/xml/Element.h"
+#include "base/core/TypeName.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"
 #include "physics/joints/DefaultEffectorMaker.h"
@@ -50,6 +53,10 @@ bool isIdentityWithin(const QX::Matrix4& matrix, float tolerance)
     }
     return true;
 }
+
+using S = SkeletalJointData;
+template <auto Getter, auto Setter>
+using RealBinding = ExprParser::ReadWriteMethodType<S, float, Getter, float, Setter>;
 
 } // namespace
 
@@ -160,6 +167,84 @@ void SkeletalJointData::setCurrentTSAComponent(int component, float radians)
     getTMForBufferRef(current).setRotationEulers(staticXYZ, turned.getRotation().toEulers(staticXYZ));
     setDirtyRecursive();
     JointSceneAccess::requestRedraw();
+}
+
+float SkeletalJointData::getUserCurrentTwist()
+{
+    return JointSceneAccess::toUserAngle(getCurrentTwist());
+}
+
+float SkeletalJointData::getUserCurrentSwing1()
+{
+    return JointSceneAccess::toUserAngle(getCurrentSwing1());
+}
+
+float SkeletalJointData::getUserCurrentSwing2()
+{
+    return JointSceneAccess::toUserAngle(getCurrentSwing2());
+}
+
+void SkeletalJointData::setUserCurrentTwist(float value)
+{
+    setCurrentTwist(JointSceneAccess::fromUserAngle(value));
+}
+
+void SkeletalJointData::setUserCurrentSwing1(float value)
+{
+    setCurrentSwing1(JointSceneAccess::fromUserAngle(value));
+}
+
+void SkeletalJointData::setUserCurrentSwing2(float value)
+{
+    setCurrentSwing2(JointSceneAccess::fromUserAngle(value));
+}
+
+float SkeletalJointData::getHardLimitSize(int degree)
+{
+    return getPrimaryFrame()->getHardLimits().getSize(degree);
+}
+
+void SkeletalJointData::setHardLimitSize(int degree, float value)
+{
+    getPrimaryFrame()->getHardLimits().setSize(degree, value);
+}
+
+float SkeletalJointData::getSoftLimitSize(int degree)
+{
+    return getPrimaryFrame()->getSoftLimits().getSize(degree);
+}
+
+void SkeletalJointData::setSoftLimitSize(int degree, float value)
+{
+    getPrimaryFrame()->getSoftLimits().setSize(degree, value);
+}
+
+void SkeletalJointData::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table =
+        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>());
+    addBinding(table, "twist", RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance());
+    addBinding(table, "swing1", RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance());
+    addBinding(table, "swing2", RealBinding<&S::getUserCurrentSwing2, &S::setUserCurrentSwing2>::instance());
+    addBinding(table, "currentTwist", RealBinding<&S::getCurrentTwist, &S::setCurrentTwist>::instance());
+    addBinding(table, "currentSwing1", RealBinding<&S::getCurrentSwing1, &S::setCurrentSwing1>::instance());
+    addBinding(table, "currentSwing2", RealBinding<&S::getCurrentSwing2, &S::setCurrentSwing2>::instance());
+    addBinding(table, "hardLimitTwist",
+               RealBinding<&S::getHardLimitTwistSizeForValuePtr, &S::setHardLimitTwistSizeFromValuePtr>::instance());
+    addBinding(table, "hardLimitSwing1",
+               RealBinding<&S::getHardLimitSwing1SizeForValuePtr, &S::setHardLimitSwing1SizeFromValuePtr>::instance());
+    addBinding(table, "hardLimitSwing2",
+               RealBinding<&S::getHardLimitSwing2SizeForValuePtr, &S::setHardLimitSwing2SizeFromValuePtr>::instance());
+    addBinding(table, "hardLimitRadius",
+               RealBinding<&S::getHardLimitRadiusForValuePtr, &S::setHardLimitRadiusFromValuePtr>::instance());
+    addBinding(table, "softLimitTwist",
+               RealBinding<&S::getSoftLimitTwistSizeForValuePtr, &S::setSoftLimitTwistSizeFromValuePtr>::instance());
+    addBinding(table, "softLimitSwing1",
+               RealBinding<&S::getSoftLimitSwing1SizeForValuePtr, &S::setSoftLimitSwing1SizeFromValuePtr>::instance());
+    addBinding(table, "softLimitSwing2",
+               RealBinding<&S::getSoftLimitSwing2SizeForValuePtr, &S::setSoftLimitSwing2SizeFromValuePtr>::instance());
+    addBinding(table, "softLimitRadius",
+               RealBinding<&S::getSoftLimitRadiusForValuePtr, &S::setSoftLimitRadiusFromValuePtr>::instance());
 }
 
 void SkeletalJointData::mirrorFrom(ObjectNode* source, const QX::Vector4& plane)

@@ -56,6 +56,39 @@ public:
     void setCurrentTwist(float radians) { setCurrentTSAComponent(0, radians); }
     void setCurrentSwing1(float radians) { setCurrentTSAComponent(1, radians); }
     void setCurrentSwing2(float radians) { setCurrentTSAComponent(2, radians); }
+    // The same in the user's angle unit ("twist", "swing1", "swing2").
+    float getUserCurrentTwist();
+    float getUserCurrentSwing1();
+    float getUserCurrentSwing2();
+    void setUserCurrentTwist(float value);
+    void setUserCurrentSwing1(float value);
+    void setUserCurrentSwing2(float value);
+    // The primary frame's limit sizes, read from and written to the limit
+    // objects (whose setters refresh the runtime joint); the caches stay.
+    float getHardLimitSize(int degree);
+    void setHardLimitSize(int degree, float value);
+    float getSoftLimitSize(int degree);
+    void setSoftLimitSize(int degree, float value);
+    float getHardLimitTwistSizeForValuePtr() { return getHardLimitSize(0); }
+    float getHardLimitSwing1SizeForValuePtr() { return getHardLimitSize(1); }
+    float getHardLimitSwing2SizeForValuePtr() { return getHardLimitSize(2); }
+    float getHardLimitRadiusForValuePtr() { return getHardLimitSize(3); }
+    float getSoftLimitTwistSizeForValuePtr() { return getSoftLimitSize(0); }
+    float getSoftLimitSwing1SizeForValuePtr() { return getSoftLimitSize(1); }
+    float getSoftLimitSwing2SizeForValuePtr() { return getSoftLimitSize(2); }
+    float getSoftLimitRadiusForValuePtr() { return getSoftLimitSize(3); }
+    void setHardLimitTwistSizeFromValuePtr(float v) { setHardLimitSize(0, v); }
+    void setHardLimitSwing1SizeFromValuePtr(float v) { setHardLimitSize(1, v); }
+    void setHardLimitSwing2SizeFromValuePtr(float v) { setHardLimitSize(2, v); }
+    void setHardLimitRadiusFromValuePtr(float v) { setHardLimitSize(3, v); }
+    void setSoftLimitTwistSizeFromValuePtr(float v) { setSoftLimitSize(0, v); }
+    void setSoftLimitSwing1SizeFromValuePtr(float v) { setSoftLimitSize(1, v); }
+    void setSoftLimitSwing2SizeFromValuePtr(float v) { setSoftLimitSize(2, v); }
+    void setSoftLimitRadiusFromValuePtr(float v) { setSoftLimitSize(3, v); }
+    // Publishes the angle and limit names; part of the joint layer's
+    // registration.
+    static void registerBindings();
+
     // A virtual muscle stays where it is.
     void mirrorFrom(ObjectNode* source, const QX::Vector4& plane) override;
     // The primary and secondary frames' world transforms.

@@ -14,6 +14,9 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/expr/values/ValuePtrType.h"
+#include "physics/joints/TwistAndSwingLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -582,4 +585,41 @@ TEST_F(JointKindsTest, AVirtualMuscleIgnoresTheMirror)
         joint.mirrorFrom(&partner, plane);
         EXPECT_EQ(virtualMuscle ? 0.0f : -2.0f, joint.getLocalTM()(3, 0));
     }
+}
+
+TEST_F(JointKindsTest, SkeletalLimitBindingsWriteThroughToTheLimits)
+{
+    QXData::SkeletalJointData joint;
+    ReflectionRegistry& registry = ReflectionRegistry::getInstance();
+    struct Case {
+        const char* name;
+        bool hard;
+        int degree;
+    };
+    const Case cases[] = {
+        {"hardLimitTwist", true, 0},  {"hardLimitSwing1", true, 1}, {"hardLimitSwing2", true, 2},
+        {"hardLimitRadius", true, 3}, {"softLimitTwist", false, 0}, {"softLimitSwing1", false, 1},
+        {"softLimitSwing2", false, 2}, {"softLimitRadius", false, 3},
+    };
+    float value = 0.125f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExprParser::ValuePtrType* binding = registry.findBinding("SkeletalJointData", c.name);
+        ASSERT_NE(nullptr, binding);
+        ExprParser::ValuePtr handle;
+        binding->bind(handle, &joint);
+        ASSERT_NE(nullptr, handle.getType());
+        ExprParser::ValuePtr given;
+        given.setReal(value);
+        handle.getType()->assign(handle, given);
+        QXData::TwistAndSwingLimit& limit =
+            c.hard ? joint.getPrimaryFrame()->getHardLimits() : joint.getPrimaryFrame()->getSoftLimits();
+        EXPECT_EQ(value, limit.getSize(c.degree));
+        EXPECT_EQ(value, handle.getType()->getReal(handle));
+        value *= 2.0f;
+    }
+    // The caches keep what was loaded.
+    EXPECT_EQ((std::array<float, 3>{}), joint.getHardLimitCache());
+    for (const char* name : {"twist", "swing1", "swing2", "currentTwist", "currentSwing1", "currentSwing2"})
+        EXPECT_NE(nullptr, registry.findBinding("SkeletalJointData", name)) << name;
 }
