@@ -57,6 +57,8 @@ bool isIdentityWithin(const QX::Matrix4& matrix, float tolerance)
 using S = SkeletalJointData;
 template <auto Getter, auto Setter>
 using RealBinding = ExprParser::ReadWriteMethodType<S, float, Getter, float, Setter>;
+using FixedCoordsBinding = ExprParser::ReadWriteMethodType<S, std::string, &S::getFixedCoordsName, const std::string&,
+                                                           &S::setFixedCoordsName>;
 
 } // namespace
 
@@ -223,6 +225,7 @@ void SkeletalJointData::registerBindings()
 {
     ReflectionRegistry::SymbolTable& table =
         ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>());
+    addBinding(table, "fixedCoords", FixedCoordsBinding::instance());
     addBinding(table, "twist", RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance());
     addBinding(table, "swing1", RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance());
     addBinding(table, "swing2", RealBinding<&S::getUserCurrentSwing2, &S::setUserCurrentSwing2>::instance());

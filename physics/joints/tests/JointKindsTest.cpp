@@ -623,3 +623,24 @@ TEST_F(JointKindsTest, SkeletalLimitBindingsWriteThroughToTheLimits)
     for (const char* name : {"twist", "swing1", "swing2", "currentTwist", "currentSwing1", "currentSwing2"})
         EXPECT_NE(nullptr, registry.findBinding("SkeletalJointData", name)) << name;
 }
+
+TEST_F(JointKindsTest, TheSkeletalFixedSetIsPublishedByName)
+{
+    QXData::SkeletalJointData joint;
+    ExprParser::ValuePtrType* binding = ReflectionRegistry::getInstance().findBinding("SkeletalJointData", "fixedCoords");
+    ASSERT_NE(nullptr, binding);
+    ExprParser::ValuePtr handle;
+    binding->bind(handle, &joint);
+    ASSERT_NE(nullptr, handle.getType());
+    std::string text;
+    EXPECT_EQ("CoordsLinear", handle.getString(text));
+    for (const auto& [name, value] : std::vector<std::pair<const char*, unsigned>>{
+             {"CoordsAll", 1799}, {"CoordsSwing", 6}, {"NoSuchSet", 1792}}) {
+        ExprParser::ValuePtr given;
+        given.setString(name);
+        handle.getType()->assign(handle, given);
+        EXPECT_EQ(value, static_cast<unsigned>(joint.getFixedCoords())) << name;
+        given.clear();
+    }
+    EXPECT_EQ("CoordsLinear", handle.getString(text));
+}
