@@ -97,6 +97,19 @@ void Matrix4::orthonormalizeFromX()
     setRotation(block);
 }
 
+void Matrix4::orthonormalizeFromY()
+{
+    Matrix3 block = getRotation();
+    Vector3 row0 = block.getRow(0);
+    row0.normalize();
+    Vector3 row2 = row0.cross(block.getRow(1));
+    row2.normalize();
+    block.setRow(0, row0);
+    block.setRow(1, row2.cross(row0));
+    block.setRow(2, row2);
+    setRotation(block);
+}
+
 void Matrix4::frameFromXAxis()
 {
     Matrix3 block = getRotation();

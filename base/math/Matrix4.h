@@ -46,6 +46,11 @@ public:
     void getRotationQuat(Vector4& out) const { out = getRotationQuaternion(); }
 
     void orthonormalizeFromX();
+    // Rebuilds the rotation block as an orthonormal frame keeping row 0's
+    // direction, with row 1 kept in the plane of rows 0 and 1: row 2 :=
+    // unit(row 0 x row 1), row 1 := row 2 x unit(row 0). A nearly orthonormal
+    // frame moves least this way.
+    void orthonormalizeFromY();
     void frameFromXAxis();
     // Orthonormalises the rotation block only when it is not orthonormal
     // within the tolerance; an orthonormal block stays bit for bit.

@@ -27,6 +27,12 @@ std::unique_ptr<ObjectNode> RPROJointData::clone()
     return copy;
 }
 
+const Geometry& RPROJointData::getGeometry()
+{
+    static const Geometry shape(Geometry::RPRO);
+    return shape;
+}
+
 AdvXMLParser::Element& RPROJointData::saveToXMLElement(AdvXMLParser::Element& element)
 {
     AdvXMLParser::Element& own = RelationshipData::saveToXMLElement(element.addElement("RPROJoint"));

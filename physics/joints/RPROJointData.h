@@ -17,6 +17,7 @@ public:
     std::string getRuntimeKindName() const override { return "RPROJoint"; }
     int getNumDofs() const override { return 6; }
     std::unique_ptr<ObjectNode> clone() override;
+    const Geometry& getGeometry() override;
     // The runtime joint is never switched on: level 5 is taken as 3.
     void setPhysicsLevel(int level, FrameBufferIterator* position) override;
     // No default effector for this kind.

@@ -62,6 +62,51 @@ bool isWorldName(const std::string& name)
 
 const char* const RelationshipData::worldName = "WORLD";
 
+namespace {
+
+struct CoordsTypesEntry {
+    const char* name;
+    RelationshipData::CoordsTypes value;
+};
+
+constexpr CoordsTypesEntry coordsTypesNames[] = {
+    {"CoordsNone", RelationshipData::CoordsNone},
+    {"CoordsTwist", RelationshipData::CoordsTwist},
+    {"CoordsSwing1", RelationshipData::CoordsSwing1},
+    {"CoordsSwing2", RelationshipData::CoordsSwing2},
+    {"CoordsPos0", RelationshipData::CoordsPos0},
+    {"CoordsPos1", RelationshipData::CoordsPos1},
+    {"CoordsPos2", RelationshipData::CoordsPos2},
+    {"CoordsSwing", RelationshipData::CoordsSwing},
+    {"CoordsAngular", RelationshipData::CoordsAngular},
+    {"CoordsLinear", RelationshipData::CoordsLinear},
+    {"CoordsLinearAndTwist", RelationshipData::CoordsLinearAndTwist},
+    {"CoordsLinearAndSwing1", RelationshipData::CoordsLinearAndSwing1},
+    {"CoordsLinearAndSwing2", RelationshipData::CoordsLinearAndSwing2},
+    {"CoordsLinearAndSwing", RelationshipData::CoordsLinearAndSwing},
+    {"CoordsAll", RelationshipData::CoordsAll},
+};
+
+} // namespace
+
+std::string RelationshipData::getCoordsTypesName(unsigned coords)
+{
+    for (const CoordsTypesEntry& entry : coordsTypesNames) {
+        if (entry.value == coords)
+            return entry.name;
+    }
+    return "CoordsLinearAndSwing";
+}
+
+RelationshipData::CoordsTypes RelationshipData::getCoordsTypesFromName(const std::string& name)
+{
+    for (const CoordsTypesEntry& entry : coordsTypesNames) {
+        if (name == entry.name)
+            return entry.value;
+    }
+    return CoordsLinear;
+}
+
 RelationshipData::RelationshipData() = default;
 
 RelationshipData::RelationshipData(const RelationshipData& other)
@@ -232,8 +277,13 @@ void RelationshipData::collectSubtreePreOrder(std::vector<RelationshipData*>& jo
 std::unique_ptr<RelationshipData> RelationshipData::createChildFromElement(Element& element, CharacterData* character,
                                                                            RelationshipData* parentJoint)
 {
-    std::unique_ptr<RelationshipData> joint =
-        ClassFactory<RelationshipData>::getInstance().create(element.getName(), nullptr, true);
+    // The magnet kind writes the tag "MagnetJoint" but is known to the
+    // factory as "MagnetJointData"; without this a saved magnet could not
+    // be read back.
+    static const std::string magnetTag = "MagnetJoint";
+    static const std::string magnetKey = "MagnetJointData";
+    const std::string& key = element.getName() == magnetTag ? magnetKey : element.getName();
+    std::unique_ptr<RelationshipData> joint = ClassFactory<RelationshipData>::getInstance().create(key, nullptr, true);
     joint->m_character = character;
     joint->m_parentJoint = parentJoint;
     if (parentJoint)
@@ -418,6 +468,14 @@ void RelationshipData::loadFromXMLElement(Element& element)
         }
     }
     resolveMetaBodies();
+}
+
+void RelationshipData::writeIsRenderedRule(Element& element)
+{
+    if (!m_parentJoint)
+        return;
+    if (m_parentJoint->isRootJoint() || m_parentJoint->m_isRendered != m_isRendered)
+        element.addAttribute("isRendered").setBoolValue(m_isRendered);
 }
 
 void RelationshipData::copyCloneStateInto(RelationshipData& target)

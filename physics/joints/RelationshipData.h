@@ -56,6 +56,12 @@ public:
         CoordsAll = 1799,
     };
 
+    // The names of the coordinate sets. A value without a name reads as
+    // "CoordsLinearAndSwing"; an unknown name (and "CoordsInvalid") as
+    // CoordsLinear.
+    static std::string getCoordsTypesName(unsigned coords);
+    static CoordsTypes getCoordsTypesFromName(const std::string& name);
+
     // The body name that stands for the world, in any letter case.
     static const char* const worldName;
     // The physics levels at which the runtime joint is on.
@@ -167,7 +173,7 @@ public:
     bool isRelationship() override { return true; }
     // True while the joint has a buffered transform in the current frame
     // buffer, whatever the degree.
-    bool isDofFree(int degree);
+    virtual bool isDofFree(int degree);
     // Clears the joint's own state (the parent joint and character stay),
     // then the node chain's.
     void reset() override;
@@ -242,6 +248,7 @@ public:
     // Degrees of freedom.
     const std::vector<DofRecord>& getDofRecords() const override { return m_dofRecords; }
     void addDofRecord(int degree);
+    void clearDofRecords() { m_dofRecords.clear(); }
 
     int getPhysicsLevel() const override { return m_physicsLevel; }
     // Display and editing: not built yet, they change nothing.
@@ -277,6 +284,10 @@ protected:
     // The node clone of the kinds: the target (a new joint of the same kind)
     // takes the name, isRendered, visibility and current transform.
     void copyCloneStateInto(RelationshipData& target);
+    // The "isRendered" rule of the null, hinge, magnet and skeletal kinds:
+    // nothing without a parent joint, always below the root, otherwise only
+    // when the value differs from the parent joint's.
+    void writeIsRenderedRule(AdvXMLParser::Element& element);
 
 private:
     // Scratch of a running transition: the unwrapping histories of the

@@ -540,9 +540,11 @@ void ObjectNode::mirrorOnce(ObjectNode* source, const QX::Vector4& plane)
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
     Matrix4 world = source->getWorldTM(current);
     world.reflect(plane);
-    // Reflection turns the frame left-handed; flipping z turns it back.
+    // Reflection turns the frame left-handed; flipping one axis turns it
+    // back.
+    const int row = getMirrorNegatedRow();
     for (int c = 0; c < 3; ++c)
-        world(2, c) *= -1.0f;
+        world(row, c) *= -1.0f;
     setTM(WorldFrame, world, current);
 }
 

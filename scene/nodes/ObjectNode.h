@@ -195,6 +195,9 @@ protected:
     // The rest of an edit of the world placement: cache invalidation and,
     // for a buffered node, the edited frame's transform kept as its own.
     void finishPlacementEdit(bool copyToLocal);
+    // The row of the reflected world transform that a mirror negates to
+    // make it a rotation again: the Z axis unless a kind must keep it.
+    virtual int getMirrorNegatedRow() const { return 2; }
 
 private:
     // Clears the links of every child and destroys the owned ones.

@@ -108,6 +108,17 @@ void TransformNode::setUserRefFrame(const std::string& text)
     m_userRefFrame = refFrameFromString(text);
 }
 
+void TransformNode::setRotationEulers(const QX::Vector3& angles)
+{
+    constexpr int orderCode = 0;
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    Matrix4& buffered = getTMForBufferRef(current);
+    buffered.setRotationEulers(orderCode, angles);
+    Matrix4& own = getLocalTMRef();
+    if (&own != &buffered)
+        own.setRotationEulers(orderCode, angles);
+}
+
 float TransformNode::toDisplayAngle(float radians, int unit)
 {
     if (unit == 0)

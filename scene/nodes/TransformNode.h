@@ -41,6 +41,11 @@ public:
     void setUserEulerY(float v) { setUserEuler(1, v); }
     void setUserEulerZ(float v) { setUserEuler(2, v); }
 
+    // Replaces the rotation part (order-0 Euler angles) of the transform for
+    // the current frame-buffer position and of the node's own transform;
+    // the translations stay.
+    void setRotationEulers(const QX::Vector3& angles);
+
     // Angle conversions for the display units 0 degrees, 1 radians,
     // 2 revolutions.
     static float toDisplayAngle(float radians, int unit);

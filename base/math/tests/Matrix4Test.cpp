@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace mathtest;
@@ -130,6 +131,27 @@ TEST(Matrix4, FrameFromXAxisAndOrthonormalizeFromX)
     Matrix4 n = transform(Matrix3({2, 0, 0}, {1, 3, 0}, {5, 5, 5}), {7, 8, 9});
     n.orthonormalizeFromX();
     EXPECT_TRUE(matricesNear(Matrix3(), n.getRotation(), 1e-7));
+}
+
+TEST(Matrix4, OrthonormalizeFromYKeepsRowZeroAndThePlaneOfRowsZeroAndOne)
+{
+    struct Case {
+        Matrix3 rows;
+        Matrix3 expected;
+    };
+    const float a = 1.0f / std::sqrt(1.25f); // (-1, 0, 0.5) and (0.5, 0, 1) made unit
+    const Case cases[] = {
+        {Matrix3({2, 0, 0}, {1, 3, 0}, {5, 5, 5}), Matrix3()},
+        {Matrix3({1, 0, 0}, {0.1f, 1, 0}, {0, 0, 2}), Matrix3()},
+        {Matrix3({0, 2, 0}, {-1, 0, 0.5f}, {9, 9, 9}), Matrix3({0, 1, 0}, {-a, 0, 0.5f * a}, {0.5f * a, 0, a})},
+    };
+    for (const Case& c : cases) {
+        Matrix4 m = transform(c.rows, {7, 8, 9});
+        m.orthonormalizeFromY();
+        EXPECT_TRUE(matricesNear(c.expected, m.getRotation(), 1e-6));
+        EXPECT_EQ(Vector3(7, 8, 9), translationOf(m));
+        EXPECT_TRUE(QX::isOrthonormalRotation(m.getRotation(), 1e-5f));
+    }
 }
 
 TEST(Matrix4, OrthonormalizeIfNeededLeavesAnOrthonormalBlockBitForBit)

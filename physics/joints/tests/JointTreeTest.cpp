@@ -1,3 +1,4 @@
+#include "physics/joints/MagnetJointData.h"
 #include "physics/joints/RPROJointData.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "physics/joints/tests/RecordingJoints.h"
@@ -246,6 +247,25 @@ TEST_F(JointTreeTest, ChildJointsAreReadIntoTheCharacterAndSavedAgainByteForByte
     EXPECT_EQ("Ankle", ankle->getName());
     EXPECT_EQ(&hero.getRelationship("Ankle"), ankle);
     EXPECT_EQ("Tail", hip.getChildJoint(1)->getName());
+
+    std::string saved;
+    document.saveToString(saved, false);
+    EXPECT_EQ(text, saved);
+}
+
+TEST_F(JointTreeTest, AMagnetJointInACharacterIsSavedAndReadBack)
+{
+    for (const char* name : {"Pelvis", "Thigh", "Shin"})
+        addBody(hero, name);
+    const std::string text = readFixture("character_magnet.xml");
+    ASSERT_FALSE(text.empty());
+    CharacterJoints document(hero);
+    document.loadFromString(text);
+    auto* magnet = dynamic_cast<QXData::MagnetJointData*>(&hero.getRelationship("Pull"));
+    ASSERT_NE(nullptr, magnet);
+    EXPECT_EQ(RelationshipData::CoordsLinearAndTwist, magnet->getFixedCoords());
+    EXPECT_FALSE(magnet->getIsRendered());
+    EXPECT_EQ(hero.findMetaBody("Shin"), magnet->getMetaBody1());
 
     std::string saved;
     document.saveToString(saved, false);

@@ -365,7 +365,7 @@ TEST_F(RelationshipDataTest, ChildTakesIsRenderedFromItsParentUnlessTheElementSa
 
 TEST_F(RelationshipDataTest, UnknownTagFailsInTheFactory)
 {
-    EXPECT_THROW(loadOne("<Hinge name=\"h\"/>"), UnregisteredTypeException);
+    EXPECT_THROW(loadOne("<NoSuchJoint name=\"h\"/>"), UnregisteredTypeException);
 }
 
 TEST_F(RelationshipDataTest, PreAndPostRotationKeepTheirExactBits)

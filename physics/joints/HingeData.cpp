@@ -1,0 +1,184 @@
+#include "physics/joints/HingeData.h"
+
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/TypeName.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Matrix4.h"
+#include "physics/joints/DefaultEffectorMaker.h"
+#include "physics/joints/HingeConstraint.h"
+#include "physics/joints/HingeSecondaryConstraint.h"
+#include "physics/joints/JointSceneAccess.h"
+#include "scene/nodes/FrameBufferPositions.h"
+
+namespace QXData {
+
+namespace {
+
+const char* const primarySuffix = "Limit";
+const char* const secondarySuffix = "LimitOffset";
+// The degree past the six coordinates that a hinge also reports free.
+constexpr int extraFreeDegree = 6;
+constexpr int lastAngularDegree = 2;
+// Euler order code of the static X, Y, Z sequence.
+constexpr int staticXYZ = 0;
+// A stored rotation further than this from orthonormal is rebuilt on load.
+constexpr float loadOrthonormalTolerance = 1e-4f;
+
+using CurrentAngleBinding = ExprParser::ReadWriteMethodType<HingeData, float, &HingeData::getUserCurrentAngle, float,
+                                                            &HingeData::setUserCurrentAngle>;
+
+} // namespace
+
+HingeData::HingeData()
+{
+    clearDofRecords();
+    for (int degree = 0; degree <= lastAngularDegree; ++degree)
+        addDofRecord(degree);
+    makeFrames("");
+}
+
+HingeData::HingeData(const HingeData& other) : RelationshipData(other)
+{
+    for (int degree = 0; degree <= lastAngularDegree; ++degree)
+        addDofRecord(degree);
+    makeFrames(getName());
+    getHingeFrame()->getLimit() = other.getHingeFrame()->getLimit();
+    getHingeFrame()->setOwner(this);
+}
+
+void HingeData::makeFrames(const std::string& prefix)
+{
+    auto primary = std::make_unique<HingeConstraint>();
+    primary->setName(prefix + primarySuffix);
+    primary->setOwner(this);
+    primary->setVisibility(false);
+    setPrimaryFrame(std::move(primary));
+    auto secondary = std::make_unique<HingeSecondaryConstraint>();
+    secondary->setName(prefix + secondarySuffix);
+    secondary->setOwner(this);
+    addChild(secondary.get(), false);
+    secondary->setVisibility(false);
+    setSecondaryFrame(std::move(secondary));
+}
+
+HingeConstraint* HingeData::getHingeFrame() const
+{
+    return static_cast<HingeConstraint*>(getPrimaryFrame());
+}
+
+void HingeData::createDefaultEffector()
+{
+    if (DefaultEffectorMaker* maker = DefaultEffectorMaker::getInstance())
+        maker->makeDefaultEffector(*this);
+}
+
+bool HingeData::isDofFree(int degree)
+{
+    if (!isBuffered())
+        return false;
+    if (isSevered())
+        return true;
+    return (degree >= 0 && degree <= lastAngularDegree) || degree == extraFreeDegree;
+}
+
+std::unique_ptr<ObjectNode> HingeData::clone()
+{
+    auto copy = std::make_unique<HingeData>();
+    copyCloneStateInto(*copy);
+    copy->getHingeFrame()->getLimit() = getHingeFrame()->getLimit();
+    copy->getHingeFrame()->setOwner(copy.get());
+    copy->getHingeFrame()->setIsEnabled(getHingeFrame()->isEnabled());
+    return copy;
+}
+
+const Geometry& HingeData::getGeometry()
+{
+    static const Geometry shape(Geometry::Hinge);
+    return shape;
+}
+
+int HingeData::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken("Hinge");
+    return token;
+}
+
+float HingeData::getCurrentAngle()
+{
+    FrameBufferIterator* display = FrameBufferPositions::getViewed();
+    QX::Matrix4 relative = getTMForBuffer(display);
+    QX::Matrix4 framed = getHingeFrame()->getTMForBuffer(display);
+    framed = framed * getLocalTM();
+    relative.multiplyInverse(framed);
+    return relative.getRotation().toEulers(staticXYZ)[0];
+}
+
+void HingeData::setCurrentAngle(float radians)
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    FrameBufferIterator* display = FrameBufferPositions::getViewed();
+    if (current && display && current != display)
+        *current = *display;
+    QX::Matrix4 turned;
+    turned.setRotationEulers(staticXYZ, QX::Vector3(radians, 0.0f, 0.0f));
+    const QX::Matrix4 framed = getHingeFrame()->getTMForBuffer(current) * getLocalTM();
+    turned.multiplyOrthonormalized(framed);
+    // Only the edited frame turns: the joint's own transform is what the
+    // angle is measured against, so moving it too would read back 0.
+    getTMForBufferRef(current).setRotationEulers(staticXYZ, turned.getRotation().toEulers(staticXYZ));
+    setDirtyRecursive();
+    JointSceneAccess::requestRedraw();
+}
+
+float HingeData::getUserCurrentAngle()
+{
+    return JointSceneAccess::toUserAngle(getCurrentAngle());
+}
+
+void HingeData::setUserCurrentAngle(float value)
+{
+    setCurrentAngle(JointSceneAccess::fromUserAngle(value));
+}
+
+float HingeData::getCurrentDofValue(int degree)
+{
+    return degree == 0 ? getCurrentAngle() : 0.0f;
+}
+
+void HingeData::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
+        getStaticTypeName<HingeData>());
+    addBinding(table, "currentAngle", CurrentAngleBinding::instance());
+}
+
+void HingeData::reset()
+{
+    RelationshipData::reset();
+    getHingeFrame()->reset();
+}
+
+AdvXMLParser::Element& HingeData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    AdvXMLParser::Element& own = RelationshipData::saveToXMLElement(element.addElement("Hinge"));
+    getHingeFrame()->saveToXMLElement(own);
+    writeIsRenderedRule(own);
+    return own;
+}
+
+void HingeData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    RelationshipData::loadFromXMLElement(element);
+    getHingeFrame()->loadFromXMLElement(element);
+    QX::Matrix4& rotation = getTMForBufferRef(FrameBufferPositions::getCurrent());
+    if (!QX::isOrthonormalRotation(rotation.getRotation(), loadOrthonormalTolerance))
+        rotation.orthonormalizeFromY();
+    getHingeFrame()->setName(getName() + primarySuffix);
+    getSecondaryFrame()->setName(getName() + secondarySuffix);
+}
+
+} // namespace QXData

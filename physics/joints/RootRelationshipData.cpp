@@ -1,0 +1,63 @@
+#include "physics/joints/RootRelationshipData.h"
+
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+
+#include <array>
+
+namespace QXData {
+
+const char* const RootRelationshipData::defaultName = "root";
+
+RootRelationshipData::RootRelationshipData()
+{
+    setName(defaultName);
+    rebuildDofList();
+}
+
+void RootRelationshipData::rebuildDofList()
+{
+    static constexpr std::array<int, 6> order{3, 4, 5, 0, 1, 2};
+    clearDofRecords();
+    for (int degree : order)
+        addDofRecord(degree);
+}
+
+std::unique_ptr<ObjectNode> RootRelationshipData::clone()
+{
+    auto copy = std::make_unique<RootRelationshipData>();
+    copyCloneStateInto(*copy);
+    return copy;
+}
+
+const Geometry& RootRelationshipData::getGeometry()
+{
+    static const Geometry shape(Geometry::Root);
+    return shape;
+}
+
+int RootRelationshipData::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken("Skeleton");
+    return token;
+}
+
+void RootRelationshipData::reset()
+{
+    RelationshipData::reset();
+    setName(defaultName);
+}
+
+AdvXMLParser::Element& RootRelationshipData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    return RelationshipData::saveToXMLElement(element);
+}
+
+void RootRelationshipData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    RelationshipData::loadFromXMLElement(element);
+    if (getName().empty())
+        setName(defaultName);
+}
+
+} // namespace QXData

@@ -1,0 +1,334 @@
+#include "physics/joints/SkeletalJointData.h"
+
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/xml/Element.h"
+#include "base/core/TypeName.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/math/Matrix3.h"
+#include "base/math/Matrix4.h"
+#include "physics/joints/DefaultEffectorMaker.h"
+#include "physics/joints/DriveFrame.h"
+#include "physics/joints/JointSceneAccess.h"
+#include "physics/joints/PrimaryTwistAndSwingConstraint.h"
+#include "physics/joints/SecondaryTwistAndSwingConstraint.h"
+#include "physics/joints/TwistAndSwingLimit.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/TransformMatrixElement.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace QXData {
+
+namespace {
+
+const char* const primarySuffix = "Limit";
+const char* const secondarySuffix = "LimitOffset";
+const char* const driveFrameName = "DriveFrame";
+constexpr int coordinateCount = 6;
+// The degree past the six coordinates: free while any angle is.
+constexpr int anyAngleDegree = 6;
+// Euler order code of the static X, Y, Z sequence.
+constexpr int staticXYZ = 0;
+// The fixed-set bit of each degree 0 .. 5.
+constexpr unsigned degreeBits[coordinateCount] = {
+    RelationshipData::CoordsTwist, RelationshipData::CoordsSwing1, RelationshipData::CoordsSwing2,
+    RelationshipData::CoordsPos0,  RelationshipData::CoordsPos1,   RelationshipData::CoordsPos2,
+};
+
+// A virtual muscle's secondary frame closer than this to the identity
+// writes no offset.
+constexpr float offsetTolerance = 1e-6f;
+
+bool isIdentityWithin(const QX::Matrix4& matrix, float tolerance)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const float identity = r == c ? 1.0f : 0.0f;
+            if (std::fabs(matrix(r, c) - identity) > tolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+using S = SkeletalJointData;
+template <auto Getter, auto Setter>
+using RealBinding = ExprParser::ReadWriteMethodType<S, float, Getter, float, Setter>;
+using FixedCoordsBinding = ExprParser::ReadWriteMethodType<S, std::string, &S::getFixedCoordsName, const std::string&,
+                                                           &S::setFixedCoordsName>;
+
+} // namespace
+
+SkeletalJointData::SkeletalJointData()
+{
+    rebuildDofList();
+    auto primary = std::make_unique<PrimaryTwistAndSwingConstraint>();
+    primary->setName(getName() + primarySuffix);
+    setPrimaryFrame(std::move(primary));
+    auto secondary = std::make_unique<SecondaryTwistAndSwingConstraint>();
+    secondary->setName(getName() + secondarySuffix);
+    setSecondaryFrame(std::move(secondary));
+    auto drive = std::make_unique<DriveFrame>();
+    drive->setName(driveFrameName);
+    setDriveFrame(std::move(drive));
+    linkFrames();
+    hideFrames();
+}
+
+SkeletalJointData::SkeletalJointData(const SkeletalJointData& other)
+    : RelationshipData(other), m_fixedCoords(other.m_fixedCoords)
+{
+    rebuildDofList();
+    setPrimaryFrame(std::make_unique<PrimaryTwistAndSwingConstraint>(
+        static_cast<const PrimaryTwistAndSwingConstraint&>(*other.getPrimaryFrame())));
+    setSecondaryFrame(std::make_unique<SecondaryTwistAndSwingConstraint>(
+        static_cast<const SecondaryTwistAndSwingConstraint&>(*other.getSecondaryFrame())));
+    setDriveFrame(std::make_unique<DriveFrame>(static_cast<const DriveFrame&>(*other.getDriveFrame())));
+    linkFrames();
+    hideFrames();
+}
+
+void SkeletalJointData::linkFrames()
+{
+    getPrimaryFrame()->setOwner(this);
+    getSecondaryFrame()->setPrimaryFrame(getPrimaryFrame());
+    addChild(getSecondaryFrame(), false);
+    getPrimaryFrame()->addChild(getDriveFrame(), false);
+}
+
+void SkeletalJointData::hideFrames()
+{
+    getPrimaryFrame()->setVisibility(false);
+    getSecondaryFrame()->setVisibility(false);
+    getDriveFrame()->setVisibility(false);
+}
+
+bool SkeletalJointData::isCoordinateFree(int degree) const
+{
+    return (m_fixedCoords.getBits() & degreeBits[degree]) == 0;
+}
+
+int SkeletalJointData::getNumDofs() const
+{
+    int free = 0;
+    for (int degree = 0; degree < coordinateCount; ++degree)
+        free += isCoordinateFree(degree) ? 1 : 0;
+    return free;
+}
+
+bool SkeletalJointData::isDofFree(int degree)
+{
+    if (isBuffered() && isSevered())
+        return true;
+    if (degree >= 0 && degree < coordinateCount)
+        return isCoordinateFree(degree);
+    if (degree == anyAngleDegree)
+        return (m_fixedCoords.getBits() & CoordsAngular) != CoordsAngular;
+    return false;
+}
+
+float SkeletalJointData::getCurrentDofValue(int degree)
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    QX::Matrix4 relative = getTMForBuffer(current);
+    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(current) * getLocalTM());
+    const QX::Vector3 angles = relative.getRotation().toTSA();
+    for (int i = 0; i < static_cast<int>(m_currentAngles.size()); ++i)
+        m_currentAngles[i] = angles[i];
+    return degree >= 0 && degree < static_cast<int>(m_currentAngles.size()) ? m_currentAngles[degree] : 0.0f;
+}
+
+QX::Vector3 SkeletalJointData::getCurrentTSA()
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    FrameBufferIterator* display = FrameBufferPositions::getViewed();
+    QX::Matrix4 relative = getSecondaryFrame()->getTMForBuffer(display) * getTMForBuffer(current);
+    relative.multiplyInverse(getPrimaryFrame()->getTMForBuffer(display) * getLocalTM());
+    return relative.getRotation().toTSA();
+}
+
+void SkeletalJointData::setCurrentTSAComponent(int component, float radians)
+{
+    QX::Vector3 angles = getCurrentTSA();
+    angles[component] = radians;
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    FrameBufferIterator* display = FrameBufferPositions::getViewed();
+    if (current && display && current != display)
+        *current = *display;
+    QX::Matrix4 turned;
+    turned.setRotationTSA(angles);
+    turned.multiplyOrthonormalized(getPrimaryFrame()->getTMForBuffer(current) * getLocalTM());
+    QX::Matrix4 secondaryInverse = getSecondaryFrame()->getTMForBuffer(current);
+    secondaryInverse.rigidInverse();
+    turned = secondaryInverse * turned;
+    // As for the hinge, only the edited frame turns: the joint's own
+    // transform is what the angles are measured against.
+    getTMForBufferRef(current).setRotationEulers(staticXYZ, turned.getRotation().toEulers(staticXYZ));
+    setDirtyRecursive();
+    JointSceneAccess::requestRedraw();
+}
+
+float SkeletalJointData::getUserCurrentTwist()
+{
+    return JointSceneAccess::toUserAngle(getCurrentTwist());
+}
+
+float SkeletalJointData::getUserCurrentSwing1()
+{
+    return JointSceneAccess::toUserAngle(getCurrentSwing1());
+}
+
+float SkeletalJointData::getUserCurrentSwing2()
+{
+    return JointSceneAccess::toUserAngle(getCurrentSwing2());
+}
+
+void SkeletalJointData::setUserCurrentTwist(float value)
+{
+    setCurrentTwist(JointSceneAccess::fromUserAngle(value));
+}
+
+void SkeletalJointData::setUserCurrentSwing1(float value)
+{
+    setCurrentSwing1(JointSceneAccess::fromUserAngle(value));
+}
+
+void SkeletalJointData::setUserCurrentSwing2(float value)
+{
+    setCurrentSwing2(JointSceneAccess::fromUserAngle(value));
+}
+
+float SkeletalJointData::getHardLimitSize(int degree)
+{
+    return getPrimaryFrame()->getHardLimits().getSize(degree);
+}
+
+void SkeletalJointData::setHardLimitSize(int degree, float value)
+{
+    getPrimaryFrame()->getHardLimits().setSize(degree, value);
+}
+
+float SkeletalJointData::getSoftLimitSize(int degree)
+{
+    return getPrimaryFrame()->getSoftLimits().getSize(degree);
+}
+
+void SkeletalJointData::setSoftLimitSize(int degree, float value)
+{
+    getPrimaryFrame()->getSoftLimits().setSize(degree, value);
+}
+
+void SkeletalJointData::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table =
+        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>());
+    addBinding(table, "fixedCoords", FixedCoordsBinding::instance());
+    addBinding(table, "twist", RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance());
+    addBinding(table, "swing1", RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance());
+    addBinding(table, "swing2", RealBinding<&S::getUserCurrentSwing2, &S::setUserCurrentSwing2>::instance());
+    addBinding(table, "currentTwist", RealBinding<&S::getCurrentTwist, &S::setCurrentTwist>::instance());
+    addBinding(table, "currentSwing1", RealBinding<&S::getCurrentSwing1, &S::setCurrentSwing1>::instance());
+    addBinding(table, "currentSwing2", RealBinding<&S::getCurrentSwing2, &S::setCurrentSwing2>::instance());
+    addBinding(table, "hardLimitTwist",
+               RealBinding<&S::getHardLimitTwistSizeForValuePtr, &S::setHardLimitTwistSizeFromValuePtr>::instance());
+    addBinding(table, "hardLimitSwing1",
+               RealBinding<&S::getHardLimitSwing1SizeForValuePtr, &S::setHardLimitSwing1SizeFromValuePtr>::instance());
+    addBinding(table, "hardLimitSwing2",
+               RealBinding<&S::getHardLimitSwing2SizeForValuePtr, &S::setHardLimitSwing2SizeFromValuePtr>::instance());
+    addBinding(table, "hardLimitRadius",
+               RealBinding<&S::getHardLimitRadiusForValuePtr, &S::setHardLimitRadiusFromValuePtr>::instance());
+    addBinding(table, "softLimitTwist",
+               RealBinding<&S::getSoftLimitTwistSizeForValuePtr, &S::setSoftLimitTwistSizeFromValuePtr>::instance());
+    addBinding(table, "softLimitSwing1",
+               RealBinding<&S::getSoftLimitSwing1SizeForValuePtr, &S::setSoftLimitSwing1SizeFromValuePtr>::instance());
+    addBinding(table, "softLimitSwing2",
+               RealBinding<&S::getSoftLimitSwing2SizeForValuePtr, &S::setSoftLimitSwing2SizeFromValuePtr>::instance());
+    addBinding(table, "softLimitRadius",
+               RealBinding<&S::getSoftLimitRadiusForValuePtr, &S::setSoftLimitRadiusFromValuePtr>::instance());
+}
+
+void SkeletalJointData::mirrorFrom(ObjectNode* source, const QX::Vector4& plane)
+{
+    if (!getIsVirtualMuscle())
+        RelationshipData::mirrorFrom(source, plane);
+}
+
+void SkeletalJointData::printConstraints()
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    std::cout << "Primary Constraint:\n" << getPrimaryFrame()->getWorldTM(current) << "\n";
+    std::cout << "Secondary Constraint:\n" << getSecondaryFrame()->getWorldTM(current) << "\n";
+}
+
+void SkeletalJointData::createDefaultEffector()
+{
+    if (DefaultEffectorMaker* maker = DefaultEffectorMaker::getInstance())
+        maker->makeDefaultEffector(*this);
+}
+
+std::unique_ptr<ObjectNode> SkeletalJointData::clone()
+{
+    auto copy = std::make_unique<SkeletalJointData>();
+    copyCloneStateInto(*copy);
+    copy->getPrimaryFrame()->getHardLimits() = getPrimaryFrame()->getHardLimits();
+    copy->getPrimaryFrame()->getSoftLimits() = getPrimaryFrame()->getSoftLimits();
+    return copy;
+}
+
+const Geometry& SkeletalJointData::getGeometry()
+{
+    static const Geometry shape(Geometry::SkeletalJoint);
+    return shape;
+}
+
+void SkeletalJointData::reset()
+{
+    RelationshipData::reset();
+    getPrimaryFrame()->reset();
+    getSecondaryFrame()->reset();
+    getDriveFrame()->reset();
+    m_fixedCoords.setBits(defaultFixedCoords);
+    linkFrames();
+}
+
+AdvXMLParser::Element& SkeletalJointData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    AdvXMLParser::Element& own = RelationshipData::saveToXMLElement(element.addElement("SkeletalJoint"));
+    own.addAttribute("fixedCoords").setValue(getFixedCoordsName());
+    getPrimaryFrame()->saveToXMLElement(own);
+    if (getIsVirtualMuscle()) {
+        // A virtual muscle keeps only the plain frame part and, when it has
+        // moved, the secondary frame's offset.
+        getSecondaryFrame()->Constraint::saveToXMLElement(own);
+        const QX::Matrix4& offset = getSecondaryFrame()->getTMForBuffer(FrameBufferPositions::getCurrent());
+        if (!isIdentityWithin(offset, offsetTolerance))
+            writeTransformMatrix(own.addElement("SecondaryFrameOffset"), offset, ObjectNode::ParentFrame);
+    } else {
+        getSecondaryFrame()->saveToXMLElement(own);
+    }
+    getDriveFrame()->saveToXMLElement(own);
+    writeIsRenderedRule(own);
+    return own;
+}
+
+void SkeletalJointData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    RelationshipData::loadFromXMLElement(element);
+    setFixedCoordsName(element.getAttribute("fixedCoords").getValue());
+    getPrimaryFrame()->loadFromXMLElement(element);
+    getPrimaryFrame()->setName(getName() + primarySuffix);
+    getSecondaryFrame()->loadFromXMLElement(element);
+    getSecondaryFrame()->setName(getName() + secondarySuffix);
+    getDriveFrame()->loadFromXMLElement(element);
+    getDriveFrame()->setName(getName() + driveFrameName);
+    linkFrames();
+    for (int degree = 0; degree < static_cast<int>(m_hardLimitCache.size()); ++degree) {
+        m_hardLimitCache[degree] = getPrimaryFrame()->getHardLimits().getSize(degree);
+        m_softLimitCache[degree] = getPrimaryFrame()->getSoftLimits().getSize(degree);
+    }
+}
+
+} // namespace QXData
