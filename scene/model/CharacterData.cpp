@@ -6,6 +6,8 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
 #include "scene/model/Characterization.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/PhysicsLevel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -360,6 +362,59 @@ Characterization* CharacterData::findCharacterizationForRig(const std::string& n
     if (rigGroup == standardRigGroup || !characterization)
         return characterization;
     return dynamic_cast<Characterization*>(characterization->getChild(rigGroup));
+}
+
+void CharacterData::setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter)
+{
+    m_runtimeCharacter = std::move(runtimeCharacter);
+    if (m_runtimeCharacter)
+        return;
+    m_physicsLevel = NoPhysics;
+    m_momentumScaleFactor = 1.0f;
+}
+
+void CharacterData::setPhysicsLevel(int level, FrameBufferIterator* position)
+{
+    if (!m_runtimeCharacter)
+        return;
+    const int newLevel = level == storedPhysicsLevelRequest ? m_storedPhysicsLevel : level;
+    if (newLevel == m_physicsLevel)
+        return;
+    for (const auto& [name, joint] : m_topLevelJoints)
+        joint->setPhysicsLevel(newLevel, position);
+    if (newLevel > m_physicsLevel && newLevel >= CollisionOnly)
+        for (const auto& [name, body] : m_metaBodies)
+            body->applyCollisionFilters();
+    m_physicsLevel = newLevel;
+}
+
+void CharacterData::resetToPose(FrameBufferIterator* position)
+{
+    setPhysicsLevel(NoPhysics, position);
+    for (const auto& [name, body] : m_metaBodies)
+        body->resetToPose(position);
+    for (const auto& [name, joint] : m_topLevelJoints)
+        joint->resetSubtree();
+}
+
+void CharacterData::resetRuntime(FrameBufferIterator* position)
+{
+    if (!m_runtimeCharacter)
+        return;
+    resetToPose(position);
+    m_runtimeCharacter->reset();
+}
+
+void CharacterData::computeTotalMass()
+{
+    m_totalMass = 0.0f;
+    if (!m_runtimeCharacter)
+        return;
+    for (const auto& [name, body] : m_metaBodies) {
+        const InertialBodyData* inertial = body->getInertialBody();
+        if (const RuntimeBody* runtimeBody = inertial ? inertial->getRuntimeBody() : nullptr)
+            m_totalMass += runtimeBody->getMass();
+    }
 }
 
 } // namespace QXData

@@ -4,6 +4,7 @@
 #include "base/expr/values/SymbolMap.h"
 #include "scene/model/CalibrationData.h"
 #include "scene/model/CalibrationVariables.h"
+#include "scene/model/Character.h"
 #include "scene/model/ControllerConnectorData.h"
 #include "scene/model/DesiredPoseData.h"
 #include "scene/model/EffectorBaseData.h"
@@ -36,6 +37,8 @@ public:
     static constexpr const char* propTypeName = "animatableProp";
     static constexpr const char* environmentTypeName = "environmentCharacter";
 
+    // The physics level that stands for the stored level.
+    static constexpr int storedPhysicsLevelRequest = 7;
     // The rig group whose characterization is the rig type's own.
     static constexpr const char* standardRigGroup = "Standard Motion Transfer";
 
@@ -204,6 +207,24 @@ public:
     int getPhysicsLevel() const { return m_physicsLevel; }
     int getCharacterVersion() const { return m_characterVersion; }
     void setCharacterVersion(int version) { m_characterVersion = version; }
+    // The run-time counterpart while the character is incarnated. Dropping
+    // it returns the character to level 0 and a momentum scale of 1.
+    Character* getRuntimeCharacter() const { return m_runtimeCharacter.get(); }
+    void setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter);
+
+    // Only while incarnated: the level (the stored level for
+    // storedPhysicsLevelRequest) goes to every top-level joint in name
+    // order, each passing it on to its body part and child joints. Raising
+    // to a colliding level refreshes the body parts' collision filters.
+    void setPhysicsLevel(int level, FrameBufferIterator* position);
+    // Level 0, every body part back to its stored state at the position,
+    // then every top-level joint's subtree reset.
+    void resetToPose(FrameBufferIterator* position);
+    // Only while incarnated: resetToPose, then the run-time character resets.
+    void resetRuntime(FrameBufferIterator* position);
+    // The sum of the run-time bodies' masses; 0 while not incarnated.
+    void computeTotalMass();
+
     float getTransitionFactor() const { return m_transitionFactor; }
     void setTransitionFactor(float factor) { m_transitionFactor = factor; }
 
@@ -242,6 +263,7 @@ private:
     JointMap m_nestedJoints;
     DisabledCollisionPairList m_disabledCollisionPairs;
     PointainerMap<std::string, Marker> m_markers;
+    std::unique_ptr<Character> m_runtimeCharacter;
     int m_storedPhysicsLevel = defaultStoredPhysicsLevel;
     int m_physicsLevel = 0;
     int m_characterVersion = currentCharacterVersion;
