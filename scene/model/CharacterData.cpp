@@ -2,6 +2,10 @@
 
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
+#include "base/core/TypeName.h"
+#include "base/expr/values/BindingSupport.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
@@ -22,6 +26,7 @@ namespace {
 constexpr const char* calibrationsElement = "Calibrations";
 constexpr const char* desiredPosesElement = "DesiredPoses";
 constexpr const char* nameAttribute = "name";
+constexpr const char* environmentClassName = "BackGroundData";
 constexpr const char* effectorKind = "EffectorData";
 constexpr const char* relationshipKind = "RelationshipData";
 constexpr const char* markerMaterial = "characters";
@@ -415,6 +420,18 @@ void CharacterData::computeTotalMass()
         if (const RuntimeBody* runtimeBody = inertial ? inertial->getRuntimeBody() : nullptr)
             m_totalMass += runtimeBody->getMass();
     }
+}
+
+void CharacterData::registerBindings()
+{
+    using namespace ExprParser;
+    using C = CharacterData;
+    ReflectionRegistry& registry = ReflectionRegistry::getInstance();
+    ReflectionRegistry::SymbolTable& table =
+        registry.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
+    addBinding(table, "getTotalMass", ReadMethodType<C, float, &C::getTotalMass>::instance());
+    addBinding(table, "getName", ReadMethodType<C, const std::string&, &C::getName>::instance());
+    registry.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
 }
 
 } // namespace QXData

@@ -228,6 +228,10 @@ public:
     float getTransitionFactor() const { return m_transitionFactor; }
     void setTransitionFactor(float factor) { m_transitionFactor = factor; }
 
+    // The script names and the registry types "CharacterData" and
+    // "BackGroundData"; part of the scene's registration.
+    static void registerBindings();
+
 private:
     using JointMap = PointainerMap<std::string, StoredJoint>;
 

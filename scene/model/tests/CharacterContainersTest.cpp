@@ -1,10 +1,12 @@
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/HingeCalibrationVariables.h"
 #include "scene/nodes/CollisionModelData.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
 #include "scene/nodes/tests/TestStoredJoint.h"
 
 #include <gtest/gtest.h>
@@ -334,4 +336,27 @@ TEST(CharacterContainersTest, KindsAndCapabilities)
     EXPECT_TRUE(environment.allowsMarkerEditing());
     EXPECT_TRUE(environment.allowsCollisionPairEditing());
     EXPECT_TRUE(environment.allowsMassEditing());
+}
+
+TEST(CharacterContainersTest, ScriptNamesAndRegistryTypes)
+{
+    nodetest::registerOnce();
+    ReflectionRegistry& registry = ReflectionRegistry::getInstance();
+    const std::string* characterBase = registry.findBaseClass("CharacterData");
+    ASSERT_NE(nullptr, characterBase);
+    EXPECT_EQ("TransformNode", *characterBase);
+    const std::string* environmentBase = registry.findBaseClass("BackGroundData");
+    ASSERT_NE(nullptr, environmentBase);
+    EXPECT_EQ("CharacterData", *environmentBase);
+
+    Robot robot;
+    const ExprParser::ValuePtr mass = robot.character.getSymbol("getTotalMass");
+    ASSERT_NE(nullptr, mass.getType());
+    EXPECT_FLOAT_EQ(0.0f, mass.getType()->getReal(mass));
+    const ExprParser::ValuePtr name = robot.character.getSymbol("getName");
+    ASSERT_NE(nullptr, name.getType());
+    std::string text;
+    EXPECT_EQ("Robot", name.getType()->getString(text, name));
+    // Inherited from the transform node.
+    EXPECT_NE(nullptr, robot.character.getSymbol("tx").getType());
 }
