@@ -26,6 +26,7 @@ namespace {
 constexpr const char* calibrationsElement = "Calibrations";
 constexpr const char* desiredPosesElement = "DesiredPoses";
 constexpr const char* nameAttribute = "name";
+constexpr const char* typeNameAttribute = "typeName";
 constexpr const char* environmentClassName = "BackGroundData";
 constexpr const char* effectorKind = "EffectorData";
 constexpr const char* relationshipKind = "RelationshipData";
@@ -134,6 +135,22 @@ SymbolSource* CharacterData::getChildSymbol(const std::string& name)
         if (SymbolSource* found = m_containers.get(containerName).getChildSymbol(name))
             return found;
     return nullptr;
+}
+
+void CharacterData::makeReferenceCharacter()
+{
+    if (isEnvironment())
+        return;
+    if (isUserCharacter() || m_typeName == propTypeName)
+        m_typeName = referenceTypeName;
+}
+
+std::string CharacterData::readTypeName(const Element& element) const
+{
+    if (isEnvironment())
+        return m_typeName;
+    std::string typeName = element.getAttribute(typeNameAttribute).getValue();
+    return typeName.empty() ? referenceTypeName : typeName;
 }
 
 CharacterData::Kind CharacterData::getKind() const

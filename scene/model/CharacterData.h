@@ -79,6 +79,13 @@ public:
     // body parts, effectors, sensors and markers by their own names.
     SymbolSource* getChildSymbol(const std::string& name) override;
 
+    // A user or prop character becomes a reference character; the
+    // environment and reference characters stay as they are.
+    void makeReferenceCharacter();
+    // The kind a character element names, empty read as a reference
+    // character; the environment keeps its own whatever the element says.
+    std::string readTypeName(const AdvXMLParser::Element& element) const;
+
     const std::string& getTypeName() const { return m_typeName; }
     void setTypeName(const std::string& typeName) { m_typeName = typeName; }
     // How much of the animation's velocity the body parts pass on while

@@ -1,5 +1,8 @@
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/Parser.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/model/CharacterData.h"
@@ -359,4 +362,39 @@ TEST(CharacterContainersTest, ScriptNamesAndRegistryTypes)
     EXPECT_EQ("Robot", name.getType()->getString(text, name));
     // Inherited from the transform node.
     EXPECT_NE(nullptr, robot.character.getSymbol("tx").getType());
+}
+
+TEST(CharacterContainersTest, ReferenceCharactersAndStoredTypeNames)
+{
+    struct Case {
+        std::string typeName;
+        std::string afterMakeReference;
+        std::string elementText;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"Biped", CharacterData::referenceTypeName, "<Character typeName=\"Biped\"/>", "Biped"},
+        {CharacterData::propTypeName, CharacterData::referenceTypeName, "<Character typeName=\"\"/>",
+         CharacterData::referenceTypeName},
+        {CharacterData::referenceTypeName, CharacterData::referenceTypeName, "<Character/>",
+         CharacterData::referenceTypeName},
+        {"", "", "<Character typeName=\"animatableProp\"/>", CharacterData::propTypeName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeName);
+        CharacterData character;
+        character.setTypeName(c.typeName);
+        std::unique_ptr<AdvXMLParser::Document> document =
+            AdvXMLParser::Parser().parse(std::string_view(c.elementText));
+        EXPECT_EQ(c.read, character.readTypeName(document->getRootElement()));
+        character.makeReferenceCharacter();
+        EXPECT_EQ(c.afterMakeReference, character.getTypeName());
+    }
+    Environment environment;
+    environment.setTypeName(CharacterData::environmentTypeName);
+    std::unique_ptr<AdvXMLParser::Document> document =
+        AdvXMLParser::Parser().parse(std::string_view("<Character typeName=\"Biped\"/>"));
+    EXPECT_EQ(CharacterData::environmentTypeName, environment.readTypeName(document->getRootElement()));
+    environment.makeReferenceCharacter();
+    EXPECT_EQ(CharacterData::environmentTypeName, environment.getTypeName());
 }
