@@ -1,6 +1,8 @@
 #include "scene/model/CharacterData.h"
 
 #include "base/core/DuplicateNameException.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/TypeName.h"
 #include "base/expr/values/BindingSupport.h"
@@ -437,6 +439,19 @@ void CharacterData::computeTotalMass()
         if (const RuntimeBody* runtimeBody = inertial ? inertial->getRuntimeBody() : nullptr)
             m_totalMass += runtimeBody->getMass();
     }
+}
+
+void CharacterData::bindTransitionFactor(FrameBufferIterator* position)
+{
+    m_transitionFactorPosition = position;
+    m_transitionFactorSlot = position->getFrameBuffer()->registerBufferedPReal(this);
+}
+
+float CharacterData::getTransitionFactorValue()
+{
+    if (m_transitionFactorSlot == unboundSlot || !m_transitionFactorPosition)
+        return m_transitionFactor;
+    return m_transitionFactorPosition->getBufferedReal(m_transitionFactorSlot);
 }
 
 void CharacterData::registerBindings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/HasBufferedPReal.h"
 #include "base/core/PointainerMap.h"
 #include "base/expr/values/SymbolMap.h"
 #include "scene/model/CalibrationData.h"
@@ -9,6 +10,7 @@
 #include "scene/model/DesiredPoseData.h"
 #include "scene/model/EffectorBaseData.h"
 #include "scene/model/SensorData.h"
+#include "scene/model/TransitionFactorSource.h"
 #include "scene/nodes/DisabledCollisionPairList.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/Marker.h"
@@ -16,6 +18,7 @@
 #include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/TransformNode.h"
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +30,7 @@ class Characterization;
 // The stored description of one articulated character of a scene, a scene
 // node through which scripts reach everything inside it: its parts are kept
 // in owning maps, seven of which scripts reach as named containers.
-class CharacterData : public TransformNode {
+class CharacterData : public TransformNode, public HasBufferedPReal, public TransitionFactorSource {
 public:
     // What the character is, from isEnvironment and the type name.
     enum class Kind { Environment, Prop, Reference, Simulation };
@@ -234,6 +237,15 @@ public:
 
     float getTransitionFactor() const { return m_transitionFactor; }
     void setTransitionFactor(float factor) { m_transitionFactor = factor; }
+    // From now on the factor is buffered frame by frame in the position's
+    // buffer and read back at that position.
+    void bindTransitionFactor(FrameBufferIterator* position);
+    // HasBufferedPReal
+    void fillBufferedValue(float& out) override { out = m_transitionFactor; }
+    void applyBufferedValue(const float&) override {}
+    // TransitionFactorSource: the buffered value at the bound position once
+    // bound, the set value before.
+    float getTransitionFactorValue() override;
 
     // The script names and the registry types "CharacterData" and
     // "BackGroundData"; part of the scene's registration.
@@ -280,6 +292,9 @@ private:
     int m_characterVersion = currentCharacterVersion;
     float m_momentumScaleFactor = 1.0f;
     float m_transitionFactor = 0.0f;
+    static constexpr int unboundSlot = INT_MAX;
+    int m_transitionFactorSlot = unboundSlot;
+    FrameBufferIterator* m_transitionFactorPosition = nullptr;
 };
 
 } // namespace QXData

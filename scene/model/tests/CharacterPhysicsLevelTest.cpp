@@ -1,3 +1,5 @@
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/tests/RecordingRuntimeBody.h"
@@ -141,5 +143,31 @@ TEST(CharacterPhysicsLevelTest, TotalMassSumsTheRuntimeBodies)
         walker.character.addMetaBody("Tail", std::move(bodiless));
         walker.character.computeTotalMass();
         EXPECT_FLOAT_EQ(c.total, walker.character.getTotalMass());
+    }
+}
+
+TEST(CharacterPhysicsLevelTest, TransitionFactorIsBufferedOnceBound)
+{
+    CharacterData loose;
+    loose.setTransitionFactor(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, loose.getTransitionFactorValue());
+
+    FrameBuffer buffer;
+    FrameBufferIterator cursor(&buffer);
+    CharacterData character;
+    character.setTransitionFactor(0.5f);
+    character.bindTransitionFactor(&cursor);
+    cursor.recordFrame(); // frame 1 keeps 0.5
+    character.setTransitionFactor(0.75f);
+    cursor.recordFrame(); // frame 2 keeps 0.75
+    character.setTransitionFactor(1.0f);
+    struct Case {
+        int frame;
+        float expected;
+    };
+    for (const Case c : {Case{1, 0.5f}, Case{2, 0.75f}, Case{0, 1.0f}}) {
+        SCOPED_TRACE(c.frame);
+        cursor.goToFrame(c.frame);
+        EXPECT_FLOAT_EQ(c.expected, character.getTransitionFactorValue());
     }
 }
