@@ -119,6 +119,7 @@ void FrameBuffer::clear()
     m_flags.clear();
     m_values.clear();
     m_pairs.clear();
+    m_reals.clear();
     m_frames.clear();
     m_frames.emplace_back();
     m_recordIterator.resetToStart();
@@ -170,6 +171,11 @@ int FrameBuffer::registerBufferedValuePtr(HasBufferedValuePtr* object)
     return registerObject(m_pairs, m_frames, &Frame::pairs, object);
 }
 
+int FrameBuffer::registerBufferedPReal(HasBufferedPReal* object)
+{
+    return registerObject(m_reals, m_frames, &Frame::reals, object);
+}
+
 void FrameBuffer::unregisterBufferedTM(int index)
 {
     unregister(m_transforms, index);
@@ -195,6 +201,11 @@ void FrameBuffer::unregisterBufferedValuePtr(int index)
     unregister(m_pairs, index);
 }
 
+void FrameBuffer::unregisterBufferedPReal(int index)
+{
+    unregister(m_reals, index);
+}
+
 HasBufferedTM* FrameBuffer::getBufferedTMObject(int index) const
 {
     return objectAt(m_transforms, index);
@@ -218,6 +229,11 @@ HasBufferedUnsignedInt* FrameBuffer::getBufferedUnsignedIntObject(int index) con
 HasBufferedValuePtr* FrameBuffer::getBufferedValuePtrObject(int index) const
 {
     return objectAt(m_pairs, index);
+}
+
+HasBufferedPReal* FrameBuffer::getBufferedPRealObject(int index) const
+{
+    return objectAt(m_reals, index);
 }
 
 void FrameBuffer::storeNextFrame(FrameBufferIterator& position)
@@ -248,6 +264,7 @@ void FrameBuffer::storeNextFrame(FrameBufferIterator& position)
     }
     storeValues(m_values, frame, &Frame::values);
     storeValues(m_pairs, frame, &Frame::pairs);
+    storeValues(m_reals, frame, &Frame::reals);
     position = FrameBufferIterator(this, target);
 }
 
@@ -267,6 +284,7 @@ void FrameBuffer::applyFrame(const FrameBufferIterator& position)
     }
     applyValues(m_values, frame, &Frame::values);
     applyValues(m_pairs, frame, &Frame::pairs);
+    applyValues(m_reals, frame, &Frame::reals);
 }
 
 int FrameBuffer::getNumFrames() const

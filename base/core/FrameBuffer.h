@@ -2,6 +2,7 @@
 
 #include "base/core/FrameBufferIterator.h"
 #include "base/core/HasBufferedBool.h"
+#include "base/core/HasBufferedPReal.h"
 #include "base/core/HasBufferedTM.h"
 #include "base/core/HasBufferedUnsignedInt.h"
 #include "base/core/HasBufferedValuePtr.h"
@@ -42,6 +43,7 @@ public:
     int registerBufferedBool(HasBufferedBool* object);
     int registerBufferedUnsignedInt(HasBufferedUnsignedInt* object);
     int registerBufferedValuePtr(HasBufferedValuePtr* object);
+    int registerBufferedPReal(HasBufferedPReal* object);
     // The entry stays, empty, so that indices are never reused; indices
     // outside the registry are ignored.
     void unregisterBufferedTM(int index);
@@ -49,12 +51,14 @@ public:
     void unregisterBufferedBool(int index);
     void unregisterBufferedUnsignedInt(int index);
     void unregisterBufferedValuePtr(int index);
+    void unregisterBufferedPReal(int index);
 
     HasBufferedTM* getBufferedTMObject(int index) const;
     HasBufferedVector* getBufferedVectorObject(int index) const;
     HasBufferedBool* getBufferedBoolObject(int index) const;
     HasBufferedUnsignedInt* getBufferedUnsignedIntObject(int index) const;
     HasBufferedValuePtr* getBufferedValuePtrObject(int index) const;
+    HasBufferedPReal* getBufferedPRealObject(int index) const;
 
     // Stores the live state as the frame after the position, reusing the
     // next frame (renumbered) or appending one, and moves the position onto
@@ -92,6 +96,7 @@ private:
     std::vector<HasBufferedBool*> m_flags;
     std::vector<HasBufferedUnsignedInt*> m_values;
     std::vector<HasBufferedValuePtr*> m_pairs;
+    std::vector<HasBufferedPReal*> m_reals;
     Frames m_frames;
     FrameBufferIterator m_recordIterator;
     FrameBufferIterator m_visibleIterator;

@@ -21,4 +21,5 @@ struct FrameBufferFrame {
     std::vector<std::uint8_t> flags;
     std::vector<std::uint32_t> values;
     std::vector<ExprParser::ValuePtr> pairs;
+    std::vector<float> reals;
 };

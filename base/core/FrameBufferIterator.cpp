@@ -101,6 +101,18 @@ bool FrameBufferIterator::getBufferedByte(int index) const
     return value;
 }
 
+float FrameBufferIterator::getBufferedReal(int index) const
+{
+    float value = 0.0f;
+    if (isAtFirstFrame()) {
+        if (HasBufferedPReal* object = m_buffer->getBufferedPRealObject(index))
+            object->fillBufferedValue(value);
+    } else if (const float* entry = entryAt(m_position->reals, index)) {
+        value = *entry;
+    }
+    return value;
+}
+
 std::uint32_t FrameBufferIterator::getBufferedValue(int index) const
 {
     std::uint32_t value = 0;

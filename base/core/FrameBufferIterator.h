@@ -51,6 +51,7 @@ public:
     bool getBufferedByte(int index) const;
     std::uint32_t getBufferedValue(int index) const;
     ExprParser::ValuePtr getBufferedPair(int index) const;
+    float getBufferedReal(int index) const;
     // The writable transform entry i of the frame the iterator stands on
     // (the table grows with identities when needed); null for a negative
     // index.

@@ -1,29 +1,51 @@
 #pragma once
 
+#include "base/core/HasBufferedPReal.h"
 #include "base/core/PointainerMap.h"
+#include "base/expr/values/SymbolMap.h"
 #include "scene/model/CalibrationData.h"
+#include "scene/model/CalibrationVariables.h"
+#include "scene/model/Character.h"
+#include "scene/model/ControllerConnectorData.h"
 #include "scene/model/DesiredPoseData.h"
+#include "scene/model/EffectorBaseData.h"
+#include "scene/model/SensorData.h"
+#include "scene/model/TransitionFactorSource.h"
+#include "scene/nodes/DisabledCollisionPairList.h"
+#include "scene/nodes/Geometry.h"
 #include "scene/nodes/Marker.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/TransformNode.h"
 
+#include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace QXData {
 
+class Characterization;
+
 // The stored description of one articulated character of a scene, a scene
-// node through which scripts reach everything inside it. So far it holds
-// its kind and its markers.
-class CharacterData : public TransformNode {
+// node through which scripts reach everything inside it: its parts are kept
+// in owning maps, seven of which scripts reach as named containers.
+class CharacterData : public TransformNode, public HasBufferedPReal, public TransitionFactorSource {
 public:
+    // What the character is, from isEnvironment and the type name.
+    enum class Kind { Environment, Prop, Reference, Simulation };
+
     // The kind words of m_typeName.
     static constexpr const char* referenceTypeName = "referenceCharacter";
     static constexpr const char* propTypeName = "animatableProp";
     static constexpr const char* environmentTypeName = "environmentCharacter";
 
-    CharacterData() = default;
+    // The physics level that stands for the stored level.
+    static constexpr int storedPhysicsLevelRequest = 7;
+    // The rig group whose characterization is the rig type's own.
+    static constexpr const char* standardRigGroup = "Standard Motion Transfer";
+
+    CharacterData();
     CharacterData(const CharacterData&) = delete;
     CharacterData& operator=(const CharacterData&) = delete;
     ~CharacterData() override;
@@ -35,9 +57,37 @@ public:
     bool isSpecialCharacter() const;
     // Neither the environment nor special: made from a template.
     bool isUserCharacter() const;
-    // Whether the user may add and remove the body parts' collision models,
-    // fluid objects and markers: the environment and the special characters.
+    // What the views and tools may do with the character. The environment
+    // and the special characters let the user add and remove the body
+    // parts' collision models, fluid objects and markers, and edit the
+    // collision pairs and the body parts' own settings; every character
+    // lets joints, effectors, sensors and calibrations be edited.
     virtual bool allowsBodyPartEditing() const;
+    virtual bool allowsMarkerEditing() const;
+    virtual bool allowsJointEditing() const { return true; }
+    virtual bool allowsEffectorEditing() const { return true; }
+    virtual bool allowsCollisionPairEditing() const;
+    virtual bool allowsMassEditing() const;
+    virtual bool allowsSensorEditing() const { return true; }
+    virtual bool allowsCalibrationEditing() const { return true; }
+    Kind getKind() const;
+    // "Environment Character", "Prop Character", "Reference Character" or
+    // "Simulation Character".
+    static const char* getKindDisplayName(Kind kind);
+
+    // Back to the values of a new character: every owned map is emptied and
+    // its objects deleted; the name stays.
+    void reset() override;
+    // The containers by name first, then a direct child node, then joints,
+    // body parts, effectors, sensors and markers by their own names.
+    SymbolSource* getChildSymbol(const std::string& name) override;
+
+    // A user or prop character becomes a reference character; the
+    // environment and reference characters stay as they are.
+    void makeReferenceCharacter();
+    // The kind a character element names, empty read as a reference
+    // character; the environment keeps its own whatever the element says.
+    std::string readTypeName(const AdvXMLParser::Element& element) const;
 
     const std::string& getTypeName() const { return m_typeName; }
     void setTypeName(const std::string& typeName) { m_typeName = typeName; }
@@ -94,28 +144,157 @@ public:
     MetaBodyData& getMetaBody(const std::string& name) const { return m_metaBodies.get(name); }
     const PointainerMap<std::string, MetaBodyData>& getMetaBodies() const { return m_metaBodies; }
 
-    // The joint map: every joint of the character, nested ones included,
-    // owned here under its name. addRelationship makes this character the
-    // joint's character; a taken name throws DuplicateNameException
-    // ("RelationshipData", name) and the joint stays with the caller.
+    // Joints. Top-level joints hang directly below the character node (a
+    // child node it does not own); nested joints hang below other joints.
+    // Both maps own their joints and make this character their character;
+    // a taken name throws DuplicateNameException ("RelationshipData", name)
+    // and leaves the joint with the caller. Null is ignored.
+    void addTopLevelRelationship(std::unique_ptr<StoredJoint>&& joint);
     void addRelationship(std::unique_ptr<StoredJoint>&& joint);
-    StoredJoint* findRelationship(const std::string& name) const { return m_relationships.find(name); }
+    // Nested joints first, then top-level joints; null when missing.
+    StoredJoint* findRelationship(const std::string& name) const;
     // NotFoundException ("RelationshipData", name) when there is none.
     StoredJoint& getRelationship(const std::string& name) const;
-    const PointainerMap<std::string, StoredJoint>& getRelationships() const { return m_relationships; }
+    // As findRelationship with names compared in lower case; within one map
+    // the last match in name order wins.
+    StoredJoint* findRelationshipNoCase(const std::string& name) const;
+    const PointainerMap<std::string, StoredJoint>& getRelationships() const { return m_nestedJoints; }
+    const PointainerMap<std::string, StoredJoint>& getTopLevelRelationships() const { return m_topLevelJoints; }
+
+    // Sensors, effectors and controller connectors by name; a taken name
+    // throws DuplicateNameException ("SensorData", "EffectorData",
+    // "ControllerConnectorData") and leaves the object with the caller.
+    void addSensor(const std::string& name, std::unique_ptr<SensorData>&& sensor);
+    SensorData* findSensor(const std::string& name) const { return m_sensors.find(name); }
+    const PointainerMap<std::string, SensorData>& getSensors() const { return m_sensors; }
+    void addEffector(const std::string& name, std::unique_ptr<EffectorBaseData>&& effector);
+    EffectorBaseData* findEffector(const std::string& name) const { return m_effectors.find(name); }
+    const PointainerMap<std::string, EffectorBaseData>& getEffectors() const { return m_effectors; }
+    void addControllerConnector(const std::string& name, std::unique_ptr<ControllerConnectorData>&& connector);
+    const PointainerMap<std::string, ControllerConnectorData>& getControllerConnectors() const
+    {
+        return m_controllerConnectors;
+    }
+
+    // Stores the variables in the named calibration under the effector
+    // name; null variables do nothing, a missing calibration throws
+    // NotFoundException ("CalibrationData").
+    void applyCalibration(const std::string& calibrationName, const std::string& effectorName,
+                          std::unique_ptr<CalibrationVariables>&& variables);
+    // Deletes the body part's collision model of that name; nothing when
+    // either is missing.
+    void removeBodyPartCollisionModel(const std::string& bodyPartName, const std::string& modelName);
+    // The direct child of that name when it is a characterization, else null.
+    Characterization* findCharacterization(const std::string& name) const;
+    // For the standard rig group the characterization itself; otherwise
+    // its child named by the group, when that is a characterization.
+    Characterization* findCharacterizationForRig(const std::string& name, const std::string& rigGroup) const;
+
+    DisabledCollisionPairList& getDisabledCollisionPairs() { return m_disabledCollisionPairs; }
+    const Geometry& getMarkerGeometry() const { return m_markerGeometry; }
+
+    const std::string& getImportName() const { return m_importName; }
+    void setImportName(const std::string& name) { m_importName = name; }
+    const std::string& getPathName() const { return m_pathName; }
+    void setPathName(const std::string& path) { m_pathName = path; }
+    const std::string& getAsfPath() const { return m_asfPath; }
+    void setAsfPath(const std::string& path) { m_asfPath = path; }
+    bool getCreateDefaultCollisionModel() const { return m_createDefaultCollisionModel; }
+    void setCreateDefaultCollisionModel(bool create) { m_createDefaultCollisionModel = create; }
+    bool isEditTarget() const { return m_isEditTarget; }
+    void setEditTarget(bool target) { m_isEditTarget = target; }
+    bool isFrozen() const { return m_isFrozen; }
+    void setFrozen(bool frozen) { m_isFrozen = frozen; }
+    bool isTimelineExpanded() const { return m_isTimelineExpanded; }
+    void setTimelineExpanded(bool expanded) { m_isTimelineExpanded = expanded; }
+    int getTimelineTrackCount() const { return m_timelineTrackCount; }
+    void setTimelineTrackCount(int count) { m_timelineTrackCount = count; }
+    float getRefScaleFactor() const { return m_refScaleFactor; }
+    void setRefScaleFactor(float factor) { m_refScaleFactor = factor; }
+    float getTotalMass() const { return m_totalMass; }
+    int getStoredPhysicsLevel() const { return m_storedPhysicsLevel; }
+    void setStoredPhysicsLevel(int level) { m_storedPhysicsLevel = level; }
+    int getPhysicsLevel() const { return m_physicsLevel; }
+    int getCharacterVersion() const { return m_characterVersion; }
+    void setCharacterVersion(int version) { m_characterVersion = version; }
+    // The run-time counterpart while the character is incarnated. Dropping
+    // it returns the character to level 0 and a momentum scale of 1.
+    Character* getRuntimeCharacter() const { return m_runtimeCharacter.get(); }
+    void setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter);
+
+    // Only while incarnated: the level (the stored level for
+    // storedPhysicsLevelRequest) goes to every top-level joint in name
+    // order, each passing it on to its body part and child joints. Raising
+    // to a colliding level refreshes the body parts' collision filters.
+    void setPhysicsLevel(int level, FrameBufferIterator* position);
+    // Level 0, every body part back to its stored state at the position,
+    // then every top-level joint's subtree reset.
+    void resetToPose(FrameBufferIterator* position);
+    // Only while incarnated: resetToPose, then the run-time character resets.
+    void resetRuntime(FrameBufferIterator* position);
+    // The sum of the run-time bodies' masses; 0 while not incarnated.
+    void computeTotalMass();
+
+    float getTransitionFactor() const { return m_transitionFactor; }
+    void setTransitionFactor(float factor) { m_transitionFactor = factor; }
+    // From now on the factor is buffered frame by frame in the position's
+    // buffer and read back at that position.
+    void bindTransitionFactor(FrameBufferIterator* position);
+    // HasBufferedPReal
+    void fillBufferedValue(float& out) override { out = m_transitionFactor; }
+    void applyBufferedValue(const float&) override {}
+    // TransitionFactorSource: the buffered value at the bound position once
+    // bound, the set value before.
+    float getTransitionFactorValue() override;
+
+    // The script names and the registry types "CharacterData" and
+    // "BackGroundData"; part of the scene's registration.
+    static void registerBindings();
 
 private:
-    float m_momentumScaleFactor = 1.0f;
+    using JointMap = PointainerMap<std::string, StoredJoint>;
+
+    static constexpr int defaultTimelineTrackCount = 3;
+    static constexpr int defaultStoredPhysicsLevel = 6;
+    static constexpr int currentCharacterVersion = 5;
+
     std::string m_typeName;
-    PointainerMap<std::string, Marker> m_markers;
+    std::string m_importName;
+    std::string m_pathName;
+    std::string m_asfPath;
+    bool m_createDefaultCollisionModel = false;
+    bool m_isEditTarget = false;
+    bool m_isFrozen = false;
+    bool m_isTimelineExpanded = true;
+    int m_timelineTrackCount = defaultTimelineTrackCount;
+    float m_scaleFactor = 1.0f;
+    float m_refScaleFactor = 1.0f;
+    float m_totalMass = 0.0f;
+    Geometry m_markerGeometry;
+    // The containers refer to the maps below; declared first, they go last.
+    PointainerMap<std::string, SymbolSource> m_containers;
+    std::vector<JointMap*> m_jointMaps;
+    PointainerMap<std::string, SensorData> m_sensors;
+    PointainerMap<std::string, EffectorBaseData> m_effectors;
     Calibrations m_calibrations;
     DesiredPoses m_desiredPoses;
-
-    static constexpr const char* relationshipKind = "RelationshipData";
+    PointainerMap<std::string, ControllerConnectorData> m_controllerConnectors;
     // Declared before the joints, so the joints go first and leave the body
     // parts they hold as node children.
     PointainerMap<std::string, MetaBodyData> m_metaBodies;
-    PointainerMap<std::string, StoredJoint> m_relationships;
+    JointMap m_topLevelJoints;
+    JointMap m_nestedJoints;
+    DisabledCollisionPairList m_disabledCollisionPairs;
+    PointainerMap<std::string, Marker> m_markers;
+    std::unique_ptr<Character> m_runtimeCharacter;
+    int m_storedPhysicsLevel = defaultStoredPhysicsLevel;
+    int m_physicsLevel = 0;
+    int m_characterVersion = currentCharacterVersion;
+    float m_momentumScaleFactor = 1.0f;
+    float m_transitionFactor = 0.0f;
+    static constexpr int unboundSlot = INT_MAX;
+    int m_transitionFactorSlot = unboundSlot;
+    FrameBufferIterator* m_transitionFactorPosition = nullptr;
 };
 
 } // namespace QXData

@@ -1,6 +1,7 @@
 #include "scene/nodes/NodeRegistration.h"
 
 #include "base/core/ClassFactory.h"
+#include "scene/model/CharacterData.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/RigManager.h"
 #include "scene/model/RigNode.h"
@@ -46,4 +47,5 @@ void registerNodeClasses()
     QXData::DisabledCollisionPairList::registerBindings();
     QXData::CollisionModelDataBase::registerBindings();
     QXData::MetaBodyData::registerBindings();
+    QXData::CharacterData::registerBindings();
 }

@@ -362,3 +362,51 @@ TEST(FrameBufferReleaseTest, ClearingOrDestroyingTellsOnlyTheTransformsThatAsked
     EXPECT_EQ(asked.forgotten.size(), 1u);
     EXPECT_EQ(silent.forgotten, (std::vector<FrameBuffer*>{address}));
 }
+
+namespace {
+
+class Dial : public HasBufferedPReal {
+public:
+    void fillBufferedValue(float& out) override { out = value; }
+    void applyBufferedValue(const float& stored) override { value = stored; }
+    float value = 0.0f;
+};
+
+} // namespace
+
+TEST_F(FrameBufferTest, RealsAreRecordedReadAndHandedBack)
+{
+    Dial first;
+    Dial second;
+    first.value = 0.5f;
+    EXPECT_EQ(0, buffer.registerBufferedPReal(&first));
+    EXPECT_EQ(1, buffer.registerBufferedPReal(&second));
+    EXPECT_EQ(&second, buffer.getBufferedPRealObject(1));
+    recordFrames(1);
+    first.value = 0.25f;
+    second.value = 2.0f;
+    recordFrames(1);
+    buffer.unregisterBufferedPReal(1);
+    EXPECT_EQ(nullptr, buffer.getBufferedPRealObject(1));
+    first.value = 9.0f;
+
+    struct Case {
+        int frame;
+        float first;
+        float second;
+    };
+    FrameBufferIterator it(&buffer);
+    for (const Case c : {Case{1, 0.5f, 0.0f}, Case{2, 0.25f, 2.0f}, Case{0, 9.0f, 0.0f}}) {
+        SCOPED_TRACE(c.frame);
+        it.goToFrame(c.frame);
+        EXPECT_FLOAT_EQ(c.first, it.getBufferedReal(0));
+        EXPECT_FLOAT_EQ(c.second, it.getBufferedReal(1)); // the live frame asks no unregistered object
+    }
+    EXPECT_FLOAT_EQ(0.0f, it.getBufferedReal(5));
+    it.goToFrame(1);
+    it.applyFrame();
+    EXPECT_FLOAT_EQ(0.5f, first.value);
+    EXPECT_FLOAT_EQ(2.0f, second.value) << "an unregistered object is skipped";
+    buffer.clear();
+    EXPECT_EQ(nullptr, buffer.getBufferedPRealObject(0));
+}
