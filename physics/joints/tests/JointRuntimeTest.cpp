@@ -10,6 +10,7 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Quat.h"
+#include "scene/model/Character.h"
 #include "scene/model/CharacterData.h"
 
 #include <gtest/gtest.h>
@@ -89,9 +90,13 @@ TEST_F(JointRuntimeTest, IncarnationMakesRuntimeJointsDownTheTree)
     hip->addChildJoint(knee);
     hip->addChildJoint(tail);
     knee->setSevered(true);
-    alignas(8) static char runtimeCharacter;
+    // A runtime character that the joints only bind to.
+    struct BindOnlyCharacter : Character {
+        void reset() override {}
+        void updateEffectors() override {}
+    } runtimeCharacter;
 
-    hip->incarnate(reinterpret_cast<Character*>(&runtimeCharacter), &world.position);
+    hip->incarnate(&runtimeCharacter, &world.position);
 
     EXPECT_EQ((std::vector<std::string>{"Hip createConstraint", "Hip bindToCharacter Hip", "Knee createConstraint",
                                         "Knee bindToCharacter Knee", "Tail createConstraint",
@@ -104,13 +109,11 @@ TEST_F(JointRuntimeTest, IncarnationMakesRuntimeJointsDownTheTree)
     EXPECT_FALSE(knee->isSevered());
 
     // Again, without a runtime character: fresh runtime joints, no binding.
-    Relationship* first = hip->getRuntimeJoint();
     runtimeLog().clear();
     hip->incarnate(nullptr, &world.position);
     EXPECT_NE(nullptr, hip->getRuntimeJoint());
     EXPECT_EQ(0, count("Hip bindToCharacter Hip"));
     EXPECT_EQ(1, count("Hip createConstraint"));
-    (void)first;
 
     runtimeLog().clear();
     hip->setPhysicsLevel(6, &world.position);
