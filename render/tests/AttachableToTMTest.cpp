@@ -10,6 +10,7 @@
 #include "render/OptimizedMatrixStackManager.h"
 #include "render/tests/GLContextTest.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ namespace {
 constexpr float kTolerance = 1e-5f;
 constexpr float kQuadHalfSize = 0.1f;
 
-QX::Matrix4 translation(float x, float y, float z)
-{
-    QX::Matrix4 m;
-    m(3, 0) = x;
-    m(3, 1) = y;
-    m(3, 2) = z;
-    return m;
-}
+using testsupport::translation;
 
 // A quarter turn about Z (x goes to y) followed by a translation.
 QX::Matrix4 turned(float x, float y, float z)

@@ -11,6 +11,7 @@
 #include "scene/nodes/FadeSource.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/Geometry.h"
+#include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,7 @@ using rendertest::TestOwner;
 
 namespace {
 
-QX::Matrix4 translation(float x, float y, float z)
-{
-    QX::Matrix4 m;
-    m(3, 0) = x;
-    m(3, 1) = y;
-    m(3, 2) = z;
-    return m;
-}
+using testsupport::translation;
 
 // A list where every fixed material and the object materials have colours
 // of their own, loaded as the renderer's fixed materials.

@@ -1,6 +1,7 @@
 #include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@
 
 namespace {
 
-QX::Matrix4 translation(float x, float y, float z)
-{
-    QX::Matrix4 m;
-    m(3, 0) = x;
-    m(3, 1) = y;
-    m(3, 2) = z;
-    return m;
-}
+using testsupport::translation;
 
 // A live object whose transform the tests move between recordings.
 class Body : public HasBufferedTM {

@@ -13,6 +13,7 @@
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/RuntimeBodyCreator.h"
+#include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,7 @@ QXData::InertialBodyData record(Geometry::Kind kind, QX::Vector3 sizes, float de
     return data;
 }
 
-QX::Matrix4 translation(float x, float y, float z)
-{
-    QX::Matrix4 out;
-    out(3, 0) = x;
-    out(3, 1) = y;
-    out(3, 2) = z;
-    return out;
-}
+using testsupport::translation;
 
 void expectVector(const QX::Vector3& actual, const QX::Vector3& expected, const std::string& what)
 {

@@ -17,6 +17,7 @@
 #include "scene/nodes/tests/RecordingRenderer.h"
 #include "scene/nodes/Transform.h"
 #include "scene/nodes/WorldAccessor.h"
+#include "tests/support/Translation.h"
 
 #include <cmath>
 #include <cstdint>
@@ -276,14 +277,7 @@ public:
     TestRoot root;
 };
 
-inline QX::Matrix4 translation(float x, float y, float z)
-{
-    QX::Matrix4 m;
-    m(3, 0) = x;
-    m(3, 1) = y;
-    m(3, 2) = z;
-    return m;
-}
+using testsupport::translation;
 
 // A rotation about z by the angle, then the translation.
 inline QX::Matrix4 rotationZ(float angle, float x = 0.0f, float y = 0.0f, float z = 0.0f)
