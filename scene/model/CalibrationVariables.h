@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace AdvXMLParser {
@@ -52,6 +53,12 @@ public:
     // returns it.
     virtual AdvXMLParser::Element& save(AdvXMLParser::Element& parent) const = 0;
     virtual std::string getTypeName() const = 0;
+    // New variables of the same kind holding the same values.
+    virtual std::unique_ptr<CalibrationVariables> clone() const = 0;
+    // Compares the kind's values with the other's, read through its getters,
+    // field by field; the first that differs by more than the tolerance
+    // throws CppUnit::CompareException naming the field.
+    virtual void compare(const CalibrationVariables& other, double tolerance) const = 0;
 };
 
 } // namespace QXData

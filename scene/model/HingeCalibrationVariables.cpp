@@ -1,6 +1,7 @@
 #include "scene/model/HingeCalibrationVariables.h"
 
 #include "base/core/xml/Element.h"
+#include "base/math/CompareHelpers.h"
 
 using AdvXMLParser::Element;
 
@@ -34,6 +35,22 @@ Element& HingeCalibrationVariables::save(Element& parent) const
 std::string HingeCalibrationVariables::getTypeName() const
 {
     return "HingeCalibrationVariables";
+}
+
+std::unique_ptr<CalibrationVariables> HingeCalibrationVariables::clone() const
+{
+    auto copy = std::make_unique<HingeCalibrationVariables>();
+    copy->setGradient(m_gradient);
+    copy->setGradientCap(m_gradientCap);
+    copy->setBaseForceCap(m_baseForceCap);
+    return copy;
+}
+
+void HingeCalibrationVariables::compare(const CalibrationVariables& other, double tolerance) const
+{
+    compareFloatsOrThrow(m_gradient, other.getGradient(), tolerance, "m_gradient");
+    compareFloatsOrThrow(m_gradientCap, other.getGradientCap(), tolerance, "m_gradientCap");
+    compareFloatsOrThrow(m_baseForceCap, other.getBaseForceCap(), tolerance, "m_baseForceCap");
 }
 
 } // namespace QXData

@@ -21,6 +21,8 @@ public:
     void load(const AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& save(AdvXMLParser::Element& parent) const override;
     std::string getTypeName() const override;
+    std::unique_ptr<CalibrationVariables> clone() const override;
+    void compare(const CalibrationVariables& other, double tolerance) const override;
 
 private:
     float m_gradient = 0.0f;
