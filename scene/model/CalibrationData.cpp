@@ -90,4 +90,12 @@ void CalibrationData::load(const Element& element)
     m_entries = std::move(entries);
 }
 
+std::unique_ptr<RuntimeCalibration> CalibrationData::createRuntimeCalibration(const EffectorIndexSource& effectors) const
+{
+    auto calibration = std::make_unique<RuntimeCalibration>();
+    for (const auto& [effectorName, variables] : m_entries)
+        calibration->add(effectors.getEffectorIndex(effectorName), variables->clone());
+    return calibration;
+}
+
 } // namespace QXData

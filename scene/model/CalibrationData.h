@@ -2,6 +2,8 @@
 
 #include "base/expr/values/SymbolSource.h"
 #include "scene/model/CalibrationVariables.h"
+#include "scene/model/EffectorIndexSource.h"
+#include "scene/model/RuntimeCalibration.h"
 
 #include <map>
 #include <memory>
@@ -54,6 +56,12 @@ public:
     // kinds of variables are skipped. On failure the calibration keeps what
     // it held.
     void load(const AdvXMLParser::Element& element);
+
+    // The run-time form: a clone of every entry's variables under the
+    // index of its effector, taken in name order. An unknown effector name
+    // fails as the lookup does; two names leading to one index throw
+    // DuplicateNameException ("Calibration").
+    std::unique_ptr<RuntimeCalibration> createRuntimeCalibration(const EffectorIndexSource& effectors) const;
 
 private:
     std::string m_name;

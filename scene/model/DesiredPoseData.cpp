@@ -121,4 +121,12 @@ Element& DesiredPoseData::saveToElement(Element& element)
     return element;
 }
 
+std::unique_ptr<RuntimeDesiredPose> DesiredPoseData::createRuntimeDesiredPose(const EffectorIndexSource& effectors) const
+{
+    auto pose = std::make_unique<RuntimeDesiredPose>();
+    for (const auto& [effectorName, value] : m_entries)
+        pose->insert(DesiredPoseEntry{effectors.getEffectorIndex(effectorName), value});
+    return pose;
+}
+
 } // namespace QXData

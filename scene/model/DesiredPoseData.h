@@ -4,6 +4,10 @@
 #include "base/core/SearchableMap.h"
 #include "base/expr/values/SymbolSource.h"
 #include "base/math/Vector4.h"
+#include "scene/model/EffectorIndexSource.h"
+#include "scene/model/RuntimeDesiredPose.h"
+
+#include <memory>
 
 #include <set>
 #include <string>
@@ -45,6 +49,12 @@ public:
     // Writes the name and either the entries or the "File" reference into
     // the given element.
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
+
+    // The run-time form: every entry's value under the index of its
+    // effector, in ascending index order. An unknown effector name fails as
+    // the lookup does; two names leading to one index throw
+    // DuplicateNameException ("Vector4", the index in decimal).
+    std::unique_ptr<RuntimeDesiredPose> createRuntimeDesiredPose(const EffectorIndexSource& effectors) const;
 
 private:
     class FileBeingLoaded;
