@@ -1,0 +1,16 @@
+#include "control/ControlRegistration.h"
+
+#include "base/core/QXException.h"
+#include "control/RuntimeCharacterCreator.h"
+
+#include <atomic>
+
+void registerControlClasses()
+{
+    static std::atomic<bool> registered{false};
+    if (registered.exchange(true))
+        throw QXException("registerControlClasses() runs once per process.");
+    // Installed for the process's life, like the scene's other registries.
+    static RuntimeCharacterCreator characters;
+    CharacterCreator::setInstance(&characters);
+}

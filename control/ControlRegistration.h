@@ -1,0 +1,6 @@
+#pragma once
+
+// The character control library's part of the program's registration:
+// installs the creator through which the scene makes run-time characters.
+// Once per process; a second call throws QXException.
+void registerControlClasses();

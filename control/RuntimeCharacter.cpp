@@ -1,0 +1,72 @@
+#include "control/RuntimeCharacter.h"
+
+#include "base/core/DuplicateNameException.h"
+#include "base/expr/values/SymbolMap.h"
+#include "control/BodyPairSensorCache.h"
+#include "control/EffectorBase.h"
+#include "control/Sensor.h"
+
+RuntimeCharacter::RuntimeCharacter()
+{
+    m_childSymbols.add(effectorsName, std::make_unique<SymbolMap<EffectorMap>>(&m_effectorsByName));
+    m_childSymbols.add(sensorsName, std::make_unique<SymbolMap<SensorMap>>(&m_sensorsByName));
+}
+
+RuntimeCharacter::~RuntimeCharacter()
+{
+    if (BodyPairSensorCache* cache = BodyPairSensorCache::getInstance())
+        cache->clear();
+}
+
+SymbolSource* RuntimeCharacter::getChildSymbol(const std::string& name)
+{
+    if (SymbolSource* map = m_childSymbols.find(name))
+        return map;
+    if (name == calibrationsName)
+        return &m_calibrations;
+    if (name == desiredPosesName)
+        return &m_desiredPoses;
+    return nullptr;
+}
+
+void RuntimeCharacter::addEffector(const std::string& name, EffectorBase* effector)
+{
+    // Room first, so that once the name is taken the append cannot fail.
+    m_effectors.reserve(m_effectors.size() + 1);
+    if (!m_effectorsByName.try_emplace(name, effector).second)
+        throw DuplicateNameException(effectorKind, name);
+    m_effectors.push_back(effector);
+    effector->setManagers(m_calibrations, m_desiredPoses);
+}
+
+void RuntimeCharacter::addSensor(const std::string& name, Sensor* sensor)
+{
+    m_sensors.reserve(m_sensors.size() + 1);
+    if (!name.empty() && !m_sensorsByName.try_emplace(name, sensor).second)
+        throw DuplicateNameException(sensorKind, name);
+    m_sensors.push_back(sensor);
+}
+
+void RuntimeCharacter::addCalibration(const std::string& name, std::unique_ptr<RuntimeCalibration>&& calibration)
+{
+    m_calibrations.addCalibration(name, std::move(calibration));
+}
+
+void RuntimeCharacter::addDesiredPose(const std::string& name, std::unique_ptr<RuntimeDesiredPose>&& pose)
+{
+    m_desiredPoses.addDesiredPose(name, std::move(pose));
+}
+
+void RuntimeCharacter::updateEffectors()
+{
+    for (EffectorBase* effector : m_effectors)
+        effector->tick();
+}
+
+void RuntimeCharacter::reset()
+{
+    for (EffectorBase* effector : m_effectors)
+        effector->reset();
+    for (Sensor* sensor : m_sensors)
+        sensor->reset();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "scene/model/CharacterCreator.h"
+
+// Makes RuntimeCharacter objects for the scene's incarnations.
+class RuntimeCharacterCreator : public CharacterCreator {
+public:
+    std::unique_ptr<Character> create() override;
+};

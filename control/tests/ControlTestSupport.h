@@ -1,0 +1,51 @@
+#pragma once
+
+#include "control/BodyPairSensorCache.h"
+#include "control/EffectorBase.h"
+#include "control/Sensor.h"
+
+#include <string>
+#include <vector>
+
+namespace controltest {
+
+// What the doubles were asked to do, in order ("Knee tick", "Eye reset").
+using Journal = std::vector<std::string>;
+
+class RecordingEffector : public EffectorBase {
+public:
+    RecordingEffector(std::string label, Journal& journal) : m_label(std::move(label)), m_journal(journal) {}
+
+    void tick() override { m_journal.push_back(m_label + " tick"); }
+    void reset() override { m_journal.push_back(m_label + " reset"); }
+
+private:
+    std::string m_label;
+    Journal& m_journal;
+};
+
+class RecordingSensor : public Sensor {
+public:
+    RecordingSensor(std::string label, Journal& journal) : m_label(std::move(label)), m_journal(journal) {}
+
+    void reset() override { m_journal.push_back(m_label + " reset"); }
+
+private:
+    std::string m_label;
+    Journal& m_journal;
+};
+
+// Counts the times it was emptied while installed for one test.
+class CountingPairCache : public BodyPairSensorCache {
+public:
+    CountingPairCache() { BodyPairSensorCache::setInstance(this); }
+    ~CountingPairCache() override { BodyPairSensorCache::setInstance(nullptr); }
+    CountingPairCache(const CountingPairCache&) = delete;
+    CountingPairCache& operator=(const CountingPairCache&) = delete;
+
+    void clear() override { ++clears; }
+
+    int clears = 0;
+};
+
+} // namespace controltest
