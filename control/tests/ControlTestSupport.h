@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/BodyPairSensorCache.h"
+#include "control/ControlRegistration.h"
 #include "control/EffectorBase.h"
 #include "control/Sensor.h"
 
@@ -8,6 +9,13 @@
 #include <vector>
 
 namespace controltest {
+
+// The library's registration, once for the whole test program.
+inline void registerOnce()
+{
+    static const bool registered = (registerControlClasses(), true);
+    (void)registered;
+}
 
 // What the doubles were asked to do, in order ("Knee tick", "Eye reset").
 using Journal = std::vector<std::string>;

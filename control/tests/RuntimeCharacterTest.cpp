@@ -20,14 +20,9 @@ using controltest::CountingPairCache;
 using controltest::Journal;
 using controltest::RecordingEffector;
 using controltest::RecordingSensor;
+using controltest::registerOnce;
 
 namespace {
-
-void registerOnce()
-{
-    static const bool registered = (registerControlClasses(), true);
-    (void)registered;
-}
 
 // A character with two effectors and two sensors, one of them unnamed.
 struct Walker {
