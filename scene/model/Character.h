@@ -9,7 +9,7 @@ class RuntimeDesiredPose;
 class Sensor;
 
 // The run-time counterpart of a stored character while it is simulated. The
-// simulation library implements it; the stored character owns it and
+// character control library implements it; the stored character owns it and
 // passes resets and the effectors' updates down to it.
 class Character {
 public:
