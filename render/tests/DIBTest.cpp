@@ -2,6 +2,7 @@
 
 #include "render/DIBException.h"
 
+#include "tests/support/ChildLimits.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +286,30 @@ TEST_F(DIBTest, MalformedFilesAreRefusedNamingTheFile)
         EXPECT_EQ("DIB Exception: Cannot load " + path + " - " + c.problem, messageOf([&] { load(path, false); }))
             << c.what;
     }
+}
+
+// An 8-bit image whose 24-bit copy does not fit in memory is refused instead
+// of ending the program.
+TEST_F(DIBTest, EightBitConversionWithoutMemoryThrows)
+{
+    if (!ChildLimits::Available())
+        GTEST_SKIP() << "no address-space limit under the sanitizers";
+    constexpr std::int32_t width = 4000; // rows of 4000 bytes, 12000 once converted
+    constexpr std::int32_t height = 2500;
+    std::string bytes = fixture("pal8_3x2.bmp").substr(0, DIB::PixelOffset + 12); // headers and table
+    bytes.resize(bytes.size() + std::size_t{width} * height, '\0');
+    putU32(bytes, FileSizeAt, static_cast<std::uint32_t>(bytes.size()));
+    putU32(bytes, WidthAt, width);
+    putU32(bytes, HeightAt, height);
+    constexpr int refused = 7; // not 1, the status of a program that ends itself
+    const int result = ChildLimits::Run(20u << 20, 10, [&] {
+        try {
+            DIB::freeImage(DIB::decodeBMP(bytes, "big.bmp", true));
+        } catch (const DIBException& e) {
+            const std::string expected = "DIB Exception: Cannot load big.bmp - cannot allocate bitmap data";
+            return e.what() == expected ? refused : 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(refused, result);
 }
