@@ -294,15 +294,17 @@ TEST_F(DIBTest, EightBitConversionWithoutMemoryThrows)
 {
     if (!ChildLimits::Available())
         GTEST_SKIP() << "no address-space limit under the sanitizers";
-    constexpr std::int32_t width = 4000; // rows of 4000 bytes, 12000 once converted
-    constexpr std::int32_t height = 2500;
+    // 40 MB of pixels; 120 MB once converted, far beyond the child's limit
+    // and any memory the process freed earlier and still holds.
+    constexpr std::int32_t width = 8000;
+    constexpr std::int32_t height = 5000;
     std::string bytes = fixture("pal8_3x2.bmp").substr(0, DIB::PixelOffset + 12); // headers and table
     bytes.resize(bytes.size() + std::size_t{width} * height, '\0');
     putU32(bytes, FileSizeAt, static_cast<std::uint32_t>(bytes.size()));
     putU32(bytes, WidthAt, width);
     putU32(bytes, HeightAt, height);
     constexpr int refused = 7; // not 1, the status of a program that ends itself
-    const int result = ChildLimits::Run(20u << 20, 10, [&] {
+    const int result = ChildLimits::Run(std::size_t{60} << 20, 10, [&] {
         try {
             DIB::freeImage(DIB::decodeBMP(bytes, "big.bmp", true));
         } catch (const DIBException& e) {
