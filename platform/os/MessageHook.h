@@ -8,6 +8,7 @@ namespace platform::os {
 enum class MessageIcon {
     Error,
     Information,
+    Warning, // the exclamation mark
 };
 
 // Shows a modal message to the person at the machine. Without a hook (a

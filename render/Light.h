@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/core/Color.h"
+#include "base/core/LoadableFromXML.h"
+
+#include <array>
+
+// One light of the renderer's light file, read from a "DirectionalLight" or
+// "SpotLight" element. Specular and ambient colours that the file does not
+// give take the diffuse colour. Nothing is written back.
+class Light : public LoadableFromXML {
+public:
+    static constexpr float DirectionalW = 0.0f;
+    static constexpr float PositionalW = 1.0f;
+    // An alpha below 0 marks a colour the file did not set.
+    static constexpr float UnsetAlpha = -1.0f;
+    static constexpr float DefaultSpotCutoff = 180.0f;
+
+    Light();
+    // The defaults, then the element.
+    explicit Light(AdvXMLParser::Element& element);
+    Light(const Light&) = default;
+    Light& operator=(const Light&) = default;
+
+    void setDefaults();
+    void loadFromElement(AdvXMLParser::Element& element) override;
+
+    bool isEnabled() const { return m_enabled; }
+    QX::Color getDiffuse() const { return m_diffuse; }
+    QX::Color getSpecular() const { return m_specular.alpha >= 0.0f ? m_specular : m_diffuse; }
+    QX::Color getAmbient() const { return m_ambient.alpha >= 0.0f ? m_ambient : m_diffuse; }
+    // x, y, z, w; w is 0 for a directional light.
+    const std::array<float, 4>& getPosition() const { return m_position; }
+    bool isDirectional() const { return m_position[3] == DirectionalW; }
+    void setDirectional(bool directional) { m_position[3] = directional ? DirectionalW : PositionalW; }
+
+    // Kept from the file; the renderer does not pass them to OpenGL.
+    float getSpotExponent() const { return m_spotExponent; }
+    float getSpotCutoff() const { return m_spotCutoff; }
+    const std::array<float, 3>& getSpotDirection() const { return m_spotDirection; }
+    const std::array<float, 3>& getAttenuation() const { return m_attenuation; }
+
+private:
+    bool m_enabled;
+    QX::Color m_diffuse;
+    QX::Color m_specular;
+    QX::Color m_ambient;
+    std::array<float, 4> m_position;
+    float m_spotExponent;
+    float m_spotCutoff;
+    std::array<float, 3> m_spotDirection;
+    std::array<float, 3> m_attenuation;
+};

@@ -1,0 +1,291 @@
+#include "render/RenderProperties.h"
+
+#include "base/core/FileProject.h"
+#include "base/core/xml/Element.h"
+#include "render/ViewportCameraSettings.h"
+#include "render/ViewportInputSettings.h"
+
+#include "platform/os/MessageHook.h"
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using AdvXMLParser::Element;
+
+namespace {
+
+const std::string renderDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/render/";
+
+// The viewport manager's side: one camera name kept in "Cameras".
+class CamerasDouble : public ViewportCameraSettings {
+public:
+    void setDefaults() override { camera = "Perspective"; }
+    void saveCameras(Element& cameras) override { cameras.addElement("Camera").addAttribute("name").setValue(camera); }
+    void loadCameras(Element& cameras) override
+    {
+        camera = cameras.getElement("Camera").getAttribute("name").getValue();
+    }
+    void selectSingleViewLayout() override { ++singleViewSelected; }
+
+    std::string camera = "unset";
+    int singleViewSelected = 0;
+};
+
+// The viewport input's side: one number kept in "Input".
+class InputDouble : public ViewportInputSettings {
+public:
+    void setDefaults() override { sensitivity = 10; }
+    void saveSettings(Element& input) override { input.addAttribute("pickingSensitivity").setIntValue(sensitivity); }
+    void loadSettings(Element& input) override
+    {
+        sensitivity = input.getAttribute("pickingSensitivity").getIntValue();
+    }
+
+    int sensitivity = -1;
+};
+
+struct Shown {
+    std::string caption;
+    std::string text;
+    platform::os::MessageIcon icon;
+};
+
+// Records the messages shown while it lives.
+class MessageRecorder {
+public:
+    MessageRecorder()
+        : m_previous(platform::os::setMessageHook(
+              [this](const std::string& caption, const std::string& text, platform::os::MessageIcon icon) {
+                  shown.push_back({caption, text, icon});
+              }))
+    {
+    }
+    ~MessageRecorder() { platform::os::setMessageHook(m_previous); }
+
+    std::vector<Shown> shown;
+
+private:
+    platform::os::MessageHook m_previous;
+};
+
+std::string saved(RenderProperties& properties)
+{
+    std::string text;
+    properties.saveToString(text, false);
+    return text;
+}
+
+// A project whose user render file is `path`.
+void nameUserFile(FileProject& project, const std::string& path)
+{
+    project.loadFromString("<P><Imports><File type=\"Renderer\" name=\"userRenderer\" path=\"" + path +
+                           "\"/></Imports></P>");
+}
+
+} // namespace
+
+TEST(RenderPropertiesTest, DefaultsAreTheDocumentedOnes)
+{
+    RenderProperties properties;
+    EXPECT_EQ("", properties.name); // only setDefaults or a file gives the strings
+    EXPECT_EQ("", properties.fontTypeFace);
+    CamerasDouble cameras;
+    InputDouble input;
+    properties.viewportManager = &cameras;
+    properties.input = &input;
+    properties.setDefaults();
+    EXPECT_EQ(RenderProperties::DefaultName, properties.name);
+    EXPECT_EQ(RenderProperties::DefaultFontTypeFace, properties.fontTypeFace);
+    EXPECT_EQ(RenderProperties::DefaultCylinderAxis, properties.cylinderAxis);
+    EXPECT_EQ(33, properties.refreshPeriod);
+    EXPECT_EQ(RenderProperties::DefaultHRes, properties.hRes);
+    EXPECT_TRUE(properties.isSingleThreaded);
+    EXPECT_TRUE(properties.isRunningFirstTime);
+    EXPECT_EQ("Perspective", cameras.camera);
+    EXPECT_EQ(10, input.sensitivity);
+}
+
+TEST(RenderPropertiesTest, ElementsReadAsTheirRulesSay)
+{
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::function<double(const RenderProperties&)> field;
+        double expected;
+    };
+    auto period = [](const RenderProperties& p) { return p.refreshPeriod; };
+    auto firstRun = [](const RenderProperties& p) { return p.isRunningFirstTime ? 1.0 : 0.0; };
+    auto sensor = [](const RenderProperties& p) { return p.sensorSize; };
+    auto view = [](const std::string& inner) { return "<Renderer><View>" + inner + "</View></Renderer>"; };
+    auto sensorGeometry = [](const std::string& inner) {
+        return "<Renderer><Graphics><PrimitiveGraphics>" + inner + "</PrimitiveGraphics></Graphics></Renderer>";
+    };
+    const std::vector<Case> cases = {
+        {"missing integer", "<Renderer/>", [](const RenderProperties& p) { return p.hRes; }, 0},
+        {"missing float", "<Renderer/>", [](const RenderProperties& p) { return p.toolLineWidth; }, 0},
+        {"missing bool", "<Renderer/>", [](const RenderProperties& p) { return p.gridOn ? 1 : 0; }, 0},
+        {"integer with trailing text", view("<HRes>800px</HRes>"), [](const RenderProperties& p) { return p.hRes; },
+         800},
+        {"missing geometry keeps its value", "<Renderer/>",
+         [](const RenderProperties& p) { return p.sphereSlices; }, RenderProperties::DefaultSphereSlices},
+        {"FrameRate 30", view("<FrameRate>30</FrameRate>"), period, 33},
+        {"FrameRate 60", view("<FrameRate>60</FrameRate>"), period, 17},
+        {"FrameRate with a unit", view("<FrameRate>25fps</FrameRate>"), period, 40},
+        {"FrameRate missing", "<Renderer/>", period, 33},
+        {"FrameRate empty", view("<FrameRate/>"), period, 33},
+        {"FrameRate 0", view("<FrameRate>0</FrameRate>"), period, 33},
+        {"FrameRate negative", view("<FrameRate>-5</FrameRate>"), period, 33},
+        {"FrameRate without digits", view("<FrameRate>fast</FrameRate>"), period, 33},
+        {"first run missing", "<Renderer/>", firstRun, 1},
+        {"first run empty", view("<IsRunningFirstTime></IsRunningFirstTime>"), firstRun, 1},
+        {"first run false", view("<IsRunningFirstTime>false</IsRunningFirstTime>"), firstRun, 0},
+        {"first run true", view("<IsRunningFirstTime>true</IsRunningFirstTime>"), firstRun, 1},
+        {"first run other text", view("<IsRunningFirstTime>yes</IsRunningFirstTime>"), firstRun, 0},
+        {"sensor size child", sensorGeometry("<Geometry type=\"Sensor\"><Size>0.5</Size></Geometry>"), sensor, 0.5},
+        {"sensor size attribute", sensorGeometry("<Geometry type=\"Sensor\" size=\"0.25\"/>"), sensor, 0.25},
+        {"sensor size child first", sensorGeometry("<Geometry type=\"Sensor\" size=\"0.25\"><Size>2</Size></Geometry>"),
+         sensor, 2},
+        {"unknown geometry skipped", sensorGeometry("<Geometry type=\"Cone\"><Size>9</Size></Geometry>"), sensor, 0},
+    };
+    for (const Case& c : cases) {
+        RenderProperties properties;
+        properties.loadFromString(c.xml);
+        EXPECT_DOUBLE_EQ(c.expected, c.field(properties)) << c.what;
+    }
+}
+
+TEST(RenderPropertiesTest, WritingFixesTrackingAndFirstRunAndGivesTheRate)
+{
+    RenderProperties properties;
+    properties.setDefaults();
+    properties.useCameraTracking = true;
+    properties.isRunningFirstTime = true;
+    properties.fullScreen = true;
+    const std::string text = saved(properties);
+    EXPECT_NE(std::string::npos, text.find("useCameraTracking=\"false\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("<IsRunningFirstTime>false</IsRunningFirstTime>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<FrameRate>30</FrameRate>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<FullScreen>true</FullScreen>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<Geometry type=\"Sensor\">")) << text;
+
+    RenderProperties again;
+    again.loadFromString(text);
+    EXPECT_FALSE(again.useCameraTracking);
+    EXPECT_FALSE(again.isRunningFirstTime);
+    EXPECT_EQ(33, again.refreshPeriod);
+}
+
+TEST(RenderPropertiesTest, AFileRoundTripsByteForByte)
+{
+    const std::string fixture = TempDir::readFile(renderDataDir + "userRenderer.xml");
+    RenderProperties properties;
+    CamerasDouble cameras;
+    InputDouble input;
+    properties.viewportManager = &cameras;
+    properties.input = &input;
+    properties.loadFromString(fixture);
+    EXPECT_EQ("Front View", cameras.camera);
+    EXPECT_EQ(7, input.sensitivity);
+    EXPECT_EQ(0.75f, properties.sensorSize);
+    EXPECT_EQ(50, properties.refreshPeriod);
+    EXPECT_EQ("DejaVu Sans", properties.fontTypeFace);
+
+    std::string text;
+    properties.saveToString(text, true);
+    EXPECT_EQ(fixture, text);
+}
+
+TEST(RenderPropertiesTest, WithoutManagerOrInputTheirElementsStayEmpty)
+{
+    RenderProperties properties;
+    properties.loadFromString(TempDir::readFile(renderDataDir + "userRenderer.xml"));
+    const std::string text = saved(properties);
+    EXPECT_NE(std::string::npos, text.find("<Cameras/>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<Input/>")) << text;
+}
+
+TEST(RenderPropertiesTest, AFileThatFailsIsReportedOnceAndGivesTheDefaults)
+{
+    TempDir dir;
+    const std::string path = (dir / "broken.xml").string();
+    TempDir::writeFile(path, "<Renderer name=\"mine\"><View><HRes>12</HRes></View><Unclosed></Renderer>");
+    FileProject project;
+    nameUserFile(project, path);
+
+    MessageRecorder messages;
+    RenderProperties properties;
+    CamerasDouble cameras;
+    properties.viewportManager = &cameras;
+    properties.isSingleThreaded = false;
+    properties.loadUserSettings();
+    ASSERT_EQ(1u, messages.shown.size());
+    EXPECT_EQ("ERROR", messages.shown[0].caption);
+    EXPECT_EQ(platform::os::MessageIcon::Warning, messages.shown[0].icon);
+    const std::string& text = messages.shown[0].text;
+    EXPECT_EQ(0u, text.find("Renderer Preferences file failed to load!\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(path)) << text;
+    EXPECT_TRUE(text.ends_with("\r\nkestrova will revert to defaults.")) << text;
+
+    EXPECT_TRUE(properties.loaded);
+    EXPECT_EQ(RenderProperties::DefaultName, properties.name);
+    EXPECT_EQ(RenderProperties::DefaultHRes, properties.hRes);
+    EXPECT_TRUE(properties.isSingleThreaded);
+    EXPECT_EQ("Perspective", cameras.camera);
+    EXPECT_EQ(0, cameras.singleViewSelected);
+
+    properties.loadUserSettings(); // once per run
+    EXPECT_EQ(1u, messages.shown.size());
+}
+
+TEST(RenderPropertiesTest, AFirstRunKeepsSingleThreadedRefresh)
+{
+    struct Case {
+        const char* firstRun;
+        bool expectedSingleThreaded;
+    };
+    for (const Case& c : {Case{"true", true}, Case{"false", false}}) {
+        SCOPED_TRACE(c.firstRun);
+        TempDir dir;
+        const std::string path = (dir / "user.xml").string();
+        TempDir::writeFile(path, std::string("<Renderer><View><IsSingleThreaded>false</IsSingleThreaded>"
+                                             "<IsRunningFirstTime>") +
+                                     c.firstRun + "</IsRunningFirstTime></View></Renderer>");
+        FileProject project;
+        nameUserFile(project, path);
+        MessageRecorder messages;
+        RenderProperties properties;
+        CamerasDouble cameras;
+        properties.viewportManager = &cameras;
+        properties.loadUserSettings();
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(c.expectedSingleThreaded, properties.isSingleThreaded);
+        EXPECT_EQ(1, cameras.singleViewSelected);
+        EXPECT_TRUE(properties.loaded);
+    }
+}
+
+TEST(RenderPropertiesTest, TheUserFileLivesInTheUsersConfigurationFolder)
+{
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+    FileProject project; // names no user render file
+    const std::string path = (dir / "kestrova-suite/userRenderer.xml").string();
+    EXPECT_EQ(path, RenderProperties::getUserSettingsPath());
+
+    RenderProperties properties;
+    properties.setDefaults();
+    properties.hRes = 1280;
+    properties.saveUserSettings();
+    RenderProperties again;
+    MessageRecorder messages;
+    again.loadUserSettings();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(1280, again.hRes);
+    EXPECT_FALSE(again.isRunningFirstTime);
+}
