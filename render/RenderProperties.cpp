@@ -10,6 +10,7 @@
 #include "platform/os/MessageHook.h"
 #include "platform/os/Registry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -21,6 +22,7 @@ using AdvXMLParser::Element;
 // Added to the quotient before rounding, as the stored rates always were.
 constexpr double RoundingNudge = 1e-11;
 constexpr double MillisecondsPerSecond = 1000.0;
+constexpr long MinimumRefreshPeriod = 1;
 
 constexpr const char* UserFileLeaf = "userRenderer.xml";
 constexpr const char* LoadFailedCaption = "ERROR";
@@ -54,7 +56,10 @@ RenderProperties::~RenderProperties() = default;
 
 int RenderProperties::refreshPeriodFromRate(int frameRate)
 {
-    return static_cast<int>(std::lround(MillisecondsPerSecond / frameRate + RoundingNudge));
+    // A rate above 2000 would round to a period of 0, which has no rate to
+    // write back; the shortest period the timer keeps is one millisecond.
+    const long period = std::lround(MillisecondsPerSecond / frameRate + RoundingNudge);
+    return static_cast<int>(std::max(period, MinimumRefreshPeriod));
 }
 
 int RenderProperties::rateFromRefreshPeriod(int period)

@@ -142,6 +142,7 @@ TEST(RenderPropertiesTest, ElementsReadAsTheirRulesSay)
         {"FrameRate 0", view("<FrameRate>0</FrameRate>"), period, 33},
         {"FrameRate negative", view("<FrameRate>-5</FrameRate>"), period, 33},
         {"FrameRate without digits", view("<FrameRate>fast</FrameRate>"), period, 33},
+        {"FrameRate above the timer's resolution", view("<FrameRate>5000</FrameRate>"), period, 1},
         {"first run missing", "<Renderer/>", firstRun, 1},
         {"first run empty", view("<IsRunningFirstTime></IsRunningFirstTime>"), firstRun, 1},
         {"first run false", view("<IsRunningFirstTime>false</IsRunningFirstTime>"), firstRun, 0},
@@ -158,6 +159,14 @@ TEST(RenderPropertiesTest, ElementsReadAsTheirRulesSay)
         properties.loadFromString(c.xml);
         EXPECT_DOUBLE_EQ(c.expected, c.field(properties)) << c.what;
     }
+}
+
+TEST(RenderPropertiesTest, AFrameRateTooHighForTheTimerSavesTheFastestRateItKeeps)
+{
+    RenderProperties properties;
+    properties.loadFromString("<Renderer><View><FrameRate>5000</FrameRate></View></Renderer>");
+    const std::string text = saved(properties);
+    EXPECT_NE(std::string::npos, text.find("<FrameRate>1000</FrameRate>")) << text;
 }
 
 TEST(RenderPropertiesTest, WritingFixesTrackingAndFirstRunAndGivesTheRate)
