@@ -556,8 +556,10 @@ void RelationshipData::setPhysicsLevel(int level, FrameBufferIterator* position)
 {
     if (level == m_physicsLevel)
         return;
-    // The child body part changes level before its joint once body parts
-    // have simulation levels of their own.
+    // The child body part goes first: its runtime body is on (or still on)
+    // when the joint switches its runtime joint.
+    if (m_metaBody1)
+        m_metaBody1->setPhysicsLevel(level, position);
     if (m_physicsLevel < level)
         raisePhysicsLevel(level, position);
     else

@@ -523,8 +523,9 @@ TEST_F(JointKindsTest, AVirtualMuscleSavesOnlyTheSecondaryFrameOffsetThatMoved)
         joints.push_back(std::move(joint));
         const std::string text = jointtest::savedText(joints);
         EXPECT_EQ(c.offsetWritten, text.find("<SecondaryFrameOffset>") != std::string::npos) << text;
-        if (c.offsetWritten)
+        if (c.offsetWritten) {
             EXPECT_NE(std::string::npos, text.find("<SecondaryFrameOffset>\n\t\t\t<TransformMatrix>")) << text;
+        }
     }
 }
 
