@@ -499,6 +499,18 @@ ExprParser::ValuePtr RelationshipData::getSymbol(const std::string& name)
     return m_runtimeJoint->getSymbol(name);
 }
 
+ExprParser::ValuePtr RelationshipData::getPropertyValue(int token)
+{
+    static const int metaBody0Token = XMLNames::getToken("metaBody0");
+    static const int metaBody1Token = XMLNames::getToken("metaBody1");
+    ExprParser::ValuePtr handle;
+    if (token == metaBody0Token)
+        return MetaBody0Binding::instance()->bind(handle, this);
+    if (token == metaBody1Token)
+        return MetaBody1Binding::instance()->bind(handle, this);
+    return StoredJoint::getPropertyValue(token);
+}
+
 PropertyIterator RelationshipData::getChildIterator(int token)
 {
     static const int constraintToken = XMLNames::getToken("Constraint");

@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
+#include "scene/model/CharacterData.h"
 
 #include <array>
 
@@ -32,6 +33,9 @@ std::unique_ptr<ObjectNode> RootRelationshipData::clone()
 
 const Geometry& RootRelationshipData::getGeometry()
 {
+    // The environment's root stands for no figure and is drawn as nothing.
+    if (const CharacterData* character = getCharacter(); character && character->isEnvironment())
+        return Geometry::getNullGeometry();
     static const Geometry shape(Geometry::Root);
     return shape;
 }

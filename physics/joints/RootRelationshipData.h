@@ -23,6 +23,8 @@ public:
     // Translations 3, 4, 5 before rotations 0, 1, 2.
     void rebuildDofList() override;
     std::unique_ptr<ObjectNode> clone() override;
+    // The root's shape; the environment character's root has the shared
+    // Null geometry.
     const Geometry& getGeometry() override;
     int getTypeToken(int token) override;
     bool isRootJoint() const override { return true; }
