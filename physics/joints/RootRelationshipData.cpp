@@ -4,6 +4,7 @@
 #include "base/core/xml/XMLNames.h"
 #include "scene/model/CharacterData.h"
 
+#include <algorithm>
 #include <array>
 
 namespace QXData {
@@ -50,6 +51,16 @@ void RootRelationshipData::reset()
 {
     RelationshipData::reset();
     setName(defaultName);
+}
+
+bool RootRelationshipData::removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references)
+{
+    if (CharacterData* character = getCharacter(); character && getParent() == character) {
+        std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this),
+                     static_cast<ObjectNode*>(nullptr));
+        return false;
+    }
+    return RelationshipData::removeFromScene(context, references);
 }
 
 AdvXMLParser::Element& RootRelationshipData::saveToXMLElement(AdvXMLParser::Element& element)

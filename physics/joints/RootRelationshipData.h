@@ -30,6 +30,10 @@ public:
     bool isRootJoint() const override { return true; }
     bool isCharacterRoot() override { return true; }
     void reset() override;
+    // A character's own root (its node child) stays with the character: a
+    // removal only clears it from the references. Any other root leaves as
+    // a joint does.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
 
     // Writes into the element it is given: the root has no element of its
     // own and writes no "isRendered".

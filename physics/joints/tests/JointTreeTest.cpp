@@ -16,6 +16,7 @@
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/NodeDeletionContext.h"
 #include "scene/nodes/StoredJointCreator.h"
 
 #include <gtest/gtest.h>
@@ -449,6 +450,31 @@ TEST_F(JointTreeTest, TheEnvironmentsRootIsDrawnWithTheNullGeometry)
     QXData::RootRelationshipData root;
     root.setCharacter(&background);
     EXPECT_EQ(&Geometry::getNullGeometry(), &root.getGeometry());
+}
+
+TEST_F(JointTreeTest, ACharactersOwnRootIsOnlyForgottenWhenRemoved)
+{
+    struct Context : NodeDeletionContext {
+        void collectDeletedNodes(const std::vector<ObjectNode*>&) override {}
+    } context;
+    TransformNode holder;
+    struct Case {
+        ObjectNode* parent;
+        bool stays;
+    };
+    for (const Case& c : {Case{&hero, true}, Case{&holder, false}}) {
+        SCOPED_TRACE(c.stays);
+        QXData::RootRelationshipData root;
+        root.setCharacter(&hero);
+        c.parent->addChild(&root, false);
+        TransformNode other;
+        std::vector<ObjectNode*> references = {&root, &other, &root};
+        EXPECT_EQ(!c.stays, root.removeFromScene(context, references));
+        EXPECT_EQ((std::vector<ObjectNode*>{nullptr, &other, nullptr}), references);
+        EXPECT_EQ(c.stays ? c.parent : nullptr, root.getParent());
+        if (c.stays)
+            c.parent->removeChild(&root);
+    }
 }
 
 TEST_F(JointTreeTest, FullNamesGoThroughTheCharacter)
