@@ -252,9 +252,12 @@ void FrameBuffer::storeNextFrame(FrameBufferIterator& position)
     Frame& frame = *target;
     frame.frameNumber = number;
     extend(frame.transforms, m_transforms.size());
+    // Each object writes its transform into its entry: the capture may
+    // differ from the transform the object keeps (a joint records its runtime
+    // joint's while it simulates), and may leave the entry as it is.
     for (std::size_t i = 0; i < m_transforms.size(); ++i) {
         if (m_transforms[i])
-            frame.transforms[i].matrix = m_transforms[i]->getTMToBuffer();
+            m_transforms[i]->fillTM(frame.transforms[i].matrix);
     }
     storeValues(m_vectors, frame, &Frame::vectors);
     extend(frame.flags, m_flags.size());

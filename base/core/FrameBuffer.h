@@ -62,7 +62,8 @@ public:
 
     // Stores the live state as the frame after the position, reusing the
     // next frame (renumbered) or appending one, and moves the position onto
-    // it. Frames further on stay until they are overwritten.
+    // it. Transforms are captured through HasBufferedTM::fillTM into the
+    // frame's entries. Frames further on stay until they are overwritten.
     void storeNextFrame(FrameBufferIterator& position);
     // Hands the values of the frame at the position back to the live
     // objects. On the live frame there is nothing to hand back.

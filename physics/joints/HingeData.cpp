@@ -1,5 +1,6 @@
 #include "physics/joints/HingeData.h"
 
+#include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
 #include "base/core/TypeName.h"
 #include "base/core/xml/Element.h"
@@ -92,6 +93,9 @@ std::unique_ptr<ObjectNode> HingeData::clone()
     copy->getHingeFrame()->getLimit() = getHingeFrame()->getLimit();
     copy->getHingeFrame()->setOwner(copy.get());
     copy->getHingeFrame()->setIsEnabled(getHingeFrame()->isEnabled());
+    // The copy's hinge frame is recorded where the source's is.
+    if (FrameBuffer* buffer = getHingeFrame()->getFrameBuffer())
+        copy->getHingeFrame()->bindToFrameBuffer(&buffer->getRecordIterator());
     return copy;
 }
 
@@ -154,6 +158,15 @@ void HingeData::registerBindings()
     ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
         getStaticTypeName<HingeData>());
     addBinding(table, "currentAngle", CurrentAngleBinding::instance());
+}
+
+ExprParser::ValuePtr HingeData::getPropertyValue(int token)
+{
+    static const int currentAngleToken = XMLNames::getToken("currentAngle");
+    ExprParser::ValuePtr handle;
+    if (token == currentAngleToken)
+        return CurrentAngleBinding::instance()->bind(handle, this);
+    return RelationshipData::getPropertyValue(token);
 }
 
 void HingeData::reset()

@@ -43,6 +43,8 @@ public:
 
     // Publishes "currentAngle"; part of the joint layer's registration.
     static void registerBindings();
+    // "currentAngle" by its vocabulary id; other ids go to the joint.
+    ExprParser::ValuePtr getPropertyValue(int token) override;
 
     // Adds a "Hinge" element: the joint's attributes, the hinge frame, then
     // the isRendered rule. The secondary frame is not saved.

@@ -499,6 +499,18 @@ ExprParser::ValuePtr RelationshipData::getSymbol(const std::string& name)
     return m_runtimeJoint->getSymbol(name);
 }
 
+ExprParser::ValuePtr RelationshipData::getPropertyValue(int token)
+{
+    static const int metaBody0Token = XMLNames::getToken("metaBody0");
+    static const int metaBody1Token = XMLNames::getToken("metaBody1");
+    ExprParser::ValuePtr handle;
+    if (token == metaBody0Token)
+        return MetaBody0Binding::instance()->bind(handle, this);
+    if (token == metaBody1Token)
+        return MetaBody1Binding::instance()->bind(handle, this);
+    return StoredJoint::getPropertyValue(token);
+}
+
 PropertyIterator RelationshipData::getChildIterator(int token)
 {
     static const int constraintToken = XMLNames::getToken("Constraint");
@@ -556,8 +568,10 @@ void RelationshipData::setPhysicsLevel(int level, FrameBufferIterator* position)
 {
     if (level == m_physicsLevel)
         return;
-    // The child body part changes level before its joint once body parts
-    // have simulation levels of their own.
+    // The child body part goes first: its runtime body is on (or still on)
+    // when the joint switches its runtime joint.
+    if (m_metaBody1)
+        m_metaBody1->setPhysicsLevel(level, position);
     if (m_physicsLevel < level)
         raisePhysicsLevel(level, position);
     else

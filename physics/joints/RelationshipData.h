@@ -185,6 +185,9 @@ public:
     // The name lookup of the node chain, then the runtime joint's names bound
     // to the runtime joint.
     ExprParser::ValuePtr getSymbol(const std::string& name) override;
+    // "metaBody0" and "metaBody1" by their vocabulary ids; other ids go to
+    // the node chain.
+    ExprParser::ValuePtr getPropertyValue(int token) override;
     // "Constraint" and "PrimaryConstraint" walk into the primary frame,
     // "SecondaryConstraint" (and the other two without a primary frame) into
     // the secondary frame.

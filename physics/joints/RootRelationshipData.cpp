@@ -2,7 +2,9 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
+#include "scene/model/CharacterData.h"
 
+#include <algorithm>
 #include <array>
 
 namespace QXData {
@@ -32,6 +34,9 @@ std::unique_ptr<ObjectNode> RootRelationshipData::clone()
 
 const Geometry& RootRelationshipData::getGeometry()
 {
+    // The environment's root stands for no figure and is drawn as nothing.
+    if (const CharacterData* character = getCharacter(); character && character->isEnvironment())
+        return Geometry::getNullGeometry();
     static const Geometry shape(Geometry::Root);
     return shape;
 }
@@ -46,6 +51,16 @@ void RootRelationshipData::reset()
 {
     RelationshipData::reset();
     setName(defaultName);
+}
+
+bool RootRelationshipData::removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references)
+{
+    if (CharacterData* character = getCharacter(); character && getParent() == character) {
+        std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this),
+                     static_cast<ObjectNode*>(nullptr));
+        return false;
+    }
+    return RelationshipData::removeFromScene(context, references);
 }
 
 AdvXMLParser::Element& RootRelationshipData::saveToXMLElement(AdvXMLParser::Element& element)

@@ -23,11 +23,17 @@ public:
     // Translations 3, 4, 5 before rotations 0, 1, 2.
     void rebuildDofList() override;
     std::unique_ptr<ObjectNode> clone() override;
+    // The root's shape; the environment character's root has the shared
+    // Null geometry.
     const Geometry& getGeometry() override;
     int getTypeToken(int token) override;
     bool isRootJoint() const override { return true; }
     bool isCharacterRoot() override { return true; }
     void reset() override;
+    // A character's own root (its node child) stays with the character: a
+    // removal only clears it from the references. Any other root leaves as
+    // a joint does.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
 
     // Writes into the element it is given: the root has no element of its
     // own and writes no "isRendered".

@@ -1,6 +1,9 @@
 #include "physics/joints/SkeletalJointData.h"
 
+#include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/PropertyIterator.h"
 #include "base/core/xml/Element.h"
 #include "base/core/TypeName.h"
 #include "base/expr/values/ReadWriteMethodType.h"
@@ -13,7 +16,9 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SecondaryTwistAndSwingConstraint.h"
 #include "physics/joints/TwistAndSwingLimit.h"
+#include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/ObjectNode.h"
 #include "scene/nodes/TransformMatrixElement.h"
 
@@ -250,6 +255,73 @@ void SkeletalJointData::registerBindings()
                RealBinding<&S::getSoftLimitRadiusForValuePtr, &S::setSoftLimitRadiusFromValuePtr>::instance());
 }
 
+namespace {
+
+// The names the skeletal joint answers before the joint's own lookup.
+constexpr const char* earlyNames[] = {
+    "hardLimitTwist", "hardLimitSwing1", "hardLimitSwing2", "hardLimitRadius", "softLimitTwist", "softLimitSwing1",
+    "softLimitSwing2", "softLimitRadius", "currentTwist",   "currentSwing1",   "currentSwing2",
+};
+
+} // namespace
+
+ExprParser::ValuePtr SkeletalJointData::getPropertyValue(int token)
+{
+    static const int fixedCoordsToken = XMLNames::getToken("fixedCoords");
+    static const int twistToken = XMLNames::getToken("twist");
+    static const int swing1Token = XMLNames::getToken("swing1");
+    static const int swing2Token = XMLNames::getToken("swing2");
+    ExprParser::ValuePtr handle;
+    if (token == fixedCoordsToken)
+        return FixedCoordsBinding::instance()->bind(handle, this);
+    if (token == twistToken)
+        return RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance()->bind(handle, this);
+    if (token == swing1Token)
+        return RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance()->bind(handle, this);
+    if (token == swing2Token)
+        return RealBinding<&S::getUserCurrentSwing2, &S::setUserCurrentSwing2>::instance()->bind(handle, this);
+    return RelationshipData::getPropertyValue(token);
+}
+
+ExprParser::ValuePtr SkeletalJointData::getSymbol(const std::string& name)
+{
+    for (const char* early : earlyNames) {
+        if (name != early)
+            continue;
+        ExprParser::ValuePtr handle;
+        if (ExprParser::ValuePtrType* binding =
+                ReflectionRegistry::getInstance().findBinding(getStaticTypeName<SkeletalJointData>(), name))
+            binding->bind(handle, this);
+        return handle;
+    }
+    return RelationshipData::getSymbol(name);
+}
+
+PropertyIterator SkeletalJointData::getChildIterator(int token)
+{
+    static const int currentValuesToken = XMLNames::getToken("CurrentValues");
+    if (token == currentValuesToken)
+        return PropertyIterator(static_cast<PropertySource*>(this));
+    return RelationshipData::getChildIterator(token);
+}
+
+void SkeletalJointData::resolveLinks()
+{
+    RelationshipData::resolveLinks();
+    MetaBodyData* body = getMetaBody1();
+    StoredJoint* bodyJoint = body ? body->getOwnerJoint() : nullptr;
+    if (!getIsVirtualMuscle() || !bodyJoint)
+        return;
+    Constraint* secondary = getSecondaryFrame();
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    const QX::Matrix4 world = secondary->getWorldTM(current);
+    bodyJoint->addChild(secondary, false);
+    // While the character simulates, the frame follows the body's joint.
+    const CharacterData* character = getCharacter();
+    if (!character || character->getPhysicsLevel() < runtimeLevel)
+        secondary->setTM(ObjectNode::WorldFrame, world, current);
+}
+
 void SkeletalJointData::mirrorFrom(ObjectNode* source, const QX::Vector4& plane)
 {
     if (!getIsVirtualMuscle())
@@ -275,6 +347,12 @@ std::unique_ptr<ObjectNode> SkeletalJointData::clone()
     copyCloneStateInto(*copy);
     copy->getPrimaryFrame()->getHardLimits() = getPrimaryFrame()->getHardLimits();
     copy->getPrimaryFrame()->getSoftLimits() = getPrimaryFrame()->getSoftLimits();
+    for (int flag : {PrimaryTwistAndSwingConstraint::TwistFlag, PrimaryTwistAndSwingConstraint::SwingFlag,
+                     PrimaryTwistAndSwingConstraint::LinearFlag})
+        copy->getPrimaryFrame()->setDegreeEnabled(flag, getPrimaryFrame()->isDegreeEnabled(flag));
+    // The copy's primary frame is recorded where the source's is.
+    if (FrameBuffer* buffer = getPrimaryFrame()->getFrameBuffer())
+        copy->getPrimaryFrame()->bindToFrameBuffer(&buffer->getRecordIterator());
     return copy;
 }
 

@@ -88,6 +88,18 @@ public:
     // Publishes the angle and limit names; part of the joint layer's
     // registration.
     static void registerBindings();
+    // "fixedCoords", "twist", "swing1" and "swing2" by their vocabulary ids;
+    // other ids go to the joint.
+    ExprParser::ValuePtr getPropertyValue(int token) override;
+    // The limit sizes and the current angles in radians come before every
+    // other name of the joint.
+    ExprParser::ValuePtr getSymbol(const std::string& name) override;
+    // "CurrentValues" is the joint itself; other ids go to the joint.
+    PropertyIterator getChildIterator(int token) override;
+    // A virtual muscle hangs its secondary frame below its child body's
+    // joint once the bodies are linked; outside the simulation the frame
+    // keeps its place in the world.
+    void resolveLinks() override;
 
     // A virtual muscle stays where it is.
     void mirrorFrom(ObjectNode* source, const QX::Vector4& plane) override;

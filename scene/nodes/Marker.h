@@ -40,6 +40,8 @@ public:
     // The shape every marker draws, shared by all of them.
     const Geometry& getGeometry() override;
     int getCategory() override { return selectionCategory; }
+    // A marker stands for a place on its attachment.
+    bool isRealNode() override { return false; }
     // No character, no attachment, then the node's reset.
     void reset() override;
     // A body-part marker with this one's attachment name, node fields and

@@ -93,6 +93,9 @@ public:
     virtual bool isCharacterRoot();
     // Appends the names shown for the ancestors and the node, joined by ".".
     virtual void appendDisplayPath(std::string& text);
+    // True for a node that is itself a scene object; markers and
+    // transform-reference nodes, which stand for other nodes, answer false.
+    virtual bool isRealNode() { return true; }
     virtual float getScale();
     // Forgets the tree links, the owned children and the names.
     virtual void reset();

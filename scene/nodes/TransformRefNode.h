@@ -40,6 +40,8 @@ public:
     // The parent's path text, ".", then the name cut before "Initial" (the
     // whole name when it holds none); the display name is not used.
     void appendDisplayPath(std::string& text) override;
+    // It stands for the referenced node.
+    bool isRealNode() override { return false; }
 
 private:
     QX::Matrix4* m_matrix;

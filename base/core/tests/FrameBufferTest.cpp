@@ -113,6 +113,44 @@ TEST_F(FrameBufferTest, RecordingFromTheMiddleOverwritesTheFollowingFrames)
     EXPECT_EQ(record.getBufferedTM(index)(3, 0), 3.0f);
 }
 
+// An object whose capture is not the transform it keeps, and may write
+// nothing at all (as a joint between simulation levels does).
+class Capture : public HasBufferedTM {
+public:
+    void fillTM(QX::Matrix4& matrix) override
+    {
+        if (writes)
+            matrix = captured;
+    }
+    QX::Matrix4& getTMToBuffer() override { return kept; }
+    QX::Matrix4 captured;
+    QX::Matrix4 kept = translation(7.0f, 0.0f, 0.0f);
+    bool writes = true;
+};
+
+TEST(FrameBufferCaptureTest, RecordingStoresTheCaptureNotTheKeptTransform)
+{
+    FrameBuffer buffer;
+    Capture object;
+    const int index = buffer.registerBufferedTM(&object);
+    FrameBufferIterator& record = buffer.getRecordIterator();
+    for (float x : {1.0f, 2.0f}) {
+        object.captured = translation(x, 0.0f, 0.0f);
+        record.recordFrame();
+        EXPECT_EQ(record.getBufferedTM(index)(3, 0), x);
+    }
+    // A capture that writes nothing leaves a new frame's entry at the
+    // identity and a rewritten frame's entry as it was.
+    object.writes = false;
+    record.recordFrame();
+    EXPECT_EQ(record.getBufferedTM(index), QX::Matrix4::identity());
+    record.goToStart();
+    record.recordFrame();
+    EXPECT_EQ(record.getFrameNumber(), 1);
+    EXPECT_EQ(record.getBufferedTM(index)(3, 0), 1.0f);
+    EXPECT_EQ(object.kept, translation(7.0f, 0.0f, 0.0f));
+}
+
 TEST_F(FrameBufferTest, RegisteringLateFillsTheLiveEntryAndGivesOtherFramesTheIdentity)
 {
     recordFrames(2);

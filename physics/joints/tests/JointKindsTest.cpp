@@ -1,4 +1,5 @@
 #include "physics/joints/DefaultEffectorMaker.h"
+#include "physics/joints/JointSceneAccess.h"
 #include "physics/joints/FixedPathJointData.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
@@ -13,9 +14,11 @@
 #include "base/core/ClassFactory.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/XMLNames.h"
+#include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/TwistAndSwingLimit.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +357,10 @@ TEST(JointKindsAngleTest, TheHingeAngleRoundTripsInEachUnit)
         hinge.setUserCurrentAngle(c.userAngle);
         EXPECT_NEAR(c.radians, hinge.getCurrentAngle(), 1e-5f);
         EXPECT_NEAR(c.userAngle, hinge.getUserCurrentAngle(), 1e-4f);
+        // The property grid reaches the same angle by its vocabulary id.
+        ExprParser::ValuePtr byId = hinge.getPropertyValue(XMLNames::getToken("currentAngle"));
+        ASSERT_NE(nullptr, byId.getType());
+        EXPECT_NEAR(c.userAngle, byId.getType()->getReal(byId), 1e-4f);
         EXPECT_NEAR(c.radians, hinge.getCurrentDofValue(0), 1e-5f);
         EXPECT_EQ(0.0f, hinge.getCurrentDofValue(1));
         // The edited frame keeps its translation and the own transform stays.
@@ -523,8 +530,9 @@ TEST_F(JointKindsTest, AVirtualMuscleSavesOnlyTheSecondaryFrameOffsetThatMoved)
         joints.push_back(std::move(joint));
         const std::string text = jointtest::savedText(joints);
         EXPECT_EQ(c.offsetWritten, text.find("<SecondaryFrameOffset>") != std::string::npos) << text;
-        if (c.offsetWritten)
+        if (c.offsetWritten) {
             EXPECT_NE(std::string::npos, text.find("<SecondaryFrameOffset>\n\t\t\t<TransformMatrix>")) << text;
+        }
     }
 }
 
@@ -643,4 +651,89 @@ TEST_F(JointKindsTest, TheSkeletalFixedSetIsPublishedByName)
         given.clear();
     }
     EXPECT_EQ("CoordsLinear", handle.getString(text));
+}
+
+TEST_F(JointKindsTest, ClonesTakeThePrimaryFramesSettingsAndRecordingPlace)
+{
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound);
+        HingeData hinge;
+        hinge.getHingeFrame()->setIsEnabled(false);
+        QXData::SkeletalJointData skeletal;
+        auto* primary = static_cast<QXData::PrimaryTwistAndSwingConstraint*>(skeletal.getPrimaryFrame());
+        primary->setIsTwistEnabled(false);
+        primary->setIsLinearEnabled(false);
+        primary->getHardLimits().setSize(1, 0.75f);
+        if (bound) {
+            hinge.bindToFrameBuffer(&world.position);
+            skeletal.bindToFrameBuffer(&world.position);
+        }
+
+        std::unique_ptr<ObjectNode> hingeCopy = hinge.clone();
+        auto* hingeClone = dynamic_cast<HingeData*>(hingeCopy.get());
+        ASSERT_NE(nullptr, hingeClone);
+        EXPECT_FALSE(hingeClone->getHingeFrame()->isEnabled());
+        EXPECT_EQ(bound ? &world.buffer : nullptr, hingeClone->getHingeFrame()->getFrameBuffer());
+
+        std::unique_ptr<ObjectNode> skeletalCopy = skeletal.clone();
+        auto* skeletalClone = dynamic_cast<QXData::SkeletalJointData*>(skeletalCopy.get());
+        ASSERT_NE(nullptr, skeletalClone);
+        auto* copied = static_cast<QXData::PrimaryTwistAndSwingConstraint*>(skeletalClone->getPrimaryFrame());
+        EXPECT_FALSE(copied->isTwistEnabled());
+        EXPECT_TRUE(copied->isSwingEnabled());
+        EXPECT_FALSE(copied->isLinearEnabled());
+        EXPECT_EQ(0.75f, copied->getHardLimits().getSize(1));
+        EXPECT_EQ(bound ? &world.buffer : nullptr, copied->getFrameBuffer());
+    }
+}
+
+TEST_F(JointKindsTest, SkeletalValuesByPropertyIdAndItsCurrentValues)
+{
+    QXData::SkeletalJointData joint;
+    joint.getLocalTMRef() = nodetest::translation(0.0f, 1.0f, 0.0f);
+    joint.bindToFrameBuffer(&world.position);
+    world.buffer.getRecordIterator().recordFrame();
+    world.position.goToLastFrame();
+
+    ExprParser::ValuePtr fixed = joint.getPropertyValue(XMLNames::getToken("fixedCoords"));
+    ASSERT_NE(nullptr, fixed.getType());
+    ExprParser::ValuePtr name;
+    name.setString("CoordsAll");
+    fixed.getType()->assign(fixed, name);
+    EXPECT_EQ(RelationshipData::CoordsAll, joint.getFixedCoords());
+
+    struct Case {
+        const char* id;
+        int component;
+    };
+    const Case cases[] = {{"twist", 0}, {"swing1", 1}, {"swing2", 2}};
+    float value = 0.1f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ExprParser::ValuePtr angle = joint.getPropertyValue(XMLNames::getToken(c.id));
+        ASSERT_NE(nullptr, angle.getType());
+        ExprParser::ValuePtr given;
+        given.setReal(value);
+        angle.getType()->assign(angle, given);
+        EXPECT_NEAR(JointSceneAccess::fromUserAngle(value), joint.getCurrentTSA()[c.component], 1e-4f);
+        EXPECT_NEAR(value, angle.getType()->getReal(angle), 1e-4f);
+        value += 0.1f;
+    }
+
+    // "CurrentValues" is the joint itself; the frames are still reached.
+    const PropertySource* self = &joint;
+    EXPECT_EQ(self, joint.getChildIterator(XMLNames::getToken("CurrentValues")).getPropertySource());
+    EXPECT_EQ(joint.getPrimaryFrame(),
+              joint.getChildIterator(XMLNames::getToken("PrimaryConstraint")).getPropertySource());
+}
+
+TEST_F(JointKindsTest, SkeletalLimitAndAngleNamesAnswerFirst)
+{
+    QXData::SkeletalJointData joint;
+    joint.getPrimaryFrame()->getSoftLimits().setSize(2, 0.5f);
+    ExprParser::ValuePtr found = joint.getSymbol("softLimitSwing2");
+    ASSERT_NE(nullptr, found.getType());
+    EXPECT_EQ(0.5f, found.getType()->getReal(found));
+    // Other names go on to the joint's lookup.
+    EXPECT_NE(nullptr, joint.getSymbol("metaBody1").getType());
 }

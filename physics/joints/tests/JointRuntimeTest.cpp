@@ -12,6 +12,9 @@
 #include "base/math/Quat.h"
 #include "scene/model/Character.h"
 #include "scene/model/CharacterData.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/tests/RecordingRuntimeBody.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,67 @@ TEST_F(JointRuntimeTest, LevelsWalkBothWaysSwitchingTheRuntimeJointOnceAt5)
     }
 }
 
+// Makes recording runtime bodies that write into the runtime joints' log,
+// so that one log shows the order of both.
+class SharedLogBodyCreator : public RuntimeBodyCreator {
+public:
+    SharedLogBodyCreator() { RuntimeBodyCreator::setInstance(this); }
+    ~SharedLogBodyCreator() override { RuntimeBodyCreator::setInstance(nullptr); }
+    SharedLogBodyCreator(const SharedLogBodyCreator&) = delete;
+    SharedLogBodyCreator& operator=(const SharedLogBodyCreator&) = delete;
+
+    std::unique_ptr<RuntimeBody> create(const QXData::InertialBodyData& source, const QX::Matrix4&) override
+    {
+        return std::make_unique<nodetest::RecordingRuntimeBody>(source.getDensity(), &runtimeLog());
+    }
+};
+
+TEST_F(JointRuntimeTest, TheChildBodyChangesLevelBeforeItsJoint)
+{
+    SharedLogBodyCreator creator;
+    auto thigh = std::make_unique<QXData::MetaBodyData>();
+    thigh->setName("Thigh");
+    thigh->setInertialBody(std::make_unique<QXData::InertialBodyData>());
+    thigh->getInertialBody()->incarnate(QX::Matrix4());
+    QXData::MetaBodyData* body = thigh.get();
+    hero.addMetaBody("Thigh", std::move(thigh));
+    TestJoint* hip = addJoint("Hip");
+    hip->setMetaBodyName1("Thigh");
+    ASSERT_EQ(body, hip->getMetaBody1());
+    hip->incarnate(nullptr, &world.position);
+
+    auto position = [](const std::string& entry) {
+        const auto& log = runtimeLog();
+        return std::find(log.begin(), log.end(), entry) - log.begin();
+    };
+    // The body takes part in the simulation before the runtime joint is
+    // switched on, and leaves it before the joint is switched off.
+    struct Step {
+        int level;
+        int bodyLevel; // the body keeps no posing level
+        const char* bodyCall;
+        const char* jointCall;
+    };
+    const Step steps[] = {
+        {3, 2, nullptr, nullptr},
+        {6, 6, "enable", "Hip enable"},
+        {1, 0, "disable", "Hip disable"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.level);
+        runtimeLog().clear();
+        hip->setPhysicsLevel(step.level, &world.position);
+        EXPECT_EQ(step.level, hip->getPhysicsLevel());
+        EXPECT_EQ(step.bodyLevel, body->getPhysicsLevel());
+        if (!step.bodyCall)
+            continue;
+        const auto bodyAt = position(step.bodyCall);
+        const auto jointAt = position(step.jointCall);
+        ASSERT_LT(jointAt, static_cast<long>(runtimeLog().size()));
+        EXPECT_LT(bodyAt, jointAt);
+    }
+}
+
 TEST_F(JointRuntimeTest, RproJointStopsAt3)
 {
     QXData::RPROJointData joint;
@@ -289,6 +353,39 @@ TEST_F(JointRuntimeTest, BufferedTransformFollowsTheLevel)
     QX::Matrix4 matrix;
     hip->fillTM(matrix);
     expectNear(stored * turn, matrix);
+}
+
+TEST_F(JointRuntimeTest, RecordedFramesHoldTheTransformOfTheLevel)
+{
+    TestJoint* hip = addJoint("Hip");
+    const QX::Matrix4 stored = nodetest::translation(1.0f, 0.0f, 0.0f);
+    hip->getLocalTMRef() = stored;
+    hip->incarnate(nullptr, &world.position);
+    const QX::Matrix4 simulated = rotationZ(0.5f, 0.0f, 4.0f, 0.0f);
+    runtimeOf(*hip).world = simulated;
+    FrameBufferIterator& record = world.buffer.getRecordIterator();
+    const int index = hip->getBufferIndex();
+
+    // Level 1 writes nothing: the new frame keeps the identity it was given,
+    // and frame 1 rewritten at level 3 keeps what level 2 recorded there.
+    struct Case {
+        int level;
+        bool rewind;
+        QX::Matrix4 expected;
+    };
+    const Case cases[] = {
+        {2, false, stored},    {1, false, QX::Matrix4::identity()}, {6, false, simulated},
+        {3, true, stored},     {5, false, simulated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        hip->setPhysicsLevel(c.level, &world.position);
+        if (c.rewind)
+            record.goToStart();
+        record.recordFrame();
+        expectNear(c.expected, record.getBufferedTM(index));
+    }
+    EXPECT_EQ(2, record.getFrameNumber());
 }
 
 TEST_F(JointRuntimeTest, TransitionBlendsFromTheRuntimeTowardTheStoredTransform)

@@ -1,5 +1,7 @@
 #include "physics/joints/MagnetJointData.h"
 #include "physics/joints/RPROJointData.h"
+#include "physics/joints/RootRelationshipData.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "physics/joints/tests/RecordingJoints.h"
 
@@ -9,9 +11,12 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/ValuePtrType.h"
+#include "scene/model/Character.h"
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/NodeDeletionContext.h"
 #include "scene/nodes/StoredJointCreator.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +359,122 @@ TEST_F(JointTreeTest, ChildObjectsAreTheFrames)
     // The node chain's own children still answer.
     EXPECT_EQ(static_cast<PropertySource*>(joint),
               joint->getChildIterator(PropertyTokens::TransformMatrix).getPropertySource());
+}
+
+TEST_F(JointTreeTest, BodyNamesAreReachedByTheirPropertyIds)
+{
+    MetaBodyData* thigh = addBody(hero, "Thigh");
+    TestJoint* hip = addJoint(hero, "Hip");
+    ExprParser::ValuePtr child = hip->getPropertyValue(XMLNames::getToken("metaBody1"));
+    ASSERT_NE(nullptr, child.getType());
+    ExprParser::ValuePtr given;
+    given.setString("Thigh");
+    child.getType()->assign(child, given);
+    // The setter resolves the bodies, filling in the parent body's name.
+    EXPECT_EQ(thigh, hip->getMetaBody1());
+    std::string text;
+    EXPECT_EQ("Thigh", child.getString(text));
+    ExprParser::ValuePtr parent = hip->getPropertyValue(XMLNames::getToken("metaBody0"));
+    ASSERT_NE(nullptr, parent.getType());
+    EXPECT_EQ("WORLD", parent.getString(text));
+}
+
+TEST_F(JointTreeTest, AVirtualMuscleHangsItsSecondaryFrameBelowItsBodysJoint)
+{
+    struct Incarnation : Character {
+        void reset() override {}
+        void updateEffectors() override {}
+    };
+    struct Case {
+        bool virtualMuscle;
+        int level;
+        bool keepsWorld; // else the frame keeps its local transform
+    };
+    const Case cases[] = {{false, 0, true}, {true, 0, true}, {true, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.virtualMuscle) + " " + std::to_string(c.level));
+        CharacterData arm;
+        addBody(arm, "Forearm");
+        // The muscle takes the body first; the elbow then takes it over.
+        auto made = std::make_unique<QXData::SkeletalJointData>();
+        QXData::SkeletalJointData* muscle = made.get();
+        muscle->setName("Biceps");
+        muscle->setIsVirtualMuscle(c.virtualMuscle);
+        muscle->getLocalTMRef() = nodetest::translation(1.0f, 0.0f, 0.0f);
+        arm.addRelationship(std::move(made));
+        muscle->setMetaBodyName1("Forearm");
+        TestJoint* elbow = addJoint(arm, "Elbow");
+        elbow->getLocalTMRef() = nodetest::translation(0.0f, 5.0f, 0.0f);
+        elbow->setMetaBodyName1("Forearm");
+        if (c.level > 0) {
+            arm.setRuntimeCharacter(std::make_unique<Incarnation>());
+            arm.setPhysicsLevel(c.level, &world.position);
+            ASSERT_EQ(c.level, arm.getPhysicsLevel());
+        }
+
+        QXData::Constraint* secondary = muscle->getSecondaryFrame();
+        const QX::Matrix4 placed = secondary->getWorldTM(&world.position);
+        const QX::Matrix4 local = secondary->getLocalTM();
+        muscle->resolveLinks();
+        EXPECT_EQ(c.virtualMuscle ? static_cast<ObjectNode*>(elbow) : muscle, secondary->getParent());
+        if (c.keepsWorld) {
+            const QX::Matrix4& now = secondary->getWorldTM(&world.position);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_NEAR(placed.m_elements[i], now.m_elements[i], 1e-6f) << i;
+        } else {
+            EXPECT_EQ(local, secondary->getLocalTM());
+        }
+        // The frame goes back to the muscle before the character goes.
+        muscle->addChild(secondary, false);
+        arm.setRuntimeCharacter(nullptr);
+    }
+}
+
+TEST_F(JointTreeTest, TheEnvironmentsRootIsDrawnWithTheNullGeometry)
+{
+    struct Environment : CharacterData {
+        bool isEnvironment() const override { return true; }
+    };
+    Environment background;
+    CharacterData figure;
+    struct Case {
+        CharacterData* character;
+        Geometry::Kind kind;
+    };
+    for (const Case& c : {Case{nullptr, Geometry::Root}, Case{&figure, Geometry::Root},
+                          Case{&background, Geometry::Null}}) {
+        QXData::RootRelationshipData root;
+        root.setCharacter(c.character);
+        EXPECT_EQ(c.kind, root.getGeometry().getKind());
+    }
+    QXData::RootRelationshipData root;
+    root.setCharacter(&background);
+    EXPECT_EQ(&Geometry::getNullGeometry(), &root.getGeometry());
+}
+
+TEST_F(JointTreeTest, ACharactersOwnRootIsOnlyForgottenWhenRemoved)
+{
+    struct Context : NodeDeletionContext {
+        void collectDeletedNodes(const std::vector<ObjectNode*>&) override {}
+    } context;
+    TransformNode holder;
+    struct Case {
+        ObjectNode* parent;
+        bool stays;
+    };
+    for (const Case& c : {Case{&hero, true}, Case{&holder, false}}) {
+        SCOPED_TRACE(c.stays);
+        QXData::RootRelationshipData root;
+        root.setCharacter(&hero);
+        c.parent->addChild(&root, false);
+        TransformNode other;
+        std::vector<ObjectNode*> references = {&root, &other, &root};
+        EXPECT_EQ(!c.stays, root.removeFromScene(context, references));
+        EXPECT_EQ((std::vector<ObjectNode*>{nullptr, &other, nullptr}), references);
+        EXPECT_EQ(c.stays ? c.parent : nullptr, root.getParent());
+        if (c.stays)
+            c.parent->removeChild(&root);
+    }
 }
 
 TEST_F(JointTreeTest, FullNamesGoThroughTheCharacter)

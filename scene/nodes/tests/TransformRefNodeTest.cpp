@@ -1,3 +1,4 @@
+#include "scene/nodes/Marker.h"
 #include "scene/nodes/TransformNode.h"
 #include "scene/nodes/TransformRefNode.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
@@ -111,6 +112,20 @@ TEST_F(TransformRefNodeTest, PathTextCutsTheNameBeforeInitial)
     std::string text;
     alone.appendDisplayPath(text);
     EXPECT_EQ("Knee", text);
+}
+
+TEST_F(TransformRefNodeTest, OnlyNodesThatAreThemselvesSceneObjectsAnswerTheRealNodeQuery)
+{
+    TransformRefNode ref = makeRef();
+    QXData::Marker marker;
+    struct Case {
+        const char* kind;
+        ObjectNode* node;
+        bool real;
+    };
+    const Case cases[] = {{"transform node", &joint, true}, {"reference", &ref, false}, {"marker", &marker, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.real, c.node->isRealNode()) << c.kind;
 }
 
 TEST_F(TransformRefNodeTest, CloneRefersToTheSameNode)
