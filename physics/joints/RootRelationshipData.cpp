@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
+#include "scene/model/CharacterData.h"
 
 #include <array>
 
@@ -32,8 +33,16 @@ std::unique_ptr<ObjectNode> RootRelationshipData::clone()
 
 const Geometry& RootRelationshipData::getGeometry()
 {
-    static const Geometry shape(Geometry::Root);
-    return shape;
+    // The environment's root is not drawn.
+    if (getCharacter() && getCharacter()->isEnvironment())
+        return Geometry::getNullGeometry();
+    static Geometry shape(Geometry::Root);
+    return styleDisplayGeometry(shape);
+}
+
+int RootRelationshipData::getCategory()
+{
+    return rootDrawOrder;
 }
 
 int RootRelationshipData::getTypeToken(int)

@@ -24,6 +24,7 @@ public:
     void rebuildDofList() override;
     std::unique_ptr<ObjectNode> clone() override;
     const Geometry& getGeometry() override;
+    int getCategory() override;
     int getTypeToken(int token) override;
     bool isRootJoint() const override { return true; }
     bool isCharacterRoot() override { return true; }
