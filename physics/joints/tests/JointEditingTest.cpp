@@ -452,10 +452,10 @@ TEST_F(JointEditingTest, RebasingMakesTheCurrentPoseTheJointsOwnAndKeepsTheFrame
 
     // The pose of the current frame is the stored one: nothing changes.
     const Matrix4 ownBefore = heel->getLocalTM();
-    const Matrix4 frameBefore = primary->getLocalTM();
+    const Matrix4 frameBefore = primary->getTMForBuffer(&world.position);
     heel->rebaseOnCurrentPose();
     EXPECT_TRUE(near(heel->getLocalTM(), ownBefore));
-    EXPECT_TRUE(near(primary->getLocalTM(), frameBefore));
+    EXPECT_TRUE(near(primary->getTMForBuffer(&world.position), frameBefore));
 
     // A posed frame becomes the joint's own; the frame's world placement
     // under the parent stays.
