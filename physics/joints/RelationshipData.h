@@ -302,7 +302,7 @@ public:
     void resizeJoint(float factor, bool recursive);
     // Makes the pose of the current frame-buffer position the joint's own
     // transform; the primary frame keeps its place under the parent joint.
-    void rebaseOnCurrentPose();
+    void rebaseOnCurrentPose() override;
     // The bones toward the rendered child joints, in child order; valid
     // while the joint's render object exists.
     const std::vector<Renderable*>& getBoneRenderObjects() const { return m_boneRenderObjects; }
