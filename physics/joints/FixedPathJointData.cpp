@@ -18,8 +18,8 @@ std::unique_ptr<ObjectNode> FixedPathJointData::clone()
 
 const Geometry& FixedPathJointData::getGeometry()
 {
-    static const Geometry shape(Geometry::RPRO);
-    return shape;
+    static Geometry shape(Geometry::RPRO);
+    return styleDisplayGeometry(shape);
 }
 
 AdvXMLParser::Element& FixedPathJointData::saveToXMLElement(AdvXMLParser::Element& element)

@@ -101,8 +101,8 @@ std::unique_ptr<ObjectNode> HingeData::clone()
 
 const Geometry& HingeData::getGeometry()
 {
-    static const Geometry shape(Geometry::Hinge);
-    return shape;
+    static Geometry shape(Geometry::Hinge);
+    return styleDisplayGeometry(shape);
 }
 
 int HingeData::getTypeToken(int)

@@ -53,8 +53,8 @@ std::unique_ptr<ObjectNode> MagnetJointData::clone()
 
 const Geometry& MagnetJointData::getGeometry()
 {
-    static const Geometry shape(Geometry::RPRO);
-    return shape;
+    static Geometry shape(Geometry::RPRO);
+    return styleDisplayGeometry(shape);
 }
 
 void MagnetJointData::reset()

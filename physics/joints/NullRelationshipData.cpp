@@ -13,8 +13,8 @@ std::unique_ptr<ObjectNode> NullRelationshipData::clone()
 
 const Geometry& NullRelationshipData::getGeometry()
 {
-    static const Geometry shape(Geometry::NullRelationship);
-    return shape;
+    static Geometry shape(Geometry::NullRelationship);
+    return styleDisplayGeometry(shape);
 }
 
 AdvXMLParser::Element& NullRelationshipData::saveToXMLElement(AdvXMLParser::Element& element)

@@ -29,8 +29,8 @@ std::unique_ptr<ObjectNode> RPROJointData::clone()
 
 const Geometry& RPROJointData::getGeometry()
 {
-    static const Geometry shape(Geometry::RPRO);
-    return shape;
+    static Geometry shape(Geometry::RPRO);
+    return styleDisplayGeometry(shape);
 }
 
 AdvXMLParser::Element& RPROJointData::saveToXMLElement(AdvXMLParser::Element& element)

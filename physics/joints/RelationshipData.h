@@ -7,8 +7,10 @@
 #include "physics/sim/Relationship.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/StoredJoint.h"
+#include "scene/nodes/StretchRecord.h"
 #include "scene/nodes/TransformRefNode.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,10 +256,88 @@ public:
     void clearDofRecords() { m_dofRecords.clear(); }
 
     int getPhysicsLevel() const override { return m_physicsLevel; }
-    // Display and editing: not built yet, they change nothing.
+    // Display and editing.
+    // The bone toward a child at distance d is drawn with radius
+    // d * ratio, at most the cap; frozen characters draw thinner bones.
+    static constexpr float boneRadiusRatio = 0.1f;
+    static constexpr float boneRadiusCap = 0.05f;
+    static constexpr float frozenBoneRadiusRatio = 0.095f;
+    static constexpr float frozenBoneRadiusCap = 0.0475f;
+    static float getBoneRadius(float distance, bool frozen);
+    // The material tags of the kind shapes.
+    static const char* const jointMaterialTag;
+    static const char* const frozenJointMaterialTag;
+    // Draw orders: a joint without a parent joint, and the root.
+    static constexpr int topJointDrawOrder = 3;
+    static constexpr int rootDrawOrder = 4;
+    // Draw modes a joint shows in place of the ones it is given.
+    static constexpr int selectedDrawMode = 1;
+    static constexpr int jointSelectedDrawMode = 3;
+    static constexpr int highlightedDrawMode = 2;
+    static constexpr int jointHighlightedDrawMode = 4;
+    // Old and new bone directions closer than this (the length of their
+    // cross product) count as the same: a stretch then does not turn.
+    static constexpr float stretchTurnTolerance = 0.000001f;
+    // Bone geometry parameters: the radius, then the end point (the child
+    // joint's local translation).
+    static constexpr int boneRadiusParam = 0;
+    static constexpr int boneEndParam = 1;
+
+    // The character is shown as a reference or simulation copy.
+    bool isOfFrozenCharacter() const;
+    // How a drag of the joint by the world offset changes its parent's bone.
+    StretchRecord computeStretch(const QX::Vector3& offset);
+    // Drags the joint by the world offset, stretching and turning the
+    // parent joint's bone so that the joint keeps its world orientation and
+    // its subtree moves with it. A joint on its parent's origin has no bone
+    // to stretch and makes an offset move.
+    void stretchTo(const QX::Vector3& offset);
+    // Not the root, below a parent joint that is not the root and that has
+    // no other child joint.
+    bool canBeStretched() const;
+    // Moves the joint (and its subtree) by the world offset for the current
+    // frame-buffer position, keeping its own transform in step when it
+    // keeps buffered transforms.
+    void moveByOffset(const QX::Vector3& offset);
+    // Scales the stretchable descendants and every child joint's offset
+    // from this joint by the factor; the recursive form does the same in
+    // each child joint.
+    void resizeJoint(float factor, bool recursive);
+    // Makes the pose of the current frame-buffer position the joint's own
+    // transform; the primary frame keeps its place under the parent joint.
+    void rebaseOnCurrentPose() override;
+    // The bones toward the rendered child joints, in child order; valid
+    // while the joint's render object exists.
+    const std::vector<Renderable*>& getBoneRenderObjects() const { return m_boneRenderObjects; }
+    // A draw mode passed on also to the node children that are not joints.
+    void forceDrawMode(int mode);
+
     void scaleSubtree(const QX::Vector4& ratios) override;
     void updateAfterEdit() override;
     void updateVirtualMuscle() override;
+
+    // ObjectNode and RenderObjectOwner
+    // 3 without a parent joint, else the parent joint's.
+    int getCategory() override;
+    // The joint tool's move: a stretch of the parent's bone when the joint
+    // can be stretched, an offset move otherwise; joints below with a
+    // mirror partner return to their places.
+    void translate(const QX::Vector3& delta) override;
+    // The tree resize: the recursive resize by the record's first value;
+    // the root's distance from the world origin scales too.
+    void resize(const QX::Vector4& record) override;
+    // The kind shape and one bone per rendered child joint, in a compound.
+    Renderable* createRenderObject(RendererHandle* handle) override;
+    // Sets the bones again from the child joints' local translations.
+    void refresh() override;
+    void setDrawMode(int mode) override;
+    // Clears the references to the joint, removes its node children, leaves
+    // the joint tree and the character, which deletes it.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
+    // Hangs the joint below the body part's joint and hands it to that
+    // body part's character; null (nothing done) when the body part hangs
+    // from no joint or the joint is in this joint's subtree.
+    ObjectNode* moveInto(MetaBodyData* body) override;
 
     bool getIsRendered() const { return m_isRendered; }
     void setIsRendered(bool rendered) { m_isRendered = rendered; }
@@ -284,6 +364,9 @@ public:
     static void registerBindings();
 
 protected:
+    // The kind's shared shape, set up for this joint: drawn with
+    // isRendered, tagged "joint" (and "frozenJoint" for a frozen character).
+    const Geometry& styleDisplayGeometry(Geometry& shape);
     // The node clone of the kinds: the target (a new joint of the same kind)
     // takes the name, isRendered, visibility and current transform.
     void copyCloneStateInto(RelationshipData& target);
@@ -310,6 +393,14 @@ private:
     void blendTowardStored(QX::Matrix4& matrix, float factor);
     void setLevel(int level) { m_physicsLevel = level; }
     void joinTicks(FrameBufferIterator* position);
+    // The joints below that keep their places during a move: a joint with a
+    // mirror partner, without walking below it.
+    void collectMirroredBelow(std::vector<RelationshipData*>& joints);
+    void moveBackToCachedPlace(const QX::Matrix4& cached);
+    std::vector<RelationshipData*> getRenderedChildJoints() const;
+    void setBone(Renderable& bone, RelationshipData& child);
+    void releaseBoneRenderObjects();
+    void changeCharacter(CharacterData* target);
 
     std::vector<DofRecord> m_dofRecords;
     bool m_isRendered = true;
@@ -338,6 +429,10 @@ private:
     float* m_transitionSource = nullptr;
     QX::Matrix4* m_animationRotation = nullptr;
     TransitionState m_transitionState;
+    std::vector<Renderable*> m_boneRenderObjects;
+    // The world transforms of the joints that keep their places during a
+    // move; empty outside a move.
+    std::map<RelationshipData*, QX::Matrix4> m_childTransformCache;
 };
 
 } // namespace QXData

@@ -34,11 +34,16 @@ std::unique_ptr<ObjectNode> RootRelationshipData::clone()
 
 const Geometry& RootRelationshipData::getGeometry()
 {
-    // The environment's root stands for no figure and is drawn as nothing.
-    if (const CharacterData* character = getCharacter(); character && character->isEnvironment())
+    // The environment's root is not drawn.
+    if (getCharacter() && getCharacter()->isEnvironment())
         return Geometry::getNullGeometry();
-    static const Geometry shape(Geometry::Root);
-    return shape;
+    static Geometry shape(Geometry::Root);
+    return styleDisplayGeometry(shape);
+}
+
+int RootRelationshipData::getCategory()
+{
+    return rootDrawOrder;
 }
 
 int RootRelationshipData::getTypeToken(int)

@@ -26,6 +26,7 @@ public:
     // The root's shape; the environment character's root has the shared
     // Null geometry.
     const Geometry& getGeometry() override;
+    int getCategory() override;
     int getTypeToken(int token) override;
     bool isRootJoint() const override { return true; }
     bool isCharacterRoot() override { return true; }

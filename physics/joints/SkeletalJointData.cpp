@@ -358,8 +358,8 @@ std::unique_ptr<ObjectNode> SkeletalJointData::clone()
 
 const Geometry& SkeletalJointData::getGeometry()
 {
-    static const Geometry shape(Geometry::SkeletalJoint);
-    return shape;
+    static Geometry shape(Geometry::Root);
+    return styleDisplayGeometry(shape);
 }
 
 void SkeletalJointData::reset()

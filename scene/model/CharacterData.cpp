@@ -320,6 +320,13 @@ void CharacterData::addRelationship(std::unique_ptr<StoredJoint>&& joint)
     m_nestedJoints.add(name, std::move(joint));
 }
 
+std::unique_ptr<StoredJoint> CharacterData::releaseRelationship(const StoredJoint* joint)
+{
+    if (std::unique_ptr<StoredJoint> released = m_nestedJoints.releaseElement(joint))
+        return released;
+    return m_topLevelJoints.releaseElement(joint);
+}
+
 StoredJoint* CharacterData::findRelationship(const std::string& name) const
 {
     if (StoredJoint* joint = m_nestedJoints.find(name))

@@ -151,6 +151,9 @@ public:
     // and leaves the joint with the caller. Null is ignored.
     void addTopLevelRelationship(std::unique_ptr<StoredJoint>&& joint);
     void addRelationship(std::unique_ptr<StoredJoint>&& joint);
+    // Takes the joint out of whichever joint map holds it and hands it to
+    // the caller; null when neither map holds it.
+    std::unique_ptr<StoredJoint> releaseRelationship(const StoredJoint* joint);
     // Nested joints first, then top-level joints; null when missing.
     StoredJoint* findRelationship(const std::string& name) const;
     // NotFoundException ("RelationshipData", name) when there is none.

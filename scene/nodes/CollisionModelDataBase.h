@@ -45,6 +45,7 @@ public:
     virtual bool isFluidEnabled() { return false; }
     virtual const std::string& getDefaultName();
     bool isBodyElement() override { return true; }
+    bool isStretchable() override { return true; }
 
     // PropertySource
     int getTypeToken(int token) override;

@@ -174,6 +174,7 @@ void Geometry::copyFrom(const Geometry& source)
     m_isRendered = source.m_isRendered;
     m_params = source.m_params;
     m_renderMaterial = source.m_renderMaterial;
+    m_materialTags = source.m_materialTags;
     getGeometryType().setFileName(source.getFileName());
     setDirty();
     m_geometryParent = nullptr;

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,11 @@ public:
     const std::string& getRenderMaterial() const { return m_renderMaterial; }
     void setRenderMaterial(const std::string& material);
     bool isRendered() const { return m_isRendered; }
+    void setRendered(bool rendered) { m_isRendered = rendered; }
+    // The material tags by which display shapes shared between owners (the
+    // joints' kind shapes) are told how to draw for the owner asking.
+    const std::vector<std::string>& getMaterialTags() const { return m_materialTags; }
+    void setMaterialTags(std::vector<std::string> tags) { m_materialTags = std::move(tags); }
     // Only the File kind keeps a file name; others answer empty.
     const std::string& getFileName() const;
     void setFileName(const std::string& name);
@@ -196,6 +202,7 @@ private:
     std::unique_ptr<GeometryType> m_geometryType;
     std::array<float, paramCount> m_params{};
     std::string m_renderMaterial;
+    std::vector<std::string> m_materialTags;
     bool m_isRendered = true;
     GeometryParent* m_geometryParent = nullptr;
 };

@@ -115,6 +115,7 @@ public:
     PropertyIterator getChildIterator(int token) override;
 
     bool isBodyElement() override { return true; }
+    bool isStretchable() override { return true; }
     bool isBodyPart() override { return true; }
 
     // Drawn with the inertial body's shape, or the empty shape without one.

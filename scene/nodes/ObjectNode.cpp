@@ -13,6 +13,7 @@
 #include "scene/nodes/Renderable.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/RendererLock.h"
+#include "scene/nodes/StretchRecord.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
@@ -535,6 +536,16 @@ void ObjectNode::moveBy(const QX::Vector3& delta)
     translate(delta);
 }
 
+void ObjectNode::stretch(const StretchRecord& record)
+{
+    scaleLength(record.factor);
+}
+
+void ObjectNode::resize(const QX::Vector4& record)
+{
+    scaleDimensions(record[0]);
+}
+
 void ObjectNode::mirrorOnce(ObjectNode* source, const QX::Vector4& plane)
 {
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
@@ -937,6 +948,28 @@ void ObjectNode::refreshSelfAndChildren()
     refresh();
     for (ObjectNode* child : m_children)
         child->refresh();
+}
+
+void ObjectNode::stretchDescendants(const StretchRecord& record)
+{
+    for (ObjectNode* child : m_children) {
+        if (!child->isStretchable())
+            continue;
+        child->stretch(record);
+        child->scaleTranslation(record.factor, ParentFrame);
+        child->stretchDescendants(record);
+    }
+}
+
+void ObjectNode::resizeDescendants(const QX::Vector4& record)
+{
+    for (ObjectNode* child : m_children) {
+        if (!child->isStretchable())
+            continue;
+        child->resize(record);
+        child->scaleTranslation(record[0], ParentFrame);
+        child->resizeDescendants(record);
+    }
 }
 
 void ObjectNode::scaleBodyElementsRecursive(float factor)

@@ -16,6 +16,7 @@ class Element;
 
 class Geometry;
 struct RendererHandle;
+struct StretchRecord;
 
 // The base of every object of the scene tree: a name, a place among parents
 // and children, a visibility, a reference-frame-aware transform, the hooks
@@ -106,6 +107,16 @@ public:
     virtual void scaleJoint(float factor);
     virtual void scaleLength(float factor);
     virtual void moveBy(const QX::Vector3& delta);
+    // The stretch query: whether the node changes with the bone of the
+    // joint above it when that joint is stretched or resized (body parts
+    // and collision surfaces do).
+    virtual bool isStretchable() { return false; }
+    // What a stretchable node does with a stretch: its length follows the
+    // bone's factor.
+    virtual void stretch(const StretchRecord& record);
+    // What a stretchable node does with a resize; the first value of the
+    // record is the factor.
+    virtual void resize(const QX::Vector4& record);
     // Places the node as the mirror image of the source across the plane
     // (a, b, c, d): a*x + b*y + c*z + d = 0 with (a, b, c) of unit length.
     virtual void mirrorFrom(ObjectNode* source, const QX::Vector4& plane);
@@ -181,6 +192,12 @@ public:
     // node's compound, under the renderer's lock.
     void createRenderObjects(ObjectNode* node);
     void refreshSelfAndChildren();
+    // For each stretchable child in order: its stretch (resize), then its
+    // offset from its parent scaled by the factor, then the same below it;
+    // children that are not stretchable are passed over with their
+    // subtrees.
+    void stretchDescendants(const StretchRecord& record);
+    void resizeDescendants(const QX::Vector4& record);
     void scaleBodyElementsRecursive(float factor);
     void scaleBodyElementsRecursive2(float factor);
     // Multiplies the translation of the transform in the frame.

@@ -96,6 +96,9 @@ public:
     // A virtual-muscle joint with a second body part follows that body
     // part's owner joint; other joints stay as they are.
     virtual void updateVirtualMuscle() = 0;
+    // Makes the pose of the current frame-buffer position the joint's own
+    // transform; what hangs below the parent joint keeps its place.
+    virtual void rebaseOnCurrentPose() = 0;
     // Run once the whole character has been read; only the skeletal kind
     // has work to do.
     virtual void postLoad() {}

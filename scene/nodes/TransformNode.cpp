@@ -119,6 +119,21 @@ void TransformNode::setRotationEulers(const QX::Vector3& angles)
         own.setRotationEulers(orderCode, angles);
 }
 
+void TransformNode::setWorldTransform(int frame, const QX::Matrix4& matrix, FrameBufferIterator* position)
+{
+    setTM(frame, matrix, position);
+}
+
+void TransformNode::rotateAboutWorldAxis(const QX::Vector3& axis, float angle)
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    Matrix4 world;
+    getTM(world, WorldFrame, current);
+    const QX::Vector4 origin(world(3, 0), world(3, 1), world(3, 2), 1.0f);
+    world.rotateAboutAxisThroughPoint(QX::Vector4(axis[0], axis[1], axis[2], 0.0f), origin, angle);
+    setWorldTransform(WorldFrame, world, current);
+}
+
 float TransformNode::toDisplayAngle(float radians, int unit)
 {
     if (unit == 0)

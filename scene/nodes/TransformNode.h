@@ -46,6 +46,14 @@ public:
     // the translations stay.
     void setRotationEulers(const QX::Vector3& angles);
 
+    // Sets the transform for the position so that the node, seen in the
+    // frame (0 world), has the matrix; the subtree is marked dirty.
+    void setWorldTransform(int frame, const QX::Matrix4& matrix, FrameBufferIterator* position);
+    // Turns the node by the angle (radians) about the axis, given in world
+    // coordinates, through the node's own world origin, for the current
+    // frame-buffer position.
+    void rotateAboutWorldAxis(const QX::Vector3& axis, float angle);
+
     // Angle conversions for the display units 0 degrees, 1 radians,
     // 2 revolutions.
     static float toDisplayAngle(float radians, int unit);

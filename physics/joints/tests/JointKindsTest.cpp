@@ -73,7 +73,7 @@ const std::vector<KindCase> kindCases = {
     {"FixedPathJoint", "FixedPathJointData", false, "FixedPathJoint", 3, {0, 1, 2}, Geometry::RPRO},
     {"Null", "NullRelationshipData", false, "Null", 0, {}, Geometry::NullRelationship},
     {"Root", "RootRelationshipData", false, "Null", 6, {3, 4, 5, 0, 1, 2}, Geometry::Root},
-    {"SkeletalJoint", "SkeletalJointData", true, "SkeletalJoint", 3, {0, 1, 2}, Geometry::SkeletalJoint},
+    {"SkeletalJoint", "SkeletalJointData", true, "SkeletalJoint", 3, {0, 1, 2}, Geometry::Root},
     {"MagnetJointData", "MagnetJointData", true, "MagnetJoint", 6, {0, 1, 2, 3, 4, 5}, Geometry::RPRO},
 };
 

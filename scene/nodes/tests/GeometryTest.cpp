@@ -618,3 +618,16 @@ TEST_F(GeometryTest, ParameterWritesLockNotifyStoreAndRedraw)
 }
 
 } // namespace
+
+TEST(GeometryDisplayTest, RenderedFlagAndMaterialTagsTravelWithACopy)
+{
+    Geometry shape(Geometry::Root);
+    EXPECT_TRUE(shape.isRendered());
+    EXPECT_TRUE(shape.getMaterialTags().empty());
+    shape.setRendered(false);
+    shape.setMaterialTags({"joint", "frozenJoint"});
+    Geometry copy(Geometry::Sphere);
+    copy.copyFrom(shape);
+    EXPECT_FALSE(copy.isRendered());
+    EXPECT_EQ((std::vector<std::string>{"joint", "frozenJoint"}), copy.getMaterialTags());
+}

@@ -79,6 +79,7 @@ public:
     void disincarnate(FrameBufferIterator*) override { unused(); }
     void updateAfterEdit() override { unused(); }
     void updateVirtualMuscle() override { unused(); }
+    void rebaseOnCurrentPose() override { unused(); }
 
 private:
     [[noreturn]] static void unused() { throw std::logic_error("not used by the body-part tests"); }
