@@ -84,6 +84,29 @@ TEST_F(RPROOnRecording, WithoutAParentTheChildSideCarriesTheFramesTransposedRota
     expectMatrix(world, place, "world transform from the anchors");
 }
 
+TEST_F(RPROOnRecording, AScaledOrMirroredStoredFrameReachesTheKitAsAUnitTurn)
+{
+    struct Case {
+        const char* what;
+        float scale;
+        float mirror;
+    };
+    const std::vector<Case> cases = {{"scaled", 2.0f, 1.0f}, {"mirrored", 1.0f, -1.0f}, {"both", 0.5f, -1.0f}};
+    for (const Case& c : cases) {
+        place = quarterAboutY(0.0f, 1.5f, 0.5f);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                place(row, col) *= row == 2 ? c.scale * c.mirror : c.scale;
+        make(parent.get());
+        const platform::physics::Quat turn = kit().attachmentOrientation(1);
+        EXPECT_NEAR(turn.w * turn.w + turn.x * turn.x + turn.y * turn.y + turn.z * turn.z, 1.0f, 1e-4f) << c.what;
+        expectKitVector(platform::physics::rotate(turn, {1, 0, 0}), {0, 0, -1}, c.what);
+        expectKitVector(platform::physics::rotate(turn, {0, 1, 0}), {0, 1, 0}, c.what);
+        expectKitVector(kit().attachmentPosition(1), {0.0f, -0.5f, 0.5f}, c.what);
+        joint.destroyConstraint();
+    }
+}
+
 TEST_F(RPROOnRecording, TheActualAnglesAreTheWorldTransformsShoulderEulersAndTranslationsZero)
 {
     const QX::Vector3 angles(0.3f, 0.5f, 0.4f);
