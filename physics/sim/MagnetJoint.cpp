@@ -16,12 +16,8 @@ namespace kit = platform::physics;
 
 namespace {
 
-constexpr int kFirstBody = 0;
-constexpr int kSecondBody = 1;
 constexpr int kEnds = 2;
-constexpr unsigned kFirstTranslation = 3;
 constexpr int kEulerOrder = 0;
-constexpr float kOrthonormalTolerance = 1e-5f;
 
 QX::Vector3 translationOf(const QX::Matrix4& m)
 {

@@ -1,12 +1,13 @@
 #include "physics/sim/RPROJointFrame.h"
 
 #include "physics/sim/KitTransform.h"
+#include "physics/sim/Relationship.h"
 #include "platform/physics/RproJoint.h"
 
 namespace {
 
-constexpr int kFirstBody = 0;
-constexpr int kSecondBody = 1;
+constexpr int kFirstBody = Relationship::kFirstBody;
+constexpr int kSecondBody = Relationship::kSecondBody;
 
 QX::Vector3 translationOf(const QX::Matrix4& m)
 {

@@ -11,9 +11,7 @@
 
 namespace {
 
-// Degrees of a six-degree joint.
-constexpr unsigned kFirstRotation = 0;
-constexpr unsigned kFirstTranslation = 3;
+// The rotational or the translational degrees of a six-degree joint.
 constexpr unsigned kAxes = 3;
 
 } // namespace

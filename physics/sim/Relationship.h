@@ -36,6 +36,16 @@ class RigidBody;
 // degree without a record is ignored and a read answers 0.0.
 class Relationship : public EffectorClient, public HasBufferedTM, public SymbolSource {
 public:
+    // The ends of a kit constraint: the child body first, the parent second.
+    static constexpr int kFirstBody = 0;
+    static constexpr int kSecondBody = 1;
+    // Degrees of a six-degree joint: rotations from 0, translations from 3.
+    static constexpr unsigned kFirstRotation = 0;
+    static constexpr unsigned kFirstTranslation = 3;
+    // How far from orthonormal a rotation read from the kit may be before
+    // it is made orthonormal again.
+    static constexpr float kOrthonormalTolerance = 1e-5f;
+
     Relationship() = default;
     // The base members, degree records included. A kind's copy never takes
     // its source's kit constraint, which the source still holds.

@@ -18,10 +18,7 @@ namespace kit = platform::physics;
 
 namespace {
 
-constexpr int kFirstBody = 0;
-constexpr int kSecondBody = 1;
 constexpr unsigned kAngle = 0;
-constexpr float kOrthonormalTolerance = 1e-5f;
 
 } // namespace
 

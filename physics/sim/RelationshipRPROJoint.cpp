@@ -10,15 +10,6 @@
 
 namespace kit = platform::physics;
 
-namespace {
-
-constexpr int kFirstBody = 0;
-constexpr int kSecondBody = 1;
-constexpr unsigned kFirstTranslation = 3;
-constexpr float kOrthonormalTolerance = 1e-5f;
-
-} // namespace
-
 RelationshipRPROJoint::RelationshipRPROJoint() : Relationship(kNumDofs) {}
 
 RelationshipRPROJoint::RelationshipRPROJoint(const RelationshipRPROJoint& other)
