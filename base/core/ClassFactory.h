@@ -162,6 +162,10 @@ public:
         registerClassName(key, className, true);
     }
 
+    // The family's own kinds in their order, for families that register
+    // them in one go; defined by the family, once per process.
+    static void registerKinds();
+
     ClassFactory(const ClassFactory&) = delete;
     ClassFactory& operator=(const ClassFactory&) = delete;
 

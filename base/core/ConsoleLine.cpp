@@ -3,11 +3,27 @@
 #include <cstdio>
 #include <mutex>
 
-void printConsoleLine(const std::string& line)
+namespace {
+
+std::mutex& consoleLock()
 {
     static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
+    return lock;
+}
+
+} // namespace
+
+void printConsoleLine(const std::string& line)
+{
+    std::lock_guard<std::mutex> guard(consoleLock());
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printConsoleText(const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(consoleLock());
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }

@@ -2,12 +2,22 @@
 // lying on its back on a ground plane: through the physics layer, through
 // MainPhysicsAdapter::step (with the contact bookkeeping), and with
 // raw ODE stepping the same bodies, joints and contacts. The character is
-// laid down at rest so that both runs settle into the same contacts.
+// laid down at rest so that both runs settle into the same contacts. A
+// second pair drives the four elbow and knee hinges with motors every step:
+// the hinges as runtime joints made from stored hinges, beside raw ODE
+// hinges with the same motors.
+#include "base/expr/properties/BaseRegistration.h"
+#include "physics/joints/HingeConstraint.h"
+#include "physics/joints/HingeData.h"
+#include "physics/joints/JointRegistration.h"
 #include "physics/sim/ContactBridge.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsCollisionModel.h"
+#include "physics/sim/PhysicsBody.h"
 #include "physics/sim/PhysicsWorld.h"
+#include "physics/sim/RelationshipHinge.h"
+#include "physics/sim/SimRegistration.h"
 #include "physics/sim/Space.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"
@@ -17,6 +27,10 @@
 #include "platform/physics/TwistSwingJoint.h"
 #include "scene/model/EngineData.h"
 #include "scene/model/MaterialInteraction.h"
+#include "scene/nodes/Geometry.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/NodeRegistration.h"
 
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
@@ -24,6 +38,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -76,10 +91,12 @@ pp::Vec3 jointPoint(const Part& child)
 
 // --- through the physics layer -------------------------------------------------
 
-// The ground and the character's bodies, models and joints in a world and
-// its space; models go into the space with the given pair bit matrix.
-void buildCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const std::uint32_t* pairMatrix,
-                    std::vector<pp::RigidBody*>& bodies, std::vector<pp::Collider*>& colliders)
+// The ground and the models and joints of the character's bodies in a
+// world and its space; models go into the space with the given pair bit
+// matrix. Without `withHinges` the hinges are left to the caller.
+void attachCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const std::uint32_t* pairMatrix,
+                     const std::vector<pp::RigidBody*>& bodies, std::vector<pp::Collider*>& colliders,
+                     bool withHinges)
 {
     pp::Collider* ground = space.createCollider(pp::Shape::plane());
     pp::Matrix4 groundPlacement; // its normal, local z, along +y
@@ -89,20 +106,21 @@ void buildCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const s
     ground->place(groundPlacement);
     space.insert(*ground, pairMatrix, 0);
     colliders.push_back(ground);
-    for (const Part& p : kParts) {
-        pp::RigidBody* b = world.createBody();
-        b->setMass(massOf(p));
-        b->setBoxInertia(massOf(p), p.size.x, p.size.y, p.size.z);
-        b->setPosition(p.centre);
+    for (int i = 0; i < kPartCount; ++i) {
+        const Part& p = kParts[i];
         pp::Collider* c = space.createCollider(pp::Shape::box(p.size.x, p.size.y, p.size.z));
-        c->attachTo(*b, pp::Matrix4{});
+        c->attachTo(*bodies[std::size_t(i)], pp::Matrix4{});
         space.insert(*c, pairMatrix, 0);
-        bodies.push_back(b);
         colliders.push_back(c);
     }
     for (int i = 0; i < kPartCount; ++i) {
         const Part& p = kParts[i];
         if (p.parent < 0)
+            continue;
+        // Joined parts overlap at the joint: never test them together
+        // (colliders[0] is the ground).
+        colliders[std::size_t(i) + 1]->disableCollisionWith(*colliders[std::size_t(p.parent) + 1]);
+        if (p.hinge && !withHinges)
             continue;
         pp::ConstraintFrame frame{jointPoint(p), {1, 0, 0}, {0, 1, 0}};
         pp::Constraint* c;
@@ -127,10 +145,28 @@ void buildCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const s
         c->setFrame(0, frame);
         c->setFrame(1, frame);
         c->enable();
-        // Joined parts overlap at the joint: never test them together
-        // (colliders[0] is the ground).
-        colliders[std::size_t(i) + 1]->disableCollisionWith(*colliders[std::size_t(p.parent) + 1]);
     }
+}
+
+// The ground and the character's bodies, models and joints.
+void buildCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const std::uint32_t* pairMatrix,
+                    std::vector<pp::RigidBody*>& bodies, std::vector<pp::Collider*>& colliders)
+{
+    for (const Part& p : kParts) {
+        pp::RigidBody* b = world.createBody();
+        b->setMass(massOf(p));
+        b->setBoxInertia(massOf(p), p.size.x, p.size.y, p.size.z);
+        b->setPosition(p.centre);
+        bodies.push_back(b);
+    }
+    attachCharacter(world, space, pairMatrix, bodies, colliders, true);
+}
+
+// The motor every hinge is driven with at a step: a slow swing to and fro.
+constexpr double kMotorForce = 40.0;
+double motorVelocity(int step)
+{
+    return std::sin(step * kStep * 3.0);
 }
 
 struct LayerCharacter {
@@ -210,6 +246,118 @@ void BM_AdapterStep(benchmark::State& state)
     state.counters["contacts"] = double(c.adapter.getWorld().getBridge().getCollidingList().size() / 2);
 }
 BENCHMARK(BM_AdapterStep);
+
+// --- runtime hinges, driven every step ----------------------------------------
+
+void registerOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerBaseClasses();
+        registerNodeClasses();
+        registerJointClasses();
+        registerSimClasses();
+    });
+}
+
+// The character in the adapter's world with runtime bodies made from body
+// parts, and its elbows and knees as runtime hinges made from stored hinges
+// (stops as the raw hinges have them); each step hands every hinge its
+// motor before the tick.
+struct RuntimeHingeCharacter {
+    RuntimeHingeCharacter()
+    {
+        registerOnce();
+        settings.m_interactions.add(
+            std::make_unique<QXData::MaterialInteraction>(QXData::MaterialInteraction::makeDefault()));
+        adapter.setTimeStep(kStep);
+        adapter.create(settings);
+        std::vector<pp::RigidBody*> bodies;
+        for (const Part& p : kParts) {
+            auto part = std::make_unique<QXData::MetaBodyData>();
+            auto inertial = std::make_unique<QXData::InertialBodyData>();
+            inertial->getGeometry() = Geometry(Geometry::Cuboid, QX::Vector3(p.size.x, p.size.y, p.size.z));
+            inertial->setDensity(kDensity / 1000);
+            part->setInertialBody(std::move(inertial));
+            QX::Matrix4 place;
+            place(3, 0) = p.centre.x;
+            place(3, 1) = p.centre.y;
+            place(3, 2) = p.centre.z;
+            part->getInertialBody()->incarnate(place);
+            bodies.push_back(static_cast<PhysicsBody*>(part->getInertialBody()->getRuntimeBody())->getKitBody());
+            parts.push_back(std::move(part));
+        }
+        PhysicsWorld& physics = adapter.getWorld();
+        attachCharacter(*physics.getDynamics().getKitWorld(), *physics.getSpace().getKitSpace(),
+                        physics.getSpace().getPairMatrix(), bodies, colliders, false);
+        models = std::vector<PhysicsCollisionModel>(colliders.size());
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            colliders[i]->setUserData(&models[i]);
+        for (int i = 0; i < kPartCount; ++i) {
+            const Part& p = kParts[i];
+            if (!p.hinge)
+                continue;
+            auto stored = std::make_unique<QXData::HingeData>();
+            stored->setMetaBody0(parts[std::size_t(p.parent)].get());
+            stored->setMetaBody1(parts[std::size_t(i)].get());
+            // Axis y, orthogonal axis x.
+            QX::Matrix4 frame(QX::Vector4(0, 1, 0, 0), QX::Vector4(1, 0, 0, 0), QX::Vector4(0, 0, -1, 0),
+                              QX::Vector4(jointPoint(p).x, jointPoint(p).y, jointPoint(p).z, 1));
+            stored->getLocalTMRef() = frame;
+            // The kit stops (-2, 0) are the negated stored bounds, rigid.
+            QXData::HingeLimit& limit = stored->getHingeFrame()->getLimit();
+            limit.setUpperLimit(2.0f);
+            limit.setLowerLimit(0.0f);
+            for (auto set : {&QXData::HingeLimit::setLowerStiffness, &QXData::HingeLimit::setUpperStiffness,
+                             &QXData::HingeLimit::setLowerDamping, &QXData::HingeLimit::setUpperDamping})
+                (limit.*set)(0.0f);
+            limit.markSet();
+            auto hinge = std::make_unique<RelationshipHinge>();
+            hinge->createConstraint(stored.get(), nullptr);
+            hinge->enable();
+            storedHinges.push_back(std::move(stored));
+            hinges.push_back(std::move(hinge));
+        }
+    }
+
+    ~RuntimeHingeCharacter()
+    {
+        hinges.clear();
+        for (auto& part : parts)
+            part->getInertialBody()->disincarnate();
+    }
+
+    void tick()
+    {
+        for (auto& hinge : hinges) {
+            hinge->setDofDesiredVelocity(0, motorVelocity(steps));
+            hinge->setDofMaxForce(0, kMotorForce);
+            hinge->applyDrive();
+        }
+        adapter.step();
+        ++steps;
+    }
+
+    QXData::EngineData settings;
+    MainPhysicsAdapter adapter;
+    std::vector<std::unique_ptr<QXData::MetaBodyData>> parts;
+    std::vector<pp::Collider*> colliders;
+    std::vector<PhysicsCollisionModel> models;
+    std::vector<std::unique_ptr<QXData::HingeData>> storedHinges;
+    std::vector<std::unique_ptr<RelationshipHinge>> hinges;
+    int steps = 0;
+};
+
+void BM_RuntimeHingesStep(benchmark::State& state)
+{
+    RuntimeHingeCharacter c;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = double(c.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+}
+BENCHMARK(BM_RuntimeHingesStep);
 
 // --- raw ODE ------------------------------------------------------------------
 
@@ -341,9 +489,16 @@ struct RawCharacter {
 
     void tick()
     {
-        for (const RawJoint& j : joints)
-            if (j.motor)
+        for (const RawJoint& j : joints) {
+            if (j.motor) {
                 placeMotorRows(j);
+            } else if (driveHinges) {
+                // The runtime hinge's sign: the kit turns the other way.
+                dJointSetHingeParam(j.main, dParamVel, -motorVelocity(steps));
+                dJointSetHingeParam(j.main, dParamFMax, kMotorForce);
+            }
+        }
+        ++steps;
         dWorldStep(world, kStep);
         dJointGroupEmpty(group);
         pairs = 0;
@@ -356,6 +511,8 @@ struct RawCharacter {
     std::vector<dBodyID> bodies;
     std::vector<RawJoint> joints;
     int pairs = 0;
+    bool driveHinges = false;
+    int steps = 0;
 };
 
 void BM_RawOdeStep(benchmark::State& state)
@@ -368,5 +525,17 @@ void BM_RawOdeStep(benchmark::State& state)
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeStep);
+
+void BM_RawOdeHingeMotorsStep(benchmark::State& state)
+{
+    RawCharacter c;
+    c.driveHinges = true;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = c.pairs;
+}
+BENCHMARK(BM_RawOdeHingeMotorsStep);
 
 } // namespace

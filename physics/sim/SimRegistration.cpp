@@ -2,6 +2,7 @@
 
 #include "physics/sim/PhysicsBodyCreator.h"
 #include "physics/sim/PhysicsCollisionModelCreator.h"
+#include "physics/sim/Relationship.h"
 
 void registerSimClasses()
 {
@@ -9,6 +10,7 @@ void registerSimClasses()
     static PhysicsBodyCreator bodies;
     static PhysicsCollisionModelCreator models;
     static const bool installed =
-        (RuntimeBodyCreator::setInstance(&bodies), RuntimeCollisionModelCreator::setInstance(&models), true);
+        (RuntimeBodyCreator::setInstance(&bodies), RuntimeCollisionModelCreator::setInstance(&models),
+         ClassFactory<Relationship>::registerKinds(), true);
     (void)installed;
 }

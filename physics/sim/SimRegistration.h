@@ -2,5 +2,6 @@
 
 // The simulation layer's part of the program's registration: installs the
 // creators through which the scene makes runtime bodies and runtime
-// collision models. Once per process; later runs change nothing.
+// collision models, and registers the runtime joint kinds. Once per
+// process; later runs change nothing.
 void registerSimClasses();

@@ -10,3 +10,12 @@ TEST(ConsoleLine, PrintsTheLineAndOneLineEnd)
     printConsoleLine("WARNING: x");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid path: \n\nWARNING: x\n");
 }
+
+TEST(ConsoleLine, ATextWithoutLineEndIsContinuedByTheNextPrint)
+{
+    testing::internal::CaptureStdout();
+    printConsoleText("hinge error: 0.2\t");
+    printConsoleText("");
+    printConsoleLine("done");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "hinge error: 0.2\tdone\n");
+}

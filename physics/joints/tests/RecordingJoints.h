@@ -42,6 +42,8 @@ public:
     void resetFromStored(QXData::RelationshipData*, FrameBufferIterator*) override { record("resetFromStored"); }
     void holdPose() override { record("holdPose"); }
     void releaseDrive() override { record("releaseDrive"); }
+    void applyDrive() override { record("applyDrive"); }
+    float getActual(unsigned) override { return 0.0f; }
     void enable() override
     {
         m_enabled = true;

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "physics/joints/RelationshipData.h"
+#include "physics/joints/tests/JointTestSupport.h"
+#include "physics/sim/MainPhysicsAdapter.h"
+#include "physics/sim/MeWorld.h"
+#include "physics/sim/PhysicsBody.h"
+#include "physics/sim/PhysicsWorld.h"
+#include "physics/sim/Relationship.h"
+#include "physics/sim/SimRegistration.h"
+#include "physics/sim/tests/SimTestSupport.h"
+
+#include "base/math/Matrix4.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/tests/recording/ScopedRecordingBackend.h"
+#include "scene/nodes/Geometry.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "tests/support/Translation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jointsim {
+
+constexpr float kTolerance = 1e-4f;
+constexpr float kBallRadius = 0.1f;
+
+// The joint and simulation layers' registrations, once per test program.
+inline void registerOnce()
+{
+    jointtest::registerOnce();
+    registerSimClasses();
+}
+
+// A body part with an inertial sphere; its runtime body is made at the
+// transform when asked.
+inline std::unique_ptr<QXData::MetaBodyData> makeBodyPart(const std::string& name)
+{
+    auto part = std::make_unique<QXData::MetaBodyData>();
+    part->setName(name);
+    auto inertial = std::make_unique<QXData::InertialBodyData>();
+    inertial->getGeometry() = Geometry(Geometry::Sphere, QX::Vector3(kBallRadius, 0.0f, 0.0f));
+    inertial->setDensity(1.0f);
+    part->setInertialBody(std::move(inertial));
+    return part;
+}
+
+inline PhysicsBody& runtimeBody(QXData::MetaBodyData& part)
+{
+    return static_cast<PhysicsBody&>(*part.getInertialBody()->getRuntimeBody());
+}
+
+inline platform::physics::RigidBody* kitBody(QXData::MetaBodyData& part)
+{
+    return runtimeBody(part).getKitBody();
+}
+
+// A created physics world on the recording backend with a parent and a
+// child body part whose runtime bodies exist.
+struct RecordedJointWorld : testing::Test {
+    RecordedJointWorld()
+    {
+        registerOnce();
+        adapter.create(settings.engine);
+        parent->getInertialBody()->incarnate(parentPlace);
+        child->getInertialBody()->incarnate(childPlace);
+    }
+
+    ~RecordedJointWorld() override
+    {
+        child->getInertialBody()->disincarnate();
+        parent->getInertialBody()->disincarnate();
+    }
+
+    platform::physics::DynamicsWorld& kitWorld() { return *adapter.getWorld().getDynamics().getKitWorld(); }
+    MeWorld& dynamics() { return adapter.getWorld().getDynamics(); }
+
+    // Binds the stored joint to the two body parts (or the world for a null
+    // parent) and places it.
+    template <class Stored>
+    std::unique_ptr<Stored> storedJoint(QXData::MetaBodyData* parentPart, const QX::Matrix4& place)
+    {
+        auto joint = std::make_unique<Stored>();
+        joint->setName("elbow");
+        joint->setMetaBody0(parentPart);
+        joint->setMetaBody1(child.get());
+        joint->getLocalTMRef() = place;
+        return joint;
+    }
+
+    platform::physics::ScopedRecordingBackend recording;
+    simtest::Settings settings;
+    MainPhysicsAdapter adapter;
+    QX::Matrix4 parentPlace = testsupport::translation(0.0f, 2.0f, 0.0f);
+    QX::Matrix4 childPlace = testsupport::translation(0.0f, 1.0f, 0.5f);
+    std::unique_ptr<QXData::MetaBodyData> parent = makeBodyPart("upper");
+    std::unique_ptr<QXData::MetaBodyData> child = makeBodyPart("lower");
+};
+
+inline void expectVector(const QX::Vector3& actual, const QX::Vector3& expected, const std::string& what)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], kTolerance) << what << " [" << i << "]";
+}
+
+inline void expectKitVector(platform::physics::Vec3 actual, platform::physics::Vec3 expected, const std::string& what)
+{
+    expectVector(QX::Vector3(actual.x, actual.y, actual.z), QX::Vector3(expected.x, expected.y, expected.z), what);
+}
+
+inline void expectMatrix(const QX::Matrix4& actual, const QX::Matrix4& expected, const std::string& what)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(actual(r, c), expected(r, c), kTolerance) << what << " (" << r << ", " << c << ")";
+}
+
+} // namespace jointsim
