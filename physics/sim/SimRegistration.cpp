@@ -6,11 +6,12 @@
 
 void registerSimClasses()
 {
+    // The kinds first: a second registration throws there, before anything
+    // is installed again.
+    ClassFactory<Relationship>::registerKinds();
     // Installed for the process's life, like the scene's other registries.
     static PhysicsBodyCreator bodies;
     static PhysicsCollisionModelCreator models;
-    static const bool installed =
-        (RuntimeBodyCreator::setInstance(&bodies), RuntimeCollisionModelCreator::setInstance(&models),
-         ClassFactory<Relationship>::registerKinds(), true);
-    (void)installed;
+    RuntimeBodyCreator::setInstance(&bodies);
+    RuntimeCollisionModelCreator::setInstance(&models);
 }

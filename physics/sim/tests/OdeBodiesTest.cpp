@@ -27,7 +27,7 @@ constexpr int kTwoSeconds = 240;
 struct DroppedSpheres : testing::Test {
     DroppedSpheres()
     {
-        registerSimClasses();
+        simtest::registerSimOnce();
         platform::physics::installBackend(nullptr);
         adapter.create(settings.engine);
         const Geometry plane(Geometry::Plane, QX::Vector3(1, 1, 0));

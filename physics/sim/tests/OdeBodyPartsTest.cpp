@@ -34,7 +34,7 @@ struct OdeBodyParts : testing::Test {
     OdeBodyParts() : ticks(journal)
     {
         nodetest::registerOnce();
-        registerSimClasses();
+        simtest::registerSimOnce();
         platform::physics::installBackend(nullptr);
         adapter.create(settings.engine);
         world.adapter = &adapter;

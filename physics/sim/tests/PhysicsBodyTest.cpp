@@ -5,6 +5,7 @@
 #include "physics/sim/SimRegistration.h"
 #include "physics/sim/tests/SimTestSupport.h"
 
+#include "base/core/DuplicateNameException.h"
 #include "base/math/Velocity.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMath.h"
@@ -361,10 +362,10 @@ TEST(PhysicsBody, DestroyingTheKitBodyTakesItOutOfTheWorld)
 TEST(PhysicsBody, TheRegistrationInstallsTheCreatorForTheScene)
 {
     RecordedWorld world;
-    registerSimClasses();
+    simtest::registerSimOnce();
     RuntimeBodyCreator* creator = RuntimeBodyCreator::getInstance();
     ASSERT_NE(creator, nullptr);
-    registerSimClasses();
+    EXPECT_THROW(registerSimClasses(), DuplicateNameException);
     EXPECT_EQ(RuntimeBodyCreator::getInstance(), creator);
     QXData::InertialBodyData data = record(Geometry::Sphere, {0.1f, 0, 0});
     data.incarnate(translation(0, 3, 0));

@@ -257,7 +257,7 @@ TEST(PhysicsCollisionModel, ARefusedInsertionLeavesTheModelOutOfTheSpace)
 TEST(PhysicsCollisionModel, ASurfaceIsMarkedInTheSpaceOnlyWhenItsModelGotIn)
 {
     RecordedWorld world("<Engine><SpaceParams maxNumCollisionObjects=\"1\"/></Engine>");
-    registerSimClasses();
+    simtest::registerSimOnce();
     const Geometry shape(Geometry::Sphere, QX::Vector3(1, 0, 0));
     auto first = surface(&shape);
     auto second = surface(&shape);

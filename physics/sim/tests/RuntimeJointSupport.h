@@ -34,7 +34,7 @@ constexpr float kBallRadius = 0.1f;
 inline void registerOnce()
 {
     jointtest::registerOnce();
-    registerSimClasses();
+    simtest::registerSimOnce();
 }
 
 // A body part with an inertial sphere; its runtime body is made at the

@@ -4,16 +4,25 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "physics/sim/MainPhysicsAdapter.h"
+#include "physics/sim/SimRegistration.h"
 #include "scene/model/EngineData.h"
 #include "scene/model/MaterialInteraction.h"
 #include "scene/model/MaterialPair.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace simtest {
+
+// The simulation layer's registration, once per test program.
+inline void registerSimOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, registerSimClasses);
+}
 
 // Scene settings built by hand: the "Default" interaction and the given
 // materials in list order; pairs and interactions added on request.
