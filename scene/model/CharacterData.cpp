@@ -656,6 +656,11 @@ std::uint32_t CharacterData::getSelectionCategory()
     return m_isEditTarget ? editTargetSelectionCategory : characterSelectionCategory;
 }
 
+const Geometry& CharacterData::getGeometry()
+{
+    return isEnvironment() ? Geometry::getNullGeometry() : m_markerGeometry;
+}
+
 void CharacterData::updateEditingPair()
 {
     if (!isEditingPair())

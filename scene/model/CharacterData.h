@@ -183,6 +183,9 @@ public:
     bool isRemovable() const;
     int getTypeToken(int token) override;
     std::uint32_t getSelectionCategory() override;
+    // The marker box the character node is drawn and picked by; the
+    // environment draws none.
+    const Geometry& getGeometry() override;
     // While a pair is edited, the virtual-muscle joints follow the body
     // parts they hang on.
     void updateEditingPair();

@@ -284,3 +284,17 @@ TEST_F(CharacterWorldTest, SelectionBitsAndSchemaElement)
     EXPECT_EQ(XMLNames::getToken("Character"), character.getTypeToken(0));
     EXPECT_EQ(44, character.getTypeToken(0));
 }
+
+TEST_F(CharacterWorldTest, TheNodeIsDrawnByItsMarkerBoxExceptForTheEnvironment)
+{
+    CharacterWorld world;
+    CharacterData character;
+    world.characters.push_back(&character);
+    character.setWorld(&world);
+    const Geometry& marker = character.getGeometry();
+    EXPECT_EQ(&character.getMarkerGeometry(), &marker);
+    EXPECT_EQ(Geometry::Cuboid, marker.getKind());
+    EXPECT_EQ("blue", marker.getRenderMaterial());
+    Environment environment;
+    EXPECT_EQ(&Geometry::getNullGeometry(), &environment.getGeometry());
+}
