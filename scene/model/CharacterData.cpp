@@ -41,6 +41,7 @@ namespace {
 constexpr const char* calibrationsElement = "Calibrations";
 constexpr const char* desiredPosesElement = "DesiredPoses";
 constexpr const char* nameAttribute = "name";
+constexpr const char* metaBodyElement = "MetaBody";
 constexpr const char* typeNameAttribute = "typeName";
 constexpr const char* environmentClassName = "BackGroundData";
 constexpr const char* effectorKind = "EffectorData";
@@ -363,6 +364,20 @@ void CharacterData::saveDesiredPoses(Element& characterElement) const
 void CharacterData::addMetaBody(const std::string& name, std::unique_ptr<MetaBodyData>&& body)
 {
     m_metaBodies.add(name, std::move(body));
+}
+
+void CharacterData::loadMetaBodies(Element& element)
+{
+    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
+        Element& child = *it;
+        if (child.getName() != metaBodyElement)
+            continue;
+        auto body = std::make_unique<MetaBodyData>();
+        body->setCreateDefaultCollisionModel(m_createDefaultCollisionModel);
+        body->loadFromXMLElement(child);
+        const std::string name = body->getName();
+        addMetaBody(name, std::move(body));
+    }
 }
 
 void CharacterData::addTopLevelRelationship(std::unique_ptr<StoredJoint>&& joint)

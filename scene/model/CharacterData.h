@@ -102,6 +102,12 @@ public:
     virtual bool allowsMassEditing() const;
     virtual bool allowsSensorEditing() const { return true; }
     virtual bool allowsCalibrationEditing() const { return true; }
+    // Adds another environment's contents; only the environment does.
+    virtual void mergeFrom(CharacterData&) {}
+    // Every "MetaBody" child of the element becomes a body part of the
+    // character, told before it reads itself whether to make the default
+    // collision model.
+    virtual void loadMetaBodies(AdvXMLParser::Element& element);
     Kind getKind() const;
     // "Environment Character", "Prop Character", "Reference Character" or
     // "Simulation Character".

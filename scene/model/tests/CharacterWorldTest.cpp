@@ -298,3 +298,27 @@ TEST_F(CharacterWorldTest, TheNodeIsDrawnByItsMarkerBoxExceptForTheEnvironment)
     Environment environment;
     EXPECT_EQ(&Geometry::getNullGeometry(), &environment.getGeometry());
 }
+
+TEST_F(CharacterWorldTest, BodyPartsAreReadWithTheCharactersDefaultCollisionModelSetting)
+{
+    const std::string_view text = "<MetaBodies>"
+                                  "<MetaBody name=\"Leg\"><InertialBody>"
+                                  "<Geometry type=\"Sphere\" param0=\"0.1\"/><Inertia density=\"0.75\"/>"
+                                  "</InertialBody></MetaBody>"
+                                  "<Marker name=\"Tip\"/>"
+                                  "<MetaBody name=\"Arm\"/>"
+                                  "</MetaBodies>";
+    for (bool createDefault : {false, true}) {
+        SCOPED_TRACE(createDefault);
+        std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
+        CharacterData character;
+        character.setCreateDefaultCollisionModel(createDefault);
+        character.loadMetaBodies(document->getRootElement());
+        ASSERT_EQ(2u, character.getMetaBodies().size()) << "only MetaBody children are body parts";
+        QXData::MetaBodyData* leg = character.findMetaBody("Leg");
+        ASSERT_NE(nullptr, leg);
+        EXPECT_EQ(createDefault, leg->getCreateDefaultCollisionModel());
+        EXPECT_EQ(createDefault ? 1u : 0u, leg->getCollisionModels().size());
+        EXPECT_NE(nullptr, character.findMetaBody("Arm"));
+    }
+}
