@@ -635,6 +635,19 @@ void CharacterData::setScaleFactor(float scale)
         handle->requestRedraw();
 }
 
+float CharacterData::getRootChannelValue() const
+{
+    if (!m_root || !m_world || m_world != WorldAccessor::getInstance())
+        return 0.0f;
+    return m_world->getChannelValue(m_root->getChannelName(AnimatableTransform::TX));
+}
+
+void CharacterData::setRootChannelValue(float value)
+{
+    if (m_root && m_world && m_world == WorldAccessor::getInstance())
+        m_world->setChannelValue(m_root->getChannelName(AnimatableTransform::TX), value);
+}
+
 void CharacterData::loadRoot(Element& element)
 {
     if (!XMLNode::isNull(element) && m_root)

@@ -172,6 +172,12 @@ public:
     void scaleBy(float factor) { setScaleFactor(m_scaleFactor * factor); }
     using TransformNode::scaleBy;
 
+    // The animation channel of the root joint's X translation, read and set
+    // through the World only while the character's World is the live one;
+    // 0 and nothing otherwise.
+    float getRootChannelValue() const;
+    void setRootChannelValue(float value);
+
     // The root joint, held through the joint interface; null when no joint
     // library was installed when the character was made.
     StoredJoint* getRoot() const { return m_root.get(); }

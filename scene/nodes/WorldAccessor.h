@@ -54,6 +54,11 @@ public:
     virtual bool isEditingCharacterPair() { return false; }
     virtual QXData::CharacterData* getFirstEditedCharacter() { return nullptr; }
 
+    // The current value of the scene's animation channel of that name, 0
+    // when there is none; setting a missing channel does nothing.
+    virtual float getChannelValue(const std::string&) { return 0.0f; }
+    virtual void setChannelValue(const std::string&, float) {}
+
     // The installed accessor, or null while no scene exists.
     static WorldAccessor* getInstance();
     static void setInstance(WorldAccessor* accessor);

@@ -6,6 +6,7 @@
 #include "scene/nodes/tests/TestStoredJoint.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,18 @@ public:
     bool isEditingCharacterPair() override { return editing && pair; }
     QXData::CharacterData* getFirstEditedCharacter() override { return editing ? firstEdited : nullptr; }
 
+    float getChannelValue(const std::string& name) override
+    {
+        auto it = channels.find(name);
+        return it == channels.end() ? 0.0f : it->second;
+    }
+    void setChannelValue(const std::string& name, float value) override
+    {
+        if (channels.count(name))
+            channels[name] = value;
+    }
+
+    std::map<std::string, float> channels;
     std::vector<QXData::CharacterData*> characters;
     bool editing = false;
     bool pair = false;

@@ -322,3 +322,27 @@ TEST_F(CharacterWorldTest, BodyPartsAreReadWithTheCharactersDefaultCollisionMode
         EXPECT_NE(nullptr, character.findMetaBody("Arm"));
     }
 }
+
+TEST_F(CharacterWorldTest, TheRootChannelIsReachedOnlyThroughTheLiveWorld)
+{
+    JointCreatorScope joints;
+    CharacterWorld live;
+    live.channels["Robot.root.tx"] = 0.7f;
+    CharacterData robot;
+    robot.setName("Robot");
+    robot.setWorld(&live);
+    EXPECT_FLOAT_EQ(0.7f, robot.getRootChannelValue());
+    robot.setRootChannelValue(1.25f);
+    EXPECT_FLOAT_EQ(1.25f, live.channels["Robot.root.tx"]);
+
+    CharacterData outside; // in no World
+    outside.setName("Robot");
+    EXPECT_FLOAT_EQ(0.0f, outside.getRootChannelValue());
+
+    {
+        CharacterWorld other; // now the live one
+        EXPECT_FLOAT_EQ(0.0f, robot.getRootChannelValue());
+        robot.setRootChannelValue(3.0f);
+        EXPECT_FLOAT_EQ(1.25f, live.channels["Robot.root.tx"]);
+    }
+}
