@@ -42,6 +42,7 @@ constexpr const char* calibrationsElement = "Calibrations";
 constexpr const char* desiredPosesElement = "DesiredPoses";
 constexpr const char* nameAttribute = "name";
 constexpr const char* metaBodyElement = "MetaBody";
+constexpr const char* rigElement = "Rig";
 constexpr const char* typeNameAttribute = "typeName";
 constexpr const char* environmentClassName = "BackGroundData";
 constexpr const char* effectorKind = "EffectorData";
@@ -682,6 +683,13 @@ std::uint32_t CharacterData::getSelectionCategory()
     if (isEnvironment())
         return environmentSelectionCategory;
     return m_isEditTarget ? editTargetSelectionCategory : characterSelectionCategory;
+}
+
+PropertyIterator CharacterData::getChildIteratorByName(const std::string& name)
+{
+    if (name == rigElement && isEditingPair())
+        return PropertyIterator(&m_rigManager);
+    return TransformNode::getChildIteratorByName(name);
 }
 
 const Geometry& CharacterData::getGeometry()

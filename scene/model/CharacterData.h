@@ -195,6 +195,9 @@ public:
     bool isRemovable() const;
     int getTypeToken(int token) override;
     std::uint32_t getSelectionCategory() override;
+    // While a pair is edited, "Rig" is the rig manager; otherwise the node's
+    // own answer.
+    PropertyIterator getChildIteratorByName(const std::string& name) override;
     // The marker box the character node is drawn and picked by; the
     // environment draws none.
     const Geometry& getGeometry() override;

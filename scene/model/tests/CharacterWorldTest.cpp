@@ -346,3 +346,18 @@ TEST_F(CharacterWorldTest, TheRootChannelIsReachedOnlyThroughTheLiveWorld)
         EXPECT_FLOAT_EQ(1.25f, live.channels["Robot.root.tx"]);
     }
 }
+
+TEST_F(CharacterWorldTest, TheRigIsOfferedToThePropertyGridOnlyWhileAPairIsEdited)
+{
+    for (bool pair : {false, true}) {
+        SCOPED_TRACE(pair);
+        CharacterWorld world;
+        world.editing = true;
+        world.pair = pair;
+        CharacterData character;
+        character.setWorld(&world);
+        const PropertyIterator rig = character.getChildIteratorByName("Rig");
+        EXPECT_EQ(pair ? PropertyIterator(&character.getRigManager()) : PropertyIterator(), rig);
+        EXPECT_EQ(PropertyIterator(), character.getChildIteratorByName("Rigs"));
+    }
+}
