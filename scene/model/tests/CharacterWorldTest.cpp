@@ -78,6 +78,12 @@ TEST_F(CharacterWorldTest, RenamingTellsTheWorldAndSetsTheDisplayNameOnce)
     walker.setName("runner");
     EXPECT_EQ("runner01", walker.getName());
     EXPECT_EQ("Walker01", walker.getDisplayName()) << "a display name once set stays";
+
+    // A reset keeps the name but takes it out of the World's symbol table.
+    world.log.clear();
+    walker.reset();
+    EXPECT_EQ("runner01", walker.getName());
+    EXPECT_EQ(std::vector<std::string>{"forget runner01"}, world.log);
 }
 
 TEST_F(CharacterWorldTest, DisplayNamesAreUniqueAndNeverTheEnvironments)
