@@ -5,6 +5,7 @@
 #include "base/core/FrameBufferIterator.h"
 #include "base/core/ConsoleLine.h"
 #include "base/core/NotFoundException.h"
+#include "base/core/QXException.h"
 #include "base/core/TypeName.h"
 #include "base/expr/values/BindingSupport.h"
 #include "base/expr/values/ReadMethodType.h"
@@ -769,14 +770,11 @@ void CharacterData::setPoseFromFile(const std::string& path)
 {
     PoseData pose;
     try {
-        if (!pose.load(path)) {
-            printConsoleLine("Could not read the pose file " + path);
-            return;
-        }
+        pose.load(path);
         applyPose(pose, FrameBufferPositions::getCurrent());
-    } catch (const std::exception& error) {
+    } catch (const QXException& error) {
         // A script's pose request must not stop the run: the failure is
-        // reported and the character keeps its pose.
+        // reported and the character keeps the pose it had.
         printConsoleLine(error.what());
     }
 }

@@ -361,7 +361,8 @@ public:
     // ignored.
     void setPoseFromFSM(const ExprParser::ValuePtr& value);
     // Reads the pose file and applies it at the current position; a file that
-    // cannot be read is reported on the console and nothing changes.
+    // cannot be read or applied is reported on the console and the run goes
+    // on.
     void setPoseFromFile(const std::string& path);
     // Recomputes the world transforms of the root's and the top-level
     // joints' subtrees at the current position.

@@ -171,6 +171,17 @@ TEST_F(CharacterScriptTest, SetPoseAppliesAPoseLoadersFileAndIgnoresOtherValues)
     EXPECT_NE(std::string::npos, reported.find("missing.kpp")) << reported;
     EXPECT_EQ(QX::Matrix4(), character.getTMForBuffer(position));
 
+    const auto broken = dir / "broken.kpp";
+    TempDir::writeFile(broken, "<?xml version=\"1.0\"?>\n<Pose><Relationships><Relationship name=\"root\">");
+    auto* unreadable = new PoseLoader;
+    unreadable->setPath(broken.string());
+    testing::internal::CaptureStdout();
+    setPose.getType()->assign(setPose,
+                              ExprParser::ObjectContainer::makeHandle(ExprParser::ObjectType::instance(), unreadable));
+    const std::string brokenReport = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, brokenReport.find("broken.kpp")) << brokenReport;
+    EXPECT_EQ(QX::Matrix4(), character.getTMForBuffer(position));
+
     auto* loader = new PoseLoader;
     loader->setPath(path);
     setPose.getType()->assign(setPose, ExprParser::ObjectContainer::makeHandle(ExprParser::ObjectType::instance(), loader));
