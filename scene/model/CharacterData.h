@@ -257,7 +257,8 @@ public:
     // and leaves the joint with the caller. Null is ignored.
     void addTopLevelRelationship(std::unique_ptr<StoredJoint>&& joint);
     void addRelationship(std::unique_ptr<StoredJoint>&& joint);
-    // Nested joints first, then top-level joints; null when missing.
+    // Nested joints first, then the root joint, then top-level joints; null
+    // when missing.
     StoredJoint* findRelationship(const std::string& name) const;
     // NotFoundException ("RelationshipData", name) when there is none.
     StoredJoint& getRelationship(const std::string& name) const;
@@ -329,12 +330,13 @@ public:
     void setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter);
 
     // Only while incarnated: the level (the stored level for
-    // storedPhysicsLevelRequest) goes to every top-level joint in name
-    // order, each passing it on to its body part and child joints. Raising
+    // storedPhysicsLevelRequest) goes to the root joint, then to every
+    // top-level joint in name order, each passing it on to its body part and
+    // child joints. Raising
     // to a colliding level refreshes the body parts' collision filters.
     void setPhysicsLevel(int level, FrameBufferIterator* position);
     // Level 0, every body part back to its stored state at the position,
-    // then every top-level joint's subtree reset.
+    // then the root's and every top-level joint's subtree reset.
     void resetToPose(FrameBufferIterator* position);
     // Only while incarnated: resetToPose, then the run-time character resets.
     void resetRuntime(FrameBufferIterator* position);
