@@ -4,7 +4,9 @@
 #include "scene/model/tests/CharacterTestSupport.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/tests/RecordingRuntimeBody.h"
+#include "scene/nodes/tests/SimulationTestSupport.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
@@ -290,5 +292,59 @@ TEST_F(CharacterRootTest, ScriptLevelChangesSetTheRenderFlagsOfTheSubtree)
             EXPECT_EQ(c.notSimulated, (object->flags & CharacterData::noPhysicsRenderFlag) != 0);
             EXPECT_EQ(c.collisionOnly, (object->flags & CharacterData::collisionOnlyRenderFlag) != 0);
         }
+    }
+}
+
+TEST_F(CharacterRootTest, OnlyRaisingToACollidingLevelRefreshesTheBodyPartsCollisionFilters)
+{
+    struct Case {
+        int from;
+        int to;
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {NoPhysics, CollisionOnly, true},    {NoPhysics, PosingNoPhysics, false},
+        {FullPhysics, CollisionOnly, false}, {PosingCollision, CollisionOnlyWithInertia, true},
+        {NoPhysics, FullPhysics, true},      {CollisionOnlyWithInertia, PosingCollision, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        nodetest::SimulationWorld world;
+        nodetest::SimulationDoubles doubles;
+        JointCreatorScope joints;
+        CharacterData character;
+        // A thigh below the pelvis whose model keeps clear of its parent's.
+        std::vector<QXData::MetaBodyData*> bodies;
+        for (const char* name : {"pelvis", "thigh"}) {
+            auto body = std::make_unique<QXData::MetaBodyData>();
+            body->setName(name);
+            auto model = std::make_unique<QXData::CollisionModelData>();
+            model->setName(name);
+            model->setGeometry(Geometry(Geometry::Sphere, QX::Vector3(0.1f, 0.0f, 0.0f)));
+            model->setCollidesWithParent(std::string(name) != "thigh");
+            body->addCollisionModel(std::move(model));
+            bodies.push_back(body.get());
+            character.addMetaBody(name, std::move(body));
+        }
+        auto hip = std::make_unique<JournalJoint>("Hip", joints.journal);
+        auto knee = std::make_unique<JournalJoint>("Knee", joints.journal);
+        hip->setMetaBody1(bodies[0]);
+        knee->setMetaBody0(bodies[0]);
+        knee->setMetaBody1(bodies[1]);
+        hip->addChildJoint(knee.get());
+        character.addTopLevelRelationship(std::move(hip));
+        character.addRelationship(std::move(knee));
+        for (QXData::MetaBodyData* body : bodies)
+            body->incarnate(&world.position);
+        character.setRuntimeCharacter(std::make_unique<TestRuntimeCharacter>(joints.journal));
+        character.setPhysicsLevel(c.from, &world.position);
+        doubles.journal.clear();
+
+        character.setPhysicsLevel(c.to, &world.position);
+        const bool refreshed = std::any_of(doubles.journal.begin(), doubles.journal.end(), [](const std::string& line) {
+            return line.find(" x ") != std::string::npos;
+        });
+        EXPECT_EQ(c.refreshed, refreshed);
+        EXPECT_EQ(c.to, character.getPhysicsLevel());
     }
 }
