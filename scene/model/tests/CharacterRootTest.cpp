@@ -193,8 +193,14 @@ TEST_F(CharacterRootTest, RestartResetsToThePoseAndTakesTheRestartLevel)
         walker.character.setPhysicsLevel(FullPhysics, nullptr);
         walker.joints.journal.clear();
         bodies.log.clear();
+        auto made = std::make_unique<ExpressionEntry>();
+        made->setTarget("tx");
+        made->setExpression("1.5");
+        ExpressionEntry& entry = walker.character.getExpressionManager().insert(std::move(made));
 
         walker.character.resetForRestart(nullptr);
+        // The entries are bound to the character anew.
+        EXPECT_EQ(c.incarnated, entry.isCompiled());
         EXPECT_EQ(c.journal, walker.joints.journal);
         EXPECT_EQ(c.finalLevel, walker.character.getPhysicsLevel());
         const bool stoppedAndLightened =
