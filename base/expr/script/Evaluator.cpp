@@ -230,6 +230,9 @@ public:
         slot.release();
         slot.setTypeWord(m_plainType);
     }
+    // Pops a value whose type the caller has seen to own nothing: the slot
+    // is left as it is, without asking the type.
+    void popPlain() { --m_top; }
 
 private:
     ValuePtr* m_top;
@@ -247,6 +250,16 @@ inline void pushLocalValue(ValueSlots& values, const ValuePtr& local, ValuePtrTy
     ValuePtr value;
     local.getValue(value);
     values.push(std::move(value));
+}
+
+// The step's operator on the value on top and an operand read where it lies.
+inline void applyOperand(const PostfixStep& step, ValuePtr& a, const ValuePtr& operand, const DirectTypes& types)
+{
+    if (!applyToReals(step.operatorKind, a, operand, types)) {
+        // As if pushed: the operator gets its own copy.
+        ValuePtr b(operand);
+        step.token->evaluate(a, b);
+    }
 }
 
 } // namespace
@@ -275,6 +288,43 @@ void Evaluator::execute(const PostfixProgram& program)
     // not at every step.
     m_pc = -1;
     const PostfixStep* current = steps;
+    // The end of a statement: the value left becomes the result.
+    const auto finishStatement = [&] {
+        const ValuePtr& last = values.top();
+        if (last.getType() == types.real) {
+            m_expression.result.release();
+            m_expression.result.setTypeWord(types.real);
+            m_expression.result.setPayloadFloat(last.payloadAsFloat());
+            values.popPlain();
+            return;
+        }
+        ValuePtr value;
+        last.getValue(value);
+        m_expression.result = std::move(value);
+        values.pop();
+    };
+    // Whether the condition on top holds; it is popped.
+    const auto popCondition = [&] {
+        const ValuePtr& condition = values.top();
+        if (condition.getType() == types.boolean) {
+            // A Bool's truth is its low byte.
+            const bool holds = (condition.getPayloadWord() & 0xff) != 0;
+            values.popPlain();
+            return holds;
+        }
+        const bool holds = condition.getType()->getBool(condition);
+        values.pop();
+        return holds;
+    };
+    // What a two-operand step does next, joined to it by the compiler.
+    const auto then = [&](const PostfixStep& step, std::size_t& next) {
+        if (step.then == PostfixStep::ThenFinish) {
+            finishStatement();
+        } else if (step.then == PostfixStep::ThenJumpIfFalse && !popCondition()) {
+            countJump();
+            next = static_cast<std::size_t>(step.target);
+        }
+    };
     try {
         for (std::size_t next = 0; next < count;) {
             const PostfixStep& step = steps[next++];
@@ -297,55 +347,44 @@ void Evaluator::execute(const PostfixProgram& program)
                 break;
             case PostfixStep::Apply2: {
                 ValuePtr& a = values.below(1);
-                if (!applyToReals(step.operatorKind, a, values.top(), types))
+                // Reals and Ints own nothing.
+                if (applyToReals(step.operatorKind, a, values.top(), types)) {
+                    values.popPlain();
+                } else {
                     step.token->evaluate(a, values.top());
-                values.pop();
+                    values.pop();
+                }
+                then(step, next);
                 break;
             }
             case PostfixStep::LocalWithOperand:
                 pushLocalValue(values, locals[step.local], types.real);
-                [[fallthrough]];
-            case PostfixStep::ApplyOperand: {
-                ValuePtr& a = values.top();
-                const ValuePtr& operand = operands[step.operand];
-                if (!applyToReals(step.operatorKind, a, operand, types)) {
-                    // As if pushed: the operator gets its own copy.
-                    ValuePtr b(operand);
-                    step.token->evaluate(a, b);
-                }
+                applyOperand(step, values.top(), operands[step.operand], types);
+                then(step, next);
                 break;
-            }
+            case PostfixStep::ReferenceWithOperand:
+                values.pushWords(types.readOnlyReference, reinterpret_cast<Payload>(&locals[step.local]));
+                applyOperand(step, values.top(), operands[step.operand], types);
+                then(step, next);
+                break;
+            case PostfixStep::ApplyOperand:
+                applyOperand(step, values.top(), operands[step.operand], types);
+                then(step, next);
+                break;
             case PostfixStep::Apply3:
                 step.token->evaluate(values.below(2), values.below(1), values.top());
                 values.pop();
                 values.pop();
                 break;
-            case PostfixStep::Finish: {
-                const ValuePtr& last = values.top();
-                if (last.getType() == types.real) {
-                    m_expression.result.release();
-                    m_expression.result.setTypeWord(types.real);
-                    m_expression.result.setPayloadFloat(last.payloadAsFloat());
-                } else {
-                    ValuePtr value;
-                    last.getValue(value);
-                    m_expression.result = std::move(value);
-                }
-                values.pop();
+            case PostfixStep::Finish:
+                finishStatement();
                 break;
-            }
-            case PostfixStep::JumpIfFalse: {
-                const ValuePtr& condition = values.top();
-                // A Bool's truth is its low byte.
-                const bool holds = condition.getType() == types.boolean ? (condition.getPayloadWord() & 0xff) != 0
-                                                                        : condition.getType()->getBool(condition);
-                values.pop();
-                if (!holds) {
+            case PostfixStep::JumpIfFalse:
+                if (!popCondition()) {
                     countJump();
                     next = static_cast<std::size_t>(step.operand);
                 }
                 break;
-            }
             case PostfixStep::Jump:
                 countJump();
                 next = static_cast<std::size_t>(step.operand);
