@@ -26,7 +26,6 @@ namespace {
 
 // The payload that tells a call marker from other token-type values.
 constexpr Payload kCallMarkerPayload = 57;
-constexpr int kTokenTypeKind = 23;
 
 std::vector<SymbolSource*>& ownerStack()
 {
@@ -48,7 +47,7 @@ private:
 ValuePtr callMarker()
 {
     ValuePtr marker;
-    marker.setTypeWord(getStandardType(kTokenTypeKind));
+    marker.setTypeWord(getStandardType(ValueKinds::Token));
     marker.setPayloadWord(kCallMarkerPayload);
     return marker;
 }
