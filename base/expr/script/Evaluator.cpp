@@ -79,8 +79,10 @@ double remainderOf(float x, float y)
 // Real with Real or Int, and a Real stored into a variable holding a Real
 // through the read-only reference that names it, done in place with the
 // arithmetic of the operators and types (an Int reads as its float); false
-// leaves the pair to the operator.
-bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& types)
+// leaves the pair to the operator. Inlined into each step that applies an
+// operator: each copy of the switch then gets its own branch history, which
+// a loop's steps predict far better than one shared switch.
+[[gnu::always_inline]] inline bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& types)
 {
     float y = 0.0f;
     if (b.getType() == types.real)
@@ -270,12 +272,13 @@ void Evaluator::execute(const PostfixProgram& program)
     m_topToken = nullptr;
     m_operators.clear();
     m_values.clear();
-    const DirectTypes types;
+    // The types' singletons are fixed once made: looked up once, not per run.
+    static const DirectTypes types;
     // Every slot the program can use; the compiler has checked every depth,
     // so no step finds too few values and none needs more slots.
     m_values.resize(program.getMaxDepth(), ValuePtr(types.real, 0));
     createLocals();
-    m_expression.result = ValuePtr();
+    m_expression.result.release();
     m_expression.result.setInt(0);
     // The compiler has checked every operand and local index as well.
     const ValuePtr* const operands = m_expression.operands.data();
