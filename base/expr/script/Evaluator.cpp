@@ -61,6 +61,13 @@ struct DirectTypes {
     ValuePtrType* readOnlyReference = ExtROType::instance();
 };
 
+// The types' singletons are fixed once made: looked up once, not per run.
+const DirectTypes& directTypes()
+{
+    static const DirectTypes types;
+    return types;
+}
+
 // fmod of two floats. Whole numbers below 2^24 fit an int exactly and their
 // integer remainder is fmod's, computed without a call into the maths
 // library; the sign is x's, as fmod's, zero included. y is not zero.
@@ -272,8 +279,7 @@ void Evaluator::execute(const PostfixProgram& program)
     m_topToken = nullptr;
     m_operators.clear();
     m_values.clear();
-    // The types' singletons are fixed once made: looked up once, not per run.
-    static const DirectTypes types;
+    const DirectTypes& types = directTypes();
     // Every slot the program can use; the compiler has checked every depth,
     // so no step finds too few values and none needs more slots.
     m_values.resize(program.getMaxDepth(), ValuePtr(types.real, 0));
@@ -410,19 +416,23 @@ void Evaluator::createLocals()
     // Locals are referred to by address while the run lasts: the vector must
     // not grow after this.
     m_locals.reserve(m_expression.localPrototypes.size());
+    const DirectTypes& types = directTypes();
     for (QXData::ValuePtrData* prototype : m_expression.localPrototypes) {
-        ValuePtr local;
-        if (prototype != nullptr) {
-            // A Real, Int or Bool declared without text starts as its type's
-            // default: there is nothing to evaluate and nothing that can
-            // fail, so the declaration's full build is skipped.
-            ValuePtrType* const type = prototype->getValueType();
-            if (prototype->getInitialValue().empty() &&
-                (type == RealType::instance() || type == IntType::instance() || type == BoolType::instance()))
-                local = type->getDefaultValue(prototype);
-            else
-                prototype->createValue(local, nullptr, true);
+        if (prototype == nullptr) {
+            m_locals.emplace_back();
+            continue;
         }
+        // A Real, Int or Bool declared without text starts as its type's
+        // default: there is nothing to evaluate and nothing that can fail,
+        // so the declaration's full build is skipped.
+        ValuePtrType* const type = prototype->getValueType();
+        if (prototype->getInitialValue().empty() &&
+            (type == types.real || type == types.integer || type == types.boolean)) {
+            m_locals.push_back(type->getDefaultValue(prototype));
+            continue;
+        }
+        ValuePtr local;
+        prototype->createValue(local, nullptr, true);
         m_locals.push_back(std::move(local));
     }
 }
