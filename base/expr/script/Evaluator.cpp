@@ -26,7 +26,6 @@ namespace {
 
 // The payload that tells a call marker from other token-type values.
 constexpr Payload kCallMarkerPayload = 57;
-constexpr int kTokenTypeKind = 23;
 
 std::vector<SymbolSource*>& ownerStack()
 {
@@ -48,7 +47,7 @@ private:
 ValuePtr callMarker()
 {
     ValuePtr marker;
-    marker.setTypeWord(getStandardType(kTokenTypeKind));
+    marker.setTypeWord(getStandardType(ValueKinds::Token));
     marker.setPayloadWord(kCallMarkerPayload);
     return marker;
 }
@@ -62,16 +61,24 @@ struct DirectTypes {
     ValuePtrType* readOnlyReference = ExtROType::instance();
 };
 
-// fmod of two floats. Whole numbers below 2^24 have an exact quotient whose
-// truncation never crosses an integer, so the remainder is exact as well;
-// the sign is x's, as fmod's, zero included.
+// The types' singletons are fixed once made: looked up once, not per run.
+const DirectTypes& directTypes()
+{
+    static const DirectTypes types;
+    return types;
+}
+
+// fmod of two floats. Whole numbers below 2^24 fit an int exactly and their
+// integer remainder is fmod's, computed without a call into the maths
+// library; the sign is x's, as fmod's, zero included. y is not zero.
 double remainderOf(float x, float y)
 {
     constexpr float kExactWhole = 16777216.0f;
-    if (std::fabs(x) < kExactWhole && std::fabs(y) < kExactWhole && std::trunc(x) == x && std::trunc(y) == y) {
-        const double dx = x;
-        const double dy = y;
-        return std::copysign(dx - std::trunc(dx / dy) * dy, dx);
+    if (std::fabs(x) < kExactWhole && std::fabs(y) < kExactWhole) {
+        const int wholeX = static_cast<int>(x);
+        const int wholeY = static_cast<int>(y);
+        if (static_cast<float>(wholeX) == x && static_cast<float>(wholeY) == y)
+            return std::copysign(static_cast<double>(wholeX % wholeY), static_cast<double>(x));
     }
     return std::fmod(static_cast<double>(x), static_cast<double>(y));
 }
@@ -79,8 +86,10 @@ double remainderOf(float x, float y)
 // Real with Real or Int, and a Real stored into a variable holding a Real
 // through the read-only reference that names it, done in place with the
 // arithmetic of the operators and types (an Int reads as its float); false
-// leaves the pair to the operator.
-bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& types)
+// leaves the pair to the operator. Inlined into each step that applies an
+// operator: each copy of the switch then gets its own branch history, which
+// a loop's steps predict far better than one shared switch.
+[[gnu::always_inline]] inline bool applyToReals(int kind, ValuePtr& a, const ValuePtr& b, const DirectTypes& types)
 {
     float y = 0.0f;
     if (b.getType() == types.real)
@@ -203,6 +212,66 @@ void Evaluator::run(const PostfixProgram& program)
     guarded([this, &program] { execute(program); });
 }
 
+namespace {
+
+// The compiled run's value stack: slots made once per run, with the top kept
+// in a register instead of a vector's end. Slots at and above the top hold
+// nothing owned, so a push overwrites them without a release; a pop gives
+// back what the value owned at once, as the vector's pop did.
+class ValueSlots {
+public:
+    ValueSlots(ValuePtr* bottom, ValuePtrType* plainType) : m_top(bottom), m_plainType(plainType) {}
+
+    ValuePtr& top() const { return m_top[-1]; }
+    ValuePtr& below(std::ptrdiff_t n) const { return m_top[-1 - n]; }
+    void push(const ValuePtr& value) { *m_top++ = value; }
+    void push(ValuePtr&& value) { *m_top++ = std::move(value); }
+    void pushWords(ValuePtrType* type, Payload payload)
+    {
+        m_top->setTypeWord(type);
+        m_top->setPayloadWord(payload);
+        ++m_top;
+    }
+    void pop()
+    {
+        ValuePtr& slot = *--m_top;
+        slot.release();
+        slot.setTypeWord(m_plainType);
+    }
+    // Pops a value whose type the caller has seen to own nothing: the slot
+    // is left as it is, without asking the type.
+    void popPlain() { --m_top; }
+
+private:
+    ValuePtr* m_top;
+    ValuePtrType* m_plainType;
+};
+
+// Pushes the local's value; a Real is copied word for word, without its
+// type's getValue.
+inline void pushLocalValue(ValueSlots& values, const ValuePtr& local, ValuePtrType* realType)
+{
+    if (local.getType() == realType) {
+        values.pushWords(realType, static_cast<std::uint32_t>(local.getPayloadWord()));
+        return;
+    }
+    ValuePtr value;
+    local.getValue(value);
+    values.push(std::move(value));
+}
+
+// The step's operator on the value on top and an operand read where it lies.
+inline void applyOperand(const PostfixStep& step, ValuePtr& a, const ValuePtr& operand, const DirectTypes& types)
+{
+    if (!applyToReals(step.operatorKind, a, operand, types)) {
+        // As if pushed: the operator gets its own copy.
+        ValuePtr b(operand);
+        step.token->evaluate(a, b);
+    }
+}
+
+} // namespace
+
 void Evaluator::execute(const PostfixProgram& program)
 {
     m_jumps = 0;
@@ -210,109 +279,135 @@ void Evaluator::execute(const PostfixProgram& program)
     m_topToken = nullptr;
     m_operators.clear();
     m_values.clear();
-    m_values.reserve(program.getMaxDepth());
+    const DirectTypes& types = directTypes();
+    // Every slot the program can use; the compiler has checked every depth,
+    // so no step finds too few values and none needs more slots.
+    m_values.resize(program.getMaxDepth(), ValuePtr(types.real, 0));
     createLocals();
-    m_expression.result = ValuePtr();
+    m_expression.result.release();
     m_expression.result.setInt(0);
-    const std::vector<ValuePtr>& operands = m_expression.operands;
-    const std::vector<PostfixStep>& steps = program.getSteps();
-    const std::size_t count = steps.size();
-    const DirectTypes types;
-    // The compiler has checked every depth: no step finds too few values,
-    // and none finds more than were reserved.
-    for (std::size_t next = 0; next < count;) {
-        const PostfixStep& step = steps[next++];
-        m_pc = step.pc;
-        switch (step.kind) {
-        case PostfixStep::Push:
-            m_values.push_back(operands.at(static_cast<std::size_t>(step.operand)));
-            break;
-        case PostfixStep::PushLocal:
-            m_values.emplace_back(types.readOnlyReference,
-                                  reinterpret_cast<Payload>(&m_locals.at(static_cast<std::size_t>(step.operand))));
-            break;
-        case PostfixStep::PushLocalValue:
-            pushLocalValue(step.operand, types.real);
-            break;
-        case PostfixStep::PushLocalMember:
-            m_values.push_back(localMember(step.operand));
-            break;
-        case PostfixStep::Apply1:
-            step.token->evaluate(m_values.back());
-            break;
-        case PostfixStep::Apply2: {
-            const std::size_t first = m_values.size() - 2;
-            if (!applyToReals(step.operatorKind, m_values[first], m_values[first + 1], types))
-                step.token->evaluate(m_values[first], m_values[first + 1]);
-            m_values.pop_back();
-            break;
+    // The compiler has checked every operand and local index as well.
+    const ValuePtr* const operands = m_expression.operands.data();
+    ValuePtr* const locals = m_locals.data();
+    const PostfixStep* const steps = program.getSteps().data();
+    const std::size_t count = program.getSteps().size();
+    ValueSlots values(m_values.data(), types.real);
+    // The step is only named to an error: its pc is stored when one leaves,
+    // not at every step.
+    m_pc = -1;
+    const PostfixStep* current = steps;
+    // The end of a statement: the value left becomes the result.
+    const auto finishStatement = [&] {
+        const ValuePtr& last = values.top();
+        if (last.getType() == types.real) {
+            m_expression.result.release();
+            m_expression.result.setTypeWord(types.real);
+            m_expression.result.setPayloadFloat(last.payloadAsFloat());
+            values.popPlain();
+            return;
         }
-        case PostfixStep::LocalWithOperand:
-            pushLocalValue(step.local, types.real);
-            [[fallthrough]];
-        case PostfixStep::ApplyOperand: {
-            ValuePtr& a = m_values.back();
-            const ValuePtr& operand = operands.at(static_cast<std::size_t>(step.operand));
-            if (!applyToReals(step.operatorKind, a, operand, types)) {
-                // As if pushed: the operator gets its own copy.
-                ValuePtr b(operand);
-                step.token->evaluate(a, b);
-            }
-            break;
-        }
-        case PostfixStep::Apply3: {
-            const std::size_t first = m_values.size() - 3;
-            step.token->evaluate(m_values[first], m_values[first + 1], m_values[first + 2]);
-            m_values.resize(first + 1);
-            break;
-        }
-        case PostfixStep::Finish: {
-            const ValuePtr& last = m_values.back();
-            if (last.getType() == types.real) {
-                m_expression.result.release();
-                m_expression.result.setTypeWord(types.real);
-                m_expression.result.setPayloadFloat(last.payloadAsFloat());
-            } else {
-                ValuePtr value;
-                last.getValue(value);
-                m_expression.result = std::move(value);
-            }
-            m_values.clear();
-            break;
-        }
-        case PostfixStep::JumpIfFalse: {
-            const ValuePtr& condition = m_values.back();
+        ValuePtr value;
+        last.getValue(value);
+        m_expression.result = std::move(value);
+        values.pop();
+    };
+    // Whether the condition on top holds; it is popped.
+    const auto popCondition = [&] {
+        const ValuePtr& condition = values.top();
+        if (condition.getType() == types.boolean) {
             // A Bool's truth is its low byte.
-            const bool holds = condition.getType() == types.boolean ? (condition.getPayloadWord() & 0xff) != 0
-                                                                    : condition.getType()->getBool(condition);
-            m_values.pop_back();
-            if (!holds) {
+            const bool holds = (condition.getPayloadWord() & 0xff) != 0;
+            values.popPlain();
+            return holds;
+        }
+        const bool holds = condition.getType()->getBool(condition);
+        values.pop();
+        return holds;
+    };
+    // What a two-operand step does next, joined to it by the compiler.
+    const auto then = [&](const PostfixStep& step, std::size_t& next) {
+        if (step.then == PostfixStep::ThenFinish) {
+            finishStatement();
+        } else if (step.then == PostfixStep::ThenJumpIfFalse && !popCondition()) {
+            countJump();
+            next = static_cast<std::size_t>(step.target);
+        }
+    };
+    try {
+        for (std::size_t next = 0; next < count;) {
+            const PostfixStep& step = steps[next++];
+            current = &step;
+            switch (step.kind) {
+            case PostfixStep::Push:
+                values.push(operands[step.operand]);
+                break;
+            case PostfixStep::PushLocal:
+                values.pushWords(types.readOnlyReference, reinterpret_cast<Payload>(&locals[step.operand]));
+                break;
+            case PostfixStep::PushLocalValue:
+                pushLocalValue(values, locals[step.operand], types.real);
+                break;
+            case PostfixStep::PushLocalMember:
+                values.push(localMember(step.operand));
+                break;
+            case PostfixStep::Apply1:
+                step.token->evaluate(values.top());
+                break;
+            case PostfixStep::Apply2: {
+                ValuePtr& a = values.below(1);
+                // Reals and Ints own nothing.
+                if (applyToReals(step.operatorKind, a, values.top(), types)) {
+                    values.popPlain();
+                } else {
+                    step.token->evaluate(a, values.top());
+                    values.pop();
+                }
+                then(step, next);
+                break;
+            }
+            case PostfixStep::LocalWithOperand:
+                pushLocalValue(values, locals[step.local], types.real);
+                applyOperand(step, values.top(), operands[step.operand], types);
+                then(step, next);
+                break;
+            case PostfixStep::ReferenceWithOperand:
+                values.pushWords(types.readOnlyReference, reinterpret_cast<Payload>(&locals[step.local]));
+                applyOperand(step, values.top(), operands[step.operand], types);
+                then(step, next);
+                break;
+            case PostfixStep::ApplyOperand:
+                applyOperand(step, values.top(), operands[step.operand], types);
+                then(step, next);
+                break;
+            case PostfixStep::Apply3:
+                step.token->evaluate(values.below(2), values.below(1), values.top());
+                values.pop();
+                values.pop();
+                break;
+            case PostfixStep::Finish:
+                finishStatement();
+                break;
+            case PostfixStep::JumpIfFalse:
+                if (!popCondition()) {
+                    countJump();
+                    next = static_cast<std::size_t>(step.operand);
+                }
+                break;
+            case PostfixStep::Jump:
                 countJump();
                 next = static_cast<std::size_t>(step.operand);
+                break;
+            case PostfixStep::Goto:
+                next = static_cast<std::size_t>(step.operand);
+                break;
             }
-            break;
         }
-        case PostfixStep::Jump:
-            countJump();
-            next = static_cast<std::size_t>(step.operand);
-            break;
-        case PostfixStep::Goto:
-            next = static_cast<std::size_t>(step.operand);
-            break;
-        }
+    } catch (...) {
+        if (m_pc < 0)
+            m_pc = current->pc;
+        throw;
     }
-}
-
-void Evaluator::pushLocalValue(int index, ValuePtrType* realType)
-{
-    const ValuePtr& local = m_locals.at(static_cast<std::size_t>(index));
-    if (local.getType() == realType) {
-        m_values.emplace_back(realType, static_cast<std::uint32_t>(local.getPayloadWord()));
-        return;
-    }
-    ValuePtr value;
-    local.getValue(value);
-    m_values.push_back(std::move(value));
+    m_values.clear();
 }
 
 void Evaluator::createLocals()
@@ -321,19 +416,23 @@ void Evaluator::createLocals()
     // Locals are referred to by address while the run lasts: the vector must
     // not grow after this.
     m_locals.reserve(m_expression.localPrototypes.size());
+    const DirectTypes& types = directTypes();
     for (QXData::ValuePtrData* prototype : m_expression.localPrototypes) {
-        ValuePtr local;
-        if (prototype != nullptr) {
-            // A Real, Int or Bool declared without text starts as its type's
-            // default: there is nothing to evaluate and nothing that can
-            // fail, so the declaration's full build is skipped.
-            ValuePtrType* const type = prototype->getValueType();
-            if (prototype->getInitialValue().empty() &&
-                (type == RealType::instance() || type == IntType::instance() || type == BoolType::instance()))
-                local = type->getDefaultValue(prototype);
-            else
-                prototype->createValue(local, nullptr, true);
+        if (prototype == nullptr) {
+            m_locals.emplace_back();
+            continue;
         }
+        // A Real, Int or Bool declared without text starts as its type's
+        // default: there is nothing to evaluate and nothing that can fail,
+        // so the declaration's full build is skipped.
+        ValuePtrType* const type = prototype->getValueType();
+        if (prototype->getInitialValue().empty() &&
+            (type == types.real || type == types.integer || type == types.boolean)) {
+            m_locals.push_back(type->getDefaultValue(prototype));
+            continue;
+        }
+        ValuePtr local;
+        prototype->createValue(local, nullptr, true);
         m_locals.push_back(std::move(local));
     }
 }

@@ -47,8 +47,6 @@ private:
     void countJump();
     // Fresh values of the expression's locals, one per prototype.
     void createLocals();
-    // Pushes the local's value; a Real (realType) is copied word for word.
-    void pushLocalValue(int index, ValuePtrType* realType);
     // A handle on the member of a local that a LocalMember operand names.
     ValuePtr localMember(int operandIndex) const;
 

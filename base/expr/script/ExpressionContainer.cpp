@@ -15,7 +15,7 @@ namespace {
 
 bool isStandardKind(int kind)
 {
-    return (kind >= 0 && kind <= 10) || kind == 23;
+    return (kind >= ValueKinds::Real && kind <= ValueKinds::VPtrProxy) || kind == ValueKinds::Token;
 }
 
 // The whole attribute text as a kind number, or -1.

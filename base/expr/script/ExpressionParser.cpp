@@ -26,8 +26,6 @@ namespace ExprParser {
 
 namespace {
 
-constexpr int kKindNull = 7;
-constexpr int kKindFunction = 6;
 constexpr size_t kMaxNumberLength = 40;
 
 bool isSpace(char c)
@@ -543,7 +541,7 @@ void ExpressionParser::parseParameterList(FunctionRecord& record)
     }
     while (*cursor) {
         skipSpace();
-        int valueKind = kKindNull;
+        int valueKind = ValueKinds::Null;
         for (const KeywordKind& type : kParameterTypes) {
             if (matchKeyword(cursor, type.word)) {
                 valueKind = type.kind;
@@ -625,7 +623,7 @@ int ExpressionParser::resolveIdentifier()
     }
     const std::string path(nameStart, cursor);
     ValuePtr h = SymbolResolver::getCurrent().resolveValue(path, owner, extraSource);
-    if (!h.getType() || h.getType()->getKind() == kKindNull)
+    if (isNullValue(h))
         throw UnknownSymbolException(path, getErrorPrefix(owner), errorLocation());
     h.makeReadOnlyReference();
     appendOperand(std::move(h));
@@ -641,7 +639,7 @@ void ExpressionParser::resolveLocalMember(int localIndex, const std::string& pat
     {
         SymbolResolver resolver(&container);
         ValuePtr member = resolver.resolveValue(symbol, nullptr, nullptr);
-        if (member.getType() && member.getType()->getKind() != kKindNull)
+        if (!isNullValue(member))
             memberType = member.getType();
     }
     // The walk hands back the member over a kept copy of the prototype's
@@ -684,7 +682,7 @@ void ExpressionParser::beforeOpenParenthesis()
         // alone and leave references to the run.
         if (type->isReference())
             return;
-        if (type->getKind() == kKindFunction) {
+        if (type->getKind() == ValueKinds::Function) {
             append(TokenKind::FunctionN, 0);
             return;
         }
@@ -695,9 +693,9 @@ void ExpressionParser::beforeOpenParenthesis()
     else
         callee = last;
     ValuePtrType* calleeType = callee.getType();
-    if (!calleeType || calleeType->getKind() == kKindNull)
+    if (isNullValue(callee))
         return;
-    if (calleeType->getKind() == kKindFunction) {
+    if (calleeType->getKind() == ValueKinds::Function) {
         operands->back() = callee;
         append(TokenKind::FunctionN, 0);
         return;

@@ -9,6 +9,7 @@
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/script/RunExpressionException.h"
 #include "base/expr/values/RealType.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/Vector3Type.h"
@@ -20,13 +21,6 @@
 namespace ExprParser::Operators {
 
 namespace {
-
-
-// The kind of the read-write property binding: compound assignments to it
-// go through its setter once.
-constexpr int kReadWritePropertyKind = 15;
-// The token type, whose handle marks the start of a call's arguments.
-constexpr int kCallMarkerKind = 23;
 
 float real(const ValuePtr& h)
 {
@@ -152,8 +146,6 @@ private:
     std::vector<ValuePtr> m_saved;
 };
 
-constexpr int kFunctionKind = 6;
-
 } // namespace
 
 void FunctionN::takeOperands(OperatorStack& operators, ValueStack& values) const
@@ -163,7 +155,7 @@ void FunctionN::takeOperands(OperatorStack& operators, ValueStack& values) const
     operators.pop_back();
     std::size_t position = values.size();
     for (std::size_t i = values.size(); i-- > 0;) {
-        if (values[i].getType() != nullptr && values[i].getType()->getKind() == kFunctionKind) {
+        if (values[i].getType() != nullptr && values[i].getType()->getKind() == ValueKinds::Function) {
             position = i;
             break;
         }
@@ -212,7 +204,8 @@ void FunctionNPtr::takeOperands(OperatorStack& operators, ValueStack& values) co
     operators.pop_back();
     std::size_t marker = values.size();
     for (std::size_t i = values.size(); i-- > 0;) {
-        if (values[i].getType() != nullptr && values[i].getType()->getKind() == kCallMarkerKind) {
+        // A token-type handle marks the start of the call's arguments.
+        if (values[i].getType() != nullptr && values[i].getType()->getKind() == ValueKinds::Token) {
             marker = i;
             break;
         }
@@ -512,7 +505,7 @@ namespace {
 template <typename Operation>
 void compoundAssign(ValuePtr& a, Operation operation)
 {
-    if (a.getType()->getKind() == kReadWritePropertyKind) {
+    if (a.getType()->getKind() == ValueKinds::ReadWriteMethod) {
         ValuePtr result;
         a.getValue(result);
         operation(result);

@@ -516,7 +516,8 @@ void readLocalsByValue(std::vector<PostfixStep>& steps)
 }
 
 // Joins a pushed operand with the two-operand operator that takes it next,
-// and a local's value with both, where no jump lands between them: fewer
+// and a local's value or reference with both, where no jump lands between
+// them: fewer
 // steps, and the operand is read where it lies instead of being copied to
 // the stack. Operators that keep or hand on their second operand are left
 // alone. The joined step keeps the operator's pc: all its tokens lie in one
@@ -534,9 +535,11 @@ void joinOperands(std::vector<PostfixStep>& steps)
     joined.reserve(count);
     for (std::size_t i = 0; i < count;) {
         moved[i] = static_cast<int>(joined.size());
-        if (steps[i].kind == PostfixStep::PushLocalValue && !landed[i + 1] && joinable(i + 1, i + 2)) {
+        const bool local = steps[i].kind == PostfixStep::PushLocalValue || steps[i].kind == PostfixStep::PushLocal;
+        if (local && !landed[i + 1] && joinable(i + 1, i + 2)) {
             PostfixStep step = steps[i + 2];
-            step.kind = PostfixStep::LocalWithOperand;
+            step.kind = steps[i].kind == PostfixStep::PushLocal ? PostfixStep::ReferenceWithOperand
+                                                                 : PostfixStep::LocalWithOperand;
             step.local = steps[i].operand;
             step.operand = steps[i + 1].operand;
             moved[i + 1] = moved[i + 2] = moved[i];
@@ -562,6 +565,63 @@ void joinOperands(std::vector<PostfixStep>& steps)
     steps = std::move(joined);
 }
 
+// Whether errors at the two tokens name the same statement: no statement
+// ends from the first up to the second.
+bool sameStatement(const std::vector<TokenEntry>& tokens, int first, int second)
+{
+    if (first > second)
+        return false;
+    for (int pc = first; pc < second; ++pc) {
+        if (tokens[static_cast<std::size_t>(pc)].kind == TokenKind::EndOfSegment)
+            return false;
+    }
+    return true;
+}
+
+// Joins a two-operand step with the Finish or JumpIfFalse that follows it,
+// where no jump lands on that and errors at both name the same statement:
+// the joined step keeps the operator's pc.
+void joinTails(std::vector<PostfixStep>& steps, const std::vector<TokenEntry>& tokens)
+{
+    const std::size_t count = steps.size();
+    const std::vector<bool> landed = landingSteps(steps);
+    const auto twoOperands = [](PostfixStep::Kind kind) {
+        return kind == PostfixStep::Apply2 || kind == PostfixStep::ApplyOperand ||
+               kind == PostfixStep::LocalWithOperand || kind == PostfixStep::ReferenceWithOperand;
+    };
+    std::vector<int> moved(count + 1, 0);
+    std::vector<PostfixStep> joined;
+    joined.reserve(count);
+    for (std::size_t i = 0; i < count;) {
+        moved[i] = static_cast<int>(joined.size());
+        joined.push_back(steps[i]);
+        if (i + 1 < count && twoOperands(steps[i].kind) && !landed[i + 1] &&
+            sameStatement(tokens, steps[i].pc, steps[i + 1].pc)) {
+            const PostfixStep& next = steps[i + 1];
+            if (next.kind == PostfixStep::Finish) {
+                joined.back().then = PostfixStep::ThenFinish;
+            } else if (next.kind == PostfixStep::JumpIfFalse) {
+                joined.back().then = PostfixStep::ThenJumpIfFalse;
+                joined.back().target = next.operand;
+            }
+            if (joined.back().then != PostfixStep::Nothing) {
+                moved[i + 1] = moved[i];
+                i += 2;
+                continue;
+            }
+        }
+        ++i;
+    }
+    moved[count] = static_cast<int>(joined.size());
+    for (PostfixStep& step : joined) {
+        if (isJump(step.kind))
+            step.operand = moved[static_cast<std::size_t>(step.operand)];
+        if (step.then == PostfixStep::ThenJumpIfFalse)
+            step.target = moved[static_cast<std::size_t>(step.target)];
+    }
+    steps = std::move(joined);
+}
+
 } // namespace
 
 void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
@@ -574,6 +634,7 @@ void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
         compiler.layOut(m_steps);
         readLocalsByValue(m_steps);
         joinOperands(m_steps);
+        joinTails(m_steps, tokens);
     }
     m_maxDepth = compiler.getMaxDepth();
     m_compiled = true;

@@ -38,19 +38,34 @@ struct PostfixStep {
         ApplyOperand,
         // PushLocalValue, Push, then Apply2 on the two.
         LocalWithOperand,
+        // PushLocal, Push, then Apply2 on the two: a local assigned.
+        ReferenceWithOperand,
+    };
+
+    // What a two-operand step does next with the value it leaves, where
+    // that was the following step of the same statement: one dispatch
+    // fewer per statement and per condition.
+    enum Then : int {
+        Nothing,
+        ThenFinish,
+        ThenJumpIfFalse,
     };
 
     Kind kind = Push;
     int pc = 0;
-    // Push, ApplyOperand, LocalWithOperand: the operand index; PushLocal,
-    // PushLocalValue: the local index; PushLocalMember: the member operand's
-    // index; jumps: the step to go to.
+    // Push, ApplyOperand, LocalWithOperand, ReferenceWithOperand: the
+    // operand index; PushLocal, PushLocalValue: the local index;
+    // PushLocalMember: the member operand's index; jumps: the step to go to.
     int operand = 0;
-    // Apply, ApplyOperand, LocalWithOperand: the operator and its token kind.
+    // Apply, ApplyOperand, LocalWithOperand, ReferenceWithOperand: the
+    // operator and its token kind.
     const ExprToken* token = nullptr;
     int operatorKind = 0;
-    // LocalWithOperand: the local index.
+    // LocalWithOperand, ReferenceWithOperand: the local index.
     int local = 0;
+    Then then = Nothing;
+    // ThenJumpIfFalse: the step to go to.
+    int target = 0;
 };
 
 // A token list with its operator precedence resolved once: the order in

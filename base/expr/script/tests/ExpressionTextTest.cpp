@@ -210,6 +210,16 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
         "Real x = 1; x * 10 + (x += 2) + x",
         "Vector v = Vector(1, 2, 3); abs(v) + (v.x = 5) + abs(v)",
         "Real x = 2; Real y = 3; (x < y) + (y = x) + y",
+        // Operators joined with the end of their statement or their
+        // condition's jump, failing or reaching the jump limit there.
+        "Real x; x = 2; { x += 1 } x",
+        "Real x; if (x < 1) x = 3; x",
+        "Vector v; Real x; while (v < 1) x += 1; x",
+        "Real x; while (x < 1) x += Vector(1, 2, 3); x",
+        "String t = \"a\"; Real x; if (x < t) x = 2; else x = 3; x",
+        "Real x; while (x > -1) { if (x > 0) x = 1; x -= 1 }",
+        "Real x; Real y; while (x < 30000) { if (x < 0) y = 1; x += 1 } x",
+        "Vector v = Vector(1, 2, 3); Real x = 2; v += x; v.y",
     };
     for (const char* text : compiled) {
         SCOPED_TRACE(text);
