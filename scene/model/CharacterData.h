@@ -2,13 +2,19 @@
 
 #include "base/core/HasBufferedPReal.h"
 #include "base/core/PointainerMap.h"
+#include "base/expr/script/ExpressionEntryList.h"
 #include "base/expr/values/SymbolMap.h"
+#include "base/expr/values/ValuePtr.h"
 #include "scene/model/CalibrationData.h"
 #include "scene/model/CalibrationVariables.h"
 #include "scene/model/Character.h"
 #include "scene/model/ControllerConnectorData.h"
 #include "scene/model/DesiredPoseData.h"
 #include "scene/model/EffectorBaseData.h"
+#include "scene/model/PoseData.h"
+#include "scene/model/RigCharacter.h"
+#include "scene/model/RigManager.h"
+#include "scene/model/RuntimeEffector.h"
 #include "scene/model/SensorData.h"
 #include "scene/model/TransitionFactorSource.h"
 #include "scene/nodes/DisabledCollisionPairList.h"
@@ -19,9 +25,12 @@
 #include "scene/nodes/TransformNode.h"
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+class WorldAccessor;
 
 namespace QXData {
 
@@ -30,7 +39,14 @@ class Characterization;
 // The stored description of one articulated character of a scene, a scene
 // node through which scripts reach everything inside it: its parts are kept
 // in owning maps, seven of which scripts reach as named containers.
-class CharacterData : public TransformNode, public HasBufferedPReal, public TransitionFactorSource {
+//
+// The root joint is made by the installed joint creator (kind "Root"); with
+// no joint library installed the character has no root joint, and every step
+// that concerns the root is skipped.
+class CharacterData : public TransformNode,
+                      public HasBufferedPReal,
+                      public TransitionFactorSource,
+                      public RigCharacter {
 public:
     // What the character is, from isEnvironment and the type name.
     enum class Kind { Environment, Prop, Reference, Simulation };
@@ -44,6 +60,22 @@ public:
     static constexpr int storedPhysicsLevelRequest = 7;
     // The rig group whose characterization is the rig type's own.
     static constexpr const char* standardRigGroup = "Standard Motion Transfer";
+    // The joint kind of the root joint.
+    static constexpr const char* rootJointKind = "Root";
+    // The display name only the environment may carry.
+    static constexpr const char* environmentDisplayName = "Environment";
+    // Render flags set by script level changes: drawn as not simulated, and
+    // drawn as colliding without being driven.
+    static constexpr unsigned noPhysicsRenderFlag = 0x200000;
+    static constexpr unsigned collisionOnlyRenderFlag = 0x1000000;
+    // The smallest and largest scale of a character made from a template.
+    static constexpr float minUserScale = 0.5f;
+    static constexpr float maxUserScale = 2.0f;
+    // Node selection bits: the edited character, any other character, the
+    // environment.
+    static constexpr std::uint32_t editTargetSelectionCategory = 64;
+    static constexpr std::uint32_t characterSelectionCategory = 64 | 128;
+    static constexpr std::uint32_t environmentSelectionCategory = 2048;
 
     CharacterData();
     CharacterData(const CharacterData&) = delete;
@@ -70,6 +102,12 @@ public:
     virtual bool allowsMassEditing() const;
     virtual bool allowsSensorEditing() const { return true; }
     virtual bool allowsCalibrationEditing() const { return true; }
+    // Adds another environment's contents; only the environment does.
+    virtual void mergeFrom(CharacterData&) {}
+    // Every "MetaBody" child of the element becomes a body part of the
+    // character, told before it reads itself whether to make the default
+    // collision model.
+    virtual void loadMetaBodies(AdvXMLParser::Element& element);
     Kind getKind() const;
     // "Environment Character", "Prop Character", "Reference Character" or
     // "Simulation Character".
@@ -98,6 +136,74 @@ public:
 
     // The character's own name: its parts' full names start with it.
     std::string getFullName() override;
+
+    // In a World, names are numbered so that no two of its characters share
+    // one (Robot becomes Robot01, or the next free number) and the World's
+    // symbol table follows; outside a World the name is taken as given. An
+    // empty display name becomes the name; the display name starts with an
+    // upper-case letter.
+    void setName(const std::string& name) override;
+    // The name (dots turned into underscores), numbered when another of the
+    // World's characters shows it or it is the environment's; empty names
+    // are ignored.
+    void setDisplayName(const std::string& name) override;
+    // The name setName would give: name without its trailing digits, then a
+    // two-digit (or longer) number free among the World's characters.
+    std::string makeUniqueName(const std::string& name) const;
+    std::string makeUniqueDisplayName(const std::string& name) const;
+
+    // The World that holds the character, reached through its accessor;
+    // placing the character in a World gives its marker the colour of its
+    // place in the World's list.
+    void setWorld(WorldAccessor* world);
+    WorldAccessor* getWorld() const { return m_world; }
+    // The render material of the marker: the character's colour.
+    const std::string& getMarkerMaterial() const;
+    // True while the World's character editing edits a simulation/reference
+    // pair.
+    bool isEditingPair() const;
+
+    // Only while the World edits characters: a positive scale (clamped to
+    // [0.5, 2] for characters made from a template) rescales the root
+    // joint's subtree by its ratio to the current scale; a special
+    // character passes it on to the edited character as its reference scale.
+    float getScaleFactor() const { return m_scaleFactor; }
+    void setScaleFactor(float scale);
+    void scaleBy(float factor) { setScaleFactor(m_scaleFactor * factor); }
+    using TransformNode::scaleBy;
+
+    // The animation channel of the root joint's X translation, read and set
+    // through the World only while the character's World is the live one;
+    // 0 and nothing otherwise.
+    float getRootChannelValue() const;
+    void setRootChannelValue(float value);
+
+    // The root joint, held through the joint interface; null when no joint
+    // library was installed when the character was made.
+    StoredJoint* getRoot() const { return m_root.get(); }
+    // Reads the root joint from the element that holds it; nothing for a
+    // missing element.
+    void loadRoot(AdvXMLParser::Element& element);
+
+    // Node overrides.
+    // Refused while a pair is edited or the character is the edited one;
+    // otherwise the references to the character are cleared and the World
+    // deletes it.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
+    // While a pair is edited only characters other than the environment may
+    // be removed.
+    bool isRemovable() const;
+    int getTypeToken(int token) override;
+    std::uint32_t getSelectionCategory() override;
+    // While a pair is edited, "Rig" is the rig manager; otherwise the node's
+    // own answer.
+    PropertyIterator getChildIteratorByName(const std::string& name) override;
+    // The marker box the character node is drawn and picked by; the
+    // environment draws none.
+    const Geometry& getGeometry() override;
+    // While a pair is edited, the virtual-muscle joints follow the body
+    // parts they hang on.
+    void updateEditingPair();
 
     // Markers ("Markers"). addMarker ignores null, refuses a taken name with
     // DuplicateNameException ("Marker", name) and makes this character the
@@ -154,7 +260,8 @@ public:
     // Takes the joint out of whichever joint map holds it and hands it to
     // the caller; null when neither map holds it.
     std::unique_ptr<StoredJoint> releaseRelationship(const StoredJoint* joint);
-    // Nested joints first, then top-level joints; null when missing.
+    // Nested joints first, then the root joint, then top-level joints; null
+    // when missing.
     StoredJoint* findRelationship(const std::string& name) const;
     // NotFoundException ("RelationshipData", name) when there is none.
     StoredJoint& getRelationship(const std::string& name) const;
@@ -226,17 +333,64 @@ public:
     void setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter);
 
     // Only while incarnated: the level (the stored level for
-    // storedPhysicsLevelRequest) goes to every top-level joint in name
-    // order, each passing it on to its body part and child joints. Raising
+    // storedPhysicsLevelRequest) goes to the root joint, then to every
+    // top-level joint in name order, each passing it on to its body part and
+    // child joints. Raising
     // to a colliding level refreshes the body parts' collision filters.
     void setPhysicsLevel(int level, FrameBufferIterator* position);
     // Level 0, every body part back to its stored state at the position,
-    // then every top-level joint's subtree reset.
+    // then the root's and every top-level joint's subtree reset.
     void resetToPose(FrameBufferIterator* position);
     // Only while incarnated: resetToPose, then the run-time character resets.
     void resetRuntime(FrameBufferIterator* position);
     // The sum of the run-time bodies' masses; 0 while not incarnated.
     void computeTotalMass();
+    // The script's level change at the current position: the run-time state
+    // is reset, the level set, and the subtree's render flags tell whether
+    // the character is simulated and whether it only collides.
+    void setPhysicsLevelFromFSM(int level);
+    // The World's restart, only while incarnated: back to the pose, level 3
+    // (0 for a character stored at level 0), the bodies stopped and given a
+    // mass of 0.1, the channel sources reset and the expressions bound anew.
+    void resetForRestart(FrameBufferIterator* position);
+    // Each body part's run-time body is stopped.
+    void forEachMetaBodyRuntime();
+    // The expression entries start afresh; while incarnated, the effectors
+    // run one update.
+    void resetControllers();
+    // Sets the named joints' transforms and the character's own at the
+    // position; names the character lacks are skipped, body-part entries are
+    // not applied, and an empty pose with an identity root changes nothing.
+    void applyPose(const PoseData& pose, FrameBufferIterator* position);
+    // A pose loader hands its file to setPoseFromFile; other values are
+    // ignored.
+    void setPoseFromFSM(const ExprParser::ValuePtr& value);
+    // Reads the pose file and applies it at the current position; a file that
+    // cannot be read or applied is reported on the console and the run goes
+    // on.
+    void setPoseFromFile(const std::string& path);
+    // Recomputes the world transforms of the root's and the top-level
+    // joints' subtrees at the current position.
+    void updateTransforms(int flags);
+
+    // A non-group effector passes the calibration's name to its run-time
+    // effector, when the character has a calibration of that name.
+    void setCalibration(const std::string& calibrationName);
+    // The run-time effector of the named stored effector (null while there
+    // is none); a missing name is reported on the console and throws
+    // NotFoundException ("Effector").
+    RuntimeEffector* getRuntimeEffector(const std::string& effectorName) const;
+
+    // The character's expression entries.
+    ExpressionEntryList& getExpressionManager() { return m_expressionManager; }
+    RigManager& getRigManager() { return m_rigManager; }
+    // The rig manager's alignment and rig-type set-up.
+    void alignRigs() { m_rigManager.alignAllRigTypes(); }
+    void initRigs() { m_rigManager.initRigTypes(); }
+    // RigCharacter
+    ObjectNode& getCharacterNode() override { return *this; }
+    ObjectNode* findBodyPart(const std::string& name) override { return m_metaBodies.find(name); }
+    std::string getCharacterFilePath() override { return m_pathName; }
 
     float getTransitionFactor() const { return m_transitionFactor; }
     void setTransitionFactor(float factor) { m_transitionFactor = factor; }
@@ -285,6 +439,8 @@ private:
     // Declared before the joints, so the joints go first and leave the body
     // parts they hold as node children.
     PointainerMap<std::string, MetaBodyData> m_metaBodies;
+    // Goes after the joints below it and before the body parts.
+    std::unique_ptr<StoredJoint> m_root;
     JointMap m_topLevelJoints;
     JointMap m_nestedJoints;
     DisabledCollisionPairList m_disabledCollisionPairs;
@@ -298,6 +454,9 @@ private:
     static constexpr int unboundSlot = INT_MAX;
     int m_transitionFactorSlot = unboundSlot;
     FrameBufferIterator* m_transitionFactorPosition = nullptr;
+    WorldAccessor* m_world = nullptr;
+    ExpressionEntryList m_expressionManager;
+    RigManager m_rigManager;
 };
 
 } // namespace QXData

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class PhysicsAdapter;
 class ObjectNode;
 namespace QXData {
@@ -28,6 +30,34 @@ public:
     // The environment: the scene's first character, where joints look up the
     // parent bodies that their own character lacks; null when there is none.
     virtual QXData::CharacterData* getEnvironmentCharacter() { return nullptr; }
+
+    // The World's characters, as their names and display names are kept
+    // unique among them.
+    virtual bool hasCharacterNamed(const std::string&) { return false; }
+    virtual bool hasCharacterWithDisplayName(const std::string&) { return false; }
+    // The character's place in the World's list; -1 when it is not there.
+    virtual int getCharacterIndex(const QXData::CharacterData&) { return -1; }
+    // The World's symbol table follows a character's renaming: the old name
+    // is dropped, the character registered under its new name.
+    virtual void forgetCharacterName(const std::string&) {}
+    virtual void registerCharacterName(QXData::CharacterData&) {}
+    // Tells the World's listener that the character's display name changed.
+    virtual void characterDisplayNameChanged(QXData::CharacterData&) {}
+    // Deletes the World's character of that name.
+    virtual void deleteCharacter(const std::string&) {}
+
+    // The character-editing context: inactive while no character is being
+    // edited; editing a simulation/reference pair or a single character
+    // otherwise. The first character is the pair's simulation member or the
+    // single edited character.
+    virtual bool isCharacterEditingInactive() { return true; }
+    virtual bool isEditingCharacterPair() { return false; }
+    virtual QXData::CharacterData* getFirstEditedCharacter() { return nullptr; }
+
+    // The current value of the scene's animation channel of that name, 0
+    // when there is none; setting a missing channel does nothing.
+    virtual float getChannelValue(const std::string&) { return 0.0f; }
+    virtual void setChannelValue(const std::string&, float) {}
 
     // The installed accessor, or null while no scene exists.
     static WorldAccessor* getInstance();
