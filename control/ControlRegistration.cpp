@@ -1,6 +1,7 @@
 #include "control/ControlRegistration.h"
 
 #include "base/core/QXException.h"
+#include "control/Effector.h"
 #include "control/RuntimeCharacterCreator.h"
 
 #include <atomic>
@@ -10,6 +11,8 @@ void registerControlClasses()
     static std::atomic<bool> registered{false};
     if (registered.exchange(true))
         throw QXException("registerControlClasses() runs once per process.");
+    ClassFactory<Effector>::registerKinds();
+    EffectorBase::registerBindings();
     // Installed for the process's life, like the scene's other registries.
     static RuntimeCharacterCreator characters;
     CharacterCreator::setInstance(&characters);

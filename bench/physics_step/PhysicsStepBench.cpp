@@ -5,8 +5,12 @@
 // laid down at rest so that both runs settle into the same contacts. A
 // second pair drives the four elbow and knee hinges with motors every step:
 // the hinges as runtime joints made from stored hinges, beside raw ODE
-// hinges with the same motors.
+// hinges with the same motors. A third pair drives them as a character's
+// effectors do: the run-time character's updateEffectors before each step,
+// beside raw ODE reading each hinge angle and setting the same motor.
 #include "base/expr/properties/BaseRegistration.h"
+#include "control/Effector.h"
+#include "control/RuntimeCharacter.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
 #include "physics/joints/JointRegistration.h"
@@ -35,10 +39,12 @@
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -359,6 +365,61 @@ void BM_RuntimeHingesStep(benchmark::State& state)
 }
 BENCHMARK(BM_RuntimeHingesStep);
 
+// --- the same hinges, driven by the run-time character's effectors ------------
+
+// Gains with which an effector passes the motor's velocity on unchanged.
+constexpr float kEffectorGradient = 1.0f;
+constexpr float kEffectorGradientCap = 10.0f;
+
+// The hinges' limit window as the effectors see it: the stored bounds (0, 2)
+// drawn in by the effector's margin.
+constexpr float kEffectorLow = 0.0f + Effector::limitMargin;
+constexpr float kEffectorHigh = 2.0f - Effector::limitMargin;
+
+// The runtime hinge character, each hinge driven by an effector of a
+// run-time character: every step each effector takes the motor's velocity
+// as its desired velocity, and the character's updateEffectors hands every
+// hinge its velocity, target and force before the tick.
+struct EffectorCharacter {
+    EffectorCharacter()
+    {
+        for (std::size_t i = 0; i < body.hinges.size(); ++i) {
+            auto effector = std::make_unique<Effector>();
+            effector->setClient(body.hinges[i].get());
+            effector->setGradient(kEffectorGradient);
+            effector->setGradientCap(kEffectorGradientCap);
+            effector->setBaseForceCap(float(kMotorForce));
+            character.addEffector("hinge" + std::to_string(i), effector.get());
+            effectors.push_back(std::move(effector));
+        }
+    }
+
+    void tick()
+    {
+        const float velocity = float(motorVelocity(body.steps));
+        for (auto& effector : effectors)
+            effector->setDesiredVelocity(velocity);
+        character.updateEffectors();
+        body.adapter.step();
+        ++body.steps;
+    }
+
+    RuntimeHingeCharacter body;
+    std::vector<std::unique_ptr<Effector>> effectors;
+    RuntimeCharacter character;
+};
+
+void BM_CharacterEffectorsStep(benchmark::State& state)
+{
+    EffectorCharacter c;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = double(c.body.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+}
+BENCHMARK(BM_CharacterEffectorsStep);
+
 // --- raw ODE ------------------------------------------------------------------
 
 struct RawJoint {
@@ -470,6 +531,20 @@ struct RawCharacter {
         }
     }
 
+    // What an effector works out for its hinge, straight on the kit joint:
+    // the target the motor's velocity puts beyond the present angle, kept
+    // in the limit window, and the capped velocity towards it.
+    void driveLikeEffector(const RawJoint& j) const
+    {
+        const double actual = -dJointGetHingeAngle(j.main);
+        const double target =
+            std::clamp(actual + motorVelocity(steps) / kEffectorGradient, double(kEffectorLow), double(kEffectorHigh));
+        const double velocity = std::clamp(-kEffectorGradient * (actual - target), -double(kEffectorGradientCap),
+                                           double(kEffectorGradientCap));
+        dJointSetHingeParam(j.main, dParamVel, -velocity);
+        dJointSetHingeParam(j.main, dParamFMax, kMotorForce);
+    }
+
     static void nearCallback(void* data, dGeomID a, dGeomID b)
     {
         auto& self = *static_cast<RawCharacter*>(data);
@@ -492,6 +567,8 @@ struct RawCharacter {
         for (const RawJoint& j : joints) {
             if (j.motor) {
                 placeMotorRows(j);
+            } else if (driveLikeEffectors) {
+                driveLikeEffector(j);
             } else if (driveHinges) {
                 // The runtime hinge's sign: the kit turns the other way.
                 dJointSetHingeParam(j.main, dParamVel, -motorVelocity(steps));
@@ -512,6 +589,7 @@ struct RawCharacter {
     std::vector<RawJoint> joints;
     int pairs = 0;
     bool driveHinges = false;
+    bool driveLikeEffectors = false;
     int steps = 0;
 };
 
@@ -537,5 +615,17 @@ void BM_RawOdeHingeMotorsStep(benchmark::State& state)
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeHingeMotorsStep);
+
+void BM_RawOdeEffectorMotorsStep(benchmark::State& state)
+{
+    RawCharacter c;
+    c.driveLikeEffectors = true;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = c.pairs;
+}
+BENCHMARK(BM_RawOdeEffectorMotorsStep);
 
 } // namespace

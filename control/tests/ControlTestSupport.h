@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/expr/properties/BaseRegistration.h"
 #include "control/BodyPairSensorCache.h"
 #include "control/ControlRegistration.h"
 #include "control/EffectorBase.h"
@@ -10,10 +11,11 @@
 
 namespace controltest {
 
-// The library's registration, once for the whole test program.
+// The base library's and this library's registrations, once for the whole
+// test program.
 inline void registerOnce()
 {
-    static const bool registered = (registerControlClasses(), true);
+    static const bool registered = (registerBaseClasses(), registerControlClasses(), true);
     (void)registered;
 }
 
@@ -26,6 +28,12 @@ public:
 
     void tick() override { m_journal.push_back(m_label + " tick"); }
     void reset() override { m_journal.push_back(m_label + " reset"); }
+    void initFromData(const QXData::EffectorBaseData&) override {}
+    bool isActive() const override { return true; }
+    void setCalibration(const std::string&) override {}
+    void setDesiredPose(const std::string&) override {}
+    void setActive(bool) override {}
+    void getRawDesiredForTransform(QX::Vector4&, const QX::Matrix4&) override {}
 
 private:
     std::string m_label;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "control/Effector.h"
+
+#include <string>
+#include <vector>
+
+// The effector kind "WithModes": a plain effector whose force cap adds its
+// last absolute errors weighted by a window function chosen by name.
+class EffectorWithModes : public Effector {
+public:
+    static constexpr unsigned defaultMemorySpan = 20;
+    static constexpr const char* defaultWindowFunction = "Flat";
+    static constexpr float defaultMaxAccumulation = 20.0f;
+
+    EffectorWithModes();
+    EffectorWithModes(const EffectorWithModes&) = default;
+    EffectorWithModes& operator=(const EffectorWithModes&) = default;
+
+    const std::vector<float>& getWindowWeights() const { return m_windowWeights; }
+    unsigned getMemorySpan() const { return m_memorySpan; }
+    const std::vector<float>& getErrorSamples() const { return m_errorSamples; }
+    const std::string& getWindowFunctionName() const { return m_windowFunctionName; }
+    float getForceCap() const { return m_forceCap; }
+    float getMaxAccumulation() const { return m_maxAccumulation; }
+    void setMaxAccumulation(float cap) { m_maxAccumulation = cap; }
+    float getWindowGain() const { return m_windowGain; }
+
+private:
+    // One weight per remembered sample; empty until a span is set.
+    std::vector<float> m_windowWeights;
+    unsigned m_windowWeightsCounter = 0;
+    unsigned m_memorySpan = defaultMemorySpan;
+    std::vector<float> m_errorSamples;
+    unsigned m_errorSamplesCounter = 0;
+    std::string m_windowFunctionName = defaultWindowFunction;
+    // The force cap of the last tick.
+    float m_forceCap = 0.0f;
+    float m_maxAccumulation = defaultMaxAccumulation;
+    // Set from the stored effector.
+    float m_windowGain = 0.0f;
+};
