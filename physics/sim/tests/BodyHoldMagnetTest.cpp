@@ -26,8 +26,6 @@ namespace {
 constexpr float kQuarterTurn = 1.5707963f;
 constexpr float kDriveVelocity = 2.0f;
 constexpr float kDriveForce = 5.0f;
-// What a hinge's held pose drives with.
-constexpr float kHoldForce = 80.0f;
 
 // The live scene of these tests: it hands its frame-buffer position to
 // joints made outside incarnation.
@@ -228,7 +226,7 @@ TEST_F(HoldOnRecording, SettlingWhilePosingWithPhysicsRetargetsAndHoldsTheJoints
     expectMatrix(target(), bodyPose(), "target at the body");
     // The wrist holds its pose; the elbow's own drive is untouched.
     EXPECT_EQ(motorOf(*wrist).motorVelocity(), 0.0f);
-    EXPECT_EQ(motorOf(*wrist).motorMaxForce(), kHoldForce);
+    EXPECT_EQ(motorOf(*wrist).motorMaxForce(), RelationshipHinge::kHoldForce);
     EXPECT_EQ(motorOf(*elbow).motorMaxForce(), kDriveForce);
     EXPECT_TRUE(elbow->isPinned());
 }

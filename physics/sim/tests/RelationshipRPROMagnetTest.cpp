@@ -336,6 +336,29 @@ TEST_F(RPROMagnetOnRecording, DeletingTheMagnetReleasesItsKitJoint)
     EXPECT_EQ(kitWorld().constraints().size(), before);
 }
 
+TEST_F(RPROMagnetOnRecording, ACopyTakesTheSettingsButNotTheKitJoint)
+{
+    make(nullptr);
+    magnet.setDofMaxForce(3, 12.0);
+    magnet.setRotationMode(true);
+    magnet.setRotationAxisY(2.0f);
+    magnet.setCachedDesiredPositionZ(0.5f);
+    magnet.setCachedDesiredOrientationGamma(0.25f);
+    const std::size_t constraints = kitWorld().constraints().size();
+    {
+        std::unique_ptr<Relationship> made = ClassFactory<Relationship>::getInstance().create("RPROMagnet", &magnet, true);
+        auto& copy = dynamic_cast<RelationshipRPROMagnet&>(*made);
+        EXPECT_EQ(copy.getDofRecords(), magnet.getDofRecords());
+        EXPECT_TRUE(copy.isInRotationMode());
+        expectVector(copy.getRotationAxis(), QX::Vector3(0.0f, 2.0f, 0.0f), "axis");
+        expectVector(copy.getCachedDesiredPosition(), QX::Vector3(0.0f, 0.0f, 0.5f), "cached position");
+        expectVector(copy.getCachedDesiredOrientation(), QX::Vector3(0.0f, 0.0f, 0.25f), "cached orientation");
+        EXPECT_EQ(copy.getFrame().joint, nullptr);
+    }
+    EXPECT_EQ(kitWorld().constraints().size(), constraints);
+    EXPECT_NE(magnet.getFrame().joint, nullptr);
+}
+
 TEST(RelationshipRPROMagnetNames, ScriptsFindItsNineteenNamesAndThenTheJointBase)
 {
     jointsim::registerOnce();
