@@ -384,9 +384,14 @@ void RelationshipData::setMetaBody0(MetaBodyData* body)
 
 void RelationshipData::setMetaBody1(MetaBodyData* body)
 {
+    setDetachedMetaBody1(body);
+    adoptChildBody();
+}
+
+void RelationshipData::setDetachedMetaBody1(MetaBodyData* body)
+{
     m_metaBody1 = body;
     m_metaBodyName1 = body ? body->getName() : std::string();
-    adoptChildBody();
 }
 
 // --- Character file ---

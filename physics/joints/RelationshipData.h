@@ -249,6 +249,10 @@ public:
     // Set the body and its name, without a lookup.
     void setMetaBody0(MetaBodyData* body) override;
     void setMetaBody1(MetaBodyData* body) override;
+    // Points the child side at the body part without taking it as a node
+    // child or becoming its joint: for a joint that stands outside the
+    // scene and must leave the body where it is.
+    void setDetachedMetaBody1(MetaBodyData* body);
 
     // Degrees of freedom.
     const std::vector<DofRecord>& getDofRecords() const override { return m_dofRecords; }

@@ -1,6 +1,5 @@
 #include "physics/sim/MagnetJoint.h"
 
-#include "base/core/QXException.h"
 #include "base/math/Matrix3.h"
 #include "physics/joints/Constraint.h"
 #include "physics/joints/RelationshipData.h"
@@ -136,9 +135,7 @@ void MagnetJoint::computeWorldTransform(QX::Matrix4& out)
 void MagnetJoint::createConstraint(QXData::RelationshipData* storedJoint, FrameBufferIterator*)
 {
     kit::DynamicsWorld& world = kitWorldFor(*storedJoint);
-    kit::RigidBody* child = kitBodyOf(storedJoint->getMetaBody1());
-    if (!child)
-        throw QXException("The joint '" + storedJoint->getName() + "' has no runtime body on its child side");
+    kit::RigidBody* child = childRuntimeBodyOf(*storedJoint).getKitBody();
     m_parentBodyEnabled = 1;
     m_parentBody = kitBodyOf(storedJoint->getMetaBody0());
     m_joint = world.createRpro();

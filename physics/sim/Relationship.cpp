@@ -120,6 +120,14 @@ platform::physics::RigidBody* Relationship::kitBodyOf(const QXData::MetaBodyData
     return runtime ? runtime->getKitBody() : nullptr;
 }
 
+PhysicsBody& Relationship::childRuntimeBodyOf(QXData::RelationshipData& storedJoint)
+{
+    PhysicsBody* child = runtimeBodyOf(storedJoint.getMetaBody1());
+    if (!child)
+        throw QXException("The joint '" + storedJoint.getName() + "' has no runtime body on its child side");
+    return *child;
+}
+
 platform::physics::DynamicsWorld& Relationship::kitWorldFor(QXData::RelationshipData& storedJoint)
 {
     platform::physics::DynamicsWorld* world =

@@ -118,6 +118,10 @@ protected:
     static PhysicsBody* runtimeBodyOf(const QXData::MetaBodyData* body);
     // Its kit body, or null (the world).
     static platform::physics::RigidBody* kitBodyOf(const QXData::MetaBodyData* body);
+    // The runtime body of the stored joint's child side, which the kinds
+    // over a kit constraint need; QXException naming the joint when there is
+    // none.
+    static PhysicsBody& childRuntimeBodyOf(QXData::RelationshipData& storedJoint);
     // The current physics world's kit world; QXException naming the joint
     // when there is none.
     static platform::physics::DynamicsWorld& kitWorldFor(QXData::RelationshipData& storedJoint);

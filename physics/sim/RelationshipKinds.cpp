@@ -3,16 +3,18 @@
 #include "physics/sim/RelationshipFixedPathJoint.h"
 #include "physics/sim/RelationshipHinge.h"
 #include "physics/sim/RelationshipRPROJoint.h"
+#include "physics/sim/RelationshipRPROMagnet.h"
 
-// The RPRO magnet ("RPROMagnet", after "RPROJoint") and the skeletal joint
-// ("SkeletalJoint", after "Null") join this list where they are built. The
-// kinds publish no script names of their own, so no base class is recorded.
+// The skeletal joint ("SkeletalJoint", after "Null") joins this list where
+// it is built. The kinds that publish script names record their base class
+// with their names, not here.
 template <>
 void ClassFactory<Relationship>::registerKinds()
 {
     ClassFactory<Relationship>& kinds = getInstance();
     kinds.registerClass<RelationshipHinge>("Hinge", false);
     kinds.registerClass<RelationshipRPROJoint>("RPROJoint", false);
+    kinds.registerClass<RelationshipRPROMagnet>("RPROMagnet", false);
     kinds.registerClass<RelationshipFixedPathJoint>("FixedPathJoint", false);
     kinds.registerClass<NullRelationship>("Null", false);
     kinds.registerClass<MagnetJoint>("MagnetJoint", false);

@@ -1,6 +1,5 @@
 #include "physics/sim/RelationshipRPROJoint.h"
 
-#include "base/core/QXException.h"
 #include "base/math/Matrix3.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/KitTransform.h"
@@ -47,28 +46,22 @@ void RelationshipRPROJoint::applyDrive()
     QX::Matrix4 rotation;
     rotation.setRotation(desired.getRotation());
     m_frame.joint->setRelativeOrientation(toKitRotation(rotation));
-    m_frame.joint->setLinearStrength({static_cast<float>(records[3].maxForce), static_cast<float>(records[4].maxForce),
-                                      static_cast<float>(records[5].maxForce)});
-    m_frame.joint->setAngularStrength({static_cast<float>(records[0].maxForce),
-                                       static_cast<float>(records[1].maxForce),
-                                       static_cast<float>(records[2].maxForce)});
+    m_frame.applyStrengths(records);
 }
 
 void RelationshipRPROJoint::enable()
 {
-    if (m_frame.joint)
-        m_frame.joint->enable();
+    m_frame.enable();
 }
 
 void RelationshipRPROJoint::disable()
 {
-    if (m_frame.joint && m_frame.joint->isEnabled())
-        m_frame.joint->disable();
+    m_frame.disable();
 }
 
 bool RelationshipRPROJoint::isEnabled()
 {
-    return m_frame.joint && m_frame.joint->isEnabled();
+    return m_frame.isEnabled();
 }
 
 float RelationshipRPROJoint::getActual(unsigned degree)
@@ -84,51 +77,32 @@ float RelationshipRPROJoint::getActual(unsigned degree)
 
 float RelationshipRPROJoint::getUpperLimit(unsigned degree)
 {
-    return degree >= kFirstTranslation ? kLinearLimit : kAngularLimit;
+    return RPROJointFrame::upperLimit(degree);
 }
 
 float RelationshipRPROJoint::getLowerLimit(unsigned degree)
 {
-    return degree >= kFirstTranslation ? -kLinearLimit : -kAngularLimit;
+    return RPROJointFrame::lowerLimit(degree);
 }
 
 void RelationshipRPROJoint::computeWorldTransform(QX::Matrix4& out)
 {
-    if (!m_frame.joint)
-        return;
-    QX::Matrix4 world = fromKitRotation(m_frame.joint->attachmentOrientation(kFirstBody));
-    world.orthonormalizeIfNeeded(kOrthonormalTolerance);
-    world.transpose();
-    const kit::Vec3 anchor = m_frame.joint->attachmentWorldPosition(kSecondBody);
-    world(3, 0) = anchor.x;
-    world(3, 1) = anchor.y;
-    world(3, 2) = anchor.z;
-    out = world;
+    if (m_frame.joint)
+        out = m_frame.worldTransform();
 }
 
 void RelationshipRPROJoint::createConstraint(QXData::RelationshipData* storedJoint, FrameBufferIterator* position)
 {
     kit::DynamicsWorld& world = kitWorldFor(*storedJoint);
-    PhysicsBody* child = runtimeBodyOf(storedJoint->getMetaBody1());
-    if (!child)
-        throw QXException("The joint '" + storedJoint->getName() + "' has no runtime body on its child side");
-    PhysicsBody* parent = runtimeBodyOf(storedJoint->getMetaBody0());
-    m_frame.joint = world.createRpro();
-    const QX::Matrix4& stored = storedJoint->getWorldTM(position);
-    m_frame.childTransform = &child->getTransform();
-    m_frame.parentPresent = parent != nullptr;
-    m_frame.parentTransform = parent ? &parent->getTransform() : &QX::Matrix4::identity();
-    m_frame.bind(child->getKitBody(), parent ? parent->getKitBody() : nullptr, stored);
+    PhysicsBody& child = childRuntimeBodyOf(*storedJoint);
+    m_frame.open(world, child, runtimeBodyOf(storedJoint->getMetaBody0()));
+    m_frame.bind(storedJoint->getWorldTM(position));
     m_frame.joint->setSortKey(takeConstraintKey());
 }
 
 void RelationshipRPROJoint::destroyConstraint()
 {
-    if (!m_frame.joint)
-        return;
-    disable();
-    m_frame.joint->world().destroyConstraint(m_frame.joint);
-    m_frame.joint = nullptr;
+    m_frame.close();
 }
 
 void RelationshipRPROJoint::resetFromStored(QXData::RelationshipData*, FrameBufferIterator*)

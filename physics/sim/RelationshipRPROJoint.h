@@ -10,10 +10,8 @@
 class RelationshipRPROJoint : public Relationship {
 public:
     static constexpr std::size_t kNumDofs = 6;
-    // The limits the effectors normalise with; 3.14 rather than pi, as the
-    // effectors' settings were made with it.
-    static constexpr float kAngularLimit = 3.14f;
-    static constexpr float kLinearLimit = 1.0f;
+    static constexpr float kAngularLimit = RPROJointFrame::kAngularLimit;
+    static constexpr float kLinearLimit = RPROJointFrame::kLinearLimit;
 
     RelationshipRPROJoint();
     // The records and settings; the kit joint stays with the source.

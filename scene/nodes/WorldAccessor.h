@@ -2,6 +2,7 @@
 
 #include <string>
 
+class FrameBufferIterator;
 class PhysicsAdapter;
 class ObjectNode;
 namespace QXData {
@@ -30,6 +31,9 @@ public:
     // The environment: the scene's first character, where joints look up the
     // parent bodies that their own character lacks; null when there is none.
     virtual QXData::CharacterData* getEnvironmentCharacter() { return nullptr; }
+    // The frame-buffer position that incarnation hands to the stored joints,
+    // for joints made outside incarnation; null when the World has none.
+    virtual FrameBufferIterator* getFrameBufferDispatcher() { return nullptr; }
 
     // The World's characters, as their names and display names are kept
     // unique among them.

@@ -1,6 +1,7 @@
 #include "physics/sim/MagnetJoint.h"
 #include "physics/sim/RelationshipFixedPathJoint.h"
 #include "physics/sim/RelationshipRPROJoint.h"
+#include "physics/sim/RelationshipRPROMagnet.h"
 #include "physics/sim/KitTransform.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 
@@ -10,6 +11,7 @@
 #include "physics/joints/FixedPathJointData.h"
 #include "physics/joints/MagnetJointData.h"
 #include "physics/joints/RPROJointData.h"
+#include "physics/joints/RPROMagnetData.h"
 #include "platform/physics/RproJoint.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +217,8 @@ TEST_F(RPROOnRecording, AChildSideWithoutARuntimeBodyIsRefusedNamingTheJoint)
          [] { return std::make_unique<RelationshipRPROJoint>(); }},
         {"MagnetJoint", [] { return std::make_unique<QXData::MagnetJointData>(); },
          [] { return std::make_unique<MagnetJoint>(); }},
+        {"RPROMagnet", [] { return std::make_unique<QXData::RPROMagnetData>(); },
+         [] { return std::make_unique<RelationshipRPROMagnet>(); }},
     };
     for (const Case& c : cases) {
         for (QXData::MetaBodyData* childSide : {bodiless.get(), static_cast<QXData::MetaBodyData*>(nullptr)}) {

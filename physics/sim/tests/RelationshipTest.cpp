@@ -4,6 +4,7 @@
 #include "physics/sim/RelationshipFixedPathJoint.h"
 #include "physics/sim/RelationshipHinge.h"
 #include "physics/sim/RelationshipRPROJoint.h"
+#include "physics/sim/RelationshipRPROMagnet.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 
 #include "base/core/DuplicateNameException.h"
@@ -55,6 +56,7 @@ const std::vector<KindCase>& kinds()
     static const std::vector<KindCase> cases = {
         {"Hinge", "RelationshipHinge", 1, isA<RelationshipHinge>},
         {"RPROJoint", "RelationshipRPROJoint", 6, isA<RelationshipRPROJoint>},
+        {"RPROMagnet", "RelationshipRPROMagnet", 6, isA<RelationshipRPROMagnet>},
         {"FixedPathJoint", "RelationshipFixedPathJoint", 0, isA<RelationshipFixedPathJoint>},
         {"Null", "NullRelationship", 0, isA<NullRelationship>},
         {"MagnetJoint", "MagnetJoint", 6, isA<MagnetJoint>},
