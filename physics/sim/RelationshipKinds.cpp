@@ -3,6 +3,7 @@
 #include "physics/sim/RelationshipFixedPathJoint.h"
 #include "physics/sim/RelationshipHinge.h"
 #include "physics/sim/RelationshipRPROJoint.h"
+#include "physics/sim/SkeletalJoint.h"
 
 // The RPRO magnet ("RPROMagnet", after "RPROJoint") and the skeletal joint
 // ("SkeletalJoint", after "Null") join this list where they are built. The
@@ -15,5 +16,6 @@ void ClassFactory<Relationship>::registerKinds()
     kinds.registerClass<RelationshipRPROJoint>("RPROJoint", false);
     kinds.registerClass<RelationshipFixedPathJoint>("FixedPathJoint", false);
     kinds.registerClass<NullRelationship>("Null", false);
+    kinds.registerClass<SkeletalJoint>("SkeletalJoint", false);
     kinds.registerClass<MagnetJoint>("MagnetJoint", false);
 }

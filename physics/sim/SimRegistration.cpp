@@ -3,12 +3,14 @@
 #include "physics/sim/PhysicsBodyCreator.h"
 #include "physics/sim/PhysicsCollisionModelCreator.h"
 #include "physics/sim/Relationship.h"
+#include "physics/sim/SkeletalJoint.h"
 
 void registerSimClasses()
 {
     // The kinds first: a second registration throws there, before anything
     // is installed again.
     ClassFactory<Relationship>::registerKinds();
+    SkeletalJoint::registerBindings();
     // Installed for the process's life, like the scene's other registries.
     static PhysicsBodyCreator bodies;
     static PhysicsCollisionModelCreator models;
