@@ -554,7 +554,8 @@ void SkeletalJoint::registerBindings()
                WriteMethodType<S, float, &S::setSoftLimitTwistStiffness>::instance());
     addBinding(table, "setSoftLimitSwingStiffness",
                WriteMethodType<S, float, &S::setSoftLimitSwingStiffness>::instance());
-    addBinding(table, "setSoftLimitRadialDamping", WriteMethodType<S, float, &S::setSoftLimitRadialDamping>::instance());
+    addBinding(table, "setSoftLimitRadialDamping",
+               WriteMethodType<S, float, &S::setSoftLimitRadialDamping>::instance());
     addBinding(table, "setSoftLimitTwistDamping", WriteMethodType<S, float, &S::setSoftLimitTwistDamping>::instance());
     addBinding(table, "setSoftLimitSwingDamping", WriteMethodType<S, float, &S::setSoftLimitSwingDamping>::instance());
     addBinding(table, "setDriveLinearStiffness", WriteMethodType<S, float, &S::setDriveLinearStiffness>::instance());
