@@ -214,6 +214,40 @@ TEST(SkeletalJointKind, ItPublishesItsScriptNamesAboveRelationship)
     EXPECT_EQ(registry.findBindingInHierarchy(&joint, "getSecondaryConstraintPosition"), nullptr);
 }
 
+// A skeletal joint whose drive block notes what reaches it, as the drive
+// block's own operations will when they are built.
+class NotingSkeletalJoint : public SkeletalJoint {
+public:
+    void setDriveLinearEnum(int mode) override { noted.push_back("linear mode " + std::to_string(mode)); }
+    void setDriveTwistDamping(float value) override { noted.push_back("twist damping " + std::to_string(value)); }
+    void setDriveLinearVel(const QX::Vector3& v) override { noted.push_back("linear vel " + std::to_string(v[1])); }
+    std::vector<std::string> noted;
+};
+
+TEST(SkeletalJointKind, TheDriveNamesReachTheJointsOwnDriveOperations)
+{
+    jointsim::registerOnce();
+    NotingSkeletalJoint joint;
+    const auto assign = [&joint](const char* name, const ExprParser::ValuePtr& given) {
+        ExprParser::ValuePtrType* binding = ReflectionRegistry::getInstance().findBinding("SkeletalJoint", name);
+        ASSERT_NE(binding, nullptr) << name;
+        ExprParser::ValuePtr handle;
+        binding->bind(handle, &joint);
+        handle.getType()->assign(handle, given);
+    };
+    ExprParser::ValuePtr mode;
+    mode.setInt(3);
+    assign("setDriveLinearEnum", mode);
+    ExprParser::ValuePtr damping;
+    damping.setReal(0.5f);
+    assign("setDriveTwistDamping", damping);
+    ExprParser::ValuePtr velocity;
+    const float xyz[3] = {0.0f, 2.0f, 0.0f};
+    velocity.setVector3(xyz);
+    assign("setDriveLinearVel", velocity);
+    EXPECT_EQ(joint.noted, (std::vector<std::string>{"linear mode 3", "twist damping 0.500000", "linear vel 2.000000"}));
+}
+
 TEST_F(SkeletalOnRecording, CreationBindsTheBodiesTakesTheFixedSetAndSetsNoFramesOrLimits)
 {
     make(parent.get());
