@@ -245,7 +245,8 @@ TEST(SkeletalJointKind, TheDriveNamesReachTheJointsOwnDriveOperations)
     const float xyz[3] = {0.0f, 2.0f, 0.0f};
     velocity.setVector3(xyz);
     assign("setDriveLinearVel", velocity);
-    EXPECT_EQ(joint.noted, (std::vector<std::string>{"linear mode 3", "twist damping 0.500000", "linear vel 2.000000"}));
+    const std::vector<std::string> expected = {"linear mode 3", "twist damping 0.500000", "linear vel 2.000000"};
+    EXPECT_EQ(joint.noted, expected);
 }
 
 TEST_F(SkeletalOnRecording, CreationBindsTheBodiesTakesTheFixedSetAndSetsNoFramesOrLimits)
