@@ -4,10 +4,10 @@
 #include "physics/sim/RelationshipHinge.h"
 #include "physics/sim/RelationshipRPROJoint.h"
 #include "physics/sim/RelationshipRPROMagnet.h"
+#include "physics/sim/SkeletalJoint.h"
 
-// The skeletal joint ("SkeletalJoint", after "Null") joins this list where
-// it is built. The kinds that publish script names record their base class
-// with their names, not here.
+// The kinds that publish script names record their base class with their
+// names, not here.
 template <>
 void ClassFactory<Relationship>::registerKinds()
 {
@@ -17,5 +17,6 @@ void ClassFactory<Relationship>::registerKinds()
     kinds.registerClass<RelationshipRPROMagnet>("RPROMagnet", false);
     kinds.registerClass<RelationshipFixedPathJoint>("FixedPathJoint", false);
     kinds.registerClass<NullRelationship>("Null", false);
+    kinds.registerClass<SkeletalJoint>("SkeletalJoint", false);
     kinds.registerClass<MagnetJoint>("MagnetJoint", false);
 }

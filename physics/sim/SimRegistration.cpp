@@ -4,6 +4,7 @@
 #include "physics/sim/PhysicsCollisionModelCreator.h"
 #include "physics/sim/Relationship.h"
 #include "physics/sim/RelationshipRPROMagnet.h"
+#include "physics/sim/SkeletalJoint.h"
 
 void registerSimClasses()
 {
@@ -11,6 +12,7 @@ void registerSimClasses()
     // is installed again.
     ClassFactory<Relationship>::registerKinds();
     RelationshipRPROMagnet::registerBindings();
+    SkeletalJoint::registerBindings();
     // Installed for the process's life, like the scene's other registries.
     static PhysicsBodyCreator bodies;
     static PhysicsCollisionModelCreator models;

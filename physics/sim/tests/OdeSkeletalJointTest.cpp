@@ -1,0 +1,207 @@
+#include "physics/sim/SkeletalJoint.h"
+#include "physics/sim/tests/RuntimeJointSupport.h"
+
+#include "base/math/Matrix3.h"
+#include "physics/joints/PrimaryTwistAndSwingConstraint.h"
+#include "physics/joints/SkeletalJointData.h"
+#include "platform/physics/Backend.h"
+#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/tests/SimulationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTwoSeconds = 240;
+constexpr float kPush = 1.0f;
+// How far past the rim of its cone the joint may lie while it is pressed
+// against it (the second half of a push, once the impact has passed): the
+// façade's own tolerance for a circular cone (measured here: 0.002 rad), and
+// for an elliptical one, where the kit's stop is exact only on the axes, the
+// tolerance measured here (0.021 rad on a diagonal push, 0 on the axes).
+constexpr float kCircleTolerance = 0.03f;
+constexpr float kEllipseTolerance = 0.03f;
+// The two joined origins stay together within 5 mm.
+constexpr float kBallTolerance = 5e-3f;
+
+// Where the child's swing has taken it from the parent: the swing as a
+// rotation vector in the parent's axes (y and z components), read from the
+// two bodies' rotations alone.
+struct Swing {
+    float y, z;
+    float angle() const { return std::hypot(y, z); }
+};
+
+// Two balls in free fall on ODE, the child 0.5 below the parent side of a
+// skeletal joint at (0, 1.5, 0) whose frames lie along the world axes (the
+// twist axis x), incarnated through the stored joint.
+struct OdeShoulder {
+    OdeShoulder()
+    {
+        jointsim::registerOnce();
+        platform::physics::installBackend(nullptr);
+        adapter.create(settings.engine);
+        world.adapter = &adapter;
+        upper->getLocalTMRef() = testsupport::translation(0.0f, 2.0f, 0.0f);
+        joint.setName("shoulder");
+        joint.setMetaBody0(upper.get());
+        joint.setMetaBody1(lower.get());
+        joint.getLocalTMRef() = kJointPlace;
+        // The child body hangs below the joint's node.
+        lower->getLocalTMRef() = testsupport::translation(0.0f, -0.5f, 0.0f);
+        joint.getPrimaryFrame()->getLocalTMRef() = kJointPlace;
+    }
+
+    ~OdeShoulder()
+    {
+        joint.disincarnate(&world.position);
+        lower->disincarnate();
+        upper->disincarnate();
+    }
+
+    // Hard swing limits of the given full sizes (the kit takes halves).
+    void limitSwings(float swing1Size, float swing2Size)
+    {
+        QXData::TwistAndSwingLimit& hard = joint.getPrimaryFrame()->getHardLimits();
+        QXData::JointLimit limit;
+        limit.setSet(true);
+        limit.setValue(swing1Size);
+        hard.setFromJointLimit(limit, QXData::TwistAndSwingLimit::Swing1);
+        limit.setValue(swing2Size);
+        hard.setFromJointLimit(limit, QXData::TwistAndSwingLimit::Swing2);
+    }
+
+    void incarnate()
+    {
+        upper->incarnate(&world.position);
+        lower->incarnate(&world.position);
+        upper->setPhysicsLevel(FullPhysics, &world.position);
+        joint.incarnate(nullptr, &world.position);
+        // A run starts from the stored set-up: frames and limits.
+        joint.resetSubtree();
+        joint.setPhysicsLevel(FullPhysics, &world.position);
+        ASSERT_TRUE(joint.isRuntimeEnabled());
+        jointsim::expectVector(jointsim::runtimeBody(*lower).getPosition(), QX::Vector3(0.0f, 1.0f, 0.0f), "child");
+        jointsim::expectVector(jointsim::runtimeBody(*upper).getPosition(), QX::Vector3(0.0f, 2.0f, 0.0f), "parent");
+    }
+
+    SkeletalJoint& runtime() { return static_cast<SkeletalJoint&>(*joint.getRuntimeJoint()); }
+
+    Swing swing()
+    {
+        const QX::Matrix3 child = jointsim::runtimeBody(*lower).getRotation();
+        QX::Matrix3 relative = child;
+        relative.multiplyTransposed(jointsim::runtimeBody(*upper).getRotation());
+        const QX::Vector3 x = relative.getRow(0);
+        const float angle = std::acos(std::clamp(x[0], -1.0f, 1.0f));
+        const float perSine = angle > 1e-6f ? angle / std::sin(angle) : 1.0f;
+        return {-x[2] * perSine, x[1] * perSine};
+    }
+
+    // How far the swing lies beyond the rim of the ellipse of half-axes a1
+    // (about y) and a2 (about z), along the ray through it.
+    float beyondRim(const Swing& s, float a1, float a2)
+    {
+        const float angle = s.angle();
+        if (angle == 0.0f)
+            return -std::min(a1, a2);
+        const float uy = s.y / angle / a1, uz = s.z / angle / a2;
+        return angle - 1.0f / std::sqrt(uy * uy + uz * uz);
+    }
+
+    float anchorGap()
+    {
+        const QX::Vector3 primary = runtime().getPrimaryConstraintPosition();
+        const QX::Vector3 secondary = runtime().getSecondaryConstraintPosition();
+        return (primary - secondary).calcNorm();
+    }
+
+    // The push of a muscle across the joint: the torque on the child, its
+    // opposite on the parent. Answers the furthest excess over the rim in
+    // the second half of the push and leaves the last swing in `last`.
+    float pushFor(const QX::Vector3& torque, int steps, float a1, float a2, Swing& last)
+    {
+        float furthest = -1.0f;
+        for (int i = 0; i < steps; ++i) {
+            jointsim::runtimeBody(*lower).addTorque(torque);
+            jointsim::runtimeBody(*upper).addTorque(torque * -1.0f);
+            adapter.step();
+            last = swing();
+            if (i >= steps / 2)
+                furthest = std::max(furthest, beyondRim(last, a1, a2));
+            EXPECT_LT(anchorGap(), kBallTolerance) << "at step " << i;
+        }
+        return furthest;
+    }
+
+    const QX::Matrix4 kJointPlace = testsupport::translation(0.0f, 1.5f, 0.0f);
+    simtest::Settings settings;
+    MainPhysicsAdapter adapter;
+    nodetest::SimulationWorld world;
+    std::unique_ptr<QXData::MetaBodyData> upper = jointsim::makeBodyPart("upper");
+    std::unique_ptr<QXData::MetaBodyData> lower = jointsim::makeBodyPart("lower");
+    QXData::SkeletalJointData joint;
+};
+
+struct Push {
+    const char* name;
+    QX::Vector3 torque;
+};
+
+const std::vector<Push>& pushes()
+{
+    static const std::vector<Push> cases = {
+        {"about z", QX::Vector3(0.0f, 0.0f, kPush)},
+        {"about -y", QX::Vector3(0.0f, -kPush, 0.0f)},
+        {"diagonal", QX::Vector3(0.0f, kPush * 0.7f, kPush * 0.7f)},
+    };
+    return cases;
+}
+
+TEST(OdeSkeletalJoint, AHardCircularConeHoldsTheChildAtItsRim)
+{
+    constexpr float kHalf = 0.5f;
+    for (const Push& push : pushes()) {
+        SCOPED_TRACE(push.name);
+        OdeShoulder s;
+        s.limitSwings(2 * kHalf, 2 * kHalf);
+        s.incarnate();
+        ASSERT_EQ(s.runtime().getKitJoint()->hardLimitMask(), platform::physics::TwistSwingJoint::kSwings);
+        Swing last{};
+        const float furthest = s.pushFor(push.torque, kTwoSeconds, kHalf, kHalf, last);
+        EXPECT_LT(furthest, kCircleTolerance);
+        EXPECT_NEAR(last.angle(), kHalf, kCircleTolerance); // pressed against the rim
+    }
+}
+
+TEST(OdeSkeletalJoint, AHardEllipticalConeHoldsTheChildNearItsRim)
+{
+    constexpr float kHalf1 = 0.3f, kHalf2 = 0.7f;
+    for (const Push& push : pushes()) {
+        SCOPED_TRACE(push.name);
+        OdeShoulder s;
+        s.limitSwings(2 * kHalf1, 2 * kHalf2);
+        s.incarnate();
+        Swing last{};
+        const float furthest = s.pushFor(push.torque, kTwoSeconds, kHalf1, kHalf2, last);
+        EXPECT_LT(furthest, kEllipseTolerance);
+        EXPECT_NEAR(s.beyondRim(last, kHalf1, kHalf2), 0.0f, kEllipseTolerance); // at the rim
+    }
+}
+
+TEST(OdeSkeletalJoint, WithoutLimitsTheSamePushSwingsFarPastTheCone)
+{
+    OdeShoulder s;
+    s.incarnate();
+    Swing last{};
+    s.pushFor(pushes()[0].torque, kTwoSeconds / 2, 0.5f, 0.5f, last);
+    EXPECT_GT(last.angle(), 1.0f);
+}
+
+} // namespace
