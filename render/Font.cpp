@@ -1,5 +1,7 @@
 #include "render/Font.h"
 
+#include "render/AttribScope.h"
+
 #include "platform/ui/GlyphRasteriser.h"
 
 #include <GL/gl.h>
@@ -12,15 +14,6 @@ namespace {
 // The block every font builds into; lists belong to the renderer's context,
 // used on its thread only.
 GLuint firstList = 0;
-
-// Saves an attribute group of OpenGL for a scope.
-class AttribScope {
-public:
-    explicit AttribScope(GLbitfield mask) { glPushAttrib(mask); }
-    ~AttribScope() { glPopAttrib(); }
-    AttribScope(const AttribScope&) = delete;
-    AttribScope& operator=(const AttribScope&) = delete;
-};
 
 class ClientAttribScope {
 public:
