@@ -1,6 +1,7 @@
 #include "render/Font.h"
 
 #include "render/AttribScope.h"
+#include "render/ClientAttribScope.h"
 
 #include "platform/ui/GlyphRasteriser.h"
 
@@ -14,14 +15,6 @@ namespace {
 // The block every font builds into; lists belong to the renderer's context,
 // used on its thread only.
 GLuint firstList = 0;
-
-class ClientAttribScope {
-public:
-    explicit ClientAttribScope(GLbitfield mask) { glPushClientAttrib(mask); }
-    ~ClientAttribScope() { glPopClientAttrib(); }
-    ClientAttribScope(const ClientAttribScope&) = delete;
-    ClientAttribScope& operator=(const ClientAttribScope&) = delete;
-};
 
 } // namespace
 
