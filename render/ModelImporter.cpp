@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -102,6 +103,10 @@ void ModelImporter::fail(std::string message)
 
 void ModelImporter::obj_read(const std::string& path, ObjData& data)
 {
+    // A folder or a device would read as an empty or endless mesh.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        fail(formatted(CannotOpenFileText, path));
     std::ifstream file(path, std::ios::binary);
     if (!file)
         fail(formatted(CannotOpenFileText, path));

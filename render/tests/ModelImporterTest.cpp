@@ -188,16 +188,17 @@ TEST(ModelImporterTest, OutOfRangeMessagesSayWhichList)
         IOException);
 }
 
-TEST(ModelImporterTest, MissingFileIsRefusedWithItsPath)
+TEST(ModelImporterTest, MissingFilesAndFoldersAreRefusedWithTheirPath)
 {
-    ModelImporter importer;
-    ReadMesh mesh;
-    const std::string path = objDir + "absent.obj";
-    try {
-        importer.obj_read(path, mesh.data);
-        FAIL() << "no error";
-    } catch (const IOException& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Error in char *createTempFile(char *filename):             Cannot open file " + path + "\n");
+    for (const std::string& path : {objDir + "absent.obj", objDir}) {
+        ModelImporter importer;
+        ReadMesh mesh;
+        try {
+            importer.obj_read(path, mesh.data);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const IOException& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Error in char *createTempFile(char *filename):             Cannot open file " + path + "\n");
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "base/core/FrameBuffer.h"
+#include "base/core/IOException.h"
 #include "base/core/FrameBufferIterator.h"
 #include "base/core/HasBufferedTM.h"
 #include "render/RenderProperties.h"
@@ -18,6 +19,7 @@
 #include "render/tests/RenderTestSupport.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GeometryType.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +381,19 @@ TEST_F(PrimitivesTest, FileDrawsItsObjMeshScaledByP0)
     file.reset();
     EXPECT_EQ(file.getModel().numFaces, 0);
     EXPECT_EQ(file.getModel().faces, nullptr);
+}
+
+TEST_F(PrimitivesTest, FileWithAnUnreadableMeshThrowsAndKeepsNoModel)
+{
+    TempDir dir;
+    const auto path = dir / "broken.obj";
+    TempDir::writeFile(path, "v 0 0 0\nf 1 2 3\n");
+    Geometry shape = makeGeometry(Geometry::File, {1});
+    shape.setFileName(path.string());
+    Primitives::File file;
+    EXPECT_THROW(file.initialise(&shape, &properties, nullptr), IOException);
+    EXPECT_EQ(file.getModel().numVertices, 0);
+    EXPECT_EQ(file.getModel().vertices, nullptr);
 }
 
 TEST_F(PrimitivesTest, FileWithoutAFileNameDrawsNothing)
