@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -159,7 +160,14 @@ std::vector<ModelImporter::JoinedLine> ModelImporter::catLines(std::string_view 
 void ModelImporter::readObjText(std::string_view text, const std::string& name, ObjData& data)
 {
     data = ObjData{};
-    const std::vector<JoinedLine> lines = catLines(text, name);
+    std::vector<JoinedLine> lines;
+    try {
+        lines = catLines(text, name);
+    } catch (const std::bad_alloc&) {
+        // The joined lines are the reader's largest block; running out of
+        // memory there is reported like its other allocations.
+        fail(OutOfMemoryArraysText);
+    }
 
     int vertexCount = 0, normalCount = 0, texCoordCount = 0, faceCount = 0;
     for (const JoinedLine& line : lines) {

@@ -1,6 +1,7 @@
 #include "render/ModelImporter.h"
 
 #include "base/core/IOException.h"
+#include "tests/support/ChildLimits.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -201,4 +202,26 @@ TEST(ModelImporterTest, MissingFilesAndFoldersAreRefusedWithTheirPath)
                       "Error in char *createTempFile(char *filename):             Cannot open file " + path + "\n");
         }
     }
+}
+
+TEST(ModelImporterTest, RunningOutOfMemoryIsAnIOException)
+{
+    if (!ChildLimits::Available())
+        GTEST_SKIP() << "no address-space limit under the sanitizers";
+    // Two million vertex lines: 6 MB of text, far more once split into lines.
+    std::string text;
+    for (int i = 0; i < 2'000'000; ++i)
+        text += "v \n";
+    constexpr int refused = 7; // not 1, the status of a program that ends itself
+    const int result = ChildLimits::Run(std::size_t{40} << 20, 10, [&] {
+        ModelImporter importer;
+        ReadMesh mesh;
+        try {
+            importer.readObjText(text, "big.obj", mesh.data);
+        } catch (const IOException& e) {
+            return std::string(e.what()) == ModelImporter::OutOfMemoryArraysText ? refused : 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, refused);
 }
