@@ -1,5 +1,8 @@
 #include "render/Font.h"
 
+#include "render/AttribScope.h"
+#include "render/ClientAttribScope.h"
+
 #include "platform/ui/GlyphRasteriser.h"
 
 #include <GL/gl.h>
@@ -12,23 +15,6 @@ namespace {
 // The block every font builds into; lists belong to the renderer's context,
 // used on its thread only.
 GLuint firstList = 0;
-
-// Saves an attribute group of OpenGL for a scope.
-class AttribScope {
-public:
-    explicit AttribScope(GLbitfield mask) { glPushAttrib(mask); }
-    ~AttribScope() { glPopAttrib(); }
-    AttribScope(const AttribScope&) = delete;
-    AttribScope& operator=(const AttribScope&) = delete;
-};
-
-class ClientAttribScope {
-public:
-    explicit ClientAttribScope(GLbitfield mask) { glPushClientAttrib(mask); }
-    ~ClientAttribScope() { glPopClientAttrib(); }
-    ClientAttribScope(const ClientAttribScope&) = delete;
-    ClientAttribScope& operator=(const ClientAttribScope&) = delete;
-};
 
 } // namespace
 

@@ -1,10 +1,16 @@
 #include "render/GLRenderableCreator.h"
 
 #include "render/CompoundRenderable.h"
+#include "render/utility/PhysicsDebug.h"
 
 Renderable* GLRenderableCreator::createCompoundRenderable(Renderable* head)
 {
     return new CompoundRenderable(head);
+}
+
+Renderable* GLRenderableCreator::createPhysicsDebug(PhysicsDebugDrawAPI* api)
+{
+    return new UtilityGraphics::PhysicsDebug(api);
 }
 
 void GLRenderableCreator::install()

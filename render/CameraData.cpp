@@ -1,0 +1,33 @@
+#include "render/CameraData.h"
+
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/WorldAccessor.h"
+
+#include <optional>
+
+namespace QXData {
+
+CameraData::CameraData() : m_geometry(Geometry::CameraFrustum)
+{
+    *m_geometry.getParamPtr(FocalLength) = DefaultFocalLength;
+    *m_geometry.getParamPtr(HorizontalAperture) = DefaultHorizontalAperture;
+    *m_geometry.getParamPtr(VerticalAperture) = DefaultVerticalAperture;
+    *m_geometry.getParamPtr(NearDistance) = DefaultNearDistance;
+    *m_geometry.getParamPtr(FarDistance) = DefaultFarDistance;
+    *m_geometry.getParamPtr(SqueezeRatio) = DefaultSqueezeRatio;
+}
+
+void CameraData::setParam(Param param, float value)
+{
+    WorldAccessor* world = WorldAccessor::getInstance();
+    RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
+    Renderer* renderer = handle ? handle->renderer : nullptr;
+    std::optional<RendererLock> lock;
+    if (renderer)
+        lock.emplace(*renderer);
+    *m_geometry.getParamPtr(param) = value;
+    m_geometry.setDirty();
+}
+
+} // namespace QXData

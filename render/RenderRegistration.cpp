@@ -1,0 +1,53 @@
+#include "render/RenderRegistration.h"
+
+#include "base/core/QXException.h"
+#include "render/GLRenderableCreator.h"
+#include "render/primitives/Animation.h"
+#include "render/primitives/CameraFrustum.h"
+#include "render/primitives/Cuboid.h"
+#include "render/primitives/Cylinder.h"
+#include "render/primitives/File.h"
+#include "render/primitives/Frustum.h"
+#include "render/primitives/Mesh.h"
+#include "render/primitives/Null.h"
+#include "render/primitives/Plane.h"
+#include "render/primitives/Sphere.h"
+#include "render/primitives/Sphyl.h"
+#include "scene/nodes/PrimitiveFactory.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A new primitive of the class, reset.
+template <typename P>
+void registerPrimitive(Geometry::Kind kind)
+{
+    PrimitiveFactory::getInstance().registerCreator(kind, [] {
+        auto primitive = std::make_unique<P>();
+        primitive->reset();
+        return std::unique_ptr<Primitives::Primitive>(std::move(primitive));
+    });
+}
+
+} // namespace
+
+void registerRenderClasses()
+{
+    static std::atomic<bool> registered{false};
+    if (registered.exchange(true))
+        throw QXException("registerRenderClasses() runs once per process.");
+    GLRenderableCreator::install();
+    registerPrimitive<Primitives::Null>(Geometry::Null);
+    registerPrimitive<Primitives::Sphere>(Geometry::Sphere);
+    registerPrimitive<Primitives::Cuboid>(Geometry::Cuboid);
+    registerPrimitive<Primitives::Plane>(Geometry::Plane);
+    registerPrimitive<Primitives::Cylinder>(Geometry::Cylinder);
+    registerPrimitive<Primitives::Sphyl>(Geometry::Sphyl);
+    registerPrimitive<Primitives::Frustum>(Geometry::Frustum);
+    registerPrimitive<Primitives::Mesh>(Geometry::Mesh);
+    registerPrimitive<Primitives::File>(Geometry::File);
+    registerPrimitive<Primitives::Animation>(Geometry::Animation);
+    registerPrimitive<Primitives::CameraFrustum>(Geometry::CameraFrustum);
+}

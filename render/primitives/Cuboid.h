@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/math/Vector3.h"
+#include "render/RenderObject.h"
+#include "scene/nodes/Primitive.h"
+
+#include <array>
+
+namespace Primitives {
+
+// A box of sizes p0, p1, p2 centred on the origin: six quads with their
+// normals and texture coordinates.
+class Cuboid : public RenderObject, public Primitive {
+public:
+    static constexpr int CornerCount = 8;
+    static constexpr int FaceCount = 6;
+
+    // Strobed.
+    void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
+    void drawGeometry(unsigned pass) override;
+
+private:
+    std::array<QX::Vector3, CornerCount> m_corners;
+};
+
+} // namespace Primitives

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "render/RenderObject.h"
+#include "scene/nodes/Primitive.h"
+
+namespace Primitives {
+
+// What a shape that is not drawn gets: it keeps its owner and never draws,
+// and it stays out of the frame buffer.
+class Null : public RenderObject, public Primitive {
+public:
+    void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
+    void draw(unsigned) override {}
+};
+
+} // namespace Primitives

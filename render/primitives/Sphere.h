@@ -1,0 +1,31 @@
+#pragma once
+
+#include "render/Quadric.h"
+#include "render/RenderObject.h"
+#include "scene/nodes/Primitive.h"
+
+namespace Primitives {
+
+// A sphere of radius p0 about the origin.
+class Sphere : public RenderObject, public Primitive {
+public:
+    static constexpr int DefaultSlices = 20;
+    static constexpr int DefaultStacks = 20;
+
+    Sphere();
+
+    // Strobed; slices and stacks from the sphere settings.
+    void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
+    void drawGeometry(unsigned pass) override;
+    void reset() override;
+
+    int getSlices() const { return m_slices; }
+    int getStacks() const { return m_stacks; }
+
+private:
+    int m_slices = DefaultSlices;
+    int m_stacks = DefaultStacks;
+    Quadric m_quadric;
+};
+
+} // namespace Primitives

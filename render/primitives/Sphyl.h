@@ -1,0 +1,39 @@
+#pragma once
+
+#include "render/Quadric.h"
+#include "render/RenderObject.h"
+#include "scene/nodes/Primitive.h"
+
+namespace Primitives {
+
+// A capsule: a cylinder of radius p0 and length p1 along Z, centred on the
+// origin, with a sphere of the same radius on each end.
+class Sphyl : public RenderObject, public Primitive {
+public:
+    static constexpr int DefaultSlices = 20;
+    static constexpr int DefaultStacks = 1;
+    static constexpr int DefaultCapStacks = 20;
+    static constexpr char DefaultAxis = 'z';
+
+    Sphyl();
+
+    // Strobed; slices and stacks from the cylinder settings, the caps'
+    // stacks from the sphere settings, the axis letter as the cylinder's.
+    void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
+    void drawGeometry(unsigned pass) override;
+    void reset() override;
+
+    int getSlices() const { return m_slices; }
+    int getStacks() const { return m_stacks; }
+    int getCapStacks() const { return m_capStacks; }
+    char getAxis() const { return m_axis; }
+
+private:
+    int m_slices = DefaultSlices;
+    int m_stacks = DefaultStacks;
+    int m_capStacks = DefaultCapStacks;
+    char m_axis = DefaultAxis;
+    Quadric m_quadric;
+};
+
+} // namespace Primitives

@@ -1,0 +1,18 @@
+#include "render/utility/Arrow.h"
+
+#include "render/GLMatrixPush.h"
+
+#include <GL/gl.h>
+
+namespace UtilityGraphics {
+
+void Arrow::draw(unsigned pass)
+{
+    Line::draw(pass);
+    const float length = getLength();
+    GLMatrixPush push;
+    glTranslatef(0, 0, HeadStart * length);
+    gluCylinder(m_quadric.get(), HeadRadius * length, 0.0, HeadLength * length, HeadSlices, 1);
+}
+
+} // namespace UtilityGraphics

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "render/Quadric.h"
+#include "render/utility/Line.h"
+
+namespace UtilityGraphics {
+
+// The line with a cone at its far end.
+class Arrow : public Line {
+public:
+    // Per unit of length: where the cone starts, its base radius and
+    // height.
+    static constexpr float HeadStart = 0.8f;
+    static constexpr float HeadRadius = 0.05f;
+    static constexpr float HeadLength = 0.2f;
+    static constexpr int HeadSlices = 8;
+
+    using Line::Line;
+    void draw(unsigned pass) override;
+
+private:
+    Quadric m_quadric;
+};
+
+} // namespace UtilityGraphics

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "render/Quadric.h"
+#include "scene/nodes/Renderable.h"
+
+namespace UtilityGraphics {
+
+// A solid arrow with its tip at the origin and its body along +Z: a cone
+// for the head, a closed cone for the tail.
+class FancyArrow : public Renderable {
+public:
+    static constexpr float DefaultHeadRadius = 0.1f;
+    static constexpr float DefaultTailRadius = 0.06f;
+    static constexpr float DefaultLength = 1.0f;
+    static constexpr int DefaultSlices = 12;
+    // The head's share of the length; the tail has the rest.
+    static constexpr float HeadShare = 0.33f;
+    static constexpr float TailShare = 0.67f;
+
+    void set(float length, float headRadius, float tailRadius);
+    void set(float length, float headRadius, float tailRadius, int slices);
+    void draw(unsigned pass) override;
+
+private:
+    Quadric m_quadric;
+    float m_headRadius = DefaultHeadRadius;
+    float m_tailRadius = DefaultTailRadius;
+    float m_length = DefaultLength;
+    int m_slices = DefaultSlices;
+};
+
+} // namespace UtilityGraphics

@@ -1,0 +1,29 @@
+#include "render/utility/Label.h"
+
+#include "render/AttachableToTM.h"
+#include "render/Font.h"
+#include "render/GLMatrixPush.h"
+#include "render/Material.h"
+#include "scene/nodes/RenderGlobals.h"
+
+#include <GL/gl.h>
+
+namespace UtilityGraphics {
+
+void Label::draw(unsigned pass)
+{
+    if (!isVisible() || pass == RenderGlobals::Pickable)
+        return;
+    if (m_material) {
+        const QX::Color& c = m_material->colour;
+        glColor4f(c.red, c.green, c.blue, c.alpha);
+    }
+    GLMatrixPush push;
+    if (m_binding)
+        m_binding->multiplyGL();
+    glRasterPos2f(RasterOffsetX, 0);
+    // The text is printed as it is: a '%' in it is no format.
+    Font().print("%s", m_text);
+}
+
+} // namespace UtilityGraphics

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "scene/nodes/Renderable.h"
+
+class AttachableToTM;
+class Material;
+
+namespace UtilityGraphics {
+
+// A text printed beside the point that a binding places, in the renderer's
+// bitmap font and the material's colour. Not drawn in the pick pass.
+class Label : public Renderable {
+public:
+    // The raster offset from the bound point.
+    static constexpr float RasterOffsetX = 0.02f;
+
+    // Neither is owned.
+    Label(const char* text, Material* material) : m_text(text), m_material(material) {}
+
+    void draw(unsigned pass) override;
+
+    const char* getText() const { return m_text; }
+    // Not owned; null draws at the current position.
+    void setBinding(AttachableToTM* binding) { m_binding = binding; }
+    AttachableToTM* getBinding() const { return m_binding; }
+
+private:
+    const char* m_text;
+    Material* m_material;
+    AttachableToTM* m_binding = nullptr;
+};
+
+} // namespace UtilityGraphics

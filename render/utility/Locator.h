@@ -1,0 +1,29 @@
+#pragma once
+
+#include "render/Quadric.h"
+#include "scene/nodes/Renderable.h"
+
+namespace UtilityGraphics {
+
+// A marker that always faces the viewer: a dot, a ring around it and a
+// circle around both, scaled by size.
+class Locator : public Renderable {
+public:
+    static constexpr float DotRadius = 0.008f;
+    static constexpr float RingInnerRadius = 0.01f;
+    static constexpr float RingOuterRadius = 0.015f;
+    static constexpr float CircleRadius = 0.02f;
+    static constexpr int Slices = 16;
+    static constexpr int RingLoops = 2;
+
+    void draw(unsigned pass) override;
+
+    float getSize() const { return m_size; }
+    void setSize(float size) { m_size = size; }
+
+private:
+    Quadric m_quadric;
+    float m_size = 1.0f;
+};
+
+} // namespace UtilityGraphics

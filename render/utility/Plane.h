@@ -1,0 +1,21 @@
+#pragma once
+
+#include "scene/nodes/Renderable.h"
+
+namespace UtilityGraphics {
+
+// A filled square of the size in the XY plane, facing +Z, seen from both
+// sides.
+class Plane : public Renderable {
+public:
+    explicit Plane(float size) : m_size(size) {}
+
+    void draw(unsigned pass) override;
+
+    float getSize() const { return m_size; }
+
+private:
+    float m_size;
+};
+
+} // namespace UtilityGraphics

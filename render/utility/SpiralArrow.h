@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/math/Vector3.h"
+#include "render/Quadric.h"
+#include "scene/nodes/Renderable.h"
+
+#include <vector>
+
+namespace UtilityGraphics {
+
+// A helix rising along +Z with a cone on its last segment: the mark of a
+// rotation.
+class SpiralArrow : public Renderable {
+public:
+    // 2 pi and degrees per radian as the drawing computes them.
+    static constexpr double TwoPi = 6.2831854820251465;
+    static constexpr double DegreesPerRadian = 57.29577951308232;
+    // The head: base radius per unit of the helix radius, length per unit of
+    // the last segment's length, slices.
+    static constexpr float HeadRadiusFactor = 0.4f;
+    static constexpr float HeadLengthFactor = 2.0f;
+    static constexpr int HeadSlices = 8;
+    static constexpr float DefaultHeight = 1.0f;
+    static constexpr float DefaultRadius = 1.0f;
+    static constexpr int DefaultTurns = 10;
+    static constexpr int DefaultPointsPerTurn = 10;
+
+    SpiralArrow();
+
+    // turns * pointsPerTurn points of a helix of the radius, rising by
+    // height over them. With fewer than two points there is no last segment
+    // and so no head.
+    void build(float height, float radius, int turns, int pointsPerTurn);
+    void draw(unsigned pass) override;
+
+    int getPointCount() const { return m_pointCount; }
+    // x, y, z of each point.
+    const std::vector<float>& getPoints() const { return m_points; }
+    float getHeadLength() const { return m_headLength; }
+    float getRadius() const { return m_radius; }
+    float getHeadAngle() const { return m_headAngle; }
+    const QX::Vector3& getHeadAxis() const { return m_headAxis; }
+
+private:
+    Quadric m_quadric;
+    int m_pointCount = 0;
+    float m_headLength = 0.0f;
+    float m_radius = 0.0f;
+    float m_headAngle = 0.0f;
+    QX::Vector3 m_headAxis{0.0f, 0.0f, 1.0f};
+    std::vector<float> m_points;
+};
+
+} // namespace UtilityGraphics

@@ -1,0 +1,18 @@
+#include "render/utility/StippledLine.h"
+
+#include "render/AttribScope.h"
+
+#include <GL/gl.h>
+
+namespace UtilityGraphics {
+
+void StippledLine::draw(unsigned pass)
+{
+    AttribScope lineAttributes(GL_LINE_BIT);
+    glLineStipple(StippleFactor, StipplePattern);
+    glEnable(GL_LINE_STIPPLE);
+    Line::draw(pass);
+    glDisable(GL_LINE_STIPPLE);
+}
+
+} // namespace UtilityGraphics

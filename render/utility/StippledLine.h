@@ -1,0 +1,17 @@
+#pragma once
+
+#include "render/utility/Line.h"
+
+namespace UtilityGraphics {
+
+// The line, dashed.
+class StippledLine : public Line {
+public:
+    static constexpr int StippleFactor = 2;
+    static constexpr unsigned short StipplePattern = 0xAAAA;
+
+    using Line::Line;
+    void draw(unsigned pass) override;
+};
+
+} // namespace UtilityGraphics
