@@ -9,6 +9,10 @@ RenderObjectOwner::~RenderObjectOwner()
 
 void RenderObjectOwner::setRenderObject(Renderable* object)
 {
+    // A replaced object may live on in its compound after this owner is
+    // gone: it must not keep pointing back at an owner that no longer holds it.
+    if (m_renderObject && m_renderObject != object && m_renderObject->getOwner() == this)
+        m_renderObject->setOwner(nullptr);
     m_renderObject = object;
     if (m_renderObject)
         m_renderObject->setOwner(this);

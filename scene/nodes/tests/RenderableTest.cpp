@@ -162,6 +162,23 @@ TEST(RenderableTest, OwnerDefaultsAndTheContainersMembers)
     owner.releaseRenderObject();
 }
 
+TEST(RenderableTest, AReplacedRenderableOutlivingItsOwnerNoLongerPointsAtIt)
+{
+    nodetest::registerOnce();
+    // The replaced object stays in its compound, which outlives the node.
+    auto replaced = std::make_unique<PlainRenderable>();
+    PlainRenderable kept;
+    {
+        nodetest::TestNode node("owner");
+        node.setRenderObject(replaced.get());
+        node.setRenderObject(&kept);
+        EXPECT_EQ(nullptr, replaced->getOwner());
+        EXPECT_EQ(&node, kept.getOwner());
+    }
+    EXPECT_EQ(nullptr, kept.getOwner());
+    replaced.reset(); // must not reach the destroyed node
+}
+
 TEST(RenderableTest, ARenderableNoLongerHeldByItsOwnerLeavesTheOwnerAlone)
 {
     nodetest::registerOnce();
