@@ -2,6 +2,7 @@
 
 #include "base/core/QXException.h"
 #include "control/RuntimeCharacterCreator.h"
+#include "control/SensorRegistration.h"
 
 #include <atomic>
 
@@ -13,4 +14,5 @@ void registerControlClasses()
     // Installed for the process's life, like the scene's other registries.
     static RuntimeCharacterCreator characters;
     CharacterCreator::setInstance(&characters);
+    registerSensorClasses();
 }
