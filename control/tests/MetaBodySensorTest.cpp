@@ -1,0 +1,255 @@
+#include "control/SensorAbsoluteGeneralEulers.h"
+#include "control/tests/SensorTestSupport.h"
+
+#include "physics/joints/HingeData.h"
+#include "physics/sim/MainPhysicsAdapter.h"
+#include "physics/sim/Relationship.h"
+#include "platform/physics/Backend.h"
+#include "scene/nodes/CollisionModelData.h"
+#include "scene/nodes/Geometry.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/tests/TestStoredJoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using QXData::MetaBodyData;
+using sensortest::expectMatrix;
+using sensortest::expectVector;
+using sensortest::makeSensor;
+
+namespace {
+
+constexpr float kRadius = 0.1f;
+constexpr float kTolerance = 1e-4f;
+constexpr int kOneSecond = 120;
+
+// Body parts on ODE with gravity -y; the physics world is the live scene's.
+struct OdeSensors : testing::Test {
+    OdeSensors()
+    {
+        controltest::registerOnce();
+        platform::physics::installBackend(nullptr);
+        adapter.create(settings.engine);
+        world.adapter = &adapter;
+    }
+
+    ~OdeSensors() override
+    {
+        for (auto& part : parts)
+            part->disincarnate();
+    }
+
+    // A ball of kRadius at the position, with one collision surface and an
+    // inertial body of the density (none when it is 0).
+    MetaBodyData& addBall(const std::string& name, float x, float y, float z, float density = 1.0f)
+    {
+        auto part = std::make_unique<MetaBodyData>();
+        part->setName(name);
+        if (density > 0.0f) {
+            auto inertial = std::make_unique<QXData::InertialBodyData>();
+            inertial->getGeometry() = Geometry(Geometry::Sphere, QX::Vector3(kRadius, 0.0f, 0.0f));
+            inertial->setDensity(density);
+            part->setInertialBody(std::move(inertial));
+        }
+        auto model = std::make_unique<QXData::CollisionModelData>();
+        model->setName(name);
+        model->setGeometry(Geometry(Geometry::Sphere, QX::Vector3(kRadius, 0.0f, 0.0f)));
+        part->addCollisionModel(std::move(model));
+        part->getLocalTMRef() = nodetest::translation(x, y, z);
+        parts.push_back(std::move(part));
+        return *parts.back();
+    }
+
+    void simulate(MetaBodyData& part)
+    {
+        part.incarnate(&world.position);
+        part.setPhysicsLevel(FullPhysics, &world.position);
+    }
+
+    static RuntimeBody& body(MetaBodyData& part) { return *part.getInertialBody()->getRuntimeBody(); }
+
+    void steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            adapter.step();
+    }
+
+    simtest::Settings settings;
+    MainPhysicsAdapter adapter;
+    nodetest::SimulationWorld world;
+    std::vector<std::unique_ptr<MetaBodyData>> parts;
+};
+
+TEST_F(OdeSensors, AFallingBodyReadsItsPlaceAndVelocity)
+{
+    MetaBodyData& ball = addBall("ball", 0.5f, 3.0f, -0.25f);
+    simulate(ball);
+    std::unique_ptr<MetaBodySensor> position = makeSensor("AbsolutePosition", {&ball});
+    std::unique_ptr<MetaBodySensor> height = makeSensor("AbsoluteHeight", {&ball});
+    std::unique_ptr<MetaBodySensor> alongZ = makeSensor("AbsolutePosAlongZ", {&ball});
+    std::unique_ptr<MetaBodySensor> vertical = makeSensor("AbsoluteVerticalVelocity", {&ball});
+    std::unique_ptr<MetaBodySensor> verticalMag = makeSensor("AbsoluteVerticalVelocityMag", {&ball});
+    std::unique_ptr<MetaBodySensor> velocity = makeSensor("AbsoluteVelocity", {&ball});
+    steps(kOneSecond / 2);
+
+    const QX::Vector3 at = body(ball).getPosition();
+    ASSERT_LT(at[1], 2.5f);
+    expectVector(at, position->getVector3(), kTolerance, "AbsolutePosition");
+    EXPECT_FLOAT_EQ(at[0], position->getValue());
+    EXPECT_FLOAT_EQ(at[1], height->getValue());
+    EXPECT_FLOAT_EQ(at[2], alongZ->getValue());
+    // The components still read x, y and z, also as outputs.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(at[i], height->getComponent(i)) << i;
+        EXPECT_FLOAT_EQ(at[i], height->getOutput(i)) << i;
+    }
+    EXPECT_EQ(3, height->getNumOutputs());
+    EXPECT_FLOAT_EQ(at[0], sensortest::readReal(*height, "X"));
+    EXPECT_FLOAT_EQ(at[0], sensortest::readReal(*height, "Alpha"));
+
+    EXPECT_LT(vertical->getValue(), -1.0f);
+    EXPECT_FLOAT_EQ(-vertical->getValue(), verticalMag->getValue());
+    expectVector(body(ball).getLinearVelocity(), velocity->getVector3(), kTolerance, "AbsoluteVelocity");
+    EXPECT_EQ(0, velocity->getNumOutputs());
+}
+
+TEST_F(OdeSensors, ABodyAtRestOnTheGroundReadsItsHeight)
+{
+    MetaBodyData& ground = addBall("ground", 0.0f, -0.1f, 0.0f, 0.0f);
+    ground.getCollisionModels().begin()->second->setGeometry(
+        Geometry(Geometry::Cuboid, QX::Vector3(2.0f, 0.2f, 2.0f)));
+    ground.incarnate(&world.position);
+    ground.setPhysicsLevel(CollisionOnly, &world.position);
+    MetaBodyData& ball = addBall("ball", 0.0f, 0.5f, 0.0f);
+    simulate(ball);
+    std::unique_ptr<MetaBodySensor> height = makeSensor("AbsoluteHeight", {&ball});
+    std::unique_ptr<MetaBodySensor> speed = makeSensor("AbsoluteVerticalVelocityMag", {&ball});
+    steps(2 * kOneSecond);
+    EXPECT_NEAR(kRadius, height->getValue(), 0.01f);
+    EXPECT_LT(speed->getValue(), 0.05f);
+}
+
+TEST_F(OdeSensors, HorizontalMotionReadsItsSpeedAndAzimuth)
+{
+    adapter.setGravity(QX::Vector3(0.0f, 0.0f, 0.0f));
+    MetaBodyData& ball = addBall("ball", 0.0f, 1.0f, 0.0f);
+    simulate(ball);
+    std::unique_ptr<MetaBodySensor> azimuth = makeSensor("AbsoluteVelocityAz", {&ball});
+    std::unique_ptr<MetaBodySensor> horizontal = makeSensor("AbsoluteHorizontalVelocity", {&ball});
+    std::unique_ptr<MetaBodySensor> horizontalMag = makeSensor("AbsoluteHorizontalVelocityMag", {&ball});
+    std::unique_ptr<MetaBodySensor> alongX = makeSensor("AbsoluteVelocityX", {&ball});
+    std::unique_ptr<MetaBodySensor> alongZ = makeSensor("AbsoluteVelocityZ", {&ball});
+    struct Case {
+        QX::Vector3 velocity;
+        float azimuth;
+    };
+    const float pi = std::numbers::pi_v<float>;
+    for (const Case& c : {Case{QX::Vector3(0.0f, 0.0f, 2.0f), pi / 2.0f}, Case{QX::Vector3(-3.0f, 0.0f, 0.0f), pi},
+                          Case{QX::Vector3(1.0f, 5.0f, 1.0f), pi / 4.0f},
+                          Case{QX::Vector3(0.0f, 0.0f, -1.0f), -pi / 2.0f}}) {
+        body(ball).setLinearVelocity(c.velocity);
+        steps(1);
+        const float speed = std::hypot(c.velocity[0], c.velocity[2]);
+        EXPECT_NEAR(c.azimuth, azimuth->getValue(), kTolerance) << c.azimuth;
+        EXPECT_NEAR(speed, horizontal->getValue(), kTolerance) << c.azimuth;
+        EXPECT_NEAR(speed, horizontalMag->getValue(), kTolerance) << c.azimuth;
+        EXPECT_NEAR(c.velocity[0], alongX->getValue(), kTolerance) << c.azimuth;
+        EXPECT_NEAR(c.velocity[2], alongZ->getValue(), kTolerance) << c.azimuth;
+    }
+}
+
+// A body turned about y by a quarter of a radian, without gravity.
+struct TurnedBody : OdeSensors {
+    TurnedBody() : ball(addBall("ball", 1.0f, 2.0f, 3.0f))
+    {
+        adapter.setGravity(QX::Vector3(0.0f, 0.0f, 0.0f));
+        simulate(ball);
+    }
+
+    // Turns the body by the rotation in front of its present one, so that
+    // the present rotation times the old one's transpose is that turn.
+    void turn(const QX::Vector3& axis, float angle)
+    {
+        QX::Matrix3 by;
+        by.setRotation(axis, angle);
+        QX::Matrix3 rotation;
+        by.multiply(rotation, body(ball).getRotation());
+        body(ball).setRotation(rotation);
+    }
+
+    MetaBodyData& ball;
+};
+
+TEST_F(TurnedBody, TheTransformKindReadsPositionAndRotation)
+{
+    turn(QX::Vector3(0.0f, 1.0f, 0.0f), 0.25f);
+    std::unique_ptr<MetaBodySensor> tm = makeSensor("AbsoluteTM", {&ball});
+    QX::Matrix3 expected;
+    expected.setRotationY(0.25f);
+    expectMatrix(expected, tm->getOrientation(), kTolerance, "rotation");
+    expectVector(QX::Vector3(1.0f, 2.0f, 3.0f), tm->getVector3(), kTolerance, "position");
+}
+
+TEST_F(TurnedBody, OrientationDifferencesStartAtZeroAndRestartOnSetReference)
+{
+    turn(QX::Vector3(0.0f, 1.0f, 0.0f), 0.25f);
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("AbsoluteOrientation", {&ball});
+    const std::vector<std::string> differences = {"DiffShoulders", "DiffTwistSwing", "DiffTwistSwingAngles",
+                                                  "DiffEulers"};
+    for (const std::string& name : differences)
+        expectVector(QX::Vector3(), sensortest::readVector(*sensor, name), kTolerance, name + " at the start");
+
+    turn(QX::Vector3(1.0f, 0.0f, 0.0f), 0.5f);
+    expectMatrix(body(ball).getRotation(), sensor->getOrientation(), kTolerance, "orientation");
+    // The turn since the reference: 0.5 about x.
+    QX::Matrix3 turned;
+    turned.rotateX(0.5f);
+    expectVector(turned.toEulers(0), sensortest::readVector(*sensor, "DiffEulers"), kTolerance, "DiffEulers");
+    expectVector(turned.toTSA(), sensortest::readVector(*sensor, "DiffTwistSwingAngles"), kTolerance, "TSA");
+    EXPECT_GT(sensortest::readVector(*sensor, "DiffTwistSwing").calcNorm(), 0.1f);
+
+    sensortest::write(*sensor, "SetReference", ExprParser::ValuePtr(7.0f));
+    for (const std::string& name : differences)
+        expectVector(QX::Vector3(), sensortest::readVector(*sensor, name), kTolerance, name + " after SetReference");
+    // A reset keeps the reference.
+    turn(QX::Vector3(0.0f, 0.0f, 1.0f), 0.3f);
+    sensor->reset();
+    QX::Matrix3 third;
+    third.rotateZ(0.3f);
+    expectVector(third.toEulers(0), sensortest::readVector(*sensor, "DiffEulers"), kTolerance, "after reset");
+}
+
+TEST_F(TurnedBody, EulerKindsReadTheBodysRotation)
+{
+    turn(QX::Vector3(0.0f, 0.0f, 1.0f), 0.4f);
+    QX::Matrix3 rotation = body(ball).getRotation();
+    QX::Vector3 shoulder;
+    rotation.toShoulderEulers(shoulder);
+    const QX::Vector3 general = rotation.toEulers(Sensors::SensorAbsoluteGeneralEulers::eulerOrder);
+    struct Case {
+        const char* kind;
+        float value;
+    };
+    for (const Case& c : {Case{"AbsoluteShoulderEulers", shoulder[0]}, Case{"AbsoluteShoulderAlpha", shoulder[0]},
+                          Case{"AbsoluteShoulderBeta", shoulder[1]}, Case{"AbsoluteShoulderGamma", shoulder[2]}}) {
+        std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {&ball});
+        EXPECT_NEAR(c.value, sensor->getValue(), kTolerance) << c.kind;
+        expectVector(shoulder, sensor->getVector3(), kTolerance, c.kind);
+    }
+    std::unique_ptr<MetaBodySensor> eulers = makeSensor("AbsoluteGeneralEulers", {&ball});
+    expectVector(general, eulers->getVector3(), kTolerance, "AbsoluteGeneralEulers");
+    EXPECT_NEAR(0.4f, std::fabs(general[1]) + std::fabs(general[0]) + std::fabs(general[2]), kTolerance);
+    EXPECT_EQ(3, eulers->getNumOutputs());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(general[i], eulers->getOutput(i), kTolerance) << i;
+}
+
+} // namespace
