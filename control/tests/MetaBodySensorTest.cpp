@@ -1,3 +1,4 @@
+#include "base/core/HasBufferedTM.h"
 #include "control/SensorAbsoluteGeneralEulers.h"
 #include "control/tests/SensorTestSupport.h"
 
@@ -250,6 +251,104 @@ TEST_F(TurnedBody, EulerKindsReadTheBodysRotation)
     EXPECT_EQ(3, eulers->getNumOutputs());
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(general[i], eulers->getOutput(i), kTolerance) << i;
+}
+
+// An arm without gravity: shoulder - upper (three times as dense) - hand,
+// each hanging from a joint, and a loose ball hanging from none.
+struct Arm : OdeSensors {
+    Arm()
+        : shoulder(addBall("shoulder", 0.0f, 1.0f, 0.0f)), upper(addBall("upper", 1.0f, 1.0f, 0.0f, 3.0f)),
+          hand(addBall("hand", 2.0f, 1.5f, 0.5f)), loose(addBall("loose", -1.0f, 4.0f, 2.0f))
+    {
+        adapter.setGravity(QX::Vector3(0.0f, 0.0f, 0.0f));
+        shoulderJoint.setMetaBody1(&shoulder);
+        upperJoint.setMetaBody0(&shoulder);
+        upperJoint.setMetaBody1(&upper);
+        handJoint.setMetaBody0(&upper);
+        handJoint.setMetaBody1(&hand);
+        shoulderJoint.addChildJoint(&upperJoint);
+        upperJoint.addChildJoint(&handJoint);
+        for (MetaBodyData* part : {&shoulder, &upper, &hand, &loose})
+            simulate(*part);
+        body(shoulder).setLinearVelocity(QX::Vector3(1.0f, 0.0f, 0.0f));
+        body(upper).setLinearVelocity(QX::Vector3(0.0f, 2.0f, 0.0f));
+        body(hand).setLinearVelocity(QX::Vector3(0.0f, 0.0f, 5.0f));
+        body(loose).setLinearVelocity(QX::Vector3(0.0f, -1.0f, 0.0f));
+    }
+
+    MetaBodyData& shoulder;
+    MetaBodyData& upper;
+    MetaBodyData& hand;
+    MetaBodyData& loose;
+    nodetest::TestStoredJoint shoulderJoint{"shoulder"};
+    nodetest::TestStoredJoint upperJoint{"elbow"};
+    nodetest::TestStoredJoint handJoint{"wrist"};
+};
+
+TEST_F(Arm, TheLimbCentreOfMassWeighsItsBodies)
+{
+    // Masses 1, 3 and 1 (in units of the shoulder's).
+    struct Case {
+        MetaBodyData* part;
+        QX::Vector3 centre;
+        QX::Vector3 velocity;
+    };
+    for (const Case& c : {Case{&shoulder, QX::Vector3(1.0f, 1.1f, 0.1f), QX::Vector3(0.2f, 1.2f, 1.0f)},
+                          Case{&upper, QX::Vector3(1.25f, 1.125f, 0.125f), QX::Vector3(0.0f, 1.5f, 1.25f)},
+                          // No joint below: the hand itself.
+                          Case{&hand, QX::Vector3(2.0f, 1.5f, 0.5f), QX::Vector3(0.0f, 0.0f, 5.0f)},
+                          // No joint at all: the body part itself.
+                          Case{&loose, QX::Vector3(-1.0f, 4.0f, 2.0f), QX::Vector3(0.0f, -1.0f, 0.0f)}}) {
+        const std::string name = c.part->getName();
+        std::unique_ptr<MetaBodySensor> centre = makeSensor("TreeCentreOfMass", {c.part});
+        expectVector(c.centre, centre->getVector3(), kTolerance, name);
+        EXPECT_NEAR(c.centre[1], centre->getValue(), kTolerance) << name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(c.centre[i], centre->getComponent(i), kTolerance) << name << i;
+        std::unique_ptr<MetaBodySensor> velocity = makeSensor("TreeCentreOfMassVelocity", {c.part});
+        expectVector(c.velocity, velocity->getVector3(), kTolerance, name + " velocity");
+        EXPECT_NEAR(c.velocity[1], velocity->getValue(), kTolerance) << name;
+
+        const char* axes[] = {"X", "Y", "Z"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(c.centre[i], makeSensor(std::string("TreeCentreOfMass") + axes[i], {c.part})->getValue(),
+                        kTolerance)
+                << name << axes[i];
+            EXPECT_NEAR(c.velocity[i],
+                        makeSensor(std::string("TreeCentreOfMassVelocity") + axes[i], {c.part})->getValue(),
+                        kTolerance)
+                << name << axes[i];
+        }
+    }
+}
+
+TEST_F(Arm, TheBufferedCentreIsATranslation)
+{
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("TreeCentreOfMass", {&upper});
+    sensor->getVector3();
+    QX::Matrix4& buffered = dynamic_cast<HasBufferedTM&>(*sensor).getTMToBuffer();
+    EXPECT_NEAR(1.25f, buffered(3, 0), kTolerance);
+    EXPECT_NEAR(1.125f, buffered(3, 1), kTolerance);
+    EXPECT_NEAR(0.125f, buffered(3, 2), kTolerance);
+    EXPECT_FLOAT_EQ(1.0f, buffered(3, 3));
+    EXPECT_TRUE(buffered.getRotation().isIdentity(1e-6f));
+}
+
+TEST_F(OdeSensors, WithoutASimulatedBodyTheKinematicKindsReadTheSceneAndStandStill)
+{
+    MetaBodyData& ghost = addBall("ghost", 0.5f, 2.0f, -1.0f, 0.0f);
+    ghost.getLocalTMRef() = nodetest::rotationZ(0.5f, 0.5f, 2.0f, -1.0f);
+    const QX::Vector3 at(0.5f, 2.0f, -1.0f);
+    expectVector(at, makeSensor("AbsolutePosition", {&ghost})->getVector3(), kTolerance, "position");
+    expectVector(at, makeSensor("AbsoluteTM", {&ghost})->getVector3(), kTolerance, "transform");
+    expectMatrix(ghost.getWorldTMToBuffer().getRotation(), makeSensor("AbsoluteTM", {&ghost})->getOrientation(),
+                 kTolerance, "rotation");
+    expectVector(at, makeSensor("TreeCentreOfMass", {&ghost})->getVector3(), kTolerance, "centre");
+    for (const char* kind : {"AbsoluteVelocity", "TreeCentreOfMassVelocity"})
+        expectVector(QX::Vector3(), makeSensor(kind, {&ghost})->getVector3(), 0.0f, kind);
+    for (const char* kind : {"AbsoluteVerticalVelocityMag", "AbsoluteHorizontalVelocity", "ActualHingeAngle",
+                             "ActualHingeAngularVelocity"})
+        EXPECT_FLOAT_EQ(0.0f, makeSensor(kind, {&ghost})->getValue()) << kind;
 }
 
 } // namespace
