@@ -351,4 +351,141 @@ TEST_F(OdeSensors, WithoutASimulatedBodyTheKinematicKindsReadTheSceneAndStandSti
         EXPECT_FLOAT_EQ(0.0f, makeSensor(kind, {&ghost})->getValue()) << kind;
 }
 
+// A ball on an arm of 0.5, hinged to the world about z at (0, 1, 0); it
+// starts level with the pivot and swings down.
+struct Pendulum : OdeSensors {
+    Pendulum() : ball(addBall("ball", 0.0f, 0.5f, 0.0f))
+    {
+        hinge.setName("shoulder");
+        hinge.setMetaBody1(&ball);
+        QX::Matrix4 place = nodetest::translation(0.0f, 1.0f, 0.0f);
+        place(0, 0) = 0.0f;
+        place(0, 2) = 1.0f;
+        place(1, 0) = 1.0f;
+        place(1, 1) = 0.0f;
+        place(2, 1) = 1.0f;
+        place(2, 2) = 0.0f;
+        hinge.getLocalTMRef() = place;
+    }
+
+    ~Pendulum() override { hinge.disincarnate(&world.position); }
+
+    void incarnate()
+    {
+        simulate(ball);
+        hinge.incarnate(nullptr, &world.position);
+        hinge.setPhysicsLevel(FullPhysics, &world.position);
+    }
+
+    float actual() { return hinge.getRuntimeJoint()->getActual(0); }
+
+    MetaBodyData& ball;
+    QXData::HingeData hinge;
+};
+
+TEST_F(Pendulum, TheHingeAngleIsTheJointsFirstDegree)
+{
+    ASSERT_EQ(&hinge, ball.getOwnerJoint());
+    std::unique_ptr<MetaBodySensor> angle = makeSensor("ActualHingeAngle", {&ball});
+    EXPECT_FLOAT_EQ(0.0f, angle->getValue());
+    incarnate();
+    steps(kOneSecond / 4);
+    ASSERT_GT(std::fabs(actual()), 0.1f);
+    EXPECT_FLOAT_EQ(actual(), angle->getValue());
+    EXPECT_EQ(1, angle->getNumOutputs());
+    for (int index : {0, 1, 7})
+        EXPECT_FLOAT_EQ(actual(), angle->getOutput(index)) << index;
+}
+
+TEST_F(Pendulum, TheHingeRateDividesTheTurnByTheTimeSinceTheLastRead)
+{
+    incarnate();
+    std::unique_ptr<MetaBodySensor> rate = makeSensor("ActualHingeAngularVelocity", {&ball});
+    // No time has passed: no rate yet.
+    EXPECT_FLOAT_EQ(0.0f, rate->getValue());
+
+    steps(kOneSecond / 8);
+    const float firstAngle = actual();
+    const float firstTime = adapter.getSimulationTime();
+    ASSERT_GT(firstTime, 0.0f);
+    const float first = rate->getValue();
+    EXPECT_NEAR(firstAngle / firstTime, first, 1e-3f);
+    // Read again at the same moment: the same rate, not zero over zero.
+    EXPECT_FLOAT_EQ(first, rate->getValue());
+
+    steps(kOneSecond / 8);
+    const float expected = (actual() - firstAngle) / (adapter.getSimulationTime() - firstTime);
+    ASSERT_GT(std::fabs(expected), 0.1f);
+    EXPECT_NEAR(expected, rate->getValue(), 1e-3f);
+}
+
+TEST_F(OdeSensors, RelativeOrientationWithoutAJointFollowsTheBodysOwnTurn)
+{
+    MetaBodyData& ghost = addBall("ghost", 0.0f, 0.0f, 0.0f, 0.0f);
+    ghost.getLocalTMRef() = nodetest::rotationZ(0.5f);
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {&ghost});
+    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "fresh");
+    ghost.getLocalTMRef() = nodetest::rotationZ(0.8f);
+    world.position.setChanged(true);
+    expectMatrix(nodetest::rotationZ(0.3f).getRotation(), sensor->getOrientation(), kTolerance, "turned");
+}
+
+// Upper arm and forearm hanging from a shoulder and an elbow joint.
+struct JointedArm : OdeSensors {
+    JointedArm() : upper(addBall("upper", 0.0f, 0.0f, 0.0f, 0.0f)), lower(addBall("lower", 0.0f, -0.5f, 0.0f, 0.0f))
+    {
+        shoulderJoint.setName("shoulder");
+        elbowJoint.setName("elbow");
+        shoulderJoint.setMetaBody1(&upper);
+        elbowJoint.setMetaBody0(&upper);
+        elbowJoint.setMetaBody1(&lower);
+        shoulderJoint.addChildJoint(&elbowJoint);
+    }
+
+    MetaBodyData& upper;
+    MetaBodyData& lower;
+    QXData::HingeData shoulderJoint;
+    QXData::HingeData elbowJoint;
+};
+
+TEST_F(JointedArm, RelativeOrientationMeasuresAgainstTheParentBody)
+{
+    ASSERT_EQ(&shoulderJoint, elbowJoint.getParentJoint());
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {&lower});
+    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "fresh");
+    // The whole arm turns: the forearm keeps its turn against the upper arm.
+    shoulderJoint.getLocalTMRef() = nodetest::rotationZ(0.7f);
+    world.position.setChanged(true);
+    ASSERT_FALSE(lower.getWorldTMToBuffer().getRotation().isIdentity(0.1f));
+    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "turned rigidly");
+    // The forearm alone turns.
+    lower.getLocalTMRef() = nodetest::rotationZ(0.4f, 0.0f, -0.5f, 0.0f);
+    world.position.setChanged(true);
+    QX::Matrix3 turned = sensor->getOrientation();
+    EXPECT_FALSE(turned.isIdentity(0.1f));
+    expectMatrix(nodetest::rotationZ(0.4f).getRotation(), turned, kTolerance, "forearm turned");
+}
+
+TEST_F(OdeSensors, CollisionSurfaceKindsReadTheSurfacesPlace)
+{
+    MetaBodyData& ball = addBall("ball", 1.0f, 2.0f, 3.0f);
+    simulate(ball);
+    const QX::Matrix4& surface = ball.getCollisionModels().begin()->second->getRuntimeModel()->getTransform();
+    std::unique_ptr<MetaBodySensor> position = makeSensor("CollisionPosition", {&ball, nullptr, nullptr, 0});
+    std::unique_ptr<MetaBodySensor> orientation = makeSensor("CollisionOrientation", {&ball, nullptr, nullptr, 0});
+    expectVector(QX::Vector3(surface(3, 0), surface(3, 1), surface(3, 2)), position->getVector3(), kTolerance,
+                 "position");
+    expectVector(QX::Vector3(1.0f, 2.0f, 3.0f), position->getVector3(), kTolerance, "position");
+    expectMatrix(surface.getRotation(), orientation->getOrientation(), kTolerance, "rotation");
+    // An index past the surfaces (or before them) reads the zero vector and
+    // the identity.
+    for (int index : {1, 5, -1}) {
+        expectVector(QX::Vector3(), makeSensor("CollisionPosition", {&ball, nullptr, nullptr, index})->getVector3(),
+                     0.0f, "past " + std::to_string(index));
+        expectMatrix(QX::Matrix3(),
+                     makeSensor("CollisionOrientation", {&ball, nullptr, nullptr, index})->getOrientation(), 0.0f,
+                     "past " + std::to_string(index));
+    }
+}
+
 } // namespace
