@@ -1,4 +1,5 @@
 #include "base/core/HasBufferedTM.h"
+#include "base/core/UnregisteredTypeException.h"
 #include "control/SensorAbsoluteGeneralEulers.h"
 #include "control/tests/SensorTestSupport.h"
 
@@ -486,6 +487,93 @@ TEST_F(OdeSensors, CollisionSurfaceKindsReadTheSurfacesPlace)
                      makeSensor("CollisionOrientation", {&ball, nullptr, nullptr, index})->getOrientation(), 0.0f,
                      "past " + std::to_string(index));
     }
+}
+
+TEST(MetaBodySensorKinds, EachKindNameMakesItsClassAttachedToTheBodyPart)
+{
+    controltest::registerOnce();
+    MetaBodyData part;
+    MetaBodyData other;
+    struct Case {
+        const char* kind;
+        const char* className;
+    };
+    for (const Case& c : {Case{"AbsolutePosition", "SensorAbsolutePosition"},
+                          Case{"AbsoluteHeight", "SensorAbsoluteHeight"},
+                          Case{"AbsolutePosAlongX", "SensorAbsolutePosAlongX"},
+                          Case{"AbsolutePosAlongZ", "SensorAbsolutePosAlongZ"},
+                          Case{"AbsoluteVelocity", "SensorAbsoluteVelocity"},
+                          Case{"AbsoluteVerticalVelocity", "SensorAbsoluteVerticalVelocity"},
+                          Case{"AbsoluteVerticalVelocityMag", "SensorAbsoluteVerticalVelocityMag"},
+                          Case{"AbsoluteHorizontalVelocity", "SensorAbsoluteHorizontalVelocity"},
+                          Case{"AbsoluteHorizontalVelocityMag", "SensorAbsoluteHorizontalVelocityMag"},
+                          Case{"AbsoluteVelocityAz", "SensorAbsoluteVelocityAz"},
+                          Case{"AbsoluteVelocityX", "SensorAbsoluteVelocityX"},
+                          Case{"AbsoluteVelocityZ", "SensorAbsoluteVelocityZ"},
+                          Case{"AbsoluteTM", "SensorAbsoluteTM"},
+                          Case{"AbsoluteOrientation", "SensorAbsoluteOrientation"},
+                          Case{"RelativeOrientation", "SensorRelativeOrientation"},
+                          Case{"AbsoluteShoulderEulers", "SensorAbsoluteShoulderEulers"},
+                          Case{"AbsoluteShoulderAlpha", "SensorAbsoluteShoulderAlpha"},
+                          Case{"AbsoluteShoulderBeta", "SensorAbsoluteShoulderBeta"},
+                          Case{"AbsoluteShoulderGamma", "SensorAbsoluteShoulderGamma"},
+                          Case{"AbsoluteGeneralEulers", "SensorAbsoluteGeneralEulers"},
+                          Case{"ActualHingeAngle", "SensorActualHingeAngle"},
+                          Case{"IsColliding", "SensorIsColliding"},
+                          Case{"IsCollidingWith", "SensorIsCollidingWith"},
+                          Case{"IsCollidingWithCharacter", "SensorIsCollidingWithCharacter"},
+                          Case{"CollisionOrientation", "SensorCollisionOrientation"},
+                          Case{"CollisionPosition", "SensorCollisionPosition"},
+                          Case{"TreeCentreOfMass", "SensorTreeCentreOfMass"},
+                          Case{"TreeCentreOfMassX", "SensorTreeCentreOfMassX"},
+                          Case{"TreeCentreOfMassY", "SensorTreeCentreOfMassY"},
+                          Case{"TreeCentreOfMassZ", "SensorTreeCentreOfMassZ"},
+                          Case{"TreeCentreOfMassVelocity", "SensorTreeCentreOfMassVelocity"},
+                          Case{"TreeCentreOfMassVelocityX", "SensorTreeCentreOfMassVelocityX"},
+                          Case{"TreeCentreOfMassVelocityY", "SensorTreeCentreOfMassVelocityY"},
+                          Case{"TreeCentreOfMassVelocityZ", "SensorTreeCentreOfMassVelocityZ"},
+                          Case{"ActualHingeAngularVelocity", "SensorActualHingeAngularVelocity"},
+                          Case{"AbsoluteTime", "SensorAbsoluteMetaBodyTime"},
+                          Case{"MBRelativeTime", "SensorMetaBodyRelativeTime"}}) {
+        testing::internal::CaptureStdout();
+        std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {&part, &other});
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.className, sensor->getClassName()) << c.kind;
+        EXPECT_TRUE(sensor->isAttachedTo(&part)) << c.kind;
+        EXPECT_FALSE(sensor->isAttachedTo(&other)) << c.kind;
+        EXPECT_EQ(c.className, *MetaBodySensorFactory::getInstance().findClassName(c.kind)) << c.kind;
+    }
+}
+
+TEST(MetaBodySensorKinds, AnUnknownKindThrowsNamingTheFamily)
+{
+    controltest::registerOnce();
+    try {
+        makeSensor("Telepathy", {});
+        FAIL() << "no exception";
+    } catch (const UnregisteredTypeException& error) {
+        const std::string message = error.what();
+        EXPECT_NE(std::string::npos, message.find("Telepathy")) << message;
+        EXPECT_NE(std::string::npos, message.find("MetaBodySensor")) << message;
+    }
+}
+
+TEST(MetaBodySensorKinds, TheTimeKindsReadTheSimulatedTime)
+{
+    controltest::registerOnce();
+    sensortest::ClockWorld scene;
+    MetaBodyData part;
+    std::unique_ptr<MetaBodySensor> absolute = makeSensor("AbsoluteTime", {&part});
+    std::unique_ptr<MetaBodySensor> relative = makeSensor("MBRelativeTime", {&part});
+    scene.clock.time = 10.0f;
+    EXPECT_FLOAT_EQ(10.0f, absolute->getValue());
+    EXPECT_FLOAT_EQ(10.0f, relative->getValue());
+    sensortest::write(*relative, "Set", ExprParser::ValuePtr(2.5f));
+    scene.clock.time = 11.0f;
+    EXPECT_FLOAT_EQ(3.5f, relative->getValue());
+    relative->reset();
+    EXPECT_FLOAT_EQ(3.5f, sensortest::readReal(*relative, "UnNormalized"));
+    EXPECT_FLOAT_EQ(11.0f, sensortest::readReal(*absolute, "UnNormalized"));
 }
 
 } // namespace
