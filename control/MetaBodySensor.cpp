@@ -17,7 +17,6 @@
 #include "control/SensorIsCollidingWithCharacter.h"
 #include "control/SensorMetaBodyRelativeTime.h"
 #include "control/SensorRelativeOrientation.h"
-#include "control/SensorRelativeTime.h"
 #include "control/SensorTreeCentreOfMass.h"
 #include "control/SensorTreeCentreOfMassVelocity.h"
 #include "physics/joints/RelationshipData.h"
@@ -171,7 +170,6 @@ void MetaBodySensor::registerKinds()
 
 void MetaBodySensor::registerKindNames()
 {
-    Sensors::SensorRelativeTime::registerBindings();
     Sensors::SensorMetaBodyRelativeTime::registerBindings();
     Sensors::SensorAbsoluteOrientation::registerBindings();
     Sensors::SensorIsCollidingWith::registerBindings();

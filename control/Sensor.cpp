@@ -5,6 +5,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/MapRangeClamped.h"
 #include "control/MetaBodySensor.h"
+#include "control/SensorRelativeTime.h"
 
 const QX::Vector3& Sensor::getVector3()
 {
@@ -83,5 +84,6 @@ void Sensor::registerNormalisationNames()
     addBinding(table, "Z", ReadMethodType<S, float, &S::getZ>::instance());
     addBinding(table, "Gamma", ReadMethodType<S, float, &S::getZ>::instance());
     addBinding(table, "Vector", ReadMethodType<S, const QX::Vector3&, &S::getMutableVector3>::instance());
+    Sensors::SensorRelativeTime::registerBindings();
     MetaBodySensor::registerKindNames();
 }

@@ -102,7 +102,7 @@ SensorIsCollidingWith* SensorIsCollidingWith::getForPair(QXData::MetaBodyData* o
     auto* runtime = character ? dynamic_cast<RuntimeCharacter*>(character->getRuntimeCharacter()) : nullptr;
     if (!runtime)
         return nullptr;
-    auto made = std::make_unique<SensorIsCollidingWith>(MetaBodySensorArgs{own, other, character, unused});
+    auto made = std::make_unique<SensorIsCollidingWith>(MetaBodySensorArgs{.metaBody = own, .metaBody1 = other, .character = character, .index = unused});
     SensorIsCollidingWith* sensor = made.get();
     runtime->addOwnedSensor(std::move(made));
     pairCache().emplace(key, sensor);

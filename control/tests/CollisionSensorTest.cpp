@@ -118,10 +118,10 @@ TEST_F(OdeCollisions, TwoBallsOnTheGroundTouchItAndOnlyEachOtherWhenPushedTogeth
     MetaBodyData& right = addBall("right", 0.5f, kRadius);
     simulate(left);
     simulate(right);
-    std::unique_ptr<MetaBodySensor> leftDown = makeSensor("IsColliding", {&left});
-    std::unique_ptr<MetaBodySensor> rightDown = makeSensor("IsColliding", {&right});
-    std::unique_ptr<MetaBodySensor> leftRight = makeSensor("IsCollidingWith", {&left, &right});
-    std::unique_ptr<MetaBodySensor> rightLeft = makeSensor("IsCollidingWith", {&right, &left});
+    std::unique_ptr<MetaBodySensor> leftDown = makeSensor("IsColliding", {.metaBody = &left});
+    std::unique_ptr<MetaBodySensor> rightDown = makeSensor("IsColliding", {.metaBody = &right});
+    std::unique_ptr<MetaBodySensor> leftRight = makeSensor("IsCollidingWith", {.metaBody = &left, .metaBody1 = &right});
+    std::unique_ptr<MetaBodySensor> rightLeft = makeSensor("IsCollidingWith", {.metaBody = &right, .metaBody1 = &left});
     steps(kOneSecond / 2);
     EXPECT_FLOAT_EQ(1.0f, leftDown->getValue());
     EXPECT_FLOAT_EQ(1.0f, rightDown->getValue());
@@ -159,14 +159,14 @@ struct RecordedCollisions : CollisionScene {
 
 TEST_F(RecordedCollisions, ScriptedContactsReadInBothDirections)
 {
-    std::unique_ptr<MetaBodySensor> armAny = makeSensor("IsColliding", {&arm});
-    std::unique_ptr<MetaBodySensor> footAny = makeSensor("IsColliding", {&foot});
-    std::unique_ptr<MetaBodySensor> bareAny = makeSensor("IsColliding", {&bare});
-    std::unique_ptr<MetaBodySensor> armHand = makeSensor("IsCollidingWith", {&arm, &hand});
-    std::unique_ptr<MetaBodySensor> handArm = makeSensor("IsCollidingWith", {&hand, &arm});
-    std::unique_ptr<MetaBodySensor> armFoot = makeSensor("IsCollidingWith", {&arm, &foot});
-    std::unique_ptr<MetaBodySensor> armBody = makeSensor("IsCollidingWithCharacter", {&arm, nullptr, &character});
-    std::unique_ptr<MetaBodySensor> footBody = makeSensor("IsCollidingWithCharacter", {&foot, nullptr, &character});
+    std::unique_ptr<MetaBodySensor> armAny = makeSensor("IsColliding", {.metaBody = &arm});
+    std::unique_ptr<MetaBodySensor> footAny = makeSensor("IsColliding", {.metaBody = &foot});
+    std::unique_ptr<MetaBodySensor> bareAny = makeSensor("IsColliding", {.metaBody = &bare});
+    std::unique_ptr<MetaBodySensor> armHand = makeSensor("IsCollidingWith", {.metaBody = &arm, .metaBody1 = &hand});
+    std::unique_ptr<MetaBodySensor> handArm = makeSensor("IsCollidingWith", {.metaBody = &hand, .metaBody1 = &arm});
+    std::unique_ptr<MetaBodySensor> armFoot = makeSensor("IsCollidingWith", {.metaBody = &arm, .metaBody1 = &foot});
+    std::unique_ptr<MetaBodySensor> armBody = makeSensor("IsCollidingWithCharacter", {.metaBody = &arm, .character = &character});
+    std::unique_ptr<MetaBodySensor> footBody = makeSensor("IsCollidingWithCharacter", {.metaBody = &foot, .character = &character});
 
     struct Case {
         std::vector<platform::physics::ContactRecord> contacts;
@@ -192,8 +192,8 @@ TEST_F(RecordedCollisions, ScriptedContactsReadInBothDirections)
 
 TEST_F(RecordedCollisions, BodyPairKindsAnswerOnlyTheirTwoNames)
 {
-    std::unique_ptr<MetaBodySensor> armHand = makeSensor("IsCollidingWith", {&arm, &hand});
-    std::unique_ptr<MetaBodySensor> armBody = makeSensor("IsCollidingWithCharacter", {&arm, nullptr, &character});
+    std::unique_ptr<MetaBodySensor> armHand = makeSensor("IsCollidingWith", {.metaBody = &arm, .metaBody1 = &hand});
+    std::unique_ptr<MetaBodySensor> armBody = makeSensor("IsCollidingWithCharacter", {.metaBody = &arm, .character = &character});
     touching({{kit(arm), kit(hand), 1}});
     for (MetaBodySensor* sensor : {armHand.get(), armBody.get()}) {
         for (const char* name : {"Normalized", "UnNormalized"}) {
@@ -267,7 +267,7 @@ TEST_F(PairCache, TheBodyPartsQuestionIsAnsweredByThePairsSensor)
 TEST_F(PairCache, AStoredSensorOfAPairIsFoundAndLeavesTheCacheWhenItGoes)
 {
     using Sensors::SensorIsCollidingWith;
-    std::unique_ptr<MetaBodySensor> stored = makeSensor("IsCollidingWith", {&foot, &hand});
+    std::unique_ptr<MetaBodySensor> stored = makeSensor("IsCollidingWith", {.metaBody = &foot, .metaBody1 = &hand});
     EXPECT_EQ(stored.get(), SensorIsCollidingWith::getForPair(&hand, &foot, nullptr, 0));
     stored.reset();
     EXPECT_EQ(nullptr, SensorIsCollidingWith::getForPair(&hand, &foot, nullptr, 0));
@@ -277,11 +277,11 @@ TEST_F(PairCache, DestroyingTheRuntimeCharacterEmptiesTheCacheAndTheRegister)
 {
     using Sensors::SensorIsCollidingWith;
     ASSERT_NE(nullptr, SensorIsCollidingWith::getForPair(&arm, &hand, &character, 0));
-    std::unique_ptr<MetaBodySensor> stored = makeSensor("IsCollidingWith", {&foot, &hand});
+    std::unique_ptr<MetaBodySensor> stored = makeSensor("IsCollidingWith", {.metaBody = &foot, .metaBody1 = &hand});
     std::unique_ptr<MetaBodySensor> first;
     testing::internal::CaptureStdout();
-    first = makeSensor("IsColliding", {&bare});
-    std::unique_ptr<MetaBodySensor> second = makeSensor("IsColliding", {&bare});
+    first = makeSensor("IsColliding", {.metaBody = &bare});
+    std::unique_ptr<MetaBodySensor> second = makeSensor("IsColliding", {.metaBody = &bare});
     EXPECT_EQ("Creating IsColliding Sensor for MetaBody bare\nCreating duplicate sensor for metaBody bare\n",
               testing::internal::GetCapturedStdout());
 
@@ -290,16 +290,16 @@ TEST_F(PairCache, DestroyingTheRuntimeCharacterEmptiesTheCacheAndTheRegister)
     EXPECT_EQ(nullptr, SensorIsCollidingWith::getForPair(&foot, &hand, nullptr, 0));
     // A new sensor for the body part is its first again.
     testing::internal::CaptureStdout();
-    std::unique_ptr<MetaBodySensor> third = makeSensor("IsColliding", {&bare});
+    std::unique_ptr<MetaBodySensor> third = makeSensor("IsColliding", {.metaBody = &bare});
     EXPECT_EQ("Creating IsColliding Sensor for MetaBody bare\n", testing::internal::GetCapturedStdout());
 }
 
 TEST_F(RecordedCollisions, TheRegisterForgetsASensorThatGoes)
 {
     testing::internal::CaptureStdout();
-    makeSensor("IsColliding", {&hand}).reset();
-    std::unique_ptr<MetaBodySensor> again = makeSensor("IsColliding", {&hand});
-    std::unique_ptr<MetaBodySensor> duplicate = makeSensor("IsColliding", {&hand});
+    makeSensor("IsColliding", {.metaBody = &hand}).reset();
+    std::unique_ptr<MetaBodySensor> again = makeSensor("IsColliding", {.metaBody = &hand});
+    std::unique_ptr<MetaBodySensor> duplicate = makeSensor("IsColliding", {.metaBody = &hand});
     EXPECT_EQ("Creating IsColliding Sensor for MetaBody hand\nCreating IsColliding Sensor for MetaBody hand\n"
               "Creating duplicate sensor for metaBody hand\n",
               testing::internal::GetCapturedStdout());

@@ -94,12 +94,12 @@ TEST_F(OdeSensors, AFallingBodyReadsItsPlaceAndVelocity)
 {
     MetaBodyData& ball = addBall("ball", 0.5f, 3.0f, -0.25f);
     simulate(ball);
-    std::unique_ptr<MetaBodySensor> position = makeSensor("AbsolutePosition", {&ball});
-    std::unique_ptr<MetaBodySensor> height = makeSensor("AbsoluteHeight", {&ball});
-    std::unique_ptr<MetaBodySensor> alongZ = makeSensor("AbsolutePosAlongZ", {&ball});
-    std::unique_ptr<MetaBodySensor> vertical = makeSensor("AbsoluteVerticalVelocity", {&ball});
-    std::unique_ptr<MetaBodySensor> verticalMag = makeSensor("AbsoluteVerticalVelocityMag", {&ball});
-    std::unique_ptr<MetaBodySensor> velocity = makeSensor("AbsoluteVelocity", {&ball});
+    std::unique_ptr<MetaBodySensor> position = makeSensor("AbsolutePosition", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> height = makeSensor("AbsoluteHeight", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> alongZ = makeSensor("AbsolutePosAlongZ", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> vertical = makeSensor("AbsoluteVerticalVelocity", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> verticalMag = makeSensor("AbsoluteVerticalVelocityMag", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> velocity = makeSensor("AbsoluteVelocity", {.metaBody = &ball});
     steps(kOneSecond / 2);
 
     const QX::Vector3 at = body(ball).getPosition();
@@ -132,8 +132,8 @@ TEST_F(OdeSensors, ABodyAtRestOnTheGroundReadsItsHeight)
     ground.setPhysicsLevel(CollisionOnly, &world.position);
     MetaBodyData& ball = addBall("ball", 0.0f, 0.5f, 0.0f);
     simulate(ball);
-    std::unique_ptr<MetaBodySensor> height = makeSensor("AbsoluteHeight", {&ball});
-    std::unique_ptr<MetaBodySensor> speed = makeSensor("AbsoluteVerticalVelocityMag", {&ball});
+    std::unique_ptr<MetaBodySensor> height = makeSensor("AbsoluteHeight", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> speed = makeSensor("AbsoluteVerticalVelocityMag", {.metaBody = &ball});
     steps(2 * kOneSecond);
     EXPECT_NEAR(kRadius, height->getValue(), 0.01f);
     EXPECT_LT(speed->getValue(), 0.05f);
@@ -144,11 +144,11 @@ TEST_F(OdeSensors, HorizontalMotionReadsItsSpeedAndAzimuth)
     adapter.setGravity(QX::Vector3(0.0f, 0.0f, 0.0f));
     MetaBodyData& ball = addBall("ball", 0.0f, 1.0f, 0.0f);
     simulate(ball);
-    std::unique_ptr<MetaBodySensor> azimuth = makeSensor("AbsoluteVelocityAz", {&ball});
-    std::unique_ptr<MetaBodySensor> horizontal = makeSensor("AbsoluteHorizontalVelocity", {&ball});
-    std::unique_ptr<MetaBodySensor> horizontalMag = makeSensor("AbsoluteHorizontalVelocityMag", {&ball});
-    std::unique_ptr<MetaBodySensor> alongX = makeSensor("AbsoluteVelocityX", {&ball});
-    std::unique_ptr<MetaBodySensor> alongZ = makeSensor("AbsoluteVelocityZ", {&ball});
+    std::unique_ptr<MetaBodySensor> azimuth = makeSensor("AbsoluteVelocityAz", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> horizontal = makeSensor("AbsoluteHorizontalVelocity", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> horizontalMag = makeSensor("AbsoluteHorizontalVelocityMag", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> alongX = makeSensor("AbsoluteVelocityX", {.metaBody = &ball});
+    std::unique_ptr<MetaBodySensor> alongZ = makeSensor("AbsoluteVelocityZ", {.metaBody = &ball});
     struct Case {
         QX::Vector3 velocity;
         float azimuth;
@@ -193,7 +193,7 @@ struct TurnedBody : OdeSensors {
 TEST_F(TurnedBody, TheTransformKindReadsPositionAndRotation)
 {
     turn(QX::Vector3(0.0f, 1.0f, 0.0f), 0.25f);
-    std::unique_ptr<MetaBodySensor> tm = makeSensor("AbsoluteTM", {&ball});
+    std::unique_ptr<MetaBodySensor> tm = makeSensor("AbsoluteTM", {.metaBody = &ball});
     QX::Matrix3 expected;
     expected.setRotationY(0.25f);
     expectMatrix(expected, tm->getOrientation(), kTolerance, "rotation");
@@ -203,7 +203,7 @@ TEST_F(TurnedBody, TheTransformKindReadsPositionAndRotation)
 TEST_F(TurnedBody, OrientationDifferencesStartAtZeroAndRestartOnSetReference)
 {
     turn(QX::Vector3(0.0f, 1.0f, 0.0f), 0.25f);
-    std::unique_ptr<MetaBodySensor> sensor = makeSensor("AbsoluteOrientation", {&ball});
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("AbsoluteOrientation", {.metaBody = &ball});
     const std::vector<std::string> differences = {"DiffShoulders", "DiffTwistSwing", "DiffTwistSwingAngles",
                                                   "DiffEulers"};
     for (const std::string& name : differences)
@@ -242,11 +242,11 @@ TEST_F(TurnedBody, EulerKindsReadTheBodysRotation)
     };
     for (const Case& c : {Case{"AbsoluteShoulderEulers", shoulder[0]}, Case{"AbsoluteShoulderAlpha", shoulder[0]},
                           Case{"AbsoluteShoulderBeta", shoulder[1]}, Case{"AbsoluteShoulderGamma", shoulder[2]}}) {
-        std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {&ball});
+        std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {.metaBody = &ball});
         EXPECT_NEAR(c.value, sensor->getValue(), kTolerance) << c.kind;
         expectVector(shoulder, sensor->getVector3(), kTolerance, c.kind);
     }
-    std::unique_ptr<MetaBodySensor> eulers = makeSensor("AbsoluteGeneralEulers", {&ball});
+    std::unique_ptr<MetaBodySensor> eulers = makeSensor("AbsoluteGeneralEulers", {.metaBody = &ball});
     expectVector(general, eulers->getVector3(), kTolerance, "AbsoluteGeneralEulers");
     EXPECT_NEAR(0.4f, std::fabs(general[1]) + std::fabs(general[0]) + std::fabs(general[2]), kTolerance);
     EXPECT_EQ(3, eulers->getNumOutputs());
@@ -301,22 +301,22 @@ TEST_F(Arm, TheLimbCentreOfMassWeighsItsBodies)
                           // No joint at all: the body part itself.
                           Case{&loose, QX::Vector3(-1.0f, 4.0f, 2.0f), QX::Vector3(0.0f, -1.0f, 0.0f)}}) {
         const std::string name = c.part->getName();
-        std::unique_ptr<MetaBodySensor> centre = makeSensor("TreeCentreOfMass", {c.part});
+        std::unique_ptr<MetaBodySensor> centre = makeSensor("TreeCentreOfMass", {.metaBody = c.part});
         expectVector(c.centre, centre->getVector3(), kTolerance, name);
         EXPECT_NEAR(c.centre[1], centre->getValue(), kTolerance) << name;
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(c.centre[i], centre->getComponent(i), kTolerance) << name << i;
-        std::unique_ptr<MetaBodySensor> velocity = makeSensor("TreeCentreOfMassVelocity", {c.part});
+        std::unique_ptr<MetaBodySensor> velocity = makeSensor("TreeCentreOfMassVelocity", {.metaBody = c.part});
         expectVector(c.velocity, velocity->getVector3(), kTolerance, name + " velocity");
         EXPECT_NEAR(c.velocity[1], velocity->getValue(), kTolerance) << name;
 
         const char* axes[] = {"X", "Y", "Z"};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(c.centre[i], makeSensor(std::string("TreeCentreOfMass") + axes[i], {c.part})->getValue(),
+            EXPECT_NEAR(c.centre[i], makeSensor(std::string("TreeCentreOfMass") + axes[i], {.metaBody = c.part})->getValue(),
                         kTolerance)
                 << name << axes[i];
             EXPECT_NEAR(c.velocity[i],
-                        makeSensor(std::string("TreeCentreOfMassVelocity") + axes[i], {c.part})->getValue(),
+                        makeSensor(std::string("TreeCentreOfMassVelocity") + axes[i], {.metaBody = c.part})->getValue(),
                         kTolerance)
                 << name << axes[i];
         }
@@ -325,7 +325,7 @@ TEST_F(Arm, TheLimbCentreOfMassWeighsItsBodies)
 
 TEST_F(Arm, TheBufferedCentreIsATranslation)
 {
-    std::unique_ptr<MetaBodySensor> sensor = makeSensor("TreeCentreOfMass", {&upper});
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("TreeCentreOfMass", {.metaBody = &upper});
     sensor->getVector3();
     QX::Matrix4& buffered = dynamic_cast<HasBufferedTM&>(*sensor).getTMToBuffer();
     EXPECT_NEAR(1.25f, buffered(3, 0), kTolerance);
@@ -340,16 +340,16 @@ TEST_F(OdeSensors, WithoutASimulatedBodyTheKinematicKindsReadTheSceneAndStandSti
     MetaBodyData& ghost = addBall("ghost", 0.5f, 2.0f, -1.0f, 0.0f);
     ghost.getLocalTMRef() = nodetest::rotationZ(0.5f, 0.5f, 2.0f, -1.0f);
     const QX::Vector3 at(0.5f, 2.0f, -1.0f);
-    expectVector(at, makeSensor("AbsolutePosition", {&ghost})->getVector3(), kTolerance, "position");
-    expectVector(at, makeSensor("AbsoluteTM", {&ghost})->getVector3(), kTolerance, "transform");
-    expectMatrix(ghost.getWorldTMToBuffer().getRotation(), makeSensor("AbsoluteTM", {&ghost})->getOrientation(),
+    expectVector(at, makeSensor("AbsolutePosition", {.metaBody = &ghost})->getVector3(), kTolerance, "position");
+    expectVector(at, makeSensor("AbsoluteTM", {.metaBody = &ghost})->getVector3(), kTolerance, "transform");
+    expectMatrix(ghost.getWorldTMToBuffer().getRotation(), makeSensor("AbsoluteTM", {.metaBody = &ghost})->getOrientation(),
                  kTolerance, "rotation");
-    expectVector(at, makeSensor("TreeCentreOfMass", {&ghost})->getVector3(), kTolerance, "centre");
+    expectVector(at, makeSensor("TreeCentreOfMass", {.metaBody = &ghost})->getVector3(), kTolerance, "centre");
     for (const char* kind : {"AbsoluteVelocity", "TreeCentreOfMassVelocity"})
-        expectVector(QX::Vector3(), makeSensor(kind, {&ghost})->getVector3(), 0.0f, kind);
+        expectVector(QX::Vector3(), makeSensor(kind, {.metaBody = &ghost})->getVector3(), 0.0f, kind);
     for (const char* kind : {"AbsoluteVerticalVelocityMag", "AbsoluteHorizontalVelocity", "ActualHingeAngle",
                              "ActualHingeAngularVelocity"})
-        EXPECT_FLOAT_EQ(0.0f, makeSensor(kind, {&ghost})->getValue()) << kind;
+        EXPECT_FLOAT_EQ(0.0f, makeSensor(kind, {.metaBody = &ghost})->getValue()) << kind;
 }
 
 // A ball on an arm of 0.5, hinged to the world about z at (0, 1, 0); it
@@ -387,7 +387,7 @@ struct Pendulum : OdeSensors {
 TEST_F(Pendulum, TheHingeAngleIsTheJointsFirstDegree)
 {
     ASSERT_EQ(&hinge, ball.getOwnerJoint());
-    std::unique_ptr<MetaBodySensor> angle = makeSensor("ActualHingeAngle", {&ball});
+    std::unique_ptr<MetaBodySensor> angle = makeSensor("ActualHingeAngle", {.metaBody = &ball});
     EXPECT_FLOAT_EQ(0.0f, angle->getValue());
     incarnate();
     steps(kOneSecond / 4);
@@ -401,7 +401,7 @@ TEST_F(Pendulum, TheHingeAngleIsTheJointsFirstDegree)
 TEST_F(Pendulum, TheHingeRateDividesTheTurnByTheTimeSinceTheLastRead)
 {
     incarnate();
-    std::unique_ptr<MetaBodySensor> rate = makeSensor("ActualHingeAngularVelocity", {&ball});
+    std::unique_ptr<MetaBodySensor> rate = makeSensor("ActualHingeAngularVelocity", {.metaBody = &ball});
     // No time has passed: no rate yet.
     EXPECT_FLOAT_EQ(0.0f, rate->getValue());
 
@@ -424,7 +424,7 @@ TEST_F(OdeSensors, RelativeOrientationWithoutAJointFollowsTheBodysOwnTurn)
 {
     MetaBodyData& ghost = addBall("ghost", 0.0f, 0.0f, 0.0f, 0.0f);
     ghost.getLocalTMRef() = nodetest::rotationZ(0.5f);
-    std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {&ghost});
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {.metaBody = &ghost});
     expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "fresh");
     ghost.getLocalTMRef() = nodetest::rotationZ(0.8f);
     world.position.setChanged(true);
@@ -452,7 +452,7 @@ struct JointedArm : OdeSensors {
 TEST_F(JointedArm, RelativeOrientationMeasuresAgainstTheParentBody)
 {
     ASSERT_EQ(&shoulderJoint, elbowJoint.getParentJoint());
-    std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {&lower});
+    std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {.metaBody = &lower});
     expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "fresh");
     // The whole arm turns: the forearm keeps its turn against the upper arm.
     shoulderJoint.getLocalTMRef() = nodetest::rotationZ(0.7f);
@@ -472,8 +472,8 @@ TEST_F(OdeSensors, CollisionSurfaceKindsReadTheSurfacesPlace)
     MetaBodyData& ball = addBall("ball", 1.0f, 2.0f, 3.0f);
     simulate(ball);
     const QX::Matrix4& surface = ball.getCollisionModels().begin()->second->getRuntimeModel()->getTransform();
-    std::unique_ptr<MetaBodySensor> position = makeSensor("CollisionPosition", {&ball, nullptr, nullptr, 0});
-    std::unique_ptr<MetaBodySensor> orientation = makeSensor("CollisionOrientation", {&ball, nullptr, nullptr, 0});
+    std::unique_ptr<MetaBodySensor> position = makeSensor("CollisionPosition", {.metaBody = &ball, .index = 0});
+    std::unique_ptr<MetaBodySensor> orientation = makeSensor("CollisionOrientation", {.metaBody = &ball, .index = 0});
     expectVector(QX::Vector3(surface(3, 0), surface(3, 1), surface(3, 2)), position->getVector3(), kTolerance,
                  "position");
     expectVector(QX::Vector3(1.0f, 2.0f, 3.0f), position->getVector3(), kTolerance, "position");
@@ -481,10 +481,10 @@ TEST_F(OdeSensors, CollisionSurfaceKindsReadTheSurfacesPlace)
     // An index past the surfaces (or before them) reads the zero vector and
     // the identity.
     for (int index : {1, 5, -1}) {
-        expectVector(QX::Vector3(), makeSensor("CollisionPosition", {&ball, nullptr, nullptr, index})->getVector3(),
+        expectVector(QX::Vector3(), makeSensor("CollisionPosition", {.metaBody = &ball, .index = index})->getVector3(),
                      0.0f, "past " + std::to_string(index));
         expectMatrix(QX::Matrix3(),
-                     makeSensor("CollisionOrientation", {&ball, nullptr, nullptr, index})->getOrientation(), 0.0f,
+                     makeSensor("CollisionOrientation", {.metaBody = &ball, .index = index})->getOrientation(), 0.0f,
                      "past " + std::to_string(index));
     }
 }
@@ -536,7 +536,7 @@ TEST(MetaBodySensorKinds, EachKindNameMakesItsClassAttachedToTheBodyPart)
                           Case{"AbsoluteTime", "SensorAbsoluteMetaBodyTime"},
                           Case{"MBRelativeTime", "SensorMetaBodyRelativeTime"}}) {
         testing::internal::CaptureStdout();
-        std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {&part, &other});
+        std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {.metaBody = &part, .metaBody1 = &other});
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(c.className, sensor->getClassName()) << c.kind;
         EXPECT_TRUE(sensor->isAttachedTo(&part)) << c.kind;
@@ -563,8 +563,8 @@ TEST(MetaBodySensorKinds, TheTimeKindsReadTheSimulatedTime)
     controltest::registerOnce();
     sensortest::ClockWorld scene;
     MetaBodyData part;
-    std::unique_ptr<MetaBodySensor> absolute = makeSensor("AbsoluteTime", {&part});
-    std::unique_ptr<MetaBodySensor> relative = makeSensor("MBRelativeTime", {&part});
+    std::unique_ptr<MetaBodySensor> absolute = makeSensor("AbsoluteTime", {.metaBody = &part});
+    std::unique_ptr<MetaBodySensor> relative = makeSensor("MBRelativeTime", {.metaBody = &part});
     scene.clock.time = 10.0f;
     EXPECT_FLOAT_EQ(10.0f, absolute->getValue());
     EXPECT_FLOAT_EQ(10.0f, relative->getValue());
