@@ -3,6 +3,8 @@
 #include "control/SensorIsCollidingWith.h"
 #include "control/tests/SensorTestSupport.h"
 
+#include "base/expr/values/SymbolResolver.h"
+
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/PhysicsCollisionModel.h"
 #include "platform/physics/Backend.h"
@@ -15,6 +17,7 @@
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/tests/TestStoredJoint.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,34 @@ TEST_F(PairCache, TheBodyPartsQuestionIsAnsweredByThePairsSensor)
     EXPECT_FALSE(apart.getType()->getBool(apart));
     QXData::CharacterData idle;
     EXPECT_TRUE(sensortest::isNullValue(lookup->getCollisionValue(hand, foot, idle)));
+}
+
+TEST_F(PairCache, ABodyPartAsksByNameWhetherItTouchesAnother)
+{
+    nodetest::TestStoredJoint joint("shoulder");
+    joint.setCharacter(&character);
+    joint.setMetaBody1(&arm);
+    world.root.addChild(&arm, false);
+    world.root.addChild(&foot, false);
+    world.root.addChild(&hand, false);
+    SymbolResolver resolver(&world.root);
+    touching({{kit(foot), kit(arm), 1}});
+    struct Case {
+        const char* name;
+        bool touches;
+    };
+    for (const Case& c : {Case{"foot", true}, Case{"hand", false}}) {
+        ExprParser::ValuePtr answer = arm.getCollisionWithSensor(c.name);
+        ASSERT_FALSE(sensortest::isNullValue(answer)) << c.name;
+        EXPECT_EQ(c.touches, answer.getType()->getBool(answer)) << c.name;
+    }
+    EXPECT_TRUE(sensortest::isNullValue(arm.getCollisionWithSensor("nobody")));
+    // Both pairs' sensors belong to the run-time character now.
+    EXPECT_EQ(2u, runtime->getSensors().size());
+    world.root.removeChild(&hand);
+    world.root.removeChild(&foot);
+    world.root.removeChild(&arm);
+    arm.setOwnerJoint(nullptr);
 }
 
 TEST_F(PairCache, AStoredSensorOfAPairIsFoundAndLeavesTheCacheWhenItGoes)
