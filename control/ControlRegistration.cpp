@@ -2,7 +2,7 @@
 
 #include "base/core/QXException.h"
 #include "control/RuntimeCharacterCreator.h"
-#include "control/SensorRegistration.h"
+#include "control/sensors/SensorRegistration.h"
 
 #include <atomic>
 

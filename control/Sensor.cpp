@@ -4,8 +4,8 @@
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/MapRangeClamped.h"
-#include "control/MetaBodySensor.h"
-#include "control/SensorRelativeTime.h"
+#include "control/sensors/MetaBodySensor.h"
+#include "control/sensors/SensorRelativeTime.h"
 
 const QX::Vector3& Sensor::getVector3()
 {
