@@ -3,6 +3,7 @@
 #include "base/core/QXException.h"
 #include "control/Effector.h"
 #include "control/RuntimeCharacterCreator.h"
+#include "control/sensors/SensorRegistration.h"
 
 #include <atomic>
 
@@ -16,4 +17,5 @@ void registerControlClasses()
     // Installed for the process's life, like the scene's other registries.
     static RuntimeCharacterCreator characters;
     CharacterCreator::setInstance(&characters);
+    registerSensorClasses();
 }

@@ -47,6 +47,13 @@ void RuntimeCharacter::addSensor(const std::string& name, Sensor* sensor)
     m_sensors.push_back(sensor);
 }
 
+void RuntimeCharacter::addOwnedSensor(std::unique_ptr<Sensor> sensor)
+{
+    m_ownedSensors.reserve(m_ownedSensors.size() + 1);
+    addSensor(std::string(), sensor.get());
+    m_ownedSensors.push_back(std::move(sensor));
+}
+
 void RuntimeCharacter::addCalibration(const std::string& name, std::unique_ptr<RuntimeCalibration>&& calibration)
 {
     m_calibrations.addCalibration(name, std::move(calibration));

@@ -49,6 +49,9 @@ public:
     void addEffector(const std::string& name, EffectorBase* effector) override;
     // As addEffector; the empty name is never taken and finds nothing.
     void addSensor(const std::string& name, Sensor* sensor) override;
+    // Adds the sensor under the empty name and keeps it until this
+    // character goes: for sensors that no stored record owns.
+    void addOwnedSensor(std::unique_ptr<Sensor> sensor);
     void addCalibration(const std::string& name, std::unique_ptr<RuntimeCalibration>&& calibration) override;
     void addDesiredPose(const std::string& name, std::unique_ptr<RuntimeDesiredPose>&& pose) override;
 
@@ -67,7 +70,9 @@ private:
     using SensorMap = std::map<std::string, Sensor*>;
 
     // Destroyed from the bottom up: the name maps, the child symbols over
-    // them, the desired poses, the calibrations, and last the lists.
+    // them, the desired poses, the calibrations, the lists, and last the
+    // sensors this character owns.
+    std::vector<std::unique_ptr<Sensor>> m_ownedSensors;
     std::vector<Sensor*> m_sensors;
     std::vector<EffectorBase*> m_effectors;
     CalibrationManager m_calibrations;

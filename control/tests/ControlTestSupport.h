@@ -1,21 +1,25 @@
 #pragma once
 
-#include "base/expr/properties/BaseRegistration.h"
 #include "control/BodyPairSensorCache.h"
 #include "control/ControlRegistration.h"
 #include "control/EffectorBase.h"
 #include "control/Sensor.h"
+#include "physics/joints/tests/JointTestSupport.h"
+#include "physics/sim/tests/SimTestSupport.h"
 
 #include <string>
 #include <vector>
 
 namespace controltest {
 
-// The base library's and this library's registrations, once for the whole
-// test program.
+// The library's registration after those of the layers below it (the
+// sensors record their script lookup chains there, the effector kinds their
+// base class), once for the whole test program.
 inline void registerOnce()
 {
-    static const bool registered = (registerBaseClasses(), registerControlClasses(), true);
+    jointtest::registerOnce();
+    simtest::registerSimOnce();
+    static const bool registered = (registerControlClasses(), true);
     (void)registered;
 }
 
@@ -51,17 +55,21 @@ private:
     Journal& m_journal;
 };
 
-// Counts the times it was emptied while installed for one test.
+// Counts the times it was emptied while installed for one test; the cache
+// installed before it is put back afterwards.
 class CountingPairCache : public BodyPairSensorCache {
 public:
-    CountingPairCache() { BodyPairSensorCache::setInstance(this); }
-    ~CountingPairCache() override { BodyPairSensorCache::setInstance(nullptr); }
+    CountingPairCache() : m_previous(BodyPairSensorCache::getInstance()) { BodyPairSensorCache::setInstance(this); }
+    ~CountingPairCache() override { BodyPairSensorCache::setInstance(m_previous); }
     CountingPairCache(const CountingPairCache&) = delete;
     CountingPairCache& operator=(const CountingPairCache&) = delete;
 
     void clear() override { ++clears; }
 
     int clears = 0;
+
+private:
+    BodyPairSensorCache* m_previous;
 };
 
 } // namespace controltest

@@ -229,6 +229,29 @@ void MetaBodyData::getSubtreeBodies(std::vector<MetaBodyData*>& bodies)
     bodies.push_back(this);
 }
 
+namespace {
+
+void appendLimbBodiesBelow(StoredJoint& joint, std::vector<MetaBodyData*>& bodies)
+{
+    for (int i = 0; i < joint.getNumChildJoints(); ++i) {
+        StoredJoint* child = joint.getChildJoint(i);
+        if (MetaBodyData* body = child->getMetaBody1())
+            bodies.push_back(body);
+        appendLimbBodiesBelow(*child, bodies);
+    }
+}
+
+} // namespace
+
+void MetaBodyData::collectLimbBodies(std::vector<MetaBodyData*>& bodies)
+{
+    bodies.clear();
+    if (!m_ownerJoint)
+        return;
+    appendLimbBodiesBelow(*m_ownerJoint, bodies);
+    bodies.push_back(this);
+}
+
 std::string MetaBodyData::getFullName()
 {
     if (CharacterData* character = getCharacter())

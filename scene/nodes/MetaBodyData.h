@@ -99,6 +99,11 @@ public:
     // (null for a joint without one), then this body; empty without an
     // owner joint.
     void getSubtreeBodies(std::vector<MetaBodyData*>& bodies);
+    // The bodies of the limb below this body part, whose centre of mass the
+    // sensors measure: the second body of every joint below the owner joint
+    // in pre-order (each joint before its children; joints without one add
+    // nothing), then this body; empty without an owner joint.
+    void collectLimbBodies(std::vector<MetaBodyData*>& bodies);
 
     // SymbolSource: <character full name>.MetaBodies.<name>; without a
     // character, the dotted path of the node tree.

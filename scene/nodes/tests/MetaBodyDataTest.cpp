@@ -356,6 +356,35 @@ TEST_F(MetaBodyDataTest, SubtreeBodiesWalkTheJointTreeDepthFirst)
     EXPECT_TRUE(bodies.empty());
 }
 
+TEST_F(MetaBodyDataTest, LimbBodiesWalkTheJointTreeInPreOrderAndEndWithTheBodyItself)
+{
+    // root - upper - lower
+    //      \ side (no second body)
+    //      \ other
+    CharacterData robot;
+    TestStoredJoint root("Root"), upper("Upper"), lower("Lower"), side("Side"), other("Other");
+    MetaBodyData rootBody, upperBody, lowerBody, otherBody, loose;
+    root.setCharacter(&robot);
+    root.setMetaBody1(&rootBody);
+    upper.setMetaBody1(&upperBody);
+    lower.setMetaBody1(&lowerBody);
+    other.setMetaBody1(&otherBody);
+    root.addChildJoint(&upper);
+    upper.addChildJoint(&lower);
+    root.addChildJoint(&side);
+    root.addChildJoint(&other);
+
+    std::vector<MetaBodyData*> bodies = {&loose};
+    rootBody.collectLimbBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&upperBody, &lowerBody, &otherBody, &rootBody}), bodies);
+    upperBody.collectLimbBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&lowerBody, &upperBody}), bodies);
+    lowerBody.collectLimbBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&lowerBody}), bodies);
+    loose.collectLimbBodies(bodies);
+    EXPECT_TRUE(bodies.empty());
+}
+
 TEST_F(MetaBodyDataTest, NamesKindsAndPropertySources)
 {
     FullBody full;

@@ -1,0 +1,29 @@
+#include "control/sensors/SensorMetaBodyRelativeTime.h"
+
+#include "base/core/TypeName.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/WriteMethodType.h"
+#include "control/sensors/SimulationClock.h"
+
+namespace Sensors {
+
+float SensorMetaBodyRelativeTime::getValue()
+{
+    m_time = readSimulationTime();
+    m_relativeTime = m_time - m_startTime;
+    return m_relativeTime;
+}
+
+void SensorMetaBodyRelativeTime::resetTime(float offset)
+{
+    m_startTime = readSimulationTime() - offset;
+}
+
+void SensorMetaBodyRelativeTime::registerBindings()
+{
+    using S = SensorMetaBodyRelativeTime;
+    addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<S>()), setName,
+               ExprParser::WriteMethodType<S, float, &S::resetTime>::instance());
+}
+
+} // namespace Sensors

@@ -1,0 +1,20 @@
+#include "control/sensors/SensorRegistration.h"
+
+#include "control/sensors/CollisionSensorHooks.h"
+#include "control/sensors/MetaBodySensor.h"
+#include "control/Sensor.h"
+#include "control/sensors/WorldSensor.h"
+#include "control/sensors/WorldSensorLoader.h"
+
+void registerSensorClasses()
+{
+    Sensor::registerNormalisationNames();
+    MetaBodySensor::registerKinds();
+    WorldSensor::registerKinds();
+    // Installed for the process's life, like the scene's other registries.
+    static CollisionSensorHooks collisionHooks;
+    static WorldSensorLoader worldSensors;
+    BodyPairSensorCache::setInstance(&collisionHooks);
+    CollisionSensorLookup::setInstance(&collisionHooks);
+    WorldSensorReader::setInstance(&worldSensors);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "scene/model/WorldSensorReader.h"
+
+// Reads the World's "WorldSensor" elements through WorldSensor::load.
+class WorldSensorLoader : public WorldSensorReader {
+public:
+    std::unique_ptr<SymbolSource> load(const AdvXMLParser::Element& element) override;
+};
