@@ -24,6 +24,12 @@ void BackGroundData::setDisplayName(const std::string&)
     TransformNode::setDisplayName(environmentDisplayName);
 }
 
+void BackGroundData::nodePartRead()
+{
+    setName(backgroundName);
+    setDisplayName(environmentDisplayName);
+}
+
 void BackGroundData::loadMetaBodies(AdvXMLParser::Element& element)
 {
     CharacterData::loadMetaBodies(element);

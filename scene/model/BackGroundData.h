@@ -34,6 +34,10 @@ public:
     void setName(const std::string& name) override;
     void setDisplayName(const std::string& name) override;
     int getRenderableType() override { return environmentRenderableType; }
+
+protected:
+    // The element's names give way to the fixed ones.
+    void nodePartRead() override;
 };
 
 } // namespace QXData

@@ -1034,6 +1034,7 @@ void CharacterData::readNodePart(Element& element)
         FlagScope reading(m_readingNodePart);
         TransformNode::loadFromXMLElement(element);
     }
+    nodePartRead();
     if (m_world)
         m_world->registerCharacterName(*this);
 }

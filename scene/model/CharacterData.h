@@ -489,6 +489,11 @@ public:
     static void registerDisplayName(SymbolTable& table);
     static void registerScale(SymbolTable& table);
 
+protected:
+    // Run when the node part has been read, before the World hears of the
+    // name read.
+    virtual void nodePartRead() {}
+
 private:
     using JointMap = PointainerMap<std::string, StoredJoint>;
 

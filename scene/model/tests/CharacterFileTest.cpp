@@ -5,12 +5,21 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
 #include "base/expr/values/StandardTypes.h"
+#include "base/core/FileProject.h"
+#include "scene/model/BackGroundData.h"
 #include "scene/model/CharacterData.h"
+#include "scene/model/Characterization.h"
+#include "scene/model/RigManager.h"
+#include "scene/model/RigNode.h"
+#include "scene/model/HingeCalibrationVariables.h"
+#include "scene/nodes/CollisionModelData.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +50,12 @@ std::string savedText(CharacterData& character, const TempDir& dir)
     const auto path = dir / "saved.kpc";
     character.save(path.string());
     return TempDir::readFile(path);
+}
+
+std::string textOf(const ExprParser::ValuePtr& value)
+{
+    std::string text;
+    return value.getString(text);
 }
 
 template <typename Map>
@@ -341,6 +356,285 @@ TEST_F(CharacterFileTest, DescriptionLinesFollowTheKindOfCharacter)
         Names lines;
         character.getDescriptionLines(lines);
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// A project whose "CharacterRigs" location is a temporary folder, current
+// for the fixture's lifetime.
+class CharacterRigsTest : public CharacterFileTest {
+protected:
+    void SetUp() override
+    {
+        CharacterFileTest::SetUp();
+        std::filesystem::create_directories(dir / "CharacterRigs");
+        project = std::make_unique<FileProject>();
+        project->loadFromString("<Project><Locations><Location name=\"CharacterRigs\" path=\"" +
+                                (dir / "CharacterRigs/").string() + "\"/></Locations></Project>");
+    }
+    void installStandardRig()
+    {
+        std::filesystem::copy_file(std::string(KESTROVA_TEST_DATA_DIR) + "/rig/rigs/standard.kpc",
+                                   dir / "CharacterRigs" / "Standard Character Rig.kpc");
+    }
+    static Names characterizationNames(const ObjectNode& node)
+    {
+        Names names;
+        for (ObjectNode* child : node.getChildren())
+            if (dynamic_cast<QXData::Characterization*>(child))
+                names.push_back(child->getName());
+        return names;
+    }
+
+    std::unique_ptr<FileProject> project;
+};
+
+TEST_F(CharacterRigsTest, AnOlderFileMovesItsCharacterizationsIntoTheStandardRig)
+{
+    installStandardRig();
+    CharacterData character;
+    character.load(characters + "old.kpc");
+
+    EXPECT_EQ(characterizationNames(character), (Names{QXData::RigManager::DefaultRigType}));
+    QXData::Characterization* standard = character.findCharacterization(QXData::RigManager::DefaultRigType);
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(characterizationNames(*standard),
+              (Names{"Settings: Standard Character Rig", "Settings: Walk"}));
+    // The standard rig's node takes the old node's place and body part.
+    auto* hips = dynamic_cast<QXData::RigNode*>(standard->getChild("Hips"));
+    ASSERT_NE(hips, nullptr);
+    EXPECT_EQ(hips->getMetaBodyName(), "OldPelvis");
+    EXPECT_FLOAT_EQ(hips->getCurrentTM()(3, 1), 2.0f);
+    EXPECT_EQ(standard->getChild("Tail"), nullptr);
+    EXPECT_TRUE(character.hasRigFile());
+}
+
+TEST_F(CharacterRigsTest, WithoutTheStandardRigTheUpgradeOnlyRenames)
+{
+    CharacterData character;
+    character.load(characters + "old.kpc");
+    EXPECT_EQ(characterizationNames(character), (Names{"Settings: Standard Character Rig", "Settings: Walk"}));
+    EXPECT_FALSE(character.hasRigFile());
+}
+
+TEST_F(CharacterRigsTest, CurrentFilesAndTheEnvironmentAreNeverUpgraded)
+{
+    installStandardRig();
+    std::string current = TempDir::readFile(characters + "old.kpc");
+    current.replace(current.find("typeName"), 0, "characterVersion=\"5\" ");
+    CharacterData character;
+    read(character, current, &CharacterData::loadFromElement);
+    EXPECT_EQ(characterizationNames(character), (Names{"Standard Character Rig", "Walk"}));
+
+    QXData::BackGroundData environment;
+    environment.load(characters + "old.kpc");
+    EXPECT_EQ(characterizationNames(environment), (Names{"Standard Character Rig", "Walk"}));
+    EXPECT_FALSE(environment.hasRigFile());
+}
+
+TEST_F(CharacterFileTest, TheEnvironmentKeepsItsIdentityAndItsBackground)
+{
+    QXData::BackGroundData environment;
+    EXPECT_EQ(environment.getName(), "background");
+    EXPECT_EQ(environment.getDisplayName(), "Environment");
+    EXPECT_EQ(environment.getTypeName(), "environmentCharacter");
+    EXPECT_TRUE(environment.isEditTarget());
+    EXPECT_EQ(environment.getRenderableType(), QXData::BackGroundData::environmentRenderableType);
+
+    read(environment, "<Character name=\"Other\" displayName=\"Elsewhere\" typeName=\"walker\"/>",
+         &CharacterData::loadFromElement);
+    EXPECT_EQ(environment.getName(), "background");
+    EXPECT_EQ(environment.getDisplayName(), "Environment");
+    EXPECT_EQ(environment.getTypeName(), "environmentCharacter");
+    EXPECT_EQ(keys(environment.getMetaBodies()), (Names{"background"}));
+    QXData::MetaBodyData& background = environment.getMetaBody("background");
+    EXPECT_EQ(background.getOwnerJoint(), environment.getRoot());
+    EXPECT_EQ(background.getParent(), environment.getRoot());
+    EXPECT_EQ(environment.getRoot()->getMetaBodyName1(), "background");
+
+    environment.save((dir / "environment.kpc").string());
+    QXData::BackGroundData again;
+    again.load((dir / "environment.kpc").string());
+    EXPECT_EQ(again.getName(), "background");
+    EXPECT_EQ(again.getDisplayName(), "Environment");
+    EXPECT_EQ(again.getTypeName(), "environmentCharacter");
+    EXPECT_EQ(keys(again.getMetaBodies()), (Names{"background"}));
+    Names lines;
+    again.getDescriptionLines(lines);
+    EXPECT_EQ(lines, (Names{"Environment Character"}));
+}
+
+TEST_F(CharacterFileTest, AMergeAddsTheOtherEnvironmentsModelsAndBodiesUnderFreeNames)
+{
+    QXData::BackGroundData environment;
+    read(environment, "<Character><MetaBodies><MetaBody name=\"background\"><CollisionSurface name=\"background\"/>"
+                      "</MetaBody><MetaBody name=\"Rock\"/></MetaBodies></Character>",
+         &CharacterData::loadFromElement);
+    CharacterData other;
+    read(other, "<Character><MetaBodies><MetaBody name=\"background\"><CollisionSurface name=\"background\"/>"
+                "<CollisionSurface name=\"box\"/></MetaBody><MetaBody name=\"Rock\"><CollisionSurface "
+                "name=\"pebble\"/></MetaBody></MetaBodies></Character>",
+         &CharacterData::loadFromElement);
+    // Read models are numbered, so both of the other's models are added
+    // under names free here.
+    ASSERT_EQ(keys(environment.getMetaBody("background").getCollisionModels()), (Names{"background01"}));
+    environment.mergeFrom(other);
+
+    EXPECT_EQ(keys(environment.getMetaBody("background").getCollisionModels()),
+              (Names{"background01", "background02", "box01"}));
+    EXPECT_EQ(keys(environment.getMetaBodies()), (Names{"Rock", "Rock01", "background"}));
+    EXPECT_EQ(keys(environment.getMetaBody("Rock01").getCollisionModels()), (Names{"pebble01"}));
+    EXPECT_EQ(keys(other.getMetaBodies()), (Names{"Rock", "background"}));
+
+    // An environment without "background" gives only its other body parts.
+    CharacterData bare;
+    read(bare, "<Character><MetaBodies><MetaBody name=\"Tree\"/></MetaBodies></Character>",
+         &CharacterData::loadFromElement);
+    environment.mergeFrom(bare);
+    EXPECT_EQ(keys(environment.getMetaBody("background").getCollisionModels()),
+              (Names{"background01", "background02", "box01"}));
+    EXPECT_EQ(keys(environment.getMetaBodies()), (Names{"Rock", "Rock01", "Tree01", "background"}));
+}
+
+// --- Lookups ---
+
+class CharacterLookupTest : public CharacterFileTest {
+protected:
+    void SetUp() override
+    {
+        CharacterFileTest::SetUp();
+        character.load(characters + "full.kpc");
+    }
+    CharacterData character;
+};
+
+TEST_F(CharacterLookupTest, ABareNameIsANodeSymbolACalibrationASensorOrAPose)
+{
+    character.addCalibration("scaleFactor", nullptr);
+    struct Case {
+        const char* name;
+        const char* text;   // the string answer, or null
+        float number;       // the number answer when there is no text
+        bool null;
+    };
+    const Case cases[] = {
+        {"Default", "Default", 0.0f, false},
+        {"Crouch", "Crouch", 0.0f, false},
+        {"Eye", nullptr, 0.75f, false},
+        {"Nothing", nullptr, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExprParser::ValuePtr value = character.getSymbol(c.name);
+        EXPECT_EQ(ExprParser::isNullValue(value), c.null);
+        if (c.null)
+            continue;
+        if (c.text)
+            EXPECT_EQ(textOf(value), c.text);
+        else
+            EXPECT_FLOAT_EQ(std::stof(textOf(value)), c.number);
+    }
+    // A node symbol wins over a calibration of the same name.
+    ExprParser::ValuePtr plain = static_cast<TransformNode&>(character).TransformNode::getSymbol("visible");
+    ASSERT_FALSE(ExprParser::isNullValue(plain));
+    character.addCalibration("visible", nullptr);
+    EXPECT_EQ(textOf(character.getSymbol("visible")), textOf(plain));
+}
+
+TEST_F(CharacterLookupTest, NameListsFollowKeyOrder)
+{
+    Names names;
+    character.getChildNames(names);
+    EXPECT_EQ(names, (Names{"Calibrations", "DesiredPoses", "Effectors", "Joints", "Markers", "MetaBodies", "Sensors"}));
+    names.clear();
+    character.getChildSymbol("Joints")->getChildNames(names);
+    EXPECT_EQ(names, (Names{"StoneRoot", "Spine"}));
+    names.clear();
+    character.getChildSymbol("Markers")->getChildNames(names);
+    EXPECT_EQ(names, (Names{"Knee", "Tip"}));
+    auto unnamed = std::make_unique<QXData::MetaBodyData>();
+    character.addMetaBody("", std::move(unnamed));
+    names.clear();
+    character.getPartNames(names);
+    EXPECT_EQ(names, (Names{"Chest", "Pelvis", "Stone"}));
+    names.clear();
+    static_cast<ObjectNode&>(*character.findMetaBody("Chest")).getPartNames(names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(CharacterLookupTest, VirtualMusclesWithinTheSelectedBodyParts)
+{
+    character.setVirtualMuscleBodies("StoneRoot", {"Stone"});
+    character.setVirtualMuscleBodies("Spine", {"Chest", "Pelvis"});
+    character.setVirtualMuscleBodies("root", {});
+    character.setVirtualMuscleBodies("Lost", {"Chest", "Ghost"});
+    ObjectNode* chest = character.findMetaBody("Chest");
+    ObjectNode* pelvis = character.findMetaBody("Pelvis");
+    ObjectNode* stone = character.findMetaBody("Stone");
+    struct Case {
+        std::vector<ObjectNode*> selected;
+        Names found;
+    };
+    const Case cases[] = {
+        {{}, {"root"}},
+        {{pelvis, chest}, {"Spine", "root"}},
+        {{chest}, {"root"}},
+        {{stone, chest, pelvis}, {"Spine", "StoneRoot", "root"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QXData::StoredJoint*> joints;
+        character.findVirtualMusclesWithin(c.selected, joints);
+        Names found;
+        for (QXData::StoredJoint* joint : joints)
+            found.push_back(joint->getName());
+        std::sort(found.begin(), found.end());
+        Names expected = c.found;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+    }
+}
+
+TEST_F(CharacterLookupTest, RemovingAJointsEffectorsClearsThemFromEveryCalibration)
+{
+    auto second = std::make_unique<FileEffector>();
+    second->setName("Twist");
+    second->jointName = "Spine";
+    character.addEffector("Twist", std::move(second));
+    auto other = std::make_unique<FileEffector>();
+    other->setName("Grip");
+    other->jointName = "StoneRoot";
+    character.addEffector("Grip", std::move(other));
+    character.addCalibration("Walk", nullptr);
+    for (const char* calibration : {"Default", "Walk"})
+        for (const char* effector : {"Twist", "Grip"})
+            character.getCalibration(calibration).addVariables(effector, std::make_unique<QXData::HingeCalibrationVariables>());
+
+    character.removeEffectorsOfJoint("Spine");
+    EXPECT_EQ(keys(character.getEffectors()), (Names{"Arms", "Grip"}));
+    for (const char* calibration : {"Default", "Walk"})
+        EXPECT_EQ(keys(character.getCalibration(calibration).getEntries()), (Names{"Grip"})) << calibration;
+}
+
+TEST_F(CharacterLookupTest, EligibilityFollowsTheKindOfCharacter)
+{
+    CharacterData reference;
+    reference.setTypeName(CharacterData::referenceTypeName);
+    QXData::BackGroundData environment;
+    struct Case {
+        int kind;
+        bool user;
+        bool special;
+        bool environment;
+    };
+    const Case cases[] = {
+        {0, true, true, true},   {1, true, false, false},  {2, true, false, false}, {3, true, true, true},
+        {4, true, true, true},   {5, true, true, false},   {6, true, true, false},  {7, false, false, false},
+        {8, true, true, true},   {9, true, true, true},    {10, false, false, false}, {-1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(character.isEligible(c.kind), c.user);
+        EXPECT_EQ(reference.isEligible(c.kind), c.special);
+        EXPECT_EQ(environment.isEligible(c.kind), c.environment);
     }
 }
 
