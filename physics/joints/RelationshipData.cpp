@@ -398,6 +398,10 @@ void RelationshipData::setMetaBody1(MetaBodyData* body)
 {
     m_metaBody1 = body;
     m_metaBodyName1 = body ? body->getName() : std::string();
+    // A joint made in code names its first body as a read joint would, so
+    // that it is saved as it will be read back.
+    if (m_metaBodyName0.empty())
+        m_metaBodyName0 = m_parentJoint ? m_parentJoint->m_metaBodyName1 : std::string(worldName);
     adoptChildBody();
 }
 
