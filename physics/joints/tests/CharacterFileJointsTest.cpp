@@ -30,9 +30,9 @@ protected:
 TEST_F(CharacterFileJointsTest, ACharacterWithRealJointsIsReadAndWrittenByteForByte)
 {
     CharacterData character;
-    character.load(fixtures + "walker.kpc");
+    character.load(fixtures + "characters/walker.kpc");
     character.save((dir / "walker.kpc").string());
-    EXPECT_EQ(TempDir::readFile(dir / "walker.kpc"), TempDir::readFile(fixtures + "walker.kpc"));
+    EXPECT_EQ(TempDir::readFile(dir / "walker.kpc"), TempDir::readFile(fixtures + "characters/walker.kpc"));
 
     // The skeleton hangs below the root, the free body on its own joint.
     auto& root = dynamic_cast<RelationshipData&>(*character.getRoot());
