@@ -22,6 +22,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
+#include "platform/os/SystemPaths.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/RigNode.h"
 #include "scene/nodes/FrameBufferPositions.h"
@@ -1021,8 +1022,9 @@ void CharacterData::loadNonEditableParts(Element& element)
 
 void CharacterData::readLocations(Element& element)
 {
-    m_pathName = element.getAttribute("pathName").getValue();
-    m_asfPath = element.getAttribute("asfPath").getValue();
+    // Files written on Windows name their paths with backslashes.
+    m_pathName = platform::os::mapWindowsPath(element.getAttribute("pathName").getValue()).string();
+    m_asfPath = platform::os::mapWindowsPath(element.getAttribute("asfPath").getValue()).string();
 }
 
 void CharacterData::readNodePart(Element& element)

@@ -153,6 +153,14 @@ TEST_F(CharacterFileTest, AnEmptyElementReadsAsAnOlderReferenceCharacterWithTheD
     EXPECT_NE(savedText(character, dir).find("characterVersion=\"5\""), std::string::npos);
 }
 
+TEST_F(CharacterFileTest, PathsWrittenWithBackslashesAreRead)
+{
+    CharacterData character;
+    read(character, "<Character pathName=\"characters\\robot.kpc\" asfPath=\"skeletons\\robot.asf\"/>");
+    EXPECT_EQ(character.getPathName(), "characters/robot.kpc");
+    EXPECT_EQ(character.getAsfPath(), "skeletons/robot.asf");
+}
+
 TEST_F(CharacterFileTest, ABodyPartWithoutAJointGetsANullJointNamedAfterIt)
 {
     CharacterData character;
