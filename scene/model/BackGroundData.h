@@ -17,10 +17,6 @@ public:
     BackGroundData();
 
     bool isEnvironment() const override { return true; }
-    bool allowsJointEditing() const override { return true; }
-    bool allowsEffectorEditing() const override { return true; }
-    bool allowsSensorEditing() const override { return true; }
-    bool allowsCalibrationEditing() const override { return true; }
     // Adds the other environment's collision models of "background", its
     // other body parts under names free here, and the joints below its root
     // joint, which follow the body parts' new names. Steps that need a
