@@ -310,23 +310,35 @@ std::unique_ptr<StoredJoint> RelationshipData::createChildFromElement(Element& e
 
 StoredJoint* RelationshipData::copySubtreeInto(CharacterData& target, StoredJoint* targetParent)
 {
+    return copySubtreeInto(target, targetParent, BodyNameMap());
+}
+
+StoredJoint* RelationshipData::copySubtreeInto(CharacterData& target, StoredJoint* targetParent,
+                                               const BodyNameMap& bodyNames)
+{
+    auto mapped = [&bodyNames](const std::string& name) {
+        auto found = bodyNames.find(name);
+        return found == bodyNames.end() ? name : found->second;
+    };
+    const std::string bodyName0 = mapped(m_metaBodyName0);
+    const std::string bodyName1 = mapped(m_metaBodyName1);
     std::unique_ptr<ObjectNode> cloned = clone();
     auto* copy = dynamic_cast<RelationshipData*>(cloned.get());
     if (!copy)
         throw QXException("Incorrect source type for cloning " + getStaticTypeName<RelationshipData>());
-    for (const std::string* name : {&m_metaBodyName0, &m_metaBodyName1}) {
+    for (const std::string* name : {&bodyName0, &bodyName1}) {
         if (!name->empty() && !isWorldName(*name))
             target.getMetaBody(*name);
     }
-    copy->m_metaBodyName0 = m_metaBodyName0;
-    copy->m_metaBodyName1 = m_metaBodyName1;
+    copy->m_metaBodyName0 = bodyName0;
+    copy->m_metaBodyName1 = bodyName1;
     cloned.release();
     target.addRelationship(std::unique_ptr<StoredJoint>(copy));
     if (targetParent)
         targetParent->addChildJoint(copy);
     copy->resolveMetaBodies();
     for (RelationshipData* child : m_childJoints)
-        child->copySubtreeInto(target, copy);
+        child->copySubtreeInto(target, copy, bodyNames);
     return copy;
 }
 
@@ -385,6 +397,10 @@ void RelationshipData::setMetaBody0(MetaBodyData* body)
 void RelationshipData::setMetaBody1(MetaBodyData* body)
 {
     setDetachedMetaBody1(body);
+    // A joint made in code names its first body as a read joint would, so
+    // that it is saved as it will be read back.
+    if (m_metaBodyName0.empty())
+        m_metaBodyName0 = m_parentJoint ? m_parentJoint->m_metaBodyName1 : std::string(worldName);
     adoptChildBody();
 }
 

@@ -222,6 +222,8 @@ public:
     CharacterData* getCharacter() const override { return m_character; }
     void setCharacter(CharacterData* character) override { m_character = character; }
     StoredJoint* copySubtreeInto(CharacterData& target, StoredJoint* targetParent) override;
+    StoredJoint* copySubtreeInto(CharacterData& target, StoredJoint* targetParent,
+                                 const BodyNameMap& bodyNames) override;
 
     // A joint of the kind named by the element's tag, with its character and
     // parent joint set (isRendered taken from the parent joint) and loaded

@@ -7,17 +7,24 @@
 #include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
 #include "base/core/TypeName.h"
+#include "base/core/ClassFactory.h"
+#include "base/core/FileUtils.h"
+#include "base/core/StringUtils.h"
+#include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/BindingSupport.h"
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/WriteMethodType.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
+#include "platform/os/SystemPaths.h"
 #include "scene/model/Characterization.h"
+#include "scene/model/RigNode.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/NodeDeletionContext.h"
@@ -113,6 +120,64 @@ StoredJoint* findNoCase(const PointainerMap<std::string, StoredJoint>& joints, c
     return found;
 }
 
+constexpr const char* markersElement = "Markers";
+constexpr const char* sensorsElement = "Sensors";
+constexpr const char* effectorsElement = "Effectors";
+constexpr const char* connectorsElement = "ControllerConnectors";
+constexpr const char* relationshipsElement = "Relationships";
+constexpr const char* rootElement = "Root";
+constexpr const char* metaBodiesElement = "MetaBodies";
+constexpr const char* skeletonElement = "Skeleton";
+constexpr const char* expressionManagerElement = "ExpressionManager";
+constexpr const char* virtualMuscleSelectionElement = "VirtualMuscleSelection";
+constexpr const char* virtualMuscleElement = "VirtualMuscle";
+constexpr const char* connectorKind = "ControllerConnector";
+constexpr const char* controllerNameAttribute = "controllerName";
+constexpr const char* effectorTypeAttribute = "type";
+constexpr const char* nullJointKind = "Null";
+constexpr const char* freeBodyJointSuffix = "Root";
+constexpr const char* markerParentKind = "MarkerParent";
+constexpr const char* rawSensorSymbol = "UnNormalized";
+// The operation kinds of isEligible.
+constexpr int anyCharacterOperations[] = {0, 3, 4, 8, 9};
+constexpr int userCharacterOperations[] = {1, 2};
+constexpr int nonEnvironmentOperations[] = {5, 6};
+constexpr int rigFileOperation = 7;
+
+template <std::size_t N>
+bool isOneOf(int kind, const int (&kinds)[N])
+{
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+bool hasAttribute(const Element& element, const char* name)
+{
+    return !XMLNode::isNull(element.getAttribute(name));
+}
+
+// Sets the flag for as long as it lives.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The node and its descendants, parents before children.
+void runPostLoadOn(ObjectNode& node)
+{
+    if (auto* joint = dynamic_cast<StoredJoint*>(&node))
+        joint->postLoad();
+    // Copied: a post-load step may rearrange the children.
+    const std::vector<ObjectNode*> children = node.getChildren();
+    for (ObjectNode* child : children)
+        runPostLoadOn(*child);
+}
+
 // Every child element of the character element's container, in document
 // order; none when the container is absent.
 template <typename Read>
@@ -164,6 +229,10 @@ CharacterData::~CharacterData() = default;
 
 void CharacterData::reset()
 {
+    // The node part's reader resets the node first; the character's
+    // readers never empty what they do not read.
+    if (m_readingNodePart)
+        return;
     m_totalMass = 0.0f;
     m_scaleFactor = 1.0f;
     m_refScaleFactor = 1.0f;
@@ -186,6 +255,7 @@ void CharacterData::reset()
         m_root->setCharacter(this);
     }
     m_markers.clear();
+    m_virtualMuscleSelection.clear();
     m_rigManager.clearRigNodeList();
     if (m_root && m_root->getParent() != this)
         addChild(m_root.get(), false);
@@ -821,27 +891,506 @@ RuntimeEffector* CharacterData::getRuntimeEffector(const std::string& effectorNa
     return effector->getRuntimeEffector();
 }
 
+// --- Character file ---
+
+Element& CharacterData::saveToXML(Element& element)
+{
+    TransformNode::saveToXMLElement(element);
+    element.addAttribute(nameAttribute).setValue(getName());
+    element.addAttribute(typeNameAttribute).setValue(m_typeName);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "pathName", m_pathName);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "asfPath", m_asfPath);
+    element.addAttribute("characterVersion").setUnsignedValue(currentCharacterVersion);
+    // Written either way, so a set flag survives a save and a read.
+    element.addAttribute("createDefaultCollisionModel").setBoolValue(m_createDefaultCollisionModel);
+    element.addAttribute("isTimelineExpanded").setBoolValue(m_isTimelineExpanded);
+    element.addAttribute("timelineTrackCount").setIntValue(m_timelineTrackCount);
+    element.addAttribute("scaleFactor").setFloatValue(m_scaleFactor);
+    element.addAttribute("refScaleFactor").setFloatValue(m_refScaleFactor);
+    if (!getName().empty())
+        element.addAttribute(nameAttribute).setValue(getName());
+
+    if (!m_markers.empty()) {
+        Element& markers = element.addElement(markersElement);
+        for (const auto& [name, marker] : m_markers)
+            marker->saveToXMLElement(markers);
+    }
+    if (!m_sensors.empty()) {
+        Element& sensors = element.addElement(sensorsElement);
+        for (const auto& [name, sensor] : m_sensors)
+            sensor->saveToXMLElement(sensors);
+    }
+    if (!m_effectors.empty()) {
+        Element& effectors = element.addElement(effectorsElement);
+        for (const auto& [name, effector] : m_effectors)
+            effector->saveToXMLElement(effectors);
+    }
+    saveCalibrations(element);
+    saveDesiredPoses(element);
+    if (!m_controllerConnectors.empty()) {
+        Element& connectors = element.addElement(connectorsElement);
+        for (const auto& [name, connector] : m_controllerConnectors)
+            connector->saveToXMLElement(connectors).addAttribute(controllerNameAttribute).setValue(name);
+    }
+    if (!m_topLevelJoints.empty()) {
+        Element& relationships = element.addElement(relationshipsElement);
+        for (const auto& [name, joint] : m_topLevelJoints) {
+            // The root kind writes into the element it is given.
+            if (joint->isRootJoint())
+                joint->saveToXMLElement(relationships.addElement(rootElement));
+            else
+                joint->saveToXMLElement(relationships);
+        }
+    }
+    if (!m_metaBodies.empty()) {
+        Element& bodies = element.addElement(metaBodiesElement);
+        for (const auto& [name, body] : m_metaBodies)
+            body->saveToXMLElement(bodies);
+    }
+    if (m_root && (!m_root->getMetaBodyName0().empty() || !m_root->getMetaBodyName1().empty() ||
+                   m_root->getNumChildJoints() > 0))
+        m_root->saveToXMLElement(element.addElement(skeletonElement));
+    m_expressionManager.save(element.addElement(expressionManagerElement));
+    Element& selection = element.addElement(virtualMuscleSelectionElement);
+    for (const auto& [name, bodyNames] : m_virtualMuscleSelection) {
+        Element& muscle = selection.addElement(virtualMuscleElement);
+        muscle.addAttribute(nameAttribute).setValue(name);
+        for (const std::string& bodyName : bodyNames)
+            muscle.addElement(metaBodyElement).addAttribute(nameAttribute).setValue(bodyName);
+    }
+    return element;
+}
+
+void CharacterData::loadAll(Element& element, int)
+{
+    if (XMLNode::isNull(element))
+        return;
+    m_typeName = readTypeName(element);
+    readLocations(element);
+    readNodePart(element);
+    const AdvXMLParser::Attribute& version = element.getAttribute("characterVersion");
+    m_characterVersion = XMLNode::isNull(version) ? unversionedCharacterVersion : version.getIntValue();
+    readSettings(element);
+    loadSensors(element);
+    loadEffectors(element);
+    loadCalibrations(element);
+    loadDesiredPoses(element);
+    loadControllerConnectors(element);
+    loadMetaBodies(element.getElement(metaBodiesElement));
+    loadRelationships(element);
+    loadSkeleton(element);
+    jointFreeBodies();
+    loadMarkers(element);
+    attachRoot();
+    loadExpressions(element);
+    loadVirtualMuscleSelection(element);
+    runPostLoad();
+    if (!isEnvironment() && m_characterVersion < currentCharacterVersion)
+        upgradeCharacterizations();
+    refreshSelfAndChildren();
+}
+
+void CharacterData::loadUserEditableParts(Element& element)
+{
+    if (XMLNode::isNull(element))
+        return;
+    readLocations(element);
+    readNodePart(element);
+    readSettings(element);
+    loadMetaBodies(element.getElement(metaBodiesElement));
+    loadRelationships(element);
+    loadSkeleton(element);
+    jointFreeBodies();
+    attachRoot();
+}
+
+void CharacterData::loadNonEditableParts(Element& element)
+{
+    if (XMLNode::isNull(element))
+        return;
+    m_typeName = readTypeName(element);
+    loadSensors(element);
+    loadEffectors(element);
+    loadCalibrations(element);
+    loadDesiredPoses(element);
+    loadControllerConnectors(element);
+    jointFreeBodies();
+    loadMarkers(element);
+    loadExpressions(element);
+    loadVirtualMuscleSelection(element);
+}
+
+void CharacterData::readLocations(Element& element)
+{
+    // Files written on Windows name their paths with backslashes.
+    m_pathName = platform::os::mapWindowsPath(element.getAttribute("pathName").getValue()).string();
+    m_asfPath = platform::os::mapWindowsPath(element.getAttribute("asfPath").getValue()).string();
+}
+
+void CharacterData::readNodePart(Element& element)
+{
+    // The World knows the character by name, so it hears of the new one.
+    if (m_world)
+        m_world->forgetCharacterName(getName());
+    {
+        FlagScope reading(m_readingNodePart);
+        TransformNode::loadFromXMLElement(element);
+    }
+    nodePartRead();
+    if (m_world)
+        m_world->registerCharacterName(*this);
+}
+
+void CharacterData::readSettings(Element& element)
+{
+    if (hasAttribute(element, "createDefaultCollisionModel"))
+        m_createDefaultCollisionModel = element.getAttribute("createDefaultCollisionModel").getValue() == "true";
+    if (hasAttribute(element, "isTimelineExpanded"))
+        m_isTimelineExpanded = element.getAttribute("isTimelineExpanded").getValue() == "true";
+    if (hasAttribute(element, "timelineTrackCount"))
+        m_timelineTrackCount = element.getAttribute("timelineTrackCount").getIntValue();
+    if (hasAttribute(element, "scaleFactor"))
+        m_scaleFactor = element.getAttribute("scaleFactor").getFloatValue();
+    if (hasAttribute(element, "refScaleFactor"))
+        m_refScaleFactor = element.getAttribute("refScaleFactor").getFloatValue();
+}
+
+void CharacterData::loadSensors(Element& element)
+{
+    m_sensors.clear();
+    const ClassFactory<SensorData>& factory = ClassFactory<SensorData>::getInstance();
+    forEachRecord(element, sensorsElement, [this, &factory](Element& record) {
+        std::unique_ptr<SensorData> sensor = factory.create(record.getName(), nullptr, true);
+        sensor->loadFromXMLElement(record);
+        const std::string name = sensor->getName();
+        addSensor(name, std::move(sensor));
+    });
+}
+
+void CharacterData::loadEffectors(Element& element)
+{
+    m_effectors.clear();
+    const ClassFactory<EffectorBaseData>& factory = ClassFactory<EffectorBaseData>::getInstance();
+    forEachRecord(element, effectorsElement, [this, &factory](Element& record) {
+        std::string type = record.getAttribute(effectorTypeAttribute).getValue();
+        if (type.empty())
+            type = defaultEffectorType;
+        std::unique_ptr<EffectorBaseData> effector = factory.create(type, nullptr, true);
+        effector->loadFromXMLElement(record);
+        const std::string name = effector->getName();
+        addEffector(name, std::move(effector));
+    });
+}
+
+void CharacterData::loadControllerConnectors(Element& element)
+{
+    m_controllerConnectors.clear();
+    const ClassFactory<ControllerConnectorData>& factory = ClassFactory<ControllerConnectorData>::getInstance();
+    forEachRecord(element, connectorsElement, [this, &factory](Element& record) {
+        std::unique_ptr<ControllerConnectorData> connector = factory.create(connectorKind, nullptr, true);
+        connector->loadFromXMLElement(record);
+        addControllerConnector(record.getAttribute(controllerNameAttribute).getValue(), std::move(connector));
+    });
+}
+
+void CharacterData::loadRelationships(Element& element)
+{
+    for (const auto& [name, joint] : m_topLevelJoints)
+        removeChild(joint.get());
+    m_topLevelJoints.clear();
+    const Element& relationships = element.getElement(relationshipsElement);
+    if (XMLNode::isNull(relationships))
+        return;
+    StoredJointCreator* creator = StoredJointCreator::getInstance();
+    if (!creator)
+        throw QXException("No joint library is installed to read the joints of " + getName());
+    for (AdvXMLParser::ElementIterator it(relationships); !it.atEnd(); ++it)
+        addTopLevelRelationship(creator->createFromElement(*it, this, nullptr));
+}
+
+void CharacterData::loadSkeleton(Element& element)
+{
+    loadRoot(element.getElement(skeletonElement));
+}
+
+void CharacterData::jointFreeBodies()
+{
+    StoredJointCreator* creator = StoredJointCreator::getInstance();
+    FrameBufferIterator* position = FrameBufferPositions::getCurrent();
+    for (const auto& [name, body] : m_metaBodies) {
+        if (body->getOwnerJoint())
+            continue;
+        if (!creator)
+            throw QXException("No joint library is installed to join the body part " + name);
+        std::unique_ptr<StoredJoint> joint = creator->create(nullJointKind);
+        joint->setCharacter(this);
+        joint->setMetaBody1(body.get());
+        body->setOwnerJoint(joint.get());
+        if (body->getParent() != joint.get())
+            joint->addChild(body.get(), false);
+        joint->getTMForBufferRef(position) = body->getTMForBuffer(position);
+        joint->setRefFrameValue(body->getRefFrame());
+        joint->setName(name + freeBodyJointSuffix);
+        addTopLevelRelationship(std::move(joint));
+    }
+}
+
+void CharacterData::loadMarkers(Element& element)
+{
+    const Element& markers = element.getElement(markersElement);
+    if (XMLNode::isNull(markers))
+        return;
+    m_markers.clear();
+    for (AdvXMLParser::ElementIterator it(markers); !it.atEnd(); ++it) {
+        auto marker = std::make_unique<Marker>();
+        marker->loadFromXMLElement(*it);
+        const std::string& attachment = marker->getAttachmentName();
+        SymbolSource* source = SymbolResolver::getCurrent().resolveSource(attachment, this, nullptr, false);
+        auto* parent = dynamic_cast<ObjectNode*>(source);
+        if (!parent)
+            throw NotFoundException(markerParentKind, attachment);
+        Marker* added = marker.get();
+        const std::string name = marker->getName();
+        addMarker(name, std::move(marker));
+        parent->addChild(added, false);
+    }
+}
+
+void CharacterData::attachRoot()
+{
+    if (m_root && m_root->getParent() != this)
+        addChild(m_root.get(), false);
+}
+
+void CharacterData::loadExpressions(Element& element)
+{
+    Element& expressions = element.getElement(expressionManagerElement);
+    if (!XMLNode::isNull(expressions)) {
+        m_expressionManager.load(expressions);
+        return;
+    }
+    Element empty(nullptr, expressionManagerElement);
+    m_expressionManager.load(empty);
+}
+
+void CharacterData::loadVirtualMuscleSelection(Element& element)
+{
+    m_virtualMuscleSelection.clear();
+    forEachRecord(element, virtualMuscleSelectionElement, [this](Element& record) {
+        if (record.getName() != virtualMuscleElement)
+            return;
+        std::vector<std::string>& bodyNames = m_virtualMuscleSelection[record.getAttribute(nameAttribute).getValue()];
+        bodyNames.clear();
+        for (AdvXMLParser::ElementIterator it(record); !it.atEnd(); ++it)
+            bodyNames.push_back(it->getAttribute(nameAttribute).getValue());
+    });
+}
+
+void CharacterData::runPostLoad()
+{
+    runPostLoadOn(*this);
+}
+
+void CharacterData::upgradeCharacterizations()
+{
+    Characterization* old = nullptr;
+    for (ObjectNode* child : getChildren()) {
+        auto* characterization = dynamic_cast<Characterization*>(child);
+        if (!characterization)
+            continue;
+        characterization->setName(upgradedCharacterizationPrefix + characterization->getName());
+        if (!old)
+            old = characterization;
+    }
+    m_rigManager.refreshRigTypes();
+    m_rigManager.setRigTypeByName(upgradeRigType);
+    m_rigManager.loadRigType();
+    Characterization* standard = m_rigManager.getCharacterizationForRigType(upgradeRigType);
+    if (!standard)
+        return;
+    if (old) {
+        for (ObjectNode* child : old->getChildren()) {
+            auto* oldNode = dynamic_cast<RigNode*>(child);
+            auto* newNode = oldNode ? dynamic_cast<RigNode*>(standard->getChild(oldNode->getName())) : nullptr;
+            if (!newNode)
+                continue;
+            newNode->getCurrentTMRef() = oldNode->getCurrentTM();
+            newNode->setMetaBodyName(oldNode->getMetaBodyName());
+        }
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (ObjectNode* child : getChildren()) {
+            auto* characterization = dynamic_cast<Characterization*>(child);
+            if (!characterization || characterization == standard)
+                continue;
+            const std::string name = characterization->getName();
+            if (dynamic_cast<Characterization*>(standard->getChild(name)))
+                continue;
+            auto copy = std::make_unique<Characterization>(*characterization);
+            removeChild(characterization);
+            copy->setName(name);
+            standard->addChild(std::move(copy));
+            moved = true;
+            break;
+        }
+    }
+}
+
+void CharacterData::getDescriptionLines(std::vector<std::string>& lines)
+{
+    auto add = [&lines](const char* prefix, std::string value) {
+        capitalize(value);
+        lines.push_back(prefix + value);
+    };
+    lines.push_back(getKindDisplayName(getKind()));
+    if (isEnvironment())
+        return;
+    if (!m_typeName.empty() && !isSpecialCharacter())
+        add("Version: ", m_typeName);
+    add("Name: ", getDisplayName().empty() ? getName() : getDisplayName());
+    if (!getName().empty())
+        add("ID: ", getName());
+    if (!m_pathName.empty())
+        add("Source File: ", fileExists(m_pathName) ? m_pathName : std::string("Unavailable"));
+}
+
+// --- Lookups ---
+
+ExprParser::ValuePtr CharacterData::getSymbol(const std::string& name)
+{
+    ExprParser::ValuePtr found = TransformNode::getSymbol(name);
+    if (!ExprParser::isNullValue(found))
+        return found;
+    if (m_calibrations.contains(name))
+        return ExprParser::ValuePtr(name.c_str());
+    if (!m_desiredPoses.contains(name)) {
+        SymbolSource* sensor = m_containers.get(sensorsElement).getChildSymbol(name);
+        return sensor ? sensor->getSymbol(rawSensorSymbol) : ExprParser::ValuePtr();
+    }
+    return ExprParser::ValuePtr(name.c_str());
+}
+
+void CharacterData::getChildNames(std::vector<std::string>& names)
+{
+    for (const auto& [name, container] : m_containers)
+        names.push_back(name);
+}
+
+void CharacterData::getPartNames(std::vector<std::string>& names)
+{
+    for (const auto& [name, body] : m_metaBodies)
+        if (!name.empty())
+            names.push_back(name);
+}
+
+void CharacterData::findVirtualMusclesWithin(const std::vector<ObjectNode*>& selected,
+                                             std::vector<StoredJoint*>& out) const
+{
+    std::vector<ObjectNode*> sorted = selected;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& [name, bodyNames] : m_virtualMuscleSelection) {
+        const bool within = std::all_of(bodyNames.begin(), bodyNames.end(), [&](const std::string& bodyName) {
+            ObjectNode* body = m_metaBodies.find(bodyName);
+            return body && std::binary_search(sorted.begin(), sorted.end(), body);
+        });
+        // An entry naming no joint of the character has nothing to offer.
+        if (within)
+            if (StoredJoint* joint = findRelationship(name))
+                out.push_back(joint);
+    }
+}
+
+void CharacterData::removeEffectorsOfJoint(const std::string& jointName)
+{
+    for (;;) {
+        auto it = std::find_if(m_effectors.begin(), m_effectors.end(),
+                               [&jointName](const auto& entry) { return entry.second->getJointName() == jointName; });
+        if (it == m_effectors.end())
+            return;
+        const std::string name = it->first;
+        for (const auto& [calibrationName, calibration] : m_calibrations)
+            if (calibration->findVariables(name))
+                calibration->removeVariables(name);
+        m_effectors.remove(name);
+    }
+}
+
+bool CharacterData::isEligible(int operationKind) const
+{
+    if (isOneOf(operationKind, anyCharacterOperations))
+        return true;
+    if (isOneOf(operationKind, userCharacterOperations))
+        return isUserCharacter();
+    if (isOneOf(operationKind, nonEnvironmentOperations))
+        return !isEnvironment();
+    if (operationKind == rigFileOperation)
+        return hasRigFile();
+    return false;
+}
+
+bool CharacterData::hasRigFile() const
+{
+    if (isEnvironment())
+        return false;
+    std::vector<std::string> rigFiles;
+    m_rigManager.listRigFiles(rigFiles, const_cast<CharacterData*>(this), nullptr);
+    return !rigFiles.empty() && rigFiles.front() != RigManager::NotApplicable;
+}
+
+void CharacterData::registerGetTotalMass(SymbolTable& table)
+{
+    addBinding(table, "getTotalMass", ExprParser::ReadMethodType<CharacterData, float, &CharacterData::getTotalMass>::instance());
+}
+
+void CharacterData::registerGetName(SymbolTable& table)
+{
+    addBinding(table, "getName",
+               ExprParser::ReadMethodType<CharacterData, const std::string&, &CharacterData::getName>::instance());
+}
+
+void CharacterData::registerSetPose(SymbolTable& table)
+{
+    addBinding(table, "setPose",
+               ExprParser::WriteMethodType<CharacterData, const ExprParser::ValuePtr&,
+                                           &CharacterData::setPoseFromFSM>::instance());
+}
+
+void CharacterData::registerSetPhysicsLevel(SymbolTable& table)
+{
+    addBinding(table, "setPhysicsLevel",
+               ExprParser::WriteMethodType<CharacterData, int, &CharacterData::setPhysicsLevelFromFSM>::instance());
+}
+
+void CharacterData::registerDisplayName(SymbolTable& table)
+{
+    addBinding(table, "displayName",
+               ExprParser::ReadWriteMethodType<CharacterData, const std::string&, &CharacterData::getDisplayName,
+                                               const std::string&, &CharacterData::setDisplayName>::instance());
+}
+
+void CharacterData::registerScale(SymbolTable& table)
+{
+    addBinding(table, "scale",
+               ExprParser::ReadWriteMethodType<CharacterData, float, &CharacterData::getScaleFactor, float,
+                                               &CharacterData::setScaleFactor>::instance());
+}
+
 void CharacterData::registerBindings()
 {
-    using namespace ExprParser;
-    using C = CharacterData;
     ReflectionRegistry& registry = ReflectionRegistry::getInstance();
-    ReflectionRegistry::SymbolTable& table =
-        registry.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
-    addBinding(table, "getTotalMass", ReadMethodType<C, float, &C::getTotalMass>::instance());
-    addBinding(table, "getName", ReadMethodType<C, const std::string&, &C::getName>::instance());
-    addBinding(table, "setPose", WriteMethodType<C, const ValuePtr&, &C::setPoseFromFSM>::instance());
-    addBinding(table, "setPhysicsLevel", WriteMethodType<C, int, &C::setPhysicsLevelFromFSM>::instance());
+    SymbolTable& table = registry.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
+    registerGetTotalMass(table);
+    registerGetName(table);
+    registerSetPose(table);
+    registerSetPhysicsLevel(table);
     registry.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
 
     ReflectionRegistry& properties = ReflectionRegistry::getSecondaryInstance();
-    ReflectionRegistry::SymbolTable& propertyTable =
+    SymbolTable& propertyTable =
         properties.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
-    addBinding(propertyTable, "displayName",
-               ReadWriteMethodType<C, const std::string&, &C::getDisplayName, const std::string&,
-                                   &C::setDisplayName>::instance());
-    addBinding(propertyTable, "scale",
-               ReadWriteMethodType<C, float, &C::getScaleFactor, float, &C::setScaleFactor>::instance());
+    registerDisplayName(propertyTable);
+    registerScale(propertyTable);
     properties.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/core/HasBufferedPReal.h"
+#include "base/core/LoadableFromXML.h"
 #include "base/core/PointainerMap.h"
 #include "base/expr/script/ExpressionEntryList.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolMap.h"
 #include "base/expr/values/ValuePtr.h"
 #include "scene/model/CalibrationData.h"
@@ -26,6 +28,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +49,8 @@ class Characterization;
 class CharacterData : public TransformNode,
                       public HasBufferedPReal,
                       public TransitionFactorSource,
-                      public RigCharacter {
+                      public RigCharacter,
+                      public LoadableFromXML {
 public:
     // What the character is, from isEnvironment and the type name.
     enum class Kind { Environment, Prop, Reference, Simulation };
@@ -55,6 +59,20 @@ public:
     static constexpr const char* referenceTypeName = "referenceCharacter";
     static constexpr const char* propTypeName = "animatableProp";
     static constexpr const char* environmentTypeName = "environmentCharacter";
+
+    // The layout version the writer stamps; older files run the
+    // characterization upgrade.
+    static constexpr int currentCharacterVersion = 5;
+    // The version of a file that names none.
+    static constexpr int unversionedCharacterVersion = 4;
+    // The element of a character, also the root of a character file.
+    static constexpr const char* elementName = "Character";
+    // The rig type whose characterization the upgrade of older files fills.
+    static constexpr const char* upgradeRigType = "Standard Character Rig";
+    // The prefix the upgrade gives the old characterizations' names.
+    static constexpr const char* upgradedCharacterizationPrefix = "Settings: ";
+    // The effector kind an empty "type" names.
+    static constexpr const char* defaultEffectorType = "Group";
 
     // The physics level that stands for the stored level.
     static constexpr int storedPhysicsLevelRequest = 7;
@@ -102,6 +120,61 @@ public:
     virtual bool allowsMassEditing() const;
     virtual bool allowsSensorEditing() const { return true; }
     virtual bool allowsCalibrationEditing() const { return true; }
+    // The stored form ("Character" element; .kpc files through the
+    // whole-file load and save). The writer stamps the current version; the
+    // full reader replaces every container it meets (body parts are added
+    // to those there) and runs the post-load pass and, for files before
+    // version 5, the characterization upgrade. A failure leaves what was
+    // read so far in the character.
+    AdvXMLParser::Element& saveToXML(AdvXMLParser::Element& element);
+    void loadAll(AdvXMLParser::Element& element, int importMode);
+    // The body parts, joints, skeleton, node part, scale and timeline
+    // settings, as the user edits them in a scene.
+    void loadUserEditableParts(AdvXMLParser::Element& element);
+    // The control parts that come with a character's file: type name,
+    // sensors, effectors, calibrations, desired poses, connectors, markers,
+    // expressions and virtual muscles.
+    void loadNonEditableParts(AdvXMLParser::Element& element);
+    // LoadableFromXML
+    void loadFromElement(AdvXMLParser::Element& element) override { loadAll(element, 0); }
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override { return saveToXML(element); }
+    std::string getElementName() const override { return elementName; }
+    // The lines the timeline shows for the character.
+    void getDescriptionLines(std::vector<std::string>& lines);
+
+    // Virtual muscles by name, each with the names of the body parts it
+    // spans.
+    using VirtualMuscleSelection = std::map<std::string, std::vector<std::string>>;
+    const VirtualMuscleSelection& getVirtualMuscleSelection() const { return m_virtualMuscleSelection; }
+    void setVirtualMuscleBodies(const std::string& name, const std::vector<std::string>& bodyNames)
+    {
+        m_virtualMuscleSelection[name] = bodyNames;
+    }
+
+    // Lookups for scripts and tools.
+    // The node's own symbols, then a calibration's name as text, then a
+    // sensor's raw reading, then a desired pose's name as text; the null
+    // value otherwise.
+    ExprParser::ValuePtr getSymbol(const std::string& name) override;
+    // The named containers' names.
+    void getChildNames(std::vector<std::string>& names) override;
+    // The body parts' names, empty names left out.
+    void getPartNames(std::vector<std::string>& names) override;
+    // Appends the joint of every virtual muscle all of whose body parts are
+    // among the selected ones.
+    void findVirtualMusclesWithin(const std::vector<ObjectNode*>& selected, std::vector<StoredJoint*>& out) const;
+    // Deletes every effector of the joint and its entries in every
+    // calibration.
+    void removeEffectorsOfJoint(const std::string& jointName);
+    // Whether the character may take part in an edit mode's operation of
+    // that kind: some kinds take only characters made from a template, some
+    // anything but the environment, one needs a rig file.
+    bool isEligible(int operationKind) const;
+    // True when the character has a characterization named after an
+    // installed rig file; never for the environment.
+    bool hasRigFile() const;
+    void refreshTransforms() { updateTransforms(3); }
+
     // Adds another environment's contents; only the environment does.
     virtual void mergeFrom(CharacterData&) {}
     // Every "MetaBody" child of the element becomes a body part of the
@@ -407,13 +480,42 @@ public:
     // The script names and the registry types "CharacterData" and
     // "BackGroundData"; part of the scene's registration.
     static void registerBindings();
+    // Each registers one of those script names in the table.
+    using SymbolTable = ReflectionRegistry::SymbolTable;
+    static void registerGetTotalMass(SymbolTable& table);
+    static void registerGetName(SymbolTable& table);
+    static void registerSetPose(SymbolTable& table);
+    static void registerSetPhysicsLevel(SymbolTable& table);
+    static void registerDisplayName(SymbolTable& table);
+    static void registerScale(SymbolTable& table);
+
+protected:
+    // Run when the node part has been read, before the World hears of the
+    // name read.
+    virtual void nodePartRead() {}
 
 private:
     using JointMap = PointainerMap<std::string, StoredJoint>;
 
     static constexpr int defaultTimelineTrackCount = 3;
     static constexpr int defaultStoredPhysicsLevel = 6;
-    static constexpr int currentCharacterVersion = 5;
+
+    // The reader steps, each reading its own part of the element.
+    void readLocations(AdvXMLParser::Element& element);
+    void readNodePart(AdvXMLParser::Element& element);
+    void readSettings(AdvXMLParser::Element& element);
+    void loadSensors(AdvXMLParser::Element& element);
+    void loadEffectors(AdvXMLParser::Element& element);
+    void loadControllerConnectors(AdvXMLParser::Element& element);
+    void loadRelationships(AdvXMLParser::Element& element);
+    void loadSkeleton(AdvXMLParser::Element& element);
+    void jointFreeBodies();
+    void loadMarkers(AdvXMLParser::Element& element);
+    void attachRoot();
+    void loadExpressions(AdvXMLParser::Element& element);
+    void loadVirtualMuscleSelection(AdvXMLParser::Element& element);
+    void runPostLoad();
+    void upgradeCharacterizations();
 
     std::string m_typeName;
     std::string m_importName;
@@ -457,6 +559,10 @@ private:
     WorldAccessor* m_world = nullptr;
     ExpressionEntryList m_expressionManager;
     RigManager m_rigManager;
+    VirtualMuscleSelection m_virtualMuscleSelection;
+    // Set while the node part reads itself: its reset must not empty the
+    // character's containers.
+    bool m_readingNodePart = false;
 };
 
 } // namespace QXData

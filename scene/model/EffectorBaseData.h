@@ -2,6 +2,8 @@
 
 #include "scene/nodes/TransformNode.h"
 
+#include <string>
+
 class RuntimeEffector;
 
 namespace QXData {
@@ -16,6 +18,12 @@ public:
     static constexpr int groupKind = 1;
 
     virtual int getEffectorKind() const { return singleKind; }
+    // The joint the effector drives; empty for a group, which drives none.
+    virtual const std::string& getJointName() const
+    {
+        static const std::string none;
+        return none;
+    }
     // The run-time effector the stored one made when the character was
     // incarnated; null while there is none.
     virtual RuntimeEffector* getRuntimeEffector() const { return nullptr; }

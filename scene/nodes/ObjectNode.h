@@ -132,6 +132,9 @@ public:
     virtual bool isFluidObject();
     virtual bool isGraphic();
     virtual const Geometry& getGeometry();
+    // The names of the node's parts offered for completion; empty for
+    // ordinary nodes.
+    virtual void getPartNames(std::vector<std::string>&) {}
 
     // Tree
     // Appends the child (ownership taken when asked) and gives it this node

@@ -3,6 +3,7 @@
 #include "base/math/Vector4.h"
 #include "scene/nodes/TransformNode.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // parts of the target (NotFoundException otherwise). Returns the copy of
     // this joint.
     virtual StoredJoint* copySubtreeInto(CharacterData& target, StoredJoint* targetParent) = 0;
+    // The same, with every body name found in the map replaced by the name
+    // it maps to (the target's name of a body part copied under a new name).
+    using BodyNameMap = std::map<std::string, std::string>;
+    virtual StoredJoint* copySubtreeInto(CharacterData& target, StoredJoint* targetParent,
+                                         const BodyNameMap& bodyNames) = 0;
     // A joint of the kind the element names, with the character and this
     // joint as its parent, read from the element.
     virtual std::unique_ptr<StoredJoint> createChildFromElement(AdvXMLParser::Element& element) = 0;

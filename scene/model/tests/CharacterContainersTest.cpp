@@ -35,7 +35,14 @@ public:
     explicit TestEffector(const std::string& name) { setName(name); }
 };
 
-class TestConnector : public QXData::ControllerConnectorData {};
+class TestConnector : public QXData::ControllerConnectorData {
+public:
+    void loadFromXMLElement(AdvXMLParser::Element&) override {}
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override
+    {
+        return parent.addElement("ControllerConnector");
+    }
+};
 
 class Environment : public CharacterData {
 public:

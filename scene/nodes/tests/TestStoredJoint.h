@@ -45,6 +45,11 @@ public:
         unused();
         return nullptr;
     }
+    StoredJoint* copySubtreeInto(QXData::CharacterData&, StoredJoint*, const BodyNameMap&) override
+    {
+        unused();
+        return nullptr;
+    }
     std::unique_ptr<StoredJoint> createChildFromElement(AdvXMLParser::Element&) override
     {
         unused();

@@ -1,0 +1,91 @@
+#include "physics/joints/tests/JointTestSupport.h"
+
+#include "physics/joints/RelationshipData.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CharacterData.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using QXData::CharacterData;
+using QXData::RelationshipData;
+using Names = std::vector<std::string>;
+
+namespace {
+
+const std::string fixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/";
+
+class CharacterFileJointsTest : public ::testing::Test {
+protected:
+    void SetUp() override { jointtest::registerOnce(); }
+
+    nodetest::FakeWorld world;
+    TempDir dir;
+};
+
+TEST_F(CharacterFileJointsTest, ACharacterWithRealJointsIsReadAndWrittenByteForByte)
+{
+    CharacterData character;
+    character.load(fixtures + "characters/walker.kpc");
+    character.save((dir / "walker.kpc").string());
+    EXPECT_EQ(TempDir::readFile(dir / "walker.kpc"), TempDir::readFile(fixtures + "characters/walker.kpc"));
+
+    // The skeleton hangs below the root, the free body on its own joint.
+    auto& root = dynamic_cast<RelationshipData&>(*character.getRoot());
+    EXPECT_TRUE(root.isRootJoint());
+    EXPECT_EQ(root.getMetaBody1(), character.findMetaBody("Pelvis"));
+    ASSERT_EQ(root.getNumChildJoints(), 1);
+    RelationshipData* hip = root.getChildJoint(0);
+    EXPECT_EQ(hip->getName(), "Hip");
+    EXPECT_EQ(hip->getChildJoint(0), &character.getRelationship("Knee"));
+    EXPECT_EQ(character.getMetaBody("Shin").getParent(), &character.getRelationship("Knee"));
+    QXData::StoredJoint& free = character.getRelationship("StoneRoot");
+    EXPECT_EQ(free.getMetaBody1(), character.findMetaBody("Stone"));
+    EXPECT_EQ(free.getParent(), &character);
+    EXPECT_EQ(character.findMarker("KneeMark")->getParent(), &character.getRelationship("Knee"));
+    EXPECT_EQ(character.findMarker("Tip")->getParent(), character.findMetaBody("Stone"));
+}
+
+TEST_F(CharacterFileJointsTest, AFreeBodyPartIsSavedOnANullJointAndReadBackOnIt)
+{
+    CharacterData character;
+    character.loadFromString(std::string("<Character><MetaBodies><MetaBody name=\"Arm\"/></MetaBodies></Character>"));
+    std::string first;
+    character.saveToString(first, true);
+    EXPECT_NE(first.find("<Null name=\"ArmRoot\""), std::string::npos) << first;
+
+    CharacterData again;
+    again.loadFromString(first);
+    std::string second;
+    again.saveToString(second, true);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(again.getTopLevelRelationships().size(), 1u);
+}
+
+TEST_F(CharacterFileJointsTest, MergedJointsFollowTheRenamedBodyParts)
+{
+    QXData::BackGroundData environment;
+    environment.loadFromString(std::string(
+        "<Character><MetaBodies><MetaBody name=\"background\"/><MetaBody name=\"Rock\"/></MetaBodies></Character>"));
+    CharacterData other;
+    other.loadFromString(std::string(
+        "<Character><MetaBodies><MetaBody name=\"background\"/><MetaBody name=\"Rock\"/></MetaBodies>"
+        "<Skeleton metaBody=\"background\"><ChildJoints><Hinge name=\"Pivot\" metaBody=\"Rock\"/></ChildJoints>"
+        "</Skeleton></Character>"));
+    environment.mergeFrom(other);
+
+    QXData::StoredJoint* pivot = environment.findRelationship("Pivot");
+    ASSERT_NE(pivot, nullptr);
+    EXPECT_EQ(pivot->getMetaBodyName1(), "Rock01");
+    EXPECT_EQ(pivot->getMetaBody1(), environment.findMetaBody("Rock01"));
+    EXPECT_EQ(pivot->getMetaBodyName0(), "background");
+    EXPECT_EQ(pivot->getParentJoint(), environment.getRoot());
+    // The environment's own Rock keeps its free joint.
+    EXPECT_EQ(environment.getMetaBody("Rock").getOwnerJoint(), environment.findRelationship("RockRoot"));
+}
+
+} // namespace
