@@ -215,7 +215,7 @@ TEST(SkeletalJointKind, ItPublishesItsScriptNamesAboveRelationship)
 }
 
 // A skeletal joint whose drive block notes what reaches it, standing in for
-// the drive block.s own operations.
+// the drive block's own operations.
 class NotingSkeletalJoint : public SkeletalJoint {
 public:
     void setDriveLinearEnum(int mode) override { noted.push_back("linear mode " + std::to_string(mode)); }
