@@ -115,16 +115,18 @@ TEST_F(SkeletalDrive, TheGainsAndModesReachTheKitAsGiven)
         float (TwistSwingJoint::*get)(DriveAxis) const;
         DriveAxis axis;
     };
+    using S = SkeletalJoint;
+    using K = TwistSwingJoint;
     const std::vector<Case> cases = {
-        {"linear stiffness", &SkeletalJoint::setDriveLinearStiffness, &TwistSwingJoint::driveStiffness, DriveAxis::Linear},
-        {"linear damping", &SkeletalJoint::setDriveLinearDamping, &TwistSwingJoint::driveDamping, DriveAxis::Linear},
-        {"linear force", &SkeletalJoint::setDriveLinearForceLimit, &TwistSwingJoint::driveForceLimit, DriveAxis::Linear},
-        {"twist stiffness", &SkeletalJoint::setDriveTwistStiffness, &TwistSwingJoint::driveStiffness, DriveAxis::Twist},
-        {"twist damping", &SkeletalJoint::setDriveTwistDamping, &TwistSwingJoint::driveDamping, DriveAxis::Twist},
-        {"twist force", &SkeletalJoint::setDriveTwistForceLimit, &TwistSwingJoint::driveForceLimit, DriveAxis::Twist},
-        {"swing stiffness", &SkeletalJoint::setDriveSwingStiffness, &TwistSwingJoint::driveStiffness, DriveAxis::Swing},
-        {"swing damping", &SkeletalJoint::setDriveSwingDamping, &TwistSwingJoint::driveDamping, DriveAxis::Swing},
-        {"swing force", &SkeletalJoint::setDriveSwingForceLimit, &TwistSwingJoint::driveForceLimit, DriveAxis::Swing},
+        {"linear stiffness", &S::setDriveLinearStiffness, &K::driveStiffness, DriveAxis::Linear},
+        {"linear damping", &S::setDriveLinearDamping, &K::driveDamping, DriveAxis::Linear},
+        {"linear force", &S::setDriveLinearForceLimit, &K::driveForceLimit, DriveAxis::Linear},
+        {"twist stiffness", &S::setDriveTwistStiffness, &K::driveStiffness, DriveAxis::Twist},
+        {"twist damping", &S::setDriveTwistDamping, &K::driveDamping, DriveAxis::Twist},
+        {"twist force", &S::setDriveTwistForceLimit, &K::driveForceLimit, DriveAxis::Twist},
+        {"swing stiffness", &S::setDriveSwingStiffness, &K::driveStiffness, DriveAxis::Swing},
+        {"swing damping", &S::setDriveSwingDamping, &K::driveDamping, DriveAxis::Swing},
+        {"swing force", &S::setDriveSwingForceLimit, &K::driveForceLimit, DriveAxis::Swing},
     };
     float value = 10.0f;
     for (const Case& c : cases) {
@@ -186,6 +188,12 @@ TEST_F(SkeletalDrive, UserTargetsGoThroughTheScaleAndOffsetAndTheFlip)
     joint.setDriveTwistAndSwing(user, false);
     const QX::Vector4 q = QX::Quat::fromTSA(j);
     expectQuat(kitQuat(kit()), QX::Vector4(-q[0], -q[1], -q[2], q[3]), "flipped joint orientation");
+
+    // The clamp applies to the joint-space angles, after scale and offset.
+    limitAngles(TwistSwingJoint::kTwist, 0.3f, 0.5f, 0.5f);
+    joint.setDriveTwistAndSwing(QX::Vector3(-0.5f, 0.0f, 0.0f), false);
+    const QX::Vector4 clamped = QX::Quat::fromTSA(QX::Vector3(kShare * 0.3f, o[1], o[2]));
+    expectQuat(kitQuat(kit()), QX::Vector4(-clamped[0], -clamped[1], -clamped[2], clamped[3]), "clamped twist");
 }
 
 TEST_F(SkeletalDrive, TheGettersReadTheFramesInBothForms)
@@ -342,6 +350,31 @@ TEST_F(SkeletalDrive, AngularVelocitiesBecomeRotationVectors)
         const QX::Vector3 turn = fromKit(kit().desiredAngularVelocity());
         EXPECT_NEAR(turn[0], 0.0f, kTol) << swing;
         EXPECT_NEAR(turn.calcNorm(), 0.3f, kTol) << swing;
+    }
+}
+
+TEST_F(SkeletalDrive, ARateAtTheThresholdIsNoneEvenWhereTheLimitWouldPullBack)
+{
+    constexpr float kStep = 0.5f;
+    adapter.getWorld().setTimeStep(kStep);
+    // Twisted past 99 % of its hard twist: limiting alone would turn it back.
+    pose({0.3f, 0, 0});
+    limitAngles(TwistSwingJoint::kTwist, 0.25f, 0.5f, 0.5f);
+    QX::Vector3 now;
+    joint.getActualTwistAndSwingAngle(now, true);
+    const float pullBack = (kShare * 0.25f - now[0]) / kStep;
+    struct Case {
+        float rate;
+        QX::Vector3 expected;
+    };
+    const std::vector<Case> cases = {
+        {SkeletalJoint::kMinDriveAngularSpeed, {0, 0, 0}},
+        {2 * SkeletalJoint::kMinDriveAngularSpeed, {pullBack, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        kit().setDesiredAngularVelocity({7, 7, 7});
+        joint.setDriveTwistAndSwingVel({c.rate, 0, 0}, false);
+        expectVector(fromKit(kit().desiredAngularVelocity()), c.expected, std::to_string(c.rate));
     }
 }
 
