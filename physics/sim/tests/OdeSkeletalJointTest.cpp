@@ -204,6 +204,11 @@ TEST(OdeSkeletalJoint, WithoutLimitsTheSamePushSwingsFarPastTheCone)
     EXPECT_GT(last.angle(), 1.0f);
 }
 
+// How near the drives come: the angles a position drive settles at after two
+// seconds, and the rate a velocity drive keeps (a tenth of it).
+constexpr float kTargetTolerance = 0.02f;
+constexpr float kRateShare = 0.1f;
+
 // The skeletal effector's calls of one tick for an angular drive alone.
 void driveAngular(SkeletalJoint& joint, int mode, const QX::Vector3& target, const QX::Vector3& rate)
 {
@@ -239,7 +244,7 @@ TEST(OdeSkeletalJoint, APositionDriveTurnsTheChildToItsTargetOrientation)
         }
         const QX::Vector3 reached = rawAngles(s.runtime());
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(reached[c], target[c], 0.02f) << target[0] << " " << target[1] << " " << target[2];
+            EXPECT_NEAR(reached[c], target[c], kTargetTolerance) << target[0] << " " << target[1] << " " << target[2];
     }
 }
 
@@ -267,7 +272,7 @@ TEST(OdeSkeletalJoint, AVelocityDriveTurnsTheChildAtAboutTheAskedRate)
         const float from = rawAngles(s.runtime())[c.degree];
         run(kHalfSecond);
         const float turned = rawAngles(s.runtime())[c.degree] - from;
-        EXPECT_NEAR(turned / (kHalfSecond * s.adapter.getTimeStep()), kRate, 0.1f * kRate) << c.what;
+        EXPECT_NEAR(turned / (kHalfSecond * s.adapter.getTimeStep()), kRate, kRateShare * kRate) << c.what;
     }
 }
 
