@@ -7,13 +7,18 @@
 // the hinges as runtime joints made from stored hinges, beside raw ODE
 // hinges with the same motors. A third pair drives them as a character's
 // effectors do: the run-time character's updateEffectors before each step,
-// beside raw ODE reading each hinge angle and setting the same motor.
+// beside raw ODE reading each hinge angle and setting the same motor. A
+// fourth pair drives every joint as a skeletal effector does: runtime
+// skeletal joints given their modes, gains, target orientation and rate
+// every step, beside raw ODE ball joints each with an angular motor; the
+// skeletal run also counts the heap allocations of the drive updates.
 #include "base/expr/properties/BaseRegistration.h"
 #include "control/Effector.h"
 #include "control/RuntimeCharacter.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
 #include "physics/joints/JointRegistration.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "physics/sim/ContactBridge.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/MeWorld.h"
@@ -22,6 +27,7 @@
 #include "physics/sim/PhysicsWorld.h"
 #include "physics/sim/RelationshipHinge.h"
 #include "physics/sim/SimRegistration.h"
+#include "physics/sim/SkeletalJoint.h"
 #include "physics/sim/Space.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"
@@ -40,12 +46,41 @@
 #include <ode/ode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// Every heap allocation of the program, so a run can count those of a
+// stretch of work. New and delete are replaced as a pair over malloc and
+// free, which GCC does not see where it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -99,10 +134,11 @@ pp::Vec3 jointPoint(const Part& child)
 
 // The ground and the models and joints of the character's bodies in a
 // world and its space; models go into the space with the given pair bit
-// matrix. Without `withHinges` the hinges are left to the caller.
+// matrix. Without `withHinges` the hinges are left to the caller, without
+// `withTwistSwings` the twist-and-swing joints.
 void attachCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const std::uint32_t* pairMatrix,
                      const std::vector<pp::RigidBody*>& bodies, std::vector<pp::Collider*>& colliders,
-                     bool withHinges)
+                     bool withHinges, bool withTwistSwings = true)
 {
     pp::Collider* ground = space.createCollider(pp::Shape::plane());
     pp::Matrix4 groundPlacement; // its normal, local z, along +y
@@ -126,7 +162,7 @@ void attachCharacter(pp::DynamicsWorld& world, pp::CollisionSpace& space, const 
         // Joined parts overlap at the joint: never test them together
         // (colliders[0] is the ground).
         colliders[std::size_t(i) + 1]->disableCollisionWith(*colliders[std::size_t(p.parent) + 1]);
-        if (p.hinge && !withHinges)
+        if (p.hinge ? !withHinges : !withTwistSwings)
             continue;
         pp::ConstraintFrame frame{jointPoint(p), {1, 0, 0}, {0, 1, 0}};
         pp::Constraint* c;
@@ -266,6 +302,26 @@ void registerOnce()
     });
 }
 
+// Body parts of the character's bodies, incarnated as runtime bodies of the
+// current physics world, and their kit bodies.
+void incarnateParts(std::vector<std::unique_ptr<QXData::MetaBodyData>>& parts, std::vector<pp::RigidBody*>& bodies)
+{
+    for (const Part& p : kParts) {
+        auto part = std::make_unique<QXData::MetaBodyData>();
+        auto inertial = std::make_unique<QXData::InertialBodyData>();
+        inertial->getGeometry() = Geometry(Geometry::Cuboid, QX::Vector3(p.size.x, p.size.y, p.size.z));
+        inertial->setDensity(kDensity / 1000);
+        part->setInertialBody(std::move(inertial));
+        QX::Matrix4 place;
+        place(3, 0) = p.centre.x;
+        place(3, 1) = p.centre.y;
+        place(3, 2) = p.centre.z;
+        part->getInertialBody()->incarnate(place);
+        bodies.push_back(static_cast<PhysicsBody*>(part->getInertialBody()->getRuntimeBody())->getKitBody());
+        parts.push_back(std::move(part));
+    }
+}
+
 // The character in the adapter's world with runtime bodies made from body
 // parts, and its elbows and knees as runtime hinges made from stored hinges
 // (stops as the raw hinges have them); each step hands every hinge its
@@ -279,20 +335,7 @@ struct RuntimeHingeCharacter {
         adapter.setTimeStep(kStep);
         adapter.create(settings);
         std::vector<pp::RigidBody*> bodies;
-        for (const Part& p : kParts) {
-            auto part = std::make_unique<QXData::MetaBodyData>();
-            auto inertial = std::make_unique<QXData::InertialBodyData>();
-            inertial->getGeometry() = Geometry(Geometry::Cuboid, QX::Vector3(p.size.x, p.size.y, p.size.z));
-            inertial->setDensity(kDensity / 1000);
-            part->setInertialBody(std::move(inertial));
-            QX::Matrix4 place;
-            place(3, 0) = p.centre.x;
-            place(3, 1) = p.centre.y;
-            place(3, 2) = p.centre.z;
-            part->getInertialBody()->incarnate(place);
-            bodies.push_back(static_cast<PhysicsBody*>(part->getInertialBody()->getRuntimeBody())->getKitBody());
-            parts.push_back(std::move(part));
-        }
+        incarnateParts(parts, bodies);
         PhysicsWorld& physics = adapter.getWorld();
         attachCharacter(*physics.getDynamics().getKitWorld(), *physics.getSpace().getKitSpace(),
                         physics.getSpace().getPairMatrix(), bodies, colliders, false);
@@ -420,6 +463,135 @@ void BM_CharacterEffectorsStep(benchmark::State& state)
 }
 BENCHMARK(BM_CharacterEffectorsStep);
 
+// --- every joint a skeletal joint, driven every step --------------------------
+
+// What a skeletal effector gives every joint each step: position and
+// velocity drive with these gains, towards a to-and-fro target orientation
+// (user form) and its rate.
+constexpr int kSkeletalDriveMode = pp::TwistSwingJoint::kDrivePosition | pp::TwistSwingJoint::kDriveVelocity;
+constexpr float kSkeletalStiffness = 200.0f, kSkeletalDamping = 20.0f, kSkeletalForce = 100.0f;
+constexpr float kSkeletalSwing = 0.3f, kSkeletalFrequency = 3.0f;
+
+QX::Vector3 skeletalTarget(int step)
+{
+    const float a = kSkeletalSwing * std::sin(step * kStep * kSkeletalFrequency);
+    return QX::Vector3(0.5f * a, a, -a);
+}
+
+QX::Vector3 skeletalRate(int step)
+{
+    const float r = kSkeletalSwing * kSkeletalFrequency * std::cos(step * kStep * kSkeletalFrequency);
+    return QX::Vector3(0.5f * r, r, -r);
+}
+
+// The character in the adapter's world with runtime bodies made from body
+// parts and all fourteen joints runtime skeletal joints made from stored
+// skeletal joints (frames along the world axes, the raw joints' hard
+// limits); each step hands every joint the skeletal effector's calls
+// before the tick and counts the allocations they made.
+struct SkeletalCharacter {
+    SkeletalCharacter()
+    {
+        registerOnce();
+        settings.m_interactions.add(
+            std::make_unique<QXData::MaterialInteraction>(QXData::MaterialInteraction::makeDefault()));
+        adapter.setTimeStep(kStep);
+        adapter.create(settings);
+        std::vector<pp::RigidBody*> bodies;
+        incarnateParts(parts, bodies);
+        PhysicsWorld& physics = adapter.getWorld();
+        attachCharacter(*physics.getDynamics().getKitWorld(), *physics.getSpace().getKitSpace(),
+                        physics.getSpace().getPairMatrix(), bodies, colliders, false, false);
+        models = std::vector<PhysicsCollisionModel>(colliders.size());
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            colliders[i]->setUserData(&models[i]);
+        for (int i = 0; i < kPartCount; ++i) {
+            const Part& p = kParts[i];
+            if (p.parent < 0)
+                continue;
+            auto stored = std::make_unique<QXData::SkeletalJointData>();
+            stored->setMetaBody0(parts[std::size_t(p.parent)].get());
+            stored->setMetaBody1(parts[std::size_t(i)].get());
+            QX::Matrix4 place;
+            place(3, 0) = jointPoint(p).x;
+            place(3, 1) = jointPoint(p).y;
+            place(3, 2) = jointPoint(p).z;
+            // The primary frame is placed on its own, not below the joint.
+            stored->getLocalTMRef() = place;
+            stored->getPrimaryFrame()->getLocalTMRef() = place;
+            auto joint = std::make_unique<SkeletalJoint>();
+            joint->createConstraint(stored.get(), nullptr);
+            joint->resetFromStored(stored.get(), nullptr);
+            pp::TwistSwingJoint& kit = *joint->getKitJoint();
+            kit.setHardLimitMask(pp::TwistSwingJoint::kTwist | pp::TwistSwingJoint::kSwings);
+            kit.setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardTwist, kTwistLimit);
+            kit.setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing1, kSwingLimit);
+            kit.setLimitAngle(pp::TwistSwingJoint::LimitAngle::HardSwing2, kSwingLimit);
+            joint->enable();
+            storedJoints.push_back(std::move(stored));
+            joints.push_back(std::move(joint));
+        }
+    }
+
+    ~SkeletalCharacter()
+    {
+        joints.clear();
+        for (auto& part : parts)
+            part->getInertialBody()->disincarnate();
+    }
+
+    // A skeletal effector's calls of one tick, with an angular drive and
+    // the linear drive off.
+    void drive(SkeletalJoint& joint, const QX::Vector3& target, const QX::Vector3& rate)
+    {
+        joint.setDriveLinearEnum(0);
+        joint.setDriveAngularEnum(kSkeletalDriveMode);
+        joint.setDriveTwistStiffness(kSkeletalStiffness);
+        joint.setDriveTwistDamping(kSkeletalDamping);
+        joint.setDriveTwistForceLimit(kSkeletalForce);
+        joint.setDriveSwingStiffness(kSkeletalStiffness);
+        joint.setDriveSwingDamping(kSkeletalDamping);
+        joint.setDriveSwingForceLimit(kSkeletalForce);
+        joint.setDriveTwistAndSwing(target, false);
+        joint.setDriveTwistAndSwingVel(rate, false);
+    }
+
+    void tick()
+    {
+        const QX::Vector3 target = skeletalTarget(steps), rate = skeletalRate(steps);
+        const long before = allocations.load(std::memory_order_relaxed);
+        for (auto& joint : joints)
+            drive(*joint, target, rate);
+        driveAllocations += allocations.load(std::memory_order_relaxed) - before;
+        driveUpdates += long(joints.size());
+        adapter.step();
+        ++steps;
+    }
+
+    QXData::EngineData settings;
+    MainPhysicsAdapter adapter;
+    std::vector<std::unique_ptr<QXData::MetaBodyData>> parts;
+    std::vector<pp::Collider*> colliders;
+    std::vector<PhysicsCollisionModel> models;
+    std::vector<std::unique_ptr<QXData::SkeletalJointData>> storedJoints;
+    std::vector<std::unique_ptr<SkeletalJoint>> joints;
+    int steps = 0;
+    long driveAllocations = 0;
+    long driveUpdates = 0;
+};
+
+void BM_SkeletalJointsStep(benchmark::State& state)
+{
+    SkeletalCharacter c;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = double(c.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+    state.counters["allocations per drive update"] = double(c.driveAllocations) / double(c.driveUpdates);
+}
+BENCHMARK(BM_SkeletalJointsStep);
+
 // --- raw ODE ------------------------------------------------------------------
 
 struct RawJoint {
@@ -429,7 +601,9 @@ struct RawJoint {
 };
 
 struct RawCharacter {
-    RawCharacter()
+    // With `ballsEverywhere` every joint is a ball joint with an angular
+    // motor, the hinges too.
+    explicit RawCharacter(bool ballsEverywhere = false)
     {
         dInitODE2(0);
         dAllocateODEDataForThread(dAllocateMaskAll);
@@ -461,7 +635,7 @@ struct RawCharacter {
                 continue;
             pp::Vec3 at = jointPoint(p);
             RawJoint j{nullptr, nullptr, i, p.parent};
-            if (p.hinge) {
+            if (p.hinge && !ballsEverywhere) {
                 j.main = dJointCreateHinge(world, nullptr);
                 dJointAttach(j.main, bodies[i], bodies[p.parent]);
                 dJointSetHingeAnchor(j.main, at.x, at.y, at.z);
@@ -545,6 +719,18 @@ struct RawCharacter {
         dJointSetHingeParam(j.main, dParamFMax, kMotorForce);
     }
 
+    // The skeletal drive's rate on the motor rows: the twist rate on the
+    // twist row, the swing speed on the row along the present swing.
+    void driveMotorRows(const RawJoint& j) const
+    {
+        const QX::Vector3 rate = skeletalRate(steps);
+        const double along[3] = {rate[0], std::hypot(rate[1], rate[2]), 0.0};
+        for (int row = 0; row < 3; ++row) {
+            dJointSetAMotorParam(j.motor, dParamVel + row * dParamGroup, along[row]);
+            dJointSetAMotorParam(j.motor, dParamFMax + row * dParamGroup, kSkeletalForce);
+        }
+    }
+
     static void nearCallback(void* data, dGeomID a, dGeomID b)
     {
         auto& self = *static_cast<RawCharacter*>(data);
@@ -567,6 +753,8 @@ struct RawCharacter {
         for (const RawJoint& j : joints) {
             if (j.motor) {
                 placeMotorRows(j);
+                if (driveMotors)
+                    driveMotorRows(j);
             } else if (driveLikeEffectors) {
                 driveLikeEffector(j);
             } else if (driveHinges) {
@@ -590,6 +778,7 @@ struct RawCharacter {
     int pairs = 0;
     bool driveHinges = false;
     bool driveLikeEffectors = false;
+    bool driveMotors = false;
     int steps = 0;
 };
 
@@ -627,5 +816,17 @@ void BM_RawOdeEffectorMotorsStep(benchmark::State& state)
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeEffectorMotorsStep);
+
+void BM_RawOdeBallMotorsStep(benchmark::State& state)
+{
+    RawCharacter c(true);
+    c.driveMotors = true;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = c.pairs;
+}
+BENCHMARK(BM_RawOdeBallMotorsStep);
 
 } // namespace

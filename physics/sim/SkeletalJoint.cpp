@@ -14,10 +14,12 @@
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/joints/TwistAndSwingLimit.h"
 #include "physics/sim/KitTransform.h"
+#include "physics/sim/PhysicsWorld.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TwistSwingJoint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -65,6 +67,19 @@ QX::Vector4 fromKitQuat(kit::Quat q)
 QX::Matrix3 rotationOf(const QX::Matrix4& transform)
 {
     return transform.getRotation();
+}
+
+// A change over one step as a rate.
+QX::Vector3 perStep(const QX::Vector3& change, float dt)
+{
+    return QX::Vector3(change[0] / dt, change[1] / dt, change[2] / dt);
+}
+
+// The user form's quaternion flips w, x and y and keeps z; the flip is its
+// own inverse, so it serves both directions.
+QX::Vector4 userFlip(const QX::Vector4& q)
+{
+    return QX::Vector4(-q[0], -q[1], -q[2], q[3]);
 }
 
 } // namespace
@@ -163,6 +178,236 @@ void SkeletalJoint::getHardLimitAngles(QX::Vector3& angles)
     const bool swings = (hard & TS::kSwings) != 0;
     angles[kSwing1] = swings ? m_joint->limitAngle(TS::LimitAngle::HardSwing1) : kNoSwingLimit;
     angles[kSwing2] = swings ? m_joint->limitAngle(TS::LimitAngle::HardSwing2) : kNoSwingLimit;
+}
+
+void SkeletalJoint::getHardLimitRadius(float& radius)
+{
+    if (m_joint)
+        radius = (m_joint->hardLimitMask() & TS::kLinear) ? m_joint->hardRadius() : kNoRadiusLimit;
+}
+
+void SkeletalJoint::clampToHardLimits(QX::Vector3& twistSwing)
+{
+    QX::Vector3 limits;
+    getHardLimitAngles(limits);
+    limits = limits * kDriveLimitShare;
+    twistSwing[kTwist] = std::clamp(twistSwing[kTwist], -limits[kTwist], limits[kTwist]);
+    const float swing2 = twistSwing[kSwing2] / limits[kSwing2];
+    const float swing1 = twistSwing[kSwing1] / limits[kSwing1];
+    const float e = swing2 * swing2 + swing1 * swing1;
+    if (e > 1.0f) {
+        const float back = std::sqrt(1.0f / e);
+        twistSwing[kSwing1] *= back;
+        twistSwing[kSwing2] *= back;
+    }
+}
+
+void SkeletalJoint::clampToHardRadius(QX::Vector3& offset)
+{
+    float radius = kNoRadiusLimit;
+    getHardLimitRadius(radius);
+    const float bound = kDriveLimitShare * radius;
+    const float length = offset.calcNorm();
+    if (length > bound)
+        offset = offset * (bound / length);
+}
+
+float SkeletalJoint::timeStep()
+{
+    return PhysicsWorld::current->getTimeStep();
+}
+
+void SkeletalJoint::userToJointTwistAndSwing(const QX::Vector3& user, QX::Vector3& joint)
+{
+    for (int i = kTwist; i <= kSwing2; ++i)
+        joint[i] = m_driveScale[i] * user[i] + m_driveOffset[i];
+}
+
+void SkeletalJoint::jointToUserTwistAndSwing(const QX::Vector3& joint, QX::Vector3& user)
+{
+    for (int i = kTwist; i <= kSwing2; ++i)
+        user[i] = (joint[i] - m_driveOffset[i]) * m_driveScale[i];
+}
+
+void SkeletalJoint::getActualTwistAndSwingAngle(QX::Vector3& angles, bool raw)
+{
+    if (!m_joint)
+        return;
+    if (raw) {
+        angles = rawTwistAndSwingAngles();
+        return;
+    }
+    const QX::Vector3 joint = QX::Quat::toTSA(userFlip(QX::Quat::fromMatrix(relativeRotation())));
+    jointToUserTwistAndSwing(joint, angles);
+}
+
+void SkeletalJoint::getActualTwistAndSwingNormalized(QX::Vector3& values)
+{
+    if (!m_joint)
+        return;
+    QX::Vector3 limits;
+    getHardLimitAngles(limits);
+    const QX::Vector3 raw = rawTwistAndSwingAngles();
+    for (int i = kTwist; i <= kSwing2; ++i)
+        values[i] = raw[i] / limits[i] / m_driveScale[i];
+}
+
+void SkeletalJoint::getActualQuat(QX::Vector4& quat)
+{
+    if (m_joint)
+        quat = QX::Quat::fromMatrix(relativeRotation());
+}
+
+void SkeletalJoint::getActualPosition(QX::Vector3& position)
+{
+    if (m_joint)
+        position = fromKitVector(m_joint->frame(kSecondBody).origin) - fromKitVector(m_joint->frame(kFirstBody).origin);
+}
+
+void SkeletalJoint::getActualLinearVelocity(QX::Vector3& velocity)
+{
+    if (m_joint)
+        velocity = fromKitVector(m_joint->desiredVelocity());
+}
+
+void SkeletalJoint::getTwistAndSwingOffset(QX::Vector3& offset)
+{
+    for (int i = kTwist; i <= kSwing2; ++i)
+        offset[i] = m_driveOffset[i] / m_driveScale[i];
+}
+
+void SkeletalJoint::setDriveAngularEnum(int mode)
+{
+    if (m_joint)
+        m_joint->setAngularDriveMode(mode);
+}
+
+void SkeletalJoint::setDriveLinearEnum(int mode)
+{
+    if (m_joint)
+        m_joint->setLinearDriveMode(mode);
+}
+
+void SkeletalJoint::setDriveLinearStiffness(float value)
+{
+    if (m_joint)
+        m_joint->setDriveStiffness(TS::DriveAxis::Linear, value);
+}
+
+void SkeletalJoint::setDriveLinearDamping(float value)
+{
+    if (m_joint)
+        m_joint->setDriveDamping(TS::DriveAxis::Linear, value);
+}
+
+void SkeletalJoint::setDriveLinearForceLimit(float value)
+{
+    if (m_joint)
+        m_joint->setDriveForceLimit(TS::DriveAxis::Linear, value);
+}
+
+void SkeletalJoint::setDriveSwingStiffness(float value)
+{
+    if (m_joint)
+        m_joint->setDriveStiffness(TS::DriveAxis::Swing, value);
+}
+
+void SkeletalJoint::setDriveSwingDamping(float value)
+{
+    if (m_joint)
+        m_joint->setDriveDamping(TS::DriveAxis::Swing, value);
+}
+
+void SkeletalJoint::setDriveSwingForceLimit(float value)
+{
+    if (m_joint)
+        m_joint->setDriveForceLimit(TS::DriveAxis::Swing, value);
+}
+
+void SkeletalJoint::setDriveTwistStiffness(float value)
+{
+    if (m_joint)
+        m_joint->setDriveStiffness(TS::DriveAxis::Twist, value);
+}
+
+void SkeletalJoint::setDriveTwistDamping(float value)
+{
+    if (m_joint)
+        m_joint->setDriveDamping(TS::DriveAxis::Twist, value);
+}
+
+void SkeletalJoint::setDriveTwistForceLimit(float value)
+{
+    if (m_joint)
+        m_joint->setDriveForceLimit(TS::DriveAxis::Twist, value);
+}
+
+void SkeletalJoint::setDriveTwistAndSwing(const QX::Vector3& target, bool raw)
+{
+    if (!m_joint)
+        return;
+    QX::Vector3 joint = target;
+    if (!raw)
+        userToJointTwistAndSwing(target, joint);
+    clampToHardLimits(joint);
+    const QX::Vector4 q = QX::Quat::fromTSA(joint);
+    m_joint->setDesiredOrientation(toKitQuat(raw ? q : userFlip(q)));
+}
+
+void SkeletalJoint::setDriveLinearPosition(const QX::Vector3& target)
+{
+    if (!m_joint)
+        return;
+    QX::Vector3 offset = target;
+    clampToHardRadius(offset);
+    m_joint->setDesiredPosition(toKitVector(offset));
+}
+
+void SkeletalJoint::setDriveLinearVel(const QX::Vector3& velocity)
+{
+    if (!m_joint)
+        return;
+    const float dt = timeStep();
+    QX::Vector3 now;
+    getActualPosition(now);
+    QX::Vector3 next = now + velocity * dt;
+    clampToHardRadius(next);
+    m_joint->setDesiredVelocity(toKitVector(perStep(next - now, dt)));
+}
+
+void SkeletalJoint::setDriveTwistAndSwingVel(const QX::Vector3& velocity, bool raw)
+{
+    if (!m_joint)
+        return;
+    const kit::Vec3 still{0.0f, 0.0f, 0.0f};
+    if (velocity.calcNorm() <= kMinDriveAngularSpeed) {
+        m_joint->setDesiredAngularVelocity(still);
+        return;
+    }
+    QX::Vector3 rate = velocity;
+    if (!raw) {
+        for (int i = kTwist; i <= kSwing2; ++i)
+            rate[i] *= m_driveScale[i];
+        const float dt = timeStep();
+        QX::Vector4 actual;
+        getActualQuat(actual);
+        const QX::Vector3 now = QX::Quat::toTSA(actual);
+        QX::Vector3 next = now + rate * dt;
+        clampToHardLimits(next);
+        rate = perStep(next - now, dt);
+    }
+    const QX::Vector4 q = QX::Quat::fromTSA(rate);
+    // A w rounded just past 1 is no rotation, not a NaN.
+    const float angle = 2.0f * std::acos(std::min(q[0], 1.0f));
+    if (std::fabs(angle) <= kMinDriveAngle) {
+        m_joint->setDesiredAngularVelocity(still);
+        return;
+    }
+    // (x, y, z) / sin(angle / 2) points the same way as (x, y, z), so
+    // normalising alone gives the axis.
+    QX::Vector3 axis(q[1], q[2], q[3]);
+    axis.normalize();
+    m_joint->setDesiredAngularVelocity(toKitVector(axis * angle));
 }
 
 void SkeletalJoint::setTransform(const QX::Matrix4& world)

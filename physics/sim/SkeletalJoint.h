@@ -37,6 +37,15 @@ public:
     // twist, and just under half a turn (not pi) for the swings.
     static constexpr float kNoTwistLimit = 3.4028235e38f;
     static constexpr float kNoSwingLimit = 3.1415918f;
+    // The hard radius of a joint without a linear hard limit.
+    static constexpr float kNoRadiusLimit = 3.4028235e38f;
+    // Drive targets are held to this share of the hard limits, so the drive
+    // never pushes against them.
+    static constexpr float kDriveLimitShare = 0.99f;
+    // Angular velocities no longer than this, and rotations no larger, are
+    // sent as no velocity at all.
+    static constexpr float kMinDriveAngularSpeed = 0.00001f;
+    static constexpr float kMinDriveAngle = 0.00001f;
 
     SkeletalJoint();
     // The records and settings; the kit constraint stays with the source.
@@ -56,6 +65,43 @@ public:
     // The kit's hard angle where its hard-limit mask has the degree's bit,
     // else kNoTwistLimit or kNoSwingLimit.
     void getHardLimitAngles(QX::Vector3& angles) override;
+
+    // The skeletal drive block. Twist-swing angles come in two forms: raw
+    // (the relative rotation's own) and user (through the drive offset and
+    // scale). These run for every skeletal effector on every tick and
+    // allocate nothing.
+    void getActualTwistAndSwingAngle(QX::Vector3& angles, bool raw) override;
+    // Raw angles over the hard-limit angles over the drive scale.
+    void getActualTwistAndSwingNormalized(QX::Vector3& values) override;
+    void getActualQuat(QX::Vector4& quat) override;
+    // The primary frame's origin minus the secondary frame's.
+    void getActualPosition(QX::Vector3& position) override;
+    // The last desired linear velocity, not a measured one.
+    void getActualLinearVelocity(QX::Vector3& velocity) override;
+    void getTwistAndSwingOffset(QX::Vector3& offset) override;
+    void getHardLimitRadius(float& radius) override;
+    void setDriveAngularEnum(int mode) override;
+    void setDriveLinearEnum(int mode) override;
+    void setDriveLinearStiffness(float value) override;
+    void setDriveLinearDamping(float value) override;
+    void setDriveLinearForceLimit(float value) override;
+    void setDriveSwingStiffness(float value) override;
+    void setDriveSwingDamping(float value) override;
+    void setDriveSwingForceLimit(float value) override;
+    void setDriveTwistStiffness(float value) override;
+    void setDriveTwistDamping(float value) override;
+    void setDriveTwistForceLimit(float value) override;
+    // Held inside the hard limits in both forms.
+    void setDriveTwistAndSwing(const QX::Vector3& target, bool raw) override;
+    // Held inside the hard radius.
+    void setDriveLinearPosition(const QX::Vector3& target) override;
+    // Cut back so that one time step ends inside the hard radius.
+    void setDriveLinearVel(const QX::Vector3& velocity) override;
+    // Twist-swing rates; in user form also cut back so that one time step
+    // ends inside the hard limits. The kit receives a rotation vector.
+    void setDriveTwistAndSwingVel(const QX::Vector3& velocity, bool raw) override;
+    void userToJointTwistAndSwing(const QX::Vector3& user, QX::Vector3& joint) override;
+    void jointToUserTwistAndSwing(const QX::Vector3& joint, QX::Vector3& user) override;
 
     // Places the child-side frame from the joint's world transform.
     void setTransform(const QX::Matrix4& world) override;
@@ -144,6 +190,13 @@ private:
     // frames were last anchored, keeping both frames where they are.
     void reanchor();
     void bindBodies(QXData::RelationshipData& storedJoint);
+    // Twist into the bounds, the swing point onto the ellipse when outside
+    // it, both at kDriveLimitShare of the hard limits.
+    void clampToHardLimits(QX::Vector3& twistSwing);
+    // Onto the sphere of kDriveLimitShare of the hard radius when outside it.
+    void clampToHardRadius(QX::Vector3& offset);
+    // The simulation's step, over which velocities are limited.
+    static float timeStep();
     // Replaces one component of the desired orientation's twist-swing form.
     void setDesiredComponent(int component, float value);
 

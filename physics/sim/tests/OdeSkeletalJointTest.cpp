@@ -204,4 +204,76 @@ TEST(OdeSkeletalJoint, WithoutLimitsTheSamePushSwingsFarPastTheCone)
     EXPECT_GT(last.angle(), 1.0f);
 }
 
+// How near the drives come: the angles a position drive settles at after two
+// seconds, and the rate a velocity drive keeps (a tenth of it).
+constexpr float kTargetTolerance = 0.02f;
+constexpr float kRateShare = 0.1f;
+
+// The skeletal effector's calls of one tick for an angular drive alone.
+void driveAngular(SkeletalJoint& joint, int mode, const QX::Vector3& target, const QX::Vector3& rate)
+{
+    constexpr float kStiffness = 40.0f, kDamping = 4.0f, kVelocityDamping = 400.0f;
+    joint.setDriveLinearEnum(0);
+    joint.setDriveAngularEnum(mode);
+    const float damping = mode == platform::physics::TwistSwingJoint::kDriveVelocity ? kVelocityDamping : kDamping;
+    joint.setDriveTwistStiffness(kStiffness);
+    joint.setDriveTwistDamping(damping);
+    joint.setDriveSwingStiffness(kStiffness);
+    joint.setDriveSwingDamping(damping);
+    joint.setDriveTwistAndSwing(target, true);
+    if (mode & platform::physics::TwistSwingJoint::kDriveVelocity)
+        joint.setDriveTwistAndSwingVel(rate, true);
+}
+
+QX::Vector3 rawAngles(SkeletalJoint& joint)
+{
+    QX::Vector3 angles;
+    joint.getActualTwistAndSwingAngle(angles, true);
+    return angles;
+}
+
+TEST(OdeSkeletalJoint, APositionDriveTurnsTheChildToItsTargetOrientation)
+{
+    const std::vector<QX::Vector3> targets = {{0.4f, 0.0f, 0.0f}, {0.0f, 0.3f, -0.2f}, {-0.3f, -0.25f, 0.2f}};
+    for (const QX::Vector3& target : targets) {
+        OdeShoulder s;
+        s.incarnate();
+        for (int i = 0; i < kTwoSeconds; ++i) {
+            driveAngular(s.runtime(), platform::physics::TwistSwingJoint::kDrivePosition, target, {});
+            s.adapter.step();
+        }
+        const QX::Vector3 reached = rawAngles(s.runtime());
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(reached[c], target[c], kTargetTolerance) << target[0] << " " << target[1] << " " << target[2];
+    }
+}
+
+TEST(OdeSkeletalJoint, AVelocityDriveTurnsTheChildAtAboutTheAskedRate)
+{
+    constexpr float kRate = 0.5f;
+    constexpr int kHalfSecond = kTwoSeconds / 4;
+    struct Case {
+        const char* what;
+        int degree;
+    };
+    const std::vector<Case> cases = {{"twist", 0}, {"swing 1", 1}, {"swing 2", 2}};
+    for (const Case& c : cases) {
+        OdeShoulder s;
+        s.incarnate();
+        QX::Vector3 rate(0.0f, 0.0f, 0.0f);
+        rate[c.degree] = kRate;
+        const auto run = [&s, &rate](int steps) {
+            for (int i = 0; i < steps; ++i) {
+                driveAngular(s.runtime(), platform::physics::TwistSwingJoint::kDriveVelocity, {}, rate);
+                s.adapter.step();
+            }
+        };
+        run(kHalfSecond / 5); // up to speed
+        const float from = rawAngles(s.runtime())[c.degree];
+        run(kHalfSecond);
+        const float turned = rawAngles(s.runtime())[c.degree] - from;
+        EXPECT_NEAR(turned / (kHalfSecond * s.adapter.getTimeStep()), kRate, kRateShare * kRate) << c.what;
+    }
+}
+
 } // namespace

@@ -214,8 +214,8 @@ TEST(SkeletalJointKind, ItPublishesItsScriptNamesAboveRelationship)
     EXPECT_EQ(registry.findBindingInHierarchy(&joint, "getSecondaryConstraintPosition"), nullptr);
 }
 
-// A skeletal joint whose drive block notes what reaches it, as the drive
-// block's own operations will when they are built.
+// A skeletal joint whose drive block notes what reaches it, standing in for
+// the drive block's own operations.
 class NotingSkeletalJoint : public SkeletalJoint {
 public:
     void setDriveLinearEnum(int mode) override { noted.push_back("linear mode " + std::to_string(mode)); }
