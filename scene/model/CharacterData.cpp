@@ -488,6 +488,9 @@ Characterization* CharacterData::findCharacterizationForRig(const std::string& n
 void CharacterData::setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter)
 {
     m_runtimeCharacter = std::move(runtimeCharacter);
+    // The character that referred to them is gone.
+    for (const auto& [name, effector] : m_effectors)
+        effector->releaseRuntime();
     if (m_runtimeCharacter)
         return;
     m_physicsLevel = NoPhysics;
@@ -843,6 +846,31 @@ void CharacterData::registerBindings()
     addBinding(propertyTable, "scale",
                ReadWriteMethodType<C, float, &C::getScaleFactor, float, &C::setScaleFactor>::instance());
     properties.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
+}
+
+int CharacterData::getEffectorIndex(const std::string& effectorName) const
+{
+    const EffectorBaseData* effector = m_effectors.find(effectorName);
+    if (!effector) {
+        printConsoleLine("Effector with the name " + effectorName + " could not be found.");
+        throw NotFoundException(runtimeEffectorKind, effectorName);
+    }
+    return effector->getEffectorIndex();
+}
+
+void CharacterData::incarnateEffectors()
+{
+    if (!m_runtimeCharacter)
+        return;
+    int index = 1;
+    for (bool groups : {false, true}) {
+        for (const auto& [name, effector] : m_effectors) {
+            if (effector->isGroup() == groups)
+                m_runtimeCharacter->addEffector(name, effector->incarnate(*this, index++));
+        }
+    }
+    for (const auto& [name, effector] : m_effectors)
+        effector->resolveMembers(*this);
 }
 
 } // namespace QXData
