@@ -19,6 +19,11 @@ public:
 
     const std::vector<float>& getWindowWeights() const { return m_windowWeights; }
     unsigned getMemorySpan() const { return m_memorySpan; }
+    // The stored effector's settings, in this order. The window weights
+    // that the per-tick drive reads are made with that drive.
+    void setMemorySpan(unsigned span);
+    void setWindowFunction(const std::string& name) { m_windowFunctionName = name; }
+    void setWindowGain(float gain) { m_windowGain = gain; }
     const std::vector<float>& getErrorSamples() const { return m_errorSamples; }
     const std::string& getWindowFunctionName() const { return m_windowFunctionName; }
     float getForceCap() const { return m_forceCap; }
