@@ -146,6 +146,10 @@ TEST_F(EffectorIncarnationTest, EachKindMakesItsRunTimeEffectorWithItsSettings)
     EXPECT_EQ("DiagDown", wrist.getWindowFunctionName());
     EXPECT_EQ(2.0f, wrist.getWindowGain());
     EXPECT_EQ(6.0f, wrist.getMaxAccumulation());
+    // The window made from the span, function and gain, in that order.
+    ASSERT_EQ(4u, wrist.getWindowWeights().size());
+    EXPECT_EQ(2.0f, wrist.getWindowWeights().front());
+    EXPECT_EQ(0.0f, wrist.getWindowWeights().back());
 
     EXPECT_EQ(0.5f, runtimeOf<EffectorSkeletal>(robot.hip).getSettings().timeDelay);
 }
