@@ -2,6 +2,8 @@
 
 #include "base/core/QXException.h"
 #include "control/Effector.h"
+#include "control/EffectorData.h"
+#include "control/JointEffectorMaker.h"
 #include "control/RuntimeCharacterCreator.h"
 #include "control/sensors/SensorRegistration.h"
 
@@ -17,5 +19,8 @@ void registerControlClasses()
     // Installed for the process's life, like the scene's other registries.
     static RuntimeCharacterCreator characters;
     CharacterCreator::setInstance(&characters);
+    ClassFactory<QXData::EffectorBaseData>::registerKinds();
+    static JointEffectorMaker defaultEffectors;
+    QXData::DefaultEffectorMaker::setInstance(&defaultEffectors);
     registerSensorClasses();
 }

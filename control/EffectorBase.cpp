@@ -5,6 +5,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/WriteMethodType.h"
 #include "control/Effector.h"
+#include "control/EffectorGroup.h"
 #include "physics/sim/EffectorClient.h"
 
 void EffectorBase::getPoseRawDesired(QX::Vector4& out)
@@ -36,14 +37,20 @@ void EffectorBase::clampCalibration(float) {}
 
 void EffectorBase::hook() {}
 
+// A group has no joint: its force and torque read zero and switching it
+// does nothing.
 const QX::Vector3& EffectorBase::getForce()
 {
+    if (!m_client)
+        return m_force;
     m_client->getForce(m_force);
     return m_force;
 }
 
 const QX::Vector3& EffectorBase::getTorque()
 {
+    if (!m_client)
+        return m_torque;
     m_client->getTorque(m_torque);
     return m_torque;
 }
@@ -55,6 +62,8 @@ float EffectorBase::getTorqueZ()
 
 void EffectorBase::setEnabled(bool enabled)
 {
+    if (!m_client)
+        return;
     if (enabled)
         m_client->enable();
     else
@@ -91,4 +100,5 @@ void EffectorBase::registerBindings()
     addBinding(table, "Parameters", setCalibration);
 
     Effector::registerBindings();
+    EffectorGroup::registerBindings();
 }

@@ -66,7 +66,8 @@ public:
     virtual void hook();
 
     // What the joint applied in the last step; only hinges report it, so
-    // on other joints the last value stays.
+    // on other joints the last value stays. Without a joint (a group):
+    // zero, and setEnabled does nothing.
     const QX::Vector3& getForce();
     const QX::Vector3& getTorque();
     float getTorqueZ();

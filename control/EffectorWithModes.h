@@ -19,6 +19,13 @@ public:
 
     const std::vector<float>& getWindowWeights() const { return m_windowWeights; }
     unsigned getMemorySpan() const { return m_memorySpan; }
+    // The stored effector's settings, in this order; each makes the window
+    // weights anew. A new span keeps the remembered errors below it, and
+    // grows the history with zeros for the "Flat" and "DiagUp" windows.
+    void setMemorySpan(unsigned span);
+    // A name that is none of the window functions becomes "Flat".
+    void setWindowFunction(const std::string& name);
+    void setWindowGain(float gain);
     const std::vector<float>& getErrorSamples() const { return m_errorSamples; }
     const std::string& getWindowFunctionName() const { return m_windowFunctionName; }
     float getForceCap() const { return m_forceCap; }
@@ -26,7 +33,20 @@ public:
     void setMaxAccumulation(float cap) { m_maxAccumulation = cap; }
     float getWindowGain() const { return m_windowGain; }
 
+    // The window functions by name.
+    static constexpr const char* flatWindow = "Flat";
+    static constexpr const char* diagUpWindow = "DiagUp";
+    static constexpr const char* diagDownWindow = "DiagDown";
+    static constexpr const char* triangleWindow = "Triangle";
+    static constexpr const char* zeroWindow = "Zero";
+
 private:
+    // Pushes the span's weights, oldest sample first, continuing the
+    // weights' write counter.
+    void computeWindowWeights();
+    // The weight of the k-th oldest of n samples.
+    float windowWeight(unsigned k, unsigned n) const;
+
     // One weight per remembered sample; empty until a span is set.
     std::vector<float> m_windowWeights;
     unsigned m_windowWeightsCounter = 0;

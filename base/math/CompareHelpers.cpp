@@ -3,6 +3,7 @@
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -55,6 +56,23 @@ void compareIntsOrThrow(int expected, int actual, const std::string& label)
 {
     if (expected != actual)
         throw CppUnit::CompareException(std::to_string(expected), std::to_string(actual), label);
+}
+
+void compareUnsignedOrThrow(unsigned expected, unsigned actual, const std::string& label)
+{
+    if (expected != actual)
+        throw CppUnit::CompareException(std::to_string(expected), std::to_string(actual), label);
+}
+
+void compareStringVectorsOrThrow(const std::vector<std::string>& expected, const std::vector<std::string>& actual,
+                                 const std::string& label)
+{
+    const std::size_t common = std::min(expected.size(), actual.size());
+    for (std::size_t i = 0; i < common; ++i)
+        compareStringsOrThrow(expected[i], actual[i], label + "[" + std::to_string(i) + "]");
+    if (expected.size() != actual.size())
+        throw CppUnit::CompareException(std::to_string(expected.size()), std::to_string(actual.size()),
+                                        label + ".size");
 }
 
 void compareStringsOrThrow(const std::string& expected, const std::string& actual, const std::string& label)

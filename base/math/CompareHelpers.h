@@ -3,6 +3,7 @@
 #include "base/math/CompareException.h"
 
 #include <string>
+#include <vector>
 
 namespace QX {
 class Vector3;
@@ -18,8 +19,14 @@ bool nearlyEqual(double a, double b, double tolerance);
 
 void compareFloatsOrThrow(float expected, float actual, double tolerance, const std::string& label);
 void compareIntsOrThrow(int expected, int actual, const std::string& label);
+// Both values as "%u" text.
+void compareUnsignedOrThrow(unsigned expected, unsigned actual, const std::string& label);
 void compareStringsOrThrow(const std::string& expected, const std::string& actual, const std::string& label);
 void compareBoolsOrThrow(bool expected, bool actual, const std::string& label);
+// Element by element as compareStringsOrThrow; differing lengths fail at
+// label + ".size".
+void compareStringVectorsOrThrow(const std::vector<std::string>& expected, const std::vector<std::string>& actual,
+                                 const std::string& label);
 void compareVector3(const QX::Vector3& expected, const QX::Vector3& actual, double tolerance,
                     const std::string& label);
 void compareVector4(const QX::Vector4& expected, const QX::Vector4& actual, double tolerance,

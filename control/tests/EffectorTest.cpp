@@ -2,6 +2,7 @@
 
 #include "base/core/NotFoundException.h"
 #include "control/EffectorData.h"
+#include "control/EffectorGroupData.h"
 #include "control/RuntimeCharacter.h"
 #include "control/tests/RecordingJoint.h"
 #include "scene/model/HingeCalibrationVariables.h"
@@ -234,9 +235,6 @@ TEST(EffectorTest, DesiredVelocityWithAZeroGradientLeavesTheDesiredValue)
 
 // --- reset and stored settings ------------------------------------------------
 
-// A stored record of another kind than the plain effector's.
-class OtherStoredEffector : public QXData::EffectorBaseData {};
-
 QXData::EffectorData storedEffector()
 {
     QXData::EffectorData stored;
@@ -260,7 +258,7 @@ TEST(EffectorTest, InitFromDataTakesTheDegreeAndBothSettingsButNoDesiredValue)
     EXPECT_EQ(0.0f, effector.getScaledDesiredDisplacement());
 
     Effector other;
-    EXPECT_THROW(other.initFromData(OtherStoredEffector()), std::bad_cast);
+    EXPECT_THROW(other.initFromData(QXData::EffectorGroupData()), std::bad_cast);
     EXPECT_EQ(EffectorParameters(), other.getSettings());
 }
 

@@ -133,7 +133,6 @@ constexpr const char* virtualMuscleSelectionElement = "VirtualMuscleSelection";
 constexpr const char* virtualMuscleElement = "VirtualMuscle";
 constexpr const char* connectorKind = "ControllerConnector";
 constexpr const char* controllerNameAttribute = "controllerName";
-constexpr const char* effectorTypeAttribute = "type";
 constexpr const char* nullJointKind = "Null";
 constexpr const char* freeBodyJointSuffix = "Root";
 constexpr const char* markerParentKind = "MarkerParent";
@@ -558,6 +557,9 @@ Characterization* CharacterData::findCharacterizationForRig(const std::string& n
 void CharacterData::setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter)
 {
     m_runtimeCharacter = std::move(runtimeCharacter);
+    // The character that referred to them is gone.
+    for (const auto& [name, effector] : m_effectors)
+        effector->releaseRuntime();
     if (m_runtimeCharacter)
         return;
     m_physicsLevel = NoPhysics;
@@ -923,7 +925,7 @@ Element& CharacterData::saveToXML(Element& element)
     if (!m_effectors.empty()) {
         Element& effectors = element.addElement(effectorsElement);
         for (const auto& [name, effector] : m_effectors)
-            effector->saveToXMLElement(effectors);
+            effector->save(effectors);
     }
     saveCalibrations(element);
     saveDesiredPoses(element);
@@ -1070,14 +1072,9 @@ void CharacterData::loadSensors(Element& element)
 void CharacterData::loadEffectors(Element& element)
 {
     m_effectors.clear();
-    const ClassFactory<EffectorBaseData>& factory = ClassFactory<EffectorBaseData>::getInstance();
-    forEachRecord(element, effectorsElement, [this, &factory](Element& record) {
-        std::string type = record.getAttribute(effectorTypeAttribute).getValue();
-        if (type.empty())
-            type = defaultEffectorType;
-        std::unique_ptr<EffectorBaseData> effector = factory.create(type, nullptr, true);
-        effector->loadFromXMLElement(record);
-        const std::string name = effector->getName();
+    forEachRecord(element, effectorsElement, [this](Element& record) {
+        std::unique_ptr<EffectorBaseData> effector = EffectorBaseData::createFromElement(record);
+        const std::string name = effector->getEffectorName();
         addEffector(name, std::move(effector));
     });
 }
@@ -1392,6 +1389,31 @@ void CharacterData::registerBindings()
     registerDisplayName(propertyTable);
     registerScale(propertyTable);
     properties.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
+}
+
+int CharacterData::getEffectorIndex(const std::string& effectorName) const
+{
+    const EffectorBaseData* effector = m_effectors.find(effectorName);
+    if (!effector) {
+        printConsoleLine("Effector with the name " + effectorName + " could not be found.");
+        throw NotFoundException(runtimeEffectorKind, effectorName);
+    }
+    return effector->getEffectorIndex();
+}
+
+void CharacterData::incarnateEffectors()
+{
+    if (!m_runtimeCharacter)
+        return;
+    int index = 1;
+    for (bool groups : {false, true}) {
+        for (const auto& [name, effector] : m_effectors) {
+            if (effector->isGroup() == groups)
+                m_runtimeCharacter->addEffector(name, effector->incarnate(*this, index++));
+        }
+    }
+    for (const auto& [name, effector] : m_effectors)
+        effector->resolveMembers(*this);
 }
 
 } // namespace QXData

@@ -13,6 +13,7 @@
 #include "scene/model/ControllerConnectorData.h"
 #include "scene/model/DesiredPoseData.h"
 #include "scene/model/EffectorBaseData.h"
+#include "scene/model/EffectorIndexSource.h"
 #include "scene/model/PoseData.h"
 #include "scene/model/RigCharacter.h"
 #include "scene/model/RigManager.h"
@@ -50,7 +51,8 @@ class CharacterData : public TransformNode,
                       public HasBufferedPReal,
                       public TransitionFactorSource,
                       public RigCharacter,
-                      public LoadableFromXML {
+                      public LoadableFromXML,
+                      public EffectorIndexSource {
 public:
     // What the character is, from isEnvironment and the type name.
     enum class Kind { Environment, Prop, Reference, Simulation };
@@ -71,8 +73,6 @@ public:
     static constexpr const char* upgradeRigType = "Standard Character Rig";
     // The prefix the upgrade gives the old characterizations' names.
     static constexpr const char* upgradedCharacterizationPrefix = "Settings: ";
-    // The effector kind an empty "type" names.
-    static constexpr const char* defaultEffectorType = "Group";
 
     // The physics level that stands for the stored level.
     static constexpr int storedPhysicsLevelRequest = 7;
@@ -402,6 +402,8 @@ public:
     void setCharacterVersion(int version) { m_characterVersion = version; }
     // The run-time counterpart while the character is incarnated. Dropping
     // it returns the character to level 0 and a momentum scale of 1.
+    // Replacing or dropping it deletes the run-time effectors of the run
+    // that ends.
     Character* getRuntimeCharacter() const { return m_runtimeCharacter.get(); }
     void setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter);
 
@@ -453,6 +455,17 @@ public:
     // is none); a missing name is reported on the console and throws
     // NotFoundException ("Effector").
     RuntimeEffector* getRuntimeEffector(const std::string& effectorName) const;
+
+    // The index the last incarnation gave the named effector; a missing
+    // name is reported on the console and throws NotFoundException
+    // ("Effector").
+    int getEffectorIndex(const std::string& effectorName) const override;
+    // Only while incarnated: every effector makes its run-time effector
+    // for this run and the run-time character takes it under the record's
+    // name: first the effectors that are not groups, then the groups, each
+    // in name order, numbered 1, 2, 3 ... across both; then the groups find
+    // their members, so a group may hold a group that sorts after it.
+    void incarnateEffectors();
 
     // The character's expression entries.
     ExpressionEntryList& getExpressionManager() { return m_expressionManager; }

@@ -48,3 +48,8 @@ void IdentityNode::changeRefFrame(int) {}
 void IdentityNode::convertRefFrame(int, const QX::Matrix4&, const QX::Matrix4&) {}
 
 void IdentityNode::bindToFrameBuffer(FrameBufferIterator*) {}
+
+std::unique_ptr<ObjectNode> IdentityNode::clone()
+{
+    return std::make_unique<IdentityNode>(*this);
+}

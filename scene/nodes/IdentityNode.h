@@ -24,6 +24,8 @@ public:
     void changeRefFrame(int frame) override;
     void convertRefFrame(int frame, const QX::Matrix4& parentBasis, const QX::Matrix4& characterBasis) override;
     void bindToFrameBuffer(FrameBufferIterator* frameBuffer) override;
+    // A new IdentityNode copied from this one.
+    std::unique_ptr<ObjectNode> clone() override;
 
 private:
     int m_refFrame = ParentFrame;

@@ -8,6 +8,7 @@
 #include "scene/model/CharacterData.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/HingeCalibrationVariables.h"
+#include "scene/model/tests/StoredEffectorDouble.h"
 #include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 #include "scene/nodes/tests/TestStoredJoint.h"
@@ -30,7 +31,7 @@ public:
     explicit TestSensor(const std::string& name) { setName(name); }
 };
 
-class TestEffector : public QXData::EffectorBaseData {
+class TestEffector : public charactertest::StoredEffectorDouble {
 public:
     explicit TestEffector(const std::string& name) { setName(name); }
 };

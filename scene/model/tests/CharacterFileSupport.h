@@ -7,6 +7,7 @@
 #include "scene/model/CharacterData.h"
 #include "scene/model/ControllerConnectorData.h"
 #include "scene/model/EffectorBaseData.h"
+#include "scene/model/tests/StoredEffectorDouble.h"
 #include "scene/model/SensorData.h"
 #include "scene/nodes/StoredJointCreator.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
@@ -129,42 +130,33 @@ public:
 };
 
 // An effector kind of one joint, stored as "Effector" of type "Single".
-class FileEffector : public QXData::EffectorBaseData {
+class FileEffector : public charactertest::StoredEffectorDouble {
 public:
-    FileEffector() = default;
-    FileEffector(const FileEffector&) = default;
-    const std::string& getJointName() const override { return jointName; }
-    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override
+    void load(const AdvXMLParser::Element& element) override
+    {
+        setName(element.getAttribute("name").getValue());
+        setJointName(element.getAttribute("jointName").getValue());
+    }
+    AdvXMLParser::Element& save(AdvXMLParser::Element& parent) const override
     {
         AdvXMLParser::Element& own = parent.addElement("Effector");
-        own.addAttribute("name").setValue(getName());
-        own.addAttribute("jointName").setValue(jointName);
+        own.addAttribute("name").setValue(getEffectorName());
+        own.addAttribute("jointName").setValue(getJointName());
         own.addAttribute("type").setValue("Single");
         return own;
     }
-    void loadFromXMLElement(AdvXMLParser::Element& element) override
-    {
-        setName(element.getAttribute("name").getValue());
-        jointName = element.getAttribute("jointName").getValue();
-    }
-    std::string jointName;
 };
 
 // The group kind an empty type names; stored without a type.
-class FileGroupEffector : public QXData::EffectorBaseData {
+class FileGroupEffector : public charactertest::StoredEffectorDouble {
 public:
-    FileGroupEffector() = default;
-    FileGroupEffector(const FileGroupEffector&) = default;
-    int getEffectorKind() const override { return groupKind; }
-    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override
+    bool isGroup() const override { return true; }
+    void load(const AdvXMLParser::Element& element) override { setName(element.getAttribute("name").getValue()); }
+    AdvXMLParser::Element& save(AdvXMLParser::Element& parent) const override
     {
         AdvXMLParser::Element& own = parent.addElement("Effector");
-        own.addAttribute("name").setValue(getName());
+        own.addAttribute("name").setValue(getEffectorName());
         return own;
-    }
-    void loadFromXMLElement(AdvXMLParser::Element& element) override
-    {
-        setName(element.getAttribute("name").getValue());
     }
 };
 

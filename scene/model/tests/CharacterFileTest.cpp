@@ -605,11 +605,11 @@ TEST_F(CharacterLookupTest, RemovingAJointsEffectorsClearsThemFromEveryCalibrati
 {
     auto second = std::make_unique<FileEffector>();
     second->setName("Twist");
-    second->jointName = "Spine";
+    second->setJointName("Spine");
     character.addEffector("Twist", std::move(second));
     auto other = std::make_unique<FileEffector>();
     other->setName("Grip");
-    other->jointName = "StoneRoot";
+    other->setJointName("StoneRoot");
     character.addEffector("Grip", std::move(other));
     character.addCalibration("Walk", nullptr);
     for (const char* calibration : {"Default", "Walk"})

@@ -4,6 +4,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/model/tests/CharacterTestSupport.h"
+#include "scene/model/tests/StoredEffectorDouble.h"
 #include "scene/nodes/PoseLoader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Translation.h"
@@ -46,7 +47,7 @@ private:
     std::string m_name;
 };
 
-class TestEffector : public QXData::EffectorBaseData {
+class TestEffector : public charactertest::StoredEffectorDouble {
 public:
     TestEffector(const std::string& name, int kind, RuntimeEffector* runtime) : m_kind(kind), m_runtime(runtime)
     {

@@ -365,7 +365,20 @@ TEST_F(ObjectNodeTransformTest, IdentityNodesNeverMove)
     EXPECT_EQ(root.getWorldTM(&world.position), Matrix4::identity());
     EXPECT_FALSE(root.isBuffered());
     EXPECT_FALSE(root.keepsBufferedTM());
-    EXPECT_EQ(root.clone(), nullptr);
+}
+
+TEST_F(ObjectNodeTransformTest, AClonedIdentityNodeIsAnIdentityNodeThatNeverMoves)
+{
+    world.root.setName("World");
+    std::unique_ptr<ObjectNode> cloned = world.root.clone();
+    auto* copy = dynamic_cast<IdentityNode*>(cloned.get());
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ("World", copy->getName());
+    EXPECT_EQ(ObjectNode::ParentFrame, copy->getRefFrame());
+    copy->setTM(0, translation(1, 2, 3), &world.position);
+    for (FrameBufferIterator* position : {static_cast<FrameBufferIterator*>(nullptr), &world.position})
+        EXPECT_EQ(copy->getTMForBuffer(position), Matrix4::identity());
+    EXPECT_EQ(copy->getLocalTM(), Matrix4::identity());
 }
 
 TEST_F(ObjectNodeTransformTest, TransformCopiesClonesAndResets)

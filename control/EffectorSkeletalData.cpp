@@ -1,0 +1,140 @@
+#include "control/EffectorSkeletalData.h"
+
+#include "base/core/ExactNumbers.h"
+#include "base/core/xml/Element.h"
+#include "control/EffectorSkeletal.h"
+#include "physics/joints/RelationshipData.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/SkeletalCalibrationVariables.h"
+
+using AdvXMLParser::Element;
+
+namespace QXData {
+
+namespace {
+
+constexpr const char* nameAttribute = "name";
+constexpr const char* jointNameAttribute = "jointName";
+constexpr const char* typeAttribute = "type";
+constexpr const char* activeAttribute = "active";
+constexpr const char* linearDriveModeAttribute = "linearDriveMode";
+constexpr const char* angularDriveModeAttribute = "angularDriveMode";
+constexpr const char* calibrationName = "Calibration";
+constexpr const char* trueText = "true";
+
+// The ten stored gains in file order, each with its exact companion.
+struct StoredGain {
+    const char* hexName;
+    const char* name;
+    float SkeletalEffectorSettings::*field;
+};
+
+constexpr StoredGain storedGains[] = {
+    {"blinearStiffness", "linearStiffness", &SkeletalEffectorSettings::linearStiffness},
+    {"blinearDamping", "linearDamping", &SkeletalEffectorSettings::linearDamping},
+    {"bswingStiffness", "swingStiffness", &SkeletalEffectorSettings::swingStiffness},
+    {"btwistStiffness", "twistStiffness", &SkeletalEffectorSettings::twistStiffness},
+    {"bswingDamping", "swingDamping", &SkeletalEffectorSettings::swingDamping},
+    {"btwistDamping", "twistDamping", &SkeletalEffectorSettings::twistDamping},
+    {"blinearForceLimit", "linearForceLimit", &SkeletalEffectorSettings::linearForceLimit},
+    {"bswingForceLimit", "swingForceLimit", &SkeletalEffectorSettings::swingForceLimit},
+    {"btwistForceLimit", "twistForceLimit", &SkeletalEffectorSettings::twistForceLimit},
+    {"btimeDelay", "timeDelay", &SkeletalEffectorSettings::timeDelay},
+};
+
+// Nine gains; the time delay stays 0.
+std::unique_ptr<CalibrationVariables> skeletalVariables(float stiffness, float angularStiffness, float other)
+{
+    auto variables = std::make_unique<SkeletalCalibrationVariables>();
+    variables->setLinearStiffness(stiffness);
+    variables->setSwingStiffness(angularStiffness);
+    variables->setTwistStiffness(angularStiffness);
+    variables->setLinearDamping(other);
+    variables->setSwingDamping(other);
+    variables->setTwistDamping(other);
+    variables->setSwingForceLimit(other);
+    variables->setTwistForceLimit(other);
+    variables->setLinearForceLimit(other);
+    return variables;
+}
+
+} // namespace
+
+std::unique_ptr<EffectorBaseData> EffectorSkeletalData::clone() const
+{
+    auto copy = std::make_unique<EffectorSkeletalData>();
+    copy->m_name = m_name;
+    copy->m_jointName = m_jointName;
+    copy->m_settings = m_settings;
+    return copy;
+}
+
+void EffectorSkeletalData::load(const Element& element)
+{
+    clear();
+    m_name = element.getAttribute(nameAttribute).getValue();
+    m_jointName = element.getAttribute(jointNameAttribute).getValue();
+    const Element& calibration = element.getElement(calibrationName);
+    if (!AdvXMLParser::XMLNode::isNull(calibration)) {
+        for (const StoredGain& gain : storedGains)
+            m_settings.*gain.field = readFloatAttribute(calibration, gain.hexName, gain.name);
+    }
+    m_settings.linearDriveMode =
+        SkeletalEffectorSettings::getDriveMode(element.getAttribute(linearDriveModeAttribute).getValue());
+    m_settings.angularDriveMode =
+        SkeletalEffectorSettings::getDriveMode(element.getAttribute(angularDriveModeAttribute).getValue());
+    m_settings.active = element.getAttribute(activeAttribute).getValue() == trueText;
+}
+
+Element& EffectorSkeletalData::save(Element& parent) const
+{
+    Element& element = parent.addElement(elementName);
+    element.addAttribute(nameAttribute).setValue(m_name);
+    element.addAttribute(jointNameAttribute).setValue(m_jointName);
+    element.addAttribute(typeAttribute).setValue(kindName);
+    element.addAttribute(activeAttribute).setBoolValue(m_settings.active);
+    element.addAttribute(linearDriveModeAttribute)
+        .setValue(SkeletalEffectorSettings::getDriveModeName(m_settings.linearDriveMode));
+    element.addAttribute(angularDriveModeAttribute)
+        .setValue(SkeletalEffectorSettings::getDriveModeName(m_settings.angularDriveMode));
+    Element& calibration = element.addElement(calibrationName);
+    for (const StoredGain& gain : storedGains)
+        writeFloatAttribute(calibration, m_settings.*gain.field, gain.hexName, gain.name);
+    return element;
+}
+
+EffectorBase* EffectorSkeletalData::incarnate(const CharacterData& character, int index)
+{
+    m_effectorIndex = index;
+    auto effector = std::make_unique<EffectorSkeletal>();
+    auto* joint = dynamic_cast<RelationshipData*>(&character.getRelationship(m_jointName));
+    effector->setClient(joint ? joint->getRuntimeJoint() : nullptr);
+    effector->setIndex(index);
+    effector->initFromData(*this);
+    EffectorSkeletal* made = effector.get();
+    setRuntimeEffector(std::move(effector));
+    return made;
+}
+
+std::unique_ptr<CalibrationVariables> EffectorSkeletalData::createDesiredPoseCalibrationVariables() const
+{
+    return skeletalVariables(desiredPoseGain, desiredPoseAngularStiffness, desiredPoseGain);
+}
+
+std::unique_ptr<CalibrationVariables> EffectorSkeletalData::createDefaultCalibrationVariables() const
+{
+    return skeletalVariables(defaultCalibrationGain, defaultCalibrationGain, defaultCalibrationGain);
+}
+
+void EffectorSkeletalData::clear()
+{
+    EffectorBaseData::clear();
+    m_settings = SkeletalEffectorSettings();
+}
+
+std::string EffectorSkeletalData::describe() const
+{
+    return "EffectorSkeletalData(" + m_name + ")";
+}
+
+} // namespace QXData
