@@ -6,6 +6,7 @@
 #include "control/JointEffectorMaker.h"
 #include "control/RuntimeCharacterCreator.h"
 #include "control/sensors/SensorRegistration.h"
+#include "scene/model/ControllerConnector.h"
 
 #include <atomic>
 
@@ -20,6 +21,9 @@ void registerControlClasses()
     static RuntimeCharacterCreator characters;
     CharacterCreator::setInstance(&characters);
     ClassFactory<QXData::EffectorBaseData>::registerKinds();
+    // The one connector kind; the character file makes connectors by this key.
+    ClassFactory<QXData::ControllerConnectorData>::getInstance().registerClass<ControllerConnector>(
+        ControllerConnector::elementName);
     static JointEffectorMaker defaultEffectors;
     QXData::DefaultEffectorMaker::setInstance(&defaultEffectors);
     registerSensorClasses();

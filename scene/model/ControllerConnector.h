@@ -38,6 +38,10 @@ public:
     // tags are skipped.
     void load(const AdvXMLParser::Element& element);
 
+    // The character's reader and writer reach the connector through these.
+    void loadFromXMLElement(AdvXMLParser::Element& element) override { load(element); }
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override { return save(parent); }
+
     std::vector<std::string> m_inputSensorNames;
     std::vector<Output> m_outputs;
 };
