@@ -49,22 +49,28 @@ QX::Color Hinge::getColour(DrawModeBits flags)
 
 void Hinge::drawPlate() const
 {
-    const float x = PlateHalfThickness * m_size;
-    const float y = PlateHeight * m_size;
-    const float z = PlateHalfWidth * m_size;
+    const float low[3] = {-PlateHalfThickness * m_size, 0.0f, -PlateHalfWidth * m_size};
+    const float high[3] = {PlateHalfThickness * m_size, PlateHeight * m_size, PlateHalfWidth * m_size};
     glBegin(GL_QUADS);
-    glNormal3f(1, 0, 0);
-    glVertex3f(x, 0, -z), glVertex3f(x, y, -z), glVertex3f(x, y, z), glVertex3f(x, 0, z);
-    glNormal3f(-1, 0, 0);
-    glVertex3f(-x, 0, z), glVertex3f(-x, y, z), glVertex3f(-x, y, -z), glVertex3f(-x, 0, -z);
-    glNormal3f(0, 1, 0);
-    glVertex3f(-x, y, -z), glVertex3f(-x, y, z), glVertex3f(x, y, z), glVertex3f(x, y, -z);
-    glNormal3f(0, -1, 0);
-    glVertex3f(-x, 0, -z), glVertex3f(x, 0, -z), glVertex3f(x, 0, z), glVertex3f(-x, 0, z);
-    glNormal3f(0, 0, 1);
-    glVertex3f(-x, 0, z), glVertex3f(x, 0, z), glVertex3f(x, y, z), glVertex3f(-x, y, z);
-    glNormal3f(0, 0, -1);
-    glVertex3f(-x, 0, -z), glVertex3f(-x, y, -z), glVertex3f(x, y, -z), glVertex3f(x, 0, -z);
+    // Each face counter-clockwise seen from outside.
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        for (int side : {1, -1}) {
+            float normal[3] = {0.0f, 0.0f, 0.0f};
+            normal[axis] = static_cast<float>(side);
+            glNormal3fv(normal);
+            static constexpr int Corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k = 0; k < 4; ++k) {
+                const auto& corner = Corners[side > 0 ? k : 3 - k];
+                float point[3];
+                point[axis] = side > 0 ? high[axis] : low[axis];
+                point[u] = corner[0] ? high[u] : low[u];
+                point[v] = corner[1] ? high[v] : low[v];
+                glVertex3fv(point);
+            }
+        }
+    }
     glEnd();
 }
 

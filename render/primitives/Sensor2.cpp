@@ -2,6 +2,7 @@
 
 #include "base/math/Vector3.h"
 #include "render/AttachableToTM.h"
+#include "render/GLMatrixPush.h"
 #include "render/RenderProperties.h"
 
 using namespace RenderGlobals;
@@ -19,6 +20,8 @@ void Sensor2::drawGeometry(unsigned pass)
 {
     if (pass == Pickable)
         return;
+    // The move to the sensor's place must not reach what is drawn next.
+    GLMatrixPush push;
     if (m_extra) {
         if (AttachableToTM* binding = getBinding())
             binding->multiplyGL();

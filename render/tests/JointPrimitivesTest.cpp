@@ -1,4 +1,5 @@
 #include "render/DIB.h"
+#include "render/HasConstantTMPtr.h"
 #include "render/Material.h"
 #include "render/RenderProperties.h"
 #include "render/primitives/Arrow.h"
@@ -611,6 +612,44 @@ TEST_F(JointPrimitivesTest, SecondSensorDisplayDrawsNothingWhenPicking)
     EXPECT_FLOAT_EQ(sensor.getSize().getX(), 3.0f);
 }
 
+TEST_F(JointPrimitivesTest, SecondSensorDisplayStandsAtItsPositionOrInItsOwnBindingWithTheExtra)
+{
+    QX::Matrix4 position;
+    position(3, 0) = 1.0f;
+    position(3, 1) = 2.0f;
+    HasConstantTMPtr positionBinding;
+    positionBinding.setTMPtr(&position);
+    Primitives::Sensor2 sensor;
+    sensor.initialise(nullptr, &properties, nullptr);
+    sensor.setPositionBinding(&positionBinding);
+    const std::vector<Point> locator = vertices(drawn(sensor));
+    ASSERT_FALSE(locator.empty());
+    Point mean{0, 0, 0};
+    for (const Point& p : locator) {
+        mean.x += p.x / locator.size();
+        mean.y += p.y / locator.size();
+    }
+    EXPECT_NEAR(mean.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(mean.y, 2.0f, 1e-3f);
+    // The move stays inside the drawing.
+    float modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    EXPECT_EQ(modelview[12], 0.0f);
+    EXPECT_EQ(modelview[13], 0.0f);
+
+    QX::Matrix4 own;
+    own(3, 0) = -1.0f;
+    sensor.attachToConstantTM(&own);
+    sensor.setExtra(std::make_unique<UtilityGraphics::Line>(1.5f));
+    const auto lines = itemsOf(drawn(sensor), GL_LINE_TOKEN);
+    const bool extraInOwnBinding = std::any_of(lines.begin(), lines.end(), [&](const FeedbackItem& line) {
+        const Point from = scene(line.vertices[0]);
+        const Point to = scene(line.vertices[1]);
+        return std::abs(from.x + 1) < 1e-4f && std::abs(from.y) < 1e-4f && std::abs(to.z - from.z - 1.5f) < 1e-4f;
+    });
+    EXPECT_TRUE(extraInOwnBinding);
+}
+
 TEST_F(JointPrimitivesTest, GhostedJointsKeepTheirColoursAlphaAndMarkersTheirMaterial)
 {
     Geometry shape(Geometry::Root);
@@ -632,6 +671,66 @@ TEST_F(JointPrimitivesTest, GhostedJointsKeepTheirColoursAlphaAndMarkersTheirMat
         EXPECT_FLOAT_EQ(colour.blue, 0.6f);
         EXPECT_FLOAT_EQ(colour.alpha, 1.0f);
     }
+}
+
+TEST_F(JointPrimitivesTest, RproDrawsItsAxesInTheFrameItsCreatorWrites)
+{
+    Geometry shape = makeGeometry(Geometry::RPRO, {1.5f});
+    Primitives::RPRO rpro;
+    rpro.initialise(&shape, &properties, nullptr);
+    // The frame's translation sits in its last row.
+    rpro.getFrame()(3, 0) = 1.0f;
+    rpro.getFrame()(3, 1) = -2.0f;
+    const auto lines = itemsOf(drawn(rpro), GL_LINE_TOKEN);
+    ASSERT_EQ(lines.size(), 3u);
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        const Point from = scene(lines[axis].vertices[0]);
+        const Point to = scene(lines[axis].vertices[1]);
+        EXPECT_NEAR(from.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(from.y, -2.0f, 1e-4f);
+        const float along[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
+        EXPECT_NEAR(along[axis], 1.5f, 1e-4f);
+    }
+    // The arrow kept for its writers follows the size.
+    const float size[3] = {2, 0, 0};
+    rpro.setSize(size);
+    EXPECT_FLOAT_EQ(rpro.getArrow().getLength(), 2.0f);
+    EXPECT_FLOAT_EQ(rpro.getArrow().getHeadRadius(), Primitives::RPRO::ArrowHeadRadius * 2);
+    EXPECT_FLOAT_EQ(rpro.getArrow().getTailRadius(), Primitives::RPRO::ArrowTailRadius * 2);
+    EXPECT_EQ(rpro.getArrow().getSlices(), Primitives::RPRO::ArrowSlices);
+    EXPECT_FLOAT_EQ(rpro.getAxes().getScale(), 2.0f);
+}
+
+TEST_F(JointPrimitivesTest, RadiusLimitIsASphereOfRadiusP3)
+{
+    Geometry shape = makeGeometry(Geometry::RadiusLimit, {0, 0, 0, 2.5f});
+    Primitives::RadiusLimit limit;
+    limit.initialise(&shape, &properties, nullptr);
+    limit.setGeometry(&shape);
+    const std::vector<Point> points = vertices(drawn(limit));
+    ASSERT_FALSE(points.empty());
+    for (const Point& p : points)
+        EXPECT_NEAR(distance(p), 2.5f, 1e-3f);
+}
+
+TEST_F(JointPrimitivesTest, SkeletalJointAddsItsNeedleOnlyWithDetail)
+{
+    properties.hingeSize = 4.0f;
+    Geometry shape(Geometry::SkeletalJoint);
+    Primitives::SkeletalJoint joint;
+    joint.initialise(&shape, &properties, nullptr);
+    auto reach = [&] {
+        float farthest = 0;
+        for (const Point& p : vertices(itemsOf(drawn(joint), GL_POLYGON_TOKEN)))
+            farthest = std::max(farthest, p.x);
+        return farthest;
+    };
+    // The needle and its tip run along +X, the tip a tenth of the needle.
+    const float needle = Primitives::SkeletalJoint::NeedleLength * 4.0f;
+    EXPECT_NEAR(reach(), needle * (1 + Primitives::SkeletalJoint::TipLength), 1e-3f);
+    joint.setDrawModeFlag(DetailShown, false);
+    EXPECT_LT(reach(), needle);
 }
 
 TEST_F(JointPrimitivesTest, DrawnImagesMatchTheirReferences)
