@@ -6,8 +6,9 @@
 
 namespace Primitives {
 
-// A force arrow along the object's X axis: length p0, head radius p1 and
-// tail radius p2, all scaled by the force arrow size.
+// A force arrow with its tip at the object's origin and its tail along -X:
+// length p0, head radius p1 and tail radius p2, all scaled by the force
+// arrow size.
 class Arrow : public RenderObject, public Primitive {
 public:
     // Overlay, never ghosted; tessellated by the force arrow settings.

@@ -233,7 +233,7 @@ TEST_F(JointPrimitivesTest, SizesAndTessellationComeFromTheRenderSettings)
     EXPECT_FLOAT_EQ(sensor2.getSize().getX(), 0.25f);
 }
 
-TEST_F(JointPrimitivesTest, ArrowIsDrawnAlongXAsLongAsItsLength)
+TEST_F(JointPrimitivesTest, ArrowPointsAtTheOriginFromMinusXAsLongAsItsLength)
 {
     properties.forceArrowSize = 1.5f;
     Geometry shape = makeGeometry(Geometry::Arrow, {2, 0.3f, 0.1f});
@@ -245,7 +245,8 @@ TEST_F(JointPrimitivesTest, ArrowIsDrawnAlongXAsLongAsItsLength)
         highX = std::max(highX, p.x);
         reach = std::max(reach, std::hypot(p.y, p.z));
     }
-    EXPECT_NEAR(highX - lowX, 3.0f, 1e-4f);
+    EXPECT_NEAR(highX, 0.0f, 1e-4f);
+    EXPECT_NEAR(lowX, -3.0f, 1e-4f);
     EXPECT_NEAR(reach, 0.45f, 1e-3f);
     const float resized[3] = {1, 0.2f, 0.1f};
     arrow.setSize(resized);
