@@ -249,6 +249,11 @@ void RenderObject::setFadeColour(const QX::Color* colour, FadeSource* source)
     m_fadeSource = source;
 }
 
+void RenderObject::setDrawModeBits(std::uint32_t on, std::uint32_t off)
+{
+    m_drawModes.setBits((m_drawModes.getBits() | on) & ~off);
+}
+
 void RenderObject::applyTransparencyRule()
 {
     if (!m_material)
@@ -270,6 +275,16 @@ bool RenderObject::update(RenderableTypes shownTypes)
         m_geometry->markClean();
         Renderable::setDirty();
     }
+    return isDirty();
+}
+
+bool RenderObject::updateLeavingGeometryDirty(RenderableTypes shownTypes)
+{
+    applyTransparencyRule();
+    if (RenderObjectOwner* owner = getOwner())
+        Renderable::setVisible(owner->isShownFor(0, shownTypes.getBits()));
+    if (m_geometry && m_geometry->isDirty())
+        Renderable::setDirty();
     return isDirty();
 }
 

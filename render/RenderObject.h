@@ -107,11 +107,22 @@ public:
     AttachableToTM* getBinding() const { return m_binding.get(); }
     std::uint32_t getPickName() const { return m_pickName; }
 
+protected:
+    // Sets the bits of on and clears those of off, each on its own (unlike
+    // setDrawModeFlag, which toggles a mask as a whole).
+    void setDrawModeBits(std::uint32_t on, std::uint32_t off);
+    // Opaque or Transparent from the material's alpha; nothing without one.
+    void applyTransparencyRule();
+    // The update without asking the owner to prepare: the transparency rule
+    // and the owner's answer whether the types shown include the object;
+    // the display list turns dirty while the geometry is, whose own flag is
+    // left for others to read. Answers the dirty flag.
+    bool updateLeavingGeometryDirty(RenderableTypes shownTypes);
+
 private:
     void applyPassColour(unsigned pass, DrawModeBits effective);
     void applyBinding(MatrixStackManager* stack) const;
     void drawCachedGeometry(unsigned pass);
-    void applyTransparencyRule();
     void replaceBinding(std::unique_ptr<AttachableToTM> binding);
     void unregister();
 

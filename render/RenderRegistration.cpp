@@ -3,16 +3,29 @@
 #include "base/core/QXException.h"
 #include "render/GLRenderableCreator.h"
 #include "render/primitives/Animation.h"
+#include "render/primitives/Arrow.h"
+#include "render/primitives/Bone.h"
 #include "render/primitives/CameraFrustum.h"
 #include "render/primitives/Cuboid.h"
 #include "render/primitives/Cylinder.h"
 #include "render/primitives/File.h"
 #include "render/primitives/Frustum.h"
+#include "render/primitives/Hinge.h"
+#include "render/primitives/HingeLimit.h"
+#include "render/primitives/Marker.h"
 #include "render/primitives/Mesh.h"
 #include "render/primitives/Null.h"
+#include "render/primitives/NullJoint.h"
 #include "render/primitives/Plane.h"
+#include "render/primitives/RPRO.h"
+#include "render/primitives/RadiusLimit.h"
+#include "render/primitives/Root.h"
+#include "render/primitives/Sensor.h"
+#include "render/primitives/SkeletalJoint.h"
 #include "render/primitives/Sphere.h"
 #include "render/primitives/Sphyl.h"
+#include "render/primitives/SwingLimit.h"
+#include "render/primitives/TwistLimit.h"
 #include "scene/nodes/PrimitiveFactory.h"
 
 #include <atomic>
@@ -50,4 +63,17 @@ void registerRenderClasses()
     registerPrimitive<Primitives::File>(Geometry::File);
     registerPrimitive<Primitives::Animation>(Geometry::Animation);
     registerPrimitive<Primitives::CameraFrustum>(Geometry::CameraFrustum);
+    registerPrimitive<Primitives::Marker>(Geometry::Marker);
+    registerPrimitive<Primitives::Sensor>(Geometry::Sensor);
+    registerPrimitive<Primitives::Root>(Geometry::Root);
+    registerPrimitive<Primitives::Hinge>(Geometry::Hinge);
+    registerPrimitive<Primitives::SkeletalJoint>(Geometry::SkeletalJoint);
+    registerPrimitive<Primitives::RPRO>(Geometry::RPRO);
+    registerPrimitive<Primitives::Arrow>(Geometry::Arrow);
+    registerPrimitive<Primitives::SwingLimit>(Geometry::SwingLimit);
+    registerPrimitive<Primitives::TwistLimit>(Geometry::TwistLimit);
+    registerPrimitive<Primitives::HingeLimit>(Geometry::HingeLimit);
+    registerPrimitive<Primitives::RadiusLimit>(Geometry::RadiusLimit);
+    registerPrimitive<Primitives::Bone>(Geometry::Bone);
+    registerPrimitive<Primitives::NullJoint>(Geometry::NullRelationship);
 }

@@ -3,22 +3,47 @@
 #include "base/core/QXException.h"
 #include "render/GLRenderableCreator.h"
 #include "render/primitives/Animation.h"
+#include "render/primitives/Arrow.h"
+#include "render/primitives/Bone.h"
 #include "render/primitives/CameraFrustum.h"
 #include "render/primitives/Cuboid.h"
 #include "render/primitives/Cylinder.h"
 #include "render/primitives/File.h"
 #include "render/primitives/Frustum.h"
+#include "render/primitives/Hinge.h"
+#include "render/primitives/HingeLimit.h"
+#include "render/primitives/Marker.h"
 #include "render/primitives/Mesh.h"
 #include "render/primitives/Null.h"
+#include "render/primitives/NullJoint.h"
 #include "render/primitives/Plane.h"
+#include "render/primitives/RPRO.h"
+#include "render/primitives/RadiusLimit.h"
+#include "render/primitives/Root.h"
+#include "render/primitives/Sensor.h"
+#include "render/primitives/SkeletalJoint.h"
 #include "render/primitives/Sphere.h"
 #include "render/primitives/Sphyl.h"
+#include "render/primitives/SwingLimit.h"
+#include "render/primitives/TwistLimit.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/RenderableCreator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <typeinfo>
+
+namespace {
+
+// Of exactly the class, not one derived from it.
+template <typename P>
+bool isExactly(Primitives::Primitive* primitive)
+{
+    return primitive && typeid(*primitive) == typeid(P);
+}
+
+} // namespace
 
 // The registration runs once per process, so one test covers it.
 TEST(RenderRegistrationTest, EachShapeKindMakesItsPrimitiveAndASecondCallThrows)
@@ -43,6 +68,19 @@ TEST(RenderRegistrationTest, EachShapeKindMakesItsPrimitiveAndASecondCallThrows)
         {Geometry::File, [](auto* p) { return dynamic_cast<Primitives::File*>(p) != nullptr; }},
         {Geometry::Animation, [](auto* p) { return dynamic_cast<Primitives::Animation*>(p) != nullptr; }},
         {Geometry::CameraFrustum, [](auto* p) { return dynamic_cast<Primitives::CameraFrustum*>(p) != nullptr; }},
+        {Geometry::Marker, isExactly<Primitives::Marker>},
+        {Geometry::Sensor, isExactly<Primitives::Sensor>},
+        {Geometry::Root, isExactly<Primitives::Root>},
+        {Geometry::Hinge, isExactly<Primitives::Hinge>},
+        {Geometry::SkeletalJoint, isExactly<Primitives::SkeletalJoint>},
+        {Geometry::RPRO, isExactly<Primitives::RPRO>},
+        {Geometry::Arrow, isExactly<Primitives::Arrow>},
+        {Geometry::SwingLimit, isExactly<Primitives::SwingLimit>},
+        {Geometry::TwistLimit, isExactly<Primitives::TwistLimit>},
+        {Geometry::HingeLimit, isExactly<Primitives::HingeLimit>},
+        {Geometry::RadiusLimit, isExactly<Primitives::RadiusLimit>},
+        {Geometry::Bone, isExactly<Primitives::Bone>},
+        {Geometry::NullRelationship, isExactly<Primitives::NullJoint>},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Geometry::geometryKindNames[c.kind]);

@@ -21,6 +21,11 @@ public:
     void set(float length, float headRadius, float tailRadius, int slices);
     void draw(unsigned pass) override;
 
+    float getLength() const { return m_length; }
+    float getHeadRadius() const { return m_headRadius; }
+    float getTailRadius() const { return m_tailRadius; }
+    int getSlices() const { return m_slices; }
+
 private:
     Quadric m_quadric;
     float m_headRadius = DefaultHeadRadius;

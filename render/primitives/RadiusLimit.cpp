@@ -1,0 +1,21 @@
+#include "render/primitives/RadiusLimit.h"
+
+#include "render/RenderProperties.h"
+#include "scene/nodes/Geometry.h"
+
+namespace Primitives {
+
+void RadiusLimit::initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner)
+{
+    SwingLimit::initialise(geometry, properties, owner);
+    m_segments = properties ? properties->sphereSlices : RenderProperties::DefaultSphereSlices;
+    m_stacks = properties ? properties->sphereStacks : RenderProperties::DefaultSphereStacks;
+}
+
+void RadiusLimit::drawGeometry(unsigned)
+{
+    if (Geometry* geometry = getGeometry())
+        gluSphere(m_quadric.get(), geometry->getParam(3), m_segments, m_stacks);
+}
+
+} // namespace Primitives

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "render/RenderObject.h"
+#include "render/utility/BallLocator.h"
+#include "scene/nodes/Primitive.h"
+
+namespace Primitives {
+
+// A root joint: a ball locator, unlit, over the scene.
+class Root : public RenderObject, public Primitive {
+public:
+    static constexpr float LineWidth = 2.0f;
+
+    // Overlay and unlit, not opaque; the locator scaled to p0, or to the
+    // hinge size when p0 is not positive.
+    void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
+    void drawGeometry(unsigned pass) override;
+    // v[0] scales the locator.
+    void setSize(const float* size) override;
+    // (scale, 0, 0).
+    QX::Vector3 getSize() override;
+    QX::Color getColour(DrawModeBits flags) override;
+
+protected:
+    UtilityGraphics::BallLocator m_locator;
+};
+
+} // namespace Primitives

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "render/Quadric.h"
+#include "render/primitives/Hinge.h"
+
+namespace Primitives {
+
+// A skeletal joint: the hinge graphic and, with DetailShown, a lit needle
+// along the axis.
+class SkeletalJoint : public Hinge {
+public:
+    static constexpr int DefaultSlices = 20;
+    static constexpr int DefaultStacks = 1;
+    // The needle: its length and widest radius as shares of the size, and
+    // its tip as a share of its length.
+    static constexpr float NeedleLength = 0.65f;
+    static constexpr float NeedleRadius = 0.01f;
+    static constexpr float TipLength = 0.1f;
+
+    // As the hinge, then opaque and lit; slices and stacks from the
+    // cylinder settings.
+    void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
+    void drawGeometry(unsigned pass) override;
+
+    int getSlices() const { return m_slices; }
+    int getStacks() const { return m_stacks; }
+
+private:
+    int m_slices = DefaultSlices;
+    int m_stacks = DefaultStacks;
+    Quadric m_quadric;
+};
+
+} // namespace Primitives
