@@ -66,7 +66,6 @@ void SensorData::reset()
     m_outputScale0 = defaultOutputScale0;
     m_outputScale1 = defaultOutputScale1;
     m_sensorIndex = 0;
-    releaseRuntime();
 }
 
 void SensorData::releaseRuntime()

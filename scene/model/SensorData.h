@@ -54,7 +54,9 @@ public:
     // Makes, keeps and returns the run-time sensor for this run.
     virtual Sensor* incarnate(CharacterData& character, int sensorIndex) = 0;
     virtual bool isCompound() const { return false; }
-    // Back to the defaults of a new record.
+    // Back to the defaults of a new record. The run-time sensor stays: a
+    // run-time character may still refer to it, so only the next
+    // incarnation or releaseRuntime lets it go.
     void reset() override;
     // Deletes the run-time sensor.
     virtual void releaseRuntime();

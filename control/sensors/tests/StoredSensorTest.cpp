@@ -280,6 +280,16 @@ TEST_F(StoredSensorTest, TheElementTagChoosesTheKindAndAnUnknownTagFails)
     EXPECT_THROW(loadSensors("<Sensor name='A'/><Eye name='B'/>"), UnregisteredTypeException);
 }
 
+TEST_F(StoredSensorTest, EveryChildOfPairsIsAPairAndAMissingPairsGivesNone)
+{
+    std::unique_ptr<CharacterData> loaded =
+        loadSensors("<AxisDefine name='A'><Pairs><Pair string0='a' string1='b'/><Other string0='c'/></Pairs>"
+                    "</AxisDefine><AxisDefine name='B' metaBody='Pelvis'/>");
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"a", "b"}, {"c", ""}}),
+              dynamic_cast<AxisDefineSensorData&>(*loaded->findSensor("A")).m_pairs);
+    EXPECT_TRUE(dynamic_cast<AxisDefineSensorData&>(*loaded->findSensor("B")).m_pairs.empty());
+}
+
 TEST_F(StoredSensorTest, TheFactoryCopiesARecordOfItsOwnKindAndRefusesAnother)
 {
     auto& foot = add<MetaBodySensorData>("Foot", probeKind);
@@ -338,6 +348,19 @@ TEST_F(StoredSensorTest, ResetKeepsOnlyTheCharacterName)
     EXPECT_EQ(SensorData::defaultOutputScale0, record.m_outputScale0);
     EXPECT_EQ(SensorData::defaultOutputScale1, record.m_outputScale1);
     EXPECT_EQ("Other", record.m_characterName);
+}
+
+TEST_F(StoredSensorTest, ResetLeavesTheRuntimeSensorToTheNextRunOrRelease)
+{
+    auto& tilt = add<MetaBodySensorData>("Tilt", probeKind);
+    tilt.m_metaBodyName = "Pelvis";
+    Sensor* sensor = tilt.incarnate(hero, 1);
+    tilt.reset();
+    EXPECT_EQ(sensor, tilt.getRuntimeSensor());
+    EXPECT_EQ(1, Census::alive);
+    tilt.releaseRuntime();
+    EXPECT_EQ(nullptr, tilt.getRuntimeSensor());
+    EXPECT_EQ(0, Census::alive);
 }
 
 TEST_F(StoredSensorTest, PlainSensorsComeFirstAndTheIndexCountsOnAcrossBothPasses)
