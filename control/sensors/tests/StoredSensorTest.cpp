@@ -273,7 +273,8 @@ TEST_F(StoredSensorTest, TheElementTagChoosesTheKindAndAnUnknownTagFails)
     EXPECT_EQ(typeid(CompoundSensorData), typeid(*loaded->findSensor("B")));
     EXPECT_EQ(typeid(AxisDefineSensorData), typeid(*loaded->findSensor("C")));
     // Children of "Inputs" other than "Sensor" are skipped.
-    EXPECT_EQ((std::vector<std::string>{"A", "C"}), dynamic_cast<CompoundSensorData&>(*loaded->findSensor("B")).m_inputNames);
+    EXPECT_EQ((std::vector<std::string>{"A", "C"}),
+              dynamic_cast<CompoundSensorData&>(*loaded->findSensor("B")).m_inputNames);
     EXPECT_TRUE(loaded->findSensor("B")->isCompound());
     EXPECT_FALSE(loaded->findSensor("C")->isCompound());
 
