@@ -5,12 +5,14 @@
 #include "control/Sensor.h"
 #include "control/sensors/WorldSensor.h"
 #include "control/sensors/WorldSensorLoader.h"
+#include "scene/model/SensorData.h"
 
 void registerSensorClasses()
 {
     Sensor::registerNormalisationNames();
     MetaBodySensor::registerKinds();
     WorldSensor::registerKinds();
+    ClassFactory<QXData::SensorData>::registerKinds();
     // Installed for the process's life, like the scene's other registries.
     static CollisionSensorHooks collisionHooks;
     static WorldSensorLoader worldSensors;

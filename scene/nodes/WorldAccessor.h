@@ -31,6 +31,9 @@ public:
     // The environment: the scene's first character, where joints look up the
     // parent bodies that their own character lacks; null when there is none.
     virtual QXData::CharacterData* getEnvironmentCharacter() { return nullptr; }
+    // The World's character of that name ("background" names the
+    // environment); null when there is none.
+    virtual QXData::CharacterData* findCharacter(const std::string&) { return nullptr; }
     // The frame-buffer position that incarnation hands to the stored joints,
     // for joints made outside incarnation; null when the World has none.
     virtual FrameBufferIterator* getFrameBufferDispatcher() { return nullptr; }

@@ -29,6 +29,8 @@ namespace {
 class TestSensor : public QXData::SensorData {
 public:
     explicit TestSensor(const std::string& name) { setName(name); }
+    // These tests never run the character.
+    Sensor* incarnate(QXData::CharacterData&, int) override { return nullptr; }
 };
 
 class TestEffector : public charactertest::StoredEffectorDouble {

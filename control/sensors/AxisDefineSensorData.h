@@ -1,0 +1,31 @@
+#pragma once
+
+#include "control/sensors/MetaBodySensorData.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QXData {
+
+// A stored axis sensor: a metabody sensor with the named point pairs whose
+// differences define the axis. Element "AxisDefine", which carries only the
+// name, the kind, the body part and the pairs.
+class AxisDefineSensorData : public MetaBodySensorData {
+public:
+    static constexpr const char* elementName = "AxisDefine";
+
+    AxisDefineSensorData() = default;
+    AxisDefineSensorData(const AxisDefineSensorData& other) = default;
+
+    // The metabody sensor's fields, then the pairs of "Pairs" (every child
+    // element, whatever its tag) in file order.
+    void loadFromXMLElement(AdvXMLParser::Element& element) override;
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override;
+    // No class is registered for stored axis kinds: always empty.
+    std::string getClassName() override { return std::string(); }
+
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+};
+
+} // namespace QXData

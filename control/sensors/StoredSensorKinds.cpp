@@ -1,0 +1,15 @@
+#include "base/core/ClassFactory.h"
+#include "control/sensors/AxisDefineSensorData.h"
+#include "control/sensors/CompoundSensorData.h"
+#include "control/sensors/MetaBodySensorData.h"
+
+// The stored sensor kinds by their element's tag.
+template <>
+void ClassFactory<QXData::SensorData>::registerKinds()
+{
+    ClassFactory<QXData::SensorData>& kinds = getInstance();
+    const bool recordBase = false;
+    kinds.registerClass<QXData::MetaBodySensorData>(QXData::MetaBodySensorData::elementName, recordBase);
+    kinds.registerClass<QXData::CompoundSensorData>(QXData::CompoundSensorData::elementName, recordBase);
+    kinds.registerClass<QXData::AxisDefineSensorData>(QXData::AxisDefineSensorData::elementName, recordBase);
+}
