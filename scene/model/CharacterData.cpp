@@ -1060,10 +1060,8 @@ void CharacterData::readSettings(Element& element)
 void CharacterData::loadSensors(Element& element)
 {
     m_sensors.clear();
-    const ClassFactory<SensorData>& factory = ClassFactory<SensorData>::getInstance();
-    forEachRecord(element, sensorsElement, [this, &factory](Element& record) {
-        std::unique_ptr<SensorData> sensor = factory.create(record.getName(), nullptr, true);
-        sensor->loadFromXMLElement(record);
+    forEachRecord(element, sensorsElement, [this](Element& record) {
+        std::unique_ptr<SensorData> sensor = SensorData::createFromElement(record);
         const std::string name = sensor->getName();
         addSensor(name, std::move(sensor));
     });

@@ -110,6 +110,7 @@ class FileSensor : public QXData::SensorData {
 public:
     FileSensor() = default;
     FileSensor(const FileSensor&) = default;
+    Sensor* incarnate(QXData::CharacterData&, int) override { return nullptr; }
     ExprParser::ValuePtr getSymbol(const std::string& name) override
     {
         return name == "UnNormalized" ? ExprParser::ValuePtr(reading) : QXData::SensorData::getSymbol(name);
