@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
+#include "control/sensors/AxisSensor.h"
 
 namespace QXData {
 
@@ -16,6 +17,14 @@ constexpr const char* fromAttribute = "string0";
 constexpr const char* toAttribute = "string1";
 
 } // namespace
+
+Sensor* AxisDefineSensorData::incarnate(CharacterData& character, int sensorIndex)
+{
+    Sensor* made = MetaBodySensorData::incarnate(character, sensorIndex);
+    if (auto* axis = dynamic_cast<Sensors::AxisSensor*>(made))
+        axis->resolvePairs(m_pairs);
+    return made;
+}
 
 void AxisDefineSensorData::loadFromXMLElement(AdvXMLParser::Element& element)
 {

@@ -18,6 +18,12 @@ public:
     AxisDefineSensorData() = default;
     AxisDefineSensorData(const AxisDefineSensorData& other) = default;
 
+    // The metabody sensor's incarnation, then the pairs handed to the axis
+    // sensor it made. A kind that is no axis sensor is answered as made,
+    // without pairs: the caller hands every answer to the run-time
+    // character, which resets and looks up each sensor it holds, so a null
+    // answer would be read through.
+    Sensor* incarnate(CharacterData& character, int sensorIndex) override;
     // The metabody sensor's fields, then the pairs of "Pairs" (every child
     // element, whatever its tag) in file order.
     void loadFromXMLElement(AdvXMLParser::Element& element) override;

@@ -1,6 +1,7 @@
 #include "control/sensors/MetaBodySensor.h"
 
 #include "base/core/TypeName.h"
+#include "control/sensors/HorizontalAxisSensor.h"
 #include "control/sensors/SensorAbsoluteGeneralEulers.h"
 #include "control/sensors/SensorAbsoluteMetaBodyTime.h"
 #include "control/sensors/SensorAbsoluteOrientation.h"
@@ -12,6 +13,7 @@
 #include "control/sensors/SensorActualHingeAngularVelocity.h"
 #include "control/sensors/SensorCollisionOrientation.h"
 #include "control/sensors/SensorCollisionPosition.h"
+#include "control/sensors/SensorIntegral.h"
 #include "control/sensors/SensorIsColliding.h"
 #include "control/sensors/SensorIsCollidingWith.h"
 #include "control/sensors/SensorIsCollidingWithCharacter.h"
@@ -19,6 +21,7 @@
 #include "control/sensors/SensorRelativeOrientation.h"
 #include "control/sensors/SensorTreeCentreOfMass.h"
 #include "control/sensors/SensorTreeCentreOfMassVelocity.h"
+#include "control/sensors/VerticalAxisSensor.h"
 #include "physics/joints/RelationshipData.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/MetaBodyData.h"
@@ -164,8 +167,9 @@ void MetaBodySensor::registerKinds()
     registerKind<SensorActualHingeAngularVelocity>("ActualHingeAngularVelocity");
     registerKind<SensorAbsoluteMetaBodyTime>("AbsoluteTime");
     registerKind<SensorMetaBodyRelativeTime>("MBRelativeTime");
-    // "Integral", "VerticalAxis" and "HorizontalAxis" follow here with the
-    // integral and axis sensors.
+    registerKind<SensorIntegral>("Integral");
+    registerKind<VerticalAxisSensor>("VerticalAxis");
+    registerKind<HorizontalAxisSensor>("HorizontalAxis");
 }
 
 void MetaBodySensor::registerKindNames()
@@ -173,4 +177,5 @@ void MetaBodySensor::registerKindNames()
     Sensors::SensorMetaBodyRelativeTime::registerBindings();
     Sensors::SensorAbsoluteOrientation::registerBindings();
     Sensors::SensorIsCollidingWith::registerBindings();
+    Sensors::SensorIntegral::registerBindings();
 }
