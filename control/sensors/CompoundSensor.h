@@ -2,6 +2,7 @@
 
 #include "control/Sensor.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace QXData {
@@ -23,6 +24,12 @@ public:
 protected:
     CompoundSensor() = default;
     CompoundSensor(const CompoundSensor&) = default;
+
+    // Whether the stored record gave at least that many inputs: a kind
+    // short of the inputs a reading needs answers 0.0 and the zero vector
+    // for it.
+    bool hasInputs(std::size_t count) const { return m_inputs.size() >= count; }
+    Sensor& input(std::size_t index) const { return *m_inputs[index]; }
 
 private:
     std::vector<Sensor*> m_inputs;

@@ -1,6 +1,7 @@
 #include "control/sensors/SensorRegistration.h"
 
 #include "control/sensors/CollisionSensorHooks.h"
+#include "control/sensors/CompoundSensor.h"
 #include "control/sensors/MetaBodySensor.h"
 #include "control/Sensor.h"
 #include "control/sensors/WorldSensor.h"
@@ -13,6 +14,7 @@ void registerSensorClasses()
     MetaBodySensor::registerKinds();
     WorldSensor::registerKinds();
     ClassFactory<QXData::SensorData>::registerKinds();
+    ClassFactory<CompoundSensor>::registerKinds();
     // Installed for the process's life, like the scene's other registries.
     static CollisionSensorHooks collisionHooks;
     static WorldSensorLoader worldSensors;
