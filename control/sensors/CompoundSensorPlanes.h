@@ -37,8 +37,9 @@ protected:
     CompoundSensorPlanes(const CompoundSensorPlanes&) = default;
 
     // What a kind builds its three points from: the reference point P0, the
-    // axes V and H, V x H and the part of H orthogonal to V (scaled by
-    // |V|^2). False when an input or the reference body is missing.
+    // vertical axis V and the part of H orthogonal to V, scaled by |V|^2
+    // ((V x H) x V). Also stores both axes. False when an input or the
+    // reference body is missing.
     struct Frame {
         QX::Vector3 origin;
         QX::Vector3 vertical;

@@ -534,7 +534,10 @@ TEST(MetaBodySensorKinds, EachKindNameMakesItsClassAttachedToTheBodyPart)
                           Case{"TreeCentreOfMassVelocityZ", "SensorTreeCentreOfMassVelocityZ"},
                           Case{"ActualHingeAngularVelocity", "SensorActualHingeAngularVelocity"},
                           Case{"AbsoluteTime", "SensorAbsoluteMetaBodyTime"},
-                          Case{"MBRelativeTime", "SensorMetaBodyRelativeTime"}}) {
+                          Case{"MBRelativeTime", "SensorMetaBodyRelativeTime"},
+                          Case{"Integral", "SensorIntegral"},
+                          Case{"VerticalAxis", "VerticalAxisSensor"},
+                          Case{"HorizontalAxis", "HorizontalAxisSensor"}}) {
         testing::internal::CaptureStdout();
         std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {.metaBody = &part, .metaBody1 = &other});
         testing::internal::GetCapturedStdout();
