@@ -154,12 +154,13 @@ TEST_F(JointPrimitivesTest, InitialiseSetsAndClearsEachPrimitivesBits)
     Geometry shape = makeGeometry(Geometry::Root, {1, 1, 1, 1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The owner outlives the object that points at it.
+        rendertest::TestOwner owner;
         std::unique_ptr<RenderObject> object = c.make();
         object->reset();
         // Start from every bit to clear set and every bit to set clear, so
         // initialise must change each.
         setBits(*object, (Shown | Selected | Strobe | Pickable | Opaque | Ghosted | Unlit) & ~c.set);
-        rendertest::TestOwner owner;
         object->initialise(&shape, &properties, &owner);
         const std::uint32_t bits = object->getDrawModes().getBits();
         EXPECT_EQ(bits & c.set, c.set);
