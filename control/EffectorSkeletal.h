@@ -136,8 +136,6 @@ public:
     const QX::Vector4& getActualQuat();
     const QX::Vector3& getActualTwistAndSwing();
 
-    bool areDesiredAnglesRaw() const { return m_desiredAnglesRaw; }
-    bool isDesiredVelocityRaw() const { return m_desiredVelocityRaw; }
     const SkeletalDriveSettings& getInitialSettings() const { return m_initialSettings; }
     const SkeletalDriveSettings& getSettings() const { return m_settings; }
 
