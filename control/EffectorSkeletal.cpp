@@ -57,6 +57,9 @@ void scaleFromEntry(SkeletalDriveSettings& settings, const QXData::CalibrationVa
         settings.*gain = entryGain(entry, gain) * scale;
 }
 
+// Normalised angles span [-normalizedBound, normalizedBound] over the limits.
+constexpr float normalizedBound = 1.0f;
+
 // A limit of size 0 leaves nothing to spread over: 0 instead of a division
 // by zero.
 float over(float value, float size)
@@ -217,8 +220,8 @@ const QX::Vector3& EffectorSkeletal::getDesiredPositionNormalized()
 {
     float radius = 0.0f;
     getClient()->getHardLimitRadius(radius);
-    for (int i = 0; i < 3; ++i)
-        m_desiredPositionNormalized[i] = over(m_settings.desiredPosition[i], radius);
+    // A joint without linear room: 0 rather than a division by zero.
+    m_desiredPositionNormalized = radius != 0.0f ? m_settings.desiredPosition * (1.0f / radius) : QX::Vector3();
     return m_desiredPositionNormalized;
 }
 
@@ -264,7 +267,7 @@ void EffectorSkeletal::setDesiredTwistAndSwingNormalized(const QX::Vector3& valu
     getClient()->getHardLimitAngles(sizes);
     getClient()->getTwistAndSwingOffset(offsets);
     for (int i = 0; i < 3; ++i)
-        m_settings.desiredTwistAndSwingAngle[i] = std::clamp(values[i], -1.0f, 1.0f) * sizes[i] - offsets[i];
+        m_settings.desiredTwistAndSwingAngle[i] = std::clamp(values[i], -normalizedBound, normalizedBound) * sizes[i] - offsets[i];
 }
 
 const QX::Vector3& EffectorSkeletal::getDesiredTwistAndSwingNormalized()
