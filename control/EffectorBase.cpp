@@ -6,6 +6,7 @@
 #include "base/expr/values/WriteMethodType.h"
 #include "control/Effector.h"
 #include "control/EffectorGroup.h"
+#include "control/EffectorSkeletal.h"
 #include "physics/sim/EffectorClient.h"
 
 void EffectorBase::getPoseRawDesired(QX::Vector4& out)
@@ -101,4 +102,5 @@ void EffectorBase::registerBindings()
 
     Effector::registerBindings();
     EffectorGroup::registerBindings();
+    EffectorSkeletal::registerSymbols();
 }

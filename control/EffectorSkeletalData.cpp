@@ -26,20 +26,20 @@ constexpr const char* trueText = "true";
 struct StoredGain {
     const char* hexName;
     const char* name;
-    float SkeletalEffectorSettings::*field;
+    float SkeletalDriveSettings::*field;
 };
 
 constexpr StoredGain storedGains[] = {
-    {"blinearStiffness", "linearStiffness", &SkeletalEffectorSettings::linearStiffness},
-    {"blinearDamping", "linearDamping", &SkeletalEffectorSettings::linearDamping},
-    {"bswingStiffness", "swingStiffness", &SkeletalEffectorSettings::swingStiffness},
-    {"btwistStiffness", "twistStiffness", &SkeletalEffectorSettings::twistStiffness},
-    {"bswingDamping", "swingDamping", &SkeletalEffectorSettings::swingDamping},
-    {"btwistDamping", "twistDamping", &SkeletalEffectorSettings::twistDamping},
-    {"blinearForceLimit", "linearForceLimit", &SkeletalEffectorSettings::linearForceLimit},
-    {"bswingForceLimit", "swingForceLimit", &SkeletalEffectorSettings::swingForceLimit},
-    {"btwistForceLimit", "twistForceLimit", &SkeletalEffectorSettings::twistForceLimit},
-    {"btimeDelay", "timeDelay", &SkeletalEffectorSettings::timeDelay},
+    {"blinearStiffness", "linearStiffness", &SkeletalDriveSettings::linearStiffness},
+    {"blinearDamping", "linearDamping", &SkeletalDriveSettings::linearDamping},
+    {"bswingStiffness", "swingStiffness", &SkeletalDriveSettings::swingStiffness},
+    {"btwistStiffness", "twistStiffness", &SkeletalDriveSettings::twistStiffness},
+    {"bswingDamping", "swingDamping", &SkeletalDriveSettings::swingDamping},
+    {"btwistDamping", "twistDamping", &SkeletalDriveSettings::twistDamping},
+    {"blinearForceLimit", "linearForceLimit", &SkeletalDriveSettings::linearForceLimit},
+    {"bswingForceLimit", "swingForceLimit", &SkeletalDriveSettings::swingForceLimit},
+    {"btwistForceLimit", "twistForceLimit", &SkeletalDriveSettings::twistForceLimit},
+    {"btimeDelay", "timeDelay", &SkeletalDriveSettings::timeDelay},
 };
 
 // Nine gains; the time delay stays 0.
@@ -80,9 +80,9 @@ void EffectorSkeletalData::load(const Element& element)
             m_settings.*gain.field = readFloatAttribute(calibration, gain.hexName, gain.name);
     }
     m_settings.linearDriveMode =
-        SkeletalEffectorSettings::getDriveMode(element.getAttribute(linearDriveModeAttribute).getValue());
+        DriveMode::fromName(element.getAttribute(linearDriveModeAttribute).getValue());
     m_settings.angularDriveMode =
-        SkeletalEffectorSettings::getDriveMode(element.getAttribute(angularDriveModeAttribute).getValue());
+        DriveMode::fromName(element.getAttribute(angularDriveModeAttribute).getValue());
     m_settings.active = element.getAttribute(activeAttribute).getValue() == trueText;
 }
 
@@ -94,9 +94,9 @@ Element& EffectorSkeletalData::save(Element& parent) const
     element.addAttribute(typeAttribute).setValue(kindName);
     element.addAttribute(activeAttribute).setBoolValue(m_settings.active);
     element.addAttribute(linearDriveModeAttribute)
-        .setValue(SkeletalEffectorSettings::getDriveModeName(m_settings.linearDriveMode));
+        .setValue(DriveMode::getName(m_settings.linearDriveMode));
     element.addAttribute(angularDriveModeAttribute)
-        .setValue(SkeletalEffectorSettings::getDriveModeName(m_settings.angularDriveMode));
+        .setValue(DriveMode::getName(m_settings.angularDriveMode));
     Element& calibration = element.addElement(calibrationName);
     for (const StoredGain& gain : storedGains)
         writeFloatAttribute(calibration, m_settings.*gain.field, gain.hexName, gain.name);
@@ -129,7 +129,7 @@ std::unique_ptr<CalibrationVariables> EffectorSkeletalData::createDefaultCalibra
 void EffectorSkeletalData::clear()
 {
     EffectorBaseData::clear();
-    m_settings = SkeletalEffectorSettings();
+    m_settings = SkeletalDriveSettings();
 }
 
 std::string EffectorSkeletalData::describe() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/SkeletalEffectorSettings.h"
+#include "control/SkeletalDriveSettings.h"
 #include "scene/model/EffectorBaseData.h"
 
 namespace QXData {
@@ -34,7 +34,7 @@ public:
     std::string describe() const override;
     std::string getClassName() override { return "EffectorSkeletal"; }
 
-    SkeletalEffectorSettings m_settings;
+    SkeletalDriveSettings m_settings;
 };
 
 } // namespace QXData

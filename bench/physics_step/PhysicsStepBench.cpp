@@ -11,9 +11,13 @@
 // fourth pair drives every joint as a skeletal effector does: runtime
 // skeletal joints given their modes, gains, target orientation and rate
 // every step, beside raw ODE ball joints each with an angular motor; the
-// skeletal run also counts the heap allocations of the drive updates.
+// skeletal run also counts the heap allocations of the drive updates, and
+// a second skeletal run hands the same settings through skeletal effectors
+// and the run-time character's updateEffectors.
 #include "base/expr/properties/BaseRegistration.h"
 #include "control/Effector.h"
+#include "control/EffectorSkeletal.h"
+#include "control/EffectorSkeletalData.h"
 #include "control/RuntimeCharacter.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
@@ -591,6 +595,56 @@ void BM_SkeletalJointsStep(benchmark::State& state)
     state.counters["allocations per drive update"] = double(c.driveAllocations) / double(c.driveUpdates);
 }
 BENCHMARK(BM_SkeletalJointsStep);
+
+// The same character with a skeletal effector on every joint, holding the
+// same drive settings; each step sets the effectors' target orientation and
+// rate and the run-time character's updateEffectors hands them over.
+struct SkeletalEffectorCharacter {
+    SkeletalEffectorCharacter()
+    {
+        QXData::EffectorSkeletalData stored;
+        SkeletalDriveSettings& s = stored.m_settings;
+        s.angularDriveMode = kSkeletalDriveMode;
+        s.twistStiffness = s.swingStiffness = kSkeletalStiffness;
+        s.twistDamping = s.swingDamping = kSkeletalDamping;
+        s.twistForceLimit = s.swingForceLimit = kSkeletalForce;
+        for (std::size_t i = 0; i < body.joints.size(); ++i) {
+            auto effector = std::make_unique<EffectorSkeletal>();
+            effector->setClient(body.joints[i].get());
+            effector->setIndex(int(i));
+            effector->initFromData(stored);
+            character.addEffector("skeletal" + std::to_string(i), effector.get());
+            effectors.push_back(std::move(effector));
+        }
+    }
+
+    void tick()
+    {
+        const QX::Vector3 target = skeletalTarget(body.steps), rate = skeletalRate(body.steps);
+        for (auto& effector : effectors) {
+            effector->setDesiredTwistAndSwingAngle(target);
+            effector->setDesiredTwistAndSwingVelocity(rate);
+        }
+        character.updateEffectors();
+        body.adapter.step();
+        ++body.steps;
+    }
+
+    SkeletalCharacter body;
+    RuntimeCharacter character;
+    std::vector<std::unique_ptr<EffectorSkeletal>> effectors;
+};
+
+void BM_SkeletalEffectorsStep(benchmark::State& state)
+{
+    SkeletalEffectorCharacter c;
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+    state.counters["contacts"] = double(c.body.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+}
+BENCHMARK(BM_SkeletalEffectorsStep);
 
 // --- raw ODE ------------------------------------------------------------------
 

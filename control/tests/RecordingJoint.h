@@ -49,6 +49,40 @@ public:
 
     const std::string& getName() override { return m_name; }
 
+    // The skeletal block: scripted readings and limits, and every drive call
+    // logged with its values ("linearEnum 3", "twistAndSwing 0.1 0 0 raw").
+    void getActualTwistAndSwingAngle(QX::Vector3& angles, bool raw) override
+    {
+        angles = raw ? rawAngles : userAngles;
+    }
+    void getActualTwistAndSwingNormalized(QX::Vector3& values) override { values = normalizedAngles; }
+    void getActualPosition(QX::Vector3& position) override { position = linearPosition; }
+    void getActualLinearVelocity(QX::Vector3& velocity) override { velocity = linearVelocity; }
+    void getTwistAndSwingOffset(QX::Vector3& offset) override { offset = offsets; }
+    void getHardLimitAngles(QX::Vector3& angles) override { angles = limitSizes; }
+    void getHardLimitRadius(float& radius) override { radius = limitRadius; }
+    void setDriveAngularEnum(int mode) override { record("angularEnum", mode); }
+    void setDriveLinearEnum(int mode) override { record("linearEnum", mode); }
+    void setDriveLinearStiffness(float value) override { record("linearStiffness", value); }
+    void setDriveLinearDamping(float value) override { record("linearDamping", value); }
+    void setDriveLinearForceLimit(float value) override { record("linearForceLimit", value); }
+    void setDriveSwingStiffness(float value) override { record("swingStiffness", value); }
+    void setDriveSwingDamping(float value) override { record("swingDamping", value); }
+    void setDriveSwingForceLimit(float value) override { record("swingForceLimit", value); }
+    void setDriveTwistStiffness(float value) override { record("twistStiffness", value); }
+    void setDriveTwistDamping(float value) override { record("twistDamping", value); }
+    void setDriveTwistForceLimit(float value) override { record("twistForceLimit", value); }
+    void setDriveTwistAndSwing(const QX::Vector3& target, bool raw) override
+    {
+        record("twistAndSwing", target, raw ? " raw" : " user");
+    }
+    void setDriveLinearPosition(const QX::Vector3& target) override { record("linearPosition", target, ""); }
+    void setDriveLinearVel(const QX::Vector3& velocity) override { record("linearVelocity", velocity, ""); }
+    void setDriveTwistAndSwingVel(const QX::Vector3& velocity, bool raw) override
+    {
+        record("twistAndSwingVelocity", velocity, raw ? " raw" : " user");
+    }
+
     float actual[6] = {0, 0, 0, 0, 0, 0};
     bool reportsForces = false;
     QX::Vector3 force{1.0f, 2.0f, 3.0f};
@@ -58,7 +92,31 @@ public:
     // The raw numbers of each drive call, in order.
     std::vector<double> values;
 
+    QX::Vector3 rawAngles;
+    QX::Vector3 userAngles;
+    QX::Vector3 normalizedAngles;
+    QX::Vector3 linearPosition;
+    QX::Vector3 linearVelocity;
+    QX::Vector3 offsets;
+    QX::Vector3 limitSizes;
+    float limitRadius = 0.0f;
+    std::vector<std::string> drive;
+
 private:
+    template <typename T>
+    void record(const char* what, T value)
+    {
+        std::ostringstream text;
+        text << what << ' ' << value;
+        drive.push_back(text.str());
+    }
+    void record(const char* what, const QX::Vector3& v, const char* form)
+    {
+        std::ostringstream text;
+        text << what << ' ' << v[0] << ' ' << v[1] << ' ' << v[2] << form;
+        drive.push_back(text.str());
+    }
+
     void log(const char* what, unsigned degree, double value)
     {
         std::ostringstream text;

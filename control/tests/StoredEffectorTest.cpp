@@ -161,14 +161,14 @@ TEST_F(StoredEffectorTest, ValuesMissingFromTheFileReadAsTheFormatSays)
     // A skeletal effector: no "active" is inactive, unknown modes are
     // DriveNone, and without "Calibration" the defaults stay.
     auto skeletal = readOne("<Effector name=\"S\" type=\"Skeletal\" linearDriveMode=\"Fast\"/>");
-    const SkeletalEffectorSettings& settings = dynamic_cast<EffectorSkeletalData&>(*skeletal).m_settings;
+    const SkeletalDriveSettings& settings = dynamic_cast<EffectorSkeletalData&>(*skeletal).m_settings;
     EXPECT_FALSE(settings.active);
     EXPECT_EQ(0, settings.linearDriveMode);
-    EXPECT_EQ(SkeletalEffectorSettings::defaultSwingDamping, settings.swingDamping);
+    EXPECT_EQ(SkeletalDriveSettings::defaultSwingDamping, settings.swingDamping);
 
     // A "Calibration" without a value reads that value as 0.
     auto partial = readOne("<Effector type=\"Skeletal\"><Calibration swingDamping=\"3\"/></Effector>");
-    const SkeletalEffectorSettings& read = dynamic_cast<EffectorSkeletalData&>(*partial).m_settings;
+    const SkeletalDriveSettings& read = dynamic_cast<EffectorSkeletalData&>(*partial).m_settings;
     EXPECT_EQ(3.0f, read.swingDamping);
     EXPECT_EQ(0.0f, read.linearStiffness);
 

@@ -1,22 +1,12 @@
 #pragma once
 
 #include "base/math/Vector3.h"
-
-#include <string>
+#include "control/DriveMode.h"
 
 // The settings of a skeletal effector's two drives, always copied whole:
 // the stored effector holds one, its run-time effector a starting and a
 // current one. The desired values are never stored.
-struct SkeletalEffectorSettings {
-    // The drive modes by number; a name outside the table reads as 0.
-    static constexpr int driveModeCount = 9;
-    static constexpr const char* driveModeNames[driveModeCount] = {
-        "DriveNone",       "DrivePosition",   "DriveVelocity",    "DrivePosAndVel", "DriveForceLimit",
-        "DrivePositionFL", "DriveVelocityFL", "DrivePosAndVelFL", "DriveIso"};
-    // The name of a mode; a number outside the table gives "DriveNone".
-    static const char* getDriveModeName(int mode);
-    static int getDriveMode(const std::string& name);
-
+struct SkeletalDriveSettings {
     static constexpr float defaultLinearStiffness = 10.0f;
     static constexpr float defaultLinearDamping = 10.0f;
     static constexpr float defaultSwingStiffness = 10.0f;
@@ -27,12 +17,12 @@ struct SkeletalEffectorSettings {
     static constexpr float defaultTwistForceLimit = 10.0f;
     static constexpr float defaultLinearForceLimit = 20.0f;
 
-    QX::Vector3 desiredTwistAndSwing;
+    QX::Vector3 desiredTwistAndSwingAngle;
     QX::Vector3 desiredPosition;
     QX::Vector3 desiredLinearVelocity;
     QX::Vector3 desiredTwistAndSwingVelocity;
-    int linearDriveMode = 0;
-    int angularDriveMode = 0;
+    int linearDriveMode = DriveMode::none;
+    int angularDriveMode = DriveMode::none;
     bool active = true;
     float linearStiffness = defaultLinearStiffness;
     float linearDamping = defaultLinearDamping;
