@@ -4,17 +4,17 @@
 #include "physics/joints/tests/RecordingJoints.h"
 
 #include "base/core/ClassFactory.h"
-#include "base/math/NearlyEqual.h"
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/StretchRecord.h"
 
+#include "tests/support/MatrixNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,30 +25,15 @@ using QXData::MetaBodyData;
 using QXData::RelationshipData;
 using jointtest::TestJoint;
 using nodetest::translation;
+using nodetest::worldOf;
 
 namespace {
+
+using testsupport::nearMatrix;
 
 constexpr float kQuarterTurn = 1.5707963f;
 // The flag that shows or hides a render object.
 constexpr unsigned kHiddenFlag = 4096;
-
-::testing::AssertionResult near(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-4f)
-{
-    for (int i = 0; i < 16; ++i) {
-        if (!isNearlyEqual(actual.m_elements[i], expected.m_elements[i], tolerance)) {
-            std::ostringstream text;
-            text << "element " << i << "\nactual\n" << actual << "expected\n" << expected;
-            return ::testing::AssertionFailure() << text.str();
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-Matrix4 worldOf(ObjectNode& node)
-{
-    Matrix4 out;
-    return node.getTM(out, ObjectNode::WorldFrame, FrameBufferPositions::getCurrent());
-}
 
 Vector3 positionOf(ObjectNode& node)
 {
@@ -310,9 +295,9 @@ TEST_F(JointEditingTest, StretchAlongTheBoneLengthensItWithoutTurning)
     expectAt(*knee, 3, 0, 0);
     expectAt(*ankle, 3, 1, 0);
     expectAt(*hip, 1, 0, 0);
-    EXPECT_TRUE(near(worldOf(*hip), translation(1, 0, 0))) << "the parent does not turn";
+    EXPECT_TRUE(nearMatrix(worldOf(*hip), translation(1, 0, 0))) << "the parent does not turn";
     EXPECT_EQ(std::vector<float>{2.0f}, thigh->stretches);
-    EXPECT_TRUE(near(thigh->getLocalTM(), translation(1, 0, 0))) << "the body's offset grows with the bone";
+    EXPECT_TRUE(nearMatrix(thigh->getLocalTM(), translation(1, 0, 0))) << "the body's offset grows with the bone";
 }
 
 TEST_F(JointEditingTest, StretchAcrossTheBoneTurnsTheParentWhileTheJointKeepsItsOrientation)
@@ -328,9 +313,9 @@ TEST_F(JointEditingTest, StretchAcrossTheBoneTurnsTheParentWhileTheJointKeepsIts
     knee->translate(Vector3(-1, 1, 0));
     expectAt(*knee, 1, 1, 0);
     expectAt(*ankle, 1, 2, 0);
-    EXPECT_TRUE(near(worldOf(*hip), nodetest::rotationZ(kQuarterTurn, 1, 0, 0)));
-    EXPECT_TRUE(near(worldOf(*knee), translation(1, 1, 0))) << "the joint keeps its world orientation";
-    EXPECT_TRUE(near(worldOf(*ankle), translation(1, 2, 0)));
+    EXPECT_TRUE(nearMatrix(worldOf(*hip), nodetest::rotationZ(kQuarterTurn, 1, 0, 0)));
+    EXPECT_TRUE(nearMatrix(worldOf(*knee), translation(1, 1, 0))) << "the joint keeps its world orientation";
+    EXPECT_TRUE(nearMatrix(worldOf(*ankle), translation(1, 2, 0)));
     // The body turns with the parent.
     expectAt(*thigh, 1, 0.5f, 0);
     EXPECT_EQ(std::vector<float>{1.0f}, thigh->stretches);
@@ -347,8 +332,8 @@ TEST_F(JointEditingTest, AJointOnItsParentsOriginMovesWithoutStretchingAnything)
     knee->translate(Vector3(0, 2, 0));
     expectAt(*knee, 1, 2, 0);
     EXPECT_TRUE(thigh->stretches.empty());
-    EXPECT_TRUE(near(worldOf(*hip), translation(1, 0, 0)));
-    EXPECT_TRUE(near(thigh->getLocalTM(), translation(0.5f, 0, 0)));
+    EXPECT_TRUE(nearMatrix(worldOf(*hip), translation(1, 0, 0)));
+    EXPECT_TRUE(nearMatrix(thigh->getLocalTM(), translation(0.5f, 0, 0)));
 }
 
 TEST_F(JointEditingTest, RootsAndBranchingParentsMoveInsteadOfStretching)
@@ -368,7 +353,7 @@ TEST_F(JointEditingTest, RootsAndBranchingParentsMoveInsteadOfStretching)
     EXPECT_FALSE(knee->canBeStretched());
     knee->translate(Vector3(0, 0, 1));
     expectAt(*knee, 2, 1, 1);
-    EXPECT_TRUE(near(worldOf(*hip), translation(1, 1, 0)));
+    EXPECT_TRUE(nearMatrix(worldOf(*hip), translation(1, 1, 0)));
     EXPECT_TRUE(thigh->stretches.empty());
 
     // The root moves with its whole tree.
@@ -390,14 +375,14 @@ TEST_F(JointEditingTest, MirrorPartnersBelowADraggedJointReturnToTheirPlaces)
 
     knee->translate(Vector3(-1, 1, 0));
     expectAt(*knee, 1, 1, 0);
-    EXPECT_TRUE(near(worldOf(*ankle), ankleBefore));
-    EXPECT_TRUE(near(worldOf(*toe), toeBefore)) << "the partner's subtree comes back with it";
+    EXPECT_TRUE(nearMatrix(worldOf(*ankle), ankleBefore));
+    EXPECT_TRUE(nearMatrix(worldOf(*toe), toeBefore)) << "the partner's subtree comes back with it";
 
     // Without a partner the ankle moves with the knee.
     ankle->setMirrorPartner(nullptr);
     knee->translate(Vector3(0, 1, 0));
     const Matrix4 moved = worldOf(*ankle);
-    EXPECT_FALSE(near(moved, ankleBefore));
+    EXPECT_FALSE(nearMatrix(moved, ankleBefore));
 }
 
 TEST_F(JointEditingTest, ResizingATreeScalesEveryOffsetAndTheRootsDistanceFromTheOrigin)
@@ -423,7 +408,7 @@ TEST_F(JointEditingTest, ResizingATreeScalesEveryOffsetAndTheRootsDistanceFromTh
     expectAt(*spine, 2, 2, 0);
     expectAt(*head, 2, 2, 4);
     EXPECT_EQ(2.0f, chest->size);
-    EXPECT_TRUE(near(chest->getLocalTM(), translation(0, 1, 0)));
+    EXPECT_TRUE(nearMatrix(chest->getLocalTM(), translation(0, 1, 0)));
     EXPECT_TRUE(chest->stretches.empty()) << "a user character resizes its bodies";
 
     // The scene's auxiliary characters take the stretch walk instead.
@@ -454,8 +439,8 @@ TEST_F(JointEditingTest, RebasingMakesTheCurrentPoseTheJointsOwnAndKeepsTheFrame
     const Matrix4 ownBefore = heel->getLocalTM();
     const Matrix4 frameBefore = primary->getTMForBuffer(&world.position);
     heel->rebaseOnCurrentPose();
-    EXPECT_TRUE(near(heel->getLocalTM(), ownBefore));
-    EXPECT_TRUE(near(primary->getTMForBuffer(&world.position), frameBefore));
+    EXPECT_TRUE(nearMatrix(heel->getLocalTM(), ownBefore));
+    EXPECT_TRUE(nearMatrix(primary->getTMForBuffer(&world.position), frameBefore));
 
     // A posed frame becomes the joint's own; the frame's world placement
     // under the parent stays.
@@ -463,9 +448,9 @@ TEST_F(JointEditingTest, RebasingMakesTheCurrentPoseTheJointsOwnAndKeepsTheFrame
     const Matrix4 posed = nodetest::rotationZ(0.7f, 0.2f, -1, 0.3f);
     heel->getTMForBufferRef(&world.position) = posed;
     heel->rebaseOnCurrentPose();
-    EXPECT_TRUE(near(heel->getLocalTM(), posed));
+    EXPECT_TRUE(nearMatrix(heel->getLocalTM(), posed));
     ankle->setDirtyRecursive();
-    EXPECT_TRUE(near(worldOf(*primary), frameWorld));
+    EXPECT_TRUE(nearMatrix(worldOf(*primary), frameWorld));
 }
 
 TEST_F(JointEditingTest, AnOffsetMoveOfABufferedJointMovesItsOwnTransformToo)
@@ -478,8 +463,8 @@ TEST_F(JointEditingTest, AnOffsetMoveOfABufferedJointMovesItsOwnTransformToo)
     top->getTMForBufferRef(&world.position) = translation(3, 0, 0);
     top->setDirtyRecursive();
     top->moveByOffset(Vector3(0, 2, 0));
-    EXPECT_TRUE(near(top->getTMForBuffer(&world.position), translation(3, 2, 0)));
-    EXPECT_TRUE(near(top->getLocalTM(), translation(1, 2, 0)));
+    EXPECT_TRUE(nearMatrix(top->getTMForBuffer(&world.position), translation(3, 2, 0)));
+    EXPECT_TRUE(nearMatrix(top->getLocalTM(), translation(1, 2, 0)));
 }
 
 TEST_F(JointEditingTest, RemovalTakesTheJointAndItsSubtreeOutOfTheCharacter)

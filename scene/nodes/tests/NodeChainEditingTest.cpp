@@ -1,12 +1,12 @@
 #include "scene/nodes/tests/NodeTestSupport.h"
 
-#include "base/math/NearlyEqual.h"
 #include "scene/nodes/StretchRecord.h"
 #include "scene/nodes/TransformNode.h"
 
+#include "tests/support/MatrixNear.h"
+
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 using namespace nodetest;
@@ -14,25 +14,9 @@ using QX::Matrix4;
 
 namespace {
 
+using testsupport::nearMatrix;
+
 constexpr float kQuarterTurn = 1.5707963f;
-
-::testing::AssertionResult near(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-4f)
-{
-    for (int i = 0; i < 16; ++i) {
-        if (!isNearlyEqual(actual.m_elements[i], expected.m_elements[i], tolerance)) {
-            std::ostringstream text;
-            text << "element " << i << "\nactual\n" << actual << "expected\n" << expected;
-            return ::testing::AssertionFailure() << text.str();
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-Matrix4 worldOf(ObjectNode& node)
-{
-    Matrix4 out;
-    return node.getTM(out, ObjectNode::WorldFrame, FrameBufferPositions::getCurrent());
-}
 
 // A transform node of the kind the stretch and resize walks reach.
 class PlainTransform : public TransformNode {
@@ -90,10 +74,10 @@ TEST_F(NodeChainEditingTest, StretchReachesStretchableDescendantsOnly)
     EXPECT_EQ(surface->stretchFactors, std::vector<float>{2.0f});
     EXPECT_TRUE(hidden->stretchFactors.empty()) << "a node that is not stretchable hides its subtree";
     // Each reached node's offset from its parent grows by the factor.
-    EXPECT_TRUE(near(body->getLocalTM(), translation(0, 4, 0)));
-    EXPECT_TRUE(near(surface->getLocalTM(), translation(0, 0, 2)));
-    EXPECT_TRUE(near(marker->getLocalTM(), translation(3, 0, 0)));
-    EXPECT_TRUE(near(hidden->getLocalTM(), translation(1, 0, 0)));
+    EXPECT_TRUE(nearMatrix(body->getLocalTM(), translation(0, 4, 0)));
+    EXPECT_TRUE(nearMatrix(surface->getLocalTM(), translation(0, 0, 2)));
+    EXPECT_TRUE(nearMatrix(marker->getLocalTM(), translation(3, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hidden->getLocalTM(), translation(1, 0, 0)));
 }
 
 TEST_F(NodeChainEditingTest, ResizeScalesSizesAndOffsetsOfStretchableDescendants)
@@ -102,8 +86,8 @@ TEST_F(NodeChainEditingTest, ResizeScalesSizesAndOffsetsOfStretchableDescendants
     EXPECT_EQ(body->size, 0.5f);
     EXPECT_EQ(surface->size, 0.5f);
     EXPECT_EQ(hidden->size, 1.0f);
-    EXPECT_TRUE(near(body->getLocalTM(), translation(0, 1, 0)));
-    EXPECT_TRUE(near(surface->getLocalTM(), translation(0, 0, 0.5f)));
+    EXPECT_TRUE(nearMatrix(body->getLocalTM(), translation(0, 1, 0)));
+    EXPECT_TRUE(nearMatrix(surface->getLocalTM(), translation(0, 0, 0.5f)));
     EXPECT_TRUE(hidden->stretchFactors.empty() && body->stretchFactors.empty()) << "a resize is not a stretch";
 }
 
@@ -113,14 +97,14 @@ TEST_F(NodeChainEditingTest, SetWorldTransformPlacesTheNodeInTheWorld)
     world.root.setDirtyRecursive();
     const Matrix4 wanted = rotationZ(0.3f, 5, 6, 7);
     limb->setWorldTransform(ObjectNode::WorldFrame, wanted, FrameBufferPositions::getCurrent());
-    EXPECT_TRUE(near(worldOf(*limb), wanted));
+    EXPECT_TRUE(nearMatrix(worldOf(*limb), wanted));
     // The stored transform stays relative to the parent joint.
     Matrix4 expectedLocal = wanted;
     expectedLocal.multiplyInverse(worldOf(*joint));
-    EXPECT_TRUE(near(limb->getLocalTM(), expectedLocal));
+    EXPECT_TRUE(nearMatrix(limb->getLocalTM(), expectedLocal));
     // The children follow, being relative to the node.
     Matrix4 surfaceWorld = translation(0, 0, 1) * wanted;
-    EXPECT_TRUE(near(worldOf(*tip), surfaceWorld));
+    EXPECT_TRUE(nearMatrix(worldOf(*tip), surfaceWorld));
 }
 
 TEST_F(NodeChainEditingTest, RotateAboutWorldAxisTurnsAboutTheNodesOwnOrigin)
@@ -132,7 +116,7 @@ TEST_F(NodeChainEditingTest, RotateAboutWorldAxisTurnsAboutTheNodesOwnOrigin)
     const Matrix4 after = worldOf(*limb);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(after(3, c), before(3, c), 1e-5) << "the origin stays, column " << c;
-    EXPECT_TRUE(near(after, rotationZ(kQuarterTurn) * before));
+    EXPECT_TRUE(nearMatrix(after, rotationZ(kQuarterTurn) * before));
     // A world axis, not the node's own: a turn about world x of a node
     // whose x axis points along world y.
     limb->rotateAboutWorldAxis(QX::Vector3(1, 0, 0), kQuarterTurn);

@@ -29,6 +29,13 @@
 
 namespace nodetest {
 
+// The node's world transform at the current frame-buffer position.
+inline QX::Matrix4 worldOf(ObjectNode& node)
+{
+    QX::Matrix4 out;
+    return node.getTM(out, ObjectNode::WorldFrame, FrameBufferPositions::getCurrent());
+}
+
 // Records the nodes that removals announce, in the order they come.
 class CollectingDeletionContext : public NodeDeletionContext {
 public:

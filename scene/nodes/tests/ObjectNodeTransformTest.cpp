@@ -1,38 +1,22 @@
 #include "scene/nodes/tests/NodeTestSupport.h"
 
 #include "base/math/CompareException.h"
-#include "base/math/NearlyEqual.h"
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RefFrameNames.h"
 
+#include "tests/support/MatrixNear.h"
+
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 using namespace nodetest;
 using QX::Matrix4;
 
 namespace {
 
+using testsupport::nearMatrix;
+
 constexpr float kQuarterTurn = 1.5707963f;
-
-::testing::AssertionResult near(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-4f)
-{
-    for (int i = 0; i < 16; ++i) {
-        if (!isNearlyEqual(actual.m_elements[i], expected.m_elements[i], tolerance)) {
-            std::ostringstream text;
-            text << "element " << i << "\nactual\n" << actual << "expected\n" << expected;
-            return ::testing::AssertionFailure() << text.str();
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-Matrix4 worldOf(ObjectNode& node)
-{
-    Matrix4 out;
-    return node.getTM(out, ObjectNode::WorldFrame, FrameBufferPositions::getCurrent());
-}
 
 class Progress : public ProgressClient {
 public:
@@ -87,23 +71,23 @@ TEST_F(ObjectNodeTransformTest, TransformsInEachFrame)
 {
     FrameBufferIterator* fb = &world.position;
     Matrix4 out;
-    EXPECT_TRUE(near(spine->getTM(out, 0, fb), translation(100, 10, 50)));
-    EXPECT_TRUE(near(spine->getTM(out, 1, fb), translation(100, 10, 0)));
-    EXPECT_TRUE(near(spine->getTM(out, 2, fb), translation(0, 10, 0)));
+    EXPECT_TRUE(nearMatrix(spine->getTM(out, 0, fb), translation(100, 10, 50)));
+    EXPECT_TRUE(nearMatrix(spine->getTM(out, 1, fb), translation(100, 10, 0)));
+    EXPECT_TRUE(nearMatrix(spine->getTM(out, 2, fb), translation(0, 10, 0)));
     // Frame 3 is not the node's own 2: it is answered through the parents.
-    EXPECT_TRUE(near(spine->getTM(out, 3, fb), translation(100, 10, 50)));
+    EXPECT_TRUE(nearMatrix(spine->getTM(out, 3, fb), translation(100, 10, 50)));
     // A node stored in the character frame.
-    EXPECT_TRUE(near(hand->getTM(out, 0, fb), translation(0, 0, 53)));
-    EXPECT_TRUE(near(hand->getTM(out, 1, fb), translation(0, 0, 3)));
-    EXPECT_TRUE(near(hand->getTM(out, 2, fb), translation(-100, -10, 3)));
+    EXPECT_TRUE(nearMatrix(hand->getTM(out, 0, fb), translation(0, 0, 53)));
+    EXPECT_TRUE(nearMatrix(hand->getTM(out, 1, fb), translation(0, 0, 3)));
+    EXPECT_TRUE(nearMatrix(hand->getTM(out, 2, fb), translation(-100, -10, 3)));
     // The character root answers its own matrix for the character frame.
     hero->setRefFrameValue(ObjectNode::WorldFrame);
-    EXPECT_TRUE(near(hero->getTM(out, 1, fb), translation(100, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hero->getTM(out, 1, fb), translation(100, 0, 0)));
     hero->setRefFrameValue(ObjectNode::ParentFrame);
     // The world cache: parent-frame nodes through their parents, others
     // by their own matrix.
-    EXPECT_TRUE(near(spine->getWorldTM(fb), translation(100, 10, 50)));
-    EXPECT_TRUE(near(hand->getWorldTM(fb), translation(0, 0, 3)));
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(100, 10, 50)));
+    EXPECT_TRUE(nearMatrix(hand->getWorldTM(fb), translation(0, 0, 3)));
 }
 
 TEST_F(ObjectNodeTransformTest, SetThenGetInTheSameFrameRoundTrips)
@@ -116,7 +100,7 @@ TEST_F(ObjectNodeTransformTest, SetThenGetInTheSameFrameRoundTrips)
             SCOPED_TRACE(node->getName() + " frame " + std::to_string(frame));
             node->setTM(frame, wanted, &world.position);
             Matrix4 out;
-            EXPECT_TRUE(near(node->getTM(out, frame, &world.position), wanted));
+            EXPECT_TRUE(nearMatrix(node->getTM(out, frame, &world.position), wanted));
         }
     }
 }
@@ -131,7 +115,7 @@ TEST_F(ObjectNodeTransformTest, ChangingTheFrameKeepsThePlacement)
             const Matrix4 before = worldOf(*node);
             node->changeRefFrame(frame);
             EXPECT_EQ(node->getRefFrame(), frame == 3 ? 2 : frame);
-            EXPECT_TRUE(near(worldOf(*node), before));
+            EXPECT_TRUE(nearMatrix(worldOf(*node), before));
         }
     }
 }
@@ -148,30 +132,30 @@ TEST_F(ObjectNodeTransformTest, ConvertingASubtreeKeepsEveryPlacement)
     world.root.setDirtyRecursive();
     EXPECT_EQ(spine->getRefFrame(), 0);
     EXPECT_EQ(hand->getRefFrame(), 0);
-    EXPECT_TRUE(near(spine->getLocalTM(), spineBefore));
-    EXPECT_TRUE(near(worldOf(*spine), spineBefore));
-    EXPECT_TRUE(near(worldOf(*hand), handBefore));
+    EXPECT_TRUE(nearMatrix(spine->getLocalTM(), spineBefore));
+    EXPECT_TRUE(nearMatrix(worldOf(*spine), spineBefore));
+    EXPECT_TRUE(nearMatrix(worldOf(*hand), handBefore));
 }
 
 TEST_F(ObjectNodeTransformTest, TheWorldCacheIsInvalidatedByEditsAndFrameMoves)
 {
     FrameBufferIterator* fb = &world.position;
-    EXPECT_TRUE(near(spine->getWorldTM(fb), translation(100, 10, 50)));
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(100, 10, 50)));
     // Editing through setTM invalidates the subtree.
     hero->setTM(ObjectNode::ParentFrame, translation(200, 0, 0), fb);
-    EXPECT_TRUE(near(spine->getWorldTM(fb), translation(200, 10, 50)));
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(200, 10, 50)));
     // A raw write is not seen until something invalidates the cache...
     hero->getLocalTMRef() = translation(300, 0, 0);
-    EXPECT_TRUE(near(spine->getWorldTM(fb), translation(200, 10, 50)));
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(200, 10, 50)));
     // ...such as the frame-buffer position reporting a change.
     fb->setChanged(true);
-    EXPECT_TRUE(near(spine->getWorldTM(fb), translation(300, 10, 50)));
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(300, 10, 50)));
     EXPECT_FALSE(fb->isChanged());
     // A new parent invalidates too; the owner's ownership moves along.
     world.root.addChild(spine, false);
     EXPECT_TRUE(world.root.ownsChild(spine));
-    EXPECT_TRUE(near(spine->getWorldTM(fb), translation(0, 10, 0)));
-    EXPECT_TRUE(near(hand->getWorldTM(fb), translation(0, 0, 3)));
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(0, 10, 0)));
+    EXPECT_TRUE(nearMatrix(hand->getWorldTM(fb), translation(0, 0, 3)));
 }
 
 TEST_F(ObjectNodeTransformTest, RecordedFramesGiveTheirOwnTransforms)
@@ -187,20 +171,20 @@ TEST_F(ObjectNodeTransformTest, RecordedFramesGiveTheirOwnTransforms)
     for (const Case& c : {Case{2, 2}, Case{3, 3}, Case{1, 1}, Case{0, 9}}) {
         SCOPED_TRACE(c.frame);
         fb->goToFrame(c.frame);
-        EXPECT_TRUE(near(spine->getWorldTM(fb), translation(c.x, 10, 50)));
-        EXPECT_TRUE(near(hero->getCurrentTM(), translation(c.x, 0, 0)));
+        EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(c.x, 10, 50)));
+        EXPECT_TRUE(nearMatrix(hero->getCurrentTM(), translation(c.x, 0, 0)));
     }
     // Writing on a recorded frame changes that frame only.
     fb->goToFrame(2);
     hero->setTM(ObjectNode::WorldFrame, translation(20, 0, 50), fb);
-    EXPECT_TRUE(near(hero->getTMForBuffer(fb), translation(20, 0, 0)));
-    EXPECT_TRUE(near(hero->getLocalTM(), translation(9, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hero->getTMForBuffer(fb), translation(20, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hero->getLocalTM(), translation(9, 0, 0)));
     fb->goToFrame(3);
-    EXPECT_TRUE(near(hero->getTMForBuffer(fb), translation(3, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hero->getTMForBuffer(fb), translation(3, 0, 0)));
     // Without a current frame buffer nothing is buffered.
     FrameBufferPositions::setCurrent(nullptr);
     EXPECT_FALSE(hero->isBuffered());
-    EXPECT_TRUE(near(hero->getCurrentTM(), translation(9, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hero->getCurrentTM(), translation(9, 0, 0)));
 }
 
 TEST_F(ObjectNodeTransformTest, EditingTheWorldPlacement)
@@ -214,9 +198,9 @@ TEST_F(ObjectNodeTransformTest, EditingTheWorldPlacement)
     expected(3, 0) += 1;
     expected(3, 1) += 2;
     expected(3, 2) += 3;
-    EXPECT_TRUE(near(worldOf(*spine), expected));
+    EXPECT_TRUE(nearMatrix(worldOf(*spine), expected));
     spine->moveBy(QX::Vector3(-1, -2, -3));
-    EXPECT_TRUE(near(worldOf(*spine), start));
+    EXPECT_TRUE(nearMatrix(worldOf(*spine), start));
 
     // A quarter turn about z through the hero's position.
     const Matrix4 heroWorld = worldOf(*hero);
@@ -224,7 +208,7 @@ TEST_F(ObjectNodeTransformTest, EditingTheWorldPlacement)
     spine->rotateAbout(QX::Vector3(0, 0, 1), centre, kQuarterTurn);
     Matrix4 turned = start;
     turned.rotateAbout(QX::Vector4(0, 0, 1, 0), QX::Vector4(centre[0], centre[1], centre[2], 1), kQuarterTurn);
-    EXPECT_TRUE(near(worldOf(*spine), turned));
+    EXPECT_TRUE(nearMatrix(worldOf(*spine), turned));
 
     const Matrix4 beforeSpin = worldOf(*spine);
     spine->rotateInPlace(QX::Vector3(1, 0, 0), 0.5f);
@@ -248,8 +232,8 @@ TEST_F(ObjectNodeTransformTest, EditsOnARecordedFrameBecomeTheLiveTransform)
     recordHero({1, 2});
     world.position.goToFrame(2);
     hero->translate(QX::Vector3(5, 0, 0));
-    EXPECT_TRUE(near(hero->getTMForBuffer(&world.position), translation(7, 0, 0)));
-    EXPECT_TRUE(near(hero->getLocalTM(), translation(7, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hero->getTMForBuffer(&world.position), translation(7, 0, 0)));
+    EXPECT_TRUE(nearMatrix(hero->getLocalTM(), translation(7, 0, 0)));
     // setScaleRows keeps the edit to the frame.
     hero->setScaleRows(QX::Vector3(2, 2, 2));
     EXPECT_EQ(hero->getLocalTM()(0, 0), 1.0f);
@@ -270,12 +254,12 @@ TEST_F(ObjectNodeTransformTest, ScalingBodyElementsScalesTheirSizesAndOffsets)
     spine->scaleBodyElementsRecursive(2.0f);
     EXPECT_EQ(body->size, 2.0f);
     EXPECT_EQ(limb->size, 2.0f);
-    EXPECT_TRUE(near(body->getLocalTM(), translation(0, 4, 0)));
-    EXPECT_TRUE(near(limb->getLocalTM(), translation(2, 0, 0)));
-    EXPECT_TRUE(near(marker->getLocalTM(), translation(0, 0, 1)));
+    EXPECT_TRUE(nearMatrix(body->getLocalTM(), translation(0, 4, 0)));
+    EXPECT_TRUE(nearMatrix(limb->getLocalTM(), translation(2, 0, 0)));
+    EXPECT_TRUE(nearMatrix(marker->getLocalTM(), translation(0, 0, 1)));
     spine->scaleBodyElementsRecursive2(0.5f);
     EXPECT_EQ(body->size, 1.0f) << "scaleLength scales the dimensions by default";
-    EXPECT_TRUE(near(body->getLocalTM(), translation(0, 2, 0)));
+    EXPECT_TRUE(nearMatrix(body->getLocalTM(), translation(0, 2, 0)));
 }
 
 TEST_F(ObjectNodeTransformTest, MirroringAcrossAPlane)
@@ -431,7 +415,7 @@ TEST_F(ObjectNodeTransformTest, AssignmentCopiesTheWorldPlacement)
     moved.getLocalTMRef() = translation(1, 0, 0);
     stage->addChild(&moved, false);
     moved = *spine;
-    EXPECT_TRUE(near(worldOf(moved), wanted));
+    EXPECT_TRUE(nearMatrix(worldOf(moved), wanted));
     EXPECT_EQ(moved.getName(), "spine");
     EXPECT_EQ(moved.getParent(), stage);
     stage->removeChild(&moved);
