@@ -6,6 +6,7 @@
 #include "physics/joints/TwistAndSwingLimit.h"
 #include "scene/nodes/TransformNode.h"
 
+#include <cstdint>
 #include <string>
 
 namespace AdvXMLParser {
@@ -32,9 +33,12 @@ class Constraint : public TransformNode {
 public:
     // The draw-mode flag that shows or hides a display.
     static constexpr unsigned shownFlag = 4096;
+    static constexpr std::uint32_t selectionCategory = 1024;
 
     Constraint() = default;
     Constraint(const Constraint& other) = default;
+
+    std::uint32_t getSelectionCategory() override { return selectionCategory; }
 
     virtual void setJointLimit(const JointLimit& limit, int degree, int which);
     virtual void setInitialValue(int degree, float value);

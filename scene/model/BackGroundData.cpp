@@ -68,7 +68,10 @@ void BackGroundData::mergeFrom(CharacterData& other)
         getMetaBodies().makeUniqueName(newName);
         copy->setName(newName);
         bodyNames[name] = newName;
+        MetaBodyData* added = copy.get();
         addMetaBody(newName, std::move(copy));
+        if (InertialBodyData* inertial = added->getInertialBody())
+            added->createMarker(*this, inertial->getGeometry());
     }
     StoredJoint* otherRoot = other.getRoot();
     if (!otherRoot)

@@ -319,6 +319,12 @@ public:
     // with DuplicateNameException ("MetaBodyData", name).
     void addMetaBody(const std::string& name, std::unique_ptr<MetaBodyData>&& body);
     MetaBodyData* findMetaBody(const std::string& name) const { return m_metaBodies.find(name); }
+    // Takes the body part out of the map, found by the object; null when it
+    // is not here.
+    std::unique_ptr<MetaBodyData> releaseMetaBody(const MetaBodyData& body)
+    {
+        return m_metaBodies.releaseElement(&body);
+    }
     // NotFoundException ("MetaBodyData", name) when there is none.
     MetaBodyData& getMetaBody(const std::string& name) const { return m_metaBodies.get(name); }
     const PointainerMap<std::string, MetaBodyData>& getMetaBodies() const { return m_metaBodies; }

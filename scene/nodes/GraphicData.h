@@ -3,6 +3,8 @@
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/TransformNode.h"
 
+#include <cstdint>
+
 namespace QXData {
 
 // A display-only shape below a body part: a transform node drawn with a
@@ -12,6 +14,8 @@ namespace QXData {
 class GraphicData : public TransformNode {
 public:
     // A Sphere of radius 0.1, drawn, without render material.
+    static constexpr std::uint32_t selectionCategory = 2;
+
     GraphicData();
     // The node part and a shape of its own.
     GraphicData(const GraphicData& other);
@@ -23,6 +27,7 @@ public:
     // The render category of the geometry's kind; 0 for a kind past the
     // known ones.
     int getCategory() override;
+    std::uint32_t getSelectionCategory() override { return selectionCategory; }
     bool isBodyElement() override { return true; }
     bool isGraphic() override { return true; }
 

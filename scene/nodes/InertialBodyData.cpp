@@ -8,6 +8,7 @@
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/RuntimeBodyCreator.h"
 
 namespace QXData {
@@ -222,12 +223,25 @@ void InertialBodyData::getVelocityAtPoint(QX::Vector3& out, const QX::Vector3& p
     out = m_runtimeBody ? m_runtimeBody->getVelocityAtPoint(point) : QX::Vector3();
 }
 
-// The owner's size update (and, on a kind change, its rebuilt render
-// objects) is the body part's; until a body part owns this object there is
-// nothing to keep in step.
-void InertialBodyData::geometryChanged() {}
+// A new kind draws differently: the body part takes the converted size and
+// its drawing is rebuilt where the old one hung. Nothing is drawn while the
+// parent node has no render object.
+void InertialBodyData::geometryChanged()
+{
+    ObjectNode* parent = m_ownerBody ? m_ownerBody->getParent() : nullptr;
+    if (!parent || !parent->getRenderObject())
+        return;
+    m_ownerBody->setSize(QX::Vector4(m_geometry.getParam0(), m_geometry.getParam1(), m_geometry.getParam2(),
+                                     MetaBodyData::shapeChangeFourthSize));
+    m_ownerBody->releaseRenderObject();
+    parent->createRenderObjects(m_ownerBody);
+}
 
-void InertialBodyData::geometryResizing(float, float, float, float) {}
+void InertialBodyData::geometryResizing(float p0, float p1, float p2, float)
+{
+    if (m_ownerBody)
+        m_ownerBody->setSize(QX::Vector4(p0, p1, p2, MetaBodyData::shapeChangeFourthSize));
+}
 
 Element& InertialBodyData::saveToXML(Element& parent) const
 {

@@ -2,6 +2,7 @@
 
 #include "scene/nodes/TransformNode.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
     // The shape every marker draws, shared by all of them.
     const Geometry& getGeometry() override;
     int getCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return selectionCategory; }
     // A marker stands for a place on its attachment.
     bool isRealNode() override { return false; }
     // No character, no attachment, then the node's reset.

@@ -38,6 +38,21 @@ public:
     // it col01.
     static constexpr const char* defaultCollisionModelName = "col";
 
+    // The name a pasted body part starts from, and what its joint's name
+    // appends to the body part's.
+    static constexpr const char* defaultName = "MassObject01";
+    static constexpr const char* jointNameSuffix = "Joint";
+    // The joint kinds pasting and moving make.
+    static constexpr const char* pastedJointKind = "Null";
+    static constexpr const char* movedJointKind = "Hinge";
+    // The markers made from the shape: <body>M<index>-<kind name>, the
+    // first three on the shape's x, y and z axes, the last at the origin.
+    static constexpr int markerCount = 4;
+    static constexpr const char* markerNameInfix = "M";
+    static constexpr const char* markerKindSeparator = "-";
+    // The fourth size value the inertial body passes on a shape change.
+    static constexpr float shapeChangeFourthSize = 1.0f;
+
     MetaBodyData() = default;
     // The node part and copies of the inertial body, graphics, collision
     // models and fluid objects (collision models and fluid objects renamed
@@ -131,6 +146,46 @@ public:
     void reset() override;
     // A copy whose current transform is this body's; no character.
     std::unique_ptr<ObjectNode> clone() override;
+
+    // Editing. The size is the inertial body's shape's; without an inertial
+    // body there is none and the size operations do nothing. For cylinders
+    // and capsules the values are radius and length (along z).
+    int getNumSizeParameters() override;
+    // The shape scaled, the markers moved by the same ratios, and the
+    // collision models that follow their parent's scale scaled too.
+    void scaleBy(const QX::Vector3& scale) override;
+    // The shape takes the size and the markers follow; collision models
+    // keep theirs. An axis whose old size is 0 moves its marker by the
+    // first value's ratio (1 when that is 0 as well), so no marker position
+    // becomes infinite.
+    void setSize(const QX::Vector4& size) override;
+    void getSize(QX::Vector4& out) override;
+    void scaleUniformly(float factor);
+    // The length (a cuboid's z value) only; other kinds keep their size.
+    void scaleLength(float factor) override;
+    // Only body parts of the environment (not the one on its root joint)
+    // and of auxiliary characters are deleted this way; after true the body
+    // part is gone.
+    bool removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references) override;
+    // Called on a new body part: it joins the target's character as
+    // defaultName (made unique) on a new "Null" joint below the root joint,
+    // with its markers.
+    bool pasteInto(MetaBodyData* target) override;
+    // A copy of this body part joins the parent's character on a new
+    // "Hinge" joint below the parent; this body part and its joint are
+    // deleted. The copy's name is made unique there first, so a clash
+    // never loses the body part. Null without a parent or joint creator.
+    ObjectNode* moveInto(MetaBodyData* parent) override;
+
+    // The four markers on the shape's axes, added to the character's
+    // markers and hung below this body part.
+    void createMarker(CharacterData& character, const Geometry& shape);
+    // Deletes the character's markers attached to this body part.
+    void removeMarkers();
+    // The markers below this body part take their translation scaled by the
+    // ratio (the y axis by the x ratio for cylinders and capsules), without
+    // rotation.
+    void moveMarkers(const Geometry& shape, const QX::Vector3& ratio);
 
     // Appends the "MetaBody" element to the parent and returns it.
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& parent) override;

@@ -3,6 +3,7 @@
 #include "base/math/Vector4.h"
 #include "scene/nodes/TransformNode.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,8 +34,13 @@ public:
         bool operator==(const DofRecord&) const = default;
     };
 
+    // Every joint kind is selected as a joint.
+    static constexpr std::uint32_t selectionCategory = 32;
+
     StoredJoint() = default;
     StoredJoint(const StoredJoint& other) = default;
+
+    std::uint32_t getSelectionCategory() override { return selectionCategory; }
 
     // The character that owns the joint; set by the character when the
     // joint is added to it.

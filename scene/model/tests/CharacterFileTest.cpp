@@ -503,6 +503,30 @@ TEST_F(CharacterFileTest, AMergeAddsTheOtherEnvironmentsModelsAndBodiesUnderFree
     EXPECT_EQ(keys(environment.getMetaBodies()), (Names{"Rock", "Rock01", "Tree01", "background"}));
 }
 
+TEST_F(CharacterFileTest, AMergedBodyPartWithAnInertialBodyGetsItsMarkers)
+{
+    QXData::BackGroundData environment;
+    read(environment, "<Character><MetaBodies><MetaBody name=\"Rock\"/></MetaBodies></Character>",
+         &CharacterData::loadFromElement);
+    CharacterData other;
+    read(other, "<Character><MetaBodies><MetaBody name=\"Rock\"><InertialBody><Geometry type=\"Sphere\" "
+                "param0=\"0.5\"/></InertialBody></MetaBody><MetaBody name=\"Tree\"/></MetaBodies></Character>",
+         &CharacterData::loadFromElement);
+    environment.mergeFrom(other);
+
+    // Named after the copy's new name; a body part without an inertial body
+    // has none.
+    Names markers = keys(environment.getMarkers());
+    EXPECT_EQ(markers, (Names{"Rock01M0-Sphere", "Rock01M1-Sphere", "Rock01M2-Sphere", "Rock01M3-Sphere"}));
+    QXData::MetaBodyData& rock = environment.getMetaBody("Rock01");
+    for (const std::string& name : markers) {
+        QXData::Marker* marker = environment.findMarker(name);
+        EXPECT_EQ(marker->getParent(), &rock);
+        EXPECT_EQ(marker->getAttachmentName(), "Rock01");
+    }
+    EXPECT_EQ(environment.findMarker("Rock01M2-Sphere")->getLocalTM()(3, 2), 0.5f);
+}
+
 // --- Lookups ---
 
 class CharacterLookupTest : public CharacterFileTest {
