@@ -1,6 +1,7 @@
 #include "base/core/StringUtils.h"
 
 #include <charconv>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 
@@ -220,6 +221,21 @@ std::string floatToString(float value)
 std::string formatFloat(double value, int decimals)
 {
     return fixedText(value, decimals < 0 ? 6 : decimals);
+}
+
+std::string pointerToHexString(const void* pointer)
+{
+    constexpr int digits = static_cast<int>(sizeof(std::uintptr_t) * 2);
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*" PRIxPTR, digits, reinterpret_cast<std::uintptr_t>(pointer));
+    return text;
+}
+
+std::string uintToString(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", value);
+    return text;
 }
 
 std::string intToHexString(int value)

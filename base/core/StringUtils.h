@@ -55,6 +55,13 @@ std::string formatFloat(double value, int decimals);
 // Eight lower-case hexadecimal digits; negative values as two's complement.
 std::string intToHexString(int value);
 
+// An address in lower-case hexadecimal at full pointer width, for messages
+// only (never stored).
+std::string pointerToHexString(const void* pointer);
+
+// Decimal text ("%u").
+std::string uintToString(unsigned value);
+
 // The value of one hexadecimal digit of either case, or -1 for any other
 // character.
 constexpr int hexDigitValue(char c)

@@ -81,6 +81,14 @@ void compareStringsOrThrow(const std::string& expected, const std::string& actua
         throw CppUnit::CompareException(expected, actual, label);
 }
 
+bool compareIndexedStringsOrThrow(const std::string& expected, const std::string& actual, const std::string& label,
+                                  long index)
+{
+    if (expected != actual)
+        throw CppUnit::CompareException(expected, actual, label + "[" + std::to_string(index) + "]");
+    return false;
+}
+
 void compareBoolsOrThrow(bool expected, bool actual, const std::string& label)
 {
     if (expected != actual)

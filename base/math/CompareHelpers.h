@@ -22,6 +22,9 @@ void compareIntsOrThrow(int expected, int actual, const std::string& label);
 // Both values as "%u" text.
 void compareUnsignedOrThrow(unsigned expected, unsigned actual, const std::string& label);
 void compareStringsOrThrow(const std::string& expected, const std::string& actual, const std::string& label);
+// False when equal; otherwise throws naming the field as label + "[index]".
+bool compareIndexedStringsOrThrow(const std::string& expected, const std::string& actual, const std::string& label,
+                                  long index);
 void compareBoolsOrThrow(bool expected, bool actual, const std::string& label);
 // Element by element as compareStringsOrThrow; differing lengths fail at
 // label + ".size".

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 TEST(StringUtils, WhitespaceIsBlankTabCrAndLf)
 {
@@ -198,4 +202,18 @@ TEST(StringUtils, NumberTextsIgnoreACommaDecimalLocale)
     EXPECT_EQ(floatToString(0.25f), "0.25");
     EXPECT_EQ(formatFloat(2.75, 1), "2.8");
     std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(StringUtils, UnsignedAndAddressTexts)
+{
+    const std::vector<std::pair<unsigned, std::string>> cases = {
+        {0u, "0"}, {42u, "42"}, {4294967295u, "4294967295"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(uintToString(value), text);
+
+    const std::string address = pointerToHexString(reinterpret_cast<const void*>(std::uintptr_t{0xabc}));
+    EXPECT_EQ(address.size(), sizeof(void*) * 2);
+    EXPECT_EQ(address, std::string(sizeof(void*) * 2 - 3, '0') + "abc");
+    const std::string high = pointerToHexString(reinterpret_cast<const void*>(~std::uintptr_t{0}));
+    EXPECT_EQ(high, std::string(sizeof(void*) * 2, 'f'));
 }

@@ -1,6 +1,7 @@
 #include "base/expr/values/ValuePtrData.h"
 
 #include "base/core/ConsoleLine.h"
+#include "base/core/FrameBuffer.h"
 #include "base/core/QXException.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -140,6 +141,29 @@ void ValuePtrData::loadFromElement(const AdvXMLParser::Element& element)
     createValue(m_value, nullptr, false);
     if (m_type)
         m_value.loadFromElement(element);
+}
+
+namespace {
+FrameBuffer* variableFrameBuffer = nullptr;
+}
+
+void ValuePtrData::setVariableFrameBuffer(FrameBuffer* frameBuffer)
+{
+    variableFrameBuffer = frameBuffer;
+}
+
+FrameBuffer* ValuePtrData::getVariableFrameBuffer()
+{
+    return variableFrameBuffer;
+}
+
+void ValuePtrData::releaseSlot()
+{
+    if (m_slot == noSlot)
+        return;
+    if (variableFrameBuffer)
+        variableFrameBuffer->unregisterBufferedValuePtr(m_slot);
+    m_slot = noSlot;
 }
 
 } // namespace QXData

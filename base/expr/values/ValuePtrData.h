@@ -4,6 +4,7 @@
 
 #include <string>
 
+class FrameBuffer;
 class SymbolSource;
 
 namespace AdvXMLParser {
@@ -75,12 +76,26 @@ public:
     // resolved), then lets the value's type read its own contents.
     void loadFromElement(const AdvXMLParser::Element& element);
 
+    // The frame buffer that holds the variables' recorded values, program
+    // wide; the World sets it while it runs and clears it after.
+    static void setVariableFrameBuffer(FrameBuffer* frameBuffer);
+    static FrameBuffer* getVariableFrameBuffer();
+
+    static constexpr int noSlot = -1;
+    // The variable's slot in the variable frame buffer, or noSlot.
+    int getSlot() const { return m_slot; }
+    void setSlot(int slot) { m_slot = slot; }
+    // Gives the slot back to the variable frame buffer when the variable
+    // holds one and the buffer exists; the variable holds none after.
+    void releaseSlot();
+
 private:
     std::string m_name;
     ExprParser::ValuePtrType* m_type = nullptr;
     std::string m_initialValue;
     ExprParser::ValuePtr m_value;
     std::string m_comment;
+    int m_slot = noSlot;
 };
 
 } // namespace QXData

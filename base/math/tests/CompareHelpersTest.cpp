@@ -132,3 +132,14 @@ TEST(CompareHelpers, FloatRanges)
     e = thrown([&] { compareFloatRanges(0.1, b.data(), b.data() + 3, shorter.data(), shorter.data() + 2, "p"); });
     EXPECT_EQ("p[1]", e.location);
 }
+
+TEST(CompareHelpers, IndexedStringsNameTheirIndex)
+{
+    EXPECT_FALSE(compareIndexedStringsOrThrow("same", "same", "m_names", 2));
+    const CppUnit::CompareException e =
+        thrown([] { compareIndexedStringsOrThrow("left", "right", "m_names", 2); });
+    EXPECT_EQ("m_names[2]", e.location);
+    EXPECT_EQ("left", e.expected);
+    EXPECT_EQ("right", e.actual);
+    EXPECT_TRUE(e.isMismatch);
+}

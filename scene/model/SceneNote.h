@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The scene's note and whether it is shown when the scene is opened.
+struct SceneNote {
+    std::string text;
+    bool showOnOpen = false;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ObjectNode;
+
+namespace QXData {
+
+class CharacterData;
+
+// What the scene document and the World need of a timeline event. The event
+// kinds live in the events library and implement it; the scene holds, sorts
+// and calls them only through it.
+class TriggeredEventInterface {
+public:
+    // Kind codes of the events.
+    enum Kind {
+        INCARNATION = 0,
+        BEHAVIOUR_ANY = 1,
+        BEHAVIOUR = 2,
+        FORCE = 3,
+        META_BODY_CONSTRAINT = 4,
+        SEVER = 5,
+        DESIRED_POSE = 6,
+        RIG = 7,
+        ANIMATION = 8,
+        TRANSITION = 9,
+        KIND_COUNT = 10
+    };
+
+    virtual ~TriggeredEventInterface() = default;
+
+    // The event's own scene-graph node.
+    virtual ObjectNode& getEventNode() = 0;
+
+    virtual int getEventType() const = 0;
+    virtual const std::string& getEventName() const = 0;
+    virtual int getStartFrameNumber() const = 0;
+    virtual int getEndFrameNumber() const = 0;
+    virtual int getPriority() const = 0;
+    virtual bool isEnabled() const = 0;
+    virtual CharacterData* getCharacter() const = 0;
+    virtual void setCharacter(CharacterData* character) = 0;
+    virtual void setCharacterName(const std::string& name) = 0;
+    virtual std::vector<std::string>& getObjectNames() = 0;
+
+    // An end that is not after the start becomes start + 1.
+    virtual void setStartFrameNumber(int frame) = 0;
+    virtual void setEndFrameNumber(int frame) = 0;
+    // Behaviour, desired-pose and animation events only: without that rule.
+    virtual void setPlainStartFrame(int) {}
+    virtual void setPlainEndFrame(int) {}
+
+    // The physics level an incarnation event gives, or the level a
+    // transition event requires; 0 for the other kinds.
+    virtual int getPhysicsLevel() const { return 0; }
+
+    // Called once after the scene created the event.
+    virtual void onCreated() {}
+    virtual void objectNamesChanged() {}
+    // Kept by behaviour, desired-pose and animation events.
+    virtual void setOverlapping(bool) {}
+    // Animation events: the frames at which other animation events start
+    // or end inside this one.
+    virtual void clearSplitFrames() {}
+    virtual void addSplitFrame(int) {}
+};
+
+// The run order of events: true when a runs before b.
+bool eventPrecedes(const TriggeredEventInterface* a, const TriggeredEventInterface* b);
+
+} // namespace QXData
