@@ -4,6 +4,7 @@
 #include "base/core/NotFoundException.h"
 #include "scene/model/BackGroundData.h"
 #include "scene/model/CharacterData.h"
+#include "scene/model/EffectorBaseData.h"
 #include "scene/model/QXFileIO.h"
 #include "scene/model/TriggeredEventCreator.h"
 #include "scene/nodes/WorldAccessor.h"
@@ -151,6 +152,12 @@ CharacterData* SceneData::findCharacterByDisplayName(const std::string& name) co
         if (character->getDisplayName() == name)
             return character.get();
     return nullptr;
+}
+
+void SceneData::applyDefaultCalibration(const std::string& characterName)
+{
+    if (CharacterData* character = findCharacter(characterName))
+        character->setCalibration(EffectorBaseData::defaultCalibrationName);
 }
 
 void SceneData::insertCharacter(const std::string& name, std::unique_ptr<CharacterData> character)

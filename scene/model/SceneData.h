@@ -90,6 +90,9 @@ public:
     CharacterData* findCharacterByDisplayName(const std::string& name) const;
     void insertCharacter(const std::string& name, std::unique_ptr<CharacterData> character);
     void eraseCharacter(const std::string& name);
+    // Switches the named character's effectors to its "Default" calibration;
+    // nothing when there is no such character.
+    void applyDefaultCalibration(const std::string& characterName);
     const Characters& getCharacters() const { return m_characters; }
     BackGroundData& getBackground() const { return *m_background; }
 

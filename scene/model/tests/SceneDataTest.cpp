@@ -6,6 +6,7 @@
 #include "base/core/xml/Parser.h"
 #include "scene/model/BackGroundData.h"
 #include "scene/model/QXFileIO.h"
+#include "scene/model/RuntimeEffector.h"
 #include "scene/model/tests/CharacterFileSupport.h"
 #include "scene/model/tests/TestTriggeredEvent.h"
 
@@ -130,6 +131,38 @@ TEST_F(SceneDataTest, TheCurrentScenePointerGoesWithTheScene)
     }
     EXPECT_EQ(SceneData::getCurrentScene(), nullptr);
     QXData::markSceneModified();
+}
+
+// Notes the calibrations it is switched to.
+class RecordingRuntimeEffector : public RuntimeEffector {
+public:
+    void setCalibration(const std::string& calibrationName) override { calibrations.push_back(calibrationName); }
+    std::vector<std::string> calibrations;
+};
+
+class RunningEffector : public charactertest::StoredEffectorDouble {
+public:
+    explicit RunningEffector(RuntimeEffector* runtime) : m_runtime(runtime) {}
+    RuntimeEffector* getRuntimeEffector() const override { return m_runtime; }
+
+private:
+    RuntimeEffector* m_runtime;
+};
+
+TEST_F(SceneDataTest, TheDefaultCalibrationReachesTheNamedCharactersEffectorsOnly)
+{
+    RecordingRuntimeEffector walkerGrip;
+    RecordingRuntimeEffector otherGrip;
+    for (auto [name, runtime] : {std::pair{"walker", &walkerGrip}, std::pair{"other", &otherGrip}}) {
+        CharacterData* character = addCharacter(name);
+        character->addEffector("Grip", std::make_unique<RunningEffector>(runtime));
+        character->addCalibration(QXData::EffectorBaseData::defaultCalibrationName, nullptr);
+    }
+
+    scene.applyDefaultCalibration("walker");
+    scene.applyDefaultCalibration("nobody");
+    EXPECT_EQ(walkerGrip.calibrations, std::vector<std::string>{QXData::EffectorBaseData::defaultCalibrationName});
+    EXPECT_TRUE(otherGrip.calibrations.empty());
 }
 
 TEST_F(SceneDataTest, BackgroundAlwaysNamesTheEnvironment)
