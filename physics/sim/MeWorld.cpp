@@ -3,16 +3,12 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "physics/sim/KitMemoryTable.h"
+#include "physics/sim/KitTransform.h"
 #include "physics/sim/PhysicsBody.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "scene/model/EngineData.h"
 
 namespace {
-
-platform::physics::Vec3 toKit(const QX::Vector3& v)
-{
-    return {v.getX(), v.getY(), v.getZ()};
-}
 
 bool has(const AdvXMLParser::Element& element, const char* attribute)
 {
@@ -94,7 +90,7 @@ void MeWorld::create(const KitMemoryTable& memory)
     settings.memoryTable = &memory;
     m_kitWorld = std::make_unique<platform::physics::DynamicsWorld>(settings);
     m_kitWorld->setOption(kWorldOption);
-    m_kitWorld->setGravity(toKit(gravity));
+    m_kitWorld->setGravity(toKitVector(gravity));
 }
 
 void MeWorld::destroy()
@@ -144,5 +140,5 @@ void MeWorld::setGravity(const QX::Vector3& newGravity)
 void MeWorld::setKitGravity(const QX::Vector3& kitGravity)
 {
     if (m_kitWorld)
-        m_kitWorld->setGravity(toKit(kitGravity));
+        m_kitWorld->setGravity(toKitVector(kitGravity));
 }

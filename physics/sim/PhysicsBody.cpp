@@ -15,16 +15,6 @@ namespace {
 
 constexpr int kRotationRows = 3;
 
-kit::Vec3 toKit(const QX::Vector3& v)
-{
-    return {v[0], v[1], v[2]};
-}
-
-QX::Vector3 fromKit(kit::Vec3 v)
-{
-    return QX::Vector3(v.x, v.y, v.z);
-}
-
 } // namespace
 
 PhysicsBody::PhysicsBody() = default;
@@ -50,8 +40,8 @@ void PhysicsBody::setUp(const QXData::InertialBodyData& source, const QX::Matrix
     m_shape.setBodyMassProperties(*this);
     if (PhysicsWorld::current && PhysicsWorld::current->getDynamics().enableNonSphericalInertialBodies)
         m_kitBody->setInertiaOptions(true, true);
-    m_kitBody->setLinearVelocity(toKit(source.getInitialLinearVelocity()));
-    m_kitBody->setAngularVelocity(toKit(source.getInitialAngularVelocity()));
+    m_kitBody->setLinearVelocity(toKitVector(source.getInitialLinearVelocity()));
+    m_kitBody->setAngularVelocity(toKitVector(source.getInitialAngularVelocity()));
     m_kitBody->setLinearDamping(source.getInitialLinearVelocityDamping());
     m_kitBody->setAngularDamping(source.getInitialAngularVelocityDamping());
     setKitTransform(transform);
@@ -106,7 +96,7 @@ void PhysicsBody::setMass(float mass)
 
 void PhysicsBody::setDiagonalInertia(const QX::Vector3& diagonal)
 {
-    m_kitBody->setInertia(toKit(diagonal));
+    m_kitBody->setInertia(toKitVector(diagonal));
 }
 
 float PhysicsBody::getMass() const
@@ -130,13 +120,13 @@ void PhysicsBody::makeImmovable()
 
 QX::Vector3 PhysicsBody::getPosition() const
 {
-    return fromKit(m_kitBody->position());
+    return fromKitVector(m_kitBody->position());
 }
 
 void PhysicsBody::setPosition(const QX::Vector3& position)
 {
     syncTransform();
-    m_kitBody->setPosition(toKit(position));
+    m_kitBody->setPosition(toKitVector(position));
     refreshTransform();
 }
 
@@ -169,47 +159,47 @@ QX::Matrix4& PhysicsBody::getTransform()
 
 QX::Vector3 PhysicsBody::getLinearVelocity() const
 {
-    return fromKit(m_kitBody->linearVelocity());
+    return fromKitVector(m_kitBody->linearVelocity());
 }
 
 void PhysicsBody::setLinearVelocity(const QX::Vector3& velocity)
 {
-    m_kitBody->setLinearVelocity(toKit(velocity));
+    m_kitBody->setLinearVelocity(toKitVector(velocity));
 }
 
 QX::Vector3 PhysicsBody::getAngularVelocity() const
 {
-    return fromKit(m_kitBody->angularVelocity());
+    return fromKitVector(m_kitBody->angularVelocity());
 }
 
 void PhysicsBody::setAngularVelocity(const QX::Vector3& velocity)
 {
-    m_kitBody->setAngularVelocity(toKit(velocity));
+    m_kitBody->setAngularVelocity(toKitVector(velocity));
 }
 
 QX::Vector3 PhysicsBody::getLinearAcceleration() const
 {
-    return fromKit(m_kitBody->linearAcceleration());
+    return fromKitVector(m_kitBody->linearAcceleration());
 }
 
 QX::Vector3 PhysicsBody::getAngularAcceleration() const
 {
-    return fromKit(m_kitBody->angularAcceleration());
+    return fromKitVector(m_kitBody->angularAcceleration());
 }
 
 QX::Vector3 PhysicsBody::getForce() const
 {
-    return fromKit(m_kitBody->lastForce());
+    return fromKitVector(m_kitBody->lastForce());
 }
 
 QX::Vector3 PhysicsBody::getTorque() const
 {
-    return fromKit(m_kitBody->lastTorque());
+    return fromKitVector(m_kitBody->lastTorque());
 }
 
 QX::Vector3 PhysicsBody::getVelocityAtPoint(const QX::Vector3& point) const
 {
-    return fromKit(m_kitBody->velocityAtPoint(toKit(point)));
+    return fromKitVector(m_kitBody->velocityAtPoint(toKitVector(point)));
 }
 
 void PhysicsBody::setVelocityFromTransforms(const QX::Matrix4& previous, const QX::Matrix4& current, float period,
@@ -223,13 +213,13 @@ void PhysicsBody::setVelocityFromTransforms(const QX::Matrix4& previous, const Q
         linear = QX::Vector3(linear[0] * weight, linear[1] * weight, linear[2] * weight);
         angular = QX::Vector3(angular[0] * weight, angular[1] * weight, angular[2] * weight);
     }
-    m_kitBody->setAngularVelocity(toKit(angular));
-    m_kitBody->setLinearVelocity(toKit(linear));
+    m_kitBody->setAngularVelocity(toKitVector(angular));
+    m_kitBody->setLinearVelocity(toKitVector(linear));
 }
 
 void PhysicsBody::applyImpulseViaVelocity(const QX::Vector3& velocityChange)
 {
-    m_kitBody->setLinearVelocity(m_kitBody->linearVelocity() + toKit(velocityChange));
+    m_kitBody->setLinearVelocity(m_kitBody->linearVelocity() + toKitVector(velocityChange));
 }
 
 void PhysicsBody::stop()
@@ -260,29 +250,29 @@ void PhysicsBody::setAngularVelocityDamping(float damping)
 
 void PhysicsBody::addForce(const QX::Vector3& force)
 {
-    m_kitBody->addForce(toKit(force));
+    m_kitBody->addForce(toKitVector(force));
 }
 
 void PhysicsBody::addForceAtPosition(const QX::Vector3& force, const QX::Vector3& position)
 {
     syncTransform();
-    m_kitBody->addForceAtPoint(toKit(force), toKit(position));
+    m_kitBody->addForceAtPoint(toKitVector(force), toKitVector(position));
 }
 
 void PhysicsBody::addImpulse(const QX::Vector3& impulse)
 {
-    m_kitBody->addImpulse(toKit(impulse));
+    m_kitBody->addImpulse(toKitVector(impulse));
 }
 
 void PhysicsBody::addImpulseAtPosition(const QX::Vector3& impulse, const QX::Vector3& position)
 {
     syncTransform();
-    m_kitBody->addImpulseAtPoint(toKit(impulse), toKit(position));
+    m_kitBody->addImpulseAtPoint(toKitVector(impulse), toKitVector(position));
 }
 
 void PhysicsBody::addTorque(const QX::Vector3& torque)
 {
-    m_kitBody->addTorque(toKit(torque));
+    m_kitBody->addTorque(toKitVector(torque));
 }
 
 void PhysicsBody::resetForcesAndImpulses()
