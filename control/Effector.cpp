@@ -8,6 +8,7 @@
 #include "control/CalibrationManager.h"
 #include "control/DesiredPoseManager.h"
 #include "control/EffectorData.h"
+#include "control/EffectorWithMemory.h"
 #include "physics/sim/EffectorClient.h"
 
 float Effector::Window::clamped(float value) const
@@ -110,9 +111,16 @@ void Effector::getRawDesiredForTransform(QX::Vector4& out, const QX::Matrix4& tr
     out[0] = window.toRaw(window.clamped(angle));
 }
 
-void Effector::update()
+void Effector::driveJoint()
 {
     EffectorClient& joint = *getClient();
+    commandVelocity(joint);
+    joint.setDofDesiredPosition(m_dof, m_desiredDisplacement);
+    applyForceCap(joint, m_settings.m_baseForceCap);
+}
+
+float Effector::commandVelocity(EffectorClient& joint)
+{
     m_error = joint.getActual(m_dof) - m_desiredDisplacement;
     const float cap = m_settings.m_gradientCap;
     float drive = -m_error * m_settings.m_gradient;
@@ -121,8 +129,12 @@ void Effector::update()
     else if (drive > cap)
         drive = cap;
     joint.setDofDesiredVelocity(m_dof, drive);
-    joint.setDofDesiredPosition(m_dof, m_desiredDisplacement);
-    joint.setDofMaxForce(m_dof, isActive() ? m_settings.m_baseForceCap : 0.0);
+    return m_error;
+}
+
+void Effector::applyForceCap(EffectorClient& joint, double forceCap)
+{
+    joint.setDofMaxForce(m_dof, isActive() ? forceCap : 0.0);
     joint.applyDrive();
 }
 
@@ -180,4 +192,5 @@ void Effector::registerBindings()
     addBinding(table, "ScaleCalibration", WriteMethodType<B, float, &B::scaleCalibration>::instance());
     addBinding(table, "ScaleForceCap", WriteMethodType<B, float, &B::scaleForceCap>::instance());
     addBinding(table, "DesiredVelocity", WriteMethodType<E, float, &E::setDesiredVelocity>::instance());
+    EffectorWithMemory::registerSymbols();
 }

@@ -18,8 +18,8 @@ public:
     static constexpr float rawLowest = -1.0f;
     static constexpr float rawHighest = 1.0f;
 
-    // Publishes "ForceCap", "Gradient" and the other names of this class;
-    // called by EffectorBase::registerBindings.
+    // Publishes "ForceCap", "Gradient" and the other names of this class,
+    // then those of the memory kind; called by EffectorBase::registerBindings.
     static void registerBindings();
 
     Effector() = default;
@@ -48,8 +48,11 @@ public:
     // The transform's first static X-Y-Z Euler angle, negated, in raw form.
     void getRawDesiredForTransform(QX::Vector4& out, const QX::Matrix4& transform) override;
 
-    // The per-tick drive.
-    virtual void update();
+    // The per-tick drive: runs driveJoint.
+    void update() { driveJoint(); }
+    // The drive of one tick: the capped velocity towards the desired value,
+    // the desired value itself and the force cap (none while inactive).
+    virtual void driveJoint();
 
     float getGradient() const { return m_settings.m_gradient; }
     float getGradientCap() const { return m_settings.m_gradientCap; }
@@ -81,6 +84,14 @@ public:
 protected:
     EffectorParameters& settings() { return m_settings; }
     void setError(float error) { m_error = error; }
+
+    // Reads the driven degree, keeps actual minus desired as the last error
+    // and sends the velocity -gradient * error, cut to the gradient cap
+    // either way (not-a-number passes); returns the error.
+    float commandVelocity(EffectorClient& joint);
+    // The force cap while active, none while inactive; then the joint takes
+    // the drive.
+    void applyForceCap(EffectorClient& joint, double forceCap);
 
 private:
     // The degree's limits drawn in by the margin, read anew each time.
