@@ -1,43 +1,29 @@
 #include "control/EffectorWithModes.h"
 
-EffectorWithModes::EffectorWithModes() : m_errorSamples(defaultMemorySpan, 0.0f) {}
+#include "physics/sim/EffectorClient.h"
 
-namespace {
+#include <algorithm>
+#include <cmath>
 
-// A run of floats written round and round: counter c counts the writes, and
-// once the run was filled (c >= size) it stays within size + 1 .. 2 size.
-void push(std::vector<float>& ring, unsigned& counter, float value)
-{
-    const auto size = static_cast<unsigned>(ring.size());
-    if (size == 0)
-        return;
-    const unsigned index = counter % size;
-    if (index == 0 && counter != 0)
-        counter = size;
-    ++counter;
-    ring[index] = value;
-}
-
-} // namespace
+EffectorWithModes::EffectorWithModes() : m_errorSamples(defaultMemorySpan) {}
 
 void EffectorWithModes::setMemorySpan(unsigned span)
 {
     const unsigned oldSpan = m_memorySpan;
+    const unsigned newSpan = std::max(span, smallestMemorySpan);
     // The samples below the new span survive; new places hold no error.
-    m_errorSamples.resize(span, 0.0f);
-    m_errorSamplesCounter = 0;
-    if (span > oldSpan) {
+    m_errorSamples.resize(newSpan);
+    if (newSpan > oldSpan) {
         unsigned zeros = 0;
         if (m_windowFunctionName == flatWindow)
-            zeros = span - oldSpan;
+            zeros = newSpan - oldSpan;
         else if (m_windowFunctionName == diagUpWindow)
-            zeros = span;
+            zeros = newSpan;
         for (unsigned i = 0; i < zeros; ++i)
-            push(m_errorSamples, m_errorSamplesCounter, 0.0f);
+            m_errorSamples.push(0.0f);
     }
-    m_memorySpan = span;
-    m_windowWeights.assign(span, 0.0f);
-    m_windowWeightsCounter = 0;
+    m_memorySpan = newSpan;
+    m_windowWeights = CyclicBuffer(newSpan);
     computeWindowWeights();
 }
 
@@ -53,6 +39,32 @@ void EffectorWithModes::setWindowGain(float gain)
     computeWindowWeights();
 }
 
+void EffectorWithModes::driveJoint()
+{
+    computeDrive();
+    applyForceCap(*getClient(), m_forceCap);
+}
+
+void EffectorWithModes::computeDrive()
+{
+    const float error = commandVelocity(*getClient());
+    m_errorSamples.push(std::fabs(error));
+    computeForceCap();
+}
+
+void EffectorWithModes::computeForceCap()
+{
+    // Both runs hold the span, except the weights of an effector whose span
+    // was never set: those are empty and weigh nothing.
+    const unsigned count = std::min(m_windowWeights.size(), m_errorSamples.size());
+    float sum = 0.0f;
+    for (unsigned k = 0; k < count; ++k)
+        sum += m_windowWeights.logical(k) * m_errorSamples.logical(k);
+    m_forceCap = getForceBaseCap() + sum;
+    if (m_maxAccumulation < m_forceCap)
+        m_forceCap = m_maxAccumulation;
+}
+
 void EffectorWithModes::computeWindowWeights()
 {
     const std::string& name = m_windowFunctionName;
@@ -60,26 +72,30 @@ void EffectorWithModes::computeWindowWeights()
         name != zeroWindow)
         m_windowFunctionName = flatWindow;
     for (unsigned k = 0; k < m_memorySpan; ++k)
-        push(m_windowWeights, m_windowWeightsCounter, windowWeight(k, m_memorySpan));
+        m_windowWeights.push(windowWeight(k, m_memorySpan));
 }
 
 float EffectorWithModes::windowWeight(unsigned k, unsigned n) const
 {
-    // Spans too small for a window divide by zero; the stored span is
-    // expected to suit its window.
+    // A span too small for its window would divide by zero: one sample for
+    // the diagonals, two or three for the triangle. Such a weight is the
+    // gain, so the joint never sees a force cap of not-a-number.
     const float gain = m_windowGain;
     const auto position = static_cast<float>(k);
     const auto last = static_cast<float>(n) - 1.0f;
     if (m_windowFunctionName == diagUpWindow)
-        return position / last * gain;
+        return last == 0.0f ? gain : position / last * gain;
     if (m_windowFunctionName == diagDownWindow)
-        return (last - position) / last * gain;
+        return last == 0.0f ? gain : (last - position) / last * gain;
     if (m_windowFunctionName == triangleWindow) {
         const unsigned half = n / 2;
         const auto middle = static_cast<float>(half);
+        const float slope = middle - 1.0f;
+        if (slope == 0.0f)
+            return gain;
         if (k < half)
-            return position / (middle - 1.0f) * gain;
-        return ((middle - position) / (middle - 1.0f) + 1.0f) * gain;
+            return position / slope * gain;
+        return ((middle - position) / slope + 1.0f) * gain;
     }
     if (m_windowFunctionName == zeroWindow)
         return 0.0f;

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "control/CyclicBuffer.h"
 #include "control/Effector.h"
 
 #include <string>
-#include <vector>
 
 // The effector kind "WithModes": a plain effector whose force cap adds its
-// last absolute errors weighted by a window function chosen by name.
+// last absolute errors weighted by a window function chosen by name, so it
+// can favour its oldest errors, its newest or the middle of its memory.
 class EffectorWithModes : public Effector {
 public:
     static constexpr unsigned defaultMemorySpan = 20;
+    // A span of 0 keeps one sample, like the memory kind.
+    static constexpr unsigned smallestMemorySpan = 1;
     static constexpr const char* defaultWindowFunction = "Flat";
     static constexpr float defaultMaxAccumulation = 20.0f;
 
@@ -17,7 +20,9 @@ public:
     EffectorWithModes(const EffectorWithModes&) = default;
     EffectorWithModes& operator=(const EffectorWithModes&) = default;
 
-    const std::vector<float>& getWindowWeights() const { return m_windowWeights; }
+    // One weight per remembered sample, oldest first; empty until a span is
+    // set.
+    const CyclicBuffer& getWindowWeights() const { return m_windowWeights; }
     unsigned getMemorySpan() const { return m_memorySpan; }
     // The stored effector's settings, in this order; each makes the window
     // weights anew. A new span keeps the remembered errors below it, and
@@ -26,12 +31,18 @@ public:
     // A name that is none of the window functions becomes "Flat".
     void setWindowFunction(const std::string& name);
     void setWindowGain(float gain);
-    const std::vector<float>& getErrorSamples() const { return m_errorSamples; }
+    const CyclicBuffer& getErrorSamples() const { return m_errorSamples; }
     const std::string& getWindowFunctionName() const { return m_windowFunctionName; }
     float getForceCap() const { return m_forceCap; }
     float getMaxAccumulation() const { return m_maxAccumulation; }
+    // The force cap's only bound: it may fall below zero but never rise
+    // above this.
     void setMaxAccumulation(float cap) { m_maxAccumulation = cap; }
     float getWindowGain() const { return m_windowGain; }
+
+    // The capped velocity towards the desired value and the force cap of
+    // the weighted errors; no desired position goes to the joint.
+    void driveJoint() override;
 
     // The window functions by name.
     static constexpr const char* flatWindow = "Flat";
@@ -41,18 +52,20 @@ public:
     static constexpr const char* zeroWindow = "Zero";
 
 private:
+    // The velocity command, the error remembered and the new force cap.
+    void computeDrive();
+    // The base force cap plus each weight times the error of its age.
+    void computeForceCap();
     // Pushes the span's weights, oldest sample first, continuing the
     // weights' write counter.
     void computeWindowWeights();
     // The weight of the k-th oldest of n samples.
     float windowWeight(unsigned k, unsigned n) const;
 
-    // One weight per remembered sample; empty until a span is set.
-    std::vector<float> m_windowWeights;
-    unsigned m_windowWeightsCounter = 0;
+    CyclicBuffer m_windowWeights;
     unsigned m_memorySpan = defaultMemorySpan;
-    std::vector<float> m_errorSamples;
-    unsigned m_errorSamplesCounter = 0;
+    // The last absolute errors.
+    CyclicBuffer m_errorSamples;
     std::string m_windowFunctionName = defaultWindowFunction;
     // The force cap of the last tick.
     float m_forceCap = 0.0f;

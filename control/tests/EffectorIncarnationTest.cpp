@@ -148,8 +148,8 @@ TEST_F(EffectorIncarnationTest, EachKindMakesItsRunTimeEffectorWithItsSettings)
     EXPECT_EQ(6.0f, wrist.getMaxAccumulation());
     // The window made from the span, function and gain, in that order.
     ASSERT_EQ(4u, wrist.getWindowWeights().size());
-    EXPECT_EQ(2.0f, wrist.getWindowWeights().front());
-    EXPECT_EQ(0.0f, wrist.getWindowWeights().back());
+    EXPECT_EQ(2.0f, wrist.getWindowWeights().logical(0));
+    EXPECT_EQ(0.0f, wrist.getWindowWeights().logical(3));
 
     EXPECT_EQ(0.5f, runtimeOf<EffectorSkeletal>(robot.hip).getSettings().timeDelay);
 }
@@ -250,4 +250,23 @@ TEST_F(EffectorIncarnationTest, JointsMakeTheirDefaultEffectorsAndCalibrationEnt
     const QXData::CalibrationData& defaults = character.getCalibration("Default");
     EXPECT_EQ(0.0f, defaults.findVariables("ElbowEffector")->getGradient());
     EXPECT_EQ(10.0f, defaults.findVariables("HipEffector")->getTwistDamping());
+}
+
+TEST_F(EffectorIncarnationTest, StoredSpansOf0IncarnateWithOneSampleAndStayAsWritten)
+{
+    Robot robot;
+    robot.knee.m_memorySpan = 0;
+    robot.wrist.m_memorySpan = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_NO_THROW(robot.incarnate());
+    testing::internal::GetCapturedStdout();
+
+    const EffectorWithMemory& knee = runtimeOf<EffectorWithMemory>(robot.knee);
+    EXPECT_EQ(1u, knee.getErrorWindow().size());
+    const EffectorWithModes& wrist = runtimeOf<EffectorWithModes>(robot.wrist);
+    EXPECT_EQ(1u, wrist.getErrorSamples().size());
+    // "DiagDown" over one sample: the gain.
+    EXPECT_EQ((std::vector<float>{2.0f}), wrist.getWindowWeights().elements());
+    EXPECT_EQ(0u, robot.knee.m_memorySpan);
+    EXPECT_EQ(0u, robot.wrist.m_memorySpan);
 }

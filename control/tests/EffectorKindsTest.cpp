@@ -122,9 +122,9 @@ TEST_F(EffectorKindsTest, MemoryEffectorStartsWithAWindowOfZeros)
 TEST_F(EffectorKindsTest, ModesEffectorStartsFlatWithTwentyZeroSamplesAndNoWeights)
 {
     EffectorWithModes modes;
-    EXPECT_TRUE(modes.getWindowWeights().empty());
+    EXPECT_EQ(0u, modes.getWindowWeights().size());
     EXPECT_EQ(EffectorWithModes::defaultMemorySpan, modes.getMemorySpan());
-    EXPECT_EQ(std::vector<float>(EffectorWithModes::defaultMemorySpan, 0.0f), modes.getErrorSamples());
+    EXPECT_EQ(std::vector<float>(EffectorWithModes::defaultMemorySpan, 0.0f), modes.getErrorSamples().elements());
     EXPECT_EQ("Flat", modes.getWindowFunctionName());
     EXPECT_EQ(EffectorWithModes::defaultMaxAccumulation, modes.getMaxAccumulation());
 
