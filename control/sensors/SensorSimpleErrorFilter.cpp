@@ -20,8 +20,10 @@ void SensorSimpleErrorFilter::computeValue()
         m_value = 0.0f;
         return;
     }
-    const double error = static_cast<double>(input(1).getValue()) - input(2).getValue();
-    m_value = static_cast<float>(input(0).getNormalizedValue() + m_gain * (error - static_cast<double>(errorOffset)));
+    // Single precision throughout, like the vector: the offset is the float
+    // 0.03 and every step rounds to float.
+    const float error = input(1).getValue() - input(2).getValue() - errorOffset;
+    m_value = input(0).getNormalizedValue() + error * m_gain;
 }
 
 void SensorSimpleErrorFilter::computeVector()

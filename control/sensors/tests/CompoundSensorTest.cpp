@@ -183,6 +183,132 @@ TEST(CompoundSensorKinds, KindsShortOfInputsReadZero)
     }
 }
 
+// One reading of a kind: its inputs, then the value and vector it reads.
+struct KindCase {
+    const char* what;
+    std::vector<FixedSensor> inputs;
+    float value;
+    QX::Vector3 vector;
+};
+
+// Reads the kind over each case's inputs; exact where the readings are
+// single-precision sums and products of exact inputs. Only the kinds that
+// compute components answer them from their vector; the others read 0.
+enum class Components { FromVector, Zero };
+
+void expectReadings(const char* kind, std::vector<KindCase> cases, Components components = Components::Zero)
+{
+    for (KindCase& c : cases) {
+        SCOPED_TRACE(std::string(kind) + ": " + c.what);
+        std::vector<Sensor*> inputs;
+        for (FixedSensor& input : c.inputs)
+            inputs.push_back(&input);
+        std::unique_ptr<CompoundSensor> sensor = make(kind, inputs);
+        const float value = sensor->getValue();
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(value));
+        else {
+            EXPECT_EQ(c.value, value);
+            EXPECT_EQ(std::signbit(c.value), std::signbit(value));
+        }
+        const QX::Vector3 vector = sensor->getVector3();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.vector[i], vector[i]) << "[" << i << "]";
+            const float component = components == Components::FromVector ? c.vector[i] : 0.0f;
+            EXPECT_EQ(component, sensor->getComponent(i)) << "component " << i;
+        }
+    }
+}
+
+TEST(CompoundSensorReadings, AbsoluteDifferenceIsInput0MinusInput1WithItsSign)
+{
+    expectReadings("AbsoluteDifference",
+                   {
+                       {"1 and 3 read -2, not 2", {{1.0f}, {3.0f}}, -2.0f, {}},
+                       {"3 and 1", {{3.0f}, {1.0f}}, 2.0f, {}},
+                       {"equal", {{-1.5f}, {-1.5f}}, 0.0f, {}},
+                       {"vectors", {{0.0f, {1.0f, 2.0f, 3.0f}}, {0.0f, {3.0f, 2.0f, -1.0f}}}, 0.0f, {-2.0f, 0.0f, 4.0f}},
+                   });
+}
+
+TEST(CompoundSensorReadings, MinimumTakesInput0UnlessInput1IsSmallerAndComputesNoVector)
+{
+    expectReadings("Minimum",
+                   {
+                       {"input 1 smaller", {{5.0f}, {3.0f}}, 3.0f, {}},
+                       {"input 0 smaller", {{-3.0f}, {5.0f}}, -3.0f, {}},
+                       // -0 and +0 are equal: the tie gives input 0's zero.
+                       {"a tie gives input 0", {{-0.0f}, {0.0f}}, -0.0f, {}},
+                       {"a tie the other way", {{0.0f}, {-0.0f}}, 0.0f, {}},
+                       {"unordered: input 0's NaN", {{kNaN}, {1.0f}}, kNaN, {}},
+                       {"unordered: input 0's number", {{1.0f}, {kNaN}}, 1.0f, {}},
+                       {"inputs' vectors are not read",
+                        {{2.0f, {1.0f, 2.0f, 3.0f}}, {1.0f, {4.0f, 5.0f, 6.0f}}},
+                        1.0f,
+                        {}},
+                   });
+}
+
+TEST(CompoundSensorReadings, ErrorFilterCorrectsInput0sNormalisedReadingByTheGainedError)
+{
+    // Input 0's bounds [-1, 1] unless given: its value is its normalised
+    // reading. Gain 0.2.
+    expectReadings("SimpleErrorFilter",
+                   {
+                       // 0.5 + (1 - 0.03) * 0.2 and 0.5 + 1 * 0.2.
+                       {"the value takes off 0.03, the vector's x does not",
+                        {{0.5f}, {2.0f}, {1.0f}},
+                        0.694f,
+                        {0.7f, 0.0f, 0.0f}},
+                       {"input 0 normalised over its own bounds",
+                        {{3.0f, {2.0f, 1.0f, 4.0f}, 0.0, 4.0}, {1.0f, {0.0f, 2.0f, 1.0f}}, {1.0f, {0.0f, 1.0f, 1.0f}}},
+                        0.494f,
+                        {0.5f, -0.3f, 1.0f}},
+                       // In single precision throughout; computed in double
+                       // and rounded once this would read -1.60600007.
+                       {"single precision", {{-1.0f}, {-5.0f}, {-2.0f}}, -1.60599995f, {-1.6f, 0.0f, 0.0f}},
+                   });
+}
+
+TEST(CompoundSensorReadings, AverageScalesTheSumByTheSinglePrecisionReciprocal)
+{
+    expectReadings("Average",
+                   {
+                       {"one input", {{7.0f, {1.0f, -2.0f, 3.0f}}}, 0.0f, {1.0f, -2.0f, 3.0f}},
+                       {"two inputs, no scalar", {{4.0f, {1.0f, 2.0f, 3.0f}}, {1.0f, {3.0f, 2.0f, 1.0f}}}, 0.0f,
+                        {2.0f, 2.0f, 2.0f}},
+                       // A sum of (5, 7, 10) times the float 1/3 rounds up
+                       // where dividing by 3 would round down.
+                       {"three inputs",
+                        {{0.0f, {1.0f, 2.0f, 3.0f}}, {0.0f, {1.0f, 2.0f, 3.0f}}, {0.0f, {3.0f, 3.0f, 4.0f}}},
+                        0.0f,
+                        {1.66666675f, 2.33333349f, 3.33333349f}},
+                   },
+                   Components::FromVector);
+}
+
+TEST(CompoundSensorReadings, FrameConversionWithoutARotationLeavesInput0sVector)
+{
+    expectReadings("ConvertRefFrame",
+                   {
+                       {"no reference body", {{4.0f, {1.0f, 2.0f, 3.0f}}}, 0.0f, {1.0f, 2.0f, 3.0f}},
+                       {"only input 0 counts", {{0.0f, {-1.0f, 0.5f, 2.0f}}, {0.0f, {9.0f, 9.0f, 9.0f}}}, 0.0f,
+                        {-1.0f, 0.5f, 2.0f}},
+                   },
+                   Components::FromVector);
+    // A reference body outside the simulation has the identity rotation.
+    auto part = std::make_unique<MetaBodyData>();
+    FixedSensor input(4.0f, {1.0f, 2.0f, 3.0f});
+    std::unique_ptr<CompoundSensor> sensor = make("ConvertRefFrame", {&input}, part.get());
+    expectVector(input.vector, sensor->getVector3(), 0.0f, "identity rotation");
+    EXPECT_EQ(0.0f, sensor->getValue());
+}
+
+TEST(CompoundSensorReadings, RelativeAngleStartsWithTheZeroVector)
+{
+    expectReadings("RelativeAngle", {{"new", {{4.0f, {1.0f, 2.0f, 3.0f}}, {1.0f, {3.0f, 2.0f, 1.0f}}}, 0.0f, {}}});
+}
+
 // A body part standing at a point, outside the simulation.
 std::unique_ptr<MetaBodyData> bodyAt(float x, float y, float z)
 {
