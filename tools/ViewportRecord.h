@@ -1,6 +1,7 @@
 #pragma once
 
-#include "scene/nodes/Renderer.h"
+#include "base/expr/values/CompoundBool.h"
+#include "scene/nodes/RenderGlobals.h"
 #include "tools/ViewportRect.h"
 
 class Camera;
@@ -12,7 +13,7 @@ class Camera;
 // says.
 class ViewportRecord {
 public:
-    using RenderableTypes = Renderer::RenderableTypes;
+    using RenderableTypes = CompoundBool<RenderGlobals::RenderableTypesForCompoundBool>;
 
     Camera* getCamera() const { return m_camera; }
     // The camera, when there is one, learns the viewport's size.

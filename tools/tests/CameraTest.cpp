@@ -298,6 +298,16 @@ TEST(CameraTest, ConstructorsStartAtTheirHomeOrbits)
     EXPECT_TRUE(orthogonal.isOrthogonal());
 }
 
+TEST(CameraTest, PitchWhileLookingAlongTheUpAxisKeepsTheEyesDistance)
+{
+    // Looking straight down the up axis leaves no side axis to pitch about;
+    // the eye must stay where it is rather than creep towards the point.
+    Flags flags;
+    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    camera.setCurrentOrbit(orbitAt(0.3f, 0.0f, 10.0f, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(QX::Vector4(0.0f, 10.0f, 0.0f, 1.0f), camera.getEye());
+}
+
 TEST(CameraTest, LookAtModeOneTurnsThePerspectiveViewInPlace)
 {
     Flags flags;
