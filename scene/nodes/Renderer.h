@@ -136,6 +136,9 @@ public:
     virtual void getViewportSettings(ViewportLayout& layout) = 0;
     // A frame is wanted; the next refresh draws it.
     virtual void requestRedraw() {}
+    // True while a frame is being drawn; the viewport input keeps mouse
+    // moves that arrive meanwhile for the next frame.
+    virtual bool isDrawingFrame() { return false; }
     // Draws at once when forced or when the refresh period has passed.
     virtual void redraw(bool force) = 0;
     virtual void resize(int width, int height) = 0;

@@ -1,0 +1,29 @@
+#include "tools/CameraTool.h"
+
+#include "tools/ToolNumbers.h"
+#include "tools/ViewportManager.h"
+
+CameraTool::CameraTool(ViewportManager* viewports, ToolInputState* input)
+    : Tool(viewports, input)
+{
+}
+
+int CameraTool::getType()
+{
+    return ToolNumbers::camera;
+}
+
+int CameraTool::wheel(std::int16_t delta)
+{
+    m_viewports->dolly(static_cast<float>(delta) * 2.0f * m_wheelDolly);
+    return 1;
+}
+
+void CameraTool::resetCalibration()
+{
+    m_yawPitch = defaultYawPitch;
+    m_panCrane = defaultPanCrane;
+    m_mouseDolly = defaultMouseDolly;
+    m_wheelDolly = defaultWheelDolly;
+    m_showAxes = defaultShowAxes;
+}

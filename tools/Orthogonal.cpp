@@ -1,0 +1,50 @@
+#include "tools/Orthogonal.h"
+
+#include "tools/ViewNames.h"
+
+#include <GL/gl.h>
+
+namespace QXCamera {
+
+Orthogonal::Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag)
+    : Camera(yUpFlag, orthoLockFlag)
+{
+    m_home.zoom = homeZoom;
+    m_home.lookAt = QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_home.up = QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
+    m_backCutPlane = defaultBackCutPlane;
+    m_frontCutPlane = defaultFrontCutPlane;
+    m_current = m_home;
+    update();
+}
+
+void Orthogonal::applyProjection() const
+{
+    const double h = getZoomValue() * 0.5;
+    glOrtho(-h * m_aspect, h * m_aspect, -h, h, m_frontCutPlane, m_backCutPlane);
+}
+
+float Orthogonal::getViewSizeAtDepth(float) const
+{
+    return getZoomValue();
+}
+
+std::string Orthogonal::getName() const
+{
+    if (isAtHome())
+        return m_name;
+    return ViewNames::turnedPrefix + m_name + ViewNames::turnedSuffix;
+}
+
+bool Orthogonal::isAtHome() const
+{
+    return m_current.up == m_home.up && m_current.direction == m_home.direction && m_current.pitch == m_home.pitch
+        && m_current.yaw == m_home.yaw;
+}
+
+void Orthogonal::update()
+{
+    placeEye(m_current.direction);
+}
+
+} // namespace QXCamera

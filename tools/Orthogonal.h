@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tools/Camera.h"
+
+namespace QXCamera {
+
+// A camera with a parallel projection: the eye stands one unit from the
+// look-at point and the zoom sizes the view instead.
+class Orthogonal : public Camera {
+public:
+    static constexpr float homeZoom = 10.0f;
+    static constexpr double defaultFrontCutPlane = -50.0;
+    static constexpr double defaultBackCutPlane = 50.0;
+
+    Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag);
+
+    void applyProjection() const override;
+    float getViewSizeAtDepth(float depth) const override;
+    // Turned away from home the camera no longer shows its own view, and
+    // says so in its name.
+    std::string getName() const override;
+    // Orientation only: zoom and look-at point are not compared.
+    bool isAtHome() const override;
+    bool isOrthogonal() const override { return true; }
+    void update() override;
+};
+
+} // namespace QXCamera

@@ -1,0 +1,41 @@
+#include "tools/Perspective.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+namespace QXCamera {
+
+namespace {
+
+// tan(30 degrees): half the height of a 60-degree view at unit depth.
+const double tanHalfSixtyDegrees = std::tan(M_PI / 6.0);
+
+} // namespace
+
+Perspective::Perspective(const bool* yUpFlag, const bool* orthoLockFlag)
+    : Camera(yUpFlag, orthoLockFlag)
+{
+    m_home.pitch = homePitch;
+    m_home.zoom = homeZoom;
+    m_home.direction = QX::Vector3(0.0f, 0.0f, -1.0f);
+    m_home.lookAt = QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_home.up = QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
+    m_backCutPlane = defaultBackCutPlane;
+    m_frontCutPlane = defaultFrontCutPlane;
+    m_current = m_home;
+    update();
+}
+
+void Perspective::applyProjection() const
+{
+    gluPerspective(getFieldOfView(), m_aspect, getFrontCutPlane(), getBackCutPlane());
+}
+
+float Perspective::getViewSizeAtDepth(float depth) const
+{
+    return static_cast<float>(std::fabs(2.0 * depth * tanHalfSixtyDegrees));
+}
+
+} // namespace QXCamera

@@ -1,0 +1,44 @@
+#include "tools/ToolList.h"
+
+#include "tools/Tool.h"
+
+#include <stdexcept>
+#include <string>
+
+ToolList::ToolList() = default;
+
+ToolList::~ToolList() = default;
+
+void ToolList::addTool(int number, std::unique_ptr<Tool> tool)
+{
+    if (!tool)
+        throw std::invalid_argument("no tool given for tool number " + std::to_string(number));
+    if (number < 0 || number >= ToolNumbers::count)
+        throw std::invalid_argument("tool number " + std::to_string(number) + " is outside the tool list");
+    if (m_tools[number])
+        throw std::invalid_argument("tool number " + std::to_string(number) + " already has a tool");
+    m_tools[number] = std::move(tool);
+}
+
+Tool* ToolList::getTool(int number) const
+{
+    if (number < 0 || number >= ToolNumbers::count)
+        return nullptr;
+    return m_tools[number].get();
+}
+
+void ToolList::setCurrent(int n, bool suspend)
+{
+    Tool* tool = getTool(n);
+    if (!tool || tool == m_current)
+        return;
+    if (m_current) {
+        if (suspend)
+            m_current->suspend();
+        else
+            m_current->deactivate();
+    }
+    m_current = tool;
+    m_current->activate();
+    m_currentIndex = n;
+}

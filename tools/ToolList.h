@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tools/ToolNumbers.h"
+
+#include <array>
+#include <memory>
+
+class Tool;
+
+// The viewport input's tools by number, and which one is current.
+class ToolList {
+public:
+    ToolList();
+    ~ToolList();
+    ToolList(const ToolList&) = delete;
+    ToolList& operator=(const ToolList&) = delete;
+
+    // Puts the tool at its number. Throws std::invalid_argument for a null
+    // tool, a number outside the list or a number that already has a tool.
+    void addTool(int number, std::unique_ptr<Tool> tool);
+    // Null when the number has no tool.
+    Tool* getTool(int number) const;
+
+    // Tool n becomes current and is activated; the tool it replaces is
+    // suspended (the replacement is temporary) or deactivated. A number
+    // without a tool, or the current one, changes nothing.
+    void setCurrent(int n, bool suspend);
+    Tool* getCurrent() const { return m_current; }
+    int getCurrentIndex() const { return m_currentIndex; }
+
+private:
+    int m_currentIndex = ToolNumbers::none;
+    std::array<std::unique_ptr<Tool>, ToolNumbers::count> m_tools;
+    Tool* m_current = nullptr;
+};

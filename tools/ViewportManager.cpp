@@ -1,0 +1,419 @@
+#include "tools/ViewportManager.h"
+
+#include "base/core/DuplicateNameException.h"
+#include "base/core/NotFoundException.h"
+#include "scene/model/ViewportLayout.h"
+#include "tools/Camera.h"
+#include "tools/Orthogonal.h"
+#include "tools/Perspective.h"
+#include "tools/ViewNames.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* cameraKind = "Camera";
+
+// What each viewport shows when its camera goes away.
+constexpr std::array<const char*, ViewportManager::viewportCount> defaultViewOfRecord = {
+    ViewNames::perspective, ViewNames::top, ViewNames::left, ViewNames::front};
+
+// The order in which showView looks for a viewport already showing a view.
+constexpr std::array<int, ViewportManager::viewportCount> showViewSearchOrder = {1, 0, 3, 2};
+
+constexpr double perspectiveFrontCutPlane = 0.1;
+constexpr double perspectiveBackCutPlane = 100.0;
+
+struct BuiltInView {
+    const char* name;
+    bool perspective;
+    CameraOrbit home;
+};
+
+CameraOrbit orbit(float pitch, float zoom, QX::Vector3 direction, QX::Vector4 lookAt, QX::Vector3 up)
+{
+    up.normalize();
+    return {pitch, 0.0f, zoom, direction, lookAt, QX::Vector4(up[0], up[1], up[2], 0.0f)};
+}
+
+// The seven built-in views at home, in the order ViewNames::builtIn names
+// them.
+std::array<BuiltInView, ViewNames::builtIn.size()> builtInViews()
+{
+    const QX::Vector4 orthoLookAt(0.0f, 1.0f, 0.0f, 0.0f);
+    return {{
+        {ViewNames::perspective, true,
+         orbit(-0.5f, 3.25f, {-0.8f, 0.15f, -0.8f}, {0.0f, 0.8f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f})},
+        {ViewNames::top, false, orbit(0.0f, 3.0f, {0.0f, -1.0f, 0.0f}, orthoLookAt, {0.0f, 0.0f, -1.0f})},
+        {ViewNames::left, false, orbit(0.0f, 3.0f, {-1.0f, 0.0f, 0.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
+        {ViewNames::front, false, orbit(0.0f, 3.0f, {0.0f, 0.0f, -1.0f}, orthoLookAt, {0.0f, 4.0f, 0.0f})},
+        {ViewNames::bottom, false, orbit(0.0f, 3.0f, {0.0f, 1.0f, 0.0f}, orthoLookAt, {0.0f, 0.0f, 1.0f})},
+        {ViewNames::right, false, orbit(0.0f, 3.0f, {1.0f, 0.0f, 0.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
+        {ViewNames::back, false, orbit(0.0f, 3.0f, {0.0f, 0.0f, 1.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
+    }};
+}
+
+// Where the fourteen orbit values sit in a layout's camera record.
+namespace RecordSlot {
+constexpr int pitch = 0;
+constexpr int yaw = 1;
+constexpr int zoom = 2;
+constexpr int lookAt = 3;
+constexpr int up = 7;
+constexpr int direction = 11;
+constexpr int end = 14;
+} // namespace RecordSlot
+
+void writeRecord(const CameraOrbit& orbit, ViewportLayout::CameraRecord& record)
+{
+    float* v = record.values;
+    v[RecordSlot::pitch] = orbit.pitch;
+    v[RecordSlot::yaw] = orbit.yaw;
+    v[RecordSlot::zoom] = orbit.zoom;
+    std::copy_n(orbit.lookAt.data(), 4, v + RecordSlot::lookAt);
+    std::copy_n(orbit.up.data(), 4, v + RecordSlot::up);
+    std::copy_n(orbit.direction.data(), 3, v + RecordSlot::direction);
+}
+
+CameraOrbit readRecord(const ViewportLayout::CameraRecord& record)
+{
+    const float* v = record.values;
+    CameraOrbit orbit;
+    orbit.pitch = v[RecordSlot::pitch];
+    orbit.yaw = v[RecordSlot::yaw];
+    orbit.zoom = v[RecordSlot::zoom];
+    std::copy_n(v + RecordSlot::lookAt, 4, orbit.lookAt.data());
+    std::copy_n(v + RecordSlot::up, 4, orbit.up.data());
+    std::copy_n(v + RecordSlot::direction, 3, orbit.direction.data());
+    return orbit;
+}
+
+// A record left empty because its camera was missing holds only zeros; a
+// stored camera always has a unit up vector.
+bool isEmptyRecord(const ViewportLayout::CameraRecord& record)
+{
+    return std::all_of(record.values, record.values + RecordSlot::end, [](float v) { return v == 0.0f; });
+}
+
+bool isViewportIndex(int index)
+{
+    return index >= 0 && index < ViewportManager::viewportCount;
+}
+
+} // namespace
+
+ViewportManager::ViewportManager() = default;
+
+ViewportManager::~ViewportManager() = default;
+
+void ViewportManager::resetDefaults()
+{
+    m_multiView = singleView;
+    m_activeView = 0;
+    m_isYUp = true;
+    m_frameThickness = resetFrameThickness;
+    m_centreX = resetCentreX;
+    m_centreY = resetCentreY;
+    clearCameras();
+    for (const BuiltInView& view : builtInViews()) {
+        std::unique_ptr<Camera> camera;
+        if (view.perspective) {
+            camera = std::make_unique<QXCamera::Perspective>(&m_isYUp, &m_lockOrthoRotation);
+            camera->setCutPlanes(perspectiveFrontCutPlane, perspectiveBackCutPlane);
+        } else {
+            camera = std::make_unique<QXCamera::Orthogonal>(&m_isYUp, &m_lockOrthoRotation);
+        }
+        camera->setName(view.name);
+        camera->setHomeOrbit(view.home);
+        camera->setCurrentOrbit(view.home);
+        addCamera(view.name, std::move(camera));
+    }
+    for (int i = 0; i < viewportCount; ++i) {
+        m_viewports[i].setCamera(&getDefaultCamera(i));
+        m_viewports[i].setWireframe(false);
+    }
+}
+
+void ViewportManager::resize(int width, int height)
+{
+    m_centreX = width / 2;
+    m_centreY = height / 2;
+    m_width = width;
+    m_height = height;
+    if (m_multiView == singleView) {
+        for (ViewportRecord& record : m_viewports)
+            record.setRect({0, 0, width, height});
+        return;
+    }
+    const int halfW = width / 2;
+    const int halfH = height / 2;
+    m_viewports[0].setRect({halfW, halfH, width, height});
+    m_viewports[1].setRect({0, halfH, halfW, height});
+    m_viewports[2].setRect({halfW, 0, width, halfH});
+    m_viewports[3].setRect({0, 0, halfW, halfH});
+}
+
+void ViewportManager::setMultiView(int layout)
+{
+    m_multiView = layout;
+    resize(m_width, m_height);
+    m_drawingView = m_activeView;
+}
+
+bool ViewportManager::selectViewportAt(int x, int y)
+{
+    if (m_multiView == singleView)
+        return false;
+    const int yUp = m_height - y;
+    for (int i = 0; i < viewportCount; ++i) {
+        if (m_viewports[i].getRect().contains(x, yUp)) {
+            const bool changed = i != m_activeView;
+            m_activeView = i;
+            return changed;
+        }
+    }
+    return false;
+}
+
+void ViewportManager::setActiveView(int index)
+{
+    getViewport(index); // checks the index
+    m_activeView = index;
+}
+
+void ViewportManager::setDrawingView(int index)
+{
+    getViewport(index);
+    m_drawingView = index;
+}
+
+ViewportRecord& ViewportManager::getViewport(int index)
+{
+    if (!isViewportIndex(index))
+        throw std::out_of_range("viewport index " + std::to_string(index) + " is not 0 to 3");
+    return m_viewports[index];
+}
+
+const ViewportRecord& ViewportManager::getViewport(int index) const
+{
+    return const_cast<ViewportManager*>(this)->getViewport(index);
+}
+
+void ViewportManager::setVisibleTypes(const ViewportRecord::RenderableTypes& types)
+{
+    for (ViewportRecord& record : m_viewports)
+        record.setVisibleTypes(types);
+}
+
+void ViewportManager::setFrameColours(const QX::Color* frame, const QX::Color* separator)
+{
+    m_frameColour = frame;
+    m_separatorColour = separator;
+}
+
+void ViewportManager::setLinked(bool linked)
+{
+    m_linked = linked;
+    Camera* active = m_viewports[m_activeView].getCamera();
+    if (!linked || !active)
+        return;
+    const QX::Vector4 lookAt = active->getLookAt();
+    const CameraOrbit orbit = active->getCurrentOrbit();
+    for (auto& [name, camera] : m_cameras) {
+        camera->setLookAt(lookAt, 0);
+        camera->setOrbit(orbit.pitch, orbit.yaw, orbit.zoom);
+    }
+}
+
+void ViewportManager::addCamera(const std::string& name, std::unique_ptr<Camera> camera)
+{
+    if (hasCamera(name))
+        throw DuplicateNameException(cameraKind, name);
+    m_cameras.emplace(name, std::move(camera));
+}
+
+Camera& ViewportManager::getCamera(const std::string& name) const
+{
+    auto found = m_cameras.find(name);
+    if (found == m_cameras.end())
+        throw NotFoundException(cameraKind, name);
+    return *found->second;
+}
+
+void ViewportManager::removeCamera(const std::string& name)
+{
+    auto found = m_cameras.find(name);
+    if (found == m_cameras.end())
+        throw NotFoundException(cameraKind, name);
+    // A viewport must never keep showing a deleted camera: it falls back to
+    // its default view, or to none when that is the camera going away.
+    const Camera* going = found->second.get();
+    for (int i = 0; i < viewportCount; ++i) {
+        if (m_viewports[i].getCamera() != going)
+            continue;
+        auto fallback = m_cameras.find(defaultViewOfRecord[i]);
+        m_viewports[i].setCamera(fallback != m_cameras.end() && fallback != found ? fallback->second.get() : nullptr);
+    }
+    m_cameras.erase(found);
+}
+
+void ViewportManager::removeCamera(const Camera* camera)
+{
+    auto held = std::find_if(m_cameras.begin(), m_cameras.end(),
+                             [camera](const auto& entry) { return entry.second.get() == camera; });
+    if (held == m_cameras.end())
+        return;
+    for (int i = 0; i < viewportCount; ++i) {
+        if (m_viewports[i].getCamera() == camera)
+            m_viewports[i].setCamera(&getDefaultCamera(i));
+    }
+    removeCamera(held->first);
+}
+
+void ViewportManager::setActiveViewportCamera(const std::string& name)
+{
+    auto found = m_cameras.find(name);
+    if (found != m_cameras.end())
+        m_viewports[m_activeView].setCamera(found->second.get());
+}
+
+void ViewportManager::showView(const std::string& name)
+{
+    for (int i : showViewSearchOrder) {
+        const Camera* camera = m_viewports[i].getCamera();
+        if (camera && camera->getName().find(name) != std::string::npos) {
+            m_activeView = i;
+            return;
+        }
+    }
+    setActiveViewportCamera(name);
+}
+
+std::string ViewportManager::getActiveCameraName() const
+{
+    const Camera* camera = m_viewports[m_activeView].getCamera();
+    return camera ? camera->getName() : std::string();
+}
+
+bool ViewportManager::isBuiltInCamera(const std::string& name)
+{
+    return std::find(ViewNames::builtIn.begin(), ViewNames::builtIn.end(), name) != ViewNames::builtIn.end();
+}
+
+std::vector<std::string> ViewportManager::getCameraNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [key, camera] : m_cameras) {
+        std::string name = camera->getName();
+        if (!isBuiltInCamera(name))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+template <typename Operation>
+void ViewportManager::forEachTargetCamera(Operation operation)
+{
+    if (m_linked) {
+        for (auto& [name, camera] : m_cameras)
+            operation(*camera);
+    } else if (Camera* active = m_viewports[m_activeView].getCamera()) {
+        operation(*active);
+    }
+}
+
+void ViewportManager::setLookAt(const QX::Vector4& point, int mode)
+{
+    forEachTargetCamera([&](Camera& camera) { camera.setLookAt(point, mode); });
+}
+
+void ViewportManager::dolly(float amount)
+{
+    forEachTargetCamera([&](Camera& camera) { camera.dolly(amount); });
+}
+
+void ViewportManager::yaw(float angle)
+{
+    forEachTargetCamera([&](Camera& camera) { camera.yaw(angle); });
+}
+
+void ViewportManager::pitch(float angle)
+{
+    forEachTargetCamera([&](Camera& camera) { camera.pitch(angle); });
+}
+
+void ViewportManager::resetView()
+{
+    forEachTargetCamera([](Camera& camera) { camera.resetView(); });
+}
+
+void ViewportManager::applyGridRotation() const
+{
+    const Camera* camera = m_viewports[m_drawingView].getCamera();
+    if (!camera || !camera->isAtHome())
+        return;
+    const std::string name = camera->getName();
+    if (name == ViewNames::left || name == ViewNames::right)
+        glRotatef(90.0f, 0.0f, 0.0f, -1.0f);
+    else if (name == ViewNames::front || name == ViewNames::back)
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+}
+
+void ViewportManager::storeLayout(ViewportLayout& layout) const
+{
+    layout.reset();
+    layout.viewConfig = m_multiView;
+    layout.activeView = m_activeView;
+    layout.isYUp = m_isYUp;
+    layout.frameThickness = m_frameThickness;
+    layout.centreX = m_centreX;
+    layout.centreY = m_centreY;
+    for (int i = 0; i < viewportCount; ++i) {
+        const Camera* camera = m_viewports[i].getCamera();
+        layout.cameraNames[i] = camera ? camera->getName() : std::string();
+        layout.wireframe[i] = m_viewports[i].isWireframe();
+    }
+    for (std::size_t i = 0; i < ViewNames::builtIn.size(); ++i) {
+        auto found = m_cameras.find(std::string(ViewNames::builtIn[i]));
+        if (found != m_cameras.end())
+            writeRecord(found->second->getCurrentOrbit(), layout.cameras[i]);
+    }
+}
+
+void ViewportManager::applyLayout(const ViewportLayout& layout)
+{
+    // An index from a scene file outside the four viewports would point past
+    // them; the active viewport then stays as it is.
+    if (isViewportIndex(layout.activeView))
+        m_activeView = layout.activeView;
+    setMultiView(layout.viewConfig);
+    m_isYUp = layout.isYUp != 0;
+    m_frameThickness = layout.frameThickness;
+    m_centreX = layout.centreX;
+    m_centreY = layout.centreY;
+    for (std::size_t i = 0; i < ViewNames::builtIn.size(); ++i) {
+        auto found = m_cameras.find(std::string(ViewNames::builtIn[i]));
+        if (found != m_cameras.end() && !isEmptyRecord(layout.cameras[i]))
+            found->second->setCurrentOrbit(readRecord(layout.cameras[i]));
+    }
+    for (int i = 0; i < viewportCount; ++i) {
+        auto found = m_cameras.find(layout.cameraNames[i]);
+        m_viewports[i].setCamera(found != m_cameras.end() ? found->second.get() : &getDefaultCamera(i));
+        m_viewports[i].setWireframe(layout.wireframe[i]);
+    }
+}
+
+Camera& ViewportManager::getDefaultCamera(int index) const
+{
+    return getCamera(defaultViewOfRecord[index]);
+}
+
+void ViewportManager::clearCameras()
+{
+    for (ViewportRecord& record : m_viewports)
+        record.setCamera(nullptr);
+    m_cameras.clear();
+}

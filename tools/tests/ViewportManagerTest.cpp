@@ -1,0 +1,419 @@
+#include "base/core/DuplicateNameException.h"
+#include "base/core/NotFoundException.h"
+#include "scene/model/ViewportLayout.h"
+#include "tests/support/MatrixNear.h"
+#include "tools/Camera.h"
+#include "tools/Orthogonal.h"
+#include "tools/Perspective.h"
+#include "tools/ViewNames.h"
+#include "tools/ViewportManager.h"
+#include "tools/tests/GLContextFixture.h"
+#include "tools/tests/GLMatrices.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ViewportManagerGLTest = toolstest::GLContextFixture;
+
+std::array<std::string, 4> shownNames(const ViewportManager& manager)
+{
+    std::array<std::string, 4> names;
+    for (int i = 0; i < 4; ++i) {
+        const Camera* camera = manager.getViewport(i).getCamera();
+        names[i] = camera ? camera->getName() : "(none)";
+    }
+    return names;
+}
+
+// A camera of the scene's own, added beside the built-in views.
+std::unique_ptr<Camera> namedCamera(const std::string& name)
+{
+    static const bool yUp = true;
+    static const bool lock = true;
+    auto camera = std::make_unique<QXCamera::Perspective>(&yUp, &lock);
+    camera->setName(name);
+    return camera;
+}
+
+// -------------------------------------------------------------------- layouts
+
+struct ResizeCase {
+    int layout;
+    int width, height;
+    std::array<ViewportRect, 4> rects;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out)
+{
+    *out << (c.layout == ViewportManager::singleView ? "one view " : "four views ") << c.width << " x " << c.height;
+}
+
+class ViewportLayoutRectsTest : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ViewportLayoutRectsTest, ResizeLaysOutTheFourRectangles)
+{
+    const ResizeCase& c = GetParam();
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setMultiView(c.layout);
+    manager.resize(c.width, c.height);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(c.rects[i], manager.getViewport(i).getRect()) << "viewport " << i;
+    EXPECT_EQ(c.width / 2, manager.getCentreX());
+    EXPECT_EQ(c.height / 2, manager.getCentreY());
+    // Every camera learns the size of its own viewport.
+    for (int i = 0; i < 4; ++i) {
+        const ViewportRect& r = c.rects[i];
+        EXPECT_DOUBLE_EQ(double(r.width() == 0 ? 1 : r.width()) / (r.height() == 0 ? 1 : r.height()),
+                         manager.getViewport(i).getCamera()->getAspectRatio())
+            << "viewport " << i;
+    }
+}
+
+constexpr int one = ViewportManager::singleView;
+constexpr int four = ViewportManager::fourViews;
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, ViewportLayoutRectsTest,
+    ::testing::Values(
+        ResizeCase{one, 640, 480, {{{0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}}}},
+        // Records 0 top right, 1 top left, 2 bottom right, 3 bottom left.
+        ResizeCase{four, 640, 480, {{{320, 240, 640, 480}, {0, 240, 320, 480}, {320, 0, 640, 240}, {0, 0, 320, 240}}}},
+        // Odd sizes: the split point is truncated and the right and top
+        // viewports take the extra pixel.
+        ResizeCase{four, 801, 599, {{{400, 299, 801, 599}, {0, 299, 400, 599}, {400, 0, 801, 299}, {0, 0, 400, 299}}}},
+        ResizeCase{four, 1, 1, {{{0, 0, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}}}}));
+
+TEST(ViewportManagerTest, LayoutChangeMakesTheActiveViewportTheDrawingOne)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.resize(640, 480);
+    for (int layout : {four, one, four}) {
+        manager.setActiveView(2);
+        manager.setDrawingView(3);
+        manager.setMultiView(layout);
+        EXPECT_EQ(layout, manager.getMultiView());
+        EXPECT_EQ(2, manager.getDrawingView()) << "layout " << layout;
+    }
+    EXPECT_EQ((ViewportRect{320, 0, 640, 240}), manager.getViewport(2).getRect());
+}
+
+TEST(ViewportManagerTest, ClickSelectsAViewportOnlyInTheFourViewLayout)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.resize(640, 480);
+    EXPECT_FALSE(manager.selectViewportAt(10, 470));
+    EXPECT_EQ(0, manager.getActiveView());
+
+    manager.setMultiView(four);
+    struct Click {
+        int x, y; // y down
+        int active;
+        bool changed;
+    };
+    for (const Click& c : {Click{10, 470, 3, true}, Click{10, 470, 3, false}, Click{600, 10, 0, true},
+                           Click{10, 10, 1, true}, Click{600, 470, 2, true}}) {
+        EXPECT_EQ(c.changed, manager.selectViewportAt(c.x, c.y)) << c.x << ", " << c.y;
+        EXPECT_EQ(c.active, manager.getActiveView()) << c.x << ", " << c.y;
+    }
+}
+
+TEST(ViewportManagerTest, ViewportIndicesOutsideTheFourAreRefused)
+{
+    ViewportManager manager;
+    EXPECT_THROW(manager.getViewport(4), std::out_of_range);
+    EXPECT_THROW(manager.setActiveView(-1), std::out_of_range);
+    EXPECT_EQ(0, manager.getActiveView());
+}
+
+// -------------------------------------------------------------- layout record
+
+TEST(ViewportManagerTest, DefaultsShowTheFourStandardViewsAndMakeSevenCameras)
+{
+    ViewportManager manager;
+    EXPECT_EQ(0u, manager.getCameraCount());
+    EXPECT_EQ(ViewportManager::defaultFrameThickness, manager.getFrameThickness());
+    EXPECT_EQ(QX::Color(1.0f, 0.0f, 0.0f, 1.0f), manager.getActiveFrameColour());
+
+    manager.resetDefaults();
+    EXPECT_EQ(7u, manager.getCameraCount());
+    EXPECT_EQ((std::array<std::string, 4>{"Perspective View", "Top View", "Left View", "Front View"}),
+              shownNames(manager));
+    EXPECT_EQ(1, manager.getFrameThickness());
+    EXPECT_EQ(320, manager.getCentreX());
+    EXPECT_EQ(240, manager.getCentreY());
+    EXPECT_TRUE(manager.isYUp());
+    EXPECT_TRUE(manager.getCamera("Bottom View").isOrthogonal());
+    EXPECT_DOUBLE_EQ(0.1, manager.getCamera("Perspective View").getFrontCutPlane());
+    const CameraOrbit& front = manager.getCamera("Front View").getCurrentOrbit();
+    EXPECT_EQ(QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f), front.up);
+    EXPECT_FLOAT_EQ(3.0f, front.zoom);
+}
+
+TEST(ViewportManagerTest, StoredLayoutAppliedToAnotherManagerIsStoredBackUnchanged)
+{
+    ViewportManager source;
+    source.resetDefaults();
+    source.resize(800, 600);
+    source.setMultiView(four);
+    source.setActiveView(2);
+    source.setYUp(false);
+    source.setFrameThickness(3);
+    source.getViewport(1).setWireframe(true);
+    source.getViewport(3).setWireframe(true);
+    source.setActiveViewportCamera("Back View");
+    source.setActiveView(0);
+    source.dolly(0.5f);
+    source.yaw(0.25f);
+    source.getCamera("Right View").setLookAt(QX::Vector4(1.0f, 2.0f, 3.0f, 1.0f), 0);
+
+    ViewportLayout stored;
+    source.storeLayout(stored);
+    EXPECT_EQ(four, stored.viewConfig);
+    EXPECT_EQ(0, stored.activeView);
+    EXPECT_EQ(0, stored.isYUp);
+    EXPECT_EQ(3, stored.frameThickness);
+    EXPECT_EQ(400, stored.centreX);
+    EXPECT_EQ(300, stored.centreY);
+    EXPECT_EQ((std::array<std::string, 4>{"Perspective View", "Top View", "Back View", "Front View"}),
+              stored.cameraNames);
+    EXPECT_EQ((std::array<bool, 4>{false, true, false, true}), stored.wireframe);
+
+    ViewportManager target;
+    target.resetDefaults();
+    target.resize(1024, 768);
+    target.applyLayout(stored);
+    EXPECT_EQ(shownNames(source), shownNames(target));
+    EXPECT_EQ(source.getCamera("Perspective View").getCurrentOrbit(),
+              target.getCamera("Perspective View").getCurrentOrbit());
+    EXPECT_EQ(source.getCamera("Perspective View").getEye(), target.getCamera("Perspective View").getEye());
+    EXPECT_EQ(source.getCamera("Right View").getCurrentOrbit(), target.getCamera("Right View").getCurrentOrbit());
+    EXPECT_FALSE(target.isYUp());
+
+    ViewportLayout again;
+    target.storeLayout(again);
+    EXPECT_EQ(stored.viewConfig, again.viewConfig);
+    EXPECT_EQ(stored.activeView, again.activeView);
+    EXPECT_EQ(stored.isYUp, again.isYUp);
+    EXPECT_EQ(stored.frameThickness, again.frameThickness);
+    EXPECT_EQ(stored.centreX, again.centreX);
+    EXPECT_EQ(stored.centreY, again.centreY);
+    EXPECT_EQ(stored.cameraNames, again.cameraNames);
+    EXPECT_EQ(stored.wireframe, again.wireframe);
+    for (int i = 0; i < ViewportLayout::cameraRecordCount; ++i)
+        for (int v = 0; v < 16; ++v)
+            EXPECT_EQ(stored.cameras[i].values[v], again.cameras[i].values[v]) << "camera " << i << " value " << v;
+}
+
+TEST(ViewportManagerTest, LayoutNamingUnknownCamerasShowsEachViewportsDefaultView)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    ViewportLayout layout;
+    manager.storeLayout(layout);
+    layout.cameraNames = {"Back View", "no such camera", "", "Bottom View"};
+    manager.applyLayout(layout);
+    EXPECT_EQ((std::array<std::string, 4>{"Back View", "Top View", "Left View", "Bottom View"}), shownNames(manager));
+}
+
+TEST(ViewportManagerTest, LayoutWithAnActiveViewOutsideTheFourKeepsTheActiveViewport)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setActiveView(2);
+    ViewportLayout layout;
+    manager.storeLayout(layout);
+    for (int bad : {4, -1, 1000}) {
+        layout.activeView = bad;
+        manager.applyLayout(layout);
+        EXPECT_EQ(2, manager.getActiveView()) << bad;
+        EXPECT_EQ(2, manager.getDrawingView()) << bad;
+    }
+}
+
+TEST(ViewportManagerTest, EmptyCameraRecordsOfALayoutLeaveTheCamerasAlone)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.getCamera("Top View").setOrbit(0.0f, 0.0f, 9.0f);
+    ViewportLayout layout; // every camera record zero, as a layout with no cameras reads
+    manager.applyLayout(layout);
+    EXPECT_FLOAT_EQ(9.0f, manager.getCamera("Top View").getZoomValue());
+    EXPECT_EQ(QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f), manager.getCamera("Perspective View").getCurrentOrbit().up);
+}
+
+// ---------------------------------------------------------------- grid turns
+
+struct GridCase {
+    const char* view;
+    QX::Matrix4 expected;
+};
+
+void PrintTo(const GridCase& c, std::ostream* out)
+{
+    *out << c.view;
+}
+
+class ViewportGridTest : public toolstest::GLContextFixture, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(ViewportGridTest, GridTurnsIntoThePlaneOfTheDrawingViewportsOrthographicView)
+{
+    const GridCase& c = GetParam();
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setActiveView(3);
+    manager.setActiveViewportCamera(c.view);
+    manager.setActiveView(0);
+    manager.setDrawingView(3); // the drawing viewport counts, not the active one
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    manager.applyGridRotation();
+    EXPECT_TRUE(testsupport::nearMatrix(toolstest::readMatrix(GL_MODELVIEW_MATRIX), c.expected)) << c.view;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInViews, ViewportGridTest,
+                         ::testing::Values(GridCase{"Left View", toolstest::quarterTurn(2, -1.0f)},
+                                           GridCase{"Right View", toolstest::quarterTurn(2, -1.0f)},
+                                           GridCase{"Front View", toolstest::quarterTurn(0, 1.0f)},
+                                           GridCase{"Back View", toolstest::quarterTurn(0, 1.0f)},
+                                           GridCase{"Top View", QX::Matrix4()},
+                                           GridCase{"Bottom View", QX::Matrix4()},
+                                           GridCase{"Perspective View", QX::Matrix4()}));
+
+TEST_F(ViewportManagerGLTest, GridStaysFlatForASideViewTurnedAwayFromHome)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setOrthoRotationLocked(false);
+    manager.setActiveView(2); // shows "Left View"
+    manager.setDrawingView(2);
+    manager.yaw(0.3f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    manager.applyGridRotation();
+    EXPECT_TRUE(testsupport::nearMatrix(toolstest::readMatrix(GL_MODELVIEW_MATRIX), QX::Matrix4()));
+}
+
+// -------------------------------------------------------------------- cameras
+
+TEST(ViewportManagerTest, CamerasByNameRefuseDuplicatesAndUnknownNames)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    EXPECT_THROW(manager.addCamera("Top View", namedCamera("Top View")), DuplicateNameException);
+    EXPECT_THROW(manager.getCamera("camera1"), NotFoundException);
+    EXPECT_THROW(manager.removeCamera("camera1"), NotFoundException);
+
+    manager.addCamera("camera1", namedCamera("camera1"));
+    manager.addCamera("a camera", namedCamera("a camera"));
+    EXPECT_EQ((std::vector<std::string>{"a camera", "camera1"}), manager.getCameraNames());
+    EXPECT_TRUE(ViewportManager::isBuiltInCamera("Back View"));
+    EXPECT_FALSE(ViewportManager::isBuiltInCamera("back view"));
+}
+
+TEST(ViewportManagerTest, RemovingAShownCameraFallsBackToEachViewportsDefaultView)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.addCamera("camera1", namedCamera("camera1"));
+    Camera* camera = &manager.getCamera("camera1");
+    for (int i : {1, 3}) {
+        manager.setActiveView(i);
+        manager.setActiveViewportCamera("camera1");
+    }
+    manager.removeCamera(camera);
+    EXPECT_FALSE(manager.hasCamera("camera1"));
+    EXPECT_EQ((std::array<std::string, 4>{"Perspective View", "Top View", "Left View", "Front View"}),
+              shownNames(manager));
+
+    // Removed by name while shown: no viewport keeps the deleted camera.
+    manager.addCamera("camera2", namedCamera("camera2"));
+    manager.setActiveView(2);
+    manager.setActiveViewportCamera("camera2");
+    manager.removeCamera("camera2");
+    EXPECT_EQ("Left View", shownNames(manager)[2]);
+    manager.removeCamera("Top View");
+    EXPECT_EQ("(none)", shownNames(manager)[1]);
+}
+
+TEST(ViewportManagerTest, ShowViewActivatesTheFirstViewportShowingItInTheOrder1032)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setMultiView(four);
+    manager.showView("Perspective View");
+    EXPECT_EQ(0, manager.getActiveView());
+
+    manager.setActiveView(1);
+    manager.setActiveViewportCamera("Perspective View");
+    manager.setActiveView(2);
+    manager.showView("Perspective View");
+    EXPECT_EQ(1, manager.getActiveView());
+
+    // Not shown anywhere: the active viewport shows it; unknown: nothing.
+    manager.showView("Back View");
+    EXPECT_EQ(1, manager.getActiveView());
+    EXPECT_EQ("Back View", manager.getActiveCameraName());
+    manager.showView("Nowhere View");
+    EXPECT_EQ("Back View", manager.getActiveCameraName());
+}
+
+TEST(ViewportManagerTest, CameraOperationsGoToTheActiveCameraOrEveryCameraWhileLinked)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setActiveView(1); // "Top View", zoom 3
+    manager.dolly(0.5f);
+    EXPECT_FLOAT_EQ(4.5f, manager.getCamera("Top View").getZoomValue());
+    EXPECT_FLOAT_EQ(3.0f, manager.getCamera("Left View").getZoomValue());
+
+    manager.setLinked(true); // every camera now at zoom 4.5
+    manager.dolly(-0.5f);
+    for (const auto& name : ViewNames::builtIn) {
+        const Camera& camera = manager.getCamera(std::string(name));
+        // An orthogonal view steps by its zoom, the perspective view by
+        // its 60-degree view height at that depth.
+        const float step = camera.isOrthogonal() ? 4.5f : 2.0f * 4.5f * std::tan(float(M_PI) / 6.0f);
+        EXPECT_NEAR(4.5f - 0.5f * step, camera.getZoomValue(), 1e-5f) << name;
+    }
+}
+
+TEST(ViewportManagerTest, ToggleAllViewportsAlignsEveryCameraWithTheActiveOneWhenItLinks)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setActiveView(0);
+    Camera& active = manager.getCamera("Perspective View");
+    active.setLookAt(QX::Vector4(1.0f, 2.0f, 3.0f, 1.0f), 0);
+    active.setOrbit(-0.2f, 0.7f, 6.0f);
+
+    manager.toggleAllViewports();
+    EXPECT_TRUE(manager.isLinked());
+    for (const auto& name : ViewNames::builtIn) {
+        const CameraOrbit& orbit = manager.getCamera(std::string(name)).getCurrentOrbit();
+        EXPECT_EQ(QX::Vector4(1.0f, 2.0f, 3.0f, 1.0f), orbit.lookAt) << name;
+        EXPECT_FLOAT_EQ(-0.2f, orbit.pitch) << name;
+        EXPECT_FLOAT_EQ(0.7f, orbit.yaw) << name;
+        EXPECT_FLOAT_EQ(6.0f, orbit.zoom) << name;
+    }
+
+    // Unlinking moves nothing.
+    active.setOrbit(0.0f, 0.0f, 2.0f);
+    manager.toggleAllViewports();
+    EXPECT_FALSE(manager.isLinked());
+    EXPECT_FLOAT_EQ(6.0f, manager.getCamera("Top View").getZoomValue());
+}
+
+} // namespace
