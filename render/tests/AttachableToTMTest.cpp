@@ -8,7 +8,7 @@
 #include "render/HasRelativeTMPtr.h"
 #include "render/HasRelativeToBufferTMPtr.h"
 #include "render/OptimizedMatrixStackManager.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "tests/support/Translation.h"
 

@@ -2,7 +2,7 @@
 
 #include "render/primitives/CameraFrustum.h"
 #include "render/tests/Feedback.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "render/Font.h"
 
 #include "platform/ui/Application.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "base/core/FileProject.h"
 #include "base/core/QXException.h"
 
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

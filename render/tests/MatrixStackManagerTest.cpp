@@ -2,7 +2,7 @@
 #include "render/MatrixStackManager.h"
 #include "render/OptimizedMatrixStackManager.h"
 #include "render/QXMatrixStackManager.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "render/RenderProperties.h"
 #include "render/tests/Feedback.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "scene/nodes/Geometry.h"
 
 #include <GL/gl.h>

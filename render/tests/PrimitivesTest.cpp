@@ -15,7 +15,7 @@
 #include "render/primitives/Sphere.h"
 #include "render/primitives/Sphyl.h"
 #include "render/tests/Feedback.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "render/tests/PrimitivesFixture.h"
 #include "render/tests/RenderTestSupport.h"
 #include "scene/nodes/Geometry.h"

@@ -6,7 +6,7 @@
 #include "render/QXMatrixStackManager.h"
 #include "render/RenderGlobals.h"
 #include "render/RenderObject.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "render/tests/RenderTestSupport.h"
 #include "scene/nodes/FadeSource.h"
 #include "scene/nodes/FrameBufferPositions.h"

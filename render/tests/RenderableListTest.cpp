@@ -2,7 +2,7 @@
 #include "render/GLMatrixStackManager.h"
 #include "render/ManagedDisplayList.h"
 #include "render/RenderableList.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "scene/nodes/Renderable.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "render/utility/SpiralArrow.h"
 #include "render/utility/StippledLine.h"
 #include "render/tests/Feedback.h"
-#include "render/tests/GLContextTest.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "scene/model/PhysicsDebugDrawAPI.h"
 #include "scene/nodes/RenderGlobals.h"
 

@@ -2,7 +2,7 @@
 #include "tools/Orthogonal.h"
 #include "tools/Perspective.h"
 #include "tools/ViewNames.h"
-#include "tools/tests/GLContextFixture.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "tools/tests/GLMatrices.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using CameraGLTest = toolstest::GLContextFixture;
+using CameraGLTest = GLContextTest;
 
 using toolstest::glProduct;
 using toolstest::lookAtMatrix;
@@ -52,7 +52,7 @@ void PrintTo(const ViewCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class CameraViewTest : public toolstest::GLContextFixture, public ::testing::WithParamInterface<ViewCase> {};
+class CameraViewTest : public GLContextTest, public ::testing::WithParamInterface<ViewCase> {};
 
 TEST_P(CameraViewTest, ViewMatrixLooksFromTheOrbitsEyeAtItsLookAtPoint)
 {
@@ -145,7 +145,7 @@ void PrintTo(const ProjectionCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class CameraProjectionTest : public toolstest::GLContextFixture,
+class CameraProjectionTest : public GLContextTest,
                              public ::testing::WithParamInterface<ProjectionCase> {};
 
 TEST_P(CameraProjectionTest, ProjectionForTheViewportSizeIsMultipliedOntoTheProjectionMatrix)

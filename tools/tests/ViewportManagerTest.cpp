@@ -7,7 +7,7 @@
 #include "tools/Perspective.h"
 #include "tools/ViewNames.h"
 #include "tools/ViewportManager.h"
-#include "tools/tests/GLContextFixture.h"
+#include "platform/gl/tests/GLContextTest.h"
 #include "tools/tests/GLMatrices.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 
 namespace {
 
-using ViewportManagerGLTest = toolstest::GLContextFixture;
+using ViewportManagerGLTest = GLContextTest;
 
 std::array<std::string, 4> shownNames(const ViewportManager& manager)
 {
@@ -265,7 +265,7 @@ void PrintTo(const GridCase& c, std::ostream* out)
     *out << c.view;
 }
 
-class ViewportGridTest : public toolstest::GLContextFixture, public ::testing::WithParamInterface<GridCase> {};
+class ViewportGridTest : public GLContextTest, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(ViewportGridTest, GridTurnsIntoThePlaneOfTheDrawingViewportsOrthographicView)
 {

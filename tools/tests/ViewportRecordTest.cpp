@@ -1,6 +1,6 @@
 #include "tools/Perspective.h"
 #include "tools/ViewportRecord.h"
-#include "tools/tests/GLContextFixture.h"
+#include "platform/gl/tests/GLContextTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ void PrintTo(const PolygonModeCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class ViewportRecordRenderModeTest : public toolstest::GLContextFixture,
+class ViewportRecordRenderModeTest : public GLContextTest,
                                      public ::testing::WithParamInterface<PolygonModeCase> {};
 
 TEST_P(ViewportRecordRenderModeTest, SetsPolygonModeAndCulling)
