@@ -146,6 +146,8 @@ const std::string leftArmCollision = leftShoulder + ".LeftArm.col01";
 const std::string rightArmCollision = rightShoulder + ".RightArm.col01";
 const std::string leftSkin = leftShoulder + ".LeftArm.Skin";
 const std::string rightSkin = rightShoulder + ".RightArm.Skin";
+const std::string leftSail = leftShoulder + ".LeftArm.Sail01";
+const std::string rightSail = rightShoulder + ".RightArm.Sail01";
 const std::string leftMarker = "Robot.Markers.LeftHandMarker";
 const std::string rightMarker = "Robot.Markers.RightHandMarker";
 const std::string leftGuard = leftElbow + ".LeftForearm.Guard01";
@@ -222,6 +224,8 @@ protected:
         rForearm->addFluidObject(std::move(fin));
         lSkin = &graphic(*lArm, "Skin", translation(0, 0.01f, 0));
         rSkin = &graphic(*rArm, "Skin", translation(0, 0, 0));
+        lSail = &fluidObject(*lArm, "Sail01", rotationZ(-0.2f, 0, 0.04f, 0.02f));
+        rSail = &fluidObject(*rArm, "Sail01", translation(0, 0, 0));
         lMarker = &marker(*lForearm, "LeftHandMarker", translation(0.3f, 0, 0));
         rMarker = &marker(*rForearm, "RightHandMarker", translation(-0.1f, 0, 0));
 
@@ -259,6 +263,16 @@ protected:
         made->setName(name);
         CollisionModelData& added = *made;
         owner.addCollisionModel(std::move(made));
+        added.setTM(ObjectNode::ParentFrame, placement, FrameBufferPositions::getCurrent());
+        return added;
+    }
+
+    FluidObjectData& fluidObject(MetaBodyData& owner, const std::string& name, const QX::Matrix4& placement)
+    {
+        auto made = std::make_unique<FluidObjectData>();
+        made->setName(name);
+        FluidObjectData& added = *made;
+        owner.addFluidObject(std::move(made));
         added.setTM(ObjectNode::ParentFrame, placement, FrameBufferPositions::getCurrent());
         return added;
     }
@@ -353,6 +367,8 @@ protected:
     CollisionModelData* rArmCollision = nullptr;
     CollisionModelData* lGuard = nullptr;
     FluidObjectData* rFin = nullptr;
+    FluidObjectData* lSail = nullptr;
+    FluidObjectData* rSail = nullptr;
     GraphicData* lSkin = nullptr;
     GraphicData* rSkin = nullptr;
     Marker* lMarker = nullptr;
@@ -370,7 +386,7 @@ TEST_F(MirrorToolTest, NamesPairByFullNameAndOnlyWholeSideWords)
     const MirrorTool::Names& center = tool.getCenterNames();
     // Children of the same name pair through their parents' names.
     for (const std::string& name : {leftShoulder, leftElbow, leftArm, leftForearm, leftArmCollision, leftSkin,
-                                    leftMarker}) {
+                                    leftSail, leftMarker}) {
         EXPECT_TRUE(paired.count(name)) << name;
         EXPECT_TRUE(tool.getRightNames().count(MirrorTool::swapSides(name))) << name;
     }
@@ -432,6 +448,7 @@ TEST_F(MirrorToolTest, LeftToRightMirrorsEveryPairCopiesMirrorablePropertiesAndS
                   "Mirrored Metabody " + leftArm + " onto " + rightArm,
                   "Mirrored CollisionModel " + leftArmCollision + " onto " + rightArmCollision,
                   "Mirrored Graphic " + leftSkin + " onto " + rightSkin,
+                  "Mirrored FluidObject " + leftSail + " onto " + rightSail,
                   "Mirrored Relationship " + leftElbow + " onto " + rightElbow,
                   "Mirrored Metabody " + leftForearm + " onto " + rightForearm,
                   "Mirrored Marker " + leftMarker + " onto " + rightMarker,
@@ -445,8 +462,8 @@ TEST_F(MirrorToolTest, LeftToRightMirrorsEveryPairCopiesMirrorablePropertiesAndS
     // is the root's (here the world's) x = 0.
     const std::pair<ObjectNode*, ObjectNode*> mirrored[] = {
         {lShoulder, rShoulder}, {lArm, rArm},       {lArmCollision, rArmCollision},
-        {lSkin, rSkin},         {lElbow, rElbow},   {lForearm, rForearm},
-        {lMarker, rMarker},
+        {lSkin, rSkin},         {lSail, rSail},     {lElbow, rElbow},
+        {lForearm, rForearm},   {lMarker, rMarker},
     };
     for (const auto& [left, right] : mirrored)
         expectMatrixNear(mirroredAcrossX(nodetest::worldOf(*left)), nodetest::worldOf(*right), right->getFullName());
@@ -547,7 +564,8 @@ TEST_F(MirrorToolTest, SelectedModesMirrorTheSelectionWithWhatHangsOnAJointsPare
           {leftShoulder, rightShoulder},
           {leftArm, rightArm},
           {leftArmCollision, rightArmCollision},
-          {leftSkin, rightSkin}},
+          {leftSkin, rightSkin},
+          {leftSail, rightSail}},
          {"Guard01"},
          {"Fin01"}},
         {"a selected body part copies its one-sided objects",
@@ -565,7 +583,11 @@ TEST_F(MirrorToolTest, SelectedModesMirrorTheSelectionWithWhatHangsOnAJointsPare
         {"a selected counterpart is not overwritten",
          MirrorTool::SelectedRightToLeft,
          {rElbow, lShoulder},
-         {{rightElbow, leftElbow}, {rightArm, leftArm}, {rightArmCollision, leftArmCollision}, {rightSkin, leftSkin}},
+         {{rightElbow, leftElbow},
+          {rightArm, leftArm},
+          {rightArmCollision, leftArmCollision},
+          {rightSkin, leftSkin},
+          {rightSail, leftSail}},
          {"Guard01"},
          {"Fin01"}},
         {"nothing selected, nothing mirrored", MirrorTool::SelectedLeftToRight, {}, {}, {"Guard01"}, {"Fin01"}},
