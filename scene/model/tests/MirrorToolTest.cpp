@@ -542,6 +542,13 @@ TEST_F(MirrorToolTest, RightToLeftMirrorsTheOtherWayAndRemovesTheLeftOneSidedObj
     EXPECT_EQ(1.0f, lShoulder->stiffness);
     EXPECT_EQ(0.9f, lShoulder->damping);
     EXPECT_EQ("left", lShoulder->label);
+
+    // Undo puts the same guard back and deletes the fin's copy.
+    history.undo();
+    EXPECT_EQ(lGuard, lForearm->getCollisionModels().find("Guard01"));
+    EXPECT_EQ(lForearm, lGuard->getParent());
+    EXPECT_EQ((std::vector<std::string>{"Guard01"}), partNames(*lForearm));
+    EXPECT_EQ(3.0f, lShoulder->stiffness);
 }
 
 TEST_F(MirrorToolTest, SelectedModesMirrorTheSelectionWithWhatHangsOnAJointsParentAndRemoveNothing)
