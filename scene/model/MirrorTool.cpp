@@ -75,10 +75,12 @@ void MirrorTool::setCharacter(CharacterData& character)
     makePairs();
     findExtras();
     if (StoredJoint* root = character.getRoot()) {
-        // The root's i axis is the normal; the plane passes through the
-        // world origin.
+        // The root's i axis is the normal, and the plane passes through the
+        // root: a plane through the world origin would throw the mirrored
+        // side of a character standing elsewhere across the scene.
         const QX::Matrix4& world = root->getWorldTM(FrameBufferPositions::getCurrent());
-        m_plane = QX::Vector4(world(0, 0), world(0, 1), world(0, 2), world(0, 3));
+        const float offset = world(0, 0) * world(3, 0) + world(0, 1) * world(3, 1) + world(0, 2) * world(3, 2);
+        m_plane = QX::Vector4(world(0, 0), world(0, 1), world(0, 2), -offset);
     }
 }
 

@@ -52,7 +52,8 @@ public:
     MirrorTool& operator=(const MirrorTool&) = delete;
 
     // Collects the character's names, sides, pairs and one-sided objects
-    // and takes the mirror plane from its root joint. Unnamed and repeated
+    // and takes the mirror plane from its root joint: the plane through the
+    // root across the root's i axis. Unnamed and repeated
     // names are reported on the console and left out with their subtrees.
     void setCharacter(QXData::CharacterData& character);
     // The mirror pass twice: once silently, then printing what it mirrors.

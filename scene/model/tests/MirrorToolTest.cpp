@@ -615,31 +615,35 @@ TEST_F(MirrorToolTest, SelectedModesMirrorTheSelectionWithWhatHangsOnAJointsPare
     }
 }
 
-TEST_F(MirrorToolTest, ThePlaneIsTheRootsAxisThroughTheWorldOrigin)
+TEST_F(MirrorToolTest, ThePlanePassesThroughTheRootAcrossItsIAxis)
 {
     // The root stands away from the origin along its own i axis, turned
-    // about z: the plane keeps the axis and passes through the origin.
+    // about z. The other side lands beside the root, not across the world
+    // origin.
     const float angle = 0.5f;
-    root->setTM(ObjectNode::ParentFrame, rotationZ(angle, 2.0f * std::cos(angle), 2.0f * std::sin(angle), 0),
+    const float n[3] = {std::cos(angle), std::sin(angle), 0.0f};
+    root->setTM(ObjectNode::ParentFrame, rotationZ(angle, 2.0f * n[0], 2.0f * n[1], 0),
                 FrameBufferPositions::getCurrent());
     MirrorTool tool(MirrorTool::LeftToRight, &schema, history, &selection);
     EXPECT_EQ(QX::Vector4(1, 0, 0, 0), tool.getPlane());
     tool.setCharacter(character);
     const QX::Vector4 plane = tool.getPlane();
-    EXPECT_NEAR(std::cos(angle), plane[0], tolerance);
-    EXPECT_NEAR(std::sin(angle), plane[1], tolerance);
+    EXPECT_NEAR(n[0], plane[0], tolerance);
+    EXPECT_NEAR(n[1], plane[1], tolerance);
     EXPECT_NEAR(0.0f, plane[2], tolerance);
-    EXPECT_EQ(0.0f, plane[3]);
+    EXPECT_NEAR(-2.0f, plane[3], tolerance);
 
     runAsEngine(MirrorTool::LeftToRight);
-    // p' = p - 2 (n . p) n: the shoulder lands on the far side of the
-    // origin, not of the root.
+    // p' = p - 2 (n . p + d) n.
     const QX::Matrix4 left = nodetest::worldOf(*lShoulder);
     const QX::Matrix4 right = nodetest::worldOf(*rShoulder);
-    const float n[3] = {std::cos(angle), std::sin(angle), 0.0f};
-    const float dot = n[0] * left(3, 0) + n[1] * left(3, 1) + n[2] * left(3, 2);
+    const float distance = n[0] * left(3, 0) + n[1] * left(3, 1) + n[2] * left(3, 2) - 2.0f;
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(left(3, i) - 2.0f * dot * n[i], right(3, i), tolerance) << i;
+        EXPECT_NEAR(left(3, i) - 2.0f * distance * n[i], right(3, i), tolerance) << i;
+    const QX::Matrix4 spineAt = nodetest::worldOf(*spine);
+    const float rightDistance = n[0] * right(3, 0) + n[1] * right(3, 1) + n[2] * right(3, 2) - 2.0f;
+    EXPECT_NEAR(-distance, rightDistance, tolerance);
+    EXPECT_LT(std::fabs(right(3, 0) - spineAt(3, 0)), 1.0f);
 }
 
 TEST_F(MirrorToolTest, VirtualMusclesAreLeftOutAndFollowTheirBodiesAroundTheRun)
