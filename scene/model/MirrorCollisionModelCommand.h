@@ -9,7 +9,8 @@ class MirrorCollisionModelCommand : public MirrorPartCommand<QXData::CollisionMo
 public:
     static constexpr const char* description = "Mirror Collision Object";
 
-    MirrorCollisionModelCommand(QXData::MetaBodyData* body, QXData::CollisionModelData* source, const QX::Vector4& plane, EditingSelection* selection)
+    MirrorCollisionModelCommand(QXData::MetaBodyData* body, QXData::CollisionModelData* source,
+                                const QX::Vector4& plane, EditingSelection* selection)
         : MirrorPartCommand(body, source, plane, selection, description)
     {
     }

@@ -9,7 +9,8 @@ class MirrorFluidObjectCommand : public MirrorPartCommand<QXData::FluidObjectDat
 public:
     static constexpr const char* description = "Mirror Fluid Object";
 
-    MirrorFluidObjectCommand(QXData::MetaBodyData* body, QXData::FluidObjectData* source, const QX::Vector4& plane, EditingSelection* selection)
+    MirrorFluidObjectCommand(QXData::MetaBodyData* body, QXData::FluidObjectData* source, const QX::Vector4& plane,
+                             EditingSelection* selection)
         : MirrorPartCommand(body, source, plane, selection, description)
     {
     }

@@ -40,7 +40,7 @@ bool isJoint(ObjectNode* node)
     return dynamic_cast<StoredJoint*>(node) != nullptr;
 }
 
-// Both nodes of the kind, or null.
+// True when both nodes are of the kind.
 template <typename T>
 bool bothAre(ObjectNode& source, ObjectNode& target)
 {
@@ -222,7 +222,9 @@ void MirrorTool::findExtras()
     }
     // The selected modes copy only what is selected, or hangs on something
     // selected.
-    Names* kept = m_mode == SelectedLeftToRight ? &m_leftExtras : m_mode == SelectedRightToLeft ? &m_rightExtras : nullptr;
+    Names* kept = m_mode == SelectedLeftToRight   ? &m_leftExtras
+                  : m_mode == SelectedRightToLeft ? &m_rightExtras
+                                                  : nullptr;
     if (!kept)
         return;
     for (auto it = kept->begin(); it != kept->end();) {

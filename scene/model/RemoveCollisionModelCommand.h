@@ -9,7 +9,8 @@ class RemoveCollisionModelCommand : public RemovePartCommand<QXData::CollisionMo
 public:
     static constexpr const char* description = "Delete Collision Object";
 
-    RemoveCollisionModelCommand(QXData::MetaBodyData* body, QXData::CollisionModelData* object, EditingSelection* selection)
+    RemoveCollisionModelCommand(QXData::MetaBodyData* body, QXData::CollisionModelData* object,
+                                EditingSelection* selection)
         : RemovePartCommand(body, object, selection, description)
     {
     }

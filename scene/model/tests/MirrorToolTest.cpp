@@ -392,9 +392,9 @@ TEST_F(MirrorToolTest, NamesPairByFullNameAndOnlyWholeSideWords)
     }
     // Lower case has no side, both words make a name central, and a left
     // name without a partner is central too.
-    for (const std::string& name : std::vector<std::string>{"Robot.root.Spine.leftHip", "Robot.root.Spine.LeftRightTwist",
-                                                            "Robot.root.Spine.LeftTail", "Robot", "Robot.root.Spine",
-                                                            leftGuard}) {
+    const std::vector<std::string> central = {"Robot.root.Spine.leftHip", "Robot.root.Spine.LeftRightTwist",
+                                              "Robot.root.Spine.LeftTail", "Robot", "Robot.root.Spine", leftGuard};
+    for (const std::string& name : central) {
         EXPECT_TRUE(center.count(name)) << name;
         EXPECT_FALSE(paired.count(name)) << name;
     }
