@@ -19,6 +19,11 @@ ExprParser::ValuePtrType* valueTypeOf(const PropertyRow& row)
     return type ? type->getValueType(row.valueHandle) : nullptr;
 }
 
+bool isMirrorable(const MetaXMLElement& definition)
+{
+    return definition.isMirrorable() && definition.isMirrorableKind() && !definition.isReadOnlyKind();
+}
+
 } // namespace
 
 PropertyCopier::PropertyCopier(XMLSchema* schema, CommandHistory* history)
@@ -31,6 +36,16 @@ PropertyCopier::PropertyCopier(XMLSchema* schema, CommandHistory* history)
 PropertyCopier::~PropertyCopier() = default;
 
 bool PropertyCopier::copy(PropertySource* source, PropertySource* destination, bool verbose)
+{
+    return copyMatching(source, destination, verbose, Scope::Writable);
+}
+
+bool PropertyCopier::copyMirrorable(PropertySource* source, PropertySource* destination, bool verbose)
+{
+    return copyMatching(source, destination, verbose, Scope::Mirrorable);
+}
+
+bool PropertyCopier::copyMatching(PropertySource* source, PropertySource* destination, bool verbose, Scope scope)
 {
     m_sourceManager.setSelection(nullptr, UnsortedSet<PropertySource*>{source}, true);
     m_destinationManager.setSelection(nullptr, UnsortedSet<PropertySource*>{destination}, true);
@@ -55,7 +70,7 @@ bool PropertyCopier::copy(PropertySource* source, PropertySource* destination, b
             const bool writable = row.valueHandle.getType() && row.valueHandle.getType()->isWritable() &&
                                   !m_destinationManager.isReadOnly() && row.definition &&
                                   !row.definition->isReadOnlyKind();
-            if (writable) {
+            if (writable && (scope == Scope::Writable || isMirrorable(*row.definition))) {
                 ValuePtr value;
                 from->row->valueHandle.getValue(value);
                 if (verbose)

@@ -21,8 +21,17 @@ public:
 
     // With verbose, each change is also printed as a console line.
     bool copy(PropertySource* source, PropertySource* destination, bool verbose);
+    // The same, limited to what a mirror may carry to the other side: a
+    // property whose schema definition is marked mirrorable, is of a
+    // mirrorable kind and not of a read-only kind. Names, texts and links
+    // stay with their own side.
+    bool copyMirrorable(PropertySource* source, PropertySource* destination, bool verbose);
 
 private:
+    enum class Scope { Writable, Mirrorable };
+
+    bool copyMatching(PropertySource* source, PropertySource* destination, bool verbose, Scope scope);
+
     Properties::TestControl m_sourceControl;
     Properties::TestControl m_destinationControl;
     Properties::PropertyManager m_sourceManager;

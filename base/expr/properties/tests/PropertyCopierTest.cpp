@@ -100,3 +100,79 @@ TEST_F(PropertyCopierTest, OnlyMatchingNamesAndTypesArePaired)
 }
 
 } // namespace
+
+namespace {
+
+// The same objects under a schema that keeps some of their values to one
+// side of a mirror.
+class MirrorablePropertyCopierTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerBindings();
+        schema.load(std::string(KESTROVA_TEST_DATA_DIR) + "/schema/mirrorable.xsd");
+        from.level = 55.0f;
+        from.size = 4;
+        from.offset = 6;
+        from.on = false;
+        from.mode = "first";
+        from.settings.gain = 0.9f;
+        from.note = "left only";
+    }
+
+    XMLSchema schema;
+    CommandHistory history;
+    PropertyCopier copier{&schema, &history};
+    Probe from{"from"};
+    Probe to{"to"};
+};
+
+TEST_F(MirrorablePropertyCopierTest, MirrorCopyTakesOnlyMirrorableKindsNotMarkedOtherwise)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(copier.copyMirrorable(&from, &to, false));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+
+    // Reals, integers and choices cross; what the schema marks as not
+    // mirrorable and plain texts stay.
+    EXPECT_EQ(55.0f, to.level);
+    EXPECT_EQ(6, to.offset);
+    EXPECT_EQ("first", to.mode);
+    EXPECT_EQ(0.9f, to.settings.gain);
+    EXPECT_EQ(-5, to.size);
+    EXPECT_TRUE(to.on);
+    EXPECT_EQ("hello", to.note);
+    EXPECT_EQ(4, history.getNumUndo());
+    while (history.canUndo())
+        history.undo();
+    EXPECT_EQ(12.345f, to.level);
+    EXPECT_EQ(-5, to.offset);
+    EXPECT_EQ("second", to.mode);
+    EXPECT_EQ(0.5f, to.settings.gain);
+}
+
+TEST_F(MirrorablePropertyCopierTest, PlainCopyIgnoresTheMirrorMarks)
+{
+    copier.copy(&from, &to, false);
+    EXPECT_EQ(4, to.size);
+    EXPECT_FALSE(to.on);
+    EXPECT_EQ("left only", to.note);
+    EXPECT_EQ(55.0f, to.level);
+}
+
+TEST_F(MirrorablePropertyCopierTest, VerboseMirrorCopyReportsEveryMirroredProperty)
+{
+    // Each property the mirror carries is reported, changed or not; those it
+    // leaves are not.
+    Probe source("source");
+    source.offset = 9;
+    testing::internal::CaptureStdout();
+    copier.copyMirrorable(&source, &to, true);
+    EXPECT_EQ("Changing Property level from 12.345 to 12.345\n"
+              "Changing Property offset from -5 to 9\n"
+              "Changing Property mode from second to second\n"
+              "Changing Property Settings.gain from 0.5 to 0.5\n",
+              testing::internal::GetCapturedStdout());
+}
+
+} // namespace
