@@ -1,8 +1,12 @@
 #include "behaviours/BehaviourRegistration.h"
 
 #include "behaviours/Chromosome.h"
+#include "behaviours/EvolvedIndividual.h"
+#include "behaviours/Interpreter.h"
 
 void registerBehaviourClasses()
 {
     Chromosome::Descriptor::registerBindings();
+    Interpreter::registerBindings();
+    EvolvedIndividual::registerDocumentCreator();
 }

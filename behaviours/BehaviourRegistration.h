@@ -1,7 +1,8 @@
 #pragma once
 
-// The behaviour layer's part of the program's registration of script names:
-// the chromosome descriptor's settings. Runs once per process, after the
-// base library's registerBaseClasses; a second run throws
-// DuplicateNameException.
+// The behaviour layer's part of the program's registration: the chromosome
+// descriptor's settings, the interpreters' script name and grid property,
+// and the creator of evolved individuals among the managed documents. Runs
+// once per process, after the base library's registerBaseClasses; a second
+// run throws DuplicateNameException.
 void registerBehaviourClasses();

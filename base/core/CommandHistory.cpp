@@ -265,6 +265,11 @@ void CommandHistory::removeListener(CommandHistoryChangedListener* listener)
     m_listeners.remove(listener);
 }
 
+void CommandHistory::refreshViews()
+{
+    tellListeners();
+}
+
 void CommandHistory::tellListeners()
 {
     m_listeners.forEachSnapshot([](CommandHistoryChangedListener* listener) { listener->historyChanged(); });

@@ -78,6 +78,9 @@ public:
 
     void addListener(CommandHistoryChangedListener* listener);
     void removeListener(CommandHistoryChangedListener* listener);
+    // Tells the listeners, so that the views read the edited data again
+    // after a change made outside the history.
+    void refreshViews();
 
 private:
     enum MergeState { MergeOff = 0, MergeArmed = 1, Merging = 2 };

@@ -200,6 +200,18 @@ TEST_F(CommandHistoryTest, UndoAndRedoOnEmptyListsDoNothing)
     EXPECT_TRUE(doc.log.empty());
 }
 
+TEST_F(CommandHistoryTest, RefreshViewsTellsTheListenersAndKeepsTheLists)
+{
+    submit("a", 1);
+    history.addListener(&listener);
+    history.addListener(&first);
+    history.refreshViews();
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+    EXPECT_EQ(doc.log, (Log{"do a", "refresh a"}));
+}
+
 TEST_F(CommandHistoryTest, TheDefaultLimitKeepsTheNewestThousand)
 {
     for (int i = 0; i < 1001; ++i)
