@@ -54,6 +54,11 @@ std::unique_ptr<ManagedFileDataObject> createScene(const ManagedFileDataObject* 
 SceneData::SceneData()
     : m_background(std::make_unique<BackGroundData>()),
       m_editContext(std::make_unique<CharacterEditContext>(m_characters)),
+      m_eventSymbols(&m_eventsByName,
+                     [this](TriggeredEventInterface* event, const std::string& name) -> SymbolSource* {
+                         TriggeredEventInterface* listed = listedUnder(event, name);
+                         return listed ? &listed->getEventNode() : nullptr;
+                     }),
       m_eventDispatcher(std::make_unique<EventDispatcher>())
 {
     setDirty(true);
@@ -328,15 +333,37 @@ bool SceneData::containsEvent(const TriggeredEventInterface* event) const
     return std::any_of(m_events.begin(), m_events.end(), [event](const auto& e) { return e.get() == event; });
 }
 
-TriggeredEventInterface* SceneData::findEvent(const std::string& name) const
+TriggeredEventInterface* SceneData::listedUnder(TriggeredEventInterface* entry, const std::string& name) const
 {
     // A removed event keeps its entry and may since have been destroyed: only
     // a listed event is handed out, and only under its own name (a new event
     // at a reused address carries another name).
-    TriggeredEventInterface* const* entry = m_eventsByName.find(name);
-    if (!entry || !containsEvent(*entry))
+    if (!containsEvent(entry))
         return nullptr;
-    return (*entry)->getEventName() == name ? *entry : nullptr;
+    return entry->getEventName() == name ? entry : nullptr;
+}
+
+TriggeredEventInterface* SceneData::findEvent(const std::string& name) const
+{
+    TriggeredEventInterface* const* entry = m_eventsByName.find(name);
+    return entry ? listedUnder(*entry, name) : nullptr;
+}
+
+void SceneData::eventRenamed(TriggeredEventInterface& event, const std::string& oldName)
+{
+    // Only an event the index knows under its old name follows: the loader
+    // registers the names of the events it reads itself.
+    TriggeredEventInterface** entry = m_eventsByName.find(oldName);
+    const std::string& name = event.getEventName();
+    if (!entry || *entry != &event || name == oldName)
+        return;
+    m_eventsByName.erase(oldName);
+    TriggeredEventInterface** taken = m_eventsByName.find(name);
+    if (!taken)
+        m_eventsByName.add(name, &event, true);
+    else if (!listedUnder(*taken, name))
+        // The entry of an event that has left the list gives way.
+        *taken = &event;
 }
 
 void SceneData::updateEventOverlaps(const CharacterData* character)

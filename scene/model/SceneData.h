@@ -3,6 +3,7 @@
 #include "base/core/ContainerEventDispatcher.h"
 #include "base/core/LoadableFromXMLStrictCompatible.h"
 #include "base/core/SearchableMap.h"
+#include "base/expr/values/SymbolPtrMap.h"
 #include "scene/model/CharacterEditContext.h"
 #include "scene/model/EngineData.h"
 #include "scene/model/PoseData.h"
@@ -35,6 +36,8 @@ public:
     using Characters = CharacterEditContext::Characters;
     using Events = std::vector<std::unique_ptr<TriggeredEventInterface>>;
     using EventNames = SearchableMap<TriggeredEventInterface*, GetNameFromAttribute<TriggeredEventInterface*>>;
+    // Scripts reach the listed events by name through it.
+    using EventSymbols = SymbolPtrMap<EventNames>;
     using EventDispatcher = ContainerEventDispatcher<Events, TriggeredEventInterface>;
     using Poses = std::map<std::string, std::unique_ptr<PoseData>>;
     using IOOptions = std::map<std::string, std::unique_ptr<QXFileIO>>;
@@ -124,6 +127,11 @@ public:
     void registerEventName(const std::string& name, TriggeredEventInterface* event);
     // The listed event registered under the name, or null.
     TriggeredEventInterface* findEvent(const std::string& name) const;
+    // Event kinds call it when an event's name has changed: an event
+    // registered under its old name is registered under its new one instead.
+    // A new name that another listed event is registered under stays with
+    // that event.
+    void eventRenamed(TriggeredEventInterface& event, const std::string& oldName);
     bool containsEvent(const TriggeredEventInterface* event) const;
     void updateEventOverlaps(const CharacterData* character);
     void updateAnimationEventSplits();
@@ -136,6 +144,9 @@ public:
     void removeObjectNameFromEvents(const std::string& name);
     const Events& getEvents() const { return m_events; }
     const EventNames& getEventNames() const { return m_eventsByName; }
+    // The listed events as children by name; the World publishes it as
+    // "Events".
+    EventSymbols& getEventSymbols() { return m_eventSymbols; }
     EventDispatcher& getEventDispatcher() { return *m_eventDispatcher; }
     TransformNode& getEventsNode() { return m_eventsNode; }
 
@@ -160,6 +171,9 @@ public:
 private:
     // Run before the name index and the dispatcher go.
     void releaseEventNode(TriggeredEventInterface& event);
+    // The entry's event when it is listed and still carries the name; null
+    // otherwise.
+    TriggeredEventInterface* listedUnder(TriggeredEventInterface* entry, const std::string& name) const;
 
     Characters m_characters;
     std::unique_ptr<BackGroundData> m_background;
@@ -167,6 +181,7 @@ private:
     std::unique_ptr<CharacterEditContext> m_editContext;
     Events m_events;
     EventNames m_eventsByName;
+    EventSymbols m_eventSymbols;
     std::unique_ptr<EventDispatcher> m_eventDispatcher;
     TransformNode m_eventsNode;
     EngineData m_engine;

@@ -11,7 +11,9 @@ class CharacterData;
 
 // What the scene document and the World need of a timeline event. The event
 // kinds live in the events library and implement it; the scene holds, sorts
-// and calls them only through it.
+// and calls them only through it. A kind whose name changes tells the
+// current scene (SceneData::eventRenamed), so that scripts find the event
+// under its new name.
 class TriggeredEventInterface {
 public:
     // Kind codes of the events.

@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
+#include "base/expr/values/VariableListXML.h"
 
 #include <memory>
 
@@ -10,6 +11,12 @@ namespace QXData {
 void VariableDataOwner::elementRemoved(ValuePtrData* variable, std::size_t)
 {
     variable->releaseSlot();
+}
+
+void VariableDataOwner::saveVariables(AdvXMLParser::Element& element, const char* containerName,
+                                      const std::string& itemName) const
+{
+    addVariablesToXML(m_variables, element, containerName, itemName);
 }
 
 void VariableDataOwner::loadVariables(const AdvXMLParser::Element& element, const std::string& childName)

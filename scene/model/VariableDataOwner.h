@@ -27,6 +27,10 @@ public:
 
     void elementRemoved(ValuePtrData* variable, std::size_t index) override;
 
+    // Writes the variables as items of that name, inside a container element
+    // of that name when one is given; nothing for an empty list.
+    void saveVariables(AdvXMLParser::Element& element, const char* containerName, const std::string& itemName) const;
+
     // Empties the list, then reads one variable from every child element of
     // that name, in document order.
     void loadVariables(const AdvXMLParser::Element& element, const std::string& childName);

@@ -3,6 +3,10 @@
 #include <array>
 #include <string>
 
+namespace AdvXMLParser {
+class Element;
+}
+
 // The scene's viewport layout: which views are shown and how, with their
 // cameras. The scene document holds it by value and resets it with the
 // scene; the viewport tools fill and apply it.
@@ -13,18 +17,40 @@ public:
     static constexpr int defaultViewConfig = 1;
     static constexpr int defaultCentreX = 320;
     static constexpr int defaultCentreY = 240;
+    static constexpr const char* elementName = "Viewports";
 
-    // One camera's stored placement.
+    // One camera's stored placement: its name and, in values, the orbit
+    // (pitch, yaw, zoom), the look-at point, the up vector and the view
+    // direction. Only the first valueCount values are stored; the last two
+    // are spare.
     struct CameraRecord {
+        static constexpr int pitchIndex = 0;
+        static constexpr int yawIndex = 1;
+        static constexpr int zoomIndex = 2;
+        static constexpr int lookAtIndex = 3;
+        static constexpr int upIndex = 7;
+        static constexpr int directionIndex = 11;
+        static constexpr int valueCount = 14;
+
         float values[16] = {};
+        std::string name;
     };
 
     ViewportLayout() { reset(); }
 
     // Back to one default view: config 1, first view active, Y up, frame
-    // thickness 1, centre 320 x 240, no camera names, no wireframe and
-    // zeroed camera records.
+    // thickness 1, centre 320 x 240, no camera names, no wireframe, no
+    // camera tracking, zeroed camera records, and not valid.
     void reset();
+
+    // Appends the "Viewports" element to the scene element. Camera tracking
+    // and the valid flag are not stored.
+    void saveToXML(AdvXMLParser::Element& sceneElement) const;
+    // Reads a "Viewports" element; the null element leaves the reset layout,
+    // which is not valid. More camera elements than records, or an active
+    // view that is no view index, raise InvalidXMLException and leave the
+    // layout as it was.
+    void loadFromXML(const AdvXMLParser::Element& element);
 
     int viewConfig = defaultViewConfig;
     int activeView = 0;
@@ -35,4 +61,10 @@ public:
     std::array<std::string, viewCount> cameraNames;
     std::array<bool, viewCount> wireframe{};
     std::array<CameraRecord, cameraRecordCount> cameras{};
+    // Whether the renderer's camera follows the tracked object; kept by the
+    // renderer.
+    bool cameraTracking = false;
+    // Set by a load or by the viewport tools; an invalid layout is not
+    // applied.
+    bool valid = false;
 };

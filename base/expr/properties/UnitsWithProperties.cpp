@@ -1,5 +1,6 @@
 #include "base/expr/properties/UnitsWithProperties.h"
 
+#include "base/core/xml/XMLNames.h"
 #include "base/expr/values/NameTables.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -25,6 +26,12 @@ void UnitsWithProperties::setAngleUnitName(const std::string& name)
         }
     }
     m_settings->setAngleUnit(index);
+}
+
+int UnitsWithProperties::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken("Units");
+    return token;
 }
 
 void UnitsWithProperties::registerProperties()

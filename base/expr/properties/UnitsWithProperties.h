@@ -17,6 +17,9 @@ public:
     // stores degrees.
     void setAngleUnitName(const std::string& name);
 
+    // The schema describes the units as "Units".
+    int getTypeToken(int token) override;
+
     // Publishes "angle" in the property registry; repeated calls do nothing.
     static void registerProperties();
 

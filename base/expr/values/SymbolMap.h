@@ -67,10 +67,6 @@ protected:
     Map* m_map;
 };
 
-// Maps of event pointers publish their elements the same way.
-template <typename Map>
-using SymbolPtrMap = SymbolMap<Map>;
-
 // A map whose element names scripts pass as validated strings: the symbol of
 // a child's name is that name as a string value.
 template <typename Map>

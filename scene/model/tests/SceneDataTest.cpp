@@ -4,6 +4,8 @@
 #include "base/core/NotFoundException.h"
 #include "base/core/UnregisteredTypeException.h"
 #include "base/core/xml/Parser.h"
+#include "base/expr/values/SymbolContainer.h"
+#include "base/expr/values/SymbolResolver.h"
 #include "scene/model/BackGroundData.h"
 #include "scene/model/QXFileIO.h"
 #include "scene/model/RuntimeEffector.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 
 using QXData::CharacterData;
 using QXData::SceneData;
@@ -490,6 +493,102 @@ TEST_F(SceneDataTest, ClearingEventsForgetsTheirNames)
     EXPECT_EQ(scene.findEvent("Force01"), nullptr);
     EXPECT_EQ(scene.getEventsNode().getChildren().size(), 0u);
     EXPECT_EQ(add(Kind::FORCE, 0, 5)->getName(), "Force01");
+}
+
+std::vector<std::string> symbolNames(SceneData& scene)
+{
+    std::vector<std::string> names;
+    scene.getEventSymbols().getChildNames(names);
+    return names;
+}
+
+TEST_F(SceneDataTest, EventSymbolsReachAndListOnlyTheListedEvents)
+{
+    TestTriggeredEvent* force = add(Kind::FORCE, 0, 5);
+    TestTriggeredEvent* sever = add(Kind::SEVER, 0, 5);
+    std::unique_ptr<TriggeredEventInterface> created = scene.createEvent(Kind::FORCE, 0, 5, 0, nullptr);
+    SceneData::EventSymbols& symbols = scene.getEventSymbols();
+    // Registered but not yet added: neither a child nor listed.
+    EXPECT_EQ(symbols.getChildSymbol("Force02"), nullptr);
+    EXPECT_EQ(symbolNames(scene), (std::vector<std::string>{"Force01", "Sever01"}));
+
+    // Scripts reach them through the name the World publishes.
+    SymbolContainer world("World");
+    world.add("Events", &symbols);
+    SymbolResolver resolver(&world);
+    EXPECT_EQ(resolver.resolveSource("Events.Sever01", nullptr, nullptr, false), sever);
+    EXPECT_EQ(resolver.resolveSource("Events.Force02", nullptr, nullptr, false), nullptr);
+
+    // A removal hides the event, its undoing shows it again.
+    std::unique_ptr<TriggeredEventInterface> removed = scene.removeEvent(force);
+    EXPECT_EQ(symbols.getChildSymbol("Force01"), nullptr);
+    EXPECT_EQ(symbolNames(scene), (std::vector<std::string>{"Sever01"}));
+    scene.addEvent(std::move(removed));
+    EXPECT_EQ(symbols.getChildSymbol("Force01"), force);
+
+    // Destroyed after its removal, it is never handed out.
+    scene.removeEvent(force).reset();
+    EXPECT_EQ(symbols.getChildSymbol("Force01"), nullptr);
+    EXPECT_EQ(symbolNames(scene), (std::vector<std::string>{"Sever01"}));
+
+    scene.clearEvents();
+    EXPECT_EQ(symbols.getChildSymbol("Sever01"), nullptr);
+    EXPECT_TRUE(symbolNames(scene).empty());
+}
+
+TEST_F(SceneDataTest, ARenamedEventIsFoundUnderItsNewNameOnly)
+{
+    // Each case renames Force01 (listed) while Sever01 is listed and
+    // Force02 has been removed but kept for an undo.
+    struct Case {
+        const char* newName;
+        const char* foundAsNew;  // the event findEvent(newName) gives
+        const char* nextForce;   // the name of a new force event
+    };
+    const Case cases[] = {
+        {"Kick", "Force01", "Force01"},
+        // The removed event's entry gives way.
+        {"Force02", "Force01", "Force01"},
+        // A listed event keeps its name.
+        {"Sever01", "Sever01", "Force01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        SceneData local;
+        auto make = [&local](int kind) {
+            std::unique_ptr<TriggeredEventInterface> event = local.createEvent(kind, 0, 5, 0, nullptr);
+            auto* made = static_cast<TestTriggeredEvent*>(event.get());
+            local.addEvent(std::move(event));
+            return made;
+        };
+        TestTriggeredEvent* force = make(Kind::FORCE);
+        TestTriggeredEvent* sever = make(Kind::SEVER);
+        TestTriggeredEvent* kept = make(Kind::FORCE);
+        std::unique_ptr<TriggeredEventInterface> removed = local.removeEvent(kept);
+
+        force->setName(c.newName);
+        local.eventRenamed(*force, "Force01");
+        const std::map<std::string, TestTriggeredEvent*> byName = {{"Force01", force}, {"Sever01", sever}};
+        EXPECT_EQ(local.findEvent(c.newName), byName.at(c.foundAsNew));
+        EXPECT_EQ(local.getEventSymbols().getChildSymbol(c.newName), byName.at(c.foundAsNew));
+        EXPECT_EQ(local.findEvent("Force01"), nullptr);
+        EXPECT_EQ(local.makeUniqueEventName("Force"), c.nextForce);
+    }
+}
+
+TEST_F(SceneDataTest, ARenameOfAnEventTheIndexDoesNotKnowRegistersNothing)
+{
+    // The loader registers the names of the events it reads itself.
+    TestTriggeredEvent loaded("", Kind::FORCE, 0, 5, 0);
+    loaded.setName("001");
+    scene.eventRenamed(loaded, "");
+    EXPECT_TRUE(scene.getEventNames().empty());
+
+    // Nor does a rename to the same name change anything.
+    TestTriggeredEvent* force = add(Kind::FORCE, 0, 5);
+    scene.eventRenamed(*force, "Force01");
+    EXPECT_EQ(scene.findEvent("Force01"), force);
+    EXPECT_EQ(scene.getEventNames().size(), 1u);
 }
 
 TEST_F(SceneDataTest, ClearDropsEventsSettingsAndChannelsAndKeepsTheRest)

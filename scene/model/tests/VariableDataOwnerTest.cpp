@@ -2,7 +2,12 @@
 
 #include "base/core/FrameBuffer.h"
 #include "base/core/HasBufferedValuePtr.h"
+#include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
+#include "base/core/xml/XMLFormatter.h"
+#include "base/expr/script/ExpressionTextEvaluator.h"
+#include "base/expr/values/InitialValueEvaluator.h"
+#include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/model/tests/CharacterFileSupport.h"
@@ -95,6 +100,90 @@ TEST_F(VariableDataOwnerTest, LoadingReplacesTheListAndNamesAnswerInOrder)
     EXPECT_EQ(owner.getSymbol("speed").getType(), ExprParser::getStandardTypeByName("Bool"));
     EXPECT_EQ(owner.getSymbol("turn").getType(), ExprParser::getStandardTypeByName("Real"));
     EXPECT_EQ(owner.getSymbol("nothing").getType(), ExprParser::ValuePtr().getType());
+}
+
+std::string rendered(const AdvXMLParser::Element& root)
+{
+    std::string text;
+    XMLFormatter formatter(text, "", XMLFormatter::COMPACT | XMLFormatter::VERBATIM);
+    root.write(formatter);
+    return text;
+}
+
+TEST_F(VariableDataOwnerTest, SavedVariablesAreItemsInOrderInsideTheirContainer)
+{
+    auto speed = std::make_unique<ValuePtrData>("speed", "Real", "2");
+    speed->setComment("m/s");
+    owner.getVariables().add(std::move(speed));
+    owner.getVariables().add(std::make_unique<ValuePtrData>("on", "Bool", "true"));
+    const std::string items = "<Variable fk=\"speed\" kg=\"0\" ja=\"2\" gu=\"m/s\"/>"
+                              "<Variable fk=\"on\" kg=\"2\" ja=\"true\"/>";
+    struct Case {
+        const char* containerName;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Parameters", "<State><Parameters>" + items + "</Parameters></State>"},
+        {nullptr, "<State>" + items + "</State>"},
+        {"", "<State>" + items + "</State>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.containerName ? c.containerName : "no container");
+        AdvXMLParser::Document document("State");
+        owner.saveVariables(document.getRootElement(), c.containerName, "Variable");
+        EXPECT_EQ(c.expected, rendered(document.getRootElement()));
+    }
+
+    // An empty list writes no container either.
+    VariableDataOwner empty;
+    AdvXMLParser::Document document("State");
+    empty.saveVariables(document.getRootElement(), "Parameters", "Variable");
+    EXPECT_EQ("<State/>", rendered(document.getRootElement()));
+}
+
+TEST_F(VariableDataOwnerTest, SavedVariablesLoadBackAsTheyWere)
+{
+    owner.getVariables().add(std::make_unique<ValuePtrData>("turn", "Real", "0.5"));
+    owner.getVariables().add(std::make_unique<ValuePtrData>("label", "String", "left"));
+    owner.getVariables().add(std::make_unique<ValuePtrData>("count", "Int", "3"));
+    AdvXMLParser::Document document("State");
+    owner.saveVariables(document.getRootElement(), nullptr, "wx");
+
+    VariableDataOwner read;
+    read.loadVariables(document.getRootElement(), "wx");
+    ASSERT_EQ(read.getVariables().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ValuePtrData& before = *owner.getVariables().at(i);
+        const ValuePtrData& after = *read.getVariables().at(i);
+        EXPECT_EQ(before.getName(), after.getName());
+        EXPECT_EQ(before.getType(), after.getType());
+        EXPECT_EQ(before.getInitialValue(), after.getInitialValue());
+    }
+}
+
+// Installs the program's evaluator of initial-value texts for one test and
+// takes it away again, as a test program without the base registration has
+// none.
+class ProgramEvaluator {
+public:
+    ProgramEvaluator() { ExprParser::ExpressionTextEvaluator::install(); }
+    ~ProgramEvaluator() { ExprParser::InitialValueEvaluator::install(nullptr); }
+};
+
+TEST_F(VariableDataOwnerTest, ARealReadWithItsInitialTextHoldsThatValue)
+{
+    ProgramEvaluator evaluator;
+    const std::string text = "<State><Var type=\"Real\" name=\"long\" initialValue=\"2\"/>"
+                             "<Var kw=\"Real\" fk=\"compact\" ja=\"2\"/>"
+                             "<Var kg=\"0\" fk=\"numbered\" ja=\"1 + 1\"/></State>";
+    std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
+    owner.loadVariables(document->getRootElement(), "Var");
+    for (const char* name : {"long", "compact", "numbered"}) {
+        SCOPED_TRACE(name);
+        const ExprParser::ValuePtr value = owner.getSymbol(name);
+        ASSERT_EQ(value.getType(), ExprParser::getStandardTypeByName("Real"));
+        EXPECT_EQ(value.getType()->getReal(value), 2.0f);
+    }
 }
 
 } // namespace

@@ -1,4 +1,10 @@
+#include "base/core/CommandHistory.h"
+#include "base/core/FileProject.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/properties/PropertyManager.h"
+#include "base/expr/properties/TestControl.h"
+#include "base/expr/values/PropertySource.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/properties/UnitSettings.h"
@@ -11,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using AdvXMLParser::Element;
 using ExprParser::ValuePtr;
@@ -53,6 +61,36 @@ TEST(UnitsTest, AngleIsAPropertyOnTheGridSide)
     std::string text;
     EXPECT_EQ("Revolutions", h.getType()->getString(text, h));
     EXPECT_FALSE(h.getType()->getBool(h));
+}
+
+TEST(UnitsTest, TheInstalledSchemaShowsTheAngleUnitByName)
+{
+    valuetest::registerStandardTypesOnce();
+    UnitsWithProperties::registerProperties();
+    XMLSchema schema;
+    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
+    const MetaXMLElement& definition = schema.getElementDefinition("Units");
+    const MetaXMLElement* angle = definition.findAttributeDefinition("angle");
+    ASSERT_NE(nullptr, angle);
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Degrees", ""}, {"Radians", ""}, {"Revolutions", ""}};
+    EXPECT_EQ(names, angle->getRestriction().enumeration);
+
+    UnitSettings settings;
+    settings.setAngleUnit(2);
+    UnitsWithProperties units(&settings);
+    CommandHistory history;
+    Properties::TestControl control;
+    Properties::PropertyManager manager(&schema, &history);
+    manager.setControl(&control);
+    BaseEventDispatcher notifier;
+    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&units}, false);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& record : control.getRecords())
+        rows.emplace_back(record->name, record->valueText);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Units", ""}, {"angle", "Revolutions"}};
+    EXPECT_EQ(expected, rows);
+    EXPECT_EQ(&definition, manager.getFirstDefinition());
 }
 
 TEST(UnitsTest, DisplayConversionsUseTheirExactConstants)
