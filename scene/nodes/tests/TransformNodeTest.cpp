@@ -241,3 +241,29 @@ TEST_F(TransformNodeTest, TheTransformMatrixTokenWalksIntoTheNode)
     EXPECT_EQ(PropertyIterator(static_cast<PropertySource*>(hips)), matrix);
     EXPECT_EQ(PropertyIterator(), hips->getChildIterator(PropertyTokens::Vector3));
 }
+
+TEST_F(TransformNodeTest, TheFrameBufferRecordsWhatTheChannelsCompose)
+{
+    hips->createChannelFor(&world.data, AnimatableTransform::TX, true);
+    world.clock = ValuePtr(0.0f);
+    ExprParser::evaluateText("Hips.tx = 2", &world.root, true);
+    world.clock = ValuePtr(1.0f);
+    ExprParser::evaluateText("Hips.tx = 6", &world.root, true);
+    world.clock = ValuePtr(0.5f);
+    hips->getLocalTMRef()(3, 1) = 5.0f;
+    ASSERT_FLOAT_EQ(0.0f, hips->getLocalTM()(3, 0));
+
+    hips->bindToFrameBuffer(&world.position);
+    const int index = hips->getBufferIndex();
+    world.position.recordNextFrame();
+    ASSERT_EQ(1, world.position.getFrameNumber());
+    const QX::Matrix4& recorded = world.position.getBufferedTM(index);
+    EXPECT_FLOAT_EQ(4.0f, recorded(3, 0)); // the keyed channel at the clock
+    EXPECT_FLOAT_EQ(0.0f, hips->getLocalTM()(3, 0)) << "recording leaves the node's own transform";
+
+    // Stored on the live frame, the composition becomes the node's own.
+    world.position.goToStart();
+    world.position.rerecordTransforms();
+    EXPECT_FLOAT_EQ(4.0f, hips->getLocalTM()(3, 0));
+    EXPECT_FLOAT_EQ(5.0f, hips->getLocalTM()(3, 1));
+}
