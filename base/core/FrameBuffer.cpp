@@ -157,8 +157,8 @@ void FrameBuffer::clear()
     m_recordIterator.resetToStart();
     m_visibleIterator.resetToStart();
     m_loopingEnabled = true;
-    m_playbackStart = 1;
-    m_playbackEnd = 1;
+    m_playbackStart = FirstRecordedFrame;
+    m_playbackEnd = FirstRecordedFrame;
     m_visibleIterator = m_recordIterator;
 }
 
@@ -262,7 +262,7 @@ HasBufferedValuePtr* FrameBuffer::getBufferedValuePtrObject(int index) const
 void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
 {
     Frames::iterator target;
-    int number = 0;
+    int number = LiveFrame;
     if (m_frames.empty()) {
         target = m_frames.emplace(m_frames.end());
     } else {
@@ -355,7 +355,7 @@ void FrameBuffer::truncateToCursor()
 
 void FrameBuffer::truncateToFirstFrame()
 {
-    seekFrame(1, true);
+    seekFrame(FirstRecordedFrame, true);
     truncateToCursor();
 }
 
@@ -387,7 +387,7 @@ void FrameBuffer::setFrameRate(float rate)
 
 void FrameBuffer::setPlaybackStart(int frameNumber)
 {
-    m_playbackStart = frameNumber == 0 ? 1 : frameNumber;
+    m_playbackStart = frameNumber == LiveFrame ? FirstRecordedFrame : frameNumber;
 }
 
 void FrameBuffer::setPlaybackEnd(int frameNumber)

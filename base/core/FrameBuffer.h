@@ -21,6 +21,10 @@ public:
     using Frame = FrameBufferFrame;
     using Frames = FrameBufferIterator::Frames;
 
+    // Frame numbers: the live scene, and the first frame a run records.
+    static constexpr int LiveFrame = 0;
+    static constexpr int FirstRecordedFrame = 1;
+
     // Frame 0 only, both iterators on it, range 1 to 1, looping on, rate 1.
     FrameBuffer();
     FrameBuffer(const FrameBuffer&) = delete;
@@ -133,7 +137,7 @@ private:
     FrameBufferIterator m_recordIterator;
     FrameBufferIterator m_visibleIterator;
     bool m_loopingEnabled = true;
-    int m_playbackStart = 1;
-    int m_playbackEnd = 1;
+    int m_playbackStart = FirstRecordedFrame;
+    int m_playbackEnd = FirstRecordedFrame;
     float m_frameRate = 1.0f;
 };
