@@ -7,7 +7,7 @@ namespace {
 
 using Kind = QXData::TriggeredEventInterface;
 
-struct EventSpec {
+struct EventFields {
     int kind;
     int priority;
     int start;
@@ -16,8 +16,8 @@ struct EventSpec {
 
 struct OrderCase {
     const char* name;
-    EventSpec a;
-    EventSpec b;
+    EventFields a;
+    EventFields b;
     bool aFirst;
     bool bFirst;
 };
