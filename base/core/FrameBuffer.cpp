@@ -272,9 +272,14 @@ void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
         if (target == m_frames.end())
             target = m_frames.emplace(m_frames.end());
     }
-    position = FrameBufferIterator(this, target);
     target->frameNumber = number;
-    storeFrame(position);
+    // Filled before the position moves onto it: objects that read their
+    // current transform through the position (a node's unkeyed channels
+    // read the program-wide cursor, which is the record iterator) must see
+    // the frame they continue from, not the new frame's empty entries.
+    FrameBufferIterator onTarget(this, target);
+    storeFrame(onTarget);
+    position = onTarget;
 }
 
 void FrameBuffer::storeTransforms(FrameBufferIterator& position)

@@ -68,9 +68,10 @@ public:
     HasBufferedBool* getBufferedBoolObject(int index) const;
     HasBufferedValuePtr* getBufferedValuePtrObject(int index) const;
 
-    // Moves the position to the frame after it, appending one when it
-    // stands on the last, numbers it one above and fills it (storeFrame).
-    // Frames further on stay until they are overwritten or cut off.
+    // Fills the frame after the position (storeFrame), appending one when
+    // the position stands on the last and numbering it one above, then
+    // moves the position onto it. Frames further on stay until they are
+    // overwritten or cut off.
     void writeNextFrame(FrameBufferIterator& position);
     // Fills the frame at the position with every registered object's
     // current value. On frame 0 no table is touched: each transform object
