@@ -121,7 +121,7 @@ void RenderObject::unregister()
     if (m_bufferIndex == NotRegistered)
         return;
     if (FrameBufferIterator* viewed = FrameBufferPositions::getViewed())
-        viewed->getFrameBuffer()->unregisterBufferedUnsignedInt(m_bufferIndex);
+        viewed->getFrameBuffer()->unregisterUnsignedInt(m_bufferIndex);
     m_bufferIndex = NotRegistered;
 }
 
@@ -129,7 +129,7 @@ void RenderObject::initialise(Geometry*, RenderProperties*, RenderObjectOwner* o
 {
     if (FrameBufferIterator* viewed = FrameBufferPositions::getViewed()) {
         unregister();
-        m_bufferIndex = viewed->getFrameBuffer()->registerBufferedUnsignedInt(this);
+        m_bufferIndex = viewed->getFrameBuffer()->registerUnsignedInt(this);
     }
     setOwner(owner);
     m_geometry = nullptr;
@@ -167,11 +167,11 @@ void RenderObject::setDrawModeFlag(unsigned mask, bool on)
 void RenderObject::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position)
 {
     // The live frame shows the live bits whatever its table holds.
-    if (position.isAtFirstFrame() || m_bufferIndex == NotRegistered) {
+    if (position.isOnLiveFrame() || m_bufferIndex == NotRegistered) {
         setDrawModeFlag(mask, on);
         return;
     }
-    std::vector<std::uint32_t>& recorded = position.getPosition()->values;
+    std::vector<std::uint32_t>& recorded = position.getPosition()->unsignedInts;
     if (recorded.size() <= static_cast<std::size_t>(m_bufferIndex))
         recorded.resize(m_bufferIndex + 1, 0);
     applyFlagRule(recorded[m_bufferIndex], mask, on);
@@ -363,7 +363,7 @@ std::uint32_t RenderObject::getEffectiveDrawModes() const
     FrameBufferIterator* viewed = FrameBufferPositions::getViewed();
     if (!viewed || m_bufferIndex == NotRegistered)
         return m_drawModes.getBits();
-    return viewed->getBufferedValue(m_bufferIndex);
+    return viewed->getBufferedUnsignedInt(m_bufferIndex);
 }
 
 void RenderObject::applyBinding(MatrixStackManager* stack) const

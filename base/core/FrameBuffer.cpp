@@ -1,10 +1,47 @@
 #include "base/core/FrameBuffer.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
 using Frame = FrameBufferFrame;
+
+// How each kind's object hands its current value over and takes a stored
+// one back. Flags are kept as one byte; the interface speaks bool.
+void fillValue(HasBufferedTM* object, Frame::StoredTM& out)
+{
+    object->fillTM(out.matrix);
+}
+
+void applyValue(HasBufferedTM* object, const Frame::StoredTM& value)
+{
+    object->getTMToBuffer() = value.matrix;
+}
+
+void fillValue(HasBufferedBool* object, std::uint8_t& out)
+{
+    bool value = false;
+    object->fillBufferedValue(value);
+    out = value ? 1 : 0;
+}
+
+void applyValue(HasBufferedBool* object, const std::uint8_t& value)
+{
+    object->applyBufferedValue(value != 0);
+}
+
+template <typename Object, typename Value>
+void fillValue(Object* object, Value& out)
+{
+    object->fillBufferedValue(out);
+}
+
+template <typename Object, typename Value>
+void applyValue(Object* object, const Value& value)
+{
+    object->applyBufferedValue(value);
+}
 
 // Grows a table to the registry's size with the kind's default.
 template <typename Entry>
@@ -20,57 +57,51 @@ bool inRange(const std::vector<Object*>& registry, int index)
     return index >= 0 && static_cast<std::size_t>(index) < registry.size();
 }
 
-// Registration of the kinds other than transforms: frame 0 takes the
-// object's value, the other frames the default.
-template <typename Object, typename Value>
-int registerObject(std::vector<Object*>& registry, FrameBuffer::Frames& frames, std::vector<Value> Frame::*table,
-                   Object* object)
+// Appends the object to its registry. Away from the live frame every frame
+// takes the object's current value at the new index. Every allocation comes
+// before the registry changes, so running out of memory leaves the object
+// unregistered (a table may then be longer than its registry, which is
+// harmless: the next registration sets that entry in every frame).
+template <typename Object, typename Entry>
+int registerObject(std::vector<Object*>& registry, FrameBuffer::Frames& frames, std::vector<Entry> Frame::*table,
+                   Object* object, bool onLiveFrame)
 {
-    const int index = static_cast<int>(registry.size());
-    registry.push_back(object);
-    for (Frame& frame : frames) {
-        extend(frame.*table, registry.size());
-        (frame.*table)[static_cast<std::size_t>(index)] = Value();
+    const std::size_t index = registry.size();
+    registry.reserve(index + 1);
+    if (onLiveFrame) {
+        registry.push_back(object);
+        return static_cast<int>(index);
     }
-    Value live{};
+    Entry value{};
     if (object)
-        object->fillBufferedValue(live);
-    if (!frames.empty())
-        (frames.front().*table)[static_cast<std::size_t>(index)] = live;
-    return index;
+        fillValue(object, value);
+    for (Frame& frame : frames)
+        extend(frame.*table, index + 1);
+    registry.push_back(object);
+    for (Frame& frame : frames)
+        (frame.*table)[index] = value;
+    return static_cast<int>(index);
 }
 
-template <typename Object, typename Value>
-void storeValues(const std::vector<Object*>& registry, Frame& frame, std::vector<Value> Frame::*table)
+template <typename Object, typename Entry>
+void storeValues(const std::vector<Object*>& registry, Frame& frame, std::vector<Entry> Frame::*table)
 {
     extend(frame.*table, registry.size());
     for (std::size_t i = 0; i < registry.size(); ++i) {
         if (registry[i])
-            registry[i]->fillBufferedValue((frame.*table)[i]);
+            fillValue(registry[i], (frame.*table)[i]);
     }
 }
 
-template <typename Object, typename Value>
-void applyValues(const std::vector<Object*>& registry, const Frame& frame, const std::vector<Value> Frame::*table)
+template <typename Object, typename Entry>
+void applyValues(const std::vector<Object*>& registry, const Frame& frame, std::vector<Entry> Frame::*table)
 {
-    const std::vector<Value>& values = frame.*table;
+    const std::vector<Entry>& values = frame.*table;
     for (std::size_t i = 0; i < registry.size() && i < values.size(); ++i) {
         if (registry[i])
-            registry[i]->applyBufferedValue(values[i]);
+            applyValue(registry[i], values[i]);
     }
 }
-
-// std::uint8_t tables hold the flags; the interface speaks bool.
-struct FlagAdapter {
-    HasBufferedBool* object;
-    void fillBufferedValue(std::uint8_t& out) const
-    {
-        bool value = false;
-        object->fillBufferedValue(value);
-        out = value ? 1 : 0;
-    }
-    void applyBufferedValue(const std::uint8_t& value) const { object->applyBufferedValue(value != 0); }
-};
 
 template <typename Object>
 Object* objectAt(const std::vector<Object*>& registry, int index)
@@ -114,96 +145,88 @@ void FrameBuffer::releaseTransforms()
 
 void FrameBuffer::clear()
 {
+    // The new frame 0 is made first: when memory runs out nothing changes.
+    Frames fresh(1);
     releaseTransforms();
     m_vectors.clear();
-    m_flags.clear();
-    m_values.clear();
-    m_pairs.clear();
     m_reals.clear();
-    m_frames.clear();
-    m_frames.emplace_back();
+    m_unsignedInts.clear();
+    m_bools.clear();
+    m_valuePtrs.clear();
+    m_frames.swap(fresh);
     m_recordIterator.resetToStart();
     m_visibleIterator.resetToStart();
     m_loopingEnabled = true;
-    m_playbackStart = 1;
-    m_playbackEnd = 1;
+    m_playbackStart = FirstRecordedFrame;
+    m_playbackEnd = FirstRecordedFrame;
+    m_visibleIterator = m_recordIterator;
 }
 
-int FrameBuffer::registerBufferedTM(HasBufferedTM* object, bool tellOnRelease)
+int FrameBuffer::registerTM(HasBufferedTM* object, bool tellOnRelease)
 {
-    const int index = static_cast<int>(m_transforms.size());
-    m_transforms.push_back(object);
+    // Both lists grow together; reserving first keeps them the same length
+    // when memory runs out.
+    m_tellOnRelease.reserve(m_transforms.size() + 1);
+    const int index = registerObject(m_transforms, m_frames, &Frame::transforms, object,
+                                     m_recordIterator.isOnLiveFrame());
     m_tellOnRelease.push_back(tellOnRelease);
-    for (Frame& frame : m_frames) {
-        extend(frame.transforms, m_transforms.size());
-        frame.transforms[static_cast<std::size_t>(index)].matrix = QX::Matrix4();
-    }
-    if (object)
-        object->fillTM(m_frames.front().transforms[static_cast<std::size_t>(index)].matrix);
     return index;
 }
 
-int FrameBuffer::registerBufferedVector(HasBufferedVector* object)
+int FrameBuffer::registerVector(HasBufferedVector* object)
 {
-    return registerObject(m_vectors, m_frames, &Frame::vectors, object);
+    return registerObject(m_vectors, m_frames, &Frame::vectors, object, m_recordIterator.isOnLiveFrame());
 }
 
-int FrameBuffer::registerBufferedBool(HasBufferedBool* object)
+int FrameBuffer::registerPReal(HasBufferedPReal* object)
 {
-    const int index = static_cast<int>(m_flags.size());
-    m_flags.push_back(object);
-    for (Frame& frame : m_frames) {
-        extend(frame.flags, m_flags.size());
-        frame.flags[static_cast<std::size_t>(index)] = 0;
-    }
-    if (object)
-        FlagAdapter{object}.fillBufferedValue(m_frames.front().flags[static_cast<std::size_t>(index)]);
-    return index;
+    return registerObject(m_reals, m_frames, &Frame::reals, object, m_recordIterator.isOnLiveFrame());
 }
 
-int FrameBuffer::registerBufferedUnsignedInt(HasBufferedUnsignedInt* object)
+int FrameBuffer::registerUnsignedInt(HasBufferedUnsignedInt* object)
 {
-    return registerObject(m_values, m_frames, &Frame::values, object);
+    return registerObject(m_unsignedInts, m_frames, &Frame::unsignedInts, object,
+                          m_recordIterator.isOnLiveFrame());
 }
 
-int FrameBuffer::registerBufferedValuePtr(HasBufferedValuePtr* object)
+int FrameBuffer::registerBool(HasBufferedBool* object)
 {
-    return registerObject(m_pairs, m_frames, &Frame::pairs, object);
+    return registerObject(m_bools, m_frames, &Frame::flags, object, m_recordIterator.isOnLiveFrame());
 }
 
-int FrameBuffer::registerBufferedPReal(HasBufferedPReal* object)
+int FrameBuffer::registerValuePtr(HasBufferedValuePtr* object)
 {
-    return registerObject(m_reals, m_frames, &Frame::reals, object);
+    return registerObject(m_valuePtrs, m_frames, &Frame::valuePtrs, object, m_recordIterator.isOnLiveFrame());
 }
 
-void FrameBuffer::unregisterBufferedTM(int index)
+void FrameBuffer::unregisterTM(int index)
 {
     unregister(m_transforms, index);
 }
 
-void FrameBuffer::unregisterBufferedVector(int index)
+void FrameBuffer::unregisterVector(int index)
 {
     unregister(m_vectors, index);
 }
 
-void FrameBuffer::unregisterBufferedBool(int index)
-{
-    unregister(m_flags, index);
-}
-
-void FrameBuffer::unregisterBufferedUnsignedInt(int index)
-{
-    unregister(m_values, index);
-}
-
-void FrameBuffer::unregisterBufferedValuePtr(int index)
-{
-    unregister(m_pairs, index);
-}
-
-void FrameBuffer::unregisterBufferedPReal(int index)
+void FrameBuffer::unregisterPReal(int index)
 {
     unregister(m_reals, index);
+}
+
+void FrameBuffer::unregisterUnsignedInt(int index)
+{
+    unregister(m_unsignedInts, index);
+}
+
+void FrameBuffer::unregisterBool(int index)
+{
+    unregister(m_bools, index);
+}
+
+void FrameBuffer::unregisterValuePtr(int index)
+{
+    unregister(m_valuePtrs, index);
 }
 
 HasBufferedTM* FrameBuffer::getBufferedTMObject(int index) const
@@ -216,78 +239,92 @@ HasBufferedVector* FrameBuffer::getBufferedVectorObject(int index) const
     return objectAt(m_vectors, index);
 }
 
-HasBufferedBool* FrameBuffer::getBufferedBoolObject(int index) const
-{
-    return objectAt(m_flags, index);
-}
-
-HasBufferedUnsignedInt* FrameBuffer::getBufferedUnsignedIntObject(int index) const
-{
-    return objectAt(m_values, index);
-}
-
-HasBufferedValuePtr* FrameBuffer::getBufferedValuePtrObject(int index) const
-{
-    return objectAt(m_pairs, index);
-}
-
 HasBufferedPReal* FrameBuffer::getBufferedPRealObject(int index) const
 {
     return objectAt(m_reals, index);
 }
 
-void FrameBuffer::storeNextFrame(FrameBufferIterator& position)
+HasBufferedUnsignedInt* FrameBuffer::getBufferedUnsignedIntObject(int index) const
 {
-    Frames::iterator at = position.getPosition();
-    int number = 0;
+    return objectAt(m_unsignedInts, index);
+}
+
+HasBufferedBool* FrameBuffer::getBufferedBoolObject(int index) const
+{
+    return objectAt(m_bools, index);
+}
+
+HasBufferedValuePtr* FrameBuffer::getBufferedValuePtrObject(int index) const
+{
+    return objectAt(m_valuePtrs, index);
+}
+
+void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
+{
     Frames::iterator target;
+    int number = LiveFrame;
     if (m_frames.empty()) {
         target = m_frames.emplace(m_frames.end());
     } else {
+        const Frames::iterator at = position.getPosition();
         number = at->frameNumber + 1;
         target = std::next(at);
         if (target == m_frames.end())
             target = m_frames.emplace(m_frames.end());
     }
-    Frame& frame = *target;
-    frame.frameNumber = number;
-    extend(frame.transforms, m_transforms.size());
+    target->frameNumber = number;
+    // Filled before the position moves onto it: objects that read their
+    // current transform through the position (a node's unkeyed channels
+    // read the program-wide cursor, which is the record iterator) must see
+    // the frame they continue from, not the new frame's empty entries.
+    FrameBufferIterator onTarget(this, target);
+    storeFrame(onTarget);
+    position = onTarget;
+}
+
+void FrameBuffer::storeTransforms(FrameBufferIterator& position)
+{
+    if (position.isOnLiveFrame()) {
+        // The live frame's transforms are the objects' own.
+        for (HasBufferedTM* object : m_transforms) {
+            if (object)
+                object->fillTM(object->getTMToBuffer());
+        }
+        return;
+    }
     // Each object writes its transform into its entry: the capture may
     // differ from the transform the object keeps (a joint records its runtime
     // joint's while it simulates), and may leave the entry as it is.
-    for (std::size_t i = 0; i < m_transforms.size(); ++i) {
-        if (m_transforms[i])
-            m_transforms[i]->fillTM(frame.transforms[i].matrix);
-    }
+    storeValues(m_transforms, *position.getPosition(), &Frame::transforms);
+}
+
+void FrameBuffer::storeFrame(FrameBufferIterator& position)
+{
+    storeTransforms(position);
+    Frame& frame = *position.getPosition();
     storeValues(m_vectors, frame, &Frame::vectors);
-    extend(frame.flags, m_flags.size());
-    for (std::size_t i = 0; i < m_flags.size(); ++i) {
-        if (m_flags[i])
-            FlagAdapter{m_flags[i]}.fillBufferedValue(frame.flags[i]);
-    }
-    storeValues(m_values, frame, &Frame::values);
-    storeValues(m_pairs, frame, &Frame::pairs);
     storeValues(m_reals, frame, &Frame::reals);
-    position = FrameBufferIterator(this, target);
+    storeValues(m_bools, frame, &Frame::flags);
+    storeValues(m_unsignedInts, frame, &Frame::unsignedInts);
+    storeValues(m_valuePtrs, frame, &Frame::valuePtrs);
+}
+
+void FrameBuffer::storeTMs(FrameBufferIterator& position)
+{
+    storeTransforms(position);
 }
 
 void FrameBuffer::applyFrame(const FrameBufferIterator& position)
 {
-    if (position.isAtFirstFrame())
+    if (position.isOnLiveFrame())
         return;
     const Frame& frame = *position.getPosition();
-    for (std::size_t i = 0; i < m_transforms.size() && i < frame.transforms.size(); ++i) {
-        if (m_transforms[i])
-            m_transforms[i]->getTMToBuffer() = frame.transforms[i].matrix;
-    }
+    applyValues(m_transforms, frame, &Frame::transforms);
     applyValues(m_vectors, frame, &Frame::vectors);
-    for (std::size_t i = 0; i < m_flags.size() && i < frame.flags.size(); ++i) {
-        if (m_flags[i])
-            FlagAdapter{m_flags[i]}.applyBufferedValue(frame.flags[i]);
-    }
-    applyValues(m_values, frame, &Frame::values);
-    applyValues(m_pairs, frame, &Frame::pairs);
     applyValues(m_reals, frame, &Frame::reals);
+    applyValues(m_bools, frame, &Frame::flags);
+    applyValues(m_unsignedInts, frame, &Frame::unsignedInts);
+    applyValues(m_valuePtrs, frame, &Frame::valuePtrs);
 }
 
 int FrameBuffer::getNumFrames() const
@@ -295,13 +332,76 @@ int FrameBuffer::getNumFrames() const
     return m_frames.empty() ? 0 : m_frames.back().frameNumber + 1;
 }
 
+void FrameBuffer::seekFrame(int frameNumber, bool syncVisible)
+{
+    Frames::iterator at = m_recordIterator.getPosition();
+    if (at != m_frames.end()) {
+        if (frameNumber > at->frameNumber) {
+            while (std::next(at) != m_frames.end() && frameNumber > at->frameNumber)
+                ++at;
+        } else {
+            while (at != m_frames.begin() && frameNumber < at->frameNumber)
+                --at;
+        }
+    }
+    // An assignment moves the position and tells no listener.
+    m_recordIterator = FrameBufferIterator(this, at);
+    if (syncVisible)
+        m_visibleIterator = m_recordIterator;
+}
+
+void FrameBuffer::truncateToCursor()
+{
+    const Frames::iterator at = m_recordIterator.getPosition();
+    if (getNumFrames() > 1 && at != m_frames.end())
+        m_frames.erase(std::next(at), m_frames.end());
+    m_visibleIterator = m_recordIterator;
+}
+
+void FrameBuffer::truncateToFirstFrame()
+{
+    seekFrame(FirstRecordedFrame, true);
+    truncateToCursor();
+}
+
+void FrameBuffer::copyRecordCursorToPlayCursor()
+{
+    m_visibleIterator = m_recordIterator;
+}
+
+void FrameBuffer::copyPlayCursorToRecordCursor()
+{
+    m_recordIterator = m_visibleIterator;
+}
+
+QX::Matrix4* FrameBuffer::getFirstRecordedTM(int index)
+{
+    if (m_frames.size() < 2 || !inRange(m_transforms, index))
+        return nullptr;
+    // A table is shorter than its registry while its frame has not been
+    // written since the object registered; the entry is then the default.
+    std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
+    extend(table, m_transforms.size());
+    return &table[static_cast<std::size_t>(index)].matrix;
+}
+
 void FrameBuffer::setFrameRate(float rate)
 {
     m_frameRate = rate > 0.0f ? rate : 1.0f;
 }
 
+void FrameBuffer::setPlaybackStart(int frameNumber)
+{
+    m_playbackStart = frameNumber == LiveFrame ? FirstRecordedFrame : frameNumber;
+}
+
+void FrameBuffer::setPlaybackEnd(int frameNumber)
+{
+    m_playbackEnd = frameNumber;
+}
+
 void FrameBuffer::setPlaybackRange(int start, int end)
 {
-    m_playbackStart = start;
-    m_playbackEnd = end;
+    setPlaybackStart(start);
+    setPlaybackEnd(end);
 }

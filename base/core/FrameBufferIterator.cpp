@@ -57,7 +57,7 @@ int FrameBufferIterator::getFrameNumber() const
     return m_position == frames().end() ? 0 : m_position->frameNumber;
 }
 
-bool FrameBufferIterator::isAtFirstFrame() const
+bool FrameBufferIterator::isOnLiveFrame() const
 {
     return m_position == frames().begin();
 }
@@ -69,7 +69,7 @@ bool FrameBufferIterator::isAtLastFrame() const
 
 const QX::Matrix4& FrameBufferIterator::getBufferedTM(int index) const
 {
-    if (isAtFirstFrame()) {
+    if (isOnLiveFrame()) {
         HasBufferedTM* object = m_buffer->getBufferedTMObject(index);
         return object ? object->getTMToBufferConst() : QX::Matrix4::identity();
     }
@@ -80,7 +80,7 @@ const QX::Matrix4& FrameBufferIterator::getBufferedTM(int index) const
 QX::Vector3 FrameBufferIterator::getBufferedVector3(int index) const
 {
     QX::Vector3 value(0.0f, 0.0f, 0.0f);
-    if (isAtFirstFrame()) {
+    if (isOnLiveFrame()) {
         if (HasBufferedVector* object = m_buffer->getBufferedVectorObject(index))
             object->fillBufferedValue(value);
     } else if (const QX::Vector3* entry = entryAt(m_position->vectors, index)) {
@@ -89,10 +89,10 @@ QX::Vector3 FrameBufferIterator::getBufferedVector3(int index) const
     return value;
 }
 
-bool FrameBufferIterator::getBufferedByte(int index) const
+bool FrameBufferIterator::getBufferedBool(int index) const
 {
     bool value = false;
-    if (isAtFirstFrame()) {
+    if (isOnLiveFrame()) {
         if (HasBufferedBool* object = m_buffer->getBufferedBoolObject(index))
             object->fillBufferedValue(value);
     } else if (const std::uint8_t* entry = entryAt(m_position->flags, index)) {
@@ -104,7 +104,7 @@ bool FrameBufferIterator::getBufferedByte(int index) const
 float FrameBufferIterator::getBufferedReal(int index) const
 {
     float value = 0.0f;
-    if (isAtFirstFrame()) {
+    if (isOnLiveFrame()) {
         if (HasBufferedPReal* object = m_buffer->getBufferedPRealObject(index))
             object->fillBufferedValue(value);
     } else if (const float* entry = entryAt(m_position->reals, index)) {
@@ -113,25 +113,25 @@ float FrameBufferIterator::getBufferedReal(int index) const
     return value;
 }
 
-std::uint32_t FrameBufferIterator::getBufferedValue(int index) const
+std::uint32_t FrameBufferIterator::getBufferedUnsignedInt(int index) const
 {
     std::uint32_t value = 0;
-    if (isAtFirstFrame()) {
+    if (isOnLiveFrame()) {
         if (HasBufferedUnsignedInt* object = m_buffer->getBufferedUnsignedIntObject(index))
             object->fillBufferedValue(value);
-    } else if (const std::uint32_t* entry = entryAt(m_position->values, index)) {
+    } else if (const std::uint32_t* entry = entryAt(m_position->unsignedInts, index)) {
         value = *entry;
     }
     return value;
 }
 
-ExprParser::ValuePtr FrameBufferIterator::getBufferedPair(int index) const
+ExprParser::ValuePtr FrameBufferIterator::getBufferedValuePtr(int index) const
 {
     ExprParser::ValuePtr value;
-    if (isAtFirstFrame()) {
+    if (isOnLiveFrame()) {
         if (HasBufferedValuePtr* object = m_buffer->getBufferedValuePtrObject(index))
             object->fillBufferedValue(value);
-    } else if (const ExprParser::ValuePtr* entry = entryAt(m_position->pairs, index)) {
+    } else if (const ExprParser::ValuePtr* entry = entryAt(m_position->valuePtrs, index)) {
         value = *entry;
     }
     return value;
@@ -171,7 +171,7 @@ bool FrameBufferIterator::goOneStepForwardUnbounded()
 bool FrameBufferIterator::goOneStepBack()
 {
     // Stepping back never reaches the live frame; only jumps do.
-    if (getFrameNumber() <= 1 || isAtFirstFrame())
+    if (getFrameNumber() <= FrameBuffer::FirstRecordedFrame || isOnLiveFrame())
         return false;
     --m_position;
     moved();
@@ -184,7 +184,7 @@ void FrameBufferIterator::goToFrame(int frameNumber)
         if (m_position == frames().end())
             m_position = frames().begin();
         if (frameNumber <= m_position->frameNumber) {
-            while (!isAtFirstFrame() && m_position->frameNumber > frameNumber)
+            while (!isOnLiveFrame() && m_position->frameNumber > frameNumber)
                 --m_position;
         } else {
             while (!isAtLastFrame() && m_position->frameNumber < frameNumber)
@@ -210,7 +210,7 @@ void FrameBufferIterator::goToLastFrame()
         goToFrame(frames().back().frameNumber);
 }
 
-bool FrameBufferIterator::stepForwardInRange()
+bool FrameBufferIterator::stepForwardInPlaybackRange()
 {
     if (!isAtLastFrame() && getFrameNumber() < m_buffer->getPlaybackEnd()) {
         ++m_position;
@@ -224,9 +224,9 @@ bool FrameBufferIterator::stepForwardInRange()
     return false;
 }
 
-bool FrameBufferIterator::stepBackInRange()
+bool FrameBufferIterator::stepBackwardInPlaybackRange()
 {
-    if (!isAtFirstFrame() && getFrameNumber() > m_buffer->getPlaybackStart()) {
+    if (!isOnLiveFrame() && getFrameNumber() > m_buffer->getPlaybackStart()) {
         --m_position;
         moved();
         return true;
@@ -244,9 +244,16 @@ bool FrameBufferIterator::goToStartAndStep()
     return goOneStepForwardUnbounded();
 }
 
-void FrameBufferIterator::recordFrame()
+void FrameBufferIterator::recordNextFrame()
 {
-    m_buffer->storeNextFrame(*this);
+    m_buffer->writeNextFrame(*this);
+    m_changed = true;
+    m_tickDispatcher.fire(this, 0);
+}
+
+void FrameBufferIterator::rerecordTransforms()
+{
+    m_buffer->storeTMs(*this);
     m_changed = true;
     m_tickDispatcher.fire(this, 0);
 }
@@ -256,6 +263,71 @@ void FrameBufferIterator::applyFrame()
     m_buffer->applyFrame(*this);
     m_changed = true;
     m_tickDispatcher.fire(this, 0);
+}
+
+int FrameBufferIterator::registerTM(HasBufferedTM* object, bool tellOnRelease)
+{
+    return m_buffer->registerTM(object, tellOnRelease);
+}
+
+int FrameBufferIterator::registerVector(HasBufferedVector* object)
+{
+    return m_buffer->registerVector(object);
+}
+
+int FrameBufferIterator::registerPReal(HasBufferedPReal* object)
+{
+    return m_buffer->registerPReal(object);
+}
+
+int FrameBufferIterator::registerUnsignedInt(HasBufferedUnsignedInt* object)
+{
+    return m_buffer->registerUnsignedInt(object);
+}
+
+int FrameBufferIterator::registerBool(HasBufferedBool* object)
+{
+    return m_buffer->registerBool(object);
+}
+
+int FrameBufferIterator::registerValuePtr(HasBufferedValuePtr* object)
+{
+    return m_buffer->registerValuePtr(object);
+}
+
+void FrameBufferIterator::unregisterTM(int index)
+{
+    m_buffer->unregisterTM(index);
+}
+
+void FrameBufferIterator::unregisterVector(int index)
+{
+    m_buffer->unregisterVector(index);
+}
+
+void FrameBufferIterator::unregisterPReal(int index)
+{
+    m_buffer->unregisterPReal(index);
+}
+
+void FrameBufferIterator::unregisterUnsignedInt(int index)
+{
+    m_buffer->unregisterUnsignedInt(index);
+}
+
+void FrameBufferIterator::unregisterBool(int index)
+{
+    m_buffer->unregisterBool(index);
+}
+
+void FrameBufferIterator::unregisterValuePtr(int index)
+{
+    m_buffer->unregisterValuePtr(index);
+}
+
+QX::Matrix4* FrameBufferIterator::getFirstRecordedTM(int index)
+{
+    return m_buffer->getFirstRecordedTM(index);
 }
 
 void FrameBufferIterator::addTickListener(FrameBufferTickEventListener* listener)

@@ -9,11 +9,19 @@
 #include <list>
 
 class FrameBuffer;
+class HasBufferedBool;
+class HasBufferedPReal;
+class HasBufferedTM;
+class HasBufferedUnsignedInt;
+class HasBufferedValuePtr;
+class HasBufferedVector;
 
 // A position in a frame buffer's list of frames. The first frame stands for
 // the live scene: values read there come from the objects themselves. Every
 // move sets the changed flag (its consumers clear it) and tells the playback
 // listeners; recording and applying a frame tell the tick listeners.
+// Objects that keep values in the buffer need only an iterator: it forwards
+// their registrations.
 class FrameBufferIterator {
 public:
     using Frames = std::list<FrameBufferFrame>;
@@ -29,7 +37,8 @@ public:
     explicit FrameBufferIterator(FrameBuffer* buffer, const FrameBufferIterator* start = nullptr);
     // On a given frame of the buffer's list.
     FrameBufferIterator(FrameBuffer* buffer, Frames::iterator position);
-    // The position only; the copy starts without listeners.
+    // The position only; the copy starts without listeners, so a copy
+    // never calls listeners that unregister from the original alone.
     FrameBufferIterator(const FrameBufferIterator& other);
     // Takes the buffer and position and sets the changed flag; the listeners
     // stay and are not told.
@@ -40,7 +49,8 @@ public:
     FrameBuffer* getFrameBuffer() const { return m_buffer; }
     Frames::iterator getPosition() const { return m_position; }
     int getFrameNumber() const;
-    bool isAtFirstFrame() const;
+    // On frame 0, the live scene.
+    bool isOnLiveFrame() const;
     bool isAtLastFrame() const;
 
     // Value i of a kind: on the first frame what live object i reports now,
@@ -48,10 +58,10 @@ public:
     // or entry gives the kind's default.
     const QX::Matrix4& getBufferedTM(int index) const;
     QX::Vector3 getBufferedVector3(int index) const;
-    bool getBufferedByte(int index) const;
-    std::uint32_t getBufferedValue(int index) const;
-    ExprParser::ValuePtr getBufferedPair(int index) const;
     float getBufferedReal(int index) const;
+    bool getBufferedBool(int index) const;
+    std::uint32_t getBufferedUnsignedInt(int index) const;
+    ExprParser::ValuePtr getBufferedValuePtr(int index) const;
     // The writable transform entry i of the frame the iterator stands on
     // (the table grows with identities when needed); null for a negative
     // index.
@@ -64,15 +74,34 @@ public:
     void goToPlaybackStart();
     void goToPlaybackEnd();
     void goToLastFrame();
-    bool stepForwardInRange();
-    bool stepBackInRange();
+    // One frame on inside the buffer's playback range; at its edge (or the
+    // buffer's) back to the other end when looping, else false and no move.
+    bool stepForwardInPlaybackRange();
+    bool stepBackwardInPlaybackRange();
     bool goToStartAndStep();
 
     // Stores the live state as the frame after this position and moves
     // onto it.
-    void recordFrame();
+    void recordNextFrame();
+    // Stores the live transforms again into the frame at this position.
+    void rerecordTransforms();
     // Writes the frame at this position into the live objects.
     void applyFrame();
+
+    // The buffer's registrations.
+    int registerTM(HasBufferedTM* object, bool tellOnRelease = false);
+    int registerVector(HasBufferedVector* object);
+    int registerPReal(HasBufferedPReal* object);
+    int registerUnsignedInt(HasBufferedUnsignedInt* object);
+    int registerBool(HasBufferedBool* object);
+    int registerValuePtr(HasBufferedValuePtr* object);
+    void unregisterTM(int index);
+    void unregisterVector(int index);
+    void unregisterPReal(int index);
+    void unregisterUnsignedInt(int index);
+    void unregisterBool(int index);
+    void unregisterValuePtr(int index);
+    QX::Matrix4* getFirstRecordedTM(int index);
 
     void addTickListener(FrameBufferTickEventListener* listener);
     void removeTickListener(FrameBufferTickEventListener* listener);

@@ -69,11 +69,11 @@ class AttachableToTMTest : public GLContextTest {
 protected:
     AttachableToTMTest()
     {
-        index = buffer.registerBufferedTM(&body);
+        index = buffer.registerTM(&body);
         FrameBufferIterator& record = buffer.getRecordIterator();
         for (int frame = 1; frame <= kFrames; ++frame) {
             body.live = translation(0.1f * static_cast<float>(frame), 0.0f, 0.0f);
-            record.recordFrame();
+            record.recordNextFrame();
         }
         body.live = translation(-0.5f, -0.5f, 0.0f);
         FrameBufferPositions::setViewed(&buffer.getVisibleIterator());

@@ -363,11 +363,11 @@ TEST_F(PrimitivesTest, AnimationDrawsItsBoxAndThePathAndPutsTheIteratorBack)
 {
     FrameBuffer buffer;
     MovingObject object;
-    buffer.registerBufferedTM(&object);
+    buffer.registerTM(&object);
     const float path[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     for (const auto& p : path) {
         object.moveTo(p[0], p[1], p[2]);
-        buffer.getRecordIterator().recordFrame();
+        buffer.getRecordIterator().recordNextFrame();
     }
     FrameBufferIterator iterator(&buffer);
     iterator.goToFrame(2);

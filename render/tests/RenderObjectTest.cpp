@@ -136,7 +136,7 @@ protected:
         FrameBufferPositions::setViewed(&buffer.getVisibleIterator());
         object.initialise(nullptr, nullptr, nullptr);
         for (int frame = 1; frame <= 3; ++frame)
-            buffer.getRecordIterator().recordFrame();
+            buffer.getRecordIterator().recordNextFrame();
     }
     ~BufferedBitsTest() override { FrameBufferPositions::setViewed(nullptr); }
 
@@ -169,7 +169,7 @@ TEST_F(BufferedBitsTest, FrozenOnAnEarlierFrameChangesOnlyThatFrame)
     EXPECT_FALSE(bitsAt(1) & Frozen);
 
     // The bits recorded from now on are the live ones.
-    buffer.getRecordIterator().recordFrame();
+    buffer.getRecordIterator().recordNextFrame();
     EXPECT_TRUE(bitsAt(4) & Frozen);
 }
 

@@ -617,7 +617,7 @@ void CharacterData::computeTotalMass()
 void CharacterData::bindTransitionFactor(FrameBufferIterator* position)
 {
     m_transitionFactorPosition = position;
-    m_transitionFactorSlot = position->getFrameBuffer()->registerBufferedPReal(this);
+    m_transitionFactorSlot = position->getFrameBuffer()->registerPReal(this);
 }
 
 float CharacterData::getTransitionFactorValue()

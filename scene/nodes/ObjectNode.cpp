@@ -3,6 +3,7 @@
 #include "base/core/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/FrameBufferIterator.h"
+#include "base/core/FrameBufferIteratorGuard.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -565,11 +566,10 @@ void ObjectNode::mirrorFrom(ObjectNode* source, const QX::Vector4& plane)
         return;
     mirrorOnce(source, plane);
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
-    if (isBuffered() && current && !current->isAtFirstFrame()) {
-        const FrameBufferIterator saved(*current);
+    if (isBuffered() && current && !current->isOnLiveFrame()) {
+        const FrameBufferIteratorGuard keep(*current);
         current->goToStart();
         mirrorOnce(source, plane);
-        *current = saved;
     }
     setDirtyRecursive();
 }

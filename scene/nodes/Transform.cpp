@@ -26,14 +26,14 @@ void Transform::registerInFrameBuffer(HasBufferedTM* self, FrameBufferIterator* 
     if (!buffer)
         return;
     leaveFrameBuffer();
-    m_bufferIndex = buffer->registerBufferedTM(self, true);
+    m_bufferIndex = buffer->registerTM(self, true);
     m_frameBuffer = buffer;
 }
 
 void Transform::leaveFrameBuffer()
 {
     if (m_frameBuffer)
-        m_frameBuffer->unregisterBufferedTM(m_bufferIndex);
+        m_frameBuffer->unregisterTM(m_bufferIndex);
     m_frameBuffer = nullptr;
     m_bufferIndex = -1;
 }
@@ -67,7 +67,7 @@ const Matrix4& Transform::getTMForBuffer(FrameBufferIterator* frameBuffer)
 
 Matrix4& Transform::getTMForBufferRef(FrameBufferIterator* frameBuffer)
 {
-    if (!isBuffered() || !frameBuffer || frameBuffer->isAtFirstFrame())
+    if (!isBuffered() || !frameBuffer || frameBuffer->isOnLiveFrame())
         return m_localTM.matrix();
     return *frameBuffer->getStoredTM(m_bufferIndex);
 }
@@ -93,7 +93,7 @@ Matrix4& Transform::getCurrentTMRef()
 {
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
     // On the live frame the buffered value is the node's own matrix.
-    if (isBuffered() && !current->isAtFirstFrame())
+    if (isBuffered() && !current->isOnLiveFrame())
         return *current->getStoredTM(m_bufferIndex);
     return m_localTM.matrix();
 }

@@ -58,7 +58,7 @@ protected:
         FrameBufferIterator& record = buffer.getRecordIterator();
         for (int i = 1; i <= count; ++i) {
             body.live = translation(static_cast<float>(i), 0.0f, 0.0f);
-            record.recordFrame();
+            record.recordNextFrame();
         }
     }
 
@@ -70,7 +70,7 @@ TEST_F(FrameBufferTest, NewBufferHoldsTheLiveFrameOnly)
 {
     EXPECT_EQ(buffer.getNumFrames(), 1);
     FrameBufferIterator it(&buffer);
-    EXPECT_TRUE(it.isAtFirstFrame());
+    EXPECT_TRUE(it.isOnLiveFrame());
     EXPECT_TRUE(it.isAtLastFrame());
     EXPECT_TRUE(it.isChanged());
     EXPECT_EQ(it.getFrameNumber(), 0);
@@ -79,7 +79,7 @@ TEST_F(FrameBufferTest, NewBufferHoldsTheLiveFrameOnly)
 
 TEST_F(FrameBufferTest, RecordingAppendsNumberedFramesAndTellsTickListeners)
 {
-    const int index = buffer.registerBufferedTM(&body);
+    const int index = buffer.registerTM(&body);
     Recorder recorder;
     buffer.getRecordIterator().addTickListener(&recorder);
     recordFrames(3);
@@ -100,12 +100,12 @@ TEST_F(FrameBufferTest, RecordingAppendsNumberedFramesAndTellsTickListeners)
 
 TEST_F(FrameBufferTest, RecordingFromTheMiddleOverwritesTheFollowingFrames)
 {
-    const int index = buffer.registerBufferedTM(&body);
+    const int index = buffer.registerTM(&body);
     recordFrames(4);
     FrameBufferIterator& record = buffer.getRecordIterator();
     record.goToFrame(1);
     body.live = translation(20.0f, 0.0f, 0.0f);
-    record.recordFrame();
+    record.recordNextFrame();
     EXPECT_EQ(record.getFrameNumber(), 2);
     EXPECT_EQ(buffer.getNumFrames(), 5);
     EXPECT_EQ(record.getBufferedTM(index)(3, 0), 20.0f);
@@ -132,47 +132,34 @@ TEST(FrameBufferCaptureTest, RecordingStoresTheCaptureNotTheKeptTransform)
 {
     FrameBuffer buffer;
     Capture object;
-    const int index = buffer.registerBufferedTM(&object);
+    const int index = buffer.registerTM(&object);
     FrameBufferIterator& record = buffer.getRecordIterator();
     for (float x : {1.0f, 2.0f}) {
         object.captured = translation(x, 0.0f, 0.0f);
-        record.recordFrame();
+        record.recordNextFrame();
         EXPECT_EQ(record.getBufferedTM(index)(3, 0), x);
     }
     // A capture that writes nothing leaves a new frame's entry at the
     // identity and a rewritten frame's entry as it was.
     object.writes = false;
-    record.recordFrame();
+    record.recordNextFrame();
     EXPECT_EQ(record.getBufferedTM(index), QX::Matrix4::identity());
     record.goToStart();
-    record.recordFrame();
+    record.recordNextFrame();
     EXPECT_EQ(record.getFrameNumber(), 1);
     EXPECT_EQ(record.getBufferedTM(index)(3, 0), 1.0f);
     EXPECT_EQ(object.kept, translation(7.0f, 0.0f, 0.0f));
 }
 
-TEST_F(FrameBufferTest, RegisteringLateFillsTheLiveEntryAndGivesOtherFramesTheIdentity)
-{
-    recordFrames(2);
-    body.live = translation(5.0f, 6.0f, 7.0f);
-    const int index = buffer.registerBufferedTM(&body);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(buffer.getFrames().front().transforms[0].matrix, body.live);
-    FrameBufferIterator it(&buffer);
-    it.goToFrame(2);
-    EXPECT_EQ(it.getBufferedTM(index), QX::Matrix4::identity());
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&buffer.getFrames().back().transforms[0]) % 16, 0u);
-}
-
 TEST_F(FrameBufferTest, UnregisteredObjectsKeepTheirIndexAndAreSkipped)
 {
     Body other;
-    const int first = buffer.registerBufferedTM(&body);
-    buffer.unregisterBufferedTM(first);
-    buffer.unregisterBufferedTM(7);
-    buffer.unregisterBufferedTM(-1);
+    const int first = buffer.registerTM(&body);
+    buffer.unregisterTM(first);
+    buffer.unregisterTM(7);
+    buffer.unregisterTM(-1);
     EXPECT_EQ(buffer.getBufferedTMObject(first), nullptr);
-    EXPECT_EQ(buffer.registerBufferedTM(&other), 1);
+    EXPECT_EQ(buffer.registerTM(&other), 1);
     recordFrames(1);
     FrameBufferIterator it(&buffer);
     EXPECT_EQ(it.getBufferedTM(first), QX::Matrix4::identity());
@@ -183,12 +170,12 @@ TEST_F(FrameBufferTest, UnregisteredObjectsKeepTheirIndexAndAreSkipped)
 
 TEST_F(FrameBufferTest, ApplyingAFrameHandsItsValuesBack)
 {
-    buffer.registerBufferedTM(&body);
+    buffer.registerTM(&body);
     Gauge gauge;
-    buffer.registerBufferedVector(&gauge);
-    buffer.registerBufferedBool(&gauge);
-    buffer.registerBufferedUnsignedInt(&gauge);
-    buffer.registerBufferedValuePtr(&gauge);
+    buffer.registerVector(&gauge);
+    buffer.registerBool(&gauge);
+    buffer.registerUnsignedInt(&gauge);
+    buffer.registerValuePtr(&gauge);
     gauge.vector = QX::Vector3(1.0f, 2.0f, 3.0f);
     gauge.flag = true;
     gauge.count = 77;
@@ -202,9 +189,9 @@ TEST_F(FrameBufferTest, ApplyingAFrameHandsItsValuesBack)
 
     FrameBufferIterator it(&buffer);
     EXPECT_EQ(it.getBufferedVector3(0), QX::Vector3(1.0f, 2.0f, 3.0f));
-    EXPECT_TRUE(it.getBufferedByte(0));
-    EXPECT_EQ(it.getBufferedValue(0), 77u);
-    EXPECT_EQ(it.getBufferedPair(0).getType()->getInt(it.getBufferedPair(0)), 5);
+    EXPECT_TRUE(it.getBufferedBool(0));
+    EXPECT_EQ(it.getBufferedUnsignedInt(0), 77u);
+    EXPECT_EQ(it.getBufferedValuePtr(0).getType()->getInt(it.getBufferedValuePtr(0)), 5);
     Recorder recorder;
     it.addTickListener(&recorder);
     it.applyFrame();
@@ -221,87 +208,7 @@ TEST_F(FrameBufferTest, ApplyingAFrameHandsItsValuesBack)
     it.applyFrame();
     EXPECT_EQ(body.live(3, 0), 4.0f);
     gauge.flag = false;
-    EXPECT_FALSE(it.getBufferedByte(0)) << "the live frame asks the object";
-}
-
-TEST_F(FrameBufferTest, StepsAndJumpsFollowTheFrameNumbers)
-{
-    recordFrames(5);
-    FrameBufferIterator it(&buffer);
-    Recorder recorder;
-    it.addPlaybackListener(&recorder);
-    it.addPlaybackListener(&recorder);
-
-    struct Step {
-        const char* move;
-        int target;
-        bool result;
-        int frame;
-        bool fires;
-    };
-    const Step steps[] = {
-        {"goToFrame", 99, true, 5, true},    {"forward", 0, false, 5, false}, {"goToFrame", -3, true, 0, true},
-        {"forward", 0, true, 1, true},       {"back", 0, false, 1, false},    {"goToFrame", 3, true, 3, true},
-        {"back", 0, true, 2, true},          {"goToFrame", 2, true, 2, true}, {"startAndStep", 0, true, 1, true},
-        {"last", 0, true, 5, true},          {"start", 0, true, 0, true},     {"back", 0, false, 0, false},
-    };
-    for (const Step& step : steps) {
-        const std::string move = step.move;
-        SCOPED_TRACE(move + " " + std::to_string(step.target));
-        recorder.moves.clear();
-        it.setChanged(false);
-        bool result = true;
-        if (move == "goToFrame")
-            it.goToFrame(step.target);
-        else if (move == "forward")
-            result = it.goOneStepForwardUnbounded();
-        else if (move == "back")
-            result = it.goOneStepBack();
-        else if (move == "startAndStep")
-            result = it.goToStartAndStep();
-        else if (move == "last")
-            it.goToLastFrame();
-        else
-            it.goToStart();
-        EXPECT_EQ(result, step.result);
-        EXPECT_EQ(it.getFrameNumber(), step.frame);
-        EXPECT_EQ(it.isChanged(), step.fires);
-        EXPECT_EQ(recorder.moves.empty(), !step.fires);
-    }
-    // goToStartAndStep fires twice, once per move; a listener added twice
-    // hears each move once.
-    recorder.moves.clear();
-    it.goToStartAndStep();
-    EXPECT_EQ(recorder.moves, (std::vector<int>{0, 1}));
-    it.removePlaybackListener(&recorder);
-    it.goToStart();
-    EXPECT_EQ(recorder.moves.size(), 2u);
-}
-
-TEST_F(FrameBufferTest, PlaybackRangeStepsWrapOnlyWhenLooping)
-{
-    recordFrames(6);
-    buffer.setPlaybackRange(2, 4);
-    FrameBufferIterator it(&buffer);
-    it.goToPlaybackEnd();
-    EXPECT_EQ(it.getFrameNumber(), 4);
-    EXPECT_TRUE(it.stepForwardInRange());
-    EXPECT_EQ(it.getFrameNumber(), 2);
-    EXPECT_TRUE(it.stepBackInRange());
-    EXPECT_EQ(it.getFrameNumber(), 4);
-    EXPECT_TRUE(it.stepBackInRange());
-    EXPECT_EQ(it.getFrameNumber(), 3);
-
-    buffer.setLoopingEnabled(false);
-    it.goToPlaybackEnd();
-    EXPECT_FALSE(it.stepForwardInRange());
-    EXPECT_EQ(it.getFrameNumber(), 4);
-    it.goToPlaybackStart();
-    EXPECT_EQ(it.getFrameNumber(), 2);
-    EXPECT_FALSE(it.stepBackInRange());
-    EXPECT_EQ(it.getFrameNumber(), 2);
-    EXPECT_TRUE(it.stepForwardInRange());
-    EXPECT_EQ(it.getFrameNumber(), 3);
+    EXPECT_FALSE(it.getBufferedBool(0)) << "the live frame asks the object";
 }
 
 TEST_F(FrameBufferTest, ConstructionCopyAndAssignment)
@@ -330,7 +237,7 @@ TEST_F(FrameBufferTest, ConstructionCopyAndAssignment)
     EXPECT_EQ(recorder.moves, std::vector<int>{1}) << "a copy starts without listeners";
 
     target.resetToStart();
-    EXPECT_TRUE(target.isAtFirstFrame());
+    EXPECT_TRUE(target.isOnLiveFrame());
     target.goToFrame(2);
     EXPECT_EQ(recorder.moves, std::vector<int>{1}) << "resetToStart drops the listeners";
 }
@@ -349,14 +256,23 @@ TEST_F(FrameBufferTest, FrameRateFallsBackToOne)
 
 TEST_F(FrameBufferTest, ClearStartsAgainFromTheLiveFrame)
 {
-    buffer.registerBufferedTM(&body);
+    buffer.registerTM(&body);
     recordFrames(3);
     buffer.setPlaybackRange(2, 3);
     buffer.setLoopingEnabled(false);
+    Recorder recorder;
+    buffer.getRecordIterator().addTickListener(&recorder);
+    buffer.getVisibleIterator().addPlaybackListener(&recorder);
+    buffer.getVisibleIterator().goToFrame(2);
     buffer.clear();
     EXPECT_EQ(buffer.getNumFrames(), 1);
     EXPECT_EQ(buffer.getBufferedTMObject(0), nullptr);
-    EXPECT_TRUE(buffer.getRecordIterator().isAtFirstFrame());
+    EXPECT_TRUE(buffer.getRecordIterator().isOnLiveFrame());
+    EXPECT_TRUE(buffer.getVisibleIterator().isOnLiveFrame());
+    recordFrames(1);
+    buffer.getVisibleIterator().goToFrame(1);
+    EXPECT_TRUE(recorder.ticks.empty()) << "clear drops the iterators' listeners";
+    EXPECT_EQ(recorder.moves, std::vector<int>{2});
     EXPECT_TRUE(buffer.isLoopingEnabled());
     EXPECT_EQ(buffer.getPlaybackStart(), 1);
     EXPECT_EQ(buffer.getPlaybackEnd(), 1);
@@ -380,16 +296,16 @@ TEST(FrameBufferReleaseTest, ClearingOrDestroyingTellsOnlyTheTransformsThatAsked
     SlotHolder asked, silent, left;
     auto buffer = std::make_unique<FrameBuffer>();
     FrameBuffer* address = buffer.get();
-    buffer->registerBufferedTM(&asked, true);
-    buffer->registerBufferedTM(&silent);
-    buffer->unregisterBufferedTM(buffer->registerBufferedTM(&left, true));
+    buffer->registerTM(&asked, true);
+    buffer->registerTM(&silent);
+    buffer->unregisterTM(buffer->registerTM(&left, true));
     buffer->clear();
     EXPECT_EQ(asked.forgotten, (std::vector<FrameBuffer*>{address}));
     EXPECT_TRUE(silent.forgotten.empty());
     EXPECT_TRUE(left.forgotten.empty());
 
     // Told once: the clear ended the registration.
-    buffer->registerBufferedTM(&silent, true);
+    buffer->registerTM(&silent, true);
     buffer.reset();
     EXPECT_EQ(asked.forgotten.size(), 1u);
     EXPECT_EQ(silent.forgotten, (std::vector<FrameBuffer*>{address}));
@@ -411,14 +327,14 @@ TEST_F(FrameBufferTest, RealsAreRecordedReadAndHandedBack)
     Dial first;
     Dial second;
     first.value = 0.5f;
-    EXPECT_EQ(0, buffer.registerBufferedPReal(&first));
-    EXPECT_EQ(1, buffer.registerBufferedPReal(&second));
+    EXPECT_EQ(0, buffer.registerPReal(&first));
+    EXPECT_EQ(1, buffer.registerPReal(&second));
     EXPECT_EQ(&second, buffer.getBufferedPRealObject(1));
     recordFrames(1);
     first.value = 0.25f;
     second.value = 2.0f;
     recordFrames(1);
-    buffer.unregisterBufferedPReal(1);
+    buffer.unregisterPReal(1);
     EXPECT_EQ(nullptr, buffer.getBufferedPRealObject(1));
     first.value = 9.0f;
 

@@ -162,7 +162,7 @@ void ValuePtrData::releaseSlot()
     if (m_slot == noSlot)
         return;
     if (variableFrameBuffer)
-        variableFrameBuffer->unregisterBufferedValuePtr(m_slot);
+        variableFrameBuffer->unregisterValuePtr(m_slot);
     m_slot = noSlot;
 }
 

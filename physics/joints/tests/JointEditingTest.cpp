@@ -430,8 +430,8 @@ TEST_F(JointEditingTest, RebasingMakesTheCurrentPoseTheJointsOwnAndKeepsTheFrame
     heel->getLocalTMRef() = translation(0, -1, 0);
     ankle->addChildJoint(heel);
     heel->bindToFrameBuffer(&world.position);
-    world.buffer.getRecordIterator().recordFrame();
-    world.buffer.getRecordIterator().recordFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
     world.position.goToLastFrame();
     ASSERT_TRUE(heel->isBuffered());
 
@@ -457,8 +457,8 @@ TEST_F(JointEditingTest, AnOffsetMoveOfABufferedJointMovesItsOwnTransformToo)
 {
     TestJoint* top = addJoint("top", nullptr, Vector3(1, 0, 0));
     top->bindToFrameBuffer(&world.position);
-    world.buffer.getRecordIterator().recordFrame();
-    world.buffer.getRecordIterator().recordFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
     world.position.goToLastFrame();
     top->getTMForBufferRef(&world.position) = translation(3, 0, 0);
     top->setDirtyRecursive();

@@ -348,10 +348,10 @@ TEST(JointKindsAngleTest, TheHingeAngleRoundTripsInEachUnit)
         // The first frame's transform is the joint's own; the angle is read
         // in a later frame, measured against it.
         hinge.bindToFrameBuffer(&world.position);
-        world.buffer.getRecordIterator().recordFrame();
-        world.buffer.getRecordIterator().recordFrame();
+        world.buffer.getRecordIterator().recordNextFrame();
+        world.buffer.getRecordIterator().recordNextFrame();
         world.position.goToLastFrame();
-        ASSERT_FALSE(world.position.isAtFirstFrame());
+        ASSERT_FALSE(world.position.isOnLiveFrame());
         EXPECT_EQ(0.0f, hinge.getCurrentAngle());
         const int redraws = world.renderer.redraws;
         hinge.setUserCurrentAngle(c.userAngle);
@@ -561,10 +561,10 @@ TEST(JointKindsAngleTest, SettingOneSkeletalAngleKeepsTheOtherTwo)
     QXData::SkeletalJointData joint;
     joint.getLocalTMRef() = nodetest::translation(0.0f, 1.0f, 0.0f);
     joint.bindToFrameBuffer(&world.position);
-    world.buffer.getRecordIterator().recordFrame();
-    world.buffer.getRecordIterator().recordFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
     world.position.goToLastFrame();
-    ASSERT_FALSE(world.position.isAtFirstFrame());
+    ASSERT_FALSE(world.position.isOnLiveFrame());
 
     joint.setCurrentTwist(0.3f);
     joint.setCurrentSwing2(-0.2f);
@@ -692,7 +692,7 @@ TEST_F(JointKindsTest, SkeletalValuesByPropertyIdAndItsCurrentValues)
     QXData::SkeletalJointData joint;
     joint.getLocalTMRef() = nodetest::translation(0.0f, 1.0f, 0.0f);
     joint.bindToFrameBuffer(&world.position);
-    world.buffer.getRecordIterator().recordFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
     world.position.goToLastFrame();
 
     ExprParser::ValuePtr fixed = joint.getPropertyValue(XMLNames::getToken("fixedCoords"));

@@ -180,7 +180,7 @@ TEST_F(JointRuntimeTest, LevelsWalkBothWaysSwitchingTheRuntimeJointOnceAt5)
         EXPECT_EQ(step.log, runtimeLog());
         EXPECT_EQ(step.level >= RelationshipData::runtimeLevel, hip->isRuntimeEnabled());
         runtimeLog().clear();
-        world.position.recordFrame();
+        world.position.recordNextFrame();
         EXPECT_EQ(step.ticks, count("Hip setTransform"));
         EXPECT_EQ(step.ticks, count("Knee setTransform"));
     }
@@ -286,7 +286,7 @@ TEST_F(JointRuntimeTest, ReferenceFrameChosenAtTheStepTo5)
     EXPECT_EQ(nullptr, hand->getRuntimeJoint()->getReferenceFrame());
     EXPECT_TRUE(hand->isRuntimeEnabled());
     runtimeLog().clear();
-    world.position.recordFrame();
+    world.position.recordNextFrame();
     EXPECT_EQ(0, count("Hand setTransform"));
 }
 
@@ -297,7 +297,7 @@ TEST_F(JointRuntimeTest, UnbufferedJointKeepsItsReferenceFrameButStillHearsTicks
     loose->setPhysicsLevel(5, &world.position);
     EXPECT_EQ(nullptr, loose->getRuntimeJoint()->getReferenceFrame());
     runtimeLog().clear();
-    world.position.recordFrame();
+    world.position.recordNextFrame();
     EXPECT_EQ(1, count("Loose setTransform"));
 }
 
@@ -382,7 +382,7 @@ TEST_F(JointRuntimeTest, RecordedFramesHoldTheTransformOfTheLevel)
         hip->setPhysicsLevel(c.level, &world.position);
         if (c.rewind)
             record.goToStart();
-        record.recordFrame();
+        record.recordNextFrame();
         expectNear(c.expected, record.getBufferedTM(index));
     }
     EXPECT_EQ(2, record.getFrameNumber());
@@ -479,7 +479,7 @@ TEST_F(JointRuntimeTest, DestroyedJointLeavesTheTicksAndTheFrameBuffer)
     loose.reset();
     EXPECT_EQ((std::vector<std::string>{"Loose disable", "Loose destroyConstraint"}), runtimeLog());
     runtimeLog().clear();
-    world.position.recordFrame();
+    world.position.recordNextFrame();
     world.position.applyFrame();
     EXPECT_TRUE(runtimeLog().empty());
 }

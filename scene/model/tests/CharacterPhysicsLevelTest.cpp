@@ -157,9 +157,9 @@ TEST(CharacterPhysicsLevelTest, TransitionFactorIsBufferedOnceBound)
     CharacterData character;
     character.setTransitionFactor(0.5f);
     character.bindTransitionFactor(&cursor);
-    cursor.recordFrame(); // frame 1 keeps 0.5
+    cursor.recordNextFrame(); // frame 1 keeps 0.5
     character.setTransitionFactor(0.75f);
-    cursor.recordFrame(); // frame 2 keeps 0.75
+    cursor.recordNextFrame(); // frame 2 keeps 0.75
     character.setTransitionFactor(1.0f);
     struct Case {
         int frame;

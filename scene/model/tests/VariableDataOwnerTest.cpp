@@ -43,7 +43,7 @@ protected:
     ValuePtrData* addVariable(const std::string& name, BufferedValue& recorded)
     {
         auto variable = std::make_unique<ValuePtrData>(name, "Real", "2");
-        variable->setSlot(frameBuffer.registerBufferedValuePtr(&recorded));
+        variable->setSlot(frameBuffer.registerValuePtr(&recorded));
         ValuePtrData* added = variable.get();
         owner.getVariables().add(std::move(variable));
         return added;

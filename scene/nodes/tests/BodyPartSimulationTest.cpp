@@ -176,7 +176,7 @@ TEST_F(BodyPartSimulation, CollisionModelsFollowTheFrameBufferOutsideLevel2)
 
 TEST_F(BodyPartSimulation, TheStepTo6HandsOverTheAnimationsVelocityWithWeight1)
 {
-    world.position.recordFrame();
+    world.position.recordNextFrame();
     world.position.setFrameRate(50.0f);
     auto body = makeBody("thigh", true);
     body->incarnate(&world.position);
@@ -205,7 +205,7 @@ TEST_P(MomentumWeight, ScalesTheVelocityOfEachTick)
     nodetest::TestStoredJoint joint("hip");
     joint.setCharacter(&character);
     character.setMomentumScaleFactor(GetParam().factor);
-    world.position.recordFrame();
+    world.position.recordNextFrame();
     world.position.setFrameRate(100.0f);
     auto body = makeBody("thigh", true);
     joint.setMetaBody1(body.get());

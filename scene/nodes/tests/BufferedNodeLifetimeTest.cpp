@@ -50,7 +50,7 @@ TEST_F(BufferedNodeLifetimeTest, NodeDestroyedBeforeItsBufferLeavesIt)
         node.reset();
         EXPECT_EQ(nullptr, buffer.getBufferedTMObject(index));
         EXPECT_EQ(stays.get(), dynamic_cast<TransformNode*>(buffer.getBufferedTMObject(stays->getBufferIndex())));
-        position.recordFrame();
+        position.recordNextFrame();
         position.applyFrame();
         buffer.clear();
     }

@@ -143,7 +143,7 @@ TEST_F(NodeXMLTest, WhatIsWrittenForTheTransformMatrix)
     world.root.addChild(&root, false);
     world.root.registerBufferedTransforms(&world.handle, &world.position);
     node->getLocalTMRef() = translation(1, 0, 0);
-    world.buffer.getRecordIterator().recordFrame();
+    world.buffer.getRecordIterator().recordNextFrame();
     node->getLocalTMRef() = Matrix4();
     world.position.goToFrame(1);
     EXPECT_NE(renderElement(root).find("<Vp bx=\"3f800000\" x=\"1.0\""), std::string::npos) << renderElement(root);

@@ -56,7 +56,7 @@ protected:
         world.root.registerBufferedTransforms(&world.handle, &world.position);
         for (float x : xs) {
             hero->getLocalTMRef() = translation(x, 0.0f, 0.0f);
-            world.buffer.getRecordIterator().recordFrame();
+            world.buffer.getRecordIterator().recordNextFrame();
         }
     }
 

@@ -403,7 +403,7 @@ TEST_F(ObjectNodeTreeTest, PerFrameRenderFlagsReachTheWholeSubtreeAtThatFrame)
     world.root.createRenderObjectsRecursive(&world.handle, nullptr);
     auto* topObject = static_cast<FakeRenderObject*>(top->getRenderObject());
     auto* kidObject = static_cast<FakeRenderObject*>(kid->getRenderObject());
-    world.position.recordFrame();
+    world.position.recordNextFrame();
     const int frame = world.position.getFrameNumber();
 
     top->setRenderFlagsRecursive(0x1000u | 0x400u, true, &world.position);

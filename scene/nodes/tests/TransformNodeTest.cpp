@@ -241,3 +241,45 @@ TEST_F(TransformNodeTest, TheTransformMatrixTokenWalksIntoTheNode)
     EXPECT_EQ(PropertyIterator(static_cast<PropertySource*>(hips)), matrix);
     EXPECT_EQ(PropertyIterator(), hips->getChildIterator(PropertyTokens::Vector3));
 }
+
+TEST_F(TransformNodeTest, TheFrameBufferRecordsWhatTheChannelsCompose)
+{
+    hips->createChannelFor(&world.data, AnimatableTransform::TX, true);
+    world.clock = ValuePtr(0.0f);
+    ExprParser::evaluateText("Hips.tx = 2", &world.root, true);
+    world.clock = ValuePtr(1.0f);
+    ExprParser::evaluateText("Hips.tx = 6", &world.root, true);
+    world.clock = ValuePtr(0.5f);
+    hips->getLocalTMRef()(3, 1) = 5.0f;
+    ASSERT_FLOAT_EQ(0.0f, hips->getLocalTM()(3, 0));
+
+    hips->bindToFrameBuffer(&world.position);
+    const int index = hips->getBufferIndex();
+    world.position.recordNextFrame();
+    ASSERT_EQ(1, world.position.getFrameNumber());
+    const QX::Matrix4& recorded = world.position.getBufferedTM(index);
+    EXPECT_FLOAT_EQ(4.0f, recorded(3, 0)); // the keyed channel at the clock
+    EXPECT_FLOAT_EQ(5.0f, recorded(3, 1)); // unkeyed: the frame recorded from
+    EXPECT_FLOAT_EQ(0.0f, hips->getLocalTM()(3, 0)) << "recording leaves the node's own transform";
+
+    // Stored on the live frame, the composition becomes the node's own.
+    world.position.goToStart();
+    world.position.rerecordTransforms();
+    EXPECT_FLOAT_EQ(4.0f, hips->getLocalTM()(3, 0));
+    EXPECT_FLOAT_EQ(5.0f, hips->getLocalTM()(3, 1));
+}
+
+TEST_F(TransformNodeTest, AnUnkeyedNodeKeepsItsTransformInEveryRecordedFrame)
+{
+    const QX::Matrix4 placed = nodetest::rotationZ(0.5f, 1.0f, 2.0f, 3.0f);
+    hips->getLocalTMRef() = placed;
+    hips->bindToFrameBuffer(&world.position);
+    const int index = hips->getBufferIndex();
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        world.position.recordNextFrame();
+        const QX::Matrix4& recorded = world.position.getBufferedTM(index);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(placed.m_elements[i], recorded.m_elements[i], 1e-5) << i;
+    }
+}

@@ -74,12 +74,12 @@ TEST_F(TransformRefNodeTest, IsTheIdentityEverywhereElseAndIgnoresEdits)
 TEST_F(TransformRefNodeTest, IsNeverBuffered)
 {
     TransformRefNode ref = makeRef();
-    const int registered = world.buffer.registerBufferedTM(nullptr);
+    const int registered = world.buffer.registerTM(nullptr);
     ref.bindToFrameBuffer(FrameBufferPositions::getCurrent());
     EXPECT_FALSE(ref.isBuffered());
     EXPECT_FALSE(ref.keepsBufferedTM());
     // Nothing was registered after the placeholder.
-    EXPECT_EQ(registered + 1, world.buffer.registerBufferedTM(nullptr));
+    EXPECT_EQ(registered + 1, world.buffer.registerTM(nullptr));
 }
 
 TEST_F(TransformRefNodeTest, PathTextCutsTheNameBeforeInitial)
