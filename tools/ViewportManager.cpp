@@ -57,45 +57,30 @@ std::array<BuiltInView, ViewNames::builtIn.size()> builtInViews()
 }
 
 // Where the fourteen orbit values sit in a layout's camera record.
-namespace RecordSlot {
-constexpr int pitch = 0;
-constexpr int yaw = 1;
-constexpr int zoom = 2;
-constexpr int lookAt = 3;
-constexpr int up = 7;
-constexpr int direction = 11;
-constexpr int end = 14;
-} // namespace RecordSlot
+using Slot = ViewportLayout::CameraRecord;
 
 void writeRecord(const CameraOrbit& orbit, ViewportLayout::CameraRecord& record)
 {
     float* v = record.values;
-    v[RecordSlot::pitch] = orbit.pitch;
-    v[RecordSlot::yaw] = orbit.yaw;
-    v[RecordSlot::zoom] = orbit.zoom;
-    std::copy_n(orbit.lookAt.data(), 4, v + RecordSlot::lookAt);
-    std::copy_n(orbit.up.data(), 4, v + RecordSlot::up);
-    std::copy_n(orbit.direction.data(), 3, v + RecordSlot::direction);
+    v[Slot::pitchIndex] = orbit.pitch;
+    v[Slot::yawIndex] = orbit.yaw;
+    v[Slot::zoomIndex] = orbit.zoom;
+    std::copy_n(orbit.lookAt.data(), 4, v + Slot::lookAtIndex);
+    std::copy_n(orbit.up.data(), 4, v + Slot::upIndex);
+    std::copy_n(orbit.direction.data(), 3, v + Slot::directionIndex);
 }
 
 CameraOrbit readRecord(const ViewportLayout::CameraRecord& record)
 {
     const float* v = record.values;
     CameraOrbit orbit;
-    orbit.pitch = v[RecordSlot::pitch];
-    orbit.yaw = v[RecordSlot::yaw];
-    orbit.zoom = v[RecordSlot::zoom];
-    std::copy_n(v + RecordSlot::lookAt, 4, orbit.lookAt.data());
-    std::copy_n(v + RecordSlot::up, 4, orbit.up.data());
-    std::copy_n(v + RecordSlot::direction, 3, orbit.direction.data());
+    orbit.pitch = v[Slot::pitchIndex];
+    orbit.yaw = v[Slot::yawIndex];
+    orbit.zoom = v[Slot::zoomIndex];
+    std::copy_n(v + Slot::lookAtIndex, 4, orbit.lookAt.data());
+    std::copy_n(v + Slot::upIndex, 4, orbit.up.data());
+    std::copy_n(v + Slot::directionIndex, 3, orbit.direction.data());
     return orbit;
-}
-
-// A record left empty because its camera was missing holds only zeros; a
-// stored camera always has a unit up vector.
-bool isEmptyRecord(const ViewportLayout::CameraRecord& record)
-{
-    return std::all_of(record.values, record.values + RecordSlot::end, [](float v) { return v == 0.0f; });
 }
 
 bool isViewportIndex(int index)
@@ -378,13 +363,19 @@ void ViewportManager::storeLayout(ViewportLayout& layout) const
     }
     for (std::size_t i = 0; i < ViewNames::builtIn.size(); ++i) {
         auto found = m_cameras.find(std::string(ViewNames::builtIn[i]));
-        if (found != m_cameras.end())
+        if (found != m_cameras.end()) {
+            layout.cameras[i].name = found->first;
             writeRecord(found->second->getCurrentOrbit(), layout.cameras[i]);
+        }
     }
+    layout.valid = true;
 }
 
 void ViewportManager::applyLayout(const ViewportLayout& layout)
 {
+    // A layout nobody filled (a scene saved without one) keeps the views.
+    if (!layout.valid)
+        return;
     // An index from a scene file outside the four viewports would point past
     // them; the active viewport then stays as it is.
     if (isViewportIndex(layout.activeView))
@@ -394,10 +385,10 @@ void ViewportManager::applyLayout(const ViewportLayout& layout)
     m_frameThickness = layout.frameThickness;
     m_centreX = layout.centreX;
     m_centreY = layout.centreY;
-    for (std::size_t i = 0; i < ViewNames::builtIn.size(); ++i) {
-        auto found = m_cameras.find(std::string(ViewNames::builtIn[i]));
-        if (found != m_cameras.end() && !isEmptyRecord(layout.cameras[i]))
-            found->second->setCurrentOrbit(readRecord(layout.cameras[i]));
+    for (const ViewportLayout::CameraRecord& record : layout.cameras) {
+        auto found = m_cameras.find(record.name);
+        if (found != m_cameras.end())
+            found->second->setCurrentOrbit(readRecord(record));
     }
     for (int i = 0; i < viewportCount; ++i) {
         auto found = m_cameras.find(layout.cameraNames[i]);

@@ -211,9 +211,11 @@ TEST(ViewportManagerTest, StoredLayoutAppliedToAnotherManagerIsStoredBackUnchang
     EXPECT_EQ(stored.centreY, again.centreY);
     EXPECT_EQ(stored.cameraNames, again.cameraNames);
     EXPECT_EQ(stored.wireframe, again.wireframe);
-    for (int i = 0; i < ViewportLayout::cameraRecordCount; ++i)
-        for (int v = 0; v < 16; ++v)
+    for (int i = 0; i < ViewportLayout::cameraRecordCount; ++i) {
+        EXPECT_EQ(stored.cameras[i].name, again.cameras[i].name);
+        for (int v = 0; v < ViewportLayout::CameraRecord::valueCount; ++v)
             EXPECT_EQ(stored.cameras[i].values[v], again.cameras[i].values[v]) << "camera " << i << " value " << v;
+    }
 }
 
 TEST(ViewportManagerTest, LayoutNamingUnknownCamerasShowsEachViewportsDefaultView)
@@ -242,15 +244,44 @@ TEST(ViewportManagerTest, LayoutWithAnActiveViewOutsideTheFourKeepsTheActiveView
     }
 }
 
-TEST(ViewportManagerTest, EmptyCameraRecordsOfALayoutLeaveTheCamerasAlone)
+TEST(ViewportManagerTest, ALayoutNobodyFilledLeavesViewsAndCamerasAlone)
 {
     ViewportManager manager;
     manager.resetDefaults();
+    manager.setMultiView(four);
+    manager.setActiveView(3);
     manager.getCamera("Top View").setOrbit(0.0f, 0.0f, 9.0f);
-    ViewportLayout layout; // every camera record zero, as a layout with no cameras reads
+    const auto shown = shownNames(manager);
+    ViewportLayout layout; // as a scene without "Viewports" reads
+    layout.viewConfig = 1;
+    layout.cameraNames = {"Back View", "Back View", "Back View", "Back View"};
     manager.applyLayout(layout);
+    EXPECT_EQ(four, manager.getMultiView());
+    EXPECT_EQ(3, manager.getActiveView());
+    EXPECT_EQ(shown, shownNames(manager));
     EXPECT_FLOAT_EQ(9.0f, manager.getCamera("Top View").getZoomValue());
-    EXPECT_EQ(QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f), manager.getCamera("Perspective View").getCurrentOrbit().up);
+}
+
+TEST(ViewportManagerTest, LayoutCameraRecordsFindTheirCamerasByName)
+{
+    ViewportManager source;
+    source.resetDefaults();
+    source.getCamera("Top View").setOrbit(0.0f, 0.0f, 9.0f);
+    ViewportLayout layout;
+    source.storeLayout(layout);
+    EXPECT_TRUE(layout.valid);
+    EXPECT_EQ("Perspective View", layout.cameras[0].name);
+    // Records in another order, one of them naming no camera: each still
+    // reaches the camera of its own name.
+    std::swap(layout.cameras[0], layout.cameras[1]);
+    layout.cameras[2].name = "no such camera";
+
+    ViewportManager target;
+    target.resetDefaults();
+    target.applyLayout(layout);
+    EXPECT_FLOAT_EQ(9.0f, target.getCamera("Top View").getZoomValue());
+    EXPECT_EQ(source.getCamera("Perspective View").getCurrentOrbit(),
+              target.getCamera("Perspective View").getCurrentOrbit());
 }
 
 // ---------------------------------------------------------------- grid turns
