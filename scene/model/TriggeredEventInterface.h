@@ -65,6 +65,15 @@ public:
     // or end inside this one.
     virtual void clearSplitFrames() {}
     virtual void addSplitFrame(int) {}
+
+    // One tick of a run: every event gets its pre-update for the frame
+    // before any event gets its update. The World's reset updates with
+    // frame -1. Kinds without work for a step leave it empty.
+    virtual void preUpdate(int) {}
+    virtual void update(int) {}
+    // Told when the World leaves the events-started state; the event frees
+    // its run-time object.
+    virtual void stopSimulation() {}
 };
 
 // The run order of events: true when a runs before b.
