@@ -190,6 +190,8 @@ void World::raiseSimulationState(int state)
         getSimulationCursor().goToStart();
         copySimulationCursorToPlayback(m_frameBuffer);
         QXData::ValuePtrData::setVariableFrameBuffer(&m_frameBuffer);
+        for (WorldPrepareListener* listener : m_prepareListeners)
+            listener->worldPrepared();
         m_simulationState = PREPARED;
         if (state == m_simulationState)
             return;

@@ -13,6 +13,7 @@
 #include "scene/model/EvaluationTask.h"
 #include "scene/model/EvolveEngineInterface.h"
 #include "scene/model/StateMachineInterface.h"
+#include "scene/model/WorldPrepareListener.h"
 #include "scene/nodes/IdentityNode.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/WorldAccessor.h"
@@ -108,6 +109,10 @@ public:
     int getSimulationState() const { return m_simulationState; }
     void setChannelFrameOffset(std::int32_t offset) { m_channelFrameOffset = offset; }
     std::int32_t getChannelFrameOffset() const { return m_channelFrameOffset; }
+
+    // Each listener is told, in the order added, when a run is prepared;
+    // not owned.
+    void addPrepareListener(WorldPrepareListener* listener) { m_prepareListeners.push_back(listener); }
 
     // Walks the run states one step at a time to the state asked for; see
     // lowerSimulationState and raiseSimulationState for what each step does.
@@ -284,4 +289,5 @@ private:
     std::unique_ptr<CharacterDispatcher> m_characterDispatcher;
     UnitSettings m_units;
     std::unique_ptr<UnitsWithProperties> m_unitsSource;
+    std::vector<WorldPrepareListener*> m_prepareListeners;
 };

@@ -85,9 +85,7 @@ TEST_F(WorldRunTest, EventsSeeTheSimulationFrameOfTheTick)
 {
     CharacterData* robot = addCharacter("Robot");
     auto* event = addEvent(TriggeredEventInterface::FORCE, 1, robot);
-    FrameBufferIterator& cursor = world->getSimulationCursor();
-    for (int i = 0; i < 3; ++i)
-        cursor.recordFrame();
+    worldtest::recordFramesUpTo(*world, 3);
     journal.clear();
     world->tick();
     const std::string name = event->getName();
@@ -139,9 +137,16 @@ TEST_F(WorldRunTest, OnlyBehavioursNeitherSkippedNorRunByAnEventGetAMachine)
     EXPECT_EQ(&behaviour(0).getSymbolSource(), world->getChildSymbol("Walk"));
 }
 
-TEST_F(WorldRunTest, ResettingEntersEveryMachineThenUpdatesEveryEventAtFrameMinusOne)
+TEST_F(WorldRunTest, ResettingCalibratesCharactersEntersMachinesThenUpdatesEventsAtFrameMinusOne)
 {
     CharacterData* robot = addCharacter("Robot");
+    CharacterData* ball = addCharacter("Ball");
+    worldtest::JournalEffector robotGrip("Robot", journal);
+    worldtest::JournalEffector ballSpin("Ball", journal);
+    for (auto [character, runtime] : {std::pair{robot, &robotGrip}, std::pair{ball, &ballSpin}}) {
+        character->addEffector("Drive", std::make_unique<worldtest::RunningEffector>(runtime));
+        character->addCalibration(QXData::EffectorBaseData::defaultCalibrationName, nullptr);
+    }
     addBehaviour("Walk");
     addBehaviour("Wave");
     world->createStateMachines();
@@ -151,16 +156,17 @@ TEST_F(WorldRunTest, ResettingEntersEveryMachineThenUpdatesEveryEventAtFrameMinu
 
     world->resetSimulation();
 
-    EXPECT_EQ((Journal{"enter Walk", "enter Wave", "update " + a + " -1", "update " + b + " -1"}), journal);
+    const std::string calibration = QXData::EffectorBaseData::defaultCalibrationName;
+    EXPECT_EQ((Journal{"calibrate Robot " + calibration, "calibrate Ball " + calibration, "enter Walk", "enter Wave",
+                       "update " + a + " -1", "update " + b + " -1"}),
+              journal);
 }
 
 TEST_F(WorldRunTest, BehavioursShowThePlaybackFrameOnlyWhileSimulatingAndBeforeTheLastFrame)
 {
     addBehaviour("Walk");
     load();
-    FrameBufferIterator& cursor = world->getSimulationCursor();
-    for (int i = 0; i < 3; ++i)
-        cursor.recordFrame();
+    worldtest::recordFramesUpTo(*world, 3);
     world->getPlaybackCursor().goToFrame(1);
 
     world->showBehavioursAtPlaybackFrame();
@@ -176,6 +182,29 @@ TEST_F(WorldRunTest, BehavioursShowThePlaybackFrameOnlyWhileSimulatingAndBeforeT
     world->getPlaybackCursor().goToLastFrame();
     world->showBehavioursAtPlaybackFrame();
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(WorldRunTest, PreparingARunTellsTheListenersAndPointsTheVariablesAtTheBuffer)
+{
+    struct Listener : WorldPrepareListener {
+        Listener(std::string name, Journal& journal) : name(std::move(name)), journal(journal) {}
+        void worldPrepared() override { journal.push_back("prepared " + name); }
+        std::string name;
+        Journal& journal;
+    } first("first", journal), second("second", journal);
+    world->addPrepareListener(&first);
+    world->addPrepareListener(&second);
+    worldtest::recordFramesUpTo(*world, 2);
+    load();
+
+    world->setSimulationState(World::PREPARED);
+
+    EXPECT_EQ((Journal{"prepared first", "prepared second"}), journal);
+    EXPECT_EQ(&world->getFrameBuffer(), QXData::ValuePtrData::getVariableFrameBuffer());
+    EXPECT_EQ(0, world->getSimulationCursor().getFrameNumber());
+    EXPECT_EQ(0, world->getPlaybackCursor().getFrameNumber());
+    world->setSimulationState(World::SIMULATING);
+    EXPECT_EQ(2u, journal.size());
 }
 
 TEST_F(WorldRunTest, StatesArePassedOneByOneAndSettingTheSameOneDoesNothing)

@@ -54,14 +54,7 @@ void write(SymbolSource& object, const std::string& name, float value)
     handle.getType()->assign(handle, ValuePtr(value));
 }
 
-// Records frames into the World's buffer until it holds frames 0 to last.
-void recordFramesUpTo(World& world, int last)
-{
-    FrameBufferIterator& cursor = world.getSimulationCursor();
-    cursor.goToLastFrame();
-    while (cursor.getFrameNumber() < last)
-        cursor.recordFrame();
-}
+using worldtest::recordFramesUpTo;
 
 class WorldSymbolsTest : public ::testing::Test, public worldtest::WorldFixture {};
 

@@ -10,7 +10,9 @@
 #include "scene/model/EvolveEngineInterface.h"
 #include "scene/model/PhysicsAdapter.h"
 #include "scene/model/SceneData.h"
+#include "scene/model/RuntimeEffector.h"
 #include "scene/model/StateMachineInterface.h"
+#include "scene/model/tests/StoredEffectorDouble.h"
 #include "scene/model/TriggeredEventCreator.h"
 #include "scene/model/World.h"
 #include "scene/model/tests/CharacterFileSupport.h"
@@ -150,6 +152,36 @@ private:
     std::string m_name;
     Journal& m_journal;
 };
+
+// A run-time effector that notes the calibrations it is switched to.
+class JournalEffector : public RuntimeEffector {
+public:
+    JournalEffector(std::string owner, Journal& journal) : m_owner(std::move(owner)), m_journal(journal) {}
+    void setCalibration(const std::string& name) override { m_journal.push_back("calibrate " + m_owner + " " + name); }
+
+private:
+    std::string m_owner;
+    Journal& m_journal;
+};
+
+// A stored effector whose run-time effector is given.
+class RunningEffector : public charactertest::StoredEffectorDouble {
+public:
+    explicit RunningEffector(RuntimeEffector* runtime) : m_runtime(runtime) {}
+    RuntimeEffector* getRuntimeEffector() const override { return m_runtime; }
+
+private:
+    RuntimeEffector* m_runtime;
+};
+
+// Records frames after the last one until the buffer holds frames 0 to last.
+inline void recordFramesUpTo(World& world, int last)
+{
+    FrameBufferIterator& cursor = world.getSimulationCursor();
+    cursor.goToLastFrame();
+    while (cursor.getFrameNumber() < last)
+        cursor.recordFrame();
+}
 
 // The scene's registration (the World's names with it) and the test target,
 // once per process.
