@@ -1,5 +1,6 @@
 #include "scene/model/World.h"
 
+#include "base/core/ConsoleLine.h"
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
@@ -57,10 +58,16 @@ World::World()
     m_rendererHandle.frameBuffer = &m_frameBuffer;
     FrameBufferPositions::setCurrent(&getSimulationCursor());
     FrameBufferPositions::setViewed(&getPlaybackCursor());
-    m_scene = std::make_unique<QXData::SceneData>();
-    QXData::Channel::setSharedClock(getSymbol(channelFrameTimeName));
-    m_unitsSource = std::make_unique<UnitsWithProperties>(&m_units);
-    setSimulationState(EMPTY);
+    try {
+        m_scene = std::make_unique<QXData::SceneData>();
+        QXData::Channel::setSharedClock(getSymbol(channelFrameTimeName));
+        m_unitsSource = std::make_unique<UnitsWithProperties>(&m_units);
+        setSimulationState(EMPTY);
+    } catch (...) {
+        // Nothing may point at a World that was never made.
+        releaseProgramWidePointers();
+        throw;
+    }
 }
 
 World::~World()
@@ -69,7 +76,19 @@ World::~World()
         QXData::ValuePtrData::setVariableFrameBuffer(nullptr);
     for (QXData::CharacterData* character : m_characters)
         character->setWorld(nullptr);
-    setSimulationState(EMPTY);
+    try {
+        setSimulationState(EMPTY);
+    } catch (const std::exception& e) {
+        // A destructor cannot pass it on; what is left goes with the members.
+        printConsoleLine(std::string("The World could not step down: ") + e.what());
+    }
+    releaseProgramWidePointers();
+    // The state machines run over the behaviours: they go first.
+    m_stateMachines.clear();
+}
+
+void World::releaseProgramWidePointers()
+{
     // The clock handle is bound to this World.
     QXData::Channel::setSharedClock(ExprParser::ValuePtr(0.0f));
     if (FrameBufferPositions::getCurrent() == &getSimulationCursor())
@@ -80,8 +99,6 @@ World::~World()
         WorldAccessor::setInstance(nullptr);
     if (instance == this)
         instance = nullptr;
-    // The state machines run over the behaviours: they go first.
-    m_stateMachines.clear();
 }
 
 World* World::getInstance()

@@ -261,6 +261,8 @@ public:
     ExprParser::ValuePtr findExpressionText(const std::string& targetPath) override;
 
 private:
+    // Clears every program-wide pointer that points at this World.
+    void releaseProgramWidePointers();
     void lowerSimulationState(int state);
     void raiseSimulationState(int state);
     void loadSensors(AdvXMLParser::Element& element);

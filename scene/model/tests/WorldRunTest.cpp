@@ -1,8 +1,10 @@
+#include "base/core/QXException.h"
 #include "base/expr/script/ExpressionEntry.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "scene/model/tests/WorldTestSupport.h"
+#include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +258,24 @@ TEST_F(WorldRunTest, DestroyingARunningWorldStepsItDownAndLetsGoOfEverything)
     EXPECT_EQ("physics destroy", journal[2]);
     EXPECT_EQ(nullptr, QXData::ValuePtrData::getVariableFrameBuffer());
     EXPECT_EQ(nullptr, WorldAccessor::getInstance());
+}
+
+TEST_F(WorldRunTest, AStepDownThatFailsAsTheWorldGoesIsReportedAndThePointersStillGo)
+{
+    struct FailingPhysics : worldtest::RecordingPhysics {
+        using RecordingPhysics::RecordingPhysics;
+        void destroy() override { throw QXException("no physics world"); }
+    } physics(journal);
+    world->setPhysics(&physics);
+    load();
+    world->setSimulationState(World::PHYSICAL);
+
+    testing::internal::CaptureStdout();
+    world.reset();
+
+    EXPECT_EQ("The World could not step down: no physics world\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(nullptr, WorldAccessor::getInstance());
+    EXPECT_EQ(nullptr, FrameBufferPositions::getCurrent());
 }
 
 TEST_F(WorldRunTest, SteppingDownToEmptyForgetsTheCharactersAndSources)
