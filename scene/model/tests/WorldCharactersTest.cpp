@@ -137,12 +137,12 @@ TEST_F(WorldCharactersTest, AJoiningCharacterHangsUnderTheWorldAndIsReachedByNam
 
 TEST_F(WorldCharactersTest, ACharacterAddedAfterSetUpGetsAnEmptyPoseOfItsName)
 {
-    CharacterData* robot = addCharacter("Robot");
+    ASSERT_TRUE(scene().getPoses().empty());
+    addCharacter("Robot");
     const QXData::PoseData& pose = scene().getPose("Robot");
     EXPECT_EQ("Robot", pose.characterName);
     EXPECT_TRUE(pose.relationships.empty());
     EXPECT_TRUE(pose.metaBodies.empty());
-    (void)robot;
 }
 
 TEST_F(WorldCharactersTest, APoseTheSceneHasAlreadyIsKept)
@@ -265,17 +265,10 @@ TEST_F(WorldCharactersTest, TheDefaultBodyIsTheFirstJointsBodyBelowTheRootOfTheF
 {
     EXPECT_EQ(nullptr, world->getDefaultBody());
 
+    // Characters get their root joints from the joint library's creator.
     charactertest::JointCreatorScope joints;
-    auto make = [&](const std::string& name) {
-        auto character = std::make_unique<CharacterData>();
-        character->setName(name);
-        CharacterData* made = character.get();
-        scene().insertCharacter(name, std::move(character));
-        return made;
-    };
-    CharacterData* beta = make("beta");
-    CharacterData* alpha = make("alpha");
-    (void)beta;
+    makeCharacter("beta");
+    CharacterData* alpha = makeCharacter("alpha");
     auto rootBody = std::make_unique<QXData::MetaBodyData>();
     QXData::MetaBodyData* rootBodyPtr = rootBody.get();
     alpha->addMetaBody("pelvis", std::move(rootBody));
