@@ -71,8 +71,9 @@ public:
     // frame -1. Kinds without work for a step leave it empty.
     virtual void preUpdate(int) {}
     virtual void update(int) {}
-    // Told when the World leaves the events-started state; the event frees
-    // its run-time object.
+    // Told when the World enters the events-started state, and when it
+    // leaves it again; stopping frees the event's run-time object.
+    virtual void startSimulation() {}
     virtual void stopSimulation() {}
 };
 

@@ -221,6 +221,8 @@ void World::raiseSimulationState(int state)
             return;
     }
     if (m_simulationState == PHYSICAL) {
+        for (const auto& event : m_scene->getEvents())
+            event->startSimulation();
         m_simulationState = EVENTS_STARTED;
         if (state == m_simulationState)
             return;

@@ -48,6 +48,7 @@ public:
     void addSplitFrame(int frame) override { splitFrames.push_back(frame); }
     void preUpdate(int frame) override { note("preUpdate", frame); }
     void update(int frame) override { note("update", frame); }
+    void startSimulation() override { note("start", 0); }
     void stopSimulation() override { note("stop", 0); }
 
     bool enabled = true;

@@ -214,7 +214,7 @@ TEST_F(WorldRunTest, StatesArePassedOneByOneAndSettingTheSameOneDoesNothing)
     worldtest::RecordingPhysics physics(journal);
     world->setPhysics(&physics);
     CharacterData* robot = addCharacter("Robot");
-    addEvent(TriggeredEventInterface::FORCE, 1, robot);
+    const std::string event = addEvent(TriggeredEventInterface::FORCE, 1, robot)->getName();
     world->setSimulationState(World::SIMULATING);
     EXPECT_EQ(World::EMPTY, world->getSimulationState()) << "no step up from the empty state";
 
@@ -222,9 +222,10 @@ TEST_F(WorldRunTest, StatesArePassedOneByOneAndSettingTheSameOneDoesNothing)
     journal.clear();
     world->setSimulationState(World::SIMULATING);
     EXPECT_EQ(World::SIMULATING, world->getSimulationState());
-    EXPECT_EQ((Journal{"physics create"}), journal);
+    const Journal up = {"physics create", "start " + event + " 0"};
+    EXPECT_EQ(up, journal);
     world->setSimulationState(World::SIMULATING);
-    EXPECT_EQ((Journal{"physics create"}), journal);
+    EXPECT_EQ(up, journal);
 
     addBehaviour("Walk");
     world->createStateMachines();
