@@ -66,14 +66,6 @@ public:
         return inserted;
     }
 
-    // Removes the entry under the name; NotFoundException (kind: T's bare
-    // name) when there is none.
-    void erase(const std::string& name)
-    {
-        if (m_map.erase(name) == 0)
-            throw NotFoundException(getStaticTypeName<T>(), name);
-    }
-
     // The key of an entry read from an element.
     static std::string nameOf(const AdvXMLParser::Element& element) { return NamePolicy::getName(element); }
 

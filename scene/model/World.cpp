@@ -41,12 +41,6 @@ bool slotBefore(const World::CharacterSlot& entry, const QXData::CharacterData* 
     return std::less<const QXData::CharacterData*>()(entry.first, character);
 }
 
-// The playback cursor takes the simulation cursor's position.
-void copySimulationCursorToPlayback(FrameBuffer& buffer)
-{
-    buffer.getVisibleIterator() = buffer.getRecordIterator();
-}
-
 } // namespace
 
 World::World()
@@ -205,7 +199,7 @@ void World::raiseSimulationState(int state)
     }
     if (m_simulationState == TRANSFORMS_UPDATED) {
         getSimulationCursor().goToStart();
-        copySimulationCursorToPlayback(m_frameBuffer);
+        m_frameBuffer.copyRecordCursorToPlayCursor();
         QXData::ValuePtrData::setVariableFrameBuffer(&m_frameBuffer);
         for (WorldPrepareListener* listener : m_prepareListeners)
             listener->worldPrepared();

@@ -123,15 +123,10 @@ TEST(SearchableMapTest, EraseRemovesOnlyAnExistingName)
     SearchableMap<Square> map;
     map.getOrCreate("a").size = 1;
     map.getOrCreate("b").size = 2;
-    map.erase("a");
+    EXPECT_TRUE(map.erase("a"));
     EXPECT_EQ(nullptr, map.find("a"));
     ASSERT_NE(nullptr, map.find("b"));
-    try {
-        map.erase("a");
-        FAIL() << "no exception";
-    } catch (const NotFoundException& e) {
-        EXPECT_STREQ("Square with the name 'a' could not be found.", e.what());
-    }
+    EXPECT_FALSE(map.erase("a"));
     EXPECT_EQ(1u, map.size());
     EXPECT_EQ(2, map.get("b").size);
 }
