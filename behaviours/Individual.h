@@ -5,6 +5,7 @@
 #include "base/core/UndoablePointainerVector.h"
 #include "base/expr/values/PropertySource.h"
 #include "behaviours/Interpreter.h"
+#include "scene/model/EvaluationTask.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,7 +20,8 @@ class CharBuffer;
 // individual; scripts reach an interpreter by its name.
 class Individual : public LoadableFromXMLStrictCompatible,
                    public PointainerWithUndo<UndoablePointainerVector<Interpreter>>::Owner,
-                   public PropertySource {
+                   public PropertySource,
+                   public EvaluationTask {
 public:
     using Interpreters = PointainerWithUndo<UndoablePointainerVector<Interpreter>>;
 
@@ -27,6 +29,9 @@ public:
     Individual(const Individual&) = delete;
     Individual& operator=(const Individual&) = delete;
     ~Individual() override;
+
+    // Scripts reach the interpreters by name through the individual itself.
+    SymbolSource* getInterpreterSymbols() override { return this; }
 
     Interpreters& getInterpreters() { return m_interpreters; }
     const Interpreters& getInterpreters() const { return m_interpreters; }

@@ -5,6 +5,7 @@
 #include "base/expr/values/PropertyIterator.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/Individual.h"
+#include "scene/model/World.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -230,6 +231,17 @@ TEST_F(IndividualTest, ScriptsReachInterpretersByTheirOwnNames)
     std::vector<std::string> names;
     individual.getChildNames(names);
     EXPECT_EQ((std::vector<std::string>{"legs", "arms"}), names);
+}
+
+TEST_F(IndividualTest, AsTheWorldsTaskItGivesScriptsItsInterpreters)
+{
+    Individual individual;
+    individual.addInterpreter(testKind("legs"));
+    World world;
+    EXPECT_EQ(nullptr, world.getChildSymbol(World::interpretersName));
+    world.setCurrentTask(&individual);
+    EXPECT_EQ(&individual, world.getChildSymbol(World::interpretersName));
+    EXPECT_EQ(&individual.getInterpreter(0), world.getChildSymbol(World::interpretersName)->getChildSymbol("legs"));
 }
 
 TEST_F(IndividualTest, TheGridAddsPlainInterpretersAndRemovesThemWithUndo)

@@ -10,5 +10,5 @@ public:
 
     // The task's interpreter container, which scripts reach as
     // "Interpreters"; null when it has none.
-    virtual SymbolSource* getInterpreters() = 0;
+    virtual SymbolSource* getInterpreterSymbols() = 0;
 };

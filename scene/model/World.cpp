@@ -465,10 +465,10 @@ SymbolSource* World::getChildSymbol(const std::string& name)
         return *source;
     if (name == interpretersName) {
         if (m_currentTask)
-            return m_currentTask->getInterpreters();
+            return m_currentTask->getInterpreterSymbols();
         if (m_evolveEngine) {
             EvaluationTask* task = m_evolveEngine->getTask();
-            return task ? task->getInterpreters() : nullptr;
+            return task ? task->getInterpreterSymbols() : nullptr;
         }
     }
     return ObjectNode::getChildSymbol(name);

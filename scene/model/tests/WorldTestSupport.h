@@ -129,7 +129,7 @@ private:
 class TestTask : public EvaluationTask {
 public:
     explicit TestTask(const std::string& name) : interpreters(name) {}
-    SymbolSource* getInterpreters() override { return &interpreters; }
+    SymbolSource* getInterpreterSymbols() override { return &interpreters; }
     NamedSource interpreters;
 };
 
