@@ -4,6 +4,7 @@
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
 #include "scene/model/HingeCalibrationVariables.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,12 @@
 #include <string>
 
 namespace {
+
+// Only QXException counts; anything else thrown escapes to the test.
+std::string messageOf(const std::function<void()>& action)
+{
+    return testsupport::messageOf<QXException>(action);
+}
 
 // Hinge variables that tell when they are freed.
 class TrackedVariables : public QXData::HingeCalibrationVariables {
@@ -38,16 +45,6 @@ std::unique_ptr<RuntimeDesiredPose> poseWith(std::initializer_list<DesiredPoseEn
     for (const DesiredPoseEntry& entry : entries)
         pose->insert(entry);
     return pose;
-}
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const QXException& e) {
-        return e.what();
-    }
-    return "nothing thrown";
 }
 
 } // namespace

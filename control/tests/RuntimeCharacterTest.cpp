@@ -8,6 +8,7 @@
 #include "scene/model/HingeCalibrationVariables.h"
 #include "scene/model/RuntimeCalibration.h"
 #include "scene/model/RuntimeDesiredPose.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,12 @@ using controltest::RecordingSensor;
 using controltest::registerOnce;
 
 namespace {
+
+// Only QXException counts; anything else thrown escapes to the test.
+std::string messageOf(const std::function<void()>& action)
+{
+    return testsupport::messageOf<QXException>(action);
+}
 
 // A character with two effectors and two sensors, one of them unnamed.
 struct Walker {
@@ -41,16 +48,6 @@ struct Walker {
     RecordingSensor contact{"Contact", journal};
     RuntimeCharacter character;
 };
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const QXException& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
 
 // The object a dotted path of child names leads to from the character, or
 // null where a step finds nothing.

@@ -6,6 +6,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Only IOException counts; anything else thrown escapes to the test.
 std::string messageOf(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const IOException& e) {
-        return e.what();
-    }
-    return "no IOException";
+    return testsupport::messageOf<IOException>(action);
 }
 
 size_t entriesIn(const fs::path& folder)

@@ -11,6 +11,7 @@
 #include "base/core/SymbolTranslations.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +67,7 @@ public:
 
 using PlainSample = Sample<LoadableFromXML>;
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using testsupport::messageOf;
 
 // The run log goes to a temporary folder while a test runs.
 class PersistenceTest : public ::testing::Test {

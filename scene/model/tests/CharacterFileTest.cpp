@@ -15,6 +15,7 @@
 #include "scene/nodes/CollisionModelData.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,7 @@ namespace {
 
 const std::string characters = std::string(KESTROVA_TEST_DATA_DIR) + "/characters/";
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using testsupport::messageOf;
 
 std::string savedText(CharacterData& character, const TempDir& dir)
 {

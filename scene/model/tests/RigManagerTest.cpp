@@ -15,6 +15,7 @@
 #include "scene/nodes/TransformNode.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +80,7 @@ public:
     ObjectNode& node;
 };
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using testsupport::messageOf;
 
 Names childNames(const ObjectNode& node)
 {

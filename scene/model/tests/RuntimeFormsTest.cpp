@@ -5,6 +5,7 @@
 #include "base/core/NotFoundException.h"
 #include "scene/model/HingeCalibrationVariables.h"
 #include "scene/model/SkeletalCalibrationVariables.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,12 @@ using QXData::DesiredPoseData;
 using QXData::HingeCalibrationVariables;
 
 namespace {
+
+// Only QXException counts; anything else thrown escapes to the test.
+std::string messageOf(const std::function<void()>& action)
+{
+    return testsupport::messageOf<QXException>(action);
+}
 
 // The indices a run gave a character's effectors; an unknown name fails as
 // the character's lookup does.
@@ -44,16 +51,6 @@ std::unique_ptr<HingeCalibrationVariables> hingeWithGradient(float gradient)
     auto variables = std::make_unique<HingeCalibrationVariables>();
     variables->setGradient(gradient);
     return variables;
-}
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const QXException& e) {
-        return e.what();
-    }
-    return "nothing thrown";
 }
 
 std::vector<int> indicesOf(const RuntimeDesiredPose& pose)

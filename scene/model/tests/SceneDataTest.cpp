@@ -11,6 +11,7 @@
 #include "scene/model/RuntimeEffector.h"
 #include "scene/model/tests/CharacterFileSupport.h"
 #include "scene/model/tests/TestTriggeredEvent.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -95,15 +96,7 @@ protected:
     SceneData scene;
 };
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using testsupport::messageOf;
 
 TEST_F(SceneDataTest, ANewSceneHasItsDefaultsAndIsCurrent)
 {

@@ -4,6 +4,7 @@
 #include "scene/model/tests/CharacterTestSupport.h"
 #include "scene/model/tests/WorldTestSupport.h"
 #include "scene/nodes/tests/TestStoredJoint.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,7 @@ std::string fullWidthHex(const void* pointer)
     return text.str();
 }
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using testsupport::messageOf;
 
 class WorldCharactersTest : public ::testing::Test, public worldtest::WorldFixture {
 protected:

@@ -7,6 +7,7 @@
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/xml/XMLNames.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,7 @@ namespace {
 
 const std::string kindsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using testsupport::messageOf;
 
 std::string schemaText(const std::string& declarations)
 {
