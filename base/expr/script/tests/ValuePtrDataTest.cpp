@@ -1,10 +1,12 @@
 #include "base/core/ClassFactory.h"
+#include "base/core/FileProject.h"
 #include "base/core/FrameBuffer.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "base/core/xml/XMLNames.h"
+#include "base/core/xml/XMLSchema.h"
 #include "base/expr/script/ExpressionTextEvaluator.h"
 #include "base/expr/values/InitialValueEvaluator.h"
 #include "base/expr/values/ObjectType.h"
@@ -401,6 +403,29 @@ TEST_F(ValuePtrDataTest, TheSchemaDescribesObjectsAsCreatableAndEmbedsTheirPrope
     EXPECT_EQ(withProperties, object.getTypeToken(withProperties));
     EXPECT_FALSE(object.getPropertyIterator().isNull());
     EXPECT_EQ(nullptr, definition);
+}
+
+TEST_F(ValuePtrDataTest, APropertyTypeNamesTheSchemaDefinitionOfTheInitialValue)
+{
+    XMLSchema schema;
+    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
+    const int initialValue = XMLNames::getToken("initialValue");
+    ValuePtrData variable("turn", "Int", "2");
+    MetaXMLElement* definition = nullptr;
+    variable.mapTypeToken(initialValue, &schema, definition);
+    EXPECT_EQ(nullptr, definition) << "no property type, no definition";
+
+    variable.setPropertyType("Units");
+    ASSERT_NE(nullptr, schema.findDefinition("Units"));
+    EXPECT_EQ(initialValue, variable.mapTypeToken(initialValue, &schema, definition));
+    EXPECT_EQ(schema.findDefinition("Units"), definition);
+
+    MetaXMLElement* other = nullptr;
+    EXPECT_EQ(XMLNames::getToken("name"), variable.mapTypeToken(XMLNames::getToken("name"), &schema, other));
+    EXPECT_EQ(nullptr, other) << "only the initial value is described by it";
+    variable.setPropertyType("NoSuchDefinition");
+    variable.mapTypeToken(initialValue, &schema, other);
+    EXPECT_EQ(nullptr, other);
 }
 
 TEST_F(ValuePtrDataTest, ScriptsReadAndWriteTheComment)
