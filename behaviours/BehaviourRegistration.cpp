@@ -2,6 +2,7 @@
 
 #include "behaviours/Chromosome.h"
 #include "behaviours/EvolvedIndividual.h"
+#include "behaviours/FSMEditView.h"
 #include "behaviours/Interpreter.h"
 
 void registerBehaviourClasses()
@@ -9,4 +10,5 @@ void registerBehaviourClasses()
     Chromosome::Descriptor::registerBindings();
     Interpreter::registerBindings();
     EvolvedIndividual::registerDocumentCreator();
+    StateMachineEditor::FSMEditView::registerProperties();
 }

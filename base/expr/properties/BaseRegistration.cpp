@@ -5,6 +5,7 @@
 #include "base/expr/script/ExpressionContainerType.h"
 #include "base/expr/script/ExpressionTextEvaluator.h"
 #include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/ValuePtrData.h"
 
 void registerBaseClasses()
 {
@@ -13,4 +14,5 @@ void registerBaseClasses()
     ExprParser::registerBuiltinBindings();
     ExprParser::ExpressionTextEvaluator::install();
     UnitsWithProperties::registerProperties();
+    QXData::ValuePtrData::registerBindings();
 }

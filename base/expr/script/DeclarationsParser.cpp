@@ -76,7 +76,7 @@ void DeclarationsParser::declareParameters(const FunctionRecord& function)
     for (const FunctionParameter* parameter : ordered) {
         localNames.add(parameter->name, static_cast<int>(localPrototypes.size()), true);
         const int kind = parameter->type ? parameter->type->getKind() : 7;
-        localPrototypes.push_back(QXData::ValuePtrData::getDefaultTypePrototype(kind));
+        localPrototypes.push_back(&QXData::ValuePtrData::getDefaultTypeVariable(kind));
     }
 }
 

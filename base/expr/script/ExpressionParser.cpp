@@ -438,7 +438,7 @@ bool ExpressionParser::parseDeclaration(int valueKind)
 
     const int index = static_cast<int>(localPrototypes->size());
     localNames->add(name, index, true);
-    localPrototypes->push_back(QXData::ValuePtrData::getDefaultTypePrototype(valueKind));
+    localPrototypes->push_back(&QXData::ValuePtrData::getDefaultTypeVariable(valueKind));
     append(TokenKind::LocalVariable, index);
     emitPending = false;
     if (userVariables)

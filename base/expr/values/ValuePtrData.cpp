@@ -2,10 +2,22 @@
 
 #include "base/core/ConsoleLine.h"
 #include "base/core/FrameBuffer.h"
+#include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
+#include "base/core/TypeName.h"
+#include "base/core/UserInterfaceFlag.h"
+#include "base/core/ValuePtrAttribute.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/values/ObjectType.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtrType.h"
 
+#include <array>
 #include <atomic>
 #include <utility>
 
@@ -14,14 +26,57 @@ namespace QXData {
 namespace {
 
 std::atomic<bool> clearZeroInitialValues{false};
-std::atomic<bool> quietErrors{false};
+FrameBuffer* variableFrameBuffer = nullptr;
+
+// Object and function values are held by reference; only the other types
+// have a value the frame buffer can record and the description can show.
+bool isPlainType(ExprParser::ValuePtrType* type)
+{
+    return type && !dynamic_cast<ExprParser::ObjectType*>(type);
+}
 
 } // namespace
 
+ValuePtrData::ValuePtrData() : m_type(ExprParser::getStandardType(ExprParser::ValueKinds::Real)) {}
+
+ValuePtrData::ValuePtrData(const ExprParser::ValuePtr& value) : m_type(value.getType()), m_value(value)
+{
+    // The null value has no text form.
+    m_initialValue.clear();
+    if (!ExprParser::isNullValue(value))
+        value.getString(m_initialValue);
+}
+
 ValuePtrData::ValuePtrData(std::string name, const std::string& typeName, std::string initialValue)
-    : m_name(std::move(name)), m_initialValue(std::move(initialValue))
+    : m_name(std::move(name)), m_type(nullptr), m_initialValue(std::move(initialValue))
 {
     setType(typeName);
+}
+
+ValuePtrData::ValuePtrData(const ValuePtrData& other)
+    : PropertySource(other), HasBufferedValuePtr(other), LoadableFromXML(other), m_name(other.m_name),
+      m_type(other.m_type), m_initialValue(other.m_initialValue), m_value(other.m_value),
+      m_propertyType(other.m_propertyType), m_comment(other.m_comment)
+{
+}
+
+ValuePtrData& ValuePtrData::operator=(const ValuePtrData& other)
+{
+    if (this == &other)
+        return *this;
+    PropertySource::operator=(other);
+    m_name = other.m_name;
+    m_type = other.m_type;
+    m_initialValue = other.m_initialValue;
+    m_value = other.m_value;
+    m_propertyType = other.m_propertyType;
+    m_comment = other.m_comment;
+    return *this;
+}
+
+ValuePtrData::~ValuePtrData()
+{
+    releaseSlot();
 }
 
 std::string ValuePtrData::getType() const
@@ -31,11 +86,21 @@ std::string ValuePtrData::getType() const
 
 void ValuePtrData::setType(const std::string& typeName)
 {
-    ExprParser::ValuePtrType* type = ExprParser::getStandardTypeByName(typeName);
-    if (type == m_type)
+    if (m_type && typeName == getType() && m_value.getType() == m_type)
         return;
-    m_type = type;
+    m_type = ExprParser::getStandardTypeByName(typeName);
+    replaceZeroInitialValue();
     createValue(m_value, nullptr, false);
+}
+
+void ValuePtrData::replaceZeroInitialValue()
+{
+    if (!m_type || m_initialValue != "0")
+        return;
+    const ExprParser::ValuePtr fresh(m_type->getDefaultValue(this));
+    m_initialValue.clear();
+    if (!ExprParser::isNullValue(fresh))
+        fresh.getString(m_initialValue);
 }
 
 ExprParser::ValuePtr& ValuePtrData::createValue(ExprParser::ValuePtr& out, SymbolSource* scope, bool resolveNames)
@@ -50,8 +115,10 @@ ExprParser::ValuePtr& ValuePtrData::createValue(ExprParser::ValuePtr& out, Symbo
                                  getClearZeroInitialValues() ? &m_initialValue : nullptr);
         out = std::move(value);
     } catch (const QXException& e) {
-        if (!getQuietErrors())
-            printConsoleLine("Error creating Variable " + m_name + ": " + e.what());
+        // With the user interface up the variable simply stays without a
+        // value; the grid shows that.
+        if (!UserInterfaceFlag::isSet())
+            printConsoleLine("Error creating Variable " + getFullName() + ": " + e.what());
         out = ExprParser::ValuePtr();
     }
     return out;
@@ -59,24 +126,12 @@ ExprParser::ValuePtr& ValuePtrData::createValue(ExprParser::ValuePtr& out, Symbo
 
 void ValuePtrData::setInitialValue(const std::string& text)
 {
-    if (text == m_initialValue)
-        return;
-    m_initialValue = text;
-    if (m_type)
+    if (m_type && m_type->getKind() == ExprParser::ValueKinds::Object && text != m_initialValue) {
+        m_initialValue = text;
         createValue(m_value, nullptr, false);
-}
-
-ValuePtrData* ValuePtrData::getDefaultTypePrototype(int kind)
-{
-    // Made together on first use and never freed: expressions all over the
-    // program point at them until the process ends.
-    static ValuePtrData* const* const prototypes = [] {
-        auto* table = new ValuePtrData*[ExprParser::kKindCount];
-        for (int k = 0; k < ExprParser::kKindCount; ++k)
-            table[k] = new ValuePtrData("defaultType", ExprParser::getKindName(k), "");
-        return table;
-    }();
-    return kind >= 0 && kind < ExprParser::kKindCount ? prototypes[kind] : nullptr;
+        return;
+    }
+    m_initialValue = text;
 }
 
 void ValuePtrData::setClearZeroInitialValues(bool on)
@@ -89,62 +144,71 @@ bool ValuePtrData::getClearZeroInitialValues()
     return clearZeroInitialValues;
 }
 
-void ValuePtrData::setQuietErrors(bool on)
+std::string ValuePtrData::getPropertyDescription()
 {
-    quietErrors = on;
+    std::string description = getType() + "   " + m_name;
+    if (m_liveValue && isPlainType(m_liveValue->getType())) {
+        std::string live;
+        m_liveValue->getString(live);
+        description += "   { " + live + " }";
+    }
+    return description;
 }
 
-bool ValuePtrData::getQuietErrors()
+ValuePtrData& ValuePtrData::getDefaultTypeVariable(int kind)
 {
-    return quietErrors;
+    // Made together on first use and never freed: expressions all over the
+    // program point at them until the process ends.
+    static std::array<ValuePtrData*, ExprParser::kKindCount>* const table = [] {
+        auto* made = new std::array<ValuePtrData*, ExprParser::kKindCount>;
+        for (int k = 0; k < ExprParser::kKindCount; ++k)
+            (*made)[static_cast<std::size_t>(k)] = new ValuePtrData(defaultTypeName, ExprParser::getKindName(k), "");
+        return made;
+    }();
+    if (kind < 0 || kind >= ExprParser::kKindCount)
+        throw NotFoundException("ValuePtrData", std::to_string(kind));
+    return *(*table)[static_cast<std::size_t>(kind)];
 }
 
-} // namespace QXData
-
-#include "base/core/xml/Element.h"
-
-namespace QXData {
-
-ValuePtrData::ValuePtrData(const ExprParser::ValuePtr& value) : m_type(value.getType()), m_value(value)
+AdvXMLParser::Element& ValuePtrData::saveToElement(AdvXMLParser::Element& element)
 {
-    // The null value has no text form.
-    if (!ExprParser::isNullValue(value))
-        value.getString(m_initialValue);
-}
-
-void ValuePtrData::saveToElement(AdvXMLParser::Element& element) const
-{
-    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "fk", m_name);
+    writeValuePtrAttribute(element, m_name, "fk");
     element.addAttribute("kg").setIntValue(m_type ? m_type->getKind() : ExprParser::ValueKinds::Null);
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "ja", m_initialValue);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "de", m_propertyType);
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "gu", m_comment);
     if (m_type)
         m_value.saveToElement(element);
+    return element;
 }
 
-void ValuePtrData::loadFromElement(const AdvXMLParser::Element& element)
+void ValuePtrData::loadFromElement(AdvXMLParser::Element& element)
 {
     std::string kindName;
     if (!AdvXMLParser::XMLNode::isNull(element.getAttribute("type"))) {
         kindName = element.getAttribute("type").getValue();
         m_name = element.getAttribute("name").getValue();
         m_initialValue = element.getAttribute("initialValue").getValue();
+        m_propertyType = element.getAttribute("propertyType").getValue();
         m_comment = element.getAttribute("comment").getValue();
     } else {
         kindName = element.getAttribute("kw").getValue();
-        m_name = element.getAttribute("fk").getValue();
+        readValuePtrAttribute(element, m_name, "fk");
         m_initialValue = element.getAttribute("ja").getValue();
+        m_propertyType = element.getAttribute("de").getValue();
         m_comment = element.getAttribute("gu").getValue();
     }
-    m_type = !kindName.empty() ? ExprParser::getStandardTypeByName(kindName)
-                               : ExprParser::getStandardType(element.getAttribute("kg").getIntValue());
-    createValue(m_value, nullptr, false);
+    if (!kindName.empty()) {
+        setType(kindName);
+    } else {
+        // A kind number that names no standard type leaves the variable
+        // without a type and so without a value.
+        m_type = ExprParser::getStandardType(element.getAttribute("kg").getIntValue());
+        replaceZeroInitialValue();
+        createValue(m_value, nullptr, false);
+    }
     if (m_type)
         m_value.loadFromElement(element);
-}
-
-namespace {
-FrameBuffer* variableFrameBuffer = nullptr;
 }
 
 void ValuePtrData::setVariableFrameBuffer(FrameBuffer* frameBuffer)
@@ -164,6 +228,120 @@ void ValuePtrData::releaseSlot()
     if (variableFrameBuffer)
         variableFrameBuffer->unregisterValuePtr(m_slot);
     m_slot = noSlot;
+}
+
+void ValuePtrData::registerBuffer(FrameBuffer& buffer, bool onlyIfNew)
+{
+    if (onlyIfNew && m_slot != noSlot)
+        return;
+    if (!isPlainType(m_type))
+        return;
+    releaseSlot();
+    m_slot = buffer.registerValuePtr(this);
+}
+
+void ValuePtrData::restoreFromBuffer(FrameBuffer& buffer)
+{
+    if (!m_liveValue || m_slot == noSlot)
+        return;
+    applyBufferedValue(buffer.getVisibleIterator().getBufferedValuePtr(m_slot));
+}
+
+void ValuePtrData::fillBufferedValue(ExprParser::ValuePtr& out)
+{
+    out = m_liveValue ? *m_liveValue : m_value;
+}
+
+void ValuePtrData::applyBufferedValue(const ExprParser::ValuePtr& value)
+{
+    // A slot the frame never filled gives the null value: the live value
+    // keeps what it has rather than losing its type.
+    if (m_liveValue && !ExprParser::isNullValue(value))
+        *m_liveValue = value;
+}
+
+namespace {
+
+using Self = ValuePtrData;
+using NameBinding =
+    ExprParser::ReadWriteMethodType<Self, const std::string&, static_cast<const std::string& (Self::*)() const>(
+                                                                  &Self::getName),
+                                    std::string, &Self::setName>;
+using TypeBinding = ExprParser::ReadWriteMethodType<Self, std::string, &Self::getType, std::string, &Self::setType>;
+using InitialValueBinding = ExprParser::ReadWriteMethodType<Self, const std::string&, &Self::getInitialValue,
+                                                            std::string, &Self::setInitialValue>;
+using PropertyTypeBinding = ExprParser::ReadWriteMethodType<Self, const std::string&, &Self::getPropertyType,
+                                                            std::string, &Self::setPropertyType>;
+using CommentBinding =
+    ExprParser::ReadWriteMethodType<Self, const std::string&, &Self::getComment, std::string, &Self::setComment>;
+using DescriptionBinding = ExprParser::ReadMethodType<Self, std::string, &Self::getPropertyDescription>;
+
+} // namespace
+
+ExprParser::ValuePtr ValuePtrData::getPropertyValue(int token)
+{
+    static const int nameToken = XMLNames::getToken("name");
+    static const int typeToken = XMLNames::getToken("type");
+    static const int initialValueToken = XMLNames::getToken("initialValue");
+    static const int propertyTypeToken = XMLNames::getToken("propertyType");
+    static const int descriptionToken = XMLNames::getToken("description");
+    ExprParser::ValuePtr handle;
+    if (token == nameToken)
+        return NameBinding::instance()->bind(handle, this);
+    if (token == typeToken)
+        return TypeBinding::instance()->bind(handle, this);
+    if (token == initialValueToken)
+        return InitialValueBinding::instance()->bind(handle, this);
+    if (token == propertyTypeToken)
+        return PropertyTypeBinding::instance()->bind(handle, this);
+    if (token == descriptionToken)
+        return DescriptionBinding::instance()->bind(handle, this);
+    return handle;
+}
+
+int ValuePtrData::mapTypeToken(int token, XMLSchema* schema, MetaXMLElement*& definition)
+{
+    static const int initialValueToken = XMLNames::getToken("initialValue");
+    static const int createableToken = XMLNames::getToken("CreateableSymbol");
+    if (token != initialValueToken)
+        return token;
+    if (m_type && m_type->getKind() == ExprParser::ValueKinds::Object)
+        return createableToken;
+    if (!m_propertyType.empty() && schema) {
+        if (MetaXMLElement* found = schema->findDefinition(m_propertyType))
+            definition = found;
+    }
+    return token;
+}
+
+PropertySource* ValuePtrData::getEmbeddedSource() const
+{
+    if (!m_value.getType())
+        return nullptr;
+    return dynamic_cast<PropertySource*>(m_value.getType()->getSymbolSource(m_value));
+}
+
+int ValuePtrData::getTypeToken(int token)
+{
+    static const int embeddedToken = XMLNames::getToken("EmbeddedObject");
+    static const int withPropertiesToken = XMLNames::getToken("EmbeddedObjectWithProperties");
+    if (!getEmbeddedSource())
+        return token;
+    return token == withPropertiesToken ? withPropertiesToken : embeddedToken;
+}
+
+PropertyIterator ValuePtrData::getPropertyIterator()
+{
+    if (PropertySource* embedded = getEmbeddedSource())
+        return PropertyIterator(embedded);
+    return PropertyIterator();
+}
+
+void ValuePtrData::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& symbols =
+        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<ValuePtrData>());
+    addBinding(symbols, "comment", CommentBinding::instance());
 }
 
 } // namespace QXData

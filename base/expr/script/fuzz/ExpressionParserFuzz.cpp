@@ -4,6 +4,7 @@
 // resolved once, control flow as jumps) must evaluate to what the
 // operator-precedence machine gives, value or error.
 #include "base/core/QXException.h"
+#include "base/core/UserInterfaceFlag.h"
 #include "base/expr/script/BuiltinBindings.h"
 #include "base/expr/script/DeclarationsParser.h"
 #include "base/expr/script/Expression.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ExprParser::registerStandardTypes();
         ExprParser::registerExpressionTypes();
         ExprParser::registerBuiltinBindings();
-        QXData::ValuePtrData::setQuietErrors(true);
+        UserInterfaceFlag::set(true);
         return true;
     }();
     (void)registered;

@@ -443,7 +443,7 @@ TEST_F(EvaluatorTest, EmptyAndLoneTokenExpressions)
     } catch (const ExprParser::ExpressionException& e) {
         EXPECT_EQ(std::string("Error: '  ': InvalidSyntax"), e.what());
     }
-    expression.localPrototypes = {QXData::ValuePtrData::getDefaultTypePrototype(0)};
+    expression.localPrototypes = {&QXData::ValuePtrData::getDefaultTypeVariable(0)};
     EXPECT_EQ("Error: 'Real x': InvalidSyntax", error({evaluatortest::local(0)}, "Real x"));
     EXPECT_EQ("Error: ';': InvalidSyntax", error({op(K::EndOfSegment, 1)}, ";"));
     // A lone name reads its variable live.
@@ -459,7 +459,7 @@ TEST_F(EvaluatorTest, EmptyAndLoneTokenExpressions)
 // while (i < limit) i += 1; i
 void buildCountingLoop(Expression& expression, int limit)
 {
-    expression.localPrototypes = {QXData::ValuePtrData::getDefaultTypePrototype(1)};
+    expression.localPrototypes = {&QXData::ValuePtrData::getDefaultTypeVariable(1)};
     build(expression,
           {op(K::LeftParenthesis), evaluatortest::local(0), op(K::Less), num(static_cast<float>(limit)),
            op(K::RightParenthesis), op(K::WhileTest, 10), evaluatortest::local(0), op(K::AssignAdd), num(1),
@@ -491,7 +491,7 @@ TEST_F(EvaluatorTest, JumpLimitStopsRunawayLoops)
 TEST_F(EvaluatorTest, EndlessWhileStops)
 {
     // while (1) x = x;
-    expression.localPrototypes = {QXData::ValuePtrData::getDefaultTypePrototype(0)};
+    expression.localPrototypes = {&QXData::ValuePtrData::getDefaultTypeVariable(0)};
     EXPECT_EQ("Error:\n'while (1) x = x;': Maximum number of iterations exceeded",
               error({op(K::LeftParenthesis), num(1), op(K::RightParenthesis), op(K::WhileTest, 8),
                      evaluatortest::local(0), op(K::Assign), evaluatortest::local(0), op(K::Jump, 0),

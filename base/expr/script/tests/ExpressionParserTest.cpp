@@ -216,8 +216,8 @@ TEST_F(ExpressionParserTest, LocalMembersKeepTheLocalIndexUnderTheMemberType)
     Expression e("Real r; Vector v; v.y", &owner, true, nullptr);
     ASSERT_EQ("L0 ;8 L1 ;18 M0", spell(e.tokens));
     ASSERT_EQ(2u, e.localPrototypes.size());
-    EXPECT_EQ(QXData::ValuePtrData::getDefaultTypePrototype(0), e.localPrototypes[0]);
-    EXPECT_EQ(QXData::ValuePtrData::getDefaultTypePrototype(4), e.localPrototypes[1]);
+    EXPECT_EQ(&QXData::ValuePtrData::getDefaultTypeVariable(0), e.localPrototypes[0]);
+    EXPECT_EQ(&QXData::ValuePtrData::getDefaultTypeVariable(4), e.localPrototypes[1]);
     EXPECT_EQ(1, e.operands[0].payloadAsInt());
     EXPECT_NE(nullptr, e.operands[0].getType());
 

@@ -1,3 +1,4 @@
+#include "base/core/NotFoundException.h"
 #include "base/expr/script/Expression.h"
 
 #include "base/expr/values/tests/ValueTestSupport.h"
@@ -47,16 +48,17 @@ namespace {
 TEST(DefaultTypePrototypeTest, OneSharedRecordPerKindTypedByItsName)
 {
     valuetest::registerStandardTypesOnce();
-    QXData::ValuePtrData* real = QXData::ValuePtrData::getDefaultTypePrototype(0);
-    ASSERT_NE(nullptr, real);
-    EXPECT_EQ(real, QXData::ValuePtrData::getDefaultTypePrototype(0));
+    QXData::ValuePtrData* real = &QXData::ValuePtrData::getDefaultTypeVariable(0);
+    EXPECT_EQ(real, &QXData::ValuePtrData::getDefaultTypeVariable(0));
     EXPECT_EQ("defaultType", real->getName());
     EXPECT_EQ("Real", real->getType());
     EXPECT_EQ("", real->getInitialValue());
-    EXPECT_EQ("Vector", QXData::ValuePtrData::getDefaultTypePrototype(4)->getType());
-    EXPECT_EQ("Null", QXData::ValuePtrData::getDefaultTypePrototype(7)->getType());
-    EXPECT_EQ(nullptr, QXData::ValuePtrData::getDefaultTypePrototype(-1));
-    EXPECT_EQ(nullptr, QXData::ValuePtrData::getDefaultTypePrototype(24));
+    EXPECT_EQ("Vector", QXData::ValuePtrData::getDefaultTypeVariable(4).getType());
+    EXPECT_EQ("Null", QXData::ValuePtrData::getDefaultTypeVariable(7).getType());
+    for (int outside : {-1, ExprParser::kKindCount}) {
+        SCOPED_TRACE(outside);
+        EXPECT_THROW(QXData::ValuePtrData::getDefaultTypeVariable(outside), NotFoundException);
+    }
 }
 
 TEST(DefaultTypePrototypeTest, InitialValueAndCommentAreStored)

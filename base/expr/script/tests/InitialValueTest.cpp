@@ -4,6 +4,7 @@
 #include "base/core/StringUtils.h"
 #include "base/expr/values/InitialValueEvaluator.h"
 #include "base/expr/values/ValuePtrData.h"
+#include "tests/support/UserInterfaceFlagScope.h"
 
 #include <gtest/gtest.h>
 
@@ -163,13 +164,16 @@ TEST(InitialValues, AnErrorIsPrintedAndGivesTheNullValue)
     EXPECT_EQ("Error creating Variable speed: boom went the text\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(7, kind(variable.getValue()));
 
-    ValuePtrData::setQuietErrors(true);
-    testing::internal::CaptureStdout();
-    const ValuePtrData quiet("speed", "Real", "boom");
-    const std::string printed = testing::internal::GetCapturedStdout();
-    ValuePtrData::setQuietErrors(false);
+    std::string printed;
+    {
+        // With the user interface up nothing is printed.
+        const testsupport::UserInterfaceFlagScope interactive(true);
+        testing::internal::CaptureStdout();
+        const ValuePtrData quiet("speed", "Real", "boom");
+        printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(7, kind(quiet.getValue()));
+    }
     EXPECT_EQ("", printed);
-    EXPECT_EQ(7, kind(quiet.getValue()));
 }
 
 TEST(InitialValues, ZeroTextsAreClearedOnlyWhileTheSwitchIsOn)
@@ -197,14 +201,21 @@ TEST(InitialValues, ZeroTextsAreClearedOnlyWhileTheSwitchIsOn)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.type) + " '" + row.text + "'");
+        // The text is set after the type, so that the type's own rewrite of
+        // a "0" text plays no part; building the value clears or keeps it.
+        ValuePtr built;
         {
             const ClearingSwitch on(true);
-            ValuePtrData variable("v", row.type, row.text);
+            ValuePtrData variable("v", row.type, "");
+            variable.setInitialValue(row.text);
+            variable.createValue(built, nullptr, false);
             EXPECT_EQ(row.kept, variable.getInitialValue());
         }
         {
             const ClearingSwitch off(false);
-            ValuePtrData variable("v", row.type, row.text);
+            ValuePtrData variable("v", row.type, "");
+            variable.setInitialValue(row.text);
+            variable.createValue(built, nullptr, false);
             EXPECT_EQ(row.text, variable.getInitialValue());
         }
     }

@@ -4,6 +4,7 @@
 // and what loads is written back in a form that loads to the same thing.
 #include "base/core/ExactNumbers.h"
 #include "base/core/QXException.h"
+#include "base/core/UserInterfaceFlag.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -40,7 +41,8 @@ void setUp()
         return;
     done = true;
     registerBaseClasses();
-    QXData::ValuePtrData::setQuietErrors(true);
+    // Errors of made-up variables are expected; nothing is printed for them.
+    UserInterfaceFlag::set(true);
 }
 
 // The element's name, attributes and children, as written.
@@ -98,7 +100,8 @@ void userVariable(const Element& root)
 {
     checkStable(root, [](const Element& in, Element& out) {
         QXData::ValuePtrData variable{ExprParser::ValuePtr()};
-        variable.loadFromElement(in);
+        // Loading only reads the element.
+        variable.loadFromElement(const_cast<Element&>(in));
         variable.saveToElement(out);
     });
 }
@@ -107,8 +110,8 @@ void userVariable(const Element& root)
 void standardValues(const Element& root)
 {
     for (int kind = 0; kind < 24; ++kind) {
-        QXData::ValuePtrData* prototype = QXData::ValuePtrData::getDefaultTypePrototype(kind);
-        if (!prototype || !prototype->getValueType())
+        QXData::ValuePtrData* prototype = &QXData::ValuePtrData::getDefaultTypeVariable(kind);
+        if (!prototype->getValueType())
             continue;
         checkStable(root, [prototype](const Element& in, Element& out) {
             ExprParser::ValuePtr value = prototype->getValue();
