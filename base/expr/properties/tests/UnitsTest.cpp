@@ -81,9 +81,11 @@ TEST(UnitsTest, TheInstalledSchemaShowsTheAngleUnitByName)
     UnitsWithProperties units(&settings);
     CommandHistory history;
     Properties::TestControl control;
+    // The manager stops listening to the notifier when it goes, so the
+    // notifier must outlive it.
+    BaseEventDispatcher notifier;
     Properties::PropertyManager manager(&schema, &history);
     manager.setControl(&control);
-    BaseEventDispatcher notifier;
     manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&units}, false);
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& record : control.getRecords())
