@@ -353,6 +353,7 @@ bool World::removeCharacter(const std::string& name)
             break;
         m_scene->removeEvent(it->get());
     }
+    m_scene->getEditContext().characterRemoved(character);
     m_characterDispatcher->notifyElementRemoved(character);
     m_characterDispatcher->dispatch(0);
     character->deleteChannelsRecursive(m_scene.get());

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/ValuePtr.h"
+#include "base/math/Matrix4.h"
+
+// A transform that the property grid and scripts edit as nine named
+// numbers: the translation ("tx", "ty", "tz"), three Euler angles in radians
+// ("rx", "ry", "rz") and the X axis as a direction and length ("theta" from
+// the world Y axis and "phi" about it, in degrees, and "magnitude"). It is a
+// plain Matrix4 with no state of its own, so a force arrow's matrix can be
+// shown this way in place.
+class MatrixWithProperties : public QX::Matrix4 {
+public:
+    // The length read for an X axis that is exactly zero, so the angles and
+    // the magnitude setter never divide by zero.
+    static constexpr float zeroAxisMagnitude = 9.99999997e-07f;
+    // The Euler order of the three angle properties.
+    static constexpr int eulerOrder = 0;
+
+    MatrixWithProperties() = default;
+    explicit MatrixWithProperties(const QX::Matrix4& m) : QX::Matrix4(m) {}
+
+    float getX() const { return m_elements[12]; }
+    void setX(float v) { m_elements[12] = v; }
+    float getY() const { return m_elements[13]; }
+    void setY(float v) { m_elements[13] = v; }
+    float getZ() const { return m_elements[14]; }
+    void setZ(float v) { m_elements[14] = v; }
+
+    // The Euler angles of order 0. Setting one rebuilds the rotation block
+    // as a pure rotation: any scale of the axes is lost.
+    float getAlpha() const;
+    void setAlpha(float radians);
+    float getBeta() const;
+    void setBeta(float radians);
+    float getGamma() const;
+    void setGamma(float radians);
+
+    // The X axis as spherical angles in degrees and its length. The setters
+    // hold the World's renderer lock, since the drawing thread reads the
+    // matrix, and ask for a redraw. A new direction rebuilds the whole frame
+    // from the X axis alone (the old roll is dropped) with every axis of the
+    // new length.
+    float getTheta() const;
+    void setTheta(float degrees);
+    float getPhi() const;
+    void setPhi(float degrees);
+    float getMagnitude() const;
+    void setMagnitude(float magnitude);
+
+    // The Euler angles of the rotation block in the given order.
+    void getEulerAngles(int orderCode, float& a, float& b, float& c) const;
+
+    // The child property of that name's number in the shared name table: a
+    // read-write real bound to this matrix, or the null value for a name it
+    // does not have.
+    static ExprParser::ValuePtr getPropertyValue(MatrixWithProperties& matrix, int token);
+    PropertyIterator getPropertyIterator();
+
+private:
+    // The frame from the spherical direction (radians) scaled by magnitude.
+    void setSpherical(float magnitude, float theta, float phi);
+};
+
+static_assert(sizeof(MatrixWithProperties) == sizeof(QX::Matrix4), "MatrixWithProperties adds no state");
