@@ -392,6 +392,10 @@ public:
     void setCreateDefaultCollisionModel(bool create) { m_createDefaultCollisionModel = create; }
     bool isEditTarget() const { return m_isEditTarget; }
     void setEditTarget(bool target) { m_isEditTarget = target; }
+    // Drawn through the renderer's cached list: its render objects go there,
+    // and its motion is not baked into keys.
+    bool isDrawnCached() const { return m_isDrawnCached; }
+    void setDrawnCached(bool cached) { m_isDrawnCached = cached; }
     bool isFrozen() const { return m_isFrozen; }
     void setFrozen(bool frozen) { m_isFrozen = frozen; }
     bool isTimelineExpanded() const { return m_isTimelineExpanded; }
@@ -559,6 +563,7 @@ private:
     bool m_createDefaultCollisionModel = false;
     bool m_isEditTarget = false;
     bool m_isFrozen = false;
+    bool m_isDrawnCached = false;
     bool m_isTimelineExpanded = true;
     int m_timelineTrackCount = defaultTimelineTrackCount;
     float m_scaleFactor = 1.0f;
