@@ -26,6 +26,7 @@
 #include "scene/model/CharacterCreator.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/RigNode.h"
+#include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/NodeDeletionContext.h"
@@ -1398,6 +1399,102 @@ int CharacterData::getEffectorIndex(const std::string& effectorName) const
         throw NotFoundException(runtimeEffectorKind, effectorName);
     }
     return effector->getEffectorIndex();
+}
+
+bool CharacterData::buildPhysicalParts(StoredJoint& sourceJoint, bool withChildren)
+{
+    CharacterData& source = *sourceJoint.getCharacter();
+    reset();
+    StoredJoint& root = *m_root;
+    static_cast<ObjectNode&>(root) = static_cast<const ObjectNode&>(sourceJoint);
+    root.setName(sourceJoint.getName());
+    root.getLocalTMRef() = sourceJoint.getLocalTM();
+    root.setRefFrameValue(sourceJoint.getRefFrame());
+    if (root.getParent() != this)
+        addChild(&root, false);
+    root.setCharacter(this);
+    setName(source.getName());
+
+    std::unique_ptr<MetaBodyData> body;
+    if (const MetaBodyData* sourceBody = sourceJoint.getMetaBody1()) {
+        body = std::make_unique<MetaBodyData>(*sourceBody);
+    } else {
+        body = std::make_unique<MetaBodyData>();
+        auto inertial = std::make_unique<InertialBodyData>();
+        inertial->setName(sourceJoint.getName() + defaultInertialBodySuffix);
+        inertial->getGeometry().setTypeString(Geometry::geometryKindNames[Geometry::Cuboid]);
+        inertial->getGeometry().setParams(defaultBodySize[0], defaultBodySize[1], defaultBodySize[2], 0.0f);
+        body->setInertialBody(std::move(inertial));
+        auto model = std::make_unique<CollisionModelData>();
+        model->setName(defaultCollisionModelName);
+        body->addCollisionModel(std::move(model));
+        body->setName(sourceJoint.getName() + defaultBodySuffix);
+    }
+    MetaBodyData& rootBody = *body;
+    rootBody.setOwnerJoint(&root);
+    addMetaBody(rootBody.getName(), std::move(body));
+    root.setMetaBody1(&rootBody);
+    root.addChild(&rootBody, false);
+    copyMarkersFrom(rootBody, source);
+    root.setDofRecords(sourceJoint.getDofRecords());
+    if (withChildren)
+        for (int i = 0; i < sourceJoint.getNumChildJoints(); ++i)
+            copyJointSubtree(root, *sourceJoint.getChildJoint(i));
+
+    for (const auto& [calibrationName, calibration] : source.getCalibrations()) {
+        for (const auto& [effectorName, variables] : calibration->getEntries()) {
+            if (!m_effectors.contains(effectorName))
+                continue;
+            if (!m_calibrations.contains(calibrationName))
+                addCalibration(calibrationName, nullptr);
+            getCalibration(calibrationName).addVariables(effectorName, variables->clone());
+        }
+    }
+    return true;
+}
+
+void CharacterData::copyJointSubtree(StoredJoint& parent, StoredJoint& sourceJoint)
+{
+    std::unique_ptr<ObjectNode> copy = sourceJoint.clone();
+    auto* joint = dynamic_cast<StoredJoint*>(copy.get());
+    if (!joint)
+        return;
+    std::unique_ptr<StoredJoint> owned(joint);
+    copy.release();
+    addRelationship(std::move(owned));
+    joint->setMetaBody0(parent.getMetaBody1());
+    parent.addChildJoint(joint);
+    if (joint->getParent() != &parent)
+        parent.addChild(joint, false);
+
+    CharacterData& owner = *sourceJoint.getCharacter();
+    if (const MetaBodyData* sourceBody = sourceJoint.getMetaBody1()) {
+        auto body = std::make_unique<MetaBodyData>(*sourceBody);
+        MetaBodyData& added = *body;
+        copyMarkersFrom(added, owner);
+        addMetaBody(added.getName(), std::move(body));
+        joint->addChild(&added, false);
+        joint->setMetaBody1(&added);
+        added.setOwnerJoint(joint);
+    }
+    for (const auto& [name, effector] : owner.getEffectors())
+        if (effector->getJointName() == sourceJoint.getName())
+            if (std::unique_ptr<EffectorBaseData> effectorCopy = effector->clone())
+                addEffector(name, std::move(effectorCopy));
+    for (int i = 0; i < sourceJoint.getNumChildJoints(); ++i)
+        copyJointSubtree(*joint, *sourceJoint.getChildJoint(i));
+}
+
+void CharacterData::copyMarkersFrom(MetaBodyData& body, CharacterData& source)
+{
+    for (const auto& [name, marker] : source.getMarkers()) {
+        if (marker->getAttachmentName() != body.getName())
+            continue;
+        auto copy = std::make_unique<Marker>(*marker);
+        Marker& added = *copy;
+        body.addChild(&added, false);
+        addMarker(added.getName(), std::move(copy));
+    }
 }
 
 void CharacterData::incarnate(FrameBufferIterator* position)

@@ -76,6 +76,13 @@ public:
 
     // The physics level that stands for the stored level.
     static constexpr int storedPhysicsLevelRequest = 7;
+    // The default body part of a branch root without one: named after the
+    // joint with these endings, a cuboid of these sizes, and one collision
+    // model.
+    static constexpr const char* defaultBodySuffix = "Mass";
+    static constexpr const char* defaultInertialBodySuffix = "IB";
+    static constexpr const char* defaultCollisionModelName = "col";
+    static constexpr float defaultBodySize[3] = {0.1f, 0.2f, 0.3f};
     // The rig group whose characterization is the rig type's own.
     static constexpr const char* standardRigGroup = "Standard Motion Transfer";
     // The joint kind of the root joint.
@@ -470,6 +477,20 @@ public:
     // name is reported on the console and throws NotFoundException
     // ("Effector").
     int getEffectorIndex(const std::string& effectorName) const override;
+    // Fills this character with a copy of one branch of another character:
+    // the source joint becomes the root (with a default body part when it
+    // has none), its markers, degree order and, with children, the joints
+    // below it with their body parts, markers and effectors; then the
+    // calibration entries of the effectors copied. Nothing is shared with
+    // the source. A name taken twice throws DuplicateNameException with
+    // the parts copied so far in place.
+    bool buildPhysicalParts(StoredJoint& sourceJoint, bool withChildren);
+    // Copies the joint and its child joints below the parent joint of this
+    // character.
+    void copyJointSubtree(StoredJoint& parent, StoredJoint& sourceJoint);
+    // Copies the source's markers attached to the body part onto it.
+    void copyMarkersFrom(MetaBodyData& body, CharacterData& source);
+
     // Makes the run-time counterpart at the position: a new run-time
     // character (from the installed creator), then the body parts, the root
     // and top-level joints, the sensors, effectors, calibrations and desired
