@@ -258,6 +258,7 @@ public:
 
     // Degrees of freedom.
     const std::vector<DofRecord>& getDofRecords() const override { return m_dofRecords; }
+    void setDofRecords(const std::vector<DofRecord>& records) override { m_dofRecords = records; }
     void addDofRecord(int degree);
     void clearDofRecords() { m_dofRecords.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class FrameBuffer;
 class FrameBufferIterator;
 class StateMachineInterface;
 class SymbolSource;
@@ -20,6 +21,11 @@ public:
     // Set while a behaviour event runs the behaviour, which then gets no
     // state machine of the World's own.
     virtual bool isInUse() const = 0;
+    // Set again by the behaviour event that runs the behaviour in a run.
+    virtual void clearInUse() = 0;
+    // The states' and variables' frame-buffer slots are bound to the
+    // buffer; with rebind false, slots bound already are kept.
+    virtual void bindFrameBuffer(FrameBuffer& buffer, bool rebind) = 0;
     // A new run-time state machine over the behaviour.
     virtual std::unique_ptr<StateMachineInterface> createStateMachine() = 0;
     // Every state, transition and variable takes the value recorded at the

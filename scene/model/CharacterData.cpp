@@ -23,8 +23,10 @@
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
 #include "platform/os/SystemPaths.h"
+#include "scene/model/CharacterCreator.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/RigNode.h"
+#include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/NodeDeletionContext.h"
@@ -1397,6 +1399,162 @@ int CharacterData::getEffectorIndex(const std::string& effectorName) const
         throw NotFoundException(runtimeEffectorKind, effectorName);
     }
     return effector->getEffectorIndex();
+}
+
+bool CharacterData::buildPhysicalParts(StoredJoint& sourceJoint, bool withChildren)
+{
+    CharacterData& source = *sourceJoint.getCharacter();
+    reset();
+    StoredJoint& root = *m_root;
+    static_cast<ObjectNode&>(root) = static_cast<const ObjectNode&>(sourceJoint);
+    root.setName(sourceJoint.getName());
+    root.getLocalTMRef() = sourceJoint.getLocalTM();
+    root.setRefFrameValue(sourceJoint.getRefFrame());
+    if (root.getParent() != this)
+        addChild(&root, false);
+    root.setCharacter(this);
+    setName(source.getName());
+
+    std::unique_ptr<MetaBodyData> body;
+    if (const MetaBodyData* sourceBody = sourceJoint.getMetaBody1()) {
+        body = std::make_unique<MetaBodyData>(*sourceBody);
+    } else {
+        body = std::make_unique<MetaBodyData>();
+        auto inertial = std::make_unique<InertialBodyData>();
+        inertial->setName(sourceJoint.getName() + defaultInertialBodySuffix);
+        inertial->getGeometry().setTypeString(Geometry::geometryKindNames[Geometry::Cuboid]);
+        inertial->getGeometry().setParams(defaultBodySize[0], defaultBodySize[1], defaultBodySize[2], 0.0f);
+        body->setInertialBody(std::move(inertial));
+        auto model = std::make_unique<CollisionModelData>();
+        model->setName(defaultCollisionModelName);
+        body->addCollisionModel(std::move(model));
+        body->setName(sourceJoint.getName() + defaultBodySuffix);
+    }
+    MetaBodyData& rootBody = *body;
+    rootBody.setOwnerJoint(&root);
+    addMetaBody(rootBody.getName(), std::move(body));
+    root.setMetaBody1(&rootBody);
+    root.addChild(&rootBody, false);
+    copyMarkersFrom(rootBody, source);
+    root.setDofRecords(sourceJoint.getDofRecords());
+    if (withChildren)
+        for (int i = 0; i < sourceJoint.getNumChildJoints(); ++i)
+            copyJointSubtree(root, *sourceJoint.getChildJoint(i));
+
+    for (const auto& [calibrationName, calibration] : source.getCalibrations()) {
+        for (const auto& [effectorName, variables] : calibration->getEntries()) {
+            if (!m_effectors.contains(effectorName))
+                continue;
+            if (!m_calibrations.contains(calibrationName))
+                addCalibration(calibrationName, nullptr);
+            getCalibration(calibrationName).addVariables(effectorName, variables->clone());
+        }
+    }
+    return true;
+}
+
+void CharacterData::copyJointSubtree(StoredJoint& parent, StoredJoint& sourceJoint)
+{
+    std::unique_ptr<ObjectNode> copy = sourceJoint.clone();
+    auto* joint = dynamic_cast<StoredJoint*>(copy.get());
+    if (!joint)
+        return;
+    std::unique_ptr<StoredJoint> owned(joint);
+    copy.release();
+    addRelationship(std::move(owned));
+    joint->setMetaBody0(parent.getMetaBody1());
+    parent.addChildJoint(joint);
+    if (joint->getParent() != &parent)
+        parent.addChild(joint, false);
+
+    CharacterData& owner = *sourceJoint.getCharacter();
+    if (const MetaBodyData* sourceBody = sourceJoint.getMetaBody1()) {
+        auto body = std::make_unique<MetaBodyData>(*sourceBody);
+        MetaBodyData& added = *body;
+        copyMarkersFrom(added, owner);
+        addMetaBody(added.getName(), std::move(body));
+        joint->addChild(&added, false);
+        joint->setMetaBody1(&added);
+        added.setOwnerJoint(joint);
+    }
+    for (const auto& [name, effector] : owner.getEffectors())
+        if (effector->getJointName() == sourceJoint.getName())
+            if (std::unique_ptr<EffectorBaseData> effectorCopy = effector->clone())
+                addEffector(name, std::move(effectorCopy));
+    for (int i = 0; i < sourceJoint.getNumChildJoints(); ++i)
+        copyJointSubtree(*joint, *sourceJoint.getChildJoint(i));
+}
+
+void CharacterData::copyMarkersFrom(MetaBodyData& body, CharacterData& source)
+{
+    for (const auto& [name, marker] : source.getMarkers()) {
+        if (marker->getAttachmentName() != body.getName())
+            continue;
+        auto copy = std::make_unique<Marker>(*marker);
+        Marker& added = *copy;
+        body.addChild(&added, false);
+        addMarker(added.getName(), std::move(copy));
+    }
+}
+
+void CharacterData::incarnate(FrameBufferIterator* position)
+{
+    CharacterCreator* creator = CharacterCreator::getInstance();
+    if (!creator)
+        throw QXException("No run-time character can be made for " + getName() + ": no character kind is installed.");
+    std::unique_ptr<Character> runtime = creator->create();
+    // The run-time objects of the last incarnation may be referred to by
+    // the character they were made for: it goes first.
+    if (runtime.get() != m_runtimeCharacter.get())
+        setRuntimeCharacter(std::move(runtime));
+    for (const auto& [name, body] : m_metaBodies)
+        body->incarnate(position);
+    if (m_root)
+        m_root->incarnate(m_runtimeCharacter.get(), position);
+    for (const auto& [name, joint] : m_topLevelJoints)
+        joint->incarnate(m_runtimeCharacter.get(), position);
+    SensorData::incarnateAll(*this, *m_runtimeCharacter);
+    incarnateEffectors();
+    // Handed over for good: the run-time character owns each from the call
+    // on, also when it refuses it.
+    for (const auto& [name, calibration] : m_calibrations)
+        m_runtimeCharacter->addCalibration(name, calibration->createRuntimeCalibration(*this));
+    for (const auto& [name, pose] : m_desiredPoses)
+        m_runtimeCharacter->addDesiredPose(name, pose->createRuntimeDesiredPose(*this));
+    computeTotalMass();
+}
+
+void CharacterData::disincarnate(FrameBufferIterator* position)
+{
+    if (m_root)
+        m_root->disincarnate(position);
+    for (const auto& [name, joint] : m_topLevelJoints)
+        joint->disincarnate(position);
+    for (const auto& [name, body] : m_metaBodies)
+        body->disincarnate();
+    // The run-time character refers to the sensors' and effectors' run-time
+    // objects: it goes before them.
+    setRuntimeCharacter(nullptr);
+    SensorData::releaseAll(*this);
+}
+
+void CharacterData::startRun(FrameBufferIterator* position)
+{
+    setPhysicsLevel(storedPhysicsLevelRequest, position);
+    m_expressionManager.compileAll(this);
+}
+
+void CharacterData::capturePose(PoseData& pose, FrameBufferIterator* position)
+{
+    pose.clear();
+    pose.characterName = getName();
+    pose.refFrame = ParentFrame;
+    if (m_root)
+        pose.relationships.add(m_root->getName(), m_root->getTMForBuffer(position), true);
+    for (const auto& [name, joint] : m_nestedJoints)
+        if (!joint->getIsVirtualMuscle())
+            pose.relationships.add(joint->getName(), joint->getTMForBuffer(position), true);
+    pose.characterTM = getTMForBuffer(FrameBufferPositions::getCurrent());
 }
 
 void CharacterData::incarnateEffectors()

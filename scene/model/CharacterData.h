@@ -76,6 +76,13 @@ public:
 
     // The physics level that stands for the stored level.
     static constexpr int storedPhysicsLevelRequest = 7;
+    // The default body part of a branch root without one: named after the
+    // joint with these endings, a cuboid of these sizes, and one collision
+    // model.
+    static constexpr const char* defaultBodySuffix = "Mass";
+    static constexpr const char* defaultInertialBodySuffix = "IB";
+    static constexpr const char* defaultCollisionModelName = "col";
+    static constexpr float defaultBodySize[3] = {0.1f, 0.2f, 0.3f};
     // The rig group whose characterization is the rig type's own.
     static constexpr const char* standardRigGroup = "Standard Motion Transfer";
     // The joint kind of the root joint.
@@ -392,6 +399,10 @@ public:
     void setCreateDefaultCollisionModel(bool create) { m_createDefaultCollisionModel = create; }
     bool isEditTarget() const { return m_isEditTarget; }
     void setEditTarget(bool target) { m_isEditTarget = target; }
+    // Drawn through the renderer's cached list: its render objects go there,
+    // and its motion is not baked into keys.
+    bool isDrawnCached() const { return m_isDrawnCached; }
+    void setDrawnCached(bool cached) { m_isDrawnCached = cached; }
     bool isFrozen() const { return m_isFrozen; }
     void setFrozen(bool frozen) { m_isFrozen = frozen; }
     bool isTimelineExpanded() const { return m_isTimelineExpanded; }
@@ -466,6 +477,36 @@ public:
     // name is reported on the console and throws NotFoundException
     // ("Effector").
     int getEffectorIndex(const std::string& effectorName) const override;
+    // Fills this character with a copy of one branch of another character:
+    // the source joint becomes the root (with a default body part when it
+    // has none), its markers, degree order and, with children, the joints
+    // below it with their body parts, markers and effectors; then the
+    // calibration entries of the effectors copied. Nothing is shared with
+    // the source. A name taken twice throws DuplicateNameException with
+    // the parts copied so far in place.
+    bool buildPhysicalParts(StoredJoint& sourceJoint, bool withChildren);
+    // Copies the joint and its child joints below the parent joint of this
+    // character.
+    void copyJointSubtree(StoredJoint& parent, StoredJoint& sourceJoint);
+    // Copies the source's markers attached to the body part onto it.
+    void copyMarkersFrom(MetaBodyData& body, CharacterData& source);
+
+    // Makes the run-time counterpart at the position: a new run-time
+    // character (from the installed creator), then the body parts, the root
+    // and top-level joints, the sensors, effectors, calibrations and desired
+    // poses, each in name order, and the total mass. A failure leaves what
+    // was incarnated before it in place.
+    void incarnate(FrameBufferIterator* position);
+    // Takes the run-time counterpart down again: joints, body parts, the
+    // sensors' and effectors' run-time objects, then the run-time character.
+    void disincarnate(FrameBufferIterator* position);
+    // A run's start: the stored physics level, then the expression entries
+    // compiled against this character.
+    void startRun(FrameBufferIterator* position);
+    // The root's and every nested joint's transform at the position (not the
+    // virtual muscles'), in the parent frame, with the character transform
+    // at the current position.
+    void capturePose(PoseData& pose, FrameBufferIterator* position);
     // Only while incarnated: every effector makes its run-time effector
     // for this run and the run-time character takes it under the record's
     // name: first the effectors that are not groups, then the groups, each
@@ -543,6 +584,7 @@ private:
     bool m_createDefaultCollisionModel = false;
     bool m_isEditTarget = false;
     bool m_isFrozen = false;
+    bool m_isDrawnCached = false;
     bool m_isTimelineExpanded = true;
     int m_timelineTrackCount = defaultTimelineTrackCount;
     float m_scaleFactor = 1.0f;

@@ -11,4 +11,8 @@ public:
     // The task's interpreter container, which scripts reach as
     // "Interpreters"; null when it has none.
     virtual SymbolSource* getInterpreterSymbols() = 0;
+    // Each interpreter is told that a run begins, and then that it has
+    // started.
+    virtual void prepareForSimulation() = 0;
+    virtual void initializeForSimulation() = 0;
 };

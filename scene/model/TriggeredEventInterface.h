@@ -76,6 +76,10 @@ public:
     // Told when the World enters the events-started state, and when it
     // leaves it again; stopping frees the event's run-time object.
     virtual void startSimulation() {}
+    // A run's start builds the event's run-time object (a behaviour event
+    // marks its behaviour in use); a restart refreshes it.
+    virtual void incarnate() {}
+    virtual void refresh() {}
     virtual void stopSimulation() {}
 };
 

@@ -4,6 +4,7 @@
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
+#include "base/core/FrameBufferIteratorGuard.h"
 #include "base/core/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
@@ -21,6 +22,9 @@
 #include "scene/model/PhysicsAdapter.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/WorldSensorReader.h"
+#include "scene/nodes/AnimatableTransform.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RenderGlobals.h"
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/MetaBodyData.h"
@@ -148,6 +152,8 @@ void World::lowerSimulationState(int state)
             return;
     }
     if (m_simulationState == PHYSICAL) {
+        for (QXData::CharacterData* character : m_characters)
+            character->disincarnate(&getSimulationCursor());
         if (m_physics)
             m_physics->destroy();
         m_simulationState = PREPARED;
@@ -155,6 +161,7 @@ void World::lowerSimulationState(int state)
             return;
     }
     if (m_simulationState == PREPARED) {
+        storeCharacterPoses();
         m_rendererHandle.deleteRenderables();
         releaseRenderObject();
         m_frameBuffer.clear();
@@ -200,16 +207,25 @@ void World::raiseSimulationState(int state)
     if (m_simulationState == TRANSFORMS_UPDATED) {
         getSimulationCursor().goToStart();
         m_frameBuffer.copyRecordCursorToPlayCursor();
-        QXData::ValuePtrData::setVariableFrameBuffer(&m_frameBuffer);
-        for (WorldPrepareListener* listener : m_prepareListeners)
-            listener->worldPrepared();
-        m_simulationState = PREPARED;
+        prepareRun();
+        prepareAnimationChannels();
+        {
+            // The cursor's move must reach the nodes' own transforms, not
+            // the ones buffered for the frame it leaves.
+            AnimatableTransform::OwnTransformScope ownTransforms;
+            getSimulationCursor().goToLastFrame();
+        }
+        m_frameBuffer.copyRecordCursorToPlayCursor();
+        for (QXData::CharacterData* character : m_characters)
+            character->applyPose(m_scene->getPose(character->getName()), &getSimulationCursor());
         if (state == m_simulationState)
             return;
     }
     if (m_simulationState == PREPARED) {
         if (m_physics)
             m_physics->create(m_scene->getEngine());
+        for (auto it = m_characters.rbegin(); it != m_characters.rend(); ++it)
+            (*it)->incarnate(&getSimulationCursor());
         m_simulationState = PHYSICAL;
         if (state == m_simulationState)
             return;
@@ -563,10 +579,68 @@ void World::setEvolveEngine(std::unique_ptr<EvolveEngineInterface>&& engine)
 
 EvaluationTask* World::setCurrentTask(EvaluationTask* task)
 {
+    if (!task)
+        task = m_defaultTask.get();
     if (!task && m_evolveEngine)
         task = m_evolveEngine->getTask();
     m_currentTask = task;
     return m_currentTask;
+}
+
+void World::setDefaultTask(std::unique_ptr<EvaluationTask>&& task)
+{
+    if (m_currentTask == m_defaultTask.get())
+        m_currentTask = nullptr;
+    m_defaultTask = std::move(task);
+    m_currentTask = m_defaultTask.get();
+}
+
+// Poses and channels.
+
+void World::prepareAnimationChannels()
+{
+    for (const auto& [name, channel] : m_scene->getChannels()) {
+        channel->resetCursor();
+        channel->updateInterpolator();
+    }
+}
+
+void World::storeCharacterPoses()
+{
+    FrameBufferIterator& cursor = getSimulationCursor();
+    FrameBufferIteratorGuard kept(cursor);
+    cursor.goToFrame(1);
+    for (QXData::CharacterData* character : m_characters) {
+        QXData::PoseData& pose = m_scene->getPose(character->getName());
+        pose.clear();
+        character->capturePose(pose, &cursor);
+    }
+}
+
+void World::applyStoredPoses()
+{
+    FrameBufferIterator& cursor = getSimulationCursor();
+    FrameBufferIteratorGuard kept(cursor);
+    cursor.goToFrame(1);
+    for (const auto& [name, pose] : m_scene->getPoses())
+        getCharacter(name).applyPose(*pose, &cursor);
+}
+
+void World::captureCharacterPoses(std::vector<std::unique_ptr<QXData::PoseData>>& poses)
+{
+    poses.clear();
+    for (QXData::CharacterData* character : m_characters) {
+        auto pose = std::make_unique<QXData::PoseData>();
+        character->capturePose(*pose, &getSimulationCursor());
+        pose->characterName = character->getName();
+        poses.push_back(std::move(pose));
+    }
+}
+
+void World::applyPoses(const std::vector<std::unique_ptr<QXData::PoseData>>& poses)
+{
+    for (const auto& pose : poses)
+        getCharacter(pose->characterName).applyPose(*pose, &getSimulationCursor());
 }
 
 // Frames, time and physics.
@@ -684,6 +758,119 @@ void World::tick()
         event->update(frame);
     if (m_physics)
         m_physics->step();
+}
+
+void World::prepareRun()
+{
+    buildRenderObjects();
+    for (const auto& behaviour : m_behaviours)
+        behaviour->bindFrameBuffer(m_frameBuffer, true);
+    QXData::ValuePtrData::setVariableFrameBuffer(&m_frameBuffer);
+    for (WorldPrepareListener* listener : m_prepareListeners)
+        listener->worldPrepared();
+    Renderable* root = getRenderObject();
+    if (root && m_rendererHandle.renderer && m_physics) {
+        if (PhysicsDebugDrawAPI* debug = m_physics->getDebugDrawSource())
+            if (Renderable* graphic = m_rendererHandle.createPhysicsDebug(debug))
+                root->addRenderable(graphic);
+    }
+    m_simulationState = std::max<std::int32_t>(m_simulationState, PREPARED);
+}
+
+void World::buildRenderObjects()
+{
+    FrameBufferIterator* cursor = &getSimulationCursor();
+    // Without a renderer (headless runs, tests) the frames are still
+    // recorded: the bindings are made, the render objects are not.
+    const bool drawn = m_rendererHandle.renderer != nullptr;
+    Renderable* root = drawn ? m_rendererHandle.createCompoundRenderable(nullptr) : nullptr;
+    auto build = [this, cursor, root](ObjectNode& node) {
+        node.registerBufferedTransforms(&m_rendererHandle, cursor);
+        if (root)
+            node.createRenderObjectsRecursive(&m_rendererHandle, root);
+    };
+    for (auto it = m_characters.rbegin(); it != m_characters.rend(); ++it) {
+        QXData::CharacterData* character = *it;
+        m_rendererHandle.addToCachedList = character->isDrawnCached();
+        if (drawn)
+            m_rendererHandle.setAddToCachedList(character->isDrawnCached());
+        build(*character);
+        character->bindTransitionFactor(cursor);
+    }
+    m_rendererHandle.addToCachedList = false;
+    if (drawn)
+        m_rendererHandle.setAddToCachedList(false);
+    if (root)
+        for (const auto& event : m_scene->getEvents())
+            event->getEventNode().createRenderObjectsRecursive(&m_rendererHandle, root);
+    // The characters were done above; the rest are the nodes the scene file
+    // or the tools hung under the World.
+    const std::vector<ObjectNode*> children = getChildren();
+    for (ObjectNode* child : children)
+        if (std::find(m_characters.begin(), m_characters.end(), child) == m_characters.end())
+            build(*child);
+    if (root) {
+        m_rendererHandle.addRenderable(root);
+        setRenderObject(root);
+    }
+}
+
+void World::restartRun()
+{
+    if (m_physics)
+        m_physics->reset();
+    for (auto it = m_characters.rbegin(); it != m_characters.rend(); ++it)
+        (*it)->resetRuntime(&getSimulationCursor());
+    m_scene->sortEvents();
+    for (const auto& event : m_scene->getEvents())
+        event->refresh();
+}
+
+void World::startRun()
+{
+    m_tickNumber = -1;
+    for (auto it = m_characters.rbegin(); it != m_characters.rend(); ++it)
+        (*it)->startRun(&getSimulationCursor());
+    if (m_currentTask)
+        m_currentTask->prepareForSimulation();
+    createWorldSymbols();
+    for (const auto& behaviour : m_behaviours)
+        behaviour->clearInUse();
+    setBufferedDrawModeFlag(RenderGlobals::Driven, false, getSimulationCursor());
+    for (const auto& event : m_scene->getEvents())
+        event->incarnate();
+    m_expressionManager->compileAll(nullptr);
+    for (const auto& [name, channel] : m_scene->getChannels())
+        channel->updateInterpolator();
+    m_stateMachines.clear();
+    for (const auto& behaviour : m_behaviours)
+        if (!behaviour->isSkipped() && !behaviour->isInUse())
+            m_stateMachines.push_back(behaviour->createStateMachine());
+    for (const auto& behaviour : m_behaviours)
+        behaviour->bindFrameBuffer(m_frameBuffer, false);
+    for (const auto& machine : m_stateMachines)
+        machine->initialize();
+    if (m_currentTask)
+        m_currentTask->initializeForSimulation();
+    m_simulationState = std::max<std::int32_t>(m_simulationState, SIMULATING);
+}
+
+void World::stopRun()
+{
+    if (m_physics)
+        m_physics->reset();
+    for (auto it = m_characters.rbegin(); it != m_characters.rend(); ++it)
+        (*it)->resetForRestart(&getSimulationCursor());
+}
+
+void World::rewind()
+{
+    if (m_simulationState < PREPARED)
+        return;
+    setSimulationState(LOADED);
+    setSimulationState(PREPARED);
+    getSimulationCursor().goToFrame(1);
+    m_frameBuffer.copyRecordCursorToPlayCursor();
 }
 
 void World::resetSimulation()

@@ -29,6 +29,7 @@ class UnitsWithProperties;
 
 namespace QXData {
 class CharacterData;
+class PoseData;
 class MetaBodyData;
 class SceneData;
 } // namespace QXData
@@ -194,8 +195,12 @@ public:
     // "Evolution".
     void setEvolveEngine(std::unique_ptr<EvolveEngineInterface>&& engine);
     EvolveEngineInterface* getEvolveEngine() const { return m_evolveEngine.get(); }
-    // The task now current: the given one; without one, the evolution's.
+    // The task now current: the given one; without one the default task,
+    // else the evolution's, else none.
     EvaluationTask* setCurrentTask(EvaluationTask* task);
+    // Replaces the project's own task (owned) and makes it current.
+    void setDefaultTask(std::unique_ptr<EvaluationTask>&& task);
+    EvaluationTask* getDefaultTask() const { return m_defaultTask.get(); }
     EvaluationTask* getCurrentTask() const { return m_currentTask; }
 
     // Frames, time and physics.
@@ -227,7 +232,44 @@ public:
     void storeViewportLayout();
     void applyViewportLayout();
 
+    // Poses and channels.
+    // Every animation channel starts its evaluation afresh and re-selects
+    // its interpolation.
+    void prepareAnimationChannels();
+    // Each character's pose at frame 1 into the scene document's pose of its
+    // name; NotFoundException ("pose") for a character without one. The
+    // simulation cursor keeps its position.
+    void storeCharacterPoses();
+    // Each pose of the scene document applied to its character at frame 1;
+    // NotFoundException for a pose whose character is not in the scene.
+    void applyStoredPoses();
+    // The list gets one new pose per character, first to last, holding its
+    // pose at the simulation cursor; the caller owns them.
+    void captureCharacterPoses(std::vector<std::unique_ptr<QXData::PoseData>>& poses);
+    // Each pose applied to the character of its name at the simulation
+    // cursor; NotFoundException for a name not in the scene.
+    void applyPoses(const std::vector<std::unique_ptr<QXData::PoseData>>& poses);
+
     // Run.
+    // The step to the prepared state: render objects, frame-buffer bindings
+    // of behaviours and variables, the prepare listeners, the physics debug
+    // graphic.
+    void prepareRun();
+    // A root compound under which the characters (last to first), the
+    // events and the World's other child nodes make their render objects;
+    // it becomes the World's own render object.
+    void buildRenderObjects();
+    // Physics reset, characters back to their pose, events sorted and
+    // refreshed.
+    void restartRun();
+    // Characters, task, world symbols, events, expressions and state
+    // machines made ready for a run; the World is then simulating.
+    void startRun();
+    // Physics reset and every character back to its state at the cursor.
+    void stopRun();
+    // Below the prepared state nothing; else down to loaded and up to
+    // prepared again, both cursors on frame 1.
+    void rewind();
     void tick();
     void resetSimulation();
     void showBehavioursAtPlaybackFrame();
@@ -279,6 +321,7 @@ private:
     SearchableMap<SymbolSource*> m_symbolSources;
     RendererHandle m_rendererHandle;
     EvaluationTask* m_currentTask = nullptr;
+    std::unique_ptr<EvaluationTask> m_defaultTask;
     std::unique_ptr<QXData::SceneData> m_scene;
     std::unique_ptr<EvolveEngineInterface> m_evolveEngine;
     std::unique_ptr<ExpressionEntryList> m_expressionManager;

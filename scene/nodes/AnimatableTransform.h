@@ -90,6 +90,14 @@ public:
     // buffered one (set around pose restoring and timeline edits).
     static void setUseOwnTransform(bool on);
     static bool getUseOwnTransform();
+    // Keeps the switch on for its lifetime.
+    class OwnTransformScope {
+    public:
+        OwnTransformScope() { setUseOwnTransform(true); }
+        ~OwnTransformScope() { setUseOwnTransform(false); }
+        OwnTransformScope(const OwnTransformScope&) = delete;
+        OwnTransformScope& operator=(const OwnTransformScope&) = delete;
+    };
 
 protected:
     int m_userRefFrame = ParentFrame;

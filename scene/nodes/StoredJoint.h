@@ -86,6 +86,8 @@ public:
     virtual const std::string& getMetaBodyName1() const = 0;
 
     virtual const std::vector<DofRecord>& getDofRecords() const = 0;
+    // The degree order of another joint, for a copy of its branch.
+    virtual void setDofRecords(const std::vector<DofRecord>& records) = 0;
     // Virtual-muscle joints are left out of mirroring and of pose capture.
     virtual bool getIsVirtualMuscle() const = 0;
 

@@ -50,6 +50,8 @@ public:
     void update(int frame) override { note("update", frame); }
     void startSimulation() override { note("start", 0); }
     void stopSimulation() override { note("stop", 0); }
+    void incarnate() override { note("incarnate", 0); }
+    void refresh() override { note("refresh", 0); }
 
     bool enabled = true;
     bool overlapping = false;

@@ -175,7 +175,7 @@ TEST_F(WorldRunTest, BehavioursShowThePlaybackFrameOnlyWhileSimulatingAndBeforeT
     EXPECT_TRUE(journal.empty());
 
     world->setSimulationState(World::SIMULATING);
-    // Raising the state put the playback cursor on the first frame.
+    journal.clear();
     world->getPlaybackCursor().goToFrame(1);
     world->showBehavioursAtPlaybackFrame();
     EXPECT_EQ((Journal{"show Walk 1"}), journal);
@@ -203,8 +203,9 @@ TEST_F(WorldRunTest, PreparingARunTellsTheListenersAndPointsTheVariablesAtTheBuf
 
     EXPECT_EQ((Journal{"prepared first", "prepared second"}), journal);
     EXPECT_EQ(&world->getFrameBuffer(), QXData::ValuePtrData::getVariableFrameBuffer());
-    EXPECT_EQ(0, world->getSimulationCursor().getFrameNumber());
-    EXPECT_EQ(0, world->getPlaybackCursor().getFrameNumber());
+    // Both cursors end on the last recorded frame.
+    EXPECT_EQ(2, world->getSimulationCursor().getFrameNumber());
+    EXPECT_EQ(2, world->getPlaybackCursor().getFrameNumber());
     world->setSimulationState(World::SIMULATING);
     EXPECT_EQ(2u, journal.size());
 }

@@ -5,6 +5,7 @@
 #include "base/expr/values/WriteMethodType.h"
 #include "scene/model/BehaviourInterface.h"
 #include "scene/model/Character.h"
+#include "scene/model/CharacterCreator.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/EvaluationTask.h"
 #include "scene/model/EvolveEngineInterface.h"
@@ -117,6 +118,15 @@ public:
     {
         m_journal.push_back("show " + m_source.getName() + " " + std::to_string(position.getFrameNumber()));
     }
+    void clearInUse() override
+    {
+        m_journal.push_back("clear in use " + m_source.getName());
+        inUse = false;
+    }
+    void bindFrameBuffer(FrameBuffer&, bool rebind) override
+    {
+        m_journal.push_back((rebind ? "rebind " : "bind ") + m_source.getName());
+    }
 
     bool skipped = false;
     bool inUse = false;
@@ -128,9 +138,19 @@ private:
 
 class TestTask : public EvaluationTask {
 public:
-    explicit TestTask(const std::string& name) : interpreters(name) {}
+    explicit TestTask(const std::string& name, Journal* journal = nullptr) : interpreters(name), m_journal(journal) {}
     SymbolSource* getInterpreterSymbols() override { return &interpreters; }
+    void prepareForSimulation() override { note("prepare"); }
+    void initializeForSimulation() override { note("initialize"); }
     NamedSource interpreters;
+
+private:
+    void note(const std::string& what)
+    {
+        if (m_journal)
+            m_journal->push_back("task " + what + " " + interpreters.getName());
+    }
+    Journal* m_journal;
 };
 
 class TestEvolveEngine : public EvolveEngineInterface {
@@ -150,6 +170,23 @@ public:
 
 private:
     std::string m_name;
+    Journal& m_journal;
+};
+
+// Makes a recording run-time character for every incarnation, noting
+// nothing itself; installed for its lifetime.
+class RecordingCharacterCreator : public CharacterCreator {
+public:
+    explicit RecordingCharacterCreator(Journal& journal) : m_journal(journal) { CharacterCreator::setInstance(this); }
+    ~RecordingCharacterCreator() override { CharacterCreator::setInstance(nullptr); }
+    RecordingCharacterCreator(const RecordingCharacterCreator&) = delete;
+    RecordingCharacterCreator& operator=(const RecordingCharacterCreator&) = delete;
+    std::unique_ptr<Character> create() override
+    {
+        return std::make_unique<RecordingCharacter>("runtime", m_journal);
+    }
+
+private:
     Journal& m_journal;
 };
 
@@ -241,6 +278,7 @@ public:
     }
 
     Journal journal;
+    RecordingCharacterCreator runtimeCharacters{journal};
     std::unique_ptr<World> world;
 };
 

@@ -75,6 +75,7 @@ public:
     const std::string& getMetaBodyName1() const override { return m_bodyName1; }
 
     const std::vector<DofRecord>& getDofRecords() const override { return m_dofs; }
+    void setDofRecords(const std::vector<DofRecord>& records) override { m_dofs = records; }
     bool getIsVirtualMuscle() const override { return false; }
     int getPhysicsLevel() const override { return 0; }
     void setPhysicsLevel(int, FrameBufferIterator*) override { unused(); }
