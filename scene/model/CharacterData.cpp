@@ -679,9 +679,9 @@ void CharacterData::setWorld(WorldAccessor* world)
     m_world = world;
     if (!m_world)
         return;
-    const int index = m_world->getCharacterIndex(*this);
-    if (index >= 0)
-        m_markerGeometry.setRenderMaterial(characterColours[index % std::size(characterColours)]);
+    const int slot = m_world->getCharacterSlot(*this);
+    if (slot >= 0)
+        m_markerGeometry.setRenderMaterial(characterColours[slot % std::size(characterColours)]);
 }
 
 const std::string& CharacterData::getMarkerMaterial() const

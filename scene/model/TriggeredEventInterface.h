@@ -67,6 +67,16 @@ public:
     // or end inside this one.
     virtual void clearSplitFrames() {}
     virtual void addSplitFrame(int) {}
+
+    // One tick of a run: every event gets its pre-update for the frame
+    // before any event gets its update. The World's reset updates with
+    // frame -1. Kinds without work for a step leave it empty.
+    virtual void preUpdate(int) {}
+    virtual void update(int) {}
+    // Told when the World enters the events-started state, and when it
+    // leaves it again; stopping frees the event's run-time object.
+    virtual void startSimulation() {}
+    virtual void stopSimulation() {}
 };
 
 // The run order of events: true when a runs before b.

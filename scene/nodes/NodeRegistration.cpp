@@ -6,6 +6,7 @@
 #include "scene/model/RigManager.h"
 #include "scene/model/RigNode.h"
 #include "scene/model/TargetRigNode.h"
+#include "scene/model/World.h"
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/DisabledCollisionPairList.h"
@@ -48,4 +49,5 @@ void registerNodeClasses()
     QXData::CollisionModelDataBase::registerBindings();
     QXData::MetaBodyData::registerBindings();
     QXData::CharacterData::registerBindings();
+    World::registerSymbols();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+class FrameBuffer;
 class FrameBufferIterator;
 class Geometry;
 class PhysicsDebugDrawAPI;
@@ -25,6 +26,9 @@ class Matrix4;
 // while no renderer is attached, the others require one.
 struct RendererHandle {
     Renderer* renderer = nullptr;
+    // The frame buffer whose frames the renderer draws; the World points it
+    // at its own.
+    FrameBuffer* frameBuffer = nullptr;
     // The last value passed through setAddToCachedList.
     bool addToCachedList = false;
 

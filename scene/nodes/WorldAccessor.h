@@ -42,8 +42,9 @@ public:
     // unique among them.
     virtual bool hasCharacterNamed(const std::string&) { return false; }
     virtual bool hasCharacterWithDisplayName(const std::string&) { return false; }
-    // The character's place in the World's list; -1 when it is not there.
-    virtual int getCharacterIndex(const QXData::CharacterData&) { return -1; }
+    // The character's slot number in the World, which its colour follows;
+    // -1 when it has none.
+    virtual int getCharacterSlot(const QXData::CharacterData&) { return -1; }
     // The World's symbol table follows a character's renaming: the old name
     // is dropped, the character registered under its new name.
     virtual void forgetCharacterName(const std::string&) {}

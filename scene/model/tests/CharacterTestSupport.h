@@ -92,7 +92,8 @@ public:
         return std::any_of(characters.begin(), characters.end(),
                            [&name](QXData::CharacterData* c) { return c->getDisplayName() == name; });
     }
-    int getCharacterIndex(const QXData::CharacterData& character) override
+    // The list's order stands for the slots here.
+    int getCharacterSlot(const QXData::CharacterData& character) override
     {
         auto it = std::find(characters.begin(), characters.end(), &character);
         return it == characters.end() ? -1 : static_cast<int>(it - characters.begin());

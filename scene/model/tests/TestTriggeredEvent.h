@@ -46,6 +46,10 @@ public:
     void setOverlapping(bool on) override { overlapping = on; }
     void clearSplitFrames() override { splitFrames.clear(); }
     void addSplitFrame(int frame) override { splitFrames.push_back(frame); }
+    void preUpdate(int frame) override { note("preUpdate", frame); }
+    void update(int frame) override { note("update", frame); }
+    void startSimulation() override { note("start", 0); }
+    void stopSimulation() override { note("stop", 0); }
 
     bool enabled = true;
     bool overlapping = false;
@@ -55,8 +59,16 @@ public:
     std::string characterName;
     std::vector<std::string> objectNames;
     std::vector<int> splitFrames;
+    // Where the run hooks are noted ("update Force01 3"), when set.
+    std::vector<std::string>* journal = nullptr;
 
 private:
+    void note(const char* hook, int frame)
+    {
+        if (journal)
+            journal->push_back(std::string(hook) + " " + getName() + " " + std::to_string(frame));
+    }
+
     int m_kind;
     int m_start;
     int m_end;

@@ -1,0 +1,721 @@
+#include "scene/model/World.h"
+
+#include "base/core/ConsoleLine.h"
+#include "base/core/DuplicateNameException.h"
+#include "base/core/NotFoundException.h"
+#include "base/core/QXException.h"
+#include "base/core/StringUtils.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/expr/properties/UnitsWithProperties.h"
+#include "base/expr/values/Function2Type.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/StandardTypes.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/WriteMethodType.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CameraEvaluationScope.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/EngineData.h"
+#include "scene/model/PhysicsAdapter.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/WorldSensorReader.h"
+#include "scene/nodes/Channel.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/RealChannel.h"
+#include "scene/nodes/StoredJoint.h"
+
+#include <algorithm>
+
+namespace {
+
+World* instance = nullptr;
+
+constexpr const char* characterKind = "character";
+
+// The order of the slot table: by the character's address.
+bool slotBefore(const World::CharacterSlot& entry, const QXData::CharacterData* character)
+{
+    return std::less<const QXData::CharacterData*>()(entry.first, character);
+}
+
+// The playback cursor takes the simulation cursor's position.
+void copySimulationCursorToPlayback(FrameBuffer& buffer)
+{
+    buffer.getVisibleIterator() = buffer.getRecordIterator();
+}
+
+} // namespace
+
+World::World()
+    : m_expressionManager(std::make_unique<ExpressionEntryList>()),
+      m_characterDispatcher(std::make_unique<CharacterDispatcher>())
+{
+    instance = this;
+    WorldAccessor::setInstance(this);
+    m_rendererHandle.frameBuffer = &m_frameBuffer;
+    FrameBufferPositions::setCurrent(&getSimulationCursor());
+    FrameBufferPositions::setViewed(&getPlaybackCursor());
+    try {
+        m_scene = std::make_unique<QXData::SceneData>();
+        QXData::Channel::setSharedClock(getSymbol(channelFrameTimeName));
+        m_unitsSource = std::make_unique<UnitsWithProperties>(&m_units);
+        setSimulationState(EMPTY);
+    } catch (...) {
+        // Nothing may point at a World that was never made.
+        releaseProgramWidePointers();
+        throw;
+    }
+}
+
+World::~World()
+{
+    if (QXData::ValuePtrData::getVariableFrameBuffer() == &m_frameBuffer)
+        QXData::ValuePtrData::setVariableFrameBuffer(nullptr);
+    for (QXData::CharacterData* character : m_characters)
+        character->setWorld(nullptr);
+    try {
+        setSimulationState(EMPTY);
+    } catch (const std::exception& e) {
+        // A destructor cannot pass it on; what is left goes with the members.
+        printConsoleLine(std::string("The World could not step down: ") + e.what());
+    }
+    releaseProgramWidePointers();
+    // The state machines run over the behaviours: they go first.
+    m_stateMachines.clear();
+}
+
+void World::releaseProgramWidePointers()
+{
+    // The clock handle is bound to this World.
+    QXData::Channel::setSharedClock(ExprParser::ValuePtr(0.0f));
+    if (FrameBufferPositions::getCurrent() == &getSimulationCursor())
+        FrameBufferPositions::setCurrent(nullptr);
+    if (FrameBufferPositions::getViewed() == &getPlaybackCursor())
+        FrameBufferPositions::setViewed(nullptr);
+    if (WorldAccessor::getInstance() == this)
+        WorldAccessor::setInstance(nullptr);
+    if (instance == this)
+        instance = nullptr;
+}
+
+World* World::getInstance()
+{
+    return instance;
+}
+
+void World::registerSymbols()
+{
+    using namespace ExprParser;
+    ReflectionRegistry::SymbolTable& table =
+        ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<World>());
+    addBinding(table, "TickNumber", ReadMethodType<World, std::int32_t, &World::getSimulationTickNumber>::instance());
+    addBinding(table, "FrameNumber", ReadMethodType<World, std::int32_t, &World::getSimulationFrameNumber>::instance());
+    addBinding(table, "FrameTime", ReadMethodType<World, float, &World::getSimulationFrameTime>::instance());
+    addBinding(table, channelFrameTimeName,
+               ReadMethodType<World, float, &World::getChannelFrameTimeWithOffset>::instance());
+    addBinding(table, "TimeStep", ReadMethodType<World, float, &World::getPhysicsTimeStep>::instance());
+    addBinding(table, "SetGravity", WriteMethodType<World, float, &World::setGravity>::instance());
+    addBinding(table, "SetFriction", WriteMethodType<World, float, &World::setFriction>::instance());
+    addBinding(table, "SimulationFrameRate", ReadMethodType<World, float, &World::getSimulationFrameRate>::instance());
+    addBinding(table, "getCollisionWithSensor",
+               Function2Type<World, ValuePtr, std::string, std::string, &World::getCollisionWithSensor>::instance());
+}
+
+// Run states.
+
+void World::setSimulationState(int state)
+{
+    if (state == m_simulationState || state < EMPTY || state > SIMULATING)
+        return;
+    if (state < m_simulationState)
+        lowerSimulationState(state);
+    else
+        raiseSimulationState(state);
+}
+
+void World::lowerSimulationState(int state)
+{
+    // Each step down undoes one step up; the walk falls through to the
+    // state asked for.
+    if (m_simulationState == SIMULATING) {
+        m_stateMachines.clear();
+        m_simulationState = EVENTS_STARTED;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == EVENTS_STARTED) {
+        for (const auto& event : m_scene->getEvents())
+            event->stopSimulation();
+        m_simulationState = PHYSICAL;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == PHYSICAL) {
+        if (m_physics)
+            m_physics->destroy();
+        m_simulationState = PREPARED;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == PREPARED) {
+        m_rendererHandle.deleteRenderables();
+        releaseRenderObject();
+        m_frameBuffer.clear();
+        m_simulationState = TRANSFORMS_UPDATED;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == TRANSFORMS_UPDATED) {
+        m_simulationState = LOADED;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == LOADED) {
+        m_characterDispatcher->notifyElementsRemoved(m_characters);
+        m_characterDispatcher->dispatch(0);
+        for (QXData::CharacterData* character : m_characters)
+            character->setWorld(nullptr);
+        m_characters.clear();
+        m_characterSlots.clear();
+        m_scene->clear();
+        m_stateMachines.clear();
+        m_sensors.clear();
+        m_symbolSources.clear();
+        m_behaviours.clear();
+        m_simulationState = EMPTY;
+        ObjectNode::reset();
+    }
+}
+
+void World::raiseSimulationState(int state)
+{
+    // There is no step up from the empty state: reading the World file
+    // leaves it.
+    if (m_simulationState == EMPTY)
+        return;
+    if (m_simulationState == LOADED) {
+        for (QXData::CharacterData* character : m_characters)
+            character->refreshTransforms();
+        m_simulationState = TRANSFORMS_UPDATED;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == TRANSFORMS_UPDATED) {
+        getSimulationCursor().goToStart();
+        copySimulationCursorToPlayback(m_frameBuffer);
+        QXData::ValuePtrData::setVariableFrameBuffer(&m_frameBuffer);
+        for (WorldPrepareListener* listener : m_prepareListeners)
+            listener->worldPrepared();
+        m_simulationState = PREPARED;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == PREPARED) {
+        if (m_physics)
+            m_physics->create(m_scene->getEngine());
+        m_simulationState = PHYSICAL;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == PHYSICAL) {
+        for (const auto& event : m_scene->getEvents())
+            event->startSimulation();
+        m_simulationState = EVENTS_STARTED;
+        if (state == m_simulationState)
+            return;
+    }
+    if (m_simulationState == EVENTS_STARTED)
+        m_simulationState = SIMULATING;
+}
+
+void World::reset()
+{
+    setSimulationState(EMPTY);
+}
+
+// The World file.
+
+void World::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    loadSensors(element.getElement(sensorsElementName));
+    loadVariables(element.getElement(variablesElementName), variableElementName);
+    m_simulationState = LOADED;
+}
+
+void World::loadSensors(AdvXMLParser::Element& element)
+{
+    WorldSensorReader* reader = WorldSensorReader::getInstance();
+    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
+        if (it->getName() != sensorElementName || !reader)
+            continue;
+        std::unique_ptr<SymbolSource> sensor = reader->load(*it);
+        if (sensor)
+            addSensor(std::move(sensor), it->getAttribute("name").getValue());
+    }
+}
+
+void World::loadVariables(AdvXMLParser::Element& element, const char* entryTag)
+{
+    m_variables.clear();
+    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
+        if (it->getName() != entryTag)
+            continue;
+        QXData::ValuePtrData variable{std::string(), std::string(), std::string()};
+        variable.loadFromElement(*it);
+        addVariable(variable);
+    }
+}
+
+// Characters.
+
+QXData::CharacterData* World::findCharacter(const std::string& name)
+{
+    return m_scene->findCharacter(name);
+}
+
+QXData::CharacterData& World::getCharacter(const std::string& name) const
+{
+    return m_scene->getCharacter(name);
+}
+
+QXData::CharacterData* World::findCharacterByDisplayName(const std::string& name) const
+{
+    return m_scene->findCharacterByDisplayName(name);
+}
+
+std::vector<World::CharacterSlot>::const_iterator World::findSlotEntry(const QXData::CharacterData* character) const
+{
+    auto it = std::lower_bound(m_characterSlots.begin(), m_characterSlots.end(), character, slotBefore);
+    return it != m_characterSlots.end() && it->first == character ? it : m_characterSlots.end();
+}
+
+std::int32_t World::findCharacterSlot(const QXData::CharacterData* character) const
+{
+    auto it = findSlotEntry(character);
+    return it == m_characterSlots.end() ? -1 : it->second;
+}
+
+std::int32_t World::lookupOrThrow(const QXData::CharacterData* character) const
+{
+    auto it = findSlotEntry(character);
+    if (it == m_characterSlots.end())
+        throw NotFoundException(slotKind, pointerToHexString(character));
+    return it->second;
+}
+
+QXData::CharacterData* World::getCharacterForSlot(std::int32_t slot) const
+{
+    auto it = std::find_if(m_characterSlots.begin(), m_characterSlots.end(),
+                           [slot](const CharacterSlot& entry) { return entry.second == slot; });
+    return it == m_characterSlots.end() ? nullptr : it->first;
+}
+
+void World::addCharacter(QXData::CharacterData* character)
+{
+    // Refused before it is listed or hung under the World.
+    if (findSlotEntry(character) != m_characterSlots.end())
+        throw DuplicateNameException(slotKind, pointerToHexString(character));
+    std::int32_t slot = 0;
+    for (const CharacterSlot& entry : m_characterSlots)
+        slot = std::max(slot, entry.second + 1);
+    m_characters.push_back(character);
+    addChild(character, false);
+    m_characterSlots.insert(std::lower_bound(m_characterSlots.begin(), m_characterSlots.end(), character, slotBefore),
+                            CharacterSlot(character, slot));
+    setSymbolSource(character->getName(), character);
+    character->setWorld(this);
+    // Stepping up from the transforms-updated state and storing the poses
+    // need a pose for every character; set-up gives the characters it
+    // lists one, and a character added later gets the same.
+    const std::string& name = character->getName();
+    if (!m_scene->getPoses().count(name)) {
+        auto pose = std::make_unique<QXData::PoseData>();
+        pose->characterName = name;
+        m_scene->addPose(name, std::move(pose));
+    }
+    m_characterDispatcher->notifyElementAdded(character, false);
+    m_characterDispatcher->dispatch(0);
+}
+
+bool World::removeCharacter(const std::string& name)
+{
+    QXData::CharacterData* character = m_scene->findCharacter(name);
+    if (!character)
+        return false;
+    // What can fail is checked before anything changes, so that the World
+    // and the scene document never disagree after a failure.
+    lookupOrThrow(character);
+    if (!m_scene->getCharacters().count(name))
+        throw NotFoundException(characterKind, name);
+
+    for (;;) {
+        const auto& events = m_scene->getEvents();
+        auto it = std::find_if(events.begin(), events.end(),
+                               [character](const auto& event) { return event->getCharacter() == character; });
+        if (it == events.end())
+            break;
+        m_scene->removeEvent(it->get());
+    }
+    m_characterDispatcher->notifyElementRemoved(character);
+    m_characterDispatcher->dispatch(0);
+    character->deleteChannelsRecursive(m_scene.get());
+    m_symbolSources.erase(name);
+    removeChild(character);
+    std::erase(m_characters, character);
+    m_characterSlots.erase(findSlotEntry(character));
+    character->setWorld(nullptr);
+    if (m_scene->getPoses().count(name))
+        m_scene->erasePose(name);
+    m_scene->eraseCharacter(name);
+    return true;
+}
+
+void World::notifyCharactersChanged()
+{
+    if (m_characterDispatcher)
+        m_characterDispatcher->dispatch(0);
+}
+
+QXData::MetaBodyData* World::getDefaultBody() const
+{
+    const auto& characters = m_scene->getCharacters();
+    if (characters.empty())
+        return nullptr;
+    const QXData::StoredJoint* root = characters.begin()->second->getRoot();
+    if (!root)
+        return nullptr;
+    if (root->getNumChildJoints() > 0)
+        return root->getChildJoint(0)->getMetaBody1();
+    return root->getMetaBody1();
+}
+
+int World::countInertialBodies() const
+{
+    int count = 0;
+    for (const QXData::CharacterData* character : m_characters)
+        count += static_cast<int>(character->getMetaBodies().size());
+    return count;
+}
+
+int World::countCollisionSurfaces() const
+{
+    int count = 0;
+    for (const QXData::CharacterData* character : m_characters)
+        for (const auto& [name, body] : character->getMetaBodies())
+            count += static_cast<int>(body->getCollisionModels().size());
+    return count;
+}
+
+int World::getMaxNumBodies() const
+{
+    return m_physics ? m_physics->getMaxNumBodies() : 0;
+}
+
+int World::getMaxNumCollisionSurfaces() const
+{
+    return m_physics ? m_physics->getMaxNumCollisionObjects() - 1 : 0;
+}
+
+QXData::AnimationData* World::getAnimationData()
+{
+    return m_scene.get();
+}
+
+QXData::CharacterData* World::getEnvironmentCharacter()
+{
+    QXData::CharacterData* environment = &m_scene->getBackground();
+    return std::find(m_characters.begin(), m_characters.end(), environment) != m_characters.end() ? environment
+                                                                                                   : nullptr;
+}
+
+bool World::hasCharacterNamed(const std::string& name)
+{
+    return std::any_of(m_characters.begin(), m_characters.end(),
+                       [&name](QXData::CharacterData* character) { return character->getName() == name; });
+}
+
+bool World::hasCharacterWithDisplayName(const std::string& name)
+{
+    return std::any_of(m_characters.begin(), m_characters.end(),
+                       [&name](QXData::CharacterData* character) { return character->getDisplayName() == name; });
+}
+
+void World::forgetCharacterName(const std::string& name)
+{
+    m_symbolSources.erase(name);
+}
+
+void World::registerCharacterName(QXData::CharacterData& character)
+{
+    setSymbolSource(character.getName(), &character);
+}
+
+bool World::isCharacterEditingInactive()
+{
+    return m_scene->getEditContext().isInactive();
+}
+
+bool World::isEditingCharacterPair()
+{
+    return m_scene->getEditContext().isEditingPair();
+}
+
+// Symbols.
+
+SymbolSource* World::getChildSymbol(const std::string& name)
+{
+    if (SymbolSource** source = m_symbolSources.find(name))
+        return *source;
+    if (name == interpretersName) {
+        if (m_currentTask)
+            return m_currentTask->getInterpreters();
+        if (m_evolveEngine) {
+            EvaluationTask* task = m_evolveEngine->getTask();
+            return task ? task->getInterpreters() : nullptr;
+        }
+    }
+    return ObjectNode::getChildSymbol(name);
+}
+
+ExprParser::ValuePtr World::getSymbol(const std::string& name)
+{
+    if (ExprParser::ValuePtr* value = m_worldSymbols.find(name)) {
+        ExprParser::ValuePtr proxy;
+        proxy.makeProxy(*value);
+        return proxy;
+    }
+    ExprParser::ValuePtr out;
+    return ReflectionRegistry::getInstance().getSymbol(out, this, name, nullptr);
+}
+
+void World::getChildNames(std::vector<std::string>& names)
+{
+    for (const auto& [name, source] : m_symbolSources)
+        names.push_back(name);
+    if (m_evolveEngine)
+        names.push_back(interpretersName);
+}
+
+void World::getSymbolNames(std::vector<std::string>& names)
+{
+    ReflectionRegistry::getInstance().collectSymbolNames(getStaticTypeName<World>(), names);
+    for (const auto& [name, variable] : m_variables)
+        names.push_back(name);
+}
+
+void World::setSymbolSource(const std::string& name, SymbolSource* source)
+{
+    m_symbolSources.erase(name);
+    m_symbolSources.add(name, source, false);
+}
+
+void World::addSensor(std::unique_ptr<SymbolSource>&& sensor, const std::string& name)
+{
+    if (m_symbolSources.find(name))
+        throw DuplicateNameException(symbolSourceKind, name);
+    m_symbolSources.add(name, sensor.get(), true);
+    m_sensors.push_back(std::move(sensor));
+}
+
+void World::addVariable(const QXData::ValuePtrData& variable)
+{
+    if (m_variables.find(variable.getName()))
+        throw DuplicateNameException(variableKind, variable.getName());
+    m_variables.add(variable.getName(), variable, true);
+}
+
+void World::createWorldSymbols()
+{
+    m_worldSymbols.clear();
+    for (auto& [name, variable] : m_variables) {
+        ExprParser::ValuePtr value;
+        variable.createValue(value, this, true);
+        if (m_worldSymbols.find(name))
+            throw DuplicateNameException(worldVariableKind, name);
+        m_worldSymbols.add(name, value, true);
+    }
+}
+
+// Behaviours, state machines and tasks.
+
+void World::addBehaviour(std::unique_ptr<BehaviourInterface>&& behaviour)
+{
+    SymbolSource& source = behaviour->getSymbolSource();
+    m_behaviours.push_back(std::move(behaviour));
+    setSymbolSource(source.getName(), &source);
+}
+
+void World::createStateMachines()
+{
+    m_stateMachines.clear();
+    for (const auto& behaviour : m_behaviours)
+        if (!behaviour->isSkipped() && !behaviour->isInUse())
+            m_stateMachines.push_back(behaviour->createStateMachine());
+    for (const auto& machine : m_stateMachines)
+        machine->initialize();
+}
+
+void World::setEvolveEngine(std::unique_ptr<EvolveEngineInterface>&& engine)
+{
+    m_symbolSources.erase(evolutionName);
+    m_evolveEngine = std::move(engine);
+    if (m_evolveEngine)
+        setSymbolSource(evolutionName, &m_evolveEngine->getSymbolSource());
+}
+
+EvaluationTask* World::setCurrentTask(EvaluationTask* task)
+{
+    if (!task && m_evolveEngine)
+        task = m_evolveEngine->getTask();
+    m_currentTask = task;
+    return m_currentTask;
+}
+
+// Frames, time and physics.
+
+std::int32_t World::frameNumberOf(const FrameBufferIterator& cursor)
+{
+    const int index = cursor.getFrameNumber();
+    return index > 0 ? index - 1 : 0;
+}
+
+std::int32_t World::getSimulationFrameNumber()
+{
+    return frameNumberOf(getSimulationCursor());
+}
+
+std::int32_t World::getPlaybackFrameNumber()
+{
+    return frameNumberOf(getPlaybackCursor());
+}
+
+float World::getSimulationFrameTime()
+{
+    return getSimulationCursor().getFramePeriod() * static_cast<float>(getSimulationFrameNumber());
+}
+
+float World::getChannelFrameTimeWithOffset()
+{
+    const FrameBufferIterator& cursor =
+        CameraEvaluationScope::isActive() ? getPlaybackCursor() : getSimulationCursor();
+    return static_cast<float>(frameNumberOf(cursor) + m_channelFrameOffset) * cursor.getFramePeriod();
+}
+
+float World::getSimulationFrameRate() const
+{
+    return m_scene->getEngine().m_simulationFrameRate;
+}
+
+float World::getPhysicsTimeStep() const
+{
+    return m_physics ? m_physics->getTimeStep() : 0.0f;
+}
+
+float World::getSimulationTime() const
+{
+    return m_physics ? m_physics->getSimulationTime() : 0.0f;
+}
+
+void World::setGravity(float y)
+{
+    if (m_physics)
+        m_physics->setGravityY(y);
+}
+
+void World::setFriction(float friction)
+{
+    if (m_physics)
+        m_physics->setDefaultFriction(friction);
+}
+
+ExprParser::ValuePtr World::getCollisionWithSensor(const std::string& bodyName, const std::string& otherName)
+{
+    auto* body =
+        dynamic_cast<QXData::MetaBodyData*>(SymbolResolver::getCurrent().resolveSource(bodyName, nullptr, nullptr, false));
+    if (!body) {
+        ExprParser::ValuePtr none;
+        none.makeNull();
+        return none;
+    }
+    return body->getCollisionWithSensor(otherName);
+}
+
+// Channels and viewports.
+
+float World::getChannelValue(const std::string& name)
+{
+    auto* channel = dynamic_cast<QXData::RealChannel*>(m_scene->findChannel(name));
+    return channel ? channel->getValue() : 0.0f;
+}
+
+void World::setChannelValue(const std::string& name, float value)
+{
+    if (auto* channel = dynamic_cast<QXData::RealChannel*>(m_scene->findChannel(name)))
+        channel->setKeyFrame(value);
+}
+
+void World::storeViewportLayout()
+{
+    m_rendererHandle.getViewportSettings(m_scene->getViewportLayout());
+}
+
+void World::applyViewportLayout()
+{
+    m_rendererHandle.setViewportSettings(m_scene->getViewportLayout());
+}
+
+// Run.
+
+void World::tick()
+{
+    ++m_tickNumber;
+    for (QXData::CharacterData* character : m_characters) {
+        character->getExpressionManager().evaluateAll();
+        if (Character* runtime = character->getRuntimeCharacter())
+            runtime->updateEffectors();
+    }
+    m_expressionManager->evaluateAll();
+    for (const auto& machine : m_stateMachines)
+        machine->tick();
+    const int frame = getSimulationFrameNumber();
+    // Events are neither added nor removed while a tick runs.
+    const QXData::SceneData::Events& events = m_scene->getEvents();
+    for (const auto& event : events)
+        event->preUpdate(frame);
+    for (const auto& event : events)
+        event->update(frame);
+    if (m_physics)
+        m_physics->step();
+}
+
+void World::resetSimulation()
+{
+    for (QXData::CharacterData* character : m_characters)
+        m_scene->applyDefaultCalibration(character->getName());
+    for (const auto& machine : m_stateMachines)
+        machine->enter();
+    for (const auto& event : m_scene->getEvents())
+        event->update(-1);
+}
+
+void World::showBehavioursAtPlaybackFrame()
+{
+    if (m_simulationState < SIMULATING || getPlaybackCursor().isAtLastFrame())
+        return;
+    for (const auto& behaviour : m_behaviours)
+        behaviour->showAtFrame(getPlaybackCursor());
+}
+
+// Properties::ExpressionTargets
+
+ExprParser::ValuePtr World::findExpressionText(const std::string& targetPath)
+{
+    if (ExpressionEntry* entry = m_expressionManager->findByTarget(targetPath))
+        return entry->getExpressionProperty();
+    ExprParser::ValuePtr none;
+    none.makeNull();
+    return none;
+}
