@@ -180,7 +180,7 @@ inline void recordFramesUpTo(World& world, int last)
     FrameBufferIterator& cursor = world.getSimulationCursor();
     cursor.goToLastFrame();
     while (cursor.getFrameNumber() < last)
-        cursor.recordFrame();
+        cursor.recordNextFrame();
 }
 
 // The scene's registration (the World's names with it) and the test target,
