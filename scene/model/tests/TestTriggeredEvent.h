@@ -62,12 +62,20 @@ public:
     // the character's name, which is looked up in the current scene.
     void loadFromXML(AdvXMLParser::Element& element) override
     {
-        setName(element.getAttribute("name").getValue());
-        m_start = element.getAttribute("start").getIntValue();
-        m_end = element.getAttribute("end").getIntValue();
-        m_priority = element.getAttribute("priority").getIntValue();
-        physicsLevel = element.getAttribute("physicsLevel").getIntValue();
-        characterName = element.getAttribute("character").getValue();
+        // Absent attributes keep the values the event was made with.
+        auto has = [&element](const char* name) { return !AdvXMLParser::XMLNode::isNull(element.getAttribute(name)); };
+        if (has("name"))
+            setName(element.getAttribute("name").getValue());
+        if (has("start"))
+            m_start = element.getAttribute("start").getIntValue();
+        if (has("end"))
+            m_end = element.getAttribute("end").getIntValue();
+        if (has("priority"))
+            m_priority = element.getAttribute("priority").getIntValue();
+        if (has("physicsLevel"))
+            physicsLevel = element.getAttribute("physicsLevel").getIntValue();
+        if (has("character"))
+            characterName = element.getAttribute("character").getValue();
         QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
         m_character = scene ? scene->findCharacter(characterName) : nullptr;
         releaseVersionSeen = scene ? scene->getReleaseVersion() : -1;
