@@ -1,0 +1,43 @@
+#include "physics/joints/tests/JointTestSupport.h"
+
+#include "base/core/CpuInfo.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/SceneData.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string fixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/";
+
+// The fixture's processor text is replaced by this machine's, which saves.
+std::string onThisMachine(std::string text)
+{
+    const std::string written = "cpuType=\"OtherCPU\"";
+    text.replace(text.find(written), written.size(), "cpuType=\"" + CpuInfo::getName() + "\"");
+    return text;
+}
+
+class SceneFileJointsTest : public ::testing::Test {
+protected:
+    void SetUp() override { jointtest::registerOnce(); }
+
+    nodetest::FakeWorld world;
+    TempDir dir;
+};
+
+TEST_F(SceneFileJointsTest, ASceneWhoseCharactersHoldRealJointsSavesBackByteExactly)
+{
+    QXData::SceneData scene;
+    scene.load(fixtures + "scenes/walker.kps");
+    scene.save((dir / "walker.kps").string(), 0);
+    EXPECT_EQ(TempDir::readFile(dir / "walker.kps"), onThisMachine(TempDir::readFile(fixtures + "scenes/walker.kps")));
+    QXData::CharacterData& walker = scene.getCharacter("Walker");
+    EXPECT_EQ(walker.getRelationship("Knee").getParent(), &walker.getRelationship("Hip"));
+}
+
+} // namespace
