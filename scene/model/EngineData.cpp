@@ -149,6 +149,36 @@ MaterialInteraction& EngineData::getInteraction(const std::string& name) const
     return *interaction;
 }
 
+void EngineData::reset()
+{
+    const EngineData defaults;
+    m_gravity = defaults.m_gravity;
+    m_slip = defaults.m_slip;
+    m_posBufferFrameRate = defaults.m_posBufferFrameRate;
+    m_simulationFrameRate = defaults.m_simulationFrameRate;
+    m_timeZoomFactor = defaults.m_timeZoomFactor;
+    m_viewableRange = defaults.m_viewableRange;
+    m_saveRange = defaults.m_saveRange;
+    m_playbackRange = defaults.m_playbackRange;
+    m_playbackRangeSet = defaults.m_playbackRangeSet;
+    m_saveRangeSet = defaults.m_saveRangeSet;
+    m_unitLength = defaults.m_unitLength;
+    m_unitMass = defaults.m_unitMass;
+    m_numTicksToRun = defaults.m_numTicksToRun;
+    m_materialNames.clear();
+    std::unique_ptr<MaterialInteraction> removedInteraction;
+    while (!m_interactions.empty())
+        m_interactions.remove(m_interactions.at(0), removedInteraction);
+    std::unique_ptr<MaterialPair> removedPair;
+    while (!m_pairs.empty())
+        m_pairs.remove(m_pairs.at(0), removedPair);
+    m_gravityRead = defaults.m_gravityRead;
+    m_posBufferFrameRateRead = defaults.m_posBufferFrameRateRead;
+    m_simulationFrameRateRead = defaults.m_simulationFrameRateRead;
+    m_enableNonSphericalInertialBodies = defaults.m_enableNonSphericalInertialBodies;
+    m_unitsGiven = defaults.m_unitsGiven;
+}
+
 void EngineData::loadFromXML(const Element& element)
 {
     m_posBufferFrameRateRead =

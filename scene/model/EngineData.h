@@ -63,6 +63,11 @@ public:
     // names. DuplicateNameException when a new interaction or pair of the
     // file takes a name already in its set.
     void loadFromXML(const AdvXMLParser::Element& element);
+    // Back to the values of a new object: materials, interactions and pairs
+    // are emptied (outside the command history). A scene file's "Engine"
+    // element is read over reset settings, so nothing of the scene open
+    // before is merged into the new one.
+    void reset();
     // Writes the settings into the given "Engine" element.
     void saveToXML(AdvXMLParser::Element& element) const;
 

@@ -11,6 +11,7 @@
 #include "scene/model/TriggeredEventInterface.h"
 #include "scene/model/ViewportLayout.h"
 #include "scene/nodes/AnimationData.h"
+#include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/TransformNode.h"
 
 #include <map>
@@ -20,7 +21,6 @@
 #include <vector>
 
 class QXFileIO;
-class ProgressClient;
 
 namespace QXData {
 
@@ -57,6 +57,46 @@ public:
     static constexpr const char* amcFormatName = "AMC";
     static constexpr const char* asfFormatName = "ASF";
 
+    // Release thresholds of the older layouts the reader accepts.
+    // Events are kept in one "Events" element from this release on.
+    static constexpr int eventsElementReleaseVersion = currentReleaseVersion;
+    // From this release a behaviour is named by "behaviourName" and sever
+    // events are stored as "SeverEvent".
+    static constexpr int behaviourNameReleaseVersion = 5;
+    // From this release the scene's characterVersion is read and a
+    // referenced character's own nodes come from the scene.
+    static constexpr int characterVersionReleaseVersion = 4;
+    // Scenes of this release number their physics levels the old way.
+    static constexpr int oldPhysicsLevelsReleaseVersion = 1;
+    // The character version of scenes older than characterVersionReleaseVersion.
+    static constexpr int oldCharacterVersion = 3;
+    // Physics levels: the old number of full physics and its new one; the
+    // level of the start event the incarnation upgrade adds.
+    static constexpr int oldFullPhysicsLevel = 5;
+    static constexpr int fullPhysicsLevel = 6;
+    static constexpr int collisionOnlyPhysicsLevel = 2;
+    static constexpr int startPhysicsLevel = 0;
+    // The old single behaviour: its frames and the character text it is made with.
+    static constexpr int primaryBehaviourEndFrame = 20;
+    static constexpr const char* primaryBehaviourCharacter = "Zorv2: Arms Windmill 2.0";
+    // Project file types and the environment's file name.
+    static constexpr const char* backgroundFileType = "Background";
+    static constexpr const char* characterFileType = "Character";
+    static constexpr const char* characterImportFileType = "CharacterImport";
+    // The event element tags; each names a kind in ClassFactory<TriggeredEventInterface>,
+    // where the events library registers its kinds. Old scenes store sever
+    // events as oldSeverEventTag.
+    static constexpr const char* transitionEventTag = "TransitionEvent";
+    static constexpr const char* incarnationEventTag = "IncarnationEvent";
+    static constexpr const char* behaviourEventTag = "SecondaryBehaviour";
+    static constexpr const char* forceEventTag = "ForceEvent";
+    static constexpr const char* constraintEventTag = "TertiaryBehaviour";
+    static constexpr const char* severEventTag = "SeverEvent";
+    static constexpr const char* oldSeverEventTag = "BehaviourEvent";
+    static constexpr const char* rigEventTag = "RigEvent";
+    static constexpr const char* desiredPoseEventTag = "DesiredPoseEvent";
+    static constexpr const char* animationEventTag = "AnimationEvent";
+
     SceneData();
     SceneData(const SceneData&) = delete;
     SceneData& operator=(const SceneData&) = delete;
@@ -73,10 +113,36 @@ public:
     // The base name of new events of a kind code; "" outside the table.
     static const char* getEventBaseName(int kind);
 
-    // LoadableFromXMLBase
+    // LoadableFromXMLBase: the scene file. A read that fails leaves what was
+    // read so far in the document.
     void loadFromElement(AdvXMLParser::Element& element) override;
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
     std::string getElementName() const override;
-    // ManagedFileDataObject
+
+    // Reads one character of the scene file and inserts it.
+    void importCharacter(AdvXMLParser::Element& element, int releaseVersion);
+    // Each object of the map, in key order, writes itself into a group child
+    // (when a group name is given, else into the parent), or into a new
+    // child named by the item name; the progress steps after each. Nothing,
+    // not even the group, for an empty map.
+    template <typename Map>
+    static void saveMap(const Map& map, AdvXMLParser::Element& parent, const char* groupName,
+                        const char* itemName, ProgressClient* progress);
+    // Each event in order writes its kind's element under the element.
+    void saveEvents(AdvXMLParser::Element& eventsElement) const;
+    // Appends one new event per child of the container whose tag is the
+    // tag, read from that child, in document order; an absent container
+    // adds nothing. UnregisteredTypeException when no kind is registered
+    // for the tag.
+    static void loadEventsOfKind(const AdvXMLParser::Element& container, const std::string& tag, Events& events,
+                                 bool clearFirst);
+    // Scenes older than the incarnation rule: a character whose incarnation
+    // events switch on physics but none of which starts at frame 0 gets a
+    // start event at level 0 there.
+    void upgradeIncarnationEvents();
+    // ManagedFileDataObject: the whole scene file. Parse errors raise
+    // InvalidXMLException naming the file; every other error of the reader
+    // propagates unchanged.
     bool load(const std::string& path) override;
 
     // A new, empty scene: "<Scene/>" loaded through the text loader.
@@ -169,6 +235,20 @@ public:
     const std::string& getCpuType() const { return m_cpuType; }
 
 private:
+    // Reading steps of the scene file.
+    void loadEnvironment(AdvXMLParser::Element& scene);
+    void loadCharacters(AdvXMLParser::Element& scene);
+    void loadPoses(AdvXMLParser::Element& scene);
+    // Answers the length of the text the events were read from.
+    int loadEvents(AdvXMLParser::Element& scene);
+    void indexEvents();
+    void loadIOSessions(AdvXMLParser::Element& scene);
+    void loadCharacterFromProjectFile(const std::string& path, const std::string& name);
+    bool loadReferencedCharacter(CharacterData& character, AdvXMLParser::Element& element);
+    // The sum of what a save advances its progress by.
+    int saveProgressRange() const;
+    void showProgress(const std::string& text) const;
+    void advanceProgress(int amount, const std::string& text) const;
     // Run before the name index and the dispatcher go.
     void releaseEventNode(TriggeredEventInterface& event);
     // The entry's event when it is listed and still carries the name; null
@@ -196,6 +276,20 @@ private:
     std::string m_cpuType = unknownCpuType;
     ProgressClient* m_progress = nullptr;
 };
+
+template <typename Map>
+void SceneData::saveMap(const Map& map, AdvXMLParser::Element& parent, const char* groupName, const char* itemName,
+                        ProgressClient* progress)
+{
+    if (map.empty())
+        return;
+    AdvXMLParser::Element& group = groupName ? parent.addElement(groupName) : parent;
+    for (const auto& [key, object] : map) {
+        object->saveToXML(itemName ? group.addElement(itemName) : group);
+        if (progress)
+            progress->step();
+    }
+}
 
 // Sets the modified flag of the current scene, when there is one.
 void markSceneModified();

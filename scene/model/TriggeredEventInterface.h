@@ -5,6 +5,10 @@
 
 class ObjectNode;
 
+namespace AdvXMLParser {
+class Element;
+}
+
 namespace QXData {
 
 class CharacterData;
@@ -57,6 +61,14 @@ public:
     // The physics level an incarnation event gives, or the level a
     // transition event requires; 0 for the other kinds.
     virtual int getPhysicsLevel() const { return 0; }
+    // Incarnation events only; the other kinds have no level to set.
+    virtual void setPhysicsLevel(int) {}
+
+    // The stored form: reads the event from its kind's element (the
+    // current scene's release version and characters are consulted), and
+    // adds the kind's element under the parent and writes the event there.
+    virtual void loadFromXML(AdvXMLParser::Element& element) = 0;
+    virtual void createXMLElement(AdvXMLParser::Element& parent) = 0;
 
     // Called once after the scene created the event.
     virtual void onCreated() {}

@@ -4,6 +4,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/NotFoundException.h"
+#include "scene/nodes/ProgressClient.h"
 
 namespace QXData {
 
@@ -69,17 +70,20 @@ float AnimationData::getChannelLength(const std::string& name) const
     return channel ? channel->getEndTime() : 0.0f;
 }
 
-void AnimationData::saveChannels(AdvXMLParser::Element& parent) const
+void AnimationData::saveChannels(AdvXMLParser::Element& parent, ProgressClient* progress) const
 {
     if (!m_channels.empty()) {
         AdvXMLParser::Element& animation = parent.addElement("Animation");
-        for (const auto& entry : m_channels)
+        for (const auto& entry : m_channels) {
             entry.second->saveToXMLElement(animation);
+            if (progress)
+                progress->step();
+        }
     }
     parent.getOrAddElement("Animation").addAttribute("refFrame").setValue("parent");
 }
 
-void AnimationData::loadChannels(const AdvXMLParser::Element& element)
+void AnimationData::loadChannels(const AdvXMLParser::Element& element, ProgressClient* progress)
 {
     clearChannels();
     if (AdvXMLParser::XMLNode::isNull(element))
@@ -88,7 +92,10 @@ void AnimationData::loadChannels(const AdvXMLParser::Element& element)
     for (AdvXMLParser::ElementIterator child(element); !child.atEnd(); ++child) {
         std::unique_ptr<Channel> channel = createChannelFromElement(*child, timeStep);
         channel->setTimeSource(m_timeSource);
+        const std::string name = channel->getChannelName();
         insert(std::move(channel));
+        if (progress)
+            progress->advance(child->getSourcePosition().getLength(), "Loading channel: " + name);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class ProgressClient;
+
 namespace QXData {
 
 // The named keyframe channels of a scene (or of an animation event), all
@@ -41,13 +43,15 @@ public:
 
     // Adds an "Animation" child holding the channels in name order when
     // there are any; either way the parent's "Animation" gets "refFrame"
-    // "parent".
-    void saveChannels(AdvXMLParser::Element& parent) const;
+    // "parent". The progress, when given, steps once after each channel.
+    void saveChannels(AdvXMLParser::Element& parent, ProgressClient* progress = nullptr) const;
     // Replaces the channels by those of the element (the "Animation"
     // element, or the null element for none), spaced by its "timeStep".
     // UnregisteredTypeException for an unknown kind, DuplicateNameException
-    // for a name met twice; the channels read before stay.
-    void loadChannels(const AdvXMLParser::Element& element);
+    // for a name met twice; the channels read before stay. The progress, when
+    // given, advances with "Loading channel: " and the name of each channel
+    // read, by the length of its element's text.
+    void loadChannels(const AdvXMLParser::Element& element, ProgressClient* progress = nullptr);
 
 private:
     void insert(std::unique_ptr<Channel> channel);

@@ -16,6 +16,9 @@ struct SourcePosition {
     int startColumn = 0;
     int endOffset = 0;
     int endLine = 0;
+
+    // The length of the element's text; progress displays advance by it.
+    int getLength() const { return endOffset - startOffset; }
 };
 
 class Element : public NodeContainer {

@@ -1,6 +1,7 @@
 #include "scene/model/SceneData.h"
 
 #include "base/core/DuplicateNameException.h"
+#include "base/core/FileProject.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/UnregisteredTypeException.h"
 #include "base/core/xml/Parser.h"
@@ -10,6 +11,7 @@
 #include "scene/model/QXFileIO.h"
 #include "scene/model/RuntimeEffector.h"
 #include "scene/model/tests/CharacterFileSupport.h"
+#include "scene/model/tests/TestFileIO.h"
 #include "scene/model/tests/TestTriggeredEvent.h"
 #include "tests/support/ThrownMessage.h"
 
@@ -28,35 +30,8 @@ using Kind = TriggeredEventInterface::Kind;
 
 namespace {
 
-// Import/export settings of a test format: the options are one text each.
-class TestFileIO : public QXFileIO {
-public:
-    void setImportOptions(const QXFileIO& source) override
-    {
-        importOptions = static_cast<const TestFileIO&>(source).importOptions;
-    }
-    void setExportOptions(const QXFileIO& source) override
-    {
-        exportOptions = static_cast<const TestFileIO&>(source).exportOptions;
-    }
-    std::string importOptions;
-    std::string exportOptions;
-};
-
-std::unique_ptr<QXFileIO> createTestFileIO(const QXFileIO*)
-{
-    return std::make_unique<TestFileIO>();
-}
-
-void registerFormatsOnce()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    for (const char* name : {"ASF", "AMC", "BVH"})
-        ClassFactory<QXFileIO>::getInstance().registerCreator(name, &createTestFileIO, true);
-}
+using scenetest::TestFileIO;
+using scenetest::registerFormatsOnce;
 
 class SceneDataTest : public ::testing::Test {
 protected:
@@ -626,6 +601,11 @@ TEST_F(SceneDataTest, TheEnvironmentIsReadAgainAfterClear)
 
 TEST_F(SceneDataTest, AnEmptySceneLoadsFromItsOwnText)
 {
+    // A new scene takes its environment from the project.
+    FileProject project;
+    project.loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                           std::string(KESTROVA_TEST_DATA_DIR) + "/scenes/background.kpc\"/></ProjectFiles></Project>");
+    characterfile::FileJointCreator joints;
     add(Kind::FORCE, 0, 5);
     scene.loadEmptyScene();
     EXPECT_TRUE(scene.getEvents().empty());

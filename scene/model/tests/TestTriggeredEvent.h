@@ -1,14 +1,30 @@
 #pragma once
 
+#include "base/core/ClassFactory.h"
+#include "base/core/xml/Element.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/SceneData.h"
 #include "scene/model/TriggeredEventCreator.h"
 #include "scene/model/TriggeredEventInterface.h"
 #include "scene/nodes/TransformNode.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace scenetest {
+
+// The element tag of each kind code, as the event kinds store themselves.
+inline const char* tagOfKind(int kind)
+{
+    using Scene = QXData::SceneData;
+    static constexpr std::array<const char*, QXData::TriggeredEventInterface::KIND_COUNT> tags = {
+        Scene::incarnationEventTag, "", Scene::behaviourEventTag, Scene::forceEventTag,
+        Scene::constraintEventTag, Scene::severEventTag, Scene::desiredPoseEventTag, Scene::rigEventTag,
+        Scene::animationEventTag, Scene::transitionEventTag};
+    return tags.at(static_cast<std::size_t>(kind));
+}
 
 // A timeline event of any kind code, holding its fields plainly and noting
 // the hooks it is given.
@@ -41,6 +57,39 @@ public:
     void setPlainStartFrame(int frame) override { m_start = frame; }
     void setPlainEndFrame(int frame) override { m_end = frame; }
     int getPhysicsLevel() const override { return physicsLevel; }
+    void setPhysicsLevel(int level) override { physicsLevel = level; }
+    // The stored form of the test kinds: name, frames, priority, level and
+    // the character's name, which is looked up in the current scene.
+    void loadFromXML(AdvXMLParser::Element& element) override
+    {
+        // Absent attributes keep the values the event was made with.
+        auto has = [&element](const char* name) { return !AdvXMLParser::XMLNode::isNull(element.getAttribute(name)); };
+        if (has("name"))
+            setName(element.getAttribute("name").getValue());
+        if (has("start"))
+            m_start = element.getAttribute("start").getIntValue();
+        if (has("end"))
+            m_end = element.getAttribute("end").getIntValue();
+        if (has("priority"))
+            m_priority = element.getAttribute("priority").getIntValue();
+        if (has("physicsLevel"))
+            physicsLevel = element.getAttribute("physicsLevel").getIntValue();
+        if (has("character"))
+            characterName = element.getAttribute("character").getValue();
+        QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
+        m_character = scene ? scene->findCharacter(characterName) : nullptr;
+        releaseVersionSeen = scene ? scene->getReleaseVersion() : -1;
+    }
+    void createXMLElement(AdvXMLParser::Element& parent) override
+    {
+        AdvXMLParser::Element& element = parent.addElement(tagOfKind(m_kind));
+        element.addAttribute("name").setValue(getName());
+        element.addAttribute("start").setIntValue(m_start);
+        element.addAttribute("end").setIntValue(m_end);
+        element.addAttribute("priority").setIntValue(m_priority);
+        element.addAttribute("physicsLevel").setIntValue(physicsLevel);
+        element.addAttribute("character").setValue(m_character ? m_character->getName() : characterName);
+    }
     void onCreated() override { ++createdCalls; }
     void objectNamesChanged() override { ++objectNamesChangedCalls; }
     void setOverlapping(bool on) override { overlapping = on; }
@@ -56,6 +105,8 @@ public:
     int physicsLevel = 0;
     int createdCalls = 0;
     int objectNamesChangedCalls = 0;
+    // The scene's release version when the event was read.
+    int releaseVersionSeen = -1;
     std::string characterName;
     std::vector<std::string> objectNames;
     std::vector<int> splitFrames;
@@ -75,6 +126,35 @@ private:
     int m_priority;
     QXData::CharacterData* m_character = nullptr;
 };
+
+// A test kind of the code, made with an empty name as the scene's reader
+// makes events by tag.
+template <int Kind>
+std::unique_ptr<QXData::TriggeredEventInterface> createTestEventOfKind(const QXData::TriggeredEventInterface*)
+{
+    return std::make_unique<TestTriggeredEvent>("", Kind, 0, 1, 0);
+}
+
+// Registers the test kinds under the event tags, once per process.
+inline void registerTestEventTags()
+{
+    static const bool done = [] {
+        using Event = QXData::TriggeredEventInterface;
+        auto& factory = ClassFactory<Event>::getInstance();
+        factory.registerCreator(tagOfKind(Event::INCARNATION), &createTestEventOfKind<Event::INCARNATION>, true);
+        factory.registerCreator(tagOfKind(Event::BEHAVIOUR), &createTestEventOfKind<Event::BEHAVIOUR>, true);
+        factory.registerCreator(tagOfKind(Event::FORCE), &createTestEventOfKind<Event::FORCE>, true);
+        factory.registerCreator(tagOfKind(Event::META_BODY_CONSTRAINT),
+                                &createTestEventOfKind<Event::META_BODY_CONSTRAINT>, true);
+        factory.registerCreator(tagOfKind(Event::SEVER), &createTestEventOfKind<Event::SEVER>, true);
+        factory.registerCreator(tagOfKind(Event::DESIRED_POSE), &createTestEventOfKind<Event::DESIRED_POSE>, true);
+        factory.registerCreator(tagOfKind(Event::RIG), &createTestEventOfKind<Event::RIG>, true);
+        factory.registerCreator(tagOfKind(Event::ANIMATION), &createTestEventOfKind<Event::ANIMATION>, true);
+        factory.registerCreator(tagOfKind(Event::TRANSITION), &createTestEventOfKind<Event::TRANSITION>, true);
+        return true;
+    }();
+    (void)done;
+}
 
 // Makes every kind except 1, as the event library does.
 inline std::unique_ptr<QXData::TriggeredEventInterface> createTestEvent(const std::string& name, int kind, int start,
