@@ -23,6 +23,7 @@
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
 #include "platform/os/SystemPaths.h"
+#include "scene/model/CharacterCreator.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/RigNode.h"
 #include "scene/nodes/FrameBufferPositions.h"
@@ -1397,6 +1398,66 @@ int CharacterData::getEffectorIndex(const std::string& effectorName) const
         throw NotFoundException(runtimeEffectorKind, effectorName);
     }
     return effector->getEffectorIndex();
+}
+
+void CharacterData::incarnate(FrameBufferIterator* position)
+{
+    CharacterCreator* creator = CharacterCreator::getInstance();
+    if (!creator)
+        throw QXException("No run-time character can be made for " + getName() + ": no character kind is installed.");
+    std::unique_ptr<Character> runtime = creator->create();
+    // The run-time objects of the last incarnation may be referred to by
+    // the character they were made for: it goes first.
+    if (runtime.get() != m_runtimeCharacter.get())
+        setRuntimeCharacter(std::move(runtime));
+    for (const auto& [name, body] : m_metaBodies)
+        body->incarnate(position);
+    if (m_root)
+        m_root->incarnate(m_runtimeCharacter.get(), position);
+    for (const auto& [name, joint] : m_topLevelJoints)
+        joint->incarnate(m_runtimeCharacter.get(), position);
+    SensorData::incarnateAll(*this, *m_runtimeCharacter);
+    incarnateEffectors();
+    // Handed over for good: the run-time character owns each from the call
+    // on, also when it refuses it.
+    for (const auto& [name, calibration] : m_calibrations)
+        m_runtimeCharacter->addCalibration(name, calibration->createRuntimeCalibration(*this));
+    for (const auto& [name, pose] : m_desiredPoses)
+        m_runtimeCharacter->addDesiredPose(name, pose->createRuntimeDesiredPose(*this));
+    computeTotalMass();
+}
+
+void CharacterData::disincarnate(FrameBufferIterator* position)
+{
+    if (m_root)
+        m_root->disincarnate(position);
+    for (const auto& [name, joint] : m_topLevelJoints)
+        joint->disincarnate(position);
+    for (const auto& [name, body] : m_metaBodies)
+        body->disincarnate();
+    // The run-time character refers to the sensors' and effectors' run-time
+    // objects: it goes before them.
+    setRuntimeCharacter(nullptr);
+    SensorData::releaseAll(*this);
+}
+
+void CharacterData::startRun(FrameBufferIterator* position)
+{
+    setPhysicsLevel(storedPhysicsLevelRequest, position);
+    m_expressionManager.compileAll(this);
+}
+
+void CharacterData::capturePose(PoseData& pose, FrameBufferIterator* position)
+{
+    pose.clear();
+    pose.characterName = getName();
+    pose.refFrame = ParentFrame;
+    if (m_root)
+        pose.relationships.add(m_root->getName(), m_root->getTMForBuffer(position), true);
+    for (const auto& [name, joint] : m_nestedJoints)
+        if (!joint->getIsVirtualMuscle())
+            pose.relationships.add(joint->getName(), joint->getTMForBuffer(position), true);
+    pose.characterTM = getTMForBuffer(FrameBufferPositions::getCurrent());
 }
 
 void CharacterData::incarnateEffectors()

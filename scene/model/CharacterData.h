@@ -466,6 +466,22 @@ public:
     // name is reported on the console and throws NotFoundException
     // ("Effector").
     int getEffectorIndex(const std::string& effectorName) const override;
+    // Makes the run-time counterpart at the position: a new run-time
+    // character (from the installed creator), then the body parts, the root
+    // and top-level joints, the sensors, effectors, calibrations and desired
+    // poses, each in name order, and the total mass. A failure leaves what
+    // was incarnated before it in place.
+    void incarnate(FrameBufferIterator* position);
+    // Takes the run-time counterpart down again: joints, body parts, the
+    // sensors' and effectors' run-time objects, then the run-time character.
+    void disincarnate(FrameBufferIterator* position);
+    // A run's start: the stored physics level, then the expression entries
+    // compiled against this character.
+    void startRun(FrameBufferIterator* position);
+    // The root's and every nested joint's transform at the position (not the
+    // virtual muscles'), in the parent frame, with the character transform
+    // at the current position.
+    void capturePose(PoseData& pose, FrameBufferIterator* position);
     // Only while incarnated: every effector makes its run-time effector
     // for this run and the run-time character takes it under the record's
     // name: first the effectors that are not groups, then the groups, each
