@@ -71,7 +71,9 @@ public:
     bool restoreToScene();
 
     // Adds the kind's element under the parent and saves the event into it.
-    virtual AdvXMLParser::Element& createXMLElement(AdvXMLParser::Element& parent) = 0;
+    void createXMLElement(AdvXMLParser::Element& parent) override = 0;
+    // The scene file's path: the element load.
+    void loadFromXML(AdvXMLParser::Element& element) override { loadFromXMLElement(element); }
     virtual ExprParser::ValuePtr getStartFrameProperty() = 0;
     virtual ExprParser::ValuePtr getEndFrameProperty() = 0;
     int getEventType() const override = 0;

@@ -69,6 +69,8 @@ public:
     // The key of an entry read from an element.
     static std::string nameOf(const AdvXMLParser::Element& element) { return NamePolicy::getName(element); }
 
+    // Forgets the name; false when it was not there.
+    bool erase(const std::string& name) { return m_map.erase(name) > 0; }
     bool empty() const { return m_map.empty(); }
     size_t size() const { return m_map.size(); }
     void clear() { m_map.clear(); }
