@@ -16,6 +16,6 @@ std::string compose(std::string_view instanceName, std::string_view className)
 } // namespace
 
 UnregisteredTypeException::UnregisteredTypeException(std::string_view instanceName, std::string_view className)
-    : QXException(compose(instanceName, className))
+    : QXException(compose(instanceName, className)), m_instanceName(instanceName), m_className(className)
 {
 }

@@ -23,3 +23,9 @@ void EngineEvents::fire(int event, int argument)
     if (EngineEvents* events = getInstance())
         events->fireEvent(event, argument);
 }
+
+BaseEventDispatcher* EngineEvents::dispatcherOf(int event)
+{
+    EngineEvents* events = getInstance();
+    return events ? events->getEventDispatcher(event) : nullptr;
+}

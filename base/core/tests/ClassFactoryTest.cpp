@@ -192,6 +192,11 @@ TEST(ClassFactoryTest, DuplicatesAndMissingKeys)
         FAIL() << "no exception";
     } catch (const UnregisteredTypeException& e) {
         EXPECT_STREQ("Unregistered instance: missing of class Shape", e.what());
+        // A copy carries both names and the message.
+        const UnregisteredTypeException copy = e;
+        EXPECT_EQ("missing", copy.getInstanceName());
+        EXPECT_EQ("Shape", copy.getFactoryClassName());
+        EXPECT_STREQ(e.what(), copy.what());
     }
 
     // Lookups bisect a sorted list: keys registered out of order are all found.

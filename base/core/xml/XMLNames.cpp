@@ -175,6 +175,10 @@ constexpr std::array<std::string_view, TOKEN_COUNT> names = {
     "wheelDolly", "width", "window", "x", "y", "yawPitch", "z",
     // Tokens that no lookup finds.
     "_undefined", "_default",
+    // 901 to 903: the fixed tokens of property walks.
+    "", "", "",
+    // 904
+    "SymbolSource",
 };
 
 const std::unordered_map<std::string_view, int>& tokensByName()
@@ -184,6 +188,7 @@ const std::unordered_map<std::string_view, int>& tokensByName()
         map.reserve(NAME_COUNT);
         for (int token = 0; token < NAME_COUNT; ++token)
             map.emplace(names[static_cast<size_t>(token)], token);
+        map.emplace(names[SYMBOL_SOURCE_TOKEN], SYMBOL_SOURCE_TOKEN);
         return map;
     }();
     return tokens;

@@ -1,3 +1,4 @@
+#include "base/core/BaseEventDispatcher.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/LoadableFromXML.h"
 #include "base/core/SystemInfo.h"
@@ -51,7 +52,12 @@ public:
     RecordingEngine() { EngineEvents::setInstance(this); }
     ~RecordingEngine() override { EngineEvents::setInstance(nullptr); }
     void fireEvent(int event, int) override { events.push_back(event); }
+    BaseEventDispatcher* getEventDispatcher(int event) override
+    {
+        return event == EngineEvents::frameBufferEvent ? &frameBuffer : nullptr;
+    }
     std::vector<int> events;
+    BaseEventDispatcher frameBuffer;
 };
 
 class BinaryAttributes {

@@ -117,6 +117,13 @@ public:
             selected.erase(std::remove(selected.begin(), selected.end(), object), selected.end());
         }
     }
+    void setSecondarySelectionTarget(HasDependentSelection*) override { log.push_back("secondary target"); }
+    void selectByNames(const std::vector<std::string>& names, Change change, const SelectionFilter&) override
+    {
+        for (const std::string& name : names)
+            log.push_back(std::to_string(static_cast<int>(change)) + " " + name);
+    }
+    std::vector<ObjectNode*> getCharacterSelectedNodes(QXData::CharacterData&) override { return selected; }
 
     std::vector<ObjectNode*> selected;
     std::vector<std::string> log;

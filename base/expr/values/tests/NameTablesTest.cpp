@@ -82,6 +82,14 @@ TEST(XMLNamesTest, NamesOfTokens)
         EXPECT_TRUE(XMLNames::getName(token).empty()) << token;
 }
 
+TEST(XMLNamesTest, TheDescriptionPseudoPropertyHasItsOwnTokenAfterThePropertyWalkTokens)
+{
+    EXPECT_EQ(XMLNames::SYMBOL_SOURCE_TOKEN, XMLNames::getToken("SymbolSource"));
+    EXPECT_EQ("SymbolSource", XMLNames::getName(XMLNames::SYMBOL_SOURCE_TOKEN));
+    EXPECT_GT(XMLNames::SYMBOL_SOURCE_TOKEN, XMLNames::DEFAULT_TOKEN);
+    EXPECT_EQ(XMLNames::UNDEFINED_TOKEN, XMLNames::getToken("symbolSource"));
+}
+
 TEST(NameTablesTest, EntriesByIndex)
 {
     EXPECT_EQ(6u, characterTemplateNames.size());

@@ -1,0 +1,305 @@
+#include "events/TriggeredEventData.h"
+
+#include "base/core/TypeName.h"
+#include "base/core/UniqueName.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/NameTables.h"
+#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/math/CompareException.h"
+#include "base/math/CompareHelpers.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/SceneData.h"
+#include "scene/nodes/SelectionEventSource.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace QXData {
+
+namespace {
+
+using T = TriggeredEventData;
+using StartFrameBinding = ExprParser::ReadWriteMethodType<T, int, &T::getStartFrameNumber, int, &T::setStartFrameNumber>;
+using EndFrameBinding = ExprParser::ReadWriteMethodType<T, int, &T::getEndFrameNumber, int, &T::setEndFrameNumber>;
+using NameBinding =
+    ExprParser::ReadWriteMethodType<T, const std::string&, &T::getEventName, const std::string&, &T::rename>;
+using DescriptionBinding = ExprParser::ReadMethodType<T, std::string, &T::getPropertySourceDescription>;
+using EnabledBinding = ExprParser::ReadWriteMethodType<T, bool, &T::isEnabled, bool, &T::setEnabled>;
+
+// The standard iterator kind of a read-only text.
+constexpr int textIteratorKind = 2;
+
+struct GetText {
+    static PropertyIterator get(std::string* text) { return PropertyIterator(textIteratorKind, text); }
+};
+using TextSequence = Properties::SequenceType<std::vector<std::string>, GetText, Properties::DeRefValue>;
+
+// Kinds whose names never carried the kind key, so old scenes keep them.
+bool keepsNameFromOldReleases(int kind)
+{
+    return kind == TriggeredEventInterface::BEHAVIOUR || kind == TriggeredEventInterface::RIG ||
+           kind == TriggeredEventInterface::ANIMATION;
+}
+
+} // namespace
+
+TriggeredEventData::TriggeredEventData(const std::string& name)
+{
+    rename(name);
+}
+
+TriggeredEventData::TriggeredEventData(const std::string& name, int startFrame, int endFrame, int priority)
+    : m_startFrame(startFrame), m_endFrame(endFrame), m_priority(priority)
+{
+    rename(name);
+}
+
+TriggeredEventData::TriggeredEventData(const TriggeredEventData& other)
+    : TransformNode(other), HasDependentSelection(other), LoadableFromXML(other), TriggeredEventInterface(other),
+      m_startFrame(other.m_startFrame), m_endFrame(other.m_endFrame), m_priority(other.m_priority),
+      m_character(other.m_character), m_isEnabled(other.m_isEnabled)
+{
+    rename(getName());
+    setDisplayName(const_cast<TriggeredEventData&>(other).getDisplayName());
+    for (const std::string& objectName : other.m_objectNames)
+        m_objectNames.push_back(objectName);
+}
+
+TriggeredEventData::~TriggeredEventData() = default;
+
+std::string TriggeredEventData::getFullName()
+{
+    return fullNamePrefix + getName();
+}
+
+ExprParser::ValuePtr TriggeredEventData::getPropertyValue(int token)
+{
+    static const int startFrameToken = XMLNames::getToken("startFrameNumber");
+    static const int frameToken = XMLNames::getToken("frameNumber");
+    static const int endFrameToken = XMLNames::getToken("endFrameNumber");
+    static const int nameToken = XMLNames::getToken("name");
+    static const int typeToken = XMLNames::getToken("type");
+    if (token == startFrameToken || token == frameToken)
+        return ExprParser::proxyOf(StartFrameBinding::instance(), this);
+    if (token == endFrameToken)
+        return ExprParser::proxyOf(EndFrameBinding::instance(), this);
+    if (token == nameToken || token == typeToken)
+        return ExprParser::proxyOf(NameBinding::instance(), this);
+    if (token == XMLNames::SYMBOL_SOURCE_TOKEN)
+        return ExprParser::proxyOf(DescriptionBinding::instance(), this);
+    // Other symbols are not passed on to the node: kinds answer their own
+    // first and hand the rest to the base.
+    return ExprParser::ValuePtr();
+}
+
+PropertyIterator TriggeredEventData::getChildIterator(int token)
+{
+    static const int objectTokens[] = {XMLNames::getToken("Objects"), XMLNames::getToken("MetaBodies"),
+                                       XMLNames::getToken("Joints"), XMLNames::getToken("FluidObject")};
+    if (std::find(std::begin(objectTokens), std::end(objectTokens), token) != std::end(objectTokens))
+        return PropertyIterator(TextSequence::instance(), &m_objectNames);
+    return TransformNode::getChildIterator(token);
+}
+
+Renderable* TriggeredEventData::createRenderObject(RendererHandle*)
+{
+    return nullptr;
+}
+
+bool TriggeredEventData::removeFromScene(NodeDeletionContext&, std::vector<ObjectNode*>& references)
+{
+    std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this),
+                 static_cast<ObjectNode*>(nullptr));
+    if (SceneData* scene = SceneData::getCurrentScene()) {
+        // The scene gives up its ownership; the deleting party holds the
+        // event from here on (restoreToScene hands it back).
+        std::unique_ptr<TriggeredEventInterface> removed = scene->removeEvent(this);
+        static_cast<void>(removed.release());
+    }
+    return true;
+}
+
+bool TriggeredEventData::restoreToScene()
+{
+    SceneData* scene = SceneData::getCurrentScene();
+    if (!scene)
+        return false;
+    if (!scene->containsEvent(this))
+        scene->addEvent(std::unique_ptr<TriggeredEventInterface>(this));
+    return true;
+}
+
+AdvXMLParser::Element& TriggeredEventData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    TransformNode::saveToXMLElement(element);
+    element.addAttribute("startFrameNumber").setIntValue(m_startFrame);
+    element.addAttribute("endFrameNumber").setIntValue(m_endFrame);
+    element.addAttribute("priority").setIntValue(m_priority);
+    element.addAttribute("enabled").setValue(m_isEnabled ? "true" : "false");
+    if (m_character)
+        element.addAttribute("character").setValue(m_character->getName());
+    AdvXMLParser::Element& objects = element.addElement("Objects");
+    for (const std::string& objectName : m_objectNames)
+        objects.addElement("Object").setValue(objectName);
+    return element;
+}
+
+void TriggeredEventData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    TransformNode::loadFromXMLElement(element);
+    SceneData* scene = SceneData::getCurrentScene();
+    m_startFrame = element.getAttribute("startFrameNumber").getIntValue();
+    m_endFrame = element.getAttribute("endFrameNumber").getIntValue();
+    const AdvXMLParser::Attribute& priority = element.getAttribute("priority");
+    if (!AdvXMLParser::XMLNode::isNull(priority))
+        m_priority = priority.getIntValue();
+    else if (scene && scene->getReleaseVersion() < priorityReleaseVersion)
+        setDefaultPriority();
+    const AdvXMLParser::Attribute& enabled = element.getAttribute("enabled");
+    if (!AdvXMLParser::XMLNode::isNull(enabled))
+        m_isEnabled = enabled.getValue() == "true";
+    m_objectNames.clear();
+    const AdvXMLParser::Element& objects = element.getElement("Objects");
+    if (!AdvXMLParser::XMLNode::isNull(objects)) {
+        for (int i = 0;; ++i) {
+            const AdvXMLParser::Element& object = objects.getElement("Object", i);
+            if (AdvXMLParser::XMLNode::isNull(object))
+                break;
+            m_objectNames.push_back(object.getValue());
+        }
+    }
+    objectNamesChanged();
+    if (!scene)
+        return;
+    const std::string characterName = element.getAttribute("character").getValue();
+    m_character = characterName.empty() ? scene->getEventCharacter(*this) : scene->findCharacter(characterName);
+    const int kind = getEventType();
+    if (scene->getReleaseVersion() < kindKeyReleaseVersion && !keepsNameFromOldReleases(kind) && kind >= 0 &&
+        kind < static_cast<int>(eventKindKeys.size())) {
+        // Straight to the node: no unique naming and no modified mark.
+        const std::string oldName = getName();
+        ObjectNode::setName(std::string(eventKindKeys[static_cast<size_t>(kind)]) + oldName);
+        scene->eventRenamed(*this, oldName);
+    }
+}
+
+void TriggeredEventData::loadFromElement(AdvXMLParser::Element& element)
+{
+    loadFromXMLElement(element);
+}
+
+AdvXMLParser::Element& TriggeredEventData::saveToElement(AdvXMLParser::Element& element)
+{
+    return saveToXMLElement(element);
+}
+
+void TriggeredEventData::setName(const std::string& name)
+{
+    const std::string oldName = getName();
+    ObjectNode::setName(name);
+    markSceneModified();
+    // Scripts find the event under its new name.
+    if (SceneData* scene = SceneData::getCurrentScene())
+        scene->eventRenamed(*this, oldName);
+}
+
+void TriggeredEventData::rename(const std::string& name)
+{
+    setName(makeEventNameUnique(name));
+}
+
+std::string TriggeredEventData::makeEventNameUnique(const std::string& name)
+{
+    SceneData* scene = SceneData::getCurrentScene();
+    if (!scene)
+        return name;
+    std::vector<std::string> taken;
+    for (const auto& event : scene->getEvents()) {
+        if (event.get() != static_cast<TriggeredEventInterface*>(this))
+            taken.push_back(event->getEventName());
+    }
+    auto isTaken = [&taken](const std::string& candidate) {
+        return std::find(taken.begin(), taken.end(), candidate) != taken.end();
+    };
+    std::string unique = name;
+    if (isTaken(unique))
+        makeUniqueName(unique, isTaken);
+    return unique;
+}
+
+void TriggeredEventData::markSceneModified()
+{
+    QXData::markSceneModified();
+}
+
+void TriggeredEventData::setStartFrameNumber(int frame)
+{
+    m_startFrame = frame;
+    if (frame >= m_endFrame)
+        m_endFrame = frame + 1;
+    markSceneModified();
+}
+
+void TriggeredEventData::setEndFrameNumber(int frame)
+{
+    m_endFrame = frame;
+    if (frame <= m_startFrame)
+        m_endFrame = m_startFrame + 1;
+    markSceneModified();
+}
+
+void TriggeredEventData::setFrameRange(int startFrame, int endFrame)
+{
+    m_startFrame = startFrame;
+    m_endFrame = endFrame;
+    if (startFrame >= endFrame)
+        m_endFrame = startFrame + 1;
+    markSceneModified();
+}
+
+void TriggeredEventData::setPriority(int priority)
+{
+    m_priority = priority;
+    markSceneModified();
+}
+
+void TriggeredEventData::compare(TriggeredEventData& other, double tolerance)
+{
+    compareStringsOrThrow(getName(), other.getName(), "m_name");
+    AnimatableTransform::compare(other, tolerance);
+    compareIntsOrThrow(m_startFrame, other.m_startFrame, "m_startFrame");
+    compareIntsOrThrow(m_endFrame, other.m_endFrame, "m_endFrame");
+    compareBoolsOrThrow(m_isEnabled, other.m_isEnabled, "m_isEnabled");
+    const size_t common = std::min(m_objectNames.size(), other.m_objectNames.size());
+    for (size_t i = 0; i < common; ++i)
+        compareStringsOrThrow(m_objectNames[i], other.m_objectNames[i], "m_objectNames[" + std::to_string(i) + "]");
+    if (m_objectNames.size() != other.m_objectNames.size())
+        throw CppUnit::CompareException("Comparable objects don't match", "m_objectNames.size");
+}
+
+void TriggeredEventData::getSelectionSettings(SelectionFilter&, SelectionFilter&, int&, int&) {}
+
+void TriggeredEventData::setDependentSelection(SelectionEventSource* selection)
+{
+    m_objectNames.clear();
+    if (selection) {
+        for (ObjectNode* node : selection->getSelectedObjectNodes()) {
+            if (node)
+                m_objectNames.push_back(node->getName());
+        }
+    }
+    objectNamesChanged();
+}
+
+void TriggeredEventData::registerBindings()
+{
+    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(scriptClassName,
+                                                                                  getStaticTypeName<TransformNode>());
+    addBinding(table, "enabled", EnabledBinding::instance());
+}
+
+} // namespace QXData

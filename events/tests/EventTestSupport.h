@@ -1,0 +1,95 @@
+#pragma once
+
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/ValuePtr.h"
+#include "events/EventKind.h"
+#include "events/EventRegistration.h"
+#include "events/TriggeredEventData.h"
+#include "scene/model/tests/CharacterFileSupport.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eventtest {
+
+// What a run told the test events, in order: "<hook> <event>[ <frame>]".
+inline std::vector<std::string>& journal()
+{
+    static std::vector<std::string> entries;
+    return entries;
+}
+
+// A test kind: any kind code of the table, saved under the table's element,
+// taking the table's default priority, recording its hooks.
+class TestEvent : public QXData::TriggeredEventData {
+public:
+    static constexpr const char* scriptClass = "TestEvent";
+
+    TestEvent() : TestEvent(std::string(), QXData::TriggeredEventInterface::FORCE) {}
+    TestEvent(const std::string& name, int kind) : TriggeredEventData(name), kind(kind) {}
+    TestEvent(const std::string& name, int kind, int start, int end, int priority)
+        : TriggeredEventData(name, start, end, priority), kind(kind)
+    {
+    }
+    TestEvent(const TestEvent& other) = default;
+
+    void createXMLElement(AdvXMLParser::Element& parent) override
+    {
+        saveToXMLElement(parent.addElement(std::string(row().xmlElement)));
+    }
+    std::string getElementName() const override { return std::string(row().xmlElement); }
+    ExprParser::ValuePtr getStartFrameProperty() override
+    {
+        return getPropertyValue(XMLNames::getToken(row().startFrameSymbol()));
+    }
+    ExprParser::ValuePtr getEndFrameProperty() override
+    {
+        return getPropertyValue(XMLNames::getToken(row().endFrameSymbol()));
+    }
+    int getEventType() const override { return kind; }
+    void setDefaultPriority() override
+    {
+        if (row().defaultPriority != QXData::EventKind::keepsPriority)
+            m_priority = row().defaultPriority;
+    }
+    std::string getClassName() override { return scriptClass; }
+
+    void update(int frame) override { record("update", frame); }
+    void preUpdate(int frame) override { record("preUpdate", frame); }
+    void startSimulation() override { record("startSimulation"); }
+    void stopSimulation() override { record("stopSimulation"); }
+    void incarnate() override { record("incarnate"); }
+    void refresh() override { record("refresh"); }
+    void objectNamesChanged() override { ++objectNameChanges; }
+
+    const QXData::EventKind& row() const { return *QXData::EventKind::find(kind); }
+
+    int kind;
+    int objectNameChanges = 0;
+
+private:
+    void record(const std::string& hook, int frame)
+    {
+        journal().push_back(hook + " " + getName() + " " + std::to_string(frame));
+    }
+    void record(const std::string& hook) { journal().push_back(hook + " " + getName()); }
+};
+
+// The scene's registration, the events' registration and the test kind's
+// script class, once per process.
+inline void registerOnce()
+{
+    static std::once_flag once;
+    characterfile::registerOnce();
+    std::call_once(once, [] {
+        registerEventClasses();
+        ReflectionRegistry::getInstance().getClassSymbols(TestEvent::scriptClass,
+                                                          QXData::TriggeredEventData::scriptClassName);
+    });
+}
+
+} // namespace eventtest

@@ -1,0 +1,66 @@
+#include "base/core/BaseEventDispatcher.h"
+#include "events/SimulationSuspender.h"
+#include "physics/joints/EngineEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingEngine : public SimulationSuspender::Engine {
+public:
+    RecordingEngine() { SimulationSuspender::setEngine(this); }
+    ~RecordingEngine() override { SimulationSuspender::setEngine(nullptr); }
+    void setSuspended(bool suspended) override { log.push_back(suspended ? "suspended" : "resumed"); }
+    void stop() override { log.push_back("stop"); }
+    void requestStrobe() override { log.push_back("strobe"); }
+    std::vector<std::string> log;
+};
+
+TEST(SimulationSuspenderTest, OnlyTheOutermostScopeStopsAndRestartsTheEngine)
+{
+    RecordingEngine engine;
+    {
+        SimulationSuspender outer;
+        EXPECT_EQ((std::vector<std::string>{"suspended", "stop"}), engine.log);
+        {
+            SimulationSuspender inner;
+            EXPECT_EQ(2, SimulationSuspender::getDepth());
+        }
+        EXPECT_EQ(2u, engine.log.size());
+    }
+    EXPECT_EQ((std::vector<std::string>{"suspended", "stop", "resumed", "strobe"}), engine.log);
+    EXPECT_EQ(0, SimulationSuspender::getDepth());
+}
+
+TEST(SimulationSuspenderTest, WithoutAnEngineScopesOnlyCount)
+{
+    SimulationSuspender scope;
+    EXPECT_EQ(1, SimulationSuspender::getDepth());
+}
+
+class DispatchingEngine : public EngineEvents {
+public:
+    DispatchingEngine() { EngineEvents::setInstance(this); }
+    ~DispatchingEngine() override { EngineEvents::setInstance(nullptr); }
+    void fireEvent(int, int) override {}
+    BaseEventDispatcher* getEventDispatcher(int event) override
+    {
+        return event == sceneContentsEvent ? &contents : event == frameBufferEvent ? &frames : nullptr;
+    }
+    BaseEventDispatcher contents;
+    BaseEventDispatcher frames;
+};
+
+TEST(EngineEventsTest, CommandsFindTheEnginesDispatchersByNumber)
+{
+    EXPECT_EQ(nullptr, EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
+    DispatchingEngine engine;
+    EXPECT_EQ(&engine.contents, EngineEvents::dispatcherOf(EngineEvents::sceneContentsEvent));
+    EXPECT_EQ(&engine.frames, EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
+    EXPECT_EQ(nullptr, EngineEvents::dispatcherOf(3));
+}
+
+} // namespace

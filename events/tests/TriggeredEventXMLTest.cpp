@@ -1,0 +1,231 @@
+#include "base/core/FileProject.h"
+#include "events/tests/EventTestSupport.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/SceneData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using eventtest::TestEvent;
+using QXData::CharacterData;
+using QXData::SceneData;
+using Kind = QXData::TriggeredEventInterface::Kind;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// The common part of a one-frame event with a character and two objects.
+const std::string forceWithObjects = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<ForceEvent name=\"Push\" visible=\"true\" addToFrameBuffer=\"false\" "
+                                     "startFrameNumber=\"-3\" endFrameNumber=\"-2\" priority=\"7\" "
+                                     "enabled=\"false\" character=\"Zorv\">\n"
+                                     "\t<Objects>\n"
+                                     "\t\t<Object>Hip</Object>\n"
+                                     "\t\t<Object>Left Knee</Object>\n"
+                                     "\t</Objects>\n"
+                                     "</ForceEvent>";
+// Without objects and character.
+const std::string bareForce = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<ForceEvent name=\"Force\" visible=\"true\" addToFrameBuffer=\"false\" "
+                              "startFrameNumber=\"0\" endFrameNumber=\"0\" priority=\"0\" enabled=\"true\">\n"
+                              "\t<Objects/>\n"
+                              "</ForceEvent>";
+
+class TriggeredEventXMLTest : public ::testing::Test {
+protected:
+    void SetUp() override { eventtest::registerOnce(); }
+
+    // A scene of the release with the character Zorv, made current.
+    void openScene(int release)
+    {
+        scene.reset();
+        // Older scenes take their environment from the project.
+        project = std::make_unique<FileProject>();
+        project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                                std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
+        scene = std::make_unique<SceneData>();
+        if (release != SceneData::currentReleaseVersion)
+            scene->loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
+        ASSERT_EQ(release, scene->getReleaseVersion());
+        auto character = std::make_unique<CharacterData>();
+        character->setName("Zorv");
+        zorv = character.get();
+        scene->insertCharacter("Zorv", std::move(character));
+        scene->setDirty(false);
+    }
+
+    static std::string saved(TestEvent& event)
+    {
+        std::string text;
+        event.saveToString(text, false);
+        return text;
+    }
+
+    // Joins the environment's body parts while an older scene loads.
+    characterfile::FileJointCreator joints;
+    std::unique_ptr<FileProject> project;
+    std::unique_ptr<SceneData> scene;
+    CharacterData* zorv = nullptr;
+};
+
+TEST_F(TriggeredEventXMLTest, SavesTheCommonPartInItsOrder)
+{
+    openScene(SceneData::currentReleaseVersion);
+    TestEvent push("Push", Kind::FORCE, -3, -2, 7);
+    push.setEnabled(false);
+    push.setCharacter(zorv);
+    push.getObjectNames() = {"Hip", "Left Knee"};
+    EXPECT_EQ(forceWithObjects, saved(push));
+
+    // No character: no attribute; no objects: an empty "Objects".
+    TestEvent force("Force", Kind::FORCE);
+    EXPECT_EQ(bareForce, saved(force));
+}
+
+TEST_F(TriggeredEventXMLTest, LoadsWhatItSavesByteForByte)
+{
+    // Without a character the scene's default would be saved, so the bare
+    // event goes both ways without a scene.
+    for (bool inScene : {true, false}) {
+        const std::string& text = inScene ? forceWithObjects : bareForce;
+        openScene(SceneData::currentReleaseVersion);
+        if (!inScene)
+            scene.reset();
+        TestEvent event("Other", Kind::FORCE, 1, 2, 3);
+        event.getObjectNames() = {"Stale"};
+        event.loadFromString(text.c_str());
+        EXPECT_EQ(text, saved(event));
+        EXPECT_EQ(1, event.objectNameChanges);
+    }
+    TestEvent loaded("Other", Kind::FORCE);
+    openScene(SceneData::currentReleaseVersion);
+    loaded.loadFromString(forceWithObjects.c_str());
+    EXPECT_EQ(-3, loaded.getStartFrameNumber());
+    EXPECT_EQ(-2, loaded.getEndFrameNumber());
+    EXPECT_EQ(7, loaded.getPriority());
+    EXPECT_FALSE(loaded.isEnabled());
+    EXPECT_EQ(zorv, loaded.getCharacter());
+    EXPECT_EQ((Names{"Hip", "Left Knee"}), loaded.getObjectNames());
+}
+
+TEST_F(TriggeredEventXMLTest, NumbersAndFlagsAreReadLikeTheCLibrary)
+{
+    struct Case {
+        const char* attributes;
+        int start;
+        int end;
+        bool enabled;
+    };
+    // The event starts disabled, so a missing "enabled" leaves it so.
+    const Case cases[] = {
+        {"startFrameNumber=\"12abc\" endFrameNumber=\" 40\" enabled=\"true\"", 12, 40, true},
+        {"startFrameNumber=\"x1\" endFrameNumber=\"-7\" enabled=\"TRUE\"", 0, -7, false},
+        {"enabled=\"1\"", 0, 0, false},
+        {"startFrameNumber=\"5\" endFrameNumber=\"2\"", 5, 2, false},
+    };
+    openScene(SceneData::currentReleaseVersion);
+    for (const Case& c : cases) {
+        TestEvent event("Force", Kind::FORCE, 1, 9, 0);
+        event.setEnabled(false);
+        event.loadFromString((std::string("<ForceEvent ") + c.attributes + "/>").c_str());
+        EXPECT_EQ(c.start, event.getStartFrameNumber()) << c.attributes;
+        EXPECT_EQ(c.end, event.getEndFrameNumber()) << c.attributes;
+        EXPECT_EQ(c.enabled, event.isEnabled()) << c.attributes;
+        EXPECT_TRUE(event.getObjectNames().empty());
+    }
+}
+
+TEST_F(TriggeredEventXMLTest, AMissingPriorityTakesTheKindsDefaultOnlyBeforeRelease10)
+{
+    struct Case {
+        int release;
+        const char* priority;
+        int expected;
+    };
+    // The desired-pose kind's default priority is 2; the event is made with 5.
+    const Case cases[] = {
+        {9, nullptr, 2},
+        {9, "8", 8},
+        {10, nullptr, 5},
+        {SceneData::currentReleaseVersion, nullptr, 5},
+    };
+    for (const Case& c : cases) {
+        openScene(c.release);
+        TestEvent event("Pose", Kind::DESIRED_POSE, 0, 4, 5);
+        std::string text = "<DesiredPoseEvent";
+        if (c.priority)
+            text += std::string(" priority=\"") + c.priority + "\"";
+        event.loadFromString((text + "/>").c_str());
+        EXPECT_EQ(c.expected, event.getPriority()) << c.release;
+    }
+}
+
+TEST_F(TriggeredEventXMLTest, TheCharacterComesFromTheScene)
+{
+    struct Case {
+        const char* attribute;
+        bool zorv;
+        bool background;
+    };
+    const Case cases[] = {
+        {" character=\"Zorv\"", true, false},
+        {" character=\"background\"", false, true},
+        {" character=\"Nobody\"", false, false},
+        // A force event's default character is the environment.
+        {" character=\"\"", false, true},
+        {"", false, true},
+    };
+    for (const Case& c : cases) {
+        openScene(SceneData::currentReleaseVersion);
+        TestEvent event("Force", Kind::FORCE);
+        event.loadFromString((std::string("<ForceEvent") + c.attribute + "/>").c_str());
+        EXPECT_EQ(c.zorv, event.getCharacter() == zorv) << c.attribute;
+        EXPECT_EQ(c.background, event.getCharacter() == &scene->getBackground()) << c.attribute;
+    }
+    // Without a scene the character stays.
+    scene.reset();
+    TestEvent event("Force", Kind::FORCE);
+    event.loadFromString("<ForceEvent character=\"Zorv\"/>");
+    EXPECT_EQ(nullptr, event.getCharacter());
+}
+
+TEST_F(TriggeredEventXMLTest, NamesOfOldReleasesGetTheKindKey)
+{
+    struct Case {
+        int release;
+        int kind;
+        const char* element;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {16, Kind::FORCE, "ForceEvent", "Force1"},
+        {16, Kind::INCARNATION, "IncarnationEvent", "Simulation1"},
+        {16, Kind::DESIRED_POSE, "DesiredPoseEvent", "ActivePose1"},
+        {16, Kind::BEHAVIOUR, "SecondaryBehaviour", "1"},
+        {16, Kind::RIG, "RigEvent", "1"},
+        {16, Kind::ANIMATION, "AnimationEvent", "1"},
+        {17, Kind::FORCE, "ForceEvent", "1"},
+    };
+    for (const Case& c : cases) {
+        openScene(c.release);
+        // A listed event already called Force1 does not make the loaded one
+        // unique.
+        scene->addEvent(std::make_unique<TestEvent>("Force1", Kind::FORCE));
+        TestEvent event("Other", c.kind);
+        scene->setDirty(false);
+        event.loadFromString((std::string("<") + c.element + " name=\"1\"/>").c_str());
+        EXPECT_EQ(c.expected, event.getName()) << c.release << " " << c.element;
+        EXPECT_FALSE(scene->isDirty()) << c.release << " " << c.element;
+    }
+    // Without a scene nothing is prefixed.
+    scene.reset();
+    TestEvent event("Other", Kind::FORCE);
+    event.loadFromString("<ForceEvent name=\"1\"/>");
+    EXPECT_EQ("1", event.getName());
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "events/tests/EventTestSupport.h"
+#include "scene/model/World.h"
+#include "scene/model/tests/WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using eventtest::TestEvent;
+using Kind = QXData::TriggeredEventInterface::Kind;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// A run of a World with the test events: the run states are walked down to
+// prepared and up to simulating, the World is reset and ticks once.
+TEST(WorldEventHooksTest, ARunCallsTheHooksOnEveryEventInListOrder)
+{
+    worldtest::registerOnce();
+    eventtest::registerOnce();
+    auto world = std::make_unique<World>();
+    worldtest::Journal physicsJournal;
+    worldtest::RecordingPhysics physics(physicsJournal);
+    world->setPhysics(&physics);
+    QXData::SceneData& scene = world->getScene();
+    // List order: the higher priority first.
+    scene.addEvent(std::make_unique<TestEvent>("Late", Kind::FORCE, 4, 5, 0));
+    scene.addEvent(std::make_unique<TestEvent>("Early", Kind::DESIRED_POSE, 1, 9, 2));
+    auto disabled = std::make_unique<TestEvent>("Off", Kind::FORCE, 2, 3, 1);
+    disabled->setEnabled(false);
+    scene.addEvent(std::move(disabled));
+    world->loadFromString("<Element/>");
+    world->setSimulationState(World::SIMULATING);
+    eventtest::journal().clear();
+
+    world->setSimulationState(World::PREPARED);
+    world->setSimulationState(World::SIMULATING);
+    world->resetSimulation();
+    world->tick();
+
+    EXPECT_EQ((Names{"stopSimulation Early", "stopSimulation Off", "stopSimulation Late",
+                     "startSimulation Early", "startSimulation Off", "startSimulation Late",
+                     "update Early -1", "update Off -1", "update Late -1",
+                     "preUpdate Early 0", "preUpdate Off 0", "preUpdate Late 0",
+                     "update Early 0", "update Off 0", "update Late 0"}),
+              eventtest::journal());
+    world->setPhysics(nullptr);
+}
+
+} // namespace
