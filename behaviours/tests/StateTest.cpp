@@ -1,5 +1,8 @@
 #include "behaviours/State.h"
 
+#include "base/core/BaseEventDispatcher.h"
+#include "base/core/CommandHistory.h"
+#include "base/core/FrameBuffer.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtr.h"
@@ -10,6 +13,7 @@
 #include "behaviours/TopLevelState.h"
 #include "behaviours/Transition.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "scene/model/World.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +400,142 @@ TEST(BehaviourConstantsTest, NamesTheDefaultBehaviourAndTheLegacyParameters)
 TEST(StateListDispatcherTest, IsOneForTheProcess)
 {
     EXPECT_EQ(&TopLevelState::getStateListDispatcher(), &TopLevelState::getStateListDispatcher());
+}
+
+} // namespace
+
+namespace {
+
+class StateVariablesTest : public testing::Test {
+protected:
+    void SetUp() override { behaviourtest::registerOnce(); }
+
+    std::vector<std::string> variableNames()
+    {
+        std::vector<std::string> names;
+        state.getSymbolNames(names);
+        return names;
+    }
+
+    CommandHistory history;
+    BaseEventDispatcher view;
+    State state;
+};
+
+TEST_F(StateVariablesTest, AddingAndRemovingThroughTheListAreUndoable)
+{
+    const PropertyIterator container = state.getChildIteratorByName("Variables");
+    ASSERT_TRUE(container.isSequence());
+    const PropertyIterator first = container.addElement(&view, PropertyIterator(), nullptr, &state);
+    ASSERT_EQ(state.getVariables().size(), 1u);
+    EXPECT_EQ(state.getVariables().at(0), first.getPropertySource());
+    state.getVariables().at(0)->setName("a");
+    // Inserted after the given variable.
+    container.addElement(&view, first, nullptr, &state);
+    state.getVariables().at(1)->setName("b");
+    EXPECT_EQ(variableNames(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(history.getUndoDescriptions(), (std::vector<std::string>{"Add ValuePtrData", "Add ValuePtrData"}));
+
+    container.removeElement(&view, PropertyIterator(state.getVariables().at(0)), &state);
+    EXPECT_EQ(variableNames(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(history.getUndoDescriptions().back(), "Remove ValuePtrData");
+    history.undo();
+    EXPECT_EQ(variableNames(), (std::vector<std::string>{"a", "b"}));
+    history.redo();
+    EXPECT_EQ(variableNames(), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(StateVariablesTest, AFileReferenceOffersNoVariableList)
+{
+    state.setIsFileReference(true);
+    EXPECT_FALSE(state.getChildIteratorByName("Variables").isSequence());
+    EXPECT_FALSE(state.getChildIterator(XMLNames::getToken("Variables")).isSequence());
+}
+
+class StateBufferTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        behaviourtest::registerOnce();
+        ValuePtrData::setVariableFrameBuffer(&world.getFrameBuffer());
+        root = std::make_unique<TopLevelState>();
+        State& a = addSubState(*root, "A");
+        addSubState(*root, "B");
+        addTransition(a.getTransitions(), "B");
+        addTransition(root->getInitialTransitions(), "A");
+        a.getVariables().add(std::make_unique<ValuePtrData>("speed", "Real", "1"));
+        root->setParentRecursively(nullptr);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        ValuePtrData::setVariableFrameBuffer(nullptr);
+    }
+
+    FrameBuffer& buffer() { return world.getFrameBuffer(); }
+
+    World world;
+    std::unique_ptr<TopLevelState> root;
+};
+
+TEST_F(StateBufferTest, TheWholeTreeTakesSlotsAndGivesThemBackWhenDestroyed)
+{
+    root->registerBufferedValues(buffer(), false);
+    State& a = *root->findSubState("A");
+    Transition& transition = a.getTransitions().front();
+    Transition& initial = root->getInitialTransitions().front();
+    ValuePtrData* speed = a.getVariables().at(0);
+    const int slots[] = {root->getBufferSlot(), a.getBufferSlot(), transition.getBufferSlot(),
+                         initial.getBufferSlot()};
+    EXPECT_EQ(buffer().getBufferedBoolObject(slots[0]), root.get());
+    EXPECT_EQ(buffer().getBufferedBoolObject(slots[1]), &a);
+    EXPECT_EQ(buffer().getBufferedBoolObject(slots[2]), &transition);
+    EXPECT_EQ(buffer().getBufferedBoolObject(slots[3]), &initial);
+    const int variableSlot = speed->getSlot();
+    EXPECT_EQ(buffer().getBufferedValuePtrObject(variableSlot), speed);
+
+    // Only new objects take slots the second time.
+    root->findSubState("B")->getTransitions().emplace_back();
+    root->registerBufferedValues(buffer(), true);
+    EXPECT_EQ(a.getBufferSlot(), slots[1]);
+    EXPECT_NE(root->findSubState("B")->getTransitions().front().getBufferSlot(), Transition::noSlot);
+
+    root.reset();
+    for (int slot : slots)
+        EXPECT_EQ(buffer().getBufferedBoolObject(slot), nullptr) << slot;
+    EXPECT_EQ(buffer().getBufferedValuePtrObject(variableSlot), nullptr);
+}
+
+TEST_F(StateBufferTest, ReadingATransitionForTheBufferClearsItsLastResult)
+{
+    Transition& transition = root->findSubState("A")->getTransitions().front();
+    transition.setLastResult(true);
+    bool value = false;
+    transition.fillBufferedValue(value);
+    EXPECT_TRUE(value);
+    EXPECT_FALSE(transition.getLastResult());
+    transition.fillBufferedValue(value);
+    EXPECT_FALSE(value);
+    transition.applyBufferedValue(true);
+    EXPECT_TRUE(transition.getLastResult());
+}
+
+TEST_F(StateBufferTest, ACopyHoldsNoSlotAndDestroyingItKeepsTheSourcesSlot)
+{
+    root->registerBufferedValues(buffer(), false);
+    State& a = *root->findSubState("A");
+    {
+        State copy(a);
+        EXPECT_EQ(copy.getBufferSlot(), State::noSlot);
+        EXPECT_EQ(copy.getTransitions().front().getBufferSlot(), Transition::noSlot);
+        EXPECT_EQ(copy.getVariables().at(0)->getSlot(), ValuePtrData::noSlot);
+        Transition transitionCopy(a.getTransitions().front());
+        EXPECT_EQ(transitionCopy.getBufferSlot(), Transition::noSlot);
+    }
+    EXPECT_EQ(buffer().getBufferedBoolObject(a.getBufferSlot()), &a);
+    EXPECT_EQ(buffer().getBufferedBoolObject(a.getTransitions().front().getBufferSlot()),
+              &a.getTransitions().front());
+    EXPECT_EQ(buffer().getBufferedValuePtrObject(a.getVariables().at(0)->getSlot()), a.getVariables().at(0));
 }
 
 } // namespace
