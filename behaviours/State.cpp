@@ -196,6 +196,12 @@ void State::getSymbolNames(std::vector<std::string>& names)
     getVariableNames(names);
 }
 
+int State::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken("State");
+    return token;
+}
+
 ExprParser::ValuePtr State::getPropertyValue(int token)
 {
     static const int nameToken = XMLNames::getToken("name");

@@ -98,6 +98,8 @@ public:
     void getChildNames(std::vector<std::string>& names) override;
     void getSymbolNames(std::vector<std::string>& names) override;
     ExprParser::ValuePtr getPropertyValue(int token) override;
+    // The schema describes it as "State".
+    int getTypeToken(int token) override;
     PropertyIterator getChildIteratorByName(const std::string& name) override;
     PropertyIterator getChildIterator(int token) override;
     int getPropertyFlags(int token, int flags);

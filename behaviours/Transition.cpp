@@ -105,6 +105,12 @@ void Transition::getSymbolNames(std::vector<std::string>& names)
         m_source->getSymbolNames(names);
 }
 
+int Transition::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken("Transition");
+    return token;
+}
+
 ExprParser::ValuePtr Transition::getPropertyValue(int token)
 {
     static const int actionToken = XMLNames::getToken("Action");

@@ -68,6 +68,8 @@ public:
     void getChildNames(std::vector<std::string>& names) override;
     void getSymbolNames(std::vector<std::string>& names) override;
     ExprParser::ValuePtr getPropertyValue(int token) override;
+    // The schema describes it as "Transition".
+    int getTypeToken(int token) override;
 
     // The state names a symbol reference of this transition may take.
     void getStateNames(std::vector<std::string>& names) override;
