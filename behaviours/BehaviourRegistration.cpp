@@ -4,6 +4,8 @@
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/FSMEditView.h"
 #include "behaviours/Interpreter.h"
+#include "behaviours/State.h"
+#include "behaviours/Transition.h"
 
 void registerBehaviourClasses()
 {
@@ -11,4 +13,6 @@ void registerBehaviourClasses()
     Interpreter::registerBindings();
     EvolvedIndividual::registerDocumentCreator();
     StateMachineEditor::FSMEditView::registerProperties();
+    QXData::State::registerProperties();
+    QXData::Transition::registerProperties();
 }

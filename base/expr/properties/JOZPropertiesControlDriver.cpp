@@ -4,6 +4,7 @@
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/DynamicNameSource.h"
+#include "base/expr/properties/StateNameSource.h"
 #include "base/expr/properties/ExpressionTargets.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/values/PropertySource.h"
@@ -87,7 +88,10 @@ void JOZPropertiesControlDriver::offerReferenceChoices(PropertyGrid::Item item, 
     std::vector<std::string> names;
     PropertySource* first = firstSelected();
     if (symbolNames) {
-        if (SymbolResolver* resolver = SymbolResolver::peekCurrent(); resolver && first) {
+        // A behaviour transition names a state: the states it may lead to.
+        if (auto* states = dynamic_cast<StateNameSource*>(first))
+            states->getStateNames(names);
+        else if (SymbolResolver* resolver = SymbolResolver::peekCurrent(); resolver && first) {
             std::vector<Completion> completions;
             resolver->getCompletions("", completions, first, true, nullptr);
             for (const Completion& completion : completions)

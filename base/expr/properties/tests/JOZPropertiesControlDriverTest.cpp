@@ -2,6 +2,7 @@
 #include "base/core/CommandHistory.h"
 #include "base/expr/values/DynamicEnumType.h"
 #include "base/expr/properties/DynamicNameSource.h"
+#include "base/expr/properties/StateNameSource.h"
 #include "base/expr/properties/ExpressionTargets.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/expr/values/PrimitiveProxyType.h"
@@ -46,6 +47,13 @@ using ChoiceEnum =
 class Rig : public PropertySource, public Properties::DynamicNameSource {
 public:
     void getDynamicNames(std::vector<std::string>& names) override { names = {"hip", "knee"}; }
+};
+
+// A selected transition of a state machine, naming the states it may lead
+// to.
+class Edge : public PropertySource, public Properties::StateNameSource {
+public:
+    void getStateNames(std::vector<std::string>& names) override { names = {"Idle", "Walk"}; }
 };
 
 // Something scripts can create by name.
@@ -338,6 +346,17 @@ TEST_F(DriverKindsTest, ReferencesOfferNamesThenUnresolved)
     manager.setSelectionQuietly(UnsortedSet<PropertySource*>{&rig});
     EXPECT_THAT(show("runtimeName", ValuePtr("")).options,
                 ElementsAre(std::make_pair("hip", 0), std::make_pair("knee", 1), std::make_pair("*unresolved*", 2)));
+}
+
+TEST_F(DriverKindsTest, ASelectedTransitionsSymbolReferenceOffersStateNames)
+{
+    SymbolResolver resolver(nullptr);
+    Edge edge;
+    manager.setSelectionQuietly(UnsortedSet<PropertySource*>{&edge});
+    EXPECT_THAT(show("symbol", ValuePtr("")).options,
+                ElementsAre(std::make_pair("Idle", 0), std::make_pair("Walk", 1), std::make_pair("*unresolved*", 2)));
+    // The names are those of state machines only, not of dynamic names.
+    EXPECT_THAT(show("runtimeName", ValuePtr("")).options, ElementsAre(std::make_pair("*unresolved*", 0)));
 }
 
 TEST_F(DriverKindsTest, TypeListsComeFromTheFactoryAndTheSchema)

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "base/core/HasBufferedBool.h"
+#include "base/core/LoadableFromXMLStrict.h"
+#include "base/expr/values/PropertySource.h"
+#include "behaviours/GuiBaseElement.h"
+#include "behaviours/Transition.h"
+#include "scene/model/VariableDataOwner.h"
+
+#include <list>
+#include <string>
+#include <vector>
+
+class FrameBuffer;
+
+namespace QXData {
+
+// One state of a behaviour: its code, variables, sub-states (exclusive or
+// parallel), outgoing transitions and initial transitions, and its box in
+// the editor. Pure data: the run-time machine is built from it.
+class State : public LoadableFromXMLStrict,
+              public GuiBaseElement,
+              public PropertySource,
+              public HasBufferedBool,
+              public VariableDataOwner {
+public:
+    static constexpr int exclusive = 1;
+    static constexpr int parallel = 0;
+    static constexpr int noSlot = -1;
+    // The flag answered for "Variables" of a state without parent.
+    static constexpr int rootVariablesFlags = 32;
+
+    State() = default;
+    // A deep copy: sub-states, transitions and variables are copied in
+    // turn. The copy starts without buffer slot: the slot stays its
+    // source's.
+    State(const State& other);
+    State& operator=(const State&) = delete;
+    // Gives the buffer slot back to the World's buffer.
+    ~State() override;
+
+    const std::string& getName() const override { return m_name; }
+    const std::string& getName() override { return m_name; }
+    // Refused silently when a sibling has the name; otherwise the
+    // transitions that point at this state take the new name.
+    void setName(const std::string& name);
+
+    const std::string& getFileName() const { return m_fileName; }
+    // A file reference reloads itself from the behaviour import of that
+    // name; when the reload fails its message goes to the console and the
+    // old file name comes back.
+    void setFileName(const std::string& name);
+    bool isFileReference() const { return m_isFileReference; }
+    void setIsFileReference(bool on) { m_isFileReference = on; }
+    bool isDeactivated() const { return m_isDeactivated; }
+    void setIsDeactivated(bool on) { m_isDeactivated = on; }
+    int getDecomposition() const { return m_decomposition; }
+    void setDecomposition(int decomposition) { m_decomposition = decomposition; }
+    bool getHistory() const { return m_history; }
+    const std::string& getEntryCode() const { return m_entryCode; }
+    void setEntryCode(const std::string& code) { m_entryCode = code; }
+    const std::string& getDuringCode() const { return m_duringCode; }
+    void setDuringCode(const std::string& code) { m_duringCode = code; }
+    const std::string& getExitCode() const { return m_exitCode; }
+    void setExitCode(const std::string& code) { m_exitCode = code; }
+    int getInheritedTag() const { return m_inheritedTag; }
+    // Hands the tag down to every sub-state that is not a file reference.
+    void setInheritedTag(int tag);
+
+    std::list<Transition>& getTransitions() { return m_transitions; }
+    std::list<Transition>& getInitialTransitions() { return m_initialTransitions; }
+    std::list<State>& getSubStates() { return m_subStates; }
+    State* getParentState() const { return m_parent; }
+
+    // The first sub-state of exactly that name, or null.
+    State* findSubState(const std::string& name);
+    // Sets the parent of this state and of its whole subtree, linking each
+    // state's transitions to their targets by name.
+    void setParentRecursively(State* parent);
+    // Destroys the sub-state and every transition of this state's that
+    // leads to it; nothing when it is no sub-state of this one.
+    void removeSubState(State* state);
+    // Destroys the transition, found by address among this state's
+    // initial and outgoing transitions.
+    void removeTransition(Transition* transition);
+    // Transitions that lead somewhere take their target's current name.
+    void refreshTargetNames();
+
+    Rect getBounds() const override { return m_bounds; }
+    void setBounds(const Rect& bounds) override { m_bounds = bounds; }
+    // Asks the parent to remove this state.
+    void remove() override;
+    PropertySource* getPropertySource() override { return this; }
+
+    SymbolSource* getChildSymbol(const std::string& name) override;
+    ExprParser::ValuePtr getSymbol(const std::string& name) override;
+    SymbolSource* getParent(bool withinScope) override;
+    void getChildNames(std::vector<std::string>& names) override;
+    void getSymbolNames(std::vector<std::string>& names) override;
+    ExprParser::ValuePtr getPropertyValue(int token) override;
+    // The schema describes it as "State".
+    int getTypeToken(int token) override;
+    PropertyIterator getChildIteratorByName(const std::string& name) override;
+    PropertyIterator getChildIterator(int token) override;
+    int getPropertyFlags(int token, int flags);
+    const std::string& getPropertySourceDescription() const { return m_name; }
+
+    // Without a run-time machine no state is active.
+    void fillBufferedValue(bool& out) override { out = false; }
+    void applyBufferedValue(const bool&) override {}
+    // This state, its subtree, its transitions and its variables take
+    // slots in the buffer; with onlyIfNew held slots are kept.
+    void registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew);
+    int getBufferSlot() const { return m_bufferSlot; }
+
+    // The stored form comes with the behaviour reader.
+    void loadFromElement(AdvXMLParser::Element& element) override;
+    bool isCompact() const override { return true; }
+    std::string getElementName() const override { return "cc"; }
+
+    // Publishes "disabled". Once per process.
+    static void registerProperties();
+
+private:
+    void releaseBufferSlot();
+
+    std::string m_name;
+    std::vector<std::string> m_refNames;
+    std::string m_fileName;
+    bool m_isFileReference = false;
+    bool m_isDeactivated = false;
+    int m_decomposition = exclusive;
+    bool m_history = false;
+    std::string m_entryCode;
+    std::string m_duringCode;
+    std::string m_exitCode;
+    std::list<Transition> m_transitions;
+    std::list<Transition> m_initialTransitions;
+    std::list<State> m_subStates;
+    Rect m_bounds{};
+    int m_sp = 0;
+    State* m_parent = nullptr;
+    int m_inheritedTag = 1;
+    int m_bufferSlot = noSlot;
+};
+
+} // namespace QXData

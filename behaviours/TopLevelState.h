@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/core/ContainerEventDispatcher.h"
+#include "behaviours/State.h"
+
+#include <list>
+#include <string>
+
+namespace QXData {
+
+// The root state of one behaviour, the object a behaviour file holds. Its
+// aliases map names used in the behaviour's code to scene objects.
+class TopLevelState : public State {
+public:
+    using StateListDispatcher = ContainerEventDispatcher<std::list<State>, State>;
+
+    TopLevelState() = default;
+
+    // Set by the behaviour event that drives this state, so that the World
+    // builds no run-time machine of its own for it. Not saved.
+    bool isDrivenByEvent() const { return m_drivenByEvent; }
+    void setDrivenByEvent(bool driven) { m_drivenByEvent = driven; }
+    const std::string& getNameTableText() const { return m_nameTableText; }
+    void setNameTableText(const std::string& text) { m_nameTableText = text; }
+
+    // The aliases, consulted before names are looked up. Not saved.
+    Aliases* getAliases() override { return &m_aliases; }
+
+    // The process-wide dispatcher of changes to lists of states, made on
+    // first use.
+    static StateListDispatcher& getStateListDispatcher();
+
+private:
+    bool m_drivenByEvent = false;
+    Aliases m_aliases;
+    std::string m_nameTableText;
+};
+
+} // namespace QXData

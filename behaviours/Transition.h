@@ -1,0 +1,109 @@
+#pragma once
+
+#include "base/core/HasBufferedBool.h"
+#include "base/core/LoadableFromXML.h"
+#include "base/expr/properties/StateNameSource.h"
+#include "base/expr/values/PropertySource.h"
+#include "behaviours/GuiBaseElement.h"
+
+#include <string>
+#include <vector>
+
+class FrameBuffer;
+
+namespace QXData {
+
+class State;
+
+// A directed edge of a behaviour between two sibling states (or, as an
+// initial transition, from a state to one of its sub-states), with the
+// condition that takes it and the code it runs. Pure data: the run-time
+// machine compiles it. Its names are those of the state it leaves.
+class Transition : public GuiBaseElement,
+                   public PropertySource,
+                   public HasBufferedBool,
+                   public LoadableFromXML,
+                   public Properties::StateNameSource {
+public:
+    static constexpr int noSlot = -1;
+
+    Transition() = default;
+    // A copy starts without buffer slot: the slot stays its source's.
+    Transition(const Transition& other);
+    Transition& operator=(const Transition&) = delete;
+    // Gives the buffer slot back to the World's buffer.
+    ~Transition() override;
+
+    const std::string& getName() const override { return m_name; }
+    const std::string& getName() override { return m_name; }
+
+    const std::string& getResultantStateID() const { return m_resultantStateID; }
+    // Stores the target's name and resolves it among the source's siblings
+    // (or the source's own sub-states when it has no parent); asks the view
+    // that shows the behaviour to redraw.
+    void setResultantState(const std::string& name);
+    const std::string& getCondition() const { return m_condition; }
+    // An empty condition always holds.
+    void setCondition(const std::string& condition) { m_condition = condition; }
+    const std::string& getAction() const { return m_action; }
+    void setAction(const std::string& action) { m_action = action; }
+
+    // Source, target and kind at once; the target's name follows the target
+    // (cleared without one).
+    void setEndpoints(State* source, State* target, bool initial);
+    State* getSource() const { return m_source; }
+    State* getTarget() const { return m_target; }
+    bool isInitial() const { return m_isInitial; }
+    bool getLastResult() const { return m_lastResult; }
+    void setLastResult(bool result) { m_lastResult = result; }
+
+    // Takes the transition out of its source state's lists and destroys it.
+    void remove() override;
+    PropertySource* getPropertySource() override { return this; }
+
+    // Names and symbols are those of the source state.
+    SymbolSource* getChildSymbol(const std::string& name) override;
+    ExprParser::ValuePtr getSymbol(const std::string& name) override;
+    SymbolSource* getParent(bool withinScope) override;
+    void getChildNames(std::vector<std::string>& names) override;
+    void getSymbolNames(std::vector<std::string>& names) override;
+    ExprParser::ValuePtr getPropertyValue(int token) override;
+    // The schema describes it as "Transition".
+    int getTypeToken(int token) override;
+
+    // The state names a symbol reference of this transition may take.
+    void getStateNames(std::vector<std::string>& names) override;
+
+    // Reading the value for the buffer also clears the last result.
+    void fillBufferedValue(bool& out) override;
+    void applyBufferedValue(const bool& value) override;
+    // Takes a slot in the buffer; with onlyIfNew a held slot is kept.
+    void registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew);
+    int getBufferSlot() const { return m_bufferSlot; }
+
+    // The stored form comes with the behaviour reader.
+    void loadFromElement(AdvXMLParser::Element& element) override;
+    std::string getElementName() const override { return "Transition"; }
+
+    // Publishes "condition" and "toState". Once per process.
+    static void registerProperties();
+
+private:
+    void releaseBufferSlot();
+
+    std::string m_name;
+    std::string m_resultantStateID;
+    std::string m_condition;
+    std::string m_action;
+    std::vector<Point> m_points;
+    Point m_startAnchor{};
+    Point m_endAnchor{};
+    Rect m_labelBounds{};
+    bool m_isInitial = false;
+    State* m_source = nullptr;
+    State* m_target = nullptr;
+    bool m_lastResult = false;
+    int m_bufferSlot = noSlot;
+};
+
+} // namespace QXData
