@@ -238,6 +238,10 @@ Element& SceneData::saveToElement(Element& scene)
         saveOwnedChildNodes(*world, scene.addElement("World"));
 
     advanceProgress(0, "Saving poses...");
+    // The live characters' poses go into this document first, so the file
+    // holds what the user sees.
+    if (world && &world->getScene() == this)
+        world->storeCharacterPoses();
     Element& poses = scene.addElement("Poses");
     for (const auto& [name, pose] : m_poses) {
         pose->saveToElement(poses.addElement(pose->getElementName()));

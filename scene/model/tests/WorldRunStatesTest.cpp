@@ -125,6 +125,26 @@ TEST_F(WorldRunStatesTest, TheStepDownFromPreparedStoresThePosesAndTheStepUpNeed
     EXPECT_EQ(World::TRANSFORMS_UPDATED, world->getSimulationState());
 }
 
+TEST_F(WorldRunStatesTest, SavingTheSceneStoresTheLivePosesFirst)
+{
+    CharacterData* robot = addRunner("Robot");
+    auto knee = std::make_unique<RunJoint>("RobotKnee", journal);
+    robot->findRelationship("RobotHip")->addChildJoint(knee.get());
+    robot->addRelationship(std::move(knee));
+    load();
+    world->setSimulationState(World::PREPARED);
+    QX::Matrix4 placed;
+    placed(3, 2) = 4.0f;
+    robot->findRelationship("RobotKnee")->getLocalTMRef() = placed;
+
+    std::string text;
+    scene().saveToString(text, false);
+    const QX::Matrix4* stored = scene().getPose("Robot").relationships.find("RobotKnee");
+    ASSERT_NE(nullptr, stored);
+    EXPECT_FLOAT_EQ(4.0f, (*stored)(3, 2));
+    EXPECT_NE(std::string::npos, text.find("RobotKnee")) << "the stored pose is written";
+}
+
 TEST_F(WorldRunStatesTest, RunStartPreparesCharactersTaskSymbolsEventsAndMachinesInOrder)
 {
     addRunner("Robot");
