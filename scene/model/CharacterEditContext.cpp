@@ -265,10 +265,15 @@ void CharacterEditContext::applyEditingState()
 void CharacterEditContext::refreshWorld()
 {
     World* world = World::getInstance();
-    Renderer* renderer = world ? world->getRenderer().renderer : nullptr;
-    if (!renderer)
+    if (!world)
         return;
-    RendererLock lock(*renderer);
+    // Headless there is no renderer to hold off; the World is rebuilt all
+    // the same.
+    Renderer* renderer = world->getRenderer().renderer;
+    std::optional<RendererLock> lock;
+    if (renderer)
+        lock.emplace(*renderer);
+    world->rebuildSimulation();
 }
 
 } // namespace QXData

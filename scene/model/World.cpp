@@ -873,6 +873,16 @@ void World::rewind()
     m_frameBuffer.copyRecordCursorToPlayCursor();
 }
 
+void World::rebuildSimulation()
+{
+    if (m_simulationState < PREPARED)
+        return;
+    setSimulationState(LOADED);
+    setSimulationState(PREPARED);
+    getPlaybackCursor().goToFrame(FrameBuffer::FirstRecordedFrame);
+    m_frameBuffer.copyPlayCursorToRecordCursor();
+}
+
 void World::resetSimulation()
 {
     for (QXData::CharacterData* character : m_characters)

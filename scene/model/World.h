@@ -270,6 +270,10 @@ public:
     // Below the prepared state nothing; else down to loaded and up to
     // prepared again, both cursors on frame 1.
     void rewind();
+    // After the scene's data changed: below the prepared state nothing;
+    // else torn down to loaded and built again, the playback cursor on
+    // frame 1 and the simulation cursor taking its place.
+    void rebuildSimulation();
     void tick();
     void resetSimulation();
     void showBehavioursAtPlaybackFrame();

@@ -226,6 +226,24 @@ TEST_F(WorldRunStatesTest, RewindRebuildsThePreparedStateOnFrameOne)
     EXPECT_EQ(1u, world->getCharacters().size()) << "the characters stay listed";
 }
 
+TEST_F(WorldRunStatesTest, RebuildingTearsABuiltSimulationDownAndBuildsItAgain)
+{
+    addRunner("Robot");
+    load();
+    world->setSimulationState(World::TRANSFORMS_UPDATED);
+    journal.clear();
+    world->rebuildSimulation();
+    EXPECT_TRUE(journal.empty()) << "below the prepared state nothing happens";
+    EXPECT_EQ(World::TRANSFORMS_UPDATED, world->getSimulationState());
+
+    world->setSimulationState(World::PHYSICAL);
+    journal.clear();
+    world->rebuildSimulation();
+    EXPECT_EQ((Journal{"disincarnate RobotHip", "physics destroy"}), journal);
+    EXPECT_EQ(World::PREPARED, world->getSimulationState());
+    EXPECT_EQ(world->getPlaybackCursor().getFrameNumber(), world->getSimulationCursor().getFrameNumber());
+}
+
 TEST_F(WorldRunStatesTest, TheCurrentTaskFallsBackToTheDefaultThenTheEvolution)
 {
     worldtest::TestTask given("given");
