@@ -375,6 +375,7 @@ void SceneData::loadEnvironment(Element& scene)
         // without one raises NotFoundException naming the missing file.
         m_background->load(FileProject::getInstance().getProjectFilePath(backgroundFileType, backgroundName));
     m_background->setName(backgroundName);
+    m_background->setDrawnCached(false);
     advanceProgress(textLength(environment), "Loading characters...");
 }
 

@@ -39,7 +39,9 @@ TEST_F(SceneFileFormatTest, AFullSceneSavesBackByteExactly)
 TEST_F(SceneFileFormatTest, AFullSceneReadsEveryPart)
 {
     SceneData scene;
+    scene.getBackground().setDrawnCached(true);
     open(scene, fixture("full.kps"));
+    EXPECT_FALSE(scene.getBackground().isDrawnCached()) << "the environment is drawn afresh";
     EXPECT_EQ(scene.getReleaseVersion(), 18);
     EXPECT_EQ(scene.getCharacterVersion(), 5);
     EXPECT_EQ(scene.getCpuType(), "OtherCPU");
