@@ -65,6 +65,20 @@ protected:
         world->addBehaviour(std::make_unique<worldtest::TestBehaviour>(name, journal));
     }
     void load() { world->loadFromString("<Element/>"); }
+    // "Robot" with a knee below its hip, prepared, the knee then moved 4
+    // along z.
+    void preparedRobotWithAPlacedKnee()
+    {
+        CharacterData* robot = addRunner("Robot");
+        auto knee = std::make_unique<RunJoint>("RobotKnee", journal);
+        robot->findRelationship("RobotHip")->addChildJoint(knee.get());
+        robot->addRelationship(std::move(knee));
+        load();
+        world->setSimulationState(World::PREPARED);
+        QX::Matrix4 placed;
+        placed(3, 2) = 4.0f;
+        robot->findRelationship("RobotKnee")->getLocalTMRef() = placed;
+    }
 
     ResetNotingPhysics physics;
 };
@@ -93,15 +107,7 @@ TEST_F(WorldRunStatesTest, PhysicalStepIncarnatesLastToFirstAndTheStepDownTakesT
 
 TEST_F(WorldRunStatesTest, TheStepDownFromPreparedStoresThePosesAndTheStepUpNeedsOne)
 {
-    CharacterData* robot = addRunner("Robot");
-    auto knee = std::make_unique<RunJoint>("RobotKnee", journal);
-    robot->findRelationship("RobotHip")->addChildJoint(knee.get());
-    robot->addRelationship(std::move(knee));
-    load();
-    world->setSimulationState(World::PREPARED);
-    QX::Matrix4 placed;
-    placed(3, 2) = 4.0f;
-    robot->findRelationship("RobotKnee")->getLocalTMRef() = placed;
+    preparedRobotWithAPlacedKnee();
 
     world->setSimulationState(World::TRANSFORMS_UPDATED);
     const QXData::PoseData& pose = scene().getPose("Robot");
@@ -127,15 +133,7 @@ TEST_F(WorldRunStatesTest, TheStepDownFromPreparedStoresThePosesAndTheStepUpNeed
 
 TEST_F(WorldRunStatesTest, SavingTheSceneStoresTheLivePosesFirst)
 {
-    CharacterData* robot = addRunner("Robot");
-    auto knee = std::make_unique<RunJoint>("RobotKnee", journal);
-    robot->findRelationship("RobotHip")->addChildJoint(knee.get());
-    robot->addRelationship(std::move(knee));
-    load();
-    world->setSimulationState(World::PREPARED);
-    QX::Matrix4 placed;
-    placed(3, 2) = 4.0f;
-    robot->findRelationship("RobotKnee")->getLocalTMRef() = placed;
+    preparedRobotWithAPlacedKnee();
 
     std::string text;
     scene().saveToString(text, false);
