@@ -25,9 +25,11 @@ Rows shownRows(PropertySource& object)
     schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
     CommandHistory history;
     Properties::TestControl control;
+    // The manager stops listening to the notifier when it goes, so the
+    // notifier must outlive it.
+    BaseEventDispatcher notifier;
     Properties::PropertyManager manager(&schema, &history);
     manager.setControl(&control);
-    BaseEventDispatcher notifier;
     manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&object}, false);
     Rows rows;
     for (const auto& record : control.getRecords())
