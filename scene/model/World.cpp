@@ -869,18 +869,15 @@ void World::rewind()
         return;
     setSimulationState(LOADED);
     setSimulationState(PREPARED);
-    getSimulationCursor().goToFrame(1);
+    getSimulationCursor().goToFrame(FrameBuffer::FirstRecordedFrame);
     m_frameBuffer.copyRecordCursorToPlayCursor();
 }
 
 void World::rebuildSimulation()
 {
-    if (m_simulationState < PREPARED)
-        return;
-    setSimulationState(LOADED);
-    setSimulationState(PREPARED);
-    getPlaybackCursor().goToFrame(FrameBuffer::FirstRecordedFrame);
-    m_frameBuffer.copyPlayCursorToRecordCursor();
+    // The same walk as a rewind: the step down empties the buffer, so both
+    // cursors end on frame 1 whichever of them is moved first.
+    rewind();
 }
 
 void World::resetSimulation()

@@ -270,9 +270,8 @@ public:
     // Below the prepared state nothing; else down to loaded and up to
     // prepared again, both cursors on frame 1.
     void rewind();
-    // After the scene's data changed: below the prepared state nothing;
-    // else torn down to loaded and built again, the playback cursor on
-    // frame 1 and the simulation cursor taking its place.
+    // After the scene's data changed: the run objects built again from it,
+    // as rewind does.
     void rebuildSimulation();
     void tick();
     void resetSimulation();
