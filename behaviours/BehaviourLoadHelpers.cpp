@@ -1,8 +1,12 @@
 #include "behaviours/BehaviourLoadHelpers.h"
 
+#include "base/core/NameTable.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
+#include "behaviours/BehaviourFileFormat.h"
+#include "behaviours/BehaviourReadScope.h"
+#include "behaviours/State.h"
 
 namespace BehaviourLoadHelpers {
 
@@ -21,6 +25,22 @@ std::string joinCodeLines(const AdvXMLParser::Element& element)
             text += line.getValue();
     }
     return text;
+}
+
+void loadWithNameTable(QXData::State& state, AdvXMLParser::Element& element, std::string& nameText)
+{
+    NameTable table(BehaviourReadScope::getCurrentFile());
+    const AdvXMLParser::Attribute& stored = element.getAttribute(BehaviourFileFormat::nameTable);
+    const bool hasTable = !AdvXMLParser::XMLNode::isNull(stored);
+    if (hasTable) {
+        nameText = stored.getValue();
+        table.fillFromText(nameText);
+    }
+    state.readFromElement(element);
+    // The names recorded while reading keep the order they were met in: the
+    // text is read by nothing, so no shuffled order is made for it.
+    if (!hasTable)
+        nameText = table.toText();
 }
 
 } // namespace BehaviourLoadHelpers

@@ -6,6 +6,9 @@
 #include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
 #include "base/core/TypeName.h"
+#include "base/core/ValuePtrAttribute.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/properties/PointainerVectorType.h"
 #include "base/expr/values/PropertyIteratorTypes.h"
@@ -14,6 +17,11 @@
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "behaviours/BehaviourBox.h"
+#include "behaviours/BehaviourFileFormat.h"
+#include "behaviours/BehaviourLoadHelpers.h"
+#include "behaviours/BehaviourReadScope.h"
+#include "behaviours/NameTableLoader.h"
 #include "scene/model/World.h"
 
 #include <memory>
@@ -282,9 +290,232 @@ void State::registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew)
         variable->registerBuffer(buffer, onlyIfNew);
 }
 
-void State::loadFromElement(AdvXMLParser::Element&)
+namespace {
+
+namespace Format = BehaviourFileFormat;
+using AdvXMLParser::Element;
+using AdvXMLParser::ElementIterator;
+using AdvXMLParser::XMLNode;
+
+bool hasAttribute(const Element& element, const char* name)
 {
-    throw QXException("Behaviour states cannot be read yet");
+    return !XMLNode::isNull(element.getAttribute(name));
+}
+
+// Code given as line elements wins over the attribute.
+std::string readCode(const Element& element, const char* linesName, const char* attributeName)
+{
+    std::string code = BehaviourLoadHelpers::joinCodeLines(element.getElement(linesName));
+    if (code.empty())
+        code = element.getAttribute(attributeName).getValue();
+    return code;
+}
+
+void writeCode(Element& element, const char* name, const std::string& code)
+{
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, name, code);
+}
+
+} // namespace
+
+AdvXMLParser::Element& State::saveToElement(AdvXMLParser::Element& element)
+{
+    writeValuePtrAttribute(element, m_name, Format::name);
+    if (m_isFileReference) {
+        element.addAttribute(Format::fileName).setValue(m_fileName);
+        if (!m_transitions.empty()) {
+            Element& container = element.addElement(Format::transitions);
+            for (Transition& transition : m_transitions)
+                transition.saveToElement(container.addElement(Format::transition));
+        }
+        BehaviourBox::write(element, m_bounds);
+        return element;
+    }
+    element.addAttribute(Format::decomposition).setValue(m_decomposition == parallel ? Format::parallelMark
+                                                                                      : Format::exclusiveMark);
+    element.addAttribute(Format::history).setBoolValue(m_history);
+    element.addAttribute(Format::deactivated).setBoolValue(m_isDeactivated);
+    if (!m_parent)
+        element.addAttribute(Format::inheritedTag).setIntValue(m_inheritedTag);
+    writeCode(element, Format::entryCode, m_entryCode);
+    writeCode(element, Format::duringCode, m_duringCode);
+    writeCode(element, Format::exitCode, m_exitCode);
+    element.addAttribute(Format::sp).setIntValue(m_sp);
+    if (!m_parent && !m_refNames.empty()) {
+        Element& names = element.addElement(Format::refNames);
+        for (const std::string& name : m_refNames)
+            names.addElement(Format::refName).setValue(name);
+    }
+    const auto writeTransitions = [&element](const char* name, std::list<Transition>& list) {
+        if (list.empty())
+            return;
+        Element& container = element.addElement(name);
+        for (Transition& transition : list)
+            transition.saveToElement(container.addElement(Format::transition));
+    };
+    writeTransitions(Format::transitions, m_transitions);
+    writeTransitions(Format::initialTransitions, m_initialTransitions);
+    if (!m_subStates.empty()) {
+        Element& container = element.addElement(Format::subStates);
+        for (State& subState : m_subStates)
+            subState.saveToElement(
+                container.addElement(subState.m_isFileReference ? Format::fileReference : Format::inlineState));
+    }
+    BehaviourBox::write(element, m_bounds);
+    saveVariables(element, Format::variables, Format::variable);
+    return element;
+}
+
+void State::loadFromElement(AdvXMLParser::Element& element)
+{
+    readFromElement(element);
+}
+
+void State::readFromElement(AdvXMLParser::Element& element)
+{
+    // What a file reference keeps of its own while its file fills it.
+    State fresh;
+    fresh.m_isFileReference = m_isFileReference;
+    fresh.m_fileName = m_fileName;
+    fresh.m_transitions = std::list<Transition>(m_transitions);
+    fresh.m_bounds = m_bounds;
+    fresh.m_parent = m_parent;
+    fresh.readElement(element);
+    takeContentOf(fresh);
+}
+
+bool State::load(const std::string& path, const char* childName)
+{
+    BehaviourReadScope reading(path);
+    return LoadableFromXMLStrict::load(path, childName);
+}
+
+void State::takeContentOf(State& fresh)
+{
+    std::swap(m_name, fresh.m_name);
+    std::swap(m_refNames, fresh.m_refNames);
+    std::swap(m_fileName, fresh.m_fileName);
+    m_isFileReference = fresh.m_isFileReference;
+    m_isDeactivated = fresh.m_isDeactivated;
+    m_decomposition = fresh.m_decomposition;
+    m_history = fresh.m_history;
+    std::swap(m_entryCode, fresh.m_entryCode);
+    std::swap(m_duringCode, fresh.m_duringCode);
+    std::swap(m_exitCode, fresh.m_exitCode);
+    // Swapping lists keeps their elements where they are, so the links
+    // inside the taken subtree stay valid; only the links to the fresh
+    // state itself are made again below.
+    m_transitions.swap(fresh.m_transitions);
+    m_initialTransitions.swap(fresh.m_initialTransitions);
+    m_subStates.swap(fresh.m_subStates);
+    m_bounds = fresh.m_bounds;
+    m_sp = fresh.m_sp;
+    m_parent = fresh.m_parent;
+    m_inheritedTag = fresh.m_inheritedTag;
+
+    Variables& mine = getVariables();
+    for (const auto& variable : mine)
+        elementRemoved(variable.get(), 0);
+    while (!mine.empty())
+        mine.remove(mine.at(mine.size() - 1));
+    Variables& read = fresh.getVariables();
+    while (!read.empty()) {
+        std::unique_ptr<ValuePtrData> variable;
+        read.release(read.at(0), variable);
+        mine.add(std::move(variable));
+    }
+
+    // Linking again finds the same targets: every name left after the
+    // first linking names a state that is still there.
+    setParentRecursively(m_parent);
+}
+
+void State::readElement(AdvXMLParser::Element& element)
+{
+    if (element.getName() == Format::inlineState)
+        readInline(element);
+    else if (element.getName() == Format::fileReference)
+        readFileReference(element);
+    else
+        throw QXException(Format::incompatibleMessage);
+}
+
+void State::readTransitions(const AdvXMLParser::Element& container, std::list<Transition>& list)
+{
+    list.clear();
+    for (ElementIterator it(container); !it.atEnd(); ++it) {
+        if (it->getName() != Format::transition)
+            continue;
+        list.emplace_back();
+        list.back().loadFromElement(*it);
+    }
+}
+
+void State::readInline(AdvXMLParser::Element& element)
+{
+    // A file reference filled from its file keeps its own transitions,
+    // parent and box.
+    const bool fillingFromFile = m_isFileReference;
+    readValuePtrAttribute(element, m_name, Format::name, NameRecording::on);
+    const std::string decomposition = element.getAttribute(Format::decomposition).getValue();
+    m_decomposition = decomposition == "AND" || decomposition == "parallel" || decomposition == Format::parallelMark
+                          ? parallel
+                          : exclusive;
+    m_history = element.getAttribute(Format::history).getValue() == "true";
+    m_isDeactivated = element.getAttribute(Format::deactivated).getValue() == "true";
+    const int inheritedTag = hasAttribute(element, Format::inheritedTag)
+                                 ? element.getAttribute(Format::inheritedTag).getIntValue()
+                                 : 1;
+    m_entryCode = readCode(element, Format::entryLines, Format::entryCode);
+    m_duringCode = readCode(element, Format::duringLines, Format::duringCode);
+    m_exitCode = readCode(element, Format::exitLines, Format::exitCode);
+    if (!fillingFromFile)
+        readTransitions(element.getElement(Format::transitions), m_transitions);
+    readTransitions(element.getElement(Format::initialTransitions), m_initialTransitions);
+
+    // Inline sub-states first, then file references, each in document order.
+    m_subStates.clear();
+    const Element& subStates = element.getElement(Format::subStates);
+    for (const char* kind : {Format::inlineState, Format::fileReference}) {
+        for (ElementIterator it(subStates); !it.atEnd(); ++it) {
+            if (it->getName() != kind)
+                continue;
+            m_subStates.emplace_back();
+            m_subStates.back().readElement(*it);
+        }
+    }
+
+    if (!fillingFromFile)
+        m_parent = nullptr;
+    setParentRecursively(m_parent);
+    setInheritedTag(inheritedTag);
+    if (!fillingFromFile)
+        m_bounds = BehaviourBox::read(element);
+    if (!(m_bounds[2] - m_bounds[0] > 0.0f) || !(m_bounds[3] - m_bounds[1] > 0.0f))
+        m_bounds = {Format::defaultBoxLeft, Format::defaultBoxTop, Format::defaultBoxRight, Format::defaultBoxBottom};
+    m_sp = element.getAttribute(Format::sp).getIntValue();
+    loadVariables(element.getElement(Format::variables), Format::variable);
+
+    m_refNames.clear();
+    const Element& refNames = element.getElement(Format::refNames);
+    for (ElementIterator it(refNames); !it.atEnd(); ++it)
+        if (it->getName() == Format::refName)
+            m_refNames.push_back(it->getValue());
+}
+
+void State::readFileReference(AdvXMLParser::Element& element)
+{
+    m_isFileReference = true;
+    m_fileName = element.getAttribute(Format::fileName).getValue();
+    m_bounds = BehaviourBox::read(element);
+    readTransitions(element.getElement(Format::transitions), m_transitions);
+    std::string path;
+    if (!FileProject::getInstance().findImportPathWithFallback(stateImportType, behaviourImportType, m_fileName, path))
+        throw NotFoundException(behaviourImportType, m_fileName);
+    // The referenced file's own table; nothing reads its text.
+    std::string nameTableText;
+    NameTableLoader(*this, nameTableText).load(path);
+    readValuePtrAttribute(element, m_name, Format::name, NameRecording::on);
 }
 
 void State::registerProperties()

@@ -113,16 +113,43 @@ public:
     void registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew);
     int getBufferSlot() const { return m_bufferSlot; }
 
-    // The stored form comes with the behaviour reader.
+    // Writes the state into the element the caller made and named: inline
+    // ("cc") or, for a file reference, its name, file, transitions and box
+    // ("bh").
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
+    // Reads the state from a "cc" or "bh" element, file references through
+    // the current file project. All or nothing: the element is read into a
+    // fresh state, whose content replaces this one's only when the whole
+    // read succeeded. Any other element: QXException.
     void loadFromElement(AdvXMLParser::Element& element) override;
+    // The same read; the one the top-level state's own read runs inside its
+    // name table.
+    void readFromElement(AdvXMLParser::Element& element);
+    using LoadableFromXMLStrict::load;
+    // The file counts as being read while it loads: a reference back to it
+    // is refused.
+    bool load(const std::string& path, const char* childName) override;
     bool isCompact() const override { return true; }
     std::string getElementName() const override { return "cc"; }
 
     // Publishes "disabled". Once per process.
     static void registerProperties();
 
+    const std::vector<std::string>& getRefNames() const { return m_refNames; }
+    std::vector<std::string>& getRefNames() { return m_refNames; }
+    void setHistory(bool on) { m_history = on; }
+    int getSp() const { return m_sp; }
+    void setSp(int sp) { m_sp = sp; }
+
 private:
     void releaseBufferSlot();
+    void readElement(AdvXMLParser::Element& element);
+    void readInline(AdvXMLParser::Element& element);
+    void readFileReference(AdvXMLParser::Element& element);
+    void readTransitions(const AdvXMLParser::Element& container, std::list<Transition>& list);
+    // Takes over the read content of fresh; the buffer slot, the editor's
+    // flags and the links of whatever points at this state stay.
+    void takeContentOf(State& fresh);
 
     std::string m_name;
     std::vector<std::string> m_refNames;

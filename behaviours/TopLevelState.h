@@ -23,6 +23,10 @@ public:
     const std::string& getNameTableText() const { return m_nameTableText; }
     void setNameTableText(const std::string& text) { m_nameTableText = text; }
 
+    // Reads the behaviour with a name table of its own current for the
+    // duration (the table's text is kept); all or nothing, as a state's read.
+    void loadFromElement(AdvXMLParser::Element& element) override;
+
     // The aliases, consulted before names are looked up. Not saved.
     Aliases* getAliases() override { return &m_aliases; }
 

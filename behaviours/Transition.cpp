@@ -8,6 +8,12 @@
 #include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/core/ValuePtrAttribute.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "behaviours/BehaviourBox.h"
+#include "behaviours/BehaviourFileFormat.h"
+#include "behaviours/BehaviourLoadHelpers.h"
 #include "behaviours/FSMEditView.h"
 #include "behaviours/State.h"
 #include "scene/model/World.h"
@@ -145,9 +151,49 @@ void Transition::registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew)
     m_bufferSlot = buffer.registerBool(this);
 }
 
-void Transition::loadFromElement(AdvXMLParser::Element&)
+AdvXMLParser::Element& Transition::saveToElement(AdvXMLParser::Element& element)
 {
-    throw QXException("Behaviour transitions cannot be read yet");
+    namespace Format = BehaviourFileFormat;
+    writeValuePtrAttribute(element, m_resultantStateID, Format::targetName);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, Format::condition, m_condition);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, Format::action, m_action);
+    BehaviourBox::write(element, m_labelBounds);
+    for (const Point& point : m_points) {
+        AdvXMLParser::Element& child = element.addElement(Format::controlPoint);
+        child.addAttribute("x").setFloatValue(point[0]);
+        child.addAttribute("y").setFloatValue(point[1]);
+    }
+    return element;
+}
+
+void Transition::loadFromElement(AdvXMLParser::Element& element)
+{
+    namespace Format = BehaviourFileFormat;
+    std::string target;
+    readValuePtrAttribute(element, target, Format::targetName, NameRecording::off);
+    std::string action = BehaviourLoadHelpers::joinCodeLines(element);
+    if (action.empty())
+        action = element.getAttribute(Format::action).getValue();
+    if (action.empty())
+        action = element.getAttribute(Format::longAction).getValue();
+    std::vector<Point> points;
+    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it)
+        if (it->getName() == Format::controlPoint)
+            points.push_back({it->getAttribute("x").getFloatValue(), it->getAttribute("y").getFloatValue()});
+    if (points.empty())
+        points.assign(Format::defaultPointCount, Point{});
+    for (Point& point : points)
+        for (float& coordinate : point)
+            if (coordinate < Format::pointMinimum)
+                coordinate = Format::pointReplacement;
+
+    m_resultantStateID = target;
+    m_condition = element.getAttribute(Format::condition).getValue();
+    m_action = action;
+    m_labelBounds = BehaviourBox::read(element);
+    m_points = std::move(points);
+    m_startAnchor = Point{};
+    m_endAnchor = Point{};
 }
 
 void Transition::registerProperties()

@@ -54,6 +54,10 @@ public:
     State* getSource() const { return m_source; }
     State* getTarget() const { return m_target; }
     bool isInitial() const { return m_isInitial; }
+    const std::vector<Point>& getPoints() const { return m_points; }
+    void setPoints(const std::vector<Point>& points) { m_points = points; }
+    const Rect& getLabelBounds() const { return m_labelBounds; }
+    void setLabelBounds(const Rect& bounds) { m_labelBounds = bounds; }
     bool getLastResult() const { return m_lastResult; }
     void setLastResult(bool result) { m_lastResult = result; }
 
@@ -81,7 +85,13 @@ public:
     void registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew);
     int getBufferSlot() const { return m_bufferSlot; }
 
-    // The stored form comes with the behaviour reader.
+    // The "xa" form: target name, condition and action when not empty, the
+    // label box and the control points.
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
+    // Reads the "xa" form: the action from code lines, else "mb", else
+    // "action"; two points when the element gives none; coordinates below
+    // the minimum raised. Source, target and kind come from the linking of
+    // the state that holds it.
     void loadFromElement(AdvXMLParser::Element& element) override;
     std::string getElementName() const override { return "Transition"; }
 
