@@ -3,6 +3,7 @@
 #include "base/core/HasBufferedBool.h"
 #include "base/core/LoadableFromXMLStrict.h"
 #include "base/expr/values/PropertySource.h"
+#include "behaviours/BehaviourFileFormat.h"
 #include "behaviours/GuiBaseElement.h"
 #include "behaviours/Transition.h"
 #include "scene/model/VariableDataOwner.h"
@@ -130,7 +131,12 @@ public:
     // is refused.
     bool load(const std::string& path, const char* childName) override;
     bool isCompact() const override { return true; }
-    std::string getElementName() const override { return "cc"; }
+    // A file reference's own element, so that a behaviour whose root is a
+    // reference saves as one instead of losing its file.
+    std::string getElementName() const override
+    {
+        return m_isFileReference ? BehaviourFileFormat::fileReference : BehaviourFileFormat::inlineState;
+    }
 
     // Publishes "disabled". Once per process.
     static void registerProperties();

@@ -120,7 +120,8 @@ protected:
 
 TEST_F(BehaviourFileTest, HandMadeFixturesSaveByteForByte)
 {
-    for (const char* name : {"walk", "stride"}) {
+    // A behaviour whose root is a file reference stays one.
+    for (const char* name : {"walk", "stride", "reference-root"}) {
         SCOPED_TRACE(name);
         TopLevelState state;
         state.load(dataDir + name + ".xml");
