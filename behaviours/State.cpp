@@ -276,6 +276,11 @@ int State::getPropertyFlags(int token, int flags)
     return flags;
 }
 
+int State::mapTypeToken(int token, XMLSchema*, MetaXMLElement*&)
+{
+    return getPropertyFlags(token, token);
+}
+
 void State::registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew)
 {
     if (!onlyIfNew || m_bufferSlot == noSlot)

@@ -104,6 +104,9 @@ public:
     PropertyIterator getChildIteratorByName(const std::string& name) override;
     PropertyIterator getChildIterator(int token) override;
     int getPropertyFlags(int token, int flags);
+    // A root's variables are the behaviour's parameters: the schema
+    // describes them as "BehaviourVariables" (token rootVariablesFlags).
+    int mapTypeToken(int token, XMLSchema* schema, MetaXMLElement*& definition) override;
     const std::string& getPropertySourceDescription() const { return m_name; }
 
     // Without a run-time machine no state is active.

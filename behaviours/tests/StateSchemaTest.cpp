@@ -2,6 +2,7 @@
 #include "base/core/CommandHistory.h"
 #include "base/core/FileProject.h"
 #include "base/core/UnsortedSet.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/properties/TestControl.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,11 +52,42 @@ TEST(StateSchemaTest, TheInstalledSchemaShowsAStatesProperties)
                                       {"history", "false"},
                                       {"Entry", "speed = 1"},
                                       {"During", ""},
-                                      {"Exit", ""}}));
+                                      {"Exit", ""},
+                                      {"SymbolSource", "Walk"},
+                                      {"Variables", ""}}));
     // A file reference shows its name and file only.
     state.setIsFileReference(true);
     state.setFileName("walk.xml");
     EXPECT_EQ(shownRows(state), (Rows{{"State", ""}, {"name", "Walk"}, {"file", "true"}, {"fileName", ""}}));
+}
+
+TEST(StateSchemaTest, TheVariablesOfAStateAndTheParametersOfABehaviourAreListed)
+{
+    behaviourtest::registerOnce();
+    QXData::State root;
+    root.setName("Walk");
+    root.getVariables().add(std::make_unique<QXData::ValuePtrData>("speed", "Real", "1.5"));
+    QXData::State& leg = root.getSubStates().emplace_back();
+    leg.setName("Leg");
+    leg.getVariables().add(std::make_unique<QXData::ValuePtrData>("lift", "Int", "2"));
+    root.setParentRecursively(nullptr);
+    const Rows variable = {{"Variable", ""}, {"name", "lift"}, {"type", "Int"}, {"initialValue", "2"},
+                           {"propertyType", ""}, {"comment", ""}};
+    Rows expected = {{"State", ""}, {"name", "Leg"},    {"file", "false"}, {"decomposition", "1"},
+                     {"history", "false"}, {"Entry", ""}, {"During", ""},   {"Exit", ""},
+                     {"SymbolSource", "Leg"}, {"Variables", ""}};
+    expected.insert(expected.end(), variable.begin(), variable.end());
+    EXPECT_EQ(expected, shownRows(leg));
+    // The top state's variables are the behaviour's parameters; the grid
+    // walks them as any state's (it asks no mapping of a list's owner).
+    const Rows rows = shownRows(root);
+    ASSERT_EQ(16u, rows.size());
+    EXPECT_EQ((std::pair<std::string, std::string>("name", "speed")), rows[11]);
+    EXPECT_EQ((std::pair<std::string, std::string>("initialValue", "1.5")), rows[13]);
+    MetaXMLElement* none = nullptr;
+    const int variables = XMLNames::getToken("Variables");
+    EXPECT_EQ(XMLNames::getToken("BehaviourVariables"), root.mapTypeToken(variables, nullptr, none));
+    EXPECT_EQ(variables, leg.mapTypeToken(variables, nullptr, none));
 }
 
 TEST(StateSchemaTest, TheInstalledSchemaShowsATransitionsAction)
