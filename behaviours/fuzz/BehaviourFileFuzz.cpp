@@ -23,7 +23,8 @@ void useFixtureProject()
         std::string text = "<Project><Imports>";
         text += "<File type=\"StateImport\" name=\"stride\" path=\"" + dir + "stride.xml\"/>";
         for (const char* name : {"walk", "loop-a", "loop-b", "lost-reference", "reference-root"})
-            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + dir + name + ".xml\"/>";
+            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + dir + name +
+                    ".xml\"/>";
         project.loadFromString(text + "</Imports></Project>");
         return true;
     }();

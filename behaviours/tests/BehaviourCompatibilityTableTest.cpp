@@ -55,7 +55,8 @@ TEST(BehaviourCompatibilityTableTest, ReadsTheMarksOfEachBehaviourUnderItsTypes)
           {"Other", {{"Run", "Runs"}, {"Jump", "Jumps"}}}}},
         // Cells past the header are ignored, missing ones unmarked, lines of
         // fewer than three cells skipped.
-        {"cells.csv", false, {{"Zorv", {{"Walk", "Walks"}, {"Run", "Runs"}, {"", "Nameless"}}}, {"Other", {{"Walk", "Walks"}}}}},
+        {"cells.csv", false,
+         {{"Zorv", {{"Walk", "Walks"}, {"Run", "Runs"}, {"", "Nameless"}}}, {"Other", {{"Walk", "Walks"}}}}},
         {"duplicates.csv", false, {{"Zorv", {{"Walk", "First walk"}, {"Run", "Runs"}, {"Walk", "Second walk"}}}}},
         {"header-only.csv", false, {}},
         {"empty.csv", false, {}},
@@ -63,7 +64,8 @@ TEST(BehaviourCompatibilityTableTest, ReadsTheMarksOfEachBehaviourUnderItsTypes)
         {"crlf.csv", false, {{"Zorv", {{"Run", "Runs"}}}, {"Other", {{"Walk", "Walks"}, {"Run", "Runs"}}}}},
         {"blank-lines.csv", false, {{"Zorv", {{"Walk", "Walks"}}}}},
         // Behaviours the project does not import never appear.
-        {"marks.csv", true, {{"Zorv", {{"Walk", "Walks"}}}, {"Zorv_legacy", {{"Run", "Runs"}}}, {"Other", {{"Run", "Runs"}}}}},
+        {"marks.csv", true,
+         {{"Zorv", {{"Walk", "Walks"}}}, {"Zorv_legacy", {{"Run", "Runs"}}}, {"Other", {{"Run", "Runs"}}}}},
     };
     FileProject project;
     project.loadFromString("<Project><Imports>"

@@ -52,7 +52,8 @@ void describe(State& state, std::ostream& out, const std::string& indent)
             out << "\n";
         }
     };
-    out << indent << "'" << state.getName() << "'" << (state.isFileReference() ? " file '" + state.getFileName() + "'" : "")
+    out << indent << "'" << state.getName() << "'"
+        << (state.isFileReference() ? " file '" + state.getFileName() + "'" : "")
         << " decomposition " << state.getDecomposition() << " history " << state.getHistory() << " disabled "
         << state.isDeactivated() << " tag " << state.getInheritedTag() << " sp " << state.getSp() << " box ";
     box(state.getBounds());
@@ -421,7 +422,8 @@ TEST_F(BehaviourFileTest, AFailedReadLeavesTheBehaviourAsItWas)
         {"<cc vw=\"" + ByteBlockText::encode(std::string("\x02\0\0\0One\0", 8)) + "\"/>",
          "The name table is malformed: it holds 2 names, but its block ends within name 1."},
         {"<cc><hi><bh fk=\"Loop\" yr=\"loop-a\"/></hi></cc>",
-         "The behaviour file '" + canonicalizePath(dataDir + "loop-a.xml") + "' refers back to itself through its file references."},
+         "The behaviour file '" + canonicalizePath(dataDir + "loop-a.xml") +
+             "' refers back to itself through its file references."},
     };
     TopLevelState state;
     state.load(dataDir + "walk.xml");
@@ -445,7 +447,8 @@ TEST_F(BehaviourFileTest, ErrorsInReferencedFilesNameTheirFile)
     // Read through a loader, the reason comes through.
     std::string text;
     QXData::NameTableLoader loader(state, text);
-    EXPECT_EQ("The behaviour file '" + canonicalizePath(dataDir + "loop-a.xml") + "' refers back to itself through its file references.",
+    EXPECT_EQ("The behaviour file '" + canonicalizePath(dataDir + "loop-a.xml") +
+                  "' refers back to itself through its file references.",
               messageOf<QXException>([&] { loader.load(dataDir + "loop-a.xml"); }));
     EXPECT_EQ("BehaviourImport with the name 'nowhere' could not be found.",
               messageOf<QXException>([&] { loader.load(dataDir + "lost-reference.xml"); }));
