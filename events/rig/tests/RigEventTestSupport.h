@@ -53,11 +53,13 @@ protected:
         std::filesystem::copy_file(fixture("rigs/standard.kpc"), dir / "CharacterRigs" / "Standard Character Rig.kpc");
         std::filesystem::copy_file(fixture("rigs/arm.kpc"), dir / "CharacterRigs" / "Arm.KPC");
         project = std::make_unique<FileProject>();
-        // The system's own character folders, whose files are never rewritten.
+        // The system's own character folders, whose files are never rewritten,
+        // and the environment that older scenes take from the project.
         project->loadFromString("<Project><Locations><Location name=\"CharacterRigs\" path=\"" + rigs() +
                                 "\"/><Location name=\"StandardCharacters\" path=\"" + (dir / "standard/").string() +
                                 "\"/><Location name=\"PreviousCharacters\" path=\"" + (dir / "previous/").string() +
-                                "\"/></Locations></Project>");
+                                "\"/></Locations><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                                std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
         hero = addCharacter("hero.kpc");
         villain = addCharacter("villain.kpc");
         extra = addCharacter("extra.kpc");
