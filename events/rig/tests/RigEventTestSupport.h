@@ -35,12 +35,9 @@ inline Names childNames(const ObjectNode& node)
     return names;
 }
 
-// A live World with three characters read from their files (Hero carries
-// the rig types "Standard Character Rig" and "Arm" with the tweaks "Loose"
-// and "Stiff", Villain only "Arm", Extra none), a project whose
-// "CharacterRigs" folder holds the two rig files, and a symbol resolver
-// over the World.
-class RigWorld : public ::testing::Test {
+// A live World, a project whose "CharacterRigs" folder holds the rig files
+// "Standard Character Rig" and "Arm", and a symbol resolver over the World.
+class RigProject : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -60,9 +57,6 @@ protected:
                                 "\"/><Location name=\"PreviousCharacters\" path=\"" + (dir / "previous/").string() +
                                 "\"/></Locations><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
                                 std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
-        hero = addCharacter("hero.kpc");
-        villain = addCharacter("villain.kpc");
-        extra = addCharacter("extra.kpc");
         resolver = std::make_unique<SymbolResolver>(world.get());
     }
     void TearDown() override
@@ -72,20 +66,6 @@ protected:
     }
 
     std::string rigs() const { return (dir / "CharacterRigs/").string(); }
-
-    QXData::CharacterData* addCharacter(const std::string& file)
-    {
-        const std::string path = (dir / "work" / file).string();
-        std::filesystem::copy_file(fixture(file), path);
-        auto character = std::make_unique<QXData::CharacterData>();
-        character->load(path);
-        character->setPathName(path);
-        QXData::CharacterData* added = character.get();
-        const std::string name = added->getName();
-        world->getScene().insertCharacter(name, std::move(character));
-        world->addCharacter(added);
-        return added;
-    }
 
     QXData::Characterization& characterization(QXData::CharacterData& character, const std::string& type,
                                                const std::string& tweak)
@@ -102,6 +82,35 @@ protected:
     std::unique_ptr<FileProject> project;
     std::unique_ptr<World> world;
     std::unique_ptr<SymbolResolver> resolver;
+};
+
+// The project's World with three characters read from their files: Hero
+// carries the rig types "Standard Character Rig" and "Arm" with the tweaks
+// "Loose" and "Stiff", Villain only "Arm", Extra none.
+class RigWorld : public RigProject {
+protected:
+    void SetUp() override
+    {
+        RigProject::SetUp();
+        hero = addCharacter("hero.kpc");
+        villain = addCharacter("villain.kpc");
+        extra = addCharacter("extra.kpc");
+    }
+
+    QXData::CharacterData* addCharacter(const std::string& file)
+    {
+        const std::string path = (dir / "work" / file).string();
+        std::filesystem::copy_file(fixture(file), path);
+        auto character = std::make_unique<QXData::CharacterData>();
+        character->load(path);
+        character->setPathName(path);
+        QXData::CharacterData* added = character.get();
+        const std::string name = added->getName();
+        world->getScene().insertCharacter(name, std::move(character));
+        world->addCharacter(added);
+        return added;
+    }
+
     QXData::CharacterData* hero = nullptr;
     QXData::CharacterData* villain = nullptr;
     QXData::CharacterData* extra = nullptr;
