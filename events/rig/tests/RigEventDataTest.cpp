@@ -115,7 +115,7 @@ TEST_F(RigEventDataTest, ANewEventAnswersItsDefaults)
     EXPECT_EQ("Standard Motion Transfer", event.getTweakName());
     EXPECT_FALSE(event.areRigNodeStrengthsEditable());
     EXPECT_TRUE(event.isDirty());
-    EXPECT_EQ(7, event.getEventType());
+    EXPECT_EQ(QXData::TriggeredEventInterface::RIG, event.getEventType());
     EXPECT_TRUE(event.isLocked());
     EXPECT_TRUE(event.isVisible());
     EXPECT_TRUE(event.isInitTargetPoseEnabled());
@@ -318,7 +318,10 @@ TEST_F(RigEventDataTest, SelectionsChooseTheTargetAndTheSource)
     int drawMode = 0;
     int secondary = 0;
     event.getSelectionSettings(in, out, drawMode, secondary);
-    EXPECT_EQ(SelectionFilter(64 | 4096 | 8192, 2, nullptr), in);
+    // Characters, at most two: a click inside one picks the character.
+    constexpr std::uint32_t characters =
+        SelectionFilter::editedCharacterCategory | SelectionFilter::keepParts | SelectionFilter::climbToOwner;
+    EXPECT_EQ(SelectionFilter(characters, 2, nullptr), in);
     EXPECT_EQ(in, out);
     EXPECT_EQ(6, drawMode);
     EXPECT_EQ(6, secondary);
