@@ -277,3 +277,14 @@ TEST_F(WorldRunStatesTest, CapturedPosesFollowTheCharactersAndApplyingNeedsTheir
     poses[1]->characterName = "Nobody";
     EXPECT_THROW(world->applyPoses(poses), NotFoundException);
 }
+
+TEST_F(WorldRunStatesTest, NewEvolutionSettingsTakeTheOldSettingsTaskWithThem)
+{
+    world->setEvolveEngine(std::make_unique<worldtest::TestEvolveEngine>());
+    EvaluationTask* evolved = world->setCurrentTask(nullptr);
+    ASSERT_NE(nullptr, evolved);
+
+    world->setEvolveEngine(std::make_unique<worldtest::TestEvolveEngine>());
+    EXPECT_EQ(nullptr, world->getCurrentTask()) << "the old task went with its settings";
+    EXPECT_EQ(world->getEvolveEngine()->getTask(), world->setCurrentTask(nullptr));
+}
