@@ -1,8 +1,8 @@
 #include "scene/model/World.h"
 
 #include "base/core/ConsoleLine.h"
-#include "base/core/FileProject.h"
 #include "base/core/DuplicateNameException.h"
+#include "base/core/FileProject.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
 #include "base/core/FrameBufferIteratorGuard.h"
