@@ -3,9 +3,26 @@
 #include "behaviours/Chromosome.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/FSMEditView.h"
+#include "behaviours/Individual.h"
 #include "behaviours/Interpreter.h"
 #include "behaviours/State.h"
 #include "behaviours/Transition.h"
+#include "scene/model/WorldSetUpCreators.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The project's individual to run, as the World's set-up reads it.
+std::unique_ptr<EvaluationTask> readIndividual(const std::string& path)
+{
+    auto individual = std::make_unique<Individual>();
+    individual->load(path);
+    return individual;
+}
+
+} // namespace
 
 void registerBehaviourClasses()
 {
@@ -15,4 +32,5 @@ void registerBehaviourClasses()
     StateMachineEditor::FSMEditView::registerProperties();
     QXData::State::registerProperties();
     QXData::Transition::registerProperties();
+    WorldSetUpCreators::setIndividualCreator(&readIndividual);
 }

@@ -241,7 +241,6 @@ void CharacterData::reset()
     m_isFrozen = false;
     m_isTimelineExpanded = true;
     m_timelineTrackCount = defaultTimelineTrackCount;
-    m_metaBodies.clear();
     for (const auto& [name, joint] : m_topLevelJoints)
         removeChild(joint.get());
     m_topLevelJoints.clear();
@@ -256,6 +255,9 @@ void CharacterData::reset()
         m_root->setCharacter(this);
     }
     m_markers.clear();
+    // The joints and markers above refer to the body parts: these go last,
+    // as in the destructor.
+    m_metaBodies.clear();
     m_virtualMuscleSelection.clear();
     m_rigManager.clearRigNodeList();
     if (m_root && m_root->getParent() != this)

@@ -2,6 +2,7 @@
 
 #include "base/core/ConsoleLine.h"
 #include "base/core/DuplicateNameException.h"
+#include "base/core/FileProject.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
 #include "base/core/FrameBufferIteratorGuard.h"
@@ -22,12 +23,14 @@
 #include "scene/model/PhysicsAdapter.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/WorldSensorReader.h"
+#include "scene/model/WorldSetUpCreators.h"
 #include "scene/nodes/AnimatableTransform.h"
 #include "scene/nodes/Renderable.h"
 #include "scene/nodes/RenderGlobals.h"
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RealChannel.h"
 #include "scene/nodes/StoredJoint.h"
 
@@ -276,6 +279,62 @@ void World::loadVariables(AdvXMLParser::Element& element, const char* entryTag)
         QXData::ValuePtrData variable{std::string(), std::string(), std::string()};
         variable.loadFromElement(*it);
         addVariable(variable);
+    }
+}
+
+// Set-up from the project.
+
+void World::setUpFromDocument()
+{
+    // The scene below is read afresh: characters listed now would be left
+    // hanging under the World once the document replaces them.
+    setSimulationState(EMPTY);
+    FileProject& project = FileProject::getInstance();
+
+    // Each part is made and read completely before the World takes it, so a
+    // file that fails to read leaves nothing half-read behind. Without an
+    // installed creator the program has no such part (a build without that
+    // library), and the World goes on without it.
+    if (WorldSetUpCreators::BehaviourCreator create = WorldSetUpCreators::getBehaviourCreator()) {
+        for (const auto& [name, file] : project.getFiles(FileProject::PROJECT_FILES, behaviourFileType)) {
+            std::unique_ptr<BehaviourInterface> behaviour = create(file.getAbsolutePath(std::string()));
+            SymbolSource& source = behaviour->getSymbolSource();
+            addBehaviour(std::move(behaviour));
+            if (SymbolSource::Aliases* aliases = source.getAliases())
+                aliases->getOrCreate(characterPlaceholder) = defaultCharacterName;
+        }
+    }
+    const FileProject::Files& evolution = project.getFiles(FileProject::PROJECT_FILES, evolveEngineFileType);
+    if (WorldSetUpCreators::EvolveEngineCreator create = WorldSetUpCreators::getEvolveEngineCreator();
+        create && !evolution.empty())
+        setEvolveEngine(create(evolution.begin()->second.getAbsolutePath(std::string())));
+
+    // Reading the World file leaves the empty state.
+    load(project.getProjectFilePath(worldFileType, worldFileName));
+
+    const FileProject::Files& scenes = project.getFiles(FileProject::PROJECT_FILES, sceneFileType);
+    if (!scenes.empty())
+        m_scene->load(scenes.begin()->second.getAbsolutePath(std::string()));
+    else
+        m_scene->loadFromString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scene releaseVersion=\"" +
+                                std::to_string(QXData::SceneData::currentReleaseVersion) + "\"/>\n");
+
+    m_characters.clear();
+    m_characterSlots.clear();
+    // The environment first, so that it has slot 0; each character gets its
+    // symbol, its slot's colour and an empty pose when the scene has none.
+    addCharacter(&m_scene->getBackground());
+    for (const auto& [name, character] : m_scene->getCharacters())
+        addCharacter(character.get());
+    QXData::SceneData::EventDispatcher& events = m_scene->getEventDispatcher();
+    for (const auto& event : m_scene->getEvents())
+        events.notifyElementAdded(event.get(), true);
+    events.dispatch(0);
+
+    if (const FileProject::File* individual =
+            project.findFileInProject(FileProject::PROJECT_FILES, individualFileType, individualFileName)) {
+        if (WorldSetUpCreators::IndividualCreator create = WorldSetUpCreators::getIndividualCreator())
+            setDefaultTask(create(individual->getAbsolutePath(std::string())));
     }
 }
 
@@ -571,6 +630,9 @@ void World::createStateMachines()
 
 void World::setEvolveEngine(std::unique_ptr<EvolveEngineInterface>&& engine)
 {
+    // The old settings' task goes with them.
+    if (m_evolveEngine && m_currentTask && m_currentTask == m_evolveEngine->getTask())
+        m_currentTask = nullptr;
     m_symbolSources.erase(evolutionName);
     m_evolveEngine = std::move(engine);
     if (m_evolveEngine)
@@ -602,6 +664,28 @@ void World::prepareAnimationChannels()
     for (const auto& [name, channel] : m_scene->getChannels()) {
         channel->resetCursor();
         channel->updateInterpolator();
+    }
+}
+
+void World::createKeys(ProgressClient* progress)
+{
+    if (progress)
+        progress->setText(createKeysText);
+    std::size_t joints = 0;
+    for (QXData::CharacterData* character : m_characters) {
+        if (QXData::StoredJoint* root = character->getRoot()) {
+            std::vector<QXData::StoredJoint*> subtree;
+            root->collectSubtree(subtree);
+            joints += subtree.size();
+        }
+    }
+    if (progress)
+        progress->setRange(0, static_cast<int>(joints));
+    for (QXData::CharacterData* character : m_characters) {
+        if (character->isDrawnCached())
+            continue;
+        character->deleteChannelsRecursive(m_scene.get());
+        character->bake(m_scene.get(), true, &getSimulationCursor(), progress);
     }
 }
 

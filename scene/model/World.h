@@ -25,6 +25,7 @@
 #include <vector>
 
 class PhysicsAdapter;
+class ProgressClient;
 class UnitsWithProperties;
 
 namespace QXData {
@@ -77,6 +78,21 @@ public:
     static constexpr const char* sensorElementName = "WorldSensor";
     static constexpr const char* variablesElementName = "ry";
     static constexpr const char* variableElementName = "wx";
+    // The project's entries that set-up reads: file types, and the names of
+    // the World file and of the individual to run.
+    static constexpr const char* behaviourFileType = "State";
+    static constexpr const char* evolveEngineFileType = "EvolveEngine";
+    static constexpr const char* worldFileType = "World";
+    static constexpr const char* worldFileName = "world";
+    static constexpr const char* sceneFileType = "Scene";
+    static constexpr const char* individualFileType = "Individual";
+    static constexpr const char* individualFileName = "run";
+    // The placeholder of a behaviour's code that names its character, and
+    // the name it is set to.
+    static constexpr const char* characterPlaceholder = "$character";
+    static constexpr const char* defaultCharacterName = "character01";
+    // Shown when a bake begins.
+    static constexpr const char* createKeysText = "Preparing to create keys...";
 
     // Makes this the World of the program: the accessor, the frame-buffer
     // positions and the channels' clock point at it until it goes.
@@ -114,6 +130,16 @@ public:
     // Each listener is told, in the order added, when a run is prepared;
     // not owned.
     void addPrepareListener(WorldPrepareListener* listener) { m_prepareListeners.push_back(listener); }
+
+    // Fills the World from the current project: its behaviours, evolution
+    // settings, World file, scene (an empty one without a "Scene" file) and
+    // individual to run; the environment and then the scene's characters in
+    // name order are listed, each with a pose. A World that is not empty
+    // steps down to empty first. The World is then loaded. A missing World
+    // file, or a missing "Background" file for a scene without its own
+    // environment, throws NotFoundException naming the project entry. Parts
+    // whose creator is not installed are left out.
+    void setUpFromDocument();
 
     // Walks the run states one step at a time to the state asked for; see
     // lowerSimulationState and raiseSimulationState for what each step does.
@@ -233,6 +259,11 @@ public:
     void applyViewportLayout();
 
     // Poses and channels.
+    // Bakes the recorded motion of every character that is not drawn
+    // through the renderer's cached list into new channels of the scene
+    // document, replacing the channels its nodes had; the progress client
+    // (may be null) gets the number of joints as its range.
+    void createKeys(ProgressClient* progress);
     // Every animation channel starts its evaluation afresh and re-selects
     // its interpolation.
     void prepareAnimationChannels();

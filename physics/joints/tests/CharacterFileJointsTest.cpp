@@ -89,3 +89,25 @@ TEST_F(CharacterFileJointsTest, MergedJointsFollowTheRenamedBodyParts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterFileJointsTest, AResetDropsTheJointsBeforeTheBodyPartsTheyHold)
+{
+    // The joints hold body parts; the reset empties the character (under
+    // AddressSanitizer a body part that went before its joint shows here),
+    // and the character reads its file again as new.
+    CharacterData character;
+    character.load(fixtures + "characters/walker.kpc");
+    character.reset();
+    EXPECT_TRUE(character.getMetaBodies().empty());
+    EXPECT_EQ(character.findRelationship("Knee"), nullptr);
+    character.load(fixtures + "characters/walker.kpc");
+
+    EXPECT_EQ(character.getMetaBody("Shin").getOwnerJoint(), &character.getRelationship("Knee"));
+    EXPECT_EQ(character.getRelationship("Knee").getMetaBody1(), character.findMetaBody("Shin"));
+    EXPECT_EQ(character.getMetaBody("Stone").getOwnerJoint(), &character.getRelationship("StoneRoot"));
+    EXPECT_EQ(character.getMetaBodies().size(), 4u);
+}
+
+} // namespace

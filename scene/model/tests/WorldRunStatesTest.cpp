@@ -3,7 +3,13 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "scene/model/tests/CharacterTestSupport.h"
+#include "scene/model/tests/SceneFileTestSupport.h"
 #include "scene/model/tests/WorldTestSupport.h"
+#include "scene/nodes/CollisionModelData.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/Marker.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -276,4 +282,122 @@ TEST_F(WorldRunStatesTest, CapturedPosesFollowTheCharactersAndApplyingNeedsTheir
 
     poses[1]->characterName = "Nobody";
     EXPECT_THROW(world->applyPoses(poses), NotFoundException);
+}
+
+TEST_F(WorldRunStatesTest, NewEvolutionSettingsTakeTheOldSettingsTaskWithThem)
+{
+    world->setEvolveEngine(std::make_unique<worldtest::TestEvolveEngine>());
+    EvaluationTask* evolved = world->setCurrentTask(nullptr);
+    ASSERT_NE(nullptr, evolved);
+
+    world->setEvolveEngine(std::make_unique<worldtest::TestEvolveEngine>());
+    EXPECT_EQ(nullptr, world->getCurrentTask()) << "the old task went with its settings";
+    EXPECT_EQ(world->getEvolveEngine()->getTask(), world->setCurrentTask(nullptr));
+}
+
+TEST_F(WorldRunStatesTest, CreatingKeysBakesTheCharactersThatAreNotDrawnCached)
+{
+    // Characters with a root, and joints below it, all recorded in the
+    // frame buffer.
+    characterfile::FileJointCreator joints;
+    auto hang = [](CharacterData& character, const std::string& name) {
+        character.getRoot()->setAddToFrameBuffer(true);
+        auto joint = std::make_unique<characterfile::FileJoint>("Null", false);
+        joint->setName(name);
+        joint->setAddToFrameBuffer(true);
+        QXData::StoredJoint* added = joint.get();
+        character.addRelationship(std::move(joint));
+        character.getRoot()->addChildJoint(added);
+        character.getRoot()->addChild(added, false);
+        return added;
+    };
+    CharacterData* robot = addCharacter("Robot");
+    QXData::StoredJoint* hip = hang(*robot, "Hip");
+    hang(*robot, "Neck");
+    CharacterData* prop = addCharacter("Prop");
+    QXData::StoredJoint* lid = hang(*prop, "Lid");
+    prop->setDrawnCached(true);
+    load();
+    world->setSimulationState(World::PREPARED);
+    worldtest::recordFramesUpTo(*world, 3);
+    // A key of an earlier bake far beyond the recorded frames, and a channel
+    // of the cached character.
+    const std::string hipX = hip->getChannelName(AnimatableTransform::TX);
+    scene().getOrCreateChannel(QXData::CHANNEL_REAL, hipX)->setKeyFrameAt(100.0f, 7.0f);
+    const std::string lidX = lid->getChannelName(AnimatableTransform::TX);
+    scene().getOrCreateChannel(QXData::CHANNEL_REAL, lidX)->setKeyFrameAt(100.0f, 7.0f);
+    const int cursorFrame = world->getSimulationCursor().getFrameNumber();
+
+    scenefile::RecordingProgress progress;
+    world->createKeys(&progress);
+
+    ASSERT_LE(2u, progress.calls.size());
+    EXPECT_EQ("text Preparing to create keys...", progress.calls[0]);
+    EXPECT_EQ("range 0 3", progress.calls[1]) << "every joint below a root counts";
+    const std::vector<std::string> texts = progress.texts();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Baking Robot"));
+    EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), "Baking Prop"));
+
+    QXData::Channel* baked = scene().findChannel(hipX);
+    ASSERT_NE(nullptr, baked);
+    EXPECT_LT(baked->getEndTime(), 100.0f) << "the earlier channel was replaced";
+    EXPECT_GT(baked->getNumKeys(), 0);
+    EXPECT_NE(nullptr, scene().findChannel(robot->getRoot()->getChannelName(AnimatableTransform::QUAT)));
+    QXData::Channel* kept = scene().findChannel(lidX);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(100.0f, kept->getEndTime()) << "the cached character is left alone";
+    EXPECT_EQ(cursorFrame, world->getSimulationCursor().getFrameNumber());
+}
+
+TEST_F(WorldRunStatesTest, ABodyPartRemovedWhilePreparedLeavesNothingForTheWalkDownAndUp)
+{
+    // A prop (its body parts may be deleted) whose body part, with its
+    // marker and collision model, is recorded in the frame buffer.
+    characterfile::FileJointCreator joints;
+    CharacterData* prop = addCharacter("Crate");
+    prop->setTypeName(CharacterData::propTypeName);
+    auto joint = std::make_unique<characterfile::FileJoint>("Null", false);
+    joint->setName("LidJoint");
+    QXData::StoredJoint* lidJoint = joint.get();
+    prop->addRelationship(std::move(joint));
+    prop->getRoot()->addChildJoint(lidJoint);
+    prop->getRoot()->addChild(lidJoint, false);
+    auto body = std::make_unique<QXData::MetaBodyData>();
+    body->setName("Lid");
+    auto inertial = std::make_unique<QXData::InertialBodyData>();
+    inertial->getGeometry() = Geometry(Geometry::Cuboid, QX::Vector3(1.0f, 0.2f, 1.0f));
+    inertial->getGeometry().setGeometryParent(inertial.get());
+    body->setInertialBody(std::move(inertial));
+    QXData::MetaBodyData* lid = body.get();
+    lidJoint->setMetaBody1(lid);
+    lidJoint->addChild(lid, false);
+    prop->addMetaBody("Lid", std::move(body));
+    lid->addCollisionModel(std::make_unique<QXData::CollisionModelData>());
+    lid->createMarker(*prop, lid->getInertialBody()->getGeometry());
+    for (AnimatableTransform* node : std::vector<AnimatableTransform*>{prop->getRoot(), lidJoint, lid})
+        node->setAddToFrameBuffer(true);
+    lid->getCollisionModels().begin()->second->setAddToFrameBuffer(true);
+    for (const auto& [name, marker] : prop->getMarkers())
+        marker->setAddToFrameBuffer(true);
+    ASSERT_FALSE(prop->getMarkers().empty());
+    load();
+    world->setSimulationState(World::PREPARED);
+    worldtest::recordFramesUpTo(*world, 3);
+    ASSERT_TRUE(lid->isBuffered());
+
+    std::vector<ObjectNode*> references = {lid};
+    nodetest::CollectingDeletionContext context;
+    ASSERT_TRUE(lid->removeFromScene(context, references));
+    ASSERT_EQ(nullptr, prop->findMetaBody("Lid"));
+
+    world->setSimulationState(World::TRANSFORMS_UPDATED);
+    EXPECT_EQ(nullptr, scene().getPose("Crate").metaBodies.find("Lid")) << "the stored pose knows no Lid";
+    world->setSimulationState(World::PREPARED);
+    worldtest::recordFramesUpTo(*world, 3);
+    world->setSimulationState(World::TRANSFORMS_UPDATED);
+    world->setSimulationState(World::PREPARED);
+
+    EXPECT_EQ(World::PREPARED, world->getSimulationState());
+    EXPECT_TRUE(prop->getMarkers().empty());
+    EXPECT_EQ(nullptr, lidJoint->getMetaBody1());
 }
