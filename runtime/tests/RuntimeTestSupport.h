@@ -151,14 +151,15 @@ private:
     std::string m_text;
 };
 
-// An engine on the null renderer whose World holds the one-ball scene: a
-// 120 Hz simulation recorded at 60 frames per second.
+// An engine whose World holds the one-ball scene: a 120 Hz simulation
+// recorded at 60 frames per second. On the null renderer unless graphics
+// are left on for a test's renderer starter.
 class EngineFixture {
 public:
-    EngineFixture()
+    explicit EngineFixture(bool graphicsDisabled = true)
     {
         installRegistration();
-        GraphicsSwitch::setGraphicsDisabled(true);
+        GraphicsSwitch::setGraphicsDisabled(graphicsDisabled);
         engine = std::make_unique<RuntimeEngine>();
         loadScene("scenes/ball.kps");
         engine->createRenderer();
