@@ -57,6 +57,20 @@ TEST_F(RuntimeEngineRunTest, BlockingRunsTickTheirCountAndRecordAFramePerPoseBuf
     }
 }
 
+TEST_F(RuntimeEngineRunTest, EachTickStepsThePhysicsWorldOnce)
+{
+    const std::pair<float, int> table[] = {{120.0f, 24}, {240.0f, 10}, {60.0f, 3}};
+    for (const auto& [simulationRate, ticks] : table) {
+        setRates(simulationRate, 60);
+        engine->setTimerRate(120);
+        engine->returnToEditing();
+        engine->runTicks(ticks);
+        EXPECT_EQ(World::SIMULATING, engine->getWorld()->getSimulationState());
+        EXPECT_FLOAT_EQ(ticks / simulationRate, engine->getPhysicsAdapter().getSimulationTime())
+            << simulationRate << " Hz";
+    }
+}
+
 TEST_F(RuntimeEngineRunTest, TimerRunsAsATableOfRates)
 {
     // Simulation at 120 Hz recorded at 60 frames per second. Events: t a
