@@ -140,6 +140,7 @@ RuntimeEngine::~RuntimeEngine()
 {
     stopStrobeThread();
     stop();
+    waitForTimerTick();
     installInterfaces(false);
     if (m_renderer) {
         RendererLock lock(*m_renderer);
@@ -351,9 +352,18 @@ void RuntimeEngine::runSimulation(bool blocking)
     m_playForward = true;
     m_timer.configure(period, m_simulationAndRendererTicker.get(), timerPriority);
     m_timer.start();
-    if (blocking)
-        while (m_running)
-            Thread::sleep(blockingWaitMs);
+    if (!blocking)
+        return;
+    while (m_running)
+        Thread::sleep(blockingWaitMs);
+    waitForTimerTick();
+}
+
+void RuntimeEngine::waitForTimerTick()
+{
+    // A run stopped from inside its own tick is over before that tick's
+    // display work is; the tick holds the playback lock until it ends.
+    CriticalSection::Scope playback(m_playbackLock);
 }
 
 void RuntimeEngine::runTicks(int n)
@@ -379,11 +389,13 @@ void RuntimeEngine::tickPhysicsAndUpdateRenderer()
 {
     if (!m_running)
         return;
+    // Held for the whole tick, display work included, so whoever waits for
+    // the playback lock after a stop knows the last tick has ended.
+    CriticalSection::Scope playback(m_playbackLock);
     // Any exception ends the run with its report: one that left the
     // timer's tick would end the process.
     bool failed = true;
     try {
-        CriticalSection::Scope playback(m_playbackLock);
         m_simulationSynchronizer.tick();
         failed = false;
     } catch (const std::exception& error) {
@@ -480,8 +492,14 @@ void RuntimeEngine::stop()
     cancelStrobe();
     m_strobeRequested = false;
     // Only one caller takes a run down, so its stop event fires once.
-    if (!m_running.exchange(false))
+    if (!m_running.exchange(false)) {
+        // The run may have been stopped from inside a timer tick that is
+        // still doing its display work; the strobe thread, which may hold
+        // the engine lock, never waits for the playback lock.
+        if (!m_strobeThread.isCurrentThread())
+            waitForTimerTick();
         return;
+    }
     m_simulating = m_playingBack = false;
     // Waits for a tick in progress, which may itself be stopping.
     m_timer.stop();

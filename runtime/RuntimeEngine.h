@@ -3,11 +3,11 @@
 #include "base/core/BaseEventListener.h"
 #include "base/core/CriticalSection.h"
 #include "base/core/EventDispatcher.h"
+#include "base/core/FrameBufferIterator.h"
 #include "base/core/RateSynchronizer.h"
 #include "base/core/RuntimeEngineEventListener.h"
 #include "base/core/Thread.h"
 #include "base/core/Timer.h"
-#include "base/core/FrameBufferIterator.h"
 #include "events/SimulationSuspender.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "runtime/BoolTicker.h"
@@ -42,9 +42,10 @@ class WindowImageExportClient;
 //
 // Locks, where several are held, in this order: the engine lock
 // (getEngineLock), the renderer lock, the global scene lock, the frame-index
-// lock; the playback lock comes before the engine lock. Every physics tick
-// holds the engine lock. Callers of stop hold neither the engine lock nor
-// the renderer lock (except on the strobe thread).
+// lock; the playback lock, held for the whole of a timer tick, comes before
+// the engine lock. Every physics tick holds the engine lock. Callers of stop
+// hold neither the engine lock nor the renderer lock (except on the strobe
+// thread).
 class RuntimeEngine : public SelectionListener,
                       public BaseEventListener,
                       public SimulationSuspender::Engine,
@@ -232,6 +233,8 @@ private:
     void runRegistrationOnce();
     void strobeThreadMain();
     void stopStrobeThread();
+    // Returns once no timer tick is in progress. Holding no lock.
+    void waitForTimerTick();
     // createRenderer unless a renderer exists.
     void ensureRenderer();
     int usableTimerRate() const;
