@@ -198,6 +198,18 @@ TEST_F(RuntimeEngineRunTest, RewindingBuildsTheWorldForSimulationOnFrameOne)
     EXPECT_EQ(World::PREPARED, engine->getWorld()->getSimulationState());
 }
 
+TEST_F(RuntimeEngineRunTest, AWorldThatCannotReturnToEditingIsReportedAndTheEngineGoesOn)
+{
+    // Without the character's pose the World cannot step up to editing.
+    engine->getWorld()->getScene().erasePose("Ball");
+    testing::internal::CaptureStdout();
+    engine->returnToEditing();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0u, printed.rfind(RuntimeEngine::graphicsErrorLine, 0)) << printed;
+    EXPECT_FALSE(engine->isPrepared());
+    EXPECT_FALSE(engine->isRunning());
+}
+
 TEST_F(RuntimeEngineRunTest, ClearingTheRecordingKeepsFramesZeroAndOne)
 {
     engine->setTimerRate(120);
