@@ -1,0 +1,682 @@
+#include "runtime/RuntimeEngine.h"
+
+#include "base/core/ConsoleLine.h"
+#include "base/core/EngineLock.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/QXException.h"
+#include "base/core/UserInterfaceFlag.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "runtime/EvolveEngineFlags.h"
+#include "runtime/GlobalSceneLock.h"
+#include "runtime/GraphicsSwitch.h"
+#include "runtime/NullRenderer.h"
+#include "runtime/RuntimeCreators.h"
+#include "runtime/ToolEngineInterface.h"
+#include "scene/model/EngineData.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/SelectionEventSource.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::atomic<RuntimeEngine*> instance{nullptr};
+std::atomic<bool> mainFrameCreated{false};
+
+std::mutex registrationLock;
+RuntimeEngine::RegistrationRoutine registrationRoutine;
+bool registered = false;
+
+// The renderer lock when there is a renderer: ticks on the evolution
+// thread may run before any renderer was made.
+class OptionalRendererLock {
+public:
+    explicit OptionalRendererLock(Renderer* renderer)
+        : m_section(renderer ? &renderer->getCriticalSection() : nullptr)
+    {
+        if (m_section)
+            m_section->enter();
+    }
+    ~OptionalRendererLock()
+    {
+        if (m_section)
+            m_section->leave();
+    }
+    OptionalRendererLock(const OptionalRendererLock&) = delete;
+    OptionalRendererLock& operator=(const OptionalRendererLock&) = delete;
+
+private:
+    CriticalSection* m_section;
+};
+
+// The timer period of a rate, in whole milliseconds.
+unsigned periodOf(int timerRate)
+{
+    return static_cast<unsigned>(std::lround(1000.0 / timerRate + 1e-11));
+}
+
+} // namespace
+
+// Registration and the instance.
+
+void RuntimeEngine::setRegistrationRoutine(RegistrationRoutine routine)
+{
+    std::lock_guard<std::mutex> guard(registrationLock);
+    registrationRoutine = std::move(routine);
+}
+
+bool RuntimeEngine::isRegistered()
+{
+    std::lock_guard<std::mutex> guard(registrationLock);
+    return registered;
+}
+
+void RuntimeEngine::runRegistrationOnce()
+{
+    std::lock_guard<std::mutex> guard(registrationLock);
+    if (registered || !registrationRoutine)
+        return;
+    // A routine that fails part-way is not run again: its libraries would
+    // refuse their second registration anyway.
+    registered = true;
+    registrationRoutine();
+}
+
+RuntimeEngine* RuntimeEngine::getInstance()
+{
+    return instance.load();
+}
+
+void RuntimeEngine::setMainFrameCreated(bool created)
+{
+    mainFrameCreated = created;
+}
+
+bool RuntimeEngine::isMainFrameCreated()
+{
+    return mainFrameCreated;
+}
+
+// Set-up and tear-down.
+
+RuntimeEngine::RuntimeEngine()
+{
+    runRegistrationOnce();
+    instance = this;
+
+    m_captureTicker = std::make_unique<CaptureTicker>(this);
+    m_simulationAndRendererTicker = std::make_unique<SimulationAndRendererTicker>(this);
+    m_simulationTicker = std::make_unique<SimulationTicker>(this);
+    m_advanceVisibleFrameTicker = std::make_unique<AdvanceVisibleFrameTicker>();
+    m_captureSynchronizer.target = m_captureTicker.get();
+    m_simulationSynchronizer.target = m_simulationTicker.get();
+    m_visibleFrameSynchronizer.target = m_advanceVisibleFrameTicker.get();
+    m_imageExportSynchronizer.target = &m_imageExporter;
+
+    m_strobeThread.setTarget(this, &RuntimeEngine::strobeThreadMain);
+    m_startEventIndex = m_eventHolder.addEvent(false);
+    m_idleEventIndex = m_eventHolder.addEvent(true);
+    m_strobeThread.start();
+    m_strobeThread.setPriority(strobePriority);
+
+    m_world = std::make_unique<World>();
+    m_symbolResolver = std::make_unique<SymbolResolver>(m_world.get());
+    m_frameBuffer = &m_world->getFrameBuffer();
+    m_world->setPhysics(&m_physicsAdapter);
+    m_advanceVisibleFrameTicker->target = &m_frameBuffer->getVisibleIterator();
+
+    m_toolEngine = RuntimeCreators::createToolEngine(*this);
+    m_imageExporter.setEngine(this);
+    installInterfaces(true);
+}
+
+RuntimeEngine::~RuntimeEngine()
+{
+    stopStrobeThread();
+    stop();
+    waitForTimerTick();
+    installInterfaces(false);
+    if (m_renderer) {
+        RendererLock lock(*m_renderer);
+        if (ViewportInput* input = m_renderer->getInput(); input && m_toolEngine)
+            m_toolEngine->disconnectInput(*input);
+    }
+    m_toolEngine.reset();
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        OptionalRendererLock lock(m_renderer);
+        m_symbolResolver.reset();
+        m_world.reset();
+        m_frameBuffer = nullptr;
+        if (m_renderer) {
+            StrobeSettings off = getStrobeSettings();
+            off.range = 0;
+            m_renderer->setStrobeSettings(off);
+            m_renderer->deleteRenderables();
+            m_renderer->requestRedraw();
+        }
+    }
+    instance = nullptr;
+}
+
+void RuntimeEngine::installInterfaces(bool install)
+{
+    RuntimeTickListeners::setInstance(install ? this : nullptr);
+    SimulationSuspender::setEngine(install ? this : nullptr);
+}
+
+void RuntimeEngine::reset()
+{
+    m_tickCount = 0;
+    m_numTicksToRun = 0;
+    m_recordFrame = 0;
+    m_strobeTargetFrame = 0;
+    m_timerRate = 0;
+    m_running = m_simulating = m_playingBack = m_prepared = m_blocking = false;
+    m_strobeRequested = m_restartStrobe = false;
+    m_playForward = true;
+    if (m_toolEngine) {
+        m_toolEngine->resetToolState();
+        m_toolEngine->resetSelectionBuffers();
+    }
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        OptionalRendererLock lock(m_renderer);
+        m_world->setSimulationState(World::EMPTY);
+    }
+    {
+        CriticalSection::Scope indices(m_frameIndexLock);
+        m_indices = FrameIndices{};
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+        m_strobeSettings = StrobeSettings{};
+    }
+    if (m_renderer) {
+        RendererLock lock(*m_renderer);
+        m_renderer->setStrobeSettings(getStrobeSettings());
+    }
+}
+
+void RuntimeEngine::createRenderer()
+{
+    stop();
+    if (!m_renderer) {
+        Renderer* renderer = GraphicsSwitch::isGraphicsDisabled() ? nullptr : Renderer::start();
+        if (!renderer)
+            renderer = &NullRenderer::getInstance();
+        m_renderer = renderer;
+        if (m_toolEngine) {
+            m_toolEngine->resetToolState();
+            if (m_toolEngineClient)
+                m_toolEngine->setClient(m_toolEngineClient);
+        }
+        RendererHandle& handle = m_world->getRenderer();
+        handle.renderer = renderer;
+        handle.setAddToCachedList(handle.addToCachedList);
+        m_imageExporter.setRenderer(renderer);
+        RendererLock lock(*renderer);
+        if (ViewportInput* input = renderer->getInput(); input && m_toolEngine)
+            m_toolEngine->connectInput(*input);
+    } else {
+        CriticalSection::Scope engine(getEngineLock());
+        RendererLock lock(*m_renderer);
+        m_world->setSimulationState(World::LOADED);
+        if (m_toolEngine)
+            m_toolEngine->resetToolState();
+    }
+    m_renderer->requestRedraw();
+}
+
+void RuntimeEngine::ensureRenderer()
+{
+    if (!m_renderer)
+        createRenderer();
+}
+
+// Preparing a run.
+
+void RuntimeEngine::rewindToStart(bool withTask)
+{
+    ensureRenderer();
+    {
+        // The World's physics is rebuilt: one physics world at a time.
+        CriticalSection::Scope engine(getEngineLock());
+        RendererLock lock(*m_renderer);
+        m_world->setSimulationState(World::PREPARED);
+        m_world->setSimulationState(World::SIMULATING);
+        m_frameBuffer->getRecordIterator().goToStartAndStep();
+        updateFrameIndices();
+        m_world->prepareAnimationChannels();
+        m_world->restartRun();
+        // The World falls back to its own task, else the evolution's.
+        if (withTask)
+            m_world->setCurrentTask(nullptr);
+        m_world->startRun();
+        m_world->resetSimulation();
+        m_tickCount = 0;
+        m_prepared = true;
+        m_running = m_simulating = m_playingBack = m_blocking = false;
+        m_renderer->requestRedraw();
+        m_startSimulationEvent.notify();
+    }
+}
+
+void RuntimeEngine::prepareSimulation(bool withTask)
+{
+    rewindToStart(withTask);
+    configureRates();
+    m_imageExporter.resetFrameCounter();
+    const QXData::EngineData& settings = m_world->getScene().getEngine();
+    m_physicsAdapter.setGravity(settings.m_gravity);
+    m_numTicksToRun = settings.m_numTicksToRun;
+}
+
+int RuntimeEngine::usableTimerRate() const
+{
+    const int rate = m_timerRate;
+    return rate > 0 ? rate : defaultTimerRate;
+}
+
+void RuntimeEngine::configureRates()
+{
+    const double timerRate = usableTimerRate();
+    const double timeStep = m_physicsAdapter.getTimeStep();
+    const double poseBufferRate = m_frameBuffer->getFrameRate();
+    // The export rate is whatever the settings held; a rate that is not
+    // positive exports nothing.
+    const double exportRate = m_imageExporter.getFrameRate();
+    if (exportRate > 0.0 && std::isfinite(exportRate)) {
+        m_imageExportSynchronizer.setRates(timerRate, exportRate);
+        m_imageExportSynchronizer.target = &m_imageExporter;
+    } else {
+        m_imageExportSynchronizer.target = nullptr;
+    }
+    m_simulationSynchronizer.setRates(timerRate, 1.0 / timeStep);
+    m_captureSynchronizer.setPeriodAndRate(timeStep, poseBufferRate);
+    m_visibleFrameSynchronizer.setRates(timerRate, poseBufferRate);
+    m_visibleFrameSynchronizer.target = m_advanceVisibleFrameTicker.get();
+}
+
+void RuntimeEngine::setTimerRate(float rate)
+{
+    m_timerRate = static_cast<int>(std::lround(rate + 1e-11));
+}
+
+void RuntimeEngine::setNumTicksToRun(int ticks)
+{
+    m_numTicksToRun = ticks;
+    m_world->getScene().getEngine().m_numTicksToRun = ticks;
+}
+
+void RuntimeEngine::setImageExportClient(WindowImageExportClient* client)
+{
+    m_imageExporter.setExportClient(client);
+}
+
+// Running.
+
+void RuntimeEngine::runSimulation(bool blocking)
+{
+    stop();
+    if (!m_prepared)
+        prepareSimulation(true);
+    {
+        RendererLock lock(*m_renderer);
+        CriticalSection::Scope scene(getGlobalSceneLock());
+        m_frameBuffer->copyRecordCursorToPlayCursor();
+    }
+    m_playingBack = false;
+    m_tickCount = 0;
+    m_singleThreadedRenderer = m_renderer->isSingleThreaded();
+    if (m_timerRate > maxTimerRate)
+        m_timerRate = maxTimerRate;
+    configureRates();
+    const unsigned period = periodOf(usableTimerRate());
+    m_blocking = blocking;
+    m_simulating = true;
+    m_running = true;
+    if (blocking && period <= maxBackToBackPeriodMs) {
+        // A stop from another thread, or a failed tick, ends the loop too.
+        while (m_running && m_tickCount < m_numTicksToRun)
+            tickPhysicsAndUpdateRenderer();
+        stop();
+        return;
+    }
+    m_playForward = true;
+    m_timer.configure(period, m_simulationAndRendererTicker.get(), timerPriority);
+    m_timer.start();
+    if (!blocking)
+        return;
+    while (m_running)
+        Thread::sleep(blockingWaitMs);
+    waitForTimerTick();
+}
+
+void RuntimeEngine::waitForTimerTick()
+{
+    // A run stopped from inside its own tick is over before that tick's
+    // display work is; the tick holds the playback lock until it ends.
+    CriticalSection::Scope playback(m_playbackLock);
+}
+
+void RuntimeEngine::runTicks(int n)
+{
+    m_strobeRequested = false;
+    if (n < 1) {
+        runSimulation(false);
+        return;
+    }
+    setNumTicksToRun(n);
+    runSimulation(true);
+}
+
+void RuntimeEngine::reportSimulationError(const char* message)
+{
+    if (UserInterfaceFlag::isSet() || message == nullptr)
+        printConsoleLine(simulationErrorLine);
+    else
+        printConsoleLine(std::string(simulationErrorLine) + ": " + message);
+}
+
+void RuntimeEngine::tickPhysicsAndUpdateRenderer()
+{
+    if (!m_running)
+        return;
+    // Held for the whole tick, display work included, so whoever waits for
+    // the playback lock after a stop knows the last tick has ended.
+    CriticalSection::Scope playback(m_playbackLock);
+    // Any exception ends the run with its report: one that left the
+    // timer's tick would end the process.
+    bool failed = true;
+    try {
+        m_simulationSynchronizer.tick();
+        failed = false;
+    } catch (const std::exception& error) {
+        reportSimulationError(error.what());
+    } catch (...) {
+        reportSimulationError(nullptr);
+    }
+    if (failed) {
+        stop();
+        return;
+    }
+    if (!EvolveEngineFlags::stopRequested) {
+        updateAfterTick();
+        m_frameBufferEvent.notify();
+    }
+}
+
+void RuntimeEngine::updateAfterTick()
+{
+    OptionalRendererLock lock(m_renderer);
+    {
+        CriticalSection::Scope scene(getGlobalSceneLock());
+        m_visibleFrameSynchronizer.tick();
+        const int visible = m_frameBuffer->getVisibleIterator().getFrameNumber();
+        CriticalSection::Scope indices(m_frameIndexLock);
+        m_indices.lastFrameIndex = m_frameBuffer->getNumFrames() - 1;
+        m_indices.currentFrameIndex = visible - 1;
+    }
+    m_imageExportSynchronizer.tick();
+    if (!m_renderer)
+        return;
+    if (m_singleThreadedRenderer)
+        m_renderer->requestRedraw();
+    else
+        m_renderer->redraw(isMainFrameCreated());
+}
+
+void RuntimeEngine::updateFrameIndices()
+{
+    CriticalSection::Scope scene(getGlobalSceneLock());
+    CriticalSection::Scope indices(m_frameIndexLock);
+    const int visible = m_frameBuffer->getVisibleIterator().getFrameNumber();
+    m_indices.currentFrameIndex = visible > 0 ? visible - 1 : 0;
+    const int frames = m_frameBuffer->getNumFrames();
+    m_indices.lastFrameIndex = frames > 0 ? frames - 1 : 0;
+    m_indices.playbackStartIndex = m_frameBuffer->getPlaybackStart() - 1;
+    m_indices.playbackEndIndex = m_frameBuffer->getPlaybackEnd() - 1;
+}
+
+RuntimeEngine::FrameIndices RuntimeEngine::getFrameIndices() const
+{
+    CriticalSection::Scope indices(m_frameIndexLock);
+    return m_indices;
+}
+
+bool RuntimeEngine::tickPhysics()
+{
+    bool reachedLimit = false;
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        m_world->tick();
+        m_captureSynchronizer.tick();
+        m_perTickEvent.notify();
+        const int ticks = ++m_tickCount;
+        const int limit = m_numTicksToRun;
+        reachedLimit = limit != 0 && ticks >= limit;
+    }
+    if (!reachedLimit)
+        return true;
+    // Outside the engine lock: stop takes the playback lock, which comes
+    // first.
+    stop();
+    if (m_renderer && m_toolEngine) {
+        if (ViewportInput* input = m_renderer->getInput())
+            m_toolEngine->endPoseToolRun(*input);
+    }
+    return false;
+}
+
+void RuntimeEngine::tickFrameBufferDuringSimulation()
+{
+    OptionalRendererLock lock(m_renderer);
+    FrameBufferIterator& record = m_frameBuffer->getRecordIterator();
+    record.recordNextFrame();
+    m_recordFrame = record.getFrameNumber();
+    CriticalSection::Scope indices(m_frameIndexLock);
+    m_indices.lastFrameIndex = m_frameBuffer->getNumFrames() - 1;
+}
+
+void RuntimeEngine::stop()
+{
+    if (m_simulating)
+        m_world->getRenderer().clearMessage();
+    cancelStrobe();
+    m_strobeRequested = false;
+    // Only one caller takes a run down, so its stop event fires once.
+    if (!m_running.exchange(false)) {
+        // The run may have been stopped from inside a timer tick that is
+        // still doing its display work; the strobe thread, which may hold
+        // the engine lock, never waits for the playback lock.
+        if (!m_strobeThread.isCurrentThread())
+            waitForTimerTick();
+        return;
+    }
+    m_simulating = m_playingBack = false;
+    // Waits for a tick in progress, which may itself be stopping.
+    m_timer.stop();
+    m_running = m_simulating = m_playingBack = false;
+    CriticalSection::Scope playback(m_playbackLock);
+    if (m_toolEngine)
+        m_toolEngine->refreshActiveTool();
+    m_stopEvent.notify();
+}
+
+// Editing.
+
+void RuntimeEngine::returnToEditing()
+{
+    stop();
+    ensureRenderer();
+    CriticalSection::Scope engine(getEngineLock());
+    RendererLock lock(*m_renderer);
+    try {
+        m_world->setSimulationState(World::PREPARED);
+    } catch (const QXException& error) {
+        printConsoleLine(std::string(graphicsErrorLine) + error.what());
+    }
+    m_frameBuffer->copyPlayCursorToRecordCursor();
+    updateFrameIndices();
+    m_prepared = false;
+    m_renderer->requestRedraw();
+}
+
+void RuntimeEngine::beginPoseToolRun()
+{
+    if (EvolveEngineFlags::running)
+        throw QXException(poseToolRunRefused);
+    stop();
+    ensureRenderer();
+    CriticalSection::Scope engine(getEngineLock());
+    RendererLock lock(*m_renderer);
+    m_world->setSimulationState(World::PHYSICAL);
+    m_frameBuffer->copyPlayCursorToRecordCursor();
+    updateFrameIndices();
+    // The physics and the characters start from the frame on screen.
+    m_world->stopRun();
+    m_tickCount = 0;
+    m_prepared = false;
+    m_running = true;
+    m_renderer->requestRedraw();
+}
+
+void RuntimeEngine::clearRecording()
+{
+    m_frameBuffer->truncateToFirstFrame();
+    QXData::EngineData& settings = m_world->getScene().getEngine();
+    if (!settings.m_playbackRangeSet) {
+        settings.m_playbackRange = {0, 0};
+        m_frameBuffer->setPlaybackRange(FrameBuffer::FirstRecordedFrame, FrameBuffer::FirstRecordedFrame);
+        updateFrameIndices();
+    }
+    if (!settings.m_saveRangeSet)
+        settings.m_saveRange = {0, 0};
+    rewindToStart(true);
+    m_renderer->requestRedraw();
+}
+
+// Events.
+
+void RuntimeEngine::addFrameBufferListener(FrameBufferEventListener* listener)
+{
+    m_frameBufferEvent.addListener(listener);
+}
+
+void RuntimeEngine::removeFrameBufferListener(FrameBufferEventListener* listener)
+{
+    m_frameBufferEvent.removeListener(listener);
+}
+
+void RuntimeEngine::addRuntimeEngineListener(RuntimeEngineEventListener* listener)
+{
+    m_perTickEvent.addListener(listener);
+}
+
+void RuntimeEngine::removeRuntimeEngineListener(RuntimeEngineEventListener* listener)
+{
+    m_perTickEvent.removeListener(listener);
+}
+
+void RuntimeEngine::addStartSimulationListener(StartSimulationEventListener* listener)
+{
+    m_startSimulationEvent.addListener(listener);
+}
+
+void RuntimeEngine::removeStartSimulationListener(StartSimulationEventListener* listener)
+{
+    m_startSimulationEvent.removeListener(listener);
+}
+
+void RuntimeEngine::addStopListener(RuntimeEngineStopEventListener* listener)
+{
+    m_stopEvent.addListener(listener);
+}
+
+void RuntimeEngine::removeStopListener(RuntimeEngineStopEventListener* listener)
+{
+    m_stopEvent.removeListener(listener);
+}
+
+void RuntimeEngine::addRuntimeTickListener(RuntimeEngineEventListener& listener)
+{
+    m_perTickEvent.addListener(&listener);
+}
+
+void RuntimeEngine::removeRuntimeTickListener(RuntimeEngineEventListener& listener)
+{
+    m_perTickEvent.removeListener(&listener);
+}
+
+void RuntimeEngine::selectionChanged(SelectionEventSource* selection)
+{
+    if (selection) {
+        if (BaseEventDispatcher* changes = selection->getChangeDispatcher())
+            changes->addBaseListener(this);
+    }
+    requestStrobe();
+}
+
+void RuntimeEngine::onEvent(int)
+{
+    requestStrobe();
+}
+
+// Strobe.
+
+StrobeSettings RuntimeEngine::getStrobeSettings() const
+{
+    std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+    return m_strobeSettings;
+}
+
+void RuntimeEngine::requestStrobe()
+{
+    if (m_running || m_suspended)
+        return;
+    m_strobeRequested = true;
+    if (m_strobePassRunning)
+        m_restartStrobe = true;
+    if (getStrobeSettings().range != 0)
+        m_eventHolder.setEvent(m_startEventIndex);
+}
+
+void RuntimeEngine::cancelStrobe()
+{
+    if (!m_strobePassRunning)
+        return;
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        m_strobeRequested = false;
+    }
+    if (m_strobeThread.isCurrentThread()) {
+        m_strobePassRunning = false;
+        return;
+    }
+    m_eventHolder.waitForEvent(m_idleEventIndex);
+}
+
+void RuntimeEngine::strobeThreadMain()
+{
+    // Sleeps between requests; the look-ahead pass itself runs on each
+    // wake-up once the strobe pass is in place.
+    for (;;) {
+        m_eventHolder.waitForEvent(m_startEventIndex);
+        if (!m_strobeThread.isKeepRunning())
+            return;
+    }
+}
+
+void RuntimeEngine::stopStrobeThread()
+{
+    m_strobeThread.clearRunFlag();
+    m_eventHolder.setEvent(m_startEventIndex);
+    m_strobeThread.join();
+}

@@ -1,0 +1,318 @@
+#pragma once
+
+#include "base/core/BaseEventListener.h"
+#include "base/core/CriticalSection.h"
+#include "base/core/EventDispatcher.h"
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/RateSynchronizer.h"
+#include "base/core/RuntimeEngineEventListener.h"
+#include "base/core/Thread.h"
+#include "base/core/Timer.h"
+#include "events/SimulationSuspender.h"
+#include "physics/sim/MainPhysicsAdapter.h"
+#include "runtime/BoolTicker.h"
+#include "runtime/FrameBufferEventListener.h"
+#include "runtime/ImageExporter.h"
+#include "runtime/RuntimeEngineStopEventListener.h"
+#include "runtime/SelectionListener.h"
+#include "runtime/StartSimulationEventListener.h"
+#include "runtime/ThreadRunner.h"
+#include "runtime/VoidTicker.h"
+#include "scene/nodes/RuntimeTickListeners.h"
+#include "scene/nodes/StrobeSettings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class FrameBuffer;
+class Renderer;
+class SymbolResolver;
+class ToolEngineClient;
+class ToolEngineInterface;
+class World;
+class WindowImageExportClient;
+
+// The clock of the program: owns the live World and moves it through time,
+// in real time on a timer or as fast as it can in a blocking loop, records
+// the simulated frames in the World's frame buffer, moves the visible frame
+// on and asks the renderer to draw. One per process.
+//
+// Locks, where several are held, in this order: the engine lock
+// (getEngineLock), the renderer lock, the global scene lock, the frame-index
+// lock; the playback lock, held for the whole of a timer tick, comes before
+// the engine lock. Every physics tick holds the engine lock. Callers of stop
+// hold neither the engine lock nor the renderer lock (except on the strobe
+// thread).
+class RuntimeEngine : public SelectionListener,
+                      public BaseEventListener,
+                      public SimulationSuspender::Engine,
+                      public RuntimeTickListeners {
+public:
+    // Real-time runs tick at most this often per second.
+    static constexpr int maxTimerRate = 120;
+    // The rate of a run whose scene gives none.
+    static constexpr int defaultTimerRate = 30;
+    // Blocking runs whose timer period would be this short or shorter run
+    // their ticks back to back instead.
+    static constexpr unsigned maxBackToBackPeriodMs = 9;
+    // A blocking timer run's caller checks this often whether it ended.
+    static constexpr unsigned blockingWaitMs = 10;
+    // Thread priority settings: the timer's below normal, the strobe
+    // thread's lowest.
+    static constexpr int timerPriority = 4;
+    static constexpr int strobePriority = 2;
+    // The console lines of the failures the engine reports.
+    static constexpr const char* simulationErrorLine = "Error during simulation";
+    static constexpr const char* graphicsErrorLine = "ERROR creating graphics: ";
+    static constexpr const char* poseToolRunRefused = "A pose-tool run cannot start while an evolution run is in progress.";
+
+    // The published 0-based frame indices (frame number - 1).
+    struct FrameIndices {
+        int currentFrameIndex = 0;
+        int lastFrameIndex = 0;
+        int playbackStartIndex = 0;
+        int playbackEndIndex = 0;
+    };
+
+    // A Thread that is never started; it only owns the strobe events.
+    class NullThread : public Thread {
+    protected:
+        void run() override {}
+    };
+
+    class CaptureTicker;
+    class SimulationAndRendererTicker;
+    class SimulationTicker;
+    class AdvanceVisibleFrameTicker;
+
+    // The routine the first set-up of the process runs: each library's
+    // registration in the README's order. The program installs it before
+    // it makes the engine; tests install their own.
+    using RegistrationRoutine = std::function<void()>;
+    static void setRegistrationRoutine(RegistrationRoutine routine);
+    // Whether the routine has run in this process.
+    static bool isRegistered();
+
+    // Sets the engine up: the one-time registration, the tickers, the strobe
+    // thread with its events, a new World with its symbol resolver, the tool
+    // engine (when one is registered). The engine becomes the instance.
+    RuntimeEngine();
+    // Stops the strobe thread and any run, leaves the renderer's input,
+    // destroys the tool engine and the World and clears the instance.
+    ~RuntimeEngine() override;
+    RuntimeEngine(const RuntimeEngine&) = delete;
+    RuntimeEngine& operator=(const RuntimeEngine&) = delete;
+
+    // The engine, or null before set-up and after tear-down.
+    static RuntimeEngine* getInstance();
+
+    // Whether the main frame exists; a multi-threaded renderer is forced to
+    // draw once it does.
+    static void setMainFrameCreated(bool created);
+    static bool isMainFrameCreated();
+
+    // Runs.
+    // Real-time simulation: prepared first unless a run stands ready; a
+    // blocking run returns when it ends.
+    void runSimulation(bool blocking);
+    // A blocking run of n ticks; n < 1 starts a non-blocking run without a
+    // tick limit.
+    void runTicks(int n);
+    // Stops a timer-driven run and any strobe pass; the stop event fires
+    // only when a run was active. Any thread.
+    void stop() override;
+    // One physics tick under the engine lock: the World's tick, the frames
+    // then due, the per-tick event. False (and the run stopped) once
+    // numTicksToRun ticks have run.
+    bool tickPhysics();
+    // One timer tick of a real-time run (also the back-to-back loop).
+    void tickPhysicsAndUpdateRenderer();
+    // The display work of a timer tick: the visible frame moved on, the
+    // indices published, frames exported, a redraw asked for.
+    void updateAfterTick();
+    // Records the next frame; the capture synchronizer's target.
+    void tickFrameBufferDuringSimulation();
+
+    // Preparation and run states.
+    // rewindToStart, the rates, the exporter's counter, gravity and the
+    // tick count from the scene's engine settings.
+    void prepareSimulation(bool withTask);
+    // The World built for simulation and back at frame 1.
+    void rewindToStart(bool withTask);
+    // Stops and returns the World to editing; the next run starts at
+    // frame 1.
+    void returnToEditing();
+    // A run without a timer that the pose tool drives from the visible
+    // frame. Refused with QXException, nothing changed, while an evolution
+    // run is in progress.
+    void beginPoseToolRun();
+    // Keeps only frames 0 and 1 and rewinds.
+    void clearRecording();
+    // After a document load: counters, flags, indices and strobe settings
+    // back to their start values; the World back to empty.
+    void reset();
+    // Takes a renderer when there is none (the null renderer while graphics
+    // are disabled or no starter is installed); otherwise drops the World's
+    // run-time objects.
+    void createRenderer();
+    // The four rate synchronizers from the timer, simulation, pose-buffer
+    // and export rates.
+    void configureRates();
+    // Rounded to the nearest integer.
+    void setTimerRate(float rate);
+    int getTimerRate() const { return m_timerRate; }
+    // Publishes the visible frame, the number of frames and the playback
+    // range as 0-based indices. Any thread.
+    void updateFrameIndices();
+    FrameIndices getFrameIndices() const;
+
+    bool isRunning() const { return m_running; }
+    bool isSimulating() const { return m_simulating; }
+    bool isPlayingBack() const { return m_playingBack; }
+    bool isPlayingForward() const { return m_playingBack && m_playForward; }
+    bool isPlayingBackward() const { return m_playingBack && !m_playForward; }
+    bool isPrepared() const { return m_prepared; }
+    bool isBlocking() const { return m_blocking; }
+    int getTickCount() const { return m_tickCount; }
+    // The number of the frame captured last.
+    int getRecordFrame() const { return m_recordFrame; }
+    int getNumTicksToRun() const { return m_numTicksToRun; }
+    // Also kept in the scene's engine settings.
+    void setNumTicksToRun(int ticks);
+
+    // Not owned; the main frame passes itself before a simulation.
+    void setImageExportClient(WindowImageExportClient* client);
+    void setToolEngineClient(ToolEngineClient* client) { m_toolEngineClient = client; }
+
+    World* getWorld() const { return m_world.get(); }
+    FrameBuffer* getFrameBuffer() const { return m_frameBuffer; }
+    Renderer* getRenderer() const { return m_renderer; }
+    ToolEngineInterface* getToolEngine() const { return m_toolEngine.get(); }
+    ImageExporter& getImageExporter() { return m_imageExporter; }
+    SymbolResolver* getSymbolResolver() const { return m_symbolResolver.get(); }
+    MainPhysicsAdapter& getPhysicsAdapter() { return m_physicsAdapter; }
+
+    // The four events.
+    void addFrameBufferListener(FrameBufferEventListener* listener);
+    void removeFrameBufferListener(FrameBufferEventListener* listener);
+    void addRuntimeEngineListener(RuntimeEngineEventListener* listener);
+    void removeRuntimeEngineListener(RuntimeEngineEventListener* listener);
+    void addStartSimulationListener(StartSimulationEventListener* listener);
+    void removeStartSimulationListener(StartSimulationEventListener* listener);
+    void addStopListener(RuntimeEngineStopEventListener* listener);
+    void removeStopListener(RuntimeEngineStopEventListener* listener);
+
+    // Look-ahead simulation (strobe).
+    // Any thread: refused while running or suspended; wakes the strobe
+    // thread unless the strobe range is 0.
+    void requestStrobe() override;
+    // Ends a strobe pass in progress: from another thread it waits until
+    // the pass has ended.
+    void cancelStrobe();
+    bool isStrobeRequested() const { return m_strobeRequested; }
+    bool isStrobePassRunning() const { return m_strobePassRunning; }
+    bool isSuspended() const { return m_suspended; }
+    void setSuspended(bool suspended) override { m_suspended = suspended; }
+    StrobeSettings getStrobeSettings() const;
+    bool isStrobeThreadRunning() { return m_strobeThread.isRunning(); }
+
+    // SelectionListener: subscribes to the selection's change dispatcher
+    // (once) and asks for a strobe.
+    void selectionChanged(SelectionEventSource* selection) override;
+    // BaseEventListener: every change asks for a strobe.
+    void onEvent(int code) override;
+
+    // RuntimeTickListeners: the per-tick event's list.
+    void addRuntimeTickListener(RuntimeEngineEventListener& listener) override;
+    void removeRuntimeTickListener(RuntimeEngineEventListener& listener) override;
+
+private:
+    void runRegistrationOnce();
+    void strobeThreadMain();
+    void stopStrobeThread();
+    // Returns once no timer tick is in progress. Holding no lock.
+    void waitForTimerTick();
+    // createRenderer unless a renderer exists.
+    void ensureRenderer();
+    int usableTimerRate() const;
+    void reportSimulationError(const char* message);
+    // Sets the tick listeners' list and the suspension scopes' engine to
+    // this engine, or clears them.
+    void installInterfaces(bool install);
+
+    // Published indices, guarded by the frame-index lock.
+    FrameIndices m_indices;
+    mutable CriticalSection m_frameIndexLock;
+    // Guarded by its own leaf lock so any thread may read it.
+    StrobeSettings m_strobeSettings;
+    mutable std::mutex m_strobeSettingsLock;
+    Renderer* m_renderer = nullptr;
+    std::unique_ptr<ToolEngineInterface> m_toolEngine;
+    ToolEngineClient* m_toolEngineClient = nullptr;
+    EventDispatcher<FrameBufferEventListener, &FrameBufferEventListener::onFrameBufferChanged> m_frameBufferEvent;
+    EventDispatcher<RuntimeEngineEventListener, &RuntimeEngineEventListener::onRuntimeTick> m_perTickEvent;
+    EventDispatcher<StartSimulationEventListener, &StartSimulationEventListener::onStartSimulation>
+        m_startSimulationEvent;
+    EventDispatcher<RuntimeEngineStopEventListener, &RuntimeEngineStopEventListener::onRuntimeEngineStop> m_stopEvent;
+    std::unique_ptr<World> m_world;
+    std::unique_ptr<SymbolResolver> m_symbolResolver;
+    MainPhysicsAdapter m_physicsAdapter;
+    FrameBuffer* m_frameBuffer = nullptr;
+    std::atomic<int> m_tickCount{0};
+    Timer m_timer;
+    ThreadRunner<RuntimeEngine> m_strobeThread;
+    int m_startEventIndex = -1;
+    int m_idleEventIndex = -1;
+    std::atomic<bool> m_strobeRequested{false};
+    std::atomic<bool> m_restartStrobe{false};
+    std::atomic<bool> m_strobePassRunning{false};
+    std::atomic<bool> m_suspended{false};
+    std::atomic<int> m_recordFrame{0};
+    std::atomic<std::uint32_t> m_strobeTargetFrame{0};
+    NullThread m_eventHolder;
+    CriticalSection m_playbackLock;
+    std::atomic<int> m_numTicksToRun{0};
+    std::atomic<bool> m_blocking{false};
+    ImageExporter m_imageExporter;
+    RateSynchronizer m_imageExportSynchronizer;
+    RateSynchronizer m_simulationSynchronizer;
+    RateSynchronizer m_captureSynchronizer;
+    RateSynchronizer m_visibleFrameSynchronizer;
+    std::unique_ptr<CaptureTicker> m_captureTicker;
+    std::unique_ptr<SimulationAndRendererTicker> m_simulationAndRendererTicker;
+    std::unique_ptr<SimulationTicker> m_simulationTicker;
+    std::unique_ptr<AdvanceVisibleFrameTicker> m_advanceVisibleFrameTicker;
+    std::atomic<int> m_timerRate{0};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_simulating{false};
+    std::atomic<bool> m_playingBack{false};
+    std::atomic<bool> m_prepared{false};
+    std::atomic<bool> m_singleThreadedRenderer{true};
+    std::atomic<bool> m_playForward{true};
+};
+
+class RuntimeEngine::CaptureTicker
+    : public VoidTicker<RuntimeEngine, &RuntimeEngine::tickFrameBufferDuringSimulation> {
+public:
+    using VoidTicker::VoidTicker;
+};
+
+class RuntimeEngine::SimulationAndRendererTicker
+    : public VoidTicker<RuntimeEngine, &RuntimeEngine::tickPhysicsAndUpdateRenderer> {
+public:
+    using VoidTicker::VoidTicker;
+};
+
+class RuntimeEngine::SimulationTicker : public BoolTicker<RuntimeEngine, &RuntimeEngine::tickPhysics> {
+public:
+    using BoolTicker::BoolTicker;
+};
+
+class RuntimeEngine::AdvanceVisibleFrameTicker
+    : public BoolTicker<FrameBufferIterator, &FrameBufferIterator::goOneStepForwardUnbounded> {
+public:
+    using BoolTicker::BoolTicker;
+};

@@ -1,0 +1,8 @@
+#include "runtime/RuntimeRegistration.h"
+
+#include "physics/sim/MainPhysicsAdapter.h"
+
+void registerRuntimeClasses()
+{
+    MainPhysicsAdapter::registerProperties();
+}

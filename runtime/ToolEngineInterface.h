@@ -1,0 +1,26 @@
+#pragma once
+
+class ToolEngineClient;
+class ViewportInput;
+
+// The editing tools' engine as the runtime engine calls it. The tools
+// library implements it and registers its creator (RuntimeCreators); the
+// runtime engine owns the one it is given.
+class ToolEngineInterface {
+public:
+    virtual ~ToolEngineInterface() = default;
+
+    // Ends any tool action and empties the selection.
+    virtual void resetToolState() = 0;
+    virtual void resetSelectionBuffers() = 0;
+    // Refreshes the tool now active.
+    virtual void refreshActiveTool() = 0;
+    // Not owned; may be null.
+    virtual void setClient(ToolEngineClient* client) = 0;
+    // The renderer's viewport input starts handing its events to the tools.
+    virtual void connectInput(ViewportInput& input) = 0;
+    // The input gets its default tool client back and leaves the tools.
+    virtual void disconnectInput(ViewportInput& input) = 0;
+    // Clears the input's flag that a pose-tool run is being driven.
+    virtual void endPoseToolRun(ViewportInput& input) = 0;
+};

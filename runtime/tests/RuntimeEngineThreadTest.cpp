@@ -1,0 +1,150 @@
+#include "runtime/tests/RuntimeTestSupport.h"
+
+#include "base/core/EngineLock.h"
+#include "base/core/QXException.h"
+#include "runtime/EvolveEngineFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <string>
+
+using runtimetest::EventLog;
+using runtimetest::timeOut;
+
+namespace {
+
+class RuntimeEngineThreadTest : public ::testing::Test, public runtimetest::EngineFixture {
+protected:
+    static int count(const std::string& text, char what) { return int(std::count(text.begin(), text.end(), what)); }
+};
+
+TEST_F(RuntimeEngineThreadTest, AStopFromAnotherThreadEndsATimerRun)
+{
+    engine->setTimerRate(60);
+    engine->prepareSimulation(true);
+    engine->setNumTicksToRun(0);
+    EventLog log(*engine);
+    engine->runSimulation(false);
+    ASSERT_TRUE(log.waitFor([&] { return count(log.text(), 't') >= 3; }));
+
+    auto stopped = std::async(std::launch::async, [&] { engine->stop(); });
+    ASSERT_EQ(std::future_status::ready, stopped.wait_for(timeOut));
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_FALSE(engine->isSimulating());
+    EXPECT_EQ(1, log.stops.load());
+    const std::string afterStop = log.text();
+    EXPECT_EQ('s', afterStop.back()) << "nothing ticks after the stop";
+}
+
+TEST_F(RuntimeEngineThreadTest, AStopFromInsideATickEndsTheRunOnce)
+{
+    // One physics tick a timer tick.
+    engine->setTimerRate(120);
+    engine->prepareSimulation(true);
+    engine->setNumTicksToRun(0);
+    EventLog log(*engine);
+    int ticks = 0;
+    log.onTick = [&] {
+        if (++ticks == 3)
+            engine->stop();
+    };
+    engine->runSimulation(false);
+    ASSERT_TRUE(log.waitFor([&] { return log.stops.load() == 1; }));
+    engine->stop();
+    EXPECT_EQ(3, ticks);
+    EXPECT_EQ(1, log.stops.load());
+    EXPECT_FALSE(engine->isRunning());
+}
+
+TEST_F(RuntimeEngineThreadTest, ABlockingTimerRunReturnsWhenAnotherThreadStopsIt)
+{
+    engine->setTimerRate(30);
+    engine->prepareSimulation(true);
+    engine->setNumTicksToRun(0);
+    EventLog log(*engine);
+    auto run = std::async(std::launch::async, [&] { engine->runSimulation(true); });
+    ASSERT_TRUE(log.waitFor([&] { return count(log.text(), 't') >= 2; }));
+    engine->stop();
+    ASSERT_EQ(std::future_status::ready, run.wait_for(timeOut));
+    EXPECT_EQ(1, log.stops.load());
+}
+
+TEST_F(RuntimeEngineThreadTest, ABackToBackRunEndsWhenAnotherThreadStopsIt)
+{
+    engine->setTimerRate(120);
+    engine->prepareSimulation(true);
+    engine->setNumTicksToRun(1000000);
+    EventLog log(*engine);
+    auto run = std::async(std::launch::async, [&] { engine->runSimulation(true); });
+    ASSERT_TRUE(log.waitFor([&] { return count(log.text(), 't') >= 2; }));
+    engine->stop();
+    ASSERT_EQ(std::future_status::ready, run.wait_for(timeOut));
+    EXPECT_LT(engine->getTickCount(), 1000000);
+}
+
+// Posing steps hold the engine lock, as the pose tool's do, while another
+// thread runs physics ticks: one physics world at a time.
+TEST_F(RuntimeEngineThreadTest, TicksOnASecondThreadWaitForThePosingStepsOfAPoseToolRun)
+{
+    EventLog log(*engine);
+    engine->beginPoseToolRun();
+    EXPECT_TRUE(engine->isRunning());
+    EXPECT_FALSE(engine->isPrepared());
+    EXPECT_EQ(World::PHYSICAL, engine->getWorld()->getSimulationState());
+
+    std::atomic<bool> go{false};
+    auto ticking = std::async(std::launch::async, [&] {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 20; ++i)
+            engine->tickPhysics();
+    });
+    go = true;
+    for (int i = 0; i < 20; ++i) {
+        CriticalSection::Scope engineLock(getEngineLock());
+        engine->getPhysicsAdapter().stepCollisionOnly();
+    }
+    ASSERT_EQ(std::future_status::ready, ticking.wait_for(timeOut));
+    EXPECT_EQ(20, engine->getTickCount());
+
+    engine->stop();
+    EXPECT_EQ(1, log.stops.load()) << "a pose-tool run stops like a timer run";
+    EXPECT_FALSE(engine->isRunning());
+}
+
+TEST_F(RuntimeEngineThreadTest, APoseToolRunIsRefusedWhileAnEvolutionRuns)
+{
+    engine->setTimerRate(120);
+    engine->runTicks(4);
+    const int state = engine->getWorld()->getSimulationState();
+    const int recorded = engine->getFrameBuffer()->getRecordIterator().getFrameNumber();
+
+    EvolveEngineFlags::running = true;
+    EXPECT_THROW(engine->beginPoseToolRun(), QXException);
+    EvolveEngineFlags::running = false;
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_TRUE(engine->isPrepared());
+    EXPECT_EQ(state, engine->getWorld()->getSimulationState());
+    EXPECT_EQ(recorded, engine->getFrameBuffer()->getRecordIterator().getFrameNumber());
+
+    engine->beginPoseToolRun();
+    EXPECT_TRUE(engine->isRunning());
+    engine->stop();
+}
+
+// While an evolution's stop waits for its thread, timer ticks simulate but
+// skip their display work.
+TEST_F(RuntimeEngineThreadTest, TimerTicksSkipTheirDisplayWorkWhileAnEvolutionStops)
+{
+    engine->setTimerRate(120);
+    EventLog log(*engine);
+    EvolveEngineFlags::stopRequested = true;
+    engine->runTicks(4);
+    EvolveEngineFlags::stopRequested = false;
+    EXPECT_EQ("rtttts", log.text()) << "no frame-buffer event";
+}
+
+} // namespace

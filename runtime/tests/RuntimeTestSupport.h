@@ -1,0 +1,189 @@
+#pragma once
+
+#include "base/core/RuntimeEngineEventListener.h"
+#include "base/expr/properties/BaseRegistration.h"
+#include "behaviours/BehaviourRegistration.h"
+#include "control/ControlRegistration.h"
+#include "events/EventRegistration.h"
+#include "physics/joints/JointRegistration.h"
+#include "physics/sim/SimRegistration.h"
+#include "runtime/FrameBufferEventListener.h"
+#include "runtime/GraphicsSwitch.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/RuntimeEngineStopEventListener.h"
+#include "runtime/RuntimeRegistration.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/ModelRegistration.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
+#include "scene/nodes/NodeRegistration.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace runtimetest {
+
+using namespace std::chrono_literals;
+// Every wait of a test gives up after this long.
+constexpr auto timeOut = 20s;
+
+// How often the test program's registration routine ran.
+inline std::atomic<int>& registrationRuns()
+{
+    static std::atomic<int> runs{0};
+    return runs;
+}
+
+// The test program's registration routine, the libraries in the README's
+// order; installed once, before the first engine.
+inline void installRegistration()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RuntimeEngine::setRegistrationRoutine([] {
+            ++registrationRuns();
+            registerBaseClasses();
+            registerNodeClasses();
+            registerModelProperties();
+            registerJointClasses();
+            registerSimClasses();
+            registerControlClasses();
+            registerEventClasses();
+            registerBehaviourClasses();
+            registerRuntimeClasses();
+        });
+    });
+}
+
+inline const std::string fixture(const std::string& name)
+{
+    return std::string(KESTROVA_TEST_DATA_DIR) + "/" + name;
+}
+
+// Counts the engine's events in the order they come: "t" for a physics tick,
+// "f" for the frame-buffer event, "s" for the stop event, "r" for a rewind;
+// the thread of the last physics tick is kept.
+class EventLog : public RuntimeEngineEventListener,
+                 public FrameBufferEventListener,
+                 public RuntimeEngineStopEventListener,
+                 public StartSimulationEventListener {
+public:
+    explicit EventLog(RuntimeEngine& engine) : m_engine(engine)
+    {
+        engine.addRuntimeEngineListener(this);
+        engine.addFrameBufferListener(this);
+        engine.addStopListener(this);
+        engine.addStartSimulationListener(this);
+    }
+    ~EventLog() override
+    {
+        m_engine.removeRuntimeEngineListener(this);
+        m_engine.removeFrameBufferListener(this);
+        m_engine.removeStopListener(this);
+        m_engine.removeStartSimulationListener(this);
+    }
+
+    void onRuntimeTick() override
+    {
+        note("t");
+        tickThread = std::this_thread::get_id();
+        if (onTick)
+            onTick();
+    }
+    void onFrameBufferChanged() override
+    {
+        note("f");
+    }
+    void onRuntimeEngineStop() override
+    {
+        ++stops;
+        note("s");
+    }
+    void onStartSimulation() override { note("r"); }
+
+    std::string text() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_text.clear();
+    }
+    // Waits until the condition holds or the time runs out; answers it.
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, timeOut, [&] {
+            guard.unlock();
+            const bool met = condition();
+            guard.lock();
+            return met;
+        });
+    }
+
+    std::atomic<int> stops{0};
+    std::atomic<std::thread::id> tickThread{};
+    // Run inside each physics tick, on the ticking thread.
+    std::function<void()> onTick;
+
+private:
+    void note(const std::string& what)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_text += what;
+        }
+        m_changed.notify_all();
+    }
+
+    RuntimeEngine& m_engine;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::string m_text;
+};
+
+// An engine whose World holds the one-ball scene: a 120 Hz simulation
+// recorded at 60 frames per second. On the null renderer unless graphics
+// are left on for a test's renderer starter.
+class EngineFixture {
+public:
+    explicit EngineFixture(bool graphicsDisabled = true)
+    {
+        installRegistration();
+        GraphicsSwitch::setGraphicsDisabled(graphicsDisabled);
+        engine = std::make_unique<RuntimeEngine>();
+        loadScene("scenes/ball.kps");
+        engine->createRenderer();
+    }
+    ~EngineFixture() { engine.reset(); }
+    EngineFixture(const EngineFixture&) = delete;
+    EngineFixture& operator=(const EngineFixture&) = delete;
+
+    // Reads the scene into the World: the environment first, then the
+    // characters; the World is then loaded.
+    void loadScene(const std::string& name)
+    {
+        World& world = *engine->getWorld();
+        QXData::SceneData& scene = world.getScene();
+        scene.load(fixture(name));
+        world.addCharacter(&scene.getBackground());
+        for (const auto& [characterName, character] : scene.getCharacters())
+            world.addCharacter(character.get());
+        world.loadFromString("<Element/>");
+        engine->getPhysicsAdapter().setTimeStep(1.0f / scene.getEngine().m_simulationFrameRate);
+        engine->getFrameBuffer()->setFrameRate(scene.getEngine().m_posBufferFrameRate);
+    }
+
+    std::unique_ptr<RuntimeEngine> engine;
+};
+
+} // namespace runtimetest
