@@ -122,7 +122,8 @@ public:
     ~PoseRig()
     {
         resolver.reset();
-        world->setPhysics(nullptr);
+        if (world)
+            world->setPhysics(nullptr);
         world.reset();
     }
     PoseRig(const PoseRig&) = delete;
