@@ -1,5 +1,6 @@
 #include "events/poses/DesiredPoseEventData.h"
 
+#include "base/core/ClassFactory.h"
 #include "base/core/ConsoleLine.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/FileProject.h"
@@ -131,6 +132,9 @@ void DesiredPoseEventData::registerKind()
     registerProperties();
     PoseToolOptions::registerProperties();
     TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::DESIRED_POSE, &createEvent);
+    constexpr bool recordBase = false;
+    ClassFactory<TriggeredEventInterface>::getInstance().registerClass<DesiredPoseEventData>(elementName, recordBase);
+    ClassFactory<SymbolSource>::getInstance().registerClass<DesiredPoseEventData>(std::string(), recordBase);
 }
 
 std::unique_ptr<ObjectNode> DesiredPoseEventData::clone()

@@ -37,14 +37,17 @@ public:
 
     // The loader's constructor: empty strength text.
     explicit DesiredPoseEventData(const std::string& name);
+    // The same with an empty name, for the class factories.
+    DesiredPoseEventData() : DesiredPoseEventData(std::string()) {}
     DesiredPoseEventData(const std::string& name, int startFrame, int endFrame, int priority);
     // Strength, pose and blend period; the tool options start at their
     // defaults, the copy is not overlapped and has no blender.
     DesiredPoseEventData(const DesiredPoseEventData& other);
     ~DesiredPoseEventData() override;
 
-    // The script names, the properties, the tool options' properties and
-    // the kind's maker; part of the events' registration.
+    // The script names, the properties, the tool options' properties, the
+    // kind's maker, the scene reader's creator for the element and the
+    // SymbolSource factory's entry; part of the events' registration.
     static void registerKind();
 
     // ObjectNode / PropertySource
