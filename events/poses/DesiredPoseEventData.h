@@ -66,7 +66,6 @@ public:
     ExprParser::ValuePtr getStartFrameProperty() override;
     ExprParser::ValuePtr getEndFrameProperty() override;
     int getEventType() const override { return TriggeredEventInterface::DESIRED_POSE; }
-    bool usesObjectSelection() override { return true; }
     // These three re-mark the overlaps of the character's events in the
     // current scene (none without one).
     void setEnabled(bool enabled) override;

@@ -4,6 +4,7 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "events/poses/tests/PoseTestSupport.h"
 #include "scene/model/EditingSelection.h"
+#include "scene/model/SelectionFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,38 @@ TEST(DesiredPoseEventDataTest, CapturesThePoseOfItsCharacter)
     event.setCharacterAndCapture(rig.hero, true);
     EXPECT_EQ("Hero", event.getPose().characterName);
     ASSERT_NE(nullptr, event.getPose().relationships.find("Knee"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesiredPoseEventDataTest, TheSelectionToolsPickJointsOfItsCharacter)
+{
+    LegRig rig;
+    QXData::CharacterData* villain = rig.addCharacter("Villain");
+    jointtest::TestJoint* claw = rig.addJoint("Claw", nullptr, villain);
+    DesiredPoseEventData event("Pose", 0, 10, 2);
+    event.setCharacter(rig.hero);
+
+    SelectionFilter in(SelectionFilter::allCategories, 3, nullptr);
+    SelectionFilter out(SelectionFilter::allCategories, 4, nullptr);
+    int drawMode = 0;
+    int secondaryDrawMode = 0;
+    event.getSelectionSettings(in, out, drawMode, secondaryDrawMode);
+    using F = SelectionFilter;
+    EXPECT_EQ(F(F::jointCategory | F::keepParts | F::climbToOwner, 3, rig.hero), in);
+    EXPECT_EQ(F(F::jointCategory | F::keepParts, 4, rig.hero), out);
+    EXPECT_EQ(DesiredPoseEventData::selectionGranularity, drawMode);
+    EXPECT_EQ(DesiredPoseEventData::selectionGranularity, secondaryDrawMode);
+
+    // The hero's joints become the objects by their full names.
+    FixedSelection selection;
+    selection.nodes = {rig.knee, claw, rig.hero, rig.tail};
+    rig.world->getScene().setDirty(false);
+    event.setDependentSelection(&selection);
+    EXPECT_EQ((Names{"Hero.Joints.Knee", "Hero.Joints.Tail"}), event.getObjectNames());
+    EXPECT_TRUE(rig.world->getScene().isDirty());
 }
 
 } // namespace
