@@ -115,8 +115,8 @@ TEST_F(EventKindsTest, CreateTriggeredEventForEveryCode)
     // test kind give null like codes without a class.
     const Case cases[] = {
         {-1, false, 0, 0, 0}, {0, true, 40, 41, 0},  {1, false, 0, 0, 0},   {2, false, 0, 0, 0},
-        {3, true, 40, 41, 5}, {4, false, 0, 0, 0},   {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
-        {7, false, 0, 0, 0},  {8, false, 0, 0, 0},   {9, false, 0, 0, 0},   {10, false, 0, 0, 0},
+        {3, true, 40, 41, 5}, {4, true, 40, 99, 5},  {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
+        {7, false, 0, 0, 0},  {8, false, 0, 0, 0},   {9, true, 40, 99, 5},  {10, false, 0, 0, 0},
         {11, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
