@@ -6,6 +6,7 @@
 #include "physics/joints/RelationshipData.h"
 #include "physics/joints/RelationshipDataCreator.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
+#include "platform/physics/Backend.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/World.h"
 #include "scene/model/tests/WorldTestSupport.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +26,19 @@ namespace transitionstest {
 // A live World on the kit's recording backend with one character, "Bob".
 // Each body part hangs from a joint of its own below the character; the
 // simulated ones have runtime bodies, placed one metre apart along x.
-// "pelvis" is the root joint's body. Names resolve from the World.
+// "pelvis" is the root joint's body. Names resolve from the World. A figure
+// made for the dynamics kit runs on ODE instead.
 class Figure : public testing::Test {
 public:
     static constexpr const char* characterName = "Bob";
+    enum class Kit { Recording, Dynamics };
 
-    Figure()
+    explicit Figure(Kit kit = Kit::Recording)
     {
+        if (kit == Kit::Recording)
+            recording.emplace();
+        else
+            platform::physics::installBackend(nullptr);
         jointsim::registerOnce();
         worldtest::registerOnce();
         eventtest::registerOnce();
@@ -83,7 +91,7 @@ public:
     }
 
     QXData::RelationshipDataCreator jointCreator;
-    platform::physics::ScopedRecordingBackend recording;
+    std::optional<platform::physics::ScopedRecordingBackend> recording;
     simtest::Settings settings;
     MainPhysicsAdapter adapter;
     std::unique_ptr<World> world;
