@@ -162,14 +162,22 @@ TEST_F(ConstraintRun, TheRangeSwitchesOnAndOffAndADisabledEventIsLeftAlone)
 {
     const std::vector<std::pair<int, bool>> frames = {
         {-1, false}, {kStart - 1, false}, {kStart, true}, {kEnd - 1, true}, {kEnd, false}, {kStart + 2, true}};
+    // The body's render object shows the hold; the body owns it.
+    auto* shown = new nodetest::FakeRenderObject(nullptr, nullptr);
+    body("a")->setRenderObject(shown);
+    shown->flags = MetaBodyConstraintRuntime::heldDrawModeFlag;
     MetaBodyConstraintData& event = makeEvent(Lock::Lock, {"a"});
     event.incarnate();
+    EXPECT_EQ(shown->flags, 0u) << "cleared when the magnet is made";
     platform::physics::RproJoint& kit = kitOf(event.getRuntime()->getMagnet(0));
     for (const auto& [frame, on] : frames) {
         event.update(frame);
         EXPECT_EQ(event.getRuntime()->isActive(), on) << "frame " << frame;
         EXPECT_EQ(kit.isEnabled(), on) << "frame " << frame;
+        EXPECT_EQ(shown->flags, on ? MetaBodyConstraintRuntime::heldDrawModeFlag : 0u) << "frame " << frame;
     }
+    EXPECT_EQ(shown->bufferedFlags[position()->getFrameNumber()], MetaBodyConstraintRuntime::heldDrawModeFlag)
+        << "also for the recorded frame";
 
     event.update(kStart);
     event.setEnabled(false);

@@ -7,6 +7,7 @@
 #include "base/core/NotFoundException.h"
 #include "scene/model/RigNode.h"
 #include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
 #include "scene/nodes/tests/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +94,18 @@ TEST_F(TransitionRun, TheBlendValueRampsOverTheWindow)
 
 TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
 {
+    // The character's render object shows the hand-over; the character
+    // owns it.
+    auto* shown = new nodetest::FakeRenderObject(nullptr, nullptr);
+    character->setRenderObject(shown);
+    shown->flags = TransitionBlender::animatedFlag | TransitionBlender::collisionOnlyFlag;
     TransitionEventData& event = makeEvent("Collision With Momentum", RigNode::FullHold);
     event.setMomentumScaleFactor(0.5f);
     event.incarnate();
     TransitionBlender& blender = *event.getBlender();
+    EXPECT_EQ(shown->flags, 0u);
+    EXPECT_EQ(shown->fadeColour, &character->getDisplayColour());
+    EXPECT_EQ(shown->fadeSource, static_cast<FadeSource*>(character));
     EXPECT_EQ(blender.getJoints().size(), 6u) << "the root joint and the five joints of the map";
     EXPECT_EQ(blender.getColour().red, renderer.collisionOnly.red);
     EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
@@ -109,6 +118,7 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
         EXPECT_NE(joint->getTransitionSource(), nullptr) << joint->getName();
     EXPECT_TRUE(isOn(blender.getTranslationMagnet()));
     EXPECT_TRUE(isOn(blender.getRotationMagnet()));
+    EXPECT_EQ(shown->flags, TransitionBlender::fadeFlag);
 
     event.update(kStart + 1);
     EXPECT_EQ(character->getPhysicsLevel(), FullPhysics);
@@ -120,6 +130,7 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
         EXPECT_EQ(joint->getTransitionSource(), nullptr) << joint->getName();
     EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
     EXPECT_FALSE(isOn(blender.getRotationMagnet()));
+    EXPECT_EQ(shown->flags, TransitionBlender::collisionOnlyFlag);
 
     // Any other level keeps the momentum whole.
     event.stopSimulation();
@@ -129,6 +140,13 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
     event.update(kEnd);
     EXPECT_EQ(character->getPhysicsLevel(), CollisionOnly);
     EXPECT_FLOAT_EQ(character->getMomentumScaleFactor(), 1.0f);
+    event.stopSimulation();
+    event.setRequiredPhysicsLevelName("No Simulation");
+    event.incarnate();
+    EXPECT_EQ(event.getBlender()->getColour().red, renderer.animated.red) << "the animated colour for no simulation";
+    event.update(kStart);
+    event.update(kEnd);
+    EXPECT_EQ(shown->flags, TransitionBlender::animatedFlag);
 }
 
 TEST_F(TransitionRun, TheHoldModeChoosesTheMagnetsAndTheirStrengths)
