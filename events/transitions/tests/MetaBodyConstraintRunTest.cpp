@@ -3,6 +3,7 @@
 
 #include "physics/sim/RelationshipRPROMagnet.h"
 #include "platform/physics/RproJoint.h"
+#include "scene/nodes/SelectionEventSource.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,29 @@ TEST_F(ConstraintRun, RepeatedRunsAndScriptIncarnationsLeaveNoJointsBehind)
     event.incarnate();
     events.clear();
     EXPECT_EQ(kitConstraintCount(), before) << "the event's destructor";
+}
+
+TEST_F(ConstraintRun, ASelectionNamesTheBodyPartsAndMarksTheParentOfLockTypes3And4)
+{
+    struct Selection : SelectionEventSource {
+        const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
+        std::vector<ObjectNode*> nodes;
+    } selection;
+    selection.nodes = {body("a"), jointOf("b"), body("c")};
+    struct Case {
+        int lockType;
+        int parentDrawMode;
+    };
+    for (const Case& c : {Case{Lock::Lock, 0}, Case{Lock::LockWithParent, MetaBodyConstraintData::parentDrawMode},
+                          Case{Lock::JoinBodies, MetaBodyConstraintData::parentDrawMode}}) {
+        auto* shown = new nodetest::FakeRenderObject(nullptr, nullptr);
+        body("c")->setRenderObject(shown);
+        MetaBodyConstraintData& event = makeEvent(c.lockType, {});
+        event.setDependentSelection(&selection);
+        EXPECT_EQ(event.getObjectNames(), (Names{fullName("a"), fullName("c")})) << "body parts only";
+        EXPECT_EQ(shown->drawMode, c.parentDrawMode) << "lock type " << c.lockType;
+        body("c")->releaseRenderObject();
+    }
 }
 
 } // namespace
