@@ -163,8 +163,10 @@ TEST_F(ConstraintRun, TheRangeSwitchesOnAndOffAndADisabledEventIsLeftAlone)
 {
     const std::vector<std::pair<int, bool>> frames = {
         {-1, false}, {kStart - 1, false}, {kStart, true}, {kEnd - 1, true}, {kEnd, false}, {kStart + 2, true}};
-    // The body's render object shows the hold; the body owns it.
-    auto* shown = new nodetest::FakeRenderObject(nullptr, nullptr);
+    // The body's render object shows the hold; the renderer's lists, here
+    // the test, own it.
+    auto held = std::make_unique<nodetest::FakeRenderObject>(nullptr, nullptr);
+    nodetest::FakeRenderObject* shown = held.get();
     body("a")->setRenderObject(shown);
     shown->flags = MetaBodyConstraintRuntime::heldDrawModeFlag;
     MetaBodyConstraintData& event = makeEvent(Lock::Lock, {"a"});
@@ -243,13 +245,13 @@ TEST_F(ConstraintRun, ASelectionNamesTheBodyPartsAndMarksTheParentOfLockTypes3An
     };
     for (const Case& c : {Case{Lock::Lock, 0}, Case{Lock::LockWithParent, MetaBodyConstraintData::parentDrawMode},
                           Case{Lock::JoinBodies, MetaBodyConstraintData::parentDrawMode}}) {
-        auto* shown = new nodetest::FakeRenderObject(nullptr, nullptr);
+        auto drawn = std::make_unique<nodetest::FakeRenderObject>(nullptr, nullptr);
+        nodetest::FakeRenderObject* shown = drawn.get();
         body("c")->setRenderObject(shown);
         MetaBodyConstraintData& event = makeEvent(c.lockType, {});
         event.setDependentSelection(&selection);
         EXPECT_EQ(event.getObjectNames(), (Names{fullName("a"), fullName("c")})) << "body parts only";
         EXPECT_EQ(shown->drawMode, c.parentDrawMode) << "lock type " << c.lockType;
-        body("c")->releaseRenderObject();
     }
 }
 

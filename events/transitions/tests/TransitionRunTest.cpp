@@ -94,9 +94,10 @@ TEST_F(TransitionRun, TheBlendValueRampsOverTheWindow)
 
 TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
 {
-    // The character's render object shows the hand-over; the character
-    // owns it.
-    auto* shown = new nodetest::FakeRenderObject(nullptr, nullptr);
+    // The character's render object shows the hand-over; the renderer's
+    // lists, here the test, own it.
+    auto drawn = std::make_unique<nodetest::FakeRenderObject>(nullptr, nullptr);
+    nodetest::FakeRenderObject* shown = drawn.get();
     character->setRenderObject(shown);
     shown->flags = TransitionBlender::animatedFlag | TransitionBlender::collisionOnlyFlag;
     TransitionEventData& event = makeEvent("Collision With Momentum", RigNode::FullHold);
