@@ -28,7 +28,6 @@ MetaBodyConstraintRuntime::~MetaBodyConstraintRuntime()
 void MetaBodyConstraintRuntime::build(MetaBodyConstraintData& event)
 {
     releaseMagnets();
-    m_active = false;
     m_lockType = event.getLockType();
     std::vector<QXData::MetaBodyData*> bodies;
     for (const std::string& name : event.getObjectNames()) {
