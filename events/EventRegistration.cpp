@@ -6,6 +6,7 @@
 #include "events/TriggeredEventFactory.h"
 #include "events/rig/RigEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
+#include "events/transitions/TransitionEventsRegistration.h"
 
 #include <atomic>
 
@@ -28,5 +29,6 @@ void registerEventClasses()
         registry.getClassSymbols(name, QXData::TriggeredEventData::scriptClassName);
     QXData::RigEventData::registerKind();
     QXData::DesiredPoseEventData::registerKind();
+    registerTransitionEventClasses();
     QXData::TriggeredEventFactory::install();
 }

@@ -113,11 +113,12 @@ TEST_F(EventKindsTest, CreateTriggeredEventForEveryCode)
     };
     // Asked for start 40, end 99, priority 5; codes without a registered
     // kind give null like codes without a class. Code 6 is the desired-pose
-    // event's own, code 7 the rig event's.
+    // event's own, 7 the rig event's, 4 and 9 the constraint and transition
+    // events'.
     const Case cases[] = {
         {-1, false, 0, 0, 0}, {0, true, 40, 41, 0},  {1, false, 0, 0, 0},   {2, false, 0, 0, 0},
-        {3, true, 40, 41, 5}, {4, false, 0, 0, 0},   {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
-        {7, true, 40, 99, 5},  {8, true, 40, 99, 5},   {9, false, 0, 0, 0},   {10, false, 0, 0, 0},
+        {3, true, 40, 41, 5}, {4, true, 40, 99, 5},  {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
+        {7, true, 40, 99, 5},  {8, true, 40, 99, 5},   {9, true, 40, 99, 5},  {10, false, 0, 0, 0},
         {11, false, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/Color.h"
 #include "base/core/HasBufferedPReal.h"
 #include "base/core/LoadableFromXML.h"
 #include "base/core/PointainerMap.h"
@@ -21,6 +22,7 @@
 #include "scene/model/SensorData.h"
 #include "scene/model/TransitionFactorSource.h"
 #include "scene/nodes/DisabledCollisionPairList.h"
+#include "scene/nodes/FadeSource.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/Marker.h"
 #include "scene/nodes/MetaBodyData.h"
@@ -50,6 +52,7 @@ class Characterization;
 class CharacterData : public TransformNode,
                       public HasBufferedPReal,
                       public TransitionFactorSource,
+                      public FadeSource,
                       public RigCharacter,
                       public LoadableFromXML,
                       public EffectorIndexSource {
@@ -536,6 +539,11 @@ public:
     // TransitionFactorSource: the buffered value at the bound position once
     // bound, the set value before.
     float getTransitionFactorValue() override;
+    // FadeSource: a transition fades the character's render objects toward
+    // its display colour by the transition factor.
+    float getFadeFraction() override { return getTransitionFactorValue(); }
+    const QX::Color& getDisplayColour() const { return m_displayColour; }
+    void setDisplayColour(const QX::Color& colour) { m_displayColour = colour; }
 
     // The script names and the registry types "CharacterData" and
     // "BackGroundData"; part of the scene's registration.
@@ -614,6 +622,7 @@ private:
     int m_characterVersion = currentCharacterVersion;
     float m_momentumScaleFactor = 1.0f;
     float m_transitionFactor = 0.0f;
+    QX::Color m_displayColour;
     static constexpr int unboundSlot = INT_MAX;
     int m_transitionFactorSlot = unboundSlot;
     FrameBufferIterator* m_transitionFactorPosition = nullptr;

@@ -850,6 +850,13 @@ void ObjectNode::setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIter
         child->setRenderFlagsRecursive(mask, on, position);
 }
 
+void ObjectNode::setFadeColourRecursive(const QX::Color* colour, FadeSource* source)
+{
+    setFadeColour(colour, source);
+    for (ObjectNode* child : m_children)
+        child->setFadeColourRecursive(colour, source);
+}
+
 void ObjectNode::resolveLinksRecursive()
 {
     resolveLinks();

@@ -14,6 +14,7 @@ namespace AdvXMLParser {
 class Element;
 }
 
+class FadeSource;
 class Geometry;
 struct RendererHandle;
 struct StretchRecord;
@@ -181,6 +182,9 @@ public:
     // The same in the flags recorded for the position's frame; a null
     // position changes nothing.
     void setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIterator* position);
+    // Points every render object of the subtree at the colour and the
+    // source of its fade fraction (neither owned); nulls clear them.
+    void setFadeColourRecursive(const QX::Color* colour, FadeSource* source);
     void resolveLinksRecursive();
     void onWorldSetUpRecursive();
     void createChannelsRecursive(QXData::AnimationData* data, bool force);

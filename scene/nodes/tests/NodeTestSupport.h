@@ -147,10 +147,17 @@ public:
         Renderable::setDirty();
         ++dirtyMarks;
     }
+    void setFadeColour(const QX::Color* colour, FadeSource* source) override
+    {
+        fadeColour = colour;
+        fadeSource = source;
+    }
     void draw(unsigned) override {}
 
     const QX::Matrix4* binding;
     std::vector<std::string>* log;
+    const QX::Color* fadeColour = nullptr;
+    FadeSource* fadeSource = nullptr;
     int drawMode = 0;
     unsigned flags = 0;
     // Flags recorded per frame number.

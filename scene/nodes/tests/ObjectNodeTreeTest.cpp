@@ -1,7 +1,9 @@
 #include "scene/nodes/tests/NodeTestSupport.h"
 
+#include "base/core/Color.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "scene/nodes/FadeSource.h"
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RenderGlobals.h"
 
@@ -416,4 +418,40 @@ TEST_F(ObjectNodeTreeTest, PerFrameRenderFlagsReachTheWholeSubtreeAtThatFrame)
     top->setRenderFlagsRecursive(0x1000u, false, nullptr);
     EXPECT_EQ(kidObject->bufferedFlags.size(), recorded);
     EXPECT_EQ(kidObject->bufferedFlags[frame], 0x1000u);
+}
+
+TEST_F(ObjectNodeTreeTest, FadeColourReachesEveryRenderObjectOfTheSubtreeOnly)
+{
+    struct Half : FadeSource {
+        float getFadeFraction() override { return 0.5f; }
+    } half;
+    const QX::Color colour(0.25f, 0.5f, 0.75f, 1.0f);
+    FakeWorld world;
+    auto* top = new TestNode("top");
+    auto* kid = new TestNode("kid");
+    auto* grandchild = new TestNode("grandchild");
+    auto* sibling = new TestNode("sibling");
+    world.root.addChild(top, true);
+    world.root.addChild(sibling, true);
+    top->addChild(kid, true);
+    kid->addChild(grandchild, true);
+    world.root.createRenderObjectsRecursive(&world.handle, nullptr);
+    auto objectOf = [](ObjectNode* node) { return static_cast<FakeRenderObject*>(node->getRenderObject()); };
+
+    top->setFadeColourRecursive(&colour, &half);
+    for (ObjectNode* node : {static_cast<ObjectNode*>(top), static_cast<ObjectNode*>(kid),
+                             static_cast<ObjectNode*>(grandchild)}) {
+        EXPECT_EQ(objectOf(node)->fadeColour, &colour) << node->getName();
+        EXPECT_EQ(objectOf(node)->fadeSource, &half) << node->getName();
+    }
+    EXPECT_EQ(objectOf(sibling)->fadeColour, nullptr) << "outside the subtree";
+
+    // A node without a render object is passed over; nulls clear.
+    auto* late = new TestNode("late");
+    top->addChild(late, true);
+    top->setFadeColourRecursive(nullptr, nullptr);
+    EXPECT_EQ(late->getRenderObject(), nullptr);
+    EXPECT_EQ(objectOf(top)->fadeColour, nullptr);
+    EXPECT_EQ(objectOf(grandchild)->fadeColour, nullptr);
+    EXPECT_EQ(objectOf(grandchild)->fadeSource, nullptr);
 }

@@ -1,0 +1,238 @@
+#include "events/transitions/TransitionEventData.h"
+
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/PrimitiveROProxyType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "physics/sim/PhysicsLevelTables.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/World.h"
+#include "scene/nodes/StoredJoint.h"
+
+#include <cstdlib>
+
+namespace QXData {
+
+namespace {
+
+using T = TransitionEventData;
+using WindowBinding =
+    ExprParser::ReadWriteMethodType<T, std::string, &T::getWindowTypeName, const std::string&, &T::setWindowTypeName>;
+using LevelBinding = ExprParser::ReadWriteMethodType<T, std::string, &T::getRequiredPhysicsLevelName,
+                                                     const std::string&, &T::setRequiredPhysicsLevelName>;
+using ScaleBinding =
+    ExprParser::ReadWriteMethodType<T, float, &T::getMomentumScaleFactor, float, &T::setMomentumScaleFactor>;
+
+static_assert(PhysicsLevelTables::blendWindowNames.size() == T::windowTypeCount);
+static_assert(PhysicsLevelTables::requiredLevelNames.size() == T::requiredLevelCount);
+
+// The index of the first entry equal to the name, or the fallback.
+template <typename Table>
+int indexOf(const Table& table, const std::string& name, int fallback)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (name == table[i])
+            return static_cast<int>(i);
+    }
+    return fallback;
+}
+
+template <typename Table>
+const char* nameAt(const Table& table, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= table.size())
+        return "";
+    return table[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+TransitionEventData::TransitionEventData(const std::string& name) : TriggeredEventData(name)
+{
+    setDefaultHold();
+}
+
+TransitionEventData::TransitionEventData(const std::string& name, int startFrame, int endFrame, int priority)
+    : TriggeredEventData(name, startFrame, endFrame, priority)
+{
+    setDefaultHold();
+}
+
+TransitionEventData::TransitionEventData(const TransitionEventData& other)
+    : TriggeredEventData(other), RigNodeUpdateClient(other), m_windowType(other.m_windowType),
+      m_requiredPhysicsLevel(other.m_requiredPhysicsLevel), m_momentumScaleFactor(other.m_momentumScaleFactor),
+      m_constraint(other.m_constraint)
+{
+    m_constraint.setUpdateClient(this);
+}
+
+TransitionEventData::~TransitionEventData()
+{
+    stopSimulation();
+}
+
+void TransitionEventData::setDefaultHold()
+{
+    const QX::Vector3 strength(defaultHoldStrength, defaultHoldStrength, defaultHoldStrength);
+    m_constraint.setUpdateClient(this);
+    m_constraint.setHoldMode(RigNode::TranslationAndRotationHold);
+    m_constraint.setPositionStrength(strength);
+    m_constraint.setAngularStrength(strength);
+}
+
+ExprParser::ValuePtr TransitionEventData::getPropertyValue(int token)
+{
+    static const int windowToken = XMLNames::getToken("window");
+    static const int levelToken = XMLNames::getToken("physicsLevel");
+    static const int scaleToken = XMLNames::getToken("scale");
+    if (token == windowToken)
+        return ExprParser::proxyOf(WindowBinding::instance(), this);
+    if (token == levelToken)
+        return ExprParser::proxyOf(LevelBinding::instance(), this);
+    if (token == scaleToken) {
+        if (m_requiredPhysicsLevel != momentumLevel)
+            return ExprParser::ValuePtr();
+        return ExprParser::proxyOf(ScaleBinding::instance(), this);
+    }
+    return TriggeredEventData::getPropertyValue(token);
+}
+
+PropertyIterator TransitionEventData::getChildIterator(int token)
+{
+    static const int constraintToken = XMLNames::getToken("Constraint");
+    if (token == constraintToken && m_character && !m_character->isEnvironment())
+        return PropertyIterator(&m_constraint);
+    return TriggeredEventData::getChildIterator(token);
+}
+
+int TransitionEventData::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken(xmlElementName);
+    return token;
+}
+
+std::unique_ptr<ObjectNode> TransitionEventData::clone()
+{
+    return std::make_unique<TransitionEventData>(*this);
+}
+
+void TransitionEventData::createXMLElement(AdvXMLParser::Element& parent)
+{
+    saveToXMLElement(parent.addElement(xmlElementName));
+}
+
+ExprParser::ValuePtr TransitionEventData::getStartFrameProperty()
+{
+    return TriggeredEventData::getPropertyValue(XMLNames::getToken("startFrameNumber"));
+}
+
+ExprParser::ValuePtr TransitionEventData::getEndFrameProperty()
+{
+    return TriggeredEventData::getPropertyValue(XMLNames::getToken("endFrameNumber"));
+}
+
+void TransitionEventData::setCharacterByName(const std::string& name)
+{
+    World* world = World::getInstance();
+    if (!world)
+        return;
+    CharacterData& character = world->getCharacter(name);
+    m_character = &character;
+    if (character.isEnvironment())
+        m_constraint.setHoldMode(RigNode::NoHold);
+    markSceneModified();
+}
+
+void TransitionEventData::update(int frame)
+{
+    if (!m_isEnabled || frame == m_lastFrame || !m_blender)
+        return;
+    if (frame == m_startFrame)
+        m_blender->beginWindow();
+    else if (frame > m_startFrame && frame < m_endFrame)
+        m_blender->step();
+    else if (frame == m_endFrame)
+        m_blender->finishWindow();
+    m_lastFrame = frame;
+}
+
+void TransitionEventData::stopSimulation()
+{
+    if (m_blender) {
+        m_blender->finishWindow();
+        m_blender->release();
+        m_blender.reset();
+    }
+    m_lastFrame = noFrame;
+}
+
+void TransitionEventData::incarnate()
+{
+    m_blender.reset();
+    m_blender = std::make_unique<TransitionBlender>();
+    m_blender->build(*this);
+    m_lastFrame = noFrame;
+}
+
+void TransitionEventData::chooseDefaultObjects()
+{
+    if (!m_character)
+        return;
+    std::vector<std::string> names;
+    if (StoredJoint* root = m_character->getRoot())
+        names.push_back(root->getName());
+    for (const auto* map : {&m_character->getTopLevelRelationships(), &m_character->getRelationships()}) {
+        for (const auto& entry : *map)
+            names.push_back(entry.first);
+    }
+    m_objectNames = names;
+    objectNamesChanged();
+    markSceneModified();
+}
+
+std::string TransitionEventData::getWindowTypeName()
+{
+    return nameAt(PhysicsLevelTables::blendWindowNames, m_windowType);
+}
+
+void TransitionEventData::setWindowTypeName(const std::string& name)
+{
+    m_windowType = indexOf(PhysicsLevelTables::blendWindowNames, name, Linear);
+}
+
+std::string TransitionEventData::getRequiredPhysicsLevelName()
+{
+    return nameAt(PhysicsLevelTables::requiredLevelNames, m_requiredPhysicsLevel);
+}
+
+void TransitionEventData::setRequiredPhysicsLevelName(const std::string& name)
+{
+    m_requiredPhysicsLevel = indexOf(PhysicsLevelTables::requiredLevelNames, name, 0);
+}
+
+AdvXMLParser::Element& TransitionEventData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    element.addAttribute("window").setValue(getWindowTypeName());
+    element.addAttribute("requiredPhysicsLevel").setValue(getRequiredPhysicsLevelName());
+    element.addAttribute("momentumScale").setFloatValue(m_momentumScaleFactor);
+    m_constraint.saveToXMLElement(element.getOrAddElement("Constraint"));
+    return TriggeredEventData::saveToXMLElement(element);
+}
+
+void TransitionEventData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    TriggeredEventData::loadFromXMLElement(element);
+    setWindowTypeName(element.getAttribute("window").getValue());
+    setRequiredPhysicsLevelName(element.getAttribute("requiredPhysicsLevel").getValue());
+    const AdvXMLParser::Attribute& scale = element.getAttribute("momentumScale");
+    m_momentumScaleFactor =
+        AdvXMLParser::XMLNode::isNull(scale) ? 1.0f : static_cast<float>(std::atof(scale.getValue().c_str()));
+    const AdvXMLParser::Element& constraint = element.getElement("Constraint");
+    if (!AdvXMLParser::XMLNode::isNull(constraint)) {
+        m_constraint.loadFromXMLElement(constraint.getElement("TargetRigNode"));
+        m_constraint.setUpdateClient(this);
+    }
+    m_priority = 0;
+}
+
+} // namespace QXData

@@ -1,0 +1,84 @@
+#include "base/core/BaseEventDispatcher.h"
+#include "base/core/CommandHistory.h"
+#include "base/core/FileProject.h"
+#include "base/core/UnsortedSet.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/properties/PropertyManager.h"
+#include "base/expr/properties/TestControl.h"
+#include "events/tests/EventTestSupport.h"
+#include "events/transitions/MetaBodyConstraintData.h"
+#include "events/transitions/TransitionEventData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using QXData::MetaBodyConstraintData;
+using QXData::TransitionEventData;
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// What the property grid shows of the object under the installed schema.
+Rows shownRows(PropertySource& object)
+{
+    XMLSchema schema;
+    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
+    CommandHistory history;
+    Properties::TestControl control;
+    // The manager stops listening to the notifier when it goes.
+    BaseEventDispatcher notifier;
+    Properties::PropertyManager manager(&schema, &history);
+    manager.setControl(&control);
+    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&object}, false);
+    Rows rows;
+    for (const auto& record : control.getRecords())
+        rows.emplace_back(record->name, record->valueText);
+    return rows;
+}
+
+TEST(TransitionEventsSchemaTest, TheGridShowsAConstraintsProperties)
+{
+    eventtest::registerOnce();
+    MetaBodyConstraintData event("Pin", MetaBodyConstraintData::LockPosition, 2, 9, 3);
+    event.setPositionStrengthFromFSM(QX::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(shownRows(event), (Rows{{"Constraint Event", ""},
+                                      {"startFrameNumber", "2"},
+                                      {"endFrameNumber", "9"},
+                                      {"lockType", "LockPosition"},
+                                      {"PositionStrength", ""},
+                                      {"x", "1.0"},
+                                      {"y", "2.0"},
+                                      {"z", "3.0"},
+                                      {"AngularStrength", ""},
+                                      {"x", "100000.0"},
+                                      {"y", "100000.0"},
+                                      {"z", "100000.0"}}));
+    // The offset is offered for lock type 3 only.
+    event.setLockType(MetaBodyConstraintData::LockWithParent);
+    const Rows withParent = shownRows(event);
+    ASSERT_GT(withParent.size(), 4u);
+    EXPECT_EQ(withParent[3], (std::pair<std::string, std::string>{"lockType", "LockWithParent"}));
+    EXPECT_EQ(withParent[4], (std::pair<std::string, std::string>{"preserveOffset", "true"}));
+}
+
+TEST(TransitionEventsSchemaTest, TheGridShowsATransitionsProperties)
+{
+    eventtest::registerOnce();
+    TransitionEventData event("Hand over", 10, 20, 0);
+    EXPECT_EQ(shownRows(event), (Rows{{"Transition Event", ""},
+                                      {"startFrameNumber", "10"},
+                                      {"endFrameNumber", "20"},
+                                      {"window", "Linear"},
+                                      {"physicsLevel", "No Simulation"}}));
+    // The momentum factor is offered for "Collision With Momentum" only.
+    event.setRequiredPhysicsLevelName("Collision With Momentum");
+    event.setMomentumScaleFactor(0.5f);
+    const Rows withMomentum = shownRows(event);
+    ASSERT_EQ(withMomentum.size(), 6u);
+    EXPECT_EQ(withMomentum[5], (std::pair<std::string, std::string>{"scale", "0.5"}));
+}
+
+} // namespace

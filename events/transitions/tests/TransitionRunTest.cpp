@@ -1,0 +1,243 @@
+#include "events/transitions/TransitionEventData.h"
+#include "events/transitions/tests/TransitionsTestSupport.h"
+
+#include "physics/sim/MagnetJoint.h"
+#include "physics/sim/RelationshipRPROMagnet.h"
+#include "platform/physics/RproJoint.h"
+#include "base/core/NotFoundException.h"
+#include "scene/model/RigNode.h"
+#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/nodes/tests/RecordingRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+using QXData::RigNode;
+using QXData::TransitionEventData;
+
+namespace {
+
+constexpr int kStart = 10;
+constexpr int kEnd = 20;
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+// Answers each material with a colour of its own.
+class MaterialRenderer : public nodetest::RecordingRenderer {
+public:
+    void getMaterialColour(const std::string& name, QX::Color& out) override
+    {
+        out = name == "animated" ? animated : name == "collisionOnly" ? collisionOnly : QX::Color();
+    }
+    QX::Color animated{0.1f, 0.2f, 0.3f, 1.0f};
+    QX::Color collisionOnly{0.4f, 0.5f, 0.6f, 1.0f};
+};
+
+class TransitionRun : public transitionstest::Figure {
+public:
+    TransitionRun()
+    {
+        world->getRenderer().renderer = &renderer;
+        character->setRuntimeCharacter(std::make_unique<worldtest::RecordingCharacter>("runtime", journal));
+    }
+    ~TransitionRun() override
+    {
+        events.clear();
+        world->getRenderer().renderer = nullptr;
+    }
+
+    TransitionEventData& makeEvent(const std::string& level, int holdMode = RigNode::TranslationAndRotationHold)
+    {
+        auto event = std::make_unique<TransitionEventData>("Hand over", kStart, kEnd, 0);
+        event->setCharacter(character);
+        event->chooseDefaultObjects();
+        event->setRequiredPhysicsLevelName(level);
+        event->getConstraint().setHoldMode(holdMode);
+        return keep(std::move(event));
+    }
+
+    // The kit strengths of a magnet: linear, then angular.
+    static std::pair<platform::physics::Vec3, platform::physics::Vec3> strengthsOf(QXData::RelationshipData& magnet)
+    {
+        if (auto* rpro = dynamic_cast<RelationshipRPROMagnet*>(magnet.getRuntimeJoint()))
+            return {rpro->getFrame().joint->linearStrength(), rpro->getFrame().joint->angularStrength()};
+        auto& plain = dynamic_cast<MagnetJoint&>(*magnet.getRuntimeJoint());
+        return {plain.getKitJoint()->linearStrength(), plain.getKitJoint()->angularStrength()};
+    }
+
+    static bool isOn(QXData::RelationshipData* magnet) { return magnet && magnet->isRuntimeEnabled(); }
+
+    worldtest::Journal journal;
+    MaterialRenderer renderer;
+};
+
+TEST_F(TransitionRun, TheBlendValueRampsOverTheWindow)
+{
+    TransitionEventData& event = makeEvent("Collision Only");
+    event.incarnate();
+    event.update(-1);
+    EXPECT_FLOAT_EQ(event.getBlender()->getBlendStep(), 0.1f);
+    for (int frame = kStart; frame < kEnd; ++frame) {
+        event.update(frame);
+        const float expected = 0.1f * static_cast<float>(frame - kStart + 1);
+        EXPECT_NEAR(event.getBlender()->getBlend(), expected, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(character->getTransitionFactor(), expected, 1e-5f) << "frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(event.getBlender()->getBlend(), 1.0f) << "reached at the last frame inside";
+    event.update(kEnd);
+    EXPECT_FLOAT_EQ(event.getBlender()->getBlend(), 1.0f);
+    EXPECT_EQ(event.getLastFrame(), kEnd);
+}
+
+TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
+{
+    // The character's render object shows the hand-over; the renderer's
+    // lists, here the test, own it.
+    auto drawn = std::make_unique<nodetest::FakeRenderObject>(nullptr, nullptr);
+    nodetest::FakeRenderObject* shown = drawn.get();
+    character->setRenderObject(shown);
+    shown->flags = TransitionBlender::animatedFlag | TransitionBlender::collisionOnlyFlag;
+    TransitionEventData& event = makeEvent("Collision With Momentum", RigNode::FullHold);
+    event.setMomentumScaleFactor(0.5f);
+    event.incarnate();
+    TransitionBlender& blender = *event.getBlender();
+    EXPECT_EQ(shown->flags, 0u);
+    EXPECT_EQ(shown->fadeColour, &character->getDisplayColour());
+    EXPECT_EQ(shown->fadeSource, static_cast<FadeSource*>(character));
+    EXPECT_EQ(blender.getJoints().size(), 6u) << "the root joint and the five joints of the map";
+    EXPECT_EQ(blender.getColour().red, renderer.collisionOnly.red);
+    EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
+    EXPECT_FALSE(isOn(blender.getRotationMagnet()));
+
+    event.update(kStart);
+    EXPECT_EQ(character->getPhysicsLevel(), FullPhysics);
+    EXPECT_EQ(character->getDisplayColour().green, renderer.collisionOnly.green);
+    for (QXData::RelationshipData* joint : blender.getJoints())
+        EXPECT_NE(joint->getTransitionSource(), nullptr) << joint->getName();
+    EXPECT_TRUE(isOn(blender.getTranslationMagnet()));
+    EXPECT_TRUE(isOn(blender.getRotationMagnet()));
+    EXPECT_EQ(shown->flags, TransitionBlender::fadeFlag);
+
+    event.update(kStart + 1);
+    EXPECT_EQ(character->getPhysicsLevel(), FullPhysics);
+
+    event.update(kEnd);
+    EXPECT_EQ(character->getPhysicsLevel(), CollisionOnlyWithInertia);
+    EXPECT_FLOAT_EQ(character->getMomentumScaleFactor(), 0.5f);
+    for (QXData::RelationshipData* joint : blender.getJoints())
+        EXPECT_EQ(joint->getTransitionSource(), nullptr) << joint->getName();
+    EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
+    EXPECT_FALSE(isOn(blender.getRotationMagnet()));
+    EXPECT_EQ(shown->flags, TransitionBlender::collisionOnlyFlag);
+
+    // Any other level keeps the momentum whole.
+    event.stopSimulation();
+    event.setRequiredPhysicsLevelName("Collision Only");
+    event.incarnate();
+    event.update(kStart);
+    event.update(kEnd);
+    EXPECT_EQ(character->getPhysicsLevel(), CollisionOnly);
+    EXPECT_FLOAT_EQ(character->getMomentumScaleFactor(), 1.0f);
+    event.stopSimulation();
+    event.setRequiredPhysicsLevelName("No Simulation");
+    event.incarnate();
+    EXPECT_EQ(event.getBlender()->getColour().red, renderer.animated.red) << "the animated colour for no simulation";
+    event.update(kStart);
+    event.update(kEnd);
+    EXPECT_EQ(shown->flags, TransitionBlender::animatedFlag);
+}
+
+TEST_F(TransitionRun, TheHoldModeChoosesTheMagnetsAndTheirStrengths)
+{
+    const platform::physics::Vec3 zero{0.0f, 0.0f, 0.0f};
+    const platform::physics::Vec3 hold{500.0f, 500.0f, 500.0f};
+    const platform::physics::Vec3 full{kLargest, kLargest, kLargest};
+    struct Case {
+        int mode;
+        bool translation;
+        platform::physics::Vec3 linear;
+        bool rotation;
+        platform::physics::Vec3 angular;
+    };
+    const std::vector<Case> cases = {
+        {RigNode::NoHold, false, zero, false, zero},
+        {RigNode::TranslationHold, true, hold, false, zero},
+        {RigNode::RotationHold, false, zero, true, hold},
+        {RigNode::TranslationAndRotationHold, true, hold, true, hold},
+        {RigNode::FullHold, true, full, true, full},
+        {RigNode::FullTranslationHold, true, full, false, zero},
+        {RigNode::FullRotationHold, false, zero, true, full},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = kitConstraintCount();
+        TransitionEventData& event = makeEvent("No Simulation", c.mode);
+        event.incarnate();
+        TransitionBlender& blender = *event.getBlender();
+        ASSERT_EQ(blender.getTranslationMagnet() != nullptr, c.translation) << "mode " << c.mode;
+        ASSERT_EQ(blender.getRotationMagnet() != nullptr, c.rotation) << "mode " << c.mode;
+        if (c.translation) {
+            auto [linear, angular] = strengthsOf(*blender.getTranslationMagnet());
+            jointsim::expectKitVector(linear, c.linear, "translation magnet, linear");
+            jointsim::expectKitVector(angular, zero, "translation magnet, angular");
+        }
+        if (c.rotation) {
+            auto [linear, angular] = strengthsOf(*blender.getRotationMagnet());
+            jointsim::expectKitVector(linear, zero, "rotation magnet, linear");
+            jointsim::expectKitVector(angular, c.angular, "rotation magnet, angular");
+        }
+        EXPECT_EQ(kitConstraintCount(), before + (c.translation ? 1u : 0u) + (c.rotation ? 1u : 0u));
+        event.stopSimulation();
+        EXPECT_EQ(kitConstraintCount(), before) << "mode " << c.mode << ": the magnets are gone";
+    }
+}
+
+TEST_F(TransitionRun, AStopBeforeTheWindowStillSetsTheRequiredLevel)
+{
+    TransitionEventData& event = makeEvent("Collision Only");
+    event.incarnate();
+    event.update(-1);
+    event.update(kStart - 5);
+    EXPECT_EQ(character->getPhysicsLevel(), NoPhysics);
+    event.stopSimulation();
+    EXPECT_EQ(character->getPhysicsLevel(), CollisionOnly);
+    EXPECT_EQ(event.getBlender(), nullptr);
+    EXPECT_EQ(event.getLastFrame(), TransitionEventData::noFrame);
+}
+
+TEST_F(TransitionRun, ARunStartingInsideTheWindowStepsWithoutBeginning)
+{
+    TransitionEventData& event = makeEvent("Collision Only");
+    event.incarnate();
+    event.update(-1);
+    event.update(kStart + 5);
+    TransitionBlender& blender = *event.getBlender();
+    EXPECT_NEAR(blender.getBlend(), 0.1f, 1e-6f) << "one step from 0";
+    EXPECT_EQ(character->getPhysicsLevel(), NoPhysics) << "not switched to full simulation";
+    EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
+    for (QXData::RelationshipData* joint : blender.getJoints())
+        EXPECT_EQ(joint->getTransitionSource(), nullptr) << joint->getName();
+    event.update(kEnd);
+    EXPECT_EQ(character->getPhysicsLevel(), CollisionOnly) << "the end frame still finishes";
+}
+
+TEST_F(TransitionRun, TheEnvironmentGetsNoHold)
+{
+    TransitionEventData& event = makeEvent("No Simulation");
+    event.setCharacterByName(characterName);
+    EXPECT_EQ(event.getConstraint().getHoldMode(), RigNode::TranslationAndRotationHold);
+    EXPECT_EQ(event.getCharacter(), character);
+    const int constraintToken = XMLNames::getToken("Constraint");
+    void* const holdSettings = static_cast<PropertySource*>(&event.getConstraint());
+    EXPECT_EQ(event.getChildIterator(constraintToken).getObject(), holdSettings);
+    event.setCharacterByName("background");
+    ASSERT_TRUE(event.getCharacter()->isEnvironment());
+    EXPECT_EQ(event.getConstraint().getHoldMode(), RigNode::NoHold);
+    EXPECT_NE(event.getChildIterator(constraintToken).getObject(), holdSettings) << "none for the environment";
+    EXPECT_THROW(event.setCharacterByName("Nobody"), NotFoundException);
+    EXPECT_TRUE(event.getCharacter()->isEnvironment()) << "left unchanged";
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "base/core/FileProject.h"
+#include "tests/support/TempDir.h"
+#include "events/tests/EventTestSupport.h"
+#include "events/transitions/MetaBodyConstraintData.h"
+#include "events/transitions/TransitionEventData.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/tests/SceneFileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using QXData::MetaBodyConstraintData;
+using QXData::SceneData;
+using QXData::TransitionEventData;
+
+namespace {
+
+std::string fixturePath(const std::string& name)
+{
+    return std::string(KESTROVA_TEST_DATA_DIR) + "/transitions/" + name;
+}
+
+class TransitionSceneFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        eventtest::registerOnce();
+        project = std::make_unique<FileProject>();
+        project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                                std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
+    }
+
+    std::string saved(SceneData& scene)
+    {
+        const auto path = dir / "saved.kps";
+        scene.save(path.string(), 0);
+        return TempDir::readFile(path);
+    }
+
+    characterfile::FileJointCreator joints;
+    TempDir dir;
+    std::unique_ptr<FileProject> project;
+};
+
+TEST_F(TransitionSceneFileTest, AScenesConstraintAndTransitionEventsOpenAndSaveByteForByte)
+{
+    const std::string text = scenefile::onThisMachine(TempDir::readFile(fixturePath("events.kps")));
+    SceneData scene;
+    scene.load(fixturePath("events.kps"));
+    auto* pin = dynamic_cast<MetaBodyConstraintData*>(scene.findEvent("Constraint01"));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->getLockType(), MetaBodyConstraintData::LockWithParent);
+    auto* handOver = dynamic_cast<TransitionEventData*>(scene.findEvent("Transition01"));
+    ASSERT_NE(handOver, nullptr);
+    EXPECT_EQ(handOver->getRequiredPhysicsLevel(), TransitionEventData::momentumLevel);
+    EXPECT_EQ(saved(scene), text);
+}
+
+} // namespace
