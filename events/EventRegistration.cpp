@@ -5,6 +5,7 @@
 #include "events/TriggeredEventData.h"
 #include "events/TriggeredEventFactory.h"
 #include "events/physics/IncarnationEventData.h"
+#include "events/physics/SeverEventData.h"
 
 #include <atomic>
 
@@ -26,5 +27,6 @@ void registerEventClasses()
     for (const char* name : kindsWithBaseNames)
         registry.getClassSymbols(name, QXData::TriggeredEventData::scriptClassName);
     QXData::IncarnationEventData::registerKind();
+    QXData::SeverEventData::registerKind();
     QXData::TriggeredEventFactory::install();
 }

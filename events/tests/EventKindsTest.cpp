@@ -111,10 +111,10 @@ TEST_F(EventKindsTest, CreateTriggeredEventForEveryCode)
         int priority;
     };
     // Asked for start 40, end 99, priority 5; codes without a registered
-    // test kind give null like codes without a class.
+    // kind give null like codes without a class.
     const Case cases[] = {
         {-1, false, 0, 0, 0}, {0, true, 40, 41, 0},  {1, false, 0, 0, 0},   {2, false, 0, 0, 0},
-        {3, true, 40, 41, 5}, {4, false, 0, 0, 0},   {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
+        {3, true, 40, 41, 5}, {4, false, 0, 0, 0},   {5, true, 40, 41, 5},   {6, true, 40, 99, 5},
         {7, false, 0, 0, 0},  {8, false, 0, 0, 0},   {9, false, 0, 0, 0},   {10, false, 0, 0, 0},
         {11, false, 0, 0, 0},
     };
