@@ -4,6 +4,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "events/TriggeredEventData.h"
 #include "events/TriggeredEventFactory.h"
+#include "events/physics/ForceEventData.h"
 #include "events/physics/IncarnationEventData.h"
 #include "events/physics/SeverEventData.h"
 
@@ -26,6 +27,7 @@ void registerEventClasses()
     ReflectionRegistry& registry = ReflectionRegistry::getInstance();
     for (const char* name : kindsWithBaseNames)
         registry.getClassSymbols(name, QXData::TriggeredEventData::scriptClassName);
+    QXData::ForceEventData::registerKind();
     QXData::IncarnationEventData::registerKind();
     QXData::SeverEventData::registerKind();
     QXData::TriggeredEventFactory::install();

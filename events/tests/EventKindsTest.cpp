@@ -23,8 +23,8 @@ using testsupport::messageOf;
 
 namespace {
 
-// Test kinds of two codes, one of each frame shape, made through the
-// factory; the incarnation event is the real kind.
+// A test kind of a range code made through the factory; the force, sever
+// and incarnation events are the real kinds.
 template <int K>
 std::unique_ptr<QXData::TriggeredEventData> makeTestEvent(const std::string& name, int start, int end, int priority)
 {
@@ -43,7 +43,6 @@ void registerTestKindsOnce()
     static std::once_flag once;
     eventtest::registerOnce();
     std::call_once(once, [] {
-        TriggeredEventFactory::registerKindCreator(Kind::FORCE, &makeTestEvent<Kind::FORCE>);
         TriggeredEventFactory::registerKindCreator(Kind::DESIRED_POSE, &makeTestEvent<Kind::DESIRED_POSE>);
         ClassFactory<SymbolSource>::getInstance().registerClass<TestEvent>(std::string(), false);
         ClassFactory<SymbolSource>::getInstance().registerClass<OtherTestEvent>(std::string(), false);
