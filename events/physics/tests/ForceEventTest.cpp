@@ -346,13 +346,20 @@ TEST_F(ForceEventTest, ElementsRoundTripAndTheOlderLayoutReads)
     EXPECT_FLOAT_EQ(0.3f, loaded.getRelativeAcceleration());
     std::string text;
     loaded.saveToString(text, false);
-    // The transform goes with the node; compare the event's own part.
-    EXPECT_NE(std::string::npos, text.find("brelativeAcceleration=\"3e99999a\" relativeAcceleration=\"0.3\""));
+    EXPECT_EQ(forceElement, text);
+
+    // The force and the arrow's place go with the node's transform.
+    loaded.setForce(Vector3(0, 5, 0));
+    loaded.moveBy(Vector3(1, 2, 3));
+    std::string moved;
+    loaded.saveToString(moved, false);
     ForceEventData again("");
-    again.loadFromString(text);
+    again.loadFromString(moved);
+    expectNear(Vector3(0, 5, 0), again.getForce(), "reloaded force");
+    expectNear(Vector3(1, 2, 3), translationOf(again.getLocalTMRef()), "reloaded arrow");
     std::string second;
     again.saveToString(second, false);
-    EXPECT_EQ(text, second);
+    EXPECT_EQ(moved, second);
 
     const std::string older = "<ForceEvent name=\"Push\" frameNumber=\"9\" startFrameNumber=\"2\" "
                               "endFrameNumber=\"12\" relativeAcceleration=\"0.5\">"
