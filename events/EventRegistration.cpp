@@ -7,6 +7,9 @@
 #include "events/rig/RigEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/transitions/TransitionEventsRegistration.h"
+#include "events/physics/ForceEventData.h"
+#include "events/physics/IncarnationEventData.h"
+#include "events/physics/SeverEventData.h"
 
 #include <atomic>
 
@@ -30,5 +33,8 @@ void registerEventClasses()
     QXData::RigEventData::registerKind();
     QXData::DesiredPoseEventData::registerKind();
     registerTransitionEventClasses();
+    QXData::ForceEventData::registerKind();
+    QXData::IncarnationEventData::registerKind();
+    QXData::SeverEventData::registerKind();
     QXData::TriggeredEventFactory::install();
 }

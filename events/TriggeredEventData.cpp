@@ -11,6 +11,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/CompareException.h"
 #include "base/math/CompareHelpers.h"
+#include "events/EventKind.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/SceneData.h"
 #include "scene/nodes/SelectionEventSource.h"
@@ -103,6 +104,14 @@ PropertyIterator TriggeredEventData::getChildIterator(int token)
     if (std::find(std::begin(objectTokens), std::end(objectTokens), token) != std::end(objectTokens))
         return PropertyIterator(TextSequence::instance(), &m_objectNames);
     return TransformNode::getChildIterator(token);
+}
+
+int TriggeredEventData::mapTypeToken(int token, XMLSchema*, MetaXMLElement*&)
+{
+    if (token != XMLNames::UNDEFINED_TOKEN)
+        return token;
+    const EventKind* kind = EventKind::find(getEventType());
+    return kind ? XMLNames::getToken(kind->schemaSymbol) : token;
 }
 
 Renderable* TriggeredEventData::createRenderObject(RendererHandle*)

@@ -48,6 +48,8 @@ public:
     std::uint32_t getSelectionCategory() override { return selectionCategory; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
     PropertyIterator getChildIterator(int token) override;
+    // The schema describes an event under its kind's symbol.
+    int mapTypeToken(int token, XMLSchema* schema, MetaXMLElement*& definition) override;
 
     // ObjectNode
     // No display object: an event is not drawn unless its kind draws one.

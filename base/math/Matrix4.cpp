@@ -6,6 +6,7 @@
 #include "base/math/Quat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace QX {
@@ -108,6 +109,24 @@ void Matrix4::orthonormalizeFromY()
     block.setRow(1, row2.cross(row0));
     block.setRow(2, row2);
     setRotation(block);
+}
+
+void Matrix4::lookAt(const Vector3& direction, const Vector3& up, float angle)
+{
+    if (direction.calcNorm() == 0.0f)
+        return;
+    Vector3 x = direction;
+    x.normalize();
+    Vector3 z = x.cross(up);
+    // An up vector along the direction names no roll.
+    if (z.calcNorm() <= lookAtParallelTolerance * up.calcNorm() || up.calcNorm() == 0.0f)
+        z = x.cross(x.getOrthogonal());
+    z.normalize();
+    Vector3 y = z.cross(x);
+    y.normalize();
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    setRotation(Matrix3(x, y * c + z * s, z * c - y * s));
 }
 
 void Matrix4::frameFromXAxis()

@@ -59,6 +59,16 @@ public:
     void normaliseRotation();
     // The rotation block multiplied by the factor.
     void scaleRotation(float factor);
+    // Aims the rotation block: row 0 along the direction, row 1 along the
+    // part of the up vector across it, row 2 completing a right-handed
+    // frame, then the frame rolled by the angle (radians) about row 0. An up
+    // vector along the direction (or zero) leaves the roll to the direction
+    // alone, as frameFromXAxis does; a zero direction changes nothing. The
+    // rows come out unit length, so any scale is lost; the translation stays.
+    void lookAt(const Vector3& direction, const Vector3& up, float angle);
+    // How far, relative to its length, the up vector must stand off the
+    // direction's line to name a roll.
+    static constexpr float lookAtParallelTolerance = 1e-6f;
 
     // Rotation block := block * X(angle), Y(angle) or A(axis, angle).
     void rotateX(float angle);

@@ -23,8 +23,8 @@ using testsupport::messageOf;
 
 namespace {
 
-// Test kinds of two codes, one of each frame shape and the incarnation
-// event, made through the factory.
+// A test kind of a range code made through the factory; the force, sever
+// and incarnation events are the real kinds.
 template <int K>
 std::unique_ptr<QXData::TriggeredEventData> makeTestEvent(const std::string& name, int start, int end, int priority)
 {
@@ -43,8 +43,6 @@ void registerTestKindsOnce()
     static std::once_flag once;
     eventtest::registerOnce();
     std::call_once(once, [] {
-        TriggeredEventFactory::registerKindCreator(Kind::INCARNATION, &makeTestEvent<Kind::INCARNATION>);
-        TriggeredEventFactory::registerKindCreator(Kind::FORCE, &makeTestEvent<Kind::FORCE>);
         TriggeredEventFactory::registerKindCreator(Kind::ANIMATION, &makeTestEvent<Kind::ANIMATION>);
         ClassFactory<SymbolSource>::getInstance().registerClass<TestEvent>(std::string(), false);
         ClassFactory<SymbolSource>::getInstance().registerClass<OtherTestEvent>(std::string(), false);
@@ -112,12 +110,11 @@ TEST_F(EventKindsTest, CreateTriggeredEventForEveryCode)
         int priority;
     };
     // Asked for start 40, end 99, priority 5; codes without a registered
-    // kind give null like codes without a class. Code 6 is the desired-pose
-    // event's own, 7 the rig event's, 4 and 9 the constraint and transition
-    // events'.
+    // kind give null like codes without a class. Code 8 is this test's own
+    // kind; the others are the real kinds.
     const Case cases[] = {
         {-1, false, 0, 0, 0}, {0, true, 40, 41, 0},  {1, false, 0, 0, 0},   {2, false, 0, 0, 0},
-        {3, true, 40, 41, 5}, {4, true, 40, 99, 5},  {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
+        {3, true, 40, 41, 5}, {4, true, 40, 99, 5},  {5, true, 40, 41, 5},   {6, true, 40, 99, 5},
         {7, true, 40, 99, 5},  {8, true, 40, 99, 5},   {9, true, 40, 99, 5},  {10, false, 0, 0, 0},
         {11, false, 0, 0, 0},
     };

@@ -180,6 +180,40 @@ TEST(Matrix4, NormaliseAndScaleRotation)
     EXPECT_EQ(1.0f, m(3, 3));
 }
 
+TEST(Matrix4, LookAtAimsRowZeroRollsAboutItAndDropsTheScale)
+{
+    struct Case {
+        const char* what;
+        Vector3 direction;
+        Vector3 up;
+        float angle;
+        Matrix3 expected;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"along z, y up", {0, 0, 5}, {0, 1, 0}, 0, Matrix3({0, 0, 1}, {0, 1, 0}, {-1, 0, 0})},
+        {"up tilted: only its part across the direction", {1, 0, 0}, {3, 2, 0}, 0, Matrix3()},
+        {"a quarter roll", {1, 0, 0}, {0, 1, 0}, static_cast<float>(kPi / 2), Matrix3({1, 0, 0}, {0, 0, 1}, {0, -1, 0})},
+        {"diagonal", {1, 1, 0}, {0, 0, 1}, 0, Matrix3({h, h, 0}, {0, 0, 1}, {h, -h, 0})},
+        // Up along the direction: the roll follows from the direction alone.
+        {"up along the direction", {2, 0, 0}, {-4, 0, 0}, 0, Matrix3({1, 0, 0}, {0, 0, 1}, {0, -1, 0})},
+        {"no up", {2, 0, 0}, {0, 0, 0}, 0, Matrix3({1, 0, 0}, {0, 0, 1}, {0, -1, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Matrix4 m = transform(Matrix3({3, 0, 0}, {0, 3, 0}, {0, 0, 3}), {7, 8, 9});
+        m.lookAt(c.direction, c.up, c.angle);
+        EXPECT_TRUE(matricesNear(c.expected, m.getRotation(), 1e-6));
+        EXPECT_TRUE(QX::isOrthonormalRotation(m.getRotation(), 1e-5f));
+        EXPECT_EQ(Vector3(7, 8, 9), translationOf(m));
+    }
+    // Nothing to aim at: the matrix stays.
+    Matrix4 kept = transform(Matrix3({3, 0, 0}, {0, 3, 0}, {0, 0, 3}), {7, 8, 9});
+    const Matrix4 before = kept;
+    kept.lookAt(Vector3(0, 0, 0), Vector3(0, 1, 0), 1.0f);
+    EXPECT_EQ(before, kept);
+}
+
 TEST(Matrix4, RigidInverse)
 {
     Matrix4 m = transform(rotZ(kPi / 2), {1, 0, 0});

@@ -288,6 +288,38 @@ TEST(MatrixWithPropertiesTest, BindingConversions)
     }
 }
 
+// The nine bindings are the base's float templates: text is the real's own
+// text, and the operations a compound assignment is built from work on a
+// plain copy; the evaluator writes that result back through the setter.
+TEST(MatrixWithPropertiesTest, TextAndArithmeticReadThePlainReal)
+{
+    worldtest::registerOnce();
+    MatrixWithProperties m;
+    m.setX(2.5f);
+    const ValuePtr tx = property(m, "tx");
+    std::string text;
+    EXPECT_EQ("2.5", tx.getType()->getString(text, tx));
+
+    struct Row {
+        const char* what;
+        std::function<void(ValuePtr&)> apply;
+        float result;
+    };
+    const std::vector<Row> rows = {
+        {"add", [](ValuePtr& h) { h.getType()->addAssign(h, ValuePtr(1.0f)); }, 3.5f},
+        {"subtract", [](ValuePtr& h) { h.getType()->subtractAssign(h, ValuePtr(0.5f)); }, 2.0f},
+        {"multiply", [](ValuePtr& h) { h.getType()->multiplyAssign(h, ValuePtr(2.0f)); }, 5.0f},
+        {"absolute", [](ValuePtr& h) { h.getType()->absolute(h); }, 2.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ValuePtr h = property(m, "tx");
+        row.apply(h);
+        EXPECT_EQ(row.result, h.getType()->getReal(h));
+        EXPECT_EQ(2.5f, m.getX());
+    }
+}
+
 TEST(MatrixWithPropertiesTest, AssignmentWritesThroughTheSetter)
 {
     worldtest::registerOnce();

@@ -314,6 +314,32 @@ TEST_F(EvaluatorTest, AssignmentsWriteThroughNames)
     EXPECT_FLOAT_EQ(1.0f, real(x));
 }
 
+// The binary operators work on the handle of a named property the way the
+// compound ones' operations do; the bindings' own operations therefore read
+// and never write, and only the compound assignments call the setter.
+TEST_F(EvaluatorTest, ArithmeticOnAPropertyReadsItAndNeverCallsTheSetter)
+{
+    struct Row {
+        const char* source;
+        int kind;
+        float result;
+    };
+    const std::vector<Row> rows = {
+        {"level + 2", K::Add, 5.0f},
+        {"level - 2", K::Subtract, 1.0f},
+        {"level * 2", K::Multiply, 6.0f},
+        {"level ^ 2", K::Power, 9.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        Gadget gadget;
+        gadget.level = 3.0f;
+        EXPECT_FLOAT_EQ(row.result, real(run({property(LevelRW::instance(), gadget), op(row.kind), num(2)})));
+        EXPECT_FLOAT_EQ(3.0f, gadget.level);
+        EXPECT_EQ(0, gadget.writes);
+    }
+}
+
 TEST_F(EvaluatorTest, CopyValuePtrStoresTheHandleItself)
 {
     ValuePtr x(1.0f);

@@ -1,0 +1,45 @@
+#include "events/physics/BodyObjects.h"
+
+#include "base/expr/values/SymbolResolver.h"
+#include "scene/model/SelectionFilter.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/SelectionEventSource.h"
+
+namespace BodyObjects {
+
+void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
+                          int& secondaryDrawMode)
+{
+    inFilter = SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts |
+                                   SelectionFilter::climbToOwner,
+                               inFilter.getMaxCount(), inFilter.getAncestor());
+    outFilter = SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts,
+                                outFilter.getMaxCount(), outFilter.getAncestor());
+    drawMode = selectionDrawMode;
+    secondaryDrawMode = selectionDrawMode;
+}
+
+std::vector<std::string> selectedNames(SelectionEventSource* selection)
+{
+    std::vector<std::string> names;
+    if (!selection)
+        return names;
+    for (ObjectNode* node : selection->getSelectedObjectNodes()) {
+        if (node)
+            names.push_back(node->getName());
+    }
+    return names;
+}
+
+std::vector<QXData::MetaBodyData*> resolveBodies(const std::vector<std::string>& names)
+{
+    std::vector<QXData::MetaBodyData*> bodies;
+    SymbolResolver& resolver = SymbolResolver::getCurrent();
+    for (const std::string& name : names) {
+        if (auto* body = dynamic_cast<QXData::MetaBodyData*>(resolver.resolveSource(name, nullptr, nullptr, false)))
+            bodies.push_back(body);
+    }
+    return bodies;
+}
+
+} // namespace BodyObjects

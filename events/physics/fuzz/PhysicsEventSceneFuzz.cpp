@@ -1,0 +1,78 @@
+// Fuzz entry point of the scene-file reader with the real force, sever and
+// incarnation events: any bytes either open a scene or raise the reader's
+// own errors; what opens saves, and from the second save on saving and
+// opening give the same text (the first opening may add the engine's
+// default material and order the events).
+#include "base/core/FileProject.h"
+#include "base/core/QXException.h"
+#include "base/core/xml/ParsingException.h"
+#include "events/tests/EventTestSupport.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/tests/CharacterFileSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The events' registration and a project whose "background" environment is
+// a file of its own.
+struct Setting {
+    Setting()
+    {
+        eventtest::registerOnce();
+        const auto background = dir / "background.kpc";
+        TempDir::writeFile(background, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Character name=\"\" "
+                                       "releaseVersion=\"18\"/>\n");
+        project.loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                               background.string() + "\"/></ProjectFiles></Project>");
+    }
+    TempDir dir;
+    FileProject project;
+    characterfile::FileJointCreator joints;
+};
+
+std::string saved(QXData::SceneData& scene)
+{
+    std::string text;
+    scene.saveToString(text, true);
+    return text;
+}
+
+// The saved text of the scene the text opens as; any error aborts.
+std::string reopened(const std::string& text)
+{
+    try {
+        QXData::SceneData scene;
+        scene.loadFromString(text);
+        return saved(scene);
+    } catch (...) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Setting setting;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string first;
+    {
+        QXData::SceneData scene;
+        try {
+            scene.loadFromString(text);
+        } catch (const QXException&) {
+            return 0;
+        } catch (const AdvXMLParser::ParsingException&) {
+            return 0;
+        }
+        first = saved(scene);
+    }
+    const std::string second = reopened(first);
+    if (reopened(second) != second)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "base/core/FileProject.h"
+#include "events/physics/ForceEventData.h"
+#include "events/physics/IncarnationEventData.h"
+#include "events/physics/SeverEventData.h"
+#include "events/tests/EventTestSupport.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/tests/SceneFileTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string physicsFixture(const std::string& name)
+{
+    return TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + "/physics/" + name);
+}
+
+// Scenes holding force, sever and incarnation events, opened and saved
+// through the scene file with the real kinds.
+class PhysicsEventSceneFileTest : public ::testing::Test {
+protected:
+    PhysicsEventSceneFileTest()
+    {
+        eventtest::registerOnce();
+        project.loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                               std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
+    }
+
+    std::string saved(QXData::SceneData& scene)
+    {
+        const auto path = dir / "saved.kps";
+        scene.save(path.string(), 0);
+        return TempDir::readFile(path);
+    }
+    void open(QXData::SceneData& scene, const std::string& text)
+    {
+        const auto path = dir / "opened.kps";
+        TempDir::writeFile(path, text);
+        scene.load(path.string());
+    }
+
+    characterfile::FileJointCreator joints;
+    FileProject project;
+    TempDir dir;
+};
+
+TEST_F(PhysicsEventSceneFileTest, TheThreeKindsOpenAndSaveByteExactly)
+{
+    QXData::SceneData scene;
+    open(scene, physicsFixture("events.kps"));
+    ASSERT_EQ(3u, scene.getEvents().size());
+    auto* level = dynamic_cast<QXData::IncarnationEventData*>(scene.findEvent("Simulation01"));
+    auto* push = dynamic_cast<QXData::ForceEventData*>(scene.findEvent("Force01"));
+    auto* cut = dynamic_cast<QXData::SeverEventData*>(scene.findEvent("Sever01"));
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, push);
+    ASSERT_NE(nullptr, cut);
+    EXPECT_EQ(CollisionOnlyWithInertia, level->getPhysicsLevel());
+    EXPECT_EQ(0.5f, level->getMomentumScaleFactor());
+    EXPECT_EQ(0.3f, push->getRelativeAcceleration());
+    EXPECT_FALSE(push->isEnabled());
+    EXPECT_EQ("DisableChildren", cut->getSeverEventType());
+    EXPECT_EQ(scenefile::onThisMachine(physicsFixture("events.kps")), saved(scene));
+}
+
+TEST_F(PhysicsEventSceneFileTest, AHandWrittenSceneSavesInTheFixturesForm)
+{
+    QXData::SceneData scene;
+    open(scene, physicsFixture("events-in.kps"));
+    // The first opening adds the engine's default material; from then on
+    // the scene saves as it opens.
+    QXData::SceneData again;
+    open(again, saved(scene));
+    EXPECT_EQ(scenefile::onThisMachine(physicsFixture("events.kps")), saved(again));
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "base/core/BaseEventDispatcher.h"
+#include "base/core/CommandHistory.h"
+#include "base/core/FileProject.h"
+#include "base/core/UnsortedSet.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/properties/PropertyManager.h"
+#include "base/expr/properties/TestControl.h"
+#include "events/physics/ForceEventData.h"
+#include "events/physics/IncarnationEventData.h"
+#include "events/physics/SeverEventData.h"
+#include "events/tests/EventTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+Rows shownRows(PropertySource& object)
+{
+    XMLSchema schema;
+    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
+    CommandHistory history;
+    Properties::TestControl control;
+    // The manager stops listening to the notifier when it goes, so the
+    // notifier must outlive it.
+    BaseEventDispatcher notifier;
+    Properties::PropertyManager manager(&schema, &history);
+    manager.setControl(&control);
+    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&object}, false);
+    Rows rows;
+    for (const auto& record : control.getRecords())
+        rows.emplace_back(record->name, record->valueText);
+    return rows;
+}
+
+TEST(PhysicsEventSchemaTest, TheInstalledSchemaShowsTheForceEventAndItsArrow)
+{
+    eventtest::registerOnce();
+    QXData::ForceEventData push("Push", 7, 0);
+    push.setForce(QX::Vector3(3.0f, 0.0f, 0.0f));
+    push.moveBy(QX::Vector3(1.0f, 2.0f, 0.5f));
+    EXPECT_EQ((Rows{{"Force Event", ""},
+                    {"name", "Push"},
+                    {"frameNumber", "7"},
+                    {"relativeAcceleration", "0.2"},
+                    {"Force", ""},
+                    {"tx", "1.0"},
+                    {"ty", "2.0"},
+                    {"tz", "0.5"},
+                    // The decomposition's signed zero.
+                    {"rx", "0.0"},
+                    {"ry", "-0.0"},
+                    {"rz", "0.0"},
+                    {"theta", "90.0"},
+                    {"phi", "0.0"},
+                    {"magnitude", "3.0"}}),
+              shownRows(push));
+}
+
+TEST(PhysicsEventSchemaTest, TheInstalledSchemaShowsTheSeverAndIncarnationEvents)
+{
+    eventtest::registerOnce();
+    QXData::SeverEventData cut("Cut", "Sever", 3, 0);
+    EXPECT_EQ((Rows{{"Sever Event", ""}, {"name", "Cut"}, {"frameNumber", "3"}}), shownRows(cut));
+
+    QXData::IncarnationEventData level("Switch", 2);
+    level.setKindValue(CollisionOnlyWithInertia);
+    level.setMomentumScaleFactor(0.5f);
+    EXPECT_EQ((Rows{{"Simulation Event", ""},
+                    {"name", "Switch"},
+                    {"frameNumber", "2"},
+                    {"physicsLevel", "Collision With Momentum"},
+                    {"scale", "0.5"}}),
+              shownRows(level));
+}
+
+} // namespace
