@@ -290,6 +290,25 @@ void AnimatableTransform::keyAllChannelsCreating(QXData::AnimationData* data, Fr
     keyAllChannels(position);
 }
 
+void AnimatableTransform::handOverChannels(QXData::AnimationData* data)
+{
+    if (!data)
+        return;
+    // The value types of the channel kinds: a slot of one of them reads a
+    // channel, not an outside value.
+    static ExprParser::ValuePtrType* const realChannelType =
+        QXData::createChannel(QXData::CHANNEL_REAL)->getValuePtr().getType();
+    static ExprParser::ValuePtrType* const quatChannelType =
+        QXData::createChannel(QXData::CHANNEL_QUAT)->getValuePtr().getType();
+    for (int degree : {TX, TY, TZ, QUAT}) {
+        ValuePtr& slot = m_channelSources[static_cast<std::size_t>(degree)];
+        if (QXData::Channel* channel = data->findChannel(getChannelName(degree)))
+            slot = channel->getValuePtr();
+        else if (slot.getType() == realChannelType || slot.getType() == quatChannelType)
+            resetChannelSource(degree);
+    }
+}
+
 void AnimatableTransform::setChannelSource(int degree, const ValuePtr& source)
 {
     if (degree >= 0 && degree < DegreeCount)
