@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class BaseEventDispatcher;
 class HasDependentSelection;
 class ObjectNode;
 class SelectionFilter;
@@ -25,6 +26,15 @@ public:
     // Applies the change to the selection with the objects.
     virtual void changeSelection(const std::vector<ObjectNode*>& objects, Change change) = 0;
 
+    // The same change, telling the dispatcher (null: the selection's own)
+    // in place of the selection's own.
+    virtual void changeSelectionNotifying(const std::vector<ObjectNode*>& objects, Change change,
+                                          BaseEventDispatcher* notified)
+    {
+        (void)notified;
+        changeSelection(objects, change);
+    }
+
     // Starts editing the target objects of the owner in the secondary
     // selection; null ends it.
     virtual void setSecondarySelectionTarget(HasDependentSelection* owner) = 0;
@@ -35,4 +45,9 @@ public:
     // The nodes that a selection of the one character gives (unrestricted
     // filter, at most one object), in selection order.
     virtual std::vector<ObjectNode*> getCharacterSelectedNodes(QXData::CharacterData& character) = 0;
+
+    // The editing engine's selection, which the timeline commands change;
+    // null while there is none.
+    static EditingSelection* getCurrent();
+    static void setCurrent(EditingSelection* selection);
 };
