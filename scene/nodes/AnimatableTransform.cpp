@@ -9,6 +9,8 @@
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/QuatChannel.h"
+#include "scene/nodes/RealChannel.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
@@ -296,10 +298,8 @@ void AnimatableTransform::handOverChannels(QXData::AnimationData* data)
         return;
     // The value types of the channel kinds: a slot of one of them reads a
     // channel, not an outside value.
-    static ExprParser::ValuePtrType* const realChannelType =
-        QXData::createChannel(QXData::CHANNEL_REAL)->getValuePtr().getType();
-    static ExprParser::ValuePtrType* const quatChannelType =
-        QXData::createChannel(QXData::CHANNEL_QUAT)->getValuePtr().getType();
+    static ExprParser::ValuePtrType* const realChannelType = QXData::RealChannel().getValuePtr().getType();
+    static ExprParser::ValuePtrType* const quatChannelType = QXData::QuatChannel().getValuePtr().getType();
     for (int degree : {TX, TY, TZ, QUAT}) {
         ValuePtr& slot = m_channelSources[static_cast<std::size_t>(degree)];
         if (QXData::Channel* channel = data->findChannel(getChannelName(degree)))
