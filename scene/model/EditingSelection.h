@@ -27,7 +27,8 @@ public:
     virtual void changeSelection(const std::vector<ObjectNode*>& objects, Change change) = 0;
 
     // The same change, telling the dispatcher (null: the selection's own)
-    // in place of the selection's own.
+    // in place of the selection's own. A selection that cannot tell another
+    // dispatcher tells its own.
     virtual void changeSelectionNotifying(const std::vector<ObjectNode*>& objects, Change change,
                                           BaseEventDispatcher* notified)
     {
