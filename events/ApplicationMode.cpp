@@ -1,5 +1,7 @@
 #include "events/ApplicationMode.h"
 
+#include "events/TriggeredEventObserver.h"
+
 #include <atomic>
 
 namespace {
@@ -16,4 +18,13 @@ ApplicationMode* ApplicationMode::getCurrent()
 void ApplicationMode::setCurrent(ApplicationMode* mode)
 {
     current.store(mode);
+}
+
+void ApplicationMode::notifyEventsChanged()
+{
+    ApplicationMode* mode = getCurrent();
+    if (!mode)
+        return;
+    if (TriggeredEventObserver* observer = mode->getEventObserver())
+        observer->eventsChanged();
 }

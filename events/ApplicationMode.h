@@ -16,6 +16,10 @@ public:
     // The mode's observer of event changes, or null.
     virtual TriggeredEventObserver* getEventObserver() = 0;
 
+    // Tells the current mode's event observer, when there are both, that
+    // the events changed.
+    static void notifyEventsChanged();
+
     // The current mode, or null.
     static ApplicationMode* getCurrent();
     static void setCurrent(ApplicationMode* mode);

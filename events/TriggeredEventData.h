@@ -43,6 +43,10 @@ public:
     TriggeredEventData& operator=(const TriggeredEventData&) = delete;
     ~TriggeredEventData() override;
 
+    // The event behind a handle of the scene's list; null for a handle of
+    // another class.
+    static TriggeredEventData* of(TriggeredEventInterface* event) { return dynamic_cast<TriggeredEventData*>(event); }
+
     // SymbolSource / PropertySource
     std::string getFullName() override;
     std::uint32_t getSelectionCategory() override { return selectionCategory; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -7,6 +8,7 @@
 #include "events/EventKind.h"
 #include "events/EventRegistration.h"
 #include "events/TriggeredEventData.h"
+#include "scene/model/SceneData.h"
 #include "scene/model/tests/CharacterFileSupport.h"
 
 #include <memory>
@@ -89,6 +91,23 @@ inline void registerOnce()
         registerEventClasses();
         ReflectionRegistry::getInstance().getClassSymbols(TestEvent::scriptClass,
                                                           QXData::TriggeredEventData::scriptClassName);
+    });
+}
+
+// The behaviour event's element read as a test kind: that kind lives
+// above this library, so its element stays free here whatever kinds the
+// library registers. Once per process.
+inline void registerSceneTestKind()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using Event = QXData::TriggeredEventInterface;
+        ClassFactory<Event>::getInstance().registerCreator(
+            QXData::SceneData::behaviourEventTag,
+            [](const Event*) -> std::unique_ptr<Event> {
+                return std::make_unique<TestEvent>(std::string(), Event::BEHAVIOUR);
+            },
+            true);
     });
 }
 

@@ -49,4 +49,50 @@ TEST(WorldEventHooksTest, ARunCallsTheHooksOnEveryEventInListOrder)
     world->setPhysics(nullptr);
 }
 
+// The run start as the runtime engine makes it on a prepared World: down to
+// prepared and up to simulating, the channels, the restart, the start, the
+// reset; then one tick and the stop. A priority changed since the list was
+// last sorted shows that the restart sorts before the refreshes.
+TEST(WorldEventHooksTest, APreparedRunCallsTheHooksInRunOrder)
+{
+    worldtest::registerOnce();
+    eventtest::registerOnce();
+    auto world = std::make_unique<World>();
+    worldtest::Journal physicsJournal;
+    worldtest::RecordingPhysics physics(physicsJournal);
+    world->setPhysics(&physics);
+    QXData::SceneData& scene = world->getScene();
+    auto late = std::make_unique<TestEvent>("Late", Kind::FORCE, 4, 5, 0);
+    TestEvent& lateEvent = *late;
+    scene.addEvent(std::move(late));
+    scene.addEvent(std::make_unique<TestEvent>("Early", Kind::DESIRED_POSE, 1, 9, 2));
+    auto disabled = std::make_unique<TestEvent>("Off", Kind::FORCE, 2, 3, 1);
+    disabled->setEnabled(false);
+    scene.addEvent(std::move(disabled));
+    world->loadFromString("<Element/>");
+    world->setSimulationState(World::SIMULATING);
+    lateEvent.setPriority(5);
+    eventtest::journal().clear();
+
+    world->setSimulationState(World::PREPARED);
+    world->setSimulationState(World::SIMULATING);
+    world->prepareAnimationChannels();
+    world->restartRun();
+    world->startRun();
+    world->resetSimulation();
+    world->tick();
+    world->setSimulationState(World::PHYSICAL);
+
+    EXPECT_EQ((Names{"stopSimulation Early", "stopSimulation Off", "stopSimulation Late",
+                     "startSimulation Early", "startSimulation Off", "startSimulation Late",
+                     "refresh Late", "refresh Early", "refresh Off",
+                     "incarnate Late", "incarnate Early", "incarnate Off",
+                     "update Late -1", "update Early -1", "update Off -1",
+                     "preUpdate Late 0", "preUpdate Early 0", "preUpdate Off 0",
+                     "update Late 0", "update Early 0", "update Off 0",
+                     "stopSimulation Late", "stopSimulation Early", "stopSimulation Off"}),
+              eventtest::journal());
+    world->setPhysics(nullptr);
+}
+
 } // namespace

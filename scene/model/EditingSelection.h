@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class BaseEventDispatcher;
 class HasDependentSelection;
 class ObjectNode;
 class SelectionFilter;
@@ -25,6 +26,16 @@ public:
     // Applies the change to the selection with the objects.
     virtual void changeSelection(const std::vector<ObjectNode*>& objects, Change change) = 0;
 
+    // The same change, telling the dispatcher (null: the selection's own)
+    // in place of the selection's own. A selection that cannot tell another
+    // dispatcher tells its own.
+    virtual void changeSelectionNotifying(const std::vector<ObjectNode*>& objects, Change change,
+                                          BaseEventDispatcher* notified)
+    {
+        (void)notified;
+        changeSelection(objects, change);
+    }
+
     // Starts editing the target objects of the owner in the secondary
     // selection; null ends it.
     virtual void setSecondarySelectionTarget(HasDependentSelection* owner) = 0;
@@ -36,8 +47,8 @@ public:
     // filter, at most one object), in selection order.
     virtual std::vector<ObjectNode*> getCharacterSelectedNodes(QXData::CharacterData& character) = 0;
 
-    // The editing tools' selection, installed by the tools; null without
-    // them.
+    // The editing tools' selection, which the timeline commands change;
+    // null without the tools.
     static EditingSelection* getCurrent();
     static void setCurrent(EditingSelection* selection);
 };

@@ -259,9 +259,7 @@ Element& SceneData::saveToElement(Element& scene)
         world->getRenderer().saveSceneMaterials(scene.addElement("Materials"));
         world->getExpressionManager().save(scene.addElement("ExpressionManager"));
     }
-    Element& note = scene.addElement("Note");
-    note.addAttribute("hide").setBoolValue(!m_note.showOnOpen);
-    note.addAttribute("text").setValue(m_note.text);
+    m_note.saveNote(scene);
     return scene;
 }
 
@@ -351,13 +349,7 @@ void SceneData::loadFromElement(Element& scene)
         updateAnimationEventSplits();
     }
 
-    Element& note = scene.getElement("Note");
-    if (!XMLNode::isNull(note)) {
-        m_note.showOnOpen = !note.getAttribute("hide").getBoolValue();
-        m_note.text = note.getAttribute("text").getValue();
-    } else {
-        m_note.showOnOpen = false;
-    }
+    m_note.loadNote(scene);
 
     if (m_releaseVersion < incarnationRuleReleaseVersion)
         upgradeIncarnationEvents();

@@ -9,6 +9,8 @@
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/QuatChannel.h"
+#include "scene/nodes/RealChannel.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
@@ -288,6 +290,23 @@ void AnimatableTransform::keyAllChannelsCreating(QXData::AnimationData* data, Fr
 {
     createChannelsFor(data, true);
     keyAllChannels(position);
+}
+
+void AnimatableTransform::handOverChannels(QXData::AnimationData* data)
+{
+    if (!data)
+        return;
+    // The value types of the channel kinds: a slot of one of them reads a
+    // channel, not an outside value.
+    static ExprParser::ValuePtrType* const realChannelType = QXData::RealChannel().getValuePtr().getType();
+    static ExprParser::ValuePtrType* const quatChannelType = QXData::QuatChannel().getValuePtr().getType();
+    for (int degree : {TX, TY, TZ, QUAT}) {
+        ValuePtr& slot = m_channelSources[static_cast<std::size_t>(degree)];
+        if (QXData::Channel* channel = data->findChannel(getChannelName(degree)))
+            slot = channel->getValuePtr();
+        else if (slot.getType() == realChannelType || slot.getType() == quatChannelType)
+            resetChannelSource(degree);
+    }
 }
 
 void AnimatableTransform::setChannelSource(int degree, const ValuePtr& source)

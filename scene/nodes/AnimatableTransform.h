@@ -51,6 +51,9 @@ public:
     void keyChannel(QXData::AnimationData* data, int degree, FrameBufferIterator* position) override;
     void keyAllChannels(FrameBufferIterator* position) override;
     void keyAllChannelsCreating(QXData::AnimationData* data, FrameBufferIterator* position) override;
+    // Binds translation and quaternion slots to the set's channels of
+    // their names; a slot on a channel that the set lacks is reset.
+    void handOverChannels(QXData::AnimationData* data) override;
     void setChannelSource(int degree, const ExprParser::ValuePtr& source) override;
     void resetChannelSource(int degree) override;
     void resetAllChannelSources() override;

@@ -17,6 +17,15 @@ const char* const CONTAINER_NAME = "animationChannels";
 
 AnimationData::AnimationData() = default;
 
+AnimationData::AnimationData(const AnimationData& source)
+{
+    for (const auto& [name, channel] : source.m_channels) {
+        std::unique_ptr<Channel> copy = channel->clone();
+        copy->setTimeSource(nullptr);
+        insert(name, std::move(copy));
+    }
+}
+
 AnimationData::~AnimationData() = default;
 
 void AnimationData::clearChannels()
@@ -70,6 +79,29 @@ float AnimationData::getChannelLength(const std::string& name) const
     return channel ? channel->getEndTime() : 0.0f;
 }
 
+float AnimationData::getAnimationLength() const
+{
+    float length = 0.0f;
+    for (const auto& entry : m_channels) {
+        const float end = entry.second->getEndTime();
+        if (end > length)
+            length = end;
+    }
+    return length;
+}
+
+void AnimationData::copyChannelsFrom(const AnimationData& source)
+{
+    if (&source == this)
+        return;
+    clearChannels();
+    for (const auto& [name, channel] : source.m_channels) {
+        std::unique_ptr<Channel> copy = channel->clone();
+        copy->setTimeSource(m_timeSource);
+        insert(name, std::move(copy));
+    }
+}
+
 void AnimationData::saveChannels(AdvXMLParser::Element& parent, ProgressClient* progress) const
 {
     if (!m_channels.empty()) {
@@ -93,15 +125,14 @@ void AnimationData::loadChannels(const AdvXMLParser::Element& element, ProgressC
         std::unique_ptr<Channel> channel = createChannelFromElement(*child, timeStep);
         channel->setTimeSource(m_timeSource);
         const std::string name = channel->getChannelName();
-        insert(std::move(channel));
+        insert(name, std::move(channel));
         if (progress)
             progress->advance(child->getSourcePosition().getLength(), "Loading channel: " + name);
     }
 }
 
-void AnimationData::insert(std::unique_ptr<Channel> channel)
+void AnimationData::insert(const std::string& name, std::unique_ptr<Channel> channel)
 {
-    const std::string name = channel->getChannelName();
     if (m_channels.count(name))
         throw DuplicateNameException(CONTAINER_NAME, name);
     m_channels.emplace(name, std::move(channel));

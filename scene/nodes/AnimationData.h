@@ -18,7 +18,9 @@ public:
     using Channels = std::map<std::string, std::unique_ptr<Channel>>;
 
     AnimationData();
-    AnimationData(const AnimationData&) = delete;
+    // Clones of the source's channels under the same names; neither the set
+    // nor the clones have a clock until the owner sets one.
+    AnimationData(const AnimationData& source);
     AnimationData& operator=(const AnimationData&) = delete;
     ~AnimationData();
 
@@ -40,6 +42,14 @@ public:
     void removeChannelIfPresent(const std::string& name);
     // The channel's end time; 0 when there is no such channel.
     float getChannelLength(const std::string& name) const;
+    // The greatest end time of the channels, and at least 0; an end time
+    // that compares unordered is passed over.
+    float getAnimationLength() const;
+    // Replaces the channels by clones of the source's, each under its
+    // source entry's name and on this set's clock. DuplicateNameException
+    // ("animationChannels") for a name already inserted; the channels copied
+    // before it stay.
+    void copyChannelsFrom(const AnimationData& source);
 
     // Adds an "Animation" child holding the channels in name order when
     // there are any; either way the parent's "Animation" gets "refFrame"
@@ -54,7 +64,7 @@ public:
     void loadChannels(const AdvXMLParser::Element& element, ProgressClient* progress = nullptr);
 
 private:
-    void insert(std::unique_ptr<Channel> channel);
+    void insert(const std::string& name, std::unique_ptr<Channel> channel);
 
     Channels m_channels;
     ExprParser::ValuePtr* m_timeSource = nullptr;

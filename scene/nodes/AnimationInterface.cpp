@@ -12,6 +12,7 @@ void AnimationInterface::keyAllChannels(FrameBufferIterator*) {}
 void AnimationInterface::keyAllChannelsCreating(QXData::AnimationData*, FrameBufferIterator*) {}
 void AnimationInterface::bake(QXData::AnimationData*, bool, FrameBufferIterator*, ProgressClient*) {}
 void AnimationInterface::bakeFrom(QXData::AnimationData*, int, bool, FrameBufferIterator*, ProgressClient*) {}
+void AnimationInterface::handOverChannels(QXData::AnimationData*) {}
 void AnimationInterface::setChannelSource(int, const ExprParser::ValuePtr&) {}
 void AnimationInterface::resetChannelSource(int) {}
 void AnimationInterface::resetAllChannelSources() {}

@@ -30,6 +30,10 @@ public:
     // Keys every frame from the start frame on.
     virtual void bakeFrom(QXData::AnimationData* data, int startFrame, bool force, FrameBufferIterator* frameBuffer,
                           ProgressClient* progress);
+    // The channel hand-over: the node's channel slots read the channels of
+    // its names in the set from now on; a slot that read a channel the set
+    // no longer has reads the node's own value again.
+    virtual void handOverChannels(QXData::AnimationData* data);
     virtual void setChannelSource(int degree, const ExprParser::ValuePtr& source);
     virtual void resetChannelSource(int degree);
     virtual void resetAllChannelSources();

@@ -923,6 +923,14 @@ void ObjectNode::registerBufferedTransforms(RendererHandle* handle, FrameBufferI
         child->registerBufferedTransforms(handle, frameBuffer);
 }
 
+void ObjectNode::collectChannelNames(QXData::AnimationData* target)
+{
+    if (keepsBufferedTM())
+        handOverChannels(target);
+    for (ObjectNode* child : m_children)
+        child->collectChannelNames(target);
+}
+
 void ObjectNode::createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent)
 {
     Renderable* object = createRenderObject(handle);

@@ -194,6 +194,9 @@ public:
     void removeChannelKeysRecursive(QXData::AnimationData* data, double from, double to);
     void removeChannelKeysFromRecursive(QXData::AnimationData* data, double from);
     void registerBufferedTransforms(RendererHandle* handle, FrameBufferIterator* frameBuffer);
+    // Hands the channel set to every node of the subtree that keeps
+    // buffered transforms (AnimationInterface::handOverChannels).
+    void collectChannelNames(QXData::AnimationData* target);
     void createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent);
     // Gives the node (a new child, say) its render objects inside this
     // node's compound, under the renderer's lock.

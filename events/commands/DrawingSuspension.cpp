@@ -1,0 +1,30 @@
+#include "events/commands/DrawingSuspension.h"
+
+#include "scene/model/World.h"
+#include "scene/nodes/RenderGlobals.h"
+
+namespace Commands {
+
+static_assert(DrawingSuspension::shownFlag == RenderGlobals::Shown);
+
+namespace {
+
+void setShown(bool on)
+{
+    if (World* world = World::getInstance())
+        world->setBufferedDrawModeFlag(DrawingSuspension::shownFlag, on, world->getSimulationCursor());
+}
+
+} // namespace
+
+DrawingSuspension::DrawingSuspension()
+{
+    setShown(false);
+}
+
+DrawingSuspension::~DrawingSuspension()
+{
+    setShown(true);
+}
+
+} // namespace Commands

@@ -1,0 +1,10 @@
+#include "events/commands/EngineFrameCommand.h"
+
+namespace Commands {
+
+EngineFrameCommand::EngineFrameCommand(RuntimeEngineRanges& runtimeEngine, int newFrame, int oldFrame)
+    : Command(Command::RunOnce), m_runtimeEngine(&runtimeEngine), m_newFrame(newFrame), m_oldFrame(oldFrame)
+{
+}
+
+} // namespace Commands

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "events/commands/EngineFrameCommand.h"
+
+#include <string>
+
+namespace Commands {
+
+// Moves the start of the engine's save range.
+class SetSaveStartFrameCommand : public EngineFrameCommand {
+public:
+    // The old frame is the engine's current one.
+    SetSaveStartFrameCommand(RuntimeEngineRanges& runtimeEngine, int frame);
+
+    std::string getDescription() const override;
+
+protected:
+    void setFrame(int frame) override;
+};
+
+} // namespace Commands

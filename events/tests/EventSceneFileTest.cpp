@@ -1,0 +1,101 @@
+#include "base/core/FileProject.h"
+#include "events/tests/EventTestSupport.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/tests/SceneFileTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using eventtest::TestEvent;
+using QXData::SceneData;
+using QXData::TriggeredEventInterface;
+using Kind = QXData::TriggeredEventInterface::Kind;
+
+namespace {
+
+class EventSceneFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        eventtest::registerOnce();
+        eventtest::registerSceneTestKind();
+        project.loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                               std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
+    }
+
+    std::string saved(SceneData& scene)
+    {
+        const auto path = dir / "saved.kps";
+        scene.save(path.string(), 0);
+        return TempDir::readFile(path);
+    }
+
+    characterfile::FileJointCreator joints;
+    FileProject project;
+    TempDir dir;
+};
+
+// The fixture: two test-kind events with the common part of every event,
+// and a note.
+const char* const fixtureName = "/scenes/timeline-events.kps";
+
+TEST_F(EventSceneFileTest, ASceneWithEventsOpensAndSavesByteForByte)
+{
+    const std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + fixtureName);
+    const auto path = dir / "opened.kps";
+    TempDir::writeFile(path, text);
+    SceneData scene;
+    scene.load(path.string());
+
+    ASSERT_EQ(2u, scene.getEvents().size());
+    auto& walk = dynamic_cast<TestEvent&>(*scene.getEvents()[0]);
+    auto& rest = dynamic_cast<TestEvent&>(*scene.getEvents()[1]);
+    EXPECT_EQ("Walk", walk.getName());
+    EXPECT_EQ(Kind::BEHAVIOUR, walk.getEventType());
+    EXPECT_EQ(3, walk.getStartFrameNumber());
+    EXPECT_EQ(40, walk.getEndFrameNumber());
+    EXPECT_EQ(2, walk.getPriority());
+    EXPECT_EQ((std::vector<std::string>{"Hip", "Left Knee"}), walk.getObjectNames());
+    EXPECT_EQ(scene.findCharacter("Zorv"), walk.getCharacter());
+    EXPECT_EQ("Rest", rest.getName());
+    EXPECT_FALSE(rest.isEnabled());
+    EXPECT_EQ(&rest, scene.findEvent("Rest"));
+
+    EXPECT_EQ(scenefile::onThisMachine(text), saved(scene));
+}
+
+TEST_F(EventSceneFileTest, EventsMadeInASceneSaveAsTheFixture)
+{
+    SceneData scene;
+    auto character = std::make_unique<QXData::CharacterData>();
+    character->setName("Zorv");
+    QXData::CharacterData* zorv = character.get();
+    scene.insertCharacter("Zorv", std::move(character));
+    // Added in the opposite of run order: the scene sorts them.
+    auto rest = std::make_unique<TestEvent>("Rest", Kind::BEHAVIOUR, 40, 41, 0);
+    rest->setEnabled(false);
+    rest->setCharacter(zorv);
+    auto walk = std::make_unique<TestEvent>("Walk", Kind::BEHAVIOUR, 3, 40, 2);
+    walk->setCharacter(zorv);
+    walk->getObjectNames() = {"Hip", "Left Knee"};
+    scene.addEvent(std::move(rest));
+    scene.addEvent(std::move(walk));
+    scene.setNote(true, "Zorv walks, then rests.");
+
+    // The events part of the text; the fixture's scene around it went
+    // through the reader's upgrades.
+    auto events = [](const std::string& text) {
+        const auto from = text.find("<Events>");
+        const auto to = text.find("</Events>");
+        return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+    };
+    const std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + fixtureName);
+    ASSERT_NE(std::string(), events(text));
+    EXPECT_EQ(events(text), events(saved(scene)));
+}
+
+} // namespace
