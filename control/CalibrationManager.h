@@ -26,6 +26,8 @@ public:
     // The effector's variables in the named calibration; null when there is
     // no such calibration or it has no entry for the effector.
     QXData::CalibrationVariables* findCalibration(int effectorIndex, const std::string& name) const;
+    // Whether a calibration of that name was added.
+    bool hasCalibration(const std::string& name) const { return m_calibrations.count(name) != 0; }
 
 private:
     std::map<std::string, std::unique_ptr<RuntimeCalibration>> m_calibrations;

@@ -4,6 +4,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "events/TriggeredEventData.h"
 #include "events/TriggeredEventFactory.h"
+#include "events/poses/DesiredPoseEventData.h"
 #include "events/rig/RigEventData.h"
 
 #include <atomic>
@@ -26,5 +27,6 @@ void registerEventClasses()
     for (const char* name : kindsWithBaseNames)
         registry.getClassSymbols(name, QXData::TriggeredEventData::scriptClassName);
     QXData::RigEventData::registerKind();
+    QXData::DesiredPoseEventData::registerKind();
     QXData::TriggeredEventFactory::install();
 }

@@ -45,7 +45,7 @@ void registerTestKindsOnce()
     std::call_once(once, [] {
         TriggeredEventFactory::registerKindCreator(Kind::INCARNATION, &makeTestEvent<Kind::INCARNATION>);
         TriggeredEventFactory::registerKindCreator(Kind::FORCE, &makeTestEvent<Kind::FORCE>);
-        TriggeredEventFactory::registerKindCreator(Kind::DESIRED_POSE, &makeTestEvent<Kind::DESIRED_POSE>);
+        TriggeredEventFactory::registerKindCreator(Kind::ANIMATION, &makeTestEvent<Kind::ANIMATION>);
         ClassFactory<SymbolSource>::getInstance().registerClass<TestEvent>(std::string(), false);
         ClassFactory<SymbolSource>::getInstance().registerClass<OtherTestEvent>(std::string(), false);
     });
@@ -112,11 +112,12 @@ TEST_F(EventKindsTest, CreateTriggeredEventForEveryCode)
         int priority;
     };
     // Asked for start 40, end 99, priority 5; codes without a registered
-    // test kind give null like codes without a class.
+    // kind give null like codes without a class. Code 6 is the desired-pose
+    // event's own, code 7 the rig event's.
     const Case cases[] = {
         {-1, false, 0, 0, 0}, {0, true, 40, 41, 0},  {1, false, 0, 0, 0},   {2, false, 0, 0, 0},
         {3, true, 40, 41, 5}, {4, false, 0, 0, 0},   {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
-        {7, true, 40, 99, 5},   {8, false, 0, 0, 0},   {9, false, 0, 0, 0},   {10, false, 0, 0, 0},
+        {7, true, 40, 99, 5},   {8, true, 40, 99, 5},   {9, false, 0, 0, 0},   {10, false, 0, 0, 0},
         {11, false, 0, 0, 0},
     };
     for (const Case& c : cases) {

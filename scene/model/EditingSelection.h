@@ -35,4 +35,9 @@ public:
     // The nodes that a selection of the one character gives (unrestricted
     // filter, at most one object), in selection order.
     virtual std::vector<ObjectNode*> getCharacterSelectedNodes(QXData::CharacterData& character) = 0;
+
+    // The editing tools' selection, installed by the tools; null without
+    // them.
+    static EditingSelection* getCurrent();
+    static void setCurrent(EditingSelection* selection);
 };

@@ -196,3 +196,65 @@ TEST(PoseDataTest, APoseFileIsAWholeDocumentWithVersions)
     EXPECT_EQ("Hero", back.characterName);
     EXPECT_EQ(translation(0, -0.5f, 0), *back.relationships.find("knee"));
 }
+
+TEST(PoseDataTest, WhatTheDesiredPoseEventReliesOn)
+{
+    struct Check {
+        const char* name;
+        bool (*holds)();
+    };
+    const Check checks[] = {
+        {"a new pose has the identity character transform, the World frame, no name and no entries",
+         [] {
+             const PoseData pose;
+             return pose.characterTM == Matrix4() && pose.refFrame == 0 && pose.characterName.empty() &&
+                    pose.metaBodies.empty() && pose.relationships.empty();
+         }},
+        {"find on an empty map answers null",
+         [] {
+             PoseData pose;
+             return pose.relationships.find("Knee") == nullptr && pose.metaBodies.find("") == nullptr;
+         }},
+        {"find is exact and case-sensitive",
+         [] {
+             PoseData pose;
+             pose.addRelationship("Knee", translation(1, 0, 0));
+             return pose.relationships.find("knee") == nullptr && pose.relationships.find("KNEE") == nullptr &&
+                    pose.relationships.find("Kne") == nullptr && pose.relationships.find("Knee ") == nullptr &&
+                    pose.metaBodies.find("Knee") == nullptr &&
+                    *pose.relationships.find("Knee") == translation(1, 0, 0);
+         }},
+        {"a copy is independent of its source",
+         [] {
+             PoseData source;
+             source.characterName = "Hero";
+             source.refFrame = 1;
+             source.characterTM = translation(0, 2, 0);
+             source.addRelationship("Knee", translation(1, 0, 0));
+             source.addMetaBody("Shin", translation(0, 1, 0));
+             PoseData copy(source);
+             const bool copied = copy.characterName == "Hero" && copy.refFrame == 1 &&
+                                 copy.characterTM == translation(0, 2, 0) &&
+                                 *copy.metaBodies.find("Shin") == translation(0, 1, 0);
+             *copy.relationships.find("Knee") = Matrix4();
+             *copy.metaBodies.find("Shin") = Matrix4();
+             copy.addRelationship("Ankle", Matrix4());
+             return copied && *source.relationships.find("Knee") == translation(1, 0, 0) &&
+                    *source.metaBodies.find("Shin") == translation(0, 1, 0) && source.relationships.size() == 1;
+         }},
+        {"clear empties the maps and the name, resets the character transform and keeps the frame",
+         [] {
+             PoseData pose;
+             pose.refFrame = 2;
+             pose.characterName = "Hero";
+             pose.characterTM = translation(3, 0, 0);
+             pose.addRelationship("Knee", Matrix4());
+             pose.addMetaBody("Shin", Matrix4());
+             pose.clear();
+             return pose.refFrame == 2 && pose.characterName.empty() && pose.characterTM == Matrix4() &&
+                    pose.relationships.empty() && pose.metaBodies.empty();
+         }},
+    };
+    for (const Check& check : checks)
+        EXPECT_TRUE(check.holds()) << check.name;
+}
