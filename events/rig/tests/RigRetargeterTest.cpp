@@ -1,6 +1,7 @@
 #include "events/rig/RigRetargeter.h"
 
 #include "base/expr/values/SymbolResolver.h"
+#include "events/poses/DesiredPoseEventData.h"
 #include "events/rig/RigEventData.h"
 #include "events/tests/EventTestSupport.h"
 #include "physics/joints/RelationshipData.h"
@@ -417,6 +418,65 @@ TEST(RigRetargeterTest, IncarnateTakesTheTargetAndTheSourceFromTheObjectNames)
         ASSERT_NE(nullptr, hips);
         EXPECT_EQ(c.withSource, hips->getParent() == scene.source->findMetaBody("chest"));
     }
+}
+
+// As the importers' dynamic motion transfer drives them, outside the World's
+// loop: a temporary rig event and a temporary desired-pose event on two
+// cursors, the pose first, then one physics step, then the rig one frame
+// behind.
+TEST(RigRetargeterTest, TemporaryEventsDrivenFrameByFrameOutsideTheWorldsLoop)
+{
+    RigRetargeter::clearInitialPoseRepeat();
+    TransferScene scene(RigNode::FullHold);
+    constexpr int kFrames = 4;
+    FrameBufferIterator targetCursor(*scene.cursor());
+    FrameBufferIterator sourceCursor(*scene.cursor());
+    const int gravityBefore = scene.count("WorldGravity");
+
+    auto rig = std::make_unique<QXData::RigEventData>("", 0, kFrames, 0);
+    rig->setUserRetargetRefFrameIndex(ObjectNode::WorldFrame);
+    rig->setIsUseSubticksEnabled(true);
+    rig->setIsInitTargetPoseEnabled(true);
+    rig->setInitialPhysicsTicks(2);
+    rig->setPhysicsTicks(1);
+    rig->setGravityEnabled(false);
+    rig->setName("autoretarget");
+    rig->getRigRoot().setName("Skeleton");
+    auto hips = std::make_unique<RigNode>();
+    hips->setName("Hips");
+    rig->getRigRoot().addChild(std::move(hips));
+
+    auto pose = std::make_unique<QXData::DesiredPoseEventData>("", 0, kFrames, 0);
+    pose->setCharacterAndCapture(scene.target, false);
+    pose->capturePoseAt(&targetCursor);
+    pose->setStrength("1");
+    rig->createRetargeter(scene.target, scene.source, &targetCursor, &sourceCursor);
+    pose->buildBlender({});
+    ASSERT_EQ(3u, rig->getRetargeter()->getJoints().size());
+
+    std::vector<int> steps;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        const int before = scene.count("WorldStep");
+        pose->update(frame);
+        scene.adapter.step();
+        rig->update(frame - 1);
+        steps.push_back(scene.count("WorldStep") - before);
+        EXPECT_TRUE(rig->getRetargeter()->isEngaged()) << frame;
+    }
+    // Frame 0 engages with the initial pose and repeats it on frame 1; the
+    // later frames take one extra step each.
+    EXPECT_EQ((std::vector<int>{1 + 2, 1 + 2, 1 + 1, 1 + 1}), steps);
+    // Gravity went off with the engagement.
+    EXPECT_EQ(gravityBefore + 1, scene.count("WorldGravity"));
+
+    pose->stopSimulation();
+    rig->stopSimulation();
+    EXPECT_EQ(nullptr, rig->getRetargeter());
+    EXPECT_EQ(gravityBefore + 2, scene.count("WorldGravity")) << "released on stopping";
+    EXPECT_EQ(scene.count("ConstraintCreate"), scene.count("ConstraintDestroy"));
+    pose.reset();
+    rig.reset();
+    EXPECT_EQ(scene.target, scene.pelvis->getParent());
 }
 
 } // namespace
