@@ -9,6 +9,7 @@
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/Relationship.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
+#include "platform/physics/Backend.h"
 #include "platform/physics/KitMath.h"
 #include "platform/physics/RproJoint.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
@@ -19,6 +20,8 @@
 #include "scene/model/World.h"
 #include "scene/model/tests/WorldTestSupport.h"
 #include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/RuntimeBody.h"
 
 #include "tests/support/Translation.h"
 
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +46,20 @@ constexpr float kLargest = platform::physics::kLargestFloat;
 const QX::Vector3 kPositionStrength(1.0f, 2.0f, 3.0f);
 const QX::Vector3 kAngularStrength(4.0f, 5.0f, 6.0f);
 
-// On the recording backend: a World holding a created physics adapter, a
+enum class Backend { Recording, Ode };
+
+// On the recording backend (or ODE): a World holding a created physics adapter, a
 // target "Target" with a simulated body part "pelvis" and a source "Source"
 // with a body part "chest", both characterized for the standard rig type by
 // one rig node "Hips", and a rig event of the target over frames 0 to 3 whose
 // template is a root "Skeleton" with the child "Hips".
 struct TransferScene {
-    explicit TransferScene(int holdMode = RigNode::TranslationAndRotationHold)
+    explicit TransferScene(int holdMode = RigNode::TranslationAndRotationHold, Backend backend = Backend::Recording)
     {
+        if (backend == Backend::Recording)
+            recording.emplace();
+        else
+            platform::physics::installBackend(nullptr);
         jointsim::registerOnce();
         worldtest::registerOnce();
         eventtest::registerOnce();
@@ -120,11 +130,11 @@ struct TransferScene {
 
     int count(const char* op)
     {
-        const Names names = recording->opNames();
+        const Names names = recording->backend().opNames();
         return static_cast<int>(std::count(names.begin(), names.end(), op));
     }
 
-    platform::physics::ScopedRecordingBackend recording;
+    std::optional<platform::physics::ScopedRecordingBackend> recording;
     simtest::Settings settings;
     MainPhysicsAdapter adapter;
     std::unique_ptr<World> world;
@@ -277,7 +287,7 @@ TEST(RigRetargeterTest, EngagementAndReleaseSwitchOnlyWhatTheEventSwitchesOff)
         scene.event->setGravityEnabled(c.gravity);
         scene.event->setFrictionEnabled(c.friction);
         scene.transfer();
-        scene.recording->clear();
+        scene.recording->backend().clear();
         scene.event->update(0);
         ASSERT_TRUE(scene.retargeter().isEngaged());
         for (QXData::RelationshipData* joint : scene.retargeter().getJoints())
@@ -289,7 +299,7 @@ TEST(RigRetargeterTest, EngagementAndReleaseSwitchOnlyWhatTheEventSwitchesOff)
         const int frictionCalls = scene.count("ContactType");
         EXPECT_EQ(c.frictionSwitches > 0, frictionCalls > 0);
 
-        scene.recording->clear();
+        scene.recording->backend().clear();
         scene.event->update(3);
         EXPECT_FALSE(scene.retargeter().isEngaged());
         for (QXData::RelationshipData* joint : scene.retargeter().getJoints())
@@ -297,7 +307,7 @@ TEST(RigRetargeterTest, EngagementAndReleaseSwitchOnlyWhatTheEventSwitchesOff)
         EXPECT_EQ(c.gravitySwitches, scene.count("WorldGravity"));
         EXPECT_EQ(frictionCalls, scene.count("ContactType"));
         if (!c.gravity) {
-            const std::vector<platform::physics::RecordedCall>& calls = scene.recording->calls();
+            const std::vector<platform::physics::RecordedCall>& calls = scene.recording->backend().calls();
             auto back = std::find_if(calls.begin(), calls.end(), [](const platform::physics::RecordedCall& call) {
                 return call.op == platform::physics::Op::WorldGravity;
             });
@@ -477,6 +487,41 @@ TEST(RigRetargeterTest, TemporaryEventsDrivenFrameByFrameOutsideTheWorldsLoop)
     pose.reset();
     rig.reset();
     EXPECT_EQ(scene.target, scene.pelvis->getParent());
+}
+
+TEST(RigRetargeterTest, OnOdeTheTargetFollowsASourceMovingAlongALine)
+{
+    // After kSettleFrames the held pelvis, starting 2 m away, stays this
+    // near the source's chest, which moves 1 cm a frame.
+    constexpr float kTolerance = 0.05f;
+    constexpr int kSettleFrames = 25;
+    constexpr float kStride = 0.01f;
+    constexpr int kFrames = 60;
+    RigRetargeter::clearInitialPoseRepeat();
+    TransferScene scene(RigNode::FullTranslationHold, Backend::Ode);
+    scene.pelvis->setPhysicsLevel(FullPhysics, scene.cursor());
+    scene.event->setFrameRange(0, kFrames + 1);
+    scene.event->setUserRetargetRefFrameIndex(ObjectNode::WorldFrame);
+    scene.event->setIsInitTargetPoseEnabled(false);
+    scene.event->setGravityEnabled(false);
+    scene.transfer();
+    QXData::MetaBodyData* chest = scene.source->findMetaBody("chest");
+    RuntimeBody& body = *scene.pelvis->getInertialBody()->getRuntimeBody();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const QX::Matrix4 place = testsupport::translation(2.0f + kStride * static_cast<float>(frame), 1.0f, 0.0f);
+        // The source's motion as the cursor holds it.
+        chest->getTMForBufferRef(scene.cursor()) = place;
+        chest->setDirtyRecursive();
+        scene.event->update(frame);
+        scene.adapter.step();
+        if (frame < kSettleFrames)
+            continue;
+        const QX::Matrix4& reached = body.getTransform();
+        EXPECT_NEAR(place(3, 0), reached(3, 0), kTolerance) << "frame " << frame;
+        EXPECT_NEAR(place(3, 1), reached(3, 1), kTolerance) << "frame " << frame;
+        EXPECT_NEAR(place(3, 2), reached(3, 2), kTolerance) << "frame " << frame;
+    }
+    scene.event->stopSimulation();
 }
 
 } // namespace
