@@ -524,4 +524,26 @@ TEST(RigRetargeterTest, OnOdeTheTargetFollowsASourceMovingAlongALine)
     scene.event->stopSimulation();
 }
 
+TEST(RigRetargeterTest, ReleaseHandsTheLastBufferedMotionsVelocityToTheTarget)
+{
+    constexpr float kMove = 0.1f;
+    RigRetargeter::clearInitialPoseRepeat();
+    TransferScene scene(RigNode::TranslationHold);
+    scene.event->setIsInitTargetPoseEnabled(false);
+    scene.transfer();
+    scene.event->update(0);
+    // The pelvis stood at (0, 1, 0) on frame 0 and stands 10 cm further
+    // along x now, on frame 1.
+    platform::physics::RigidBody* kit = jointsim::kitBody(*scene.pelvis);
+    kit->setPosition({kMove, 1.0f, 0.0f});
+    scene.cursor()->getFrameBuffer()->writeNextFrame(*scene.cursor());
+    ASSERT_EQ(2, scene.cursor()->getNumFrames());
+    scene.event->update(3);
+    ASSERT_FALSE(scene.retargeter().isEngaged());
+    const float expected = kMove / scene.cursor()->getFramePeriod();
+    EXPECT_NEAR(expected, kit->linearVelocity().x, 1e-3f);
+    EXPECT_NEAR(0.0f, kit->linearVelocity().y, 1e-3f);
+    EXPECT_NEAR(0.0f, kit->linearVelocity().z, 1e-3f);
+}
+
 } // namespace
