@@ -19,8 +19,11 @@
 #include "scene/model/TargetRigNode.h"
 #include "scene/model/World.h"
 #include "scene/model/tests/WorldTestSupport.h"
+#include "scene/nodes/tests/RecordingRenderer.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/RuntimeBody.h"
 
 #include "tests/support/Translation.h"
@@ -544,6 +547,65 @@ TEST(RigRetargeterTest, ReleaseHandsTheLastBufferedMotionsVelocityToTheTarget)
     EXPECT_NEAR(expected, kit->linearVelocity().x, 1e-3f);
     EXPECT_NEAR(0.0f, kit->linearVelocity().y, 1e-3f);
     EXPECT_NEAR(0.0f, kit->linearVelocity().z, 1e-3f);
+}
+
+// A renderer that notes each time its lock is taken, and a rig node's render
+// object that notes its draw flags and its release in the same journal.
+struct LockJournalRenderer : nodetest::RecordingRenderer {
+    CriticalSection& getCriticalSection() override
+    {
+        journal.push_back("lock");
+        return nodetest::RecordingRenderer::getCriticalSection();
+    }
+    Names journal;
+};
+
+struct RenderProbe : Renderable {
+    explicit RenderProbe(Names& journal) : m_journal(journal) {}
+    void draw(unsigned) override {}
+    void setDrawModeFlag(unsigned mask, bool on) override
+    {
+        m_journal.push_back("flag " + std::to_string(mask) + (on ? " on" : " off"));
+    }
+    void detachFromContainer() override
+    {
+        m_journal.push_back("release");
+        Renderable::detachFromContainer();
+    }
+
+private:
+    Names& m_journal;
+};
+
+TEST(RigRetargeterTest, TheTargetRigNodesAreShownWhileEngagedAndReleasedUnderTheRenderersLock)
+{
+    RigRetargeter::clearInitialPoseRepeat();
+    // Both outlive the scene, which points at them.
+    LockJournalRenderer renderer;
+    RenderProbe probe(renderer.journal);
+    TransferScene scene(RigNode::TranslationHold);
+    scene.world->getRendererHandle()->renderer = &renderer;
+    scene.targetNode->setRenderObject(&probe);
+    scene.event->setIsInitTargetPoseEnabled(false);
+    scene.transfer();
+
+    renderer.journal.clear();
+    scene.event->update(0);
+    EXPECT_EQ(Names({"flag 4096 on"}), renderer.journal) << "shown with the event's visibility";
+    renderer.journal.clear();
+    scene.event->update(3);
+    EXPECT_EQ(Names({"flag 4096 off"}), renderer.journal);
+
+    renderer.journal.clear();
+    scene.event->stopSimulation();
+    // The rig copy is emptied under the lock, then the target rig node's
+    // render object goes under it.
+    ASSERT_FALSE(renderer.journal.empty());
+    EXPECT_EQ("release", renderer.journal.back());
+    ASSERT_GE(renderer.journal.size(), 2u);
+    EXPECT_EQ("lock", renderer.journal[renderer.journal.size() - 2]);
+    EXPECT_EQ(nullptr, scene.targetNode->getRenderObject());
+    scene.world->getRendererHandle()->renderer = nullptr;
 }
 
 } // namespace
