@@ -608,4 +608,36 @@ TEST(RigRetargeterTest, TheTargetRigNodesAreShownWhileEngagedAndReleasedUnderThe
     scene.world->getRendererHandle()->renderer = nullptr;
 }
 
+TEST(RigRetargeterTest, TheReferenceFrameChoosesWhereTheMagnetsPull)
+{
+    struct Case {
+        int refFrame;
+        QX::Vector3 expected;
+    };
+    // The source's chest stands 2 m along x and 1 m up from the source; the
+    // target stands 3 m behind it. "Character" re-expresses the source's
+    // motion at the target's place, the others pull to the source rig.
+    const Case cases[] = {
+        {ObjectNode::WorldFrame, QX::Vector3(2.0f, 1.0f, 0.0f)},
+        {ObjectNode::CharacterFrame, QX::Vector3(2.0f, 1.0f, -3.0f)},
+        {ObjectNode::ParentFrame, QX::Vector3(2.0f, 1.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refFrame);
+        RigRetargeter::clearInitialPoseRepeat();
+        TransferScene scene(RigNode::RotationHold);
+        scene.target->getTMForBufferRef(scene.cursor()) = testsupport::translation(0.0f, 0.0f, -3.0f);
+        scene.target->setDirtyRecursive();
+        scene.event->setUserRetargetRefFrameIndex(c.refFrame);
+        scene.event->setIsInitTargetPoseEnabled(false);
+        scene.transfer();
+        scene.event->update(0);
+        const std::vector<QXData::RelationshipData*> joints = scene.retargeter().getJoints();
+        ASSERT_EQ(2u, joints.size());
+        QX::Matrix4 target;
+        joints[1]->getRuntimeJoint()->computeWorldTransform(target);
+        expectVector(c.expected, QX::Vector3(target(3, 0), target(3, 1), target(3, 2)), "magnet target");
+    }
+}
+
 } // namespace
