@@ -20,6 +20,7 @@
 #include "scene/model/World.h"
 #include "scene/model/tests/WorldTestSupport.h"
 #include "scene/nodes/tests/RecordingRenderer.h"
+#include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/PhysicsLevel.h"
 #include "scene/nodes/Renderable.h"
@@ -638,6 +639,45 @@ TEST(RigRetargeterTest, TheReferenceFrameChoosesWhereTheMagnetsPull)
         joints[1]->getRuntimeJoint()->computeWorldTransform(target);
         expectVector(c.expected, QX::Vector3(target(3, 0), target(3, 1), target(3, 2)), "magnet target");
     }
+}
+
+TEST(RigRetargeterTest, TheTemplatesIgnoreFlagPlacesTheTranslationMagnetAtTheInverseOfTheRigNode)
+{
+    struct Case {
+        bool ignore;
+        QX::Matrix4 expected;
+    };
+    // The target's rig node sits 20 cm above the pelvis.
+    const Case cases[] = {
+        {false, testsupport::translation(0.0f, 0.2f, 0.0f)},
+        {true, testsupport::translation(0.0f, -0.2f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ignore);
+        TransferScene scene(RigNode::TranslationHold);
+        scene.targetNode->getLocalTMRef() = testsupport::translation(0.0f, 0.2f, 0.0f);
+        static_cast<RigNode*>(scene.event->getRigRoot().getChild("Hips"))->setIgnoreRigNodePosition(c.ignore);
+        scene.transfer();
+        const std::vector<QXData::RelationshipData*> joints = scene.retargeter().getJoints();
+        ASSERT_EQ(2u, joints.size());
+        FrameBufferIterator* position = c.ignore ? FrameBufferPositions::getCurrent() : scene.cursor();
+        jointsim::expectMatrix(joints[1]->getTMForBuffer(position), c.expected, "magnet transform");
+    }
+}
+
+TEST(RigRetargeterTest, ChoosingAnotherTweakReleasesTheRunningTransfer)
+{
+    RigRetargeter::clearInitialPoseRepeat();
+    TransferScene scene(RigNode::TranslationHold);
+    scene.event->setIsInitTargetPoseEnabled(false);
+    scene.event->setGravityEnabled(false);
+    scene.transfer();
+    scene.event->update(0);
+    ASSERT_TRUE(scene.retargeter().isEngaged());
+    const int gravity = scene.count("WorldGravity");
+    scene.event->setTweakNameIndex(0);
+    EXPECT_FALSE(scene.retargeter().isEngaged());
+    EXPECT_EQ(gravity + 1, scene.count("WorldGravity")) << "gravity back on";
 }
 
 } // namespace
