@@ -15,6 +15,7 @@
 #include "events/EventKind.h"
 #include "events/SimulationSuspender.h"
 #include "events/TriggeredEventFactory.h"
+#include "events/rig/RigRetargeter.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/Characterization.h"
 #include "scene/model/RigFileReader.h"
@@ -434,6 +435,9 @@ void RigEventData::setTypeNameIndex(int index)
 
 void RigEventData::setTweakNameIndex(int index)
 {
+    // The running transfer holds magnets of the tweak that goes.
+    if (m_retargeter)
+        m_retargeter->release();
     m_tweakNameIndex = index;
     SimulationSuspender suspended;
     WorldAccessor* accessor = WorldAccessor::getInstance();
@@ -523,6 +527,54 @@ void RigEventData::saveTweakToStockCharacter(int)
     manager.setCharacter(target);
     manager.refreshRigTypes();
     manager.saveRigGroups(getRigTypeName(), getTweakName());
+}
+
+// --- The run ---
+
+void RigEventData::createRetargeter(CharacterData* target, CharacterData* source, FrameBufferIterator* targetIterator,
+                                    FrameBufferIterator* sourceIterator)
+{
+    m_retargeter = std::make_unique<RigRetargeter>(targetIterator, sourceIterator);
+    m_retargeter->setUp(*this, target, source);
+}
+
+void RigEventData::incarnate()
+{
+    std::vector<CharacterData*> characters;
+    for (const std::string& name : m_objectNames) {
+        if (CharacterData* character = resolveCharacter(name))
+            characters.push_back(character);
+    }
+    if (characters.empty())
+        return;
+    CharacterData* source = characters.size() == objectNameCount ? characters[sourceEntry] : nullptr;
+    WorldAccessor* accessor = WorldAccessor::getInstance();
+    FrameBufferIterator* cursor = accessor ? accessor->getFrameBufferDispatcher() : nullptr;
+    createRetargeter(characters[targetEntry], source, cursor, cursor);
+}
+
+void RigEventData::update(int frame)
+{
+    if (!m_retargeter || !isEnabled())
+        return;
+    if (frame >= getStartFrameNumber() && frame < getEndFrameNumber())
+        m_retargeter->step(m_initTargetPose, m_useSubTicks, frame);
+    else
+        m_retargeter->release();
+}
+
+void RigEventData::stopSimulation()
+{
+    if (!m_retargeter)
+        return;
+    m_retargeter.reset();
+    WorldAccessor* accessor = WorldAccessor::getInstance();
+    RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
+    std::optional<RendererLock> locked;
+    if (handle && handle->renderer)
+        locked.emplace(*handle->renderer);
+    for (RigNode* node : m_targetRigNodes)
+        node->releaseRenderObject();
 }
 
 // --- Settings ---

@@ -8,6 +8,7 @@
 #include "scene/nodes/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace QXData {
 
 class CharacterData;
 class RigNode;
+class RigRetargeter;
 
 // The motion-transfer event: while a run passes its frames, the target
 // character (the event's own) follows a source character through a rig
@@ -88,12 +90,16 @@ public:
     void setCharacterByName(const std::string& name) override;
     void setCharacter(CharacterData* character) override;
     void addKindDefaultObject() override;
-    // The run drives the retargeter, which another piece of the runtime
-    // builds; the stored event itself changes nothing per frame.
-    void update(int) override {}
+    // Inside the range the retargeter drives the target, outside it lets
+    // go; nothing without a retargeter or while disabled.
+    void update(int frame) override;
     void startSimulation() override { selectionChanged(); }
-    void stopSimulation() override {}
-    void incarnate() override {}
+    // The retargeter goes, and the target rig nodes' render objects with it.
+    void stopSimulation() override;
+    // A retargeter on the World's cursor for the characters that the object
+    // names resolve to: the first is the target, the second (when both
+    // resolve) the source.
+    void incarnate() override;
     void refresh() override { refreshRigChoice(); }
     void setDefaultPriority() override;
 
@@ -165,6 +171,14 @@ public:
     void saveTweakToStockCharacter(int ignored);
     int getSaveTweakToStockCharacterDummy() const { return 0; }
 
+    // The run
+    // A new retargeter on the two cursors, replacing the previous one, set up
+    // for the two characters.
+    void createRetargeter(CharacterData* target, CharacterData* source, FrameBufferIterator* targetIterator,
+                          FrameBufferIterator* sourceIterator);
+    // Null outside a run.
+    RigRetargeter* getRetargeter() const { return m_retargeter.get(); }
+
     // Settings
     bool isLocked() const { return m_isLocked; }
     bool isVisible() const { return m_isVisible; }
@@ -221,6 +235,8 @@ private:
     std::int32_t m_tweakNameIndex = 0;
     std::vector<std::string> m_availableRigTypes;
     std::vector<std::string> m_availableTweaks;
+    // Last, so that it goes before the rig nodes and the template it uses.
+    std::unique_ptr<RigRetargeter> m_retargeter;
 };
 
 } // namespace QXData

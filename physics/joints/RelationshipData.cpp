@@ -233,12 +233,18 @@ void RelationshipData::addChildJoint(StoredJoint* stored)
 
 void RelationshipData::buildInitialFrameNode()
 {
-    if (!m_primaryFrame || !m_parentJoint)
+    if (m_parentJoint)
+        attachUnder(*m_parentJoint);
+}
+
+void RelationshipData::attachUnder(ObjectNode& node)
+{
+    if (!m_primaryFrame)
         return;
     m_initialFrameNode = std::make_unique<TransformRefNode>(&getLocalTMRef(), &getRefFrame());
     m_initialFrameNode->setName(getName() + TransformRefNode::initialSuffix);
     m_initialFrameNode->addChild(m_primaryFrame.get(), false);
-    m_parentJoint->addChild(m_initialFrameNode.get(), false);
+    node.addChild(m_initialFrameNode.get(), false);
 }
 
 void RelationshipData::removeChildJoint(StoredJoint* stored)

@@ -169,6 +169,10 @@ public:
     // joint, holding the primary frame; made when the joint becomes a child
     // joint and has a primary frame.
     TransformRefNode* getInitialFrameNode() const { return m_initialFrameNode.get(); }
+    // Hangs the primary frame, wrapped in the joint's "Initial" node, under
+    // the node: for a joint that stands below a scene node rather than below
+    // a parent joint. Nothing without a primary frame.
+    void attachUnder(ObjectNode& node);
 
     // ObjectNode
     bool isJoint() override { return true; }

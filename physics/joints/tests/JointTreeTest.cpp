@@ -154,6 +154,30 @@ TEST_F(JointTreeTest, ChildWithPrimaryFrameHangsItsInitialFrameNodeUnderTheParen
         EXPECT_EQ(nullptr, dynamic_cast<TransformRefNode*>(child));
 }
 
+TEST_F(JointTreeTest, AttachedUnderANodeTheInitialFrameNodeHangsThere)
+{
+    TestJoint* magnet = addJoint(hero, "Magnet");
+    QXData::Constraint holder;
+    holder.setName("Holder");
+    // Without a primary frame there is nothing to hang.
+    magnet->attachUnder(holder);
+    EXPECT_EQ(nullptr, magnet->getInitialFrameNode());
+    EXPECT_TRUE(holder.getChildren().empty());
+
+    auto frame = std::make_unique<QXData::Constraint>();
+    QXData::Constraint* primary = frame.get();
+    magnet->setPrimaryFrame(std::move(frame));
+    magnet->attachUnder(holder);
+    TransformRefNode* initial = magnet->getInitialFrameNode();
+    ASSERT_NE(nullptr, initial);
+    EXPECT_EQ("MagnetInitial", initial->getName());
+    EXPECT_EQ(&holder, initial->getParent());
+    EXPECT_FALSE(holder.ownsChild(initial));
+    EXPECT_EQ(initial, primary->getParent());
+    magnet->getLocalTMRef() = nodetest::translation(0.0f, 0.3f, 0.0f);
+    EXPECT_EQ(nodetest::translation(0.0f, 0.3f, 0.0f), initial->getTMForBuffer(FrameBufferPositions::getCurrent()));
+}
+
 TEST_F(JointTreeTest, BodiesResolveInTheCharacterThenTheEnvironment)
 {
     CharacterData environment;
