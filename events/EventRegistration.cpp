@@ -4,6 +4,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "events/TriggeredEventData.h"
 #include "events/TriggeredEventFactory.h"
+#include "events/rig/RigEventData.h"
 
 #include <atomic>
 
@@ -24,5 +25,6 @@ void registerEventClasses()
     ReflectionRegistry& registry = ReflectionRegistry::getInstance();
     for (const char* name : kindsWithBaseNames)
         registry.getClassSymbols(name, QXData::TriggeredEventData::scriptClassName);
+    QXData::RigEventData::registerKind();
     QXData::TriggeredEventFactory::install();
 }

@@ -116,7 +116,7 @@ TEST_F(EventKindsTest, CreateTriggeredEventForEveryCode)
     const Case cases[] = {
         {-1, false, 0, 0, 0}, {0, true, 40, 41, 0},  {1, false, 0, 0, 0},   {2, false, 0, 0, 0},
         {3, true, 40, 41, 5}, {4, false, 0, 0, 0},   {5, false, 0, 0, 0},   {6, true, 40, 99, 5},
-        {7, false, 0, 0, 0},  {8, false, 0, 0, 0},   {9, false, 0, 0, 0},   {10, false, 0, 0, 0},
+        {7, true, 40, 99, 5},   {8, false, 0, 0, 0},   {9, false, 0, 0, 0},   {10, false, 0, 0, 0},
         {11, false, 0, 0, 0},
     };
     for (const Case& c : cases) {

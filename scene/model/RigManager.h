@@ -96,9 +96,10 @@ public:
     // "rigTypeName", part of the scene's registration.
     static void registerBindings();
 
-private:
     // The rig types' names and their files' names, in listing order.
     static void listRigTypes(std::vector<std::string>& names, std::vector<std::string>& files);
+
+private:
     // The rig file of the rig type at the index, read into the root.
     void readRigFile(int index, RigRoot& root) const;
     static void buildTargetRig(Characterization& characterization, RigNode& source);

@@ -1,0 +1,31 @@
+#include "events/selection/CharacterSelection.h"
+
+#include "scene/model/CharacterData.h"
+#include "scene/model/SelectionFilter.h"
+#include "scene/nodes/SelectionEventSource.h"
+
+void CharacterSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
+                                              int& secondaryDrawMode)
+{
+    constexpr std::uint32_t mask = SelectionFilter::editedCharacterCategory | SelectionFilter::climbToOwner;
+    const auto count = static_cast<std::uint32_t>(getNumRequiredObjects());
+    inFilter = SelectionFilter(mask, count, nullptr);
+    outFilter = SelectionFilter(mask, count, nullptr);
+    drawMode = selectionDrawMode;
+    secondaryDrawMode = selectionDrawMode;
+}
+
+void CharacterSelection::setDependentSelection(SelectionEventSource* selection)
+{
+    std::vector<std::string>& selected = names();
+    selected.clear();
+    if (selection) {
+        for (ObjectNode* node : selection->getSelectedObjectNodes()) {
+            if (auto* character = dynamic_cast<QXData::CharacterData*>(node))
+                selected.push_back(character->getName());
+        }
+    }
+    setValuesFromNames();
+    if (Listener* listener = getListener())
+        listener->onSelectionVariableChanged();
+}
