@@ -1,5 +1,6 @@
 #include "behaviours/BehaviourRegistration.h"
 
+#include "behaviours/BehaviourData.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/FSMEditView.h"
@@ -15,4 +16,5 @@ void registerBehaviourClasses()
     StateMachineEditor::FSMEditView::registerProperties();
     QXData::State::registerProperties();
     QXData::Transition::registerProperties();
+    QXData::BehaviourData::registerKind();
 }

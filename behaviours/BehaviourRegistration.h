@@ -3,6 +3,7 @@
 // The behaviour layer's part of the program's registration: the chromosome
 // descriptor's settings, the interpreters' script name and grid property,
 // the creator of evolved individuals among the managed documents, and the
-// state-machine editor view's options. Runs once per process, after the base
-// library's registerBaseClasses; a second run throws DuplicateNameException.
+// state-machine editor view's options, and the behaviour event's kind. Runs
+// once per process, after the base library's registerBaseClasses and the
+// events' registerEventClasses; a second run throws DuplicateNameException.
 void registerBehaviourClasses();

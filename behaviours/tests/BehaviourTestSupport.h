@@ -8,6 +8,8 @@
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "behaviours/BehaviourRegistration.h"
+#include "events/EventRegistration.h"
+#include "scene/nodes/NodeRegistration.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/Interpreter.h"
 
@@ -74,6 +76,8 @@ inline void registerOnce()
     static std::once_flag once;
     std::call_once(once, [] {
         registerBaseClasses();
+        registerNodeClasses();
+        registerEventClasses();
         registerBehaviourClasses();
         Interpreter::registerKind<TestInterpreter>();
         Interpreter::registerKind<OtherTestInterpreter>();

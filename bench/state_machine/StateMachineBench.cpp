@@ -4,6 +4,8 @@
 #include "base/expr/properties/BaseRegistration.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/BehaviourRegistration.h"
+#include "events/EventRegistration.h"
+#include "scene/nodes/NodeRegistration.h"
 #include "behaviours/StateMachineState.h"
 #include "behaviours/TopLevelState.h"
 
@@ -87,6 +89,8 @@ void BM_StateMachineTick(benchmark::State& state)
 {
     static const bool registered = [] {
         registerBaseClasses();
+        registerNodeClasses();
+        registerEventClasses();
         registerBehaviourClasses();
         return true;
     }();
