@@ -1,6 +1,8 @@
 #include "behaviours/BehaviourData.h"
 
 #include "base/core/FileProject.h"
+#include "base/core/TypeName.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/NotFoundException.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/BehaviourCompatibilityTable.h"
@@ -8,6 +10,8 @@
 #include "behaviours/StateMachineState.h"
 #include "behaviours/TopLevelState.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "control/EffectorBase.h"
+#include "control/RuntimeCharacter.h"
 #include "events/TriggeredEventFactory.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/SceneData.h"
@@ -18,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -291,6 +296,152 @@ TEST_F(BehaviourDataTest, LegacyParameterAttributesSetTheParameters)
     read.loadFromString(text);
     EXPECT_EQ(variable(read, "Amplitude")->getInitialValue(), "5");
     EXPECT_EQ(variable(read, "Amplitude")->getPropertyType(), "Amplitude");
+}
+
+// A run-time effector that notes the calibrations it is given.
+class CalibrationEffector : public EffectorBase {
+public:
+    CalibrationEffector(std::string label, std::vector<std::string>& journal)
+        : m_label(std::move(label)), m_journal(journal)
+    {
+    }
+    void setCalibration(const std::string& name) override { m_journal.push_back(m_label + " " + name); }
+    void tick() override {}
+    void reset() override {}
+    void initFromData(const QXData::EffectorBaseData&) override {}
+    bool isActive() const override { return true; }
+    void setDesiredPose(const std::string&) override {}
+    void setActive(bool) override {}
+    void getRawDesiredForTransform(QX::Vector4&, const QX::Matrix4&) override {}
+
+private:
+    std::string m_label;
+    std::vector<std::string>& m_journal;
+};
+
+// A World with the character "Robot" at full simulation, whose run-time
+// character has the effectors Knee and Hip, and the project of the
+// fixtures.
+class RunningRobot : public BehaviourDataTest {
+protected:
+    RunningRobot()
+    {
+        behaviourtest::registerOnce();
+        // Scripts reach the double's methods as those of any effector.
+        static std::once_flag once;
+        std::call_once(once, [] {
+            ReflectionRegistry::getInstance().getClassSymbols("CalibrationEffector",
+                                                              getStaticTypeName<EffectorBase>());
+        });
+        auto owned = std::make_unique<QXData::CharacterData>();
+        owned->setName("Robot");
+        robot = owned.get();
+        world.getScene().insertCharacter("Robot", std::move(owned));
+        world.addCharacter(robot);
+        auto runtime = std::make_unique<RuntimeCharacter>();
+        runtime->addEffector("Knee", &knee);
+        runtime->addEffector("Hip", &hip);
+        robot->setRuntimeCharacter(std::move(runtime));
+        robot->setPhysicsLevel(BehaviourData::fullSimulationLevel, nullptr);
+    }
+
+    // An incarnated windmill event of the robot over the frames.
+    std::unique_ptr<BehaviourData> windmill(int start, int end)
+    {
+        auto event = std::make_unique<BehaviourData>("Behaviour01", start, end, 1, "windmill");
+        event->setCharacterByName("Robot");
+        event->incarnate();
+        return event;
+    }
+
+    // The machine's turn count: each tick adds the amplitude (2) and
+    // entering sets it to 0.
+    static float turns(BehaviourData& event)
+    {
+        ExprParser::ValuePtr* live = event.getRuntimeState()->findVariable("turns");
+        return live->getType()->getReal(*live);
+    }
+
+    EventProject project{true};
+    World world;
+    QXData::CharacterData* robot = nullptr;
+    std::vector<std::string> journal;
+    CalibrationEffector knee{"Knee", journal};
+    CalibrationEffector hip{"Hip", journal};
+};
+
+TEST_F(RunningRobot, UpdateEntersTicksAndExitsOverTheFrames)
+{
+    ASSERT_EQ(robot->getPhysicsLevel(), BehaviourData::fullSimulationLevel);
+    // Each step: the frame, then whether the machine is active and its
+    // turn count afterwards.
+    struct Step {
+        int frame;
+        bool active;
+        float turns;
+    };
+    struct Case {
+        const char* what;
+        int start;
+        int end;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"from frame 0: entered at the reset, not restarted at 0", 0, 3,
+         {{-1, true, 0}, {0, true, 2}, {1, true, 4}, {2, true, 6}, {3, false, 6}, {4, false, 6}}},
+        {"from frame 10: nothing before, restarted at 10", 10, 12,
+         {{-1, false, 0}, {9, false, 0}, {10, true, 2}, {11, true, 4}, {12, false, 4}, {13, false, 4}}},
+        {"a run started inside the range enters and ticks at once", 0, 5, {{3, true, 2}, {4, true, 4}}},
+        {"the start frame again restarts an active machine", 2, 5, {{2, true, 2}, {3, true, 4}, {2, true, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<BehaviourData> event = windmill(c.start, c.end);
+        for (const Step& step : c.steps) {
+            event->update(step.frame);
+            EXPECT_EQ(event->getRuntimeState()->isActive(), step.active) << step.frame;
+            EXPECT_FLOAT_EQ(turns(*event), step.turns) << step.frame;
+        }
+    }
+}
+
+TEST_F(RunningRobot, TheEndFrameGivesEveryEffectorTheDefaultCalibration)
+{
+    for (const bool overlaps : {false, true}) {
+        SCOPED_TRACE(overlaps);
+        journal.clear();
+        std::unique_ptr<BehaviourData> event = windmill(0, 2);
+        event->setKindFlag(overlaps);
+        event->update(-1);
+        event->update(0);
+        event->update(1);
+        EXPECT_TRUE(journal.empty());
+        event->update(2);
+        EXPECT_EQ(journal, (std::vector<std::string>{"Knee Default", "Hip Default"}));
+        event->update(3);
+        EXPECT_EQ(journal.size(), 2u);
+    }
+}
+
+TEST_F(RunningRobot, BelowFullSimulationNothingHappensEvenAtTheEnd)
+{
+    std::unique_ptr<BehaviourData> event = windmill(0, 2);
+    event->update(-1);
+    robot->setPhysicsLevel(3, nullptr);
+    event->update(0);
+    EXPECT_FLOAT_EQ(turns(*event), 0);
+    event->update(2);
+    EXPECT_TRUE(event->getRuntimeState()->isActive());
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(RunningRobot, ErrorsFromTheMachinePassThroughUpdate)
+{
+    std::unique_ptr<BehaviourData> event = windmill(0, 2);
+    event->getTopLevelState().setDuringCode("1 < 2 < 3");
+    event->incarnate();
+    event->update(-1);
+    EXPECT_THROW(event->update(0), QXException);
 }
 
 } // namespace

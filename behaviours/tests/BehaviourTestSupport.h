@@ -8,6 +8,7 @@
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "behaviours/BehaviourRegistration.h"
+#include "control/ControlRegistration.h"
 #include "events/EventRegistration.h"
 #include "scene/nodes/NodeRegistration.h"
 #include "behaviours/Chromosome.h"
@@ -77,6 +78,7 @@ inline void registerOnce()
     std::call_once(once, [] {
         registerBaseClasses();
         registerNodeClasses();
+        registerControlClasses();
         registerEventClasses();
         registerBehaviourClasses();
         Interpreter::registerKind<TestInterpreter>();
