@@ -183,6 +183,17 @@ PropertyIterator BehaviourData::getChildIteratorByName(const std::string& name)
     return PropertySource::getChildIteratorByName(name);
 }
 
+PropertyIterator BehaviourData::getChildIterator(int token)
+{
+    static const int variablesToken = XMLNames::getToken("Variables");
+    static const int objectsToken = XMLNames::getToken("Objects");
+    if (token == variablesToken)
+        return getChildIteratorByName("Variables");
+    if (token == objectsToken)
+        return getChildIteratorByName("Objects");
+    return TriggeredEventData::getChildIterator(token);
+}
+
 ExprParser::ValuePtr BehaviourData::getStartFrameProperty()
 {
     return getPropertyValue(

@@ -63,10 +63,15 @@ public:
     static void setCompatibilityTable(const BehaviourCompatibilityTable* table);
     static const BehaviourCompatibilityTable* getCompatibilityTable();
 
+    // Scripts know the kind by its own class name.
+    std::string getClassName() override { return scriptClass; }
     std::string getElementName() const override { return xmlElementName; }
     int getEventType() const override { return TriggeredEventInterface::BEHAVIOUR; }
     int getTypeToken(int token) override;
+    // "Variables": the behaviour's parameters; "Objects": the target
+    // selection.
     PropertyIterator getChildIteratorByName(const std::string& name) override;
+    PropertyIterator getChildIterator(int token) override;
     void createXMLElement(AdvXMLParser::Element& parent) override;
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
