@@ -10,6 +10,7 @@
 #include "behaviours/BehaviourRegistration.h"
 #include "control/ControlRegistration.h"
 #include "events/EventRegistration.h"
+#include "physics/joints/JointRegistration.h"
 #include "scene/nodes/NodeRegistration.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/Interpreter.h"
@@ -78,6 +79,7 @@ inline void registerOnce()
     std::call_once(once, [] {
         registerBaseClasses();
         registerNodeClasses();
+        registerJointClasses();
         registerControlClasses();
         registerEventClasses();
         registerBehaviourClasses();
