@@ -4,9 +4,8 @@
 #include "base/core/xml/Element.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "scene/model/SelectionFilter.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/ObjectNode.h"
 #include "scene/nodes/SelectionEventSource.h"
-#include "scene/nodes/StoredJoint.h"
 
 #include <algorithm>
 
@@ -42,8 +41,9 @@ void MetaBodyJointSelection::rebuildJoints(const std::vector<SymbolSource*>& obj
     m_joints.clear();
     for (SymbolSource* object : objects) {
         for (SymbolSource* up = object; up; up = up->getParent(false)) {
-            if (auto* joint = dynamic_cast<QXData::StoredJoint*>(up)) {
-                m_joints.push_back(joint);
+            auto* node = dynamic_cast<ObjectNode*>(up);
+            if (node && node->isJoint()) {
+                m_joints.push_back(node);
                 break;
             }
         }
@@ -70,9 +70,9 @@ void MetaBodyJointSelection::setDependentSelection(SelectionEventSource* selecti
     std::vector<SymbolSource*> bodies;
     if (selection) {
         for (ObjectNode* node : selection->getSelectedObjectNodes()) {
-            if (auto* body = dynamic_cast<QXData::MetaBodyData*>(node)) {
-                selected.push_back(body->getName());
-                bodies.push_back(body);
+            if (node->isBodyPart()) {
+                selected.push_back(node->getName());
+                bodies.push_back(node);
             }
         }
     }

@@ -4,9 +4,10 @@
 
 #include <vector>
 
+class ObjectNode;
+
 namespace QXData {
 class CharacterData;
-class StoredJoint;
 }
 
 // A selection variable of body parts that stands for the joints above
@@ -23,7 +24,7 @@ public:
     void setCharacter(QXData::CharacterData* character);
     // The joints again from the names as they resolve now.
     void refresh();
-    const std::vector<QXData::StoredJoint*>& getJoints() const { return m_joints; }
+    const std::vector<ObjectNode*>& getJoints() const { return m_joints; }
     // The objects the names resolve to now, in name order; names that do
     // not resolve are left out.
     std::vector<SymbolSource*> getObjects();
@@ -43,5 +44,5 @@ private:
     void rebuildJoints(const std::vector<SymbolSource*>& objects);
 
     QXData::CharacterData* m_character = nullptr;
-    std::vector<QXData::StoredJoint*> m_joints;
+    std::vector<ObjectNode*> m_joints;
 };
