@@ -205,6 +205,38 @@ ExprParser::ValuePtr BehaviourData::getEndFrameProperty()
     return getPropertyValue(XMLNames::getToken(EventKind::find(TriggeredEventInterface::BEHAVIOUR)->endFrameSymbol()));
 }
 
+// --- Frames ---
+
+void BehaviourData::updateOverlaps()
+{
+    if (SceneData* scene = SceneData::getCurrentScene())
+        scene->updateEventOverlaps(m_character);
+}
+
+void BehaviourData::setStartFrameNumber(int frame)
+{
+    TriggeredEventData::setStartFrameNumber(frame);
+    updateOverlaps();
+}
+
+void BehaviourData::setFrameRange(int startFrame, int endFrame)
+{
+    TriggeredEventData::setFrameRange(startFrame, endFrame);
+    updateOverlaps();
+}
+
+void BehaviourData::setStartFrameOnly(int frame)
+{
+    m_startFrame = frame;
+    markSceneModified();
+}
+
+void BehaviourData::setEndFrameOnly(int frame)
+{
+    m_endFrame = frame;
+    markSceneModified();
+}
+
 // --- The behaviour list ---
 
 bool BehaviourData::developmentListShown() const

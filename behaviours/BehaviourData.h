@@ -78,6 +78,12 @@ public:
     ExprParser::ValuePtr getStartFrameProperty() override;
     ExprParser::ValuePtr getEndFrameProperty() override;
     void refresh() override {}
+    // The frame setters; moving the start or the range makes the scene
+    // recompute which of the character's events overlap.
+    void setStartFrameNumber(int frame) override;
+    void setFrameRange(int startFrame, int endFrame) override;
+    void setStartFrameOnly(int frame) override;
+    void setEndFrameOnly(int frame) override;
     void setDefaultPriority() override { setPriority(defaultPriority); }
     void setKindFlag(bool overlaps) override { m_overlaps = overlaps; }
     bool getOverlap() const { return m_overlaps; }
@@ -123,6 +129,7 @@ public:
     static void registerKind();
 
 private:
+    void updateOverlaps();
     bool developmentListShown() const;
     int worldBehaviourCount() const;
     TopLevelState* worldBehaviour(int index) const;

@@ -444,4 +444,29 @@ TEST_F(RunningRobot, ErrorsFromTheMachinePassThroughUpdate)
     EXPECT_THROW(event->update(0), QXException);
 }
 
+TEST_F(RunningRobot, MovingAnEventRecomputesTheOverlapsOfItsCharactersEvents)
+{
+    ASSERT_EQ(QXData::SceneData::getCurrentScene(), &world.getScene());
+    auto first = std::make_unique<BehaviourData>("Behaviour01", 0, 10, 1, "windmill");
+    auto second = std::make_unique<BehaviourData>("Behaviour02", 20, 30, 1, "wave");
+    BehaviourData* a = first.get();
+    BehaviourData* b = second.get();
+    a->setCharacter(robot);
+    b->setCharacter(robot);
+    world.getScene().addEvent(std::move(first));
+    world.getScene().addEvent(std::move(second));
+    // The second event starts inside the first and ends after it.
+    a->setFrameRange(0, 25);
+    EXPECT_TRUE(a->getOverlap());
+    EXPECT_FALSE(b->getOverlap());
+    a->setFrameRange(0, 10);
+    a->setEndFrameOnly(25);
+    EXPECT_FALSE(a->getOverlap());
+    a->setStartFrameNumber(1);
+    EXPECT_TRUE(a->getOverlap());
+    a->setFrameRange(0, 10);
+    EXPECT_FALSE(a->getOverlap());
+    EXPECT_FALSE(b->getOverlap());
+}
+
 } // namespace
