@@ -12,6 +12,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/DynamicEnumType.h"
+#include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
@@ -112,6 +113,9 @@ using BehaviourNameBinding = ExprParser::DynamicEnumType<B, &B::getBehaviourName
                                                          &B::getNumCompatibleBehaviours,
                                                          &B::getCompatibleBehaviourDescription>;
 using VisibleBinding = ExprParser::ReadWriteMethodType<B, bool, &B::getVisibility, bool, &B::setVisibility>;
+using CharacterBinding = ExprParser::ReadWriteMethodType<B, std::string, &B::getCharacterName, const std::string&,
+                                                         &B::setCharacterByName>;
+using EnabledBinding = ExprParser::ReadWriteMethodType<B, bool, &B::getEnabled, bool, &B::setEnabled>;
 
 std::unique_ptr<TriggeredEventData> createBehaviourEvent(const std::string& name, int startFrame, int endFrame,
                                                          int priority)
@@ -172,6 +176,20 @@ int BehaviourData::getTypeToken(int)
 {
     static const int token = XMLNames::getToken(EventKind::find(TriggeredEventInterface::BEHAVIOUR)->schemaSymbol);
     return token;
+}
+
+ExprParser::ValuePtr BehaviourData::getPropertyValue(int token)
+{
+    static const int characterToken = XMLNames::getToken("character");
+    static const int enabledToken = XMLNames::getToken("enabled");
+    static const int typeToken = XMLNames::getToken("type");
+    if (token == characterToken)
+        return ExprParser::proxyOf(CharacterBinding::instance(), this);
+    if (token == enabledToken)
+        return ExprParser::proxyOf(EnabledBinding::instance(), this);
+    if (token == typeToken || token == XMLNames::SYMBOL_SOURCE_TOKEN)
+        return ExprParser::ValuePtr();
+    return TriggeredEventData::getPropertyValue(token);
 }
 
 PropertyIterator BehaviourData::getChildIteratorByName(const std::string& name)

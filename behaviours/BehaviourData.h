@@ -68,6 +68,9 @@ public:
     std::string getElementName() const override { return xmlElementName; }
     int getEventType() const override { return TriggeredEventInterface::BEHAVIOUR; }
     int getTypeToken(int token) override;
+    // "character" and "enabled" read and write the event; "type" and the
+    // description are hidden.
+    ExprParser::ValuePtr getPropertyValue(int token) override;
     // "Variables": the behaviour's parameters; "Objects": the target
     // selection.
     PropertyIterator getChildIteratorByName(const std::string& name) override;
@@ -104,6 +107,7 @@ public:
     TopLevelState* getActiveState() const { return m_activeState; }
 
     const std::string& getCharacterName() const { return m_characterName; }
+    bool getEnabled() const { return isEnabled(); }
     void setCharacterByName(const std::string& name) override;
     void setCharacter(CharacterData* character) override;
     MetaBodyJointSelection& getTargetSelection() { return m_targetSelection; }

@@ -2,6 +2,7 @@
 
 #include "base/core/FileProject.h"
 #include "base/core/TypeName.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/NotFoundException.h"
 #include "base/expr/values/ValuePtrData.h"
@@ -467,6 +468,29 @@ TEST_F(RunningRobot, MovingAnEventRecomputesTheOverlapsOfItsCharactersEvents)
     a->setFrameRange(0, 10);
     EXPECT_FALSE(a->getOverlap());
     EXPECT_FALSE(b->getOverlap());
+}
+
+TEST_F(RunningRobot, TheGridReadsAndWritesTheCharacterAndTheEnabledFlag)
+{
+    BehaviourData event("Behaviour01", 0, 10, 1, "windmill");
+    ExprParser::ValuePtr character = event.getPropertyValue(XMLNames::getToken("character"));
+    character.getType()->assign(character, ExprParser::ValuePtr("Robot"));
+    EXPECT_EQ(event.getCharacterName(), "Robot");
+    EXPECT_EQ(event.getCharacter(), robot);
+    // A name the World does not know changes nothing.
+    character.getType()->assign(character, ExprParser::ValuePtr("Nobody"));
+    EXPECT_EQ(event.getCharacterName(), "Robot");
+
+    ExprParser::ValuePtr enabled = event.getPropertyValue(XMLNames::getToken("enabled"));
+    ExprParser::ValuePtr off;
+    off.setBool(false);
+    enabled.getType()->assign(enabled, off);
+    EXPECT_FALSE(event.isEnabled());
+
+    for (int hidden : {XMLNames::getToken("type"), static_cast<int>(XMLNames::SYMBOL_SOURCE_TOKEN)}) {
+        ExprParser::ValuePtr value = event.getPropertyValue(hidden);
+        EXPECT_EQ(value.getType(), ExprParser::ValuePtr().getType()) << hidden;
+    }
 }
 
 } // namespace
