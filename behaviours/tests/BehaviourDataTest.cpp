@@ -11,7 +11,9 @@
 #include "behaviours/StateMachineState.h"
 #include "behaviours/TopLevelState.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "base/expr/values/SymbolResolver.h"
 #include "control/EffectorBase.h"
+#include "control/EffectorGroup.h"
 #include "control/RuntimeCharacter.h"
 #include "events/TriggeredEventFactory.h"
 #include "scene/model/CharacterData.h"
@@ -157,6 +159,11 @@ TEST_F(BehaviourDataTest, TheBehaviourListFollowsTheCharactersType)
     EXPECT_EQ(behaviourList(event), (std::vector<std::string>{"Waving", "Arms windmill", "Default windmill"}));
     EXPECT_EQ(event.getBehaviourNameIndex(), 2);
     EXPECT_EQ(event.getLegacyIndex(), 0);
+    // The extra entry loads the current legacy behaviour again.
+    event.setBehaviourNameIndex(2);
+    EXPECT_EQ(event.getBehaviourName(), defaultName);
+    EXPECT_EQ(event.getBehaviourNameIndex(), 2);
+    EXPECT_EQ(event.getName(), "Default windmill");
 
     event.setBehaviourNameIndex(0);
     EXPECT_EQ(event.getBehaviourName(), "wave");
@@ -307,6 +314,11 @@ public:
     {
     }
     void setCalibration(const std::string& name) override { m_journal.push_back(m_label + " " + name); }
+    // The body part the effector drives, when the test gives one.
+    SymbolSource* getParent(bool withinScope) override
+    {
+        return parent ? parent : EffectorBase::getParent(withinScope);
+    }
     void tick() override {}
     void reset() override {}
     void initFromData(const QXData::EffectorBaseData&) override {}
@@ -315,9 +327,42 @@ public:
     void setActive(bool) override {}
     void getRawDesiredForTransform(QX::Vector4&, const QX::Matrix4&) override {}
 
+    SymbolSource* parent = nullptr;
+
 private:
     std::string m_label;
     std::vector<std::string>& m_journal;
+};
+
+// A body part as scripts see it: a named object that ends a scope.
+class ScopeObject : public SymbolSource {
+public:
+    explicit ScopeObject(std::string name) : m_name(std::move(name)) {}
+    const std::string& getName() override { return m_name; }
+    bool isScopeBoundary() override { return true; }
+
+private:
+    std::string m_name;
+};
+
+// Resolves the test's objects by their names, while it lasts.
+class ObjectsResolver : public SymbolResolver {
+public:
+    ObjectsResolver(SymbolSource* owner, std::vector<ScopeObject*> objects)
+        : SymbolResolver(owner), m_objects(std::move(objects))
+    {
+    }
+    SymbolSource* resolveSource(const std::string& path, SymbolSource* rootA, SymbolSource* rootB,
+                                bool dropLast) override
+    {
+        for (ScopeObject* object : m_objects)
+            if (object->getName() == path)
+                return object;
+        return SymbolResolver::resolveSource(path, rootA, rootB, dropLast);
+    }
+
+private:
+    std::vector<ScopeObject*> m_objects;
 };
 
 // A World with the character "Robot" at full simulation, whose run-time
@@ -491,6 +536,50 @@ TEST_F(RunningRobot, TheGridReadsAndWritesTheCharacterAndTheEnabledFlag)
         ExprParser::ValuePtr value = event.getPropertyValue(hidden);
         EXPECT_EQ(value.getType(), ExprParser::ValuePtr().getType()) << hidden;
     }
+}
+
+TEST_F(RunningRobot, GroupsReachOnlyTheTargetedEffectorsWhileTheEventUpdates)
+{
+    ScopeObject leftArm("LeftArm");
+    ScopeObject rightLeg("RightLeg");
+    ObjectsResolver resolver(&world, {&leftArm, &rightLeg});
+    knee.parent = &leftArm;
+    hip.parent = &rightLeg;
+    EffectorGroup limbs;
+    limbs.addMember(&knee);
+    limbs.addMember(&hip);
+    dynamic_cast<RuntimeCharacter&>(*robot->getRuntimeCharacter()).addEffector("Limbs", &limbs);
+
+    BehaviourData event("Behaviour01", 0, 2, 1, "windmill");
+    event.setCharacterByName("Robot");
+    event.getTargetSelection().setTargetName("LeftArm");
+    event.incarnate();
+    EXPECT_EQ(event.getSelectedEffectors(), (std::vector<EffectorBase*>{&knee}));
+    EXPECT_EQ(resolver.getScopeList(), nullptr);
+
+    event.update(-1);
+    event.update(0);
+    event.update(1);
+    EXPECT_TRUE(journal.empty());
+    // Every effector gets the default; the group only passes it to the
+    // targeted knee.
+    event.update(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Knee Default", "Hip Default", "Knee Default"}));
+    // Afterwards the group reaches all its members again.
+    journal.clear();
+    limbs.setCalibration("After");
+    EXPECT_EQ(journal, (std::vector<std::string>{"Knee After", "Hip After"}));
+    EXPECT_EQ(resolver.getScopeList(), nullptr);
+
+    // Also when the behaviour's code fails.
+    event.getTopLevelState().setDuringCode("1 < 2 < 3");
+    event.incarnate();
+    event.update(-1);
+    EXPECT_THROW(event.update(0), QXException);
+    journal.clear();
+    limbs.setCalibration("Again");
+    EXPECT_EQ(journal, (std::vector<std::string>{"Knee Again", "Hip Again"}));
+    EXPECT_EQ(resolver.getScopeList(), nullptr);
 }
 
 } // namespace
