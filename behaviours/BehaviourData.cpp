@@ -29,6 +29,7 @@
 #include "events/TriggeredEventFactory.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/SceneData.h"
+#include "scene/model/SelectionFilter.h"
 #include "scene/model/World.h"
 
 #include <algorithm>
@@ -557,6 +558,9 @@ void BehaviourData::getSelectionSettings(SelectionFilter& inFilter, SelectionFil
                                          int& secondaryDrawMode)
 {
     m_targetSelection.getSelectionSettings(inFilter, outFilter, drawMode, secondaryDrawMode);
+    constexpr std::uint32_t outMask = SelectionFilter::bodyPartCategory | SelectionFilter::keepParts;
+    inFilter = SelectionFilter(outMask | SelectionFilter::climbToOwner, selectionMaxCount, nullptr);
+    outFilter = SelectionFilter(outMask, selectionMaxCount, nullptr);
 }
 
 void BehaviourData::setDependentSelection(SelectionEventSource* selection)

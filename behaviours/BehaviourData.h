@@ -43,6 +43,7 @@ public:
     static constexpr int fullSimulationLevel = 6;
     // The frame the World's reset updates events with.
     static constexpr int resetFrame = -1;
+    static constexpr std::uint32_t selectionMaxCount = 2;
 
     // Loads the named behaviour through the file project; NotFoundException
     // when the project has no import of that name.
@@ -122,7 +123,8 @@ public:
     void stopSimulation() override;
     StateMachine::State* getRuntimeState() const { return m_runtimeState; }
 
-    // HasDependentSelection: the target selection's.
+    // HasDependentSelection: body parts, two at most, edited into the
+    // target selection.
     void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                               int& secondaryDrawMode) override;
     void setDependentSelection(SelectionEventSource* selection) override;

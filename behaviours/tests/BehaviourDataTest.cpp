@@ -18,6 +18,7 @@
 #include "events/TriggeredEventFactory.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/SceneData.h"
+#include "scene/model/SelectionFilter.h"
 #include "scene/model/World.h"
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/UserInterfaceFlagScope.h"
@@ -580,6 +581,24 @@ TEST_F(RunningRobot, GroupsReachOnlyTheTargetedEffectorsWhileTheEventUpdates)
     limbs.setCalibration("Again");
     EXPECT_EQ(journal, (std::vector<std::string>{"Knee Again", "Hip Again"}));
     EXPECT_EQ(resolver.getScopeList(), nullptr);
+}
+
+TEST_F(BehaviourDataTest, TheToolsEditTheTargetSelectionTwoBodyPartsAtATime)
+{
+    EventProject project(true);
+    BehaviourData event("Behaviour01", 0, 10, 1, "windmill");
+    SelectionFilter in;
+    SelectionFilter out;
+    int drawMode = 0;
+    int secondary = 0;
+    event.getSelectionSettings(in, out, drawMode, secondary);
+    constexpr std::uint32_t parts = SelectionFilter::bodyPartCategory | SelectionFilter::keepParts;
+    EXPECT_EQ(in, SelectionFilter(parts | SelectionFilter::climbToOwner, BehaviourData::selectionMaxCount, nullptr));
+    EXPECT_EQ(out, SelectionFilter(parts, BehaviourData::selectionMaxCount, nullptr));
+    EXPECT_EQ(drawMode, SelectionVariable::selectionDrawMode);
+    EXPECT_EQ(secondary, SelectionVariable::selectionDrawMode);
+    event.getTargetSelection().setTargetName("LeftArm");
+    EXPECT_EQ(event.getDependentNames(), (std::vector<std::string>{"LeftArm"}));
 }
 
 } // namespace
