@@ -14,6 +14,7 @@
 #include "base/expr/values/SymbolResolver.h"
 #include "control/EffectorBase.h"
 #include "control/EffectorGroup.h"
+#include "events/SimulationSuspender.h"
 #include "control/RuntimeCharacter.h"
 #include "events/TriggeredEventFactory.h"
 #include "scene/model/CharacterData.h"
@@ -599,6 +600,28 @@ TEST_F(BehaviourDataTest, TheToolsEditTheTargetSelectionTwoBodyPartsAtATime)
     EXPECT_EQ(secondary, SelectionVariable::selectionDrawMode);
     event.getTargetSelection().setTargetName("LeftArm");
     EXPECT_EQ(event.getDependentNames(), (std::vector<std::string>{"LeftArm"}));
+}
+
+// The runtime engine as the suspension scope sees it: notes what it is asked.
+class NotingEngine : public SimulationSuspender::Engine {
+public:
+    void setSuspended(bool suspended) override { calls.push_back(suspended ? "suspend" : "resume"); }
+    void stop() override { calls.push_back("stop"); }
+    void requestStrobe() override { calls.push_back("strobe"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(BehaviourDataTest, LoadingABehaviourSuspendsTheSimulation)
+{
+    EventProject project(true);
+    NotingEngine engine;
+    SimulationSuspender::setEngine(&engine);
+    {
+        BehaviourData event("Behaviour01", 0, 10, 1, "windmill");
+        EXPECT_EQ(engine.calls, (std::vector<std::string>{"suspend", "stop", "resume", "strobe"}));
+    }
+    SimulationSuspender::setEngine(nullptr);
+    EXPECT_EQ(SimulationSuspender::getDepth(), 0);
 }
 
 } // namespace
