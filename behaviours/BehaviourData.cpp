@@ -470,8 +470,8 @@ void BehaviourData::setCharacter(CharacterData* character)
 void BehaviourData::incarnate()
 {
     m_targetSelection.refresh();
-    std::vector<SymbolSource*> objects = m_targetSelection.getObjects();
-    ScopeListGuard scope(objects);
+    m_scopeObjects = m_targetSelection.getObjects();
+    ScopeListGuard scope(m_scopeObjects);
     m_activeState->setDrivenByEvent(true);
     setCharacterAlias();
     auto machine = std::make_unique<StateMachine::State>(*m_activeState);
@@ -481,7 +481,8 @@ void BehaviourData::incarnate()
 
     m_selectedEffectors.clear();
     const auto* character = m_character ? dynamic_cast<RuntimeCharacter*>(m_character->getRuntimeCharacter()) : nullptr;
-    if (!objects.empty() && character) {
+    if (!m_scopeObjects.empty() && character) {
+        std::vector<SymbolSource*> objects = m_scopeObjects;
         std::sort(objects.begin(), objects.end());
         for (EffectorBase* effector : character->getEffectors()) {
             SymbolSource* target = effector->getParent(false);
@@ -499,8 +500,7 @@ void BehaviourData::update(int frame)
 {
     if (!m_runtimeState || !isEnabled())
         return;
-    std::vector<SymbolSource*> objects = m_targetSelection.getObjects();
-    ScopeListGuard scope(objects);
+    ScopeListGuard scope(m_scopeObjects);
     EffectorFilterGuard filter(m_selectedEffectors);
     World* world = World::getInstance();
     if (!world)
@@ -550,6 +550,7 @@ void BehaviourData::stopSimulation()
         return;
     m_ownedRuntimeState.reset();
     m_runtimeState = nullptr;
+    m_scopeObjects.clear();
 }
 
 // --- Selection ---

@@ -159,6 +159,9 @@ private:
     bool m_isVisible = true;
     MetaBodyJointSelection m_targetSelection;
     std::vector<EffectorBase*> m_selectedEffectors;
+    // The target selection's objects as the last incarnation resolved them:
+    // the extra names of every update, resolved once per run.
+    std::vector<SymbolSource*> m_scopeObjects;
 };
 
 } // namespace QXData
