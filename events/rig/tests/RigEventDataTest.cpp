@@ -12,6 +12,8 @@
 #include "scene/nodes/tests/RecordingRenderer.h"
 
 #include <algorithm>
+#include <functional>
+#include <sstream>
 
 using QXData::CharacterData;
 using QXData::RigEventData;
@@ -113,7 +115,7 @@ TEST_F(RigEventDataTest, ANewEventAnswersItsDefaults)
     EXPECT_EQ("Standard Motion Transfer", event.getTweakName());
     EXPECT_FALSE(event.areRigNodeStrengthsEditable());
     EXPECT_TRUE(event.isDirty());
-    EXPECT_EQ(7, event.getEventType());
+    EXPECT_EQ(QXData::TriggeredEventInterface::RIG, event.getEventType());
     EXPECT_TRUE(event.isLocked());
     EXPECT_TRUE(event.isVisible());
     EXPECT_TRUE(event.isInitTargetPoseEnabled());
@@ -316,7 +318,10 @@ TEST_F(RigEventDataTest, SelectionsChooseTheTargetAndTheSource)
     int drawMode = 0;
     int secondary = 0;
     event.getSelectionSettings(in, out, drawMode, secondary);
-    EXPECT_EQ(SelectionFilter(64 | 4096 | 8192, 2, nullptr), in);
+    // Characters, at most two: a click inside one picks the character.
+    constexpr std::uint32_t characters =
+        SelectionFilter::editedCharacterCategory | SelectionFilter::keepParts | SelectionFilter::climbToOwner;
+    EXPECT_EQ(SelectionFilter(characters, 2, nullptr), in);
     EXPECT_EQ(in, out);
     EXPECT_EQ(6, drawMode);
     EXPECT_EQ(6, secondary);
@@ -442,6 +447,102 @@ TEST_F(RigEventDataTest, ScriptsReachTheTwelveNames)
                              "retargettingTicks", "visibility", "gravity", "friction", "retargetRefFrame",
                              "rigTypeName", "rigTweakName", "saveCharacterization", "enabled"})
         EXPECT_FALSE(isNullValue(event.getSymbol(name))) << name;
+}
+
+TEST_F(RigEventDataTest, RefreshChoosesTheTypeAndTweakAgain)
+{
+    RigEventData event("Rig01", 0, 10, 4);
+    heroFollowsVillain(event);
+    event.setTweakName("Loose", hero);
+    event.refresh(); // both still offered: nothing changes
+    EXPECT_EQ("Arm", event.getRigTypeName());
+    EXPECT_EQ("Loose", event.getTweakName());
+
+    // The tweak is gone: the standard one is taken and its nodes collected.
+    QXData::Characterization& arm = characterization(*hero, "Arm", "Standard Motion Transfer");
+    arm.removeChild(arm.getChild("Loose"));
+    event.refresh();
+    EXPECT_EQ(0, event.getTweakNameIndex());
+    EXPECT_EQ(Names({"Standard Motion Transfer", "Stiff"}), tweaks(event));
+    EXPECT_EQ(Names({"Shoulder", "Elbow"}), nodeNames(event.getTargetRigNodes()));
+
+    // The type is gone: the first one offered is taken.
+    villain->removeChild(villain->getChild("Arm"));
+    event.refresh();
+    EXPECT_EQ(Names{"n/a"}, rigTypes(event));
+    EXPECT_EQ("n/a", event.getRigTypeName());
+}
+
+TEST_F(RigEventDataTest, TheEventIsDrawnAsItsRigGeometryAfterChoosingItsRig)
+{
+    nodetest::RecordingRenderer renderer;
+    world->getRenderer().renderer = &renderer;
+    RigEventData event("Rig01", 0, 10, 4);
+    heroFollowsVillain(event);
+    event.setTweakName("Loose", hero);
+    QXData::Characterization& arm = characterization(*hero, "Arm", "Standard Motion Transfer");
+    arm.removeChild(arm.getChild("Loose"));
+    renderer.calls.clear();
+    event.createRenderObject(&world->getRenderer());
+    EXPECT_EQ("Standard Motion Transfer", event.getTweakName()); // chosen again first
+    ASSERT_EQ(1u, renderer.calls.size());
+    std::ostringstream geometry;
+    geometry << &event.getGeometry();
+    EXPECT_EQ(0u, renderer.calls.front().rfind("createRenderObject " + geometry.str(), 0)) << renderer.calls.front();
+    world->getRenderer().renderer = nullptr;
+}
+
+TEST_F(RigEventDataTest, ADeletedSourceGivesThePlaceholderBack)
+{
+    RigEventData event("Rig01", 0, 10, 4);
+    heroFollowsVillain(event);
+    // The scene removes the deleted object's name first.
+    event.getObjectNames().pop_back();
+    event.addKindDefaultObject();
+    ASSERT_EQ(2u, event.getObjectNames().size());
+    EXPECT_EQ("Unspecified Source", event.getSourceName());
+    EXPECT_EQ("", event.getObjectNames()[1]);
+    EXPECT_EQ(Names({"Arm", "Standard Character Rig"}), rigTypes(event)); // the target's alone
+}
+
+TEST_F(RigEventDataTest, StartingARunCollectsTheTargetsRigNodes)
+{
+    RigEventData event("Rig01", 0, 10, 4);
+    heroFollowsVillain(event);
+    event.setTweakName("Loose", hero);
+    event.collectTargetRigNodes(nullptr);
+    EXPECT_TRUE(event.getTargetRigNodes().empty());
+    event.startSimulation();
+    EXPECT_EQ(Names{"Shoulder"}, nodeNames(event.getTargetRigNodes()));
+}
+
+TEST_F(RigEventDataTest, SettersMarkTheSceneModifiedAsTheirKindSays)
+{
+    RigEventData event("Rig01", 0, 10, 4);
+    struct Case {
+        const char* setter;
+        std::function<void()> change;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"setIsInitTargetPoseEnabled", [&] { event.setIsInitTargetPoseEnabled(false); }, true},
+        {"setIsUseSubticksEnabled", [&] { event.setIsUseSubticksEnabled(true); }, true},
+        {"setGravityEnabled", [&] { event.setGravityEnabled(false); }, true},
+        {"setFrictionEnabled", [&] { event.setFrictionEnabled(false); }, true},
+        {"setInitialPhysicsTicks", [&] { event.setInitialPhysicsTicks(-4); }, true},
+        {"setPhysicsTicks", [&] { event.setPhysicsTicks(0); }, true},
+        {"setUserRetargetRefFrameIndex", [&] { event.setUserRetargetRefFrameIndex(2); }, true},
+        {"setUserRetargetRefFrame", [&] { event.setUserRetargetRefFrame("World"); }, false},
+        {"setIsVisible", [&] { event.setIsVisible(false); }, false},
+    };
+    for (const Case& c : cases) {
+        world->getScene().setDirty(false);
+        c.change();
+        EXPECT_EQ(c.marks, world->getScene().isDirty()) << c.setter;
+    }
+    // No range check: the numbers are kept as given.
+    EXPECT_EQ(-4, event.getInitialPhysicsTicks());
+    EXPECT_EQ(0, event.getPhysicsTicks());
 }
 
 } // namespace
