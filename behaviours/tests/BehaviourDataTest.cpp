@@ -49,7 +49,7 @@ public:
     explicit EventProject(bool withDefault)
     {
         std::string text = "<Project><Imports>";
-        for (const char* name : {"wave", "windmill"})
+        for (const char* name : {"wave", "windmill", "broken"})
             text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + dataDir + name +
                     ".xml\"/>";
         if (withDefault)
@@ -622,6 +622,22 @@ TEST_F(BehaviourDataTest, LoadingABehaviourSuspendsTheSimulation)
     }
     SimulationSuspender::setEngine(nullptr);
     EXPECT_EQ(SimulationSuspender::getDepth(), 0);
+}
+
+TEST_F(BehaviourDataTest, ABehaviourFileThatCannotBeReadLeavesTheLoadedBehaviour)
+{
+    EventProject project(true);
+    BehaviourData event("Behaviour01", 0, 10, 1, "windmill");
+    variable(event, "Amplitude")->setInitialValue("6");
+    testing::internal::CaptureStdout();
+    event.importBehaviour("broken");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("broken.xml"), std::string::npos) << out;
+    EXPECT_EQ(event.getTopLevelState().getName(), "Windmill");
+    EXPECT_EQ(variable(event, "Amplitude")->getInitialValue(), "6");
+    // A name the project does not know changes nothing at all.
+    event.importBehaviour("nowhere");
+    EXPECT_EQ(event.getBehaviourName(), "broken");
 }
 
 } // namespace
