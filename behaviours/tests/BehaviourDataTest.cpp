@@ -640,4 +640,30 @@ TEST_F(BehaviourDataTest, ABehaviourFileThatCannotBeReadLeavesTheLoadedBehaviour
     EXPECT_EQ(event.getBehaviourName(), "broken");
 }
 
+TEST_F(BehaviourDataTest, AWorldBehaviourRunByAnEventGetsNoMachineOfTheWorlds)
+{
+    EventProject project(true);
+    TableScope table;
+    QXData::CharacterData walker;
+    walker.setTypeName("walker");
+    World world;
+    for (const char* name : {"Sketch", "Other"}) {
+        auto own = std::make_unique<TopLevelState>();
+        own->setName(name);
+        world.addBehaviour(std::move(own));
+    }
+    BehaviourData event("Behaviour01", 0, 10, 1, "windmill");
+    event.setCharacter(&walker);
+    event.setBehaviourNameIndex(0);
+    event.incarnate();
+    auto& sketch = dynamic_cast<TopLevelState&>(*world.getBehaviours()[0]);
+    EXPECT_TRUE(sketch.isInUse());
+    EXPECT_EQ(sketch.getRuntimeState(), event.getRuntimeState());
+    world.createStateMachines();
+    EXPECT_EQ(world.getNumStateMachines(), 1u);
+    EXPECT_EQ(sketch.getRuntimeState(), event.getRuntimeState());
+    event.stopSimulation();
+    EXPECT_EQ(sketch.getRuntimeState(), nullptr);
+}
+
 } // namespace
