@@ -1,5 +1,6 @@
 #include "behaviours/BehaviourRegistration.h"
 
+#include "behaviours/BehaviourData.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/FSMEditView.h"
@@ -33,4 +34,5 @@ void registerBehaviourClasses()
     QXData::State::registerProperties();
     QXData::Transition::registerProperties();
     WorldSetUpCreators::setIndividualCreator(&readIndividual);
+    QXData::BehaviourData::registerKind();
 }

@@ -22,6 +22,7 @@
 #include "behaviours/BehaviourLoadHelpers.h"
 #include "behaviours/BehaviourReadScope.h"
 #include "behaviours/NameTableLoader.h"
+#include "behaviours/StateMachineState.h"
 #include "scene/model/World.h"
 
 #include <memory>
@@ -67,6 +68,8 @@ State::State(const State& other)
 
 State::~State()
 {
+    if (m_runtimeState)
+        m_runtimeState->forgetData();
     releaseBufferSlot();
 }
 
@@ -182,6 +185,9 @@ SymbolSource* State::getChildSymbol(const std::string& name)
 
 ExprParser::ValuePtr State::getSymbol(const std::string& name)
 {
+    // While a machine runs, scripts see and change the live values.
+    if (m_runtimeState)
+        return m_runtimeState->getSymbol(name);
     return VariableDataOwner::getSymbol(name);
 }
 
@@ -279,6 +285,34 @@ int State::getPropertyFlags(int token, int flags)
 int State::mapTypeToken(int token, XMLSchema*, MetaXMLElement*&)
 {
     return getPropertyFlags(token, token);
+}
+
+void State::fillBufferedValue(bool& out)
+{
+    out = m_runtimeState && m_runtimeState->isActive();
+}
+
+void State::applyBufferedValue(const bool& value)
+{
+    if (m_runtimeState)
+        m_runtimeState->setActive(value);
+}
+
+void State::restoreBufferedValues(FrameBuffer& buffer)
+{
+    if (!m_runtimeState)
+        return;
+    const FrameBufferIterator& frame = buffer.getVisibleIterator();
+    if (m_bufferSlot != noSlot)
+        applyBufferedValue(frame.getBufferedBool(m_bufferSlot));
+    for (State& subState : m_subStates)
+        subState.restoreBufferedValues(buffer);
+    for (std::list<Transition>* list : {&m_transitions, &m_initialTransitions})
+        for (Transition& transition : *list)
+            if (transition.getBufferSlot() != Transition::noSlot)
+                transition.applyBufferedValue(frame.getBufferedBool(transition.getBufferSlot()));
+    for (const auto& variable : getVariables())
+        variable->restoreFromBuffer(buffer);
 }
 
 void State::registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew)

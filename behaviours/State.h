@@ -14,6 +14,10 @@
 
 class FrameBuffer;
 
+namespace StateMachine {
+class State;
+}
+
 namespace QXData {
 
 // One state of a behaviour: its code, variables, sub-states (exclusive or
@@ -33,11 +37,12 @@ public:
 
     State() = default;
     // A deep copy: sub-states, transitions and variables are copied in
-    // turn. The copy starts without buffer slot: the slot stays its
-    // source's.
+    // turn. The copy starts without buffer slot and without run-time link:
+    // both stay its source's.
     State(const State& other);
     State& operator=(const State&) = delete;
-    // Gives the buffer slot back to the World's buffer.
+    // Tells the run-time state it no longer has a stored state, then gives
+    // the buffer slot back to the World's buffer.
     ~State() override;
 
     const std::string& getName() const override { return m_name; }
@@ -109,13 +114,23 @@ public:
     int mapTypeToken(int token, XMLSchema* schema, MetaXMLElement*& definition) override;
     const std::string& getPropertySourceDescription() const { return m_name; }
 
-    // Without a run-time machine no state is active.
-    void fillBufferedValue(bool& out) override { out = false; }
-    void applyBufferedValue(const bool&) override {}
+    // The run-time state built from this one, while a machine exists;
+    // set and cleared by the machine.
+    StateMachine::State* getRuntimeState() const { return m_runtimeState; }
+    void setRuntimeState(StateMachine::State* state) { m_runtimeState = state; }
+
+    // Whether the run-time state exists and is active.
+    void fillBufferedValue(bool& out) override;
+    // A recorded frame shows its active flag on the run-time state.
+    void applyBufferedValue(const bool& value) override;
     // This state, its subtree, its transitions and its variables take
     // slots in the buffer; with onlyIfNew held slots are kept.
     void registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew);
     int getBufferSlot() const { return m_bufferSlot; }
+    // While a machine exists: the run-time states' active flags, the
+    // transitions' last results and the live values take the values the
+    // buffer shows for its visible frame, through the whole subtree.
+    void restoreBufferedValues(FrameBuffer& buffer);
 
     // Writes the state into the element the caller made and named: inline
     // ("cc") or, for a file reference, its name, file, transitions and box
@@ -178,6 +193,7 @@ private:
     State* m_parent = nullptr;
     int m_inheritedTag = 1;
     int m_bufferSlot = noSlot;
+    StateMachine::State* m_runtimeState = nullptr;
 };
 
 } // namespace QXData

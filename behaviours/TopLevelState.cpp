@@ -1,8 +1,21 @@
 #include "behaviours/TopLevelState.h"
 
+#include "base/core/FrameBuffer.h"
 #include "behaviours/BehaviourLoadHelpers.h"
+#include "behaviours/StateMachineState.h"
 
 namespace QXData {
+
+std::unique_ptr<StateMachineInterface> TopLevelState::createStateMachine()
+{
+    return std::make_unique<StateMachine::State>(*this);
+}
+
+void TopLevelState::showAtFrame(FrameBufferIterator& position)
+{
+    if (FrameBuffer* buffer = position.getFrameBuffer())
+        restoreBufferedValues(*buffer);
+}
 
 TopLevelState::StateListDispatcher& TopLevelState::getStateListDispatcher()
 {

@@ -2,6 +2,7 @@
 
 #include "base/core/ContainerEventDispatcher.h"
 #include "behaviours/State.h"
+#include "scene/model/BehaviourInterface.h"
 
 #include <list>
 #include <string>
@@ -9,8 +10,10 @@
 namespace QXData {
 
 // The root state of one behaviour, the object a behaviour file holds. Its
-// aliases map names used in the behaviour's code to scene objects.
-class TopLevelState : public State {
+// aliases map names used in the behaviour's code to scene objects. The
+// World holds the project's behaviours as these and runs them through the
+// scene's behaviour interface.
+class TopLevelState : public State, public BehaviourInterface {
 public:
     using StateListDispatcher = ContainerEventDispatcher<std::list<State>, State>;
 
@@ -29,6 +32,19 @@ public:
 
     // The aliases, consulted before names are looked up. Not saved.
     Aliases* getAliases() override { return &m_aliases; }
+
+    // BehaviourInterface: a deactivated behaviour gets no machine of the
+    // World's; one driven by an event gets none either.
+    SymbolSource& getSymbolSource() override { return *this; }
+    bool isSkipped() const override { return isDeactivated(); }
+    bool isInUse() const override { return m_drivenByEvent; }
+    void clearInUse() override { m_drivenByEvent = false; }
+    void bindFrameBuffer(FrameBuffer& buffer, bool rebind) override { registerBufferedValues(buffer, !rebind); }
+    // A run-time machine over this behaviour, not yet initialised.
+    std::unique_ptr<StateMachineInterface> createStateMachine() override;
+    // The recorded values of the frame the buffer shows (the position is
+    // the buffer's visible iterator).
+    void showAtFrame(FrameBufferIterator& position) override;
 
     // The process-wide dispatcher of changes to lists of states, made on
     // first use.

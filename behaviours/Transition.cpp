@@ -16,6 +16,7 @@
 #include "behaviours/BehaviourLoadHelpers.h"
 #include "behaviours/FSMEditView.h"
 #include "behaviours/State.h"
+#include "behaviours/StateMachineTransition.h"
 #include "scene/model/World.h"
 
 namespace QXData {
@@ -43,6 +44,8 @@ Transition::Transition(const Transition& other)
 
 Transition::~Transition()
 {
+    if (m_runtimeTransition)
+        m_runtimeTransition->forgetData();
     releaseBufferSlot();
 }
 

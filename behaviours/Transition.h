@@ -11,6 +11,10 @@
 
 class FrameBuffer;
 
+namespace StateMachine {
+class Transition;
+}
+
 namespace QXData {
 
 class State;
@@ -28,10 +32,12 @@ public:
     static constexpr int noSlot = -1;
 
     Transition() = default;
-    // A copy starts without buffer slot: the slot stays its source's.
+    // A copy starts without buffer slot and without run-time link: both
+    // stay its source's.
     Transition(const Transition& other);
     Transition& operator=(const Transition&) = delete;
-    // Gives the buffer slot back to the World's buffer.
+    // Tells the run-time transition it no longer has a stored one, then
+    // gives the buffer slot back to the World's buffer.
     ~Transition() override;
 
     const std::string& getName() const override { return m_name; }
@@ -60,6 +66,10 @@ public:
     void setLabelBounds(const Rect& bounds) { m_labelBounds = bounds; }
     bool getLastResult() const { return m_lastResult; }
     void setLastResult(bool result) { m_lastResult = result; }
+    // The run-time transition built from this one, while a machine exists;
+    // set and cleared by the machine.
+    StateMachine::Transition* getRuntimeTransition() const { return m_runtimeTransition; }
+    void setRuntimeTransition(StateMachine::Transition* transition) { m_runtimeTransition = transition; }
 
     // Takes the transition out of its source state's lists and destroys it.
     void remove() override;
@@ -114,6 +124,7 @@ private:
     State* m_target = nullptr;
     bool m_lastResult = false;
     int m_bufferSlot = noSlot;
+    StateMachine::Transition* m_runtimeTransition = nullptr;
 };
 
 } // namespace QXData

@@ -8,6 +8,10 @@
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "behaviours/BehaviourRegistration.h"
+#include "control/ControlRegistration.h"
+#include "events/EventRegistration.h"
+#include "physics/joints/JointRegistration.h"
+#include "scene/nodes/NodeRegistration.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/Interpreter.h"
 
@@ -74,6 +78,10 @@ inline void registerOnce()
     static std::once_flag once;
     std::call_once(once, [] {
         registerBaseClasses();
+        registerNodeClasses();
+        registerJointClasses();
+        registerControlClasses();
+        registerEventClasses();
         registerBehaviourClasses();
         Interpreter::registerKind<TestInterpreter>();
         Interpreter::registerKind<OtherTestInterpreter>();

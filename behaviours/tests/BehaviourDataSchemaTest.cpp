@@ -1,0 +1,88 @@
+#include "base/core/BaseEventDispatcher.h"
+#include "base/core/CommandHistory.h"
+#include "base/core/FileProject.h"
+#include "base/core/UnsortedSet.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/properties/PropertyManager.h"
+#include "base/expr/properties/TestControl.h"
+#include "base/expr/values/ValuePtrData.h"
+#include "behaviours/BehaviourConstants.h"
+#include "behaviours/BehaviourData.h"
+#include "behaviours/tests/BehaviourTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/events/";
+
+Rows shownRows(PropertySource& object)
+{
+    XMLSchema schema;
+    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
+    CommandHistory history;
+    Properties::TestControl control;
+    // The manager stops listening to the notifier when it goes, so the
+    // notifier must outlive it.
+    BaseEventDispatcher notifier;
+    Properties::PropertyManager manager(&schema, &history);
+    manager.setControl(&control);
+    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&object}, false);
+    Rows rows;
+    for (const auto& record : control.getRecords())
+        rows.emplace_back(record->name, record->valueText);
+    return rows;
+}
+
+// The event of the windmill behaviour, loaded under a project of its own.
+std::unique_ptr<QXData::BehaviourData> windmillEvent()
+{
+    FileProject project;
+    project.loadFromString("<Project><Imports><File type=\"BehaviourImport\" name=\"windmill\" path=\"" + dataDir +
+                           "windmill.xml\"/></Imports></Project>");
+    return std::make_unique<QXData::BehaviourData>("Behaviour01", 0, 10, 1, "windmill");
+}
+
+TEST(BehaviourDataSchemaTest, TheInstalledSchemaShowsTheEventAndItsParameters)
+{
+    behaviourtest::registerOnce();
+    std::unique_ptr<QXData::BehaviourData> event = windmillEvent();
+    event->setVisibility(false);
+    EXPECT_EQ(shownRows(*event), (Rows{{"Behaviour Event", ""},
+                                       // No character yet: nothing to choose from.
+                                       {"behaviourName", "-1"},
+                                       {"visible", "false"},
+                                       {"Variables", ""},
+                                       {"Variable", ""},
+                                       {"name", "Amplitude"},
+                                       {"type", "Real"},
+                                       // Described by the parameter's own entry.
+                                       {"Amplitude", "2.0"},
+                                       {"propertyType", "Amplitude"},
+                                       {"comment", ""},
+                                       {"Variable", ""},
+                                       {"name", "turns"},
+                                       {"type", "Real"},
+                                       {"initialValue", "0.0"},
+                                       {"propertyType", ""},
+                                       {"comment", ""}}));
+}
+
+TEST(BehaviourDataSchemaTest, EveryParameterNameHasItsEntry)
+{
+    behaviourtest::registerOnce();
+    XMLSchema schema;
+    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
+    for (std::string_view name : BehaviourConstants::legacyParameterNames)
+        EXPECT_NE(schema.findDefinition(std::string(name)), nullptr) << name;
+    EXPECT_NE(schema.findDefinition("Behaviour"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// One tick of a small behaviour: an exclusive root that moves between two
+// states on a counter, one of them parallel with two child chains, each
+// with code and variables. Counts the heap allocations of the ticks.
+#include "base/expr/properties/BaseRegistration.h"
+#include "base/expr/values/ValuePtrData.h"
+#include "behaviours/BehaviourRegistration.h"
+#include "events/EventRegistration.h"
+#include "scene/nodes/NodeRegistration.h"
+#include "behaviours/StateMachineState.h"
+#include "behaviours/TopLevelState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+// Every heap allocation of the program, so a run can count those of a
+// stretch of work. New and delete are replaced as a pair over malloc and
+// free, which GCC does not see where it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+QXData::State& add(QXData::State& parent, const std::string& name, int decomposition)
+{
+    parent.getSubStates().emplace_back();
+    QXData::State& state = parent.getSubStates().back();
+    state.setName(name);
+    state.setDecomposition(decomposition);
+    return state;
+}
+
+void go(std::list<QXData::Transition>& list, const std::string& to, const std::string& condition,
+        const std::string& action)
+{
+    list.emplace_back();
+    list.back().setResultantState(to);
+    list.back().setCondition(condition);
+    list.back().setAction(action);
+}
+
+void makeBehaviour(QXData::TopLevelState& root)
+{
+    root.setName("Walker");
+    root.getVariables().add(std::make_unique<QXData::ValuePtrData>("t", "Real", "0"));
+    root.setDuringCode("t += 1");
+    QXData::State& idle = add(root, "Idle", QXData::State::exclusive);
+    idle.getVariables().add(std::make_unique<QXData::ValuePtrData>("rest", "Real", "0"));
+    idle.setEntryCode("rest = 0");
+    idle.setDuringCode("rest += 0.5");
+    QXData::State& walk = add(root, "Walk", QXData::State::parallel);
+    QXData::State& legs = add(walk, "Legs", QXData::State::exclusive);
+    legs.getVariables().add(std::make_unique<QXData::ValuePtrData>("phase", "Real", "0"));
+    legs.setDuringCode("phase = phase + 0.1; if (phase > 1) phase = 0;");
+    QXData::State& arms = add(walk, "Arms", QXData::State::exclusive);
+    arms.getVariables().add(std::make_unique<QXData::ValuePtrData>("swing", "Real", "0"));
+    arms.setDuringCode("swing = $root.t * 0.01");
+    go(root.getInitialTransitions(), "Idle", "", "");
+    go(idle.getTransitions(), "Walk", "rest > 3", "$root.t = 0");
+    go(walk.getTransitions(), "Idle", "$root.t > 20", "");
+    root.setParentRecursively(nullptr);
+}
+
+void BM_StateMachineTick(benchmark::State& state)
+{
+    static const bool registered = [] {
+        registerBaseClasses();
+        registerNodeClasses();
+        registerEventClasses();
+        registerBehaviourClasses();
+        return true;
+    }();
+    (void)registered;
+    QXData::TopLevelState root;
+    makeBehaviour(root);
+    StateMachine::State machine(root);
+    machine.initialize();
+    machine.enter();
+    // Warm up: every piece of code has run once and compiled its program.
+    for (int i = 0; i < 100; ++i)
+        machine.tick();
+    long ticks = 0;
+    const long before = allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        machine.tick();
+        ++ticks;
+    }
+    const long made = allocations.load(std::memory_order_relaxed) - before;
+    state.counters["allocations per tick"] = double(made) / double(ticks);
+}
+BENCHMARK(BM_StateMachineTick);
+
+} // namespace
+

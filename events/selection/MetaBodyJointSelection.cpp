@@ -1,0 +1,97 @@
+#include "events/selection/MetaBodyJointSelection.h"
+
+#include "base/core/xml/Attribute.h"
+#include "base/core/xml/Element.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "scene/model/SelectionFilter.h"
+#include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/SelectionEventSource.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const requiredObjectsAttribute = "numRequiredObjects";
+
+} // namespace
+
+void MetaBodyJointSelection::setCharacter(QXData::CharacterData* character)
+{
+    m_character = character;
+    refresh();
+}
+
+std::vector<SymbolSource*> MetaBodyJointSelection::getObjects()
+{
+    std::vector<SymbolSource*> objects;
+    SymbolResolver& resolver = SymbolResolver::getCurrent();
+    for (const std::string& name : getDependentNames())
+        if (SymbolSource* object = resolver.resolveSource(name, nullptr, nullptr, false))
+            objects.push_back(object);
+    return objects;
+}
+
+void MetaBodyJointSelection::refresh()
+{
+    rebuildJoints(getObjects());
+}
+
+void MetaBodyJointSelection::rebuildJoints(const std::vector<SymbolSource*>& objects)
+{
+    m_joints.clear();
+    for (SymbolSource* object : objects) {
+        for (SymbolSource* up = object; up; up = up->getParent(false)) {
+            auto* node = dynamic_cast<ObjectNode*>(up);
+            if (node && node->isJoint()) {
+                m_joints.push_back(node);
+                break;
+            }
+        }
+    }
+    std::sort(m_joints.begin(), m_joints.end());
+}
+
+void MetaBodyJointSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter,
+                                                  int& drawMode, int& secondaryDrawMode)
+{
+    constexpr std::uint32_t outMask = SelectionFilter::bodyPartCategory | SelectionFilter::keepParts;
+    constexpr std::uint32_t inMask = outMask | SelectionFilter::climbToOwner;
+    const auto count = static_cast<std::uint32_t>(getNumRequiredObjects());
+    inFilter = SelectionFilter(inMask, count, nullptr);
+    outFilter = SelectionFilter(outMask, count, nullptr);
+    drawMode = selectionDrawMode;
+    secondaryDrawMode = selectionDrawMode;
+}
+
+void MetaBodyJointSelection::setDependentSelection(SelectionEventSource* selection)
+{
+    std::vector<std::string>& selected = names();
+    selected.clear();
+    std::vector<SymbolSource*> bodies;
+    if (selection) {
+        for (ObjectNode* node : selection->getSelectedObjectNodes()) {
+            if (node->isBodyPart()) {
+                selected.push_back(node->getName());
+                bodies.push_back(node);
+            }
+        }
+    }
+    std::sort(selected.begin(), selected.end());
+    setValuesFromNames();
+    rebuildJoints(bodies);
+}
+
+void MetaBodyJointSelection::loadFromElement(AdvXMLParser::Element& element)
+{
+    const AdvXMLParser::Attribute& count = element.getAttribute(requiredObjectsAttribute);
+    if (!AdvXMLParser::XMLNode::isNull(count))
+        setNumRequiredObjects(count.getIntValue());
+    SelectionVariable::loadFromElement(element);
+    refresh();
+}
+
+AdvXMLParser::Element& MetaBodyJointSelection::saveToElement(AdvXMLParser::Element& element)
+{
+    element.addAttribute(requiredObjectsAttribute).setIntValue(getNumRequiredObjects());
+    return SelectionVariable::saveToElement(element);
+}

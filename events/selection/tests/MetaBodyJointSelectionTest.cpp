@@ -1,0 +1,105 @@
+#include "events/selection/MetaBodyJointSelection.h"
+
+#include "base/expr/values/tests/ValueTestSupport.h"
+#include "events/tests/EventTestSupport.h"
+#include "scene/model/SelectionFilter.h"
+#include "scene/nodes/SelectionEventSource.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Names = std::vector<std::string>;
+
+namespace {
+
+class BodyPart : public nodetest::TestNode {
+public:
+    using TestNode::TestNode;
+    bool isBodyPart() override { return true; }
+};
+
+class Selection : public SelectionEventSource {
+public:
+    const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
+    std::vector<ObjectNode*> nodes;
+};
+
+// Two joints, each with a body part below it, and a body part without a
+// joint above it.
+class JointedBodies : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        eventtest::registerOnce();
+        shoulder.addChild(&upperArm, false);
+        hip.addChild(&thigh, false);
+        holder.addChild(&loose, false);
+    }
+
+    nodetest::TestJoint shoulder{"Shoulder"};
+    nodetest::TestJoint hip{"Hip"};
+    nodetest::TestNode holder{"Holder"};
+    BodyPart upperArm{"UpperArm"};
+    BodyPart thigh{"Thigh"};
+    BodyPart loose{"Loose"};
+    nodetest::TestNode plain{"Plain"};
+};
+
+TEST_F(JointedBodies, AnEditedSelectionKeepsItsBodyPartsSortedAndTheJointsAboveThem)
+{
+    MetaBodyJointSelection variable;
+    Selection selection;
+    selection.nodes = {&upperArm, &plain, &thigh, &loose};
+    variable.setDependentSelection(&selection);
+    EXPECT_EQ(variable.getDependentNames(), (Names{"Loose", "Thigh", "UpperArm"}));
+    std::vector<ObjectNode*> joints = {&shoulder, &hip};
+    std::sort(joints.begin(), joints.end());
+    EXPECT_EQ(variable.getJoints(), joints);
+
+    variable.setDependentSelection(nullptr);
+    EXPECT_TRUE(variable.getDependentNames().empty());
+    EXPECT_TRUE(variable.getJoints().empty());
+}
+
+TEST_F(JointedBodies, TheToolsPickBodyPartsInAnyNumber)
+{
+    MetaBodyJointSelection variable;
+    EXPECT_EQ(variable.getNumRequiredObjects(), 0);
+    SelectionFilter in;
+    SelectionFilter out;
+    int drawMode = 0;
+    int secondary = 0;
+    variable.getSelectionSettings(in, out, drawMode, secondary);
+    EXPECT_EQ(in, SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts |
+                                      SelectionFilter::climbToOwner,
+                                  0, nullptr));
+    EXPECT_EQ(out, SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts, 0, nullptr));
+    EXPECT_EQ(drawMode, SelectionVariable::selectionDrawMode);
+    EXPECT_EQ(secondary, SelectionVariable::selectionDrawMode);
+}
+
+TEST(MetaBodyJointSelectionTest, TheElementKeepsTheCountAndTheNames)
+{
+    eventtest::registerOnce();
+    // The elements are stored values.
+    valuetest::registerStandardTypesOnce();
+    MetaBodyJointSelection variable;
+    variable.setNumRequiredObjects(2);
+    variable.setTargetName("LeftArm");
+    std::string text;
+    variable.saveToString(text, false);
+    MetaBodyJointSelection read;
+    read.loadFromString(text);
+    EXPECT_EQ(read.getNumRequiredObjects(), 2);
+    EXPECT_EQ(read.getDependentNames(), (Names{"LeftArm"}));
+    std::string again;
+    read.saveToString(again, false);
+    EXPECT_EQ(again, text);
+}
+
+} // namespace
