@@ -294,9 +294,11 @@ TEST(RigRetargeterTest, EngagementAndReleaseSwitchOnlyWhatTheEventSwitchesOff)
         scene.recording->backend().clear();
         scene.event->update(0);
         ASSERT_TRUE(scene.retargeter().isEngaged());
-        for (QXData::RelationshipData* joint : scene.retargeter().getJoints())
-            if (joint->getRuntimeJoint())
+        for (QXData::RelationshipData* joint : scene.retargeter().getJoints()) {
+            if (joint->getRuntimeJoint()) {
                 EXPECT_TRUE(joint->isRuntimeEnabled()) << joint->getRuntimeKindName();
+            }
+        }
         // Gravity off is one kit gravity call; friction off re-types the
         // contact pairs.
         EXPECT_EQ(c.gravitySwitches, scene.count("WorldGravity"));
