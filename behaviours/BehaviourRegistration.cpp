@@ -7,6 +7,7 @@
 #include "behaviours/Individual.h"
 #include "behaviours/Interpreter.h"
 #include "behaviours/State.h"
+#include "behaviours/TopLevelState.h"
 #include "behaviours/Transition.h"
 #include "scene/model/WorldSetUpCreators.h"
 
@@ -14,6 +15,15 @@
 #include <string>
 
 namespace {
+
+// One of the project's behaviours, as the World's set-up reads it; the
+// top-level state reads the file all or nothing.
+std::unique_ptr<BehaviourInterface> readBehaviour(const std::string& path)
+{
+    auto behaviour = std::make_unique<QXData::TopLevelState>();
+    behaviour->load(path);
+    return behaviour;
+}
 
 // The project's individual to run, as the World's set-up reads it.
 std::unique_ptr<EvaluationTask> readIndividual(const std::string& path)
@@ -33,6 +43,7 @@ void registerBehaviourClasses()
     StateMachineEditor::FSMEditView::registerProperties();
     QXData::State::registerProperties();
     QXData::Transition::registerProperties();
+    WorldSetUpCreators::setBehaviourCreator(&readBehaviour);
     WorldSetUpCreators::setIndividualCreator(&readIndividual);
     QXData::BehaviourData::registerKind();
 }
