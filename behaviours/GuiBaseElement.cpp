@@ -20,7 +20,7 @@ GuiBaseElement::Rect GuiBaseElement::getInnerArea() const
 
 int GuiBaseElement::hitTest(const Point&) const
 {
-    return 1;
+    return hitInside;
 }
 
 bool GuiBaseElement::contains(const Point&) const
@@ -30,7 +30,7 @@ bool GuiBaseElement::contains(const Point&) const
 
 int GuiBaseElement::pickControlPoint(const Point&) const
 {
-    return -1;
+    return noControlPoint;
 }
 
 GuiBaseElement::Point GuiBaseElement::getControlPoint(int) const

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+class GuiControllerClient;
 class PropertySource;
+
+namespace StateMachineEditor {
+class DrawingContext;
+}
 
 // The base of every element of a behaviour's state diagram (states and
 // transitions): the diagram editor's hit tests and selection flags, in the
@@ -16,6 +21,15 @@ public:
 
     // Half the side of the square around a point that a click covers.
     static constexpr float pickMargin = 0.007f;
+
+    // What hitTest answers.
+    static constexpr int hitNothing = 0;
+    static constexpr int hitInside = 1;
+    static constexpr int hitControlPoint = 2;
+    static constexpr int hitResizeHandle = 3;
+    static constexpr int hitTopHandle = 6;
+    // What pickControlPoint answers for no control point.
+    static constexpr int noControlPoint = -1;
 
     GuiBaseElement() = default;
     virtual ~GuiBaseElement() = default;
@@ -41,6 +55,9 @@ public:
 
     virtual PropertySource* getPropertySource() { return nullptr; }
     virtual void setBounds(const Rect&) {}
+    // Forwards to draw.
+    virtual void drawDefault(StateMachineEditor::DrawingContext& context) { draw(context); }
+    virtual void draw(StateMachineEditor::DrawingContext&) {}
     // The bounds and the rectangle overlap with a positive width and height.
     virtual bool intersectsRect(const Rect& rect) const;
     virtual void setSelected(bool selected) { m_selected = selected; }
@@ -50,6 +67,8 @@ public:
     virtual void getControlPoints(std::vector<Point>& points) const { points.clear(); }
     virtual void setControlPoints(const std::vector<Point>&) {}
     virtual void moveBy(const Point&) {}
+    // Hands the element to the client when the client knows its kind.
+    virtual void accept(GuiControllerClient&, int) {}
     // Takes the element out of the diagram that holds it (and destroys it);
     // the base belongs to no diagram.
     virtual void remove() {}

@@ -17,14 +17,21 @@
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/StandardTypes.h"
 #include "behaviours/BehaviourBox.h"
 #include "behaviours/BehaviourFileFormat.h"
 #include "behaviours/BehaviourLoadHelpers.h"
 #include "behaviours/BehaviourReadScope.h"
+#include "behaviours/DiagramColours.h"
+#include "behaviours/DiagramGeometry.h"
+#include "behaviours/DrawingContext.h"
+#include "behaviours/FSMEditView.h"
+#include "behaviours/StateMachineEditorClient.h"
 #include "behaviours/NameTableLoader.h"
 #include "behaviours/StateMachineState.h"
 #include "scene/model/World.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace QXData {
@@ -176,6 +183,254 @@ void State::remove()
 {
     if (m_parent)
         m_parent->removeSubState(this);
+}
+
+// The editor's diagram.
+
+namespace {
+
+// Sizes typed as decimals (0.007) do not come out exact in floats.
+constexpr float sizeSlack = 1e-6f;
+
+bool inUnitRange(float value)
+{
+    return value >= 0.0f && value <= 1.0f;
+}
+
+// The text size of a state's name at a depth of the diagram.
+int textSizeAt(int depth, const StateMachineEditor::FSMEditView* view)
+{
+    const int fontSize = view ? view->getFontSize() : StateMachineEditor::FSMEditView::defaultFontSize;
+    return std::max(DiagramColours::minimumTextSize, DiagramColours::textSizePerFontSize * fontSize -
+                                                         DiagramColours::textSizePerDepth * depth);
+}
+
+// The area narrowed to a box of it, as the box's contents see it.
+GuiBaseElement::Rect areaWithin(const GuiBaseElement::Rect& area, const GuiBaseElement::Rect& box)
+{
+    const float width = area[2] - area[0];
+    const float height = area[3] - area[1];
+    return {area[0] + box[0] * width, area[1] + box[1] * height, area[0] + box[2] * width,
+            area[1] + box[3] * height};
+}
+
+// Narrows the context to a state's box, one level down, for as long as it
+// lives.
+class ChildArea {
+public:
+    ChildArea(StateMachineEditor::DrawingContext& context, const GuiBaseElement::Rect& box)
+        : m_context(context), m_area(context.getArea()), m_depth(context.getDepth())
+    {
+        m_context.setArea(areaWithin(m_area, box));
+        m_context.setDepth(m_depth + 1);
+    }
+    ~ChildArea()
+    {
+        m_context.setArea(m_area);
+        m_context.setDepth(m_depth);
+    }
+    ChildArea(const ChildArea&) = delete;
+    ChildArea& operator=(const ChildArea&) = delete;
+
+private:
+    StateMachineEditor::DrawingContext& m_context;
+    GuiBaseElement::Rect m_area;
+    int m_depth;
+};
+
+bool isNullType(const ExprParser::ValuePtrType* type)
+{
+    return !type || type == ExprParser::getStandardType(ExprParser::ValueKinds::Null);
+}
+
+} // namespace
+
+int State::hitTest(const Point& point) const
+{
+    if (DiagramGeometry::inSquare({m_bounds[2], m_bounds[3]}, DiagramGeometry::resizeHandleTolerance, point))
+        return hitResizeHandle;
+    if (DiagramGeometry::inSquare({(m_bounds[0] + m_bounds[2]) / 2.0f, m_bounds[1]},
+                                  DiagramGeometry::topHandleTolerance, point))
+        return hitTopHandle;
+    return contains(point) ? hitInside : hitNothing;
+}
+
+bool State::contains(const Point& point) const
+{
+    return m_bounds[0] <= point[0] && point[0] <= m_bounds[2] && m_bounds[1] <= point[1] && point[1] <= m_bounds[3];
+}
+
+GuiBaseElement::Point State::getControlPoint(int) const
+{
+    return {m_bounds[2], m_bounds[3]};
+}
+
+GuiBaseElement* State::findAt(const Point& point)
+{
+    for (State& subState : m_subStates)
+        if (subState.contains(point))
+            return &subState;
+    for (Transition& transition : m_initialTransitions)
+        if (transition.contains(point))
+            return &transition;
+    for (State& subState : m_subStates)
+        for (Transition& transition : subState.m_transitions)
+            if (transition.contains(point))
+                return &transition;
+    for (Transition& transition : m_transitions)
+        if (transition.contains(point))
+            return &transition;
+    return nullptr;
+}
+
+bool State::collectInRect(const Rect& rect, std::vector<GuiBaseElement*>& found)
+{
+    found.clear();
+    for (State& subState : m_subStates) {
+        if (subState.intersectsRect(rect))
+            found.push_back(&subState);
+        for (Transition& transition : subState.m_transitions)
+            if (transition.intersectsRect(rect))
+                found.push_back(&transition);
+    }
+    for (Transition& transition : m_initialTransitions)
+        if (transition.intersectsRect(rect))
+            found.push_back(&transition);
+    return !found.empty();
+}
+
+void State::moveControlPoint(const Point& point, int)
+{
+    const Rect moved{m_bounds[0], m_bounds[1], point[0], point[1]};
+    if (moved[2] - moved[0] < minimumSize - sizeSlack || moved[3] - moved[1] < minimumSize - sizeSlack)
+        return;
+    if (!std::all_of(moved.begin(), moved.end(), inUnitRange))
+        return;
+    m_bounds = moved;
+}
+
+void State::getControlPoints(std::vector<Point>& points) const
+{
+    points.clear();
+    points.push_back({m_bounds[0], m_bounds[1]});
+}
+
+void State::setControlPoints(const std::vector<Point>& points)
+{
+    if (points.empty())
+        return;
+    const float width = m_bounds[2] - m_bounds[0];
+    const float height = m_bounds[3] - m_bounds[1];
+    m_bounds = {points.front()[0], points.front()[1], points.front()[0] + width, points.front()[1] + height};
+}
+
+void State::moveBy(const Point& delta)
+{
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        float& low = m_bounds[axis];
+        float& high = m_bounds[axis + 2];
+        float step = delta[axis];
+        if (low + step < 0.0f)
+            step = -low;
+        if (high + step > 1.0f)
+            step = 1.0f - high;
+        // A box larger than the square, or already outside it, is cut back.
+        low = std::clamp(low + step, 0.0f, 1.0f);
+        high = std::clamp(high + step, 0.0f, 1.0f);
+    }
+}
+
+void State::accept(GuiControllerClient& client, int argument)
+{
+    if (auto* editor = dynamic_cast<StateMachineEditor::StateMachineEditorClient*>(&client))
+        editor->visitState(argument, *this);
+}
+
+void State::draw(StateMachineEditor::DrawingContext& context)
+{
+    using StateMachineEditor::FSMEditView;
+    const FSMEditView* view = FSMEditView::getCurrentView();
+
+    // Later rules win over earlier ones.
+    QX::Color colour = DiagramColours::state;
+    int width = DiagramColours::normalWidth;
+    if (isSelected()) {
+        colour = DiagramColours::selectedState;
+        width = DiagramColours::selectedStateWidth;
+    }
+    if (m_runtimeState && m_runtimeState->isActive()) {
+        colour = DiagramColours::activeState;
+        ++width;
+    }
+    if (m_isDeactivated) {
+        colour = DiagramColours::deactivatedState;
+        width = DiagramColours::normalWidth;
+    }
+    const bool style = m_parent && m_parent->getDecomposition() == exclusive;
+    const int depth = context.getDepth();
+    const Rect box = depth == 0 ? GuiBaseElement::getBounds() : m_bounds;
+    context.drawRectangle(box, colour, width, style);
+
+    // Text positions are where a text's first line starts, on its baseline.
+    const int textSize = textSizeAt(depth, view);
+    const float lineHeight = context.measureText("m", textSize)[1];
+    const float nameWidth = context.measureText(m_name, textSize)[0];
+    const Point textAt{box[0], box[1] + lineHeight};
+    context.drawText(m_name, {(box[0] + box[2]) / 2.0f - nameWidth / 2.0f, textAt[1]}, DiagramColours::text,
+                     textSize);
+    if (m_isFileReference) {
+        context.drawText("\r\nFile:" + m_fileName, textAt, DiagramColours::text, textSize);
+        return;
+    }
+
+    if (view) {
+        std::string body = "\r\n\r\n";
+        if (view->drawVariables() && getVariables().size() > 0) {
+            body += "Variables:\n";
+            if (!m_runtimeState) {
+                for (std::size_t i = 0; i < getVariables().size(); ++i) {
+                    const ValuePtrData& variable = *getVariables().at(i);
+                    if (!isNullType(variable.getValueType()))
+                        body += variable.getName() + ": " + variable.getInitialValue() + "\n";
+                }
+            } else {
+                for (const auto& [name, value] : m_runtimeState->getVariables()) {
+                    if (isNullType(value.getType()))
+                        continue;
+                    body += name;
+                    if (!ExprParser::isNullValue(value)) {
+                        std::string text;
+                        body += ": " + value.getString(text);
+                    }
+                    body += "\n";
+                }
+            }
+        }
+        if (view->drawActions()) {
+            const std::pair<const char*, const std::string*> blocks[] = {
+                {"Entry:", &m_entryCode}, {"During:", &m_duringCode}, {"Exit:", &m_exitCode}};
+            for (const auto& [label, code] : blocks)
+                if (!code->empty())
+                    body += std::string(label) + "\r\n" + *code + "\r\n";
+        }
+        context.drawText(body, textAt, DiagramColours::text,
+                         std::max(DiagramColours::minimumTextSize, textSize - DiagramColours::bodyTextReduction));
+    }
+
+    const int drawDepth = view ? view->getDrawDepth() : FSMEditView::defaultDrawDepth;
+    ChildArea children(context, box);
+    if (depth >= drawDepth || m_isDeactivated)
+        return;
+    const int childTextSize = textSizeAt(depth + 1, view);
+    int number = 1;
+    for (Transition& transition : m_initialTransitions)
+        transition.drawNumbered(context, number++, childTextSize, view);
+    for (State& subState : m_subStates) {
+        number = 1;
+        for (Transition& transition : subState.m_transitions)
+            transition.drawNumbered(context, number++, childTextSize, view);
+        subState.draw(context);
+    }
 }
 
 SymbolSource* State::getChildSymbol(const std::string& name)

@@ -92,8 +92,44 @@ public:
     // Transitions that lead somewhere take their target's current name.
     void refreshTargetNames();
 
+    // The smallest width and height a resize leaves a box.
+    static constexpr float minimumSize = GuiBaseElement::pickMargin;
+
     Rect getBounds() const override { return m_bounds; }
     void setBounds(const Rect& bounds) override { m_bounds = bounds; }
+    // The resize handle at the bottom-right corner, then the top handle,
+    // then inside or not; the handles reach a little outside the box.
+    int hitTest(const Point& point) const override;
+    // Inside the box, edges included.
+    bool contains(const Point& point) const override;
+    // The bottom-right corner, whichever the index.
+    Point getControlPoint(int index) const override;
+    // The first sub-state under the point, else the first initial
+    // transition, else the first transition of the sub-states (sub-state by
+    // sub-state), else the first of this state's own transitions; null when
+    // none contains the point.
+    GuiBaseElement* findAt(const Point& point) override;
+    // Sub-states in order, each followed by those of its transitions the
+    // rectangle touches (whether or not it touches the sub-state), then the
+    // initial transitions it touches.
+    bool collectInRect(const Rect& rect, std::vector<GuiBaseElement*>& found) override;
+    // Moves the bottom-right corner to the point when the box stays at least
+    // minimumSize wide and high and within the unit square; otherwise the
+    // box stays.
+    void moveControlPoint(const Point& point, int index) override;
+    // The top-left corner.
+    void getControlPoints(std::vector<Point>& points) const override;
+    // Moves the box, keeping its size, so that its top-left corner is the
+    // first point; nothing for no point.
+    void setControlPoints(const std::vector<Point>& points) override;
+    // The delta is cut so that the box stays within the unit square.
+    void moveBy(const Point& delta) override;
+    // A state-machine editor client's state operation.
+    void accept(GuiControllerClient& client, int argument) override;
+    // The box, its texts, and the transitions and sub-states within the
+    // view's drawing depth, with the options of the view that shows the
+    // behaviour (or the defaults without one).
+    void draw(StateMachineEditor::DrawingContext& context) override;
     // Asks the parent to remove this state.
     void remove() override;
     PropertySource* getPropertySource() override { return this; }

@@ -82,8 +82,12 @@ public:
     SymbolSource* getParent(bool withinScope) override;
     const std::string& getName() override;
 
-private:
     using Variable = std::pair<std::string, ExprParser::ValuePtr>;
+    // The name table, sorted by name: what the editor shows while the
+    // machine runs.
+    const std::vector<Variable>& getVariables() const { return m_variables; }
+
+private:
 
     void bind();
     void resetVariables();

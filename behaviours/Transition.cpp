@@ -14,10 +14,16 @@
 #include "behaviours/BehaviourBox.h"
 #include "behaviours/BehaviourFileFormat.h"
 #include "behaviours/BehaviourLoadHelpers.h"
+#include "behaviours/DiagramColours.h"
+#include "behaviours/DiagramGeometry.h"
+#include "behaviours/DrawingContext.h"
 #include "behaviours/FSMEditView.h"
 #include "behaviours/State.h"
+#include "behaviours/StateMachineEditorClient.h"
 #include "behaviours/StateMachineTransition.h"
 #include "scene/model/World.h"
+
+#include <algorithm>
 
 namespace QXData {
 
@@ -79,6 +85,152 @@ void Transition::setEndpoints(State* source, State* target, bool initial)
         m_resultantStateID = target->getName();
     else
         m_resultantStateID.clear();
+    recomputeAnchors();
+}
+
+void Transition::recomputeAnchors()
+{
+    if (m_points.size() < 2)
+        return;
+    if (m_isInitial || !m_source)
+        m_startAnchor = noStartAnchor;
+    else
+        m_startAnchor = DiagramGeometry::boxAnchor(m_source->getBounds(), m_points.front());
+    if (m_target)
+        m_endAnchor = DiagramGeometry::boxAnchor(m_target->getBounds(), m_points.back());
+}
+
+GuiBaseElement::Point Transition::getLabelPosition() const
+{
+    return DiagramGeometry::labelPosition(m_points);
+}
+
+int Transition::hitTest(const Point& point) const
+{
+    return pickControlPoint(point) != noControlPoint ? hitControlPoint : hitInside;
+}
+
+bool Transition::contains(const Point& point) const
+{
+    if (pickControlPoint(point) != noControlPoint)
+        return true;
+    if (DiagramGeometry::inSquare(DiagramGeometry::middle(m_points), DiagramGeometry::middleTolerance, point))
+        return true;
+    if (m_points.empty())
+        return false;
+    if (m_target &&
+        DiagramGeometry::inSquare(DiagramGeometry::boxAnchor(m_target->getBounds(), m_points.back()),
+                                  DiagramGeometry::endHandleTolerance, point))
+        return true;
+    // An initial transition's source box lies in other coordinates: the
+    // box of the state that holds it.
+    return m_source && !m_isInitial &&
+           DiagramGeometry::inSquare(DiagramGeometry::boxAnchor(m_source->getBounds(), m_points.front()),
+                                     DiagramGeometry::endHandleTolerance, point);
+}
+
+int Transition::pickControlPoint(const Point& point) const
+{
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+        if (DiagramGeometry::inSquare(m_points[i], DiagramGeometry::controlPointTolerance, point))
+            return static_cast<int>(i);
+    return noControlPoint;
+}
+
+GuiBaseElement::Point Transition::getControlPoint(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_points.size())
+        return GuiBaseElement::getControlPoint(index);
+    return m_points[static_cast<std::size_t>(index)];
+}
+
+bool Transition::intersectsRect(const Rect& rect) const
+{
+    for (const Point& point : m_points)
+        if (DiagramGeometry::intersects(DiagramGeometry::squareAround(point, DiagramGeometry::controlPointTolerance),
+                                        rect))
+            return true;
+    return DiagramGeometry::intersects(
+        DiagramGeometry::squareAround(DiagramGeometry::middle(m_points), DiagramGeometry::middleTolerance), rect);
+}
+
+void Transition::moveControlPoint(const Point& point, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_points.size())
+        return;
+    m_points[static_cast<std::size_t>(index)] = point;
+    recomputeAnchors();
+}
+
+void Transition::getControlPoints(std::vector<Point>& points) const
+{
+    points = m_points;
+}
+
+void Transition::setControlPoints(const std::vector<Point>& points)
+{
+    m_points = points;
+    recomputeAnchors();
+}
+
+void Transition::moveBy(const Point& delta)
+{
+    for (Point& point : m_points)
+        for (std::size_t axis = 0; axis < 2; ++axis)
+            point[axis] = std::clamp(point[axis] + delta[axis], 0.0f, 1.0f);
+    recomputeAnchors();
+}
+
+void Transition::accept(GuiControllerClient& client, int argument)
+{
+    if (auto* editor = dynamic_cast<StateMachineEditor::StateMachineEditorClient*>(&client))
+        editor->visitTransition(argument, *this);
+}
+
+std::string Transition::getLabelText(int number, bool numbered) const
+{
+    std::string text;
+    if (!m_condition.empty())
+        text += (numbered ? "(" + std::to_string(number) + "): " : std::string("C: ")) + m_condition + "\r\n";
+    if (!m_action.empty())
+        text += "A:\r\n" + m_action + "\r\n";
+    return text;
+}
+
+void Transition::drawNumbered(StateMachineEditor::DrawingContext& context, int number, int textSize,
+                              const StateMachineEditor::FSMEditView* view)
+{
+    QX::Color colour = DiagramColours::transition;
+    int width = DiagramColours::normalWidth;
+    if (isSelected())
+        colour = DiagramColours::selectedTransition;
+    if (m_lastResult) {
+        colour = DiagramColours::firedTransition;
+        width = DiagramColours::firedTransitionWidth;
+    }
+    recomputeAnchors();
+
+    std::vector<Point> line;
+    if (!m_isInitial && m_source) {
+        line.push_back(DiagramGeometry::centre(m_source->getBounds()));
+        line.push_back(m_startAnchor);
+    }
+    line.insert(line.end(), m_points.begin(), m_points.end());
+    if (m_target) {
+        line.push_back(m_endAnchor);
+        line.push_back(DiagramGeometry::centre(m_target->getBounds()));
+    }
+    context.drawPolyline(line, colour, width);
+    for (const Point& point : m_points)
+        context.drawRectangle(DiagramGeometry::squareAround(point, DiagramGeometry::controlPointTolerance), colour,
+                              width, false);
+
+    if (!view || !view->drawConditions() || (m_condition.empty() && m_action.empty()))
+        return;
+    const Point corner = getLabelPosition();
+    context.drawPolyline({corner, {corner[0], corner[1] + DiagramColours::labelMarkLength}}, colour, width);
+    context.drawPolyline({corner, {corner[0] + DiagramColours::labelMarkLength, corner[1]}}, colour, width);
+    context.drawText(getLabelText(number, view->drawConditionNumber()), corner, DiagramColours::text, textSize);
 }
 
 void Transition::remove()

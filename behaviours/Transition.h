@@ -11,6 +11,10 @@
 
 class FrameBuffer;
 
+namespace StateMachineEditor {
+class FSMEditView;
+}
+
 namespace StateMachine {
 class Transition;
 }
@@ -55,7 +59,7 @@ public:
     void setAction(const std::string& action) { m_action = action; }
 
     // Source, target and kind at once; the target's name follows the target
-    // (cleared without one).
+    // (cleared without one); the anchors are recomputed.
     void setEndpoints(State* source, State* target, bool initial);
     State* getSource() const { return m_source; }
     State* getTarget() const { return m_target; }
@@ -70,6 +74,41 @@ public:
     // set and cleared by the machine.
     StateMachine::Transition* getRuntimeTransition() const { return m_runtimeTransition; }
     void setRuntimeTransition(StateMachine::Transition* transition) { m_runtimeTransition = transition; }
+
+    // The start anchor of an initial transition or one without source.
+    static constexpr Point noStartAnchor{-1.0f, -1.0f};
+
+    const Point& getStartAnchor() const { return m_startAnchor; }
+    const Point& getEndAnchor() const { return m_endAnchor; }
+    // Where the line leaves the source box and enters the target box; kept
+    // as they are while the transition has fewer than two control points.
+    void recomputeAnchors();
+    Point getLabelPosition() const;
+
+    // 2 on a control point, else 1.
+    int hitTest(const Point& point) const override;
+    // On a control point, the middle, or the handle at either end.
+    bool contains(const Point& point) const override;
+    int pickControlPoint(const Point& point) const override;
+    // The control point; (0, 0) for an index out of range.
+    Point getControlPoint(int index) const override;
+    // A control point's square or the middle's square overlaps the rectangle.
+    bool intersectsRect(const Rect& rect) const override;
+    // An index out of range moves nothing.
+    void moveControlPoint(const Point& point, int index) override;
+    void getControlPoints(std::vector<Point>& points) const override;
+    void setControlPoints(const std::vector<Point>& points) override;
+    // Every control point, each coordinate kept within [0, 1].
+    void moveBy(const Point& delta) override;
+    // A state-machine editor client's transition operation.
+    void accept(GuiControllerClient& client, int argument) override;
+    // Drawn by the state that holds it, with its number in its list, the
+    // text size of its depth and the view's options (null: none).
+    void drawNumbered(StateMachineEditor::DrawingContext& context, int number, int textSize,
+                      const StateMachineEditor::FSMEditView* view);
+    // The label: numbered "(n): " or "C: " before the condition, then the
+    // action.
+    std::string getLabelText(int number, bool numbered) const;
 
     // Takes the transition out of its source state's lists and destroys it.
     void remove() override;
