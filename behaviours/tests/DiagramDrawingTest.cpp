@@ -195,6 +195,8 @@ TEST_F(DiagramDrawing, TheBodyShowsStoredVariablesOrTheRunTimeValuesAndTheCode)
 {
     root.getVariables().add(std::make_unique<QXData::ValuePtrData>("speed", "Real", "1.5"));
     root.getVariables().add(std::make_unique<QXData::ValuePtrData>("laps", "Int", "3"));
+    // Of the null type: never shown.
+    root.getVariables().add(std::make_unique<QXData::ValuePtrData>("hole", "Null", ""));
     root.setEntryCode("laps = 0");
     root.setExitCode("speed = 0");
     FSMEditView& options = showInView();
@@ -232,6 +234,11 @@ TEST_F(DiagramDrawing, TheBodyShowsStoredVariablesOrTheRunTimeValuesAndTheCode)
     behaviourtest::RecordingDrawingContext context;
     context.calls = drawn();
     EXPECT_EQ("[0] text \"\r\n\r\nVariables:\nlaps: 0\nspeed: 1.5\n\" " + black + " s95", context.only("text")[1]);
+
+    // The editor's default drawing is the same drawing.
+    behaviourtest::RecordingDrawingContext byDefault;
+    root.drawDefault(byDefault);
+    EXPECT_EQ(context.calls, byDefault.calls);
 }
 
 class TransitionDrawing : public DiagramDrawing {
