@@ -296,8 +296,12 @@ void World::setUpFromDocument()
     // installed creator the program has no such part (a build without that
     // library), and the World goes on without it.
     if (WorldSetUpCreators::BehaviourCreator create = WorldSetUpCreators::getBehaviourCreator()) {
-        for (const auto& [name, file] : project.getFiles(FileProject::PROJECT_FILES, behaviourFileType)) {
-            std::unique_ptr<BehaviourInterface> behaviour = create(file.getAbsolutePath(std::string()));
+        // All of them before the first is taken: a later file that fails
+        // leaves none behind.
+        std::vector<std::unique_ptr<BehaviourInterface>> read;
+        for (const auto& [name, file] : project.getFiles(FileProject::PROJECT_FILES, behaviourFileType))
+            read.push_back(create(file.getAbsolutePath(std::string())));
+        for (std::unique_ptr<BehaviourInterface>& behaviour : read) {
             SymbolSource& source = behaviour->getSymbolSource();
             addBehaviour(std::move(behaviour));
             if (SymbolSource::Aliases* aliases = source.getAliases())

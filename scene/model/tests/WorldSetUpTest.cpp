@@ -375,6 +375,11 @@ TEST_F(WorldSetUpTest, MissingOrUnreadableFilesAreNamedAndTheWorldTakesNothingHa
         {"a behaviour that fails to read",
          {{"World", "world", "world.xml", worldFile}, {"State", "walk", "walk.xml", "broken"}},
          "Failed to load " + (dir / "walk.xml").string()},
+        {"a behaviour that fails to read after one that read",
+         {{"World", "world", "world.xml", worldFile},
+          {"State", "a-run", "run.xml", "Run"},
+          {"State", "b-walk", "walk.xml", "broken"}},
+         "Failed to load " + (dir / "walk.xml").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
