@@ -5,6 +5,7 @@
 #include "base/core/NotFoundException.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtrData.h"
+#include "behaviours/Individual.h"
 #include "behaviours/ThreeLayerNet.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "behaviours/tests/InterpreterTestSupport.h"
@@ -295,6 +296,20 @@ TEST_F(ThreeLayerNetTest, ACopyTiesItsWeightEntriesToItself)
     EXPECT_EQ(copied, copied->getWeights()[2].getOwner());
     EXPECT_EQ(2.0f, copied->getWeights()[2].getInitialValue());
     EXPECT_EQ(1u, copied->getInputs().getVariables().size());
+}
+
+TEST_F(ThreeLayerNetTest, TheIndividualReleasesItsNetsAfterTheRun)
+{
+    Individual individual;
+    individual.addInterpreter(storedNet({"a"}, {"y"}, 1));
+    auto& net = static_cast<ThreeLayerNet&>(individual.getInterpreter(0));
+    individual.prepareForSimulation();
+    individual.initializeForSimulation();
+    EXPECT_TRUE(net.isConnected());
+    individual.releaseAfterSimulation();
+    EXPECT_FALSE(net.isConnected());
+    EXPECT_TRUE(net.getInputConnections().empty());
+    EXPECT_TRUE(net.getOutputConnections().empty());
 }
 
 } // namespace
