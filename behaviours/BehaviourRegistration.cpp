@@ -5,7 +5,11 @@
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/FSMEditView.h"
 #include "behaviours/Individual.h"
+#include "behaviours/InitialVariableValues.h"
 #include "behaviours/Interpreter.h"
+#include "behaviours/NetworkConnectorData.h"
+#include "behaviours/ThreeLayerNet.h"
+#include "behaviours/VariableValue.h"
 #include "behaviours/State.h"
 #include "behaviours/TopLevelState.h"
 #include "behaviours/Transition.h"
@@ -39,6 +43,10 @@ void registerBehaviourClasses()
 {
     Chromosome::Descriptor::registerBindings();
     Interpreter::registerBindings();
+    QXData::VariableValue::registerBindings();
+    QXData::NetworkConnectorData::registerBindings();
+    ThreeLayerNet::registerBindings();
+    InitialVariableValues::registerBindings();
     EvolvedIndividual::registerDocumentCreator();
     StateMachineEditor::FSMEditView::registerProperties();
     QXData::State::registerProperties();

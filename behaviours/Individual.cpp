@@ -64,6 +64,12 @@ void Individual::initializeForSimulation()
         interpreter->initializeForSimulation();
 }
 
+void Individual::releaseAfterSimulation()
+{
+    for (const auto& interpreter : m_interpreters)
+        interpreter->release();
+}
+
 std::vector<std::unique_ptr<Interpreter>> Individual::readInterpreters(AdvXMLParser::Element& element)
 {
     std::vector<std::unique_ptr<Interpreter>> interpreters;

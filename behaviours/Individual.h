@@ -54,6 +54,8 @@ public:
     // being prepared (early), and it has been prepared (late).
     virtual void prepareForSimulation();
     virtual void initializeForSimulation();
+    // After the run: every interpreter in order releases its connections.
+    void releaseAfterSimulation() override;
 
     // Empties the list, then reads every child element, whatever its name,
     // as an interpreter of the kind its "type" names. On an error (an

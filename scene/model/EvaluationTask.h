@@ -15,4 +15,7 @@ public:
     // started.
     virtual void prepareForSimulation() = 0;
     virtual void initializeForSimulation() = 0;
+    // The run is over: each interpreter lets go of the values it was
+    // connected to, which the World is about to take down.
+    virtual void releaseAfterSimulation() {}
 };

@@ -143,6 +143,8 @@ void World::lowerSimulationState(int state)
     // state asked for.
     if (m_simulationState == SIMULATING) {
         m_stateMachines.clear();
+        if (m_currentTask)
+            m_currentTask->releaseAfterSimulation();
         m_simulationState = EVENTS_STARTED;
         if (state == m_simulationState)
             return;

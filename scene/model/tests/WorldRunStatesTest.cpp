@@ -180,6 +180,25 @@ TEST_F(WorldRunStatesTest, RunStartPreparesCharactersTaskSymbolsEventsAndMachine
     EXPECT_EQ(-1, world->getSimulationTickNumber());
     EXPECT_EQ(1u, world->getNumStateMachines());
     EXPECT_EQ(World::SIMULATING, world->getSimulationState());
+    // The task goes before the world, whose tear-down releases its task.
+    world->setCurrentTask(nullptr);
+}
+
+TEST_F(WorldRunStatesTest, TheStepDownFromSimulatingReleasesTheCurrentTaskOnce)
+{
+    addRunner("Robot");
+    worldtest::TestTask task("individual", &journal);
+    load();
+    world->setSimulationState(World::SIMULATING);
+    world->setCurrentTask(&task);
+    world->startRun();
+    journal.clear();
+
+    world->setSimulationState(World::PHYSICAL);
+    EXPECT_EQ(1, std::count(journal.begin(), journal.end(), "task release individual"));
+    journal.clear();
+    world->setSimulationState(World::PREPARED); // below the run: nothing more
+    EXPECT_EQ(0, std::count(journal.begin(), journal.end(), "task release individual"));
 }
 
 TEST_F(WorldRunStatesTest, RestartAndStopResetThePhysicsAndTheCharactersLastToFirst)

@@ -142,6 +142,7 @@ public:
     SymbolSource* getInterpreterSymbols() override { return &interpreters; }
     void prepareForSimulation() override { note("prepare"); }
     void initializeForSimulation() override { note("initialize"); }
+    void releaseAfterSimulation() override { note("release"); }
     NamedSource interpreters;
 
 private:
