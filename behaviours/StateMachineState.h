@@ -71,6 +71,9 @@ public:
     std::vector<Transition>& getInitialTransitions() { return m_initialTransitions; }
     // The live value of the variable, or null.
     ExprParser::ValuePtr* findVariable(const std::string& name);
+    // The state's name table: names with their live values, by name.
+    using Variable = std::pair<std::string, ExprParser::ValuePtr>;
+    const std::vector<Variable>& getVariables() const { return m_variables; }
 
     // Stored sub-states, by name.
     SymbolSource* getChildSymbol(const std::string& name) override;
@@ -83,8 +86,6 @@ public:
     const std::string& getName() override;
 
 private:
-    using Variable = std::pair<std::string, ExprParser::ValuePtr>;
-
     void bind();
     void resetVariables();
     void compileCode();
