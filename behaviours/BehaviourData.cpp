@@ -12,6 +12,8 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/DynamicEnumType.h"
+#include "base/expr/values/ObjectContainer.h"
+#include "base/expr/values/ObjectType.h"
 #include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -31,6 +33,12 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/SelectionFilter.h"
 #include "scene/model/World.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/Geometry.h"
+#include "scene/nodes/HelperGraphic.h"
+#include "scene/nodes/Renderable.h"
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/RendererLock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -134,6 +142,13 @@ std::unique_ptr<TriggeredEventInterface> createBehaviourEventForTag(const Trigge
     if (!same)
         throw QXException("Incorrect source type for cloning " + getStaticTypeName<TriggeredEventInterface>());
     return std::make_unique<BehaviourData>(*same);
+}
+
+// The renderer the World holds, or null.
+Renderer* worldRenderer()
+{
+    World* world = World::getInstance();
+    return world ? world->getRenderer().renderer : nullptr;
 }
 
 } // namespace
@@ -475,6 +490,8 @@ void BehaviourData::incarnate()
     m_activeState->setDrivenByEvent(true);
     setCharacterAlias();
     auto machine = std::make_unique<StateMachine::State>(*m_activeState);
+    // The graphics of the machine that goes leave the display with it.
+    clearHelperGraphics();
     m_ownedRuntimeState = std::move(machine);
     m_runtimeState = m_ownedRuntimeState.get();
     m_runtimeState->initialize();
@@ -493,7 +510,66 @@ void BehaviourData::incarnate()
         }
         std::sort(m_selectedEffectors.begin(), m_selectedEffectors.end());
     }
+    collectHelperGraphics();
     setVisibility(m_isVisible);
+}
+
+Renderable* BehaviourData::createRenderObject(RendererHandle* handle)
+{
+    if (!handle || !handle->renderer)
+        return nullptr;
+    return handle->createRenderObject(&Geometry::getNullGeometry(),
+                                      &getTMForBuffer(FrameBufferPositions::getCurrent()), this, std::string());
+}
+
+Renderable* BehaviourData::helperCompound() const
+{
+    Renderable* head = getRenderObject();
+    return head ? head->getContainer() : nullptr;
+}
+
+void BehaviourData::collectHelperGraphics()
+{
+    m_helperGraphics.clear();
+    Renderable* compound = helperCompound();
+    Renderer* renderer = worldRenderer();
+    if (!compound || !renderer)
+        return;
+    RendererLock lock(*renderer);
+    for (const StateMachine::State::Variable& variable : m_runtimeState->getVariables()) {
+        const ExprParser::ObjectContainer* container = ExprParser::ObjectType::containerOf(variable.second);
+        SymbolSource* object = container ? container->getObject() : nullptr;
+        if (!object || object->getClassName() != HelperGraphic::className)
+            continue;
+        auto* graphic = dynamic_cast<HelperGraphic*>(object);
+        if (!graphic)
+            continue;
+        m_helperGraphics.push_back(graphic);
+        if (Renderable* drawn = graphic->createRenderObject(World::getInstance()->getRenderer(), this))
+            compound->addRenderable(drawn);
+    }
+}
+
+void BehaviourData::clearHelperGraphics()
+{
+    Renderable* compound = helperCompound();
+    Renderer* renderer = worldRenderer();
+    if (compound && renderer) {
+        RendererLock lock(*renderer);
+        compound->removeAllRenderables();
+    }
+    m_helperGraphics.clear();
+}
+
+void BehaviourData::setVisibility(bool visible)
+{
+    m_isVisible = visible;
+    if (m_helperGraphics.empty())
+        return;
+    for (HelperGraphic* graphic : m_helperGraphics)
+        graphic->setVisibility(visible);
+    if (Renderer* renderer = worldRenderer())
+        renderer->requestRedraw();
 }
 
 void BehaviourData::update(int frame)
@@ -548,6 +624,7 @@ void BehaviourData::stopSimulation()
 {
     if (!m_runtimeState)
         return;
+    clearHelperGraphics();
     m_ownedRuntimeState.reset();
     m_runtimeState = nullptr;
     m_scopeObjects.clear();

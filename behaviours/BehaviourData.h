@@ -10,6 +10,8 @@
 
 class BehaviourCompatibilityTable;
 class EffectorBase;
+class HelperGraphic;
+class Renderer;
 
 namespace StateMachine {
 class State;
@@ -115,7 +117,12 @@ public:
     const std::vector<EffectorBase*>& getSelectedEffectors() const { return m_selectedEffectors; }
 
     bool getVisibility() const { return m_isVisible; }
-    void setVisibility(bool visible) { m_isVisible = visible; }
+    // The helper graphics of the running behaviour follow the flag.
+    void setVisibility(bool visible) override;
+    // A head of the null shape: the event draws nothing of its own, and the
+    // compound around the head takes its helper graphics while it runs.
+    Renderable* createRenderObject(RendererHandle* handle) override;
+    const std::vector<HelperGraphic*>& getHelperGraphics() const { return m_helperGraphics; }
 
     void incarnate() override;
     void update(int frame) override;
@@ -141,6 +148,9 @@ private:
     TopLevelState* worldBehaviour(int index) const;
     void setCharacterAlias();
     void exitAndCalibrate(CharacterData& character);
+    void collectHelperGraphics();
+    void clearHelperGraphics();
+    Renderable* helperCompound() const;
 
     TopLevelState* m_activeState;
     StateMachine::State* m_runtimeState = nullptr;
@@ -159,6 +169,8 @@ private:
     bool m_isVisible = true;
     MetaBodyJointSelection m_targetSelection;
     std::vector<EffectorBase*> m_selectedEffectors;
+    // Held by the running machine's variables.
+    std::vector<HelperGraphic*> m_helperGraphics;
     // The target selection's objects as the last incarnation resolved them:
     // the extra names of every update, resolved once per run.
     std::vector<SymbolSource*> m_scopeObjects;

@@ -71,6 +71,10 @@ public:
     std::vector<Transition>& getInitialTransitions() { return m_initialTransitions; }
     // The live value of the variable, or null.
     ExprParser::ValuePtr* findVariable(const std::string& name);
+    // The state's name table: names with their live values, sorted by name;
+    // what the editor shows while the machine runs.
+    using Variable = std::pair<std::string, ExprParser::ValuePtr>;
+    const std::vector<Variable>& getVariables() const { return m_variables; }
 
     // Stored sub-states, by name.
     SymbolSource* getChildSymbol(const std::string& name) override;
@@ -82,13 +86,7 @@ public:
     SymbolSource* getParent(bool withinScope) override;
     const std::string& getName() override;
 
-    using Variable = std::pair<std::string, ExprParser::ValuePtr>;
-    // The name table, sorted by name: what the editor shows while the
-    // machine runs.
-    const std::vector<Variable>& getVariables() const { return m_variables; }
-
 private:
-
     void bind();
     void resetVariables();
     void compileCode();

@@ -111,6 +111,9 @@ std::unique_ptr<QXData::RelationshipData> TransitionBlender::makeMagnet(const ch
     std::unique_ptr<QXData::RelationshipData> magnet =
         ClassFactory<QXData::RelationshipData>::getInstance().create(kind, nullptr, true);
     m_rigRoot.addChild(magnet.get(), false);
+    // The magnet has no parent joint: its initial frame hangs below the rig
+    // root, beside it.
+    magnet->attachUnder(m_rigRoot);
     magnet->setCharacter(m_character);
     QXData::MetaBodyData* body = rootBody();
     // The magnet stands outside the character: the root body keeps its own

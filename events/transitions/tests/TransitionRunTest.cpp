@@ -7,6 +7,7 @@
 #include "base/core/NotFoundException.h"
 #include "scene/model/RigNode.h"
 #include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/TransformRefNode.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 #include "scene/nodes/tests/RecordingRenderer.h"
 
@@ -192,6 +193,36 @@ TEST_F(TransitionRun, TheHoldModeChoosesTheMagnetsAndTheirStrengths)
         event.stopSimulation();
         EXPECT_EQ(kitConstraintCount(), before) << "mode " << c.mode << ": the magnets are gone";
     }
+}
+
+TEST_F(TransitionRun, TheTranslationMagnetSetsItsInitialFrameUpBelowTheRigRoot)
+{
+    TransitionEventData& event = makeEvent("No Simulation");
+    event.incarnate();
+    TransitionBlender* blender = event.getBlender();
+    QXData::RelationshipData* magnet = blender->getTranslationMagnet();
+    ASSERT_NE(magnet, nullptr);
+    EXPECT_EQ(magnet->getParent(), &blender->getRigRoot());
+    TransformRefNode* initial = magnet->getInitialFrameNode();
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ(initial->getParent(), &blender->getRigRoot());
+    ASSERT_NE(magnet->getPrimaryFrame(), nullptr);
+    EXPECT_EQ(magnet->getPrimaryFrame()->getParent(), initial) << "the primary frame hangs in it";
+    // The rotation magnet has no primary frame, so nothing of its own to
+    // hang there.
+    ASSERT_NE(blender->getRotationMagnet(), nullptr);
+    EXPECT_EQ(blender->getRotationMagnet()->getInitialFrameNode(), nullptr);
+    EXPECT_EQ(blender->getRigRoot().getChildren(),
+              (std::vector<ObjectNode*>{magnet, initial, blender->getRotationMagnet()}));
+    // Incarnating again replaces the magnets; the old frame leaves with its
+    // magnet.
+    event.incarnate();
+    blender = event.getBlender();
+    EXPECT_EQ(blender->getRigRoot().getChildren(),
+              (std::vector<ObjectNode*>{blender->getTranslationMagnet(),
+                                        blender->getTranslationMagnet()->getInitialFrameNode(),
+                                        blender->getRotationMagnet()}));
+    event.stopSimulation();
 }
 
 TEST_F(TransitionRun, AStopBeforeTheWindowStillSetsTheRequiredLevel)
