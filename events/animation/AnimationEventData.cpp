@@ -496,8 +496,13 @@ void AnimationEventData::fillMotionBuffer()
     m_animationCharacter.setPhysicsLevel(0, &record);
     recording.startBaking();
     record.goToStart();
-    for (int i = 0; i <= m_dummyBufferFrames; ++i)
+    for (int i = 0; i <= m_dummyBufferFrames; ++i) {
+        // The buffer stores a new frame before its cursor reaches it, so the
+        // channels were read at the previous frame's time; frame n shows the
+        // animation at (n - 1) / rate once the cursor stands on it.
         record.recordNextFrame();
+        record.rerecordTransforms();
+    }
     player.release();
 }
 
