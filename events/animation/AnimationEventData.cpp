@@ -19,8 +19,10 @@
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/StoredJoint.h"
+#include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 
 namespace QXData {
@@ -243,7 +245,29 @@ AdvXMLParser::Element& AnimationEventData::saveToXMLElement(AdvXMLParser::Elemen
 
 void AnimationEventData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
+    // The node's own loader takes an "Animation" child for the node's
+    // channels in the scene's set; here that element holds the event's
+    // channels, so what the node loader adds there is taken back out.
+    WorldAccessor* accessor = WorldAccessor::getInstance();
+    AnimationData* sceneChannels = accessor ? accessor->getAnimationData() : nullptr;
+    std::set<std::string> before;
+    if (sceneChannels) {
+        for (const auto& entry : sceneChannels->getChannels())
+            before.insert(entry.first);
+    }
+    const bool addToFrameBuffer = getAddToFrameBuffer();
     TriggeredEventData::loadFromXMLElement(element);
+    if (sceneChannels) {
+        std::vector<std::string> added;
+        for (const auto& entry : sceneChannels->getChannels()) {
+            if (!before.count(entry.first))
+                added.push_back(entry.first);
+        }
+        for (const std::string& name : added)
+            sceneChannels->removeChannelIfPresent(name);
+    }
+    const AdvXMLParser::Attribute& add = element.getAttribute("addToFrameBuffer");
+    setAddToFrameBuffer(AdvXMLParser::XMLNode::isNull(add) ? addToFrameBuffer : add.getBoolValue());
     m_animation.setTimeSource(&m_timeSource);
     m_animation.loadChannels(element.getElement(animationElementName));
     if (!AdvXMLParser::XMLNode::isNull(element.getAttribute("passive"))) {
