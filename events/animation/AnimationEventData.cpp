@@ -1,6 +1,7 @@
 #include "events/animation/AnimationEventData.h"
 
 #include "base/core/ClassFactory.h"
+#include "base/core/QXException.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/FrameBufferIteratorGuard.h"
 #include "base/core/xml/Element.h"
@@ -14,8 +15,10 @@
 #include "events/TriggeredEventFactory.h"
 #include "events/animation/MotionRecordingScope.h"
 #include "events/animation/PassiveAnimationPlayer.h"
+#include "scene/model/QXFileIO.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
+#include "scene/nodes/AnimatableTransform.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/StoredJoint.h"
@@ -528,6 +531,101 @@ void AnimationEventData::fillMotionBuffer()
         record.rerecordTransforms();
     }
     player.release();
+}
+
+void AnimationEventData::importAnimation(const std::vector<std::string>& fileNames, QXFileIO& io, int startFrame,
+                                         bool setRange)
+{
+    if (fileNames.empty())
+        throw QXException("No file to import into the animation event " + getName() + ".");
+    SimulationSuspender suspended;
+    stopSimulation();
+    const float rate = worldFrameRate();
+    if (io.getImportSwitch("deleteExisting"))
+        m_animation.clearChannels();
+    m_motionBuffer.clear();
+    m_animationCharacter.reset();
+    m_motionBuffer.setFrameRate(rate);
+    FrameBufferIterator& record = m_motionBuffer.getRecordIterator();
+    io.setTargetCharacter(&m_animationCharacter);
+    io.setRecordingCursor(&record);
+    const int content = io.getContentKind();
+    const bool retarget = io.getImportSwitch("useRetargeting");
+    const bool singleNode = io.getImportSwitch("singleNode");
+    if ((content & QXFileIO::CharacterContent) && !retarget) {
+        io.importCharacter(fileNames.front());
+        const std::string& rootName = io.getRootNodeName();
+        if (io.canSelectRootNode() && !rootName.empty() && (!io.readsFromRootNode() || singleNode)) {
+            CharacterData branch;
+            branch.buildPhysicalParts(m_animationCharacter.getRelationship(rootName), !singleNode);
+            std::string text;
+            branch.saveToString(text, true);
+            m_animationCharacter.loadFromString(text);
+        }
+        m_animationCharacter.setName(getCharacterName());
+        m_animationCharacter.updateTransforms(2);
+    } else {
+        copyTargetCharacter();
+    }
+    m_animationCharacter.registerBufferedTransforms(nullptr, &record);
+    m_animationCharacter.getTMForBufferRef(FrameBufferPositions::getCurrent()) = QX::Matrix4::identity();
+    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+        World* world = World::getInstance();
+        {
+            // The World's cursor comes back and baking ends on every way
+            // out, a failed read included.
+            MotionRecordingScope recording(record, world ? &world->getSimulationCursor() : nullptr);
+            // The importer records through its own cursor; the buffer's
+            // record cursor becomes the current one for the bake only.
+            FrameBufferPositions::setCurrent(world ? &world->getSimulationCursor() : nullptr);
+            recording.startBaking();
+            record.recordNextFrame();
+            std::unique_ptr<CharacterData> second;
+            if (content & QXFileIO::CharacterContent) {
+                second = std::make_unique<CharacterData>();
+                io.setSecondCharacter(second.get());
+                io.importCharacter(fileNames.front());
+                second->updateTransforms(2);
+            }
+            if (!retarget) {
+                io.importMotion(fileNames.back());
+            } else {
+                FrameBuffer referenceBuffer;
+                referenceBuffer.setFrameRate(rate);
+                CharacterData reference;
+                std::string referenceText = readFileForLoading(io.getImportOption("retargetRefFile"));
+                reference.loadFromString(referenceText);
+                reference.updateTransforms(2);
+                FrameBufferIterator& referenceCursor = referenceBuffer.getRecordIterator();
+                reference.registerBufferedTransforms(nullptr, &referenceCursor);
+                referenceCursor.recordNextFrame();
+                io.setTargetCharacter(&reference);
+                io.setRecordingCursor(&referenceCursor);
+                io.importMotion(fileNames.back());
+                m_motionBuffer.setFrameRate(referenceBuffer.getFrameRate());
+                io.dynamicMotionTransfer(m_animationCharacter, reference, record, referenceCursor);
+                io.setTargetCharacter(&m_animationCharacter);
+                io.setRecordingCursor(&record);
+            }
+            io.setSecondCharacter(nullptr);
+            second.reset();
+            AnimatableTransform::setUseOwnTransform(false);
+            m_animation.setTimeSource(&m_timeSource);
+            FrameBufferPositions::setCurrent(&record);
+            m_animationCharacter.bake(&m_animation, io.getImportSwitch("includeAllChannels"), &record, nullptr);
+        }
+        updateDummyBufferFrames();
+        if (setRange) {
+            setStartFrameNumber(startFrame);
+            setEndFrameNumber(startFrame + m_dummyBufferFrames + 1);
+        }
+        m_frameOffset = io.getImportNumber("frameOffset");
+        markSceneModified();
+    }
+    io.setTargetCharacter(nullptr);
+    io.setRecordingCursor(nullptr);
+    copyTargetCharacter();
+    fillMotionBuffer();
 }
 
 void AnimationEventData::fillMotionBufferSuspended()

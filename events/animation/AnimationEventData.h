@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class QXFileIO;
+
 namespace QXData {
 
 class PassiveAnimationPlayer;
@@ -148,6 +150,12 @@ public:
     // fillMotionBuffer inside the runtime's suspension scope, for the fills
     // on the GUI thread.
     void fillMotionBufferSuspended();
+    // Reads a character and/or motion file through the importer: the first
+    // name is the character file, the last the motion file. Imported motion
+    // becomes channels of the event; with setRange the event then spans the
+    // motion from the start frame. The copy and the buffer are rebuilt in
+    // every case.
+    void importAnimation(const std::vector<std::string>& fileNames, QXFileIO& io, int startFrame, bool setRange);
 
     AnimationData& getAnimation() { return m_animation; }
     CharacterData& getAnimationCharacter() { return m_animationCharacter; }
