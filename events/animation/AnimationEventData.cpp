@@ -108,15 +108,19 @@ float worldFrameRate()
 } // namespace
 
 
-AnimationEventData::AnimationEventData(const std::string& name) : TriggeredEventData(name)
+AnimationEventData::AnimationEventData(const std::string& name)
+    : TriggeredEventData(name), m_geometry(Geometry::Animation, QX::Vector3(geometrySize, geometrySize, geometrySize))
 {
     bindToOwnParts();
+    m_geometry.setFileName(geometryFileName);
 }
 
 AnimationEventData::AnimationEventData(const std::string& name, int startFrame, int endFrame, int priority)
-    : TriggeredEventData(name, startFrame, endFrame, priority)
+    : TriggeredEventData(name, startFrame, endFrame, priority),
+      m_geometry(Geometry::Animation, QX::Vector3(geometrySize, geometrySize, geometrySize))
 {
     bindToOwnParts();
+    m_geometry.setFileName(geometryFileName);
 }
 
 AnimationEventData::AnimationEventData(const AnimationEventData& other)
@@ -128,9 +132,7 @@ AnimationEventData::AnimationEventData(const AnimationEventData& other)
       m_convertLegacyObjects(other.m_convertLegacyObjects), m_activeEnabled(other.m_activeEnabled),
       m_passiveEnabled(other.m_passiveEnabled), m_targetRigNode(other.m_targetRigNode)
 {
-    const std::string fileName = m_geometry.getFileName();
     bindToOwnParts();
-    m_geometry.setFileName(fileName);
 }
 
 AnimationEventData::~AnimationEventData()
@@ -145,10 +147,8 @@ AnimationEventData::~AnimationEventData()
 
 void AnimationEventData::bindToOwnParts()
 {
-    m_geometry = Geometry(Geometry::Animation, QX::Vector3(geometrySize, geometrySize, geometrySize));
     m_timeSource = ExprParser::proxyOf(TimeBinding::instance(), this);
     m_animation.setTimeSource(&m_timeSource);
-    m_geometry.setFileName(geometryFileName);
     if (World* world = World::getInstance())
         world->getPlaybackCursor().addPlaybackListener(this);
     m_targetRigNode.setUpdateClient(this);
