@@ -4,6 +4,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "events/TriggeredEventData.h"
 #include "events/TriggeredEventFactory.h"
+#include "events/animation/AnimationEventData.h"
 #include "events/rig/RigEventData.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/transitions/TransitionEventsRegistration.h"
@@ -33,6 +34,7 @@ void registerEventClasses()
     QXData::RigEventData::registerKind();
     QXData::DesiredPoseEventData::registerKind();
     registerTransitionEventClasses();
+    QXData::AnimationEventData::registerKind();
     QXData::ForceEventData::registerKind();
     QXData::IncarnationEventData::registerKind();
     QXData::SeverEventData::registerKind();

@@ -43,7 +43,6 @@ void registerTestKindsOnce()
     static std::once_flag once;
     eventtest::registerOnce();
     std::call_once(once, [] {
-        TriggeredEventFactory::registerKindCreator(Kind::ANIMATION, &makeTestEvent<Kind::ANIMATION>);
         ClassFactory<SymbolSource>::getInstance().registerClass<TestEvent>(std::string(), false);
         ClassFactory<SymbolSource>::getInstance().registerClass<OtherTestEvent>(std::string(), false);
     });
@@ -110,12 +109,12 @@ TEST_F(EventKindsTest, CreateTriggeredEventForEveryCode)
         int priority;
     };
     // Asked for start 40, end 99, priority 5; codes without a registered
-    // kind give null like codes without a class. Code 8 is this test's own
-    // kind; the others are the real kinds.
+    // kind give null like codes without a class. Code 8, the animation
+    // event, answers its motion's range: it has no channels yet.
     const Case cases[] = {
         {-1, false, 0, 0, 0}, {0, true, 40, 41, 0},  {1, false, 0, 0, 0},   {2, false, 0, 0, 0},
         {3, true, 40, 41, 5}, {4, true, 40, 99, 5},  {5, true, 40, 41, 5},   {6, true, 40, 99, 5},
-        {7, true, 40, 99, 5},  {8, true, 40, 99, 5},   {9, true, 40, 99, 5},  {10, false, 0, 0, 0},
+        {7, true, 40, 99, 5},  {8, true, 41, 41, 5},   {9, true, 40, 99, 5},  {10, false, 0, 0, 0},
         {11, false, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,637 @@
+#include "events/animation/AnimationEventData.h"
+
+#include "base/core/ClassFactory.h"
+#include "base/core/QXException.h"
+#include "base/core/ExactNumbers.h"
+#include "base/core/FrameBufferIteratorGuard.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNames.h"
+#include "base/core/xml/XMLNode.h"
+#include "base/expr/values/PrimitiveROProxyType.h"
+#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "events/SimulationSuspender.h"
+#include "events/TriggeredEventFactory.h"
+#include "events/animation/MotionRecordingScope.h"
+#include "events/animation/PassiveAnimationPlayer.h"
+#include "scene/model/QXFileIO.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
+#include "scene/nodes/AnimatableTransform.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/StoredJoint.h"
+#include "scene/nodes/WorldAccessor.h"
+
+#include <algorithm>
+#include <set>
+#include <cstdlib>
+
+namespace QXData {
+
+namespace {
+
+using A = AnimationEventData;
+using ExprParser::ReadMethodType;
+using ExprParser::ReadWriteMethodType;
+
+constexpr const char* animationElementName = "Animation";
+constexpr const char* constraintElementName = "Constraint";
+constexpr const char* rigNodeElementName = "TargetRigNode";
+constexpr const char* trueText = "true";
+constexpr const char* falseText = "false";
+// Render flags of the preview: the bones' and the event's own object's.
+constexpr unsigned eventVisibleFlag = 33554432u;
+
+using TimeBinding = ReadMethodType<A, float, &A::getDummyBufferTime>;
+// The base's properties read the stored range, not the motion's; the
+// script's "endFrameNumber" writes through the base alone.
+using StartBinding = ReadWriteMethodType<A, int, &A::getStoredStartFrame, int, &A::setStartFrameNumber>;
+using EndBinding = ReadWriteMethodType<A, int, &A::getStoredEndFrame, int, &A::setStoredEndFrame>;
+using CharacterBinding =
+    ReadWriteMethodType<A, std::string, &A::getCharacterName, const std::string&, &A::setCharacterByName>;
+using PassiveBinding =
+    ReadWriteMethodType<A, bool, &A::isPassiveAnimationEnabled, bool, &A::setIsPassiveAnimationEnabled>;
+using ActiveBinding =
+    ReadWriteMethodType<A, bool, &A::isActiveAnimationEnabled, bool, &A::setIsActiveAnimationEnabled>;
+using StrengthBinding = ReadWriteMethodType<A, float, &A::getStrength, float, &A::setStrength>;
+using MotionStartBinding =
+    ReadWriteMethodType<A, int, &A::getMotionStartFrameNumber, int, &A::setMotionStartFrameNumber>;
+using MotionEndBinding = ReadWriteMethodType<A, int, &A::getMotionEndFrameNumber, int, &A::setMotionEndFrameNumber>;
+using VisibilityBinding =
+    ReadWriteMethodType<A, bool, &A::getAnimationVisibility, bool, &A::setAnimationVisibility>;
+using BlendBinding = ReadWriteMethodType<A, float, &A::getEntryBlendPeriod, float, &A::setEntryBlendPeriod>;
+using InitialValueBinding =
+    ReadWriteMethodType<A, int, &A::getCopyFromReferenceObjectDummy, int, &A::copyFromReferenceObject>;
+
+struct NamedBinding {
+    const char* name;
+    ExprParser::ValuePtrType* (*type)();
+};
+
+template <typename B>
+ExprParser::ValuePtrType* typeOf()
+{
+    return B::instance();
+}
+
+// The script's names, in their table's order.
+constexpr NamedBinding namedBindings[] = {
+    {"character", &typeOf<CharacterBinding>},       {"passiveEnabled", &typeOf<PassiveBinding>},
+    {"activeEnabled", &typeOf<ActiveBinding>},      {"strength", &typeOf<StrengthBinding>},
+    {"motionStartFrameNumber", &typeOf<MotionStartBinding>}, {"motionEndFrameNumber", &typeOf<MotionEndBinding>},
+    {"visibility", &typeOf<VisibilityBinding>},     {"blendPeriod", &typeOf<BlendBinding>},
+};
+
+std::unique_ptr<TriggeredEventData> createEvent(const std::string& name, int startFrame, int endFrame, int priority)
+{
+    return std::make_unique<AnimationEventData>(name, startFrame, endFrame, priority);
+}
+
+const char* boolText(bool value)
+{
+    return value ? trueText : falseText;
+}
+
+bool isTrue(const AdvXMLParser::Element& element, const char* name)
+{
+    return element.getAttribute(name).getValue() == trueText;
+}
+
+float worldFrameRate()
+{
+    World* world = World::getInstance();
+    return world ? world->getFrameBuffer().getFrameRate() : 1.0f;
+}
+
+} // namespace
+
+
+AnimationEventData::AnimationEventData(const std::string& name)
+    : TriggeredEventData(name), m_geometry(Geometry::Animation, QX::Vector3(geometrySize, geometrySize, geometrySize))
+{
+    bindToOwnParts();
+    m_geometry.setFileName(geometryFileName);
+}
+
+AnimationEventData::AnimationEventData(const std::string& name, int startFrame, int endFrame, int priority)
+    : TriggeredEventData(name, startFrame, endFrame, priority),
+      m_geometry(Geometry::Animation, QX::Vector3(geometrySize, geometrySize, geometrySize))
+{
+    bindToOwnParts();
+    m_geometry.setFileName(geometryFileName);
+}
+
+AnimationEventData::AnimationEventData(const AnimationEventData& other)
+    : TriggeredEventData(other), FrameBufferTickEventListener(other), FrameBufferPlaybackEventListener(other),
+      RigNodeUpdateClient(other), m_animation(other.m_animation), m_geometry(other.m_geometry),
+      m_animationVisible(other.m_animationVisible), m_entryBlendPeriod(other.m_entryBlendPeriod),
+      m_strength(other.m_strength), m_frameOffset(other.m_frameOffset),
+      m_activeAnimationOffset(other.m_activeAnimationOffset), m_dummyBufferFrames(other.m_dummyBufferFrames),
+      m_convertLegacyObjects(other.m_convertLegacyObjects), m_activeEnabled(other.m_activeEnabled),
+      m_passiveEnabled(other.m_passiveEnabled), m_targetRigNode(other.m_targetRigNode)
+{
+    bindToOwnParts();
+}
+
+AnimationEventData::~AnimationEventData()
+{
+    if (World* world = World::getInstance()) {
+        world->getPlaybackCursor().removePlaybackListener(this);
+        world->getSimulationCursor().removeTickListener(this);
+    }
+    m_passivePlayer.reset();
+    m_animation.setTimeSource(nullptr);
+}
+
+void AnimationEventData::bindToOwnParts()
+{
+    m_timeSource = ExprParser::proxyOf(TimeBinding::instance(), this);
+    m_animation.setTimeSource(&m_timeSource);
+    if (World* world = World::getInstance())
+        world->getPlaybackCursor().addPlaybackListener(this);
+    m_targetRigNode.setUpdateClient(this);
+}
+
+void AnimationEventData::registerKind()
+{
+    ReflectionRegistry::SymbolTable& script =
+        ReflectionRegistry::getInstance().getClassSymbols(className, TriggeredEventData::scriptClassName);
+    ReflectionRegistry::SymbolTable& properties =
+        ReflectionRegistry::getSecondaryInstance().getClassSymbols(className, TriggeredEventData::scriptClassName);
+    for (const NamedBinding& binding : namedBindings) {
+        addBinding(script, binding.name, binding.type());
+        addBinding(properties, binding.name, binding.type());
+    }
+    TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::ANIMATION, &createEvent);
+    constexpr bool recordBase = false;
+    ClassFactory<TriggeredEventInterface>::getInstance().registerClass<AnimationEventData>(elementName, recordBase);
+    ClassFactory<SymbolSource>::getInstance().registerClass<AnimationEventData>(std::string(), recordBase);
+}
+
+std::unique_ptr<ObjectNode> AnimationEventData::clone()
+{
+    auto copy = std::make_unique<AnimationEventData>(*this);
+    copy->m_timeSource = ExprParser::proxyOf(TimeBinding::instance(), copy.get());
+    copy->m_animation.setTimeSource(&copy->m_timeSource);
+    copy->copyTargetCharacter();
+    copy->fillMotionBufferSuspended();
+    return copy;
+}
+
+int AnimationEventData::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken(elementName);
+    return token;
+}
+
+ExprParser::ValuePtr AnimationEventData::getPropertyValue(int token)
+{
+    static const int startToken = XMLNames::getToken("startFrameNumber");
+    static const int endToken = XMLNames::getToken("endFrameNumber");
+    static const int initialValueToken = XMLNames::getToken("initialValue");
+    if (token == startToken)
+        return ExprParser::proxyOf(StartBinding::instance(), this);
+    if (token == endToken)
+        return ExprParser::proxyOf(EndBinding::instance(), this);
+    if (token == initialValueToken) {
+        SceneData* scene = SceneData::getCurrentScene();
+        if (scene && !scene->containsEvent(this))
+            return ExprParser::proxyOf(InitialValueBinding::instance(), this);
+    }
+    // Names outside the schema's vocabulary are reached by the script only.
+    for (const NamedBinding& binding : namedBindings) {
+        if (token != XMLNames::UNDEFINED_TOKEN && token == XMLNames::getToken(binding.name))
+            return ExprParser::proxyOf(binding.type(), this);
+    }
+    return TriggeredEventData::getPropertyValue(token);
+}
+
+PropertyIterator AnimationEventData::getChildIterator(int token)
+{
+    static const int constraintToken = XMLNames::getToken(constraintElementName);
+    if (token == constraintToken && m_activeEnabled)
+        return PropertyIterator(&m_targetRigNode);
+    return TriggeredEventData::getChildIterator(token);
+}
+
+void AnimationEventData::createXMLElement(AdvXMLParser::Element& parent)
+{
+    saveToXMLElement(parent.addElement(elementName));
+}
+
+ExprParser::ValuePtr AnimationEventData::getStartFrameProperty()
+{
+    return getPropertyValue(XMLNames::getToken("startFrameNumber"));
+}
+
+ExprParser::ValuePtr AnimationEventData::getEndFrameProperty()
+{
+    return getPropertyValue(XMLNames::getToken("endFrameNumber"));
+}
+
+AdvXMLParser::Element& AnimationEventData::saveToXMLElement(AdvXMLParser::Element& element)
+{
+    TriggeredEventData::saveToXMLElement(element);
+    element.addAttribute("passive").setValue(boolText(m_passiveEnabled));
+    element.addAttribute("active").setValue(boolText(m_activeEnabled));
+    writeFloatAttribute(element, m_strength, "bstrength", "strength");
+    writeFloatAttribute(element, m_entryBlendPeriod, "bentryBlendPeriod", "entryBlendPeriod");
+    m_animation.saveChannels(element);
+    element.addAttribute("frameOffset").setIntValue(m_frameOffset);
+    element.addAttribute("activeAnimationOffset").setIntValue(m_activeAnimationOffset);
+    element.addAttribute("animationVisible").setValue(boolText(m_animationVisible));
+    m_targetRigNode.saveToXMLElement(element.addElement(constraintElementName));
+    return element;
+}
+
+void AnimationEventData::loadFromXMLElement(AdvXMLParser::Element& element)
+{
+    // The node's own loader takes an "Animation" child for the node's
+    // channels in the scene's set; here that element holds the event's
+    // channels, so what the node loader adds there is taken back out.
+    WorldAccessor* accessor = WorldAccessor::getInstance();
+    AnimationData* sceneChannels = accessor ? accessor->getAnimationData() : nullptr;
+    std::set<std::string> before;
+    if (sceneChannels) {
+        for (const auto& entry : sceneChannels->getChannels())
+            before.insert(entry.first);
+    }
+    const bool addToFrameBuffer = getAddToFrameBuffer();
+    TriggeredEventData::loadFromXMLElement(element);
+    if (sceneChannels) {
+        std::vector<std::string> added;
+        for (const auto& entry : sceneChannels->getChannels()) {
+            if (!before.count(entry.first))
+                added.push_back(entry.first);
+        }
+        for (const std::string& name : added)
+            sceneChannels->removeChannelIfPresent(name);
+    }
+    const AdvXMLParser::Attribute& add = element.getAttribute("addToFrameBuffer");
+    setAddToFrameBuffer(AdvXMLParser::XMLNode::isNull(add) ? addToFrameBuffer : add.getBoolValue());
+    m_animation.setTimeSource(&m_timeSource);
+    m_animation.loadChannels(element.getElement(animationElementName));
+    if (!AdvXMLParser::XMLNode::isNull(element.getAttribute("passive"))) {
+        m_passiveEnabled = isTrue(element, "passive");
+        m_activeEnabled = isTrue(element, "active");
+        m_strength = readFloatAttribute(element, "bstrength", "strength");
+    }
+    m_entryBlendPeriod = readFloatAttribute(element, "bentryBlendPeriod", "entryBlendPeriod");
+    m_frameOffset = std::atoi(element.getAttribute("frameOffset").getValue().c_str());
+    m_activeAnimationOffset = std::atoi(element.getAttribute("activeAnimationOffset").getValue().c_str());
+    updateDummyBufferFrames();
+    m_animationVisible = isTrue(element, "animationVisible");
+    SceneData* scene = SceneData::getCurrentScene();
+    if (scene && scene->getReleaseVersion() < legacyObjectNamesReleaseVersion)
+        m_convertLegacyObjects = true;
+    if (scene && scene->getReleaseVersion() < characterRelativeReleaseVersion && m_character) {
+        FrameBufferIterator* cursor = FrameBufferPositions::getCurrent();
+        QX::Matrix4& own = getTMForBufferRef(cursor);
+        own.multiplyOrthonormal(m_character->getWorldTM(cursor));
+    }
+    const AdvXMLParser::Element& constraint = element.getElement(constraintElementName);
+    if (!AdvXMLParser::XMLNode::isNull(constraint)) {
+        const AdvXMLParser::Element& rigNode = constraint.getElement(rigNodeElementName);
+        if (!AdvXMLParser::XMLNode::isNull(rigNode)) {
+            m_targetRigNode.loadFromXMLElement(const_cast<AdvXMLParser::Element&>(rigNode));
+            m_targetRigNode.setUpdateClient(this);
+        }
+    }
+    copyTargetCharacter();
+    fillMotionBufferSuspended();
+}
+
+void AnimationEventData::updateRestartFrames()
+{
+    if (SceneData* scene = SceneData::getCurrentScene())
+        scene->updateAnimationEventSplits();
+}
+
+void AnimationEventData::requestRedraw()
+{
+    if (World* world = World::getInstance())
+        world->getRenderer().requestRedraw();
+}
+
+void AnimationEventData::setEnabled(bool enabled)
+{
+    m_isEnabled = enabled;
+    updateRestartFrames();
+    if (!enabled)
+        setAnimationVisibility(false);
+}
+
+void AnimationEventData::setStartFrameNumber(int frame)
+{
+    m_frameOffset += frame - m_startFrame;
+    TriggeredEventData::setStartFrameNumber(frame);
+    updateRestartFrames();
+}
+
+void AnimationEventData::setEndFrameNumber(int frame)
+{
+    TriggeredEventData::setEndFrameNumber(frame);
+    updateRestartFrames();
+}
+
+void AnimationEventData::setFrameRange(int startFrame, int endFrame)
+{
+    if (endFrame == m_endFrame)
+        m_frameOffset += startFrame - m_startFrame;
+    TriggeredEventData::setFrameRange(startFrame, endFrame);
+    updatePreviewFrame();
+    requestRedraw();
+    updateRestartFrames();
+}
+
+void AnimationEventData::setStartFrameOnly(int frame)
+{
+    m_startFrame = frame;
+    markSceneModified();
+}
+
+void AnimationEventData::setEndFrameOnly(int frame)
+{
+    m_endFrame = frame;
+    markSceneModified();
+}
+
+void AnimationEventData::addKindEntry(int frame)
+{
+    m_restartFrames.push_back(frame);
+    m_restartCursor = m_restartFrames.size();
+}
+
+void AnimationEventData::clearKindEntries()
+{
+    m_restartFrames.clear();
+    m_restartCursor = 0;
+}
+
+void AnimationEventData::setCharacterByName(const std::string& name)
+{
+    World* world = World::getInstance();
+    if (!world)
+        return;
+    m_character = &world->getCharacter(name);
+    markSceneModified();
+}
+
+std::string AnimationEventData::getCharacterName() const
+{
+    return m_character ? m_character->getName() : std::string();
+}
+
+void AnimationEventData::chooseDefaultObjects()
+{
+    if (!m_character)
+        return;
+    std::vector<std::string> names;
+    if (StoredJoint* root = m_character->getRoot())
+        names.push_back(root->getName());
+    for (const auto* map : {&m_character->getTopLevelRelationships(), &m_character->getRelationships()}) {
+        for (const auto& entry : *map)
+            names.push_back(entry.first);
+    }
+    m_objectNames = names;
+    objectNamesChanged();
+    markSceneModified();
+}
+
+void AnimationEventData::stopSimulation()
+{
+    if (m_passivePlayer) {
+        m_passivePlayer->clear();
+        m_passivePlayer.reset();
+    }
+    m_animationTime = 0.0f;
+    m_timeStep = 0.0f;
+    if (World* world = World::getInstance())
+        world->getSimulationCursor().removeTickListener(this);
+    m_restartCursor = m_restartFrames.size();
+    m_lastUpdateFrame = noFrame;
+    m_lastPreUpdateFrame = noFrame;
+}
+
+void AnimationEventData::incarnate()
+{
+    fillMotionBuffer();
+    updateDummyBufferFrames();
+    m_lastUpdateFrame = noFrame;
+    m_lastPreUpdateFrame = noFrame;
+}
+
+void AnimationEventData::onFrameBufferTick(FrameBufferIterator* iterator)
+{
+    if (!m_passivePlayer || !m_isEnabled || !iterator)
+        return;
+    const int frame = iterator->getFrameNumber() - 1;
+    if (frame > m_startFrame && frame <= m_endFrame)
+        m_passivePlayer->setOffset(getWorldTM(iterator));
+}
+
+void AnimationEventData::onFrameBufferMoved(FrameBufferIterator*)
+{
+    updatePreviewFrame();
+}
+
+void AnimationEventData::setAnimationVisibility(bool visible)
+{
+    m_animationVisible = visible;
+    if (getRenderObject()) {
+        setDrawModeFlag(eventVisibleFlag, visible);
+        markRenderObjectDirty();
+    }
+    requestRedraw();
+}
+
+void AnimationEventData::setMotionStartFrameNumber(int frame)
+{
+    m_frameOffset = m_startFrame - frame + 1;
+    updatePreviewFrame();
+    requestRedraw();
+}
+
+void AnimationEventData::setMotionEndFrameNumber(int frame)
+{
+    setMotionStartFrameNumber(frame - m_dummyBufferFrames);
+}
+
+float AnimationEventData::getDummyBufferTime()
+{
+    if (m_passivePlayer)
+        return m_animationTime;
+    FrameBufferIterator& cursor = m_motionBuffer.getRecordIterator();
+    const int frame = cursor.getFrameNumber();
+    if (frame == FrameBuffer::LiveFrame)
+        return 0.0f;
+    return static_cast<float>(frame - 1) * cursor.getFramePeriod();
+}
+
+void AnimationEventData::updateDummyBufferFrames()
+{
+    m_dummyBufferFrames = static_cast<int>(m_animation.getAnimationLength() * worldFrameRate());
+}
+
+void AnimationEventData::updatePreviewFrame()
+{
+    World* world = World::getInstance();
+    if (!getRenderObject() || !world)
+        return;
+    const int frame = world->getPlaybackCursor().getFrameNumber() - getMotionStartFrameNumber();
+    m_motionBuffer.getVisibleIterator().goToFrame(std::max(FrameBuffer::FirstRecordedFrame, frame));
+}
+
+void AnimationEventData::copyTargetCharacter()
+{
+    if (!m_character)
+        return;
+    World* world = World::getInstance();
+    std::unique_ptr<FrameBufferIteratorGuard> guard;
+    if (world) {
+        guard = std::make_unique<FrameBufferIteratorGuard>(world->getSimulationCursor());
+        world->getSimulationCursor().goToStart();
+    }
+    std::string text;
+    m_character->saveToString(text, true);
+    m_animationCharacter.loadFromString(text);
+    m_animationCharacter.setName(m_character->getName());
+    m_animationCharacter.updateTransforms(2);
+    FrameBufferIterator* cursor = FrameBufferPositions::getCurrent();
+    m_animationCharacter.getTMForBufferRef(cursor) = m_character->getTMForBuffer(cursor);
+}
+
+void AnimationEventData::fillMotionBuffer()
+{
+    World* world = World::getInstance();
+    m_motionBuffer.clear();
+    m_motionBuffer.setFrameRate(worldFrameRate());
+    FrameBufferIterator& record = m_motionBuffer.getRecordIterator();
+    m_animationCharacter.registerBufferedTransforms(nullptr, &record);
+    // Puts the World's cursor back and turns baking off on every way out.
+    MotionRecordingScope recording(record, world ? &world->getSimulationCursor() : nullptr);
+    std::vector<ObjectNode*> objects;
+    if (StoredJoint* root = m_animationCharacter.getRoot())
+        objects.push_back(root);
+    for (const auto& entry : m_animationCharacter.getRelationships())
+        objects.push_back(entry.second.get());
+    PassiveAnimationPlayer player;
+    player.bind(*this, objects);
+    player.apply();
+    m_animationCharacter.setPhysicsLevel(0, &record);
+    recording.startBaking();
+    record.goToStart();
+    for (int i = 0; i <= m_dummyBufferFrames; ++i) {
+        // The buffer stores a new frame before its cursor reaches it, so the
+        // channels were read at the previous frame's time; frame n shows the
+        // animation at (n - 1) / rate once the cursor stands on it.
+        record.recordNextFrame();
+        record.rerecordTransforms();
+    }
+    player.release();
+}
+
+void AnimationEventData::importAnimation(const std::vector<std::string>& fileNames, QXFileIO& io, int startFrame,
+                                         bool setRange)
+{
+    if (fileNames.empty())
+        throw QXException("No file to import into the animation event " + getName() + ".");
+    SimulationSuspender suspended;
+    stopSimulation();
+    const float rate = worldFrameRate();
+    if (io.getImportSwitch("deleteExisting"))
+        m_animation.clearChannels();
+    m_motionBuffer.clear();
+    m_animationCharacter.reset();
+    m_motionBuffer.setFrameRate(rate);
+    FrameBufferIterator& record = m_motionBuffer.getRecordIterator();
+    io.setTargetCharacter(&m_animationCharacter);
+    io.setRecordingCursor(&record);
+    const int content = io.getContentKind();
+    const bool retarget = io.getImportSwitch("useRetargeting");
+    const bool singleNode = io.getImportSwitch("singleNode");
+    if ((content & QXFileIO::CharacterContent) && !retarget) {
+        io.importCharacter(fileNames.front());
+        const std::string& rootName = io.getRootNodeName();
+        if (io.canSelectRootNode() && !rootName.empty() && (!io.readsFromRootNode() || singleNode)) {
+            CharacterData branch;
+            branch.buildPhysicalParts(m_animationCharacter.getRelationship(rootName), !singleNode);
+            std::string text;
+            branch.saveToString(text, true);
+            m_animationCharacter.loadFromString(text);
+        }
+        m_animationCharacter.setName(getCharacterName());
+        m_animationCharacter.updateTransforms(2);
+    } else {
+        copyTargetCharacter();
+    }
+    m_animationCharacter.registerBufferedTransforms(nullptr, &record);
+    m_animationCharacter.getTMForBufferRef(FrameBufferPositions::getCurrent()) = QX::Matrix4::identity();
+    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+        World* world = World::getInstance();
+        {
+            // The World's cursor comes back and baking ends on every way
+            // out, a failed read included.
+            MotionRecordingScope recording(record, world ? &world->getSimulationCursor() : nullptr);
+            // The importer records through its own cursor; the buffer's
+            // record cursor becomes the current one for the bake only.
+            FrameBufferPositions::setCurrent(world ? &world->getSimulationCursor() : nullptr);
+            recording.startBaking();
+            record.recordNextFrame();
+            std::unique_ptr<CharacterData> second;
+            if (content & QXFileIO::CharacterContent) {
+                second = std::make_unique<CharacterData>();
+                io.setSecondCharacter(second.get());
+                io.importCharacter(fileNames.front());
+                second->updateTransforms(2);
+            }
+            if (!retarget) {
+                io.importMotion(fileNames.back());
+            } else {
+                FrameBuffer referenceBuffer;
+                referenceBuffer.setFrameRate(rate);
+                CharacterData reference;
+                std::string referenceText = readFileForLoading(io.getImportOption("retargetRefFile"));
+                reference.loadFromString(referenceText);
+                reference.updateTransforms(2);
+                FrameBufferIterator& referenceCursor = referenceBuffer.getRecordIterator();
+                reference.registerBufferedTransforms(nullptr, &referenceCursor);
+                referenceCursor.recordNextFrame();
+                io.setTargetCharacter(&reference);
+                io.setRecordingCursor(&referenceCursor);
+                io.importMotion(fileNames.back());
+                m_motionBuffer.setFrameRate(referenceBuffer.getFrameRate());
+                io.dynamicMotionTransfer(m_animationCharacter, reference, record, referenceCursor);
+                io.setTargetCharacter(&m_animationCharacter);
+                io.setRecordingCursor(&record);
+            }
+            io.setSecondCharacter(nullptr);
+            second.reset();
+            AnimatableTransform::setUseOwnTransform(false);
+            m_animation.setTimeSource(&m_timeSource);
+            FrameBufferPositions::setCurrent(&record);
+            m_animationCharacter.bake(&m_animation, io.getImportSwitch("includeAllChannels"), &record, nullptr);
+        }
+        updateDummyBufferFrames();
+        if (setRange) {
+            setStartFrameNumber(startFrame);
+            setEndFrameNumber(startFrame + m_dummyBufferFrames + 1);
+        }
+        m_frameOffset = io.getImportNumber("frameOffset");
+        markSceneModified();
+    }
+    io.setTargetCharacter(nullptr);
+    io.setRecordingCursor(nullptr);
+    copyTargetCharacter();
+    fillMotionBuffer();
+}
+
+void AnimationEventData::fillMotionBufferSuspended()
+{
+    SimulationSuspender suspended;
+    fillMotionBuffer();
+}
+
+} // namespace QXData

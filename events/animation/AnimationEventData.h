@@ -1,0 +1,206 @@
+#pragma once
+
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferPlaybackEventListener.h"
+#include "base/core/FrameBufferTickEventListener.h"
+#include "base/expr/values/ValuePtr.h"
+#include "events/TriggeredEventData.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/RigNodeUpdateClient.h"
+#include "scene/model/TargetRigNode.h"
+#include "scene/nodes/AnimationData.h"
+#include "scene/nodes/Geometry.h"
+
+#include <climits>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QXFileIO;
+
+namespace QXData {
+
+class PassiveAnimationPlayer;
+
+// The timeline event that plays a keyframed animation on a character. It
+// owns the channels, a private copy of the character that the channels pose
+// and the motion buffer sampled from that copy. The motion sits on the
+// timeline through the frame offset: the virtual frame queries answer the
+// motion's range, while the stored start and end stay the event's own.
+class AnimationEventData : public TriggeredEventData,
+                           public FrameBufferTickEventListener,
+                           public FrameBufferPlaybackEventListener,
+                           public RigNodeUpdateClient {
+public:
+    static constexpr const char* className = "AnimationEventData";
+    static constexpr const char* elementName = "AnimationEvent";
+    static constexpr const char* geometryFileName = "animationEvent";
+    static constexpr double geometrySize = 0.05;
+    // The frame markers outside a run.
+    static constexpr int noFrame = INT_MAX;
+    static constexpr float defaultStrength = 0.1f;
+    // Scenes before this release name the objects in the old way.
+    static constexpr int legacyObjectNamesReleaseVersion = 15;
+    // Scenes before this release keep the event's transform relative to
+    // its character.
+    static constexpr int characterRelativeReleaseVersion = 16;
+
+    explicit AnimationEventData(const std::string& name);
+    AnimationEventData() : AnimationEventData(std::string()) {}
+    AnimationEventData(const std::string& name, int startFrame, int endFrame, int priority);
+    // The stored settings and channels; the character copy, the motion
+    // buffer and the restart frames start empty, no run-time player.
+    AnimationEventData(const AnimationEventData& other);
+    ~AnimationEventData() override;
+
+    // The script names, the kind's maker and the factories' entries; part
+    // of the events' registration.
+    static void registerKind();
+
+    // ObjectNode / PropertySource
+    std::unique_ptr<ObjectNode> clone() override;
+    int getTypeToken(int token) override;
+    std::string getClassName() override { return className; }
+    std::string getElementName() const override { return elementName; }
+    const Geometry& getGeometry() override { return m_geometry; }
+    ExprParser::ValuePtr getPropertyValue(int token) override;
+    PropertyIterator getChildIterator(int token) override;
+
+    void loadFromXMLElement(AdvXMLParser::Element& element) override;
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
+    void createXMLElement(AdvXMLParser::Element& parent) override;
+
+    // TriggeredEventData
+    ExprParser::ValuePtr getStartFrameProperty() override;
+    ExprParser::ValuePtr getEndFrameProperty() override;
+    int getEventType() const override { return TriggeredEventInterface::ANIMATION; }
+    bool getTrackItemFlag() override { return true; }
+    // The motion's range, not the stored one.
+    int getStartFrameNumber() const override { return getMotionStartFrameNumber(); }
+    int getEndFrameNumber() const override { return getMotionEndFrameNumber(); }
+    void setEnabled(bool enabled) override;
+    // The motion stays where it is on the timeline.
+    void setStartFrameNumber(int frame) override;
+    void setEndFrameNumber(int frame) override;
+    // Dragging the start keeps the motion in place; moving the event moves
+    // the motion with it.
+    void setFrameRange(int startFrame, int endFrame) override;
+    void setStartFrameOnly(int frame) override;
+    void setEndFrameOnly(int frame) override;
+    void setKindFlag(bool) override {}
+    void addKindEntry(int frame) override;
+    void clearKindEntries() override;
+    // The World's character of that name; NotFoundException for a name it
+    // lacks.
+    void setCharacterByName(const std::string& name) override;
+    void update(int) override {}
+    void startSimulation() override {}
+    void refresh() override {}
+    void stopSimulation() override;
+    void incarnate() override;
+    // The character's root joint and every joint of its joint maps.
+    void chooseDefaultObjects() override;
+
+    // Listeners.
+    void onFrameBufferTick(FrameBufferIterator* iterator) override;
+    void onFrameBufferMoved(FrameBufferIterator* iterator) override;
+    // RigNodeUpdateClient
+    void rigNodeChanged() override {}
+    bool isRigEditable() override { return true; }
+
+    // Properties.
+    std::string getCharacterName() const;
+    bool isPassiveAnimationEnabled() const { return m_passiveEnabled; }
+    void setIsPassiveAnimationEnabled(bool on) { m_passiveEnabled = on; }
+    bool isActiveAnimationEnabled() const { return m_activeEnabled; }
+    void setIsActiveAnimationEnabled(bool on) { m_activeEnabled = on; }
+    float getStrength() const { return m_strength; }
+    void setStrength(float strength) { m_strength = strength; }
+    float getEntryBlendPeriod() const { return m_entryBlendPeriod; }
+    void setEntryBlendPeriod(float seconds) { m_entryBlendPeriod = seconds; }
+    bool getAnimationVisibility() const { return m_animationVisible; }
+    void setAnimationVisibility(bool visible);
+    int getMotionStartFrameNumber() const { return m_startFrame - m_frameOffset + 1; }
+    int getMotionEndFrameNumber() const { return getMotionStartFrameNumber() + m_dummyBufferFrames; }
+    void setMotionStartFrameNumber(int frame);
+    // The stored range, which the base's properties show.
+    int getStoredStartFrame() { return m_startFrame; }
+    int getStoredEndFrame() { return m_endFrame; }
+    // The base's end setter alone, without the restart-frame update.
+    void setStoredEndFrame(int frame) { TriggeredEventData::setEndFrameNumber(frame); }
+    void setMotionEndFrameNumber(int frame);
+
+    // The time at which the channels are evaluated: the run's clock while a
+    // player exists, else the time of the motion buffer's record frame.
+    float getDummyBufferTime();
+    // The channels' greatest end time at the World's frame-buffer rate,
+    // truncated.
+    void updateDummyBufferFrames();
+    // Points the motion buffer's play cursor at the frame lining up with
+    // the World's play cursor.
+    void updatePreviewFrame();
+
+    // The copy of the event's character that the channels pose; empty
+    // without a character.
+    void copyTargetCharacter();
+    // Plays the channels on the character copy into the motion buffer, one
+    // frame more than the buffer frames.
+    void fillMotionBuffer();
+    // fillMotionBuffer inside the runtime's suspension scope, for the fills
+    // on the GUI thread.
+    void fillMotionBufferSuspended();
+    // Reads a character and/or motion file through the importer: the first
+    // name is the character file, the last the motion file. Imported motion
+    // becomes channels of the event; with setRange the event then spans the
+    // motion from the start frame. The copy and the buffer are rebuilt in
+    // every case.
+    void importAnimation(const std::vector<std::string>& fileNames, QXFileIO& io, int startFrame, bool setRange);
+
+    AnimationData& getAnimation() { return m_animation; }
+    CharacterData& getAnimationCharacter() { return m_animationCharacter; }
+    FrameBuffer& getMotionBuffer() { return m_motionBuffer; }
+    const std::vector<int>& getRestartFrames() const { return m_restartFrames; }
+    std::size_t getRestartCursor() const { return m_restartCursor; }
+    int getFrameOffset() const { return m_frameOffset; }
+    int getActiveAnimationOffset() const { return m_activeAnimationOffset; }
+    int getDummyBufferFrames() const { return m_dummyBufferFrames; }
+    bool getConvertLegacyObjects() const { return m_convertLegacyObjects; }
+    TargetRigNode& getTargetRigNode() { return m_targetRigNode; }
+    PassiveAnimationPlayer* getPassivePlayer() const { return m_passivePlayer.get(); }
+    ExprParser::ValuePtr* getTimeSource() { return &m_timeSource; }
+
+    // Read and written by "initialValue" for events outside the scene.
+    int getCopyFromReferenceObjectDummy() { return 0; }
+    void copyFromReferenceObject(int) {}
+
+private:
+    void bindToOwnParts();
+    void updateRestartFrames();
+    static void requestRedraw();
+
+    AnimationData m_animation;
+    CharacterData m_animationCharacter;
+    FrameBuffer m_motionBuffer;
+    Geometry m_geometry;
+    bool m_animationVisible = true;
+    float m_entryBlendPeriod = 0.0f;
+    float m_strength = defaultStrength;
+    int m_frameOffset = 0;
+    int m_activeAnimationOffset = 0;
+    ExprParser::ValuePtr m_timeSource;
+    std::vector<int> m_restartFrames;
+    std::size_t m_restartCursor = 0;
+    int m_lastUpdateFrame = noFrame;
+    int m_lastPreUpdateFrame = noFrame;
+    int m_dummyBufferFrames = 0;
+    bool m_convertLegacyObjects = false;
+    bool m_activeEnabled = false;
+    bool m_passiveEnabled = true;
+    float m_animationTime = 0.0f;
+    float m_timeStep = 0.0f;
+    TargetRigNode m_targetRigNode;
+    std::unique_ptr<PassiveAnimationPlayer> m_passivePlayer;
+};
+
+} // namespace QXData

@@ -1,0 +1,137 @@
+#include "events/animation/tests/AnimationTestSupport.h"
+
+#include "base/core/FileProject.h"
+#include "scene/model/RigNode.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using QXData::AnimationEventData;
+
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(KESTROVA_TEST_DATA_DIR) + "/animation/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AnimationEventXMLTest : public animationtest::AnimationFixture {
+protected:
+    static std::string saved(AnimationEventData& event)
+    {
+        std::string text;
+        event.saveToString(text, false);
+        return text;
+    }
+
+    std::unique_ptr<AnimationEventData> loaded(const std::string& text)
+    {
+        auto event = std::make_unique<AnimationEventData>();
+        event->loadFromString(text);
+        return event;
+    }
+
+    // The scene's release for the loads that follow.
+    void setRelease(int release)
+    {
+        // Older scenes take their environment from the project.
+        project = std::make_unique<FileProject>();
+        project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
+                                std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
+        world->getScene().loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
+        ASSERT_EQ(release, world->getScene().getReleaseVersion());
+    }
+
+    std::unique_ptr<FileProject> project;
+};
+
+TEST_F(AnimationEventXMLTest, TheFixtureOpensAndSavesByteExactly)
+{
+    const std::string text = fixture("walk.xml");
+    ASSERT_FALSE(text.empty());
+    std::unique_ptr<AnimationEventData> event = loaded(text);
+    EXPECT_FALSE(event->isPassiveAnimationEnabled());
+    EXPECT_TRUE(event->isActiveAnimationEnabled());
+    EXPECT_FLOAT_EQ(0.25f, event->getStrength());
+    EXPECT_FLOAT_EQ(0.5f, event->getEntryBlendPeriod());
+    EXPECT_EQ(3, event->getFrameOffset());
+    EXPECT_EQ(7, event->getActiveAnimationOffset());
+    EXPECT_FALSE(event->getAnimationVisibility());
+    ASSERT_EQ(1u, event->getAnimation().getChannels().size());
+    // 2 s at 30 frames a second.
+    EXPECT_EQ(60, event->getDummyBufferFrames());
+    EXPECT_EQ(QXData::RigNode::RotationHold, event->getTargetRigNode().getHoldMode());
+    EXPECT_EQ(text, saved(*event));
+}
+
+TEST_F(AnimationEventXMLTest, ASavedEventLoadsBackTheSame)
+{
+    AnimationEventData& event = makeEvent(10, 40);
+    addChannel(event, "Bob.root.tx", 1.5f);
+    event.setStrength(0.3f);
+    event.setEntryBlendPeriod(0.75f);
+    event.setIsActiveAnimationEnabled(true);
+    event.setMotionStartFrameNumber(4);
+    const std::string text = saved(event);
+    const std::size_t sceneChannels = world->getAnimationData()->getChannels().size();
+    std::unique_ptr<AnimationEventData> back = loaded(text);
+    EXPECT_EQ(text, saved(*back));
+    // The event's channels stay its own: the scene's set is as it was.
+    EXPECT_EQ(sceneChannels, world->getAnimationData()->getChannels().size());
+    EXPECT_EQ(4, back->getMotionStartFrameNumber());
+    EXPECT_EQ(45, back->getDummyBufferFrames());
+}
+
+TEST_F(AnimationEventXMLTest, OlderLayoutsKeepOrSetTheirDefaults)
+{
+    struct Case {
+        const char* what;
+        const char* attributes;
+        bool passive;
+        bool active;
+        float strength;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"no passive: the three keep their values", " active=\"true\" strength=\"0.9\"", true, false, 0.1f, false},
+        {"passive false and no active", " passive=\"false\"", false, false, 0.0f, false},
+        {"passive true, visible", " passive=\"true\" active=\"true\" strength=\"0.5\" animationVisible=\"true\"",
+         true, true, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<AnimationEventData> event = loaded(std::string("<AnimationEvent name=\"Walk\" "
+                                                                       "startFrameNumber=\"10\" endFrameNumber=\"40\"") +
+                                                           c.attributes + "/>");
+        EXPECT_EQ(c.passive, event->isPassiveAnimationEnabled());
+        EXPECT_EQ(c.active, event->isActiveAnimationEnabled());
+        EXPECT_FLOAT_EQ(c.strength, event->getStrength());
+        EXPECT_EQ(c.visible, event->getAnimationVisibility());
+        EXPECT_EQ(0, event->getFrameOffset());
+        EXPECT_TRUE(event->getAnimation().getChannels().empty());
+    }
+}
+
+TEST_F(AnimationEventXMLTest, ReleasesBefore15ConvertTheObjectNames)
+{
+    struct Case {
+        int release;
+        bool convert;
+    };
+    for (const Case c : {Case{14, true}, Case{15, false}, Case{18, false}}) {
+        SCOPED_TRACE(c.release);
+        setRelease(c.release);
+        std::unique_ptr<AnimationEventData> event =
+            loaded("<AnimationEvent name=\"Walk\" startFrameNumber=\"10\" endFrameNumber=\"40\" passive=\"true\"/>");
+        EXPECT_EQ(c.convert, event->getConvertLegacyObjects());
+    }
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "events/animation/tests/AnimationTestSupport.h"
+
+#include "base/core/FrameBufferIterator.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "scene/model/QXFileIO.h"
+#include "scene/nodes/AnimatableTransform.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/StoredJoint.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using QXData::AnimationEventData;
+
+namespace {
+
+// An importer that records its calls. Its motion moves the target's root
+// along x one unit a frame, recording each frame at the recording cursor.
+class RecordingFileIO : public QXFileIO {
+public:
+    void setImportOptions(const QXFileIO&) override {}
+    void setExportOptions(const QXFileIO&) override {}
+    void saveToXML(AdvXMLParser::Element&) const override {}
+    void loadFromXML(AdvXMLParser::Element&) override {}
+
+    std::string getImportOption(const std::string& name) const override
+    {
+        auto it = options.find(name);
+        return it == options.end() ? std::string() : it->second;
+    }
+    int getContentKind() const override { return content; }
+    void importCharacter(const std::string& fileName) override
+    {
+        calls.push_back("character " + fileName + (getSecondCharacter() ? " second" : ""));
+    }
+    void importMotion(const std::string& fileName) override
+    {
+        calls.push_back("motion " + fileName);
+        if (failMotion)
+            throw std::runtime_error("unreadable motion");
+        QXData::StoredJoint* root = getTargetCharacter()->getRoot();
+        root->setAddToFrameBuffer(true);
+        getTargetCharacter()->registerBufferedTransforms(nullptr, getRecordingCursor());
+        for (int frame = 1; frame <= motionFrames; ++frame) {
+            root->getLocalTMRef()(3, 0) = static_cast<float>(frame);
+            getRecordingCursor()->recordNextFrame();
+        }
+    }
+    void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
+                               FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor) override
+    {
+        calls.push_back("transfer " + target.getName() + " " + reference.getName() + " " +
+                        std::to_string(referenceCursor.getNumFrames()) + " " + getImportOption("retargetRefFile"));
+        transferCursor = &targetCursor;
+    }
+
+    std::map<std::string, std::string> options;
+    int content = CharacterContent | MotionContent;
+    int motionFrames = 0;
+    bool failMotion = false;
+    std::vector<std::string> calls;
+    FrameBufferIterator* transferCursor = nullptr;
+};
+
+class AnimationImportTest : public animationtest::AnimationFixture {
+protected:
+    void SetUp() override
+    {
+        AnimationFixture::SetUp();
+        resolver = std::make_unique<SymbolResolver>(world.get());
+    }
+    void TearDown() override
+    {
+        resolver.reset();
+        AnimationFixture::TearDown();
+    }
+
+    std::unique_ptr<SymbolResolver> resolver;
+};
+
+TEST_F(AnimationImportTest, DeleteExistingDecidesWhetherOldChannelsStay)
+{
+    struct Case {
+        const char* deleteExisting;
+        bool oldStays;
+    };
+    for (const Case c : {Case{"true", false}, Case{"false", true}}) {
+        SCOPED_TRACE(c.deleteExisting);
+        AnimationEventData& event = makeEvent(0, 10);
+        addChannel(event, "Bob.old.tx", 1.0f);
+        RecordingFileIO io;
+        io.content = QXFileIO::MotionContent;
+        io.motionFrames = 30;
+        io.options["deleteExisting"] = c.deleteExisting;
+        event.importAnimation({"walk.bvh"}, io, 0, false);
+        EXPECT_EQ(c.oldStays, event.getAnimation().findChannel("Bob.old.tx") != nullptr);
+        EXPECT_FALSE(event.getAnimation().getChannels().empty());
+        EXPECT_EQ(std::vector<std::string>{"motion walk.bvh"}, io.calls);
+    }
+}
+
+TEST_F(AnimationImportTest, ImportedMotionSetsTheRangeFromTheStartFrameAndTheOffset)
+{
+    AnimationEventData& event = makeEvent(0, 10);
+    RecordingFileIO io;
+    io.content = QXFileIO::MotionContent;
+    io.motionFrames = 31;
+    io.options["frameOffset"] = "4";
+    event.importAnimation({"walk.bvh"}, io, 100, true);
+    // The pose before the motion, then its 31 frames: 31/30 s of channels.
+    const int frames = event.getDummyBufferFrames();
+    EXPECT_EQ(31, frames);
+    EXPECT_EQ(100, event.getStoredStartFrame());
+    EXPECT_EQ(100 + frames + 1, event.getStoredEndFrame());
+    EXPECT_EQ(4, event.getFrameOffset());
+    EXPECT_EQ(frames + 2, event.getMotionBuffer().getNumFrames());
+    EXPECT_EQ(&world->getSimulationCursor(), FrameBufferPositions::getCurrent());
+    EXPECT_FALSE(AnimatableTransform::getUseOwnTransform());
+    EXPECT_EQ("Bob", event.getAnimationCharacter().getName());
+}
+
+TEST_F(AnimationImportTest, AFileWithoutMotionLeavesChannelsRangeAndOffsetButRefreshesTheBuffer)
+{
+    struct Case {
+        const char* what;
+        int content;
+        bool motionSwitch;
+    };
+    const Case cases[] = {
+        {"character only", QXFileIO::CharacterContent, true},
+        {"motion switched off", QXFileIO::CharacterContent | QXFileIO::MotionContent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationEventData& event = makeEvent(10, 40);
+        addChannel(event, "Bob.root.tx", 1.0f);
+        event.updateDummyBufferFrames();
+        event.setMotionStartFrameNumber(8);
+        RecordingFileIO io;
+        io.content = c.content;
+        io.setImportMotion(c.motionSwitch);
+        io.motionFrames = 5;
+        event.importAnimation({"bob.asf", "walk.amc"}, io, 100, true);
+        EXPECT_EQ(1u, event.getAnimation().getChannels().size());
+        EXPECT_EQ(10, event.getStoredStartFrame());
+        EXPECT_EQ(40, event.getStoredEndFrame());
+        EXPECT_EQ(3, event.getFrameOffset());
+        EXPECT_EQ(std::vector<std::string>{"character bob.asf"}, io.calls);
+        // Rebuilt as the target's copy and 31 frames of channels.
+        EXPECT_EQ("Bob", event.getAnimationCharacter().getName());
+        EXPECT_EQ(32, event.getMotionBuffer().getNumFrames());
+    }
+}
+
+TEST_F(AnimationImportTest, TheContentBitsDecideWhatIsRead)
+{
+    struct Case {
+        int content;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {QXFileIO::CharacterContent | QXFileIO::MotionContent,
+         {"character bob.asf", "character bob.asf second", "motion walk.amc"}},
+        {QXFileIO::MotionContent, {"motion walk.amc"}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        AnimationEventData& event = makeEvent(0, 10);
+        RecordingFileIO io;
+        io.content = c.content;
+        io.motionFrames = 3;
+        event.importAnimation({"bob.asf", "walk.amc"}, io, 0, false);
+        EXPECT_EQ(c.calls, io.calls);
+        EXPECT_EQ(nullptr, io.getSecondCharacter());
+        EXPECT_EQ(nullptr, io.getTargetCharacter());
+    }
+}
+
+TEST_F(AnimationImportTest, RetargetingHandsTheMotionToTheTransfer)
+{
+    const std::string referencePath = testing::TempDir() + "animationReference.xml";
+    {
+        QXData::CharacterData reference;
+        reference.setName("Ref");
+        std::string text;
+        reference.saveToString(text, true);
+        std::ofstream(referencePath, std::ios::binary) << text;
+    }
+    AnimationEventData& event = makeEvent(0, 10);
+    RecordingFileIO io;
+    io.motionFrames = 4;
+    io.options["useRetargeting"] = "true";
+    io.options["retargetRefFile"] = referencePath;
+    event.importAnimation({"bob.asf", "walk.amc"}, io, 0, false);
+    // No character read into the copy: the target is copied instead. The
+    // reference buffer holds its live frame, the first frame and the motion.
+    const std::vector<std::string> expected{"character bob.asf second", "motion walk.amc",
+                                            "transfer Bob Ref 6 " + referencePath};
+    EXPECT_EQ(expected, io.calls);
+    EXPECT_EQ(&event.getMotionBuffer().getRecordIterator(), io.transferCursor);
+}
+
+// A failed read used to leave the switch on and the current cursor wherever
+// the import had put it.
+TEST_F(AnimationImportTest, AFailedMotionReadRestoresTheCursorAndTheSwitch)
+{
+    animationtest::RecordingEngine engine;
+    AnimationEventData& event = makeEvent(0, 10);
+    RecordingFileIO io;
+    io.content = QXFileIO::MotionContent;
+    io.failMotion = true;
+    EXPECT_THROW(event.importAnimation({"walk.bvh"}, io, 0, false), std::runtime_error);
+    EXPECT_EQ(&world->getSimulationCursor(), FrameBufferPositions::getCurrent());
+    EXPECT_FALSE(AnimatableTransform::getUseOwnTransform());
+    EXPECT_EQ(0, SimulationSuspender::getDepth());
+    EXPECT_EQ((std::vector<std::string>{"suspended", "stop", "resumed", "strobe"}), engine.log);
+}
+
+} // namespace
