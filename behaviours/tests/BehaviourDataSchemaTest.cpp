@@ -1,14 +1,10 @@
-#include "base/core/BaseEventDispatcher.h"
-#include "base/core/CommandHistory.h"
 #include "base/core/FileProject.h"
-#include "base/core/UnsortedSet.h"
 #include "base/core/xml/XMLSchema.h"
-#include "base/expr/properties/PropertyManager.h"
-#include "base/expr/properties/TestControl.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/BehaviourConstants.h"
 #include "behaviours/BehaviourData.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "tests/support/ShownProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +15,10 @@
 
 namespace {
 
-using Rows = std::vector<std::pair<std::string, std::string>>;
+using Rows = testsupport::PropertyRows;
+using testsupport::shownRows;
 
 const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/events/";
-
-Rows shownRows(PropertySource& object)
-{
-    XMLSchema schema;
-    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
-    CommandHistory history;
-    Properties::TestControl control;
-    // The manager stops listening to the notifier when it goes, so the
-    // notifier must outlive it.
-    BaseEventDispatcher notifier;
-    Properties::PropertyManager manager(&schema, &history);
-    manager.setControl(&control);
-    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&object}, false);
-    Rows rows;
-    for (const auto& record : control.getRecords())
-        rows.emplace_back(record->name, record->valueText);
-    return rows;
-}
 
 // The event of the windmill behaviour, loaded under a project of its own.
 std::unique_ptr<QXData::BehaviourData> windmillEvent()

@@ -1,35 +1,13 @@
 #include "events/rig/tests/RigEventTestSupport.h"
+#include "tests/support/ShownProperties.h"
 
-#include "base/core/BaseEventDispatcher.h"
-#include "base/core/CommandHistory.h"
-#include "base/core/UnsortedSet.h"
-#include "base/core/xml/XMLSchema.h"
-#include "base/expr/properties/PropertyManager.h"
-#include "base/expr/properties/TestControl.h"
 
 #include <utility>
 
 namespace {
 
-using Rows = std::vector<std::pair<std::string, std::string>>;
-
-Rows shownRows(PropertySource& object)
-{
-    XMLSchema schema;
-    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
-    CommandHistory history;
-    Properties::TestControl control;
-    // The manager stops listening to the notifier when it goes, so the
-    // notifier must outlive it.
-    BaseEventDispatcher notifier;
-    Properties::PropertyManager manager(&schema, &history);
-    manager.setControl(&control);
-    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&object}, false);
-    Rows rows;
-    for (const auto& record : control.getRecords())
-        rows.emplace_back(record->name, record->valueText);
-    return rows;
-}
+using Rows = testsupport::PropertyRows;
+using testsupport::shownRows;
 
 class RigEventSchemaTest : public rigtest::RigWorld {};
 

@@ -1,13 +1,7 @@
-#include "base/core/BaseEventDispatcher.h"
-#include "base/core/CommandHistory.h"
-#include "base/core/FileProject.h"
-#include "base/core/UnsortedSet.h"
-#include "base/core/xml/XMLSchema.h"
-#include "base/expr/properties/PropertyManager.h"
-#include "base/expr/properties/TestControl.h"
 #include "events/tests/EventTestSupport.h"
 #include "events/transitions/MetaBodyConstraintData.h"
 #include "events/transitions/TransitionEventData.h"
+#include "tests/support/ShownProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +13,8 @@ namespace {
 
 using QXData::MetaBodyConstraintData;
 using QXData::TransitionEventData;
-using Rows = std::vector<std::pair<std::string, std::string>>;
-
-// What the property grid shows of the object under the installed schema.
-Rows shownRows(PropertySource& object)
-{
-    XMLSchema schema;
-    schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
-    CommandHistory history;
-    Properties::TestControl control;
-    // The manager stops listening to the notifier when it goes.
-    BaseEventDispatcher notifier;
-    Properties::PropertyManager manager(&schema, &history);
-    manager.setControl(&control);
-    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&object}, false);
-    Rows rows;
-    for (const auto& record : control.getRecords())
-        rows.emplace_back(record->name, record->valueText);
-    return rows;
-}
+using Rows = testsupport::PropertyRows;
+using testsupport::shownRows;
 
 TEST(TransitionEventsSchemaTest, TheGridShowsAConstraintsProperties)
 {
