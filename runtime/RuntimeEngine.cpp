@@ -1019,6 +1019,9 @@ bool RuntimeEngine::runStrobePass()
         CriticalSection::Scope engine(getEngineLock());
         if (!m_strobeRequested)
             return false;
+        // This start answers every request made so far; a later one asks
+        // for a restart. Left set, they would run a second pass.
+        m_eventHolder.resetEvent(m_startEventIndex);
     }
     // Made here, outside the pass's locks: making a renderer stops the
     // engine, which would cancel this pass.
