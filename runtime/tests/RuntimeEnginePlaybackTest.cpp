@@ -282,3 +282,47 @@ TEST_F(PlaybackTest, TheEngineIsTheInstalledRangesInterfaceWhileItExists)
 }
 
 } // namespace
+
+#include "base/core/CommandHistory.h"
+#include "events/commands/SetPlaybackEndFrameCommand.h"
+#include "events/commands/SetPlaybackStartFrameCommand.h"
+#include "events/commands/SetSaveEndFrameCommand.h"
+#include "events/commands/SetSaveStartFrameCommand.h"
+
+namespace {
+
+TEST_F(PlaybackTest, TheRangeCommandsChangeTheEngineAndTheirUndoRestoresIt)
+{
+    const QXData::EngineData& settings = engine->getWorld()->getScene().getEngine();
+    engine->setPlaybackRange({1, 8});
+    engine->setSaveRange({0, 9});
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<Commands::SetPlaybackStartFrameCommand>(*engine, 3));
+    commands.push_back(std::make_unique<Commands::SetPlaybackEndFrameCommand>(*engine, 6));
+    commands.push_back(std::make_unique<Commands::SetSaveStartFrameCommand>(*engine, 2));
+    commands.push_back(std::make_unique<Commands::SetSaveEndFrameCommand>(*engine, 5));
+    for (auto& command : commands)
+        command->execute();
+    EXPECT_EQ(settings.m_playbackRange, QX::Range<int>(3, 6));
+    EXPECT_EQ(frames->getPlaybackStart(), 4);
+    EXPECT_EQ(frames->getPlaybackEnd(), 7);
+    EXPECT_EQ(engine->getSaveRange(), std::make_pair(2, 5));
+    for (auto command = commands.rbegin(); command != commands.rend(); ++command)
+        (*command)->undo();
+    EXPECT_EQ(settings.m_playbackRange, QX::Range<int>(1, 8));
+    EXPECT_EQ(frames->getPlaybackStart(), 2);
+    EXPECT_EQ(frames->getPlaybackEnd(), 9);
+    EXPECT_EQ(engine->getSaveRange(), std::make_pair(0, 9));
+}
+
+TEST_F(PlaybackTest, TheHistoryRunsARangeCommandOnceAndKeepsNoUndoForIt)
+{
+    CommandHistory history;
+    engine->setPlaybackRange({1, 8});
+    history.submit(std::make_unique<Commands::SetPlaybackStartFrameCommand>(*engine, 4));
+    EXPECT_EQ(engine->getPlaybackStartFrame(), 4);
+    EXPECT_EQ(frames->getPlaybackStart(), 5);
+    EXPECT_FALSE(history.canUndo());
+}
+
+} // namespace
