@@ -4,7 +4,10 @@
 #include "base/core/EngineLock.h"
 #include "base/core/FrameBuffer.h"
 #include "base/core/QXException.h"
+#include "base/core/TypeName.h"
 #include "base/core/UserInterfaceFlag.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "runtime/GlobalSceneLock.h"
@@ -81,6 +84,18 @@ private:
     int m_idleEvent;
 };
 
+using E = RuntimeEngine;
+using PoseBufferRateBinding = ExprParser::ReadWriteMethodType<E, float, &E::getPosBufferFrameRate, float,
+                                                              &E::setPosBufferFrameRate>;
+using TimeZoomBinding =
+    ExprParser::ReadWriteMethodType<E, float, &E::getTimeZoomFactor, float, &E::setTimeZoomFactor>;
+using SimulationRateBinding =
+    ExprParser::ReadWriteMethodType<E, float, &E::getSimulationFrameRate, float, &E::setSimulationFrameRate>;
+using LoopingBinding =
+    ExprParser::ReadWriteMethodType<E, bool, &E::getPlaybackLoopingEnabled, bool, &E::enablePlaybackLooping>;
+using TickCountBinding =
+    ExprParser::ReadWriteMethodType<E, int, &E::getNumTicksToRun, int, &E::setNumTicksToRun>;
+
 // The timer period of a rate, in whole milliseconds.
 unsigned periodOf(int timerRate)
 {
@@ -112,6 +127,17 @@ void RuntimeEngine::runRegistrationOnce()
     // refuse their second registration anyway.
     registered = true;
     registrationRoutine();
+}
+
+void RuntimeEngine::registerScriptNames(ReflectionRegistry& registry)
+{
+    ReflectionRegistry::SymbolTable& table = registry.getClassSymbols(getStaticTypeName<RuntimeEngine>());
+    addBinding(table, "frameBufferResolution", PoseBufferRateBinding::instance());
+    addBinding(table, "timeZoomFactor", TimeZoomBinding::instance());
+    addBinding(table, "simulationFrameRate", SimulationRateBinding::instance());
+    addBinding(table, "playbackLoopingEnabled", LoopingBinding::instance());
+    addBinding(table, "numTicksToRun", TickCountBinding::instance());
+    MainPhysicsAdapter::registerProperties();
 }
 
 RuntimeEngine* RuntimeEngine::getInstance()

@@ -8,6 +8,7 @@
 #include "base/core/RuntimeEngineEventListener.h"
 #include "base/core/Thread.h"
 #include "base/core/Timer.h"
+#include "base/expr/values/PropertySource.h"
 #include "base/math/Range.h"
 #include "events/RuntimeEngineRanges.h"
 #include "events/SimulationSuspender.h"
@@ -31,6 +32,7 @@
 #include <utility>
 
 class FrameBuffer;
+class ReflectionRegistry;
 class Renderer;
 class SymbolResolver;
 class ToolEngineClient;
@@ -53,7 +55,8 @@ class RuntimeEngine : public SelectionListener,
                       public BaseEventListener,
                       public SimulationSuspender::Engine,
                       public RuntimeTickListeners,
-                      public RuntimeEngineRanges {
+                      public RuntimeEngineRanges,
+                      public PropertySource {
 public:
     // Real-time runs tick at most this often per second.
     static constexpr int maxTimerRate = 120;
@@ -107,6 +110,9 @@ public:
     static void setRegistrationRoutine(RegistrationRoutine routine);
     // Whether the routine has run in this process.
     static bool isRegistered();
+    // Publishes the engine's five script names in the registry, then the
+    // physics adapter's; a second call raises DuplicateNameException.
+    static void registerScriptNames(ReflectionRegistry& registry);
 
     // Sets the engine up: the one-time registration, the tickers, the strobe
     // thread with its events, a new World with its symbol resolver, the tool

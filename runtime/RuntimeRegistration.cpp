@@ -1,8 +1,9 @@
 #include "runtime/RuntimeRegistration.h"
 
-#include "physics/sim/MainPhysicsAdapter.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "runtime/RuntimeEngine.h"
 
 void registerRuntimeClasses()
 {
-    MainPhysicsAdapter::registerProperties();
+    RuntimeEngine::registerScriptNames(ReflectionRegistry::getInstance());
 }
