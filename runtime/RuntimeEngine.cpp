@@ -6,6 +6,9 @@
 #include "base/core/QXException.h"
 #include "base/core/TypeName.h"
 #include "base/core/UserInterfaceFlag.h"
+#include "base/core/ExactNumbers.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
@@ -23,6 +26,7 @@
 #include "scene/nodes/SelectionEventSource.h"
 
 #include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <exception>
@@ -791,6 +795,60 @@ void RuntimeEngine::setSimulationFrameRate(float rate)
 {
     m_physicsAdapter.setTimeStep(1.0f / rate);
     m_world->getScene().getEngine().m_simulationFrameRate = rate;
+}
+
+// Settings.
+
+void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
+{
+    AdvXMLParser::Element& engineElement = root.getElement("Engine");
+    m_physicsAdapter.loadFromElement(engineElement);
+    const AdvXMLParser::Element& gravity = engineElement.getElement("Gravity");
+    const std::array<float, 3> xyz = readVector3Attributes(gravity);
+    m_gravity = QX::Vector3(xyz[0], xyz[1], xyz[2]);
+
+    m_world->setUpFromDocument();
+    QXData::SceneData& scene = m_world->getScene();
+    QXData::EngineData& settings = scene.getEngine();
+    if (!scene.hasEngineSettings())
+        settings.loadFromXML(engineElement);
+    applyEngineData(settings);
+    if (!settings.m_gravityRead)
+        settings.m_gravity = m_gravity;
+    if (!settings.m_simulationFrameRateRead)
+        settings.m_simulationFrameRate = getSimulationFrameRate();
+
+    const AdvXMLParser::Element& params = root.getElement("RuntimeParams");
+    m_numTicksToRun = settings.m_numTicksToRun;
+    m_timerRate = params.getAttribute("frameRate").getIntValue();
+    const float olderPoseBufferRate = params.getAttribute("positionBufferFrameRate").getFloatValue();
+    if (!settings.m_posBufferFrameRateRead)
+        m_frameBuffer->setFrameRate(olderPoseBufferRate);
+
+    const AdvXMLParser::Element& playback = params.getElement("Playback");
+    if (!AdvXMLParser::XMLNode::isNull(playback)) {
+        m_frameBuffer->setLoopingEnabled(playback.getAttribute("isLoopEnabled").getBoolValue());
+        const AdvXMLParser::Attribute& startAttribute = playback.getAttribute("startFrame");
+        const AdvXMLParser::Attribute& endAttribute = playback.getAttribute("endFrame");
+        const int start = AdvXMLParser::XMLNode::isNull(startAttribute) ? olderPlaybackStart : startAttribute.getIntValue();
+        const int end = AdvXMLParser::XMLNode::isNull(endAttribute) ? olderPlaybackEnd : endAttribute.getIntValue();
+        m_frameBuffer->setPlaybackRange(start, std::max(start, end));
+        updateFrameIndices();
+    }
+    // The exporter refuses an export destination the project does not
+    // list, and a missing element names none: a scene without the older
+    // export settings keeps the exporter as it is.
+    const AdvXMLParser::Element& exportImages = params.getElement("ExportImages");
+    if (!AdvXMLParser::XMLNode::isNull(exportImages))
+        m_imageExporter.loadFromXML(exportImages);
+}
+
+void RuntimeEngine::applyEngineData(const QXData::EngineData& settings)
+{
+    m_frameBuffer->setFrameRate(settings.m_posBufferFrameRate);
+    if (settings.m_simulationFrameRateRead)
+        setSimulationFrameRate(settings.m_simulationFrameRate);
+    setPlaybackRange(settings.m_playbackRange);
 }
 
 // Editing.

@@ -10,6 +10,7 @@
 #include "base/core/Timer.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/math/Range.h"
+#include "base/math/Vector3.h"
 #include "events/RuntimeEngineRanges.h"
 #include "events/SimulationSuspender.h"
 #include "physics/sim/MainPhysicsAdapter.h"
@@ -31,6 +32,12 @@
 #include <mutex>
 #include <utility>
 
+namespace AdvXMLParser {
+class Element;
+}
+namespace QXData {
+class EngineData;
+}
 class FrameBuffer;
 class ReflectionRegistry;
 class Renderer;
@@ -201,6 +208,20 @@ public:
     // 1 / the physics time step.
     float getSimulationFrameRate() const;
     void setSimulationFrameRate(float rate);
+
+    // Settings.
+    // From the scene document's root element after the World was set up
+    // from the document: the physics adapter's and the engine's "Engine",
+    // the scene's engine settings, then the older "RuntimeParams" layout
+    // (timer rate, pose-buffer rate where the settings have none, the
+    // "Playback" range and looping, the image export).
+    void loadFromXML(const AdvXMLParser::Element& root);
+    // The pose-buffer rate, the simulation rate (when the settings held
+    // one) and the playback range of the settings.
+    void applyEngineData(const QXData::EngineData& settings);
+    // The older "Playback" element's range when it has none.
+    static constexpr int olderPlaybackStart = 1;
+    static constexpr int olderPlaybackEnd = 2147483647;
 
     // Preparation and run states.
     // rewindToStart, the rates, the exporter's counter, gravity and the
@@ -374,6 +395,8 @@ private:
     std::unique_ptr<PlaybackTicker> m_playbackTicker;
     std::unique_ptr<TickFrameBufferForPlaybackTicker> m_tickFrameBufferForPlaybackTicker;
     std::atomic<float> m_timeZoomFactor{1.0f};
+    // The older "Engine" element's gravity.
+    QX::Vector3 m_gravity;
     std::atomic<int> m_timerRate{0};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_simulating{false};
