@@ -843,6 +843,18 @@ void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
         m_imageExporter.loadFromXML(exportImages);
 }
 
+PropertyIterator RuntimeEngine::getAsType(int typeNumber)
+{
+    if (typeNumber == imageExporterTypeNumber)
+        return PropertyIterator(&m_imageExporter);
+    return PropertyIterator();
+}
+
+int RuntimeEngine::getPropertySourceNumber(int)
+{
+    return runtimeEngineSourceNumber;
+}
+
 void RuntimeEngine::applyEngineData(const QXData::EngineData& settings)
 {
     m_frameBuffer->setFrameRate(settings.m_posBufferFrameRate);

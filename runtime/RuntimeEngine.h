@@ -86,6 +86,10 @@ public:
     static constexpr const char* simulationErrorLine = "Error during simulation";
     static constexpr const char* graphicsErrorLine = "ERROR creating graphics: ";
     static constexpr const char* poseToolRunRefused = "A pose-tool run cannot start while an evolution run is in progress.";
+    // The published type number of the image exporter's view, and the
+    // engine's own property-source number.
+    static constexpr int imageExporterTypeNumber = 33;
+    static constexpr int runtimeEngineSourceNumber = 336;
     static constexpr const char* strobeErrorLine = "Error while Strobing";
     static constexpr const char* negativeTimeZoomRefused = "The time-zoom factor must not be negative.";
 
@@ -222,6 +226,10 @@ public:
     // The older "Playback" element's range when it has none.
     static constexpr int olderPlaybackStart = 1;
     static constexpr int olderPlaybackEnd = 2147483647;
+
+    // PropertySource: type 33 views the engine as its image exporter.
+    PropertyIterator getAsType(int typeNumber) override;
+    int getPropertySourceNumber(int number) override;
 
     // Preparation and run states.
     // rewindToStart, the rates, the exporter's counter, gravity and the

@@ -182,3 +182,34 @@ TEST_F(SettingsFileTest, AnOlderEngineElementGivesTheSettingsTheSceneLacks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TheEngineViewsItselfAsItsImageExporterAndAnswersItsSourceNumber)
+{
+    PropertySource& source = *engine;
+    struct Case {
+        int typeNumber;
+        PropertySource* viewed;
+    };
+    const Case cases[] = {
+        {RuntimeEngine::imageExporterTypeNumber, &engine->getImageExporter()},
+        {0, nullptr},
+        {34, nullptr},
+        {RuntimeEngine::runtimeEngineSourceNumber, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeNumber);
+        const PropertyIterator view = source.getAsType(c.typeNumber);
+        EXPECT_EQ(view.isNull(), c.viewed == nullptr);
+        if (c.viewed) {
+            EXPECT_EQ(view.getPropertySource(), c.viewed);
+        }
+    }
+    EXPECT_EQ(source.getPropertySourceNumber(7), RuntimeEngine::runtimeEngineSourceNumber);
+    PropertySource plain;
+    EXPECT_EQ(plain.getPropertySourceNumber(7), 7);
+    EXPECT_TRUE(plain.getAsType(RuntimeEngine::imageExporterTypeNumber).isNull());
+}
+
+} // namespace
