@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/Tickable.h"
+#include "base/expr/values/PropertySource.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ class WindowImageExportClient;
 // Writes the running simulation as numbered BMP files, one per exporter
 // frame, at a frame rate of its own. The runtime engine holds one and ticks
 // it through a rate synchronizer during real-time simulation only.
-class ImageExporter : public Tickable {
+class ImageExporter : public Tickable, public PropertySource {
 public:
     // The file project's export entries of this type name the destination.
     static constexpr const char* exportType = "ImageExport";

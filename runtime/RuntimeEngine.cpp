@@ -4,7 +4,13 @@
 #include "base/core/EngineLock.h"
 #include "base/core/FrameBuffer.h"
 #include "base/core/QXException.h"
+#include "base/core/TypeName.h"
 #include "base/core/UserInterfaceFlag.h"
+#include "base/core/ExactNumbers.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNode.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "runtime/GlobalSceneLock.h"
@@ -18,6 +24,9 @@
 #include "scene/nodes/Renderer.h"
 #include "scene/nodes/RendererLock.h"
 #include "scene/nodes/SelectionEventSource.h"
+
+#include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <exception>
@@ -55,6 +64,42 @@ private:
     CriticalSection* m_section;
 };
 
+// Ends a strobe pass however the pass leaves: the flag cleared and the
+// idle event set, so no canceller waits for ever.
+class StrobePassEnd {
+public:
+    StrobePassEnd(std::atomic<bool>& running, Thread& events, int idleEvent)
+        : m_running(running), m_events(events), m_idleEvent(idleEvent)
+    {
+        m_running = true;
+        m_events.resetEvent(m_idleEvent);
+    }
+    ~StrobePassEnd()
+    {
+        m_running = false;
+        m_events.setEvent(m_idleEvent);
+    }
+    StrobePassEnd(const StrobePassEnd&) = delete;
+    StrobePassEnd& operator=(const StrobePassEnd&) = delete;
+
+private:
+    std::atomic<bool>& m_running;
+    Thread& m_events;
+    int m_idleEvent;
+};
+
+using E = RuntimeEngine;
+using PoseBufferRateBinding = ExprParser::ReadWriteMethodType<E, float, &E::getPosBufferFrameRate, float,
+                                                              &E::setPosBufferFrameRate>;
+using TimeZoomBinding =
+    ExprParser::ReadWriteMethodType<E, float, &E::getTimeZoomFactor, float, &E::setTimeZoomFactor>;
+using SimulationRateBinding =
+    ExprParser::ReadWriteMethodType<E, float, &E::getSimulationFrameRate, float, &E::setSimulationFrameRate>;
+using LoopingBinding =
+    ExprParser::ReadWriteMethodType<E, bool, &E::getPlaybackLoopingEnabled, bool, &E::enablePlaybackLooping>;
+using TickCountBinding =
+    ExprParser::ReadWriteMethodType<E, int, &E::getNumTicksToRun, int, &E::setNumTicksToRun>;
+
 // The timer period of a rate, in whole milliseconds.
 unsigned periodOf(int timerRate)
 {
@@ -88,6 +133,17 @@ void RuntimeEngine::runRegistrationOnce()
     registrationRoutine();
 }
 
+void RuntimeEngine::registerScriptNames(ReflectionRegistry& registry)
+{
+    ReflectionRegistry::SymbolTable& table = registry.getClassSymbols(getStaticTypeName<RuntimeEngine>());
+    addBinding(table, "frameBufferResolution", PoseBufferRateBinding::instance());
+    addBinding(table, "timeZoomFactor", TimeZoomBinding::instance());
+    addBinding(table, "simulationFrameRate", SimulationRateBinding::instance());
+    addBinding(table, "playbackLoopingEnabled", LoopingBinding::instance());
+    addBinding(table, "numTicksToRun", TickCountBinding::instance());
+    MainPhysicsAdapter::registerProperties();
+}
+
 RuntimeEngine* RuntimeEngine::getInstance()
 {
     return instance.load();
@@ -114,6 +170,8 @@ RuntimeEngine::RuntimeEngine()
     m_simulationAndRendererTicker = std::make_unique<SimulationAndRendererTicker>(this);
     m_simulationTicker = std::make_unique<SimulationTicker>(this);
     m_advanceVisibleFrameTicker = std::make_unique<AdvanceVisibleFrameTicker>();
+    m_playbackTicker = std::make_unique<PlaybackTicker>(this);
+    m_tickFrameBufferForPlaybackTicker = std::make_unique<TickFrameBufferForPlaybackTicker>(this);
     m_captureSynchronizer.target = m_captureTicker.get();
     m_simulationSynchronizer.target = m_simulationTicker.get();
     m_visibleFrameSynchronizer.target = m_advanceVisibleFrameTicker.get();
@@ -122,8 +180,7 @@ RuntimeEngine::RuntimeEngine()
     m_strobeThread.setTarget(this, &RuntimeEngine::strobeThreadMain);
     m_startEventIndex = m_eventHolder.addEvent(false);
     m_idleEventIndex = m_eventHolder.addEvent(true);
-    m_strobeThread.start();
-    m_strobeThread.setPriority(strobePriority);
+    startStrobeThread();
 
     m_world = std::make_unique<World>();
     m_symbolResolver = std::make_unique<SymbolResolver>(m_world.get());
@@ -169,6 +226,7 @@ void RuntimeEngine::installInterfaces(bool install)
 {
     RuntimeTickListeners::setInstance(install ? this : nullptr);
     SimulationSuspender::setEngine(install ? this : nullptr);
+    RuntimeEngineRanges::setInstance(install ? this : nullptr);
 }
 
 void RuntimeEngine::reset()
@@ -510,6 +568,301 @@ void RuntimeEngine::stop()
     m_stopEvent.notify();
 }
 
+// Playback.
+
+void RuntimeEngine::startPlayback(bool forward, bool blocking)
+{
+    stop();
+    ensureRenderer();
+    m_playForward = forward;
+    m_playingBack = true;
+    m_singleThreadedRenderer = m_renderer->isSingleThreaded();
+    const int timerRate = usableTimerRate();
+    m_visibleFrameSynchronizer.setPeriodAndRate(1.0 / timerRate, m_frameBuffer->getFrameRate() / m_timeZoomFactor);
+    m_visibleFrameSynchronizer.target = m_tickFrameBufferForPlaybackTicker.get();
+    m_running = true;
+    m_timer.configure(periodOf(timerRate), m_playbackTicker.get(), timerPriority);
+    m_timer.start();
+    if (!blocking)
+        return;
+    while (m_timer.isRunning())
+        Thread::sleep(playbackWaitMs);
+    waitForTimerTick();
+}
+
+bool RuntimeEngine::tickReplay()
+{
+    if (!m_running)
+        return false;
+    bool goOn = true;
+    bool ended = false;
+    {
+        CriticalSection::Scope playback(m_playbackLock);
+        {
+            RendererLock lock(*m_renderer);
+            goOn = m_visibleFrameSynchronizer.tick();
+            if (m_singleThreadedRenderer)
+                m_renderer->requestRedraw();
+            else
+                m_renderer->redraw(isMainFrameCreated());
+        }
+        updateFrameIndices();
+        // Only one of this tick and a concurrent stop takes the playback
+        // down, so the stop event fires once.
+        if (!goOn)
+            ended = m_running.exchange(false);
+        m_frameBufferEvent.notify();
+    }
+    if (goOn)
+        return true;
+    if (!ended)
+        return false;
+    // The end of the range without looping: a full stop, as stop gives a
+    // running engine.
+    m_running = m_simulating = m_playingBack = false;
+    m_timer.stop();
+    if (m_toolEngine)
+        m_toolEngine->refreshActiveTool();
+    m_stopEvent.notify();
+    return false;
+}
+
+bool RuntimeEngine::tickFrameBufferDuringPlayback()
+{
+    m_world->applyBufferedFrame();
+    FrameBufferIterator& visible = m_frameBuffer->getVisibleIterator();
+    return m_playForward ? visible.stepForwardInPlaybackRange() : visible.stepBackwardInPlaybackRange();
+}
+
+void RuntimeEngine::jump(const std::function<void(FrameBufferIterator&)>& move, bool refreshTool)
+{
+    stop();
+    ensureRenderer();
+    RendererLock lock(*m_renderer);
+    move(m_frameBuffer->getVisibleIterator());
+    m_world->applyBufferedFrame();
+    updateFrameIndices();
+    m_renderer->requestRedraw();
+    if (refreshTool && m_toolEngine)
+        m_toolEngine->refreshActiveTool();
+}
+
+void RuntimeEngine::goToFirstFrame()
+{
+    jump([](FrameBufferIterator& visible) { visible.goToStartAndStep(); }, true);
+}
+
+void RuntimeEngine::goToLastFrame()
+{
+    jump([](FrameBufferIterator& visible) { visible.goToLastFrame(); }, true);
+}
+
+void RuntimeEngine::goToFrame(int frameNumber)
+{
+    jump([frameNumber](FrameBufferIterator& visible) { visible.goToFrame(frameNumber); }, true);
+}
+
+void RuntimeEngine::goToPlaybackStart()
+{
+    jump([](FrameBufferIterator& visible) { visible.goToPlaybackStart(); }, false);
+}
+
+void RuntimeEngine::goToPlaybackEnd()
+{
+    jump([](FrameBufferIterator& visible) { visible.goToPlaybackEnd(); }, false);
+}
+
+// Ranges.
+
+void RuntimeEngine::setPlaybackRange(QX::Range<int> range)
+{
+    m_frameBuffer->setPlaybackRange(range.lo + 1, range.hi + 1);
+    m_world->getScene().getEngine().m_playbackRange = range;
+    updateFrameIndices();
+}
+
+void RuntimeEngine::setPlaybackStartFrame(int frame)
+{
+    m_frameBuffer->setPlaybackStart(std::max(frame + 1, FrameBuffer::FirstRecordedFrame));
+    m_world->getScene().getEngine().m_playbackRange.lo = frame;
+    updateFrameIndices();
+}
+
+void RuntimeEngine::setPlaybackEndFrame(int frame)
+{
+    m_frameBuffer->setPlaybackEnd(frame + 1);
+    m_world->getScene().getEngine().m_playbackRange.hi = frame;
+    updateFrameIndices();
+}
+
+int RuntimeEngine::getPlaybackStartFrame() const
+{
+    return m_world->getScene().getEngine().m_playbackRange.lo;
+}
+
+int RuntimeEngine::getPlaybackEndFrame() const
+{
+    return m_world->getScene().getEngine().m_playbackRange.hi;
+}
+
+void RuntimeEngine::setSaveStartFrame(int frame)
+{
+    m_world->getScene().getEngine().m_saveRange.lo = frame;
+}
+
+void RuntimeEngine::setSaveEndFrame(int frame)
+{
+    m_world->getScene().getEngine().m_saveRange.hi = frame;
+}
+
+void RuntimeEngine::setSaveRange(QX::Range<int> range)
+{
+    m_world->getScene().getEngine().m_saveRange = range;
+}
+
+std::pair<int, int> RuntimeEngine::getSaveRange() const
+{
+    const QX::Range<int>& range = m_world->getScene().getEngine().m_saveRange;
+    return {range.lo, range.hi};
+}
+
+void RuntimeEngine::setUsePlaybackRange(bool use)
+{
+    m_world->getScene().getEngine().m_playbackRangeSet = use;
+}
+
+bool RuntimeEngine::usesPlaybackRange() const
+{
+    return m_world->getScene().getEngine().m_playbackRangeSet;
+}
+
+void RuntimeEngine::setUseSaveRange(bool use)
+{
+    m_world->getScene().getEngine().m_saveRangeSet = use;
+}
+
+bool RuntimeEngine::usesSaveRange() const
+{
+    return m_world->getScene().getEngine().m_saveRangeSet;
+}
+
+void RuntimeEngine::enablePlaybackLooping(bool on)
+{
+    m_frameBuffer->setLoopingEnabled(on);
+}
+
+bool RuntimeEngine::getPlaybackLoopingEnabled() const
+{
+    return m_frameBuffer->isLoopingEnabled();
+}
+
+// Rates.
+
+void RuntimeEngine::setTimeZoomFactor(float factor)
+{
+    // A negative factor would give playback a negative step period, and its
+    // ticks would never finish.
+    if (factor < 0.0f || std::isnan(factor))
+        throw QXException(negativeTimeZoomRefused);
+    m_timeZoomFactor = factor == 0.0f ? 1.0f : factor;
+    m_frameBufferEvent.notify();
+}
+
+void RuntimeEngine::setPosBufferFrameRate(float rate)
+{
+    const float previous = m_frameBuffer->getFrameRate();
+    m_frameBuffer->setFrameRate(std::min(rate, getSimulationFrameRate()));
+    // The rate the buffer took: a rate that is not positive would scale
+    // every event onto frame 0 (or below) and lose their frames.
+    rate = m_frameBuffer->getFrameRate();
+    QXData::SceneData& scene = m_world->getScene();
+    scene.getEngine().m_posBufferFrameRate = rate;
+    if (std::fabs(rate - previous) > rateTolerance)
+        scene.rescaleEventFrames(rate, previous);
+}
+
+float RuntimeEngine::getPosBufferFrameRate() const
+{
+    return m_frameBuffer->getFrameRate();
+}
+
+float RuntimeEngine::getSimulationFrameRate() const
+{
+    return 1.0f / m_physicsAdapter.getTimeStep();
+}
+
+void RuntimeEngine::setSimulationFrameRate(float rate)
+{
+    m_physicsAdapter.setTimeStep(1.0f / rate);
+    m_world->getScene().getEngine().m_simulationFrameRate = rate;
+}
+
+// Settings.
+
+void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
+{
+    AdvXMLParser::Element& engineElement = root.getElement("Engine");
+    m_physicsAdapter.loadFromElement(engineElement);
+    const AdvXMLParser::Element& gravity = engineElement.getElement("Gravity");
+    const std::array<float, 3> xyz = readVector3Attributes(gravity);
+    m_gravity = QX::Vector3(xyz[0], xyz[1], xyz[2]);
+
+    m_world->setUpFromDocument();
+    QXData::SceneData& scene = m_world->getScene();
+    QXData::EngineData& settings = scene.getEngine();
+    if (!scene.hasEngineSettings())
+        settings.loadFromXML(engineElement);
+    applyEngineData(settings);
+    if (!settings.m_gravityRead)
+        settings.m_gravity = m_gravity;
+    if (!settings.m_simulationFrameRateRead)
+        settings.m_simulationFrameRate = getSimulationFrameRate();
+
+    const AdvXMLParser::Element& params = root.getElement("RuntimeParams");
+    m_numTicksToRun = settings.m_numTicksToRun;
+    m_timerRate = params.getAttribute("frameRate").getIntValue();
+    const float olderPoseBufferRate = params.getAttribute("positionBufferFrameRate").getFloatValue();
+    if (!settings.m_posBufferFrameRateRead)
+        m_frameBuffer->setFrameRate(olderPoseBufferRate);
+
+    const AdvXMLParser::Element& playback = params.getElement("Playback");
+    if (!AdvXMLParser::XMLNode::isNull(playback)) {
+        m_frameBuffer->setLoopingEnabled(playback.getAttribute("isLoopEnabled").getBoolValue());
+        const AdvXMLParser::Attribute& startAttribute = playback.getAttribute("startFrame");
+        const AdvXMLParser::Attribute& endAttribute = playback.getAttribute("endFrame");
+        const int start = AdvXMLParser::XMLNode::isNull(startAttribute) ? olderPlaybackStart : startAttribute.getIntValue();
+        const int end = AdvXMLParser::XMLNode::isNull(endAttribute) ? olderPlaybackEnd : endAttribute.getIntValue();
+        m_frameBuffer->setPlaybackRange(start, std::max(start, end));
+        updateFrameIndices();
+    }
+    // The exporter refuses an export destination the project does not
+    // list, and a missing element names none: a scene without the older
+    // export settings keeps the exporter as it is.
+    const AdvXMLParser::Element& exportImages = params.getElement("ExportImages");
+    if (!AdvXMLParser::XMLNode::isNull(exportImages))
+        m_imageExporter.loadFromXML(exportImages);
+}
+
+PropertyIterator RuntimeEngine::getAsType(int typeNumber)
+{
+    if (typeNumber == imageExporterTypeNumber)
+        return PropertyIterator(&m_imageExporter);
+    return PropertyIterator();
+}
+
+int RuntimeEngine::getPropertySourceNumber(int)
+{
+    return runtimeEngineSourceNumber;
+}
+
+void RuntimeEngine::applyEngineData(const QXData::EngineData& settings)
+{
+    m_frameBuffer->setFrameRate(settings.m_posBufferFrameRate);
+    if (settings.m_simulationFrameRateRead)
+        setSimulationFrameRate(settings.m_simulationFrameRate);
+    setPlaybackRange(settings.m_playbackRange);
+}
+
 // Editing.
 
 void RuntimeEngine::returnToEditing()
@@ -663,15 +1016,160 @@ void RuntimeEngine::cancelStrobe()
     m_eventHolder.waitForEvent(m_idleEventIndex);
 }
 
+void RuntimeEngine::requestStrobeIfIdle()
+{
+    if (!m_strobePassRunning)
+        requestStrobe();
+}
+
+void RuntimeEngine::setStrobeSettings(StrobeSettings settings)
+{
+    bool rangeGrew = false;
+    {
+        std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+        rangeGrew = m_strobeSettings.range < settings.range;
+        m_strobeSettings = settings;
+    }
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        m_strobeTargetFrame = getStrobeTargetFrame();
+    }
+    if (m_renderer) {
+        RendererLock lock(*m_renderer);
+        m_renderer->setStrobeSettings(settings);
+        m_renderer->requestRedraw();
+    }
+    if (rangeGrew)
+        requestStrobeIfIdle();
+}
+
+std::uint32_t RuntimeEngine::getStrobeTargetFrame() const
+{
+    const StrobeSettings settings = getStrobeSettings();
+    CriticalSection::Scope engine(getEngineLock());
+    const auto visible = static_cast<std::uint32_t>(m_frameBuffer->getVisibleIterator().getFrameNumber());
+    // An interval of 0 would leave no ghost to reach; the facade never
+    // passes one, and one frame ahead is all such settings can mean.
+    if (settings.interval == 0)
+        return visible + 1;
+    const auto steps = static_cast<std::uint32_t>(
+        std::ceil(static_cast<double>(settings.range) / static_cast<double>(settings.interval)));
+    return visible + settings.interval * steps + 1;
+}
+
+void RuntimeEngine::startStrobeThread()
+{
+    m_strobeThread.start();
+    m_strobeThread.setPriority(strobePriority);
+}
+
 void RuntimeEngine::strobeThreadMain()
 {
-    // Sleeps between requests; the look-ahead pass itself runs on each
-    // wake-up once the strobe pass is in place.
     for (;;) {
         m_eventHolder.waitForEvent(m_startEventIndex);
         if (!m_strobeThread.isKeepRunning())
             return;
+        strobe();
+        // An exception leaving here would end the process.
+        try {
+            updateFrameIndices();
+            m_frameBufferEvent.notify();
+        } catch (const std::exception& error) {
+            reportStrobeError(error.what());
+        } catch (...) {
+            reportStrobeError(nullptr);
+        }
+        if (!m_strobeThread.isKeepRunning())
+            return;
     }
+}
+
+void RuntimeEngine::reportStrobeError(const char* message)
+{
+    if (UserInterfaceFlag::isSet() || message == nullptr)
+        printConsoleLine(strobeErrorLine);
+    else
+        printConsoleLine(std::string(strobeErrorLine) + ": " + message);
+}
+
+void RuntimeEngine::strobe()
+{
+    const StrobePassEnd passEnd(m_strobePassRunning, m_eventHolder, m_idleEventIndex);
+    // Every failure ends the pass with its report and the thread lives on:
+    // an exception leaving the strobe thread would end the process.
+    try {
+        while (runStrobePass()) {
+        }
+    } catch (const QXException& error) {
+        reportStrobeError(error.what());
+    } catch (const std::exception& error) {
+        reportStrobeError(error.what());
+    } catch (...) {
+        reportStrobeError(nullptr);
+    }
+}
+
+bool RuntimeEngine::runStrobePass()
+{
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        if (!m_strobeRequested)
+            return false;
+        // This start answers every request made so far; a later one asks
+        // for a restart. Left set, they would run a second pass.
+        m_eventHolder.resetEvent(m_startEventIndex);
+    }
+    // Made here, outside the pass's locks: making a renderer stops the
+    // engine, which would cancel this pass.
+    if (!m_renderer) {
+        createRenderer();
+        m_strobePassRunning = true;
+        m_eventHolder.resetEvent(m_idleEventIndex);
+        m_strobeRequested = true;
+    }
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        RendererLock lock(*m_renderer);
+        CriticalSection::Scope scene(getGlobalSceneLock());
+        FrameBufferIterator& visible = m_frameBuffer->getVisibleIterator();
+        const int shown = visible.getFrameNumber();
+        beginStrobe();
+        if (shown > 0 && visible.getFrameNumber() != shown)
+            visible.goToFrame(shown);
+    }
+    m_restartStrobe = false;
+    while (m_strobeRequested && static_cast<std::uint32_t>(m_recordFrame.load()) < m_strobeTargetFrame.load()) {
+        if (m_restartStrobe)
+            return true;
+        CriticalSection::Scope engine(getEngineLock());
+        m_restartStrobe = false;
+        if (!m_strobeRequested)
+            break;
+        tickPhysics();
+        if (m_renderer)
+            m_renderer->requestRedraw();
+        if (!m_strobeRequested)
+            break;
+        if (!m_strobeThread.isKeepRunning())
+            return false;
+    }
+    if (m_restartStrobe)
+        return true;
+    updateFrameIndices();
+    return false;
+}
+
+void RuntimeEngine::beginStrobe()
+{
+    if (m_running)
+        return;
+    m_strobeRequested = true;
+    m_strobeTargetFrame = getStrobeTargetFrame();
+    ensureRenderer();
+    FrameBufferIterator& record = m_frameBuffer->getRecordIterator();
+    record.goToStartAndStep();
+    m_recordFrame = record.getFrameNumber();
+    prepareSimulation(true);
 }
 
 void RuntimeEngine::stopStrobeThread()

@@ -8,6 +8,10 @@
 #include "base/core/RuntimeEngineEventListener.h"
 #include "base/core/Thread.h"
 #include "base/core/Timer.h"
+#include "base/expr/values/PropertySource.h"
+#include "base/math/Range.h"
+#include "base/math/Vector3.h"
+#include "events/RuntimeEngineRanges.h"
 #include "events/SimulationSuspender.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "runtime/BoolTicker.h"
@@ -26,8 +30,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
+namespace AdvXMLParser {
+class Element;
+}
+namespace QXData {
+class EngineData;
+}
 class FrameBuffer;
+class ReflectionRegistry;
 class Renderer;
 class SymbolResolver;
 class ToolEngineClient;
@@ -49,7 +61,9 @@ class WindowImageExportClient;
 class RuntimeEngine : public SelectionListener,
                       public BaseEventListener,
                       public SimulationSuspender::Engine,
-                      public RuntimeTickListeners {
+                      public RuntimeTickListeners,
+                      public RuntimeEngineRanges,
+                      public PropertySource {
 public:
     // Real-time runs tick at most this often per second.
     static constexpr int maxTimerRate = 120;
@@ -60,6 +74,10 @@ public:
     static constexpr unsigned maxBackToBackPeriodMs = 9;
     // A blocking timer run's caller checks this often whether it ended.
     static constexpr unsigned blockingWaitMs = 10;
+    // A blocking playback's caller checks this often whether it ended.
+    static constexpr unsigned playbackWaitMs = 50;
+    // Two pose-buffer rates closer than this are the same rate.
+    static constexpr float rateTolerance = 1e-5f;
     // Thread priority settings: the timer's below normal, the strobe
     // thread's lowest.
     static constexpr int timerPriority = 4;
@@ -68,6 +86,12 @@ public:
     static constexpr const char* simulationErrorLine = "Error during simulation";
     static constexpr const char* graphicsErrorLine = "ERROR creating graphics: ";
     static constexpr const char* poseToolRunRefused = "A pose-tool run cannot start while an evolution run is in progress.";
+    // The published type number of the image exporter's view, and the
+    // engine's own property-source number.
+    static constexpr int imageExporterTypeNumber = 33;
+    static constexpr int runtimeEngineSourceNumber = 336;
+    static constexpr const char* strobeErrorLine = "Error while Strobing";
+    static constexpr const char* negativeTimeZoomRefused = "The time-zoom factor must not be negative.";
 
     // The published 0-based frame indices (frame number - 1).
     struct FrameIndices {
@@ -87,6 +111,8 @@ public:
     class SimulationAndRendererTicker;
     class SimulationTicker;
     class AdvanceVisibleFrameTicker;
+    class PlaybackTicker;
+    class TickFrameBufferForPlaybackTicker;
 
     // The routine the first set-up of the process runs: each library's
     // registration in the README's order. The program installs it before
@@ -95,6 +121,9 @@ public:
     static void setRegistrationRoutine(RegistrationRoutine routine);
     // Whether the routine has run in this process.
     static bool isRegistered();
+    // Publishes the engine's five script names in the registry, then the
+    // physics adapter's; a second call raises DuplicateNameException.
+    static void registerScriptNames(ReflectionRegistry& registry);
 
     // Sets the engine up: the one-time registration, the tickers, the strobe
     // thread with its events, a new World with its symbol resolver, the tool
@@ -135,6 +164,72 @@ public:
     void updateAfterTick();
     // Records the next frame; the capture synchronizer's target.
     void tickFrameBufferDuringSimulation();
+
+    // Playback of the recorded frames.
+    // Stops, then plays the playback range on the timer at the timer rate,
+    // one frame step per time-zoom factor / pose-buffer rate seconds; a
+    // blocking playback returns when it ends.
+    void startPlayback(bool forward, bool blocking);
+    // One playback timer tick; false (and a full stop) once a step reached
+    // the end of the range without looping.
+    bool tickReplay();
+    // Applies the visible frame to the World, then steps within the
+    // playback range; false at its end without looping.
+    bool tickFrameBufferDuringPlayback();
+    // The jumps stop first; the first three also refresh the active tool.
+    void goToFirstFrame();
+    void goToLastFrame();
+    void goToFrame(int frameNumber);
+    void goToPlaybackStart();
+    void goToPlaybackEnd();
+
+    // Ranges are 0-based frame indices (frame number - 1) in the scene's
+    // engine settings; the frame buffer plays frame numbers.
+    void setPlaybackRange(QX::Range<int> range);
+    void setPlaybackStartFrame(int frame) override;
+    void setPlaybackEndFrame(int frame) override;
+    int getPlaybackStartFrame() const override;
+    int getPlaybackEndFrame() const override;
+    // Kept in the scene's engine settings for the save commands only.
+    void setSaveStartFrame(int frame) override;
+    void setSaveEndFrame(int frame) override;
+    void setSaveRange(QX::Range<int> range);
+    std::pair<int, int> getSaveRange() const override;
+    void setUsePlaybackRange(bool use);
+    bool usesPlaybackRange() const;
+    void setUseSaveRange(bool use);
+    bool usesSaveRange() const;
+    void enablePlaybackLooping(bool on);
+    bool getPlaybackLoopingEnabled() const;
+    // Exactly 0 becomes 1; a negative factor is refused with QXException
+    // and the previous factor kept. A running playback keeps its rates.
+    void setTimeZoomFactor(float factor);
+    float getTimeZoomFactor() const { return m_timeZoomFactor; }
+    // Limited to the simulation frame rate; a changed rate rescales the
+    // scene's frame-based event values.
+    void setPosBufferFrameRate(float rate);
+    float getPosBufferFrameRate() const;
+    // 1 / the physics time step.
+    float getSimulationFrameRate() const;
+    void setSimulationFrameRate(float rate);
+
+    // Settings.
+    // From the scene document's root element after the World was set up
+    // from the document: the physics adapter's and the engine's "Engine",
+    // the scene's engine settings, then the older "RuntimeParams" layout
+    // (timer rate, pose-buffer rate where the settings have none, the
+    // "Playback" range and looping, the image export).
+    void loadFromXML(const AdvXMLParser::Element& root);
+    // The pose-buffer rate, the simulation rate (when the settings held
+    // one) and the playback range of the settings.
+    void applyEngineData(const QXData::EngineData& settings);
+    // The older "Playback" element's range when it has none.
+    static constexpr int olderPlaybackStart = 1;
+    static constexpr int olderPlaybackEnd = 2147483647;
+
+    // PropertySource: type 33 views the engine as its image exporter.
+    PropertyIterator getAsType(int typeNumber) override;
+    int getPropertySourceNumber(int number) override;
 
     // Preparation and run states.
     // rewindToStart, the rates, the exporter's counter, gravity and the
@@ -209,9 +304,25 @@ public:
     // Any thread: refused while running or suspended; wakes the strobe
     // thread unless the strobe range is 0.
     void requestStrobe() override;
+    // requestStrobe unless a pass is running.
+    void requestStrobeIfIdle();
     // Ends a strobe pass in progress: from another thread it waits until
     // the pass has ended.
     void cancelStrobe();
+    // Stores the settings and hands them to the renderer; a larger range
+    // asks for a pass.
+    void setStrobeSettings(StrobeSettings settings);
+    // Under the engine lock: the visible frame + interval * ceil(range /
+    // interval) + 1.
+    std::uint32_t getStrobeTargetFrame() const;
+    // The strobe thread: started at set-up and after a document load,
+    // stopped before one and at tear-down.
+    void startStrobeThread();
+    void stopStrobeThread();
+    // One look-ahead pass on the strobe thread.
+    void strobe();
+    // The start of a pass: the World rebuilt and rewound to frame 1.
+    void beginStrobe();
     bool isStrobeRequested() const { return m_strobeRequested; }
     bool isStrobePassRunning() const { return m_strobePassRunning; }
     bool isSuspended() const { return m_suspended; }
@@ -232,7 +343,11 @@ public:
 private:
     void runRegistrationOnce();
     void strobeThreadMain();
-    void stopStrobeThread();
+    // Whether the pass must start again from frame 1.
+    bool runStrobePass();
+    void reportStrobeError(const char* message);
+    // Moves the visible iterator under the renderer lock and shows the frame.
+    void jump(const std::function<void(FrameBufferIterator&)>& move, bool refreshTool);
     // Returns once no timer tick is in progress. Holding no lock.
     void waitForTimerTick();
     // createRenderer unless a renderer exists.
@@ -285,6 +400,11 @@ private:
     std::unique_ptr<SimulationAndRendererTicker> m_simulationAndRendererTicker;
     std::unique_ptr<SimulationTicker> m_simulationTicker;
     std::unique_ptr<AdvanceVisibleFrameTicker> m_advanceVisibleFrameTicker;
+    std::unique_ptr<PlaybackTicker> m_playbackTicker;
+    std::unique_ptr<TickFrameBufferForPlaybackTicker> m_tickFrameBufferForPlaybackTicker;
+    std::atomic<float> m_timeZoomFactor{1.0f};
+    // The older "Engine" element's gravity.
+    QX::Vector3 m_gravity;
     std::atomic<int> m_timerRate{0};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_simulating{false};
@@ -313,6 +433,17 @@ public:
 
 class RuntimeEngine::AdvanceVisibleFrameTicker
     : public BoolTicker<FrameBufferIterator, &FrameBufferIterator::goOneStepForwardUnbounded> {
+public:
+    using BoolTicker::BoolTicker;
+};
+
+class RuntimeEngine::PlaybackTicker : public BoolTicker<RuntimeEngine, &RuntimeEngine::tickReplay> {
+public:
+    using BoolTicker::BoolTicker;
+};
+
+class RuntimeEngine::TickFrameBufferForPlaybackTicker
+    : public BoolTicker<RuntimeEngine, &RuntimeEngine::tickFrameBufferDuringPlayback> {
 public:
     using BoolTicker::BoolTicker;
 };

@@ -1,12 +1,14 @@
 #include "runtime/RuntimeRegistration.h"
 
-#include "physics/sim/MainPhysicsAdapter.h"
+#include "base/expr/values/ReflectionRegistry.h"
 #include "runtime/GraphEngine.h"
 #include "runtime/GraphEngineData.h"
+#include "runtime/RuntimeEngine.h"
 
 void registerRuntimeClasses()
 {
-    MainPhysicsAdapter::registerProperties();
+    // The engine's names, then the physics adapter's debug-draw switches.
+    RuntimeEngine::registerScriptNames(ReflectionRegistry::getInstance());
     GraphEngine::registerBindings();
     QXData::GraphEngineData::registerBindings();
 }

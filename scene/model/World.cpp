@@ -980,6 +980,13 @@ void World::resetSimulation()
         event->update(-1);
 }
 
+void World::applyBufferedFrame()
+{
+    if (m_simulationState < SIMULATING || getPlaybackCursor().isOnLiveFrame())
+        return;
+    m_frameBuffer.applyFrame(getPlaybackCursor());
+}
+
 void World::showBehavioursAtPlaybackFrame()
 {
     if (m_simulationState < SIMULATING || getPlaybackCursor().isAtLastFrame())

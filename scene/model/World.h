@@ -307,6 +307,9 @@ public:
     void tick();
     void resetSimulation();
     void showBehavioursAtPlaybackFrame();
+    // From the simulating state on, the characters take their state from
+    // the visible frame; nothing on the live frame or before.
+    void applyBufferedFrame();
 
     // ObjectNode: back to the empty state.
     void reset() override;

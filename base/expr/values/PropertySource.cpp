@@ -46,3 +46,13 @@ std::uint32_t PropertySource::getSelectionCategory()
 {
     return 1;
 }
+
+PropertyIterator PropertySource::getAsType(int)
+{
+    return PropertyIterator();
+}
+
+int PropertySource::getPropertySourceNumber(int number)
+{
+    return number;
+}

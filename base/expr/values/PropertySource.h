@@ -27,4 +27,10 @@ public:
     // The bits by which selections and tools filter scene objects; 1 by
     // default.
     virtual std::uint32_t getSelectionCategory();
+    // The object viewed as the published type of that number; the null
+    // iterator when it offers no such view.
+    virtual PropertyIterator getAsType(int typeNumber);
+    // The number the object is published under; by default the number
+    // asked with.
+    virtual int getPropertySourceNumber(int number);
 };

@@ -1,0 +1,215 @@
+#include "runtime/tests/RuntimeTestSupport.h"
+
+#include "base/core/DuplicateNameException.h"
+#include "base/core/FrameBuffer.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/expr/values/ValuePtrType.h"
+#include "scene/model/EngineData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ExprParser::ValuePtr;
+using runtimetest::EngineFixture;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    ValuePtr script(const std::string& name)
+    {
+        SymbolResolver resolver(engine);
+        ValuePtr value = resolver.resolveValue(name, engine, nullptr);
+        if (!value.getType())
+            throw std::logic_error("no script name " + name);
+        return value;
+    }
+    static void write(ValuePtr& target, float value)
+    {
+        ValuePtr source;
+        source.setReal(value);
+        target.getType()->assign(target, source);
+    }
+
+    EngineFixture fixture;
+    RuntimeEngine* engine = fixture.engine.get();
+};
+
+TEST_F(SettingsTest, TheFiveScriptNamesReadAndWriteTheEngine)
+{
+    ValuePtr simulationRate = script("simulationFrameRate");
+    write(simulationRate, 100.0f);
+    EXPECT_FLOAT_EQ(engine->getPhysicsAdapter().getTimeStep(), 0.01f);
+    EXPECT_FLOAT_EQ(engine->getWorld()->getScene().getEngine().m_simulationFrameRate, 100.0f);
+    EXPECT_FLOAT_EQ(simulationRate.getType()->getReal(simulationRate), 100.0f);
+
+    ValuePtr poseRate = script("frameBufferResolution");
+    write(poseRate, 25.0f);
+    EXPECT_FLOAT_EQ(engine->getPosBufferFrameRate(), 25.0f);
+    EXPECT_FLOAT_EQ(poseRate.getType()->getReal(poseRate), 25.0f);
+
+    ValuePtr zoom = script("timeZoomFactor");
+    write(zoom, 0.0f);
+    EXPECT_FLOAT_EQ(engine->getTimeZoomFactor(), 1.0f);
+    write(zoom, 3.0f);
+    EXPECT_FLOAT_EQ(zoom.getType()->getReal(zoom), 3.0f);
+
+    ValuePtr looping = script("playbackLoopingEnabled");
+    engine->enablePlaybackLooping(true);
+    write(looping, 0.0f);
+    EXPECT_FALSE(engine->getPlaybackLoopingEnabled());
+    EXPECT_FALSE(looping.getType()->getBool(looping));
+
+    ValuePtr ticks = script("numTicksToRun");
+    write(ticks, 42.0f);
+    EXPECT_EQ(engine->getNumTicksToRun(), 42);
+    EXPECT_EQ(engine->getWorld()->getScene().getEngine().m_numTicksToRun, 42);
+    EXPECT_EQ(ticks.getType()->getInt(ticks), 42);
+}
+
+TEST_F(SettingsTest, ASecondRegistrationOfTheScriptNamesIsRefused)
+{
+    try {
+        RuntimeEngine::registerScriptNames(ReflectionRegistry::getInstance());
+        ADD_FAILURE() << "no exception";
+    } catch (const DuplicateNameException& error) {
+        EXPECT_STREQ(error.what(), "ValuePtrType with the name 'frameBufferResolution' already exists.");
+    }
+    EXPECT_NE(ReflectionRegistry::getInstance().findBinding("RuntimeEngine", "numTicksToRun"), nullptr);
+}
+
+} // namespace
+
+#include "base/core/FileProject.h"
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/Parser.h"
+#include "tests/support/TempDir.h"
+
+#include <memory>
+
+namespace {
+
+// The ball scene with the given "Engine" element (none when empty).
+std::string ballSceneWithEngine(const std::string& engineElement)
+{
+    std::string text = TempDir::readFile(runtimetest::fixture("scenes/ball.kps"));
+    const std::size_t from = text.find("\t<Engine");
+    const std::size_t to = text.find("</Engine>") + std::string("</Engine>").size();
+    return text.replace(from, to - from, engineElement);
+}
+
+class SettingsFileTest : public SettingsTest {
+protected:
+    // A project of a World file and the scene; the document root is then
+    // read by the engine.
+    void load(const std::string& sceneText, const std::string& rootText)
+    {
+        TempDir::writeFile(dir / "world.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Element/>\n");
+        TempDir::writeFile(dir / "scene.kps", sceneText);
+        project = std::make_unique<FileProject>();
+        project->loadFromString("<Project><ProjectFiles>"
+                                "<File type=\"World\" name=\"world\" path=\"" +
+                                (dir / "world.xml").string() +
+                                "\"/>"
+                                "<File type=\"Scene\" name=\"scene\" path=\"" +
+                                (dir / "scene.kps").string() + "\"/></ProjectFiles></Project>");
+        std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(rootText);
+        engine->loadFromXML(document->getRootElement());
+    }
+
+    TempDir dir;
+    std::unique_ptr<FileProject> project;
+};
+
+TEST_F(SettingsFileTest, TheSceneSettingsComeFirstAndTheOlderLayoutFillsIn)
+{
+    struct Case {
+        const char* name;
+        std::string sceneEngine;
+        std::string root;
+        float poseBufferRate;
+        int timerRate;
+        int playbackStart;
+        int playbackEnd;
+        bool looping;
+    };
+    const std::string withRate =
+        "<Engine positionBufferFrameRate=\"30\" simulationFrameRate=\"120\"><PlaybackRange start=\"2\" end=\"6\"/>"
+        "</Engine>";
+    // Scenes without engine settings first: a scene document keeps the
+    // settings of the one read before when its file has none.
+    const Case cases[] = {
+        {"no rate anywhere", "", "<Scene><RuntimeParams frameRate=\"25\"/></Scene>", 1.0f, 25, 1, 1, true},
+        {"the older rate", "", "<Scene><RuntimeParams positionBufferFrameRate=\"50\"/></Scene>", 50.0f, 0, 1, 1,
+         true},
+        {"the scene's rate wins", withRate,
+         "<Scene><RuntimeParams frameRate=\"25\" positionBufferFrameRate=\"60\"/></Scene>", 30.0f, 25, 3, 7, true},
+        {"an inverted older range", withRate,
+         "<Scene><RuntimeParams><Playback isLoopEnabled=\"true\" startFrame=\"10\" endFrame=\"5\"/></RuntimeParams>"
+         "</Scene>",
+         30.0f, 0, 10, 10, true},
+        {"an older range without attributes", withRate,
+         "<Scene><RuntimeParams><Playback/></RuntimeParams></Scene>", 30.0f, 0, RuntimeEngine::olderPlaybackStart,
+         RuntimeEngine::olderPlaybackEnd, false},
+        {"no RuntimeParams", withRate, "<Scene/>", 30.0f, 0, 3, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->setTimerRate(99.0f);
+        engine->enablePlaybackLooping(true);
+        load(ballSceneWithEngine(c.sceneEngine), c.root);
+        const FrameBuffer& frames = *engine->getFrameBuffer();
+        EXPECT_FLOAT_EQ(frames.getFrameRate(), c.poseBufferRate);
+        EXPECT_EQ(engine->getTimerRate(), c.timerRate);
+        EXPECT_EQ(frames.getPlaybackStart(), c.playbackStart);
+        EXPECT_EQ(frames.getPlaybackEnd(), c.playbackEnd);
+        EXPECT_EQ(frames.isLoopingEnabled(), c.looping);
+    }
+}
+
+TEST_F(SettingsFileTest, AnOlderEngineElementGivesTheSettingsTheSceneLacks)
+{
+    load(ballSceneWithEngine(""), "<Scene><Engine simulationFrameRate=\"100\"><Gravity x=\"1\" y=\"-3\" z=\"0\"/>"
+                                  "</Engine><RuntimeParams/></Scene>");
+    const QXData::EngineData& settings = engine->getWorld()->getScene().getEngine();
+    EXPECT_FLOAT_EQ(engine->getPhysicsAdapter().getTimeStep(), 0.01f);
+    EXPECT_FLOAT_EQ(settings.m_simulationFrameRate, 100.0f);
+    EXPECT_FLOAT_EQ(settings.m_gravity.getY(), -3.0f);
+    EXPECT_FLOAT_EQ(settings.m_gravity.getX(), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TheEngineViewsItselfAsItsImageExporterAndAnswersItsSourceNumber)
+{
+    PropertySource& source = *engine;
+    struct Case {
+        int typeNumber;
+        PropertySource* viewed;
+    };
+    const Case cases[] = {
+        {RuntimeEngine::imageExporterTypeNumber, &engine->getImageExporter()},
+        {0, nullptr},
+        {34, nullptr},
+        {RuntimeEngine::runtimeEngineSourceNumber, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeNumber);
+        const PropertyIterator view = source.getAsType(c.typeNumber);
+        EXPECT_EQ(view.isNull(), c.viewed == nullptr);
+        if (c.viewed) {
+            EXPECT_EQ(view.getPropertySource(), c.viewed);
+        }
+    }
+    EXPECT_EQ(source.getPropertySourceNumber(7), RuntimeEngine::runtimeEngineSourceNumber);
+    PropertySource plain;
+    EXPECT_EQ(plain.getPropertySourceNumber(7), 7);
+    EXPECT_TRUE(plain.getAsType(RuntimeEngine::imageExporterTypeNumber).isNull());
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "runtime/tests/RuntimeTestSupport.h"
+
+#include "base/core/FrameBuffer.h"
+#include "base/core/QXException.h"
+#include "scene/nodes/StrobeIterator.h"
+#include "tests/support/UserInterfaceFlagScope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using runtimetest::EngineFixture;
+using runtimetest::EventLog;
+
+std::size_t countOf(const std::string& text, char what)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), what));
+}
+
+// An engine with the ball scene and frames 1 to 100 recorded; its runs have
+// no tick limit afterwards.
+class StrobeTest : public ::testing::Test {
+protected:
+    StrobeTest()
+    {
+        engine = fixture.engine.get();
+        frames = engine->getFrameBuffer();
+        // Back to back: the recording needs no timer.
+        engine->setTimerRate(RuntimeEngine::maxTimerRate);
+        engine->runTicks(200);
+        engine->setNumTicksToRun(0);
+    }
+
+    // Waits for the frame-buffer event that closes a pass.
+    static bool waitForPassEnd(EventLog& log, RuntimeEngine& engine)
+    {
+        return log.waitFor([&] { return countOf(log.text(), 'f') > 0 && !engine.isStrobePassRunning(); });
+    }
+
+    EngineFixture fixture;
+    RuntimeEngine* engine = nullptr;
+    FrameBuffer* frames = nullptr;
+};
+
+TEST_F(StrobeTest, TargetFramesAndGhostsFollowTheSettingsAndTheVisibleFrame)
+{
+    struct Case {
+        std::uint32_t interval;
+        std::uint32_t range;
+        int visible;
+        std::uint32_t target;
+        std::vector<int> ghosts;
+    };
+    const Case cases[] = {
+        {12, 30, 40, 77, {52, 64}},
+        {10, 20, 5, 26, {15, 25}},
+        {5, 5, 90, 96, {95}},
+        {12, 0, 40, 41, {}},
+        // Ghosts end with the recording.
+        {12, 30, 90, 127, {}},
+        {4, 30, 90, 123, {94, 98}},
+        // No interval reaches no ghost.
+        {0, 30, 40, 41, {}},
+    };
+    // Only the settings are looked at: no pass rewrites the frames.
+    engine->setSuspended(true);
+    ASSERT_EQ(frames->getNumFrames() - 1, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interval) + "/" + std::to_string(c.range) + " at " + std::to_string(c.visible));
+        StrobeSettings settings;
+        settings.interval = c.interval;
+        settings.range = c.range;
+        engine->setStrobeSettings(settings);
+        engine->goToFrame(c.visible);
+        EXPECT_EQ(engine->getStrobeTargetFrame(), c.target);
+        FrameBufferIterator& visible = frames->getVisibleIterator();
+        std::vector<int> ghosts;
+        {
+            StrobeIterator walk(visible, settings);
+            while (walk.next())
+                ghosts.push_back(visible.getFrameNumber());
+            visible.setChanged(false);
+        }
+        EXPECT_EQ(ghosts, c.ghosts);
+        EXPECT_EQ(visible.getFrameNumber(), c.visible);
+        EXPECT_TRUE(visible.isChanged()) << "the restored position counts as a move";
+    }
+}
+
+TEST_F(StrobeTest, APassRecordsFromFrameOneToTheTargetWhileTheShownFrameStays)
+{
+    engine->goToFrame(5);
+    EventLog log(*engine);
+    StrobeSettings settings;
+    settings.interval = 10;
+    settings.range = 20;
+    // A larger range asks for a pass.
+    engine->setStrobeSettings(settings);
+    ASSERT_TRUE(waitForPassEnd(log, *engine));
+    EXPECT_EQ(engine->getRecordFrame(), 26);
+    EXPECT_EQ(countOf(log.text(), 't'), 50u) << "two ticks a frame from frame 1";
+    EXPECT_EQ(countOf(log.text(), 'r'), 1u);
+    EXPECT_EQ(frames->getVisibleIterator().getFrameNumber(), 5);
+    EXPECT_EQ(engine->getFrameIndices().currentFrameIndex, 4);
+    EXPECT_FALSE(engine->isRunning());
+}
+
+TEST_F(StrobeTest, ASmallerRangeAsksForNoPass)
+{
+    engine->setSuspended(true);
+    StrobeSettings settings;
+    settings.range = 20;
+    engine->setStrobeSettings(settings);
+    engine->setSuspended(false);
+    EXPECT_FALSE(engine->isStrobeRequested());
+    settings.range = 10;
+    engine->setStrobeSettings(settings);
+    EXPECT_FALSE(engine->isStrobeRequested());
+    settings.range = 15;
+    engine->setStrobeSettings(settings);
+    EXPECT_TRUE(engine->isStrobeRequested());
+}
+
+TEST_F(StrobeTest, TwoRequestsDuringAPassGiveOneRestart)
+{
+    EventLog log(*engine);
+    int ticks = 0;
+    log.onTick = [&] {
+        if (++ticks == 3) {
+            engine->requestStrobe();
+            engine->requestStrobe();
+        }
+    };
+    StrobeSettings settings;
+    settings.interval = 5;
+    settings.range = 5;
+    engine->goToFrame(4);
+    engine->setStrobeSettings(settings);
+    ASSERT_TRUE(waitForPassEnd(log, *engine));
+    const std::string text = log.text();
+    const std::string firstPass = text.substr(0, text.find('f'));
+    EXPECT_EQ(countOf(firstPass, 'r'), 2u) << text;
+    EXPECT_EQ(engine->getRecordFrame(), 10);
+}
+
+TEST_F(StrobeTest, NoPassIsAskedForWithRangeZeroWhileRunningOrWhileSuspended)
+{
+    EventLog log(*engine);
+    engine->requestStrobe();
+    EXPECT_TRUE(engine->isStrobeRequested()) << "asked for, but nothing wakes the thread";
+    engine->stop();
+
+    StrobeSettings settings;
+    settings.range = 30;
+    engine->setSuspended(true);
+    engine->setStrobeSettings(settings);
+    engine->requestStrobe();
+    EXPECT_FALSE(engine->isStrobeRequested());
+    engine->setSuspended(false);
+
+    EXPECT_EQ(log.text(), "") << "no pass began";
+
+    bool requestedWhileRunning = true;
+    log.onTick = [&] {
+        engine->requestStrobe();
+        requestedWhileRunning = engine->isStrobeRequested();
+    };
+    engine->runTicks(2);
+    EXPECT_FALSE(requestedWhileRunning);
+    log.onTick = nullptr;
+    log.clear();
+
+    engine->stopStrobeThread();
+    EXPECT_EQ(log.text(), "") << "no pass began";
+    engine->startStrobeThread();
+}
+
+TEST_F(StrobeTest, CancellingFromAnotherThreadWaitsForThePassAndFromTheStrobeThreadEndsIt)
+{
+    for (bool fromStrobeThread : {false, true}) {
+        SCOPED_TRACE(fromStrobeThread ? "strobe thread" : "other thread");
+        EventLog log(*engine);
+        std::atomic<bool> ticking{false};
+        log.onTick = [&] {
+            ticking = true;
+            if (fromStrobeThread)
+                engine->cancelStrobe();
+        };
+        engine->goToFrame(1);
+        StrobeSettings settings;
+        settings.interval = 1;
+        settings.range = 5000;
+        engine->setStrobeSettings(settings);
+        ASSERT_TRUE(log.waitFor([&] { return ticking.load(); }));
+        if (!fromStrobeThread)
+            engine->cancelStrobe();
+        else
+            ASSERT_TRUE(waitForPassEnd(log, *engine));
+        EXPECT_FALSE(engine->isStrobePassRunning());
+        EXPECT_FALSE(engine->isStrobeRequested());
+        EXPECT_LT(engine->getRecordFrame(), 5000);
+        ASSERT_TRUE(waitForPassEnd(log, *engine));
+        log.onTick = nullptr;
+        engine->setSuspended(true);
+        engine->setStrobeSettings(StrobeSettings{});
+        engine->setSuspended(false);
+    }
+}
+
+TEST_F(StrobeTest, APassEndsAtTheScenesTickCountAndPublishesTheIndices)
+{
+    engine->setNumTicksToRun(10);
+    engine->goToFrame(1);
+    EventLog log(*engine);
+    StrobeSettings settings;
+    settings.interval = 10;
+    settings.range = 100;
+    engine->setStrobeSettings(settings);
+    ASSERT_TRUE(waitForPassEnd(log, *engine));
+    EXPECT_EQ(countOf(log.text(), 't'), 10u);
+    EXPECT_EQ(engine->getRecordFrame(), 6);
+    EXPECT_FALSE(engine->isStrobeRequested());
+    EXPECT_EQ(engine->getFrameIndices().lastFrameIndex, frames->getNumFrames() - 1);
+}
+
+TEST_F(StrobeTest, AFailingPassIsReportedEndsAndLeavesTheThreadAlive)
+{
+    struct Case {
+        const char* name;
+        bool userInterface;
+        std::function<void()> thrower;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"QXException", false, [] { throw QXException("joint torn"); }, "Error while Strobing: joint torn\n"},
+        {"QXException", true, [] { throw QXException("joint torn"); }, "Error while Strobing\n"},
+        {"std::runtime_error", false, [] { throw std::runtime_error("no memory"); },
+         "Error while Strobing: no memory\n"},
+        {"int", true, [] { throw 7; }, "Error while Strobing\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.userInterface ? ", interactive" : ""));
+        testsupport::UserInterfaceFlagScope flag(c.userInterface);
+        EventLog log(*engine);
+        int ticks = 0;
+        log.onTick = [&] {
+            if (++ticks == 2)
+                c.thrower();
+        };
+        engine->setSuspended(true);
+        engine->setStrobeSettings(StrobeSettings{});
+        engine->setSuspended(false);
+        engine->goToFrame(1);
+        testing::internal::CaptureStdout();
+        StrobeSettings settings;
+        settings.interval = 10;
+        settings.range = 20;
+        engine->setStrobeSettings(settings);
+        const bool ended = waitForPassEnd(log, *engine);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(printed, c.line);
+        EXPECT_EQ(ticks, 2);
+        // The thread lives on: the next request runs a whole pass, and a
+        // stop finds no pass to wait for.
+        log.onTick = nullptr;
+        log.clear();
+        engine->requestStrobe();
+        ASSERT_TRUE(waitForPassEnd(log, *engine));
+        EXPECT_EQ(engine->getRecordFrame(), 22);
+        engine->stop();
+        EXPECT_FALSE(engine->isStrobePassRunning());
+    }
+}
+
+} // namespace
