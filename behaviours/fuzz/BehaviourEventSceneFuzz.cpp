@@ -4,8 +4,6 @@
 // materials and environment, so the first save may differ from the second;
 // from then on saving and opening give the same text.
 #include "base/core/FileProject.h"
-#include "base/core/QXException.h"
-#include "base/core/xml/ParsingException.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "scene/model/SceneData.h"
@@ -13,9 +11,9 @@
 #include "scene/model/tests/CharacterFileSupport.h"
 #include "scene/nodes/StoredJointCreator.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FuzzTextRoundTrip.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -65,26 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setting setting;
     QXData::SceneData& scene = setting.world->getScene();
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    try {
-        scene.loadFromString(text);
-    } catch (const QXException&) {
-        return 0;
-    } catch (const AdvXMLParser::ParsingException&) {
-        return 0;
-    }
-    const std::string first = saved(scene);
-    std::string second;
-    std::string third;
-    try {
-        scene.loadFromString(first);
-        second = saved(scene);
-        scene.loadFromString(second);
-        third = saved(scene);
-    } catch (...) {
-        std::abort();
-    }
-    if (third != second)
-        std::abort();
+    fuzzsupport::checkSettledRoundTrip(std::string(reinterpret_cast<const char*>(data), size),
+                                       [&scene](const std::string& text) {
+                                           scene.loadFromString(text);
+                                           return saved(scene);
+                                       });
     return 0;
 }

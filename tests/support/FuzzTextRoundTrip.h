@@ -38,4 +38,31 @@ void checkTextRoundTrip(const std::string& text)
         std::abort();
 }
 
+// The check for a reader whose second save is settled (a scene gains its
+// defaults when it is first reopened): any text either loads or raises the
+// reader's own errors, and from the second save on, loading and saving give
+// the same text. reopen loads a text and returns what it then saves.
+template <typename Reopen>
+void checkSettledRoundTrip(const std::string& text, Reopen reopen)
+{
+    std::string first;
+    try {
+        first = reopen(text);
+    } catch (const QXException&) {
+        return;
+    } catch (const AdvXMLParser::ParsingException&) {
+        return;
+    }
+    std::string second;
+    std::string third;
+    try {
+        second = reopen(first);
+        third = reopen(second);
+    } catch (...) {
+        std::abort();
+    }
+    if (third != second)
+        std::abort();
+}
+
 } // namespace fuzzsupport

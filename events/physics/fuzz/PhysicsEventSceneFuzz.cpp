@@ -4,15 +4,13 @@
 // opening give the same text (the first opening may add the engine's
 // default material and order the events).
 #include "base/core/FileProject.h"
-#include "base/core/QXException.h"
-#include "base/core/xml/ParsingException.h"
 #include "events/tests/EventTestSupport.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/tests/CharacterFileSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FuzzTextRoundTrip.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -41,38 +39,16 @@ std::string saved(QXData::SceneData& scene)
     return text;
 }
 
-// The saved text of the scene the text opens as; any error aborts.
-std::string reopened(const std::string& text)
-{
-    try {
-        QXData::SceneData scene;
-        scene.loadFromString(text);
-        return saved(scene);
-    } catch (...) {
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setting setting;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string first;
-    {
-        QXData::SceneData scene;
-        try {
-            scene.loadFromString(text);
-        } catch (const QXException&) {
-            return 0;
-        } catch (const AdvXMLParser::ParsingException&) {
-            return 0;
-        }
-        first = saved(scene);
-    }
-    const std::string second = reopened(first);
-    if (reopened(second) != second)
-        std::abort();
+    fuzzsupport::checkSettledRoundTrip(std::string(reinterpret_cast<const char*>(data), size),
+                                       [](const std::string& text) {
+                                           QXData::SceneData scene;
+                                           scene.loadFromString(text);
+                                           return saved(scene);
+                                       });
     return 0;
 }

@@ -4,17 +4,15 @@
 // environment, so the first save may differ from the second; from then on
 // saving and opening give the same text.
 #include "base/core/FileProject.h"
-#include "base/core/QXException.h"
-#include "base/core/xml/ParsingException.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "events/tests/EventTestSupport.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "scene/model/tests/WorldTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FuzzTextRoundTrip.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,26 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setting setting;
     QXData::SceneData& scene = setting.world->getScene();
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    try {
-        scene.loadFromString(text);
-    } catch (const QXException&) {
-        return 0;
-    } catch (const AdvXMLParser::ParsingException&) {
-        return 0;
-    }
-    const std::string first = saved(scene);
-    std::string second;
-    std::string third;
-    try {
-        scene.loadFromString(first);
-        second = saved(scene);
-        scene.loadFromString(second);
-        third = saved(scene);
-    } catch (...) {
-        std::abort();
-    }
-    if (third != second)
-        std::abort();
+    fuzzsupport::checkSettledRoundTrip(std::string(reinterpret_cast<const char*>(data), size),
+                                       [&scene](const std::string& text) {
+                                           scene.loadFromString(text);
+                                           return saved(scene);
+                                       });
     return 0;
 }

@@ -5,17 +5,15 @@
 // may differ from the second; from then on saving and opening give the same
 // text.
 #include "base/core/FileProject.h"
-#include "base/core/QXException.h"
-#include "base/core/xml/ParsingException.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/TriggeredEventCreator.h"
 #include "scene/model/tests/CharacterFileSupport.h"
 #include "scene/model/tests/TestFileIO.h"
 #include "scene/model/tests/TestTriggeredEvent.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FuzzTextRoundTrip.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -53,36 +51,11 @@ std::string saved(QXData::SceneData& scene)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setting setting;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string first;
-    {
-        QXData::SceneData scene;
-        try {
-            scene.loadFromString(text);
-        } catch (const QXException&) {
-            return 0;
-        } catch (const AdvXMLParser::ParsingException&) {
-            return 0;
-        }
-        first = saved(scene);
-    }
-    std::string second;
-    std::string third;
-    try {
-        QXData::SceneData again;
-        again.loadFromString(first);
-        second = saved(again);
-    } catch (...) {
-        std::abort();
-    }
-    try {
-        QXData::SceneData onceMore;
-        onceMore.loadFromString(second);
-        third = saved(onceMore);
-    } catch (...) {
-        std::abort();
-    }
-    if (third != second)
-        std::abort();
+    fuzzsupport::checkSettledRoundTrip(std::string(reinterpret_cast<const char*>(data), size),
+                                       [](const std::string& text) {
+                                           QXData::SceneData scene;
+                                           scene.loadFromString(text);
+                                           return saved(scene);
+                                       });
     return 0;
 }
