@@ -111,11 +111,13 @@ protected:
     simtest::Settings settings;
     MainPhysicsAdapter adapter;
     FileProject project;
+    // The body parts outlive the World, whose character's joint refers to
+    // them until it goes.
+    std::unique_ptr<QXData::MetaBodyData> upper = jointsim::makeBodyPart("upper");
+    std::unique_ptr<QXData::MetaBodyData> lower = jointsim::makeBodyPart("lower");
     World world;
     // Scripts name objects from the World.
     SymbolResolver resolver{&world};
-    std::unique_ptr<QXData::MetaBodyData> upper = jointsim::makeBodyPart("upper");
-    std::unique_ptr<QXData::MetaBodyData> lower = jointsim::makeBodyPart("lower");
     QXData::CharacterData* hero = nullptr;
     QXData::SkeletalJointData* joint = nullptr;
     EffectorSkeletal* effector = nullptr;
