@@ -45,6 +45,9 @@ protected:
         project = std::make_unique<FileProject>();
         project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
                                 std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
+        // The load replaces the document's characters, so the World lets go
+        // of the fixture's character first (false once it has gone).
+        world->removeCharacter(characterName);
         world->getScene().loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
         ASSERT_EQ(release, world->getScene().getReleaseVersion());
     }
