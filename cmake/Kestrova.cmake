@@ -112,13 +112,20 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${KESTROVA_INSTALL_DOC_DIR})
 
 # Copies the shared data/ folder beside an executable, where programs (and
-# the tests that read installed data) look for it.
+# the tests that read installed data) look for it. Every executable lands in
+# the one bin/ folder, so a single target does the copy: per-target copies
+# into the same folder raced each other under a parallel build.
 function(kestrova_copy_data target)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/data)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
-              $<TARGET_FILE_DIR:${target}>/data)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/data)
+    return()
   endif()
+  if(NOT TARGET kestrova_shared_data)
+    add_custom_target(kestrova_shared_data
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
+              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data
+      COMMENT "Copying the shared data folder beside the programs")
+  endif()
+  add_dependencies(${target} kestrova_shared_data)
 endfunction()
 
 # kestrova_benchmark(<name> SOURCES <file>... LIBS <lib>...)
