@@ -1,7 +1,9 @@
 #pragma once
 
-// The evolution layer's part of the program's registration of script names:
-// the task manager's, the template parameters' and the task parameters'.
-// Runs once per process, after the behaviour layer's
-// registerBehaviourClasses; a second run throws DuplicateNameException.
+// The evolution layer's part of the program's registration: the script
+// names of the task manager, the template parameters and the task
+// parameters, then the evaluator kinds and the selection methods of their
+// factories. Runs once per process, after the runtime layer's
+// registerRuntimeClasses (so after the behaviour layer's
+// registerBehaviourClasses); a second run throws DuplicateNameException.
 void registerEvolutionClasses();

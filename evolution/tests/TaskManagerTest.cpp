@@ -8,7 +8,7 @@
 #include "base/expr/values/SymbolSource.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
-#include "evolution/EvolutionRegistration.h"
+#include "evolution/tests/EvolutionTestSupport.h"
 #include "evolution/TaskManager.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,7 @@ void registerOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        behaviourtest::registerOnce();
-        registerEvolutionClasses();
+        evolutiontest::registerOnce();
         ReflectionRegistry::SymbolTable& dial = ReflectionRegistry::getInstance().getClassSymbols("Dial");
         addBinding(dial, "gain", ExprParser::PrimitiveProxyCreator<Dial, float, &Dial::gain>::instance());
         addBinding(dial, "bias", ExprParser::PrimitiveProxyCreator<Dial, float, &Dial::bias>::instance());

@@ -1,0 +1,85 @@
+#include "evolution/PhysicalEvaluator.h"
+
+#include "base/core/ConsoleLine.h"
+#include "base/core/QXException.h"
+#include "behaviours/EvolvedIndividual.h"
+#include "runtime/EvolveEngineFlags.h"
+#include "runtime/RuntimeEngine.h"
+#include "scene/model/World.h"
+
+#include <string>
+
+namespace {
+
+RuntimeEngine& runtimeEngine()
+{
+    RuntimeEngine* engine = RuntimeEngine::getInstance();
+    if (!engine)
+        throw QXException(PhysicalEvaluator::noEngineMessage);
+    return *engine;
+}
+
+} // namespace
+
+PhysicalEvaluator::PhysicalEvaluator()
+{
+    m_stopRequested = true;
+}
+
+PhysicalEvaluator::~PhysicalEvaluator() = default;
+
+void PhysicalEvaluator::stopWithFitness(float fitness)
+{
+    Evaluator::stopWithFitness(fitness);
+    if (RuntimeEngine* engine = RuntimeEngine::getInstance())
+        engine->stop();
+}
+
+double PhysicalEvaluator::evaluateTask(EvolvedIndividual& individual, double defaultFitness)
+{
+    m_recordedFitness = defaultFitness;
+    m_stopRequested = false;
+    if (m_params)
+        m_tickLimit = m_params->getMaxNumPhysicsTicks();
+    World* world = nullptr;
+    try {
+        RuntimeEngine& engine = runtimeEngine();
+        world = engine.getWorld();
+        engine.stop();
+        // The real-time path through the current mode is not taken: the
+        // mode interface does not exist yet, so real-time tasks tick here
+        // too, only at the scene's timer rate.
+        if (!m_params || !m_params->getRunInRealTime())
+            engine.setTimerRate(fastTimerRate);
+        world->setCurrentTask(&individual);
+        engine.prepareSimulation(false);
+        tickUntilDone();
+    } catch (const QXException& e) {
+        m_stopRequested = true;
+        printConsoleLine(std::string(errorLineStart) + e.what());
+        m_recordedFitness = defaultFitness;
+    }
+    if (world)
+        world->setCurrentTask(nullptr);
+    return m_recordedFitness;
+}
+
+void PhysicalEvaluator::tickUntilDone()
+{
+    RuntimeEngine& engine = runtimeEngine();
+    int ticks = 0;
+    for (;;) {
+        engine.tickPhysics();
+        ++ticks;
+        if (m_tickLimit != 0 && ticks >= m_tickLimit) {
+            printConsoleLine(timeoutLineStart + std::to_string(ticks) + timeoutLineEnd);
+            return;
+        }
+        if (m_stopRequested)
+            return;
+        // A stop of the evolution run must not wait on a task without a
+        // tick limit whose scripts never declare a fitness.
+        if (EvolveEngineFlags::stopRequested)
+            return;
+    }
+}

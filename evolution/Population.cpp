@@ -1,0 +1,79 @@
+#include "evolution/Population.h"
+
+#include "base/core/ClassFactory.h"
+#include "base/core/ConsoleLine.h"
+#include "behaviours/EvolvedIndividual.h"
+#include "evolution/Evaluator.h"
+#include "evolution/PopulationData.h"
+
+#include <cstddef>
+
+Population::Population(QXData::PopulationData& settings, EvolvedIndividual& templateIndividual)
+    : m_settings(settings), m_template(templateIndividual)
+{
+    m_selectionMethod =
+        ClassFactory<SelectionMethod>::getInstance().create(settings.getSelectionMethod(), nullptr, true);
+    m_evaluator = ClassFactory<Evaluator>::getInstance().create(settings.getEvaluator(), nullptr, true);
+    m_settings.setPopulation(this);
+}
+
+Population::~Population()
+{
+    if (m_settings.getPopulation() == this)
+        m_settings.setPopulation(nullptr);
+}
+
+void Population::initialize(bool keepIndividuals)
+{
+    printConsoleLine(initializingLine);
+    setBestIndividual(nullptr);
+    m_selectionMethod->setPopulation(this);
+    const double worst = m_selectionMethod->getWorstPossibleFitness();
+    const int size = m_settings.getSize();
+    if (!m_initialized || !keepIndividuals) {
+        printConsoleLine(rebuildingLine);
+        m_individuals.clear();
+        m_individuals.reserve(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i) {
+            m_individuals.push_back(EvolvedIndividual::clone(m_template));
+            EvolvedIndividual& individual = *m_individuals.back();
+            individual.initializeChromosomes(m_settings.getSeedLoadMode());
+            individual.resetFitness(worst);
+            individual.setPopulationIndex(i);
+        }
+        m_generationCount = 0;
+    } else {
+        for (int i = 0; i < size && static_cast<std::size_t>(i) < m_individuals.size(); ++i) {
+            EvolvedIndividual& individual = *m_individuals[static_cast<std::size_t>(i)];
+            individual.resetFitness(worst);
+            individual.setPopulationIndex(i);
+        }
+    }
+    if (!m_individuals.empty()) {
+        m_evaluator->evaluate(*m_individuals.front(), worst);
+        setBestIndividual(m_individuals.front().get());
+    }
+    m_selectionMethod->init();
+    m_initialized = true;
+}
+
+void Population::setBestIndividual(EvolvedIndividual* individual)
+{
+    m_bestIndividual = individual;
+    EvolvedIndividual::setBest(individual);
+}
+
+double Population::getBestFitness() const
+{
+    return m_selectionMethod->getBestFitness();
+}
+
+double Population::getAverageFitness() const
+{
+    return m_selectionMethod->getAverageFitness();
+}
+
+double Population::getWorstFitness() const
+{
+    return m_selectionMethod->getWorstFitness();
+}

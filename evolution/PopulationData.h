@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/expr/values/PropertySource.h"
+
+#include <string>
+
+class Population;
+
+namespace QXData {
+
+// The stored settings of an evolution's population: its size, how its
+// chromosomes start, the target fitness, the fitness direction and the
+// kinds of its selection method and evaluator. Part of the evolution setup.
+class PopulationData : public PropertySource {
+public:
+    static constexpr int defaultSize = 100;
+    static constexpr int defaultSeedLoadMode = 2;
+    static constexpr float defaultTargetFitness = 0.5f;
+    static constexpr float defaultMutationSizeGradient = 1.0f;
+    static constexpr int defaultMaxGenWithoutImprovement = 10;
+    static constexpr float defaultTopFraction = 0.1f;
+    static constexpr const char* defaultSelectionMethod = "SteadyStateGrid";
+    static constexpr const char* defaultEvaluator = "Physical";
+    // The sort order that makes a larger fitness better; any other text,
+    // the empty default included, makes a smaller one better.
+    static constexpr const char* higherIsFitter = "HigherIsFitter";
+
+    PopulationData() = default;
+    // Every field, the attached population included.
+    PopulationData(const PopulationData&) = default;
+    PopulationData& operator=(const PopulationData&) = default;
+
+    int getSize() const { return m_size; }
+    void setSize(int size) { m_size = size; }
+    int getSeedLoadMode() const { return m_seedLoadMode; }
+    void setSeedLoadMode(int mode) { m_seedLoadMode = mode; }
+    float getTargetFitness() const { return m_targetFitness; }
+    void setTargetFitness(float fitness) { m_targetFitness = fitness; }
+    float getMutationSizeGradient() const { return m_mutationSizeGradient; }
+    void setMutationSizeGradient(float gradient) { m_mutationSizeGradient = gradient; }
+    int getMaxGenWithoutImprovement() const { return m_maxGenWithoutImprovement; }
+    void setMaxGenWithoutImprovement(int generations) { m_maxGenWithoutImprovement = generations; }
+    float getTopFraction() const { return m_topFraction; }
+    void setTopFraction(float fraction) { m_topFraction = fraction; }
+    const std::string& getSelectionMethod() const { return m_selectionMethod; }
+    void setSelectionMethod(const std::string& name) { m_selectionMethod = name; }
+    const std::string& getSortOrder() const { return m_sortOrder; }
+    void setSortOrder(const std::string& order) { m_sortOrder = order; }
+    const std::string& getEvaluator() const { return m_evaluator; }
+    void setEvaluator(const std::string& name) { m_evaluator = name; }
+
+    // The population built from these settings, or null; the population
+    // sets and clears it.
+    Population* getPopulation() const { return m_population; }
+    void setPopulation(Population* population) { m_population = population; }
+
+private:
+    int m_size = defaultSize;
+    int m_seedLoadMode = defaultSeedLoadMode;
+    float m_targetFitness = defaultTargetFitness;
+    float m_mutationSizeGradient = defaultMutationSizeGradient;
+    int m_maxGenWithoutImprovement = defaultMaxGenWithoutImprovement;
+    float m_topFraction = defaultTopFraction;
+    std::string m_selectionMethod = defaultSelectionMethod;
+    std::string m_sortOrder;
+    std::string m_evaluator = defaultEvaluator;
+    Population* m_population = nullptr;
+};
+
+} // namespace QXData

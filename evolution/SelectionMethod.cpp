@@ -1,0 +1,98 @@
+#include "evolution/SelectionMethod.h"
+
+#include "base/core/ClassFactory.h"
+#include "base/core/QXException.h"
+#include "behaviours/EvolvedIndividual.h"
+#include "evolution/Evaluator.h"
+#include "evolution/Population.h"
+#include "evolution/PopulationData.h"
+#include "evolution/SelectionMethodEgalitarianElitist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+SelectionMethod::~SelectionMethod() = default;
+
+void SelectionMethod::init() {}
+
+void SelectionMethod::setPopulation(Population* population)
+{
+    m_population = population;
+    m_higherIsFitter =
+        population && population->getSettings().getSortOrder() == QXData::PopulationData::higherIsFitter ? 1 : 0;
+}
+
+bool SelectionMethod::isFitter(double a, double b) const
+{
+    return m_higherIsFitter ? a > b : a < b;
+}
+
+double SelectionMethod::getWorstPossibleFitness() const
+{
+    const double most = std::numeric_limits<double>::max();
+    return m_higherIsFitter ? -most : most;
+}
+
+SelectionMethod::Individuals& SelectionMethod::individuals()
+{
+    return m_population->getIndividuals();
+}
+
+void SelectionMethod::evaluateAndSort()
+{
+    Individuals& list = individuals();
+    if (list.empty())
+        return;
+    Evaluator& evaluator = m_population->getEvaluator();
+    double sum = 0.0;
+    for (const auto& individual : list) {
+        if (!individual->isEvaluated()) {
+            m_sorted = false;
+            evaluator.evaluate(*individual, getWorstPossibleFitness());
+        }
+        sum += individual->getFitness();
+    }
+    if (!m_sorted) {
+        // A fitness that does not compare (a script declared NaN) goes last:
+        // the sort needs a strict weak order, or it may run off the list.
+        std::sort(list.begin(), list.end(), [this](const auto& a, const auto& b) {
+            const double fa = a->getFitness();
+            const double fb = b->getFitness();
+            if (std::isnan(fa) || std::isnan(fb))
+                return !std::isnan(fa) && std::isnan(fb);
+            return isFitter(fa, fb);
+        });
+        m_sorted = true;
+    }
+    m_bestFitness = list.front()->getFitness();
+    m_averageFitness = sum / static_cast<double>(list.size());
+    m_worstFitness = list.back()->getFitness();
+}
+
+namespace {
+
+// The elitist method keeps nothing worth copying: a copy starts afresh.
+std::unique_ptr<SelectionMethod> createEgalitarianElitist(const SelectionMethod* source)
+{
+    if (source && !dynamic_cast<const SelectionMethodEgalitarianElitist*>(source))
+        throw QXException("Incorrect source type for cloning " + getStaticTypeName<SelectionMethod>());
+    return std::make_unique<SelectionMethodEgalitarianElitist>();
+}
+
+void registerMethod(const std::string& name, ClassFactory<SelectionMethod>::Creator creator,
+                    const std::string& className)
+{
+    ClassFactory<SelectionMethod>& factory = ClassFactory<SelectionMethod>::getInstance();
+    recordBaseClass(className, getStaticTypeName<SelectionMethod>());
+    factory.registerCreator(name, creator, true);
+    factory.registerClassName(name, className, true);
+}
+
+} // namespace
+
+void registerSelectionMethods()
+{
+    registerMethod(SelectionMethod::egalitarianElitistName, &createEgalitarianElitist,
+                   getStaticTypeName<SelectionMethodEgalitarianElitist>());
+}

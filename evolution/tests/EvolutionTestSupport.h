@@ -1,0 +1,136 @@
+#pragma once
+
+#include "base/core/ClassFactory.h"
+#include "base/expr/properties/BaseRegistration.h"
+#include "base/expr/script/Randomizer.h"
+#include "behaviours/BehaviourRegistration.h"
+#include "behaviours/EvolvedIndividual.h"
+#include "behaviours/tests/BehaviourTestSupport.h"
+#include "control/ControlRegistration.h"
+#include "events/EventRegistration.h"
+#include "evolution/Evaluator.h"
+#include "evolution/EvolutionRegistration.h"
+#include "evolution/TaskManager.h"
+#include "physics/joints/JointRegistration.h"
+#include "physics/sim/SimRegistration.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/RuntimeRegistration.h"
+#include "scene/model/ModelRegistration.h"
+#include "scene/nodes/NodeRegistration.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace evolutiontest {
+
+// The evaluator kind of the tests. A task's fitness is the value of its
+// first parameter; without a current task it is the sum of the individual's
+// genes. It keeps how often it judged a task.
+class TestEvaluator : public Evaluator {
+public:
+    static constexpr const char* kindName = "Test";
+
+    double evaluateTask(EvolvedIndividual& individual, double defaultFitness) override
+    {
+        ++calls;
+        QXData::Task* task = m_taskManager ? m_taskManager->getCurrentTask() : nullptr;
+        if (task && !task->getParams().empty())
+            return task->getParams().front().getValue();
+        if (individual.getNumInterpreters() == 0)
+            return defaultFitness;
+        return geneSum(individual);
+    }
+
+    static double geneSum(const EvolvedIndividual& individual)
+    {
+        double sum = 0.0;
+        for (const auto& interpreter : individual.getInterpreters())
+            for (const Chromosome& chromosome : interpreter->getChromosomes())
+                for (std::size_t i = 0; i < chromosome.getGenes().size(); ++i)
+                    sum += chromosome.getGenes()[i];
+        return sum;
+    }
+
+    int calls = 0;
+};
+
+// The registration of the test program: the libraries in the README's
+// order, the behaviour tests' interpreter kinds and the test evaluator;
+// once per process, whether a test or the first runtime engine asks first.
+inline void registerOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerBaseClasses();
+        registerNodeClasses();
+        registerModelProperties();
+        registerJointClasses();
+        registerSimClasses();
+        registerControlClasses();
+        registerEventClasses();
+        registerBehaviourClasses();
+        Interpreter::registerKind<behaviourtest::TestInterpreter>();
+        Interpreter::registerKind<behaviourtest::OtherTestInterpreter>();
+        registerRuntimeClasses();
+        registerEvolutionClasses();
+        ClassFactory<Evaluator>::getInstance().registerClass<TestEvaluator>(TestEvaluator::kindName);
+    });
+    static std::once_flag routine;
+    std::call_once(routine, [] { RuntimeEngine::setRegistrationRoutine([] { registerOnce(); }); });
+}
+
+inline std::string fixture(const std::string& name)
+{
+    return std::string(KESTROVA_TEST_DATA_DIR) + "/" + name;
+}
+
+// An individual of test-kind interpreters "a" and "b", each with two
+// chromosomes of 1 and 2 genes.
+inline std::unique_ptr<EvolvedIndividual> makeIndividual()
+{
+    auto individual = std::make_unique<EvolvedIndividual>();
+    individual->addInterpreter(behaviourtest::testKind("a", 2));
+    individual->addInterpreter(behaviourtest::testKind("b", 2));
+    return individual;
+}
+
+// Every gene of the individual, interpreter by interpreter.
+inline std::vector<double> genesOf(const EvolvedIndividual& individual)
+{
+    std::vector<double> genes;
+    for (const auto& interpreter : individual.getInterpreters())
+        for (const Chromosome& chromosome : interpreter->getChromosomes())
+            for (std::size_t i = 0; i < chromosome.getGenes().size(); ++i)
+                genes.push_back(chromosome.getGenes()[i]);
+    return genes;
+}
+
+// Seeds the genetic algorithm's generator for a test.
+inline void seed(std::uint32_t value)
+{
+    Randomizer::getGlobal().seed(value);
+}
+
+// Adds a template target and one task per row of values; each task's
+// values are then set to the row.
+inline void addTasks(QXData::TaskManager& manager, const std::vector<std::string>& targets,
+                     const std::vector<std::vector<float>>& rows)
+{
+    for (const std::string& target : targets) {
+        auto param = std::make_unique<QXData::TaskTemplateParam>();
+        param->setTarget(target);
+        manager.getTemplate().getParams().add(std::move(param));
+    }
+    for (std::size_t t = 0; t < rows.size(); ++t)
+        manager.getTasks().add(std::make_unique<QXData::Task>());
+    manager.updateTasksFromTemplate();
+    for (std::size_t t = 0; t < rows.size(); ++t)
+        for (std::size_t i = 0; i < rows[t].size(); ++i)
+            manager.getTasks().at(t)->getParams().at(i).setValue(rows[t][i]);
+}
+
+} // namespace evolutiontest
