@@ -2,11 +2,13 @@
 
 #include "base/core/ClassFactory.h"
 #include "base/core/ConsoleLine.h"
+#include "base/core/QXException.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/Evaluator.h"
 #include "evolution/PopulationData.h"
 
 #include <cstddef>
+#include <string>
 
 Population::Population(QXData::PopulationData& settings, EvolvedIndividual& templateIndividual)
     : m_settings(settings), m_template(templateIndividual)
@@ -21,16 +23,35 @@ Population::~Population()
 {
     if (m_settings.getPopulation() == this)
         m_settings.setPopulation(nullptr);
+    // The interpreters of a later run must not read a freed individual.
+    if (holds(EvolvedIndividual::getBest()))
+        EvolvedIndividual::setBest(nullptr);
+}
+
+bool Population::holds(const EvolvedIndividual* individual) const
+{
+    if (!individual)
+        return false;
+    for (const auto& own : m_individuals)
+        if (own.get() == individual)
+            return true;
+    return false;
 }
 
 void Population::initialize(bool keepIndividuals)
 {
+    const bool rebuild = !m_initialized || !keepIndividuals;
+    const int count = rebuild ? m_settings.getSize() : static_cast<int>(m_individuals.size());
+    const int fewest = m_selectionMethod->getMinimumPopulationSize();
+    if (count < fewest)
+        throw QXException("A population of " + std::to_string(count) + " individuals is too small for the selection method " +
+                          m_settings.getSelectionMethod() + ", which needs at least " + std::to_string(fewest) + ".");
     printConsoleLine(initializingLine);
     setBestIndividual(nullptr);
     m_selectionMethod->setPopulation(this);
     const double worst = m_selectionMethod->getWorstPossibleFitness();
     const int size = m_settings.getSize();
-    if (!m_initialized || !keepIndividuals) {
+    if (rebuild) {
         printConsoleLine(rebuildingLine);
         m_individuals.clear();
         m_individuals.reserve(static_cast<std::size_t>(size));
@@ -55,6 +76,26 @@ void Population::initialize(bool keepIndividuals)
     }
     m_selectionMethod->init();
     m_initialized = true;
+}
+
+bool Population::step()
+{
+    if (!m_initialized)
+        initialize(false);
+    m_selectionMethod->nextGeneration(1.0);
+    ++m_generationCount;
+    return m_selectionMethod->isFitter(m_settings.getTargetFitness(), getBestFitness());
+}
+
+void Population::randomizeNow()
+{
+    printConsoleLine(randomizingLine);
+    if (!m_initialized) {
+        initialize(false);
+        return;
+    }
+    for (const auto& individual : m_individuals)
+        individual->initializeChromosomes(m_settings.getSeedLoadMode());
 }
 
 void Population::setBestIndividual(EvolvedIndividual* individual)

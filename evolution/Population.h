@@ -21,10 +21,13 @@ public:
 
     static constexpr const char* initializingLine = "Initializing Population";
     static constexpr const char* rebuildingLine = "Rebuilding individuals";
+    static constexpr const char* randomizingLine = "calling randomize now";
 
     // Attaches itself to the settings; UnregisteredTypeException for a
     // selection method or evaluator name that names no kind.
     Population(QXData::PopulationData& settings, EvolvedIndividual& templateIndividual);
+    // Detaches itself from the settings; the process-wide best individual
+    // is cleared when it is one of the individuals freed here.
     ~Population();
     Population(const Population&) = delete;
     Population& operator=(const Population&) = delete;
@@ -32,8 +35,15 @@ public:
     // Builds the individuals from the template (or, when asked and already
     // built, keeps them with their fitness reset to the worst possible),
     // evaluates the first and makes it the best, and prepares the
-    // selection method.
+    // selection method. A size the selection method cannot work on is
+    // refused with QXException before anything changes.
     void initialize(bool keepIndividuals);
+    // One generation (initialising first when needed); true while the
+    // target fitness is strictly fitter than the best fitness.
+    bool step();
+    // New genes for every individual (initialising first when needed); the
+    // fitness values stay.
+    void randomizeNow();
 
     // The population's best individual, which is also the process-wide one
     // the interpreters read.
@@ -53,6 +63,9 @@ public:
     Individuals& getIndividuals() { return m_individuals; }
 
 private:
+    // Whether the individual is one of this population's.
+    bool holds(const EvolvedIndividual* individual) const;
+
     QXData::PopulationData& m_settings;
     std::unique_ptr<Evaluator> m_evaluator;
     std::unique_ptr<SelectionMethod> m_selectionMethod;

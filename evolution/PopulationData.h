@@ -6,6 +6,10 @@
 
 class Population;
 
+namespace AdvXMLParser {
+class Element;
+}
+
 namespace QXData {
 
 // The stored settings of an evolution's population: its size, how its
@@ -53,6 +57,20 @@ public:
     // sets and clears it.
     Population* getPopulation() const { return m_population; }
     void setPopulation(Population* population) { m_population = population; }
+
+    // Back to the defaults, and no population attached.
+    void setDefaults();
+    // Re-initialises the chromosomes of the attached population's
+    // individuals; nothing without one.
+    void randomizeNow();
+
+    // The nine attributes of the setup's "Population" element; an absent
+    // one reads as 0 or the empty text.
+    void loadFromXML(const AdvXMLParser::Element& element);
+    void saveToXML(AdvXMLParser::Element& element) const;
+
+    // The six script names; part of the evolution layer's registration.
+    static void registerBindings();
 
 private:
     int m_size = defaultSize;

@@ -7,6 +7,7 @@
 #include "evolution/Population.h"
 #include "evolution/PopulationData.h"
 #include "evolution/SelectionMethodEgalitarianElitist.h"
+#include "evolution/SelectionMethodSteadyStateGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,11 @@
 SelectionMethod::~SelectionMethod() = default;
 
 void SelectionMethod::init() {}
+
+int SelectionMethod::getMinimumPopulationSize() const
+{
+    return 1;
+}
 
 void SelectionMethod::setPopulation(Population* population)
 {
@@ -32,6 +38,13 @@ double SelectionMethod::getWorstPossibleFitness() const
 {
     const double most = std::numeric_limits<double>::max();
     return m_higherIsFitter ? -most : most;
+}
+
+bool SelectionMethod::sortsBefore(double a, double b) const
+{
+    if (std::isnan(a) || std::isnan(b))
+        return !std::isnan(a) && std::isnan(b);
+    return isFitter(a, b);
 }
 
 SelectionMethod::Individuals& SelectionMethod::individuals()
@@ -54,15 +67,8 @@ void SelectionMethod::evaluateAndSort()
         sum += individual->getFitness();
     }
     if (!m_sorted) {
-        // A fitness that does not compare (a script declared NaN) goes last:
-        // the sort needs a strict weak order, or it may run off the list.
-        std::sort(list.begin(), list.end(), [this](const auto& a, const auto& b) {
-            const double fa = a->getFitness();
-            const double fb = b->getFitness();
-            if (std::isnan(fa) || std::isnan(fb))
-                return !std::isnan(fa) && std::isnan(fb);
-            return isFitter(fa, fb);
-        });
+        std::sort(list.begin(), list.end(),
+                  [this](const auto& a, const auto& b) { return sortsBefore(a->getFitness(), b->getFitness()); });
         m_sorted = true;
     }
     m_bestFitness = list.front()->getFitness();
@@ -95,4 +101,8 @@ void registerSelectionMethods()
 {
     registerMethod(SelectionMethod::egalitarianElitistName, &createEgalitarianElitist,
                    getStaticTypeName<SelectionMethodEgalitarianElitist>());
+    // A copy of the grid keeps its islands and migration settings.
+    registerMethod(SelectionMethod::steadyStateGridName,
+                   &ClassFactoryDetail::cloneOrCreate<SelectionMethod, SelectionMethodSteadyStateGrid>,
+                   getStaticTypeName<SelectionMethodSteadyStateGrid>());
 }

@@ -25,6 +25,8 @@ public:
 
     // Prepares the method for the population's current individuals.
     virtual void init();
+    // The fewest individuals the method can work on.
+    virtual int getMinimumPopulationSize() const;
     // Produces the next generation; the scale is the method's to read.
     virtual void nextGeneration(double scale) = 0;
 
@@ -53,6 +55,10 @@ public:
 
 protected:
     Individuals& individuals();
+    // The order of sorting, fittest first: a strict order even for a
+    // fitness that does not compare (a script declared NaN), which sorts
+    // as the least fit; a sort without one may run off its list.
+    bool sortsBefore(double a, double b) const;
 
     int m_higherIsFitter = 0;
     Population* m_population = nullptr;

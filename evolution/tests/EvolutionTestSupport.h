@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,7 +30,8 @@ namespace evolutiontest {
 
 // The evaluator kind of the tests. A task's fitness is the value of its
 // first parameter; without a current task it is the sum of the individual's
-// genes. It keeps how often it judged a task.
+// genes. It keeps how often it judged a task, and runs the hook (when set)
+// with that count on each.
 class TestEvaluator : public Evaluator {
 public:
     static constexpr const char* kindName = "Test";
@@ -37,6 +39,8 @@ public:
     double evaluateTask(EvolvedIndividual& individual, double defaultFitness) override
     {
         ++calls;
+        if (onTask)
+            onTask(calls);
         QXData::Task* task = m_taskManager ? m_taskManager->getCurrentTask() : nullptr;
         if (task && !task->getParams().empty())
             return task->getParams().front().getValue();
@@ -56,6 +60,7 @@ public:
     }
 
     int calls = 0;
+    std::function<void(int)> onTask;
 };
 
 // The registration of the test program: the libraries in the README's
