@@ -48,7 +48,7 @@ double PhysicalEvaluator::evaluateTask(EvolvedIndividual& individual, double def
         engine.stop();
         // The real-time path through the current mode is not taken: the
         // mode interface does not exist yet, so real-time tasks tick here
-        // too, only at the scene's timer rate.
+        // too, back to back; only the engine keeps the timer rate it had.
         if (!m_params || !m_params->getRunInRealTime())
             engine.setTimerRate(fastTimerRate);
         world->setCurrentTask(&individual);

@@ -276,6 +276,24 @@ TEST_F(SelectionTest, TheElitistGenerationGivesEveryEliteTheSameNumberOfChildren
     }
 }
 
+TEST_F(SelectionTest, AnElitistMethodNeverInitialisedBuildsItsBufferFirst)
+{
+    stopMutation();
+    build(12);
+    SelectionMethodEgalitarianElitist fresh;
+    fresh.setPopulation(population.get());
+
+    fresh.nextGeneration(1.0);
+
+    ASSERT_EQ(12u, population->getIndividuals().size());
+    std::map<double, int> counted;
+    for (const auto& individual : population->getIndividuals())
+        ++counted[geneValue(*individual)];
+    // One elite: the unchanged best and eleven children of it.
+    EXPECT_EQ((std::map<double, int>{{1.0, 12}}), counted);
+    EXPECT_EQ(population->getIndividuals().front().get(), population->getBestIndividual());
+}
+
 TEST_F(SelectionTest, TheBestIsKeptUnchangedWithItsFitnessAndTheOthersAreMutants)
 {
     build(5);
