@@ -67,8 +67,9 @@ inline void registerOnce()
     });
 }
 
-// The joint of that name in the event's character copy, added (buffered)
-// when missing. The recording joints do not come through the copy's XML.
+// The joint of that name in the event's character copy, added when
+// missing: buffered, and a node child of the copy so that the motion buffer
+// records it. The recording joints do not come through the copy's XML.
 inline QXData::StoredJoint& copyJoint(QXData::AnimationEventData& event, const std::string& name)
 {
     QXData::CharacterData& copy = event.getAnimationCharacter();
@@ -79,6 +80,7 @@ inline QXData::StoredJoint& copyJoint(QXData::AnimationEventData& event, const s
     joint->setAddToFrameBuffer(true);
     QXData::StoredJoint& added = *joint;
     copy.addRelationship(std::move(joint));
+    copy.addChild(&added, false);
     return added;
 }
 
