@@ -6,6 +6,7 @@
 #include "scene/nodes/AnimatableTransform.h"
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/QuatChannel.h"
+#include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,38 @@ TEST(AnimationRunTest, ADisabledEventAndAnEventWithoutPlayersDoNothing)
         EXPECT_EQ(AnimationEventData::noFrame, event.getLastPreUpdateFrame());
         EXPECT_EQ(12, event.getLastUpdateFrame());
     }
+}
+
+TEST(AnimationRunTest, TheRootFollowsTheEventsOffsetWhichTicksInsideTheRangeRecompute)
+{
+    RunRig rig(0.01f);
+    rig.hip->root = true;
+    AnimationEventData& event = rig.makeAnimationEvent(1, 3);
+    event.getObjectNames() = {"Hip"};
+    QXData::Channel* x = event.getAnimation().getOrCreateChannel(QXData::CHANNEL_REAL, "Hero.Hip.tx");
+    x->setKeyFrameAt(0.0f, kAnimatedX);
+    event.incarnate();
+    QXData::PassiveAnimationPlayer* player = event.getPassivePlayer();
+    ASSERT_NE(nullptr, player);
+    ASSERT_EQ(rig.hip, player->getRootObject());
+    EXPECT_EQ(nullptr, rig.hip->getAnimationRotation());
+
+    event.preUpdate(1);
+    event.update(1);
+    // The hero stands at the origin, so the offset is the event's own place.
+    EXPECT_EQ(&player->getOffset(), rig.hip->getAnimationRotation());
+    FrameBufferIterator& cursor = rig.world->getSimulationCursor();
+    // Recorded frame n minus 1 must lie in (1, 3].
+    const float expectedX[] = {0.0f, 0.0f, 3.0f, 4.0f, 4.0f};
+    for (int n = 1; n <= 5; ++n) {
+        event.getLocalTMRef() = testsupport::translation(static_cast<float>(n), 0.0f, 0.0f);
+        event.setDirtyRecursive();
+        cursor.recordNextFrame();
+        EXPECT_NEAR(expectedX[n - 1], player->getOffset()(3, 0), kTolerance) << "frame " << n;
+    }
+
+    event.preUpdate(3);
+    EXPECT_EQ(nullptr, rig.hip->getAnimationRotation());
 }
 
 // Counts the ticks of the World's record cursor that reach the event.
