@@ -96,6 +96,27 @@ TEST(ActiveAnimationDriverTest, ADrivenJointMissingFromTheCopyIsNotFound)
     // A joint without an effector is not looked up.
     EXPECT_NO_THROW(driver.init(event, {rig.hip}));
     EXPECT_TRUE(driver.getJoints().empty());
+
+    // At the start, a stored effector naming a joint the character lacks.
+    recordKneeTurns(event, {0.1f}, 10.0f);
+    driver.init(event, {rig.knee});
+    auto& stored = dynamic_cast<posetest::LinkedStoredEffector&>(*rig.hero->getEffectors().find("KneeEffector"));
+    stored.setJointName("Nowhere");
+    EXPECT_THROW(driver.prepare(event, &rig.world->getSimulationCursor()), NotFoundException);
+}
+
+TEST(ActiveAnimationDriverTest, ADriveWithoutAStartSendsTheKeyedOrientation)
+{
+    RunRig rig;
+    AnimationEventData& event = rig.makeAnimationEvent(10, 20);
+    event.setEntryBlendPeriod(1.0f);
+    recordKneeTurns(event, {0.3f, 0.3f}, 10.0f);
+    ActiveAnimationDriver driver;
+    driver.init(event, {rig.knee});
+    // A run begun inside the range has no start pose to blend from.
+    driver.drive(0.1f, 0.0f);
+    ASSERT_EQ(1u, rig.kneeEffector->rotations.size());
+    expectQuatNear(quatAboutZ(0.3f), rig.kneeEffector->rotations.front(), "unprepared");
 }
 
 TEST(ActiveAnimationDriverTest, TheStrengthPicksTheCallsOfEachDrive)

@@ -149,6 +149,9 @@ TEST_F(ActiveAnimationHold, TheRootChannelsFollowTheCopysRootBodyAndPlaceTheHold
         copyPelvis->getTMForBufferRef(&record) = place;
     }
 
+    // The event stands 2 m along z: the animation plays there.
+    event.getLocalTMRef() = testsupport::translation(0.0f, 0.0f, 2.0f);
+    event.setDirtyRecursive();
     ActiveAnimationDriver driver;
     driver.init(event, {character->getRoot()});
     ASSERT_TRUE(driver.isRootDriven());
@@ -158,7 +161,7 @@ TEST_F(ActiveAnimationHold, TheRootChannelsFollowTheCopysRootBodyAndPlaceTheHold
         EXPECT_NEAR(times[i], driver.getRootX().getKeys()[i].time, kTolerance) << i;
         EXPECT_NEAR(xs[i], driver.getRootX().valueAt(times[i]), kTolerance) << i;
         EXPECT_NEAR(1.0f, driver.getRootY().valueAt(times[i]), kTolerance) << i;
-        EXPECT_NEAR(0.0f, driver.getRootZ().valueAt(times[i]), kTolerance) << i;
+        EXPECT_NEAR(2.0f, driver.getRootZ().valueAt(times[i]), kTolerance) << i;
     }
 
     body("pelvis")->getLocalTMRef() = testsupport::translation(0.0f, 1.0f, 0.0f);
@@ -171,6 +174,7 @@ TEST_F(ActiveAnimationHold, TheRootChannelsFollowTheCopysRootBodyAndPlaceTheHold
     driver.getRotationHold()->getRuntimeJoint()->computeWorldTransform(target);
     EXPECT_NEAR(1.5f, target(3, 0), kTolerance);
     EXPECT_NEAR(1.0f, target(3, 1), kTolerance);
+    EXPECT_NEAR(2.0f, target(3, 2), kTolerance);
 
     // With an entry blend the holds start at the root's own place and move
     // a quarter of the way after a quarter of the period.
