@@ -11,8 +11,10 @@
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "base/expr/values/SymbolResolver.h"
 #include "events/SimulationSuspender.h"
 #include "events/TriggeredEventFactory.h"
+#include "events/animation/ActiveAnimationDriver.h"
 #include "events/animation/MotionRecordingScope.h"
 #include "events/animation/PassiveAnimationPlayer.h"
 #include "scene/model/QXFileIO.h"
@@ -141,6 +143,7 @@ AnimationEventData::~AnimationEventData()
         world->getPlaybackCursor().removePlaybackListener(this);
         world->getSimulationCursor().removeTickListener(this);
     }
+    m_activeDriver.reset();
     m_passivePlayer.reset();
     m_animation.setTimeSource(nullptr);
 }
@@ -406,6 +409,10 @@ void AnimationEventData::stopSimulation()
         m_passivePlayer->clear();
         m_passivePlayer.reset();
     }
+    if (m_activeDriver) {
+        m_activeDriver->reset();
+        m_activeDriver.reset();
+    }
     m_animationTime = 0.0f;
     m_timeStep = 0.0f;
     if (World* world = World::getInstance())
@@ -421,6 +428,74 @@ void AnimationEventData::incarnate()
     updateDummyBufferFrames();
     m_lastUpdateFrame = noFrame;
     m_lastPreUpdateFrame = noFrame;
+    World* world = World::getInstance();
+    m_timeStep = world ? world->getPhysicsTimeStep() : 0.0f;
+    m_animationTime = static_cast<float>(m_frameOffset) / worldFrameRate();
+    const std::vector<ObjectNode*> objects = resolveObjects();
+    if (m_passiveEnabled) {
+        m_passivePlayer.reset();
+        m_passivePlayer = std::make_unique<PassiveAnimationPlayer>();
+        m_passivePlayer->bind(*this, objects);
+    }
+    if (m_activeEnabled) {
+        m_activeDriver.reset();
+        m_activeDriver = std::make_unique<ActiveAnimationDriver>();
+        m_activeDriver->init(*this, objects);
+    }
+    if (world)
+        world->getSimulationCursor().addTickListener(this);
+    m_restartCursor = 0;
+}
+
+std::vector<ObjectNode*> AnimationEventData::resolveObjects()
+{
+    std::vector<ObjectNode*> objects;
+    SymbolResolver& resolver = SymbolResolver::getCurrent();
+    for (const std::string& name : m_objectNames) {
+        SymbolSource* found = resolver.resolveSource(name, nullptr, nullptr, false);
+        // The default objects are the character's own joint names.
+        if (!found && m_character)
+            found = resolver.resolveSource(name, m_character, nullptr, false);
+        if (auto* object = dynamic_cast<ObjectNode*>(found))
+            objects.push_back(object);
+    }
+    return objects;
+}
+
+void AnimationEventData::preUpdate(int frame)
+{
+    if (!m_passivePlayer || !m_isEnabled || frame == m_lastPreUpdateFrame)
+        return;
+    m_lastPreUpdateFrame = frame;
+    // Ends the connections before any event's update of the end frame.
+    if (frame == m_endFrame)
+        m_passivePlayer->release();
+}
+
+void AnimationEventData::update(int frame)
+{
+    if (!m_isEnabled)
+        return;
+    if (frame == m_startFrame && frame != m_lastUpdateFrame) {
+        if (m_passivePlayer)
+            m_passivePlayer->apply();
+        if (m_activeDriver) {
+            m_activeDriver->prepare(*this, FrameBufferPositions::getCurrent());
+            m_activeDriver->drive(m_strength, m_animationTime);
+        }
+    } else if (frame > m_startFrame && frame < m_endFrame) {
+        if (m_passivePlayer && frame != m_lastUpdateFrame && m_restartCursor < m_restartFrames.size() &&
+            m_restartFrames[m_restartCursor] == frame) {
+            ++m_restartCursor;
+            m_passivePlayer->apply();
+        }
+        if (m_activeDriver)
+            m_activeDriver->drive(m_strength, m_animationTime);
+        m_animationTime += m_timeStep;
+    }
+    if (frame == m_endFrame - 1 && m_activeDriver)
+        m_activeDriver->finish();
+    m_lastUpdateFrame = frame;
 }
 
 void AnimationEventData::onFrameBufferTick(FrameBufferIterator* iterator)
@@ -461,7 +536,7 @@ void AnimationEventData::setMotionEndFrameNumber(int frame)
 
 float AnimationEventData::getDummyBufferTime()
 {
-    if (m_passivePlayer)
+    if (m_passivePlayer || m_activeDriver)
         return m_animationTime;
     FrameBufferIterator& cursor = m_motionBuffer.getRecordIterator();
     const int frame = cursor.getFrameNumber();

@@ -21,6 +21,7 @@ class QXFileIO;
 
 namespace QXData {
 
+class ActiveAnimationDriver;
 class PassiveAnimationPlayer;
 
 // The timeline event that plays a keyframed animation on a character. It
@@ -94,11 +95,15 @@ public:
     // The World's character of that name; NotFoundException for a name it
     // lacks.
     void setCharacterByName(const std::string& name) override;
-    void update(int) override {}
+    // The run: the players are made at incarnate and deleted at
+    // stopSimulation; between, update applies and drives them over the
+    // range and preUpdate releases passive animation at the end frame.
+    void incarnate() override;
+    void preUpdate(int frame) override;
+    void update(int frame) override;
     void startSimulation() override {}
     void refresh() override {}
     void stopSimulation() override;
-    void incarnate() override;
     // The character's root joint and every joint of its joint maps.
     void chooseDefaultObjects() override;
 
@@ -168,6 +173,11 @@ public:
     bool getConvertLegacyObjects() const { return m_convertLegacyObjects; }
     TargetRigNode& getTargetRigNode() { return m_targetRigNode; }
     PassiveAnimationPlayer* getPassivePlayer() const { return m_passivePlayer.get(); }
+    ActiveAnimationDriver* getActiveDriver() const { return m_activeDriver.get(); }
+    float getAnimationTime() const { return m_animationTime; }
+    float getTimeStep() const { return m_timeStep; }
+    int getLastUpdateFrame() const { return m_lastUpdateFrame; }
+    int getLastPreUpdateFrame() const { return m_lastPreUpdateFrame; }
     ExprParser::ValuePtr* getTimeSource() { return &m_timeSource; }
 
     // Read and written by "initialValue" for events outside the scene.
@@ -176,6 +186,9 @@ public:
 
 private:
     void bindToOwnParts();
+    // The objects named, through the current resolver; names it does not
+    // find are looked up inside the character, the rest are skipped.
+    std::vector<ObjectNode*> resolveObjects();
     void updateRestartFrames();
     static void requestRedraw();
 
@@ -201,6 +214,7 @@ private:
     float m_timeStep = 0.0f;
     TargetRigNode m_targetRigNode;
     std::unique_ptr<PassiveAnimationPlayer> m_passivePlayer;
+    std::unique_ptr<ActiveAnimationDriver> m_activeDriver;
 };
 
 } // namespace QXData

@@ -2,6 +2,7 @@
 
 #include "base/expr/values/SymbolResolver.h"
 #include "events/animation/AnimationEventData.h"
+#include "physics/joints/RelationshipData.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/World.h"
 #include "scene/nodes/AnimatableTransform.h"
@@ -80,6 +81,9 @@ void PassiveAnimationPlayer::apply()
                                      m_channelHandles[i]);
     }
     m_applied = !m_boundObjects.empty();
+    // The root joint is placed relative to the event.
+    if (auto* root = dynamic_cast<RelationshipData*>(m_rootObject))
+        root->setAnimationRotation(&m_offset);
 }
 
 void PassiveAnimationPlayer::release()
@@ -87,6 +91,8 @@ void PassiveAnimationPlayer::release()
     if (!m_applied)
         return;
     m_applied = false;
+    if (auto* root = dynamic_cast<RelationshipData*>(m_rootObject))
+        root->setAnimationRotation(nullptr);
     for (ObjectNode* object : m_boundObjects) {
         if (auto* animatable = dynamic_cast<AnimatableTransform*>(object))
             animatable->resetAllChannelSources();

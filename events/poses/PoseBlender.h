@@ -79,13 +79,14 @@ public:
     static QX::Matrix4 relativeTransform(QXData::RelationshipData& joint, const QX::Matrix4& x,
                                          FrameBufferIterator* position);
 
-private:
     // The run-time effector of the entry's stored effector; QXException
     // when it has none (the character is not incarnated).
     static EffectorBase& effectorOf(const PoseBlendEntry& entry);
     // Looks the name up on the effector through the current resolver and
     // calls what it finds with the argument.
     static void callByName(EffectorBase& effector, const char* name, const ExprParser::ValuePtr& argument);
+
+private:
     float evaluateStrength();
 
     std::vector<PoseBlendEntry> m_entries;
