@@ -34,18 +34,6 @@ const QX::Vector3 noStrength(0.0f, 0.0f, 0.0f);
 const QX::Vector3 unlimitedStrength(ActiveAnimationDriver::largestStrength, ActiveAnimationDriver::largestStrength,
                                     ActiveAnimationDriver::largestStrength);
 
-bool holdsTranslation(int mode)
-{
-    return mode == RigNode::TranslationHold || mode == RigNode::TranslationAndRotationHold ||
-           mode == RigNode::FullHold || mode == RigNode::FullTranslationHold;
-}
-
-bool holdsRotation(int mode)
-{
-    return mode == RigNode::RotationHold || mode == RigNode::TranslationAndRotationHold ||
-           mode == RigNode::FullHold || mode == RigNode::FullRotationHold;
-}
-
 QX::Matrix4 orthonormal(QX::Matrix4 matrix)
 {
     matrix.orthonormalizeIfNeeded(orthonormalTolerance);
@@ -209,12 +197,12 @@ void ActiveAnimationDriver::makeHolds(AnimationEventData& event, FrameBufferIter
     if (!body || mode == RigNode::NoHold)
         return;
     const bool full = mode == RigNode::FullHold;
-    if (holdsTranslation(mode)) {
+    if (RigNode::holdsTranslation(mode)) {
         const bool unlimited = full || mode == RigNode::FullTranslationHold;
         m_translationHold = makeHold(translationHoldKind, *character, *body, position, false,
                                      unlimited ? unlimitedStrength : rig.getPositionStrength(), noStrength);
     }
-    if (holdsRotation(mode)) {
+    if (RigNode::holdsRotation(mode)) {
         const bool unlimited = full || mode == RigNode::FullRotationHold;
         m_rotationHold = makeHold(rotationHoldKind, *character, *body, position, true, noStrength,
                                   unlimited ? unlimitedStrength : rig.getAngularStrength());

@@ -44,18 +44,6 @@ QX::Vector3 uniform(float value)
     return QX::Vector3(value, value, value);
 }
 
-bool holdsTranslation(int mode)
-{
-    return mode == RigNode::TranslationHold || mode == RigNode::TranslationAndRotationHold ||
-           mode == RigNode::FullHold || mode == RigNode::FullTranslationHold;
-}
-
-bool holdsRotation(int mode)
-{
-    return mode == RigNode::RotationHold || mode == RigNode::TranslationAndRotationHold ||
-           mode == RigNode::FullHold || mode == RigNode::FullRotationHold;
-}
-
 RigNode* rigNodeNamed(Characterization& characterization, const std::string& name)
 {
     return dynamic_cast<RigNode*>(characterization.getChild(name));
@@ -224,7 +212,7 @@ void RigRetargeter::attachTarget(RigNode& node, RigNode& templateNode, Character
     if (mode != RigNode::NoHold) {
         body->setRenderFlagRecursive(pulledBodyRenderFlag, false);
         const bool full = mode == RigNode::FullHold;
-        if (holdsTranslation(mode)) {
+        if (RigNode::holdsTranslation(mode)) {
             RelationshipData& magnet = addJoint(translationMagnetKind, node, target);
             magnet.setName(targetNode->getMetaBodyName());
             magnet.attachUnder(node);
@@ -245,7 +233,7 @@ void RigRetargeter::attachTarget(RigNode& node, RigNode& templateNode, Character
                 runtime->applyDrive();
             }
         }
-        if (holdsRotation(mode)) {
+        if (RigNode::holdsRotation(mode)) {
             RelationshipData& magnet = addJoint(rotationMagnetKind, node, target);
             magnet.attachUnder(node);
             magnet.getTMForBufferRef(FrameBufferPositions::getCurrent()) = rigidInverse(targetNode->getLocalTM());

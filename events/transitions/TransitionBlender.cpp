@@ -24,18 +24,6 @@ constexpr float unlimitedStrength = std::numeric_limits<float>::max();
 const QX::Vector3 noStrength(0.0f, 0.0f, 0.0f);
 const QX::Vector3 unlimited(unlimitedStrength, unlimitedStrength, unlimitedStrength);
 
-bool holdsTranslation(int mode)
-{
-    return mode == RigNode::TranslationHold || mode == RigNode::TranslationAndRotationHold ||
-           mode == RigNode::FullHold || mode == RigNode::FullTranslationHold;
-}
-
-bool holdsRotation(int mode)
-{
-    return mode == RigNode::RotationHold || mode == RigNode::TranslationAndRotationHold ||
-           mode == RigNode::FullHold || mode == RigNode::FullRotationHold;
-}
-
 // The character's nodes lose the animated and colliding-only colours, in
 // the frame at the position and in the current state.
 void clearLevelColours(QXData::CharacterData& character, FrameBufferIterator* position)
@@ -91,12 +79,12 @@ void TransitionBlender::build(QXData::TransitionEventData& event)
     QXData::TargetRigNode& hold = event.getConstraint();
     const int mode = hold.getHoldMode();
     const bool full = mode == RigNode::FullHold;
-    if (holdsTranslation(mode)) {
+    if (RigNode::holdsTranslation(mode)) {
         const bool unlimitedHold = full || mode == RigNode::FullTranslationHold;
         m_translationMagnet = makeMagnet(translationMagnetKind, unlimitedHold ? unlimited : hold.getPositionStrength(),
                                          noStrength, false);
     }
-    if (holdsRotation(mode)) {
+    if (RigNode::holdsRotation(mode)) {
         const bool unlimitedHold = full || mode == RigNode::FullRotationHold;
         m_rotationMagnet = makeMagnet(rotationMagnetKind, noStrength,
                                       unlimitedHold ? unlimited : hold.getAngularStrength(), true);

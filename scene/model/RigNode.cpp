@@ -65,6 +65,18 @@ const char* RigNode::holdModeName(int mode)
     return holdModeNames[static_cast<std::size_t>(mode)];
 }
 
+bool RigNode::holdsTranslation(int mode)
+{
+    return mode == TranslationHold || mode == TranslationAndRotationHold || mode == FullHold ||
+           mode == FullTranslationHold;
+}
+
+bool RigNode::holdsRotation(int mode)
+{
+    return mode == RotationHold || mode == TranslationAndRotationHold || mode == FullHold ||
+           mode == FullRotationHold;
+}
+
 int RigNode::holdModeFromName(const std::string& name)
 {
     for (int mode = 0; mode < HoldModeCount; ++mode) {

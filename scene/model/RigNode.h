@@ -41,6 +41,9 @@ public:
     // The table position of a name compared exactly; NoHold for any other
     // text.
     static int holdModeFromName(const std::string& name);
+    // Whether a hold mode holds the node's position, and its orientation.
+    static bool holdsTranslation(int mode);
+    static bool holdsRotation(int mode);
 
     // Setters that tell the update client.
     void setHoldMode(int mode);
