@@ -137,7 +137,11 @@ OglRenderer::~OglRenderer()
 OglRenderer* OglRenderer::attachToWindow(platform::ui::Widget* view)
 {
     if (auto* frameView = dynamic_cast<platform::ui::FrameView*>(view)) {
-        m_view = frameView->target();
+        {
+            // The renderer thread reads it while it draws.
+            CriticalSection::Scope scope(lock);
+            m_view = frameView->target();
+        }
         frameView->onResize([this](int width, int height) { onSize(width, height); });
         frameView->onMouseMove([this](int flags, int x, int y) { onMouseMove(flags, x, y); });
         frameView->onWheel([this](int flags, int delta, int x, int y) { onMouseWheel(flags, delta, x, y); });
@@ -402,9 +406,15 @@ void OglRenderer::stopRefresh()
     m_refreshTimer.stop();
 }
 
+float OglRenderer::millisecondsSinceLastFrame() const
+{
+    std::lock_guard guard(m_frameTimerLock);
+    return m_frameTimer.getElapsedMilliseconds();
+}
+
 bool OglRenderer::tick()
 {
-    if (m_frameTimer.getElapsedMilliseconds() >= static_cast<float>(m_properties.refreshPeriod))
+    if (millisecondsSinceLastFrame() >= static_cast<float>(m_properties.refreshPeriod))
         drawFrame();
     return true;
 }
@@ -415,7 +425,7 @@ void OglRenderer::redraw(bool force)
     // Single-threaded, the refresh tick draws what is asked for.
     if (m_properties.isSingleThreaded)
         return;
-    if (force || m_frameTimer.getElapsedMilliseconds() >= static_cast<float>(m_properties.refreshPeriod))
+    if (force || millisecondsSinceLastFrame() >= static_cast<float>(m_properties.refreshPeriod))
         drawFrame();
 }
 
@@ -445,6 +455,7 @@ void OglRenderer::drawFrame()
             return;
         FlagScope drawing(m_drawing);
         drawFrameContents();
+        std::lock_guard guard(m_frameTimerLock);
         m_frameTimer.start();
     });
 }
@@ -472,9 +483,7 @@ void OglRenderer::onSize(int width, int height)
     // Before initialisation the set-up takes the size itself.
     if (!m_initialised)
         return;
-    beginGL();
     withContext([&] { resizeViewports(width, height); });
-    endGL();
     requestRedraw();
 }
 
@@ -589,12 +598,10 @@ void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& co
     material.colour = colour;
     material.setDirty(true);
     if (name == BackgroundMaterial) {
-        beginGL();
         withContext([&] {
             m_input->setSelectRectColor(contrastingColour(colour));
             glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
         });
-        endGL();
     } else if (name == GridMajorMaterial || name == GridMinorMaterial) {
         m_grid.markForRecompilation();
     }
@@ -796,13 +803,11 @@ void OglRenderer::applyMaterials()
 {
     m_materials.setDefaults();
     RenderGlobals::loadRenderMaterials(m_materials);
-    beginGL();
     withContext([this] {
         const QX::Color& background = m_materials.getColour(BackgroundMaterial);
         glClearColor(background.red, background.green, background.blue, background.alpha);
+        m_backgroundColour = &background;
     });
-    m_backgroundColour = &m_materials.getColour(BackgroundMaterial);
-    endGL();
     m_labelColour = &m_materials.getColour(LabelsMaterial);
     m_viewports.setFrameColours(&m_materials.getColour(ActiveViewMaterial),
                                 &m_materials.getColour(EditActiveViewMaterial));
@@ -930,11 +935,8 @@ RenderObject* OglRenderer::createRenderObjectForNode(const Geometry* geometry, R
     RenderObject* object = nullptr;
     if (geometry && geometry->isRendered()) {
         object = makeRenderObject(geometry, owner);
-        if (object) {
-            beginGL();
+        if (object)
             withContext([object] { object->createDisplayList(); });
-            endGL();
-        }
     }
     if (!object) {
         auto null = std::make_unique<Primitives::Null>();

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -344,12 +345,15 @@ private:
     // The label, following the object's binding, when the text makes one.
     void attachLabel(RenderObject* object, const std::string& text);
     void releaseContextResources();
+    // The frame timer is restarted on the renderer thread and read by the
+    // refresh tick and by callers of redraw.
+    float millisecondsSinceLastFrame() const;
 
     std::unique_ptr<platform::gl::Context> m_context;
     ContextHandOff m_handOff;
     platform::ui::FrameView::Target m_view;
-    int m_frameWidth = 0;
-    int m_frameHeight = 0;
+    std::atomic<int> m_frameWidth{0};
+    std::atomic<int> m_frameHeight{0};
     bool m_contextFailed = false;
     // The thread that acquired the context for longer work; guarded by the
     // renderer lock.
@@ -358,6 +362,7 @@ private:
     std::atomic<bool> m_paused{false};
     std::unique_ptr<Input> m_input;
     HighResolutionTimer m_frameTimer;
+    mutable std::mutex m_frameTimerLock;
     int m_dirtyFrames = 0;
     Timer m_refreshTimer;
     unsigned m_refreshInterval = 0;

@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/FrameView.h"
 #include "render/RenderGlobals.h"
+#include "scene/nodes/RendererLock.h"
 #include "tools/Input.h"
 
 #include <GL/gl.h>
@@ -131,13 +132,17 @@ TEST_F(OglRendererThreadTest, RefreshCases)
         {"single-threaded, a redraw only asks and the refresh tick draws",
          [this](OglRenderer& r) {
              r.setSingleThreaded(true);
-             r.getRenderProperties().refreshPeriod = 0;
              r.stopRefresh();
+             r.getRenderProperties().refreshPeriod = 0;
              const int before = r.getFrameCounter();
              r.redraw(true);
              EXPECT_EQ(before, r.getFrameCounter());
              r.startRefreshTimer(0);
-             EXPECT_TRUE(waitFor([&] { return r.getFrameCounter() > before; }));
+             // Frames are counted on the renderer thread, under the lock.
+             EXPECT_TRUE(waitFor([&] {
+                 RendererLock lock(r);
+                 return r.getFrameCounter() > before;
+             }));
          }},
     };
     for (const RefreshCase& c : cases) {
