@@ -132,6 +132,8 @@ OglRenderer::~OglRenderer()
     join();
     // The tools' input refers to the viewport manager: it goes first.
     m_input.reset();
+    // The fixed materials are this renderer's; nothing may draw with them now.
+    RenderGlobals::clearRenderMaterials();
 }
 
 OglRenderer* OglRenderer::attachToWindow(platform::ui::Widget* view)

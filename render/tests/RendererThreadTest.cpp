@@ -2,7 +2,9 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/FrameView.h"
+#include "base/core/xml/Document.h"
 #include "render/RenderGlobals.h"
+#include "render/tests/RenderTestSupport.h"
 #include "scene/nodes/RendererLock.h"
 #include "tools/Input.h"
 
@@ -345,6 +347,79 @@ TEST_F(OglRendererThreadTest, StartShutdownAndDestructionPrintTheirLines)
     ASSERT_NE(std::string::npos, destroyed) << out;
     EXPECT_LT(created, shutdown);
     EXPECT_LT(shutdown, destroyed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OglRendererThreadTest, UserAndSceneMaterialsLoadAndTheScenesOwnAreSavedWithIt)
+{
+    const auto file = dir / "userMaterial.xml";
+    MaterialList user;
+    user.setDefaults();
+    user.save(file.string());
+    useImports({{"Material", "userMaterial", file.string()}});
+    ASSERT_NE(nullptr, renderer->startRenderer());
+
+    AdvXMLParser::Document scene("Materials");
+    AdvXMLParser::Element& own = scene.getRootElement().addElement("Material");
+    Material(0.9f, 0.1f, 0.1f, 1.0f, true, "").saveToXML(own);
+    own.addAttribute("name").setValue("scenery");
+    renderer->loadUserMaterials(scene.getRootElement());
+    EXPECT_EQ(QX::Color(0.9f, 0.1f, 0.1f, 1.0f), renderer->getMaterials().getColour("scenery"));
+
+    AdvXMLParser::Document saved("Materials");
+    AdvXMLParser::Element& written = renderer->saveSceneMaterials(saved.getRootElement());
+    EXPECT_EQ(&saved.getRootElement(), &written);
+    EXPECT_EQ("Local", written.getAttribute("name").getValue());
+    EXPECT_EQ("scenery", written.getElement("Material", 0).getAttribute("name").getValue());
+    EXPECT_TRUE(AdvXMLParser::XMLNode::isNull(written.getElement("Material", 1)));
+
+    // A scene without materials: only the user's file is read.
+    renderer->loadUserMaterials(scene.getRootElement().getElement("NoMaterials"));
+    EXPECT_EQ(user.getMaterials().size() + 1, renderer->getMaterials().getMaterials().size());
+}
+
+TEST_F(OglRendererThreadTest, AppliedMaterialsAndRestoredSettingsGoBackToTheDefaults)
+{
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    MaterialList defaults;
+    defaults.setDefaults();
+    renderer->setMaterialColour("background", QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(QX::Color(1.0f, 0.0f, 0.0f, 1.0f), renderer->getMaterials().getColour("background"));
+    renderer->applyMaterials();
+    EXPECT_EQ(defaults.getColour("background"), renderer->getMaterials().getColour("background"));
+    EXPECT_EQ(&renderer->getMaterials().getMaterial("strobe"),
+              RenderGlobals::renderMaterials[RenderGlobals::StrobeMaterial]);
+    EXPECT_TRUE(renderer->isRedrawRequested());
+
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setGridWidth(3.0f);
+    renderer->withContext([&] { renderer->getGrid().draw(RenderGlobals::Opaque); });
+    std::string error;
+    renderer->restoreDefaultSettings(error);
+    EXPECT_EQ(ViewportManager::singleView, renderer->isFourViewLayout());
+    EXPECT_FLOAT_EQ(RenderProperties::DefaultGridWidth, renderer->getGridWidth());
+    EXPECT_TRUE(renderer->getGrid().isDirty());
+}
+
+TEST_F(OglRendererThreadTest, TheRuntimesStartReachesTheProgramsRendererThroughTheStarter)
+{
+    OglRenderer& program = OglRenderer::getInstance();
+    RenderProperties& properties = program.getRenderProperties();
+    properties.setDefaults();
+    properties.loaded = true;
+    properties.isSingleThreaded = false;
+    properties.refreshPeriod = LongRefreshPeriod;
+    properties.hRes = FrameWidth;
+    properties.vRes = FrameHeight;
+    program.addRenderable(new rendertest::SquareObject());
+    EXPECT_EQ(&program, Renderer::start());
+    EXPECT_TRUE(program.isInitialised());
+    EXPECT_TRUE(program.getOpaqueList()->getChildren().empty()); // a start deletes the renderables
+    EXPECT_EQ(&program, Renderer::initialiseIfNeeded());
+    program.shutdown();
 }
 
 } // namespace
