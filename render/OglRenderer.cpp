@@ -187,7 +187,8 @@ void OglRenderer::initialise()
     loadRenderProperties();
     // Without a view of a usable size the frames are drawn off screen at the
     // settings' size.
-    if (!m_initialised && (m_frameWidth <= 0 || m_frameHeight <= 0)) {
+    const bool viewSized = m_view.isAttached() && m_frameWidth > 0 && m_frameHeight > 0;
+    if (!m_initialised && !viewSized) {
         m_frameWidth = m_properties.hRes;
         m_frameHeight = m_properties.vRes;
     }

@@ -172,6 +172,8 @@ public:
     const StrobeSettings& getStrobeSettings() const { return m_strobeSettings; }
     int getStoredValue() const { return m_storedValue; }
     bool isShowingOverlayImage() const { return m_showOverlayImage; }
+    // Whether the context offers glBlendColor, which tints strobe ghosts.
+    bool hasBlendColour() const { return m_blendColour != nullptr; }
     UtilityGraphics::Axis& getAxisIndicator(int viewport) { return m_axisIndicators.at(viewport); }
 
     // Runs the job with the context current: on the renderer thread, which

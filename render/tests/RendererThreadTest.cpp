@@ -2,6 +2,9 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/FrameView.h"
+#include "platform/ui/Simulate.h"
+#include "tools/Camera.h"
+#include "tools/MousePoint.h"
 #include "base/core/xml/Document.h"
 #include "render/RenderGlobals.h"
 #include "render/tests/RenderTestSupport.h"
@@ -197,6 +200,7 @@ TEST_F(OglRendererThreadTest, ContextWorkAskedFromAnotherThreadRunsOnTheRenderer
     EXPECT_NE(callerId, ranOn);
     EXPECT_NE(std::this_thread::get_id(), ranOn);
     EXPECT_FALSE(version.empty());
+    EXPECT_TRUE(renderer->hasBlendColour()); // Debian's OSMesa offers OpenGL 1.4 and later
     EXPECT_EQ(FrameWidth, viewport[2]);
     EXPECT_EQ(FrameHeight, viewport[3]);
 }
@@ -420,6 +424,32 @@ TEST_F(OglRendererThreadTest, TheRuntimesStartReachesTheProgramsRendererThroughT
     EXPECT_TRUE(program.getOpaqueList()->getChildren().empty()); // a start deletes the renderables
     EXPECT_EQ(&program, Renderer::initialiseIfNeeded());
     program.shutdown();
+
+    // A renderer that cannot make its context is not handed out: the runtime
+    // then takes the null renderer.
+    properties.hRes = 0;
+    EXPECT_EQ(nullptr, Renderer::start());
+    EXPECT_FALSE(program.isInitialised());
+    EXPECT_EQ(std::vector<std::string>{"ERROR: Can't Create A GL Rendering Context."}, messages);
+    properties.hRes = FrameWidth;
+}
+
+TEST_F(OglRendererThreadTest, TheViewsMouseAndWheelReachTheViewportInput)
+{
+    platform::ui::Form form("Render");
+    platform::ui::FrameView view(form);
+    view.setBounds(0, 0, 40, 30);
+    form.show();
+    renderer->attachToWindow(&view);
+    platform::ui::hoverMouse(view, 5, 6);
+    EXPECT_EQ((MousePoint{5, 6}), renderer->getViewportInput().getLastMouse());
+    const Camera* camera = renderer->getViewportManager().getActiveViewport().getCamera();
+    ASSERT_NE(nullptr, camera);
+    const float zoom = camera->getZoomValue();
+    platform::ui::turnWheel(view, 120);
+    EXPECT_NE(zoom, camera->getZoomValue());
+    EXPECT_TRUE(renderer->isRedrawRequested());
+    renderer.reset();
 }
 
 } // namespace
