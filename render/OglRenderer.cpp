@@ -5,7 +5,6 @@
 #include "base/core/Log.h"
 #include "base/core/xml/Element.h"
 #include "platform/gl/Context.h"
-#include "platform/gl/ContextError.h"
 #include "platform/os/MessageHook.h"
 #include "render/FrameImage.h"
 #include "render/LightSetup.h"
@@ -24,6 +23,7 @@
 #include "tools/MouseKeyFlags.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cstdio>
 #include <cstring>
@@ -221,15 +221,19 @@ void OglRenderer::run()
     try {
         m_context = std::make_unique<platform::gl::Context>(m_frameWidth, m_frameHeight);
         m_context->makeCurrent();
-    } catch (const platform::gl::ContextError& e) {
+    } catch (const std::exception& e) {
+        // Reported to the person by the set-up that waits for this thread.
         printConsoleLine(std::string(GLErrorPrefix) + e.what() + GLErrorSuffix);
         m_context.reset();
         m_contextFailed = true;
         setEvent(m_readyEvent);
         return;
     }
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-        printConsoleLine(std::string(GLErrorPrefix) + std::to_string(error) + GLErrorSuffix);
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        const GLubyte* text = gluErrorString(error);
+        printConsoleLine(std::string(GLErrorPrefix) +
+                         (text ? reinterpret_cast<const char*>(text) : std::to_string(error)) + GLErrorSuffix);
+    }
     m_handOff.open();
     setEvent(m_readyEvent);
     m_handOff.serve();
