@@ -190,6 +190,10 @@ TEST_F(OglRendererThreadTest, ContextWorkAskedFromAnotherThreadRunsOnTheRenderer
             version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
             glGetIntegerv(GL_VIEWPORT, viewport);
         });
+        // A multi-threaded redraw from here returns once its frame is drawn.
+        const int before = renderer->getFrameCounter();
+        renderer->redraw(true);
+        EXPECT_EQ(before + 1, renderer->getFrameCounter());
         // beginGL takes only the lock here: the context stays where it is.
         renderer->beginGL();
         EXPECT_EQ(nullptr, glGetString(GL_VERSION));
