@@ -457,3 +457,30 @@ TEST_F(OglRendererThreadTest, TheViewsMouseAndWheelReachTheViewportInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OglRendererThreadTest, FontsTakeTheSettingsAndAChangeGivesBothFontsTheSameHeight)
+{
+    renderer->getRenderProperties().fontSize = 11;
+    renderer->getRenderProperties().fontTypeFace = "DejaVu Sans";
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_EQ(11, renderer->getTextFont().getHeight());
+    EXPECT_EQ(11 * OglRenderer::MessageFontScale, renderer->getMessageFont().getHeight());
+    EXPECT_EQ("DejaVu Sans", renderer->getFontName());
+    unsigned lists = 0;
+    renderer->withContext([&] { lists = Font::getFirstList(); });
+    EXPECT_NE(0u, lists);
+
+    renderer->setFontSize(16);
+    EXPECT_EQ(16, renderer->getFontSize());
+    EXPECT_EQ(16, renderer->getMessageFont().getHeight());
+    EXPECT_EQ(16, renderer->getRenderProperties().fontSize);
+    renderer->setFontName("DejaVu Serif");
+    EXPECT_EQ("DejaVu Serif", renderer->getMessageFont().getTypeface());
+    EXPECT_EQ("DejaVu Serif", renderer->getRenderProperties().fontTypeFace);
+    renderer->withContext([&] { lists = Font::getFirstList(); });
+    EXPECT_NE(0u, lists); // built again for the text font
+}
+
+} // namespace
