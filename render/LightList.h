@@ -21,6 +21,8 @@ public:
 
     const QX::Color& getAmbient() const { return m_ambient; }
     bool isLightingEnabled() const { return m_lightingEnabled; }
+    // The renderer switches lighting off when its light file fails to load.
+    void setLightingEnabled(bool enabled) { m_lightingEnabled = enabled; }
     bool isTwoSided() const { return m_twoSided; }
     bool isLocalViewer() const { return m_localViewer; }
     std::size_t getNumLights() const { return m_lights.size(); }

@@ -2,6 +2,7 @@
 
 #include "base/core/QXException.h"
 #include "render/GLRenderableCreator.h"
+#include "render/OglRendererStarter.h"
 #include "render/primitives/Animation.h"
 #include "render/primitives/Arrow.h"
 #include "render/primitives/Bone.h"
@@ -52,6 +53,7 @@ void registerRenderClasses()
     if (registered.exchange(true))
         throw QXException("registerRenderClasses() runs once per process.");
     GLRenderableCreator::install();
+    OglRendererStarter::install();
     registerPrimitive<Primitives::Null>(Geometry::Null);
     registerPrimitive<Primitives::Sphere>(Geometry::Sphere);
     registerPrimitive<Primitives::Cuboid>(Geometry::Cuboid);

@@ -2,6 +2,7 @@
 
 #include "base/core/QXException.h"
 #include "render/GLRenderableCreator.h"
+#include "render/OglRendererStarter.h"
 #include "render/primitives/Animation.h"
 #include "render/primitives/Arrow.h"
 #include "render/primitives/Bone.h"
@@ -50,6 +51,7 @@ TEST(RenderRegistrationTest, EachShapeKindMakesItsPrimitiveAndASecondCallThrows)
 {
     registerRenderClasses();
     EXPECT_NE(dynamic_cast<GLRenderableCreator*>(RenderableCreator::getInstance()), nullptr);
+    EXPECT_NE(dynamic_cast<OglRendererStarter*>(RendererStarter::getInstance()), nullptr);
 
     struct Case {
         Geometry::Kind kind;

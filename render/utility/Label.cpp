@@ -23,7 +23,7 @@ void Label::draw(unsigned pass)
         m_binding->multiplyGL();
     glRasterPos2f(RasterOffsetX, 0);
     // The text is printed as it is: a '%' in it is no format.
-    Font().print("%s", m_text);
+    Font().print("%s", m_text.c_str());
 }
 
 } // namespace UtilityGraphics

@@ -2,6 +2,9 @@
 
 #include "scene/nodes/Renderable.h"
 
+#include <string>
+#include <utility>
+
 class AttachableToTM;
 class Material;
 
@@ -14,18 +17,19 @@ public:
     // The raster offset from the bound point.
     static constexpr float RasterOffsetX = 0.02f;
 
-    // Neither is owned.
-    Label(const char* text, Material* material) : m_text(text), m_material(material) {}
+    // The label keeps its own copy of the text: the scene hands texts over
+    // as temporaries. The material is not owned.
+    Label(std::string text, Material* material) : m_text(std::move(text)), m_material(material) {}
 
     void draw(unsigned pass) override;
 
-    const char* getText() const { return m_text; }
+    const std::string& getText() const { return m_text; }
     // Not owned; null draws at the current position.
     void setBinding(AttachableToTM* binding) { m_binding = binding; }
     AttachableToTM* getBinding() const { return m_binding; }
 
 private:
-    const char* m_text;
+    std::string m_text;
     Material* m_material;
     AttachableToTM* m_binding = nullptr;
 };

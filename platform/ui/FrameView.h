@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Widget.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform::ui {
+
+// Shows the frames that a drawing thread renders off screen. Frames arrive
+// from any thread through the view's Target and are shown, the latest one
+// only, once the GUI thread handles its events. Size, mouse and wheel events
+// of the view go to its handlers, mouse positions in view pixels with y
+// down.
+class FrameView : public Widget {
+public:
+    // The key flags that come with every mouse and wheel event.
+    static constexpr int LeftButtonFlag = 1;
+    static constexpr int RightButtonFlag = 2;
+    static constexpr int ShiftFlag = 4;
+    static constexpr int ControlFlag = 8;
+    static constexpr int MiddleButtonFlag = 16;
+
+    enum class Button { Left, Right, Middle };
+
+    struct Mailbox; // inside FrameView.cpp
+
+    // Hands frames to the view from any thread. It may outlive the view:
+    // frames presented after the view has gone are dropped.
+    class Target {
+    public:
+        Target() = default;
+        // Replaces the frame waiting to be shown, if any.
+        void present(Image frame) const;
+        // False once the view has gone, or for a target of no view.
+        bool isAttached() const;
+
+    private:
+        friend class FrameView;
+        explicit Target(std::shared_ptr<Mailbox> mailbox) : m_mailbox(std::move(mailbox)) {}
+        std::shared_ptr<Mailbox> m_mailbox;
+    };
+
+    explicit FrameView(Widget& parent);
+    ~FrameView() override;
+
+    Target target() const;
+
+    // The frame shown now; empty before the first.
+    const Image& frame() const;
+    // How many frames the view has shown.
+    int framesShown() const;
+
+    using SizeHandler = std::function<void(int width, int height)>;
+    using MouseHandler = std::function<void(int flags, int x, int y)>;
+    using ButtonHandler = std::function<void(Button button, int flags, int x, int y)>;
+    // delta: 120 per notch, positive away from the user.
+    using WheelHandler = std::function<void(int flags, int delta, int x, int y)>;
+    void onResize(SizeHandler handler);
+    // Every move over the view, and outside it while a button is held.
+    void onMouseMove(MouseHandler handler);
+    void onButtonDown(ButtonHandler handler);
+    void onButtonUp(ButtonHandler handler);
+    void onWheel(WheelHandler handler);
+
+private:
+    std::shared_ptr<Mailbox> m_mailbox;
+};
+
+} // namespace platform::ui

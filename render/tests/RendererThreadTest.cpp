@@ -1,0 +1,486 @@
+#include "render/tests/RendererFixture.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/FrameView.h"
+#include "platform/ui/Simulate.h"
+#include "tools/Camera.h"
+#include "tools/MousePoint.h"
+#include "base/core/xml/Document.h"
+#include "render/RenderGlobals.h"
+#include "render/tests/RenderTestSupport.h"
+#include "scene/nodes/RendererLock.h"
+#include "tools/Input.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using rendertest::RendererTest;
+using OglRendererThreadTest = RendererTest;
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+TEST_F(OglRendererThreadTest, AStartWithoutAViewDrawsOffScreenAtTheSettingsSize)
+{
+    EXPECT_FALSE(renderer->isInitialised());
+    EXPECT_EQ(renderer.get(), renderer->startRenderer());
+    EXPECT_TRUE(renderer->isInitialised());
+    EXPECT_EQ(FrameWidth, renderer->getFrameWidth());
+    EXPECT_EQ(FrameHeight, renderer->getFrameHeight());
+    EXPECT_EQ(FrameWidth, renderer->getViewportManager().getWidth());
+    // The first frame is drawn during the start; a forced one follows.
+    const int first = renderer->getFrameCounter();
+    EXPECT_GE(first, 1);
+    renderer->redraw(true);
+    EXPECT_EQ(first + 1, renderer->getFrameCounter());
+    // A start of a started renderer sets nothing up again.
+    EXPECT_EQ(renderer.get(), renderer->startRenderer());
+    EXPECT_EQ(first + 1, renderer->getFrameCounter());
+}
+
+TEST_F(OglRendererThreadTest, AnAttachedFrameViewReceivesTheLatestFrames)
+{
+    platform::ui::Form form("Render");
+    platform::ui::FrameView view(form);
+    view.setBounds(0, 0, 40, 30);
+    form.show();
+    renderer->attachToWindow(&view);
+    EXPECT_EQ(40, renderer->getFrameWidth());
+    ASSERT_TRUE(waitFor([&] { return view.framesShown() > 0; }));
+    EXPECT_EQ(40, view.frame().width());
+    EXPECT_EQ(30, view.frame().height());
+    const QX::Color background = renderer->getMaterials().getColour("background");
+    const platform::ui::Color shown = view.frame().pixel(20, 15);
+    EXPECT_NEAR(background.red * 255, shown.red, 1);
+    EXPECT_NEAR(background.green * 255, shown.green, 1);
+    EXPECT_NEAR(background.blue * 255, shown.blue, 1);
+
+    renderer->setMaterialColour("background", QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    renderer->redraw(true);
+    ASSERT_TRUE(waitFor([&] { return view.frame().pixel(0, 0) == platform::ui::Color(255, 0, 0); }));
+
+    // A new size of the view reaches the renderer and its next frames.
+    view.setBounds(0, 0, 50, 20);
+    ASSERT_TRUE(waitFor([&] { return renderer->getFrameWidth() == 50; }));
+    renderer->redraw(true);
+    ASSERT_TRUE(waitFor([&] { return view.frame().width() == 50 && view.frame().height() == 20; }));
+    EXPECT_EQ(50, renderer->getViewportManager().getWidth());
+    renderer.reset(); // the renderer may go first: the view then gets no frames
+}
+
+// Each case acts on a started renderer and checks what it sees.
+struct RefreshCase {
+    const char* name;
+    std::function<void(OglRenderer&)> check;
+};
+
+TEST_F(OglRendererThreadTest, RefreshCases)
+{
+    const RefreshCase cases[] = {
+        {"a period of 0 refreshes every 33 ms",
+         [](OglRenderer& r) {
+             r.startRefreshTimer(0);
+             EXPECT_TRUE(r.isRefreshRunning());
+             EXPECT_EQ(OglRenderer::DefaultRefreshPeriodMs, r.getRefreshInterval());
+             r.startRefreshTimer(20);
+             EXPECT_EQ(20u, r.getRefreshInterval());
+         }},
+        {"a redraw within the period only marks",
+         [](OglRenderer& r) {
+             const int before = r.getFrameCounter();
+             r.redraw(false);
+             EXPECT_EQ(before, r.getFrameCounter());
+             EXPECT_TRUE(r.isRedrawRequested());
+         }},
+        {"a forced redraw draws before it returns",
+         [](OglRenderer& r) {
+             const int before = r.getFrameCounter();
+             r.redraw(true);
+             EXPECT_EQ(before + 1, r.getFrameCounter());
+             EXPECT_FALSE(r.isRedrawRequested());
+             // Nothing wanted, nothing drawn.
+             r.drawFrame();
+             EXPECT_EQ(before + 1, r.getFrameCounter());
+         }},
+        {"switching to the threading mode already set does nothing",
+         [](OglRenderer& r) {
+             r.stopRefresh();
+             r.setSingleThreaded(false);
+             EXPECT_FALSE(r.isRefreshRunning());
+             r.setSingleThreaded(true);
+             EXPECT_TRUE(r.isSingleThreaded());
+             EXPECT_TRUE(r.isRefreshRunning());
+             EXPECT_EQ(OglRenderer::WindowTimerPeriodMs, r.getRefreshInterval());
+         }},
+        {"a paused renderer keeps the request until it resumes",
+         [](OglRenderer& r) {
+             const int before = r.getFrameCounter();
+             r.pause();
+             r.redraw(true);
+             EXPECT_EQ(before, r.getFrameCounter());
+             EXPECT_TRUE(r.isRedrawRequested());
+             r.resume();
+             EXPECT_EQ(before + 1, r.getFrameCounter());
+             EXPECT_FALSE(r.isPaused());
+         }},
+        {"single-threaded, a redraw only asks and the refresh tick draws",
+         [this](OglRenderer& r) {
+             r.setSingleThreaded(true);
+             r.stopRefresh();
+             r.getRenderProperties().refreshPeriod = 0;
+             const int before = r.getFrameCounter();
+             r.redraw(true);
+             EXPECT_EQ(before, r.getFrameCounter());
+             r.startRefreshTimer(0);
+             // Frames are counted on the renderer thread, under the lock.
+             EXPECT_TRUE(waitFor([&] {
+                 RendererLock lock(r);
+                 return r.getFrameCounter() > before;
+             }));
+         }},
+    };
+    for (const RefreshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer.reset();
+        renderer = std::make_unique<OglRenderer>();
+        RenderProperties& properties = renderer->getRenderProperties();
+        properties.setDefaults();
+        properties.loaded = true;
+        properties.isSingleThreaded = false;
+        properties.refreshPeriod = LongRefreshPeriod;
+        properties.hRes = FrameWidth;
+        properties.vRes = FrameHeight;
+        ASSERT_NE(nullptr, renderer->startRenderer());
+        c.check(*renderer);
+    }
+}
+
+TEST_F(OglRendererThreadTest, AResizeBeforeInitialisationIsSwallowed)
+{
+    renderer->onSize(100, 80);
+    EXPECT_EQ(0, renderer->getFrameWidth());
+    EXPECT_EQ(0, renderer->getViewportManager().getWidth());
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    renderer->onSize(100, 80);
+    EXPECT_EQ(100, renderer->getFrameWidth());
+    EXPECT_EQ(80, renderer->getViewportManager().getHeight());
+    EXPECT_TRUE(renderer->isRedrawRequested());
+}
+
+TEST_F(OglRendererThreadTest, ContextWorkAskedFromAnotherThreadRunsOnTheRendererThread)
+{
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    std::thread::id ranOn;
+    std::string version;
+    GLint viewport[4] = {0, 0, 0, 0};
+    std::thread caller([&] {
+        renderer->withContext([&] {
+            ranOn = std::this_thread::get_id();
+            version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            glGetIntegerv(GL_VIEWPORT, viewport);
+        });
+        // A multi-threaded redraw from here returns once its frame is drawn.
+        const int before = renderer->getFrameCounter();
+        renderer->redraw(true);
+        EXPECT_EQ(before + 1, renderer->getFrameCounter());
+        // beginGL takes only the lock here: the context stays where it is.
+        renderer->beginGL();
+        EXPECT_EQ(nullptr, glGetString(GL_VERSION));
+        renderer->endGL();
+    });
+    const std::thread::id callerId = caller.get_id();
+    caller.join();
+    EXPECT_NE(callerId, ranOn);
+    EXPECT_NE(std::this_thread::get_id(), ranOn);
+    EXPECT_FALSE(version.empty());
+    EXPECT_TRUE(renderer->hasBlendColour()); // Debian's OSMesa offers OpenGL 1.4 and later
+    EXPECT_EQ(FrameWidth, viewport[2]);
+    EXPECT_EQ(FrameHeight, viewport[3]);
+}
+
+TEST_F(OglRendererThreadTest, TheSelectionRectangleContrastsWithTheBackground)
+{
+    struct Case {
+        QX::Color background;
+        QX::Color expected;
+    };
+    const Case cases[] = {
+        {{0.6f, 0.2f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}},
+        {{0.0f, 0.0f, 0.0f, 0.3f}, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {{1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {{0.49f, 0.5f, 0.51f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f}},
+    };
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    const QX::Color defaultBackground = renderer->getMaterials().getColour("background");
+    EXPECT_EQ(OglRenderer::contrastingColour(defaultBackground), renderer->getViewportInput().getSelectRectColor());
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, OglRenderer::contrastingColour(c.background));
+        renderer->setMaterialColour("background", c.background);
+        EXPECT_EQ(c.expected, renderer->getViewportInput().getSelectRectColor());
+    }
+}
+
+TEST_F(OglRendererThreadTest, AMaterialFileThatFailsIsLoggedAndReplacedByTheDefaults)
+{
+    const auto file = dir / "materials.xml";
+    TempDir::writeFile(file, "<Materials name=\"Tavolant\"><Material name=\"background\"");
+    useImports({{"Material", "userMaterial", file.string()}});
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_NE(std::string::npos, TempDir::readFile(dir / "run.log").find("Could not load RendererMaterials: "));
+    MaterialList defaults;
+    defaults.setDefaults();
+    EXPECT_EQ(defaults.getMaterials().size(), renderer->getMaterials().getMaterials().size());
+    EXPECT_EQ(defaults.getColour("background"), renderer->getMaterials().getColour("background"));
+    EXPECT_EQ(&renderer->getMaterials().getMaterial("selection"),
+              RenderGlobals::renderMaterials[RenderGlobals::SelectionMaterial]);
+}
+
+TEST_F(OglRendererThreadTest, TheGridIsRecompiledOnlyWhenMarked)
+{
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    auto& grid = renderer->getGrid();
+    EXPECT_NE(0u, grid.getDisplayListName());
+    auto drawGrid = [&] { renderer->withContext([&] { grid.draw(RenderGlobals::Opaque); }); };
+    drawGrid();
+    EXPECT_FALSE(grid.isDirty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"grid width", [&] { renderer->setGridWidth(7.0f); }, true},
+        {"grid major lines", [&] { renderer->setGridNumMajor(4); }, true},
+        {"major colour", [&] { renderer->setMaterialColour("gridMajor", QX::Color(0, 1, 0, 1)); }, true},
+        {"minor colour", [&] { renderer->setMaterialColour("gridMinor", QX::Color(0, 1, 0, 1)); }, true},
+        {"character editing", [&] { renderer->setCharacterEditView(true); }, true},
+        {"materials applied", [&] { renderer->applyMaterials(); }, true},
+        {"labels colour", [&] { renderer->setMaterialColour("labels", QX::Color(0, 1, 0, 1)); }, false},
+        {"font size", [&] { renderer->setFontSize(12); }, false},
+        {"grid switched off", [&] { renderer->toggleGrid(); }, false},
+        {"a frame", [&] { renderer->redraw(true); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(c.marks, grid.isDirty());
+        drawGrid();
+        EXPECT_FALSE(grid.isDirty());
+    }
+    EXPECT_FLOAT_EQ(RenderProperties::DefaultAltWidth, renderer->getGridWidth());
+    renderer->setCharacterEditView(false);
+    EXPECT_FLOAT_EQ(7.0f, renderer->getGridWidth());
+    EXPECT_EQ(4, renderer->getGridNumMajor());
+}
+
+TEST_F(OglRendererThreadTest, AContextThatCannotBeMadeStopsTheSetUp)
+{
+    renderer->getRenderProperties().hRes = 0;
+    EXPECT_EQ(nullptr, renderer->startRenderer());
+    EXPECT_FALSE(renderer->isInitialised());
+    EXPECT_FALSE(renderer->isRefreshRunning());
+    EXPECT_EQ(0, renderer->getFrameCounter());
+    EXPECT_EQ(std::vector<std::string>{"ERROR: Can't Create A GL Rendering Context."}, messages);
+    messages.clear();
+    renderer->redraw(true);
+    EXPECT_EQ(0, renderer->getFrameCounter());
+
+    // Once a context can be made, a later start sets up.
+    renderer->getRenderProperties().hRes = FrameWidth;
+    EXPECT_EQ(renderer.get(), renderer->startRenderer());
+    EXPECT_TRUE(renderer->isInitialised());
+    EXPECT_TRUE(messages.empty()) << joined(messages);
+}
+
+TEST_F(OglRendererThreadTest, ALightFileThatCannotBeLoadedLeavesLightingOff)
+{
+    useImports({{"Lights", "defaultLights", (dir / "missing.xml").string()}});
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_TRUE(renderer->isInitialised());
+    EXPECT_TRUE(renderer->isRefreshRunning());
+    EXPECT_FALSE(renderer->getLights().isLightingEnabled());
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(0u, messages[0].find("ERROR: Renderer Lights file failed to load!\r\n")) << messages[0];
+    EXPECT_NE(std::string::npos, messages[0].find("lighting off"));
+}
+
+TEST_F(OglRendererThreadTest, ALightFileThatLoadsLightsTheScene)
+{
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_TRUE(renderer->getLights().isLightingEnabled());
+    EXPECT_EQ(1u, renderer->getLights().getNumLights());
+    GLboolean light0 = GL_FALSE;
+    renderer->withContext([&] { light0 = glIsEnabled(GL_LIGHT0); });
+    EXPECT_EQ(GL_TRUE, light0);
+    EXPECT_TRUE(messages.empty()) << joined(messages);
+}
+
+TEST_F(OglRendererThreadTest, StartShutdownAndDestructionPrintTheirLines)
+{
+    renderer.reset();
+    testing::internal::CaptureStdout();
+    renderer = std::make_unique<OglRenderer>();
+    renderer->getRenderProperties().setDefaults();
+    renderer->getRenderProperties().loaded = true;
+    renderer->getRenderProperties().isSingleThreaded = false;
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_TRUE(renderer->isRunning());
+    renderer->shutdown();
+    EXPECT_FALSE(renderer->isInitialised());
+    EXPECT_FALSE(renderer->isRunning());
+    EXPECT_FALSE(renderer->isRefreshRunning());
+    EXPECT_EQ(0u, renderer->getGrid().getDisplayListName());
+    // A shut-down renderer starts again.
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_NE(0u, renderer->getGrid().getDisplayListName());
+    renderer.reset();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto created = out.find("Created Renderer\n");
+    const auto shutdown = out.find("OglRenderer::shutdown\n");
+    const auto destroyed = out.find("Destroy Renderer\n");
+    ASSERT_NE(std::string::npos, created) << out;
+    ASSERT_NE(std::string::npos, shutdown) << out;
+    ASSERT_NE(std::string::npos, destroyed) << out;
+    EXPECT_LT(created, shutdown);
+    EXPECT_LT(shutdown, destroyed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OglRendererThreadTest, UserAndSceneMaterialsLoadAndTheScenesOwnAreSavedWithIt)
+{
+    const auto file = dir / "userMaterial.xml";
+    MaterialList user;
+    user.setDefaults();
+    user.save(file.string());
+    useImports({{"Material", "userMaterial", file.string()}});
+    ASSERT_NE(nullptr, renderer->startRenderer());
+
+    AdvXMLParser::Document scene("Materials");
+    AdvXMLParser::Element& own = scene.getRootElement().addElement("Material");
+    Material(0.9f, 0.1f, 0.1f, 1.0f, true, "").saveToXML(own);
+    own.addAttribute("name").setValue("scenery");
+    renderer->loadUserMaterials(scene.getRootElement());
+    EXPECT_EQ(QX::Color(0.9f, 0.1f, 0.1f, 1.0f), renderer->getMaterials().getColour("scenery"));
+
+    AdvXMLParser::Document saved("Materials");
+    AdvXMLParser::Element& written = renderer->saveSceneMaterials(saved.getRootElement());
+    EXPECT_EQ(&saved.getRootElement(), &written);
+    EXPECT_EQ("Local", written.getAttribute("name").getValue());
+    EXPECT_EQ("scenery", written.getElement("Material", 0).getAttribute("name").getValue());
+    EXPECT_TRUE(AdvXMLParser::XMLNode::isNull(written.getElement("Material", 1)));
+
+    // A scene without materials: only the user's file is read.
+    renderer->loadUserMaterials(scene.getRootElement().getElement("NoMaterials"));
+    EXPECT_EQ(user.getMaterials().size() + 1, renderer->getMaterials().getMaterials().size());
+}
+
+TEST_F(OglRendererThreadTest, AppliedMaterialsAndRestoredSettingsGoBackToTheDefaults)
+{
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    MaterialList defaults;
+    defaults.setDefaults();
+    renderer->setMaterialColour("background", QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(QX::Color(1.0f, 0.0f, 0.0f, 1.0f), renderer->getMaterials().getColour("background"));
+    renderer->applyMaterials();
+    EXPECT_EQ(defaults.getColour("background"), renderer->getMaterials().getColour("background"));
+    EXPECT_EQ(&renderer->getMaterials().getMaterial("strobe"),
+              RenderGlobals::renderMaterials[RenderGlobals::StrobeMaterial]);
+    EXPECT_TRUE(renderer->isRedrawRequested());
+
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setGridWidth(3.0f);
+    renderer->withContext([&] { renderer->getGrid().draw(RenderGlobals::Opaque); });
+    std::string error;
+    renderer->restoreDefaultSettings(error);
+    EXPECT_EQ(ViewportManager::singleView, renderer->isFourViewLayout());
+    EXPECT_FLOAT_EQ(RenderProperties::DefaultGridWidth, renderer->getGridWidth());
+    EXPECT_TRUE(renderer->getGrid().isDirty());
+}
+
+TEST_F(OglRendererThreadTest, TheRuntimesStartReachesTheProgramsRendererThroughTheStarter)
+{
+    OglRenderer& program = OglRenderer::getInstance();
+    RenderProperties& properties = program.getRenderProperties();
+    properties.setDefaults();
+    properties.loaded = true;
+    properties.isSingleThreaded = false;
+    properties.refreshPeriod = LongRefreshPeriod;
+    properties.hRes = FrameWidth;
+    properties.vRes = FrameHeight;
+    program.addRenderable(new rendertest::SquareObject());
+    EXPECT_EQ(&program, Renderer::start());
+    EXPECT_TRUE(program.isInitialised());
+    EXPECT_TRUE(program.getOpaqueList()->getChildren().empty()); // a start deletes the renderables
+    EXPECT_EQ(&program, Renderer::initialiseIfNeeded());
+    program.shutdown();
+
+    // A renderer that cannot make its context is not handed out: the runtime
+    // then takes the null renderer.
+    properties.hRes = 0;
+    EXPECT_EQ(nullptr, Renderer::start());
+    EXPECT_FALSE(program.isInitialised());
+    EXPECT_EQ(std::vector<std::string>{"ERROR: Can't Create A GL Rendering Context."}, messages);
+    properties.hRes = FrameWidth;
+}
+
+TEST_F(OglRendererThreadTest, TheViewsMouseAndWheelReachTheViewportInput)
+{
+    platform::ui::Form form("Render");
+    platform::ui::FrameView view(form);
+    view.setBounds(0, 0, 40, 30);
+    form.show();
+    renderer->attachToWindow(&view);
+    platform::ui::hoverMouse(view, 5, 6);
+    EXPECT_EQ((MousePoint{5, 6}), renderer->getViewportInput().getLastMouse());
+    const Camera* camera = renderer->getViewportManager().getActiveViewport().getCamera();
+    ASSERT_NE(nullptr, camera);
+    const float zoom = camera->getZoomValue();
+    platform::ui::turnWheel(view, 120);
+    EXPECT_NE(zoom, camera->getZoomValue());
+    EXPECT_TRUE(renderer->isRedrawRequested());
+    renderer.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OglRendererThreadTest, FontsTakeTheSettingsAndAChangeGivesBothFontsTheSameHeight)
+{
+    renderer->getRenderProperties().fontSize = 11;
+    renderer->getRenderProperties().fontTypeFace = "DejaVu Sans";
+    ASSERT_NE(nullptr, renderer->startRenderer());
+    EXPECT_EQ(11, renderer->getTextFont().getHeight());
+    EXPECT_EQ(11 * OglRenderer::MessageFontScale, renderer->getMessageFont().getHeight());
+    EXPECT_EQ("DejaVu Sans", renderer->getFontName());
+    unsigned lists = 0;
+    renderer->withContext([&] { lists = Font::getFirstList(); });
+    EXPECT_NE(0u, lists);
+
+    renderer->setFontSize(16);
+    EXPECT_EQ(16, renderer->getFontSize());
+    EXPECT_EQ(16, renderer->getMessageFont().getHeight());
+    EXPECT_EQ(16, renderer->getRenderProperties().fontSize);
+    renderer->setFontName("DejaVu Serif");
+    EXPECT_EQ("DejaVu Serif", renderer->getMessageFont().getTypeface());
+    EXPECT_EQ("DejaVu Serif", renderer->getRenderProperties().fontTypeFace);
+    renderer->withContext([&] { lists = Font::getFirstList(); });
+    EXPECT_NE(0u, lists); // built again for the text font
+}
+
+} // namespace
