@@ -1,0 +1,16 @@
+#pragma once
+
+class EvolutionEventListener;
+
+// The evolve engine as the engine facade drives it. The evolution library's
+// engine implements it; the facade finds it behind the World's evolution
+// settings.
+class EvolutionRunControl {
+public:
+    virtual ~EvolutionRunControl() = default;
+
+    // Appends the listener unless it is registered already; not owned.
+    virtual void addEvolutionListener(EvolutionEventListener* listener) = 0;
+    // Asks a running evolution to stop.
+    virtual void requestStop() = 0;
+};

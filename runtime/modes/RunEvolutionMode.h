@@ -1,0 +1,15 @@
+#pragma once
+
+#include "runtime/modes/RuntimeEngineNotLoadedMode.h"
+
+namespace OrvSModes {
+
+// Mode 3: an evolution run owns the runtime. Like mode 0, every command but
+// loading the runtime and starting, stopping and resuming the evolution
+// does nothing.
+class RunEvolutionMode : public RuntimeEngineNotLoadedMode {
+public:
+    using RuntimeEngineNotLoadedMode::RuntimeEngineNotLoadedMode;
+};
+
+} // namespace OrvSModes
