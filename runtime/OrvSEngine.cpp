@@ -13,6 +13,10 @@
 #include "behaviours/BehaviourCompatibilityTable.h"
 #include "behaviours/BehaviourData.h"
 #include "behaviours/TopLevelState.h"
+#include "events/commands/SetPlaybackEndFrameCommand.h"
+#include "events/commands/SetPlaybackStartFrameCommand.h"
+#include "events/commands/SetSaveEndFrameCommand.h"
+#include "events/commands/SetSaveStartFrameCommand.h"
 #include "runtime/CharacterCounter.h"
 #include "runtime/EngineEventListener.h"
 #include "runtime/EvolutionRunControl.h"
@@ -34,6 +38,7 @@
 #include "scene/nodes/RendererLock.h"
 #include "scene/nodes/ViewportInput.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -355,10 +360,99 @@ void OrvSEngine::deselectAll()
         tools->resetToolState();
 }
 
+bool OrvSEngine::isEvolutionAvailable() const
+{
+    return getEvolution() != nullptr;
+}
+
+void OrvSEngine::startEvolution()
+{
+    if (EvolutionRunControl* evolution = getEvolution()) {
+        evolution->setGraphEngine(m_graphEngine.get());
+        evolution->announceStart();
+    }
+}
+
 void OrvSEngine::stopEvolution()
 {
     if (EvolutionRunControl* evolution = getEvolution())
         evolution->requestStop();
+}
+
+void OrvSEngine::resumeEvolution()
+{
+    if (EvolutionRunControl* evolution = getEvolution())
+        evolution->announceResume();
+}
+
+bool OrvSEngine::usesPlaybackRange() const
+{
+    return m_initialised && m_runtimeEngine->usesPlaybackRange();
+}
+
+bool OrvSEngine::usesSaveRange() const
+{
+    return m_initialised && m_runtimeEngine->usesSaveRange();
+}
+
+void OrvSEngine::setPlaybackStartFrame(int frameIndex)
+{
+    if (m_initialised && frameIndex != m_runtimeEngine->getFrameIndices().playbackStartIndex)
+        m_commandHistory->submit(std::make_unique<Commands::SetPlaybackStartFrameCommand>(*m_runtimeEngine, frameIndex));
+}
+
+void OrvSEngine::setPlaybackEndFrame(int frameIndex)
+{
+    if (m_initialised && frameIndex != m_runtimeEngine->getFrameIndices().playbackEndIndex)
+        m_commandHistory->submit(std::make_unique<Commands::SetPlaybackEndFrameCommand>(*m_runtimeEngine, frameIndex));
+}
+
+void OrvSEngine::setSaveStartFrame(int frame)
+{
+    if (m_initialised && frame != m_runtimeEngine->getSaveRange().first)
+        m_commandHistory->submit(std::make_unique<Commands::SetSaveStartFrameCommand>(*m_runtimeEngine, frame));
+}
+
+void OrvSEngine::setSaveEndFrame(int frame)
+{
+    if (m_initialised && frame != m_runtimeEngine->getSaveRange().second)
+        m_commandHistory->submit(std::make_unique<Commands::SetSaveEndFrameCommand>(*m_runtimeEngine, frame));
+}
+
+int OrvSEngine::getStrobeRange() const
+{
+    return m_initialised ? static_cast<int>(m_runtimeEngine->getStrobeSettings().range) : 0;
+}
+
+void OrvSEngine::setStrobeRange(int range)
+{
+    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
+    settings.range = static_cast<std::uint32_t>(range);
+    m_runtimeEngine->setStrobeSettings(settings);
+}
+
+int OrvSEngine::getStrobeInterval() const
+{
+    return m_initialised ? static_cast<int>(m_runtimeEngine->getStrobeSettings().interval) : 0;
+}
+
+void OrvSEngine::setStrobeInterval(int interval)
+{
+    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
+    settings.interval = static_cast<std::uint32_t>(interval == 0 ? 1 : interval);
+    m_runtimeEngine->setStrobeSettings(settings);
+}
+
+bool OrvSEngine::isStrobeEnabled() const
+{
+    return m_runtimeEngine->getStrobeSettings().enabled;
+}
+
+void OrvSEngine::setStrobeEnabled(bool enabled)
+{
+    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
+    settings.enabled = enabled;
+    m_runtimeEngine->setStrobeSettings(settings);
 }
 
 EvolutionRunControl* OrvSEngine::getEvolution() const

@@ -105,8 +105,36 @@ public:
     // When anything is selected the property selection empties it; then the
     // tool engine clears its own selection.
     void deselectAll();
-    // Asks a running evolution to stop, when evolution is available.
+    // Evolution, each only while evolution is available (the engine is
+    // initialised and the World holds evolution settings): a run is started
+    // with the engine's graph engine, asked to stop, or resumed.
+    bool isEvolutionAvailable() const;
+    void startEvolution();
     void stopEvolution();
+    void resumeEvolution();
+
+    // The look-ahead settings of the runtime engine; each setter replaces
+    // one field. The getters answer 0 before the engine is initialised.
+    int getStrobeRange() const;
+    void setStrobeRange(int range);
+    int getStrobeInterval() const;
+    // 0 is stored as 1.
+    void setStrobeInterval(int interval);
+    bool isStrobeEnabled() const;
+    void setStrobeEnabled(bool enabled);
+
+    // The playback and save ranges (0-based frame indices). A setter submits
+    // its undoable command only when initialised and the value changes.
+    bool usesPlaybackRange() const;
+    bool usesSaveRange() const;
+    void setPlaybackStartFrame(int frameIndex);
+    void setPlaybackEndFrame(int frameIndex);
+    void setSaveStartFrame(int frame);
+    void setSaveEndFrame(int frame);
+
+    // The physics ticks of one simulation step.
+    int getStepTicks() const { return m_stepTicks; }
+    void setStepTicks(int ticks) { m_stepTicks = ticks; }
 
     // ToolEngineClient.
     void sceneModified() override;
@@ -149,6 +177,7 @@ private:
 
     bool m_initialised = false;
     bool m_shuttingDown = false;
+    int m_stepTicks = 0;
     std::unique_ptr<RuntimeEngine> m_runtimeEngine;
     std::unique_ptr<OrvSModeManager> m_modeManager;
     std::unique_ptr<ViewManagerInterface> m_viewManager;

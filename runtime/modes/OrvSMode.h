@@ -1,5 +1,7 @@
 #pragma once
 
+#include "events/ApplicationMode.h"
+
 #include <string>
 #include <vector>
 
@@ -24,8 +26,9 @@ struct PoseLoadOptions {
 // What a command of the user interface means in the application's current
 // state. Every command reaches the engine through the current mode, which
 // ignores it, answers a fixed value, switches to another mode and hands the
-// call on, or carries it out. The operations keep their fixed order.
-class OrvSMode {
+// call on, or carries it out. The operations keep their fixed order. The
+// events and their commands reach the current mode as an ApplicationMode.
+class OrvSMode : public ApplicationMode {
 public:
     // Document, files and the runtime.
     virtual void loadRuntimeEngine() = 0;

@@ -7,6 +7,7 @@
 
 OrvSModeManager::OrvSModeManager(OrvSEngine& engine)
 {
+    addClient(&m_publisher);
     addMode(std::make_unique<OrvSModes::RuntimeEngineNotLoadedMode>(*this, engine));
     addMode(std::make_unique<OrvSModes::EditMode>(*this, engine));
     addMode(std::make_unique<OrvSModes::SimulationMode>(*this, engine));
@@ -14,4 +15,14 @@ OrvSModeManager::OrvSModeManager(OrvSEngine& engine)
     setMode(NOT_LOADED_MODE);
 }
 
-OrvSModeManager::~OrvSModeManager() = default;
+OrvSModeManager::~OrvSModeManager()
+{
+    for (int index = 0; index < getModeCount(); ++index)
+        if (ApplicationMode::getCurrent() == getMode(index))
+            ApplicationMode::setCurrent(nullptr);
+}
+
+void OrvSModeManager::CurrentModePublisher::modeChanged(OrvSMode* mode)
+{
+    ApplicationMode::setCurrent(mode);
+}

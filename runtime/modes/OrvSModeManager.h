@@ -17,6 +17,16 @@ public:
         MODE_COUNT = 4
     };
 
+    // The current mode is also published as the events' ApplicationMode
+    // while the manager exists.
     explicit OrvSModeManager(OrvSEngine& engine);
     ~OrvSModeManager() override;
+
+private:
+    class CurrentModePublisher : public Client {
+    public:
+        void modeChanged(OrvSMode* mode) override;
+    };
+
+    CurrentModePublisher m_publisher;
 };

@@ -10,6 +10,11 @@ namespace OrvSModes {
 class RunEvolutionMode : public RuntimeEngineNotLoadedMode {
 public:
     using RuntimeEngineNotLoadedMode::RuntimeEngineNotLoadedMode;
+
+    // The engine facade's evolution operations; stopping ends in EditMode.
+    void startEvolution() override;
+    void stopEvolution() override;
+    void resumeEvolution() override;
 };
 
 } // namespace OrvSModes

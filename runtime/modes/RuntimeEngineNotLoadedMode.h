@@ -138,6 +138,7 @@ public:
 
     void enter() override {}
     void leave() override {}
+    TriggeredEventObserver* getEventObserver() override { return nullptr; }
 };
 
 } // namespace OrvSModes

@@ -4,6 +4,8 @@
 #include "runtime/tests/TestRenderer.h"
 
 #include "base/core/FileProject.h"
+#include "base/core/QXException.h"
+#include "events/SimulationSuspender.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/ViewManagerInterface.h"
@@ -86,9 +88,23 @@ public:
         journal.note(std::string("mode changed") + (mode->isEditMode() ? ", edit" : "") +
                      (mode->isSimulationMode() ? ", simulation" : ""));
     }
-    void selectTool(int number) override { journal.note("tool " + std::to_string(number)); }
+    void selectTool(int number) override
+    {
+        if (failSelection)
+            throw QXException("the tools are busy");
+        journal.note("tool " + std::to_string(number) +
+                     (SimulationSuspender::getDepth() > 0 ? " suspended" : ""));
+        current = number;
+    }
+    int getCurrentToolNumber() override { return current; }
+    void setPoseToolSetting(PoseToolSetting setting) override
+    {
+        journal.note(setting == POSE_MOVE ? "pose move" : "pose rotate");
+    }
 
     runtimetest::Journal journal;
+    int current = 1;
+    bool failSelection = false;
 };
 
 // A renderer whose input is a ModeInput.

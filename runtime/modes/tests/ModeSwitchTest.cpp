@@ -1,4 +1,4 @@
-#include "runtime/tests/FacadeTestSupport.h"
+#include "runtime/modes/tests/ModeTestSupport.h"
 
 #include "base/core/BaseEventListener.h"
 #include "base/core/Command.h"
@@ -23,13 +23,7 @@ using runtimetest::StarterScope;
 
 namespace {
 
-class MarkCommand : public Command {
-public:
-    MarkCommand() : Command(Undoable) {}
-    void execute() override {}
-    void undo() override {}
-    std::string getDescription() const override { return "mark"; }
-};
+using modetest::MarkCommand;
 
 // Counts the runtime's stop events.
 class StopCounter : public BaseEventListener {
