@@ -124,6 +124,12 @@ OrvSEngine::~OrvSEngine()
         printConsoleLine(std::string("The version-control preferences were not saved: ") + e.what());
     }
 
+    if (m_runtimeEngine) {
+        // A look-ahead pass announces its frames through this engine's
+        // frame-buffer event from the strobe thread, outside the renderer
+        // lock: the thread ends before the lists are emptied.
+        m_runtimeEngine->stopStrobeThread();
+    }
     if (m_runtimeEngine && m_runtimeEngine->getRenderer()) {
         // The thread that draws frames may be reading the lists.
         RendererLock lock(*m_runtimeEngine->getRenderer());
