@@ -19,12 +19,28 @@ SimulationSuspender::SimulationSuspender()
     }
 }
 
+SimulationSuspender::SimulationSuspender(Engine* given, bool requestStrobe)
+    : m_engine(given), m_requestStrobe(requestStrobe), m_counted(given != nullptr)
+{
+    if (!m_counted)
+        return;
+    std::lock_guard<std::mutex> guard(lock);
+    if (depth++ == 0) {
+        m_engine->setSuspended(true);
+        m_engine->stop();
+    }
+}
+
 SimulationSuspender::~SimulationSuspender()
 {
+    if (!m_counted)
+        return;
     std::lock_guard<std::mutex> guard(lock);
-    if (--depth == 0 && engine) {
-        engine->setSuspended(false);
-        engine->requestStrobe();
+    Engine* target = m_engine ? m_engine : engine;
+    if (--depth == 0 && target) {
+        target->setSuspended(false);
+        if (m_requestStrobe)
+            target->requestStrobe();
     }
 }
 

@@ -18,7 +18,13 @@ public:
         virtual void requestStrobe() = 0;
     };
 
+    // A scope over the installed engine that asks for a look-ahead when it
+    // is the outermost one to end.
     SimulationSuspender();
+    // A scope over the given engine; with a null engine it does nothing at
+    // all. When it is the outermost one to end it asks for a look-ahead
+    // only when requestStrobe says so.
+    SimulationSuspender(Engine* engine, bool requestStrobe);
     ~SimulationSuspender();
     SimulationSuspender(const SimulationSuspender&) = delete;
     SimulationSuspender& operator=(const SimulationSuspender&) = delete;
@@ -26,4 +32,10 @@ public:
     static void setEngine(Engine* engine);
     // How many scopes are open.
     static int getDepth();
+
+private:
+    // Null: the engine installed when the scope begins and ends.
+    Engine* m_engine = nullptr;
+    bool m_requestStrobe = true;
+    bool m_counted = true;
 };

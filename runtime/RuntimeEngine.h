@@ -107,6 +107,7 @@ public:
         void run() override {}
     };
 
+    class SimulationSuspender;
     class CaptureTicker;
     class SimulationAndRendererTicker;
     class SimulationTicker;
@@ -299,6 +300,8 @@ public:
     void removeStartSimulationListener(StartSimulationEventListener* listener);
     void addStopListener(RuntimeEngineStopEventListener* listener);
     void removeStopListener(RuntimeEngineStopEventListener* listener);
+    // The stop event's dispatcher, for callers that register base listeners.
+    BaseEventDispatcher& getStopDispatcher() { return m_stopEvent; }
 
     // Look-ahead simulation (strobe).
     // Any thread: refused while running or suspended; wakes the strobe
@@ -412,6 +415,16 @@ private:
     std::atomic<bool> m_prepared{false};
     std::atomic<bool> m_singleThreadedRenderer{true};
     std::atomic<bool> m_playForward{true};
+};
+
+// Keeps look-ahead simulation and playback from running while an edit is in
+// progress. It shares the process-wide nesting with the events' scopes: the
+// outermost one marks the engine suspended and stops it, and when it ends it
+// clears the mark and, when it was made with requestStrobe, asks for a
+// look-ahead pass. With a null engine it does nothing. User-interface thread.
+class RuntimeEngine::SimulationSuspender : public ::SimulationSuspender {
+public:
+    SimulationSuspender(RuntimeEngine* engine, bool requestStrobe) : ::SimulationSuspender(engine, requestStrobe) {}
 };
 
 class RuntimeEngine::CaptureTicker

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <vector>
+
+class BaseEventDispatcher;
+class PropertySource;
+class SelectionListener;
 class ToolEngineClient;
 class ViewportInput;
 
@@ -23,4 +28,12 @@ public:
     virtual void disconnectInput(ViewportInput& input) = 0;
     // Clears the input's flag that a pose-tool run is being driven.
     virtual void endPoseToolRun(ViewportInput& input) = 0;
+    // The dispatcher of the scene's timeline events, handed on to the
+    // selection stack and the pose tool; not owned.
+    virtual void setSceneEventsDispatcher(BaseEventDispatcher* dispatcher) = 0;
+    // Told of every selection change; appended unless registered already.
+    virtual void addSelectionListener(SelectionListener* listener) = 0;
+    // The property sources the selection stack shows when nothing is
+    // selected, in order; not owned.
+    virtual void setGlobalPropertySources(const std::vector<PropertySource*>& sources) = 0;
 };

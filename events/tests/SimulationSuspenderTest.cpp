@@ -41,6 +41,48 @@ TEST(SimulationSuspenderTest, WithoutAnEngineScopesOnlyCount)
     EXPECT_EQ(1, SimulationSuspender::getDepth());
 }
 
+// A scope given its engine asks for a look-ahead only when the outermost
+// scope was made to; inner scopes, given or installed, only count.
+TEST(SimulationSuspenderTest, AGivenEngineIsStoppedOnceAndAskedForAStrobeOnlyByTheOutermostScope)
+{
+    struct Case {
+        const char* name;
+        bool outerRequests;
+        bool innerRequests;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"outer asks, inner does not", true, false, {"suspended", "stop", "resumed", "strobe"}},
+        {"inner asks, outer does not", false, true, {"suspended", "stop", "resumed"}},
+        {"neither asks", false, false, {"suspended", "stop", "resumed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingEngine engine;
+        {
+            SimulationSuspender outer(&engine, c.outerRequests);
+            {
+                SimulationSuspender inner(&engine, c.innerRequests);
+                SimulationSuspender installed;
+                EXPECT_EQ(3, SimulationSuspender::getDepth());
+            }
+            EXPECT_EQ((std::vector<std::string>{"suspended", "stop"}), engine.log);
+        }
+        EXPECT_EQ(c.log, engine.log);
+        EXPECT_EQ(0, SimulationSuspender::getDepth());
+    }
+}
+
+TEST(SimulationSuspenderTest, AScopeGivenNoEngineDoesNothing)
+{
+    RecordingEngine installed;
+    {
+        SimulationSuspender scope(nullptr, true);
+        EXPECT_EQ(0, SimulationSuspender::getDepth());
+    }
+    EXPECT_TRUE(installed.log.empty());
+}
+
 class DispatchingEngine : public EngineEvents {
 public:
     DispatchingEngine() { EngineEvents::setInstance(this); }

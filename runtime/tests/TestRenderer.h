@@ -93,6 +93,12 @@ public:
     void connectInput(ViewportInput&) override { m_journal.note("connect input"); }
     void disconnectInput(ViewportInput&) override { m_journal.note("disconnect input"); }
     void endPoseToolRun(ViewportInput&) override { m_journal.note("end pose-tool run"); }
+    void setSceneEventsDispatcher(BaseEventDispatcher*) override { m_journal.note("scene events"); }
+    void addSelectionListener(SelectionListener*) override { m_journal.note("selection listener"); }
+    void setGlobalPropertySources(const std::vector<PropertySource*>& sources) override
+    {
+        m_journal.note("global sources " + std::to_string(sources.size()));
+    }
 
 private:
     Journal& m_journal;

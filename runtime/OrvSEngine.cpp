@@ -1,0 +1,497 @@
+#include "runtime/OrvSEngine.h"
+
+#include "base/core/CommandHistory.h"
+#include "base/core/ConsoleLine.h"
+#include "base/core/EventDispatcher.h"
+#include "base/core/EventDispatcherWithArgs.h"
+#include "base/core/FileProject.h"
+#include "base/core/LoadableFromXML.h"
+#include "base/core/QXException.h"
+#include "base/core/UserInterfaceFlag.h"
+#include "base/core/xml/XMLSchema.h"
+#include "base/expr/properties/UnitsWithProperties.h"
+#include "behaviours/BehaviourCompatibilityTable.h"
+#include "behaviours/BehaviourData.h"
+#include "behaviours/TopLevelState.h"
+#include "events/commands/SetPlaybackEndFrameCommand.h"
+#include "events/commands/SetPlaybackStartFrameCommand.h"
+#include "events/commands/SetSaveEndFrameCommand.h"
+#include "events/commands/SetSaveStartFrameCommand.h"
+#include "runtime/CharacterCounter.h"
+#include "runtime/EngineEventListener.h"
+#include "runtime/EvolutionRunControl.h"
+#include "runtime/FSMEditorEventListener.h"
+#include "runtime/GraphEngine.h"
+#include "runtime/GraphEngineData.h"
+#include "runtime/IdleUpdateListener.h"
+#include "runtime/PreferencesLocation.h"
+#include "runtime/PropertySelectionEngineInterface.h"
+#include "runtime/RuntimeCreators.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
+#include "runtime/VersionControlManager.h"
+#include "runtime/ViewManagerInterface.h"
+#include "runtime/modes/OrvSModeManager.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/ViewportInput.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+OrvSEngine* instance = nullptr;
+
+using EngineLoadedDispatcher = EventDispatcher<EngineEventListener, &EngineEventListener::onEngineLoaded>;
+using EngineUnloadingDispatcher = EventDispatcher<EngineEventListener, &EngineEventListener::onEngineUnloading>;
+using EngineShutdownDispatcher = EventDispatcher<EngineEventListener, &EngineEventListener::onEngineShutdown>;
+using IdleUpdateDispatcher =
+    EventDispatcherWithArgs<IdleUpdateEventSource, IdleUpdateListener, &IdleUpdateListener::onIdleUpdate>;
+using FrameBufferDispatcher = EventDispatcher<FrameBufferEventListener, &FrameBufferEventListener::onFrameBufferChanged>;
+using FsmEditorDispatcher = EventDispatcher<FSMEditorEventListener, &FSMEditorEventListener::fsmEditorChanged>;
+using GraphViewDispatcher = EventDispatcher<GraphViewEventListener, &GraphViewEventListener::graphSettingsChanged>;
+
+using SceneEventObserver = ContainerObserver<QXData::TriggeredEventInterface>;
+
+} // namespace
+
+// Reads the runtime engine's settings from the root of the project's engine
+// document.
+class OrvSEngine::EngineSettingsReader : public LoadableFromXML {
+public:
+    explicit EngineSettingsReader(RuntimeEngine& engine) : m_engine(engine) {}
+
+    void loadFromElement(AdvXMLParser::Element& root) override { m_engine.loadFromXML(root); }
+
+private:
+    RuntimeEngine& m_engine;
+};
+
+OrvSEngine::OrvSEngine()
+{
+    instance = this;
+    try {
+        m_modeManager = std::make_unique<OrvSModeManager>(*this);
+        m_commandHistory = std::make_unique<CommandHistory>();
+        createDispatchers();
+
+        m_runtimeEngine = std::make_unique<RuntimeEngine>();
+        m_runtimeEngine->addFrameBufferListener(this);
+        m_eventTable[RuntimeStop] = &m_runtimeEngine->getStopDispatcher();
+
+        loadSchema();
+
+        FileProject& project = FileProject::getInstance();
+        m_compatibilityTable = std::make_unique<BehaviourCompatibilityTable>();
+        m_compatibilityTable->load(project.getImportPath(compatibilityImportType, compatibilityImportName), true);
+        QXData::BehaviourData::setCompatibilityTable(m_compatibilityTable.get());
+
+        m_graphEngine = std::make_unique<GraphEngine>(nullptr);
+        m_graphSettings = std::make_unique<QXData::GraphEngineData>();
+        m_graphEngine->setGraphEngineData(m_graphSettings.get());
+        m_runtimeEngine->addRuntimeEngineListener(m_graphEngine.get());
+        m_runtimeEngine->addStartSimulationListener(m_graphEngine.get());
+
+        m_sceneEvents = &m_runtimeEngine->getWorld()->getScene().getEventDispatcher();
+        m_eventTable[SceneEvents] = m_sceneEvents;
+
+        wireTools();
+
+        m_versionControl = std::make_unique<VersionControlManager>();
+        loadVersionControl();
+        EngineEvents::setInstance(this);
+    } catch (...) {
+        // Nothing may point at an engine that was never made.
+        instance = nullptr;
+        QXData::BehaviourData::setCompatibilityTable(nullptr);
+        throw;
+    }
+}
+
+OrvSEngine::~OrvSEngine()
+{
+    try {
+        saveVersionControl();
+    } catch (const std::exception& e) {
+        // A destructor cannot pass the failure on; the user sees it on the
+        // console and the next session starts from the file as it was.
+        printConsoleLine(std::string("The version-control preferences were not saved: ") + e.what());
+    }
+
+    if (m_runtimeEngine) {
+        // A look-ahead pass announces its frames through this engine's
+        // frame-buffer event from the strobe thread, outside the renderer
+        // lock: the thread ends before the lists are emptied.
+        m_runtimeEngine->stopStrobeThread();
+    }
+    if (m_runtimeEngine && m_runtimeEngine->getRenderer()) {
+        // The thread that draws frames may be reading the lists.
+        RendererLock lock(*m_runtimeEngine->getRenderer());
+        for (BaseEventDispatcher* dispatcher : m_eventTable)
+            if (dispatcher)
+                dispatcher->removeAllListeners();
+    }
+    QXData::TopLevelState::getStateListDispatcher().removeAllListeners();
+
+    try {
+        // Detached, the mode manager switches no mode while the runtime
+        // goes down.
+        std::unique_ptr<OrvSModeManager> detached = std::move(m_modeManager);
+        struct Reattach {
+            std::unique_ptr<OrvSModeManager>& slot;
+            std::unique_ptr<OrvSModeManager>& detached;
+            ~Reattach() { slot = std::move(detached); }
+        } reattach{m_modeManager, detached};
+        shutdown();
+    } catch (const std::exception& e) {
+        printConsoleLine(std::string("Error while shutting the engine down: ") + e.what());
+    }
+
+    if (EngineEvents::getInstance() == this)
+        EngineEvents::setInstance(nullptr);
+    instance = nullptr;
+    QXData::BehaviourData::setCompatibilityTable(nullptr);
+
+    m_eventTable.clear();
+    m_ownedDispatchers.clear();
+
+    m_commandHistory.reset();
+    m_schema.reset();
+    m_compatibilityTable.reset();
+    m_propertySelection.reset();
+    m_graphEngine.reset();
+    m_graphSettings.reset();
+    m_versionControl.reset();
+    m_viewManager.reset();
+    m_modeManager.reset();
+    m_runtimeEngine.reset();
+}
+
+OrvSEngine* OrvSEngine::getInstance()
+{
+    return instance;
+}
+
+void OrvSEngine::setInteractive(bool interactive)
+{
+    UserInterfaceFlag::set(interactive);
+}
+
+void OrvSEngine::createDispatchers()
+{
+    m_eventTable.assign(EngineEventCount, nullptr);
+    m_ownedDispatchers.resize(EngineEventCount);
+    m_ownedDispatchers[EngineLoaded] = std::make_unique<EngineLoadedDispatcher>();
+    m_ownedDispatchers[EngineUnloading] = std::make_unique<EngineUnloadingDispatcher>();
+    m_ownedDispatchers[EngineShutdown] = std::make_unique<EngineShutdownDispatcher>();
+    auto idle = std::make_unique<IdleUpdateDispatcher>();
+    idle->setDefaultSource(this);
+    m_ownedDispatchers[IdleUpdate] = std::move(idle);
+    m_ownedDispatchers[FrameBuffer] = std::make_unique<FrameBufferDispatcher>();
+    m_ownedDispatchers[FsmEditor] = std::make_unique<FsmEditorDispatcher>();
+    m_ownedDispatchers[GraphView] = std::make_unique<GraphViewDispatcher>();
+    for (int id = 0; id < EngineEventCount; ++id)
+        if (m_ownedDispatchers[id])
+            m_eventTable[id] = m_ownedDispatchers[id].get();
+}
+
+void OrvSEngine::loadSchema()
+{
+    const std::string path = FileProject::getInstance().getImportPath(schemaImportType, schemaImportName);
+    m_schema = std::make_unique<XMLSchema>();
+    try {
+        m_schema->load(path);
+    } catch (const QXException& e) {
+        // Errors of the schema's own rules do not name the file.
+        const std::string message = e.what();
+        if (message.find(path) != std::string::npos)
+            throw;
+        throw QXException(path + ": " + message);
+    }
+}
+
+void OrvSEngine::loadVersionControl()
+{
+    const std::string path =
+        FileProject::getInstance().getImportPath(versionControlImportType, versionControlImportName);
+    m_versionControl->load(PreferencesLocation::forReading(path));
+}
+
+void OrvSEngine::saveVersionControl()
+{
+    if (!m_versionControl)
+        return;
+    const std::string path =
+        FileProject::getInstance().getImportPath(versionControlImportType, versionControlImportName);
+    m_versionControl->save(PreferencesLocation::forWriting(path));
+}
+
+void OrvSEngine::wireTools()
+{
+    ToolEngineInterface* tools = m_runtimeEngine->getToolEngine();
+    if (tools) {
+        m_propertySelection = RuntimeCreators::createPropertySelectionEngine(*tools, *m_schema, *m_commandHistory);
+        tools->setSceneEventsDispatcher(m_sceneEvents);
+        tools->addSelectionListener(m_runtimeEngine.get());
+    }
+    m_initialised = true;
+    m_runtimeEngine->setToolEngineClient(this);
+    if (tools) {
+        World& world = *m_runtimeEngine->getWorld();
+        const std::vector<PropertySource*> sources{&world.getUnitsSource(), m_runtimeEngine.get(),
+                                                   &world.getScene().getEngine()};
+        tools->setGlobalPropertySources(sources);
+    }
+}
+
+void OrvSEngine::loadRuntimeEngine()
+{
+    m_shuttingDown = false;
+    m_runtimeEngine->stop();
+    m_runtimeEngine->stopStrobeThread();
+    deselectAll();
+    fireEvent(EngineUnloading, 0);
+    m_commandHistory->clear();
+    m_runtimeEngine->reset();
+    m_schema->refreshFileProjectEnumerations();
+
+    World& world = *m_runtimeEngine->getWorld();
+    world.setSymbolSource(GraphEngine::scriptName, m_graphEngine.get());
+    if (m_propertySelection)
+        m_propertySelection->resetDisplay();
+    QXData::SceneData& scene = world.getScene();
+    scene.setGraphData(m_graphSettings.get());
+
+    EngineSettingsReader reader(*m_runtimeEngine);
+    reader.load(FileProject::getInstance().getProjectFilePath(engineProjectFileType, std::string()));
+    m_runtimeEngine->createRenderer();
+    connectRenderer();
+    scene.setProgress(nullptr);
+    fireEvent(EngineLoaded, 0);
+    m_runtimeEngine->startStrobeThread();
+    if (EvolutionRunControl* evolution = getEvolution())
+        evolution->addEvolutionListener(this);
+}
+
+void OrvSEngine::connectRenderer()
+{
+    Renderer* renderer = m_runtimeEngine->getRenderer();
+    if (!renderer)
+        return;
+    World& world = *m_runtimeEngine->getWorld();
+    if (ViewportInput* input = renderer->getInput()) {
+        if (auto* client = dynamic_cast<ModeManager<OrvSMode>::Client*>(input))
+            m_modeManager->addClient(client);
+        if (auto* observer = dynamic_cast<SceneEventObserver*>(input))
+            world.getScene().getEventDispatcher().addListener(observer);
+    }
+    if (!m_viewManager) {
+        m_viewManager = RuntimeCreators::createViewManager(world.getCharacters());
+        if (m_viewManager) {
+            const std::string path =
+                FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
+            m_viewManager->load(PreferencesLocation::forReading(path));
+        }
+    } else {
+        m_viewManager->setCharacters(world.getCharacters());
+    }
+    CharacterCounter::set(static_cast<int>(world.getCharacters().size()));
+}
+
+void OrvSEngine::shutdown()
+{
+    m_shuttingDown = true;
+    fireEvent(EngineShutdown, 0);
+    stopEvolution();
+    if (m_runtimeEngine)
+        m_runtimeEngine->stop();
+    unloadRuntime();
+}
+
+void OrvSEngine::unloadRuntime()
+{
+    if (m_modeManager)
+        m_modeManager->setMode(OrvSModeManager::NOT_LOADED_MODE);
+    if (m_runtimeEngine) {
+        // The renderer's input and the scene's dispatcher go with the
+        // runtime engine: nothing may keep pointing at them.
+        if (Renderer* renderer = m_runtimeEngine->getRenderer())
+            if (auto* client = dynamic_cast<ModeManager<OrvSMode>::Client*>(renderer->getInput()))
+                if (m_modeManager)
+                    m_modeManager->removeClient(client);
+        m_eventTable[SceneEvents] = nullptr;
+        m_eventTable[RuntimeStop] = nullptr;
+        m_sceneEvents = nullptr;
+    }
+    m_propertySelection.reset();
+    m_runtimeEngine.reset();
+    m_viewManager.reset();
+    m_initialised = false;
+}
+
+void OrvSEngine::fireEvent(int id, int argument)
+{
+    if (BaseEventDispatcher* dispatcher = m_eventTable.at(id))
+        dispatcher->dispatch(argument);
+}
+
+BaseEventDispatcher* OrvSEngine::getEventDispatcher(int id)
+{
+    return m_eventTable.at(id);
+}
+
+void OrvSEngine::addEventListener(int id, BaseEventListener* listener)
+{
+    if (BaseEventDispatcher* dispatcher = m_eventTable.at(id))
+        dispatcher->addBaseListener(listener);
+}
+
+void OrvSEngine::removeEventListener(int id, BaseEventListener* listener)
+{
+    if (BaseEventDispatcher* dispatcher = m_eventTable.at(id))
+        dispatcher->removeBaseListener(listener);
+}
+
+void OrvSEngine::deselectAll()
+{
+    if (m_propertySelection && m_propertySelection->isAnythingSelected())
+        m_propertySelection->clearSelection();
+    if (ToolEngineInterface* tools = m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
+        tools->resetToolState();
+}
+
+bool OrvSEngine::isEvolutionAvailable() const
+{
+    return getEvolution() != nullptr;
+}
+
+void OrvSEngine::startEvolution()
+{
+    if (EvolutionRunControl* evolution = getEvolution()) {
+        evolution->setGraphEngine(m_graphEngine.get());
+        evolution->announceStart();
+    }
+}
+
+void OrvSEngine::stopEvolution()
+{
+    if (EvolutionRunControl* evolution = getEvolution())
+        evolution->requestStop();
+}
+
+void OrvSEngine::resumeEvolution()
+{
+    if (EvolutionRunControl* evolution = getEvolution())
+        evolution->announceResume();
+}
+
+bool OrvSEngine::usesPlaybackRange() const
+{
+    return m_initialised && m_runtimeEngine->usesPlaybackRange();
+}
+
+bool OrvSEngine::usesSaveRange() const
+{
+    return m_initialised && m_runtimeEngine->usesSaveRange();
+}
+
+void OrvSEngine::setPlaybackStartFrame(int frameIndex)
+{
+    if (m_initialised && frameIndex != m_runtimeEngine->getFrameIndices().playbackStartIndex)
+        m_commandHistory->submit(std::make_unique<Commands::SetPlaybackStartFrameCommand>(*m_runtimeEngine, frameIndex));
+}
+
+void OrvSEngine::setPlaybackEndFrame(int frameIndex)
+{
+    if (m_initialised && frameIndex != m_runtimeEngine->getFrameIndices().playbackEndIndex)
+        m_commandHistory->submit(std::make_unique<Commands::SetPlaybackEndFrameCommand>(*m_runtimeEngine, frameIndex));
+}
+
+void OrvSEngine::setSaveStartFrame(int frame)
+{
+    if (m_initialised && frame != m_runtimeEngine->getSaveRange().first)
+        m_commandHistory->submit(std::make_unique<Commands::SetSaveStartFrameCommand>(*m_runtimeEngine, frame));
+}
+
+void OrvSEngine::setSaveEndFrame(int frame)
+{
+    if (m_initialised && frame != m_runtimeEngine->getSaveRange().second)
+        m_commandHistory->submit(std::make_unique<Commands::SetSaveEndFrameCommand>(*m_runtimeEngine, frame));
+}
+
+int OrvSEngine::getStrobeRange() const
+{
+    return m_initialised ? static_cast<int>(m_runtimeEngine->getStrobeSettings().range) : 0;
+}
+
+void OrvSEngine::setStrobeRange(int range)
+{
+    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
+    settings.range = static_cast<std::uint32_t>(range);
+    m_runtimeEngine->setStrobeSettings(settings);
+}
+
+int OrvSEngine::getStrobeInterval() const
+{
+    return m_initialised ? static_cast<int>(m_runtimeEngine->getStrobeSettings().interval) : 0;
+}
+
+void OrvSEngine::setStrobeInterval(int interval)
+{
+    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
+    settings.interval = static_cast<std::uint32_t>(interval == 0 ? 1 : interval);
+    m_runtimeEngine->setStrobeSettings(settings);
+}
+
+bool OrvSEngine::isStrobeEnabled() const
+{
+    return m_runtimeEngine->getStrobeSettings().enabled;
+}
+
+void OrvSEngine::setStrobeEnabled(bool enabled)
+{
+    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
+    settings.enabled = enabled;
+    m_runtimeEngine->setStrobeSettings(settings);
+}
+
+EvolutionRunControl* OrvSEngine::getEvolution() const
+{
+    if (!m_initialised || !m_runtimeEngine)
+        return nullptr;
+    return dynamic_cast<EvolutionRunControl*>(m_runtimeEngine->getWorld()->getEvolveEngine());
+}
+
+void OrvSEngine::sceneModified()
+{
+    QXData::markSceneModified();
+    if (ToolEngineInterface* tools = m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
+        tools->refreshActiveTool();
+}
+
+void OrvSEngine::refreshMode()
+{
+    getCurrentMode()->rebuildGraphics();
+}
+
+void OrvSEngine::onFrameBufferChanged()
+{
+    fireEvent(FrameBuffer, 0);
+}
+
+OrvSMode* OrvSEngine::getCurrentMode()
+{
+    return m_modeManager->getCurrentMode();
+}
+
+void OrvSEngine::onEvolutionFinished()
+{
+    if (!m_shuttingDown)
+        m_modeManager->setMode(OrvSModeManager::EDIT_MODE);
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "physics/joints/EngineEvents.h"
+#include "runtime/EvolutionEventListener.h"
+#include "runtime/FrameBufferEventListener.h"
+#include "runtime/IdleUpdateEventSource.h"
+#include "runtime/ToolEngineClient.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QXData {
+class GraphEngineData;
+}
+class BaseEventDispatcher;
+class BaseEventListener;
+class BehaviourCompatibilityTable;
+class CommandHistory;
+class EvolutionRunControl;
+class GraphEngine;
+class OrvSMode;
+class OrvSModeManager;
+class PropertySelectionEngineInterface;
+class RuntimeEngine;
+class VersionControlManager;
+class ViewManagerInterface;
+class XMLSchema;
+
+// The one object through which the user interface reaches the simulation
+// runtime. It owns the runtime engine, the mode manager with its modes, the
+// graph engine and its settings, the schema, the behaviour compatibility
+// table, the version-control preferences, the editing tools' property
+// selection and view manager (when the tools library is there) and the
+// command history; it keeps the engine event table and brings the runtime
+// up after a document was read and down again. One per process; every
+// operation runs on the user-interface thread.
+class OrvSEngine : public ToolEngineClient,
+                   public FrameBufferEventListener,
+                   public IdleUpdateEventSource,
+                   public EvolutionEventListener,
+                   public EngineEvents {
+public:
+    // The engine event table's entries.
+    enum EngineEventId {
+        SceneEvents = 0,
+        EngineLoaded = 1,
+        EngineUnloading = 2,
+        EngineShutdown = 3,
+        IdleUpdate = 4,
+        FrameBuffer = 5,
+        FsmEditor = 6,
+        GraphView = 7,
+        RuntimeStop = 8,
+        EngineEventCount = 9
+    };
+
+    // The imports the engine reads when it is built and writes when it goes.
+    static constexpr const char* schemaImportType = "XML";
+    static constexpr const char* schemaImportName = "xmlSchema";
+    static constexpr const char* compatibilityImportType = "CharacterManager";
+    static constexpr const char* compatibilityImportName = "behaviourCompatibilityTable";
+    static constexpr const char* versionControlImportType = "VersionControl";
+    static constexpr const char* versionControlImportName = "versionControl";
+    static constexpr const char* preferencesImportType = "Preferences";
+    static constexpr const char* preferencesImportName = "preferences";
+    // The project file the runtime engine's settings are read from (the
+    // first of the type).
+    static constexpr const char* engineProjectFileType = "Engine";
+
+    // Builds the engine in its fixed order (see the source); the runtime is
+    // not loaded yet and mode 0 is current. Errors of the files read here
+    // reach the caller.
+    OrvSEngine();
+    // Writes the version-control preferences, empties the listener lists,
+    // shuts the runtime down and deletes the owned parts in order.
+    ~OrvSEngine() override;
+    OrvSEngine(const OrvSEngine&) = delete;
+    OrvSEngine& operator=(const OrvSEngine&) = delete;
+
+    // The engine, or null when none exists.
+    static OrvSEngine* getInstance();
+    // Sets the process-wide user-interface flag.
+    static void setInteractive(bool interactive);
+
+    // Brings the runtime up for the document just read (its steps are in
+    // the source). Loading again repeats the whole sequence.
+    void loadRuntimeEngine();
+    // Fires EngineShutdown, stops evolution and the runtime, then unloads.
+    void shutdown();
+    // Mode 0, then the property selection, the runtime engine and the view
+    // manager are deleted; the engine is no longer initialised.
+    void unloadRuntime();
+
+    // Dispatches entry id with the argument as its code. An id outside the
+    // table is refused with std::out_of_range.
+    void fireEvent(int id, int argument) override;
+    BaseEventDispatcher* getEventDispatcher(int id) override;
+    // Appends the listener to entry id's base listeners unless it is there;
+    // nothing for an empty entry. Not owned.
+    void addEventListener(int id, BaseEventListener* listener);
+    // Removes the listener's first occurrence.
+    void removeEventListener(int id, BaseEventListener* listener);
+
+    // When anything is selected the property selection empties it; then the
+    // tool engine clears its own selection.
+    void deselectAll();
+    // Evolution, each only while evolution is available (the engine is
+    // initialised and the World holds evolution settings): a run is started
+    // with the engine's graph engine, asked to stop, or resumed.
+    bool isEvolutionAvailable() const;
+    void startEvolution();
+    void stopEvolution();
+    void resumeEvolution();
+
+    // The look-ahead settings of the runtime engine; each setter replaces
+    // one field. The getters answer 0 before the engine is initialised.
+    int getStrobeRange() const;
+    void setStrobeRange(int range);
+    int getStrobeInterval() const;
+    // 0 is stored as 1.
+    void setStrobeInterval(int interval);
+    bool isStrobeEnabled() const;
+    void setStrobeEnabled(bool enabled);
+
+    // The playback and save ranges (0-based frame indices). A setter submits
+    // its undoable command only when initialised and the value changes.
+    bool usesPlaybackRange() const;
+    bool usesSaveRange() const;
+    void setPlaybackStartFrame(int frameIndex);
+    void setPlaybackEndFrame(int frameIndex);
+    void setSaveStartFrame(int frame);
+    void setSaveEndFrame(int frame);
+
+    // The physics ticks of one simulation step.
+    int getStepTicks() const { return m_stepTicks; }
+    void setStepTicks(int ticks) { m_stepTicks = ticks; }
+
+    // ToolEngineClient.
+    void sceneModified() override;
+    void refreshMode() override;
+    // FrameBufferEventListener: fires the FrameBuffer event.
+    void onFrameBufferChanged() override;
+    // IdleUpdateEventSource; never null once the engine exists.
+    OrvSMode* getCurrentMode() override;
+    // EvolutionEventListener: to EditMode unless shutting down.
+    void onEvolutionFinished() override;
+
+    bool isInitialised() const { return m_initialised; }
+    bool isShuttingDown() const { return m_shuttingDown; }
+    RuntimeEngine* getRuntimeEngine() const { return m_runtimeEngine.get(); }
+    OrvSModeManager* getModeManager() const { return m_modeManager.get(); }
+    CommandHistory& getCommandHistory() const { return *m_commandHistory; }
+    GraphEngine& getGraphEngine() const { return *m_graphEngine; }
+    QXData::GraphEngineData& getGraphSettings() const { return *m_graphSettings; }
+    XMLSchema& getXMLSchema() const { return *m_schema; }
+    const BehaviourCompatibilityTable& getCompatibilityTable() const { return *m_compatibilityTable; }
+    // Null while the tools library has registered none.
+    PropertySelectionEngineInterface* getPropertySelectionEngine() const { return m_propertySelection.get(); }
+    ViewManagerInterface* getViewManager() const { return m_viewManager.get(); }
+    VersionControlManager& getVersionControlManager() const { return *m_versionControl; }
+    // The scene document's timeline-event dispatcher (entry 0).
+    BaseEventDispatcher* getSceneEventsDispatcher() const { return m_sceneEvents; }
+
+private:
+    class EngineSettingsReader;
+
+    void createDispatchers();
+    void loadSchema();
+    void loadVersionControl();
+    void saveVersionControl();
+    void wireTools();
+    void connectRenderer();
+    // The evolve engine behind the World's evolution settings, when
+    // evolution is available.
+    EvolutionRunControl* getEvolution() const;
+
+    bool m_initialised = false;
+    bool m_shuttingDown = false;
+    int m_stepTicks = 0;
+    std::unique_ptr<RuntimeEngine> m_runtimeEngine;
+    std::unique_ptr<OrvSModeManager> m_modeManager;
+    std::unique_ptr<ViewManagerInterface> m_viewManager;
+    std::unique_ptr<VersionControlManager> m_versionControl;
+    std::unique_ptr<QXData::GraphEngineData> m_graphSettings;
+    std::unique_ptr<GraphEngine> m_graphEngine;
+    std::unique_ptr<PropertySelectionEngineInterface> m_propertySelection;
+    std::unique_ptr<BehaviourCompatibilityTable> m_compatibilityTable;
+    std::unique_ptr<XMLSchema> m_schema;
+    std::unique_ptr<CommandHistory> m_commandHistory;
+    // The dispatchers the engine made (entries 1 to 7); the others stay
+    // empty.
+    std::vector<std::unique_ptr<BaseEventDispatcher>> m_ownedDispatchers;
+    std::vector<BaseEventDispatcher*> m_eventTable;
+    BaseEventDispatcher* m_sceneEvents = nullptr;
+};

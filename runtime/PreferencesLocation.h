@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// Where the preferences the program writes (the version-control and view
+// preferences) are kept: beside the shipped file when its folder may be
+// written, otherwise under the same name in the program's state folder,
+// where they are also read back from first.
+class PreferencesLocation {
+public:
+    // The program whose state folder takes the preferences.
+    static constexpr const char* programName = "kestrova";
+
+    // The file to read for the shipped file at path: the copy written in
+    // its place when there is one, else path itself.
+    static std::string forReading(const std::string& path);
+    // The file to write for the shipped file at path.
+    static std::string forWriting(const std::string& path);
+};

@@ -1,0 +1,341 @@
+#include "runtime/modes/DefaultImplementation.h"
+
+#include "base/core/ConsoleLine.h"
+#include "base/core/QXException.h"
+#include "events/TriggeredEventObserver.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ViewportTools.h"
+#include "scene/model/CharacterEditContext.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/ViewportInput.h"
+
+#include <string>
+
+namespace OrvSModes {
+
+// Document, files and the runtime.
+
+void DefaultImplementation::loadRuntimeEngine()
+{
+    forwardTo(OrvSModeManager::NOT_LOADED_MODE, [](OrvSMode& mode) { mode.loadRuntimeEngine(); });
+}
+
+// Simulation, evolution and playback.
+
+void DefaultImplementation::simulate(int ticks)
+{
+    leaveCharacterEditing();
+    forwardTo(OrvSModeManager::SIMULATION_MODE, [ticks](OrvSMode& mode) { mode.simulate(ticks); });
+    m_engine.getRuntimeEngine()->getWorld()->getRenderer().setMessage(simulatingMessage);
+}
+
+void DefaultImplementation::setStepTicks(int ticks)
+{
+    m_engine.setStepTicks(ticks);
+}
+
+void DefaultImplementation::stopEvolution()
+{
+    m_engine.stopEvolution();
+}
+
+void DefaultImplementation::goToFrame(int frameIndex)
+{
+    stop();
+    forwardTo(OrvSModeManager::EDIT_MODE, [frameIndex](OrvSMode& mode) { mode.goToFrame(frameIndex); });
+}
+
+void DefaultImplementation::goToPlaybackStartFrame()
+{
+    stop();
+    forwardTo(OrvSModeManager::EDIT_MODE, [](OrvSMode& mode) { mode.goToPlaybackStartFrame(); });
+}
+
+void DefaultImplementation::goToPlaybackEndFrame()
+{
+    stop();
+    forwardTo(OrvSModeManager::EDIT_MODE, [](OrvSMode& mode) { mode.goToPlaybackEndFrame(); });
+}
+
+bool DefaultImplementation::getStrobeRange(int& range)
+{
+    range = m_engine.getStrobeRange();
+    return true;
+}
+
+void DefaultImplementation::setStrobeRange(int range)
+{
+    m_engine.setStrobeRange(range);
+}
+
+bool DefaultImplementation::getStrobeInterval(int& interval)
+{
+    interval = m_engine.getStrobeInterval();
+    return true;
+}
+
+void DefaultImplementation::setStrobeInterval(int interval)
+{
+    m_engine.setStrobeInterval(interval);
+}
+
+bool DefaultImplementation::isStrobeEnabled()
+{
+    return m_engine.isStrobeEnabled();
+}
+
+void DefaultImplementation::setStrobeEnabled(bool enabled)
+{
+    m_engine.setStrobeEnabled(enabled);
+}
+
+bool DefaultImplementation::isRunning()
+{
+    return m_engine.getRuntimeEngine()->isRunning();
+}
+
+bool DefaultImplementation::isPlayingBack()
+{
+    return m_engine.getRuntimeEngine()->isPlayingBack();
+}
+
+void DefaultImplementation::stop()
+{
+    leaveCharacterEditing();
+    m_engine.getRuntimeEngine()->stop();
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+}
+
+void DefaultImplementation::clearFrames()
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    try {
+        runtime.stop();
+        selectSelectionTool();
+        runtime.getWorld()->getRenderer().clearMessage();
+        runtime.clearRecording();
+    } catch (const QXException& e) {
+        // The recording is left as it is; the views still hear that the
+        // frames may have changed.
+        runtime.returnToEditing();
+        printConsoleLine(std::string(resetErrorLine) + e.what());
+    }
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+}
+
+bool DefaultImplementation::onIdle()
+{
+    fireEngineEvent(OrvSEngine::IdleUpdate);
+    return false;
+}
+
+void DefaultImplementation::fireEngineEvent(int event)
+{
+    m_engine.fireEvent(event, 0);
+}
+
+int DefaultImplementation::getCurrentFrame()
+{
+    return m_engine.getRuntimeEngine()->getFrameIndices().currentFrameIndex;
+}
+
+int DefaultImplementation::getLastFrame()
+{
+    return m_engine.getRuntimeEngine()->getFrameIndices().lastFrameIndex;
+}
+
+int DefaultImplementation::getViewportInputMode()
+{
+    return viewportInputMode;
+}
+
+// Tools, selection, timeline events and character editing.
+
+void DefaultImplementation::selectForceTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(forceTool);
+}
+
+void DefaultImplementation::selectPoseTool()
+{
+    leaveCharacterEditing();
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(poseTool);
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+}
+
+void DefaultImplementation::selectJointTool()
+{
+    if (!canSelectJointTool())
+        return;
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(jointTool);
+}
+
+void DefaultImplementation::selectResizeTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(resizeTool);
+}
+
+void DefaultImplementation::selectPoseMoveTool()
+{
+    selectPoseToolWith(ViewportTools::POSE_MOVE);
+}
+
+void DefaultImplementation::selectPoseRotateTool()
+{
+    selectPoseToolWith(ViewportTools::POSE_ROTATE);
+}
+
+void DefaultImplementation::selectRotateTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(rotateTool);
+}
+
+void DefaultImplementation::selectTranslateTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(translateTool);
+}
+
+void DefaultImplementation::selectReshapeTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(reshapeTool);
+}
+
+void DefaultImplementation::selectSelectionTool()
+{
+    selectViewportTool(selectionTool);
+}
+
+void DefaultImplementation::selectCameraTool()
+{
+    selectViewportTool(cameraTool);
+}
+
+void DefaultImplementation::setSelectionGranularity(int)
+{
+}
+
+bool DefaultImplementation::editCharacter(QXData::CharacterData* character)
+{
+    QXData::CharacterEditContext& context = m_engine.getRuntimeEngine()->getWorld()->getScene().getEditContext();
+    if (context.isEditedCharacter(character))
+        return true;
+    clearFrames();
+    return context.beginSingleEditing(character);
+}
+
+void DefaultImplementation::leaveCharacterEditing()
+{
+    QXData::CharacterEditContext& context = m_engine.getRuntimeEngine()->getWorld()->getScene().getEditContext();
+    if (!context.isEditingSingle())
+        return;
+    clearFrames();
+    context.clear();
+}
+
+// Queries and keys.
+
+bool DefaultImplementation::canSelectCameraTool()
+{
+    return true;
+}
+
+bool DefaultImplementation::canSelectSelectionTool()
+{
+    return true;
+}
+
+bool DefaultImplementation::canSelectJointTool()
+{
+    return hasMultipleFrames();
+}
+
+bool DefaultImplementation::canResetPose()
+{
+    if (getCurrentFrame() == 0)
+        return true;
+    ViewportTools* tools = getViewportTools();
+    return tools && tools->getCurrentToolNumber() == poseTool;
+}
+
+bool DefaultImplementation::canEditPlaybackSettings()
+{
+    return true;
+}
+
+bool DefaultImplementation::canImport()
+{
+    return true;
+}
+
+bool DefaultImplementation::canEditStrobeSettings()
+{
+    return !isRunning();
+}
+
+bool DefaultImplementation::hasMultipleFrames()
+{
+    return getLastFrame() > 1;
+}
+
+bool DefaultImplementation::isEditMode()
+{
+    return false;
+}
+
+// Selection queries, names and hooks.
+
+bool DefaultImplementation::isSimulationMode()
+{
+    return false;
+}
+
+TriggeredEventObserver* DefaultImplementation::getEventObserver()
+{
+    // The viewport input is the one observer of the scene's timeline
+    // events.
+    RuntimeEngine* runtime = m_engine.getRuntimeEngine();
+    Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
+    return renderer ? dynamic_cast<TriggeredEventObserver*>(renderer->getInput()) : nullptr;
+}
+
+ViewportTools* DefaultImplementation::getViewportTools() const
+{
+    RuntimeEngine* runtime = m_engine.getRuntimeEngine();
+    Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
+    return renderer ? dynamic_cast<ViewportTools*>(renderer->getInput()) : nullptr;
+}
+
+void DefaultImplementation::selectViewportTool(int number)
+{
+    if (ViewportTools* tools = getViewportTools())
+        tools->selectTool(number);
+}
+
+void DefaultImplementation::selectPoseToolWith(int setting)
+{
+    leaveCharacterEditing();
+    stop();
+    RuntimeEngine::SimulationSuspender suspension(m_engine.getRuntimeEngine(), false);
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    if (ViewportTools* tools = getViewportTools()) {
+        tools->selectTool(poseTool);
+        tools->setPoseToolSetting(static_cast<ViewportTools::PoseToolSetting>(setting));
+    }
+}
+
+void DefaultImplementation::notBuilt(const char* operation)
+{
+    throw QXException(std::string("The command ") + operation + " is not available in this build.");
+}
+
+} // namespace OrvSModes

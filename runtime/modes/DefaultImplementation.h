@@ -1,0 +1,274 @@
+#pragma once
+
+#include "runtime/modes/OrvSMode.h"
+#include "runtime/modes/OrvSModeManager.h"
+
+class TriggeredEventObserver;
+class ViewportTools;
+
+namespace OrvSModes {
+
+// What the edit and simulation modes share: most editing commands switch
+// to the mode that carries them out and hand the call on. It leaves enter
+// and leave to the modes. Operations whose behaviour this build does not
+// have yet refuse with a QXException naming the operation.
+class DefaultImplementation : public OrvSMode {
+public:
+    // Viewport tool numbers.
+    static constexpr int cameraTool = 0;
+    static constexpr int selectionTool = 1;
+    static constexpr int translateTool = 2;
+    static constexpr int rotateTool = 3;
+    static constexpr int resizeTool = 4;
+    static constexpr int jointTool = 5;
+    static constexpr int poseTool = 6;
+    static constexpr int forceTool = 7;
+    static constexpr int reshapeTool = 9;
+    // What the viewport input is told to do in every mode.
+    static constexpr int viewportInputMode = 0;
+    // The viewport message while a simulation runs.
+    static constexpr const char* simulatingMessage = "Simulating...";
+    // The console line of a failed clearFrames, before the error's text.
+    static constexpr const char* resetErrorLine = "Error during reset: ";
+
+    // Document, files and the runtime.
+    void loadRuntimeEngine() override;
+    void prepareForSave() override { notBuilt("prepareForSave"); }
+    void loadPose(const std::string&, PoseLoadOptions) override { notBuilt("loadPose"); }
+    void savePose(const std::string&) override { notBuilt("savePose"); }
+    void resetPose() override { notBuilt("resetPose"); }
+    void loadEnvironment(const std::string&) override { notBuilt("loadEnvironment"); }
+    void saveEnvironment(const std::string&) override { notBuilt("saveEnvironment"); }
+    void addToEnvironment(const std::string&) override { notBuilt("addToEnvironment"); }
+    void importFile(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importFile"); }
+    void importAsAnimationEvent(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importAsAnimationEvent"); }
+    void exportFile(const std::string&, QXFileIO&, int) override { notBuilt("exportFile"); }
+    void exportAllCharacters(const std::string&, QXFileIO&, bool) override { notBuilt("exportAllCharacters"); }
+
+    void simulate(int ticks) override;
+    void simulateTicks(int ticks) override
+    {
+        forwardTo(OrvSModeManager::SIMULATION_MODE, [&](OrvSMode& mode) { mode.simulateTicks(ticks); });
+    }
+    void stepSimulation() override
+    {
+        forwardTo(OrvSModeManager::SIMULATION_MODE, [&](OrvSMode& mode) { mode.stepSimulation(); });
+    }
+    void setStepTicks(int ticks) override;
+    void startEvolution() override
+    {
+        forwardTo(OrvSModeManager::RUN_EVOLUTION_MODE, [&](OrvSMode& mode) { mode.startEvolution(); });
+    }
+    void stopEvolution() override;
+    void resumeEvolution() override
+    {
+        forwardTo(OrvSModeManager::RUN_EVOLUTION_MODE, [&](OrvSMode& mode) { mode.resumeEvolution(); });
+    }
+    void playForward() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.playForward(); });
+    }
+    void playBackward() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.playBackward(); });
+    }
+    void goToFrame(int frameIndex) override;
+    void goToPlaybackStartFrame() override;
+    void goToPlaybackEndFrame() override;
+    void goToFirstFrame() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.goToFirstFrame(); });
+    }
+    void goToLastFrame() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.goToLastFrame(); });
+    }
+    bool getStrobeRange(int& range) override;
+    void setStrobeRange(int range) override;
+    bool getStrobeInterval(int& interval) override;
+    void setStrobeInterval(int interval) override;
+    bool isStrobeEnabled() override;
+    void setStrobeEnabled(bool enabled) override;
+    bool isRunning() override;
+    bool isPlayingBack() override;
+    void stop() override;
+    void clearFrames() override;
+    bool onIdle() override;
+    void fireEngineEvent(int event) override;
+    int getCurrentFrame() override;
+    int getLastFrame() override;
+    int getViewportInputMode() override;
+    void rebuildGraphics() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.rebuildGraphics(); });
+    }
+
+    // Tools, selection, timeline events and character editing.
+    void selectForceTool() override;
+    void selectPoseTool() override;
+    void selectJointTool() override;
+    void selectResizeTool() override;
+    void selectPoseMoveTool() override;
+    void selectPoseRotateTool() override;
+    void selectRotateTool() override;
+    void selectTranslateTool() override;
+    void selectReshapeTool() override;
+    void selectSelectionTool() override;
+    void selectCameraTool() override;
+    void setSelectionGranularity(int granularity) override;
+    QXData::TriggeredEventData* createEvent(int, int, int, int) override { notBuilt("createEvent"); }
+    QXData::TriggeredEventData* createAndSelectEvent(QXData::CharacterData*, int, int, int, int, const char*) override { notBuilt("createAndSelectEvent"); }
+    void selectObject(ObjectNode*) override { notBuilt("selectObject"); }
+    void endSecondarySelection() override { notBuilt("endSecondarySelection"); }
+    bool editCharacter(QXData::CharacterData* character) override;
+    void leaveCharacterEditing() override;
+
+    // Queries and keys.
+    bool canSelectCameraTool() override;
+    bool canSelectSelectionTool() override;
+    bool canSelectJointTool() override;
+    bool canResetPose() override;
+    bool isCharacterSelectionEmpty() override { notBuilt("isCharacterSelectionEmpty"); }
+    bool selectedCharacterHasSimulationEvent() override { notBuilt("selectedCharacterHasSimulationEvent"); }
+    bool canEditPlaybackSettings() override;
+    bool canImport() override;
+    bool canEditStrobeSettings() override;
+    bool hasMultipleFrames() override;
+    void createKey() override { notBuilt("createKey"); }
+    void createSingleKey(ObjectNode*) override { notBuilt("createSingleKey"); }
+    void createAllKeys(ObjectNode*, int) override { notBuilt("createAllKeys"); }
+    void deleteKeys(ObjectNode*, int, int) override { notBuilt("deleteKeys"); }
+    bool isEditMode() override;
+    bool canCut() override { notBuilt("canCut"); }
+    bool canCopy() override { notBuilt("canCopy"); }
+    bool canPaste() override { notBuilt("canPaste"); }
+    bool canPasteSpecial() override { notBuilt("canPasteSpecial"); }
+    bool canDelete() override { notBuilt("canDelete"); }
+
+    // Clipboard and creation.
+    void copy() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.copy(); });
+    }
+    void resetAndPaste() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.resetAndPaste(); });
+    }
+    void paste() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.paste(); });
+    }
+    void cut() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.cut(); });
+    }
+    void deleteSelection() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.deleteSelection(); });
+    }
+    void createCollisionBox(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createCollisionBox(asChild); });
+    }
+    void createCollisionSphere(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createCollisionSphere(asChild); });
+    }
+    void createCollisionCylinder(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createCollisionCylinder(asChild); });
+    }
+    void createCollisionSphyl(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createCollisionSphyl(asChild); });
+    }
+    void selectionOperationA() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.selectionOperationA(); });
+    }
+    void selectionOperationB() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.selectionOperationB(); });
+    }
+    void useDefaultGround() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.useDefaultGround(); });
+    }
+    void createMassSphyl(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createMassSphyl(asChild); });
+    }
+    void createMassCylinder(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createMassCylinder(asChild); });
+    }
+    void createMassSphere(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createMassSphere(asChild); });
+    }
+    void createMassBox(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createMassBox(asChild); });
+    }
+    void createFluidBox(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createFluidBox(asChild); });
+    }
+    void createFluidSphere(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createFluidSphere(asChild); });
+    }
+    void createFluidCylinder(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createFluidCylinder(asChild); });
+    }
+    void createFluidSphyl(bool asChild) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createFluidSphyl(asChild); });
+    }
+    void createHingeJoint() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createHingeJoint(); });
+    }
+    void addTemplateCharacter(int templateIndex) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.addTemplateCharacter(templateIndex); });
+    }
+    void createCamera() override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createCamera(); });
+    }
+
+    // Selection queries, names and hooks.
+    bool isSimulationMode() override;
+    bool hasSelectedCollisionObjects() override { notBuilt("hasSelectedCollisionObjects"); }
+    bool hasSelectedFluidObjects() override { notBuilt("hasSelectedFluidObjects"); }
+    bool hasSelectedMassObjects() override { notBuilt("hasSelectedMassObjects"); }
+    bool hasSelectedJoints() override { notBuilt("hasSelectedJoints"); }
+    bool hasSelectedEvents() override { notBuilt("hasSelectedEvents"); }
+    std::string getSelectedCharacterName() override { notBuilt("getSelectedCharacterName"); }
+    std::string getSelectedCharacterExportPath() override { notBuilt("getSelectedCharacterExportPath"); }
+
+    // The viewport input while a renderer has one.
+    TriggeredEventObserver* getEventObserver() override;
+
+protected:
+    DefaultImplementation(OrvSModeManager& manager, OrvSEngine& engine) : OrvSMode(manager, engine) {}
+
+    // Switches to the mode and makes the call on the mode then current.
+    template <class Call>
+    void forwardTo(int mode, Call&& call)
+    {
+        m_manager.setMode(mode);
+        call(*m_manager.getCurrentMode());
+    }
+    // The viewport input's tools, or null without a renderer or an input.
+    ViewportTools* getViewportTools() const;
+    // Makes the tool current when there is a viewport input.
+    void selectViewportTool(int number);
+    // The pose tools: the pose tool in the setting.
+    void selectPoseToolWith(int setting);
+    [[noreturn]] static void notBuilt(const char* operation);
+};
+
+} // namespace OrvSModes

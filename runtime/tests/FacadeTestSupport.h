@@ -1,0 +1,118 @@
+#pragma once
+
+#include "runtime/tests/RuntimeTestSupport.h"
+#include "runtime/tests/TestRenderer.h"
+
+#include "base/core/FileProject.h"
+#include "base/core/QXException.h"
+#include "events/SimulationSuspender.h"
+#include "runtime/GraphicsSwitch.h"
+#include "runtime/RuntimeCreators.h"
+#include "runtime/ViewManagerInterface.h"
+#include "runtime/ViewportTools.h"
+#include "runtime/modes/ModeManager.h"
+#include "runtime/modes/OrvSMode.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace facadetest {
+
+// The facade fixture's project, copied into a temporary folder (the engine
+// writes its preferences beside the shipped ones) and made current.
+class ProjectCopy {
+public:
+    ProjectCopy()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(runtimetest::fixture("facade")))
+            std::filesystem::copy(entry.path(), dir / entry.path().filename().string());
+        project = std::make_unique<FileProject>();
+        project->load((dir / "project.qxp").string());
+    }
+
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+    TempDir dir;
+    std::unique_ptr<FileProject> project;
+};
+
+// Sets the graphics switch for one scope and puts it back off.
+class GraphicsScope {
+public:
+    explicit GraphicsScope(bool disabled) { GraphicsSwitch::setGraphicsDisabled(disabled); }
+    ~GraphicsScope() { GraphicsSwitch::setGraphicsDisabled(true); }
+    GraphicsScope(const GraphicsScope&) = delete;
+    GraphicsScope& operator=(const GraphicsScope&) = delete;
+};
+
+// A view manager that notes what it is asked.
+class TestViewManager : public ViewManagerInterface {
+public:
+    void load(const std::string& path) override { loads.push_back(path); }
+    void setCharacters(const Characters& given) override
+    {
+        ++repoints;
+        characters = given;
+    }
+
+    std::vector<std::string> loads;
+    int repoints = 0;
+    Characters characters;
+};
+
+// Registers the view manager's creator for one scope.
+class ViewManagerScope {
+public:
+    ViewManagerScope()
+    {
+        RuntimeCreators::setViewManagerCreator([](const ViewManagerInterface::Characters& characters) {
+            auto manager = std::make_unique<TestViewManager>();
+            manager->characters = characters;
+            return manager;
+        });
+    }
+    ~ViewManagerScope() { RuntimeCreators::setViewManagerCreator(nullptr); }
+    ViewManagerScope(const ViewManagerScope&) = delete;
+    ViewManagerScope& operator=(const ViewManagerScope&) = delete;
+};
+
+// A viewport input that, like the editing tools' one, is told of every mode
+// switch and takes tool selections.
+class ModeInput : public runtimetest::TestInput, public ModeManager<OrvSMode>::Client, public ViewportTools {
+public:
+    void modeChanged(OrvSMode* mode) override
+    {
+        journal.note(std::string("mode changed") + (mode->isEditMode() ? ", edit" : "") +
+                     (mode->isSimulationMode() ? ", simulation" : ""));
+    }
+    void selectTool(int number) override
+    {
+        if (failSelection)
+            throw QXException("the tools are busy");
+        journal.note("tool " + std::to_string(number) +
+                     (SimulationSuspender::getDepth() > 0 ? " suspended" : ""));
+        current = number;
+    }
+    int getCurrentToolNumber() override { return current; }
+    void setPoseToolSetting(PoseToolSetting setting) override
+    {
+        journal.note(setting == POSE_MOVE ? "pose move" : "pose rotate");
+    }
+
+    runtimetest::Journal journal;
+    int current = 1;
+    bool failSelection = false;
+};
+
+// A renderer whose input is a ModeInput.
+class ModeInputRenderer : public runtimetest::TestRenderer {
+public:
+    ViewportInput* getInput() override { return &modeInput; }
+
+    ModeInput modeInput;
+};
+
+} // namespace facadetest

@@ -1,0 +1,95 @@
+#include "runtime/tests/RuntimeTestSupport.h"
+
+#include "base/core/FileProject.h"
+#include "base/core/xml/XMLSchema.h"
+#include "behaviours/BehaviourData.h"
+#include "platform/os/SuiteFolders.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/PreferencesLocation.h"
+#include "runtime/VersionControlManager.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// The files the program ships in data/, found through the system paths
+// project (no project of the test's own is current).
+TEST(ShippedDataTest, AnEngineOverTheSystemProjectFindsItsSchemaTableAndPreferences)
+{
+    runtimetest::installRegistration();
+    ASSERT_TRUE(FileProject::getInstance().findFileInProject(FileProject::IMPORTS, OrvSEngine::schemaImportType,
+                                                             OrvSEngine::schemaImportName) == nullptr);
+    const std::filesystem::path data = platform::os::SuiteFolders::find().data;
+    {
+        OrvSEngine engine;
+        EXPECT_NE(nullptr, engine.getXMLSchema().findDefinition("Vector3"));
+        EXPECT_EQ(&engine.getCompatibilityTable(), QXData::BehaviourData::getCompatibilityTable());
+        EXPECT_EQ(VersionControlManager::NONE, engine.getVersionControlManager().getSystem());
+        EXPECT_EQ(VersionControlManager::ASK, engine.getVersionControlManager().getAction(VersionControlManager::ON_SAVE));
+    }
+    // data/ is writable here: the preferences went back to it unchanged.
+    const std::string written = TempDir::readFile(data / "versionControl.xml");
+    EXPECT_NE(std::string::npos, written.find("System=\"None\"")) << written;
+    EXPECT_NE(std::string::npos, written.find("OnOpen=\"Ask\" OnSave=\"Ask\" OnSaveNew=\"Ask\" OnClose=\"Ask\""))
+        << written;
+}
+
+// A read-only folder stops only an unprivileged process: the case runs in a
+// child that gives up root (as nobody), for which the build tree's data/ is
+// read-only, and reports through its exit status.
+constexpr uid_t nobodyId = 65534;
+
+#define CHILD_CHECK(condition)                                                                                \
+    do {                                                                                                      \
+        if (!(condition)) {                                                                                   \
+            std::fprintf(stderr, "check failed: %s\n", #condition);                                           \
+            std::_Exit(__LINE__ % 250 + 4);                                                                   \
+        }                                                                                                     \
+    } while (false)
+
+[[noreturn]] void writeAndReadBackAsNobody()
+{
+    if (::geteuid() == 0 && (::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0))
+        std::_Exit(2);
+    char pattern[] = "/tmp/kestrova-state-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        std::_Exit(3);
+    ::setenv("XDG_STATE_HOME", pattern, 1);
+    const std::filesystem::path data = platform::os::SuiteFolders::find().data;
+    CHILD_CHECK(::access(data.c_str(), W_OK) != 0);
+    const std::string shipped = TempDir::readFile(data / "versionControl.xml");
+
+    runtimetest::installRegistration();
+    {
+        OrvSEngine engine;
+        engine.getVersionControlManager().setSystem(VersionControlManager::REVISION_CONTROL);
+    }
+    const std::filesystem::path kept = std::filesystem::path(pattern) / PreferencesLocation::programName /
+                                       "versionControl.xml";
+    CHILD_CHECK(std::filesystem::exists(kept));
+    CHILD_CHECK(TempDir::readFile(kept).find("System=\"Perforce\"") != std::string::npos);
+    CHILD_CHECK(TempDir::readFile(data / "versionControl.xml") == shipped);
+    {
+        OrvSEngine again;
+        CHILD_CHECK(again.getVersionControlManager().getSystem() == VersionControlManager::REVISION_CONTROL);
+    }
+    std::error_code error;
+    std::filesystem::remove_all(pattern, error);
+    std::_Exit(0);
+}
+
+TEST(ShippedDataTest, WithDataReadOnlyThePreferencesGoToTheStateFolderAndComeBackFromIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(writeAndReadBackAsNobody(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
