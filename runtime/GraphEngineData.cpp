@@ -314,6 +314,11 @@ PropertyIterator GraphEngineData::getPropertyIterator()
     return PropertyIterator(EntryListType::instance(), this);
 }
 
+PropertyIterator GraphEngineData::getChildIteratorByName(const std::string&)
+{
+    return getPropertyIterator();
+}
+
 void GraphEngineData::saveToXML(AdvXMLParser::Element& element) const
 {
     Lock lock(m_samplingLock);

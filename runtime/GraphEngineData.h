@@ -100,8 +100,10 @@ public:
     // The property tree: the entry list, walked in plotting order, each
     // entry offering its three properties by identifier. Adding and removing
     // through it are the undoable commands above, submitted to the command
-    // history.
+    // history. The list is the settings' only child, whatever name the
+    // property editor asks for it by.
     PropertyIterator getPropertyIterator() override;
+    PropertyIterator getChildIteratorByName(const std::string& name) override;
 
     // The "GraphView" element: "updateSynchronously" and the entries.
     void saveToXML(AdvXMLParser::Element& element) const override;

@@ -280,6 +280,8 @@ TEST_F(GraphEngineDataTest, ThePropertyTreeListsTheEntriesWithTheirPropertiesAnd
     settings.addEntry("two");
     const PropertyIterator list = settings.getPropertyIterator();
     ASSERT_TRUE(list.isSequence());
+    // The editor finds it as the settings' child list.
+    EXPECT_EQ(PropertyIterator(&settings).getChildByName(GraphEngineData::entriesElementName), list);
     std::vector<PropertyIterator> entries = walk(list);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(textOf(entries[0].getValue(GraphEntryData::expressionPropertyId)), "one");
