@@ -4,6 +4,8 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
+#include "base/expr/properties/UndoableContainerType.h"
+#include "base/expr/values/PropertyIteratorTypes.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
@@ -33,8 +35,9 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 // sees the list half changed or an entry on its way out.
 class AddEntryCommand : public D::Entries::AddElementCommand {
 public:
-    AddEntryCommand(D& settings, D::Entries& entries, std::unique_ptr<GraphEntryData> entry, std::size_t index)
-        : AddElementCommand(entries, &entries.getDispatcher(), std::move(entry), index, &settings),
+    AddEntryCommand(D& settings, D::Entries& entries, BaseEventDispatcher* notifier,
+                    std::unique_ptr<GraphEntryData> entry, std::size_t index)
+        : AddElementCommand(entries, notifier, std::move(entry), index, &settings),
           m_settings(settings)
     {
     }
@@ -55,8 +58,8 @@ private:
 
 class RemoveEntryCommand : public D::Entries::RemoveElementCommand {
 public:
-    RemoveEntryCommand(D& settings, D::Entries& entries, GraphEntryData* entry)
-        : RemoveElementCommand(entries, &entries.getDispatcher(), entry, &settings), m_settings(settings)
+    RemoveEntryCommand(D& settings, D::Entries& entries, BaseEventDispatcher* notifier, GraphEntryData* entry)
+        : RemoveElementCommand(entries, notifier, entry, &settings), m_settings(settings)
     {
     }
     void execute() override
@@ -72,6 +75,78 @@ public:
 
 private:
     D& m_settings;
+};
+
+BaseEventDispatcher* notifierOr(BaseEventDispatcher* notifier, D::Entries& entries)
+{
+    return notifier != nullptr ? notifier : &entries.getDispatcher();
+}
+
+using EntryIterator = Properties::GetTerminalParent<GraphEntryData>;
+
+// The settings' entry list as the property editor walks and edits it. The
+// handle's object is the settings, whose commands take the sampling lock.
+class EntryListType : public Properties::PropertyIteratorType {
+public:
+    static EntryListType* instance()
+    {
+        static EntryListType* const type = new EntryListType;
+        return type;
+    }
+
+    void forEach(void* const* object, PropertyIterator::CallBack& callBack) override
+    {
+        D* settings = static_cast<D*>(*object);
+        if (!settings)
+            return;
+        Lock lock(settings->getSamplingLock());
+        for (const auto& entry : settings->getEntries()) {
+            if (!callBack(EntryIterator::get(entry.get())))
+                return;
+        }
+    }
+
+    bool isSequence(void* const*) override { return true; }
+
+    // After the entry that position walks; at the end for the null iterator
+    // or one that walks no listed entry. Answers the new entry.
+    PropertyIterator addElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& position,
+                                MetaXMLElement*, PropertySource*) override
+    {
+        D* settings = static_cast<D*>(*object);
+        if (!settings)
+            return PropertyIterator();
+        std::unique_ptr<Command> command = settings->createAddEntryCommand(listed(*settings, position), notifier);
+        GraphEntryData* added = static_cast<D::Entries::ElementCommand&>(*command).getElement();
+        Properties::submitContainerCommand(std::move(command));
+        if (settings->getEntries().indexOf(added) == D::Entries::npos)
+            return PropertyIterator();
+        return EntryIterator::get(added);
+    }
+
+    // An iterator that walks no listed entry changes nothing.
+    void removeElement(void* const* object, BaseEventDispatcher* notifier, const PropertyIterator& element,
+                       PropertySource*) override
+    {
+        D* settings = static_cast<D*>(*object);
+        if (!settings)
+            return;
+        if (GraphEntryData* entry = listed(*settings, element))
+            Properties::submitContainerCommand(settings->createRemoveEntryCommand(entry, notifier));
+    }
+
+private:
+    static GraphEntryData* listed(const D& settings, const PropertyIterator& iterator)
+    {
+        if (iterator.isNull())
+            return nullptr;
+        Lock lock(settings.getSamplingLock());
+        for (const auto& entry : settings.getEntries()) {
+            if (EntryIterator::get(entry.get()) == iterator)
+                return entry.get();
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -210,7 +285,7 @@ void GraphEngineData::addEntry(const std::string& expression)
     assignEntryColour(added);
 }
 
-std::unique_ptr<Command> GraphEngineData::createAddEntryCommand(GraphEntryData* after)
+std::unique_ptr<Command> GraphEngineData::createAddEntryCommand(GraphEntryData* after, BaseEventDispatcher* notifier)
 {
     Lock lock(m_samplingLock);
     std::size_t index = m_entries.size();
@@ -219,18 +294,29 @@ std::unique_ptr<Command> GraphEngineData::createAddEntryCommand(GraphEntryData* 
         if (found != Entries::npos)
             index = found + 1;
     }
-    return std::make_unique<AddEntryCommand>(*this, m_entries, std::make_unique<GraphEntryData>(), index);
+    return std::make_unique<AddEntryCommand>(*this, m_entries, notifierOr(notifier, m_entries),
+                                             std::make_unique<GraphEntryData>(), index);
 }
 
-std::unique_ptr<Command> GraphEngineData::createRemoveEntryCommand(GraphEntryData* entry)
+std::unique_ptr<Command> GraphEngineData::createRemoveEntryCommand(GraphEntryData* entry, BaseEventDispatcher* notifier)
 {
-    return std::make_unique<RemoveEntryCommand>(*this, m_entries, entry);
+    return std::make_unique<RemoveEntryCommand>(*this, m_entries, notifierOr(notifier, m_entries), entry);
 }
 
 std::size_t GraphEngineData::getEntryCount() const
 {
     Lock lock(m_samplingLock);
     return m_entries.size();
+}
+
+PropertyIterator GraphEngineData::getPropertyIterator()
+{
+    return PropertyIterator(EntryListType::instance(), this);
+}
+
+PropertyIterator GraphEngineData::getChildIteratorByName(const std::string&)
+{
+    return getPropertyIterator();
 }
 
 void GraphEngineData::saveToXML(AdvXMLParser::Element& element) const

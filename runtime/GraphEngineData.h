@@ -5,6 +5,7 @@
 #include "base/core/UndoablePointainerVector.h"
 #include "base/expr/values/PropertySource.h"
 #include "runtime/GraphEntryData.h"
+#include "scene/model/GraphSettingsInterface.h"
 
 #include <array>
 #include <cstddef>
@@ -29,7 +30,8 @@ namespace QXData {
 // reads them, and an entry is announced to the watchers before it leaves the
 // list, so no curve outlives the entry it plots.
 class GraphEngineData : public PropertySource,
-                        public PointainerWithUndo<UndoablePointainerVector<GraphEntryData>>::Owner {
+                        public PointainerWithUndo<UndoablePointainerVector<GraphEntryData>>::Owner,
+                        public GraphSettingsInterface {
 public:
     using Entries = PointainerWithUndo<UndoablePointainerVector<GraphEntryData>>;
 
@@ -41,7 +43,7 @@ public:
         virtual void entryLeaving(GraphEntryData* entry) = 0;
     };
 
-    static constexpr const char* elementName = "GraphView";
+    using GraphSettingsInterface::elementName;
     static constexpr const char* entriesElementName = "GraphEntries";
     static constexpr std::size_t colorCount = 12;
     // Windows colour values 0x00BBGGRR, handed out in this order.
@@ -86,18 +88,28 @@ public:
     void addEntry(const std::string& expression);
 
     // Undoable edits of the list for the command history: a new default
-    // entry after the given one (at the end when null), and a removal.
-    std::unique_ptr<Command> createAddEntryCommand(GraphEntryData* after);
-    std::unique_ptr<Command> createRemoveEntryCommand(GraphEntryData* entry);
+    // entry after the given one (at the end when null or not listed), and a
+    // removal. The list's own dispatcher hears of them, or the notifier
+    // when one is given.
+    std::unique_ptr<Command> createAddEntryCommand(GraphEntryData* after, BaseEventDispatcher* notifier = nullptr);
+    std::unique_ptr<Command> createRemoveEntryCommand(GraphEntryData* entry, BaseEventDispatcher* notifier = nullptr);
 
     const Entries& getEntries() const { return m_entries; }
     std::size_t getEntryCount() const;
 
+    // The property tree: the entry list, walked in plotting order, each
+    // entry offering its three properties by identifier. Adding and removing
+    // through it are the undoable commands above, submitted to the command
+    // history. The list is the settings' only child, whatever name the
+    // property editor asks for it by.
+    PropertyIterator getPropertyIterator() override;
+    PropertyIterator getChildIteratorByName(const std::string& name) override;
+
     // The "GraphView" element: "updateSynchronously" and the entries.
-    void saveToXML(AdvXMLParser::Element& element) const;
+    void saveToXML(AdvXMLParser::Element& element) const override;
     // A null element (a scene without one) empties the list and clears
     // "updateSynchronously".
-    void loadFromXML(const AdvXMLParser::Element& element);
+    void loadFromXML(const AdvXMLParser::Element& element) override;
 
     // Held by the graph engine while it reads entries and ranges.
     std::recursive_mutex& getSamplingLock() const { return m_samplingLock; }

@@ -3,6 +3,9 @@
 #include "base/core/QXException.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/script/Expression.h"
+#include "base/expr/values/PrimitiveROProxyType.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -11,6 +14,12 @@
 namespace QXData {
 
 namespace {
+
+using E = GraphEntryData;
+using ExpressionBinding =
+    ExprParser::ReadWriteMethodType<E, const std::string&, &E::getExpression, const std::string&, &E::setExpression>;
+using ColorBinding = ExprParser::ReadWriteMethodType<E, int, &E::getColor, int, &E::setColor>;
+using ActiveBinding = ExprParser::ReadWriteMethodType<E, bool, &E::isActive, bool, &E::activate>;
 
 // The scope of the function-of-x test: a container holding one private
 // graph engine, made on first use and kept for the process.
@@ -41,45 +50,27 @@ void GraphEntryData::setExpression(const std::string& text)
     }
 }
 
-ExprParser::ValuePtr GraphEntryData::getPropertyValue(int id) const
+ExprParser::ValuePtr GraphEntryData::getPropertyValue(GraphEntryData& entry, int id)
 {
-    ExprParser::ValuePtr value;
     switch (id) {
     case expressionPropertyId:
-        value.setString(m_expression);
-        break;
+        return ExprParser::proxyOf(ExpressionBinding::instance(), &entry);
     case colorPropertyId:
-        value.setInt(m_color);
-        break;
+        return ExprParser::proxyOf(ColorBinding::instance(), &entry);
     case activePropertyId:
-        value.setBool(isActive());
-        break;
+        return ExprParser::proxyOf(ActiveBinding::instance(), &entry);
     default:
-        break;
+        return ExprParser::ValuePtr();
     }
-    return value;
 }
 
 bool GraphEntryData::setPropertyValue(int id, const ExprParser::ValuePtr& value)
 {
-    ExprParser::ValuePtrType* type = value.getType();
-    if (type == nullptr)
+    ExprParser::ValuePtr property = getPropertyValue(*this, id);
+    if (ExprParser::isNullValue(property) || value.getType() == nullptr)
         return false;
-    switch (id) {
-    case expressionPropertyId: {
-        std::string text;
-        setExpression(type->getString(text, value));
-        return true;
-    }
-    case colorPropertyId:
-        m_color = type->getInt(value);
-        return true;
-    case activePropertyId:
-        activate(type->getBool(value));
-        return true;
-    default:
-        return false;
-    }
+    property.getType()->assign(property, value);
+    return true;
 }
 
 void GraphEntryData::saveToXML(AdvXMLParser::Element& element) const

@@ -39,9 +39,11 @@ public:
     void setAttachedToFrameBuffer(bool attached) { m_attachedToFrameBuffer = attached; }
     bool isFunctionOfX() const { return m_isFunctionOfX; }
 
-    // The property editor's access by identifier; the null value for any
-    // other identifier, and false when nothing was set.
-    ExprParser::ValuePtr getPropertyValue(int id) const;
+    // The property editor's access by identifier: a handle bound to the
+    // entry, read through its getter and written through its setter; the
+    // null value for any other identifier.
+    static ExprParser::ValuePtr getPropertyValue(GraphEntryData& entry, int id);
+    // Writes one property; false when the identifier has none.
     bool setPropertyValue(int id, const ExprParser::ValuePtr& value);
 
     // The attributes "expression", "color", "isActive" and

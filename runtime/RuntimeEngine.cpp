@@ -594,25 +594,23 @@ bool RuntimeEngine::tickReplay()
 {
     if (!m_running)
         return false;
+    // Held to the end, the full stop included: a blocking playback returns
+    // (waitForTimerTick) only once the stop event has been fired.
+    CriticalSection::Scope playback(m_playbackLock);
     bool goOn = true;
-    bool ended = false;
     {
-        CriticalSection::Scope playback(m_playbackLock);
-        {
-            RendererLock lock(*m_renderer);
-            goOn = m_visibleFrameSynchronizer.tick();
-            if (m_singleThreadedRenderer)
-                m_renderer->requestRedraw();
-            else
-                m_renderer->redraw(isMainFrameCreated());
-        }
-        updateFrameIndices();
-        // Only one of this tick and a concurrent stop takes the playback
-        // down, so the stop event fires once.
-        if (!goOn)
-            ended = m_running.exchange(false);
-        m_frameBufferEvent.notify();
+        RendererLock lock(*m_renderer);
+        goOn = m_visibleFrameSynchronizer.tick();
+        if (m_singleThreadedRenderer)
+            m_renderer->requestRedraw();
+        else
+            m_renderer->redraw(isMainFrameCreated());
     }
+    updateFrameIndices();
+    // Only one of this tick and a concurrent stop takes the playback down,
+    // so the stop event fires once.
+    const bool ended = !goOn && m_running.exchange(false);
+    m_frameBufferEvent.notify();
     if (goOn)
         return true;
     if (!ended)

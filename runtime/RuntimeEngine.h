@@ -20,6 +20,7 @@
 #include "runtime/RuntimeEngineStopEventListener.h"
 #include "runtime/SelectionListener.h"
 #include "runtime/StartSimulationEventListener.h"
+#include "runtime/SynchronizedEventDispatcher.h"
 #include "runtime/ThreadRunner.h"
 #include "runtime/VoidTicker.h"
 #include "scene/nodes/RuntimeTickListeners.h"
@@ -370,11 +371,13 @@ private:
     Renderer* m_renderer = nullptr;
     std::unique_ptr<ToolEngineInterface> m_toolEngine;
     ToolEngineClient* m_toolEngineClient = nullptr;
-    EventDispatcher<FrameBufferEventListener, &FrameBufferEventListener::onFrameBufferChanged> m_frameBufferEvent;
-    EventDispatcher<RuntimeEngineEventListener, &RuntimeEngineEventListener::onRuntimeTick> m_perTickEvent;
-    EventDispatcher<StartSimulationEventListener, &StartSimulationEventListener::onStartSimulation>
+    SynchronizedEventDispatcher<FrameBufferEventListener, &FrameBufferEventListener::onFrameBufferChanged>
+        m_frameBufferEvent;
+    SynchronizedEventDispatcher<RuntimeEngineEventListener, &RuntimeEngineEventListener::onRuntimeTick> m_perTickEvent;
+    SynchronizedEventDispatcher<StartSimulationEventListener, &StartSimulationEventListener::onStartSimulation>
         m_startSimulationEvent;
-    EventDispatcher<RuntimeEngineStopEventListener, &RuntimeEngineStopEventListener::onRuntimeEngineStop> m_stopEvent;
+    SynchronizedEventDispatcher<RuntimeEngineStopEventListener, &RuntimeEngineStopEventListener::onRuntimeEngineStop>
+        m_stopEvent;
     std::unique_ptr<World> m_world;
     std::unique_ptr<SymbolResolver> m_symbolResolver;
     MainPhysicsAdapter m_physicsAdapter;

@@ -5,11 +5,16 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
+#include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
+#include "base/expr/properties/ChangePropertyCommand.h"
+#include "base/expr/values/PropertyIterator.h"
+#include "base/expr/values/StandardTypes.h"
 #include "runtime/tests/GraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -237,11 +242,139 @@ TEST_F(GraphEngineDataTest, TheThreePropertiesAreReadAndWrittenByIdentifier)
     EXPECT_FALSE(entry.isActive());
 
     std::string read;
-    ExprParser::ValuePtr value = entry.getPropertyValue(GraphEntryData::expressionPropertyId);
+    ExprParser::ValuePtr value = GraphEntryData::getPropertyValue(entry, GraphEntryData::expressionPropertyId);
     EXPECT_EQ(value.getString(read), "2 * 3");
     // Any other identifier has no property: the null value.
-    EXPECT_EQ(entry.getPropertyValue(GraphEntryData::expressionPropertyId - 1).getType(),
+    EXPECT_EQ(GraphEntryData::getPropertyValue(entry, GraphEntryData::expressionPropertyId - 1).getType(),
               ExprParser::ValuePtr().getType());
+}
+
+// Walks a property tree's list, noting each element's iterator.
+class Collect : public PropertyIterator::CallBack {
+public:
+    bool operator()(const PropertyIterator& element) override
+    {
+        elements.push_back(element);
+        return true;
+    }
+    std::vector<PropertyIterator> elements;
+};
+
+std::vector<PropertyIterator> walk(const PropertyIterator& list)
+{
+    Collect collect;
+    list.forEach(collect);
+    return collect.elements;
+}
+
+std::string textOf(const ExprParser::ValuePtr& value)
+{
+    std::string text;
+    return value.getString(text);
+}
+
+TEST_F(GraphEngineDataTest, ThePropertyTreeListsTheEntriesWithTheirPropertiesAndEditsThemUndoably)
+{
+    CommandHistory history;
+    settings.addEntry("one");
+    settings.addEntry("two");
+    const PropertyIterator list = settings.getPropertyIterator();
+    ASSERT_TRUE(list.isSequence());
+    // The editor finds it as the settings' child list.
+    EXPECT_EQ(PropertyIterator(&settings).getChildByName(GraphEngineData::entriesElementName), list);
+    std::vector<PropertyIterator> entries = walk(list);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(textOf(entries[0].getValue(GraphEntryData::expressionPropertyId)), "one");
+    EXPECT_EQ(entries[1].getValue(GraphEntryData::colorPropertyId).getType()->getInt(
+                  entries[1].getValue(GraphEntryData::colorPropertyId)),
+              colors[1]);
+    EXPECT_TRUE(ExprParser::isNullValue(entries[0].getValue(GraphEntryData::activePropertyId + 1)));
+
+    // A new default entry after the first one, with the next colour.
+    const PropertyIterator added = list.addElement(nullptr, entries[0], nullptr, &settings);
+    EXPECT_EQ(expressions(settings), (std::vector<std::string>{"one", "", "two"}));
+    ASSERT_FALSE(added.isNull());
+    EXPECT_EQ(added, walk(list)[1]);
+    EXPECT_EQ(settings.getEntries().at(1)->getColor(), colors[2]);
+    EXPECT_EQ(history.getUndoDescriptions().back(), "Add GraphEntryData");
+
+    // The editor writes through the handle, with undo.
+    ExprParser::ValuePtr property = added.getValue(GraphEntryData::expressionPropertyId);
+    ExprParser::ValuePtr before;
+    property.getValue(before);
+    ExprParser::ValuePtr after;
+    after.setString("3 * 4");
+    history.submit(std::make_unique<Commands::ChangePropertyCommand>(property, nullptr, 0, before, after));
+    EXPECT_EQ(settings.getEntries().at(1)->getExpression(), "3 * 4");
+    EXPECT_TRUE(settings.getEntries().at(1)->isFunctionOfX()) << "set through the entry's own setter";
+    history.undo();
+    EXPECT_EQ(settings.getEntries().at(1)->getExpression(), "");
+
+    list.removeElement(nullptr, entries[0], &settings);
+    EXPECT_EQ(expressions(settings), (std::vector<std::string>{"", "two"}));
+    EXPECT_EQ(history.getUndoDescriptions().back(), "Remove GraphEntryData");
+    // Neither the null iterator nor one of an entry no longer listed
+    // removes anything.
+    list.removeElement(nullptr, PropertyIterator(), &settings);
+    list.removeElement(nullptr, entries[0], &settings);
+    EXPECT_EQ(settings.getEntryCount(), 2u);
+
+    history.undo();
+    EXPECT_EQ(expressions(settings), (std::vector<std::string>{"one", "", "two"}));
+    history.undo();
+    EXPECT_EQ(expressions(settings), (std::vector<std::string>{"one", "two"}));
+    // With no position the new entry goes to the end.
+    list.addElement(nullptr, PropertyIterator(), nullptr, &settings);
+    EXPECT_EQ(expressions(settings), (std::vector<std::string>{"one", "two", ""}));
+}
+
+TEST_F(GraphEngineDataTest, TheEightNamesReadAndWriteTheSettingsForScriptsAndTheEditor)
+{
+    struct Case {
+        const char* name;
+        ExprParser::ValuePtr written;
+        float read;
+        std::function<float(const GraphEngineData&)> stored;
+    };
+    auto integer = [](int v) {
+        ExprParser::ValuePtr value;
+        value.setInt(v);
+        return value;
+    };
+    auto boolean = [](bool v) {
+        ExprParser::ValuePtr value;
+        value.setBool(v);
+        return value;
+    };
+    const Case cases[] = {
+        {"xMin", ExprParser::ValuePtr(-5.0f), 0.0f, [](const GraphEngineData& s) { return s.getXMin(); }},
+        {"xMax", ExprParser::ValuePtr(50.0f), 100.0f, [](const GraphEngineData& s) { return s.getXMax(); }},
+        {"yMin", ExprParser::ValuePtr(-1.0f), 0.0f, [](const GraphEngineData& s) { return s.getYMin(); }},
+        {"yMax", ExprParser::ValuePtr(3.0f), 1.0f, [](const GraphEngineData& s) { return s.getYMax(); }},
+        {"maxAutoWidth", ExprParser::ValuePtr(0.0f), 100.0f,
+         [](const GraphEngineData& s) { return s.getMaxAutoWidth(); }},
+        {"minNumTimeSteps", integer(20), 1000.0f,
+         [](const GraphEngineData& s) { return static_cast<float>(s.getMinNumTimeSteps()); }},
+        {"attachToFrameBuffer", boolean(false), 1.0f,
+         [](const GraphEngineData& s) { return s.attachToFrameBuffer() ? 1.0f : 0.0f; }},
+        {"updateSynchronously", boolean(false), 1.0f,
+         [](const GraphEngineData& s) { return s.updateSynchronously() ? 1.0f : 0.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphEngineData fresh;
+        ExprParser::ValuePtr property = Properties::getPropertyValue(
+            PropertyIterator(&fresh), XMLNames::getToken(c.name), c.name);
+        ASSERT_FALSE(ExprParser::isNullValue(property));
+        EXPECT_EQ(property.getType()->getReal(property), c.read);
+        property.getType()->assign(property, c.written);
+        EXPECT_EQ(c.stored(fresh), c.written.getType()->getReal(c.written));
+    }
+    // Writes go through the range checks.
+    ExprParser::ValuePtr xMin =
+        Properties::getPropertyValue(PropertyIterator(&settings), XMLNames::getToken("xMin"), "xMin");
+    xMin.getType()->assign(xMin, ExprParser::ValuePtr(100.0f));
+    EXPECT_EQ(settings.getXMin(), 0.0f);
 }
 
 TEST_F(GraphEngineDataTest, GraphViewRoundTripsByteExact)

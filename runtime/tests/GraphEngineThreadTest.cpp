@@ -4,6 +4,8 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
+#include "base/expr/properties/ChangePropertyCommand.h"
+#include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "runtime/tests/GraphTestSupport.h"
 
@@ -14,8 +16,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using QXData::GraphEngineData;
+using QXData::GraphEntryData;
 
 namespace {
 
@@ -113,6 +117,56 @@ TEST_F(GraphEngineThreadTest, EntriesReplacedAndRemovedWhileAnotherThreadSamples
     sampler.stop();
 
     // Every curve left plots an entry of the list.
+    for (const GraphEngine::Curve& curve : engine.getCurves())
+        EXPECT_NE(settings.getEntries().indexOf(curve.entry), GraphEngineData::Entries::npos);
+}
+
+// The first element of a property list.
+class FirstElement : public PropertyIterator::CallBack {
+public:
+    bool operator()(const PropertyIterator& element) override
+    {
+        first = element;
+        return false;
+    }
+    PropertyIterator first;
+};
+
+TEST_F(GraphEngineThreadTest, EntriesAddedAndRemovedThroughThePropertyTreeWhileAnotherThreadSamplesLeaveNoCurveBehind)
+{
+    engine.setGraphEngineData(&settings);
+    settings.setMinNumTimeSteps(8);
+    loadScene();
+    CommandHistory history;
+    const PropertyIterator list = settings.getPropertyIterator();
+    Sampler sampler(engine, probes);
+    ASSERT_TRUE(sampler.waitForSteps(20));
+
+    for (int round = 0; round < 40; ++round) {
+        FirstElement walk;
+        list.forEach(walk);
+        ASSERT_FALSE(walk.first.isNull());
+        // A new entry after the first, then the first removed, both undone.
+        list.addElement(nullptr, walk.first, nullptr, &settings);
+        ASSERT_TRUE(sampler.waitForSteps(2));
+        list.removeElement(nullptr, walk.first, &settings);
+        ASSERT_TRUE(sampler.waitForSteps(2));
+        history.undo();
+        history.undo();
+        // The editor recolours it. (Its text is not rewritten here: compiling
+        // an expression uses the expression language's process-wide symbol
+        // context, which the sampler's resets use too.)
+        ExprParser::ValuePtr property = walk.first.getValue(GraphEntryData::colorPropertyId);
+        ExprParser::ValuePtr before;
+        property.getValue(before);
+        ExprParser::ValuePtr after;
+        after.setInt(round);
+        history.submit(std::make_unique<Commands::ChangePropertyCommand>(property, nullptr, 0, before, after));
+    }
+    sampler.stop();
+
+    EXPECT_EQ(settings.getEntryCount(), 2u);
+    EXPECT_EQ(settings.getEntries().at(0)->getColor(), 39);
     for (const GraphEngine::Curve& curve : engine.getCurves())
         EXPECT_NE(settings.getEntries().indexOf(curve.entry), GraphEngineData::Entries::npos);
 }

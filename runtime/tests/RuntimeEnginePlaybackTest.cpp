@@ -7,6 +7,7 @@
 #include "events/RuntimeEngineRanges.h"
 #include "runtime/RuntimeCreators.h"
 #include "scene/model/EngineData.h"
+#include "scene/model/TriggeredEventInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,43 @@ TEST_F(PlaybackTest, ThePoseBufferRateIsLimitedToTheSimulationRateAndKeptPositiv
         engine->setPosBufferFrameRate(c.rate);
         EXPECT_FLOAT_EQ(engine->getPosBufferFrameRate(), c.stored);
         EXPECT_FLOAT_EQ(engine->getWorld()->getScene().getEngine().m_posBufferFrameRate, c.stored);
+    }
+}
+
+TEST_F(PlaybackTest, ANewPoseBufferRateMovesTheEventsFramesWithIt)
+{
+    QXData::SceneData& scene = engine->getWorld()->getScene();
+    QXData::CharacterData* ball = scene.findCharacter("Ball");
+    ASSERT_NE(ball, nullptr);
+    // One kind that keeps its frame numbers and one that keeps plain frames.
+    for (int kind : {QXData::TriggeredEventInterface::TRANSITION, QXData::TriggeredEventInterface::DESIRED_POSE}) {
+        auto event = scene.createEvent(kind, 10, 40, 0, ball);
+        ASSERT_NE(event, nullptr) << kind;
+        scene.addEvent(std::move(event));
+    }
+    ASSERT_EQ(scene.getEvents().size(), 2u);
+    struct Step {
+        float rate;
+        int start;
+        int end;
+    };
+    // From the ball scene's 60 frames per second; the simulation runs at 120.
+    const Step steps[] = {
+        {30.0f, 5, 20},
+        // The same rate, or one within the tolerance, moves nothing.
+        {30.0f, 5, 20},
+        {30.000001f, 5, 20},
+        // Limited to 120 first, then scaled from 30.
+        {240.0f, 20, 80},
+        {90.0f, 15, 60},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rate);
+        engine->setPosBufferFrameRate(step.rate);
+        for (const auto& event : scene.getEvents()) {
+            EXPECT_EQ(event->getStartFrameNumber(), step.start) << event->getEventType();
+            EXPECT_EQ(event->getEndFrameNumber(), step.end) << event->getEventType();
+        }
     }
 }
 

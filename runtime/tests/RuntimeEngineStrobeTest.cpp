@@ -94,20 +94,49 @@ TEST_F(StrobeTest, TargetFramesAndGhostsFollowTheSettingsAndTheVisibleFrame)
 
 TEST_F(StrobeTest, APassRecordsFromFrameOneToTheTargetWhileTheShownFrameStays)
 {
+    // Whether ghosts are drawn is the renderer's business: passes run alike.
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "not enabled");
+        engine->setSuspended(true);
+        engine->setStrobeSettings(StrobeSettings{});
+        engine->setSuspended(false);
+        engine->goToFrame(5);
+        EventLog log(*engine);
+        StrobeSettings settings;
+        settings.interval = 10;
+        settings.range = 20;
+        settings.enabled = enabled;
+        // A larger range asks for a pass.
+        engine->setStrobeSettings(settings);
+        ASSERT_TRUE(waitForPassEnd(log, *engine));
+        EXPECT_EQ(engine->getStrobeSettings().enabled, enabled);
+        EXPECT_EQ(engine->getRecordFrame(), 26);
+        EXPECT_EQ(countOf(log.text(), 't'), 50u) << "two ticks a frame from frame 1";
+        EXPECT_EQ(countOf(log.text(), 'r'), 1u);
+        EXPECT_EQ(frames->getVisibleIterator().getFrameNumber(), 5);
+        EXPECT_EQ(engine->getFrameIndices().currentFrameIndex, 4);
+        EXPECT_FALSE(engine->isRunning());
+    }
+}
+
+TEST_F(StrobeTest, WithRangeZeroARequestWaitsWithoutAPassUntilARangeWakesTheThread)
+{
     engine->goToFrame(5);
     EventLog log(*engine);
+    engine->requestStrobe();
+    EXPECT_TRUE(engine->isStrobeRequested());
+    EXPECT_FALSE(engine->isStrobePassRunning());
+
+    // The larger range wakes the thread once: the waiting request and this
+    // one make a single pass, so nothing ran for the first.
     StrobeSettings settings;
     settings.interval = 10;
-    settings.range = 20;
-    // A larger range asks for a pass.
+    settings.range = 10;
     engine->setStrobeSettings(settings);
     ASSERT_TRUE(waitForPassEnd(log, *engine));
-    EXPECT_EQ(engine->getRecordFrame(), 26);
-    EXPECT_EQ(countOf(log.text(), 't'), 50u) << "two ticks a frame from frame 1";
-    EXPECT_EQ(countOf(log.text(), 'r'), 1u);
-    EXPECT_EQ(frames->getVisibleIterator().getFrameNumber(), 5);
-    EXPECT_EQ(engine->getFrameIndices().currentFrameIndex, 4);
-    EXPECT_FALSE(engine->isRunning());
+    EXPECT_EQ(countOf(log.text(), 'r'), 1u) << log.text();
+    EXPECT_EQ(countOf(log.text(), 'f'), 1u) << log.text();
+    EXPECT_EQ(engine->getRecordFrame(), 16);
 }
 
 TEST_F(StrobeTest, ASmallerRangeAsksForNoPass)

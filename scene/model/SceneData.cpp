@@ -254,6 +254,8 @@ Element& SceneData::saveToElement(Element& scene)
     saveChannels(scene, m_progress);
     showProgress("Saving...");
 
+    if (m_graphData)
+        m_graphData->saveToXML(scene.addElement(GraphSettingsInterface::elementName));
     m_viewportLayout.saveToXML(scene);
     if (world) {
         world->getRenderer().saveSceneMaterials(scene.addElement("Materials"));
@@ -339,6 +341,8 @@ void SceneData::loadFromElement(Element& scene)
     if (m_progress)
         m_progress->setPosition(textLength(scene));
 
+    if (m_graphData)
+        m_graphData->loadFromXML(scene.getElement(GraphSettingsInterface::elementName));
     m_viewportLayout.loadFromXML(scene.getElement("Viewports"));
     if (world) {
         world->getRenderer().loadUserMaterials(scene.getElement("Materials"));

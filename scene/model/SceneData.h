@@ -6,6 +6,7 @@
 #include "base/expr/values/SymbolPtrMap.h"
 #include "scene/model/CharacterEditContext.h"
 #include "scene/model/EngineData.h"
+#include "scene/model/GraphSettingsInterface.h"
 #include "scene/model/PoseData.h"
 #include "scene/model/SceneNote.h"
 #include "scene/model/TriggeredEventInterface.h"
@@ -26,7 +27,6 @@ namespace QXData {
 
 class BackGroundData;
 class CharacterData;
-class GraphEngineData;
 
 // The scene document: everything a scene file holds and the program keeps
 // between simulation runs. One instance lives for the whole run; a new,
@@ -223,8 +223,11 @@ public:
     EngineData& getEngine() { return m_engine; }
     ViewportLayout& getViewportLayout() { return m_viewportLayout; }
     CharacterEditContext& getEditContext() { return *m_editContext; }
-    GraphEngineData* getGraphData() const { return m_graphData; }
-    void setGraphData(GraphEngineData* data) { m_graphData = data; }
+    // The graph settings, not owned; while attached they are saved as
+    // "GraphView" and read from it (or from the null element when the file
+    // has none).
+    GraphSettingsInterface* getGraphData() const { return m_graphData; }
+    void setGraphData(GraphSettingsInterface* data) { m_graphData = data; }
     ProgressClient* getProgress() const { return m_progress; }
     void setProgress(ProgressClient* progress) { m_progress = progress; }
     bool hasEngineSettings() const { return m_hasEngineSettings; }
@@ -266,7 +269,7 @@ private:
     TransformNode m_eventsNode;
     EngineData m_engine;
     ViewportLayout m_viewportLayout;
-    GraphEngineData* m_graphData = nullptr;
+    GraphSettingsInterface* m_graphData = nullptr;
     IOOptions m_ioOptions;
     Poses m_poses;
     bool m_hasEngineSettings = false;

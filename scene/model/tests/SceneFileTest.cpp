@@ -1,7 +1,10 @@
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
 #include "base/core/UnregisteredTypeException.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNode.h"
 #include "scene/model/BackGroundData.h"
+#include "scene/model/GraphSettingsInterface.h"
 #include "scene/model/tests/SceneFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,20 @@ protected:
             names.push_back(event->getEventName());
         return names;
     }
+};
+
+// Graph settings that write one attribute and note what each read found:
+// the attribute's text, or "none" for the null element.
+class GraphSettingsDouble : public QXData::GraphSettingsInterface {
+public:
+    void saveToXML(AdvXMLParser::Element& element) const override { element.addAttribute("mark").setValue(mark); }
+    void loadFromXML(const AdvXMLParser::Element& element) override
+    {
+        reads.push_back(AdvXMLParser::XMLNode::isNull(element) ? "none" : element.getAttribute("mark").getValue());
+    }
+
+    std::string mark = "written";
+    Names reads;
 };
 
 TEST_F(SceneFileFormatTest, AFullSceneSavesBackByteExactly)
@@ -254,6 +271,30 @@ TEST_F(SceneFileFormatTest, EngineSettingsOfTheSceneBeforeNeitherMergeNorLeakBut
         EXPECT_TRUE(scene.getEngine().m_interactions.find("Grippy")) << text;
         EXPECT_FLOAT_EQ(scene.getEngine().m_simulationFrameRate, 240.0f) << text;
     }
+}
+
+TEST_F(SceneFileFormatTest, AttachedGraphSettingsAreSavedBeforeTheViewportsAndReadBackOrFromNoElement)
+{
+    SceneData scene;
+    open(scene, fixture("full.kps"));
+    const std::string plain = onThisMachine(fixture("full.kps"));
+    EXPECT_EQ(saved(scene), plain) << "nothing is written without settings";
+
+    GraphSettingsDouble graph;
+    scene.setGraphData(&graph);
+    std::string expected = plain;
+    expected.insert(expected.find("\t<Viewports"), "\t<GraphView mark=\"written\"/>\n");
+    const std::string withGraph = saved(scene);
+    EXPECT_EQ(withGraph, expected);
+
+    graph.mark = "changed";
+    open(scene, withGraph);
+    open(scene, fixture("full.kps"));
+    EXPECT_EQ(graph.reads, (Names{"written", "none"}));
+
+    scene.setGraphData(nullptr);
+    open(scene, withGraph);
+    EXPECT_EQ(graph.reads.size(), 2u) << "detached settings read nothing";
 }
 
 } // namespace

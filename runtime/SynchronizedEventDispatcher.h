@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/core/CriticalSection.h"
+#include "base/core/EventDispatcher.h"
+
+// An event the engine fires on its timer, strobe and evolution threads while
+// listeners come and go on the user-interface thread. Firing, adding and
+// removing take one lock, so the list is never walked while it changes, and
+// once removeListener returns the listener is not called again: a listener
+// may be destroyed right after it left. Listeners may add and remove
+// listeners from inside a call (the lock is recursive), and must not wait
+// for a thread that is itself adding or removing a listener of this event.
+template <class L, void (L::*Method)()>
+class SynchronizedEventDispatcher : public EventDispatcher<L, Method> {
+public:
+    void dispatch(int code) override
+    {
+        CriticalSection::Scope scope(m_lock);
+        EventDispatcher<L, Method>::dispatch(code);
+    }
+
+    void removeAllListeners() override
+    {
+        CriticalSection::Scope scope(m_lock);
+        EventDispatcher<L, Method>::removeAllListeners();
+    }
+
+    void addListener(L* listener)
+    {
+        CriticalSection::Scope scope(m_lock);
+        EventDispatcher<L, Method>::addListener(listener);
+    }
+
+    void removeListener(L* listener)
+    {
+        CriticalSection::Scope scope(m_lock);
+        EventDispatcher<L, Method>::removeListener(listener);
+    }
+
+private:
+    CriticalSection m_lock;
+};
