@@ -22,6 +22,7 @@
 #include "scene/model/World.h"
 #include "scene/nodes/AnimatableTransform.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/GeometryType.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/WorldAccessor.h"
@@ -152,6 +153,10 @@ AnimationEventData::~AnimationEventData()
 
 void AnimationEventData::bindToOwnParts()
 {
+    Geometry::AnimationSource source;
+    source.character = &m_animationCharacter;
+    source.playCursor = &m_motionBuffer.getVisibleIterator();
+    m_geometry.getGeometryType().setAnimationSource(source);
     m_timeSource = ExprParser::proxyOf(TimeBinding::instance(), this);
     m_animation.setTimeSource(&m_timeSource);
     if (World* world = World::getInstance())

@@ -10,7 +10,7 @@
 
 namespace QXData {
 
-AnimationPreview::AnimationPreview(const char* fileName) : m_jointShape(Geometry::Null), m_boneShape(Geometry::Bone)
+AnimationPreview::AnimationPreview(const char* fileName) : m_boneShape(Geometry::Bone)
 {
     m_boneShape.setFileName(fileName);
 }
@@ -33,7 +33,7 @@ Renderable* AnimationPreview::makeJointObject(const Target& target, StoredJoint&
 
 void AnimationPreview::addJoint(const Target& target, StoredJoint& joint, Renderable& parent)
 {
-    Renderable* object = makeJointObject(target, joint, m_jointShape);
+    Renderable* object = makeJointObject(target, joint, Geometry::getNullGeometry());
     if (!object)
         return;
     Renderable* placed = object;

@@ -63,7 +63,6 @@ public:
 private:
     Renderable* makeJointObject(const Target& target, StoredJoint& joint, const Geometry& shape);
 
-    Geometry m_jointShape;
     // One shape for all bones: each bone's render object takes its own
     // parameters when it is made, so the shape's last values are only those
     // of the last bone.

@@ -2,6 +2,7 @@
 
 #include "scene/model/tests/CharacterFileSupport.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/GeometryType.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/StoredJoint.h"
@@ -269,6 +270,18 @@ TEST_F(AnimationPreviewTest, DrawingListensToTheWorldsPlayCursorAndShowsTheLined
     // motion frame 4.
     world->getPlaybackCursor().goToFrame(15);
     EXPECT_EQ(4, event.getMotionBuffer().getVisibleIterator().getFrameNumber());
+}
+
+TEST_F(AnimationPreviewTest, TheShapeDrawsTheEventsOwnCharacterCopyAtItsPlayCursor)
+{
+    AnimationEventData& event = makeEvent(10, 40);
+    AnimationEventData copy(event);
+    for (AnimationEventData* drawn : {&event, &copy}) {
+        const Geometry::AnimationSource& source =
+            const_cast<Geometry&>(drawn->getGeometry()).getGeometryType().getAnimationSource();
+        EXPECT_EQ(&drawn->getAnimationCharacter(), source.character);
+        EXPECT_EQ(&drawn->getMotionBuffer().getVisibleIterator(), source.playCursor);
+    }
 }
 
 } // namespace
