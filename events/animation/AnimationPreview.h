@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/nodes/Geometry.h"
+#include "scene/nodes/RenderGlobals.h"
 
 #include <vector>
 
@@ -22,8 +23,8 @@ class StoredJoint;
 class AnimationPreview {
 public:
     // Draw-mode flags of the bones and of the event's own shape.
-    static constexpr unsigned boneShownFlag = 524288u;
-    static constexpr unsigned eventShownFlag = 33554432u;
+    static constexpr unsigned boneShownFlag = RenderGlobals::BoneShown;
+    static constexpr unsigned eventShownFlag = RenderGlobals::PathShown;
     // A bone's radius is this share of its length, up to the limit.
     static constexpr float boneRadiusShare = 0.095f;
     static constexpr float maxBoneRadius = 0.0475f;
