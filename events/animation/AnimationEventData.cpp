@@ -17,18 +17,22 @@
 #include "events/animation/ActiveAnimationDriver.h"
 #include "events/animation/MotionRecordingScope.h"
 #include "events/animation/PassiveAnimationPlayer.h"
+#include "scene/model/EditingSelection.h"
 #include "scene/model/QXFileIO.h"
 #include "scene/model/SceneData.h"
+#include "scene/model/SelectionFilter.h"
 #include "scene/model/World.h"
 #include "scene/nodes/AnimatableTransform.h"
 #include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/GeometryType.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
 #include <cstdlib>
+#include <set>
 
 namespace QXData {
 
@@ -43,8 +47,10 @@ constexpr const char* constraintElementName = "Constraint";
 constexpr const char* rigNodeElementName = "TargetRigNode";
 constexpr const char* trueText = "true";
 constexpr const char* falseText = "false";
-// Render flags of the preview: the bones' and the event's own object's.
-constexpr unsigned eventVisibleFlag = 33554432u;
+// Joints of one character, with the tools' part and owner flags.
+constexpr std::uint32_t inFilterMask =
+    SelectionFilter::jointCategory | SelectionFilter::keepParts | SelectionFilter::climbToOwner;
+constexpr std::uint32_t outFilterMask = SelectionFilter::jointCategory | SelectionFilter::keepParts;
 
 using TimeBinding = ReadMethodType<A, float, &A::getDummyBufferTime>;
 // The base's properties read the stored range, not the motion's; the
@@ -150,6 +156,10 @@ AnimationEventData::~AnimationEventData()
 
 void AnimationEventData::bindToOwnParts()
 {
+    Geometry::AnimationSource source;
+    source.character = &m_animationCharacter;
+    source.playCursor = &m_motionBuffer.getVisibleIterator();
+    m_geometry.getGeometryType().setAnimationSource(source);
     m_timeSource = ExprParser::proxyOf(TimeBinding::instance(), this);
     m_animation.setTimeSource(&m_timeSource);
     if (World* world = World::getInstance())
@@ -515,11 +525,71 @@ void AnimationEventData::onFrameBufferMoved(FrameBufferIterator*)
 void AnimationEventData::setAnimationVisibility(bool visible)
 {
     m_animationVisible = visible;
-    if (getRenderObject()) {
-        setDrawModeFlag(eventVisibleFlag, visible);
-        markRenderObjectDirty();
-    }
+    if (getRenderObject())
+        m_preview.setShown(visible);
     requestRedraw();
+}
+
+Renderable* AnimationEventData::createRenderObject(RendererHandle* handle)
+{
+    World* world = World::getInstance();
+    if (world)
+        world->getPlaybackCursor().addPlaybackListener(this);
+    if (m_convertLegacyObjects)
+        convertLegacyObjectNames();
+    m_preview.forget();
+    if (!handle || !handle->renderer)
+        return nullptr;
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    Renderable* shape = handle->createRenderObject(&m_geometry, &getTMForBuffer(current), this, std::string());
+    if (!shape)
+        return nullptr;
+    // The caller makes the answered compound the event's render object, so
+    // the shape stays the preview's to flag.
+    m_preview.setEventRenderObject(shape);
+    Renderable* compound = handle->createCompoundRenderable(shape);
+    StoredJoint* root = m_animationCharacter.getRoot();
+    if (compound && root) {
+        AnimationPreview::Target target;
+        target.handle = handle;
+        target.owner = this;
+        target.playCursor = &m_motionBuffer.getVisibleIterator();
+        target.currentCursor = current;
+        m_preview.addJoint(target, *root, *compound);
+    }
+    m_preview.setShown(m_animationVisible);
+    requestRedraw();
+    return compound ? compound : shape;
+}
+
+void AnimationEventData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
+                                              int& secondaryDrawMode)
+{
+    inFilter = SelectionFilter(inFilterMask, inFilter.getMaxCount(), m_character);
+    outFilter = SelectionFilter(outFilterMask, outFilter.getMaxCount(), m_character);
+    drawMode = selectionGranularity;
+    secondaryDrawMode = selectionGranularity;
+}
+
+void AnimationEventData::convertLegacyObjectNames()
+{
+    std::unique_ptr<EditingSelection> scratch = EditingSelection::makeScratch();
+    if (!scratch)
+        return;
+    SelectionFilter filter;
+    SelectionFilter secondFilter;
+    int drawMode = 0;
+    int secondaryDrawMode = 0;
+    getSelectionSettings(filter, secondFilter, drawMode, secondaryDrawMode);
+    scratch->setDrawMode(legacySelectionGranularity);
+    scratch->setSecondaryDrawMode(legacySelectionGranularity);
+    scratch->selectByNames(m_objectNames, EditingSelection::Change::Replace, filter);
+    std::vector<std::string> names;
+    for (ObjectNode* node : scratch->getSelectedObjectNodes()) {
+        if (node)
+            names.push_back(node->getName());
+    }
+    m_objectNames = names;
 }
 
 void AnimationEventData::setMotionStartFrameNumber(int frame)

@@ -5,6 +5,7 @@
 #include "base/core/FrameBufferTickEventListener.h"
 #include "base/expr/values/ValuePtr.h"
 #include "events/TriggeredEventData.h"
+#include "events/animation/AnimationPreview.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/RigNodeUpdateClient.h"
 #include "scene/model/TargetRigNode.h"
@@ -46,6 +47,10 @@ public:
     // Scenes before this release keep the event's transform relative to
     // its character.
     static constexpr int characterRelativeReleaseVersion = 16;
+    // The selection tools' draw mode for the event's joints, and the one
+    // that leaves draw modes alone while old names are converted.
+    static constexpr int selectionGranularity = 6;
+    static constexpr int legacySelectionGranularity = 8;
 
     explicit AnimationEventData(const std::string& name);
     AnimationEventData() : AnimationEventData(std::string()) {}
@@ -67,6 +72,9 @@ public:
     const Geometry& getGeometry() override { return m_geometry; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
     PropertyIterator getChildIterator(int token) override;
+    // The preview: the event's shape with the character copy's joints and
+    // bones below it, in one compound, which is answered.
+    Renderable* createRenderObject(RendererHandle* handle) override;
 
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
@@ -106,6 +114,14 @@ public:
     void stopSimulation() override;
     // The character's root joint and every joint of its joint maps.
     void chooseDefaultObjects() override;
+    // HasDependentSelection: joints of the event's own character.
+    void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
+                              int& secondaryDrawMode) override;
+    // For scenes before release 15: the object names are selected in a
+    // scratch selection through the event's first filter, leaving draw
+    // modes alone, and the selected nodes' names replace them. Without the
+    // editing tools the names stay.
+    void convertLegacyObjectNames();
 
     // Listeners.
     void onFrameBufferTick(FrameBufferIterator* iterator) override;
@@ -178,6 +194,8 @@ public:
     float getTimeStep() const { return m_timeStep; }
     int getLastUpdateFrame() const { return m_lastUpdateFrame; }
     int getLastPreUpdateFrame() const { return m_lastPreUpdateFrame; }
+    // The preview's bones; valid while the event holds its render object.
+    const std::vector<Renderable*>& getBoneRenderObjects() const { return m_preview.getBoneRenderObjects(); }
     ExprParser::ValuePtr* getTimeSource() { return &m_timeSource; }
 
     // Read and written by "initialValue" for events outside the scene.
@@ -215,6 +233,7 @@ private:
     TargetRigNode m_targetRigNode;
     std::unique_ptr<PassiveAnimationPlayer> m_passivePlayer;
     std::unique_ptr<ActiveAnimationDriver> m_activeDriver;
+    AnimationPreview m_preview{geometryFileName};
 };
 
 } // namespace QXData

@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<EditingSelection*> currentSelection{nullptr};
+std::atomic<EditingSelection::ScratchMaker> scratchMaker{nullptr};
 
 } // namespace
 
@@ -16,4 +17,15 @@ EditingSelection* EditingSelection::getCurrent()
 void EditingSelection::setCurrent(EditingSelection* selection)
 {
     currentSelection.store(selection);
+}
+
+std::unique_ptr<EditingSelection> EditingSelection::makeScratch()
+{
+    const ScratchMaker maker = scratchMaker.load();
+    return maker ? maker() : nullptr;
+}
+
+void EditingSelection::setScratchMaker(ScratchMaker maker)
+{
+    scratchMaker.store(maker);
 }

@@ -2,6 +2,7 @@
 
 #include "scene/nodes/SelectionEventSource.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,4 +52,11 @@ public:
     // null without the tools.
     static EditingSelection* getCurrent();
     static void setCurrent(EditingSelection* selection);
+
+    // A free-standing buffer of the tools' kind for scratch work: its
+    // changes touch no other selection, submit no command and tell no one.
+    // Null while the editing tools have installed no maker.
+    using ScratchMaker = std::unique_ptr<EditingSelection> (*)();
+    static std::unique_ptr<EditingSelection> makeScratch();
+    static void setScratchMaker(ScratchMaker maker);
 };

@@ -19,6 +19,7 @@ namespace Primitives {
 class Primitive;
 }
 class CollisionHolder;
+class FrameBufferIterator;
 class GeometryParent;
 class RuntimeBody;
 
@@ -73,10 +74,11 @@ public:
         bool operator==(const MeshFace&) const = default;
     };
 
-    // What an animation event hands its display shape.
+    // What an animation event hands its display shape: the character whose
+    // pose is drawn and the cursor of the frame it is drawn at.
     struct AnimationSource {
-        SymbolSource* animation = nullptr;
-        SymbolSource* owner = nullptr;
+        SymbolSource* character = nullptr;
+        FrameBufferIterator* playCursor = nullptr;
     };
 
     class GeometryType;

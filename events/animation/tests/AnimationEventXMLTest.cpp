@@ -1,7 +1,11 @@
 #include "events/animation/tests/AnimationTestSupport.h"
 
 #include "base/core/FileProject.h"
+#include "events/animation/tests/AnimationSelectionSupport.h"
 #include "scene/model/RigNode.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,75 @@ TEST_F(AnimationEventXMLTest, ReleasesBefore15ConvertTheObjectNames)
         std::unique_ptr<AnimationEventData> event =
             loaded("<AnimationEvent name=\"Walk\" startFrameNumber=\"10\" endFrameNumber=\"40\" passive=\"true\"/>");
         EXPECT_EQ(c.convert, event->getConvertLegacyObjects());
+    }
+}
+
+// Older scenes name the objects in their own way; the names are converted
+// when the event is first drawn.
+TEST_F(AnimationEventXMLTest, OldObjectNamesAreConvertedWhenTheEventIsDrawn)
+{
+    nodetest::TestNode hip("hip");
+    struct Case {
+        int release;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {Case{14, {"hip"}}, Case{15, {"Bob.thigh"}}}) {
+        SCOPED_TRACE(c.release);
+        setRelease(c.release);
+        std::unique_ptr<AnimationEventData> event =
+            loaded("<AnimationEvent name=\"Walk\" startFrameNumber=\"10\" endFrameNumber=\"40\" passive=\"true\">"
+                   "<Objects><Object>Bob.thigh</Object></Objects></AnimationEvent>");
+        const std::vector<std::string> stored{"Bob.thigh"};
+        ASSERT_EQ(stored, event->getObjectNames());
+        animationtest::ScratchLog log;
+        animationtest::ScratchMakerScope tools(&log);
+        log.answer = {&hip};
+        nodetest::FakeRenderer renderer;
+        nodetest::FakeRenderableCreator creator(&renderer.log);
+        RendererHandle handle;
+        handle.renderer = &renderer;
+        event->createRenderObjectsRecursive(&handle, nullptr);
+        EXPECT_EQ(c.names, event->getObjectNames());
+        event.reset();
+    }
+}
+
+// Older scenes kept the event's transform relative to its character.
+TEST_F(AnimationEventXMLTest, ReleasesBefore16PlaceTheEventRelativeToItsCharacter)
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    AnimationEventData& made = makeEvent(10, 40);
+    made.getTMForBufferRef(current) = testsupport::translation(0.5f, 0.0f, 0.0f);
+    const std::string text = saved(made);
+    events.clear();
+    struct Case {
+        int release;
+        // Where the event's origin ends up and where its x axis points.
+        QX::Vector3 origin;
+        QX::Vector3 xAxis;
+    };
+    const Case cases[] = {
+        // The character stands at (1, 2, 3) turned a quarter about z.
+        {15, QX::Vector3(1.0f, 2.5f, 3.0f), QX::Vector3(0.0f, 1.0f, 0.0f)},
+        {16, QX::Vector3(0.5f, 0.0f, 0.0f), QX::Vector3(1.0f, 0.0f, 0.0f)},
+        {18, QX::Vector3(0.5f, 0.0f, 0.0f), QX::Vector3(1.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.release);
+        setRelease(c.release);
+        auto character = std::make_unique<QXData::CharacterData>();
+        character->setName(characterName);
+        character->getTMForBufferRef(current) = nodetest::rotationZ(1.5707963f, 1.0f, 2.0f, 3.0f);
+        QXData::CharacterData* inserted = character.get();
+        world->getScene().insertCharacter(characterName, std::move(character));
+        // Listed, as the fixture's own, so that the next scene lets it go.
+        world->addCharacter(inserted);
+        std::unique_ptr<AnimationEventData> event = loaded(text);
+        const QX::Matrix4& placed = event->getTMForBuffer(current);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(c.origin[i], placed(3, i), 1e-5f) << i;
+            EXPECT_NEAR(c.xAxis[i], placed(0, i), 1e-5f) << i;
+        }
     }
 }
 
