@@ -17,6 +17,7 @@
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/Renderable.h"
 #include "scene/model/CharacterEditContext.h"
 #include "scene/model/EvolveEngineInterface.h"
 #include "scene/model/MirrorTool.h"
@@ -620,6 +621,46 @@ TEST_F(OrvSEngineEditingTest, MirrorNeedsAnEditedCharacterAndIsOneMirrorToolStep
         // The selection tool was made current first.
         EXPECT_EQ(OrvSModes::DefaultImplementation::selectionTool, renderer.modeInput.current);
     }
+}
+
+TEST_F(OrvSEngineEditingTest, TheActiveEditCharacterReachesTheToolsOnlyWhileEditing)
+{
+    // Not editing: nothing happens.
+    engine->setActiveEditCharacter(0, true);
+    engine->switchActiveEditCharacter(true);
+    EXPECT_TRUE(tools.journal.entries().empty());
+
+    QXData::CharacterEditContext& context = scene().getEditContext();
+    ASSERT_TRUE(context.beginSingleEditing(&ball()));
+    // The null renderer makes no render objects; the ball is given one.
+    struct Shape : Renderable {
+        void draw(unsigned) override {}
+    } shape;
+    ball().setRenderObject(&shape);
+    struct Unset {
+        QXData::CharacterData& character;
+        ~Unset() { character.setRenderObject(nullptr); }
+    } unset{ball()};
+    Renderable* shown = &shape;
+    for (bool select : {true, false}) {
+        SCOPED_TRACE(select);
+        tools.journal.clear();
+        renderer.modeInput.current = OrvSModes::DefaultImplementation::cameraTool;
+        engine->setActiveEditCharacter(0, select);
+        EXPECT_EQ(OrvSModes::DefaultImplementation::selectionTool, renderer.modeInput.current);
+        const std::vector<Renderable*> expected =
+            select ? std::vector<Renderable*>{shown} : std::vector<Renderable*>{};
+        EXPECT_EQ((std::vector<std::string>{"clear pose selection", "edited character",
+                                            "viewport selection " + std::to_string(expected.size())}),
+                  tools.journal.entries());
+        EXPECT_EQ(&ball(), tools.lastTools->editedCharacter);
+        EXPECT_EQ(expected, tools.lastTools->viewportSelection);
+    }
+
+    // One character edited alone has no pair member to switch to.
+    tools.journal.clear();
+    engine->switchActiveEditCharacter(true);
+    EXPECT_TRUE(tools.journal.entries().empty());
 }
 
 TEST(OrvSEngineEditingWithoutRendererTest, MirrorWithoutARendererAnswersFalse)
