@@ -32,6 +32,7 @@
 #include "runtime/VersionControlManager.h"
 #include "runtime/ViewManagerInterface.h"
 #include "runtime/modes/OrvSModeManager.h"
+#include "scene/model/EditingSelection.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
@@ -364,6 +365,32 @@ void OrvSEngine::deselectAll()
         m_propertySelection->clearSelection();
     if (ToolEngineInterface* tools = m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
         tools->resetToolState();
+}
+
+void OrvSEngine::endSecondarySelection()
+{
+    if (ToolEngineInterface* tools = m_initialised && m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
+        tools->getSelection().setSecondarySelectionTarget(nullptr);
+}
+
+void OrvSEngine::toggleRenderableTypeVisible(int type)
+{
+    if (!m_initialised || !m_viewManager)
+        return;
+    Renderer* renderer = m_runtimeEngine->getRenderer();
+    if (!renderer) {
+        m_viewManager->setRenderableTypeVisible(type, !m_viewManager->isRenderableTypeVisible(type));
+        return;
+    }
+    RendererLock lock(*renderer);
+    m_viewManager->setRenderableTypeVisible(type, !m_viewManager->isRenderableTypeVisible(type));
+    renderer->setVisibleRenderableTypes(m_viewManager->getVisibility());
+    renderer->requestRedraw();
+}
+
+bool OrvSEngine::isRenderableTypeVisible(int type) const
+{
+    return m_initialised && m_viewManager && m_viewManager->isRenderableTypeVisible(type);
 }
 
 bool OrvSEngine::isEvolutionAvailable() const

@@ -105,6 +105,13 @@ public:
     // When anything is selected the property selection empties it; then the
     // tool engine clears its own selection.
     void deselectAll();
+    // Ends the tools' secondary selection; nothing without the tools.
+    void endSecondarySelection();
+    // Toggles the type's visibility in the view manager and hands the
+    // renderer the whole set, under the renderer lock; nothing before the
+    // engine is initialised or without a view manager.
+    void toggleRenderableTypeVisible(int type);
+    bool isRenderableTypeVisible(int type) const;
     // Evolution, each only while evolution is available (the engine is
     // initialised and the World holds evolution settings): a run is started
     // with the engine's graph engine, asked to stop, or resumed.

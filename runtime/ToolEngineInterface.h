@@ -3,6 +3,7 @@
 #include <vector>
 
 class BaseEventDispatcher;
+class EditingSelection;
 class PropertySource;
 class SelectionListener;
 class ToolEngineClient;
@@ -20,6 +21,15 @@ public:
     virtual void resetSelectionBuffers() = 0;
     // Refreshes the tool now active.
     virtual void refreshActiveTool() = 0;
+    // A scene edit: the runtime engine returns to editing; with true the
+    // tool engine also marks the edit and sets the selection aside for it.
+    // The end clears the mark.
+    virtual void beginSceneEdit(bool setSelectionAside) = 0;
+    virtual void endSceneEdit() = 0;
+    // The tool engine's flag, which the setter stores and re-applies to
+    // its tools.
+    virtual bool getToolFlag() = 0;
+    virtual void setToolFlag(bool flag) = 0;
     // Not owned; may be null.
     virtual void setClient(ToolEngineClient* client) = 0;
     // The renderer's viewport input starts handing its events to the tools.
@@ -33,6 +43,8 @@ public:
     virtual void setSceneEventsDispatcher(BaseEventDispatcher* dispatcher) = 0;
     // Told of every selection change; appended unless registered already.
     virtual void addSelectionListener(SelectionListener* listener) = 0;
+    // The primary selection buffer of the selection stack.
+    virtual EditingSelection& getSelection() = 0;
     // The property sources the selection stack shows when nothing is
     // selected, in order; not owned.
     virtual void setGlobalPropertySources(const std::vector<PropertySource*>& sources) = 0;

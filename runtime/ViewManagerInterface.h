@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/nodes/Renderer.h"
+
 #include <string>
 #include <vector>
 
@@ -20,4 +22,10 @@ public:
     virtual void load(const std::string& path) = 0;
     // Points the manager at the current World's characters; not owned.
     virtual void setCharacters(const Characters& characters) = 0;
+
+    // Renderable types by their number.
+    virtual bool isRenderableTypeVisible(int type) = 0;
+    virtual void setRenderableTypeVisible(int type, bool visible) = 0;
+    // The whole visibility set, as the renderer takes it.
+    virtual Renderer::RenderableTypes getVisibility() const = 0;
 };

@@ -58,9 +58,20 @@ public:
         characters = given;
     }
 
+    bool isRenderableTypeVisible(int type) override { return visibility.get(bitOf(type)); }
+    void setRenderableTypeVisible(int type, bool visible) override { visibility.set(bitOf(type), visible); }
+    Renderer::RenderableTypes getVisibility() const override { return visibility; }
+
     std::vector<std::string> loads;
     int repoints = 0;
     Characters characters;
+    Renderer::RenderableTypes visibility{0x7fffu};
+
+private:
+    static RenderGlobals::RenderableTypesForCompoundBool bitOf(int type)
+    {
+        return static_cast<RenderGlobals::RenderableTypesForCompoundBool>(RenderGlobals::renderableTypeToBit(type));
+    }
 };
 
 // Registers the view manager's creator for one scope.

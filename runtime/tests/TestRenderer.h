@@ -2,6 +2,7 @@
 
 #include "runtime/NullRenderer.h"
 #include "runtime/ToolEngineInterface.h"
+#include "scene/model/EditingSelection.h"
 #include "scene/nodes/RendererStarter.h"
 #include "scene/nodes/ViewportInput.h"
 
@@ -80,6 +81,21 @@ private:
     Renderer& m_renderer;
 };
 
+// The editing tools' selection: the nodes a test puts in it, and the
+// target editing it is asked for.
+class TestSelection : public EditingSelection {
+public:
+    const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return selected; }
+    void changeSelection(const std::vector<ObjectNode*>& objects, Change) override { selected = objects; }
+    void setSecondarySelectionTarget(HasDependentSelection* owner) override { targets.push_back(owner); }
+    void selectByNames(const std::vector<std::string>&, Change, const SelectionFilter&) override {}
+    std::vector<ObjectNode*> getCharacterSelectedNodes(QXData::CharacterData&) override { return {}; }
+
+    std::vector<ObjectNode*> selected;
+    // Every target it was given, null for an end.
+    std::vector<HasDependentSelection*> targets;
+};
+
 // The editing tools' engine, noting each call.
 class TestToolEngine : public ToolEngineInterface {
 public:
@@ -89,16 +105,31 @@ public:
     void resetToolState() override { m_journal.note("reset tool state"); }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
     void refreshActiveTool() override { m_journal.note("refresh tool"); }
+    void beginSceneEdit(bool setSelectionAside) override
+    {
+        m_journal.note(setSelectionAside ? "begin scene edit, selection aside" : "begin scene edit");
+    }
+    void endSceneEdit() override { m_journal.note("end scene edit"); }
+    bool getToolFlag() override { return toolFlag; }
+    void setToolFlag(bool flag) override
+    {
+        m_journal.note(flag ? "tool flag on" : "tool flag off");
+        toolFlag = flag;
+    }
     void setClient(ToolEngineClient*) override { m_journal.note("client"); }
     void connectInput(ViewportInput&) override { m_journal.note("connect input"); }
     void disconnectInput(ViewportInput&) override { m_journal.note("disconnect input"); }
     void endPoseToolRun(ViewportInput&) override { m_journal.note("end pose-tool run"); }
     void setSceneEventsDispatcher(BaseEventDispatcher*) override { m_journal.note("scene events"); }
     void addSelectionListener(SelectionListener*) override { m_journal.note("selection listener"); }
+    EditingSelection& getSelection() override { return selection; }
     void setGlobalPropertySources(const std::vector<PropertySource*>& sources) override
     {
         m_journal.note("global sources " + std::to_string(sources.size()));
     }
+
+    TestSelection selection;
+    bool toolFlag = false;
 
 private:
     Journal& m_journal;
