@@ -13,10 +13,19 @@
 #include "behaviours/BehaviourCompatibilityTable.h"
 #include "behaviours/BehaviourData.h"
 #include "behaviours/TopLevelState.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "events/TriggeredEventData.h"
+#include "events/commands/CreateTriggeredEventCommand.h"
+#include "events/commands/DestroyTriggeredEventCommand.h"
+#include "events/commands/GoToFrameCommand.h"
 #include "events/commands/SetPlaybackEndFrameCommand.h"
 #include "events/commands/SetPlaybackStartFrameCommand.h"
 #include "events/commands/SetSaveEndFrameCommand.h"
 #include "events/commands/SetSaveStartFrameCommand.h"
+#include "events/commands/SetTriggeredEventEnabledCommand.h"
+#include "events/commands/SetTriggeredEventFrameRangeCommand.h"
+#include "events/commands/SetTriggeredEventStartFrameCommand.h"
+#include "physics/joints/RelationshipData.h"
 #include "runtime/CharacterCounter.h"
 #include "runtime/EngineEventListener.h"
 #include "runtime/EvolutionRunControl.h"
@@ -32,13 +41,16 @@
 #include "runtime/VersionControlManager.h"
 #include "runtime/ViewManagerInterface.h"
 #include "runtime/modes/OrvSModeManager.h"
-#include "scene/model/EditingSelection.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/CharacterEditContext.h"
+#include "scene/model/MirrorTool.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
 #include "scene/nodes/RendererLock.h"
 #include "scene/nodes/ViewportInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -367,32 +379,6 @@ void OrvSEngine::deselectAll()
         tools->resetToolState();
 }
 
-void OrvSEngine::endSecondarySelection()
-{
-    if (ToolEngineInterface* tools = m_initialised && m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
-        tools->getSelection().setSecondarySelectionTarget(nullptr);
-}
-
-void OrvSEngine::toggleRenderableTypeVisible(int type)
-{
-    if (!m_initialised || !m_viewManager)
-        return;
-    Renderer* renderer = m_runtimeEngine->getRenderer();
-    if (!renderer) {
-        m_viewManager->setRenderableTypeVisible(type, !m_viewManager->isRenderableTypeVisible(type));
-        return;
-    }
-    RendererLock lock(*renderer);
-    m_viewManager->setRenderableTypeVisible(type, !m_viewManager->isRenderableTypeVisible(type));
-    renderer->setVisibleRenderableTypes(m_viewManager->getVisibility());
-    renderer->requestRedraw();
-}
-
-bool OrvSEngine::isRenderableTypeVisible(int type) const
-{
-    return m_initialised && m_viewManager && m_viewManager->isRenderableTypeVisible(type);
-}
-
 bool OrvSEngine::isEvolutionAvailable() const
 {
     return getEvolution() != nullptr;
@@ -459,6 +445,8 @@ int OrvSEngine::getStrobeRange() const
 
 void OrvSEngine::setStrobeRange(int range)
 {
+    if (!m_initialised)
+        return;
     StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
     settings.range = static_cast<std::uint32_t>(range);
     m_runtimeEngine->setStrobeSettings(settings);
@@ -471,6 +459,8 @@ int OrvSEngine::getStrobeInterval() const
 
 void OrvSEngine::setStrobeInterval(int interval)
 {
+    if (!m_initialised)
+        return;
     StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
     settings.interval = static_cast<std::uint32_t>(interval == 0 ? 1 : interval);
     m_runtimeEngine->setStrobeSettings(settings);
@@ -478,11 +468,13 @@ void OrvSEngine::setStrobeInterval(int interval)
 
 bool OrvSEngine::isStrobeEnabled() const
 {
-    return m_runtimeEngine->getStrobeSettings().enabled;
+    return m_initialised && m_runtimeEngine->getStrobeSettings().enabled;
 }
 
 void OrvSEngine::setStrobeEnabled(bool enabled)
 {
+    if (!m_initialised)
+        return;
     StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
     settings.enabled = enabled;
     m_runtimeEngine->setStrobeSettings(settings);
@@ -521,4 +513,408 @@ void OrvSEngine::onEvolutionFinished()
 {
     if (!m_shuttingDown)
         m_modeManager->setMode(OrvSModeManager::EDIT_MODE);
+}
+
+// Frames and ranges.
+
+void OrvSEngine::goToFrame(int frame)
+{
+    m_commandHistory->submit(std::make_unique<Commands::GoToFrameCommand>(std::max(frame, 0)));
+}
+
+void OrvSEngine::setUsePlaybackRange(bool use)
+{
+    if (m_initialised)
+        m_runtimeEngine->setUsePlaybackRange(use);
+}
+
+void OrvSEngine::setUseSaveRange(bool use)
+{
+    if (m_initialised)
+        m_runtimeEngine->setUseSaveRange(use);
+}
+
+std::pair<int, int> OrvSEngine::getPlaybackRangeIndices() const
+{
+    if (!m_initialised)
+        return {0, 0};
+    const RuntimeEngine::FrameIndices indices = m_runtimeEngine->getFrameIndices();
+    return {indices.playbackStartIndex, indices.playbackEndIndex};
+}
+
+std::pair<int, int> OrvSEngine::getSaveRange() const
+{
+    if (!m_initialised)
+        return {0, 0};
+    return m_runtimeEngine->getSaveRange();
+}
+
+// Undo and redo.
+
+void OrvSEngine::undo()
+{
+    m_commandHistory->undo();
+    requestRedraw();
+}
+
+void OrvSEngine::redo()
+{
+    m_commandHistory->redo();
+    requestRedraw();
+}
+
+// Timeline events.
+
+QXData::TriggeredEventData* OrvSEngine::createEvent(int kind, int startFrame, int endFrame, int priority,
+                                                    QXData::CharacterData* character)
+{
+    QXData::SceneData* scene = getScene();
+    if (!scene)
+        return nullptr;
+    std::unique_ptr<QXData::TriggeredEventInterface> made =
+        scene->createEvent(kind, startFrame, endFrame, priority, character);
+    auto* event = dynamic_cast<QXData::TriggeredEventData*>(made.get());
+    if (!event)
+        return nullptr;
+    made.release();
+    m_commandHistory->submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
+        std::unique_ptr<QXData::TriggeredEventData>(event), scene));
+    return event;
+}
+
+void OrvSEngine::setEventStartFrame(QXData::TriggeredEventData* event, int frame)
+{
+    QXData::SceneData* scene = getScene();
+    if (scene && event && event->getStartFrameNumber() != frame)
+        m_commandHistory->submit(std::make_unique<Commands::SetTriggeredEventStartFrameCommand>(event, frame, scene));
+}
+
+void OrvSEngine::setEventEnabled(QXData::TriggeredEventData* event, bool enabled)
+{
+    QXData::SceneData* scene = getScene();
+    if (scene && event && event->isEnabled() != enabled)
+        m_commandHistory->submit(std::make_unique<Commands::SetTriggeredEventEnabledCommand>(event, enabled, scene));
+}
+
+void OrvSEngine::setEventFrameRange(QXData::TriggeredEventData* event, int startFrame, int endFrame, int priority)
+{
+    QXData::SceneData* scene = getScene();
+    if (!scene || !event)
+        return;
+    if (event->getStartFrameNumber() == startFrame && event->getEndFrameNumber() == endFrame &&
+        event->getPriority() == priority)
+        return;
+    m_commandHistory->submit(
+        std::make_unique<Commands::SetTriggeredEventFrameRangeCommand>(event, startFrame, endFrame, priority, scene));
+}
+
+void OrvSEngine::deleteAllEvents()
+{
+    RuntimeEngine::SimulationSuspender suspension(m_runtimeEngine.get(), true);
+    QXData::SceneData* scene = getScene();
+    if (!scene || scene->getEvents().empty())
+        return;
+    CommandHistory::MacroScope macro(*m_commandHistory, deleteAllEventsMacro);
+    deselectAll();
+    // The macro only collects the commands, so the list stays as it is
+    // while it is walked.
+    for (const auto& event : scene->getEvents())
+        if (auto* data = dynamic_cast<QXData::TriggeredEventData*>(event.get()))
+            m_commandHistory->submit(std::make_unique<Commands::DestroyTriggeredEventCommand>(scene, data));
+}
+
+void OrvSEngine::deleteCharacterTrackEvents(QXData::CharacterData* character, int priority)
+{
+    QXData::SceneData* scene = getScene();
+    if (!scene || scene->getEvents().empty())
+        return;
+    CommandHistory::MacroScope macro(*m_commandHistory, deleteTrackEventsMacro);
+    deselectAll();
+    for (const auto& event : scene->getEvents())
+        if (event->getCharacter() == character && event->getPriority() == priority)
+            if (auto* data = dynamic_cast<QXData::TriggeredEventData*>(event.get()))
+                m_commandHistory->submit(std::make_unique<Commands::DestroyTriggeredEventCommand>(scene, data));
+}
+
+// Selection.
+
+void OrvSEngine::changeSelection(const std::vector<PropertySource*>& objects, EditingSelection::Change change)
+{
+    if (m_propertySelection)
+        m_propertySelection->changeSelection(objects, change, m_sceneEvents);
+}
+
+void OrvSEngine::selectSingle(PropertySource* object)
+{
+    changeSelection({object}, EditingSelection::Change::Replace);
+}
+
+void OrvSEngine::addToSelection(PropertySource* object)
+{
+    changeSelection({object}, EditingSelection::Change::Add);
+}
+
+void OrvSEngine::removeFromSelection(PropertySource* object)
+{
+    changeSelection({object}, EditingSelection::Change::Remove);
+}
+
+void OrvSEngine::selectObjects(const std::vector<PropertySource*>& objects, EditingSelection::Change change)
+{
+    changeSelection(objects, change);
+}
+
+void OrvSEngine::selectByName(const std::string& name)
+{
+    SymbolSource* found = SymbolResolver::getCurrent().resolveSource(name, nullptr, nullptr, false);
+    if (auto* object = dynamic_cast<PropertySource*>(found))
+        selectSingle(object);
+}
+
+UnsortedSet<PropertySource*> OrvSEngine::getSelectionProperties() const
+{
+    if (!m_propertySelection)
+        return {};
+    return m_propertySelection->getShownObjects();
+}
+
+void OrvSEngine::showGraphViewProperties()
+{
+    if (m_initialised && m_propertySelection)
+        m_propertySelection->changeSelection({m_graphSettings.get()}, EditingSelection::Change::Replace,
+                                             m_eventTable.at(GraphView));
+}
+
+void OrvSEngine::editDisabledCollisionPairs()
+{
+    ToolEngineInterface* tools = getToolEngine();
+    if (!tools || !m_propertySelection)
+        return;
+    std::vector<QXData::CharacterData*> characters;
+    for (ObjectNode* object : tools->getSelection().getSelectedObjectNodes()) {
+        for (ObjectNode* node = object; node; node = node->getParent()) {
+            if (auto* character = dynamic_cast<QXData::CharacterData*>(node)) {
+                if (std::find(characters.begin(), characters.end(), character) == characters.end())
+                    characters.push_back(character);
+                break;
+            }
+        }
+    }
+    if (!characters.empty())
+        m_propertySelection->changeSelection({&characters.front()->getDisabledCollisionPairs()},
+                                             EditingSelection::Change::Replace, nullptr);
+}
+
+void OrvSEngine::addPropertySelectionListener(PropertySelectionListener* listener)
+{
+    if (m_propertySelection)
+        m_propertySelection->addPropertySelectionListener(listener);
+}
+
+void OrvSEngine::removePropertySelectionListener(PropertySelectionListener* listener)
+{
+    if (m_propertySelection)
+        m_propertySelection->removePropertySelectionListener(listener);
+}
+
+void OrvSEngine::addToolSelectionListener(SelectionListener* listener)
+{
+    if (ToolEngineInterface* tools = getToolEngine())
+        tools->addSelectionListener(listener);
+}
+
+void OrvSEngine::removeToolSelectionListener(SelectionListener* listener)
+{
+    if (ToolEngineInterface* tools = getToolEngine())
+        tools->removeSelectionListener(listener);
+}
+
+void OrvSEngine::addSelectionListener(SecondarySelectionStatusListener* listener)
+{
+    if (ToolEngineInterface* tools = getToolEngine())
+        tools->addSecondarySelectionStatusListener(listener);
+}
+
+void OrvSEngine::removeSelectionListener(SecondarySelectionStatusListener* listener)
+{
+    if (ToolEngineInterface* tools = getToolEngine())
+        tools->removeSecondarySelectionStatusListener(listener);
+}
+
+void OrvSEngine::setSecondarySelectionTarget(HasDependentSelection* owner)
+{
+    ToolEngineInterface* tools = getToolEngine();
+    if (!tools || !owner)
+        return;
+    tools->getSelection().setSecondarySelectionTarget(owner);
+    requestRedraw();
+}
+
+void OrvSEngine::endSecondarySelection()
+{
+    if (ToolEngineInterface* tools = getToolEngine())
+        tools->getSelection().setSecondarySelectionTarget(nullptr);
+}
+
+void OrvSEngine::clearSecondarySelection()
+{
+    if (ToolEngineInterface* tools = getToolEngine())
+        tools->clearSecondarySelection(m_sceneEvents);
+}
+
+// Display.
+
+void OrvSEngine::hideCharacter(QXData::CharacterData* character)
+{
+    if (!character)
+        return;
+    for (int type : {MassObjects, CollisionObjects, FluidObjects, Relationships, Joints, GraphicalObjects,
+                     CharacterCubes, Bones})
+        character->setVisibilityOfKind(false, type);
+    sceneModified();
+    refreshMode();
+}
+
+void OrvSEngine::showCharacter(QXData::CharacterData* character)
+{
+    if (!character)
+        return;
+    character->setVisibilityRecursive(true);
+    sceneModified();
+    refreshMode();
+}
+
+void OrvSEngine::toggleRenderableTypeVisible(int type)
+{
+    if (!m_initialised || !m_viewManager)
+        return;
+    Renderer* renderer = getRenderer();
+    if (!renderer) {
+        m_viewManager->setRenderableTypeVisible(type, !m_viewManager->isRenderableTypeVisible(type));
+        return;
+    }
+    RendererLock lock(*renderer);
+    m_viewManager->setRenderableTypeVisible(type, !m_viewManager->isRenderableTypeVisible(type));
+    renderer->setVisibleRenderableTypes(m_viewManager->getVisibility());
+    renderer->requestRedraw();
+}
+
+bool OrvSEngine::isRenderableTypeVisible(int type) const
+{
+    return m_initialised && m_viewManager && m_viewManager->isRenderableTypeVisible(type);
+}
+
+void OrvSEngine::applyRenderableVisibility()
+{
+    if (!m_viewManager)
+        return;
+    ViewManagerInterface::Joints joints;
+    if (ToolEngineInterface* tools = getToolEngine())
+        for (ObjectNode* object : tools->getSelection().getSelectedObjectNodes())
+            if (auto* joint = dynamic_cast<QXData::RelationshipData*>(object))
+                joints.push_back(joint);
+    m_viewManager->toggleHidden(joints);
+}
+
+// Character editing.
+
+bool OrvSEngine::mirror(MirrorOperation operation)
+{
+    Renderer* renderer = m_runtimeEngine ? m_runtimeEngine->getRenderer() : nullptr;
+    if (!renderer)
+        return false;
+    RendererLock lock(*renderer);
+    if (!m_initialised)
+        return false;
+    getCurrentMode()->selectSelectionTool();
+    World& world = *m_runtimeEngine->getWorld();
+    QXData::CharacterEditContext& context = world.getScene().getEditContext();
+    QXData::CharacterData* character = context.getCurrent();
+    if (!character)
+        return false;
+    {
+        CommandHistory::MacroScope macro(*m_commandHistory, MirrorTool::macroName);
+        ToolEngineInterface* tools = getToolEngine();
+        MirrorTool tool(static_cast<MirrorTool::Mode>(operation), m_schema.get(), *m_commandHistory,
+                        tools ? &tools->getSelection() : nullptr);
+        tool.setCharacter(*character);
+        tool.apply();
+        tool.syncExtras();
+    }
+    sceneModified();
+    context.synchronise();
+    sceneModified();
+    world.rebuildSimulation();
+    renderer->requestRedraw();
+    return true;
+}
+
+void OrvSEngine::setActiveEditCharacter(int index, bool select)
+{
+    if (!m_initialised)
+        return;
+    QXData::CharacterEditContext& context = m_runtimeEngine->getWorld()->getScene().getEditContext();
+    if (!context.isActive())
+        return;
+    getCurrentMode()->selectSelectionTool();
+    context.selectPairMember(index);
+    QXData::CharacterData* character = context.getCurrent();
+    ToolEngineInterface* tools = getToolEngine();
+    if (!character || !tools)
+        return;
+    tools->clearPoseToolSelection();
+    tools->setEditedCharacter(character);
+    std::vector<Renderable*> shown;
+    if (select && character->getRenderObject())
+        shown.push_back(character->getRenderObject());
+    tools->setViewportSelection(shown);
+}
+
+void OrvSEngine::switchActiveEditCharacter(bool select)
+{
+    if (!m_initialised)
+        return;
+    QXData::CharacterEditContext& context = m_runtimeEngine->getWorld()->getScene().getEditContext();
+    if (!context.isActive() || !context.getCharacter(0) || !context.getCharacter(1))
+        return;
+    setActiveEditCharacter(context.isActiveCharacter(0) ? 1 : 0, select);
+}
+
+// Scene notes.
+
+void OrvSEngine::getSceneNotes(bool& showOnOpen, std::string& text) const
+{
+    if (QXData::SceneData* scene = getScene())
+        scene->getNote(showOnOpen, text);
+}
+
+void OrvSEngine::setSceneNotes(bool showOnOpen, const std::string& text)
+{
+    if (QXData::SceneData* scene = getScene()) {
+        scene->setNote(showOnOpen, text);
+        scene->setDirty(true);
+    }
+}
+
+// Helpers.
+
+Renderer* OrvSEngine::getRenderer() const
+{
+    return m_initialised ? m_runtimeEngine->getRenderer() : nullptr;
+}
+
+void OrvSEngine::requestRedraw()
+{
+    if (Renderer* renderer = m_runtimeEngine ? m_runtimeEngine->getRenderer() : nullptr)
+        renderer->requestRedraw();
+}
+
+ToolEngineInterface* OrvSEngine::getToolEngine() const
+{
+    return m_initialised && m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr;
+}
+
+QXData::SceneData* OrvSEngine::getScene() const
+{
+    return m_initialised && m_runtimeEngine ? &m_runtimeEngine->getWorld()->getScene() : nullptr;
 }

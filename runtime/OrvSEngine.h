@@ -5,16 +5,27 @@
 #include "runtime/FrameBufferEventListener.h"
 #include "runtime/IdleUpdateEventSource.h"
 #include "runtime/ToolEngineClient.h"
+#include "scene/model/EditingSelection.h"
+#include "base/core/UnsortedSet.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QXData {
+class CharacterData;
 class GraphEngineData;
-}
+class SceneData;
+class TriggeredEventData;
+} // namespace QXData
 class BaseEventDispatcher;
 class BaseEventListener;
+class HasDependentSelection;
+class PropertySelectionListener;
+class PropertySource;
+class SecondarySelectionStatusListener;
+class SelectionListener;
 class BehaviourCompatibilityTable;
 class CommandHistory;
 class EvolutionRunControl;
@@ -22,7 +33,9 @@ class GraphEngine;
 class OrvSMode;
 class OrvSModeManager;
 class PropertySelectionEngineInterface;
+class Renderer;
 class RuntimeEngine;
+class ToolEngineInterface;
 class VersionControlManager;
 class ViewManagerInterface;
 class XMLSchema;
@@ -102,16 +115,117 @@ public:
     // Removes the listener's first occurrence.
     void removeEventListener(int id, BaseEventListener* listener);
 
+    // The View menu's renderable types.
+    enum RenderableType {
+        MassObjects = 0,
+        CollisionObjects = 1,
+        FluidObjects = 2,
+        Relationships = 3,
+        Joints = 4,
+        GraphicalObjects = 5,
+        Markers = 7,
+        Events = 9,
+        JointLimits = 10,
+        CharacterCubes = 11,
+        Bones = 12
+    };
+    // The mirror operations of the character-editing menu.
+    enum MirrorOperation {
+        MirrorLeftToRight = 0,
+        MirrorRightToLeft = 1,
+        MirrorSelectedLeftToRight = 2,
+        MirrorSelectedRightToLeft = 3
+    };
+    // The macros the event deletions make.
+    static constexpr const char* deleteAllEventsMacro = "Delete all events";
+    static constexpr const char* deleteTrackEventsMacro = "Delete character track events";
+
+    // Frames and ranges. goToFrame runs always; a negative frame is frame 0.
+    void goToFrame(int frame);
+    void setUsePlaybackRange(bool use);
+    void setUseSaveRange(bool use);
+    // {start, end}; {0, 0} before the engine is initialised.
+    std::pair<int, int> getPlaybackRangeIndices() const;
+    std::pair<int, int> getSaveRange() const;
+
+    // Each followed by a redraw request when there is a renderer.
+    void undo();
+    void redo();
+
+    // Timeline events. createEvent hands its arguments to the scene
+    // document and submits the new event's creation; null before the engine
+    // is initialised or for a kind that makes no event. The setters submit
+    // their command only for a given event whose values change.
+    QXData::TriggeredEventData* createEvent(int kind, int startFrame, int endFrame, int priority,
+                                            QXData::CharacterData* character);
+    void setEventStartFrame(QXData::TriggeredEventData* event, int frame);
+    void setEventEnabled(QXData::TriggeredEventData* event, bool enabled);
+    void setEventFrameRange(QXData::TriggeredEventData* event, int startFrame, int endFrame, int priority);
+    // Every event of the scene in one undoable step, with the look-ahead
+    // held back and asked for again afterwards (also when there was none).
+    void deleteAllEvents();
+    // The character's events of exactly that priority (its track), in one
+    // undoable step.
+    void deleteCharacterTrackEvents(QXData::CharacterData* character, int priority);
+
+    // Selection, through the property selection while the editing tools
+    // are there; the scene's events dispatcher is the one the views follow.
+    void selectSingle(PropertySource* object);
+    void addToSelection(PropertySource* object);
+    void removeFromSelection(PropertySource* object);
+    void selectObjects(const std::vector<PropertySource*>& objects, EditingSelection::Change change);
+    // Selects what the current resolver finds under the name when it is a
+    // property source.
+    void selectByName(const std::string& name);
     // When anything is selected the property selection empties it; then the
     // tool engine clears its own selection.
     void deselectAll();
-    // Ends the tools' secondary selection; nothing without the tools.
+    // Empty without the editing tools.
+    UnsortedSet<PropertySource*> getSelectionProperties() const;
+    // Selects the graph settings for the graph view's dispatcher.
+    void showGraphViewProperties();
+    // Selects the disabled collision pairs of the first character holding a
+    // selected object.
+    void editDisabledCollisionPairs();
+    void addPropertySelectionListener(PropertySelectionListener* listener);
+    void removePropertySelectionListener(PropertySelectionListener* listener);
+    void addToolSelectionListener(SelectionListener* listener);
+    void removeToolSelectionListener(SelectionListener* listener);
+    void addSelectionListener(SecondarySelectionStatusListener* listener);
+    void removeSelectionListener(SecondarySelectionStatusListener* listener);
+    // Target editing ("Edit Target Objects") for the owner; a redraw
+    // follows.
+    void setSecondarySelectionTarget(HasDependentSelection* owner);
     void endSecondarySelection();
-    // Toggles the type's visibility in the view manager and hands the
-    // renderer the whole set, under the renderer lock; nothing before the
-    // engine is initialised or without a view manager.
+    void clearSecondarySelection();
+
+    // Display.
+    void hideCharacter(QXData::CharacterData* character);
+    void showCharacter(QXData::CharacterData* character);
+    // Toggles the type in the view manager under the renderer lock and
+    // hands the renderer the whole set.
     void toggleRenderableTypeVisible(int type);
     bool isRenderableTypeVisible(int type) const;
+    // Toggles the shown limits of the selected joints.
+    void applyRenderableVisibility();
+
+    // Character editing. mirror answers whether a character was mirrored
+    // (one "Mirror Tool" step).
+    bool mirror(MirrorOperation operation);
+    bool mirrorLeftToRight() { return mirror(MirrorLeftToRight); }
+    bool mirrorRightToLeft() { return mirror(MirrorRightToLeft); }
+    bool mirrorSelectedLeftToRight() { return mirror(MirrorSelectedLeftToRight); }
+    bool mirrorSelectedRightToLeft() { return mirror(MirrorSelectedRightToLeft); }
+    // Makes pair member 0 or 1 the edited character; with select its render
+    // object becomes the viewport selection.
+    void setActiveEditCharacter(int index, bool select);
+    // The other pair member.
+    void switchActiveEditCharacter(bool select);
+
+    // The scene's notes and whether they are shown when it is opened.
+    void getSceneNotes(bool& showOnOpen, std::string& text) const;
+    // Marks the scene modified.
+    void setSceneNotes(bool showOnOpen, const std::string& text);
     // Evolution, each only while evolution is available (the engine is
     // initialised and the World holds evolution settings): a run is started
     // with the engine's graph engine, asked to stop, or resumed.
@@ -121,7 +235,8 @@ public:
     void resumeEvolution();
 
     // The look-ahead settings of the runtime engine; each setter replaces
-    // one field. The getters answer 0 before the engine is initialised.
+    // one field. Before the engine is initialised the getters answer 0 (or
+    // false) and the setters change nothing.
     int getStrobeRange() const;
     void setStrobeRange(int range);
     int getStrobeInterval() const;
@@ -178,6 +293,13 @@ private:
     void saveVersionControl();
     void wireTools();
     void connectRenderer();
+    // The runtime engine's renderer, when the engine is initialised.
+    Renderer* getRenderer() const;
+    void requestRedraw();
+    ToolEngineInterface* getToolEngine() const;
+    QXData::SceneData* getScene() const;
+    // Through the property selection with the scene's events dispatcher.
+    void changeSelection(const std::vector<PropertySource*>& objects, EditingSelection::Change change);
     // The evolve engine behind the World's evolution settings, when
     // evolution is available.
     EvolutionRunControl* getEvolution() const;

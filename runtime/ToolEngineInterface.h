@@ -2,9 +2,14 @@
 
 #include <vector>
 
+namespace QXData {
+class CharacterData;
+}
 class BaseEventDispatcher;
 class EditingSelection;
 class PropertySource;
+class Renderable;
+class SecondarySelectionStatusListener;
 class SelectionListener;
 class ToolEngineClient;
 class ViewportInput;
@@ -43,8 +48,22 @@ public:
     virtual void setSceneEventsDispatcher(BaseEventDispatcher* dispatcher) = 0;
     // Told of every selection change; appended unless registered already.
     virtual void addSelectionListener(SelectionListener* listener) = 0;
+    virtual void removeSelectionListener(SelectionListener* listener) = 0;
     // The primary selection buffer of the selection stack.
     virtual EditingSelection& getSelection() = 0;
+    // On the selection stack's secondary-selection status dispatcher; added
+    // once. Not owned.
+    virtual void addSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) = 0;
+    virtual void removeSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) = 0;
+    // Empties the secondary selection (an undoable step while target
+    // editing runs), telling the dispatcher.
+    virtual void clearSecondarySelection(BaseEventDispatcher* refreshTarget) = 0;
+    // The pose tool's own selection is emptied.
+    virtual void clearPoseToolSelection() = 0;
+    // The character being edited; null for none. Not owned.
+    virtual void setEditedCharacter(QXData::CharacterData* character) = 0;
+    // The render objects the viewports show as selected; not owned.
+    virtual void setViewportSelection(const std::vector<Renderable*>& objects) = 0;
     // The property sources the selection stack shows when nothing is
     // selected, in order; not owned.
     virtual void setGlobalPropertySources(const std::vector<PropertySource*>& sources) = 0;

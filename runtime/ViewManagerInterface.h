@@ -7,7 +7,8 @@
 
 namespace QXData {
 class CharacterData;
-}
+class RelationshipData;
+} // namespace QXData
 
 // The editing tools' view manager (which kinds of object are drawn, which
 // are hidden) as the engine facade owns it; made by the tools library over
@@ -15,6 +16,7 @@ class CharacterData;
 class ViewManagerInterface {
 public:
     using Characters = std::vector<QXData::CharacterData*>;
+    using Joints = std::vector<QXData::RelationshipData*>;
 
     virtual ~ViewManagerInterface() = default;
 
@@ -28,4 +30,6 @@ public:
     virtual void setRenderableTypeVisible(int type, bool visible) = 0;
     // The whole visibility set, as the renderer takes it.
     virtual Renderer::RenderableTypes getVisibility() const = 0;
+    // Inverts the shown state of each joint's limits.
+    virtual void toggleHidden(const Joints& joints) = 0;
 };

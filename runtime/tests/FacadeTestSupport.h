@@ -61,11 +61,13 @@ public:
     bool isRenderableTypeVisible(int type) override { return visibility.get(bitOf(type)); }
     void setRenderableTypeVisible(int type, bool visible) override { visibility.set(bitOf(type), visible); }
     Renderer::RenderableTypes getVisibility() const override { return visibility; }
+    void toggleHidden(const Joints& joints) override { toggled.push_back(joints); }
 
     std::vector<std::string> loads;
     int repoints = 0;
     Characters characters;
     Renderer::RenderableTypes visibility{0x7fffu};
+    std::vector<Joints> toggled;
 
 private:
     static RenderGlobals::RenderableTypesForCompoundBool bitOf(int type)

@@ -7,6 +7,7 @@
 #include "scene/nodes/ViewportInput.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ public:
         journal.note("strobe range " + std::to_string(settings.range));
     }
     void deleteRenderables() override { journal.note("delete renderables"); }
+    void setVisibleRenderableTypes(RenderableTypes types) override { visibleTypes.push_back(types.getBits()); }
     void writeFrame(int width, int height, const std::string& path) override
     {
         journal.note("write " + std::to_string(width) + "x" + std::to_string(height) + " " + path);
@@ -63,6 +65,8 @@ public:
     bool singleThreaded = true;
     std::atomic<int> redrawRequests{0};
     Journal journal;
+    // Every visibility set handed over, in order; user-interface thread.
+    std::vector<std::uint32_t> visibleTypes;
 };
 
 // Installs a starter that hands out the renderer for one scope.
@@ -122,7 +126,31 @@ public:
     void endPoseToolRun(ViewportInput&) override { m_journal.note("end pose-tool run"); }
     void setSceneEventsDispatcher(BaseEventDispatcher*) override { m_journal.note("scene events"); }
     void addSelectionListener(SelectionListener*) override { m_journal.note("selection listener"); }
+    void removeSelectionListener(SelectionListener*) override { m_journal.note("selection listener removed"); }
     EditingSelection& getSelection() override { return selection; }
+    void addSecondarySelectionStatusListener(SecondarySelectionStatusListener*) override
+    {
+        m_journal.note("status listener");
+    }
+    void removeSecondarySelectionStatusListener(SecondarySelectionStatusListener*) override
+    {
+        m_journal.note("status listener removed");
+    }
+    void clearSecondarySelection(BaseEventDispatcher* refreshTarget) override
+    {
+        m_journal.note(refreshTarget ? "clear secondary, told" : "clear secondary");
+    }
+    void clearPoseToolSelection() override { m_journal.note("clear pose selection"); }
+    void setEditedCharacter(QXData::CharacterData* character) override
+    {
+        editedCharacter = character;
+        m_journal.note("edited character");
+    }
+    void setViewportSelection(const std::vector<Renderable*>& objects) override
+    {
+        viewportSelection = objects;
+        m_journal.note("viewport selection " + std::to_string(objects.size()));
+    }
     void setGlobalPropertySources(const std::vector<PropertySource*>& sources) override
     {
         m_journal.note("global sources " + std::to_string(sources.size()));
@@ -130,6 +158,8 @@ public:
 
     TestSelection selection;
     bool toolFlag = false;
+    QXData::CharacterData* editedCharacter = nullptr;
+    std::vector<Renderable*> viewportSelection;
 
 private:
     Journal& m_journal;
