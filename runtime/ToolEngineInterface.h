@@ -26,6 +26,15 @@ public:
     virtual void resetSelectionBuffers() = 0;
     // Refreshes the tool now active.
     virtual void refreshActiveTool() = 0;
+    // A scene edit: the runtime engine returns to editing; with true the
+    // tool engine also marks the edit and sets the selection aside for it.
+    // The end clears the mark.
+    virtual void beginSceneEdit(bool setSelectionAside) = 0;
+    virtual void endSceneEdit() = 0;
+    // The tool engine's flag, which the setter stores and re-applies to
+    // its tools.
+    virtual bool getToolFlag() = 0;
+    virtual void setToolFlag(bool flag) = 0;
     // Not owned; may be null.
     virtual void setClient(ToolEngineClient* client) = 0;
     // The renderer's viewport input starts handing its events to the tools.

@@ -3,10 +3,44 @@
 #include "base/core/CommandHistory.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/World.h"
+#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererLock.h"
+
+#include <optional>
 
 namespace OrvSModes {
+
+namespace {
+
+// A scene edit of the tool engine, when there is one; after it ends the
+// tool flag read before the edit is written back, which re-applies it.
+class SceneEditScope {
+public:
+    SceneEditScope(ToolEngineInterface* tools, bool toolFlag) : m_tools(tools), m_flag(toolFlag)
+    {
+        if (m_tools)
+            m_tools->beginSceneEdit(true);
+    }
+    ~SceneEditScope()
+    {
+        if (!m_tools)
+            return;
+        m_tools->endSceneEdit();
+        m_tools->setToolFlag(m_flag);
+    }
+    SceneEditScope(const SceneEditScope&) = delete;
+    SceneEditScope& operator=(const SceneEditScope&) = delete;
+
+private:
+    ToolEngineInterface* m_tools;
+    bool m_flag;
+};
+
+} // namespace
 
 void EditMode::playForward()
 {
@@ -61,6 +95,31 @@ void EditMode::goToFirstFrame()
 void EditMode::goToLastFrame()
 {
     navigate([](RuntimeEngine& runtime) { runtime.goToLastFrame(); });
+}
+
+void EditMode::rebuildGraphics()
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    runtime.stop();
+    ToolEngineInterface* tools = runtime.getToolEngine();
+    const bool toolFlag = tools ? tools->getToolFlag() : false;
+    // Before the first renderer there is no drawing to keep out.
+    std::optional<RendererLock> lock;
+    if (Renderer* renderer = runtime.getRenderer())
+        lock.emplace(*renderer);
+    runtime.createRenderer();
+    if (!lock)
+        lock.emplace(*runtime.getRenderer());
+    {
+        SceneEditScope edit(tools, toolFlag);
+        // Each type toggled twice: the set stays as it was and every type's
+        // visibility reaches the new renderer.
+        for (int type = 0; type < RenderGlobals::renderableTypeCount; ++type) {
+            m_engine.toggleRenderableTypeVisible(type);
+            m_engine.toggleRenderableTypeVisible(type);
+        }
+    }
 }
 
 bool EditMode::isEditMode()

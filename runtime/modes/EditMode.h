@@ -21,7 +21,9 @@ public:
     void goToPlaybackEndFrame() override;
     void goToFirstFrame() override;
     void goToLastFrame() override;
-    void rebuildGraphics() override { notBuilt("rebuildGraphics"); }
+    // A new renderer for the scene as it stands; the tools keep their flag
+    // and the renderer gets the view's visibility set.
+    void rebuildGraphics() override;
 
     bool isEditMode() override;
 

@@ -11,6 +11,7 @@ void RuntimeEngineNotLoadedMode::loadRuntimeEngine()
 {
     m_engine.loadRuntimeEngine();
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    m_manager.getCurrentMode()->rebuildGraphics();
     m_engine.getRuntimeEngine()->getWorld()->applyViewportLayout();
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
 }

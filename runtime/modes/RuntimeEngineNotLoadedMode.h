@@ -13,8 +13,9 @@ public:
     RuntimeEngineNotLoadedMode(OrvSModeManager& manager, OrvSEngine& engine) : OrvSMode(manager, engine) {}
 
     // Document, files and the runtime.
-    // Loads the runtime, then switches to EditMode, which shows the scene's
-    // viewports and announces the new frame buffer.
+    // Loads the runtime, then switches to EditMode, which rebuilds the
+    // graphics, shows the scene's viewports and announces the new frame
+    // buffer.
     void loadRuntimeEngine() override;
     void prepareForSave() override {}
     void loadPose(const std::string&, PoseLoadOptions) override {}

@@ -3,8 +3,85 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
+#include "scene/model/World.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererLock.h"
+
+#include <optional>
 
 namespace OrvSModes {
+
+namespace {
+
+// Keeps the strobe thread from starting a look-ahead pass while a run is
+// set up. Unlike a suspension it does not nest: the flag is set and cleared
+// directly.
+class StrobeHold {
+public:
+    explicit StrobeHold(RuntimeEngine& runtime) : m_runtime(runtime) { m_runtime.setSuspended(true); }
+    ~StrobeHold() { m_runtime.setSuspended(false); }
+    StrobeHold(const StrobeHold&) = delete;
+    StrobeHold& operator=(const StrobeHold&) = delete;
+
+private:
+    RuntimeEngine& m_runtime;
+};
+
+} // namespace
+
+void SimulationMode::simulate(int ticks)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    StrobeHold hold(runtime);
+    m_engine.stopEvolution();
+    runtime.stop();
+    // A run on the timer starts drawing before this returns: the renderer
+    // waits until the run is set up.
+    std::optional<RendererLock> lock;
+    if (ticks == 0 && runtime.getRenderer())
+        lock.emplace(*runtime.getRenderer());
+    m_engine.endSecondarySelection();
+    // A new run always records from the start.
+    world.getFrameBuffer().truncateToFirstFrame();
+    world.setSimulationState(World::PREPARED);
+    runtime.goToFirstFrame();
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+    runtime.prepareSimulation(true);
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+    runtime.runTicks(ticks);
+    world.getRenderer().setMessage(simulatingMessage);
+}
+
+void SimulationMode::simulateTicks(int ticks)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    world.getFrameBuffer().truncateToFirstFrame();
+    world.setSimulationState(World::PREPARED);
+    runtime.goToFirstFrame();
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+    runtime.prepareSimulation(false);
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+    runtime.setNumTicksToRun(ticks);
+    runtime.runSimulation(true);
+}
+
+void SimulationMode::stepSimulation()
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    runtime.stop();
+    if (runtime.getWorld()->getSimulationState() != World::SIMULATING)
+        runtime.prepareSimulation(true);
+    // A tick that reaches the scene's tick limit stops the run; the step
+    // goes on to show the last frame all the same.
+    for (int tick = 0; tick < m_engine.getStepTicks(); ++tick)
+        runtime.tickPhysics();
+    runtime.goToLastFrame();
+    if (Renderer* renderer = runtime.getRenderer())
+        renderer->requestRedraw();
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+}
 
 void SimulationMode::playForward()
 {

@@ -109,6 +109,17 @@ public:
     void resetToolState() override { m_journal.note("reset tool state"); }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
     void refreshActiveTool() override { m_journal.note("refresh tool"); }
+    void beginSceneEdit(bool setSelectionAside) override
+    {
+        m_journal.note(setSelectionAside ? "begin scene edit, selection aside" : "begin scene edit");
+    }
+    void endSceneEdit() override { m_journal.note("end scene edit"); }
+    bool getToolFlag() override { return toolFlag; }
+    void setToolFlag(bool flag) override
+    {
+        m_journal.note(flag ? "tool flag on" : "tool flag off");
+        toolFlag = flag;
+    }
     void setClient(ToolEngineClient*) override { m_journal.note("client"); }
     void connectInput(ViewportInput&) override { m_journal.note("connect input"); }
     void disconnectInput(ViewportInput&) override { m_journal.note("disconnect input"); }
@@ -146,6 +157,7 @@ public:
     }
 
     TestSelection selection;
+    bool toolFlag = false;
     QXData::CharacterData* editedCharacter = nullptr;
     std::vector<Renderable*> viewportSelection;
 
