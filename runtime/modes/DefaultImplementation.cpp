@@ -1,17 +1,25 @@
 #include "runtime/modes/DefaultImplementation.h"
 
 #include "base/core/ConsoleLine.h"
+#include "base/core/FileProject.h"
+#include "base/core/FileUtils.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIteratorGuard.h"
 #include "base/core/QXException.h"
 #include "events/TriggeredEventObserver.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
 #include "runtime/ViewportTools.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CharacterData.h"
 #include "scene/model/CharacterEditContext.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
 #include "scene/nodes/ViewportInput.h"
 
+#include <memory>
 #include <string>
 
 namespace OrvSModes {
@@ -21,6 +29,67 @@ namespace OrvSModes {
 void DefaultImplementation::loadRuntimeEngine()
 {
     forwardTo(OrvSModeManager::NOT_LOADED_MODE, [](OrvSMode& mode) { mode.loadRuntimeEngine(); });
+}
+
+void DefaultImplementation::prepareForSave()
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    World& world = *runtime.getWorld();
+    // The files hold the scene as it stands before any recorded motion.
+    FrameBufferIteratorGuard cursor(world.getFrameBuffer().getRecordIterator());
+    world.storeCharacterPoses();
+    world.applyViewportLayout();
+    world.getFrameBuffer().getRecordIterator().goToStart();
+    FileProject::getInstance().saveProjectFiles();
+}
+
+void DefaultImplementation::loadEnvironment(const std::string& path)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+    m_engine.deselectAll();
+    if (ToolEngineInterface* tools = runtime.getToolEngine())
+        tools->resetToolState();
+    runtime.createRenderer();
+    QXData::BackGroundData& environment = runtime.getWorld()->getScene().getBackground();
+    environment.load(path);
+    environment.setName(QXData::BackGroundData::backgroundName);
+    runtime.returnToEditing();
+    rebuildGraphics();
+}
+
+void DefaultImplementation::saveEnvironment(const std::string& path)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    World& world = *runtime.getWorld();
+    FrameBufferIterator& cursor = world.getFrameBuffer().getRecordIterator();
+    // Frame 0 is the live frame: transforms come from the objects
+    // themselves, not from a recording.
+    FrameBufferIteratorGuard keep(cursor);
+    cursor.goToStart();
+    createDirectoryPath(path);
+    std::string text;
+    world.getScene().getBackground().saveToString(text, true);
+    writeTextFile(path, text);
+}
+
+void DefaultImplementation::addToEnvironment(const std::string& path)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    {
+        RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+        m_engine.deselectAll();
+        if (ToolEngineInterface* tools = runtime.getToolEngine())
+            tools->resetToolState();
+        runtime.createRenderer();
+        QXData::CharacterData added;
+        added.load(path);
+        runtime.getWorld()->getScene().getBackground().mergeFrom(added);
+        runtime.returnToEditing();
+    }
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
 }
 
 // Simulation, evolution and playback.

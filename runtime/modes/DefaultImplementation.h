@@ -33,13 +33,20 @@ public:
 
     // Document, files and the runtime.
     void loadRuntimeEngine() override;
-    void prepareForSave() override { notBuilt("prepareForSave"); }
+    // Stores the characters' poses and the viewport layout into the scene
+    // document and writes the project's loaded files, from the live frame.
+    void prepareForSave() override;
     void loadPose(const std::string&, PoseLoadOptions) override { notBuilt("loadPose"); }
     void savePose(const std::string&) override { notBuilt("savePose"); }
     void resetPose() override { notBuilt("resetPose"); }
-    void loadEnvironment(const std::string&) override { notBuilt("loadEnvironment"); }
-    void saveEnvironment(const std::string&) override { notBuilt("saveEnvironment"); }
-    void addToEnvironment(const std::string&) override { notBuilt("addToEnvironment"); }
+    // The environment replaced by the file (named "background"), then the
+    // graphics rebuilt in EditMode.
+    void loadEnvironment(const std::string& path) override;
+    // The environment as it is at the live frame, written to the path
+    // (folders made); the shown frame stays.
+    void saveEnvironment(const std::string& path) override;
+    // The file's character merged into the environment; ends in EditMode.
+    void addToEnvironment(const std::string& path) override;
     void importFile(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importFile"); }
     void importAsAnimationEvent(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importAsAnimationEvent"); }
     void exportFile(const std::string&, QXFileIO&, int) override { notBuilt("exportFile"); }
