@@ -14,6 +14,11 @@ namespace OrvSModes {
 // have yet refuse with a QXException naming the operation.
 class DefaultImplementation : public OrvSMode {
 public:
+    // What the user is told when a pose command finds no selected character.
+    static constexpr const char* poseImportErrorTitle = "Pose Import Error";
+    static constexpr const char* poseImportErrorText = "Please select a character to import pose onto";
+    static constexpr const char* poseExportErrorTitle = "Pose Export Error";
+    static constexpr const char* poseExportErrorText = "Please select a character to export pose from.";
     // Viewport tool numbers.
     static constexpr int cameraTool = 0;
     static constexpr int selectionTool = 1;
@@ -36,9 +41,15 @@ public:
     // Stores the characters' poses and the viewport layout into the scene
     // document and writes the project's loaded files, from the live frame.
     void prepareForSave() override;
-    void loadPose(const std::string&, PoseLoadOptions) override { notBuilt("loadPose"); }
-    void savePose(const std::string&) override { notBuilt("savePose"); }
-    void resetPose() override { notBuilt("resetPose"); }
+    // The pose file applied at the visible frame to the first selected
+    // character; a false option keeps the character's current value for
+    // that part. Without a selected character the user is told so.
+    void loadPose(const std::string& path, PoseLoadOptions options) override;
+    // The first selected character's pose at the visible frame, to the file.
+    void savePose(const std::string& path) override;
+    // The selected (or edited) characters back to their stored poses, at
+    // frame 0 or with the pose tool; the tool current before comes back.
+    void resetPose() override;
     // The environment replaced by the file (named "background"), then the
     // graphics rebuilt in EditMode.
     void loadEnvironment(const std::string& path) override;
@@ -276,6 +287,10 @@ protected:
     // The pose tools: the pose tool in the setting.
     void selectPoseToolWith(int setting);
     [[noreturn]] static void notBuilt(const char* operation);
+
+private:
+    // The tool engine's selected characters; none without a tool engine.
+    std::vector<QXData::CharacterData*> getSelectedCharacters() const;
 };
 
 } // namespace OrvSModes
