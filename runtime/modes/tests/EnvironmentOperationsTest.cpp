@@ -54,6 +54,8 @@ TEST_F(EnvironmentOperationsTest, AnEnvironmentFileThatCannotBeReadChangesNothin
 
 TEST_F(EnvironmentOperationsTest, SavingTheEnvironmentAtARecordedFrameKeepsBothCursors)
 {
+    current().addToEnvironment(rockEnvironment);
+    ASSERT_EQ(2u, environment().getMetaBodies().size());
     record(40);
     current().goToFrame(5);
     const int shownFrame = current().getCurrentFrame();
@@ -68,6 +70,10 @@ TEST_F(EnvironmentOperationsTest, SavingTheEnvironmentAtARecordedFrameKeepsBothC
     const std::string written = TempDir::readFile(path);
     EXPECT_NE(std::string::npos, written.find("name=\"background\"")) << written;
     EXPECT_NE(std::string::npos, written.find("releaseVersion=")) << written;
+    QXData::BackGroundData reread;
+    reread.load(path.string());
+    EXPECT_EQ(environment().getMetaBodies().size(), reread.getMetaBodies().size());
+    EXPECT_EQ(environment().getName(), reread.getName());
     EXPECT_TRUE(recordPosition == recordCursor().getPosition());
     EXPECT_TRUE(recordCursor().isChanged());
     EXPECT_EQ(shownFrame, current().getCurrentFrame());
