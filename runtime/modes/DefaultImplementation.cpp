@@ -171,7 +171,12 @@ void DefaultImplementation::loadEnvironment(const std::string& path)
     if (ToolEngineInterface* tools = runtime.getToolEngine())
         tools->resetToolState();
     runtime.createRenderer();
+    // A file that cannot be read must leave the environment as it was, and
+    // reading needs an emptied environment: the file is read once on its
+    // own before the environment is emptied and reads it.
+    QXData::BackGroundData().load(path);
     QXData::BackGroundData& environment = runtime.getWorld()->getScene().getBackground();
+    environment.reset();
     environment.load(path);
     environment.setName(QXData::BackGroundData::backgroundName);
     runtime.returnToEditing();

@@ -1,6 +1,7 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
 #include "base/core/FileProject.h"
+#include "base/core/QXException.h"
 #include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
 #include "runtime/RuntimeEngine.h"
@@ -43,13 +44,25 @@ TEST_F(EnvironmentOperationsTest, AddingToTheEnvironmentMergesTheFileAndEndsInEd
 
 TEST_F(EnvironmentOperationsTest, AnEnvironmentFileThatCannotBeReadChangesNothing)
 {
+    current().addToEnvironment(rockEnvironment);
     const std::size_t bodiesBefore = environment().getMetaBodies().size();
+    ASSERT_EQ(2u, bodiesBefore);
     const std::string missing = (project.dir / "missing.kpc").string();
-
-    EXPECT_ANY_THROW(current().addToEnvironment(missing));
-
-    EXPECT_EQ(bodiesBefore, environment().getMetaBodies().size());
-    EXPECT_EQ(0, SimulationSuspender::getDepth());
+    const struct {
+        const char* name;
+        void (OrvSMode::*operation)(const std::string&);
+    } operations[] = {{"load", &OrvSMode::loadEnvironment}, {"add", &OrvSMode::addToEnvironment}};
+    for (const auto& o : operations) {
+        SCOPED_TRACE(o.name);
+        try {
+            (current().*o.operation)(missing);
+            FAIL() << "a missing file was read";
+        } catch (const QXException& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(missing)) << e.what();
+        }
+        EXPECT_EQ(bodiesBefore, environment().getMetaBodies().size());
+        EXPECT_EQ(0, SimulationSuspender::getDepth());
+    }
 }
 
 TEST_F(EnvironmentOperationsTest, SavingTheEnvironmentAtARecordedFrameKeepsBothCursors)
