@@ -24,8 +24,8 @@
 #include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/ViewportInput.h"
 
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
