@@ -6,7 +6,10 @@
 #include "base/core/EventDispatcherWithArgs.h"
 #include "base/core/FileProject.h"
 #include "base/core/LoadableFromXML.h"
+#include "base/core/Log.h"
+#include "base/core/PathUtils.h"
 #include "base/core/QXException.h"
+#include "base/core/StringUtils.h"
 #include "base/core/UserInterfaceFlag.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/UnitsWithProperties.h"
@@ -71,6 +74,20 @@ using FsmEditorDispatcher = EventDispatcher<FSMEditorEventListener, &FSMEditorEv
 using GraphViewDispatcher = EventDispatcher<GraphViewEventListener, &GraphViewEventListener::graphSettingsChanged>;
 
 using SceneEventObserver = ContainerObserver<QXData::TriggeredEventInterface>;
+
+// The file's extension in upper case, the form file kinds are compared in.
+std::string upperCaseExtension(const std::string& path)
+{
+    std::string drive, directory, name, extension;
+    splitPath(path, drive, directory, name, extension);
+    toUpperCase(extension);
+    return extension;
+}
+
+bool isSceneExtension(const std::string& extension)
+{
+    return extension == FileTypes::sceneType || extension == FileTypes::fullSceneType;
+}
 
 } // namespace
 
@@ -290,6 +307,92 @@ void OrvSEngine::loadRuntimeEngine()
     m_runtimeEngine->startStrobeThread();
     if (EvolutionRunControl* evolution = getEvolution())
         evolution->addEvolutionListener(this);
+}
+
+void OrvSEngine::openFile(const std::string& path)
+{
+    const std::string extension = upperCaseExtension(path);
+    if (extension == FileTypes::projectType) {
+        FileProject::getInstance().load(path);
+        getCurrentMode()->loadRuntimeEngine();
+    } else if (isSceneExtension(extension)) {
+        activateScene(path);
+    } else {
+        Log::getInstance().write(unsupportedOpenLogStart + path + unsupportedOpenLogEnd);
+        throw QXException(unsupportedFileTypeMessage);
+    }
+}
+
+void OrvSEngine::saveFile(const std::string& path)
+{
+    if (!m_initialised)
+        return;
+    const std::string extension = upperCaseExtension(path);
+    if (extension == FileTypes::projectType) {
+        printConsoleLine(projectSaveLine);
+    } else if (isSceneExtension(extension)) {
+        FileProject::getInstance()
+            .findFile(FileProject::PROJECT_FILES, sceneProjectFileType, sceneProjectFileName)
+            .path = path;
+    } else {
+        throw QXException(unsupportedFileTypeMessage);
+    }
+    getCurrentMode()->prepareForSave();
+}
+
+void OrvSEngine::activateScene(const std::string& path)
+{
+    const std::string absolute = toFullPath(path);
+    loadSceneImportProject();
+    FileProject::getInstance().findFile(FileProject::PROJECT_FILES, sceneProjectFileType, sceneProjectFileName).path =
+        absolute;
+    getCurrentMode()->loadRuntimeEngine();
+}
+
+void OrvSEngine::newSceneDocument()
+{
+    loadNewSceneProject();
+    getCurrentMode()->loadRuntimeEngine();
+}
+
+void OrvSEngine::newCharacterEditingDocument()
+{
+    loadCharacterEditingProject();
+    getCurrentMode()->loadRuntimeEngine();
+}
+
+void OrvSEngine::loadSceneImportProject()
+{
+    loadConfiguration(sceneImportConfiguration);
+}
+
+void OrvSEngine::loadNewSceneProject()
+{
+    loadConfiguration(newSceneConfiguration);
+}
+
+void OrvSEngine::loadCharacterEditingProject()
+{
+    loadConfiguration(characterEditingConfiguration);
+}
+
+void OrvSEngine::loadConfiguration(const char* name)
+{
+    FileProject& project = FileProject::getInstance();
+    // The path is taken before the load replaces the lists it is in.
+    const std::string path = project.getProjectFilePath(configurationProjectFileType, name);
+    project.load(path);
+}
+
+void OrvSEngine::savePreferences()
+{
+    // Headless builds have no view manager, so there are no view
+    // preferences to write.
+    if (m_viewManager) {
+        const std::string path = FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
+        m_viewManager->save(PreferencesLocation::forWriting(path));
+    }
+    saveVersionControl();
 }
 
 void OrvSEngine::connectRenderer()

@@ -80,6 +80,22 @@ public:
     // The project file the runtime engine's settings are read from (the
     // first of the type).
     static constexpr const char* engineProjectFileType = "Engine";
+    // The project file a scene document is read from and saved to.
+    static constexpr const char* sceneProjectFileType = "Scene";
+    static constexpr const char* sceneProjectFileName = "scene01";
+    // The configuration projects, each a project file of this type naming a
+    // project that replaces the current one.
+    static constexpr const char* configurationProjectFileType = "Project";
+    static constexpr const char* sceneImportConfiguration = "kestrovaImportAnimation";
+    static constexpr const char* newSceneConfiguration = "kestrovaScene";
+    static constexpr const char* characterEditingConfiguration = "kestrovaCharacterEditing";
+    // What a file of a kind this program neither opens nor saves gets.
+    static constexpr const char* unsupportedFileTypeMessage = "Unsupported file type";
+    // The run-log line of a refused open is this, the path and the reason.
+    static constexpr const char* unsupportedOpenLogStart = "Failed to load ";
+    static constexpr const char* unsupportedOpenLogEnd = " because it is an unsupported file type";
+    // The standard-output line of a project file's save.
+    static constexpr const char* projectSaveLine = "Saving dependent files in FileProject (but not the actual .qxp file)";
 
     // Builds the engine in its fixed order (see the source); the runtime is
     // not loaded yet and mode 0 is current. Errors of the files read here
@@ -99,6 +115,32 @@ public:
     // Brings the runtime up for the document just read (its steps are in
     // the source). Loading again repeats the whole sequence.
     void loadRuntimeEngine();
+    // Document files, by their upper-case extension: a project file (QXP)
+    // is loaded into the current file project, a scene (KPS, KNS) is
+    // activated; any other kind is logged and refused with a QXException.
+    // The current mode then loads the runtime.
+    void openFile(const std::string& path);
+    // Nothing while the engine is not initialised. A scene's entry is
+    // pointed at the path, a project's entries stay; then the current mode
+    // prepares the save and writes the project's loaded files. Other kinds
+    // are refused with a QXException before anything changes.
+    void saveFile(const std::string& path);
+    // The scene configuration replaces the file project, its scene entry is
+    // pointed at the absolute path and the current mode loads the runtime.
+    // A configuration without that entry throws NotFoundException.
+    void activateScene(const std::string& path);
+    // The configuration replaces the file project, then the current mode
+    // loads the runtime.
+    void newSceneDocument();
+    void newCharacterEditingDocument();
+    // The current file project loads the configuration entry's project;
+    // NotFoundException when neither it nor the system project names one.
+    void loadSceneImportProject();
+    void loadNewSceneProject();
+    void loadCharacterEditingProject();
+    // Writes the view preferences (when the tools made a view manager) and
+    // the version-control preferences where the preferences are kept.
+    void savePreferences();
     // Fires EngineShutdown, stops evolution and the runtime, then unloads.
     void shutdown();
     // Mode 0, then the property selection, the runtime engine and the view
@@ -291,6 +333,7 @@ private:
     void loadSchema();
     void loadVersionControl();
     void saveVersionControl();
+    void loadConfiguration(const char* name);
     void wireTools();
     void connectRenderer();
     // The runtime engine's renderer, when the engine is initialised.

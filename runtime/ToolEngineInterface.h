@@ -67,4 +67,8 @@ public:
     // The property sources the selection stack shows when nothing is
     // selected, in order; not owned.
     virtual void setGlobalPropertySources(const std::vector<PropertySource*>& sources) = 0;
+    // The characters of the primary selection, the first selected first.
+    virtual std::vector<QXData::CharacterData*> getSelectedCharacters() = 0;
+    // Each character back to the pose stored for it.
+    virtual void resetPoses(const std::vector<QXData::CharacterData*>& characters) = 0;
 };

@@ -22,6 +22,8 @@ public:
 
     // Reads the view preferences from the file.
     virtual void load(const std::string& path) = 0;
+    // Writes the view preferences to the file.
+    virtual void save(const std::string& path) = 0;
     // Points the manager at the current World's characters; not owned.
     virtual void setCharacters(const Characters& characters) = 0;
 

@@ -14,6 +14,11 @@ namespace OrvSModes {
 // have yet refuse with a QXException naming the operation.
 class DefaultImplementation : public OrvSMode {
 public:
+    // What the user is told when a pose command finds no selected character.
+    static constexpr const char* poseImportErrorTitle = "Pose Import Error";
+    static constexpr const char* poseImportErrorText = "Please select a character to import pose onto";
+    static constexpr const char* poseExportErrorTitle = "Pose Export Error";
+    static constexpr const char* poseExportErrorText = "Please select a character to export pose from.";
     // Viewport tool numbers.
     static constexpr int cameraTool = 0;
     static constexpr int selectionTool = 1;
@@ -33,13 +38,26 @@ public:
 
     // Document, files and the runtime.
     void loadRuntimeEngine() override;
-    void prepareForSave() override { notBuilt("prepareForSave"); }
-    void loadPose(const std::string&, PoseLoadOptions) override { notBuilt("loadPose"); }
-    void savePose(const std::string&) override { notBuilt("savePose"); }
-    void resetPose() override { notBuilt("resetPose"); }
-    void loadEnvironment(const std::string&) override { notBuilt("loadEnvironment"); }
-    void saveEnvironment(const std::string&) override { notBuilt("saveEnvironment"); }
-    void addToEnvironment(const std::string&) override { notBuilt("addToEnvironment"); }
+    // Stores the characters' poses and the viewport layout into the scene
+    // document and writes the project's loaded files, from the live frame.
+    void prepareForSave() override;
+    // The pose file applied at the visible frame to the first selected
+    // character; a false option keeps the character's current value for
+    // that part. Without a selected character the user is told so.
+    void loadPose(const std::string& path, PoseLoadOptions options) override;
+    // The first selected character's pose at the visible frame, to the file.
+    void savePose(const std::string& path) override;
+    // The selected (or edited) characters back to their stored poses, at
+    // frame 0 or with the pose tool; the tool current before comes back.
+    void resetPose() override;
+    // The environment replaced by the file (named "background"), then the
+    // graphics rebuilt in EditMode.
+    void loadEnvironment(const std::string& path) override;
+    // The environment as it is at the live frame, written to the path
+    // (folders made); the shown frame stays.
+    void saveEnvironment(const std::string& path) override;
+    // The file's character merged into the environment; ends in EditMode.
+    void addToEnvironment(const std::string& path) override;
     void importFile(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importFile"); }
     void importAsAnimationEvent(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importAsAnimationEvent"); }
     void exportFile(const std::string&, QXFileIO&, int) override { notBuilt("exportFile"); }
@@ -269,6 +287,10 @@ protected:
     // The pose tools: the pose tool in the setting.
     void selectPoseToolWith(int setting);
     [[noreturn]] static void notBuilt(const char* operation);
+
+private:
+    // The tool engine's selected characters; none without a tool engine.
+    std::vector<QXData::CharacterData*> getSelectedCharacters() const;
 };
 
 } // namespace OrvSModes

@@ -70,6 +70,12 @@ void EditMode::navigate(Jump&& jump)
     jump(*m_engine.getRuntimeEngine());
 }
 
+void EditMode::loadEnvironment(const std::string& path)
+{
+    RuntimeEngine::SimulationSuspender suspension(m_engine.getRuntimeEngine(), true);
+    forwardTo(OrvSModeManager::SIMULATION_MODE, [&path](OrvSMode& mode) { mode.loadEnvironment(path); });
+}
+
 void EditMode::goToFrame(int frameIndex)
 {
     if (frameIndex == getCurrentFrame())

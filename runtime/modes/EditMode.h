@@ -27,6 +27,10 @@ public:
 
     bool isEditMode() override;
 
+    // Through SimulationMode: leaving this mode stores the poses and empties
+    // the history before the environment is replaced.
+    void loadEnvironment(const std::string& path) override;
+
     void copy() override { notBuilt("copy"); }
     void resetAndPaste() override { notBuilt("resetAndPaste"); }
     void paste() override { notBuilt("paste"); }

@@ -52,6 +52,7 @@ public:
 class TestViewManager : public ViewManagerInterface {
 public:
     void load(const std::string& path) override { loads.push_back(path); }
+    void save(const std::string& path) override { saves.push_back(path); }
     void setCharacters(const Characters& given) override
     {
         ++repoints;
@@ -64,6 +65,7 @@ public:
     void toggleHidden(const Joints& joints) override { toggled.push_back(joints); }
 
     std::vector<std::string> loads;
+    std::vector<std::string> saves;
     int repoints = 0;
     Characters characters;
     Renderer::RenderableTypes visibility{0x7fffu};

@@ -3,6 +3,7 @@
 #include "runtime/NullRenderer.h"
 #include "runtime/ToolEngineInterface.h"
 #include "scene/model/EditingSelection.h"
+#include "scene/model/CharacterData.h"
 #include "scene/nodes/RendererStarter.h"
 #include "scene/nodes/ViewportInput.h"
 
@@ -155,6 +156,17 @@ public:
     {
         m_journal.note("global sources " + std::to_string(sources.size()));
     }
+    std::vector<QXData::CharacterData*> getSelectedCharacters() override { return selectedCharacters; }
+    void resetPoses(const std::vector<QXData::CharacterData*>& characters) override
+    {
+        std::string names;
+        for (QXData::CharacterData* character : characters)
+            names += " " + character->getName();
+        m_journal.note("reset poses" + names);
+    }
+
+    // What the primary selection holds.
+    std::vector<QXData::CharacterData*> selectedCharacters;
 
     TestSelection selection;
     bool toolFlag = false;

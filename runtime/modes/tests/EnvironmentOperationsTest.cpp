@@ -1,0 +1,130 @@
+#include "runtime/modes/tests/ModeTestSupport.h"
+
+#include "base/core/FileProject.h"
+#include "base/core/QXException.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
+#include "runtime/RuntimeEngine.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
+
+#include <filesystem>
+#include <string>
+
+using modetest::LoadedEngineTest;
+using M = OrvSModeManager;
+
+namespace {
+
+// An environment file with a body part "Rock" beside its "background".
+const std::string rockEnvironment = runtimetest::fixture("documents/environment.kpc");
+
+class EnvironmentOperationsTest : public LoadedEngineTest {
+protected:
+    QXData::BackGroundData& environment() { return runtime().getWorld()->getScene().getBackground(); }
+    FrameBufferIterator& recordCursor() { return runtime().getWorld()->getFrameBuffer().getRecordIterator(); }
+};
+
+TEST_F(EnvironmentOperationsTest, AddingToTheEnvironmentMergesTheFileAndEndsInEditMode)
+{
+    for (int mode : {M::EDIT_MODE, M::SIMULATION_MODE}) {
+        SCOPED_TRACE(mode);
+        manager().setMode(mode);
+        const std::size_t bodiesBefore = environment().getMetaBodies().size();
+
+        current().addToEnvironment(rockEnvironment);
+
+        EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
+        EXPECT_EQ(bodiesBefore + 1, environment().getMetaBodies().size());
+        EXPECT_NE(nullptr, environment().findMetaBody("background"));
+        EXPECT_EQ("background", environment().getName());
+    }
+}
+
+TEST_F(EnvironmentOperationsTest, AnEnvironmentFileThatCannotBeReadChangesNothing)
+{
+    current().addToEnvironment(rockEnvironment);
+    const std::size_t bodiesBefore = environment().getMetaBodies().size();
+    ASSERT_EQ(2u, bodiesBefore);
+    const std::string missing = (project.dir / "missing.kpc").string();
+    const struct {
+        const char* name;
+        void (OrvSMode::*operation)(const std::string&);
+    } operations[] = {{"load", &OrvSMode::loadEnvironment}, {"add", &OrvSMode::addToEnvironment}};
+    for (const auto& o : operations) {
+        SCOPED_TRACE(o.name);
+        try {
+            (current().*o.operation)(missing);
+            FAIL() << "a missing file was read";
+        } catch (const QXException& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(missing)) << e.what();
+        }
+        EXPECT_EQ(bodiesBefore, environment().getMetaBodies().size());
+        EXPECT_EQ(0, SimulationSuspender::getDepth());
+    }
+}
+
+TEST_F(EnvironmentOperationsTest, SavingTheEnvironmentAtARecordedFrameKeepsBothCursors)
+{
+    current().addToEnvironment(rockEnvironment);
+    ASSERT_EQ(2u, environment().getMetaBodies().size());
+    record(40);
+    current().goToFrame(5);
+    const int shownFrame = current().getCurrentFrame();
+    const auto recordPosition = recordCursor().getPosition();
+    ASSERT_FALSE(recordCursor().isOnLiveFrame());
+    recordCursor().setChanged(false);
+    const std::filesystem::path path = project.dir / "new" / "folder" / "environment.kpc";
+
+    current().saveEnvironment(path.string());
+
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::string written = TempDir::readFile(path);
+    EXPECT_NE(std::string::npos, written.find("name=\"background\"")) << written;
+    EXPECT_NE(std::string::npos, written.find("releaseVersion=")) << written;
+    QXData::BackGroundData reread;
+    reread.load(path.string());
+    EXPECT_EQ(environment().getMetaBodies().size(), reread.getMetaBodies().size());
+    EXPECT_EQ(environment().getName(), reread.getName());
+    EXPECT_TRUE(recordPosition == recordCursor().getPosition());
+    EXPECT_TRUE(recordCursor().isChanged());
+    EXPECT_EQ(shownFrame, current().getCurrentFrame());
+}
+
+TEST_F(EnvironmentOperationsTest, PreparingASaveWritesTheLoadedFilesAndKeepsTheRecordCursor)
+{
+    record(40);
+    current().goToFrame(5);
+    const auto recordPosition = recordCursor().getPosition();
+    QXData::SceneData& scene = runtime().getWorld()->getScene();
+    FileProject::File& sceneFile = FileProject::getInstance().findFile(FileProject::PROJECT_FILES, "Scene", "scene");
+    sceneFile.content = &scene;
+    scene.setDirty();
+    std::filesystem::remove(project.dir / "scene.kps");
+
+    current().prepareForSave();
+
+    ASSERT_TRUE(std::filesystem::exists(project.dir / "scene.kps"));
+    EXPECT_NE(std::string::npos, TempDir::readFile(project.dir / "scene.kps").find("\"Ball\""));
+    EXPECT_FALSE(scene.isDirty());
+    EXPECT_TRUE(recordPosition == recordCursor().getPosition());
+    EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
+}
+
+// Needs EditMode's graphics rebuild, which is built on another branch; to be
+// enabled once both are in.
+TEST_F(EnvironmentOperationsTest, DISABLED_LoadingTheEnvironmentInEditModeEndsThereWithAnEmptyHistory)
+{
+    manager().setMode(M::EDIT_MODE);
+    markHistory();
+
+    current().loadEnvironment(rockEnvironment);
+
+    EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
+    EXPECT_FALSE(engine->getCommandHistory().canUndo());
+    EXPECT_NE(nullptr, environment().findMetaBody("Rock"));
+    EXPECT_EQ("background", environment().getName());
+}
+
+} // namespace
