@@ -112,9 +112,7 @@ TEST_F(EnvironmentOperationsTest, PreparingASaveWritesTheLoadedFilesAndKeepsTheR
     EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
 }
 
-// Needs EditMode's graphics rebuild, which is built on another branch; to be
-// enabled once both are in.
-TEST_F(EnvironmentOperationsTest, DISABLED_LoadingTheEnvironmentInEditModeEndsThereWithAnEmptyHistory)
+TEST_F(EnvironmentOperationsTest, LoadingTheEnvironmentInEditModeEndsThereWithAnEmptyHistory)
 {
     manager().setMode(M::EDIT_MODE);
     markHistory();
