@@ -1,0 +1,230 @@
+#include "render/tests/FrameTestSupport.h"
+
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
+#include "runtime/EvolveEngineFlags.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "tools/Perspective.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rendertest::FrameTest;
+using rendertest::PassRecorder;
+
+const QX::Color Magenta(1.0f, 0.0f, 1.0f, 1.0f);
+
+class FrameDrawingTest : public FrameTest {
+protected:
+    // The flags a camera made by the test reads.
+    bool yUp = true;
+    bool orthoLock = true;
+};
+
+TEST_F(FrameDrawingTest, TheSingleViewShowsTheSceneThroughTheActiveCamera)
+{
+    addCube(Magenta);
+    const platform::gl::Pixels pixels = drawAndRead();
+    const ViewportRect whole{0, 0, FrameWidth, FrameHeight};
+    EXPECT_GT(countNear(pixels, whole, Magenta), 50) << sketch(pixels, Magenta);
+    EXPECT_TRUE(near(pixels.at(60, 24), background()));
+
+    renderer->getViewportManager().getActiveViewport().setVisibleTypes(ViewportRecord::RenderableTypes());
+    EXPECT_GT(countNear(drawAndRead(), whole, Magenta), 50) << "an object without an owner shows in every view";
+}
+
+TEST_F(FrameDrawingTest, TheFourViewLayoutDrawsEveryViewportAndItsSeparators)
+{
+    addCube(Magenta, 0.3f);
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    const platform::gl::Pixels pixels = drawAndRead();
+    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+        EXPECT_GT(countNear(pixels, renderer->getViewportManager().getViewport(i).getRect(), Magenta), 4)
+            << "viewport " << i << sketch(pixels, Magenta);
+    // The separators in the frame colour, the active viewport (0, top
+    // right) outlined in the edit colour.
+    ViewportManager& viewports = renderer->getViewportManager();
+    const QX::Color frame = viewports.getActiveFrameColour();
+    SCOPED_TRACE(sketch(pixels, frame));
+    // A line on a pixel boundary lands on the pixel on either side.
+    auto either = [&](int x0, int y0, int x1, int y1, const QX::Color& colour) {
+        return near(pixels.at(x0, y0), colour) || near(pixels.at(x1, y1), colour);
+    };
+    const int splitX = viewports.getCentreX() - 1;
+    const int splitY = viewports.getCentreY();
+    EXPECT_TRUE(either(splitX - 1, 5, splitX, 5, frame)) << "the vertical separator";
+    EXPECT_TRUE(either(5, splitY - 1, 5, splitY, frame)) << "the horizontal separator";
+    const QX::Color edit = renderer->getMaterials().getColour("editActiveView");
+    EXPECT_TRUE(either(62, 36, 63, 36, edit)) << "the right edge of viewport 0";
+    EXPECT_FALSE(either(0, 12, 1, 12, edit)) << "viewport 3 is not outlined";
+
+    viewports.setSimulationMode(true);
+    const platform::gl::Pixels simulating = drawAndRead();
+    const QX::Color active = renderer->getMaterials().getColour("activeView");
+    EXPECT_TRUE(near(simulating.at(62, 36), active) || near(simulating.at(63, 36), active))
+        << "simulating, the outline takes the active colour";
+}
+
+TEST_F(FrameDrawingTest, NoFrameIsDrawnWhilePausedOrEvolvingAndTheRequestStays)
+{
+    struct Case {
+        const char* name;
+        bool paused;
+        bool evolving;
+    };
+    const Case cases[] = {{"paused", true, false}, {"evolution run", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.paused)
+            renderer->pause();
+        EvolveEngineFlags::running = c.evolving;
+        const int before = renderer->getFrameCounter();
+        renderer->redraw(true);
+        EXPECT_EQ(before, renderer->getFrameCounter());
+        EXPECT_TRUE(renderer->isRedrawRequested());
+        EvolveEngineFlags::running = false;
+        if (c.paused)
+            renderer->resume();
+        else
+            renderer->drawFrame();
+        EXPECT_EQ(before + 1, renderer->getFrameCounter()) << "the kept request is served";
+        EXPECT_FALSE(renderer->isRedrawRequested());
+    }
+}
+
+TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnInTheActiveViewportOnly)
+{
+    FrameBuffer buffer;
+    FrameBufferIterator position(&buffer);
+    for (int i = 0; i < 30; ++i)
+        position.recordNextFrame();
+    position.goToFrame(1);
+    FrameBufferPositions::setViewed(&position);
+    auto* recorder = new PassRecorder(renderer->getViewportManager());
+    renderer->addToOpaqueList(recorder);
+    renderer->setStrobeSettings(StrobeSettings{12, 24, true});
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->getViewportManager().setActiveView(2);
+
+    renderer->redraw(true);
+    FrameBufferPositions::setViewed(nullptr);
+
+    // Ghosts at frames 13 and 25; the shown frame is put back.
+    EXPECT_EQ(2, recorder->count(RenderGlobals::Strobe));
+    EXPECT_EQ(2, recorder->count(RenderGlobals::Strobe, 2));
+    EXPECT_EQ(1, position.getFrameNumber());
+    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+        EXPECT_EQ(1, recorder->count(RenderGlobals::Opaque, i)) << "viewport " << i;
+
+    recorder->passes.clear();
+    renderer->setStrobeSettings(StrobeSettings{12, 24, false});
+    FrameBufferPositions::setViewed(&position);
+    renderer->redraw(true);
+    FrameBufferPositions::setViewed(nullptr);
+    EXPECT_EQ(0, recorder->count(RenderGlobals::Strobe)) << "switched off";
+}
+
+TEST_F(FrameDrawingTest, TheScenePassDrawsItsPassesInOrder)
+{
+    auto* recorder = new PassRecorder(renderer->getViewportManager());
+    renderer->addToOpaqueList(recorder);
+    renderer->getLights().setLightingEnabled(true);
+    renderer->redraw(true);
+    std::vector<unsigned> order;
+    for (const auto& [pass, viewport] : recorder->passes)
+        order.push_back(pass);
+    using namespace RenderGlobals;
+    const std::vector<unsigned> expected = {Unlit, Opaque, Transparent, Selected, Selected};
+    EXPECT_EQ(expected, order);
+}
+
+TEST_F(FrameDrawingTest, TheSingleViewIsFramedInTheSimulationModeOnly)
+{
+    struct Case {
+        const char* name;
+        bool simulation;
+        bool zeroWindow;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"editing", false, false, false},
+        {"simulating", true, false, true},
+        {"simulating in a 0 x 0 window", true, true, false},
+    };
+    const QX::Color frame = renderer->getMaterials().getColour("activeView");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewportManager& viewports = renderer->getViewportManager();
+        viewports.setSimulationMode(c.simulation);
+        viewports.resize(c.zeroWindow ? 0 : FrameWidth, c.zeroWindow ? 0 : FrameHeight);
+        renderer->withContext([] {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        });
+        renderer->withContext([&] { renderer->drawViewportFrame(viewports); });
+        const platform::gl::Pixels pixels = readBack();
+        EXPECT_EQ(c.framed, near(pixels.at(0, 24), frame));
+        EXPECT_EQ(c.framed, near(pixels.at(32, 0), frame));
+        EXPECT_FALSE(near(pixels.at(32, 24), frame)) << "only the edge is drawn";
+    }
+}
+
+TEST(FrameOverlayText, TheTimeCodeReadsHoursMinutesSecondsAndMilliseconds)
+{
+    struct Case {
+        int milliseconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3723004, "1:02:03:004"}, {0, "0:00:00:000"}, {59999, "0:00:59:999"}, {36000000, "10:00:00:000"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, OglRenderer::formatTimeCode(c.milliseconds)) << c.milliseconds;
+}
+
+// A perspective view whose scene camera shows a movie's time.
+class TimedCamera : public QXCamera::Perspective {
+public:
+    using QXCamera::Perspective::Perspective;
+    bool showsTime() const override { return true; }
+    int getTimeMs() const override { return 3723004; }
+    std::string getName() const override { return "Timed"; }
+};
+
+TEST_F(FrameDrawingTest, OverlayTextsFollowTheMessagesAndTheCamerasTime)
+{
+    // The lower half of the picture, where the message and time code go.
+    auto lowerHalf = [](const platform::gl::Pixels& pixels) {
+        std::vector<std::uint8_t> bytes(pixels.bytes().begin(),
+                                        pixels.bytes().begin() + pixels.bytes().size() / 2);
+        return bytes;
+    };
+    auto upperHalf = [](const platform::gl::Pixels& pixels) {
+        return std::vector<std::uint8_t>(pixels.bytes().begin() + pixels.bytes().size() / 2, pixels.bytes().end());
+    };
+    renderer->resize(200, 120);
+    const platform::gl::Pixels plain = drawAndRead();
+
+    renderer->setStatusMessage("Status");
+    const platform::gl::Pixels status = drawAndRead();
+    renderer->setMessage("Message");
+    const platform::gl::Pixels both = drawAndRead();
+    renderer->setStatusMessage("");
+    const platform::gl::Pixels message = drawAndRead();
+
+    EXPECT_NE(plain.bytes(), status.bytes()) << "a message is printed";
+    EXPECT_EQ(status.bytes(), both.bytes()) << "the status message goes first";
+    EXPECT_NE(status.bytes(), message.bytes());
+    renderer->setMessage("");
+
+    ViewportManager& viewports = renderer->getViewportManager();
+    viewports.addCamera("Timed", std::make_unique<TimedCamera>(&yUp, &orthoLock));
+    viewports.setActiveViewportCamera("Perspective View");
+    const platform::gl::Pixels untimed = drawAndRead();
+    viewports.setActiveViewportCamera("Timed");
+    const platform::gl::Pixels timed = drawAndRead();
+    EXPECT_NE(lowerHalf(untimed), lowerHalf(timed)) << "the time code is printed at the bottom";
+    EXPECT_NE(upperHalf(untimed), upperHalf(timed)) << "the camera's name is printed at the top";
+}
+
+} // namespace
