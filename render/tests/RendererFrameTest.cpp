@@ -228,3 +228,104 @@ TEST_F(FrameDrawingTest, OverlayTextsFollowTheMessagesAndTheCamerasTime)
 }
 
 } // namespace
+
+#include "render/DIB.h"
+#include "scene/nodes/Geometry.h"
+#include "tests/support/Translation.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+Geometry makeShape(Geometry::Kind kind, std::initializer_list<float> params)
+{
+    Geometry shape(kind);
+    int i = 0;
+    for (float p : params)
+        *shape.getParamPtr(i++) = p;
+    return shape;
+}
+
+// A small scene as the program shows one: the ground grid, a box, and a
+// character's joints with their limits, drawn unlit through the renderer's
+// own factories.
+class DemoSceneTest : public FrameTest {
+protected:
+    static constexpr int Width = 160;
+    static constexpr int Height = 120;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        renderer->getRenderProperties().gridOn = true;
+        renderer->resize(Width, Height);
+        // Joints as large as the box, so that they show at this size.
+        renderer->setHingeSize(1.0f);
+        add(Geometry(Geometry::Cuboid, QX::Vector3(1.0f, 1.0f, 1.0f)), testsupport::translation(1.5f, 0.5f, 0.0f));
+        add(Geometry(Geometry::SkeletalJoint), testsupport::translation(-1.0f, 1.0f, 0.0f));
+        add(makeShape(Geometry::SwingLimit, {1.0f, 0.6f}), testsupport::translation(-1.0f, 1.0f, 0.0f));
+        add(Geometry(Geometry::SkeletalJoint), testsupport::translation(-1.0f, 2.0f, 0.0f));
+        add(makeShape(Geometry::HingeLimit, {-0.5f, 1.0f}), testsupport::translation(-1.0f, 2.0f, 0.0f));
+    }
+
+    void add(const Geometry& shape, const QX::Matrix4& place)
+    {
+        shapes.push_back(std::make_unique<Geometry>(shape));
+        places.push_back(std::make_unique<QX::Matrix4>(place));
+        auto* object = dynamic_cast<RenderObject*>(
+            renderer->createRenderObjectConstant(shapes.back().get(), places.back().get(), nullptr, ""));
+        ASSERT_NE(nullptr, object);
+        // The scene object hands its shape over when it prepares the object;
+        // here there is none.
+        object->setGeometry(shapes.back().get());
+    }
+
+    // The frame as captured compared with the checked-in picture of that
+    // name; KESTROVA_UPDATE_IMAGES set writes the picture anew.
+    void expectMatchesReference(const std::string& name)
+    {
+        static constexpr int PixelTolerance = 96;
+        static constexpr double MaxDifferingShare = 0.02;
+        const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/render/" + name + ".bmp";
+        testing::internal::CaptureStdout();
+        if (std::getenv("KESTROVA_UPDATE_IMAGES"))
+            renderer->writeFrame(-1, -1, path);
+        const std::filesystem::path drawn = dir / (name + ".bmp");
+        renderer->writeFrame(-1, -1, drawn.string());
+        testing::internal::GetCapturedStdout();
+        std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> reference(DIB::loadBMP(path, true), DIB::freeImage);
+        std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> mine(DIB::loadBMP(drawn.string(), true),
+                                                                    DIB::freeImage);
+        ASSERT_EQ(Width, DIB::InfoHeader::read(reference.get()).width) << path;
+        ASSERT_EQ(Height, DIB::InfoHeader::read(reference.get()).height) << path;
+        const int row = static_cast<int>(DIB::rowSize(DIB::FrameBitCount, Width));
+        const std::uint8_t* stored = reference.get() + DIB::InfoHeaderSize;
+        const std::uint8_t* pixels = mine.get() + DIB::InfoHeaderSize;
+        int differing = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * row + x * 3;
+                const int a = pixels[at] + pixels[at + 1] + pixels[at + 2];
+                const int b = stored[at] + stored[at + 1] + stored[at + 2];
+                differing += std::abs(a - b) > PixelTolerance;
+            }
+        EXPECT_LE(differing, MaxDifferingShare * Width * Height) << name;
+    }
+
+    std::vector<std::unique_ptr<Geometry>> shapes;
+    std::vector<std::unique_ptr<QX::Matrix4>> places;
+};
+
+TEST_F(DemoSceneTest, TheSingleViewMatchesItsReferencePicture)
+{
+    expectMatchesReference("demoSingleView");
+}
+
+TEST_F(DemoSceneTest, TheFourViewLayoutMatchesItsReferencePicture)
+{
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    expectMatchesReference("demoFourViews");
+}
+
+} // namespace
