@@ -122,12 +122,13 @@ protected:
     }
 
     // Pixels of the colour inside the rectangle (edges excluded).
-    static int countNear(const platform::gl::Pixels& pixels, const ViewportRect& r, const QX::Color& colour)
+    static int countNear(const platform::gl::Pixels& pixels, const ViewportRect& r, const QX::Color& colour,
+                         int tolerance = 2)
     {
         int n = 0;
         for (int y = r.y0; y < r.y1; ++y)
             for (int x = r.x0; x < r.x1; ++x)
-                n += near(pixels.at(x, y), colour);
+                n += near(pixels.at(x, y), colour, tolerance);
         return n;
     }
 

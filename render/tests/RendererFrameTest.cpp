@@ -329,3 +329,120 @@ TEST_F(DemoSceneTest, TheFourViewLayoutMatchesItsReferencePicture)
 }
 
 } // namespace
+
+#include "tools/Input.h"
+#include "tools/Tool.h"
+#include "tools/ToolNumbers.h"
+
+namespace {
+
+class RendererPassesTest : public FrameTest {
+protected:
+    // A cube made apart from the lists, for a test to put in one.
+    rendertest::CubeObject* makeCube(const QX::Color& colour, float halfSize = 0.4f)
+    {
+        materials.push_back(std::make_unique<Material>(colour.red, colour.green, colour.blue, colour.alpha));
+        auto* cube = new rendertest::CubeObject(halfSize);
+        cube->setMaterial(materials.back().get());
+        return cube;
+    }
+
+    const ViewportRect whole{0, 0, FrameWidth, FrameHeight};
+};
+
+TEST_F(RendererPassesTest, WhichListsShowInTheFrame)
+{
+    struct Case {
+        const char* name;
+        void (OglRenderer::*add)(Renderable*);
+        bool shown;
+    };
+    const Case cases[] = {
+        {"opaque", &OglRenderer::addToOpaqueList, true},
+        {"cached", &OglRenderer::addToCachedList, true},
+        {"label", &OglRenderer::addToLabelList, false},
+        {"sensor", &OglRenderer::addToSensorList, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->deleteRenderables();
+        (renderer.get()->*c.add)(makeCube(Magenta));
+        EXPECT_EQ(c.shown, countNear(drawAndRead(), whole, Magenta) > 20);
+    }
+    renderer->deleteRenderables();
+    renderer->addExtraRenderable(makeCube(Magenta));
+    EXPECT_EQ(0, countNear(drawAndRead(), whole, Magenta)) << "extra";
+}
+
+TEST_F(RendererPassesTest, SeeThroughObjectsAreBlendedOverTheBackground)
+{
+    const QX::Color halfMagenta(1.0f, 0.0f, 1.0f, 0.5f);
+    renderer->addToTransparentList(makeCube(halfMagenta));
+    const platform::gl::Pixels pixels = drawAndRead();
+    const QX::Color bg = background();
+    const QX::Color blend(0.5f + 0.5f * bg.red, 0.5f * bg.green, 0.5f + 0.5f * bg.blue, 1.0f);
+    EXPECT_GT(countNear(pixels, whole, blend, 3), 20) << sketch(pixels, blend);
+    EXPECT_EQ(0, countNear(pixels, whole, Magenta));
+}
+
+TEST_F(RendererPassesTest, TheGridIsDrawnWhenSwitchedOn)
+{
+    const platform::gl::Pixels off = drawAndRead();
+    renderer->toggleGrid();
+    const platform::gl::Pixels on = drawAndRead();
+    EXPECT_LT(countNear(on, whole, background()) + 200, countNear(off, whole, background()));
+}
+
+TEST_F(RendererPassesTest, SelectedObjectsAreOutlined)
+{
+    rendertest::CubeObject* cube = makeCube(Magenta);
+    renderer->addToOpaqueList(cube);
+    const QX::Color selection = renderer->getMaterials().getColour("selection");
+    const platform::gl::Pixels plain = drawAndRead();
+    EXPECT_EQ(0, countNear(plain, whole, selection));
+    cube->setDrawMode(1);
+    const platform::gl::Pixels pixels = drawAndRead();
+    // The thick outline reaches out past the object's own pixels.
+    int outside = 0;
+    for (int y = 0; y < FrameHeight; ++y)
+        for (int x = 0; x < FrameWidth; ++x)
+            outside += near(pixels.at(x, y), selection) && !near(plain.at(x, y), Magenta);
+    EXPECT_GT(outside, 20) << sketch(pixels, selection);
+}
+
+// Records which viewports it was asked to draw in, and how.
+class RecordingTool : public Tool {
+public:
+    using Tool::Tool;
+    bool isHandleEngaged() override { return false; }
+    int getType() override { return 0; }
+    void draw(int renderMode, ViewportRecord* viewport) override { draws.emplace_back(renderMode, viewport); }
+
+    std::vector<std::pair<int, ViewportRecord*>> draws;
+};
+
+TEST_F(RendererPassesTest, TheCurrentToolDrawsInEveryViewportAndInAPick)
+{
+    ViewportManager& viewports = renderer->getViewportManager();
+    Input& input = renderer->getViewportInput();
+    auto tool = std::make_unique<RecordingTool>(&viewports, &input.getState());
+    RecordingTool* recording = tool.get();
+    input.getTools().addTool(ToolNumbers::joint, std::move(tool));
+    input.getTools().setCurrent(ToolNumbers::joint, false);
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+
+    renderer->redraw(true);
+    ASSERT_EQ(4u, recording->draws.size());
+    for (int i = 0; i < ViewportManager::viewportCount; ++i) {
+        EXPECT_EQ(GL_RENDER, recording->draws[i].first);
+        EXPECT_EQ(&viewports.getViewport(i), recording->draws[i].second);
+    }
+    recording->draws.clear();
+    std::vector<std::uint32_t> buffer(Input::defaultPickBufferEntries);
+    renderer->pick(buffer, whole);
+    ASSERT_EQ(1u, recording->draws.size());
+    EXPECT_EQ(GL_SELECT, recording->draws[0].first);
+    EXPECT_EQ(&viewports.getActiveViewport(), recording->draws[0].second);
+}
+
+} // namespace
