@@ -699,7 +699,9 @@ void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
     m_textFont.print("%s", camera->getName().c_str());
 
     const std::string shown = getShownMessage();
-    if (!shown.empty()) {
+    // Without the text font's glyphs (set-up could not make them) no font
+    // can be made here either.
+    if (!shown.empty() && Font::getFirstList() != 0) {
         glRasterPos2d(aspect * TextIndent, 1.0 - (f * MessageLine + f) / h);
         Font::deleteLists();
         m_messageFont.build();
