@@ -82,8 +82,10 @@ constexpr int CurrentSize = -1;
 constexpr const char* WrittenPrefix = "DIB - ";
 constexpr const char* WrittenSuffix = " - written...... ";
 constexpr int MillisecondsPerSecond = 1000;
-constexpr int MillisecondsPerMinute = 60 * MillisecondsPerSecond;
-constexpr int MillisecondsPerHour = 60 * MillisecondsPerMinute;
+constexpr int SecondsPerMinute = 60;
+constexpr int MinutesPerHour = 60;
+constexpr int MillisecondsPerMinute = SecondsPerMinute * MillisecondsPerSecond;
+constexpr int MillisecondsPerHour = MinutesPerHour * MillisecondsPerMinute;
 
 constexpr const char* MaterialFileType = "Material";
 constexpr const char* MaterialFileName = "userMaterial";
@@ -738,8 +740,8 @@ void OglRenderer::drawAxisIndicator(int index, const Camera& camera)
 std::string OglRenderer::formatTimeCode(int milliseconds)
 {
     const int hours = milliseconds / MillisecondsPerHour;
-    const int minutes = (milliseconds / MillisecondsPerMinute) % 60;
-    const int seconds = (milliseconds / MillisecondsPerSecond) % 60;
+    const int minutes = (milliseconds / MillisecondsPerMinute) % MinutesPerHour;
+    const int seconds = (milliseconds / MillisecondsPerSecond) % SecondsPerMinute;
     const int rest = milliseconds % MillisecondsPerSecond;
     char text[64];
     std::snprintf(text, sizeof text, "%1i:%02i:%02i:%03i", hours, minutes, seconds, rest);

@@ -343,6 +343,14 @@ public:
     void addRenderable(Renderable* renderable) override;
     void addExtraRenderable(Renderable* renderable) override { m_extraList.addRenderable(renderable); }
     void removeExtraRenderable(Renderable* renderable) override { m_extraList.detachRenderable(renderable); }
+    // Capture draws the layout's viewports for the size asked for (-1: the
+    // picture's) without presenting them. writeFrame writes a 24-bit BMP
+    // file, drawing a size larger than the picture off screen at that size,
+    // and prints its line; its failures (DIBException) come back to the
+    // caller with the lock and the context free. grabFrame answers a packed
+    // bitmap (header, rows bottom-up in blue, green, red, padded) no larger
+    // than the picture, then draws a normal frame; empty when there is no
+    // picture.
     void writeFrame(int width, int height, const std::string& path) override;
     std::vector<std::uint8_t> grabFrame(int width, int height) override;
     void applyMaterials() override;
