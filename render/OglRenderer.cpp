@@ -6,7 +6,11 @@
 #include "base/core/xml/Element.h"
 #include "platform/gl/Context.h"
 #include "platform/os/MessageHook.h"
+#include "render/AttribScope.h"
+#include "render/DIB.h"
+#include "render/DIBException.h"
 #include "render/FrameImage.h"
+#include "render/GLMatrixPush.h"
 #include "render/LightSetup.h"
 #include "render/MatrixStackManager.h"
 #include "render/OptimizedMatrixStackManager.h"
@@ -15,9 +19,14 @@
 #include "render/primitives/Null.h"
 #include "render/primitives/Sensor2.h"
 #include "render/utility/Label.h"
+#include "runtime/EvolveEngineFlags.h"
+#include "runtime/GlobalSceneLock.h"
 #include "scene/model/ViewportLayout.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/StrobeIterator.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/PrimitiveFactory.h"
+#include "tools/Camera.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 #include "tools/MouseKeyFlags.h"
@@ -25,6 +34,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -50,6 +60,32 @@ constexpr const char* BlendColourEntryName = "glBlendColor";
 constexpr int BlendColourMajor = 1;
 constexpr int BlendColourMinor = 4;
 constexpr float AlphaTestReference = 1e-06f;
+
+// The drawing of a frame.
+constexpr float OutlineLineWidth = 4.0f;
+constexpr float OutlineOffsetFactor = 0.7f;
+constexpr float OutlineOffsetUnits = 1.0f;
+constexpr double OverlayNear = -2.0;
+constexpr double OverlayFar = 2.0;
+// Texts in the overlay box: the indent is a share of the box's width, the
+// lines count in font heights from the top.
+constexpr double TextIndent = 0.01;
+constexpr double CameraNameLine = 0.5;
+constexpr double MessageLine = 3.0;
+constexpr double TimeCodeWidthInFonts = 12.0;
+constexpr float AxisIndicatorOffset = 0.07f;
+constexpr float AxisIndicatorLineWidth = 2.0f;
+constexpr float SimulationFrameLineWidth = 3.0f;
+constexpr double EmptyPickShift = 3.0;
+// A capture size of -1 stands for the picture's.
+constexpr int CurrentSize = -1;
+constexpr const char* WrittenPrefix = "DIB - ";
+constexpr const char* WrittenSuffix = " - written...... ";
+constexpr int MillisecondsPerSecond = 1000;
+constexpr int SecondsPerMinute = 60;
+constexpr int MinutesPerHour = 60;
+constexpr int MillisecondsPerMinute = SecondsPerMinute * MillisecondsPerSecond;
+constexpr int MillisecondsPerHour = MinutesPerHour * MillisecondsPerMinute;
 
 constexpr const char* MaterialFileType = "Material";
 constexpr const char* MaterialFileName = "userMaterial";
@@ -115,6 +151,8 @@ OglRenderer::OglRenderer()
     m_grid.setMajorLineWidth(GridMajorLineWidth);
     m_input = std::make_unique<Input>(*this, m_viewports);
     m_labelList.setListVisible(false);
+    for (UtilityGraphics::Axis& indicator : m_axisIndicators)
+        indicator.setStyle(AxisIndicatorScale, true, true);
     m_currentRenderableTypes = RenderableTypes();
     RenderGlobals::clearRenderMaterials();
     m_readyEvent = addEvent(true);
@@ -454,11 +492,12 @@ void OglRenderer::resume()
 
 void OglRenderer::drawFrame()
 {
-    if (!m_redrawRequested || m_paused || m_drawing || !m_initialised)
+    // An evolution run owns the scene for its length; the request waits.
+    if (!m_redrawRequested || m_paused || m_drawing || !m_initialised || EvolveEngineFlags::running)
         return;
     withContext([this] {
         // Checked again under the lock: another thread may have drawn it.
-        if (!m_redrawRequested || m_paused || m_drawing || !m_context)
+        if (!m_redrawRequested || m_paused || m_drawing || !m_context || EvolveEngineFlags::running)
             return;
         FlagScope drawing(m_drawing);
         drawFrameContents();
@@ -473,8 +512,363 @@ void OglRenderer::drawFrameContents()
     ++m_frameCounter;
     m_redrawRequested = false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawViewports();
+    if (m_viewports.getMultiView() == ViewportManager::singleView)
+        drawViewportFrame(m_viewports);
+    else
+        drawViewportLayout(m_viewports);
     glFinish();
     presentFrame();
+}
+
+void OglRenderer::setViewportAndScissor(const ViewportRect& rect)
+{
+    glViewport(rect.x0, rect.y0, rect.width(), rect.height());
+    glScissor(rect.x0, rect.y0, rect.width(), rect.height());
+}
+
+void OglRenderer::drawViewports()
+{
+    if (m_viewports.getMultiView() == ViewportManager::singleView) {
+        drawViewport(m_viewports.getActiveView());
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+        drawViewport(i);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void OglRenderer::drawViewport(int index)
+{
+    m_viewports.setDrawingView(index);
+    ViewportRecord& record = m_viewports.getViewport(index);
+    // A record shows nothing until the viewport manager gives it a camera.
+    if (!record.getCamera())
+        return;
+    setViewportAndScissor(record.getRect());
+    applyProjection(record);
+    drawScenePass(record, GL_RENDER);
+    drawOverlayPass(record, GL_RENDER);
+}
+
+void OglRenderer::applyProjection(ViewportRecord& record)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (const Camera* camera = record.getCamera())
+        camera->applyProjection();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void OglRenderer::drawScenePass(ViewportRecord& record, GLenum renderMode)
+{
+    const Camera* camera = record.getCamera();
+    if (!camera)
+        return;
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera->applyView();
+    if (renderMode == GL_RENDER && m_properties.gridOn) {
+        GLMatrixPush push;
+        m_viewports.applyGridRotation();
+        m_grid.draw(RenderGlobals::Opaque);
+    }
+    camera->applyUpAxis();
+    record.applyRenderMode(static_cast<int>(renderMode));
+
+    AttribScope lineAttributes(GL_LINE_BIT);
+    glLineWidth(1.0f);
+    RenderGlobals::syncMatrixStack();
+    CriticalSection::Scope sceneLock(getGlobalSceneLock());
+
+    // A pick shows the types the selection tool prepared; the record keeps
+    // its own.
+    const RenderableTypes shown = renderMode == GL_SELECT ? m_currentRenderableTypes : record.getVisibleTypes();
+    m_opaqueList.update(shown);
+    m_transparentList.update(shown);
+    if (m_dirtyFrames > 0)
+        m_opaqueList.setDirty();
+    // Below zero it stays until the next render object is made.
+    if (m_dirtyFrames >= 0)
+        --m_dirtyFrames;
+
+    const bool lighting = m_lights.isLightingEnabled();
+    if (renderMode == GL_RENDER) {
+        if (lighting) {
+            m_opaqueList.draw(RenderGlobals::Unlit);
+            glEnable(GL_LIGHTING);
+        }
+        m_opaqueList.draw(RenderGlobals::Opaque);
+
+        glEnable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
+        glDepthMask(GL_FALSE);
+        m_opaqueList.draw(RenderGlobals::Transparent);
+        // Objects made in a see-through material are listed apart; without
+        // this they would never show.
+        m_transparentList.draw(RenderGlobals::Transparent);
+        glDepthMask(GL_TRUE);
+
+        drawStrobeGhosts();
+
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        m_cachedList.draw(RenderGlobals::Opaque);
+
+        drawSelectionOutlines(lighting);
+    } else {
+        m_opaqueList.draw(RenderGlobals::Pickable);
+        m_transparentList.draw(RenderGlobals::Pickable);
+    }
+
+    m_input->drawToolGraphics(static_cast<int>(renderMode), &record);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void OglRenderer::drawStrobeGhosts()
+{
+    if (!m_strobeSettings.enabled || m_strobeSettings.range == 0 ||
+        m_viewports.getDrawingView() != m_viewports.getActiveView())
+        return;
+    FrameBufferIterator* viewed = FrameBufferPositions::getViewed();
+    if (!viewed)
+        return;
+    // The iterator puts the viewed frame back when it goes.
+    StrobeIterator ghosts(*viewed, m_strobeSettings);
+    if (m_blendColour) {
+        const QX::Color colour = RenderGlobals::getRenderMaterialColour(RenderGlobals::StrobeMaterial);
+        m_blendColour(colour.red, colour.green, colour.blue, colour.alpha);
+    }
+    while (ghosts.next())
+        m_opaqueList.draw(RenderGlobals::Strobe);
+    if (m_blendColour)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void OglRenderer::drawSelectionOutlines(bool lighting)
+{
+    AttribScope attributes(GL_POLYGON_BIT | GL_LINE_BIT);
+    glEnable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glPolygonMode(GL_BACK, GL_LINE);
+    m_opaqueList.draw(RenderGlobals::Selected);
+    glDisable(GL_BLEND);
+    if (lighting)
+        glDisable(GL_LIGHTING);
+    // The thick lines of the back faces, behind the filled front, make the
+    // outline.
+    glLineWidth(OutlineLineWidth);
+    glCullFace(GL_FRONT);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glPolygonOffset(OutlineOffsetFactor, OutlineOffsetUnits);
+    m_opaqueList.draw(RenderGlobals::Selected);
+    glDisable(GL_POLYGON_OFFSET_LINE);
+    glDepthFunc(GL_LESS);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+}
+
+void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
+{
+    const Camera* camera = record.getCamera();
+    if (renderMode == GL_SELECT || !camera)
+        return;
+    const double aspect = camera->getAspectRatio();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, aspect, 0.0, 1.0, OverlayNear, OverlayFar);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const double h = std::max(record.getRect().height(), 1);
+    const double w = std::max(record.getRect().width(), 1);
+    const double f = m_textFont.getHeight();
+
+    camera->drawOverlay();
+    drawAxisIndicator(m_viewports.getDrawingView(), *camera);
+
+    if (m_labelColour)
+        glColor4f(m_labelColour->red, m_labelColour->green, m_labelColour->blue, m_labelColour->alpha);
+    glRasterPos2d(aspect * TextIndent, 1.0 - (f * CameraNameLine + f) / h);
+    m_textFont.print("%s", camera->getName().c_str());
+
+    const std::string shown = getShownMessage();
+    // Without the text font's glyphs (set-up could not make them) no font
+    // can be made here either.
+    if (!shown.empty() && Font::getFirstList() != 0) {
+        glRasterPos2d(aspect * TextIndent, 1.0 - (f * MessageLine + f) / h);
+        Font::deleteLists();
+        m_messageFont.build();
+        m_messageFont.print("%s", shown.c_str());
+        Font::deleteLists();
+        m_textFont.build();
+    }
+
+    if (camera->showsTime()) {
+        glRasterPos2d(aspect * (1.0 - TimeCodeWidthInFonts * f / w), f / h);
+        m_textFont.print("%s", formatTimeCode(camera->getTimeMs()).c_str());
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void OglRenderer::drawAxisIndicator(int index, const Camera& camera)
+{
+    // The camera's turn only, placed in the overlay box's corner.
+    QX::Matrix4 turn = camera.getViewMatrix();
+    float* m = turn.data();
+    m[12] = AxisIndicatorOffset;
+    m[13] = AxisIndicatorOffset;
+    m[14] = AxisIndicatorOffset;
+    GLMatrixPush push;
+    glLoadMatrixf(m);
+    AttribScope lineAttributes(GL_LINE_BIT);
+    glLineWidth(AxisIndicatorLineWidth);
+    m_axisIndicators.at(index).draw(RenderGlobals::Opaque);
+}
+
+std::string OglRenderer::formatTimeCode(int milliseconds)
+{
+    const int hours = milliseconds / MillisecondsPerHour;
+    const int minutes = (milliseconds / MillisecondsPerMinute) % MinutesPerHour;
+    const int seconds = (milliseconds / MillisecondsPerSecond) % SecondsPerMinute;
+    const int rest = milliseconds % MillisecondsPerSecond;
+    char text[64];
+    std::snprintf(text, sizeof text, "%1i:%02i:%02i:%03i", hours, minutes, seconds, rest);
+    return text;
+}
+
+void OglRenderer::setMessage(const std::string& message)
+{
+    std::lock_guard guard(m_messageLock);
+    m_message = message;
+}
+
+void OglRenderer::setStatusMessage(const std::string& message)
+{
+    std::lock_guard guard(m_messageLock);
+    m_statusMessage = message;
+}
+
+std::string OglRenderer::getMessage() const
+{
+    std::lock_guard guard(m_messageLock);
+    return m_message;
+}
+
+std::string OglRenderer::getStatusMessage() const
+{
+    std::lock_guard guard(m_messageLock);
+    return m_statusMessage;
+}
+
+std::string OglRenderer::getShownMessage() const
+{
+    std::lock_guard guard(m_messageLock);
+    return m_statusMessage.empty() ? m_message : m_statusMessage;
+}
+
+// Drawn over the whole window with the window's own pixel coordinates.
+namespace {
+
+class WindowOverlay {
+public:
+    WindowOverlay(int width, int height)
+    {
+        glViewport(0, 0, width, height);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluOrtho2D(0.0, width, 0.0, height);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    ~WindowOverlay()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    WindowOverlay(const WindowOverlay&) = delete;
+    WindowOverlay& operator=(const WindowOverlay&) = delete;
+};
+
+void setColour(const QX::Color* colour)
+{
+    if (colour)
+        glColor4f(colour->red, colour->green, colour->blue, colour->alpha);
+}
+
+void outline(float left, float bottom, float right, float top)
+{
+    glBegin(GL_QUADS);
+    glVertex2f(left, bottom);
+    glVertex2f(right, bottom);
+    glVertex2f(right, top);
+    glVertex2f(left, top);
+    glEnd();
+}
+
+} // namespace
+
+void OglRenderer::drawViewportFrame(ViewportManager& viewports)
+{
+    const int width = viewports.getWidth();
+    const int height = viewports.getHeight();
+    if ((width == 0 && height == 0) || !viewports.isSimulationMode())
+        return;
+    WindowOverlay overlay(width, height);
+    AttribScope attributes(GL_POLYGON_BIT | GL_LINE_BIT);
+    glLineWidth(SimulationFrameLineWidth);
+    glPolygonMode(GL_FRONT, GL_LINE);
+    setColour(viewports.getFrameColour());
+    const ViewportRect& r = viewports.getActiveViewport().getRect();
+    outline(r.x0, r.y0, r.x1, r.y1);
+}
+
+void OglRenderer::drawViewportLayout(ViewportManager& viewports)
+{
+    if (viewports.getMultiView() == ViewportManager::singleView)
+        return;
+    const int width = viewports.getWidth();
+    const int height = viewports.getHeight();
+    WindowOverlay overlay(width, height);
+    AttribScope attributes(GL_POLYGON_BIT | GL_LINE_BIT);
+    const QX::Color& frame = viewports.getActiveFrameColour();
+    glColor4f(frame.red, frame.green, frame.blue, frame.alpha);
+    glLineWidth(1.0f);
+    glPolygonMode(GL_FRONT, GL_LINE);
+    const float splitX = static_cast<float>(viewports.getCentreX() - 1);
+    const float splitY = static_cast<float>(viewports.getCentreY());
+    glBegin(GL_LINES);
+    glVertex2f(splitX, 0.0f);
+    glVertex2f(splitX, static_cast<float>(height));
+    glVertex2f(0.0f, splitY);
+    glVertex2f(static_cast<float>(width), splitY);
+    glEnd();
+
+    const int active = viewports.getActiveView();
+    setColour(viewports.isSimulationMode() ? viewports.getFrameColour() : viewports.getSeparatorColour());
+    // The outline keeps inside the viewport, off the separators.
+    const int dx = (active == 0 || active == 2) ? -1 : 0;
+    const int dy = (active == 0 || active == 1) ? -1 : 0;
+    const ViewportRect& r = viewports.getActiveViewport().getRect();
+    glBegin(GL_QUADS);
+    glVertex2i(r.x0 + dx, r.y0);
+    glVertex2i(r.x1 - 1, r.y0);
+    glVertex2i(r.x1 - 1, r.y1 + dy);
+    glVertex2i(r.x0 + dx, r.y1 + dy);
+    glEnd();
 }
 
 void OglRenderer::presentFrame()
@@ -841,14 +1235,163 @@ void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
         m_materials.loadMaterials(sceneMaterials, true);
 }
 
-// Frame capture is drawn with the viewports' passes, which come with the
-// frame drawing; until then nothing is captured.
+// Picking
 
-void OglRenderer::writeFrame(int, int, const std::string&) {}
-
-std::vector<std::uint8_t> OglRenderer::grabFrame(int, int)
+int OglRenderer::pick(std::vector<std::uint32_t>& buffer, const ViewportRect& rect)
 {
-    return {};
+    int hits = 0;
+    withContext([&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glPushName(0);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+
+        ViewportRecord& active = m_viewports.getActiveViewport();
+        const ViewportRect& view = active.getRect();
+        ViewportRect area{std::max(rect.x0, view.x0), std::max(rect.y0, view.y0), std::min(rect.x1, view.x1),
+                          std::min(rect.y1, view.y1)};
+        if (area.width() <= 0 || area.height() <= 0)
+            area = ViewportRect{};
+        glEnable(GL_SCISSOR_TEST);
+        setViewportAndScissor(view);
+        GLint glView[4];
+        glGetIntegerv(GL_VIEWPORT, glView);
+        if (area.width() > 0) {
+            gluPickMatrix((area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2, area.width(), area.height(), glView);
+        } else {
+            // GLU ignores a pick area without size, which would pick the
+            // whole viewport; this one moves everything out of view.
+            glTranslated(EmptyPickShift, 0.0, 0.0);
+            glScaled(0.0, 0.0, 0.0);
+        }
+        if (const Camera* camera = active.getCamera())
+            camera->applyProjection();
+        glMatrixMode(GL_MODELVIEW);
+
+        m_viewports.setDrawingView(m_viewports.getActiveView());
+        drawScenePass(active, GL_SELECT);
+
+        glDisable(GL_SCISSOR_TEST);
+        glFlush();
+        hits = glRenderMode(GL_RENDER);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopName();
+    });
+    return hits;
+}
+
+void OglRenderer::useActiveViewportTypes()
+{
+    CriticalSection::Scope scope(lock);
+    m_currentRenderableTypes = m_viewports.getActiveViewport().getVisibleTypes();
+}
+
+void OglRenderer::setCurrentRenderableTypes(const RenderableTypes& types)
+{
+    CriticalSection::Scope scope(lock);
+    m_currentRenderableTypes = types;
+}
+
+Renderer::RenderableTypes OglRenderer::getCurrentRenderableTypes()
+{
+    CriticalSection::Scope scope(lock);
+    return m_currentRenderableTypes;
+}
+
+// Frame capture
+
+void OglRenderer::drawCapture(int width, int height, GLenum format, std::uint8_t* rows)
+{
+    const int viewWidth = m_frameWidth;
+    const int viewHeight = m_frameHeight;
+    const int layout = m_viewports.getMultiView();
+    // A capture larger than the view draws into a picture of its size.
+    const bool enlarged = width > m_context->width() || height > m_context->height();
+    // The window's layout and picture come back also when the capture fails.
+    class Restore {
+    public:
+        Restore(OglRenderer& renderer, int layout, int width, int height, bool enlarged)
+            : m_renderer(renderer), m_layout(layout), m_width(width), m_height(height), m_enlarged(enlarged)
+        {
+        }
+        ~Restore()
+        {
+            m_renderer.m_viewports.setMultiView(m_layout);
+            m_renderer.m_viewports.resize(m_width, m_height);
+            if (m_enlarged)
+                m_renderer.m_context->resize(m_width, m_height);
+            glViewport(0, 0, m_width, m_height);
+        }
+        Restore(const Restore&) = delete;
+        Restore& operator=(const Restore&) = delete;
+
+    private:
+        OglRenderer& m_renderer;
+        int m_layout, m_width, m_height;
+        bool m_enlarged;
+    } restore(*this, layout, viewWidth, viewHeight, enlarged);
+
+    if (enlarged)
+        m_context->resize(std::max(width, m_context->width()), std::max(height, m_context->height()));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_viewports.resize(width, height);
+    m_viewports.setDrawingView(m_viewports.getActiveView());
+    drawViewports();
+    drawViewportLayout(m_viewports);
+    glPixelStorei(GL_PACK_ALIGNMENT, DIB::RowAlignment);
+    glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, rows);
+}
+
+std::vector<std::uint8_t> OglRenderer::grabFrame(int width, int height)
+{
+    std::vector<std::uint8_t> block;
+    CriticalSection::Scope scope(lock);
+    drawFrame();
+    withContext([&] {
+        if (!m_context)
+            return;
+        if (width == CurrentSize || width > m_frameWidth)
+            width = m_frameWidth;
+        if (height == CurrentSize || height > m_frameHeight)
+            height = m_frameHeight;
+        if (width <= 0 || height <= 0)
+            return;
+        DIB::InfoHeader header;
+        header.width = width;
+        header.height = height;
+        header.bitCount = DIB::FrameBitCount;
+        // Four bytes a pixel always hold the padded rows of three.
+        block.assign(DIB::InfoHeaderSize + static_cast<std::size_t>(width) * height * 4, 0);
+        header.write(block.data());
+        drawCapture(width, height, GL_BGR, block.data() + DIB::InfoHeaderSize);
+    });
+    redraw(true);
+    return block;
+}
+
+void OglRenderer::writeFrame(int width, int height, const std::string& path)
+{
+    withContext([&] {
+        if (!m_context)
+            throw DIBException("Error - no picture to write to file '" + path + "': the renderer is not set up");
+        if (width == CurrentSize)
+            width = m_frameWidth;
+        if (height == CurrentSize)
+            height = m_frameHeight;
+        if (width <= 0 || height <= 0)
+            throw DIBException("Error - cannot write a frame of " + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels to file '" + path + "'");
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(DIB::rowSize(DIB::FrameBitCount, width)) * height);
+        drawCapture(width, height, GL_RGB, rows.data());
+        DIB::writeFrameBMP(path, width, height, DIB::FrameBitCount, 0, 0, rows);
+        printConsoleLine(WrittenPrefix + path + WrittenSuffix);
+    });
 }
 
 // Lists and factories

@@ -25,8 +25,11 @@
 #include <string>
 #include <thread>
 
+class Camera;
 class Input;
 class RenderObject;
+class ViewportRecord;
+struct ViewportRect;
 
 namespace platform::gl {
 class Context;
@@ -74,6 +77,8 @@ public:
     // A background component below this gets a full selection-rectangle
     // component, one at or above it none.
     static constexpr float ContrastThreshold = 0.5f;
+    // The orientation tripod in each viewport's corner.
+    static constexpr float AxisIndicatorScale = 0.05f;
 
     // The program's renderer, made on first use and destroyed at exit.
     static OglRenderer& getInstance();
@@ -113,9 +118,46 @@ public:
     // Tickable: draws once the refresh period has passed since the last
     // frame. Always asks for further ticks.
     bool tick() override;
-    // Draws one frame when one is wanted, the renderer is not paused and no
-    // frame is being drawn; on the renderer thread, under the renderer lock.
+    // Draws one frame when one is wanted, the renderer is not paused, no
+    // frame is being drawn and no evolution run is in progress; otherwise
+    // the request stays for a later frame. On the renderer thread, under
+    // the renderer lock.
     void drawFrame();
+
+    // The passes of one viewport and the frames of the layouts. They run on
+    // the renderer thread under the renderer lock (inside withContext), with
+    // the GL viewport set to the record's rectangle.
+    // The 3D scene: grid, unlit and opaque, transparent, strobe ghosts (in
+    // the active viewport only), the cached list, selection outlines, tool
+    // graphics. GL_SELECT draws the pickable pass with the current
+    // renderable types in place of the record's.
+    void drawScenePass(ViewportRecord& record, GLenum renderMode);
+    // The 2D texts and overlays; nothing in GL_SELECT.
+    void drawOverlayPass(ViewportRecord& record, GLenum renderMode);
+    // Identity projection, then the record's camera's.
+    void applyProjection(ViewportRecord& record);
+    // The single view's frame around the active viewport, while simulating.
+    void drawViewportFrame(ViewportManager& viewports);
+    // The four-view layout's separators and the active viewport's outline.
+    void drawViewportLayout(ViewportManager& viewports);
+
+    // Text of the time code a camera shows: hours, minutes, seconds and
+    // milliseconds, as in 1:02:03:004.
+    static std::string formatTimeCode(int milliseconds);
+    // The message shown under the camera name: the status message when it
+    // is set, else the message.
+    std::string getShownMessage() const;
+
+    // Picks what the pass draws pickable under the rectangle (window pixels,
+    // y up), clipped to the active viewport, into the caller's buffer of
+    // standard selection hit records; a rectangle outside the active
+    // viewport picks nothing. Answers the number of hit records, or a
+    // negative number when the buffer was too small for them.
+    int pick(std::vector<std::uint32_t>& buffer, const ViewportRect& rect);
+    // The renderable types a pick shows: the active viewport's, or a set.
+    void useActiveViewportTypes();
+    void setCurrentRenderableTypes(const RenderableTypes& types);
+    RenderableTypes getCurrentRenderableTypes();
 
     // The view's events.
     void onSize(int width, int height);
@@ -167,8 +209,8 @@ public:
     RenderableList* getExtraList() { return &m_extraList; }
     const Font& getTextFont() const { return m_textFont; }
     const Font& getMessageFont() const { return m_messageFont; }
-    const std::string& getMessage() const { return m_message; }
-    const std::string& getStatusMessage() const { return m_statusMessage; }
+    std::string getMessage() const;
+    std::string getStatusMessage() const;
     const StrobeSettings& getStrobeSettings() const { return m_strobeSettings; }
     int getStoredValue() const { return m_storedValue; }
     bool isShowingOverlayImage() const { return m_showOverlayImage; }
@@ -223,8 +265,8 @@ public:
     void setCameraWheelDolly(float factor) override;
     void setPickingSensitivity(int pixels) override;
     void setVisibleRenderableTypes(RenderableTypes types) override;
-    void setMessage(const std::string& message) override { m_message = message; }
-    void setStatusMessage(const std::string& message) override { m_statusMessage = message; }
+    void setMessage(const std::string& message) override;
+    void setStatusMessage(const std::string& message) override;
     void setShowOverlayImage(bool show) override { m_showOverlayImage = show; }
     void setSingleThreaded(bool singleThreaded) override;
     // The tools' viewport input does not take the scene's interface yet.
@@ -301,6 +343,14 @@ public:
     void addRenderable(Renderable* renderable) override;
     void addExtraRenderable(Renderable* renderable) override { m_extraList.addRenderable(renderable); }
     void removeExtraRenderable(Renderable* renderable) override { m_extraList.detachRenderable(renderable); }
+    // Capture draws the layout's viewports for the size asked for (-1: the
+    // picture's) without presenting them. writeFrame writes a 24-bit BMP
+    // file, drawing a size larger than the picture off screen at that size,
+    // and prints its line; its failures (DIBException) come back to the
+    // caller with the lock and the context free. grabFrame answers a packed
+    // bitmap (header, rows bottom-up in blue, green, red, padded) no larger
+    // than the picture, then draws a normal frame; empty when there is no
+    // picture.
     void writeFrame(int width, int height, const std::string& path) override;
     std::vector<std::uint8_t> grabFrame(int width, int height) override;
     void applyMaterials() override;
@@ -335,6 +385,20 @@ private:
     // picture, on the renderer thread.
     void drawFrameContents();
     void presentFrame();
+    // The GL viewport and scissor box to the rectangle.
+    static void setViewportAndScissor(const ViewportRect& rect);
+    // Passes of every viewport the layout shows, as a frame draws them; the
+    // layout's frames follow.
+    void drawViewports();
+    // Both passes of one viewport, made the drawing viewport.
+    void drawViewport(int index);
+    void drawAxisIndicator(int index, const Camera& camera);
+    void drawStrobeGhosts();
+    void drawSelectionOutlines(bool lighting);
+    // The capture's common part: the viewports laid out for width x height,
+    // drawn and read back into the rows, with the layout and the picture
+    // size put back afterwards also on failure.
+    void drawCapture(int width, int height, GLenum format, std::uint8_t* rows);
     // The grid's parameters and colours from the active parameter set.
     void applyGridSettings();
     // The fixed materials and the colours kept from the material list.
@@ -368,6 +432,8 @@ private:
     int m_dirtyFrames = 0;
     Timer m_refreshTimer;
     unsigned m_refreshInterval = 0;
+    // The messages are set from any thread and read by the drawing.
+    mutable std::mutex m_messageLock;
     std::string m_message;
     std::string m_statusMessage;
     ViewportManager m_viewports;

@@ -29,6 +29,13 @@ public:
     virtual std::string getName() const { return m_name; }
     virtual bool isAtHome() const { return true; }
     virtual bool isOrthogonal() const = 0;
+    // What the camera draws over its viewport, in the overlay box (x from 0
+    // to the aspect ratio, y from 0 to 1); the built-in views draw nothing.
+    virtual void drawOverlay() const {}
+    // Whether the viewport prints a time code for this camera, and that time
+    // in milliseconds; only a scene camera showing a movie has one.
+    virtual bool showsTime() const { return false; }
+    virtual int getTimeMs() const { return 0; }
     // Recomputes the eye from the current orbit.
     virtual void update();
 

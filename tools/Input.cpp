@@ -6,6 +6,8 @@
 #include "tools/MouseKeyFlags.h"
 #include "tools/Tool.h"
 
+#include <GL/gl.h>
+
 #include <memory>
 
 namespace {
@@ -118,4 +120,21 @@ void Input::resetDefaults()
     m_selectRectColor = QX::Color(1.0f, 1.0f, 1.0f, 1.0f);
     m_cameraTool->resetCalibration();
     m_tools.setCurrent(ToolNumbers::selection, false);
+}
+
+void Input::drawToolGraphics(int renderMode, ViewportRecord* viewport)
+{
+    Tool* tool = m_tools.getCurrent();
+    if (!tool)
+        return;
+    // The state goes back also when the tool throws.
+    struct AttribPush {
+        AttribPush() { glPushAttrib(GL_POLYGON_BIT | GL_LINE_BIT); }
+        ~AttribPush() { glPopAttrib(); }
+        AttribPush(const AttribPush&) = delete;
+        AttribPush& operator=(const AttribPush&) = delete;
+    } push;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLineWidth(1.0f);
+    tool->draw(renderMode, viewport);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CameraTool;
+class ViewportRecord;
 class Renderer;
 class ViewportManager;
 
@@ -54,6 +55,10 @@ public:
     // hands the waiting move, if any, to the tools.
     void processPendingMouseMove();
     bool isMovePending();
+    // The current tool's graphics in the viewport being drawn (GL_RENDER) or
+    // picked (GL_SELECT), inside the renderer's scene pass; the polygon and
+    // line state the tool changes is put back.
+    void drawToolGraphics(int renderMode, ViewportRecord* viewport);
     MousePoint getLastMouse();
 
     // The view clears it once it has drawn.

@@ -55,6 +55,8 @@ TEST_F(OglRendererThreadTest, AnAttachedFrameViewReceivesTheLatestFrames)
     platform::ui::FrameView view(form);
     view.setBounds(0, 0, 40, 30);
     form.show();
+    // The grid would cross the middle of the picture.
+    renderer->getRenderProperties().gridOn = false;
     renderer->attachToWindow(&view);
     EXPECT_EQ(40, renderer->getFrameWidth());
     ASSERT_TRUE(waitFor([&] { return view.framesShown() > 0; }));

@@ -1,0 +1,448 @@
+#include "render/tests/FrameTestSupport.h"
+
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
+#include "runtime/EvolveEngineFlags.h"
+#include "scene/nodes/FrameBufferPositions.h"
+#include "tools/Perspective.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rendertest::FrameTest;
+using rendertest::PassRecorder;
+
+const QX::Color Magenta(1.0f, 0.0f, 1.0f, 1.0f);
+
+class FrameDrawingTest : public FrameTest {
+protected:
+    // The flags a camera made by the test reads.
+    bool yUp = true;
+    bool orthoLock = true;
+};
+
+TEST_F(FrameDrawingTest, TheSingleViewShowsTheSceneThroughTheActiveCamera)
+{
+    addCube(Magenta);
+    const platform::gl::Pixels pixels = drawAndRead();
+    const ViewportRect whole{0, 0, FrameWidth, FrameHeight};
+    EXPECT_GT(countNear(pixels, whole, Magenta), 50) << sketch(pixels, Magenta);
+    EXPECT_TRUE(near(pixels.at(60, 24), background()));
+
+    renderer->getViewportManager().getActiveViewport().setVisibleTypes(ViewportRecord::RenderableTypes());
+    EXPECT_GT(countNear(drawAndRead(), whole, Magenta), 50) << "an object without an owner shows in every view";
+}
+
+TEST_F(FrameDrawingTest, TheFourViewLayoutDrawsEveryViewportAndItsSeparators)
+{
+    addCube(Magenta, 0.3f);
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    const platform::gl::Pixels pixels = drawAndRead();
+    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+        EXPECT_GT(countNear(pixels, renderer->getViewportManager().getViewport(i).getRect(), Magenta), 4)
+            << "viewport " << i << sketch(pixels, Magenta);
+    // The separators in the frame colour, the active viewport (0, top
+    // right) outlined in the edit colour.
+    ViewportManager& viewports = renderer->getViewportManager();
+    const QX::Color frame = viewports.getActiveFrameColour();
+    SCOPED_TRACE(sketch(pixels, frame));
+    // A line on a pixel boundary lands on the pixel on either side.
+    auto either = [&](int x0, int y0, int x1, int y1, const QX::Color& colour) {
+        return near(pixels.at(x0, y0), colour) || near(pixels.at(x1, y1), colour);
+    };
+    const int splitX = viewports.getCentreX() - 1;
+    const int splitY = viewports.getCentreY();
+    EXPECT_TRUE(either(splitX - 1, 5, splitX, 5, frame)) << "the vertical separator";
+    EXPECT_TRUE(either(5, splitY - 1, 5, splitY, frame)) << "the horizontal separator";
+    const QX::Color edit = renderer->getMaterials().getColour("editActiveView");
+    EXPECT_TRUE(either(62, 36, 63, 36, edit)) << "the right edge of viewport 0";
+    EXPECT_FALSE(either(0, 12, 1, 12, edit)) << "viewport 3 is not outlined";
+
+    viewports.setSimulationMode(true);
+    const platform::gl::Pixels simulating = drawAndRead();
+    const QX::Color active = renderer->getMaterials().getColour("activeView");
+    EXPECT_TRUE(near(simulating.at(62, 36), active) || near(simulating.at(63, 36), active))
+        << "simulating, the outline takes the active colour";
+}
+
+TEST_F(FrameDrawingTest, NoFrameIsDrawnWhilePausedOrEvolvingAndTheRequestStays)
+{
+    struct Case {
+        const char* name;
+        bool paused;
+        bool evolving;
+    };
+    const Case cases[] = {{"paused", true, false}, {"evolution run", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.paused)
+            renderer->pause();
+        EvolveEngineFlags::running = c.evolving;
+        const int before = renderer->getFrameCounter();
+        renderer->redraw(true);
+        EXPECT_EQ(before, renderer->getFrameCounter());
+        EXPECT_TRUE(renderer->isRedrawRequested());
+        EvolveEngineFlags::running = false;
+        if (c.paused)
+            renderer->resume();
+        else
+            renderer->drawFrame();
+        EXPECT_EQ(before + 1, renderer->getFrameCounter()) << "the kept request is served";
+        EXPECT_FALSE(renderer->isRedrawRequested());
+    }
+}
+
+TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnInTheActiveViewportOnly)
+{
+    FrameBuffer buffer;
+    FrameBufferIterator position(&buffer);
+    for (int i = 0; i < 30; ++i)
+        position.recordNextFrame();
+    position.goToFrame(1);
+    FrameBufferPositions::setViewed(&position);
+    auto* recorder = new PassRecorder(renderer->getViewportManager());
+    renderer->addToOpaqueList(recorder);
+    renderer->setStrobeSettings(StrobeSettings{12, 24, true});
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->getViewportManager().setActiveView(2);
+
+    renderer->redraw(true);
+    FrameBufferPositions::setViewed(nullptr);
+
+    // Ghosts at frames 13 and 25; the shown frame is put back.
+    EXPECT_EQ(2, recorder->count(RenderGlobals::Strobe));
+    EXPECT_EQ(2, recorder->count(RenderGlobals::Strobe, 2));
+    EXPECT_EQ(1, position.getFrameNumber());
+    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+        EXPECT_EQ(1, recorder->count(RenderGlobals::Opaque, i)) << "viewport " << i;
+
+    recorder->passes.clear();
+    renderer->setStrobeSettings(StrobeSettings{12, 24, false});
+    FrameBufferPositions::setViewed(&position);
+    renderer->redraw(true);
+    FrameBufferPositions::setViewed(nullptr);
+    EXPECT_EQ(0, recorder->count(RenderGlobals::Strobe)) << "switched off";
+}
+
+TEST_F(FrameDrawingTest, TheScenePassDrawsItsPassesInOrder)
+{
+    auto* recorder = new PassRecorder(renderer->getViewportManager());
+    renderer->addToOpaqueList(recorder);
+    renderer->getLights().setLightingEnabled(true);
+    renderer->redraw(true);
+    std::vector<unsigned> order;
+    for (const auto& [pass, viewport] : recorder->passes)
+        order.push_back(pass);
+    using namespace RenderGlobals;
+    const std::vector<unsigned> expected = {Unlit, Opaque, Transparent, Selected, Selected};
+    EXPECT_EQ(expected, order);
+}
+
+TEST_F(FrameDrawingTest, TheSingleViewIsFramedInTheSimulationModeOnly)
+{
+    struct Case {
+        const char* name;
+        bool simulation;
+        bool zeroWindow;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"editing", false, false, false},
+        {"simulating", true, false, true},
+        {"simulating in a 0 x 0 window", true, true, false},
+    };
+    const QX::Color frame = renderer->getMaterials().getColour("activeView");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewportManager& viewports = renderer->getViewportManager();
+        viewports.setSimulationMode(c.simulation);
+        viewports.resize(c.zeroWindow ? 0 : FrameWidth, c.zeroWindow ? 0 : FrameHeight);
+        renderer->withContext([] {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        });
+        renderer->withContext([&] { renderer->drawViewportFrame(viewports); });
+        const platform::gl::Pixels pixels = readBack();
+        EXPECT_EQ(c.framed, near(pixels.at(0, 24), frame));
+        EXPECT_EQ(c.framed, near(pixels.at(32, 0), frame));
+        EXPECT_FALSE(near(pixels.at(32, 24), frame)) << "only the edge is drawn";
+    }
+}
+
+TEST(FrameOverlayText, TheTimeCodeReadsHoursMinutesSecondsAndMilliseconds)
+{
+    struct Case {
+        int milliseconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3723004, "1:02:03:004"}, {0, "0:00:00:000"}, {59999, "0:00:59:999"}, {36000000, "10:00:00:000"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, OglRenderer::formatTimeCode(c.milliseconds)) << c.milliseconds;
+}
+
+// A perspective view whose scene camera shows a movie's time.
+class TimedCamera : public QXCamera::Perspective {
+public:
+    using QXCamera::Perspective::Perspective;
+    bool showsTime() const override { return true; }
+    int getTimeMs() const override { return 3723004; }
+    std::string getName() const override { return "Timed"; }
+};
+
+TEST_F(FrameDrawingTest, OverlayTextsFollowTheMessagesAndTheCamerasTime)
+{
+    // The lower half of the picture, where the message and time code go.
+    auto lowerHalf = [](const platform::gl::Pixels& pixels) {
+        std::vector<std::uint8_t> bytes(pixels.bytes().begin(),
+                                        pixels.bytes().begin() + pixels.bytes().size() / 2);
+        return bytes;
+    };
+    auto upperHalf = [](const platform::gl::Pixels& pixels) {
+        return std::vector<std::uint8_t>(pixels.bytes().begin() + pixels.bytes().size() / 2, pixels.bytes().end());
+    };
+    renderer->resize(200, 120);
+    const platform::gl::Pixels plain = drawAndRead();
+
+    renderer->setStatusMessage("Status");
+    const platform::gl::Pixels status = drawAndRead();
+    renderer->setMessage("Message");
+    const platform::gl::Pixels both = drawAndRead();
+    renderer->setStatusMessage("");
+    const platform::gl::Pixels message = drawAndRead();
+
+    EXPECT_NE(plain.bytes(), status.bytes()) << "a message is printed";
+    EXPECT_EQ(status.bytes(), both.bytes()) << "the status message goes first";
+    EXPECT_NE(status.bytes(), message.bytes());
+    renderer->setMessage("");
+
+    ViewportManager& viewports = renderer->getViewportManager();
+    viewports.addCamera("Timed", std::make_unique<TimedCamera>(&yUp, &orthoLock));
+    viewports.setActiveViewportCamera("Perspective View");
+    const platform::gl::Pixels untimed = drawAndRead();
+    viewports.setActiveViewportCamera("Timed");
+    const platform::gl::Pixels timed = drawAndRead();
+    EXPECT_NE(lowerHalf(untimed), lowerHalf(timed)) << "the time code is printed at the bottom";
+    EXPECT_NE(upperHalf(untimed), upperHalf(timed)) << "the camera's name is printed at the top";
+}
+
+} // namespace
+
+#include "render/DIB.h"
+#include "scene/nodes/Geometry.h"
+#include "tests/support/Translation.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+Geometry makeShape(Geometry::Kind kind, std::initializer_list<float> params)
+{
+    Geometry shape(kind);
+    int i = 0;
+    for (float p : params)
+        *shape.getParamPtr(i++) = p;
+    return shape;
+}
+
+// A small scene as the program shows one: the ground grid, a box, and a
+// character's joints with their limits, drawn unlit through the renderer's
+// own factories.
+class DemoSceneTest : public FrameTest {
+protected:
+    static constexpr int Width = 160;
+    static constexpr int Height = 120;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        renderer->getRenderProperties().gridOn = true;
+        renderer->resize(Width, Height);
+        // Joints as large as the box, so that they show at this size.
+        renderer->setHingeSize(1.0f);
+        add(Geometry(Geometry::Cuboid, QX::Vector3(1.0f, 1.0f, 1.0f)), testsupport::translation(1.5f, 0.5f, 0.0f));
+        add(Geometry(Geometry::SkeletalJoint), testsupport::translation(-1.0f, 1.0f, 0.0f));
+        add(makeShape(Geometry::SwingLimit, {1.0f, 0.6f}), testsupport::translation(-1.0f, 1.0f, 0.0f));
+        add(Geometry(Geometry::SkeletalJoint), testsupport::translation(-1.0f, 2.0f, 0.0f));
+        add(makeShape(Geometry::HingeLimit, {-0.5f, 1.0f}), testsupport::translation(-1.0f, 2.0f, 0.0f));
+    }
+
+    void add(const Geometry& shape, const QX::Matrix4& place)
+    {
+        shapes.push_back(std::make_unique<Geometry>(shape));
+        places.push_back(std::make_unique<QX::Matrix4>(place));
+        auto* object = dynamic_cast<RenderObject*>(
+            renderer->createRenderObjectConstant(shapes.back().get(), places.back().get(), nullptr, ""));
+        ASSERT_NE(nullptr, object);
+        // The scene object hands its shape over when it prepares the object;
+        // here there is none.
+        object->setGeometry(shapes.back().get());
+    }
+
+    // The frame as captured compared with the checked-in picture of that
+    // name; KESTROVA_UPDATE_IMAGES set writes the picture anew.
+    void expectMatchesReference(const std::string& name)
+    {
+        static constexpr int PixelTolerance = 96;
+        static constexpr double MaxDifferingShare = 0.02;
+        const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/render/" + name + ".bmp";
+        testing::internal::CaptureStdout();
+        if (std::getenv("KESTROVA_UPDATE_IMAGES"))
+            renderer->writeFrame(-1, -1, path);
+        const std::filesystem::path drawn = dir / (name + ".bmp");
+        renderer->writeFrame(-1, -1, drawn.string());
+        testing::internal::GetCapturedStdout();
+        std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> reference(DIB::loadBMP(path, true), DIB::freeImage);
+        std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> mine(DIB::loadBMP(drawn.string(), true),
+                                                                    DIB::freeImage);
+        ASSERT_EQ(Width, DIB::InfoHeader::read(reference.get()).width) << path;
+        ASSERT_EQ(Height, DIB::InfoHeader::read(reference.get()).height) << path;
+        const int row = static_cast<int>(DIB::rowSize(DIB::FrameBitCount, Width));
+        const std::uint8_t* stored = reference.get() + DIB::InfoHeaderSize;
+        const std::uint8_t* pixels = mine.get() + DIB::InfoHeaderSize;
+        int differing = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * row + x * 3;
+                const int a = pixels[at] + pixels[at + 1] + pixels[at + 2];
+                const int b = stored[at] + stored[at + 1] + stored[at + 2];
+                differing += std::abs(a - b) > PixelTolerance;
+            }
+        EXPECT_LE(differing, MaxDifferingShare * Width * Height) << name;
+    }
+
+    std::vector<std::unique_ptr<Geometry>> shapes;
+    std::vector<std::unique_ptr<QX::Matrix4>> places;
+};
+
+TEST_F(DemoSceneTest, TheSingleViewMatchesItsReferencePicture)
+{
+    expectMatchesReference("demoSingleView");
+}
+
+TEST_F(DemoSceneTest, TheFourViewLayoutMatchesItsReferencePicture)
+{
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+    expectMatchesReference("demoFourViews");
+}
+
+} // namespace
+
+#include "tools/Input.h"
+#include "tools/Tool.h"
+#include "tools/ToolNumbers.h"
+
+namespace {
+
+class RendererPassesTest : public FrameTest {
+protected:
+    // A cube made apart from the lists, for a test to put in one.
+    rendertest::CubeObject* makeCube(const QX::Color& colour, float halfSize = 0.4f)
+    {
+        materials.push_back(std::make_unique<Material>(colour.red, colour.green, colour.blue, colour.alpha));
+        auto* cube = new rendertest::CubeObject(halfSize);
+        cube->setMaterial(materials.back().get());
+        return cube;
+    }
+
+    const ViewportRect whole{0, 0, FrameWidth, FrameHeight};
+};
+
+TEST_F(RendererPassesTest, WhichListsShowInTheFrame)
+{
+    struct Case {
+        const char* name;
+        void (OglRenderer::*add)(Renderable*);
+        bool shown;
+    };
+    const Case cases[] = {
+        {"opaque", &OglRenderer::addToOpaqueList, true},
+        {"cached", &OglRenderer::addToCachedList, true},
+        {"label", &OglRenderer::addToLabelList, false},
+        {"sensor", &OglRenderer::addToSensorList, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->deleteRenderables();
+        (renderer.get()->*c.add)(makeCube(Magenta));
+        EXPECT_EQ(c.shown, countNear(drawAndRead(), whole, Magenta) > 20);
+    }
+    renderer->deleteRenderables();
+    renderer->addExtraRenderable(makeCube(Magenta));
+    EXPECT_EQ(0, countNear(drawAndRead(), whole, Magenta)) << "extra";
+}
+
+TEST_F(RendererPassesTest, SeeThroughObjectsAreBlendedOverTheBackground)
+{
+    const QX::Color halfMagenta(1.0f, 0.0f, 1.0f, 0.5f);
+    renderer->addToTransparentList(makeCube(halfMagenta));
+    const platform::gl::Pixels pixels = drawAndRead();
+    const QX::Color bg = background();
+    const QX::Color blend(0.5f + 0.5f * bg.red, 0.5f * bg.green, 0.5f + 0.5f * bg.blue, 1.0f);
+    EXPECT_GT(countNear(pixels, whole, blend, 3), 20) << sketch(pixels, blend);
+    EXPECT_EQ(0, countNear(pixels, whole, Magenta));
+}
+
+TEST_F(RendererPassesTest, TheGridIsDrawnWhenSwitchedOn)
+{
+    const platform::gl::Pixels off = drawAndRead();
+    renderer->toggleGrid();
+    const platform::gl::Pixels on = drawAndRead();
+    EXPECT_LT(countNear(on, whole, background()) + 200, countNear(off, whole, background()));
+}
+
+TEST_F(RendererPassesTest, SelectedObjectsAreOutlined)
+{
+    rendertest::CubeObject* cube = makeCube(Magenta);
+    renderer->addToOpaqueList(cube);
+    const QX::Color selection = renderer->getMaterials().getColour("selection");
+    const platform::gl::Pixels plain = drawAndRead();
+    EXPECT_EQ(0, countNear(plain, whole, selection));
+    cube->setDrawMode(1);
+    const platform::gl::Pixels pixels = drawAndRead();
+    // The thick outline reaches out past the object's own pixels.
+    int outside = 0;
+    for (int y = 0; y < FrameHeight; ++y)
+        for (int x = 0; x < FrameWidth; ++x)
+            outside += near(pixels.at(x, y), selection) && !near(plain.at(x, y), Magenta);
+    EXPECT_GT(outside, 20) << sketch(pixels, selection);
+}
+
+// Records which viewports it was asked to draw in, and how.
+class RecordingTool : public Tool {
+public:
+    using Tool::Tool;
+    bool isHandleEngaged() override { return false; }
+    int getType() override { return 0; }
+    void draw(int renderMode, ViewportRecord* viewport) override { draws.emplace_back(renderMode, viewport); }
+
+    std::vector<std::pair<int, ViewportRecord*>> draws;
+};
+
+TEST_F(RendererPassesTest, TheCurrentToolDrawsInEveryViewportAndInAPick)
+{
+    ViewportManager& viewports = renderer->getViewportManager();
+    Input& input = renderer->getViewportInput();
+    auto tool = std::make_unique<RecordingTool>(&viewports, &input.getState());
+    RecordingTool* recording = tool.get();
+    input.getTools().addTool(ToolNumbers::joint, std::move(tool));
+    input.getTools().setCurrent(ToolNumbers::joint, false);
+    renderer->setFourViewLayout(ViewportManager::fourViews);
+
+    renderer->redraw(true);
+    ASSERT_EQ(4u, recording->draws.size());
+    for (int i = 0; i < ViewportManager::viewportCount; ++i) {
+        EXPECT_EQ(GL_RENDER, recording->draws[i].first);
+        EXPECT_EQ(&viewports.getViewport(i), recording->draws[i].second);
+    }
+    recording->draws.clear();
+    std::vector<std::uint32_t> buffer(Input::defaultPickBufferEntries);
+    renderer->pick(buffer, whole);
+    ASSERT_EQ(1u, recording->draws.size());
+    EXPECT_EQ(GL_SELECT, recording->draws[0].first);
+    EXPECT_EQ(&viewports.getActiveViewport(), recording->draws[0].second);
+}
+
+} // namespace
