@@ -60,8 +60,13 @@ void EvolverRuntimeOptions::evaluateCurrentIndividual()
         return;
     std::cout << evaluatingText << m_currentIndividualIndex << fitnessText << individual->getFitness() << "):"
               << std::endl;
+    // Wired as a run wires it: an evaluator without tasks would store the
+    // default fitness in the individual instead of printing.
+    Evaluator& evaluator = populationOf(*m_setup)->getEvaluator();
+    evaluator.setParams(&m_setup->getParams());
+    evaluator.setTaskManager(&m_setup->getTaskManager());
     std::ostringstream printout;
-    populationOf(*m_setup)->getEvaluator().evaluate(*individual, 0.0, &printout);
+    evaluator.evaluate(*individual, 0.0, &printout);
     CharBuffer buffer(printBufferSize);
     buffer.assign(printout.str().c_str());
     buffer.expandTabs(printoutTabWidth);

@@ -1,3 +1,4 @@
+#include "base/core/CharBuffer.h"
 #include "base/core/ClassFactory.h"
 #include "base/core/FileProject.h"
 #include "base/core/ManagedFileDataObject.h"
@@ -209,6 +210,38 @@ TEST_F(EvolveEngineDataTest, CurrentIndividualLabelsGainIndexAndFitnessOnceThePo
     ASSERT_EQ(4u, after.size());
     EXPECT_EQ("Individual 0  0  0.25", after[0]);
     EXPECT_EQ("Individual 1  1", after[1]);
+}
+
+TEST_F(EvolveEngineDataTest, ScriptsPrintAndEvaluateTheCurrentIndividualLeavingItsFitness)
+{
+    auto setup = load(setupText("", "<TaskManager><TaskTemplate><Param target=\"speed\"/></TaskTemplate><Tasks>"
+                                     "<Task><Param target=\"speed\" value=\"0.5\"/></Task></Tasks></TaskManager>"));
+    EvolverRuntimeOptions& options = setup->getRuntimeOptions();
+    auto write = [&](const char* name) {
+        ExprParser::ValuePtr target;
+        ReflectionRegistry::getInstance().getSymbol(target, &options, name, nullptr);
+        ExprParser::ValuePtr one;
+        one.setReal(1.0f);
+        return printedBy([&] { target.getType()->assign(target, one); });
+    };
+    // Without a population there is no current individual: nothing happens.
+    EXPECT_EQ("", write("printIndividual"));
+    EXPECT_EQ("", write("evaluateCurrentIndividual"));
+
+    Population& population = setup->getEvolveEngine()->getPopulation();
+    population.initialize(false);
+    options.setCurrentIndividualIndex(1);
+    EvolvedIndividual& individual = *population.getIndividuals()[1];
+    individual.setFitness(2.5);
+    CharBuffer printout;
+    individual.print(printout);
+
+    EXPECT_EQ("Printing individual 1 (Fitness: 2.5):\n" + std::string(printout.c_str()) + "\n", write("printIndividual"));
+    const std::string evaluated = write("evaluateCurrentIndividual");
+    EXPECT_EQ(0u, evaluated.find("Evaluating individual 1 (Fitness: 2.5):\n")) << evaluated;
+    // The printout's columns are spread to multiples of eight.
+    EXPECT_NE(std::string::npos, evaluated.find("speed   fitness\n0.5     0.5\nTotal fitness: ")) << evaluated;
+    EXPECT_EQ(2.5, individual.getFitness());
 }
 
 TEST_F(EvolveEngineDataTest, TheFactoryMakesCopiesOfSetupsOnlyAndTheWorldCreatorReadsTheFile)
