@@ -89,7 +89,7 @@ void EvolveEngine::fillVariables()
 {
     unlinkVariables();
     m_variables.clear();
-    QXData::VariableDataOwner::Variables& variables = m_setup->getVariables().getVariables();
+    QXData::EvolveEngineData::Variables& variables = m_setup->getVariables();
     for (const auto& variable : variables) {
         ExprParser::ValuePtr value;
         variable->createValue(value, nullptr, false);
@@ -108,7 +108,7 @@ void EvolveEngine::unlinkVariables()
 {
     // The stored variables must not keep pointing into a table that is
     // emptied or goes away.
-    for (const auto& variable : m_setup->getVariables().getVariables()) {
+    for (const auto& variable : m_setup->getVariables()) {
         auto entry = m_variables.find(variable->getName());
         if (entry != m_variables.end() && variable->getLiveValue() == &entry->second)
             variable->setLiveValue(nullptr);

@@ -7,7 +7,9 @@
 #include "base/core/QXException.h"
 #include "base/core/TypeName.h"
 #include "base/core/xml/Element.h"
-#include "base/expr/properties/PointainerVectorType.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/expr/properties/SetType.h"
+#include "base/expr/values/VariableListXML.h"
 #include "base/expr/values/PropertyIteratorTypes.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/StandardTypes.h"
@@ -21,7 +23,7 @@ namespace QXData {
 
 namespace {
 
-using VariablesType = Properties::PointainerVectorType<VariableDataOwner::Variables, Properties::GetPropertySource>;
+using VariablesType = Properties::SetType<EvolveEngineData::Variables, Properties::GetPropertySource>;
 
 std::unique_ptr<ManagedFileDataObject> createSetup(const ManagedFileDataObject* source)
 {
@@ -63,8 +65,8 @@ EvolveEngineData::EvolveEngineData(const EvolveEngineData& other)
     AdvXMLParser::Element tasks(nullptr, taskManagerElement);
     const_cast<TaskManager&>(other.m_taskManager).saveToElement(tasks);
     m_taskManager.loadFromElement(tasks);
-    for (const auto& variable : other.m_variables.getVariables())
-        m_variables.getVariables().add(std::make_unique<ValuePtrData>(*variable));
+    for (const auto& variable : other.m_variables)
+        m_variables.add(std::make_unique<ValuePtrData>(*variable));
 }
 
 EvolveEngineData::~EvolveEngineData()
@@ -136,7 +138,7 @@ void EvolveEngineData::loadFromElement(AdvXMLParser::Element& element)
     m_taskManager.loadFromElement(element.getElement(taskManagerElement));
     m_lastBestIndividual = element.getAttribute(lastBestIndividualAttribute).getValue();
     loadTemplateIndividual();
-    m_variables.loadVariables(element.getElement(variablesElement), variableElement);
+    loadVariables(element.getElement(variablesElement));
     createEvolveEngine();
 }
 
@@ -154,13 +156,30 @@ void EvolveEngineData::loadTemplateIndividual()
     std::cout << loadedBestText << best << std::endl;
 }
 
+void EvolveEngineData::loadVariables(const AdvXMLParser::Element& element)
+{
+    // The engine's table points into the old variables: it goes first.
+    m_engine.reset();
+    while (!m_variables.empty()) {
+        std::unique_ptr<ValuePtrData> gone;
+        m_variables.remove(m_variables.at(m_variables.size() - 1), gone);
+    }
+    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
+        if (it->getName() != variableElement)
+            continue;
+        auto variable = std::make_unique<ValuePtrData>();
+        variable->loadFromElement(*it);
+        m_variables.add(std::move(variable));
+    }
+}
+
 AdvXMLParser::Element& EvolveEngineData::saveToElement(AdvXMLParser::Element& element)
 {
     element.addAttribute(lastBestIndividualAttribute).setValue(m_lastBestIndividual);
     m_params.saveToXML(element.addElement(paramsElement));
     m_populationData.saveToXML(element.addElement(populationElement));
     m_taskManager.saveToElement(element.addElement(taskManagerElement));
-    m_variables.saveVariables(element, variablesElement, variableElement);
+    addVariablesToXML(m_variables, element, variablesElement, variableElement);
     return element;
 }
 
@@ -190,7 +209,7 @@ ExprParser::ValuePtr EvolveEngineData::getSymbol(const std::string& name)
     ExprParser::ValuePtr value = PropertySource::getSymbol(name);
     if (!ExprParser::isNullValue(value))
         return value;
-    if (ValuePtrData* variable = m_variables.getVariables().find(name))
+    if (ValuePtrData* variable = m_variables.find(name))
         variable->createValue(value, nullptr, false);
     return value;
 }
@@ -198,7 +217,8 @@ ExprParser::ValuePtr EvolveEngineData::getSymbol(const std::string& name)
 void EvolveEngineData::getSymbolNames(std::vector<std::string>& names)
 {
     PropertySource::getSymbolNames(names);
-    m_variables.getVariableNames(names);
+    for (const auto& variable : m_variables)
+        names.push_back(variable->getName());
 }
 
 PropertyIterator EvolveEngineData::getChildIteratorByName(const std::string& name)
@@ -212,7 +232,7 @@ PropertyIterator EvolveEngineData::getChildIteratorByName(const std::string& nam
     if (name == taskManagerElement)
         return PropertyIterator(static_cast<PropertySource*>(&m_taskManager));
     if (name == variablesElement)
-        return VariablesType::iterate(m_variables.getVariables());
+        return VariablesType::iterate(m_variables);
     if (name == "EvolverRuntimeOptions")
         return PropertyIterator(m_runtimeOptions.get());
     return PropertyIterator();

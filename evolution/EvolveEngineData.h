@@ -1,14 +1,16 @@
 #pragma once
 
 #include "base/core/LoadableFromXMLStrictCompatible.h"
+#include "base/core/PointainerSet.h"
+#include "base/core/PointainerWithUndo.h"
 #include "base/expr/values/PropertySource.h"
+#include "base/expr/values/ValuePtrData.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/EvolveParams.h"
 #include "evolution/PopulationData.h"
 #include "evolution/TaskManager.h"
 #include "runtime/EvolutionRunControl.h"
 #include "scene/model/EvolveEngineInterface.h"
-#include "scene/model/VariableDataOwner.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +33,10 @@ class EvolveEngineData : public LoadableFromXMLStrictCompatible,
                          public EvolveEngineInterface,
                          public EvolutionRunControl {
 public:
+    // The evolution's variables, kept by name; edits from the property grid
+    // go through the command history.
+    using Variables = PointainerWithUndo<PointainerSet<ValuePtrData>>;
+
     static constexpr const char* elementName = "EvolveEngine";
     static constexpr const char* lastBestIndividualAttribute = "lastBestIndividual";
     static constexpr const char* paramsElement = "EvolveParams";
@@ -102,7 +108,7 @@ public:
     // Relative to the current project's folder.
     const std::string& getLastBestIndividual() const { return m_lastBestIndividual; }
     void setLastBestIndividual(const std::string& path) { m_lastBestIndividual = path; }
-    VariableDataOwner& getVariables() { return m_variables; }
+    Variables& getVariables() { return m_variables; }
     EvolverRuntimeOptions& getRuntimeOptions() { return *m_runtimeOptions; }
 
     // The setup's document kind "EvolveEngine" in the managed data-file
@@ -112,13 +118,16 @@ public:
 
 private:
     void loadTemplateIndividual();
+    // Empties the set, then reads one variable per "Variable" child; a name
+    // read twice throws DuplicateNameException.
+    void loadVariables(const AdvXMLParser::Element& element);
 
     EvolveParams m_params;
     PopulationData m_populationData;
     TaskManager m_taskManager;
     EvolvedIndividual m_individual;
     std::string m_lastBestIndividual;
-    VariableDataOwner m_variables;
+    Variables m_variables;
     std::unique_ptr<EvolverRuntimeOptions> m_runtimeOptions;
     std::unique_ptr<EvolveEngine> m_engine;
 };

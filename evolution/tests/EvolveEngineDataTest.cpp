@@ -1,5 +1,6 @@
 #include "base/core/CharBuffer.h"
 #include "base/core/ClassFactory.h"
+#include "base/core/CommandHistory.h"
 #include "base/core/FileProject.h"
 #include "base/core/ManagedFileDataObject.h"
 #include "base/core/QXException.h"
@@ -60,15 +61,15 @@ TEST_F(EvolveEngineDataTest, SavedParametersSettingsAndVariablesLoadBackUnchange
     EXPECT_EQ(4, again->getPopulationData().getSize());
     EXPECT_EQ("Test", again->getPopulationData().getEvaluator());
     EXPECT_EQ("Individuals/best_03.qxi", again->getLastBestIndividual());
-    ASSERT_EQ(1u, again->getVariables().getVariables().size());
-    EXPECT_EQ("speed", again->getVariables().getVariables().at(0)->getName());
+    ASSERT_EQ(1u, again->getVariables().size());
+    EXPECT_EQ("speed", again->getVariables().at(0)->getName());
     EXPECT_EQ(text, saved(*again));
 }
 
 TEST_F(EvolveEngineDataTest, ASetupWithoutVariablesSavesNoVariablesElement)
 {
     auto setup = load(setupText("", ""));
-    EXPECT_TRUE(setup->getVariables().getVariables().empty());
+    EXPECT_TRUE(setup->getVariables().empty());
     EXPECT_EQ(std::string::npos, saved(*setup).find("Variables"));
 }
 
@@ -107,7 +108,7 @@ TEST_F(EvolveEngineDataTest, TheTemplateComesFromTheLastBestIndividualWhenItsFil
 TEST_F(EvolveEngineDataTest, WithoutAnEngineAVariableIsAFreshValueOfItsInitialValue)
 {
     EvolveEngineData setup;
-    setup.getVariables().getVariables().add(std::make_unique<QXData::ValuePtrData>("speed", "Real", "2.5"));
+    setup.getVariables().add(std::make_unique<QXData::ValuePtrData>("speed", "Real", "2.5"));
 
     ExprParser::ValuePtr speed = setup.getSymbol("speed");
     ASSERT_FALSE(ExprParser::isNullValue(speed));
@@ -161,6 +162,45 @@ TEST_F(EvolveEngineDataTest, RunTaskAppliesTheCurrentTaskAndWithTaskPicksTheOpti
     setup->getRuntimeOptions().setCurrentTaskIndex(0);
     EXPECT_EQ("", printedBy([&] { setup->runTask(false); }));
     EXPECT_EQ(setup->getTaskManager().getTasks().at(1), setup->getTaskManager().getCurrentTask());
+}
+
+TEST_F(EvolveEngineDataTest, VariablesAreEditedThroughTheCommandHistory)
+{
+    auto setup = load(setupText("", "<Variables><Variable type=\"Real\" name=\"speed\" initialValue=\"1\"/>"
+                                    "<Variable type=\"Real\" name=\"bias\" initialValue=\"0\"/></Variables>"));
+    EvolveEngineData::Variables& variables = setup->getVariables();
+    CommandHistory history;
+    const PropertyIterator set = setup->getChildIteratorByName(EvolveEngineData::variablesElement);
+    ASSERT_TRUE(set.isSequence());
+    BaseEventDispatcher* notifier = &variables.getDispatcher();
+    auto walkerOf = [&](const std::string& name) {
+        PropertyIterator found;
+        for (std::size_t i = 0; i < variables.size(); ++i)
+            if (variables.at(i)->getName() == name)
+                found = PropertyIterator(static_cast<PropertySource*>(variables.at(i)));
+        return found;
+    };
+
+    set.renameElement(notifier, walkerOf("speed"), "pace");
+    set.removeElement(notifier, walkerOf("bias"), setup.get());
+    const PropertyIterator added = set.addElement(notifier, PropertyIterator(), nullptr, setup.get());
+    ASSERT_FALSE(added.isNull());
+    const std::string addedName = added.getPropertySource()->getName();
+    EXPECT_EQ((std::vector<std::string>{"Rename speed To pace", "Remove ValuePtrData[bias]",
+                                        "Add ValuePtrData[" + addedName + "]"}),
+              history.getUndoDescriptions());
+    ASSERT_EQ(2u, variables.size());
+    EXPECT_NE(nullptr, variables.find("pace"));
+
+    history.undo();
+    EXPECT_EQ(1u, variables.size());
+
+    history.undo();
+    history.undo();
+    std::vector<std::string> names;
+    setup->getSymbolNames(names);
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "speed"));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "bias"));
 }
 
 TEST_F(EvolveEngineDataTest, RunTaskWithoutTasksPrintsNothing)
