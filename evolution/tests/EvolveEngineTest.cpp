@@ -1,4 +1,5 @@
 #include "base/core/Log.h"
+#include "base/core/NotFoundException.h"
 #include "base/core/Thread.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/EvolveEngine.h"
@@ -143,6 +144,15 @@ TEST_F(EvolveEngineTest, GenerationFilesTakeAtLeastTwoDigitsBesideTheExportPrefi
     const std::pair<unsigned, const char*> cases[] = {{7, "_07"}, {12, "_12"}, {123, "_123"}};
     for (const auto& [generation, suffix] : cases)
         EXPECT_EQ(prefix + suffix, engine.getGenerationBaseName(generation)) << generation;
+}
+
+TEST_F(EvolveEngineTest, WithoutAnIndividualsExportTheEngineCannotBeBuilt)
+{
+    TempDir::writeFile(dir / "bare.qxp", "<Project><ProjectFiles/></Project>");
+    project.reset();
+    project = std::make_unique<FileProject>();
+    project->load((dir / "bare.qxp").string());
+    EXPECT_THROW(load(setupText("", "")), NotFoundException);
 }
 
 TEST_F(EvolveEngineTest, ARunStopsAtTheGenerationLimitHavingWrittenEveryReportedGeneration)
