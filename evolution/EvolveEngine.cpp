@@ -213,6 +213,8 @@ void EvolveEngine::run()
     } catch (const std::exception& error) {
         // No failure may leave the thread: it ends the run as a stop does.
         std::cout << runFailedText << error.what() << std::endl;
+    } catch (...) {
+        std::cout << runFailedText << unknownErrorText << std::endl;
     }
     std::cout << stoppedText << std::endl;
     try {
@@ -220,6 +222,8 @@ void EvolveEngine::run()
     } catch (const std::exception& error) {
         // A listener's failure must not leave the thread either.
         std::cout << runFailedText << error.what() << std::endl;
+    } catch (...) {
+        std::cout << runFailedText << unknownErrorText << std::endl;
     }
 }
 

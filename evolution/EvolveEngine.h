@@ -44,6 +44,8 @@ public:
     static constexpr const char* graphErrorText = "Error during initialization of GraphEngine: ";
     // A failure that ended a run: the text, then the error's message.
     static constexpr const char* runFailedText = "Evolution run failed: ";
+    // The message of a failure that carries none.
+    static constexpr const char* unknownErrorText = "unknown error";
     static constexpr const char* generationFormat = "Generation: %u  Best Fitness: %g:\n";
     // At least two digits: "_07", "_12", "_123".
     static constexpr const char* generationSuffixFormat = "_%.2u";

@@ -1,5 +1,6 @@
 #include "base/core/Log.h"
 #include "base/core/NotFoundException.h"
+#include "base/core/QXException.h"
 #include "base/core/Thread.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/EvolveEngine.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,6 +332,36 @@ TEST_F(EvolveEngineTest, AnOutputFolderThatCannotBeWrittenEndsTheRunWithAMessage
     EXPECT_EQ(1, listener.finished);
     EXPECT_FALSE(EvolveEngine::running);
     EXPECT_EQ("not a folder", TempDir::readFile(dir / "Individuals"));
+}
+
+TEST_F(EvolveEngineTest, AFailureDuringAGenerationEndsTheRunWithAMessageAndOneNotification)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"an error of the program", [] { throw QXException("the evaluator broke"); }, "the evaluator broke"},
+        {"anything else thrown", [] { throw 7; }, EvolveEngine::unknownErrorText},
+    };
+    for (const Case& c : cases) {
+        listener.finished = 0;
+        auto setup = makeSetup(0);
+        EvolveEngine& engine = *setup->getEvolveEngine();
+        auto& evaluator = static_cast<evolutiontest::TestEvaluator&>(engine.getPopulation().getEvaluator());
+        evaluator.onTask = [&](int) {
+            if (engine.getGenerationCount() == 2)
+                c.fail();
+        };
+        const std::string console = runToEnd(engine);
+        EXPECT_TRUE(contains(console, std::string(EvolveEngine::runFailedText) + c.message + "\n" +
+                                          EvolveEngine::stoppedText + "\n"))
+            << c.name << console;
+        EXPECT_EQ(2, engine.getGenerationCount()) << c.name;
+        EXPECT_EQ(1, listener.finished) << c.name;
+        EXPECT_FALSE(EvolveEngine::running) << c.name;
+    }
 }
 
 TEST_F(EvolveEngineTest, ARemovedOutputFolderIsMadeAgainBeforeAGenerationIsWritten)
