@@ -135,6 +135,16 @@ TEST_F(EvolveEngineDataTest, WithAnEngineScriptsReachTheEngineNamesAndTheLiveVar
     ASSERT_FALSE(ExprParser::isNullValue(generation));
     EXPECT_EQ(0, generation.getType()->getInt(generation));
     EXPECT_TRUE(ExprParser::isNullValue(setup->getSymbol("nothing")));
+
+    // A script's fitness reaches the population's evaluator.
+    ExprParser::ValuePtr stop = setup->getSymbol("StopWithFitness");
+    ASSERT_FALSE(ExprParser::isNullValue(stop));
+    ExprParser::ValuePtr fitness;
+    fitness.setReal(0.75f);
+    stop.getType()->assign(stop, fitness);
+    const Evaluator& evaluator = setup->getEvolveEngine()->getPopulation().getEvaluator();
+    EXPECT_TRUE(evaluator.isStopRequested());
+    EXPECT_DOUBLE_EQ(0.75, evaluator.getRecordedFitness());
 }
 
 TEST_F(EvolveEngineDataTest, RunTaskAppliesTheCurrentTaskAndWithTaskPicksTheOptionsTask)
