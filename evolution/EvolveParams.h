@@ -4,6 +4,10 @@
 
 #include <limits>
 
+namespace AdvXMLParser {
+class Element;
+}
+
 namespace QXData {
 
 // The run parameters of an evolution: when a generation is reported, how a
@@ -37,6 +41,17 @@ public:
     void setKestrovaateWithCurrentIndividual(bool on) { m_kestrovaateWithCurrentIndividual = on; }
     bool getRunInRealTime() const { return m_runInRealTime; }
     void setRunInRealTime(bool on) { m_runInRealTime = on; }
+
+    // Back to the defaults.
+    void setDefaults();
+    // The seven stored attributes of the setup's "EvolveParams" element. An
+    // absent attribute reads as 0 or false, not as its default: an old file
+    // without "maxGenerationsPerRun" runs without a generation limit.
+    void loadFromXML(const AdvXMLParser::Element& element);
+    void saveToXML(AdvXMLParser::Element& element) const;
+
+    // The seven script names; part of the evolution layer's registration.
+    static void registerBindings();
 
 private:
     float m_fitnessDeltaForLogging = defaultFitnessDeltaForLogging;

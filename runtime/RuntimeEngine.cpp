@@ -313,10 +313,14 @@ void RuntimeEngine::rewindToStart(bool withTask)
         updateFrameIndices();
         m_world->prepareAnimationChannels();
         m_world->restartRun();
-        // The World falls back to its own task, else the evolution's.
+        // The individual the user picked in the evolution's run options;
+        // else the World falls back to its own task, else the evolution's.
+        EvolveEngineInterface* evolution = m_world->getEvolveEngine();
         if (withTask)
-            m_world->setCurrentTask(nullptr);
+            m_world->setCurrentTask(evolution ? evolution->getIndividualToRun() : nullptr);
         m_world->startRun();
+        if (evolution)
+            evolution->runTask(withTask);
         m_world->resetSimulation();
         m_tickCount = 0;
         m_prepared = true;
