@@ -2,7 +2,11 @@
 
 #include <vector>
 
+namespace QXData {
+class CharacterData;
+}
 class BaseEventDispatcher;
+class ObjectNode;
 class PropertySource;
 class SelectionListener;
 class ToolEngineClient;
@@ -36,4 +40,10 @@ public:
     // The property sources the selection stack shows when nothing is
     // selected, in order; not owned.
     virtual void setGlobalPropertySources(const std::vector<PropertySource*>& sources) = 0;
+    // Views of the primary selection, each in selection order.
+    virtual std::vector<QXData::CharacterData*> getSelectedCharacters() = 0;
+    virtual std::vector<ObjectNode*> getSelectedObjectNodes() = 0;
+    // The primary selection's boolean selection-data flag; while it is set,
+    // other content goes to the environment rather than the selection.
+    virtual bool getSelectionDataFlag() = 0;
 };

@@ -86,7 +86,13 @@ public:
     explicit TestToolEngine(Journal& journal) : m_journal(journal) {}
     ~TestToolEngine() override { m_journal.note("tools destroyed"); }
 
-    void resetToolState() override { m_journal.note("reset tool state"); }
+    // Empties the selection, as the tools do.
+    void resetToolState() override
+    {
+        m_journal.note("reset tool state");
+        selectedCharacters.clear();
+        selectedNodes.clear();
+    }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
     void refreshActiveTool() override { m_journal.note("refresh tool"); }
     void setClient(ToolEngineClient*) override { m_journal.note("client"); }
@@ -99,6 +105,14 @@ public:
     {
         m_journal.note("global sources " + std::to_string(sources.size()));
     }
+    std::vector<QXData::CharacterData*> getSelectedCharacters() override { return selectedCharacters; }
+    std::vector<ObjectNode*> getSelectedObjectNodes() override { return selectedNodes; }
+    bool getSelectionDataFlag() override { return selectionDataFlag; }
+
+    // The selection the tools answer with.
+    std::vector<QXData::CharacterData*> selectedCharacters;
+    std::vector<ObjectNode*> selectedNodes;
+    bool selectionDataFlag = false;
 
 private:
     Journal& m_journal;
