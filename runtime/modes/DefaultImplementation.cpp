@@ -8,7 +8,10 @@
 #include "base/core/PathUtils.h"
 #include "base/core/QXException.h"
 #include "base/core/UserMessages.h"
+#include "events/TriggeredEventData.h"
 #include "events/TriggeredEventObserver.h"
+#include "events/animation/AnimationEventData.h"
+#include "events/commands/CreateTriggeredEventCommand.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
@@ -20,6 +23,7 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/TriggeredEventInterface.h"
 #include "scene/model/World.h"
+#include "scene/nodes/PhysicsLevel.h"
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RenderGlobals.h"
 #include "scene/nodes/Renderer.h"
@@ -129,7 +133,8 @@ void removeReplacedKeys(QXData::CharacterData& target, QXData::StoredJoint* root
 // Makes the imported skeleton a character of the scene: the scratch
 // character itself, or a character built from its chosen root node.
 QXData::CharacterData* addImportedCharacter(World& world, QXFileIO& io,
-                                            std::unique_ptr<QXData::CharacterData>& scratch)
+                                            std::unique_ptr<QXData::CharacterData>& scratch,
+                                            const std::string& pathName)
 {
     const std::string& rootName = io.getRootNodeName();
     const bool singleNode = io.getImportSwitch("singleNode");
@@ -146,6 +151,7 @@ QXData::CharacterData* addImportedCharacter(World& world, QXFileIO& io,
         character = std::move(scratch);
     }
     QXData::CharacterData* added = character.get();
+    added->setPathName(pathName);
     const std::string name = added->getName();
     world.getScene().insertCharacter(name, std::move(character));
     world.addCharacter(added);
@@ -213,6 +219,42 @@ void keyImportedMotion(QXData::CharacterData& character, QXData::StoredJoint* ro
     }
 }
 
+// A new event of the kind for the character, not yet in the scene.
+std::unique_ptr<QXData::TriggeredEventData> makeEvent(QXData::SceneData& scene, int kind, int startFrame,
+                                                      int endFrame, int priority, QXData::CharacterData& character)
+{
+    std::unique_ptr<QXData::TriggeredEventInterface> made =
+        scene.createEvent(kind, startFrame, endFrame, priority, &character);
+    auto* event = dynamic_cast<QXData::TriggeredEventData*>(made.get());
+    if (!event)
+        throw QXException("The scene makes no timeline events of kind " + std::to_string(kind) + ".");
+    made.release();
+    return std::unique_ptr<QXData::TriggeredEventData>(event);
+}
+
+// A simulation event of the character at the frame; the level only when
+// given.
+std::unique_ptr<QXData::TriggeredEventData> makeSimulationEvent(QXData::SceneData& scene, int frame,
+                                                                QXData::CharacterData& character,
+                                                                const int* physicsLevel)
+{
+    std::unique_ptr<QXData::TriggeredEventData> event =
+        makeEvent(scene, QXData::TriggeredEventInterface::INCARNATION, frame, frame, 0, character);
+    if (physicsLevel)
+        event->setPhysicsLevel(*physicsLevel);
+    event->setCharacterName(character.getName());
+    return event;
+}
+
+bool hasSimulationEvent(const QXData::SceneData& scene, const QXData::CharacterData& character)
+{
+    for (const auto& event : scene.getEvents())
+        if (event->getEventType() == QXData::TriggeredEventInterface::INCARNATION &&
+            event->getCharacter() == &character)
+            return true;
+    return false;
+}
+
 // The frames an end time spans at the rate, to the nearest whole frame (a
 // half goes up).
 int framesSpanned(float endTime, float frameRate)
@@ -264,14 +306,9 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
 
     if (io.getImportSwitch("mustCreateSimulationEvents")) {
         QXData::SceneData& scene = world.getScene();
-        for (const int frame : {0, frames}) {
-            std::unique_ptr<QXData::TriggeredEventInterface> event =
-                scene.createEvent(QXData::TriggeredEventInterface::INCARNATION, frame, frame, 0, &character);
-            if (frame == 0)
-                event->setPhysicsLevel(0);
-            event->setCharacterName(character.getName());
-            scene.addEvent(std::move(event));
-        }
+        const int noPhysics = NoPhysics;
+        scene.addEvent(makeSimulationEvent(scene, 0, character, &noPhysics));
+        scene.addEvent(makeSimulationEvent(scene, frames, character, nullptr));
     }
     engine.fireEvent(OrvSEngine::FrameBuffer, 0);
     manager.setMode(OrvSModeManager::EDIT_MODE);
@@ -322,7 +359,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     if (content & QXFileIO::CharacterContent) {
         runtime.createRenderer();
         io.importCharacter(paths.front());
-        character = target ? target : addImportedCharacter(world, io, scratch);
+        character = target ? target : addImportedCharacter(world, io, scratch, std::string());
         if (target)
             scratch->refreshTransforms();
         io.setResultCharacter(character);
@@ -340,6 +377,82 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     }
 }
 
+
+void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string>& paths, QXFileIO& io,
+                                                   int startFrame, int eventPriority)
+{
+    if (paths.empty())
+        throw QXException("No file to import.");
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    QXData::SceneData& scene = world.getScene();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+    OptionalRendererLock rendererLock(world.getRenderer().renderer);
+    FileIOLoan loan(io);
+    selectSelectionTool();
+    const int content = io.getContentKind();
+    if (content & QXFileIO::OtherContent) {
+        importOtherContent(runtime, paths.front(), io);
+        rebuildGraphics();
+        return;
+    }
+    const std::string eventName = getFileNameWithExtension(paths.front());
+
+    QXData::CharacterData* character = firstSelectedCharacter(runtime);
+    if (character) {
+        io.setTargetCharacter(character);
+    } else {
+        io.setTargetCharacter(nullptr);
+        if (!(content & QXFileIO::CharacterContent)) {
+            showInfoMessage(importErrorTitle, selectCharacterMessage);
+            return;
+        }
+        m_engine.deselectAll();
+        m_engine.getCommandHistory().clear();
+        if (ToolEngineInterface* tools = toolsOf(runtime))
+            tools->resetToolState();
+        io.setRecordingCursor(&world.getSimulationCursor());
+        auto scratch = std::make_unique<QXData::CharacterData>();
+        io.setScratchCharacter(scratch.get());
+        runtime.createRenderer();
+        io.importCharacter(paths.front());
+        character = addImportedCharacter(world, io, scratch, paths.front());
+        io.setResultCharacter(character);
+        scene.getPose(character->getName()).clear();
+        rebuildGraphics();
+        m_manager.getCurrentMode()->goToFirstFrame();
+        world.storeCharacterPoses();
+    }
+
+    std::unique_ptr<QXData::TriggeredEventData> animation;
+    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+        animation = makeEvent(scene, QXData::TriggeredEventInterface::ANIMATION, startFrame, startFrame + 1,
+                              eventPriority, *character);
+        animation->setDisplayName(eventName);
+        // The event reads into its own character through the target alone.
+        io.setScratchCharacter(nullptr);
+        io.setResultCharacter(nullptr);
+        auto* animationEvent = dynamic_cast<QXData::AnimationEventData*>(animation.get());
+        if (!animationEvent)
+            throw QXException("The scene's animation events cannot import motion.");
+        animationEvent->importAnimation(paths, io, startFrame, true);
+    }
+    {
+        CommandHistory& history = m_engine.getCommandHistory();
+        CommandHistory::MacroScope macro(history, createEventMacro);
+        if (io.getImportSwitch("mustCreateSimulationEvents") && animation && !hasSimulationEvent(scene, *character)) {
+            const int noPhysics = NoPhysics;
+            history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
+                makeSimulationEvent(scene, animation->getStartFrameNumber(), *character, &noPhysics), &scene));
+            history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
+                makeSimulationEvent(scene, animation->getEndFrameNumber(), *character, nullptr), &scene));
+        }
+        if (animation)
+            history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(std::move(animation), &scene));
+    }
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+}
 
 void DefaultImplementation::exportFile(const std::string& path, QXFileIO& io, int characterIndex)
 {

@@ -50,7 +50,11 @@ public:
     static constexpr const char* transferringAnimationText = "Transferring animation...";
     void importFile(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
                     int eventPriority) override;
-    void importAsAnimationEvent(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importAsAnimationEvent"); }
+    // The motion becomes an animation event of the selected (or the
+    // imported) character, made with its simulation events as one undoable
+    // step.
+    void importAsAnimationEvent(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
+                                int eventPriority) override;
     // The first selected character, else the World's character at the index
     // (0 is the environment). The character keeps the path it was written
     // to.

@@ -3,12 +3,15 @@
 #include "base/core/CommandHistory.h"
 #include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
+#include "events/TriggeredEventData.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "events/physics/IncarnationEventData.h"
 #include "platform/os/MessageHook.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/DefaultImplementation.h"
 #include "scene/model/CharacterData.h"
+#include "scene/nodes/Channel.h"
 #include "scene/model/QXFileIO.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/TriggeredEventInterface.h"
@@ -17,6 +20,7 @@
 #include "scene/nodes/StoredJoint.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,8 +32,9 @@ using OrvSModes::DefaultImplementation;
 
 namespace {
 
-// A file format that notes what it is asked and what it was given. Its
-// motion moves the result character's root one unit a frame along x,
+// A file format that notes what it is asked and what it was given. It
+// reads into the scratch and result characters, or the target where they
+// are not set. Its motion moves the result character's root one unit a frame along x,
 // recorded from the live frame on at the file's own frame rate; its export walks the cursor to
 // the last frame.
 class RecordingFileIO : public QXFileIO {
@@ -48,9 +53,19 @@ public:
     {
         calls.push_back("other " + path + " onto " + (getTargetNode() ? getTargetNode()->getName() : "none"));
     }
+    // The skeleton "Walker" with the joint "hip".
+    void importCharacter(const std::string& path) override
+    {
+        calls.push_back("character " + path);
+        QXData::CharacterData* scratch = getScratchCharacter() ? getScratchCharacter() : getTargetCharacter();
+        scratch->setName("Walker");
+        auto hip = std::make_unique<QXData::SkeletalJointData>();
+        hip->setName("hip");
+        scratch->addTopLevelRelationship(std::move(hip));
+    }
     void importMotion(const std::string& path) override
     {
-        QXData::CharacterData* result = getResultCharacter();
+        QXData::CharacterData* result = getResultCharacter() ? getResultCharacter() : getTargetCharacter();
         calls.push_back("motion " + path + " onto " + result->getName());
         if (failMotion)
             throw std::runtime_error("unreadable motion");
@@ -265,6 +280,70 @@ TEST_F(ImportExportTest, ExportThroughAReferenceCharacterWritesTheTransferredMot
     expectReleased();
 }
 
+TEST_F(ImportExportTest, KeysAreRemovedByTheImportOptionsBeforeTheImport)
+{
+    // Walker: the joint "hip" and below it "knee", each keyed at 0, 0.25,
+    // 0.5 and 1 second.
+    QXData::CharacterData& walker = addCharacter("Walker");
+    auto hipJoint = std::make_unique<QXData::SkeletalJointData>();
+    hipJoint->setName("hip");
+    QXData::StoredJoint& hip = *hipJoint;
+    walker.addTopLevelRelationship(std::move(hipJoint));
+    auto kneeJoint = std::make_unique<QXData::SkeletalJointData>();
+    kneeJoint->setName("knee");
+    QXData::StoredJoint& knee = *kneeJoint;
+    hip.addChild(&knee, false);
+    walker.addRelationship(std::move(kneeJoint));
+    // Joints that record motion keep buffered transforms.
+    hip.setAddToFrameBuffer(true);
+    knee.setAddToFrameBuffer(true);
+    walker.registerBufferedTransforms(nullptr, &world().getSimulationCursor());
+    auto keysOf = [&](QXData::StoredJoint& joint) {
+        QXData::Channel* channel = scene().findChannel(joint.getChannelName(0));
+        return channel ? channel->getNumKeys() : 0;
+    };
+
+    struct Case {
+        const char* what;
+        bool deleteExisting;
+        const char* rootNode;
+        bool singleNode;
+        int frameOffset;
+        int hipKeys;
+        int kneeKeys;
+    };
+    const Case cases[] = {
+        {"all keys", true, "", false, 0, 0, 0},
+        {"all keys, root node not found", true, "ankle", true, 0, 0, 0},
+        {"the root node alone", true, "hip", true, 0, 0, 4},
+        {"the root node's subtree", true, "hip", false, 0, 0, 0},
+        {"from the offset on", false, "", false, 30, 2, 2},
+        {"from the offset on, root node not found", false, "ankle", true, 30, 2, 2},
+        {"the root node alone from the offset on", false, "hip", true, 30, 2, 4},
+        {"the root node's subtree from the offset on", false, "knee", false, 15, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QXData::StoredJoint* joint : {&hip, &knee}) {
+            QXData::Channel* channel = scene().getOrCreateChannel(QXData::CHANNEL_REAL, joint->getChannelName(0));
+            channel->clearKeys();
+            for (const float time : {0.0f, 0.25f, 0.5f, 1.0f})
+                channel->setKeyFrameAt(time, 1.0f);
+        }
+        // A format that reads nothing: only the removal happens.
+        RecordingFileIO format;
+        format.content = 0;
+        format.setRootNodeName(c.rootNode);
+        format.importOptions = {{"deleteExisting", c.deleteExisting ? "true" : "false"},
+                                {"singleNode", c.singleNode ? "true" : "false"},
+                                {"frameOffset", std::to_string(c.frameOffset)}};
+        tools->selectedCharacters = {&walker};
+        current().importFile({"walk.bvh"}, format, 0, 0);
+        EXPECT_EQ(c.hipKeys, keysOf(hip));
+        EXPECT_EQ(c.kneeKeys, keysOf(knee));
+    }
+}
+
 TEST_F(ImportExportTest, MotionOntoTheSelectedCharacterIsRecordedWithTheRoundedFrameCount)
 {
     // Frames of the file's rate, recorded into a 60 per second buffer: the
@@ -292,6 +371,24 @@ TEST_F(ImportExportTest, MotionOntoTheSelectedCharacterIsRecordedWithTheRoundedF
         EXPECT_FALSE(engine->getCommandHistory().canUndo());
         expectReleased();
     }
+}
+
+TEST_F(ImportExportTest, MotionThroughAReferenceCharacterIsTransferredOntoTheSelectedOne)
+{
+    const std::string reference = project.file("reference.kpc");
+    TempDir::writeFile(reference, "<Character name=\"Reference\" typeName=\"prop\" characterVersion=\"5\">"
+                                  "<Skeleton name=\"root\"/></Character>");
+    io.importOptions = {{"useRetargeting", "true"}, {"retargetRefFile", reference}};
+    io.motionFrames = 2;
+    io.fileFrameRate = 24.0f;
+    tools->selectedCharacters = {&ball()};
+    current().importFile({"walk.bvh"}, io, 0, 0);
+    const std::vector<std::string> calls{"motion walk.bvh onto Reference", "transfer onto Ball from Reference world local"};
+    EXPECT_EQ(calls, io.calls);
+    EXPECT_EQ(60.0f, world().getFrameBuffer().getFrameRate());
+    EXPECT_EQ(nullptr, io.getResultCharacter());
+    EXPECT_EQ(nullptr, io.getRecordingCursor());
+    expectReleased();
 }
 
 TEST_F(ImportExportTest, MotionWithoutACharacterAsksForOneAndReleasesEverything)
@@ -327,6 +424,51 @@ TEST_F(ImportExportTest, SimulationEventsFrameTheImportedMotion)
     EXPECT_EQ(expected, events);
 }
 
+TEST_F(ImportExportTest, AnAnimationEventImportIsOneUndoableStep)
+{
+    io.motionFrames = 3;
+    io.importOptions = {{"mustCreateAnimEvent", "true"}, {"mustCreateSimulationEvents", "true"}};
+    // A character without bodies: the event copies its character twice.
+    QXData::CharacterData& bob = addCharacter("Bob");
+    tools->selectedCharacters = {&bob};
+    current().importFile({"takes/walk.bvh"}, io, 10, 2);
+    // The animation event from the start frame, framed by simulation events.
+    std::multiset<std::string> events;
+    QXData::TriggeredEventData* animation = nullptr;
+    for (const auto& event : scene().getEvents()) {
+        events.insert(std::to_string(event->getEventType()) + " " + std::to_string(event->getStartFrameNumber()) +
+                      " " + event->getCharacter()->getName());
+        if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION)
+            animation = dynamic_cast<QXData::TriggeredEventData*>(event.get());
+    }
+    ASSERT_NE(nullptr, animation);
+    const std::string start = std::to_string(animation->getStartFrameNumber());
+    const std::multiset<std::string> expected{"8 " + start + " Bob", "0 " + start + " Bob",
+                                              "0 " + std::to_string(animation->getEndFrameNumber()) + " Bob"};
+    EXPECT_EQ(expected, events);
+    EXPECT_LT(animation->getStartFrameNumber() + 1, animation->getEndFrameNumber());
+    EXPECT_EQ(QXData::TriggeredEventInterface::ANIMATION, animation->getEventType());
+    EXPECT_EQ("walk.bvh", animation->getDisplayName());
+    EXPECT_TRUE(manager().getCurrentMode()->isEditMode());
+    expectReleased();
+
+    engine->getCommandHistory().undo();
+    EXPECT_TRUE(scene().getEvents().empty());
+    EXPECT_FALSE(engine->getCommandHistory().canUndo());
+}
+
+TEST_F(ImportExportTest, AnAnimationEventWithoutACharacterAsksForOneAndMakesNothing)
+{
+    io.motionFrames = 3;
+    io.importOptions = {{"mustCreateAnimEvent", "true"}};
+    manager().setMode(OrvSModeManager::SIMULATION_MODE);
+    current().importFile({"walk.bvh"}, io, 10, 2);
+    EXPECT_EQ(std::vector<std::string>{"File Import Error: Please select a character."}, messages);
+    EXPECT_TRUE(scene().getEvents().empty());
+    EXPECT_TRUE(manager().getCurrentMode()->isSimulationMode());
+    expectReleased();
+}
+
 // Needs the edit mode's rebuildGraphics, which is being built alongside.
 TEST_F(ImportExportTest, DISABLED_OtherContentGoesOntoTheSelectedNodeOrTheEnvironment)
 {
@@ -352,6 +494,41 @@ TEST_F(ImportExportTest, DISABLED_OtherContentGoesOntoTheSelectedNodeOrTheEnviro
         EXPECT_EQ(nullptr, format.getTargetNode());
         expectReleased();
     }
+}
+
+// Needs the edit mode's rebuildGraphics, which is being built alongside.
+TEST_F(ImportExportTest, DISABLED_ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSelected)
+{
+    io.content = QXFileIO::CharacterContent;
+    current().importFile({"walker.bvh"}, io, 0, 0);
+    QXData::CharacterData* walker = scene().findCharacter("Walker");
+    ASSERT_NE(nullptr, walker);
+    EXPECT_EQ(walker, world().getCharacterAt(static_cast<int>(world().getCharacters().size()) - 1));
+    EXPECT_NE(nullptr, walker->findRelationship("hip"));
+    EXPECT_EQ(1u, scene().getPoses().count("Walker"));
+    EXPECT_TRUE(walker->getPathName().empty());
+    expectReleased();
+
+    // Onto a selected character the file only brings its motion.
+    const std::size_t characters = world().getCharacters().size();
+    tools->selectedCharacters = {&ball()};
+    current().importFile({"walker.bvh"}, io, 0, 0);
+    EXPECT_EQ(characters, world().getCharacters().size());
+    expectReleased();
+}
+
+// Needs the edit mode's rebuildGraphics, which is being built alongside.
+TEST_F(ImportExportTest, DISABLED_AnAnimationEventImportBringsItsCharacterWithItsPath)
+{
+    io.content = QXFileIO::CharacterContent | QXFileIO::MotionContent;
+    io.motionFrames = 3;
+    current().importAsAnimationEvent({"takes/walker.bvh"}, io, 5, 0);
+    QXData::CharacterData* walker = scene().findCharacter("Walker");
+    ASSERT_NE(nullptr, walker);
+    EXPECT_EQ("takes/walker.bvh", walker->getPathName());
+    ASSERT_EQ(1u, scene().getEvents().size());
+    EXPECT_EQ(walker, scene().getEvents().front()->getCharacter());
+    expectReleased();
 }
 
 } // namespace
