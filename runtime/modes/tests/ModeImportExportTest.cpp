@@ -33,8 +33,9 @@ using OrvSModes::DefaultImplementation;
 namespace {
 
 // A file format that notes what it is asked and what it was given. It
-// reads into the scratch and result characters, or the target where they
-// are not set. Its motion moves the result character's root one unit a frame along x,
+// reads a character into the scratch character, else the animation event's
+// second character, else the target, and motion onto the result character,
+// else the target. Its motion moves the result character's root one unit a frame along x,
 // recorded from the live frame on at the file's own frame rate; its export walks the cursor to
 // the last frame.
 class RecordingFileIO : public QXFileIO {
@@ -57,7 +58,9 @@ public:
     void importCharacter(const std::string& path) override
     {
         calls.push_back("character " + path);
-        QXData::CharacterData* scratch = getScratchCharacter() ? getScratchCharacter() : getTargetCharacter();
+        QXData::CharacterData* scratch = getScratchCharacter()  ? getScratchCharacter()
+                                         : getSecondCharacter() ? getSecondCharacter()
+                                                                : getTargetCharacter();
         scratch->setName("Walker");
         auto hip = std::make_unique<QXData::SkeletalJointData>();
         hip->setName("hip");
