@@ -408,6 +408,22 @@ TEST_F(ImportExportTest, MotionWithoutACharacterAsksForOneAndReleasesEverything)
     expectReleased();
 }
 
+TEST_F(ImportExportTest, AnImportWithoutFilesIsRefusedBeforeAnythingChanges)
+{
+    tools->selectedCharacters = {&ball()};
+    markHistory();
+    for (const char* animationEvent : {"false", "true"}) {
+        SCOPED_TRACE(animationEvent);
+        io.importOptions["mustCreateAnimEvent"] = animationEvent;
+        EXPECT_THROW(current().importFile({}, io, 0, 0), QXException);
+        EXPECT_THROW(current().importAsAnimationEvent({}, io, 0, 0), QXException);
+        EXPECT_TRUE(io.calls.empty());
+        EXPECT_TRUE(engine->getCommandHistory().canUndo());
+        EXPECT_EQ(std::vector<QXData::CharacterData*>{&ball()}, tools->selectedCharacters);
+        expectReleased();
+    }
+}
+
 TEST_F(ImportExportTest, SimulationEventsFrameTheImportedMotion)
 {
     io.motionFrames = 2;
