@@ -187,6 +187,15 @@ std::string makeNumberedFileName(const std::string& directory, const std::string
     return appendBackslash(directory) + text + suffix;
 }
 
+std::string insertNumberBeforeExtension(const std::string& path, int number)
+{
+    const std::size_t separator = path.find_last_of('/');
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = path.find('.', nameStart);
+    const std::size_t at = dot == std::string::npos ? path.size() : dot;
+    return path.substr(0, at) + std::to_string(number) + path.substr(at);
+}
+
 void makeUniqueName(const std::vector<std::string>& existing, std::string& name)
 {
     auto taken = [&](const std::string& candidate) {

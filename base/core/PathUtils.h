@@ -44,6 +44,12 @@ std::string getFileExtension(const std::string& path);
 // digits (clamped to 1..255, zero-padded), suffix.
 std::string makeNumberedFileName(const std::string& directory, const std::string& suffix, int number, int digits);
 
+// path with the number inserted before the file name's extension, which
+// starts at the file name's first "." ("takes/walk.final.bvh", 1 gives
+// "takes/walk1.final.bvh"); a "." in a folder name never decides where the
+// number goes, and a file name without a "." takes it at its end.
+std::string insertNumberBeforeExtension(const std::string& path, int number);
+
 // When name is taken, its trailing digits are replaced by the first free
 // counter 01, 02, ... 99, 100, ...; a free name stays as it is.
 void makeUniqueName(const std::vector<std::string>& existing, std::string& name);

@@ -58,10 +58,28 @@ public:
     void saveEnvironment(const std::string& path) override;
     // The file's character merged into the environment; ends in EditMode.
     void addToEnvironment(const std::string& path) override;
-    void importFile(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importFile"); }
-    void importAsAnimationEvent(const std::vector<std::string>&, QXFileIO&, int, int) override { notBuilt("importAsAnimationEvent"); }
-    void exportFile(const std::string&, QXFileIO&, int) override { notBuilt("exportFile"); }
-    void exportAllCharacters(const std::string&, QXFileIO&, bool) override { notBuilt("exportAllCharacters"); }
+    // Import and export through a configured file IO object. The
+    // suspension and the renderer locks are released on every exit; errors
+    // of the readers and writers reach the caller.
+    static constexpr const char* importErrorTitle = "File Import Error";
+    static constexpr const char* selectCharacterMessage = "Please select a character.";
+    static constexpr const char* createEventMacro = "Create and select triggered event";
+    static constexpr const char* exportCreatorText = "Tavolant Export";
+    static constexpr const char* transferringAnimationText = "Transferring animation...";
+    void importFile(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
+                    int eventPriority) override;
+    // The motion becomes an animation event of the selected (or the
+    // imported) character, made with its simulation events as one undoable
+    // step.
+    void importAsAnimationEvent(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
+                                int eventPriority) override;
+    // The first selected character, else the World's character at the index
+    // (0 is the environment). The character keeps the path it was written
+    // to.
+    void exportFile(const std::string& path, QXFileIO& fileIO, int characterIndex) override;
+    // One file for every character when the format writes them all at once
+    // and oneFile is set; otherwise a file per character, numbered from 1.
+    void exportAllCharacters(const std::string& path, QXFileIO& fileIO, bool oneFile) override;
 
     void simulate(int ticks) override;
     void simulateTicks(int ticks) override

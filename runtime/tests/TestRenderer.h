@@ -107,7 +107,13 @@ public:
     explicit TestToolEngine(Journal& journal) : m_journal(journal) {}
     ~TestToolEngine() override { m_journal.note("tools destroyed"); }
 
-    void resetToolState() override { m_journal.note("reset tool state"); }
+    // Empties the selection, as the tools do.
+    void resetToolState() override
+    {
+        m_journal.note("reset tool state");
+        selectedCharacters.clear();
+        selectedNodes.clear();
+    }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
     void refreshActiveTool() override { m_journal.note("refresh tool"); }
     void beginSceneEdit(bool setSelectionAside) override
@@ -157,6 +163,8 @@ public:
         m_journal.note("global sources " + std::to_string(sources.size()));
     }
     std::vector<QXData::CharacterData*> getSelectedCharacters() override { return selectedCharacters; }
+    std::vector<ObjectNode*> getSelectedObjectNodes() override { return selectedNodes; }
+    bool getSelectionDataFlag() override { return selectionDataFlag; }
     void resetPoses(const std::vector<QXData::CharacterData*>& characters) override
     {
         std::string names;
@@ -172,6 +180,8 @@ public:
     bool toolFlag = false;
     QXData::CharacterData* editedCharacter = nullptr;
     std::vector<Renderable*> viewportSelection;
+    std::vector<ObjectNode*> selectedNodes;
+    bool selectionDataFlag = false;
 
 private:
     Journal& m_journal;

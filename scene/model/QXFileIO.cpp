@@ -14,6 +14,20 @@ int QXFileIO::getImportNumber(const std::string& name) const
     return std::atoi(getImportOption(name).c_str());
 }
 
+std::string QXFileIO::getExportOption(const std::string&) const
+{
+    return std::string();
+}
+
+void QXFileIO::importOther(const std::string&)
+{
+}
+
+void QXFileIO::exportFile(const std::string& fileName)
+{
+    throw QXException("This format writes no files: " + fileName);
+}
+
 void QXFileIO::importCharacter(const std::string& fileName)
 {
     throw QXException("This format reads no character: " + fileName);

@@ -588,6 +588,11 @@ void World::setSymbolSource(const std::string& name, SymbolSource* source)
     m_symbolSources.add(name, source, false);
 }
 
+void World::removeSymbolSource(const std::string& name)
+{
+    m_symbolSources.erase(name);
+}
+
 void World::addSensor(std::unique_ptr<SymbolSource>&& sensor, const std::string& name)
 {
     if (m_symbolSources.find(name))

@@ -197,6 +197,8 @@ public:
     void getSymbolNames(std::vector<std::string>& names) override;
     // Stores the source under the name, replacing what was there.
     void setSymbolSource(const std::string& name, SymbolSource* source);
+    // Scripts no longer resolve the name; nothing when it is not there.
+    void removeSymbolSource(const std::string& name);
     // Lists the world sensor and keeps it under the name; a taken name is
     // refused with DuplicateNameException ("SymbolSource") and the sensor
     // stays with the caller.

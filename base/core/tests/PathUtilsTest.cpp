@@ -143,6 +143,28 @@ TEST(PathUtils, NumberedFileNames)
     EXPECT_EQ(makeNumberedFileName("/o", "", 1, 1000).size(), std::string("/o/").size() + 255);
 }
 
+TEST(PathUtils, NumberBeforeTheFileNamesExtension)
+{
+    struct Case {
+        const char* path;
+        int number;
+        const char* numbered;
+    };
+    const Case cases[] = {
+        {"takes/walk.bvh", 1, "takes/walk1.bvh"},
+        {"takes/walk.final.bvh", 1, "takes/walk1.final.bvh"},
+        {"takes/v1.2/walk.bvh", 2, "takes/v1.2/walk2.bvh"},
+        {"/data/v1.2/walk", 3, "/data/v1.2/walk3"},
+        {"walk.bvh", 12, "walk12.bvh"},
+        {"walk", 4, "walk4"},
+        {"takes/", 1, "takes/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.numbered, insertNumberBeforeExtension(c.path, c.number));
+    }
+}
+
 TEST(PathUtils, UniqueNames)
 {
     std::string name = "Chair";

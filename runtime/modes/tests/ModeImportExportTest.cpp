@@ -1,0 +1,550 @@
+#include "runtime/modes/tests/ModeTestSupport.h"
+
+#include "base/core/CommandHistory.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
+#include "events/TriggeredEventData.h"
+#include "physics/joints/SkeletalJointData.h"
+#include "events/physics/IncarnationEventData.h"
+#include "platform/os/MessageHook.h"
+#include "runtime/RuntimeCreators.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/modes/DefaultImplementation.h"
+#include "scene/model/CharacterData.h"
+#include "scene/nodes/Channel.h"
+#include "scene/model/QXFileIO.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/TriggeredEventInterface.h"
+#include "scene/model/World.h"
+#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/StoredJoint.h"
+
+#include <map>
+#include <set>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using modetest::LoadedEngineTest;
+using OrvSModes::DefaultImplementation;
+
+namespace {
+
+// A file format that notes what it is asked and what it was given. It
+// reads a character into the scratch character, else the animation event's
+// second character, else the target, and motion onto the result character,
+// else the target. Its motion moves the result character's root one unit a frame along x,
+// recorded from the live frame on at the file's own frame rate; its export walks the cursor to
+// the last frame.
+class RecordingFileIO : public QXFileIO {
+public:
+    void setImportOptions(const QXFileIO&) override {}
+    void setExportOptions(const QXFileIO&) override {}
+    void saveToXML(AdvXMLParser::Element&) const override {}
+    void loadFromXML(AdvXMLParser::Element&) override {}
+
+    std::string getImportOption(const std::string& name) const override { return find(importOptions, name); }
+    std::string getExportOption(const std::string& name) const override { return find(exportOptions, name); }
+    int getContentKind() const override { return content; }
+    bool writesAllCharactersInOneFile() const override { return oneFileFormat; }
+
+    void importOther(const std::string& path) override
+    {
+        calls.push_back("other " + path + " onto " + (getTargetNode() ? getTargetNode()->getName() : "none"));
+    }
+    // The skeleton "Walker" with the joint "hip".
+    void importCharacter(const std::string& path) override
+    {
+        calls.push_back("character " + path);
+        QXData::CharacterData* scratch = getScratchCharacter()  ? getScratchCharacter()
+                                         : getSecondCharacter() ? getSecondCharacter()
+                                                                : getTargetCharacter();
+        scratch->setName("Walker");
+        auto hip = std::make_unique<QXData::SkeletalJointData>();
+        hip->setName("hip");
+        scratch->addTopLevelRelationship(std::move(hip));
+    }
+    void importMotion(const std::string& path) override
+    {
+        QXData::CharacterData* result = getResultCharacter() ? getResultCharacter() : getTargetCharacter();
+        calls.push_back("motion " + path + " onto " + result->getName());
+        if (failMotion)
+            throw std::runtime_error("unreadable motion");
+        QXData::StoredJoint* root = result->getRoot();
+        root->setAddToFrameBuffer(true);
+        result->registerBufferedTransforms(nullptr, getRecordingCursor());
+        getRecordingCursor()->setFrameRate(fileFrameRate);
+        getRecordingCursor()->goToStart();
+        for (int frame = 1; frame <= motionFrames; ++frame) {
+            root->getLocalTMRef()(3, 0) = static_cast<float>(frame);
+            getRecordingCursor()->recordNextFrame();
+        }
+    }
+    void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
+                               FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor) override
+    {
+        calls.push_back("transfer onto " + target.getName() + " from " + reference.getName() +
+                        (&targetCursor == worldCursor ? " world" : " local") +
+                        (&referenceCursor == worldCursor ? " world" : " local"));
+    }
+    void exportFile(const std::string& path) override
+    {
+        calls.push_back("export " + path + " of " + getTargetCharacter()->getName() + " by " + getCreatorText() +
+                        (getRecordingCursor() == worldCursor ? " world" : " local") +
+                        (getPerExportFlag() ? "" : " numbered"));
+        if (failExport)
+            throw std::runtime_error("disk full");
+        getRecordingCursor()->goToLastFrame();
+    }
+
+    std::map<std::string, std::string> importOptions;
+    std::map<std::string, std::string> exportOptions;
+    int content = MotionContent;
+    int motionFrames = 0;
+    float fileFrameRate = 60.0f;
+    bool oneFileFormat = false;
+    bool failMotion = false;
+    bool failExport = false;
+    FrameBufferIterator* worldCursor = nullptr;
+    std::vector<std::string> calls;
+
+private:
+    static std::string find(const std::map<std::string, std::string>& options, const std::string& name)
+    {
+        auto it = options.find(name);
+        return it == options.end() ? std::string() : it->second;
+    }
+};
+
+// True when another thread can take the lock, so this one holds it no more.
+bool isFreeForOtherThreads(CriticalSection& lock)
+{
+    bool taken = false;
+    std::thread other([&] {
+        lock.enter();
+        taken = true;
+        lock.leave();
+    });
+    other.join();
+    return taken;
+}
+
+// Registers tools whose selection a test sets, before the engine is made.
+class ToolsRegistration {
+protected:
+    ToolsRegistration()
+    {
+        RuntimeCreators::setToolEngineCreator([this](RuntimeEngine&) {
+            auto made = std::make_unique<runtimetest::TestToolEngine>(toolJournal);
+            tools = made.get();
+            return made;
+        });
+    }
+    ~ToolsRegistration() { RuntimeCreators::setToolEngineCreator(nullptr); }
+
+    runtimetest::Journal toolJournal;
+    runtimetest::TestToolEngine* tools = nullptr;
+};
+
+class ImportExportTest : protected ToolsRegistration, public LoadedEngineTest {
+protected:
+    ImportExportTest()
+    {
+        io.worldCursor = &world().getSimulationCursor();
+        previousHook = platform::os::setMessageHook(
+            [this](const std::string& caption, const std::string& text, platform::os::MessageIcon) {
+                messages.push_back(caption + ": " + text);
+            });
+    }
+    ~ImportExportTest() override
+    {
+        platform::os::setMessageHook(previousHook);
+        engine.reset();
+    }
+
+    World& world() { return *runtime().getWorld(); }
+    QXData::SceneData& scene() { return world().getScene(); }
+    QXData::CharacterData& ball() { return scene().getCharacter("Ball"); }
+    // A second character of the scene.
+    QXData::CharacterData& addCharacter(const std::string& name)
+    {
+        auto character = std::make_unique<QXData::CharacterData>();
+        character->setName(name);
+        QXData::CharacterData* added = character.get();
+        scene().insertCharacter(name, std::move(character));
+        world().addCharacter(added);
+        return *added;
+    }
+    void expectReleased()
+    {
+        EXPECT_EQ(0, SimulationSuspender::getDepth());
+        EXPECT_TRUE(isFreeForOtherThreads(renderer.getCriticalSection()));
+    }
+
+    RecordingFileIO io;
+    std::vector<std::string> messages;
+    platform::os::MessageHook previousHook;
+};
+
+TEST_F(ImportExportTest, ExportAllCharactersNamesAFilePerCharacterOrOneFile)
+{
+    addCharacter("Cube");
+    struct Case {
+        const char* path;
+        bool oneFileFormat;
+        bool oneFile;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"takes/walk.bvh", true, true, {"export takes/walk.bvh of background by Tavolant Export world"}},
+        {"takes/walk.bvh", true, false,
+         {"export takes/walk1.bvh of Ball by Tavolant Export world numbered",
+          "export takes/walk2.bvh of Cube by Tavolant Export world numbered"}},
+        {"takes/walk.final.bvh", false, true,
+         {"export takes/walk1.final.bvh of Ball by Tavolant Export world numbered",
+          "export takes/walk2.final.bvh of Cube by Tavolant Export world numbered"}},
+        {"takes/v1.2/walk.bvh", false, false,
+         {"export takes/v1.2/walk1.bvh of Ball by Tavolant Export world numbered",
+          "export takes/v1.2/walk2.bvh of Cube by Tavolant Export world numbered"}},
+        {"takes/walk", false, false,
+         {"export takes/walk1 of Ball by Tavolant Export world numbered",
+          "export takes/walk2 of Cube by Tavolant Export world numbered"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordingFileIO format;
+        format.worldCursor = io.worldCursor;
+        format.oneFileFormat = c.oneFileFormat;
+        // A selection never decides which character a numbered file gets.
+        tools->selectedCharacters = {&ball()};
+        toolJournal.clear();
+        current().exportAllCharacters(c.path, format, c.oneFile);
+        EXPECT_EQ(c.calls, format.calls);
+        EXPECT_EQ("reset tool state", toolJournal.entries().at(0));
+        tools->selectedCharacters.clear();
+    }
+}
+
+TEST_F(ImportExportTest, ExportFileWritesTheSelectedOrIndexedCharacterAndKeepsItsPath)
+{
+    record(30);
+    FrameBufferIterator& cursor = world().getSimulationCursor();
+    cursor.goToFrame(5);
+    current().exportFile("out/ball.bvh", io, 0);
+    EXPECT_EQ(std::vector<std::string>{"export out/ball.bvh of background by Tavolant Export world"}, io.calls);
+    EXPECT_EQ("out/ball.bvh", world().getCharacterAt(0)->getPathName());
+    EXPECT_EQ(5, cursor.getFrameNumber());
+    EXPECT_EQ("Tavolant Export", io.getCreatorText());
+
+    tools->selectedCharacters = {&ball()};
+    io.calls.clear();
+    current().exportFile("out/sel.bvh", io, 0);
+    EXPECT_EQ(std::vector<std::string>{"export out/sel.bvh of Ball by Tavolant Export world"}, io.calls);
+    EXPECT_EQ("out/sel.bvh", ball().getPathName());
+    EXPECT_EQ(5, cursor.getFrameNumber());
+    expectReleased();
+}
+
+TEST_F(ImportExportTest, AFailedOrRefusedExportKeepsTheCursorPathAndLocks)
+{
+    record(30);
+    FrameBufferIterator& cursor = world().getSimulationCursor();
+    cursor.goToFrame(4);
+    ball().setPathName("kept.bvh");
+    io.failExport = true;
+    EXPECT_THROW(current().exportFile("out/ball.bvh", io, 1), std::runtime_error);
+    EXPECT_EQ("kept.bvh", ball().getPathName());
+    EXPECT_EQ(4, cursor.getFrameNumber());
+    expectReleased();
+
+    io.failExport = false;
+    io.calls.clear();
+    EXPECT_THROW(current().exportFile("out/none.bvh", io, 7), QXException);
+    EXPECT_TRUE(io.calls.empty());
+    expectReleased();
+}
+
+TEST_F(ImportExportTest, ExportThroughAReferenceCharacterWritesTheTransferredMotion)
+{
+    record(10);
+    const std::string reference = project.file("reference.kpc");
+    TempDir::writeFile(reference, "<Character name=\"Reference\" typeName=\"prop\" characterVersion=\"5\">"
+                                  "<Skeleton name=\"root\"/></Character>");
+    io.exportOptions = {{"useRetargeting", "true"}, {"retargetRefFile", reference}};
+    current().exportFile("out/ref.bvh", io, 1);
+    const std::vector<std::string> calls{"transfer onto Reference from Ball local world",
+                                         "export out/ref.bvh of Reference by Tavolant Export local"};
+    EXPECT_EQ(calls, io.calls);
+    EXPECT_EQ(&ball(), io.getTargetCharacter());
+    EXPECT_EQ(nullptr, world().getChildSymbol("Reference"));
+    EXPECT_EQ("out/ref.bvh", ball().getPathName());
+    expectReleased();
+}
+
+TEST_F(ImportExportTest, KeysAreRemovedByTheImportOptionsBeforeTheImport)
+{
+    // Walker: the joint "hip" and below it "knee", each keyed at 0, 0.25,
+    // 0.5 and 1 second.
+    QXData::CharacterData& walker = addCharacter("Walker");
+    auto hipJoint = std::make_unique<QXData::SkeletalJointData>();
+    hipJoint->setName("hip");
+    QXData::StoredJoint& hip = *hipJoint;
+    walker.addTopLevelRelationship(std::move(hipJoint));
+    auto kneeJoint = std::make_unique<QXData::SkeletalJointData>();
+    kneeJoint->setName("knee");
+    QXData::StoredJoint& knee = *kneeJoint;
+    hip.addChild(&knee, false);
+    walker.addRelationship(std::move(kneeJoint));
+    // Joints that record motion keep buffered transforms.
+    hip.setAddToFrameBuffer(true);
+    knee.setAddToFrameBuffer(true);
+    walker.registerBufferedTransforms(nullptr, &world().getSimulationCursor());
+    auto keysOf = [&](QXData::StoredJoint& joint) {
+        QXData::Channel* channel = scene().findChannel(joint.getChannelName(0));
+        return channel ? channel->getNumKeys() : 0;
+    };
+
+    struct Case {
+        const char* what;
+        bool deleteExisting;
+        const char* rootNode;
+        bool singleNode;
+        int frameOffset;
+        int hipKeys;
+        int kneeKeys;
+    };
+    const Case cases[] = {
+        {"all keys", true, "", false, 0, 0, 0},
+        {"all keys, root node not found", true, "ankle", true, 0, 0, 0},
+        {"the root node alone", true, "hip", true, 0, 0, 4},
+        {"the root node's subtree", true, "hip", false, 0, 0, 0},
+        {"from the offset on", false, "", false, 30, 2, 2},
+        {"from the offset on, root node not found", false, "ankle", true, 30, 2, 2},
+        {"the root node alone from the offset on", false, "hip", true, 30, 2, 4},
+        {"the root node's subtree from the offset on", false, "knee", false, 15, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QXData::StoredJoint* joint : {&hip, &knee}) {
+            QXData::Channel* channel = scene().getOrCreateChannel(QXData::CHANNEL_REAL, joint->getChannelName(0));
+            channel->clearKeys();
+            for (const float time : {0.0f, 0.25f, 0.5f, 1.0f})
+                channel->setKeyFrameAt(time, 1.0f);
+        }
+        // A format that reads nothing: only the removal happens.
+        RecordingFileIO format;
+        format.content = 0;
+        format.setRootNodeName(c.rootNode);
+        format.importOptions = {{"deleteExisting", c.deleteExisting ? "true" : "false"},
+                                {"singleNode", c.singleNode ? "true" : "false"},
+                                {"frameOffset", std::to_string(c.frameOffset)}};
+        tools->selectedCharacters = {&walker};
+        current().importFile({"walk.bvh"}, format, 0, 0);
+        EXPECT_EQ(c.hipKeys, keysOf(hip));
+        EXPECT_EQ(c.kneeKeys, keysOf(knee));
+    }
+}
+
+TEST_F(ImportExportTest, MotionOntoTheSelectedCharacterIsRecordedWithTheRoundedFrameCount)
+{
+    // Frames of the file's rate, recorded into a 60 per second buffer: the
+    // motion ends 2.5, 2.4 or 4.8 buffer frames after its first frame.
+    struct Case {
+        int motionFrames;
+        float fileFrameRate;
+        int frames;
+    };
+    const Case cases[] = {{2, 24.0f, 3}, {2, 25.0f, 2}, {3, 25.0f, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileFrameRate);
+        RecordingFileIO format;
+        format.motionFrames = c.motionFrames;
+        format.fileFrameRate = c.fileFrameRate;
+        tools->selectedCharacters = {&ball()};
+        markHistory();
+        current().importFile({"walk.bvh"}, format, 0, 0);
+        EXPECT_EQ(std::vector<std::string>{"motion walk.bvh onto Ball"}, format.calls);
+        EXPECT_EQ(60.0f, world().getFrameBuffer().getFrameRate());
+        EXPECT_EQ(c.frames + 2, world().getFrameBuffer().getNumFrames());
+        EXPECT_EQ(c.frames, runtime().getPlaybackEndFrame());
+        EXPECT_EQ(c.frames, runtime().getSaveRange().second);
+        EXPECT_TRUE(manager().getCurrentMode()->isEditMode());
+        EXPECT_FALSE(engine->getCommandHistory().canUndo());
+        expectReleased();
+    }
+}
+
+TEST_F(ImportExportTest, MotionThroughAReferenceCharacterIsTransferredOntoTheSelectedOne)
+{
+    const std::string reference = project.file("reference.kpc");
+    TempDir::writeFile(reference, "<Character name=\"Reference\" typeName=\"prop\" characterVersion=\"5\">"
+                                  "<Skeleton name=\"root\"/></Character>");
+    io.importOptions = {{"useRetargeting", "true"}, {"retargetRefFile", reference}};
+    io.motionFrames = 2;
+    io.fileFrameRate = 24.0f;
+    tools->selectedCharacters = {&ball()};
+    current().importFile({"walk.bvh"}, io, 0, 0);
+    const std::vector<std::string> calls{"motion walk.bvh onto Reference", "transfer onto Ball from Reference world local"};
+    EXPECT_EQ(calls, io.calls);
+    EXPECT_EQ(60.0f, world().getFrameBuffer().getFrameRate());
+    EXPECT_EQ(nullptr, io.getResultCharacter());
+    EXPECT_EQ(nullptr, io.getRecordingCursor());
+    expectReleased();
+}
+
+TEST_F(ImportExportTest, MotionWithoutACharacterAsksForOneAndReleasesEverything)
+{
+    io.motionFrames = 3;
+    current().importFile({"walk.bvh"}, io, 0, 0);
+    EXPECT_EQ(std::vector<std::string>{"File Import Error: Please select a character."}, messages);
+    EXPECT_TRUE(io.calls.empty());
+    expectReleased();
+
+    io.failMotion = true;
+    tools->selectedCharacters = {&ball()};
+    EXPECT_THROW(current().importFile({"walk.bvh"}, io, 0, 0), std::runtime_error);
+    expectReleased();
+}
+
+TEST_F(ImportExportTest, AnImportWithoutFilesIsRefusedBeforeAnythingChanges)
+{
+    tools->selectedCharacters = {&ball()};
+    markHistory();
+    for (const char* animationEvent : {"false", "true"}) {
+        SCOPED_TRACE(animationEvent);
+        io.importOptions["mustCreateAnimEvent"] = animationEvent;
+        EXPECT_THROW(current().importFile({}, io, 0, 0), QXException);
+        EXPECT_THROW(current().importAsAnimationEvent({}, io, 0, 0), QXException);
+        EXPECT_TRUE(io.calls.empty());
+        EXPECT_TRUE(engine->getCommandHistory().canUndo());
+        EXPECT_EQ(std::vector<QXData::CharacterData*>{&ball()}, tools->selectedCharacters);
+        expectReleased();
+    }
+}
+
+TEST_F(ImportExportTest, SimulationEventsFrameTheImportedMotion)
+{
+    io.motionFrames = 2;
+    io.fileFrameRate = 24.0f;
+    io.importOptions["mustCreateSimulationEvents"] = "true";
+    tools->selectedCharacters = {&ball()};
+    current().importFile({"walk.bvh"}, io, 0, 0);
+    std::vector<std::string> events;
+    for (const auto& event : scene().getEvents()) {
+        auto* incarnation = dynamic_cast<QXData::IncarnationEventData*>(event.get());
+        ASSERT_NE(nullptr, incarnation);
+        events.push_back(std::to_string(incarnation->getStartFrameNumber()) + " " +
+                         std::to_string(incarnation->getPhysicsLevel()) + " " + incarnation->getCharacter()->getName());
+    }
+    const std::vector<std::string> expected{
+        "0 0 Ball", "3 " + std::to_string(FullPhysics) + " Ball"};
+    EXPECT_EQ(expected, events);
+}
+
+TEST_F(ImportExportTest, AnAnimationEventImportIsOneUndoableStep)
+{
+    io.motionFrames = 3;
+    io.importOptions = {{"mustCreateAnimEvent", "true"}, {"mustCreateSimulationEvents", "true"}};
+    // A character without bodies: the event copies its character twice.
+    QXData::CharacterData& bob = addCharacter("Bob");
+    tools->selectedCharacters = {&bob};
+    current().importFile({"takes/walk.bvh"}, io, 10, 2);
+    // The animation event from the start frame, framed by simulation events.
+    std::multiset<std::string> events;
+    QXData::TriggeredEventData* animation = nullptr;
+    for (const auto& event : scene().getEvents()) {
+        events.insert(std::to_string(event->getEventType()) + " " + std::to_string(event->getStartFrameNumber()) +
+                      " " + event->getCharacter()->getName());
+        if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION)
+            animation = dynamic_cast<QXData::TriggeredEventData*>(event.get());
+    }
+    ASSERT_NE(nullptr, animation);
+    const std::string start = std::to_string(animation->getStartFrameNumber());
+    const std::multiset<std::string> expected{"8 " + start + " Bob", "0 " + start + " Bob",
+                                              "0 " + std::to_string(animation->getEndFrameNumber()) + " Bob"};
+    EXPECT_EQ(expected, events);
+    EXPECT_LT(animation->getStartFrameNumber() + 1, animation->getEndFrameNumber());
+    EXPECT_EQ(QXData::TriggeredEventInterface::ANIMATION, animation->getEventType());
+    EXPECT_EQ("walk.bvh", animation->getDisplayName());
+    EXPECT_TRUE(manager().getCurrentMode()->isEditMode());
+    expectReleased();
+
+    engine->getCommandHistory().undo();
+    EXPECT_TRUE(scene().getEvents().empty());
+    EXPECT_FALSE(engine->getCommandHistory().canUndo());
+}
+
+TEST_F(ImportExportTest, AnAnimationEventWithoutACharacterAsksForOneAndMakesNothing)
+{
+    io.motionFrames = 3;
+    io.importOptions = {{"mustCreateAnimEvent", "true"}};
+    manager().setMode(OrvSModeManager::SIMULATION_MODE);
+    current().importFile({"walk.bvh"}, io, 10, 2);
+    EXPECT_EQ(std::vector<std::string>{"File Import Error: Please select a character."}, messages);
+    EXPECT_TRUE(scene().getEvents().empty());
+    EXPECT_TRUE(manager().getCurrentMode()->isSimulationMode());
+    expectReleased();
+}
+
+TEST_F(ImportExportTest, OtherContentGoesOntoTheSelectedNodeOrTheEnvironment)
+{
+    struct Case {
+        bool selectNode;
+        bool selectionDataFlag;
+        const char* call;
+    };
+    const Case cases[] = {
+        {false, false, "other cam.qxc onto background"},
+        {true, false, "other cam.qxc onto Ball"},
+        {true, true, "other cam.qxc onto background"},
+    };
+    for (const Case& c : cases) {
+        RecordingFileIO format;
+        format.content = QXFileIO::OtherContent;
+        tools->selectedNodes.clear();
+        if (c.selectNode)
+            tools->selectedNodes.push_back(&ball());
+        tools->selectionDataFlag = c.selectionDataFlag;
+        current().importFile({"cam.qxc"}, format, 0, 0);
+        EXPECT_EQ(std::vector<std::string>{c.call}, format.calls);
+        EXPECT_EQ(nullptr, format.getTargetNode());
+        expectReleased();
+    }
+}
+
+TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSelected)
+{
+    io.content = QXFileIO::CharacterContent;
+    current().importFile({"walker.bvh"}, io, 0, 0);
+    QXData::CharacterData* walker = scene().findCharacter("Walker");
+    ASSERT_NE(nullptr, walker);
+    EXPECT_EQ(walker, world().getCharacterAt(static_cast<int>(world().getCharacters().size()) - 1));
+    EXPECT_NE(nullptr, walker->findRelationship("hip"));
+    EXPECT_EQ(1u, scene().getPoses().count("Walker"));
+    EXPECT_TRUE(walker->getPathName().empty());
+    expectReleased();
+
+    // Onto a selected character the file only brings its motion.
+    const std::size_t characters = world().getCharacters().size();
+    tools->selectedCharacters = {&ball()};
+    current().importFile({"walker.bvh"}, io, 0, 0);
+    EXPECT_EQ(characters, world().getCharacters().size());
+    expectReleased();
+}
+
+TEST_F(ImportExportTest, AnAnimationEventImportBringsItsCharacterWithItsPath)
+{
+    io.content = QXFileIO::CharacterContent | QXFileIO::MotionContent;
+    io.motionFrames = 3;
+    current().importAsAnimationEvent({"takes/walker.bvh"}, io, 5, 0);
+    QXData::CharacterData* walker = scene().findCharacter("Walker");
+    ASSERT_NE(nullptr, walker);
+    EXPECT_EQ("takes/walker.bvh", walker->getPathName());
+    ASSERT_EQ(1u, scene().getEvents().size());
+    EXPECT_EQ(walker, scene().getEvents().front()->getCharacter());
+    expectReleased();
+}
+
+} // namespace
