@@ -7,6 +7,8 @@ class CharacterData;
 }
 class BaseEventDispatcher;
 class EditingSelection;
+class Geometry;
+class OrvSMode;
 class PropertySource;
 class Renderable;
 class SecondarySelectionStatusListener;
@@ -71,4 +73,27 @@ public:
     virtual std::vector<QXData::CharacterData*> getSelectedCharacters() = 0;
     // Each character back to the pose stored for it.
     virtual void resetPoses(const std::vector<QXData::CharacterData*>& characters) = 0;
+
+    // The clipboard is the tool engine's list of copied objects.
+    virtual void copySelection() = 0;
+    virtual void cutSelection() = 0;
+    virtual void paste() = 0;
+    // The tool state reset, then the clipboard pasted.
+    virtual void resetAndPaste() = 0;
+    virtual void deleteSelection() = 0;
+    virtual int getClipboardSize() = 0;
+    // New objects of the shape.
+    virtual void createCollisionObject(const Geometry& shape, bool flag) = 0;
+    virtual void createFluidObject(const Geometry& shape, bool flag) = 0;
+    virtual void createMassObject(const Geometry& shape) = 0;
+    virtual void addDefaultGround() = 0;
+    virtual void removeDefaultGround() = 0;
+    // Operations on the selected mass and collision objects.
+    virtual void selectionOperationA() = 0;
+    virtual void selectionOperationB() = 0;
+    virtual void createHingeJoint() = 0;
+    // The template character of the index, imported through the importer's
+    // importFile and then selected.
+    virtual void addTemplateCharacter(int templateIndex, OrvSMode& importer) = 0;
+    virtual void createCamera() = 0;
 };

@@ -17,6 +17,7 @@
 #include "scene/model/BackGroundData.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/CharacterEditContext.h"
+#include "scene/model/EditingSelection.h"
 #include "scene/model/PoseData.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
@@ -148,6 +149,66 @@ std::vector<QXData::CharacterData*> DefaultImplementation::getSelectedCharacters
 {
     ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine();
     return tools ? tools->getSelectedCharacters() : std::vector<QXData::CharacterData*>{};
+}
+
+bool DefaultImplementation::hasSelection() const
+{
+    ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine();
+    return tools && !tools->getSelection().getSelectedObjectNodes().empty();
+}
+
+int DefaultImplementation::getClipboardSize() const
+{
+    ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine();
+    return tools ? tools->getClipboardSize() : 0;
+}
+
+bool DefaultImplementation::canCut()
+{
+    return hasSelection();
+}
+
+bool DefaultImplementation::canCopy()
+{
+    return hasSelection();
+}
+
+bool DefaultImplementation::canDelete()
+{
+    return hasSelection();
+}
+
+bool DefaultImplementation::canPaste()
+{
+    return getClipboardSize() > 0;
+}
+
+bool DefaultImplementation::canPasteSpecial()
+{
+    return getClipboardSize() > 0;
+}
+
+bool DefaultImplementation::isCharacterSelectionEmpty()
+{
+    return getSelectedCharacters().empty();
+}
+
+std::string DefaultImplementation::getSelectedCharacterName()
+{
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    return selected.empty() ? std::string() : selected.front()->getDisplayName();
+}
+
+void DefaultImplementation::selectObject(ObjectNode* object)
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    m_engine.selectSingle(object);
+}
+
+void DefaultImplementation::endSecondarySelection()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    m_engine.endSecondarySelection();
 }
 
 void DefaultImplementation::prepareForSave()

@@ -136,8 +136,10 @@ public:
     void setSelectionGranularity(int granularity) override;
     QXData::TriggeredEventData* createEvent(int, int, int, int) override { notBuilt("createEvent"); }
     QXData::TriggeredEventData* createAndSelectEvent(QXData::CharacterData*, int, int, int, int, const char*) override { notBuilt("createAndSelectEvent"); }
-    void selectObject(ObjectNode*) override { notBuilt("selectObject"); }
-    void endSecondarySelection() override { notBuilt("endSecondarySelection"); }
+    // In EditMode, the object alone selected.
+    void selectObject(ObjectNode* object) override;
+    // In EditMode.
+    void endSecondarySelection() override;
     bool editCharacter(QXData::CharacterData* character) override;
     void leaveCharacterEditing() override;
 
@@ -146,7 +148,7 @@ public:
     bool canSelectSelectionTool() override;
     bool canSelectJointTool() override;
     bool canResetPose() override;
-    bool isCharacterSelectionEmpty() override { notBuilt("isCharacterSelectionEmpty"); }
+    bool isCharacterSelectionEmpty() override;
     bool selectedCharacterHasSimulationEvent() override { notBuilt("selectedCharacterHasSimulationEvent"); }
     bool canEditPlaybackSettings() override;
     bool canImport() override;
@@ -157,11 +159,13 @@ public:
     void createAllKeys(ObjectNode*, int) override { notBuilt("createAllKeys"); }
     void deleteKeys(ObjectNode*, int, int) override { notBuilt("deleteKeys"); }
     bool isEditMode() override;
-    bool canCut() override { notBuilt("canCut"); }
-    bool canCopy() override { notBuilt("canCopy"); }
-    bool canPaste() override { notBuilt("canPaste"); }
-    bool canPasteSpecial() override { notBuilt("canPasteSpecial"); }
-    bool canDelete() override { notBuilt("canDelete"); }
+    // The selection is not empty.
+    bool canCut() override;
+    bool canCopy() override;
+    bool canDelete() override;
+    // The clipboard holds an object.
+    bool canPaste() override;
+    bool canPasteSpecial() override;
 
     // Clipboard and creation.
     void copy() override
@@ -264,7 +268,8 @@ public:
     bool hasSelectedMassObjects() override { notBuilt("hasSelectedMassObjects"); }
     bool hasSelectedJoints() override { notBuilt("hasSelectedJoints"); }
     bool hasSelectedEvents() override { notBuilt("hasSelectedEvents"); }
-    std::string getSelectedCharacterName() override { notBuilt("getSelectedCharacterName"); }
+    // The first selected character's display name; empty without one.
+    std::string getSelectedCharacterName() override;
     std::string getSelectedCharacterExportPath() override { notBuilt("getSelectedCharacterExportPath"); }
 
     // The viewport input while a renderer has one.
@@ -291,6 +296,9 @@ protected:
 private:
     // The tool engine's selected characters; none without a tool engine.
     std::vector<QXData::CharacterData*> getSelectedCharacters() const;
+    // The tool engine's selection holds an object.
+    bool hasSelection() const;
+    int getClipboardSize() const;
 };
 
 } // namespace OrvSModes

@@ -4,6 +4,7 @@
 #include "runtime/ToolEngineInterface.h"
 #include "scene/model/EditingSelection.h"
 #include "scene/model/CharacterData.h"
+#include "scene/nodes/Geometry.h"
 #include "scene/nodes/RendererStarter.h"
 #include "scene/nodes/ViewportInput.h"
 
@@ -107,7 +108,11 @@ public:
     explicit TestToolEngine(Journal& journal) : m_journal(journal) {}
     ~TestToolEngine() override { m_journal.note("tools destroyed"); }
 
-    void resetToolState() override { m_journal.note("reset tool state"); }
+    void resetToolState() override
+    {
+        selection.selected.clear();
+        m_journal.note("reset tool state");
+    }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
     void refreshActiveTool() override { m_journal.note("refresh tool"); }
     void beginSceneEdit(bool setSelectionAside) override
@@ -165,8 +170,35 @@ public:
         m_journal.note("reset poses" + names);
     }
 
+    void copySelection() override { m_journal.note("copy selection"); }
+    void cutSelection() override { m_journal.note("cut selection"); }
+    void paste() override { m_journal.note("paste"); }
+    void resetAndPaste() override { m_journal.note("reset and paste"); }
+    void deleteSelection() override { m_journal.note("delete selection"); }
+    int getClipboardSize() override { return clipboardSize; }
+    void createCollisionObject(const Geometry& shape, bool flag) override
+    {
+        noteShape("collision object", shape, flag);
+    }
+    void createFluidObject(const Geometry& shape, bool flag) override { noteShape("fluid object", shape, flag); }
+    void createMassObject(const Geometry& shape) override { noteShape("mass object", shape, false); }
+    void addDefaultGround() override { m_journal.note("add default ground"); }
+    void removeDefaultGround() override { m_journal.note("remove default ground"); }
+    void selectionOperationA() override { m_journal.note("selection operation A"); }
+    void selectionOperationB() override { m_journal.note("selection operation B"); }
+    void createHingeJoint() override { m_journal.note("hinge joint"); }
+    void addTemplateCharacter(int templateIndex, OrvSMode&) override
+    {
+        m_journal.note("template character " + std::to_string(templateIndex));
+    }
+    void createCamera() override { m_journal.note("camera"); }
+
     // What the primary selection holds.
     std::vector<QXData::CharacterData*> selectedCharacters;
+    int clipboardSize = 0;
+    // The shapes the creations were given, in order.
+    std::vector<Geometry> shapes;
+    std::vector<bool> shapeFlags;
 
     TestSelection selection;
     bool toolFlag = false;
@@ -174,6 +206,13 @@ public:
     std::vector<Renderable*> viewportSelection;
 
 private:
+    void noteShape(const std::string& what, const Geometry& shape, bool flag)
+    {
+        shapes.push_back(shape);
+        shapeFlags.push_back(flag);
+        m_journal.note(what);
+    }
+
     Journal& m_journal;
 };
 
