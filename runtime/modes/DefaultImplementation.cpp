@@ -9,6 +9,7 @@
 #include "base/core/QXException.h"
 #include "base/core/UserMessages.h"
 #include "base/math/Matrix4.h"
+#include "events/TriggeredEventData.h"
 #include "events/TriggeredEventObserver.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -20,6 +21,7 @@
 #include "scene/model/EditingSelection.h"
 #include "scene/model/PoseData.h"
 #include "scene/model/SceneData.h"
+#include "scene/model/TriggeredEventInterface.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
 #include "scene/nodes/StoredJoint.h"
@@ -197,6 +199,35 @@ std::string DefaultImplementation::getSelectedCharacterName()
 {
     const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
     return selected.empty() ? std::string() : selected.front()->getDisplayName();
+}
+
+bool DefaultImplementation::selectedCharacterHasSimulationEvent()
+{
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    if (selected.empty())
+        return false;
+    for (const auto& event : m_engine.getRuntimeEngine()->getWorld()->getScene().getEvents()) {
+        if (event->getEventType() == QXData::TriggeredEventInterface::INCARNATION &&
+            event->getCharacter() == selected.front())
+            return true;
+    }
+    return false;
+}
+
+QXData::TriggeredEventData* DefaultImplementation::createAndSelectEvent(QXData::CharacterData* character, int kind,
+                                                                        int startFrame, int endFrame, int priority,
+                                                                        const char* displayName)
+{
+    if (!character)
+        return nullptr;
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    OrvSMode& edit = *m_manager.getCurrentMode();
+    edit.selectSelectionTool();
+    CommandHistory::MacroScope macro(m_engine.getCommandHistory(), createAndSelectEventMacro);
+    QXData::TriggeredEventData* event = m_engine.createEvent(kind, startFrame, endFrame, priority, character);
+    if (event && displayName)
+        event->setDisplayName(displayName);
+    return event;
 }
 
 void DefaultImplementation::selectObject(ObjectNode* object)

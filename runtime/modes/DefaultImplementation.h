@@ -35,6 +35,8 @@ public:
     static constexpr const char* simulatingMessage = "Simulating...";
     // The console line of a failed clearFrames, before the error's text.
     static constexpr const char* resetErrorLine = "Error during reset: ";
+    // The undoable step of createAndSelectEvent.
+    static constexpr const char* createAndSelectEventMacro = "Create and select triggered event";
 
     // Document, files and the runtime.
     void loadRuntimeEngine() override;
@@ -135,7 +137,11 @@ public:
     void selectCameraTool() override;
     void setSelectionGranularity(int granularity) override;
     QXData::TriggeredEventData* createEvent(int, int, int, int) override { notBuilt("createEvent"); }
-    QXData::TriggeredEventData* createAndSelectEvent(QXData::CharacterData*, int, int, int, int, const char*) override { notBuilt("createAndSelectEvent"); }
+    // In EditMode with the selection tool, the event made for the character
+    // in one undoable step, named when a name is given; null without a
+    // character.
+    QXData::TriggeredEventData* createAndSelectEvent(QXData::CharacterData* character, int kind, int startFrame,
+                                                     int endFrame, int priority, const char* displayName) override;
     // In EditMode, the object alone selected.
     void selectObject(ObjectNode* object) override;
     // In EditMode.
@@ -149,7 +155,8 @@ public:
     bool canSelectJointTool() override;
     bool canResetPose() override;
     bool isCharacterSelectionEmpty() override;
-    bool selectedCharacterHasSimulationEvent() override { notBuilt("selectedCharacterHasSimulationEvent"); }
+    // The first selected character has a simulation event.
+    bool selectedCharacterHasSimulationEvent() override;
     bool canEditPlaybackSettings() override;
     bool canImport() override;
     bool canEditStrobeSettings() override;

@@ -1,6 +1,5 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "runtime/RuntimeCreators.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/DefaultImplementation.h"
 #include "scene/model/CharacterData.h"
@@ -22,19 +21,7 @@ namespace {
 
 constexpr int translateTool = OrvSModes::DefaultImplementation::translateTool;
 
-class ToolEngineScope {
-protected:
-    ToolEngineScope()
-    {
-        RuntimeCreators::setToolEngineCreator(
-            [this](RuntimeEngine&) { return std::make_unique<TestToolEngine>(toolJournal); });
-    }
-    ~ToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
-
-    Journal toolJournal;
-};
-
-class EditOperationsTest : public ToolEngineScope, public LoadedEngineTest {
+class EditOperationsTest : public modetest::RecordingToolEngineScope, public LoadedEngineTest {
 protected:
     TestToolEngine& tools() { return static_cast<TestToolEngine&>(*runtime().getToolEngine()); }
     QXData::SceneData& scene() { return runtime().getWorld()->getScene(); }
