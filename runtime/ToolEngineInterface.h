@@ -8,6 +8,7 @@ class CharacterData;
 class BaseEventDispatcher;
 class EditingSelection;
 class Geometry;
+class ObjectNode;
 class OrvSMode;
 class PropertySource;
 class Renderable;
@@ -96,4 +97,9 @@ public:
     // importFile and then selected.
     virtual void addTemplateCharacter(int templateIndex, OrvSMode& importer) = 0;
     virtual void createCamera() = 0;
+    // Keys the selected objects at the current frame.
+    virtual void createKey() = 0;
+    // Keys every node of the subtree from its buffered transform at the
+    // visible frame.
+    virtual void createSingleKey(ObjectNode& node) = 0;
 };

@@ -230,6 +230,57 @@ QXData::TriggeredEventData* DefaultImplementation::createAndSelectEvent(QXData::
     return event;
 }
 
+void DefaultImplementation::createKey()
+{
+    if (ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine())
+        tools->createKey();
+}
+
+void DefaultImplementation::createSingleKey(ObjectNode* node)
+{
+    if (!node)
+        return;
+    if (ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine())
+        tools->createSingleKey(*node);
+}
+
+void DefaultImplementation::createAllKeys(ObjectNode* node, int fromFrame)
+{
+    if (!node)
+        return;
+    World& world = *m_engine.getRuntimeEngine()->getWorld();
+    QXData::SceneData& channels = world.getScene();
+    FrameBufferIterator& cursor = world.getFrameBuffer().getRecordIterator();
+    if (fromFrame == 0) {
+        node->deleteChannelsRecursive(&channels);
+        node->bake(&channels, false, &cursor, nullptr);
+        return;
+    }
+    const double framePeriod = 1.0 / world.getSimulationFrameRate();
+    node->removeChannelKeysFromRecursive(&channels, fromFrame * framePeriod);
+    node->bakeFrom(&channels, fromFrame, false, &cursor, nullptr);
+}
+
+void DefaultImplementation::deleteKeys(ObjectNode* node, int fromFrame, int toFrame)
+{
+    if (!node)
+        return;
+    World& world = *m_engine.getRuntimeEngine()->getWorld();
+    QXData::SceneData& channels = world.getScene();
+    if (fromFrame == 0 && toFrame == -1) {
+        node->deleteChannelsRecursive(&channels);
+        return;
+    }
+    const double framePeriod = 1.0 / world.getSimulationFrameRate();
+    const double from = fromFrame * framePeriod;
+    if (fromFrame != toFrame && toFrame < 0)
+        node->removeChannelKeysFromRecursive(&channels, from);
+    else if (fromFrame != toFrame)
+        node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, toFrame * framePeriod + keyTimeTolerance);
+    else
+        node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, from + keyTimeTolerance);
+}
+
 void DefaultImplementation::selectObject(ObjectNode* object)
 {
     m_manager.setMode(OrvSModeManager::EDIT_MODE);

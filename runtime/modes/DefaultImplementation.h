@@ -37,6 +37,9 @@ public:
     static constexpr const char* resetErrorLine = "Error during reset: ";
     // The undoable step of createAndSelectEvent.
     static constexpr const char* createAndSelectEventMacro = "Create and select triggered event";
+    // Seconds by which a key range is widened on both sides, so that keys
+    // at the range's frames are caught despite rounding.
+    static constexpr double keyTimeTolerance = 0.00001;
 
     // Document, files and the runtime.
     void loadRuntimeEngine() override;
@@ -161,10 +164,17 @@ public:
     bool canImport() override;
     bool canEditStrobeSettings() override;
     bool hasMultipleFrames() override;
-    void createKey() override { notBuilt("createKey"); }
-    void createSingleKey(ObjectNode*) override { notBuilt("createSingleKey"); }
-    void createAllKeys(ObjectNode*, int) override { notBuilt("createAllKeys"); }
-    void deleteKeys(ObjectNode*, int, int) override { notBuilt("deleteKeys"); }
+    // Keys of the node subtree's channels in the scene's channel set; each
+    // does nothing for a null node. Frames become times at the World's
+    // frame rate.
+    void createKey() override;
+    void createSingleKey(ObjectNode* node) override;
+    // From frame 0 the subtree's channels are made anew and key every
+    // buffered frame; otherwise the keys from the frame on are replaced.
+    void createAllKeys(ObjectNode* node, int fromFrame) override;
+    // From 0 to -1 every key; to negative: from the frame on; otherwise the
+    // frames' keys widened by keyTimeTolerance on both sides.
+    void deleteKeys(ObjectNode* node, int fromFrame, int toFrame) override;
     bool isEditMode() override;
     // The selection is not empty.
     bool canCut() override;

@@ -192,6 +192,8 @@ public:
         m_journal.note("template character " + std::to_string(templateIndex));
     }
     void createCamera() override { m_journal.note("camera"); }
+    void createKey() override { m_journal.note("key"); }
+    void createSingleKey(ObjectNode& node) override { m_journal.note("single key " + node.getName()); }
 
     // What the primary selection holds.
     std::vector<QXData::CharacterData*> selectedCharacters;
