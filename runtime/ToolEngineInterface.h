@@ -70,6 +70,10 @@ public:
     // The property sources the selection stack shows when nothing is
     // selected, in order; not owned.
     virtual void setGlobalPropertySources(const std::vector<PropertySource*>& sources) = 0;
+    // The views of the primary selection by kind of object.
+    enum class SelectionView { MassObjects, Joints, CollisionObjects, FluidObjects, Events };
+    // The view of that kind holds an object.
+    virtual bool hasSelected(SelectionView view) = 0;
     // The characters of the primary selection, the first selected first.
     virtual std::vector<QXData::CharacterData*> getSelectedCharacters() = 0;
     // Each character back to the pose stored for it.

@@ -47,6 +47,12 @@ void keepRotation(QX::Matrix4& target, const QX::Matrix4& current)
     target.setRotation(current.getRotation());
 }
 
+bool hasSelectedIn(OrvSEngine& engine, ToolEngineInterface::SelectionView view)
+{
+    ToolEngineInterface* tools = engine.getRuntimeEngine()->getToolEngine();
+    return tools && tools->hasSelected(view);
+}
+
 } // namespace
 
 namespace OrvSModes {
@@ -279,6 +285,37 @@ void DefaultImplementation::deleteKeys(ObjectNode* node, int fromFrame, int toFr
         node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, toFrame * framePeriod + keyTimeTolerance);
     else
         node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, from + keyTimeTolerance);
+}
+
+bool DefaultImplementation::hasSelectedCollisionObjects()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::CollisionObjects);
+}
+
+bool DefaultImplementation::hasSelectedFluidObjects()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::FluidObjects);
+}
+
+bool DefaultImplementation::hasSelectedMassObjects()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::MassObjects);
+}
+
+bool DefaultImplementation::hasSelectedJoints()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::Joints);
+}
+
+bool DefaultImplementation::hasSelectedEvents()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::Events);
+}
+
+std::string DefaultImplementation::getSelectedCharacterExportPath()
+{
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    return selected.empty() ? std::string() : selected.front()->getPathName();
 }
 
 void DefaultImplementation::selectObject(ObjectNode* object)

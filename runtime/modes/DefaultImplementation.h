@@ -280,14 +280,16 @@ public:
 
     // Selection queries, names and hooks.
     bool isSimulationMode() override;
-    bool hasSelectedCollisionObjects() override { notBuilt("hasSelectedCollisionObjects"); }
-    bool hasSelectedFluidObjects() override { notBuilt("hasSelectedFluidObjects"); }
-    bool hasSelectedMassObjects() override { notBuilt("hasSelectedMassObjects"); }
-    bool hasSelectedJoints() override { notBuilt("hasSelectedJoints"); }
-    bool hasSelectedEvents() override { notBuilt("hasSelectedEvents"); }
+    // The tool engine's selection view of that kind holds an object.
+    bool hasSelectedCollisionObjects() override;
+    bool hasSelectedFluidObjects() override;
+    bool hasSelectedMassObjects() override;
+    bool hasSelectedJoints() override;
+    bool hasSelectedEvents() override;
     // The first selected character's display name; empty without one.
     std::string getSelectedCharacterName() override;
-    std::string getSelectedCharacterExportPath() override { notBuilt("getSelectedCharacterExportPath"); }
+    // The first selected character's file path; empty without one.
+    std::string getSelectedCharacterExportPath() override;
 
     // The viewport input while a renderer has one.
     TriggeredEventObserver* getEventObserver() override;

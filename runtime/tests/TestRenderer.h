@@ -192,12 +192,21 @@ public:
         m_journal.note("template character " + std::to_string(templateIndex));
     }
     void createCamera() override { m_journal.note("camera"); }
+    bool hasSelected(SelectionView view) override
+    {
+        for (SelectionView selected : selectedViews)
+            if (selected == view)
+                return true;
+        return false;
+    }
     void createKey() override { m_journal.note("key"); }
     void createSingleKey(ObjectNode& node) override { m_journal.note("single key " + node.getName()); }
 
     // What the primary selection holds.
     std::vector<QXData::CharacterData*> selectedCharacters;
     int clipboardSize = 0;
+    // The selection views that hold an object.
+    std::vector<SelectionView> selectedViews;
     // The shapes the creations were given, in order.
     std::vector<Geometry> shapes;
     std::vector<bool> shapeFlags;

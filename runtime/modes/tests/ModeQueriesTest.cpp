@@ -4,6 +4,7 @@
 #include "runtime/PropertySelectionEngineInterface.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
 #include "runtime/modes/DefaultImplementation.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/SceneData.h"
@@ -163,6 +164,44 @@ TEST_F(ModeQueriesTest, TheSimulationEventQueryLooksAtTheFirstSelectedCharacter)
                                              : std::vector<QXData::CharacterData*>{&scene().getBackground(), &ball()};
         EXPECT_EQ(c.expected, current().selectedCharacterHasSimulationEvent());
     }
+}
+
+// Each selection query reads its own view of the tool engine's selection.
+TEST_F(ModeQueriesTest, SelectionQueriesReadTheirOwnView)
+{
+    using V = ToolEngineInterface::SelectionView;
+    struct Query {
+        V view;
+        bool (OrvSMode::*query)();
+    };
+    const Query queries[] = {
+        {V::MassObjects, &OrvSMode::hasSelectedMassObjects},
+        {V::Joints, &OrvSMode::hasSelectedJoints},
+        {V::CollisionObjects, &OrvSMode::hasSelectedCollisionObjects},
+        {V::FluidObjects, &OrvSMode::hasSelectedFluidObjects},
+        {V::Events, &OrvSMode::hasSelectedEvents},
+    };
+    for (int mode : {M::EDIT_MODE, M::SIMULATION_MODE}) {
+        manager().setMode(mode);
+        for (const Query& selected : queries) {
+            tools().selectedViews = {selected.view};
+            for (const Query& asked : queries) {
+                SCOPED_TRACE(std::to_string(mode) + ": view " + std::to_string(static_cast<int>(selected.view)) +
+                             " selected, view " + std::to_string(static_cast<int>(asked.view)) + " asked");
+                EXPECT_EQ(selected.view == asked.view, (current().*asked.query)());
+            }
+        }
+    }
+}
+
+TEST_F(ModeQueriesTest, TheExportPathIsTheFirstSelectedCharacterFilePath)
+{
+    ball().setPathName("/exports/ball.kpc");
+    EXPECT_EQ("", current().getSelectedCharacterExportPath());
+    tools().selectedCharacters = {&ball(), &scene().getBackground()};
+    EXPECT_EQ("/exports/ball.kpc", current().getSelectedCharacterExportPath());
+    tools().selectedCharacters = {&scene().getBackground(), &ball()};
+    EXPECT_EQ(scene().getBackground().getPathName(), current().getSelectedCharacterExportPath());
 }
 
 // At frame 0 a reset is allowed whatever tool is current.
