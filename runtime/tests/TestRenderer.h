@@ -187,8 +187,9 @@ public:
     void selectionOperationA() override { m_journal.note("selection operation A"); }
     void selectionOperationB() override { m_journal.note("selection operation B"); }
     void createHingeJoint() override { m_journal.note("hinge joint"); }
-    void addTemplateCharacter(int templateIndex, OrvSMode&) override
+    void addTemplateCharacter(int templateIndex, OrvSMode& importer) override
     {
+        templateImporter = &importer;
         m_journal.note("template character " + std::to_string(templateIndex));
     }
     void createCamera() override { m_journal.note("camera"); }
@@ -205,6 +206,8 @@ public:
     // What the primary selection holds.
     std::vector<QXData::CharacterData*> selectedCharacters;
     int clipboardSize = 0;
+    // The mode that was to import the last template character.
+    OrvSMode* templateImporter = nullptr;
     // The selection views that hold an object.
     std::vector<SelectionView> selectedViews;
     // The shapes the creations were given, in order.

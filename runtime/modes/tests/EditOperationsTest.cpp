@@ -128,6 +128,16 @@ TEST_F(EditOperationsTest, TheDefaultGroundIsRemovedWhenTheSceneUsesIt)
     EXPECT_EQ((std::vector<std::string>{beginAside, "remove default ground", endEdit}), toolJournal.entries());
 }
 
+// The template is imported through the mode current during the edit.
+TEST_F(EditOperationsTest, ATemplateCharacterIsImportedThroughTheEditMode)
+{
+    manager().setMode(M::SIMULATION_MODE);
+    prepare();
+    current().addTemplateCharacter(0);
+    EXPECT_EQ(manager().getMode(M::EDIT_MODE), tools().templateImporter);
+    EXPECT_EQ((std::vector<std::string>{beginAside, "template character 0", endEdit}), toolJournal.entries());
+}
+
 // The shape each creation hands to the tool engine: its kind and first four
 // parameters (the sizes, or the child parameters when made as a child), and
 // the flag given with it.
