@@ -7,7 +7,9 @@ class CharacterData;
 }
 class BaseEventDispatcher;
 class EditingSelection;
+class Geometry;
 class ObjectNode;
+class OrvSMode;
 class PropertySource;
 class Renderable;
 class SecondarySelectionStatusListener;
@@ -68,6 +70,10 @@ public:
     // The property sources the selection stack shows when nothing is
     // selected, in order; not owned.
     virtual void setGlobalPropertySources(const std::vector<PropertySource*>& sources) = 0;
+    // The views of the primary selection by kind of object.
+    enum class SelectionView { MassObjects, Joints, CollisionObjects, FluidObjects, Events };
+    // The view of that kind holds an object.
+    virtual bool hasSelected(SelectionView view) = 0;
     // The characters of the primary selection, the first selected first.
     virtual std::vector<QXData::CharacterData*> getSelectedCharacters() = 0;
     // Each character back to the pose stored for it.
@@ -77,4 +83,32 @@ public:
     // The primary selection's boolean selection-data flag; while it is set,
     // other content goes to the environment rather than the selection.
     virtual bool getSelectionDataFlag() = 0;
+
+    // The clipboard is the tool engine's list of copied objects.
+    virtual void copySelection() = 0;
+    virtual void cutSelection() = 0;
+    virtual void paste() = 0;
+    // The tool state reset, then the clipboard pasted.
+    virtual void resetAndPaste() = 0;
+    virtual void deleteSelection() = 0;
+    virtual int getClipboardSize() = 0;
+    // New objects of the shape.
+    virtual void createCollisionObject(const Geometry& shape, bool flag) = 0;
+    virtual void createFluidObject(const Geometry& shape, bool flag) = 0;
+    virtual void createMassObject(const Geometry& shape) = 0;
+    virtual void addDefaultGround() = 0;
+    virtual void removeDefaultGround() = 0;
+    // Operations on the selected mass and collision objects.
+    virtual void selectionOperationA() = 0;
+    virtual void selectionOperationB() = 0;
+    virtual void createHingeJoint() = 0;
+    // The template character of the index, imported through the importer's
+    // importFile and then selected.
+    virtual void addTemplateCharacter(int templateIndex, OrvSMode& importer) = 0;
+    virtual void createCamera() = 0;
+    // Keys the selected objects at the current frame.
+    virtual void createKey() = 0;
+    // Keys every node of the subtree from its buffered transform at the
+    // visible frame.
+    virtual void createSingleKey(ObjectNode& node) = 0;
 };

@@ -22,6 +22,7 @@
 #include "scene/model/BackGroundData.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/CharacterEditContext.h"
+#include "scene/model/EditingSelection.h"
 #include "scene/model/PoseData.h"
 #include "scene/model/QXFileIO.h"
 #include "scene/model/SceneData.h"
@@ -55,6 +56,12 @@ void keepTranslation(QX::Matrix4& target, const QX::Matrix4& current)
 void keepRotation(QX::Matrix4& target, const QX::Matrix4& current)
 {
     target.setRotation(current.getRotation());
+}
+
+bool hasSelectedIn(OrvSEngine& engine, ToolEngineInterface::SelectionView view)
+{
+    ToolEngineInterface* tools = engine.getRuntimeEngine()->getToolEngine();
+    return tools && tools->hasSelected(view);
 }
 
 } // namespace
@@ -161,6 +168,177 @@ std::vector<QXData::CharacterData*> DefaultImplementation::getSelectedCharacters
 {
     ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine();
     return tools ? tools->getSelectedCharacters() : std::vector<QXData::CharacterData*>{};
+}
+
+bool DefaultImplementation::hasSelection() const
+{
+    ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine();
+    return tools && !tools->getSelection().getSelectedObjectNodes().empty();
+}
+
+int DefaultImplementation::getClipboardSize() const
+{
+    ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine();
+    return tools ? tools->getClipboardSize() : 0;
+}
+
+bool DefaultImplementation::canCut()
+{
+    return hasSelection();
+}
+
+bool DefaultImplementation::canCopy()
+{
+    return hasSelection();
+}
+
+bool DefaultImplementation::canDelete()
+{
+    return hasSelection();
+}
+
+bool DefaultImplementation::canPaste()
+{
+    return getClipboardSize() > 0;
+}
+
+bool DefaultImplementation::canPasteSpecial()
+{
+    return getClipboardSize() > 0;
+}
+
+bool DefaultImplementation::isCharacterSelectionEmpty()
+{
+    return getSelectedCharacters().empty();
+}
+
+std::string DefaultImplementation::getSelectedCharacterName()
+{
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    return selected.empty() ? std::string() : selected.front()->getDisplayName();
+}
+
+bool DefaultImplementation::selectedCharacterHasSimulationEvent()
+{
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    if (selected.empty())
+        return false;
+    for (const auto& event : m_engine.getRuntimeEngine()->getWorld()->getScene().getEvents()) {
+        if (event->getEventType() == QXData::TriggeredEventInterface::INCARNATION &&
+            event->getCharacter() == selected.front())
+            return true;
+    }
+    return false;
+}
+
+QXData::TriggeredEventData* DefaultImplementation::createAndSelectEvent(QXData::CharacterData* character, int kind,
+                                                                        int startFrame, int endFrame, int priority,
+                                                                        const char* displayName)
+{
+    if (!character)
+        return nullptr;
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    OrvSMode& edit = *m_manager.getCurrentMode();
+    edit.selectSelectionTool();
+    CommandHistory::MacroScope macro(m_engine.getCommandHistory(), createAndSelectEventMacro);
+    QXData::TriggeredEventData* event = m_engine.createEvent(kind, startFrame, endFrame, priority, character);
+    if (event && displayName)
+        event->setDisplayName(displayName);
+    return event;
+}
+
+void DefaultImplementation::createKey()
+{
+    if (ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine())
+        tools->createKey();
+}
+
+void DefaultImplementation::createSingleKey(ObjectNode* node)
+{
+    if (!node)
+        return;
+    if (ToolEngineInterface* tools = m_engine.getRuntimeEngine()->getToolEngine())
+        tools->createSingleKey(*node);
+}
+
+void DefaultImplementation::createAllKeys(ObjectNode* node, int fromFrame)
+{
+    if (!node)
+        return;
+    World& world = *m_engine.getRuntimeEngine()->getWorld();
+    QXData::SceneData& channels = world.getScene();
+    FrameBufferIterator& cursor = world.getFrameBuffer().getRecordIterator();
+    if (fromFrame == 0) {
+        node->deleteChannelsRecursive(&channels);
+        node->bake(&channels, false, &cursor, nullptr);
+        return;
+    }
+    const double framePeriod = 1.0 / world.getSimulationFrameRate();
+    node->removeChannelKeysFromRecursive(&channels, fromFrame * framePeriod);
+    node->bakeFrom(&channels, fromFrame, false, &cursor, nullptr);
+}
+
+void DefaultImplementation::deleteKeys(ObjectNode* node, int fromFrame, int toFrame)
+{
+    if (!node)
+        return;
+    World& world = *m_engine.getRuntimeEngine()->getWorld();
+    QXData::SceneData& channels = world.getScene();
+    if (fromFrame == 0 && toFrame == -1) {
+        node->deleteChannelsRecursive(&channels);
+        return;
+    }
+    const double framePeriod = 1.0 / world.getSimulationFrameRate();
+    const double from = fromFrame * framePeriod;
+    if (fromFrame != toFrame && toFrame < 0)
+        node->removeChannelKeysFromRecursive(&channels, from);
+    else if (fromFrame != toFrame)
+        node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, toFrame * framePeriod + keyTimeTolerance);
+    else
+        node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, from + keyTimeTolerance);
+}
+
+bool DefaultImplementation::hasSelectedCollisionObjects()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::CollisionObjects);
+}
+
+bool DefaultImplementation::hasSelectedFluidObjects()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::FluidObjects);
+}
+
+bool DefaultImplementation::hasSelectedMassObjects()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::MassObjects);
+}
+
+bool DefaultImplementation::hasSelectedJoints()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::Joints);
+}
+
+bool DefaultImplementation::hasSelectedEvents()
+{
+    return hasSelectedIn(m_engine, ToolEngineInterface::SelectionView::Events);
+}
+
+std::string DefaultImplementation::getSelectedCharacterExportPath()
+{
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    return selected.empty() ? std::string() : selected.front()->getPathName();
+}
+
+void DefaultImplementation::selectObject(ObjectNode* object)
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    m_engine.selectSingle(object);
+}
+
+void DefaultImplementation::endSecondarySelection()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    m_engine.endSecondarySelection();
 }
 
 void DefaultImplementation::prepareForSave()

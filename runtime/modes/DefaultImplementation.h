@@ -35,6 +35,11 @@ public:
     static constexpr const char* simulatingMessage = "Simulating...";
     // The console line of a failed clearFrames, before the error's text.
     static constexpr const char* resetErrorLine = "Error during reset: ";
+    // The undoable step of createAndSelectEvent.
+    static constexpr const char* createAndSelectEventMacro = "Create and select triggered event";
+    // Seconds by which a key range is widened on both sides, so that keys
+    // at the range's frames are caught despite rounding.
+    static constexpr double keyTimeTolerance = 0.00001;
 
     // Document, files and the runtime.
     void loadRuntimeEngine() override;
@@ -153,9 +158,15 @@ public:
     void selectCameraTool() override;
     void setSelectionGranularity(int granularity) override;
     QXData::TriggeredEventData* createEvent(int, int, int, int) override { notBuilt("createEvent"); }
-    QXData::TriggeredEventData* createAndSelectEvent(QXData::CharacterData*, int, int, int, int, const char*) override { notBuilt("createAndSelectEvent"); }
-    void selectObject(ObjectNode*) override { notBuilt("selectObject"); }
-    void endSecondarySelection() override { notBuilt("endSecondarySelection"); }
+    // In EditMode with the selection tool, the event made for the character
+    // in one undoable step, named when a name is given; null without a
+    // character.
+    QXData::TriggeredEventData* createAndSelectEvent(QXData::CharacterData* character, int kind, int startFrame,
+                                                     int endFrame, int priority, const char* displayName) override;
+    // In EditMode, the object alone selected.
+    void selectObject(ObjectNode* object) override;
+    // In EditMode.
+    void endSecondarySelection() override;
     bool editCharacter(QXData::CharacterData* character) override;
     void leaveCharacterEditing() override;
 
@@ -164,22 +175,32 @@ public:
     bool canSelectSelectionTool() override;
     bool canSelectJointTool() override;
     bool canResetPose() override;
-    bool isCharacterSelectionEmpty() override { notBuilt("isCharacterSelectionEmpty"); }
-    bool selectedCharacterHasSimulationEvent() override { notBuilt("selectedCharacterHasSimulationEvent"); }
+    bool isCharacterSelectionEmpty() override;
+    // The first selected character has a simulation event.
+    bool selectedCharacterHasSimulationEvent() override;
     bool canEditPlaybackSettings() override;
     bool canImport() override;
     bool canEditStrobeSettings() override;
     bool hasMultipleFrames() override;
-    void createKey() override { notBuilt("createKey"); }
-    void createSingleKey(ObjectNode*) override { notBuilt("createSingleKey"); }
-    void createAllKeys(ObjectNode*, int) override { notBuilt("createAllKeys"); }
-    void deleteKeys(ObjectNode*, int, int) override { notBuilt("deleteKeys"); }
+    // Keys of the node subtree's channels in the scene's channel set; each
+    // does nothing for a null node. Frames become times at the World's
+    // frame rate.
+    void createKey() override;
+    void createSingleKey(ObjectNode* node) override;
+    // From frame 0 the subtree's channels are made anew and key every
+    // buffered frame; otherwise the keys from the frame on are replaced.
+    void createAllKeys(ObjectNode* node, int fromFrame) override;
+    // From 0 to -1 every key; to negative: from the frame on; otherwise the
+    // frames' keys widened by keyTimeTolerance on both sides.
+    void deleteKeys(ObjectNode* node, int fromFrame, int toFrame) override;
     bool isEditMode() override;
-    bool canCut() override { notBuilt("canCut"); }
-    bool canCopy() override { notBuilt("canCopy"); }
-    bool canPaste() override { notBuilt("canPaste"); }
-    bool canPasteSpecial() override { notBuilt("canPasteSpecial"); }
-    bool canDelete() override { notBuilt("canDelete"); }
+    // The selection is not empty.
+    bool canCut() override;
+    bool canCopy() override;
+    bool canDelete() override;
+    // The clipboard holds an object.
+    bool canPaste() override;
+    bool canPasteSpecial() override;
 
     // Clipboard and creation.
     void copy() override
@@ -277,13 +298,16 @@ public:
 
     // Selection queries, names and hooks.
     bool isSimulationMode() override;
-    bool hasSelectedCollisionObjects() override { notBuilt("hasSelectedCollisionObjects"); }
-    bool hasSelectedFluidObjects() override { notBuilt("hasSelectedFluidObjects"); }
-    bool hasSelectedMassObjects() override { notBuilt("hasSelectedMassObjects"); }
-    bool hasSelectedJoints() override { notBuilt("hasSelectedJoints"); }
-    bool hasSelectedEvents() override { notBuilt("hasSelectedEvents"); }
-    std::string getSelectedCharacterName() override { notBuilt("getSelectedCharacterName"); }
-    std::string getSelectedCharacterExportPath() override { notBuilt("getSelectedCharacterExportPath"); }
+    // The tool engine's selection view of that kind holds an object.
+    bool hasSelectedCollisionObjects() override;
+    bool hasSelectedFluidObjects() override;
+    bool hasSelectedMassObjects() override;
+    bool hasSelectedJoints() override;
+    bool hasSelectedEvents() override;
+    // The first selected character's display name; empty without one.
+    std::string getSelectedCharacterName() override;
+    // The first selected character's file path; empty without one.
+    std::string getSelectedCharacterExportPath() override;
 
     // The viewport input while a renderer has one.
     TriggeredEventObserver* getEventObserver() override;
@@ -309,6 +333,9 @@ protected:
 private:
     // The tool engine's selected characters; none without a tool engine.
     std::vector<QXData::CharacterData*> getSelectedCharacters() const;
+    // The tool engine's selection holds an object.
+    bool hasSelection() const;
+    int getClipboardSize() const;
 };
 
 } // namespace OrvSModes

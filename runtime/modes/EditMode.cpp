@@ -4,8 +4,11 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
+#include "runtime/ViewportTools.h"
 #include "runtime/modes/OrvSModeManager.h"
+#include "scene/model/SceneData.h"
 #include "scene/model/World.h"
+#include "scene/nodes/Geometry.h"
 #include "scene/nodes/RenderGlobals.h"
 #include "scene/nodes/Renderer.h"
 #include "scene/nodes/RendererLock.h"
@@ -40,7 +43,229 @@ private:
     bool m_flag;
 };
 
+// The begin and end of a scene edit of the tool engine.
+class ToolSceneEdit {
+public:
+    ToolSceneEdit(ToolEngineInterface& tools, bool flag) : m_tools(tools) { m_tools.beginSceneEdit(flag); }
+    ~ToolSceneEdit() { m_tools.endSceneEdit(); }
+    ToolSceneEdit(const ToolSceneEdit&) = delete;
+    ToolSceneEdit& operator=(const ToolSceneEdit&) = delete;
+
+private:
+    ToolEngineInterface& m_tools;
+};
+
+// A creation preset: the shape's kind and sizes, and the parameters that
+// replace the sizes of an object made as a child.
+struct ShapePreset {
+    Geometry::Kind kind;
+    QX::Vector3 sizes;
+    bool hasChildParams;
+    float childParams[4];
+};
+
+const ShapePreset collisionBox{Geometry::Cuboid, {1.0f, 1.0f, 1.0f}, true, {0.4f, 0.3f, 0.2f, 1.0f}};
+const ShapePreset collisionSphere{Geometry::Sphere, {0.5f, 0.5f, 0.5f}, true, {0.15f, 0.15f, 0.15f, 1.0f}};
+const ShapePreset collisionCylinder{Geometry::Cylinder, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset collisionSphyl{Geometry::Sphyl, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset fluidBox{Geometry::Cuboid, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset fluidSphere{Geometry::Sphere, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset fluidCylinder{Geometry::Cylinder, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset fluidSphyl{Geometry::Sphyl, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset massSphyl{Geometry::Sphyl, {0.15f, 0.1f, 0.1f}, false, {}};
+const ShapePreset massCylinder{Geometry::Cylinder, {0.2f, 0.3f, 0.25f}, false, {}};
+const ShapePreset massSphere{Geometry::Sphere, {0.2f, 0.2f, 0.2f}, false, {}};
+const ShapePreset massBox{Geometry::Cuboid, {0.5f, 0.3f, 0.2f}, false, {}};
+
+Geometry makeShape(const ShapePreset& preset, bool asChild)
+{
+    Geometry shape(preset.kind, preset.sizes);
+    if (asChild && preset.hasChildParams) {
+        const float* p = preset.childParams;
+        shape.setParams(p[0], p[1], p[2], p[3]);
+    }
+    return shape;
+}
+
 } // namespace
+
+template <class Work>
+void EditMode::runEdit(EditSteps steps, Work&& work)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    std::optional<RuntimeEngine::SimulationSuspender> suspension;
+    if (steps.suspend)
+        suspension.emplace(&runtime, true);
+    ViewportTools* viewportTools = getViewportTools();
+    const int remembered = viewportTools ? viewportTools->getCurrentToolNumber() : selectionTool;
+    if (steps.selectTool)
+        selectSelectionTool();
+    m_engine.getCommandHistory().clear();
+    {
+        std::optional<RendererLock> lock;
+        if (steps.underRendererLock) {
+            if (Renderer* renderer = runtime.getRenderer())
+                lock.emplace(*renderer);
+        }
+        if (steps.markModified)
+            runtime.getWorld()->getScene().setDirty(true);
+        if (ToolEngineInterface* tools = runtime.getToolEngine()) {
+            ToolSceneEdit edit(*tools, steps.beginFlag);
+            work(*tools);
+        }
+    }
+    if (steps.restoreTool) {
+        // The input may have gone with a renderer rebuilt by the edit.
+        if (ViewportTools* toolsNow = getViewportTools())
+            toolsNow->selectTool(remembered);
+    }
+}
+
+void EditMode::copy()
+{
+    if (!canCopy())
+        return;
+    EditSteps steps;
+    steps.markModified = false;
+    steps.suspend = false;
+    runEdit(steps, [](ToolEngineInterface& tools) { tools.copySelection(); });
+}
+
+void EditMode::resetAndPaste()
+{
+    runEdit({}, [](ToolEngineInterface& tools) { tools.resetAndPaste(); });
+}
+
+void EditMode::paste()
+{
+    runEdit({}, [](ToolEngineInterface& tools) { tools.paste(); });
+}
+
+void EditMode::cut()
+{
+    if (!canCut())
+        return;
+    runEdit({}, [](ToolEngineInterface& tools) { tools.cutSelection(); });
+}
+
+void EditMode::deleteSelection()
+{
+    EditSteps steps;
+    steps.restoreTool = false;
+    steps.underRendererLock = true;
+    runEdit(steps, [](ToolEngineInterface& tools) { tools.deleteSelection(); });
+    m_engine.deselectAll();
+}
+
+void EditMode::createCollisionBox(bool asChild)
+{
+    const Geometry shape = makeShape(collisionBox, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
+}
+
+void EditMode::createCollisionSphere(bool asChild)
+{
+    const Geometry shape = makeShape(collisionSphere, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
+}
+
+void EditMode::createCollisionCylinder(bool asChild)
+{
+    const Geometry shape = makeShape(collisionCylinder, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
+}
+
+void EditMode::createCollisionSphyl(bool asChild)
+{
+    const Geometry shape = makeShape(collisionSphyl, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
+}
+
+void EditMode::createFluidBox(bool asChild)
+{
+    const Geometry shape = makeShape(fluidBox, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
+}
+
+void EditMode::createFluidSphere(bool asChild)
+{
+    const Geometry shape = makeShape(fluidSphere, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
+}
+
+void EditMode::createFluidCylinder(bool asChild)
+{
+    const Geometry shape = makeShape(fluidCylinder, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
+}
+
+void EditMode::createFluidSphyl(bool asChild)
+{
+    const Geometry shape = makeShape(fluidSphyl, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
+}
+
+void EditMode::createMassSphyl(bool asChild)
+{
+    const Geometry shape = makeShape(massSphyl, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
+}
+
+void EditMode::createMassCylinder(bool asChild)
+{
+    const Geometry shape = makeShape(massCylinder, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
+}
+
+void EditMode::createMassSphere(bool asChild)
+{
+    const Geometry shape = makeShape(massSphere, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
+}
+
+void EditMode::createMassBox(bool asChild)
+{
+    const Geometry shape = makeShape(massBox, asChild);
+    runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
+}
+
+void EditMode::useDefaultGround()
+{
+    const bool usesGround = m_engine.getRuntimeEngine()->getWorld()->getScene().getUseDefaultGround();
+    runEdit({}, [usesGround](ToolEngineInterface& tools) {
+        if (usesGround)
+            tools.removeDefaultGround();
+        else
+            tools.addDefaultGround();
+    });
+}
+
+void EditMode::selectionOperationA()
+{
+    runEdit({.markModified = false}, [](ToolEngineInterface& tools) { tools.selectionOperationA(); });
+}
+
+void EditMode::selectionOperationB()
+{
+    runEdit({.markModified = false}, [](ToolEngineInterface& tools) { tools.selectionOperationB(); });
+}
+
+void EditMode::createHingeJoint()
+{
+    runEdit({.selectTool = false, .restoreTool = false}, [](ToolEngineInterface& tools) { tools.createHingeJoint(); });
+}
+
+void EditMode::addTemplateCharacter(int templateIndex)
+{
+    runEdit({.restoreTool = false}, [&](ToolEngineInterface& tools) {
+        tools.addTemplateCharacter(templateIndex, *m_manager.getCurrentMode());
+    });
+}
+
+void EditMode::createCamera()
+{
+    runEdit({.restoreTool = false}, [](ToolEngineInterface& tools) { tools.createCamera(); });
+}
 
 void EditMode::playForward()
 {

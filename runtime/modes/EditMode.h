@@ -31,29 +31,40 @@ public:
     // the history before the environment is replaced.
     void loadEnvironment(const std::string& path) override;
 
-    void copy() override { notBuilt("copy"); }
-    void resetAndPaste() override { notBuilt("resetAndPaste"); }
-    void paste() override { notBuilt("paste"); }
-    void cut() override { notBuilt("cut"); }
-    void deleteSelection() override { notBuilt("deleteSelection"); }
-    void createCollisionBox(bool) override { notBuilt("createCollisionBox"); }
-    void createCollisionSphere(bool) override { notBuilt("createCollisionSphere"); }
-    void createCollisionCylinder(bool) override { notBuilt("createCollisionCylinder"); }
-    void createCollisionSphyl(bool) override { notBuilt("createCollisionSphyl"); }
-    void selectionOperationA() override { notBuilt("selectionOperationA"); }
-    void selectionOperationB() override { notBuilt("selectionOperationB"); }
-    void useDefaultGround() override { notBuilt("useDefaultGround"); }
-    void createMassSphyl(bool) override { notBuilt("createMassSphyl"); }
-    void createMassCylinder(bool) override { notBuilt("createMassCylinder"); }
-    void createMassSphere(bool) override { notBuilt("createMassSphere"); }
-    void createMassBox(bool) override { notBuilt("createMassBox"); }
-    void createFluidBox(bool) override { notBuilt("createFluidBox"); }
-    void createFluidSphere(bool) override { notBuilt("createFluidSphere"); }
-    void createFluidCylinder(bool) override { notBuilt("createFluidCylinder"); }
-    void createFluidSphyl(bool) override { notBuilt("createFluidSphyl"); }
-    void createHingeJoint() override { notBuilt("createHingeJoint"); }
-    void addTemplateCharacter(int) override { notBuilt("addTemplateCharacter"); }
-    void createCamera() override { notBuilt("createCamera"); }
+    // Each edit runs suspended, with the selection tool current, the undo
+    // history emptied and the scene edit of the tool engine around the work;
+    // the tool current before comes back unless said otherwise.
+    // Nothing without a selection.
+    void copy() override;
+    void resetAndPaste() override;
+    void paste() override;
+    // Nothing without a selection.
+    void cut() override;
+    // Under the renderer's lock; the selection tool stays, nothing selected.
+    void deleteSelection() override;
+    // The shapes: as a child the smaller preset, and the flag of the scene
+    // edit is the as-child flag.
+    void createCollisionBox(bool asChild) override;
+    void createCollisionSphere(bool asChild) override;
+    void createCollisionCylinder(bool asChild) override;
+    void createCollisionSphyl(bool asChild) override;
+    void selectionOperationA() override;
+    void selectionOperationB() override;
+    // Removes the default ground when the scene uses it, adds it otherwise.
+    void useDefaultGround() override;
+    void createMassSphyl(bool asChild) override;
+    void createMassCylinder(bool asChild) override;
+    void createMassSphere(bool asChild) override;
+    void createMassBox(bool asChild) override;
+    void createFluidBox(bool asChild) override;
+    void createFluidSphere(bool asChild) override;
+    void createFluidCylinder(bool asChild) override;
+    void createFluidSphyl(bool asChild) override;
+    // Neither selects nor restores a tool.
+    void createHingeJoint() override;
+    // Imported through the current mode's importFile; the tool stays.
+    void addTemplateCharacter(int templateIndex) override;
+    void createCamera() override;
 
     // Stops the runtime and empties the undo history.
     void enter() override;
@@ -62,6 +73,18 @@ public:
     void leave() override;
 
 private:
+    // How the edit wrapper treats one operation.
+    struct EditSteps {
+        bool beginFlag = true;
+        bool markModified = true;
+        bool selectTool = true;
+        bool restoreTool = true;
+        bool suspend = true;
+        bool underRendererLock = false;
+    };
+    template <class Work>
+    void runEdit(EditSteps steps, Work&& work);
+
     void startPlayback(bool forward);
     // Inside a suspension that asks for a look-ahead: the history emptied,
     // then the jump.

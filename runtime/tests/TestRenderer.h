@@ -4,6 +4,7 @@
 #include "runtime/ToolEngineInterface.h"
 #include "scene/model/EditingSelection.h"
 #include "scene/model/CharacterData.h"
+#include "scene/nodes/Geometry.h"
 #include "scene/nodes/RendererStarter.h"
 #include "scene/nodes/ViewportInput.h"
 
@@ -113,6 +114,7 @@ public:
         m_journal.note("reset tool state");
         selectedCharacters.clear();
         selectedNodes.clear();
+        selection.selected.clear();
     }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
     void refreshActiveTool() override { m_journal.note("refresh tool"); }
@@ -173,8 +175,49 @@ public:
         m_journal.note("reset poses" + names);
     }
 
+    void copySelection() override { m_journal.note("copy selection"); }
+    void cutSelection() override { m_journal.note("cut selection"); }
+    void paste() override { m_journal.note("paste"); }
+    void resetAndPaste() override { m_journal.note("reset and paste"); }
+    void deleteSelection() override { m_journal.note("delete selection"); }
+    int getClipboardSize() override { return clipboardSize; }
+    void createCollisionObject(const Geometry& shape, bool flag) override
+    {
+        noteShape("collision object", shape, flag);
+    }
+    void createFluidObject(const Geometry& shape, bool flag) override { noteShape("fluid object", shape, flag); }
+    void createMassObject(const Geometry& shape) override { noteShape("mass object", shape, false); }
+    void addDefaultGround() override { m_journal.note("add default ground"); }
+    void removeDefaultGround() override { m_journal.note("remove default ground"); }
+    void selectionOperationA() override { m_journal.note("selection operation A"); }
+    void selectionOperationB() override { m_journal.note("selection operation B"); }
+    void createHingeJoint() override { m_journal.note("hinge joint"); }
+    void addTemplateCharacter(int templateIndex, OrvSMode& importer) override
+    {
+        templateImporter = &importer;
+        m_journal.note("template character " + std::to_string(templateIndex));
+    }
+    void createCamera() override { m_journal.note("camera"); }
+    bool hasSelected(SelectionView view) override
+    {
+        for (SelectionView selected : selectedViews)
+            if (selected == view)
+                return true;
+        return false;
+    }
+    void createKey() override { m_journal.note("key"); }
+    void createSingleKey(ObjectNode& node) override { m_journal.note("single key " + node.getName()); }
+
     // What the primary selection holds.
     std::vector<QXData::CharacterData*> selectedCharacters;
+    int clipboardSize = 0;
+    // The mode that was to import the last template character.
+    OrvSMode* templateImporter = nullptr;
+    // The selection views that hold an object.
+    std::vector<SelectionView> selectedViews;
+    // The shapes the creations were given, in order.
+    std::vector<Geometry> shapes;
+    std::vector<bool> shapeFlags;
 
     TestSelection selection;
     bool toolFlag = false;
@@ -184,6 +227,13 @@ public:
     bool selectionDataFlag = false;
 
 private:
+    void noteShape(const std::string& what, const Geometry& shape, bool flag)
+    {
+        shapes.push_back(shape);
+        shapeFlags.push_back(flag);
+        m_journal.note(what);
+    }
+
     Journal& m_journal;
 };
 

@@ -6,6 +6,7 @@
 #include "base/core/Command.h"
 #include "base/core/CommandHistory.h"
 #include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeCreators.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -31,6 +32,23 @@ class EventCounter : public BaseEventListener {
 public:
     void onEvent(int) override { ++count; }
     std::atomic<int> count{0};
+};
+
+// Makes the runtime engine's tool engine a TestToolEngine noting into
+// toolJournal; a base placed before LoadedEngineTest, so that it is there
+// when the facade is built.
+class RecordingToolEngineScope {
+protected:
+    RecordingToolEngineScope()
+    {
+        RuntimeCreators::setToolEngineCreator(
+            [this](RuntimeEngine&) { return std::make_unique<runtimetest::TestToolEngine>(toolJournal); });
+    }
+    ~RecordingToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
+    RecordingToolEngineScope(const RecordingToolEngineScope&) = delete;
+    RecordingToolEngineScope& operator=(const RecordingToolEngineScope&) = delete;
+
+    runtimetest::Journal toolJournal;
 };
 
 // A loaded engine over the fixture project, with a renderer whose input is

@@ -1,0 +1,218 @@
+#include "runtime/modes/tests/ModeTestSupport.h"
+
+#include "events/TriggeredEventData.h"
+#include "runtime/PropertySelectionEngineInterface.h"
+#include "runtime/RuntimeCreators.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
+#include "runtime/modes/DefaultImplementation.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/TriggeredEventInterface.h"
+#include "scene/model/World.h"
+
+#include <string>
+#include <vector>
+
+using modetest::LoadedEngineTest;
+using runtimetest::TestToolEngine;
+using D = OrvSModes::DefaultImplementation;
+using E = QXData::TriggeredEventInterface;
+using M = OrvSModeManager;
+
+namespace {
+
+// The property selection, keeping the objects of the last change asked for.
+class LastChangeSelection : public PropertySelectionEngineInterface {
+public:
+    bool isAnythingSelected() override { return !shown.empty(); }
+    void clearSelection() override { shown.clear(); }
+    void resetDisplay() override {}
+    void changeSelection(const std::vector<PropertySource*>& objects, EditingSelection::Change change, BaseEventDispatcher*) override
+    {
+        lastObjects = objects;
+        lastChange = change;
+    }
+    const UnsortedSet<PropertySource*>& getShownObjects() override { return shown; }
+    void addPropertySelectionListener(PropertySelectionListener*) override {}
+    void removePropertySelectionListener(PropertySelectionListener*) override {}
+
+    std::vector<PropertySource*> lastObjects;
+    EditingSelection::Change lastChange = EditingSelection::Change::Add;
+    UnsortedSet<PropertySource*> shown;
+};
+
+class PropertySelectionScope {
+protected:
+    PropertySelectionScope()
+    {
+        RuntimeCreators::setPropertySelectionEngineCreator([this](ToolEngineInterface&, XMLSchema&, CommandHistory&) {
+            auto made = std::make_unique<LastChangeSelection>();
+            propertySelection = made.get();
+            return made;
+        });
+    }
+    ~PropertySelectionScope() { RuntimeCreators::setPropertySelectionEngineCreator(nullptr); }
+    PropertySelectionScope(const PropertySelectionScope&) = delete;
+    PropertySelectionScope& operator=(const PropertySelectionScope&) = delete;
+
+    LastChangeSelection* propertySelection = nullptr;
+};
+
+class ModeQueriesTest : public modetest::RecordingToolEngineScope,
+                        public PropertySelectionScope,
+                        public LoadedEngineTest {
+protected:
+    TestToolEngine& tools() { return static_cast<TestToolEngine&>(*runtime().getToolEngine()); }
+    QXData::SceneData& scene() { return runtime().getWorld()->getScene(); }
+    QXData::CharacterData& ball() { return *scene().getCharacters().at("Ball"); }
+};
+
+TEST_F(ModeQueriesTest, SelectingAnObjectSelectsItAloneInTheEditMode)
+{
+    manager().setMode(M::SIMULATION_MODE);
+    ASSERT_NE(nullptr, propertySelection);
+    current().selectObject(&ball());
+    EXPECT_TRUE(current().isEditMode());
+    EXPECT_EQ((std::vector<PropertySource*>{&ball()}), propertySelection->lastObjects);
+    EXPECT_EQ(EditingSelection::Change::Replace, propertySelection->lastChange);
+}
+
+TEST_F(ModeQueriesTest, EndingTheSecondarySelectionEndsTheTargetEditingInTheEditMode)
+{
+    manager().setMode(M::SIMULATION_MODE);
+    current().endSecondarySelection();
+    EXPECT_TRUE(current().isEditMode());
+    EXPECT_EQ((std::vector<HasDependentSelection*>{nullptr}), tools().selection.targets);
+}
+
+// The character queries read the first selected character, in the edit and
+// the simulation mode alike.
+TEST_F(ModeQueriesTest, CharacterQueriesReadTheFirstSelectedCharacter)
+{
+    ball().setDisplayName("Bouncer");
+    for (int mode : {M::EDIT_MODE, M::SIMULATION_MODE}) {
+        SCOPED_TRACE(mode);
+        manager().setMode(mode);
+        tools().selectedCharacters.clear();
+        EXPECT_TRUE(current().isCharacterSelectionEmpty());
+        EXPECT_EQ("", current().getSelectedCharacterName());
+        tools().selectedCharacters = {&ball(), &scene().getBackground()};
+        EXPECT_FALSE(current().isCharacterSelectionEmpty());
+        EXPECT_EQ("Bouncer", current().getSelectedCharacterName());
+    }
+}
+
+TEST_F(ModeQueriesTest, AnEmptyDisplayNameGivesTheCharacterName)
+{
+    tools().selectedCharacters = {&ball()};
+    EXPECT_EQ(ball().getName(), current().getSelectedCharacterName());
+    EXPECT_EQ("Ball", current().getSelectedCharacterName());
+}
+
+TEST_F(ModeQueriesTest, CreateAndSelectEventMakesOneUndoableNamedEvent)
+{
+    manager().setMode(M::SIMULATION_MODE);
+    renderer.modeInput.current = D::translateTool;
+    const std::size_t eventsBefore = scene().getEvents().size();
+    QXData::TriggeredEventData* event = current().createAndSelectEvent(&ball(), E::FORCE, 5, 9, 0, "Push");
+    ASSERT_NE(nullptr, event);
+    EXPECT_TRUE(current().isEditMode());
+    EXPECT_EQ(D::selectionTool, renderer.modeInput.current);
+    EXPECT_EQ(eventsBefore + 1, scene().getEvents().size());
+    EXPECT_EQ(&ball(), event->getCharacter());
+    EXPECT_EQ(E::FORCE, event->getEventType());
+    EXPECT_EQ("Push", event->getDisplayName());
+    EXPECT_EQ((std::vector<std::string>{D::createAndSelectEventMacro}),
+              engine->getCommandHistory().getUndoDescriptions());
+    // Undone in one step.
+    engine->undo();
+    EXPECT_EQ(eventsBefore, scene().getEvents().size());
+}
+
+TEST_F(ModeQueriesTest, CreateAndSelectEventWithoutACharacterDoesNothing)
+{
+    manager().setMode(M::SIMULATION_MODE);
+    EXPECT_EQ(nullptr, current().createAndSelectEvent(nullptr, E::FORCE, 5, 9, 0, "Push"));
+    EXPECT_TRUE(current().isSimulationMode());
+    EXPECT_FALSE(engine->getCommandHistory().canUndo());
+}
+
+TEST_F(ModeQueriesTest, TheSimulationEventQueryLooksAtTheFirstSelectedCharacter)
+{
+    struct Case {
+        const char* name;
+        bool ballSelectedFirst;
+        bool anySelected;
+        int kind;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing selected", false, false, E::INCARNATION, false},
+        {"ball first, simulation event", true, true, E::INCARNATION, true},
+        {"ball first, force event only", true, true, E::FORCE, false},
+        {"ball second", false, true, E::INCARNATION, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->deleteAllEvents();
+        ASSERT_NE(nullptr, engine->createEvent(c.kind, 1, 2, 0, &ball()));
+        tools().selectedCharacters.clear();
+        if (c.anySelected)
+            tools().selectedCharacters = c.ballSelectedFirst
+                                             ? std::vector<QXData::CharacterData*>{&ball()}
+                                             : std::vector<QXData::CharacterData*>{&scene().getBackground(), &ball()};
+        EXPECT_EQ(c.expected, current().selectedCharacterHasSimulationEvent());
+    }
+}
+
+// Each selection query reads its own view of the tool engine's selection.
+TEST_F(ModeQueriesTest, SelectionQueriesReadTheirOwnView)
+{
+    using V = ToolEngineInterface::SelectionView;
+    struct Query {
+        V view;
+        bool (OrvSMode::*query)();
+    };
+    const Query queries[] = {
+        {V::MassObjects, &OrvSMode::hasSelectedMassObjects},
+        {V::Joints, &OrvSMode::hasSelectedJoints},
+        {V::CollisionObjects, &OrvSMode::hasSelectedCollisionObjects},
+        {V::FluidObjects, &OrvSMode::hasSelectedFluidObjects},
+        {V::Events, &OrvSMode::hasSelectedEvents},
+    };
+    for (int mode : {M::EDIT_MODE, M::SIMULATION_MODE}) {
+        manager().setMode(mode);
+        for (const Query& selected : queries) {
+            tools().selectedViews = {selected.view};
+            for (const Query& asked : queries) {
+                SCOPED_TRACE(std::to_string(mode) + ": view " + std::to_string(static_cast<int>(selected.view)) +
+                             " selected, view " + std::to_string(static_cast<int>(asked.view)) + " asked");
+                EXPECT_EQ(selected.view == asked.view, (current().*asked.query)());
+            }
+        }
+    }
+}
+
+TEST_F(ModeQueriesTest, TheExportPathIsTheFirstSelectedCharacterFilePath)
+{
+    ball().setPathName("/exports/ball.kpc");
+    EXPECT_EQ("", current().getSelectedCharacterExportPath());
+    tools().selectedCharacters = {&ball(), &scene().getBackground()};
+    EXPECT_EQ("/exports/ball.kpc", current().getSelectedCharacterExportPath());
+    tools().selectedCharacters = {&scene().getBackground(), &ball()};
+    EXPECT_EQ(scene().getBackground().getPathName(), current().getSelectedCharacterExportPath());
+}
+
+// At frame 0 a reset is allowed whatever tool is current.
+TEST_F(ModeQueriesTest, AtFrameZeroThePoseCanBeResetWithAnyTool)
+{
+    for (int tool : {D::cameraTool, D::selectionTool, D::translateTool, D::jointTool, D::poseTool, D::reshapeTool}) {
+        SCOPED_TRACE(tool);
+        renderer.modeInput.current = tool;
+        EXPECT_EQ(0, current().getCurrentFrame());
+        EXPECT_TRUE(current().canResetPose());
+    }
+}
+
+} // namespace
