@@ -40,19 +40,6 @@ QX::Matrix4 orthonormal(QX::Matrix4 matrix)
     return matrix;
 }
 
-bool drives(EffectorBase* effector, RelationshipData& joint)
-{
-    Relationship* runtimeJoint = joint.getRuntimeJoint();
-    return effector && runtimeJoint && effector->getClient() == static_cast<EffectorClient*>(runtimeJoint);
-}
-
-QX::Vector4 poseValue(EffectorBase& effector, const QX::Matrix4& relative)
-{
-    QX::Vector4 value;
-    effector.getRawDesiredForTransform(value, relative);
-    return value;
-}
-
 MetaBodyData* rootBodyOf(const CharacterData* character)
 {
     StoredJoint* root = character ? character->getRoot() : nullptr;
@@ -151,7 +138,7 @@ void ActiveAnimationDriver::addJointChannels(AnimationEventData& event, Relation
         return;
     for (const auto& [name, effectorData] : character->getEffectors()) {
         auto* effector = dynamic_cast<EffectorBase*>(effectorData->getRuntimeEffector());
-        if (!drives(effector, joint))
+        if (!PoseBlender::drives(effector, joint))
             continue;
         StoredJoint& animated = event.getAnimationCharacter().getRelationship(joint.getName());
         QuatChannel channel(joint.getName());
@@ -159,7 +146,7 @@ void ActiveAnimationDriver::addJointChannels(AnimationEventData& event, Relation
         forEachRecordedFrame(cursor, [&](float time) {
             const QX::Matrix4 relative =
                 PoseBlender::relativeTransform(joint, animated.getTMForBuffer(&cursor), position);
-            channel.setKeyFrameAt(time, poseValue(*effector, relative));
+            channel.setKeyFrameAt(time, PoseBlender::poseValue(*effector, relative));
         });
         constexpr bool mustBeNew = true;
         PoseBlendEntry::addEntry(m_joints, effectorData.get(), channel, mustBeNew);
@@ -230,7 +217,7 @@ void ActiveAnimationDriver::prepare(AnimationEventData& event, FrameBufferIterat
         auto& joint = dynamic_cast<RelationshipData&>(
             character->getRelationship(entry.getEffectorData()->getJointName()));
         const QX::Matrix4 relative = PoseBlender::relativeTransform(joint, joint.getTMForBuffer(cursor), cursor);
-        m_startOrientations.push_back(poseValue(PoseBlender::effectorOf(entry), relative));
+        m_startOrientations.push_back(PoseBlender::poseValue(PoseBlender::effectorOf(entry), relative));
     }
     if (m_rootDriven) {
         if (MetaBodyData* body = rootBodyOf(character))

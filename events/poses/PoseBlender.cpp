@@ -22,19 +22,6 @@ constexpr float maxStrength = std::numeric_limits<float>::max();
 // Rotations within this of orthonormal are taken as they are.
 constexpr float orthonormalTolerance = 1e-5f;
 
-bool drives(EffectorBase* effector, QXData::RelationshipData& joint)
-{
-    Relationship* runtimeJoint = joint.getRuntimeJoint();
-    return effector && runtimeJoint && effector->getClient() == static_cast<EffectorClient*>(runtimeJoint);
-}
-
-QX::Vector4 poseValue(EffectorBase& effector, const QX::Matrix4& relative)
-{
-    QX::Vector4 value;
-    effector.getRawDesiredForTransform(value, relative);
-    return value;
-}
-
 } // namespace
 
 QX::Matrix4 PoseBlender::relativeTransform(QXData::RelationshipData& joint, const QX::Matrix4& x,
@@ -160,4 +147,17 @@ void PoseBlender::callByName(EffectorBase& effector, const char* name, const Exp
         throw ExprParser::UnknownSymbolException(name, "", "");
     ExprParser::ValuePtr ignored;
     method.getType()->call1(ignored, method, argument);
+}
+
+bool PoseBlender::drives(EffectorBase* effector, QXData::RelationshipData& joint)
+{
+    Relationship* runtimeJoint = joint.getRuntimeJoint();
+    return effector && runtimeJoint && effector->getClient() == static_cast<EffectorClient*>(runtimeJoint);
+}
+
+QX::Vector4 PoseBlender::poseValue(EffectorBase& effector, const QX::Matrix4& relative)
+{
+    QX::Vector4 value;
+    effector.getRawDesiredForTransform(value, relative);
+    return value;
 }

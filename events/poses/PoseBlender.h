@@ -85,6 +85,10 @@ public:
     // Looks the name up on the effector through the current resolver and
     // calls what it finds with the argument.
     static void callByName(EffectorBase& effector, const char* name, const ExprParser::ValuePtr& argument);
+    // Whether the run-time effector turns the joint's run-time joint.
+    static bool drives(EffectorBase* effector, QXData::RelationshipData& joint);
+    // The effector's raw pose value for the relative transform.
+    static QX::Vector4 poseValue(EffectorBase& effector, const QX::Matrix4& relative);
 
 private:
     float evaluateStrength();
