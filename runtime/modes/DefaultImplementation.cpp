@@ -11,6 +11,7 @@
 #include "base/math/Matrix4.h"
 #include "events/TriggeredEventObserver.h"
 #include "runtime/OrvSEngine.h"
+#include "runtime/PropertySelectionEngineInterface.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
 #include "runtime/ViewportTools.h"
@@ -19,6 +20,7 @@
 #include "scene/model/CharacterEditContext.h"
 #include "scene/model/PoseData.h"
 #include "scene/model/SceneData.h"
+#include "scene/model/TriggeredEventInterface.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
 #include "scene/nodes/StoredJoint.h"
@@ -42,6 +44,22 @@ void keepTranslation(QX::Matrix4& target, const QX::Matrix4& current)
 void keepRotation(QX::Matrix4& target, const QX::Matrix4& current)
 {
     target.setRotation(current.getRotation());
+}
+
+// Active pose events leave the selection before a save, unless the
+// property-selection engine keeps the selection as it is.
+void dropActivePoseEventsFromSelection(OrvSEngine& engine)
+{
+    PropertySelectionEngineInterface* selection = engine.getPropertySelectionEngine();
+    if (!selection || selection->isPrimarySelectionFlagSet())
+        return;
+    std::vector<PropertySource*> kept;
+    for (PropertySource* object : engine.getSelectionProperties()) {
+        const auto* event = dynamic_cast<const QXData::TriggeredEventInterface*>(object);
+        if (!event || event->getEventType() != QXData::TriggeredEventInterface::DESIRED_POSE)
+            kept.push_back(object);
+    }
+    engine.selectObjects(kept, EditingSelection::Change::Replace);
 }
 
 } // namespace
@@ -154,6 +172,7 @@ void DefaultImplementation::prepareForSave()
 {
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    dropActivePoseEventsFromSelection(m_engine);
     World& world = *runtime.getWorld();
     // The files hold the scene as it stands before any recorded motion.
     FrameBufferIteratorGuard cursor(world.getFrameBuffer().getRecordIterator());

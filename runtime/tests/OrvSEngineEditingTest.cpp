@@ -66,6 +66,7 @@ public:
     };
 
     bool isAnythingSelected() override { return !shown.empty(); }
+    bool isPrimarySelectionFlagSet() override { return primaryFlag; }
     void clearSelection() override
     {
         ++clears;
@@ -85,6 +86,7 @@ public:
     UnsortedSet<PropertySource*> shown;
     UnsortedSet<PropertySelectionListener*> listeners;
     int clears = 0;
+    bool primaryFlag = false;
 };
 
 // Registers the editing tools' test doubles for one scope; the engine's
@@ -417,6 +419,48 @@ TEST_F(OrvSEngineEditingTest, TheSelectionOperationsGoThroughThePropertySelectio
         EXPECT_EQ(c.objects, selection().calls[0].objects);
         EXPECT_EQ(c.change, selection().calls[0].change);
         EXPECT_EQ(sceneEvents, selection().calls[0].refreshTarget);
+    }
+}
+
+// Selected active pose events leave the selection before a save; the rest
+// stays in its order. A set primary-selection flag keeps the selection.
+TEST_F(OrvSEngineEditingTest, PreparingASaveDropsActivePoseEventsFromTheSelection)
+{
+    PropertySource* force = engine->createEvent(Kind::FORCE, 1, 5, 0, &ball());
+    PropertySource* pose = engine->createEvent(Kind::DESIRED_POSE, 2, 6, 0, &ball());
+    PropertySource* character = &ball();
+    ASSERT_NE(nullptr, force);
+    ASSERT_NE(nullptr, pose);
+    struct Case {
+        const char* name;
+        std::vector<PropertySource*> selected;
+        bool primaryFlag;
+        bool rebuilt;
+        std::vector<PropertySource*> kept;
+    };
+    const Case cases[] = {
+        {"pose event among others", {force, pose, character}, false, true, {force, character}},
+        {"only a pose event", {pose}, false, true, {}},
+        {"no pose event", {character, force}, false, true, {character, force}},
+        {"primary-selection flag set", {force, pose}, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selection().shown.clear();
+        for (PropertySource* object : c.selected)
+            selection().shown.insert(object);
+        selection().primaryFlag = c.primaryFlag;
+        selection().calls.clear();
+
+        engine->getCurrentMode()->prepareForSave();
+
+        if (!c.rebuilt) {
+            EXPECT_TRUE(selection().calls.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, selection().calls.size());
+        EXPECT_EQ(c.kept, selection().calls[0].objects);
+        EXPECT_EQ(Change::Replace, selection().calls[0].change);
     }
 }
 
