@@ -588,11 +588,11 @@ void collectNodes(ObjectNode& node, std::vector<ObjectNode*>& out)
         collectNodes(*child, out);
 }
 
+// In the edit mode the graphics are rebuilt after each change: the
+// renderer gets the visibility set again; the not-loaded mode rebuilds
+// nothing.
 TEST_F(OrvSEngineEditingTest, HidingACharacterHidesItsPartsAndShowingShowsThemAll)
 {
-    // The not-loaded mode's graphics rebuild does nothing; the edit mode's
-    // comes with the modes' own commands.
-    engine->getModeManager()->setMode(OrvSModeManager::NOT_LOADED_MODE);
     const std::vector<int> hidden{OrvSEngine::MassObjects,      OrvSEngine::CollisionObjects,
                                   OrvSEngine::FluidObjects,     OrvSEngine::Relationships,
                                   OrvSEngine::Joints,           OrvSEngine::GraphicalObjects,
@@ -610,19 +610,38 @@ TEST_F(OrvSEngineEditingTest, HidingACharacterHidesItsPartsAndShowingShowsThemAl
     collectNodes(scene().getBackground(), environment);
     ASSERT_TRUE(std::any_of(nodes.begin(), nodes.end(), isHiddenType));
 
-    engine->hideCharacter(nullptr);
-    for (ObjectNode* node : nodes)
-        EXPECT_TRUE(node->getVisibility()) << node->getName();
+    const struct {
+        int mode;
+        bool rebuilds;
+    } cases[] = {{OrvSModeManager::NOT_LOADED_MODE, false}, {OrvSModeManager::EDIT_MODE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        engine->getModeManager()->setMode(c.mode);
+        scene().setDirty(false);
+        renderer.visibleTypes.clear();
 
-    engine->hideCharacter(&ball());
-    for (ObjectNode* node : nodes)
-        EXPECT_EQ(!isHiddenType(node), node->getVisibility()) << node->getName();
-    for (ObjectNode* node : environment)
-        EXPECT_TRUE(node->getVisibility()) << node->getName();
+        engine->hideCharacter(nullptr);
+        for (ObjectNode* node : nodes)
+            EXPECT_TRUE(node->getVisibility()) << node->getName();
+        EXPECT_FALSE(scene().isDirty());
+        EXPECT_TRUE(renderer.visibleTypes.empty());
 
-    engine->showCharacter(&ball());
-    for (ObjectNode* node : nodes)
-        EXPECT_TRUE(node->getVisibility()) << node->getName();
+        engine->hideCharacter(&ball());
+        for (ObjectNode* node : nodes)
+            EXPECT_EQ(!isHiddenType(node), node->getVisibility()) << node->getName();
+        for (ObjectNode* node : environment)
+            EXPECT_TRUE(node->getVisibility()) << node->getName();
+        EXPECT_TRUE(scene().isDirty());
+        EXPECT_EQ(c.rebuilds, !renderer.visibleTypes.empty());
+        EXPECT_EQ(c.mode, engine->getModeManager()->getCurrentIndex());
+
+        renderer.visibleTypes.clear();
+        engine->showCharacter(&ball());
+        for (ObjectNode* node : nodes)
+            EXPECT_TRUE(node->getVisibility()) << node->getName();
+        EXPECT_EQ(c.rebuilds, !renderer.visibleTypes.empty());
+        EXPECT_EQ(c.mode, engine->getModeManager()->getCurrentIndex());
+    }
 }
 
 TEST_F(OrvSEngineEditingTest, TheScenesNotesAreCopiedBothWaysAndTheSceneIsModified)
