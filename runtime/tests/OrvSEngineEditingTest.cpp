@@ -686,6 +686,43 @@ TEST_F(OrvSEngineEditingTest, MirrorNeedsAnEditedCharacterAndIsOneMirrorToolStep
     }
 }
 
+// A character with a left and a right foot: the left foot stands off the
+// mirror plane through the root (x = 0), the right one on it. Positions are
+// compared in the world, where the mirror image is taken.
+TEST_F(OrvSEngineEditingTest, MirrorReflectsThePairedSideInOneStepThatUndoes)
+{
+    QXData::CharacterData character;
+    character.load(runtimetest::fixture("mirror/mirrored.kpc"));
+    auto* left = dynamic_cast<QXData::MetaBodyData*>(character.findMetaBody("LeftFoot"));
+    auto* right = dynamic_cast<QXData::MetaBodyData*>(character.findMetaBody("RightFoot"));
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    left->setTX(1.5f);
+    left->setTY(0.25f);
+    const auto worldOf = [](QXData::MetaBodyData* body, int axis) { return body->getWorldTM(nullptr)(3, axis); };
+    ASSERT_FLOAT_EQ(0.0f, worldOf(right, 0));
+    QXData::CharacterEditContext& context = scene().getEditContext();
+    ASSERT_TRUE(context.beginSingleEditing(&character));
+    struct Leave {
+        QXData::CharacterEditContext& context;
+        ~Leave() { context.clear(); }
+    } leave{context};
+    history().clear();
+
+    ASSERT_TRUE(engine->mirrorLeftToRight());
+
+    ASSERT_EQ(1, undoCount());
+    EXPECT_EQ(MirrorTool::macroName, history().getUndoDescriptions().back());
+    EXPECT_FLOAT_EQ(-1.5f, worldOf(right, 0));
+    EXPECT_FLOAT_EQ(0.25f, worldOf(right, 1));
+    EXPECT_FLOAT_EQ(1.5f, worldOf(left, 0));
+
+    engine->undo();
+    EXPECT_FLOAT_EQ(0.0f, worldOf(right, 0));
+    EXPECT_FLOAT_EQ(0.0f, worldOf(right, 1));
+    EXPECT_FLOAT_EQ(1.5f, worldOf(left, 0));
+}
+
 TEST_F(OrvSEngineEditingTest, TheActiveEditCharacterReachesTheToolsOnlyWhileEditing)
 {
     // Not editing: nothing happens.
