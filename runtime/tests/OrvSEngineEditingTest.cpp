@@ -763,6 +763,37 @@ TEST_F(OrvSEngineEditingTest, TheActiveEditCharacterReachesTheToolsOnlyWhileEdit
     EXPECT_TRUE(tools.journal.entries().empty());
 }
 
+// The ball beside a user character makes a pair: the walker is the
+// simulation member, the ball the reference. Each switch makes the other
+// member the one the tools edit.
+TEST_F(OrvSEngineEditingTest, SwitchingTheActiveEditCharacterAlternatesBetweenThePair)
+{
+    auto walker = std::make_unique<QXData::CharacterData>();
+    walker->load(runtimetest::fixture("pair/walker.kpc"));
+    QXData::CharacterData* added = walker.get();
+    scene().insertCharacter(added->getName(), std::move(walker));
+    runtime().getWorld()->addCharacter(added);
+    QXData::CharacterEditContext& context = scene().getEditContext();
+    ASSERT_TRUE(context.beginPairEditing());
+    struct Leave {
+        QXData::CharacterEditContext& context;
+        ~Leave() { context.clear(); }
+    } leave{context};
+    ASSERT_EQ(added, context.getCharacter(QXData::CharacterEditContext::simulationMember));
+    ASSERT_EQ(&ball(), context.getCharacter(QXData::CharacterEditContext::referenceMember));
+    ASSERT_EQ(added, context.getCurrent());
+
+    for (QXData::CharacterData* expected : {&ball(), added, &ball()}) {
+        SCOPED_TRACE(expected->getName());
+        tools.journal.clear();
+        engine->switchActiveEditCharacter(false);
+        EXPECT_EQ(expected, context.getCurrent());
+        EXPECT_EQ(expected, tools.lastTools->editedCharacter);
+        EXPECT_EQ((std::vector<std::string>{"clear pose selection", "edited character", "viewport selection 0"}),
+                  tools.journal.entries());
+    }
+}
+
 TEST(OrvSEngineEditingWithoutRendererTest, MirrorWithoutARendererAnswersFalse)
 {
     runtimetest::installRegistration();
