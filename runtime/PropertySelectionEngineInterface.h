@@ -17,6 +17,10 @@ public:
     virtual ~PropertySelectionEngineInterface() = default;
 
     virtual bool isAnythingSelected() = 0;
+    // The flag kept with the primary selection's data (false once the
+    // selection is emptied); while it is set, preparing a save leaves the
+    // selection as it is.
+    virtual bool isPrimarySelectionFlagSet() = 0;
     // Empties the selection.
     virtual void clearSelection() = 0;
     // Its property manager resets the attached property display.

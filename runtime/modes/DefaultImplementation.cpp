@@ -16,6 +16,7 @@
 #include "events/animation/AnimationEventData.h"
 #include "events/commands/CreateTriggeredEventCommand.h"
 #include "runtime/OrvSEngine.h"
+#include "runtime/PropertySelectionEngineInterface.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
 #include "runtime/ViewportTools.h"
@@ -62,6 +63,22 @@ bool hasSelectedIn(OrvSEngine& engine, ToolEngineInterface::SelectionView view)
 {
     ToolEngineInterface* tools = engine.getRuntimeEngine()->getToolEngine();
     return tools && tools->hasSelected(view);
+}
+
+// Active pose events leave the selection before a save, unless the
+// property-selection engine keeps the selection as it is.
+void dropActivePoseEventsFromSelection(OrvSEngine& engine)
+{
+    PropertySelectionEngineInterface* selection = engine.getPropertySelectionEngine();
+    if (!selection || selection->isPrimarySelectionFlagSet())
+        return;
+    std::vector<PropertySource*> kept;
+    for (PropertySource* object : engine.getSelectionProperties()) {
+        const auto* event = dynamic_cast<const QXData::TriggeredEventInterface*>(object);
+        if (!event || event->getEventType() != QXData::TriggeredEventInterface::DESIRED_POSE)
+            kept.push_back(object);
+    }
+    engine.selectObjects(kept, EditingSelection::Change::Replace);
 }
 
 } // namespace
@@ -345,6 +362,7 @@ void DefaultImplementation::prepareForSave()
 {
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    dropActivePoseEventsFromSelection(m_engine);
     World& world = *runtime.getWorld();
     // The files hold the scene as it stands before any recorded motion.
     FrameBufferIteratorGuard cursor(world.getFrameBuffer().getRecordIterator());

@@ -288,3 +288,23 @@ TEST_F(DocumentFilesTest, WithoutAViewManagerOnlyTheVersionControlPreferencesAre
 }
 
 } // namespace
+
+TEST_F(DocumentFilesTest, ASceneOpenedChangedAndSavedThroughTheFacadeKeepsTheChange)
+{
+    makeEngine();
+    engine->openFile(file("opened.kps"));
+    ASSERT_TRUE(sceneHas("Opened"));
+    engine->setSceneNotes(true, "changed before the save");
+
+    engine->saveFile(file("saved.kps"));
+
+    ASSERT_TRUE(std::filesystem::exists(dir / "saved.kps"));
+    engine->openFile(file("saved.kps"));
+    EXPECT_TRUE(sceneHas("Opened"));
+    bool showOnOpen = false;
+    std::string notes;
+    engine->getSceneNotes(showOnOpen, notes);
+    EXPECT_TRUE(showOnOpen);
+    EXPECT_EQ("changed before the save", notes);
+    EXPECT_FALSE(engine->getRuntimeEngine()->getWorld()->getScene().isDirty());
+}

@@ -66,6 +66,7 @@ public:
     };
 
     bool isAnythingSelected() override { return !shown.empty(); }
+    bool isPrimarySelectionFlagSet() override { return primaryFlag; }
     void clearSelection() override
     {
         ++clears;
@@ -85,6 +86,7 @@ public:
     UnsortedSet<PropertySource*> shown;
     UnsortedSet<PropertySelectionListener*> listeners;
     int clears = 0;
+    bool primaryFlag = false;
 };
 
 // Registers the editing tools' test doubles for one scope; the engine's
@@ -420,6 +422,48 @@ TEST_F(OrvSEngineEditingTest, TheSelectionOperationsGoThroughThePropertySelectio
     }
 }
 
+// Selected active pose events leave the selection before a save; the rest
+// stays in its order. A set primary-selection flag keeps the selection.
+TEST_F(OrvSEngineEditingTest, PreparingASaveDropsActivePoseEventsFromTheSelection)
+{
+    PropertySource* force = engine->createEvent(Kind::FORCE, 1, 5, 0, &ball());
+    PropertySource* pose = engine->createEvent(Kind::DESIRED_POSE, 2, 6, 0, &ball());
+    PropertySource* character = &ball();
+    ASSERT_NE(nullptr, force);
+    ASSERT_NE(nullptr, pose);
+    struct Case {
+        const char* name;
+        std::vector<PropertySource*> selected;
+        bool primaryFlag;
+        bool rebuilt;
+        std::vector<PropertySource*> kept;
+    };
+    const Case cases[] = {
+        {"pose event among others", {force, pose, character}, false, true, {force, character}},
+        {"only a pose event", {pose}, false, true, {}},
+        {"no pose event", {character, force}, false, true, {character, force}},
+        {"primary-selection flag set", {force, pose}, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selection().shown.clear();
+        for (PropertySource* object : c.selected)
+            selection().shown.insert(object);
+        selection().primaryFlag = c.primaryFlag;
+        selection().calls.clear();
+
+        engine->getCurrentMode()->prepareForSave();
+
+        if (!c.rebuilt) {
+            EXPECT_TRUE(selection().calls.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, selection().calls.size());
+        EXPECT_EQ(c.kept, selection().calls[0].objects);
+        EXPECT_EQ(Change::Replace, selection().calls[0].change);
+    }
+}
+
 TEST_F(OrvSEngineEditingTest, SelectByNameOfWhatIsNoPropertySourceSelectsNothing)
 {
     // The graph engine is a symbol source scripts reach, not a property
@@ -544,11 +588,11 @@ void collectNodes(ObjectNode& node, std::vector<ObjectNode*>& out)
         collectNodes(*child, out);
 }
 
+// In the edit mode the graphics are rebuilt after each change: the
+// renderer gets the visibility set again; the not-loaded mode rebuilds
+// nothing.
 TEST_F(OrvSEngineEditingTest, HidingACharacterHidesItsPartsAndShowingShowsThemAll)
 {
-    // The not-loaded mode's graphics rebuild does nothing; the edit mode's
-    // comes with the modes' own commands.
-    engine->getModeManager()->setMode(OrvSModeManager::NOT_LOADED_MODE);
     const std::vector<int> hidden{OrvSEngine::MassObjects,      OrvSEngine::CollisionObjects,
                                   OrvSEngine::FluidObjects,     OrvSEngine::Relationships,
                                   OrvSEngine::Joints,           OrvSEngine::GraphicalObjects,
@@ -566,19 +610,38 @@ TEST_F(OrvSEngineEditingTest, HidingACharacterHidesItsPartsAndShowingShowsThemAl
     collectNodes(scene().getBackground(), environment);
     ASSERT_TRUE(std::any_of(nodes.begin(), nodes.end(), isHiddenType));
 
-    engine->hideCharacter(nullptr);
-    for (ObjectNode* node : nodes)
-        EXPECT_TRUE(node->getVisibility()) << node->getName();
+    const struct {
+        int mode;
+        bool rebuilds;
+    } cases[] = {{OrvSModeManager::NOT_LOADED_MODE, false}, {OrvSModeManager::EDIT_MODE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        engine->getModeManager()->setMode(c.mode);
+        scene().setDirty(false);
+        renderer.visibleTypes.clear();
 
-    engine->hideCharacter(&ball());
-    for (ObjectNode* node : nodes)
-        EXPECT_EQ(!isHiddenType(node), node->getVisibility()) << node->getName();
-    for (ObjectNode* node : environment)
-        EXPECT_TRUE(node->getVisibility()) << node->getName();
+        engine->hideCharacter(nullptr);
+        for (ObjectNode* node : nodes)
+            EXPECT_TRUE(node->getVisibility()) << node->getName();
+        EXPECT_FALSE(scene().isDirty());
+        EXPECT_TRUE(renderer.visibleTypes.empty());
 
-    engine->showCharacter(&ball());
-    for (ObjectNode* node : nodes)
-        EXPECT_TRUE(node->getVisibility()) << node->getName();
+        engine->hideCharacter(&ball());
+        for (ObjectNode* node : nodes)
+            EXPECT_EQ(!isHiddenType(node), node->getVisibility()) << node->getName();
+        for (ObjectNode* node : environment)
+            EXPECT_TRUE(node->getVisibility()) << node->getName();
+        EXPECT_TRUE(scene().isDirty());
+        EXPECT_EQ(c.rebuilds, !renderer.visibleTypes.empty());
+        EXPECT_EQ(c.mode, engine->getModeManager()->getCurrentIndex());
+
+        renderer.visibleTypes.clear();
+        engine->showCharacter(&ball());
+        for (ObjectNode* node : nodes)
+            EXPECT_TRUE(node->getVisibility()) << node->getName();
+        EXPECT_EQ(c.rebuilds, !renderer.visibleTypes.empty());
+        EXPECT_EQ(c.mode, engine->getModeManager()->getCurrentIndex());
+    }
 }
 
 TEST_F(OrvSEngineEditingTest, TheScenesNotesAreCopiedBothWaysAndTheSceneIsModified)
@@ -623,6 +686,43 @@ TEST_F(OrvSEngineEditingTest, MirrorNeedsAnEditedCharacterAndIsOneMirrorToolStep
     }
 }
 
+// A character with a left and a right foot: the left foot stands off the
+// mirror plane through the root (x = 0), the right one on it. Positions are
+// compared in the world, where the mirror image is taken.
+TEST_F(OrvSEngineEditingTest, MirrorReflectsThePairedSideInOneStepThatUndoes)
+{
+    QXData::CharacterData character;
+    character.load(runtimetest::fixture("mirror/mirrored.kpc"));
+    auto* left = dynamic_cast<QXData::MetaBodyData*>(character.findMetaBody("LeftFoot"));
+    auto* right = dynamic_cast<QXData::MetaBodyData*>(character.findMetaBody("RightFoot"));
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    left->setTX(1.5f);
+    left->setTY(0.25f);
+    const auto worldOf = [](QXData::MetaBodyData* body, int axis) { return body->getWorldTM(nullptr)(3, axis); };
+    ASSERT_FLOAT_EQ(0.0f, worldOf(right, 0));
+    QXData::CharacterEditContext& context = scene().getEditContext();
+    ASSERT_TRUE(context.beginSingleEditing(&character));
+    struct Leave {
+        QXData::CharacterEditContext& context;
+        ~Leave() { context.clear(); }
+    } leave{context};
+    history().clear();
+
+    ASSERT_TRUE(engine->mirrorLeftToRight());
+
+    ASSERT_EQ(1, undoCount());
+    EXPECT_EQ(MirrorTool::macroName, history().getUndoDescriptions().back());
+    EXPECT_FLOAT_EQ(-1.5f, worldOf(right, 0));
+    EXPECT_FLOAT_EQ(0.25f, worldOf(right, 1));
+    EXPECT_FLOAT_EQ(1.5f, worldOf(left, 0));
+
+    engine->undo();
+    EXPECT_FLOAT_EQ(0.0f, worldOf(right, 0));
+    EXPECT_FLOAT_EQ(0.0f, worldOf(right, 1));
+    EXPECT_FLOAT_EQ(1.5f, worldOf(left, 0));
+}
+
 TEST_F(OrvSEngineEditingTest, TheActiveEditCharacterReachesTheToolsOnlyWhileEditing)
 {
     // Not editing: nothing happens.
@@ -661,6 +761,37 @@ TEST_F(OrvSEngineEditingTest, TheActiveEditCharacterReachesTheToolsOnlyWhileEdit
     tools.journal.clear();
     engine->switchActiveEditCharacter(true);
     EXPECT_TRUE(tools.journal.entries().empty());
+}
+
+// The ball beside a user character makes a pair: the walker is the
+// simulation member, the ball the reference. Each switch makes the other
+// member the one the tools edit.
+TEST_F(OrvSEngineEditingTest, SwitchingTheActiveEditCharacterAlternatesBetweenThePair)
+{
+    auto walker = std::make_unique<QXData::CharacterData>();
+    walker->load(runtimetest::fixture("pair/walker.kpc"));
+    QXData::CharacterData* added = walker.get();
+    scene().insertCharacter(added->getName(), std::move(walker));
+    runtime().getWorld()->addCharacter(added);
+    QXData::CharacterEditContext& context = scene().getEditContext();
+    ASSERT_TRUE(context.beginPairEditing());
+    struct Leave {
+        QXData::CharacterEditContext& context;
+        ~Leave() { context.clear(); }
+    } leave{context};
+    ASSERT_EQ(added, context.getCharacter(QXData::CharacterEditContext::simulationMember));
+    ASSERT_EQ(&ball(), context.getCharacter(QXData::CharacterEditContext::referenceMember));
+    ASSERT_EQ(added, context.getCurrent());
+
+    for (QXData::CharacterData* expected : {&ball(), added, &ball()}) {
+        SCOPED_TRACE(expected->getName());
+        tools.journal.clear();
+        engine->switchActiveEditCharacter(false);
+        EXPECT_EQ(expected, context.getCurrent());
+        EXPECT_EQ(expected, tools.lastTools->editedCharacter);
+        EXPECT_EQ((std::vector<std::string>{"clear pose selection", "edited character", "viewport selection 0"}),
+                  tools.journal.entries());
+    }
 }
 
 TEST(OrvSEngineEditingWithoutRendererTest, MirrorWithoutARendererAnswersFalse)

@@ -100,6 +100,11 @@ void World::releaseProgramWidePointers()
         WorldAccessor::setInstance(nullptr);
     if (instance == this)
         instance = nullptr;
+    // The scene entry must not keep a scene that goes with this World.
+    if (FileProject::File* scene =
+            FileProject::getInstance().findFileInProject(FileProject::PROJECT_FILES, sceneFileType, std::string());
+        scene && scene->content == m_scene.get())
+        scene->content = nullptr;
 }
 
 World* World::getInstance()
@@ -318,9 +323,10 @@ void World::setUpFromDocument()
     // Reading the World file leaves the empty state.
     load(project.getProjectFilePath(worldFileType, worldFileName));
 
-    const FileProject::Files& scenes = project.getFiles(FileProject::PROJECT_FILES, sceneFileType);
-    if (!scenes.empty())
-        m_scene->load(scenes.begin()->second.getAbsolutePath(std::string()));
+    // Read through its entry, so that the entry holds the scene as its
+    // content and a save of the project's files writes it back.
+    if (FileProject::File* scene = project.findFileInProject(FileProject::PROJECT_FILES, sceneFileType, std::string()))
+        scene->loadInto(*m_scene);
     else
         m_scene->loadFromString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scene releaseVersion=\"" +
                                 std::to_string(QXData::SceneData::currentReleaseVersion) + "\"/>\n");

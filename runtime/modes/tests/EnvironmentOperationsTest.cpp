@@ -8,6 +8,7 @@
 #include "scene/model/BackGroundData.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
+#include "scene/nodes/MetaBodyData.h"
 
 #include <filesystem>
 #include <string>
@@ -90,6 +91,32 @@ TEST_F(EnvironmentOperationsTest, SavingTheEnvironmentAtARecordedFrameKeepsBothC
     EXPECT_TRUE(recordPosition == recordCursor().getPosition());
     EXPECT_TRUE(recordCursor().isChanged());
     EXPECT_EQ(shownFrame, current().getCurrentFrame());
+}
+
+// The rock is kept in the frame buffer and moved at a recorded frame only:
+// the saved file holds where it stands on the live frame.
+TEST_F(EnvironmentOperationsTest, TheEnvironmentIsSavedAsItStandsOnTheLiveFrame)
+{
+    current().loadEnvironment(runtimetest::fixture("documents/bufferedEnvironment.kpc"));
+    record(40);
+    current().goToFrame(5);
+    ASSERT_FALSE(recordCursor().isOnLiveFrame());
+    QXData::MetaBodyData* rock = environment().findMetaBody("Rock");
+    ASSERT_NE(nullptr, rock);
+    ASSERT_TRUE(rock->getAddToFrameBuffer());
+    const float liveX = rock->getTMForBuffer(nullptr)(3, 0);
+    rock->setTX(liveX + 7.0f);
+    ASSERT_FLOAT_EQ(liveX + 7.0f, rock->getTMForBuffer(&recordCursor())(3, 0));
+    const std::filesystem::path path = project.dir / "environment.kpc";
+
+    current().saveEnvironment(path.string());
+
+    QXData::BackGroundData reread;
+    reread.load(path.string());
+    QXData::MetaBodyData* saved = reread.findMetaBody("Rock");
+    ASSERT_NE(nullptr, saved);
+    EXPECT_FLOAT_EQ(liveX, saved->getTMForBuffer(nullptr)(3, 0));
+    EXPECT_FLOAT_EQ(liveX + 7.0f, rock->getTMForBuffer(&recordCursor())(3, 0));
 }
 
 TEST_F(EnvironmentOperationsTest, PreparingASaveWritesTheLoadedFilesAndKeepsTheRecordCursor)

@@ -391,4 +391,31 @@ TEST_F(WorldSetUpTest, MissingOrUnreadableFilesAreNamedAndTheWorldTakesNothingHa
     }
 }
 
+// The scene is read through its entry, so that saving the project's files
+// writes it back; the entry lets go of it when the World goes.
+TEST_F(WorldSetUpTest, TheSceneEntryHoldsTheSceneUntilTheWorldGoes)
+{
+    std::vector<Entry> entries = essentials();
+    entries.push_back({"Scene", "scene01", "scene.kps", sceneFile});
+    useProject(entries);
+
+    world->setUpFromDocument();
+
+    FileProject::File* entry = project->findFileInProject(FileProject::PROJECT_FILES, "Scene", "scene01");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(&scene(), entry->content);
+    EXPECT_FALSE(scene().isDirty());
+    scene().setNote(true, "written back");
+    project->saveProjectFiles();
+    QXData::SceneData reread;
+    reread.load((dir / "scene.kps").string());
+    bool shown = false;
+    std::string note;
+    reread.getNote(shown, note);
+    EXPECT_EQ("written back", note);
+
+    world.reset();
+    EXPECT_EQ(nullptr, entry->content);
+}
+
 } // namespace
