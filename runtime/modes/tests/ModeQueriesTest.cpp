@@ -26,6 +26,7 @@ namespace {
 class LastChangeSelection : public PropertySelectionEngineInterface {
 public:
     bool isAnythingSelected() override { return !shown.empty(); }
+    bool isPrimarySelectionFlagSet() override { return false; }
     void clearSelection() override { shown.clear(); }
     void resetDisplay() override {}
     void changeSelection(const std::vector<PropertySource*>& objects, EditingSelection::Change change, BaseEventDispatcher*) override
