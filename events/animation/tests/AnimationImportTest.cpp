@@ -3,6 +3,7 @@
 #include "base/core/FrameBufferIterator.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "scene/model/QXFileIO.h"
+#include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/AnimatableTransform.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/StoredJoint.h"
@@ -205,6 +206,44 @@ TEST_F(AnimationImportTest, RetargetingHandsTheMotionToTheTransfer)
                                             "transfer Bob Ref 6 " + referencePath};
     EXPECT_EQ(expected, io.calls);
     EXPECT_EQ(&event.getMotionBuffer().getRecordIterator(), io.transferCursor);
+}
+
+// The copy is made of the target twice when the file brings no character;
+// the second copy used to be added to the first, so any body part of the
+// target was refused as a taken name.
+TEST_F(AnimationImportTest, ACharacterWithBodiesIsCopiedAnewWhenTheFileBringsNoCharacter)
+{
+    auto pelvis = std::make_unique<QXData::MetaBodyData>();
+    pelvis->setName("pelvis");
+    bob->addMetaBody("pelvis", std::move(pelvis));
+    struct Case {
+        const char* what;
+        int content;
+        bool motionSwitch;
+        bool channels;
+    };
+    const Case cases[] = {
+        {"motion only", QXFileIO::MotionContent, true, true},
+        {"motion switched off", QXFileIO::MotionContent, false, false},
+        {"nothing readable", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationEventData& event = makeEvent(0, 10);
+        RecordingFileIO io;
+        io.content = c.content;
+        io.setImportMotion(c.motionSwitch);
+        io.motionFrames = 30;
+        ASSERT_NO_THROW(event.importAnimation({"walk.bvh"}, io, 0, false));
+        QXData::CharacterData& copy = event.getAnimationCharacter();
+        EXPECT_EQ("Bob", copy.getName());
+        EXPECT_EQ(1u, copy.getMetaBodies().size());
+        EXPECT_NE(nullptr, copy.findMetaBody("pelvis"));
+        EXPECT_EQ(c.channels, !event.getAnimation().getChannels().empty());
+        EXPECT_EQ(event.getDummyBufferFrames() + 2, event.getMotionBuffer().getNumFrames());
+        EXPECT_EQ(&world->getSimulationCursor(), FrameBufferPositions::getCurrent());
+        EXPECT_FALSE(AnimatableTransform::getUseOwnTransform());
+    }
 }
 
 // A failed read used to leave the switch on and the current cursor wherever
