@@ -36,9 +36,20 @@ public:
         return it == options.end() ? std::string() : it->second;
     }
     int getContentKind() const override { return content; }
+    bool canSelectRootNode() const override { return selectsRootNode; }
     void importCharacter(const std::string& fileName) override
     {
         calls.push_back("character " + fileName + (getSecondCharacter() ? " second" : ""));
+        if (bringsHip && !getSecondCharacter()) {
+            QXData::CharacterData& target = *getTargetCharacter();
+            auto body = std::make_unique<QXData::MetaBodyData>();
+            body->setName("hipBody");
+            auto hip = std::make_unique<characterfile::FileJoint>("Null", false);
+            hip->setName("hip");
+            hip->setMetaBody1(body.get());
+            target.addMetaBody("hipBody", std::move(body));
+            target.addRelationship(std::move(hip));
+        }
     }
     void importMotion(const std::string& fileName) override
     {
@@ -65,6 +76,9 @@ public:
     int content = CharacterContent | MotionContent;
     int motionFrames = 0;
     bool failMotion = false;
+    bool selectsRootNode = false;
+    // The file's character: a joint "hip" with its body part "hipBody".
+    bool bringsHip = false;
     std::vector<std::string> calls;
     FrameBufferIterator* transferCursor = nullptr;
 };
@@ -244,6 +258,24 @@ TEST_F(AnimationImportTest, ACharacterWithBodiesIsCopiedAnewWhenTheFileBringsNoC
         EXPECT_EQ(&world->getSimulationCursor(), FrameBufferPositions::getCurrent());
         EXPECT_FALSE(AnimatableTransform::getUseOwnTransform());
     }
+}
+
+// A branch chosen by its root joint replaces the character just read; it
+// used to be added to it, so the branch's body part was a taken name.
+TEST_F(AnimationImportTest, ABranchOfTheFilesCharacterReplacesTheCharacterRead)
+{
+    RecordingFileIO io;
+    io.bringsHip = true;
+    io.content = QXFileIO::CharacterContent;
+    io.selectsRootNode = true;
+    io.setRootNodeName("hip");
+    io.options["singleNode"] = "true";
+    AnimationEventData& event = makeEvent(0, 10);
+    ASSERT_NO_THROW(event.importAnimation({"walker.asf"}, io, 0, false));
+    EXPECT_EQ(std::vector<std::string>{"character walker.asf"}, io.calls);
+    // In the end the copy is again the target's.
+    EXPECT_EQ("Bob", event.getAnimationCharacter().getName());
+    EXPECT_TRUE(event.getAnimationCharacter().getMetaBodies().empty());
 }
 
 // A failed read used to leave the switch on and the current cursor wherever
