@@ -641,6 +641,8 @@ void AnimationEventData::copyTargetCharacter()
     }
     std::string text;
     m_character->saveToString(text, true);
+    // The character's reader adds to what it finds; the copy is replaced.
+    m_animationCharacter.reset();
     m_animationCharacter.loadFromString(text);
     m_animationCharacter.setName(m_character->getName());
     m_animationCharacter.updateTransforms(2);
@@ -705,6 +707,8 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
             branch.buildPhysicalParts(m_animationCharacter.getRelationship(rootName), !singleNode);
             std::string text;
             branch.saveToString(text, true);
+            // The branch replaces the whole character just read.
+            m_animationCharacter.reset();
             m_animationCharacter.loadFromString(text);
         }
         m_animationCharacter.setName(getCharacterName());

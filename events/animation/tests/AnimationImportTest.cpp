@@ -3,6 +3,7 @@
 #include "base/core/FrameBufferIterator.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "scene/model/QXFileIO.h"
+#include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/AnimatableTransform.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/StoredJoint.h"
@@ -35,9 +36,20 @@ public:
         return it == options.end() ? std::string() : it->second;
     }
     int getContentKind() const override { return content; }
+    bool canSelectRootNode() const override { return selectsRootNode; }
     void importCharacter(const std::string& fileName) override
     {
         calls.push_back("character " + fileName + (getSecondCharacter() ? " second" : ""));
+        if (bringsHip && !getSecondCharacter()) {
+            QXData::CharacterData& target = *getTargetCharacter();
+            auto body = std::make_unique<QXData::MetaBodyData>();
+            body->setName("hipBody");
+            auto hip = std::make_unique<characterfile::FileJoint>("Null", false);
+            hip->setName("hip");
+            hip->setMetaBody1(body.get());
+            target.addMetaBody("hipBody", std::move(body));
+            target.addRelationship(std::move(hip));
+        }
     }
     void importMotion(const std::string& fileName) override
     {
@@ -64,6 +76,9 @@ public:
     int content = CharacterContent | MotionContent;
     int motionFrames = 0;
     bool failMotion = false;
+    bool selectsRootNode = false;
+    // The file's character: a joint "hip" with its body part "hipBody".
+    bool bringsHip = false;
     std::vector<std::string> calls;
     FrameBufferIterator* transferCursor = nullptr;
 };
@@ -205,6 +220,62 @@ TEST_F(AnimationImportTest, RetargetingHandsTheMotionToTheTransfer)
                                             "transfer Bob Ref 6 " + referencePath};
     EXPECT_EQ(expected, io.calls);
     EXPECT_EQ(&event.getMotionBuffer().getRecordIterator(), io.transferCursor);
+}
+
+// The copy is made of the target twice when the file brings no character;
+// the second copy used to be added to the first, so any body part of the
+// target was refused as a taken name.
+TEST_F(AnimationImportTest, ACharacterWithBodiesIsCopiedAnewWhenTheFileBringsNoCharacter)
+{
+    auto pelvis = std::make_unique<QXData::MetaBodyData>();
+    pelvis->setName("pelvis");
+    bob->addMetaBody("pelvis", std::move(pelvis));
+    struct Case {
+        const char* what;
+        int content;
+        bool motionSwitch;
+        bool channels;
+    };
+    const Case cases[] = {
+        {"motion only", QXFileIO::MotionContent, true, true},
+        {"motion switched off", QXFileIO::MotionContent, false, false},
+        {"nothing readable", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationEventData& event = makeEvent(0, 10);
+        RecordingFileIO io;
+        io.content = c.content;
+        io.setImportMotion(c.motionSwitch);
+        io.motionFrames = 30;
+        ASSERT_NO_THROW(event.importAnimation({"walk.bvh"}, io, 0, false));
+        QXData::CharacterData& copy = event.getAnimationCharacter();
+        EXPECT_EQ("Bob", copy.getName());
+        EXPECT_EQ(1u, copy.getMetaBodies().size());
+        EXPECT_NE(nullptr, copy.findMetaBody("pelvis"));
+        EXPECT_EQ(c.channels, !event.getAnimation().getChannels().empty());
+        EXPECT_EQ(event.getDummyBufferFrames() + 2, event.getMotionBuffer().getNumFrames());
+        EXPECT_EQ(&world->getSimulationCursor(), FrameBufferPositions::getCurrent());
+        EXPECT_FALSE(AnimatableTransform::getUseOwnTransform());
+    }
+}
+
+// A branch chosen by its root joint replaces the character just read; it
+// used to be added to it, so the branch's body part was a taken name.
+TEST_F(AnimationImportTest, ABranchOfTheFilesCharacterReplacesTheCharacterRead)
+{
+    RecordingFileIO io;
+    io.bringsHip = true;
+    io.content = QXFileIO::CharacterContent;
+    io.selectsRootNode = true;
+    io.setRootNodeName("hip");
+    io.options["singleNode"] = "true";
+    AnimationEventData& event = makeEvent(0, 10);
+    ASSERT_NO_THROW(event.importAnimation({"walker.asf"}, io, 0, false));
+    EXPECT_EQ(std::vector<std::string>{"character walker.asf"}, io.calls);
+    // In the end the copy is again the target's.
+    EXPECT_EQ("Bob", event.getAnimationCharacter().getName());
+    EXPECT_TRUE(event.getAnimationCharacter().getMetaBodies().empty());
 }
 
 // A failed read used to leave the switch on and the current cursor wherever

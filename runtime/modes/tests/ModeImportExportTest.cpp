@@ -447,33 +447,41 @@ TEST_F(ImportExportTest, AnAnimationEventImportIsOneUndoableStep)
 {
     io.motionFrames = 3;
     io.importOptions = {{"mustCreateAnimEvent", "true"}, {"mustCreateSimulationEvents", "true"}};
-    // A character without bodies: the event copies its character twice.
+    // The event copies its character twice: with body parts the second copy
+    // used to be refused.
     QXData::CharacterData& bob = addCharacter("Bob");
-    tools->selectedCharacters = {&bob};
-    current().importFile({"takes/walk.bvh"}, io, 10, 2);
-    // The animation event from the start frame, framed by simulation events.
-    std::multiset<std::string> events;
-    QXData::TriggeredEventData* animation = nullptr;
-    for (const auto& event : scene().getEvents()) {
-        events.insert(std::to_string(event->getEventType()) + " " + std::to_string(event->getStartFrameNumber()) +
-                      " " + event->getCharacter()->getName());
-        if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION)
-            animation = dynamic_cast<QXData::TriggeredEventData*>(event.get());
-    }
-    ASSERT_NE(nullptr, animation);
-    const std::string start = std::to_string(animation->getStartFrameNumber());
-    const std::multiset<std::string> expected{"8 " + start + " Bob", "0 " + start + " Bob",
-                                              "0 " + std::to_string(animation->getEndFrameNumber()) + " Bob"};
-    EXPECT_EQ(expected, events);
-    EXPECT_LT(animation->getStartFrameNumber() + 1, animation->getEndFrameNumber());
-    EXPECT_EQ(QXData::TriggeredEventInterface::ANIMATION, animation->getEventType());
-    EXPECT_EQ("walk.bvh", animation->getDisplayName());
-    EXPECT_TRUE(manager().getCurrentMode()->isEditMode());
-    expectReleased();
+    ASSERT_TRUE(bob.getMetaBodies().empty());
+    ASSERT_FALSE(ball().getMetaBodies().empty());
+    for (QXData::CharacterData* character : {&bob, &ball()}) {
+        SCOPED_TRACE(character->getName());
+        const std::string name = character->getName();
+        tools->selectedCharacters = {character};
+        current().importFile({"takes/walk.bvh"}, io, 10, 2);
+        // The animation event from the start frame, framed by simulation events.
+        std::multiset<std::string> events;
+        QXData::TriggeredEventData* animation = nullptr;
+        for (const auto& event : scene().getEvents()) {
+            events.insert(std::to_string(event->getEventType()) + " " + std::to_string(event->getStartFrameNumber()) +
+                          " " + event->getCharacter()->getName());
+            if (event->getEventType() == QXData::TriggeredEventInterface::ANIMATION)
+                animation = dynamic_cast<QXData::TriggeredEventData*>(event.get());
+        }
+        ASSERT_NE(nullptr, animation);
+        const std::string start = std::to_string(animation->getStartFrameNumber());
+        const std::multiset<std::string> expected{"8 " + start + " " + name, "0 " + start + " " + name,
+                                                  "0 " + std::to_string(animation->getEndFrameNumber()) + " " + name};
+        EXPECT_EQ(expected, events);
+        EXPECT_LT(animation->getStartFrameNumber() + 1, animation->getEndFrameNumber());
+        EXPECT_EQ(QXData::TriggeredEventInterface::ANIMATION, animation->getEventType());
+        EXPECT_EQ("walk.bvh", animation->getDisplayName());
+        EXPECT_TRUE(manager().getCurrentMode()->isEditMode());
+        EXPECT_TRUE(messages.empty());
+        expectReleased();
 
-    engine->getCommandHistory().undo();
-    EXPECT_TRUE(scene().getEvents().empty());
-    EXPECT_FALSE(engine->getCommandHistory().canUndo());
+        engine->getCommandHistory().undo();
+        EXPECT_TRUE(scene().getEvents().empty());
+        EXPECT_FALSE(engine->getCommandHistory().canUndo());
+    }
 }
 
 TEST_F(ImportExportTest, AnAnimationEventWithoutACharacterAsksForOneAndMakesNothing)
