@@ -27,18 +27,8 @@ class EvolutionInWorldTest : public evolutiontest::SetupFixture {
 protected:
     EvolutionInWorldTest()
     {
-        GraphicsSwitch::setGraphicsDisabled(true);
-        engine = std::make_unique<RuntimeEngine>();
+        engine = evolutiontest::engineOverScene("scenes/ball.kps");
         World& world = *engine->getWorld();
-        QXData::SceneData& scene = world.getScene();
-        scene.load(evolutiontest::fixture("scenes/ball.kps"));
-        world.addCharacter(&scene.getBackground());
-        for (const auto& [name, character] : scene.getCharacters())
-            world.addCharacter(character.get());
-        world.loadFromString("<Element/>");
-        engine->getPhysicsAdapter().setTimeStep(1.0f / scene.getEngine().m_simulationFrameRate);
-        engine->getFrameBuffer()->setFrameRate(scene.getEngine().m_posBufferFrameRate);
-        engine->createRenderer();
 
         auto loaded = load(setupText("", "<TaskManager><Tasks><Task/><Task/></Tasks></TaskManager>"));
         setup = loaded.get();

@@ -13,9 +13,14 @@
 #include "evolution/TaskManager.h"
 #include "physics/joints/JointRegistration.h"
 #include "physics/sim/SimRegistration.h"
+#include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CharacterData.h"
 #include "scene/model/ModelRegistration.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
 #include "scene/nodes/NodeRegistration.h"
 
 #include <cstddef>
@@ -95,6 +100,25 @@ inline std::string fixture(const std::string& name)
 
 // An individual of test-kind interpreters "a" and "b", each with two
 // chromosomes of 1 and 2 genes.
+// A runtime engine on the null renderer whose World holds the fixture
+// scene's environment and characters at the scene's rates.
+inline std::unique_ptr<RuntimeEngine> engineOverScene(const std::string& scene)
+{
+    GraphicsSwitch::setGraphicsDisabled(true);
+    auto engine = std::make_unique<RuntimeEngine>();
+    World& world = *engine->getWorld();
+    QXData::SceneData& document = world.getScene();
+    document.load(fixture(scene));
+    world.addCharacter(&document.getBackground());
+    for (const auto& [name, character] : document.getCharacters())
+        world.addCharacter(character.get());
+    world.loadFromString("<Element/>");
+    engine->getPhysicsAdapter().setTimeStep(1.0f / document.getEngine().m_simulationFrameRate);
+    engine->getFrameBuffer()->setFrameRate(document.getEngine().m_posBufferFrameRate);
+    engine->createRenderer();
+    return engine;
+}
+
 inline std::unique_ptr<EvolvedIndividual> makeIndividual()
 {
     auto individual = std::make_unique<EvolvedIndividual>();

@@ -108,18 +108,8 @@ protected:
     {
         evolutiontest::registerOnce();
         registerReferee();
-        GraphicsSwitch::setGraphicsDisabled(true);
-        engine = std::make_unique<RuntimeEngine>();
+        engine = evolutiontest::engineOverScene("scenes/ball.kps");
         World& world = *engine->getWorld();
-        QXData::SceneData& scene = world.getScene();
-        scene.load(evolutiontest::fixture("scenes/ball.kps"));
-        world.addCharacter(&scene.getBackground());
-        for (const auto& [name, character] : scene.getCharacters())
-            world.addCharacter(character.get());
-        world.loadFromString("<Element/>");
-        engine->getPhysicsAdapter().setTimeStep(1.0f / scene.getEngine().m_simulationFrameRate);
-        engine->getFrameBuffer()->setFrameRate(scene.getEngine().m_posBufferFrameRate);
-        engine->createRenderer();
 
         auto madeSetup = std::make_unique<TestSetup>();
         setup = madeSetup.get();
