@@ -8,17 +8,25 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/SceneData.h"
+#include "scene/model/QXFileIO.h"
 #include "scene/model/World.h"
+#include "scene/model/CharacterData.h"
 #include "scene/nodes/ObjectNode.h"
+#include "base/core/ClassFactory.h"
+#include "base/core/QXException.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using facadetest::GraphicsScope;
@@ -38,6 +46,49 @@ const std::string bodyPrefix = "Lying.MetaBodies.";
 constexpr float lyingHeight = 0.5f;
 constexpr float groundTolerance = 0.05f;
 
+// The test's export format: each export notes the file, the character,
+// the frames it could read and the engine's settled save range.
+constexpr const char* recordingFormat = "Recording";
+
+struct ExportNote {
+    std::string path;
+    std::string character;
+    int frames;
+    std::pair<int, int> saveRange;
+    bool numbered;
+    bool operator==(const ExportNote&) const = default;
+};
+
+std::vector<ExportNote>& exportNotes()
+{
+    static std::vector<ExportNote> notes;
+    return notes;
+}
+
+class RecordingExport : public QXFileIO {
+public:
+    void setImportOptions(const QXFileIO&) override {}
+    void setExportOptions(const QXFileIO&) override {}
+    void saveToXML(AdvXMLParser::Element&) const override {}
+    void loadFromXML(AdvXMLParser::Element&) override {}
+    void exportFile(const std::string& path) override
+    {
+        exportNotes().push_back({path, getTargetCharacter()->getName(),
+                                 getRecordingCursor()->getFrameBuffer()->getNumFrames(),
+                                 RuntimeEngine::getInstance()->getSaveRange(), !getPerExportFlag()});
+    }
+};
+
+void registerRecordingFormat()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ClassFactory<QXFileIO>::getInstance().registerCreator(
+            recordingFormat, [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<RecordingExport>(); },
+            true);
+    });
+}
+
 // Every recorded frame's transforms, from the first recorded frame on.
 using RecordedFrames = std::vector<std::vector<QX::Matrix4>>;
 
@@ -48,6 +99,8 @@ protected:
     BatchRunTest()
     {
         runtimetest::installRegistration();
+        registerRecordingFormat();
+        exportNotes().clear();
         for (const char* folder : {"facade", "documents", "batch"})
             for (const auto& entry : std::filesystem::directory_iterator(runtimetest::fixture(folder)))
                 std::filesystem::copy(entry.path(), dir / entry.path().filename().string(),
@@ -159,6 +212,75 @@ TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)
     ASSERT_TRUE(pollUntilDone(run));
     run.finish();
     EXPECT_EQ(OrvSModeManager::EDIT_MODE, engine->getModeManager()->getCurrentIndex());
+}
+
+TEST_F(BatchRunTest, JobsExportEachCharacterOfTheirOwnSceneNumbered)
+{
+    BatchRun run(*engine, recordingFormat);
+    BatchJob first = job("lying.kps");
+    first.outputDirectory = dir.path().string();
+    first.outputName = "lying.out";
+    BatchJob second = job("scene.kps");
+    second.frames = jobFrames / 2;
+    second.outputDirectory = dir.path().string();
+    second.outputName = "ball.out";
+
+    run.runBlocking(first);
+    run.start(second);
+    ASSERT_TRUE(pollUntilDone(run));
+    run.finish();
+
+    const std::vector<ExportNote> expected{
+        {file("lying1.out"), "Lying", jobFrames + FrameBuffer::FirstRecordedFrame, {0, jobFrames - 1}, true},
+        {file("ball1.out"), "Ball", jobFrames / 2 + FrameBuffer::FirstRecordedFrame, {0, jobFrames / 2 - 1}, true},
+    };
+    EXPECT_EQ(expected, exportNotes());
+    // The second scene alone is loaded, its frames recorded from the first.
+    EXPECT_FALSE(engine->getRuntimeEngine()->getWorld()->getScene().getCharacters().contains("Lying"));
+}
+
+TEST_F(BatchRunTest, AJobWithoutAnOutputFolderExportsNothing)
+{
+    BatchRun run(*engine, recordingFormat);
+
+    run.runBlocking(job("lying.kps"));
+
+    EXPECT_TRUE(exportNotes().empty());
+}
+
+TEST_F(BatchRunTest, AFailingJobEndsWithTheSystemsMessageAndLeavesItsSceneFileAlone)
+{
+    std::filesystem::copy_file(dir / "lying.kps", dir / "damaged.kps");
+    {
+        std::ofstream damage(dir / "damaged.kps", std::ios::app);
+        damage << "<Scene>";
+    }
+    struct Case {
+        const char* scene;
+        const char* format;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing.kps", recordingFormat, "missing.kps"},
+                          Case{"damaged.kps", recordingFormat, "damaged.kps"},
+                          Case{"lying.kps", "NoSuchFormat", "NoSuchFormat"}}) {
+        SCOPED_TRACE(c.scene);
+        exportNotes().clear();
+        const bool existed = std::filesystem::exists(dir / c.scene);
+        const std::string before = existed ? TempDir::readFile(dir / c.scene) : std::string();
+        BatchRun run(*engine, c.format);
+        BatchJob failing = job(c.scene);
+        failing.outputDirectory = dir.path().string();
+        failing.outputName = "out.bvh";
+
+        const std::string message = testsupport::messageOf<QXException>([&] { run.runBlocking(failing); });
+
+        EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+        EXPECT_TRUE(exportNotes().empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "out1.bvh"));
+        EXPECT_EQ(existed, std::filesystem::exists(dir / c.scene));
+        if (existed)
+            EXPECT_EQ(before, TempDir::readFile(dir / c.scene));
+    }
 }
 
 TEST(BatchRunTicks, TheTicksRecordTheFramesAtTheSceneRates)
