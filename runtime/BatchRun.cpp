@@ -51,6 +51,14 @@ void BatchRun::runBlocking(const BatchJob& job)
     m_job = job;
     m_engine.activateScene(job.scenePath);
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    // At the highest timer rate a blocking run ticks back to back instead of
+    // in real time; the scene's own rate comes back afterwards.
+    struct TimerRateHold {
+        RuntimeEngine& runtime;
+        int rate;
+        ~TimerRateHold() { runtime.setTimerRate(static_cast<float>(rate)); }
+    } hold{runtime, runtime.getTimerRate()};
+    runtime.setTimerRate(static_cast<float>(RuntimeEngine::maxTimerRate));
     m_engine.getCurrentMode()->simulate(
         ticksForFrames(job.frames, runtime.getSimulationFrameRate(), runtime.getPosBufferFrameRate()));
     // A last tick may have recorded one frame more than asked for.

@@ -159,10 +159,14 @@ protected:
 TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
 {
     BatchRun run(*engine, "BVH");
+    const int timerRate = engine->getRuntimeEngine()->getTimerRate();
+    ASSERT_NE(RuntimeEngine::maxTimerRate, timerRate);
 
     run.runBlocking(job("lying.kps"));
 
     EXPECT_TRUE(engine->getRuntimeEngine()->getWorld()->getScene().getCharacters().contains("Lying"));
+    // The run went back to back; the engine keeps its own rate.
+    EXPECT_EQ(timerRate, engine->getRuntimeEngine()->getTimerRate());
     EXPECT_EQ(OrvSModeManager::EDIT_MODE, engine->getModeManager()->getCurrentIndex());
     EXPECT_FALSE(engine->getRuntimeEngine()->isRunning());
     EXPECT_EQ(jobFrames + FrameBuffer::FirstRecordedFrame, buffer().getNumFrames());
