@@ -11,6 +11,8 @@
 #include "scene/model/QXFileIO.h"
 #include "scene/model/World.h"
 #include "scene/model/CharacterData.h"
+#include "scene/nodes/AnimationData.h"
+#include "scene/nodes/Channel.h"
 #include "scene/nodes/ObjectNode.h"
 #include "base/core/ClassFactory.h"
 #include "base/core/QXException.h"
@@ -40,6 +42,8 @@ constexpr int jobFrames = 60;
 constexpr std::size_t characterTransforms = 30;
 constexpr int characterBodies = 15;
 const std::string bodyPrefix = "Lying.MetaBodies.";
+constexpr int characterJoints = 14;
+const std::string jointPrefix = "Lying.Joints.";
 // The character's thickest box is 0.2 deep; none of its centres rises
 // above this while it lies on the ground, nor sinks below the ground by
 // more than the contacts' give.
@@ -188,6 +192,32 @@ TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
         EXPECT_LT(frames.back()[i](3, 1), lyingHeight);
     }
     EXPECT_EQ(characterBodies, bodies);
+}
+
+TEST_F(BatchRunTest, TheRecordedMotionOfABlockingJobBakesIntoAKeyAFramePerJoint)
+{
+    BatchRun run(*engine, "BVH");
+    run.runBlocking(job("lying.kps"));
+    World& world = *engine->getRuntimeEngine()->getWorld();
+
+    world.createKeys(nullptr);
+
+    const float frameRate = engine->getRuntimeEngine()->getPosBufferFrameRate();
+    int joints = 0;
+    for (int i = 0; i < static_cast<int>(recorded(jobFrames).front().size()); ++i) {
+        auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(i));
+        if (!node || !node->getFullName().starts_with(jointPrefix))
+            continue;
+        ++joints;
+        for (const char* part : {".tx", ".ty", ".tz", ".quat"}) {
+            SCOPED_TRACE(node->getFullName() + part);
+            const QXData::Channel* channel = world.getAnimationData()->findChannel(node->getFullName() + part);
+            ASSERT_NE(nullptr, channel);
+            EXPECT_EQ(jobFrames, channel->getNumKeys());
+            EXPECT_FLOAT_EQ((jobFrames - 1) / frameRate, channel->getEndTime());
+        }
+    }
+    EXPECT_EQ(characterJoints, joints);
 }
 
 TEST_F(BatchRunTest, BlockingAndTimerDrivenJobsRecordIdenticalFrames)
