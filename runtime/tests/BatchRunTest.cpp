@@ -1,0 +1,335 @@
+#include "runtime/tests/FacadeTestSupport.h"
+
+#include "base/core/FileProject.h"
+#include "base/core/FrameBuffer.h"
+#include "runtime/BatchJob.h"
+#include "runtime/BatchRun.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/modes/OrvSModeManager.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/QXFileIO.h"
+#include "scene/model/World.h"
+#include "scene/model/CharacterData.h"
+#include "scene/nodes/AnimationData.h"
+#include "scene/nodes/Channel.h"
+#include "scene/nodes/ObjectNode.h"
+#include "base/core/ClassFactory.h"
+#include "base/core/QXException.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using facadetest::GraphicsScope;
+using facadetest::ModeInputRenderer;
+using runtimetest::StarterScope;
+
+namespace {
+
+constexpr int jobFrames = 60;
+// The fixture character's 15 bodies and its skeleton's 15 joints.
+constexpr std::size_t characterTransforms = 30;
+constexpr int characterBodies = 15;
+const std::string bodyPrefix = "Lying.MetaBodies.";
+constexpr int characterJoints = 14;
+const std::string jointPrefix = "Lying.Joints.";
+// The character's thickest box is 0.2 deep; none of its centres rises
+// above this while it lies on the ground, nor sinks below the ground by
+// more than the contacts' give.
+constexpr float lyingHeight = 0.5f;
+constexpr float groundTolerance = 0.05f;
+
+// The test's export format: each export notes the file, the character,
+// the frames it could read and the engine's settled save range.
+constexpr const char* recordingFormat = "Recording";
+
+struct ExportNote {
+    std::string path;
+    std::string character;
+    int frames;
+    std::pair<int, int> saveRange;
+    bool numbered;
+    bool operator==(const ExportNote&) const = default;
+};
+
+std::vector<ExportNote>& exportNotes()
+{
+    static std::vector<ExportNote> notes;
+    return notes;
+}
+
+class RecordingExport : public QXFileIO {
+public:
+    void setImportOptions(const QXFileIO&) override {}
+    void setExportOptions(const QXFileIO&) override {}
+    void saveToXML(AdvXMLParser::Element&) const override {}
+    void loadFromXML(AdvXMLParser::Element&) override {}
+    void exportFile(const std::string& path) override
+    {
+        exportNotes().push_back({path, getTargetCharacter()->getName(),
+                                 getRecordingCursor()->getFrameBuffer()->getNumFrames(),
+                                 RuntimeEngine::getInstance()->getSaveRange(), !getPerExportFlag()});
+    }
+};
+
+void registerRecordingFormat()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ClassFactory<QXFileIO>::getInstance().registerCreator(
+            recordingFormat, [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<RecordingExport>(); },
+            true);
+    });
+}
+
+// Every recorded frame's transforms, from the first recorded frame on.
+using RecordedFrames = std::vector<std::vector<QX::Matrix4>>;
+
+// The facade and document fixtures with the batch fixture's scenes over
+// them, in a temporary folder; an engine loaded over the project.
+class BatchRunTest : public ::testing::Test {
+protected:
+    BatchRunTest()
+    {
+        runtimetest::installRegistration();
+        registerRecordingFormat();
+        exportNotes().clear();
+        for (const char* folder : {"facade", "documents", "batch"})
+            for (const auto& entry : std::filesystem::directory_iterator(runtimetest::fixture(folder)))
+                std::filesystem::copy(entry.path(), dir / entry.path().filename().string(),
+                                      std::filesystem::copy_options::overwrite_existing);
+        project = std::make_unique<FileProject>();
+        project->load(file("project.qxp"));
+        engine = std::make_unique<OrvSEngine>();
+        engine->getCurrentMode()->loadRuntimeEngine();
+    }
+    ~BatchRunTest() override { engine.reset(); }
+
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    BatchJob job(const std::string& scene) const
+    {
+        BatchJob given;
+        given.frames = jobFrames;
+        given.scenePath = file(scene);
+        return given;
+    }
+    FrameBuffer& buffer() { return engine->getRuntimeEngine()->getWorld()->getFrameBuffer(); }
+    RecordedFrames recorded(int frames)
+    {
+        RecordedFrames result;
+        for (const FrameBuffer::Frame& frame : buffer().getFrames()) {
+            if (frame.frameNumber < FrameBuffer::FirstRecordedFrame || frame.frameNumber > frames)
+                continue;
+            std::vector<QX::Matrix4> transforms;
+            for (const auto& stored : frame.transforms)
+                transforms.push_back(stored.matrix);
+            result.push_back(std::move(transforms));
+        }
+        return result;
+    }
+    // Polls as the batch dialog's timer does, within the tests' time-out.
+    bool pollUntilDone(const BatchRun& run)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + runtimetest::timeOut;
+        while (!run.poll()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    TempDir dir;
+    TempDir stateHome;
+    ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
+    std::unique_ptr<FileProject> project;
+    GraphicsScope graphics{false};
+    ModeInputRenderer renderer;
+    StarterScope starter{renderer};
+    std::unique_ptr<OrvSEngine> engine;
+};
+
+TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
+{
+    BatchRun run(*engine, "BVH");
+    const int timerRate = engine->getRuntimeEngine()->getTimerRate();
+    ASSERT_NE(RuntimeEngine::maxTimerRate, timerRate);
+
+    run.runBlocking(job("lying.kps"));
+
+    EXPECT_TRUE(engine->getRuntimeEngine()->getWorld()->getScene().getCharacters().contains("Lying"));
+    // The run went back to back; the engine keeps its own rate.
+    EXPECT_EQ(timerRate, engine->getRuntimeEngine()->getTimerRate());
+    EXPECT_EQ(OrvSModeManager::EDIT_MODE, engine->getModeManager()->getCurrentIndex());
+    EXPECT_FALSE(engine->getRuntimeEngine()->isRunning());
+    EXPECT_EQ(jobFrames + FrameBuffer::FirstRecordedFrame, buffer().getNumFrames());
+    const RecordedFrames frames = recorded(jobFrames);
+    ASSERT_EQ(std::size_t(jobFrames), frames.size());
+    // Every body and joint of the character is recorded, and it moves.
+    EXPECT_GE(frames.front().size(), characterTransforms);
+    EXPECT_NE(frames.front(), frames.back());
+    // Lying on the ground its bodies stay there: none falls through or
+    // flies off.
+    int bodies = 0;
+    for (std::size_t i = 0; i < frames.back().size(); ++i) {
+        auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(static_cast<int>(i)));
+        if (!node || !node->getFullName().starts_with(bodyPrefix))
+            continue;
+        ++bodies;
+        SCOPED_TRACE(node->getFullName());
+        EXPECT_GT(frames.back()[i](3, 1), -groundTolerance);
+        EXPECT_LT(frames.back()[i](3, 1), lyingHeight);
+    }
+    EXPECT_EQ(characterBodies, bodies);
+}
+
+TEST_F(BatchRunTest, TheRecordedMotionOfABlockingJobBakesIntoAKeyAFramePerJoint)
+{
+    BatchRun run(*engine, "BVH");
+    run.runBlocking(job("lying.kps"));
+    World& world = *engine->getRuntimeEngine()->getWorld();
+
+    world.createKeys(nullptr);
+
+    const float frameRate = engine->getRuntimeEngine()->getPosBufferFrameRate();
+    int joints = 0;
+    for (int i = 0; i < static_cast<int>(recorded(jobFrames).front().size()); ++i) {
+        auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(i));
+        if (!node || !node->getFullName().starts_with(jointPrefix))
+            continue;
+        ++joints;
+        for (const char* part : {".tx", ".ty", ".tz", ".quat"}) {
+            SCOPED_TRACE(node->getFullName() + part);
+            const QXData::Channel* channel = world.getAnimationData()->findChannel(node->getFullName() + part);
+            ASSERT_NE(nullptr, channel);
+            EXPECT_EQ(jobFrames, channel->getNumKeys());
+            EXPECT_FLOAT_EQ((jobFrames - 1) / frameRate, channel->getEndTime());
+        }
+    }
+    EXPECT_EQ(characterJoints, joints);
+}
+
+TEST_F(BatchRunTest, BlockingAndTimerDrivenJobsRecordIdenticalFrames)
+{
+    BatchRun run(*engine, "BVH");
+    run.runBlocking(job("lying.kps"));
+    const RecordedFrames blocking = recorded(jobFrames);
+    ASSERT_EQ(std::size_t(jobFrames), blocking.size());
+    ASSERT_GE(blocking.front().size(), characterTransforms);
+
+    run.start(job("lying.kps"));
+    ASSERT_TRUE(pollUntilDone(run));
+    run.finish();
+
+    EXPECT_FALSE(engine->getRuntimeEngine()->isRunning());
+    EXPECT_EQ(blocking, recorded(jobFrames));
+}
+
+TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)
+{
+    BatchRun run(*engine, "BVH");
+
+    run.start(job("lying.kps"));
+
+    EXPECT_EQ(2 * jobFrames, engine->getRuntimeEngine()->getNumTicksToRun());
+    ASSERT_TRUE(pollUntilDone(run));
+    run.finish();
+    EXPECT_EQ(OrvSModeManager::EDIT_MODE, engine->getModeManager()->getCurrentIndex());
+}
+
+TEST_F(BatchRunTest, JobsExportEachCharacterOfTheirOwnSceneNumbered)
+{
+    BatchRun run(*engine, recordingFormat);
+    BatchJob first = job("lying.kps");
+    first.outputDirectory = dir.path().string();
+    first.outputName = "lying.out";
+    BatchJob second = job("scene.kps");
+    second.frames = jobFrames / 2;
+    second.outputDirectory = dir.path().string();
+    second.outputName = "ball.out";
+
+    run.runBlocking(first);
+    run.start(second);
+    ASSERT_TRUE(pollUntilDone(run));
+    run.finish();
+
+    const std::vector<ExportNote> expected{
+        {file("lying1.out"), "Lying", jobFrames + FrameBuffer::FirstRecordedFrame, {0, jobFrames - 1}, true},
+        {file("ball1.out"), "Ball", jobFrames / 2 + FrameBuffer::FirstRecordedFrame, {0, jobFrames / 2 - 1}, true},
+    };
+    EXPECT_EQ(expected, exportNotes());
+    // The second scene alone is loaded, its frames recorded from the first.
+    EXPECT_FALSE(engine->getRuntimeEngine()->getWorld()->getScene().getCharacters().contains("Lying"));
+}
+
+TEST_F(BatchRunTest, AJobWithoutAnOutputFolderExportsNothing)
+{
+    BatchRun run(*engine, recordingFormat);
+
+    run.runBlocking(job("lying.kps"));
+
+    EXPECT_TRUE(exportNotes().empty());
+}
+
+TEST_F(BatchRunTest, AFailingJobEndsWithTheSystemsMessageAndLeavesItsSceneFileAlone)
+{
+    std::filesystem::copy_file(dir / "lying.kps", dir / "damaged.kps");
+    {
+        std::ofstream damage(dir / "damaged.kps", std::ios::app);
+        damage << "<Scene>";
+    }
+    struct Case {
+        const char* scene;
+        const char* format;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing.kps", recordingFormat, "missing.kps"},
+                          Case{"damaged.kps", recordingFormat, "damaged.kps"},
+                          Case{"lying.kps", "NoSuchFormat", "NoSuchFormat"}}) {
+        SCOPED_TRACE(c.scene);
+        exportNotes().clear();
+        const bool existed = std::filesystem::exists(dir / c.scene);
+        const std::string before = existed ? TempDir::readFile(dir / c.scene) : std::string();
+        BatchRun run(*engine, c.format);
+        BatchJob failing = job(c.scene);
+        failing.outputDirectory = dir.path().string();
+        failing.outputName = "out.bvh";
+
+        const std::string message = testsupport::messageOf<QXException>([&] { run.runBlocking(failing); });
+
+        EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+        EXPECT_TRUE(exportNotes().empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "out1.bvh"));
+        EXPECT_EQ(existed, std::filesystem::exists(dir / c.scene));
+        if (existed)
+            EXPECT_EQ(before, TempDir::readFile(dir / c.scene));
+    }
+}
+
+TEST(BatchRunTicks, TheTicksRecordTheFramesAtTheSceneRates)
+{
+    struct Case {
+        int frames;
+        float simulationRate;
+        float frameRate;
+        int ticks;
+    };
+    for (const Case& c : {Case{60, 120.0f, 60.0f, 120}, Case{60, 60.0f, 60.0f, 60}, Case{10, 100.0f, 30.0f, 34},
+                          Case{0, 120.0f, 60.0f, 0}}) {
+        SCOPED_TRACE(c.frames);
+        EXPECT_EQ(c.ticks, BatchRun::ticksForFrames(c.frames, c.simulationRate, c.frameRate));
+    }
+}
+
+} // namespace
