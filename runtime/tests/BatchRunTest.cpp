@@ -14,6 +14,10 @@
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/Channel.h"
 #include "scene/nodes/ObjectNode.h"
+#include "scene/nodes/QuatChannel.h"
+#include "scene/nodes/RealChannel.h"
+#include "scene/model/PoseData.h"
+#include "base/math/Quat.h"
 #include "base/core/ClassFactory.h"
 #include "base/core/QXException.h"
 #include "tests/support/ScopedEnv.h"
@@ -22,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +55,9 @@ const std::string jointPrefix = "Lying.Joints.";
 // more than the contacts' give.
 constexpr float lyingHeight = 0.5f;
 constexpr float groundTolerance = 0.05f;
+
+// A saved key is written as text; it gives its value back to this much.
+constexpr float keyPrecision = 1e-4f;
 
 // The test's export format: each export notes the file, the character,
 // the frames it could read and the engine's settled save range.
@@ -150,6 +159,37 @@ protected:
         return true;
     }
 
+    // The loaded scene's stored poses: per character, each body's matrix.
+    std::map<std::string, std::map<std::string, QX::Matrix4>> storedPoses() const
+    {
+        std::map<std::string, std::map<std::string, QX::Matrix4>> result;
+        for (const auto& [character, pose] : engine->getRuntimeEngine()->getWorld()->getScene().getPoses()) {
+            auto& bodies = result[character];
+            for (const auto& entry : pose->metaBodies)
+                bodies[entry.first] = *pose->metaBodies.find(entry.first);
+        }
+        return result;
+    }
+    // Where the loaded character's bodies are placed as stored.
+    std::map<std::string, QX::Matrix4> storedPlacement() const
+    {
+        std::map<std::string, QX::Matrix4> result;
+        for (const auto& [name, body] : engine->getRuntimeEngine()->getWorld()->getCharacter("Lying").getMetaBodies())
+            result[name] = body->getLocalTM();
+        return result;
+    }
+    // The names of the recorded transforms of the joints, by buffer index.
+    std::map<int, std::string> recordedJoints(std::size_t transforms)
+    {
+        std::map<int, std::string> result;
+        for (int i = 0; i < static_cast<int>(transforms); ++i) {
+            auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(i));
+            if (node && node->getFullName().starts_with(jointPrefix))
+                result[i] = node->getFullName();
+        }
+        return result;
+    }
+
     TempDir dir;
     TempDir stateHome;
     ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
@@ -218,6 +258,54 @@ TEST_F(BatchRunTest, TheRecordedMotionOfABlockingJobBakesIntoAKeyAFramePerJoint)
         }
     }
     EXPECT_EQ(characterJoints, joints);
+}
+
+TEST_F(BatchRunTest, ABakedJobSavedAndReopenedKeepsItsPosesAndGivesBackTheRecordedMotion)
+{
+    engine->openFile(file("lying.kps"));
+    const auto fixturePoses = storedPoses();
+    const auto fixturePlacement = storedPlacement();
+    ASSERT_EQ(std::size_t(characterBodies), fixturePlacement.size());
+    BatchRun run(*engine, "BVH");
+    run.runBlocking(job("lying.kps"));
+    const RecordedFrames frames = recorded(jobFrames);
+    ASSERT_EQ(std::size_t(jobFrames), frames.size());
+    const std::map<int, std::string> joints = recordedJoints(frames.front().size());
+    ASSERT_EQ(std::size_t(characterJoints), joints.size());
+    const float frameRate = engine->getRuntimeEngine()->getPosBufferFrameRate();
+    engine->getRuntimeEngine()->getWorld()->createKeys(nullptr);
+
+    engine->saveFile(file("baked.kps"));
+    engine->openFile(file("baked.kps"));
+
+    EXPECT_EQ(fixturePoses, storedPoses());
+    EXPECT_EQ(fixturePlacement, storedPlacement());
+    QXData::AnimationData* animation = engine->getRuntimeEngine()->getWorld()->getAnimationData();
+    for (const auto& [index, name] : joints) {
+        SCOPED_TRACE(name);
+        auto* tx = dynamic_cast<QXData::RealChannel*>(animation->findChannel(name + ".tx"));
+        auto* ty = dynamic_cast<QXData::RealChannel*>(animation->findChannel(name + ".ty"));
+        auto* tz = dynamic_cast<QXData::RealChannel*>(animation->findChannel(name + ".tz"));
+        auto* quat = dynamic_cast<QXData::QuatChannel*>(animation->findChannel(name + ".quat"));
+        ASSERT_TRUE(tx && ty && tz && quat);
+        for (QXData::Channel* channel : std::initializer_list<QXData::Channel*>{tx, ty, tz, quat})
+            EXPECT_EQ(jobFrames, channel->getNumKeys());
+        for (int frame = 0; frame < jobFrames; ++frame) {
+            SCOPED_TRACE(frame);
+            const float time = static_cast<float>(frame) / frameRate;
+            const QX::Matrix4& recordedTM = frames[static_cast<std::size_t>(frame)][static_cast<std::size_t>(index)];
+            EXPECT_NEAR(recordedTM(3, 0), tx->valueAt(time), keyPrecision);
+            EXPECT_NEAR(recordedTM(3, 1), ty->valueAt(time), keyPrecision);
+            EXPECT_NEAR(recordedTM(3, 2), tz->valueAt(time), keyPrecision);
+            // q and -q are the same orientation.
+            const QX::Vector4 expected = QX::Quat::fromMatrix4(recordedTM);
+            const QX::Vector4 keyed = quat->valueAt(time);
+            float dot = 0.0f;
+            for (int c = 0; c < 4; ++c)
+                dot += expected[c] * keyed[c];
+            EXPECT_NEAR(1.0f, std::abs(dot), keyPrecision);
+        }
+    }
 }
 
 TEST_F(BatchRunTest, BlockingAndTimerDrivenJobsRecordIdenticalFrames)
