@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -403,6 +405,39 @@ TEST_F(BatchRunTest, AFailingJobEndsWithTheSystemsMessageAndLeavesItsSceneFileAl
         if (existed)
             EXPECT_EQ(before, TempDir::readFile(dir / c.scene));
     }
+}
+
+// In a process of its own, as a program starts: the start-up routine was
+// installed before the first engine, whose set-up ran it once; a batch job
+// then finds every kind the scene needs, and registering again is refused.
+TEST_F(BatchRunTest, AProgramsStartUpRegistrationRunsOnceAndCarriesABatchJob)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto check = [](bool condition, const char* what) {
+        if (!condition) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            std::_Exit(1);
+        }
+    };
+    EXPECT_EXIT(
+        {
+            check(runtimetest::registrationRuns() == 1, "the engine's set-up ran the routine once");
+            BatchRun run(*engine, "BVH");
+            run.runBlocking(job("lying.kps"));
+            check(recorded(jobFrames).size() == std::size_t(jobFrames), "the job recorded its frames");
+            check(engine->getRuntimeEngine()->getWorld()->getScene().getCharacters().contains("Lying"),
+                  "the job loaded the character");
+            check(runtimetest::registrationRuns() == 1, "the job ran no second registration");
+            bool refused = false;
+            try {
+                registerBaseClasses();
+            } catch (const std::exception&) {
+                refused = true;
+            }
+            check(refused, "a second registration is refused");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BatchRunTicks, TheTicksRecordTheFramesAtTheSceneRates)
