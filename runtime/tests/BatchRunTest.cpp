@@ -402,8 +402,9 @@ TEST_F(BatchRunTest, AFailingJobEndsWithTheSystemsMessageAndLeavesItsSceneFileAl
         EXPECT_TRUE(exportNotes().empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "out1.bvh"));
         EXPECT_EQ(existed, std::filesystem::exists(dir / c.scene));
-        if (existed)
+        if (existed) {
             EXPECT_EQ(before, TempDir::readFile(dir / c.scene));
+        }
     }
 }
 
