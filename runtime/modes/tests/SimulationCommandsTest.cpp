@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -156,7 +157,8 @@ TEST_F(SimulationCommandsTest, SimulateWithoutACountLeavesTheRunOnTheTimerAndRet
     runtime().getWorld()->setEvolveEngine(std::make_unique<RecordingEvolution>(evolution));
     QXData::CharacterData* ball = runtime().getWorld()->getScene().getCharacters().begin()->second.get();
     ASSERT_TRUE(current().editCharacter(ball));
-    StartProbe probe(runtime());
+    // Goes before the engine, whose listener list it leaves.
+    std::optional<StartProbe> probe(std::in_place, runtime());
     frameBufferEvents.count = 0;
 
     current().simulate(0);
@@ -167,8 +169,8 @@ TEST_F(SimulationCommandsTest, SimulateWithoutACountLeavesTheRunOnTheTimerAndRet
     EXPECT_FALSE(runtime().isBlocking());
     // The look-ahead was held back while the run was set up (leaving the
     // character editing cleared the frames before), and no more.
-    ASSERT_FALSE(probe.suspended.empty());
-    EXPECT_TRUE(probe.suspended.back());
+    ASSERT_FALSE(probe->suspended.empty());
+    EXPECT_TRUE(probe->suspended.back());
     EXPECT_FALSE(runtime().isSuspended());
     EXPECT_FALSE(runtime().getWorld()->getScene().getEditContext().isActive());
     EXPECT_EQ(std::vector<std::string>{"stop"}, evolution.entries());
@@ -180,6 +182,7 @@ TEST_F(SimulationCommandsTest, SimulateWithoutACountLeavesTheRunOnTheTimerAndRet
     EXPECT_FALSE(runtime().isRunning());
     EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
     // The World's evolution engine notes into the journal until it goes.
+    probe.reset();
     engine.reset();
 }
 
@@ -209,7 +212,8 @@ TEST_F(SimulationCommandsTest, SimulateTicksRunsExactlyThatManyTicksAndNothingEl
     runtime().getWorld()->setEvolveEngine(std::make_unique<RecordingEvolution>(evolution));
     record(60);
     const int recorded = lastFrame();
-    StartProbe probe(runtime());
+    // Goes before the engine, whose listener list it leaves.
+    std::optional<StartProbe> probe(std::in_place, runtime());
     renderer.journal.clear();
     frameBufferEvents.count = 0;
 
@@ -220,11 +224,12 @@ TEST_F(SimulationCommandsTest, SimulateTicksRunsExactlyThatManyTicksAndNothingEl
     EXPECT_EQ(4, runtime().getTickCount());
     EXPECT_EQ(4, runtime().getNumTicksToRun());
     EXPECT_LT(lastFrame(), recorded);
-    EXPECT_EQ(std::vector<bool>{false}, probe.suspended);
+    EXPECT_EQ(std::vector<bool>{false}, probe->suspended);
     EXPECT_TRUE(evolution.entries().empty());
     EXPECT_TRUE(toolEngine().selection.targets.empty());
     EXPECT_FALSE(renderer.messaged(OrvSModes::DefaultImplementation::simulatingMessage));
     EXPECT_GE(frameBufferEvents.count.load(), 2);
+    probe.reset();
     engine.reset();
 }
 
