@@ -19,9 +19,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,10 +46,13 @@ public:
 // driven through the engine facade.
 class EvolutionRun {
 public:
-    EvolutionRun()
+    // The edit (when given) changes the copied files before they are read.
+    explicit EvolutionRun(const std::function<void(const std::filesystem::path&)>& edit = {})
     {
         for (const auto& entry : std::filesystem::directory_iterator(evolutiontest::fixture("project")))
             std::filesystem::copy(entry.path(), dir / entry.path().filename().string());
+        if (edit)
+            edit(dir.path());
         std::filesystem::create_directories(output());
         TempDir::writeFile(output() / userFile, userText);
         project = std::make_unique<FileProject>();
@@ -77,6 +82,18 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + waitLimit;
         while (listener.finished < count) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Thread::sleep(5);
+        }
+        return true;
+    }
+
+    // Waits, up to the limit, until the runtime has ticked past the count.
+    bool waitForTicks(int count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        while (engine->getRuntimeEngine()->getTickCount() <= count) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             Thread::sleep(5);
@@ -159,6 +176,66 @@ TEST_F(EvolutionRunTest, ARunThroughTheFacadeWritesEveryGenerationReproduciblyAn
         else
             EXPECT_EQ(firstFiles, files);
     }
+}
+
+// Replaces the first occurrence of a text in a copied file.
+void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = TempDir::readFile(file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << file << ": " << from;
+    text.replace(at, from.size(), to);
+    TempDir::writeFile(file, text);
+}
+
+TEST_F(EvolutionRunTest, AStopDuringAnEvaluationEndsTheRunPromptlyWithOneNotification)
+{
+    // The judge never declares a fitness and the ticks have no limit, so
+    // only the stop can end the first evaluation.
+    EvolutionRun run([](const std::filesystem::path& dir) {
+        replaceIn(dir / "judge.xml", "TickNumber == 5", "TickNumber == -1");
+        replaceIn(dir / "evolution.xml", "maxNumPhysicsTicks=\"60\"", "maxNumPhysicsTicks=\"0\"");
+    });
+    ASSERT_TRUE(run.engine->isEvolutionAvailable());
+
+    testing::internal::CaptureStdout();
+    run.engine->startEvolution();
+    const bool ticking = run.waitForTicks(20);
+    run.engine->stopEvolution();
+    const bool ended = run.waitForFinishes(1);
+    run.setup()->getEvolveEngine()->waitForEnd();
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(ticking) << console;
+    ASSERT_TRUE(ended) << console;
+    EXPECT_EQ(1, run.listener.finished);
+    EXPECT_FALSE(EvolveEngine::running);
+    EXPECT_FALSE(EvolveEngine::stopRequested);
+    EXPECT_NE(std::string::npos, console.find(EvolveEngine::stoppedText)) << console;
+}
+
+TEST_F(EvolutionRunTest, AResumeContinuesTheGenerationCountAndItsNumberedFiles)
+{
+    EvolutionRun run;
+    testing::internal::CaptureStdout();
+    run.engine->startEvolution();
+    const bool started = run.waitForFinishes(1);
+    run.setup()->getEvolveEngine()->waitForEnd();
+    run.engine->resumeEvolution();
+    const bool resumed = run.waitForFinishes(2);
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started && resumed) << console;
+
+    EvolveEngineData& setup = *run.setup();
+    // The resumed run is already at its limit: one more generation.
+    EXPECT_EQ(generations + 1, setup.getEvolveEngine()->getGenerationCount());
+    // A resumed run clears the engine's earlier files too, not the user's.
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : run.outputFiles())
+        names.push_back(name);
+    EXPECT_EQ((std::vector<std::string>{"best_04.csv", "best_04.qxi", EvolutionRun::userFile}), names);
+    EXPECT_EQ("Individuals/best_04.qxi", setup.getLastBestIndividual());
+    EXPECT_NE(std::string::npos, console.find(EvolveEngine::resumingText)) << console;
 }
 
 } // namespace
