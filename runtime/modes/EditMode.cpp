@@ -1,6 +1,8 @@
 #include "runtime/modes/EditMode.h"
 
 #include "base/core/CommandHistory.h"
+#include "base/core/CriticalSection.h"
+#include "base/core/EngineLock.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
@@ -335,6 +337,9 @@ void EditMode::rebuildGraphics()
     runtime.stop();
     ToolEngineInterface* tools = runtime.getToolEngine();
     const bool toolFlag = tools ? tools->getToolFlag() : false;
+    // The engine lock before the renderer lock, the runtime's order: an
+    // evaluation on the evolution thread takes them so while rewinding.
+    CriticalSection::Scope engineLock(getEngineLock());
     // Before the first renderer there is no drawing to keep out.
     std::optional<RendererLock> lock;
     if (Renderer* renderer = runtime.getRenderer())

@@ -1,0 +1,128 @@
+// One generation of the evolution test fixture (a ball whose judge script
+// turns an evolved starting value into a fitness) run through the engine
+// facade, beside as many blocking RuntimeEngine::runTicks of the same tick
+// count on the same engine: what the evolution adds around the simulation.
+#include "base/core/FileProject.h"
+#include "base/expr/properties/BaseRegistration.h"
+#include "behaviours/BehaviourRegistration.h"
+#include "control/ControlRegistration.h"
+#include "events/EventRegistration.h"
+#include "evolution/EvolutionRegistration.h"
+#include "evolution/EvolveEngine.h"
+#include "evolution/EvolveEngineData.h"
+#include "physics/joints/JointRegistration.h"
+#include "physics/sim/SimRegistration.h"
+#include "runtime/GraphicsSwitch.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/RuntimeRegistration.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/ModelRegistration.h"
+#include "scene/model/World.h"
+#include "scene/nodes/NodeRegistration.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kIndividuals = 32;
+// Every evaluation declares its fitness on this tick, so each one runs the
+// same number of ticks.
+constexpr int kTicksPerIndividual = 120;
+
+// Replaces a text of a copied fixture file; a fixture that no longer holds
+// it ends the benchmark rather than measuring something else.
+void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = TempDir::readFile(file);
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        throw std::runtime_error(file.string() + " no longer holds " + from);
+    text.replace(at, from.size(), to);
+    TempDir::writeFile(file, text);
+}
+
+// The fixture project in a temporary folder, set to one generation of
+// kIndividuals with a fixed tick count each, and one engine over it with
+// graphics off.
+struct EvolutionFixture {
+    EvolutionFixture()
+    {
+        RuntimeEngine::setRegistrationRoutine([] {
+            registerBaseClasses();
+            registerNodeClasses();
+            registerModelProperties();
+            registerJointClasses();
+            registerSimClasses();
+            registerControlClasses();
+            registerEventClasses();
+            registerBehaviourClasses();
+            registerRuntimeClasses();
+            registerEvolutionClasses();
+        });
+        GraphicsSwitch::setGraphicsDisabled(true);
+        for (const auto& entry : std::filesystem::directory_iterator(EVOLUTION_FIXTURE))
+            std::filesystem::copy(entry.path(), dir / entry.path().filename().string());
+        replaceIn(dir / "judge.xml", "TickNumber == 5", "TickNumber == " + std::to_string(kTicksPerIndividual));
+        replaceIn(dir / "evolution.xml", "maxGenerationsPerRun=\"3\"", "maxGenerationsPerRun=\"1\"");
+        replaceIn(dir / "evolution.xml", "maxNumPhysicsTicks=\"60\"",
+                  "maxNumPhysicsTicks=\"" + std::to_string(2 * kTicksPerIndividual) + "\"");
+        replaceIn(dir / "evolution.xml", "size=\"8\"", "size=\"" + std::to_string(kIndividuals) + "\"");
+        project.load((dir / "project.qxp").string());
+        engine = std::make_unique<OrvSEngine>();
+        engine->getCurrentMode()->loadRuntimeEngine();
+        setup = dynamic_cast<QXData::EvolveEngineData*>(engine->getRuntimeEngine()->getWorld()->getEvolveEngine());
+        if (!setup)
+            throw std::runtime_error("the fixture project has no evolution setup");
+    }
+
+    TempDir dir;
+    // The engine's state files stay in the temporary folder.
+    ScopedEnv state{"XDG_STATE_HOME", dir.path().string()};
+    FileProject project;
+    std::unique_ptr<OrvSEngine> engine;
+    QXData::EvolveEngineData* setup = nullptr;
+};
+
+EvolutionFixture& fixture()
+{
+    static EvolutionFixture made;
+    return made;
+}
+
+void BM_EvolutionGeneration(benchmark::State& state)
+{
+    EvolutionFixture& evolution = fixture();
+    for (auto _ : state) {
+        evolution.engine->startEvolution();
+        evolution.setup->getEvolveEngine()->waitForEnd();
+    }
+    state.SetItemsProcessed(state.iterations() * kIndividuals);
+}
+// The generation runs on the evolution thread: wall time, like the other.
+BENCHMARK(BM_EvolutionGeneration)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BlockingRunsAlone(benchmark::State& state)
+{
+    RuntimeEngine& runtime = *fixture().engine->getRuntimeEngine();
+    runtime.setTimerRate(RuntimeEngine::maxTimerRate);
+    for (auto _ : state) {
+        for (int i = 0; i < kIndividuals; ++i) {
+            state.PauseTiming();
+            runtime.clearRecording();
+            state.ResumeTiming();
+            runtime.runTicks(kTicksPerIndividual);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kIndividuals);
+}
+BENCHMARK(BM_BlockingRunsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "base/core/FileProject.h"
+#include "base/core/Thread.h"
+#include "behaviours/EvolvedIndividual.h"
+#include "evolution/EvolveEngine.h"
+#include "evolution/EvolveEngineData.h"
+#include "evolution/tests/EvolutionTestSupport.h"
+#include "runtime/EvolutionEventListener.h"
+#include "runtime/EvolutionRunControl.h"
+#include "runtime/GraphicsSwitch.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/World.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QXData::EvolveEngineData;
+
+constexpr int generations = 3;
+constexpr int seed = 7;
+// Far more than a run of the fixture takes; a wait that reaches it fails.
+constexpr std::chrono::seconds waitLimit{120};
+
+class CountingListener : public EvolutionEventListener {
+public:
+    void onEvolutionFinished() override { ++finished; }
+    std::atomic<int> finished{0};
+};
+
+// The fixture project (one ball, a judge script that turns the evolved
+// starting value "Evolution.start" into a fitness after a few ticks, and an
+// evolution of eight individuals) copied into a temporary folder and
+// driven through the engine facade.
+class EvolutionRun {
+public:
+    // The edit (when given) changes the copied files before they are read.
+    explicit EvolutionRun(const std::function<void(const std::filesystem::path&)>& edit = {})
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(evolutiontest::fixture("project")))
+            std::filesystem::copy(entry.path(), dir / entry.path().filename().string());
+        if (edit)
+            edit(dir.path());
+        std::filesystem::create_directories(output());
+        TempDir::writeFile(output() / userFile, userText);
+        project = std::make_unique<FileProject>();
+        project->load((dir / "project.qxp").string());
+        engine = std::make_unique<OrvSEngine>();
+        engine->getCurrentMode()->loadRuntimeEngine();
+        if (auto* control = dynamic_cast<EvolutionRunControl*>(world().getEvolveEngine()))
+            control->addEvolutionListener(&listener);
+    }
+    ~EvolutionRun()
+    {
+        // The run thread must be over before the engine goes.
+        if (EvolveEngineData* data = setup())
+            data->getEvolveEngine()->waitForEnd();
+        engine.reset();
+    }
+    EvolutionRun(const EvolutionRun&) = delete;
+    EvolutionRun& operator=(const EvolutionRun&) = delete;
+
+    World& world() { return *engine->getRuntimeEngine()->getWorld(); }
+    EvolveEngineData* setup() { return dynamic_cast<EvolveEngineData*>(world().getEvolveEngine()); }
+    std::filesystem::path output() const { return dir.path() / "Individuals"; }
+
+    // Waits, up to the limit, until the run has told its end the given
+    // number of times; false when the limit ran out.
+    bool waitForFinishes(int count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        while (listener.finished < count) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Thread::sleep(5);
+        }
+        return true;
+    }
+
+    // Waits, up to the limit, until the runtime has ticked past the count.
+    bool waitForTicks(int count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        while (engine->getRuntimeEngine()->getTickCount() <= count) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Thread::sleep(5);
+        }
+        return true;
+    }
+
+    // Every file of the output folder with its bytes.
+    std::map<std::string, std::string> outputFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(output()))
+            files[entry.path().filename().string()] = TempDir::readFile(entry.path());
+        return files;
+    }
+
+    // The fitness stored in a generation's individual file.
+    double storedFitness(const std::string& name) const
+    {
+        EvolvedIndividual individual;
+        individual.load((output() / name).string());
+        return individual.getFitness();
+    }
+
+    static constexpr const char* userFile = "notes.txt";
+    static constexpr const char* userText = "the user's own notes";
+
+    TempDir stateHome;
+    ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
+    TempDir dir;
+    std::unique_ptr<FileProject> project;
+    CountingListener listener;
+    std::unique_ptr<OrvSEngine> engine;
+};
+
+class EvolutionRunTest : public ::testing::Test {
+protected:
+    EvolutionRunTest()
+    {
+        evolutiontest::registerOnce();
+        GraphicsSwitch::setGraphicsDisabled(true);
+    }
+    ~EvolutionRunTest() override { EvolvedIndividual::setBest(nullptr); }
+};
+
+TEST_F(EvolutionRunTest, ARunThroughTheFacadeWritesEveryGenerationReproduciblyAndImproves)
+{
+    std::map<std::string, std::string> firstFiles;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EvolutionRun run;
+        ASSERT_TRUE(run.engine->isEvolutionAvailable());
+        EvolveEngineData& setup = *run.setup();
+        ASSERT_EQ(generations, setup.getParams().getMaxGenerationsPerRun());
+        ASSERT_EQ(seed, setup.getParams().getRandomNumberSeed());
+
+        testing::internal::CaptureStdout();
+        run.engine->startEvolution();
+        const bool ended = run.waitForFinishes(1);
+        const std::string console = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ended) << console;
+
+        EXPECT_EQ(generations, setup.getEvolveEngine()->getGenerationCount());
+        EXPECT_EQ(1, run.listener.finished);
+        const std::map<std::string, std::string> files = run.outputFiles();
+        const std::map<std::string, std::string>::const_iterator user = files.find(EvolutionRun::userFile);
+        ASSERT_NE(files.end(), user);
+        EXPECT_EQ(EvolutionRun::userText, user->second);
+        for (const char* name : {"best_01.qxi", "best_01.csv", "best_02.qxi", "best_02.csv", "best_03.qxi", "best_03.csv"})
+            EXPECT_EQ(1u, files.count(name)) << name << "\n" << console;
+        EXPECT_EQ(7u, files.size());
+        EXPECT_EQ("Individuals/best_03.qxi", setup.getLastBestIndividual());
+        EXPECT_EQ(seed, setup.getParams().getLastSeed());
+        // Lower is fitter in the fixture: the distance of the evolved value
+        // from the judge's goal.
+        EXPECT_LT(run.storedFitness("best_03.qxi"), run.storedFitness("best_01.qxi")) << console;
+
+        if (round == 0)
+            firstFiles = files;
+        else
+            EXPECT_EQ(firstFiles, files);
+    }
+}
+
+// Replaces the first occurrence of a text in a copied file.
+void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = TempDir::readFile(file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << file << ": " << from;
+    text.replace(at, from.size(), to);
+    TempDir::writeFile(file, text);
+}
+
+TEST_F(EvolutionRunTest, AStopDuringAnEvaluationEndsTheRunPromptlyWithOneNotification)
+{
+    // The judge never declares a fitness and the ticks have no limit, so
+    // only the stop can end the first evaluation.
+    EvolutionRun run([](const std::filesystem::path& dir) {
+        replaceIn(dir / "judge.xml", "TickNumber == 5", "TickNumber == -1");
+        replaceIn(dir / "evolution.xml", "maxNumPhysicsTicks=\"60\"", "maxNumPhysicsTicks=\"0\"");
+    });
+    ASSERT_TRUE(run.engine->isEvolutionAvailable());
+
+    testing::internal::CaptureStdout();
+    run.engine->startEvolution();
+    const bool ticking = run.waitForTicks(20);
+    run.engine->stopEvolution();
+    const bool ended = run.waitForFinishes(1);
+    run.setup()->getEvolveEngine()->waitForEnd();
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(ticking) << console;
+    ASSERT_TRUE(ended) << console;
+    EXPECT_EQ(1, run.listener.finished);
+    EXPECT_FALSE(EvolveEngine::running);
+    EXPECT_FALSE(EvolveEngine::stopRequested);
+    EXPECT_NE(std::string::npos, console.find(EvolveEngine::stoppedText)) << console;
+}
+
+TEST_F(EvolutionRunTest, AResumeContinuesTheGenerationCountAndItsNumberedFiles)
+{
+    EvolutionRun run;
+    testing::internal::CaptureStdout();
+    run.engine->startEvolution();
+    const bool started = run.waitForFinishes(1);
+    run.setup()->getEvolveEngine()->waitForEnd();
+    run.engine->resumeEvolution();
+    const bool resumed = run.waitForFinishes(2);
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started && resumed) << console;
+
+    EvolveEngineData& setup = *run.setup();
+    // The resumed run is already at its limit: one more generation.
+    EXPECT_EQ(generations + 1, setup.getEvolveEngine()->getGenerationCount());
+    // A resumed run clears the engine's earlier files too, not the user's.
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : run.outputFiles())
+        names.push_back(name);
+    EXPECT_EQ((std::vector<std::string>{"best_04.csv", "best_04.qxi", EvolutionRun::userFile}), names);
+    EXPECT_EQ("Individuals/best_04.qxi", setup.getLastBestIndividual());
+    EXPECT_NE(std::string::npos, console.find(EvolveEngine::resumingText)) << console;
+}
+
+} // namespace
