@@ -78,8 +78,6 @@ public:
     virtual std::vector<QXData::CharacterData*> getSelectedCharacters() = 0;
     // Each character back to the pose stored for it.
     virtual void resetPoses(const std::vector<QXData::CharacterData*>& characters) = 0;
-    // The primary selection's object nodes, in selection order.
-    virtual std::vector<ObjectNode*> getSelectedObjectNodes() = 0;
     // The primary selection's boolean selection-data flag; while it is set,
     // other content goes to the environment rather than the selection.
     virtual bool getSelectionDataFlag() = 0;

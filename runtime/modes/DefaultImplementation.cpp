@@ -545,7 +545,7 @@ void importOtherContent(RuntimeEngine& runtime, const std::string& path, QXFileI
 {
     ObjectNode* node = nullptr;
     if (ToolEngineInterface* tools = toolsOf(runtime)) {
-        const std::vector<ObjectNode*> selected = tools->getSelectedObjectNodes();
+        const std::vector<ObjectNode*>& selected = tools->getSelection().getSelectedObjectNodes();
         if (!tools->getSelectionDataFlag() && !selected.empty())
             node = selected.front();
     }

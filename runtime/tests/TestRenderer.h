@@ -113,7 +113,6 @@ public:
     {
         m_journal.note("reset tool state");
         selectedCharacters.clear();
-        selectedNodes.clear();
         selection.selected.clear();
     }
     void resetSelectionBuffers() override { m_journal.note("reset selection"); }
@@ -165,7 +164,6 @@ public:
         m_journal.note("global sources " + std::to_string(sources.size()));
     }
     std::vector<QXData::CharacterData*> getSelectedCharacters() override { return selectedCharacters; }
-    std::vector<ObjectNode*> getSelectedObjectNodes() override { return selectedNodes; }
     bool getSelectionDataFlag() override { return selectionDataFlag; }
     void resetPoses(const std::vector<QXData::CharacterData*>& characters) override
     {
@@ -223,7 +221,6 @@ public:
     bool toolFlag = false;
     QXData::CharacterData* editedCharacter = nullptr;
     std::vector<Renderable*> viewportSelection;
-    std::vector<ObjectNode*> selectedNodes;
     bool selectionDataFlag = false;
 
 private:

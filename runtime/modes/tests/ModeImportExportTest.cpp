@@ -511,9 +511,9 @@ TEST_F(ImportExportTest, OtherContentGoesOntoTheSelectedNodeOrTheEnvironment)
     for (const Case& c : cases) {
         RecordingFileIO format;
         format.content = QXFileIO::OtherContent;
-        tools->selectedNodes.clear();
+        tools->selection.selected.clear();
         if (c.selectNode)
-            tools->selectedNodes.push_back(&ball());
+            tools->selection.selected.push_back(&ball());
         tools->selectionDataFlag = c.selectionDataFlag;
         current().importFile({"cam.qxc"}, format, 0, 0);
         EXPECT_EQ(std::vector<std::string>{c.call}, format.calls);
