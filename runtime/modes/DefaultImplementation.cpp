@@ -248,6 +248,44 @@ bool DefaultImplementation::selectedCharacterHasSimulationEvent()
     return false;
 }
 
+namespace {
+
+// Who a new timeline event of the kind belongs to: the first selected
+// character that takes it; with nothing selected, the scene's one character
+// that takes it (none when several do); failing both, the environment when
+// it takes the kind.
+QXData::CharacterData* eventTarget(const std::vector<QXData::CharacterData*>& selected,
+                                   const QXData::SceneData& scene, int kind)
+{
+    for (QXData::CharacterData* character : selected)
+        if (character && character->isEligible(kind))
+            return character;
+    if (selected.empty()) {
+        QXData::CharacterData* only = nullptr;
+        int accepting = 0;
+        for (const auto& [name, character] : scene.getCharacters())
+            if (character->isEligible(kind)) {
+                only = character.get();
+                ++accepting;
+            }
+        if (accepting == 1)
+            return only;
+    }
+    QXData::CharacterData& environment = scene.getBackground();
+    return environment.isEligible(kind) ? &environment : nullptr;
+}
+
+} // namespace
+
+QXData::TriggeredEventData* DefaultImplementation::createEvent(int kind, int startFrame, int endFrame, int priority)
+{
+    QXData::CharacterData* target =
+        eventTarget(getSelectedCharacters(), m_engine.getRuntimeEngine()->getWorld()->getScene(), kind);
+    if (!target)
+        return nullptr;
+    return createAndSelectEvent(target, kind, startFrame, endFrame, priority, nullptr);
+}
+
 QXData::TriggeredEventData* DefaultImplementation::createAndSelectEvent(QXData::CharacterData* character, int kind,
                                                                         int startFrame, int endFrame, int priority,
                                                                         const char* displayName)
@@ -819,7 +857,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     }
     {
         CommandHistory& history = m_engine.getCommandHistory();
-        CommandHistory::MacroScope macro(history, createEventMacro);
+        CommandHistory::MacroScope macro(history, createAndSelectEventMacro);
         if (io.getImportSwitch("mustCreateSimulationEvents") && animation && !hasSimulationEvent(scene, *character)) {
             const int noPhysics = NoPhysics;
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
@@ -1207,11 +1245,6 @@ void DefaultImplementation::selectPoseToolWith(int setting)
         tools->selectTool(poseTool);
         tools->setPoseToolSetting(static_cast<ViewportTools::PoseToolSetting>(setting));
     }
-}
-
-void DefaultImplementation::notBuilt(const char* operation)
-{
-    throw QXException(std::string("The command ") + operation + " is not available in this build.");
 }
 
 } // namespace OrvSModes

@@ -68,7 +68,6 @@ public:
     // of the readers and writers reach the caller.
     static constexpr const char* importErrorTitle = "File Import Error";
     static constexpr const char* selectCharacterMessage = "Please select a character.";
-    static constexpr const char* createEventMacro = "Create and select triggered event";
     static constexpr const char* exportCreatorText = "Tavolant Export";
     static constexpr const char* transferringAnimationText = "Transferring animation...";
     void importFile(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
@@ -157,7 +156,11 @@ public:
     void selectSelectionTool() override;
     void selectCameraTool() override;
     void setSelectionGranularity(int granularity) override;
-    QXData::TriggeredEventData* createEvent(int, int, int, int) override { notBuilt("createEvent"); }
+    // The event of the kind for the first selected character that takes
+    // it; with nothing selected, for the one character that takes it; else
+    // for the environment when it takes the kind; null without a target.
+    // Made as createAndSelectEvent makes it, without a display name.
+    QXData::TriggeredEventData* createEvent(int kind, int startFrame, int endFrame, int priority) override;
     // In EditMode with the selection tool, the event made for the character
     // in one undoable step, named when a name is given; null without a
     // character.
@@ -328,7 +331,6 @@ protected:
     void selectViewportTool(int number);
     // The pose tools: the pose tool in the setting.
     void selectPoseToolWith(int setting);
-    [[noreturn]] static void notBuilt(const char* operation);
 
 private:
     // The tool engine's selected characters; none without a tool engine.

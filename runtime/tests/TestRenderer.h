@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,9 +177,19 @@ public:
 
     void copySelection() override { m_journal.note("copy selection"); }
     void cutSelection() override { m_journal.note("cut selection"); }
-    void paste() override { m_journal.note("paste"); }
+    void paste() override
+    {
+        m_journal.note("paste");
+        if (failPaste)
+            throw std::runtime_error("the clipboard is unreadable");
+    }
     void resetAndPaste() override { m_journal.note("reset and paste"); }
-    void deleteSelection() override { m_journal.note("delete selection"); }
+    void deleteSelection() override
+    {
+        m_journal.note("delete selection");
+        if (whileDeleting)
+            whileDeleting();
+    }
     int getClipboardSize() override { return clipboardSize; }
     void createCollisionObject(const Geometry& shape, bool flag) override
     {
@@ -194,6 +206,8 @@ public:
     {
         templateImporter = &importer;
         m_journal.note("template character " + std::to_string(templateIndex));
+        if (importTemplate)
+            importTemplate(templateIndex, importer);
     }
     void createCamera() override { m_journal.note("camera"); }
     bool hasSelected(SelectionView view) override
@@ -209,8 +223,13 @@ public:
     // What the primary selection holds.
     std::vector<QXData::CharacterData*> selectedCharacters;
     int clipboardSize = 0;
-    // The mode that was to import the last template character.
+    // The mode that was to import the last template character, and what
+    // the tools do with it when a test gives them a template to import.
     OrvSMode* templateImporter = nullptr;
+    std::function<void(int templateIndex, OrvSMode& importer)> importTemplate;
+    // Run while the selection is deleted.
+    std::function<void()> whileDeleting;
+    bool failPaste = false;
     // The selection views that hold an object.
     std::vector<SelectionView> selectedViews;
     // The shapes the creations were given, in order.

@@ -1,5 +1,6 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
+#include "base/core/CriticalSection.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/DefaultImplementation.h"
 #include "scene/model/CharacterData.h"
@@ -7,8 +8,11 @@
 #include "scene/model/World.h"
 #include "scene/nodes/Geometry.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,25 @@ TEST_F(EditOperationsTest, DeletingLeavesNothingSelected)
     EXPECT_TRUE(tools().selection.selected.empty());
     EXPECT_FALSE(current().canDelete());
     EXPECT_EQ(OrvSModes::DefaultImplementation::selectionTool, renderer.modeInput.current);
+}
+
+// The tools delete while no frame is being drawn: another thread cannot take
+// the renderer lock meanwhile.
+TEST_F(EditOperationsTest, TheSelectionIsDeletedUnderTheRendererLock)
+{
+    std::future<void> otherThread;
+    bool heldWhileDeleting = false;
+    tools().whileDeleting = [&] {
+        CriticalSection& lock = renderer.getCriticalSection();
+        otherThread = std::async(std::launch::async, [&lock] { CriticalSection::Scope scope(lock); });
+        heldWhileDeleting = otherThread.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout;
+    };
+    tools().selection.selected = {&ball()};
+    prepare();
+    current().deleteSelection();
+    ASSERT_TRUE(otherThread.valid());
+    ASSERT_EQ(std::future_status::ready, otherThread.wait_for(std::chrono::seconds(10)));
+    EXPECT_TRUE(heldWhileDeleting);
 }
 
 TEST_F(EditOperationsTest, TheDefaultGroundIsRemovedWhenTheSceneUsesIt)
@@ -246,6 +269,17 @@ TEST_F(EditOperationsTest, AFailingEditEndsTheSuspension)
     renderer.modeInput.failSelection = true;
     EXPECT_ANY_THROW(current().paste());
     renderer.modeInput.failSelection = false;
+    EXPECT_EQ(0, SimulationSuspender::getDepth());
+}
+
+// A failure inside the tools still ends their scene edit and the
+// suspension.
+TEST_F(EditOperationsTest, AFailureOfTheToolsEndsTheSceneEdit)
+{
+    prepare();
+    tools().failPaste = true;
+    EXPECT_THROW(current().paste(), std::runtime_error);
+    EXPECT_EQ((std::vector<std::string>{beginAside, "paste", endEdit}), toolJournal.entries());
     EXPECT_EQ(0, SimulationSuspender::getDepth());
 }
 

@@ -542,6 +542,25 @@ TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSel
     expectReleased();
 }
 
+// The tools hand a template's file to the edit mode, which imports it while
+// their scene edit is open.
+TEST_F(ImportExportTest, ATemplateCharacterIsImportedWhileTheToolsEditTheScene)
+{
+    io.content = QXFileIO::CharacterContent;
+    tools->importTemplate = [this](int, OrvSMode& importer) { importer.importFile({"walker.bvh"}, io, 0, 0); };
+    manager().setMode(OrvSModeManager::SIMULATION_MODE);
+    toolJournal.clear();
+    current().addTemplateCharacter(0);
+    EXPECT_EQ((std::vector<std::string>{"character walker.bvh"}), io.calls);
+    QXData::CharacterData* walker = scene().findCharacter("Walker");
+    ASSERT_NE(nullptr, walker);
+    EXPECT_NE(nullptr, walker->findRelationship("hip"));
+    EXPECT_TRUE(current().isEditMode());
+    ASSERT_FALSE(toolJournal.entries().empty());
+    EXPECT_EQ("end scene edit", toolJournal.entries().back());
+    expectReleased();
+}
+
 TEST_F(ImportExportTest, AnAnimationEventImportBringsItsCharacterWithItsPath)
 {
     io.content = QXFileIO::CharacterContent | QXFileIO::MotionContent;

@@ -139,6 +139,92 @@ TEST_F(ModeQueriesTest, CreateAndSelectEventWithoutACharacterDoesNothing)
     EXPECT_FALSE(engine->getCommandHistory().canUndo());
 }
 
+// Who a new event belongs to: the selected characters first, then the one
+// character that takes the kind, then the environment. A helper character
+// refuses behaviour events but, not being the environment, takes sever
+// events; the environment refuses both.
+TEST_F(ModeQueriesTest, CreateEventChoosesItsCharacterByTheKind)
+{
+    auto addCharacter = [this](const std::string& name, const std::string& typeName) {
+        auto made = std::make_unique<QXData::CharacterData>();
+        made->setName(name);
+        made->setTypeName(typeName);
+        scene().insertCharacter(name, std::move(made));
+    };
+    const std::string helperName = "Helper";
+    const std::string secondName = "Second";
+    QXData::CharacterData* const environment = &scene().getBackground();
+    ASSERT_TRUE(ball().isUserCharacter());
+
+    enum Target { None, TheBall, TheHelper, TheEnvironment };
+    enum Selection { Nothing, BallOnly, HelperThenBall, EnvironmentThenBall, HelperOnly, EnvironmentOnly };
+    struct Case {
+        const char* name;
+        bool helper;
+        bool secondUserCharacter;
+        Selection selection;
+        int kind;
+        Target expected;
+    };
+    const Case cases[] = {
+        {"the selected character", true, false, BallOnly, E::SEVER, TheBall},
+        {"the first selected character that takes the kind", true, false, EnvironmentThenBall, E::SEVER, TheBall},
+        {"the first selected character", true, false, HelperThenBall, E::SEVER, TheHelper},
+        {"a selected helper takes a force event", true, false, HelperOnly, E::FORCE, TheHelper},
+        {"selected characters and the environment refuse", true, false, HelperOnly, E::BEHAVIOUR, None},
+        {"a selected environment refusing a sever event", false, false, EnvironmentOnly, E::SEVER, None},
+        {"nothing selected, the one character", false, false, Nothing, E::FORCE, TheBall},
+        {"nothing selected, the one character taking the kind", false, false, Nothing, E::SEVER, TheBall},
+        {"nothing selected, two take it: the environment", false, true, Nothing, E::FORCE, TheEnvironment},
+        {"nothing selected, a character and a helper: the environment", true, false, Nothing,
+         E::META_BODY_CONSTRAINT, TheEnvironment},
+        {"nothing selected, two take it, the environment refuses", true, false, Nothing, E::SEVER, None},
+        {"nothing selected, two user characters, the environment refuses", false, true, Nothing, E::BEHAVIOUR, None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.helper)
+            addCharacter(helperName, QXData::CharacterData::propTypeName);
+        if (c.secondUserCharacter)
+            addCharacter(secondName, ball().getTypeName());
+        QXData::CharacterData* helper = scene().findCharacter(helperName);
+        const std::vector<std::vector<QXData::CharacterData*>> selections = {
+            {}, {&ball()}, {helper, &ball()}, {environment, &ball()}, {helper}, {environment}};
+        const std::vector<QXData::CharacterData*> targets = {nullptr, &ball(), helper, environment};
+        manager().setMode(M::SIMULATION_MODE);
+        renderer.modeInput.current = D::translateTool;
+        engine->getCommandHistory().clear();
+        tools().selectedCharacters = selections[c.selection];
+        const std::size_t eventsBefore = scene().getEvents().size();
+
+        QXData::TriggeredEventData* event = current().createEvent(c.kind, 4, 8, 1);
+
+        if (c.expected == None) {
+            EXPECT_EQ(nullptr, event);
+            EXPECT_TRUE(current().isSimulationMode());
+            EXPECT_EQ(eventsBefore, scene().getEvents().size());
+            EXPECT_FALSE(engine->getCommandHistory().canUndo());
+        } else {
+            ASSERT_NE(nullptr, event);
+            EXPECT_EQ(targets[c.expected], event->getCharacter());
+            EXPECT_EQ(c.kind, event->getEventType());
+            EXPECT_EQ(4, event->getStartFrameNumber());
+            EXPECT_EQ(1, event->getPriority());
+            EXPECT_TRUE(current().isEditMode());
+            EXPECT_EQ(D::selectionTool, renderer.modeInput.current);
+            EXPECT_EQ(eventsBefore + 1, scene().getEvents().size());
+            EXPECT_EQ((std::vector<std::string>{D::createAndSelectEventMacro}),
+                      engine->getCommandHistory().getUndoDescriptions());
+        }
+        engine->deleteAllEvents();
+        tools().selectedCharacters.clear();
+        if (c.helper)
+            scene().eraseCharacter(helperName);
+        if (c.secondUserCharacter)
+            scene().eraseCharacter(secondName);
+    }
+}
+
 TEST_F(ModeQueriesTest, TheSimulationEventQueryLooksAtTheFirstSelectedCharacter)
 {
     struct Case {
