@@ -40,9 +40,10 @@ public:
     std::atomic<int> finished{0};
 };
 
-// The fixture project (one ball, a judge script that turns the evolved
-// starting value "Evolution.start" into a fitness after a few ticks, and an
-// evolution of eight individuals) copied into a temporary folder and
+// The fixture project (the 15-body character on its back; a judge script
+// that pushes the pelvis up by the evolved speed "Evolution.start" on the
+// first tick and, a few ticks later, turns how far it rose into a fitness;
+// an evolution of eight individuals) copied into a temporary folder and
 // driven through the engine facade.
 class EvolutionRun {
 public:
@@ -167,8 +168,8 @@ TEST_F(EvolutionRunTest, ARunThroughTheFacadeWritesEveryGenerationReproduciblyAn
         EXPECT_EQ(7u, files.size());
         EXPECT_EQ("Individuals/best_03.qxi", setup.getLastBestIndividual());
         EXPECT_EQ(seed, setup.getParams().getLastSeed());
-        // Lower is fitter in the fixture: the distance of the evolved value
-        // from the judge's goal.
+        // Lower is fitter in the fixture: how far the pelvis's rise misses
+        // the judge's goal.
         EXPECT_LT(run.storedFitness("best_03.qxi"), run.storedFitness("best_01.qxi")) << console;
 
         if (round == 0)
