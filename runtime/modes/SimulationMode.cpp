@@ -1,13 +1,12 @@
 #include "runtime/modes/SimulationMode.h"
 
+#include "base/core/CriticalSection.h"
+#include "runtime/GlobalSceneLock.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
-
-#include <optional>
 
 namespace OrvSModes {
 
@@ -27,6 +26,14 @@ private:
     RuntimeEngine& m_runtime;
 };
 
+// Cuts the recording back to its first frame under the global scene lock,
+// under which the strobe thread reads the buffer's frames and iterators.
+void truncateToFirstFrame(World& world)
+{
+    CriticalSection::Scope scene(getGlobalSceneLock());
+    world.getFrameBuffer().truncateToFirstFrame();
+}
+
 } // namespace
 
 void SimulationMode::simulate(int ticks)
@@ -36,14 +43,14 @@ void SimulationMode::simulate(int ticks)
     StrobeHold hold(runtime);
     m_engine.stopEvolution();
     runtime.stop();
-    // A run on the timer starts drawing before this returns: the renderer
-    // waits until the run is set up.
-    std::optional<RendererLock> lock;
-    if (ticks == 0 && runtime.getRenderer())
-        lock.emplace(*runtime.getRenderer());
+    // No lock is held over the set-up: each step takes the ones it needs.
+    // The renderer lock held across them would come before the playback,
+    // engine and timer locks that stopping, preparing and starting the run
+    // take, against the runtime's order (a timer tick takes the timer's,
+    // the playback, the engine and then the renderer lock).
     m_engine.endSecondarySelection();
     // A new run always records from the start.
-    world.getFrameBuffer().truncateToFirstFrame();
+    truncateToFirstFrame(world);
     world.setSimulationState(World::PREPARED);
     runtime.goToFirstFrame();
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
@@ -57,7 +64,7 @@ void SimulationMode::simulateTicks(int ticks)
 {
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
-    world.getFrameBuffer().truncateToFirstFrame();
+    truncateToFirstFrame(world);
     world.setSimulationState(World::PREPARED);
     runtime.goToFirstFrame();
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
