@@ -1,11 +1,15 @@
 #include "events/SimulationSuspender.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
 
+// Changed under the lock, which is held while the engine stops; read
+// without it, so a reader holding one of the engine's locks never waits on
+// a scope that waits on the engine.
 std::mutex lock;
-int depth = 0;
+std::atomic<int> depth{0};
 SimulationSuspender::Engine* engine = nullptr;
 
 } // namespace
@@ -52,6 +56,5 @@ void SimulationSuspender::setEngine(Engine* installed)
 
 int SimulationSuspender::getDepth()
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return depth;
+    return depth.load();
 }

@@ -1,5 +1,6 @@
-// One generation of the evolution test fixture (a ball whose judge script
-// turns an evolved starting value into a fitness) run through the engine
+// One generation of the evolution test fixture (the 15-body character on
+// its back, whose judge script pushes the pelvis up by an evolved speed and
+// turns how far it rose into a fitness) run through the engine
 // facade, beside as many blocking RuntimeEngine::runTicks of the same tick
 // count on the same engine: what the evolution adds around the simulation.
 #include "base/core/FileProject.h"

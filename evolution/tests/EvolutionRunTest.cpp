@@ -33,6 +33,8 @@ constexpr int generations = 3;
 constexpr int seed = 7;
 // Far more than a run of the fixture takes; a wait that reaches it fails.
 constexpr std::chrono::seconds waitLimit{120};
+// The printout writes a fitness with the stream's six significant digits.
+constexpr double printedPrecision = 1e-5;
 
 class CountingListener : public EvolutionEventListener {
 public:
@@ -40,9 +42,10 @@ public:
     std::atomic<int> finished{0};
 };
 
-// The fixture project (one ball, a judge script that turns the evolved
-// starting value "Evolution.start" into a fitness after a few ticks, and an
-// evolution of eight individuals) copied into a temporary folder and
+// The fixture project (the 15-body character on its back; a judge script
+// that pushes the pelvis up by the evolved speed "Evolution.start" on the
+// first tick and, a few ticks later, turns how far it rose into a fitness;
+// an evolution of eight individuals) copied into a temporary folder and
 // driven through the engine facade.
 class EvolutionRun {
 public:
@@ -118,6 +121,15 @@ public:
         return individual.getFitness();
     }
 
+    // The total of a generation's printout, which judges its best again.
+    double printedFitness(const std::string& name) const
+    {
+        static const std::string total = "Total fitness: ";
+        const std::string text = TempDir::readFile(output() / name);
+        const std::size_t at = text.rfind(total);
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + total.size()));
+    }
+
     static constexpr const char* userFile = "notes.txt";
     static constexpr const char* userText = "the user's own notes";
 
@@ -167,9 +179,15 @@ TEST_F(EvolutionRunTest, ARunThroughTheFacadeWritesEveryGenerationReproduciblyAn
         EXPECT_EQ(7u, files.size());
         EXPECT_EQ("Individuals/best_03.qxi", setup.getLastBestIndividual());
         EXPECT_EQ(seed, setup.getParams().getLastSeed());
-        // Lower is fitter in the fixture: the distance of the evolved value
-        // from the judge's goal.
+        // Lower is fitter in the fixture: how far the pelvis's rise misses
+        // the judge's goal.
         EXPECT_LT(run.storedFitness("best_03.qxi"), run.storedFitness("best_01.qxi")) << console;
+        // Judged again for the printout, the best scores what it scored in
+        // its generation: the fitness follows from the individual alone.
+        for (const char* generation : {"best_01", "best_02", "best_03"}) {
+            const std::string name = generation;
+            EXPECT_NEAR(run.storedFitness(name + ".qxi"), run.printedFitness(name + ".csv"), printedPrecision) << name;
+        }
 
         if (round == 0)
             firstFiles = files;

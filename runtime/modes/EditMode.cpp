@@ -337,16 +337,14 @@ void EditMode::rebuildGraphics()
     runtime.stop();
     ToolEngineInterface* tools = runtime.getToolEngine();
     const bool toolFlag = tools ? tools->getToolFlag() : false;
+    // Made holding neither lock: making the renderer stops the engine,
+    // which waits for a timer tick under the playback lock, the first of
+    // them all; it takes the engine and renderer locks itself.
+    runtime.createRenderer();
     // The engine lock before the renderer lock, the runtime's order: an
     // evaluation on the evolution thread takes them so while rewinding.
     CriticalSection::Scope engineLock(getEngineLock());
-    // Before the first renderer there is no drawing to keep out.
-    std::optional<RendererLock> lock;
-    if (Renderer* renderer = runtime.getRenderer())
-        lock.emplace(*renderer);
-    runtime.createRenderer();
-    if (!lock)
-        lock.emplace(*runtime.getRenderer());
+    RendererLock lock(*runtime.getRenderer());
     {
         SceneEditScope edit(tools, toolFlag);
         // Each type toggled twice: the set stays as it was and every type's

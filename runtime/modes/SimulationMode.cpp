@@ -1,5 +1,8 @@
 #include "runtime/modes/SimulationMode.h"
 
+#include "base/core/CriticalSection.h"
+#include "base/core/EngineLock.h"
+#include "runtime/GlobalSceneLock.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
@@ -27,6 +30,23 @@ private:
     RuntimeEngine& m_runtime;
 };
 
+// A new run always records from the start: the recording is cut back to
+// its first frame and the World leaves its run, while nothing ticks or
+// draws. The locks in the runtime's order; the global scene lock is the one
+// the strobe thread reads the buffer's frames and iterators under.
+void cutBackToFirstFrame(RuntimeEngine& runtime, World& world)
+{
+    CriticalSection::Scope engine(getEngineLock());
+    std::optional<RendererLock> lock;
+    if (Renderer* renderer = runtime.getRenderer())
+        lock.emplace(*renderer);
+    {
+        CriticalSection::Scope scene(getGlobalSceneLock());
+        world.getFrameBuffer().truncateToFirstFrame();
+    }
+    world.setSimulationState(World::PREPARED);
+}
+
 } // namespace
 
 void SimulationMode::simulate(int ticks)
@@ -36,15 +56,13 @@ void SimulationMode::simulate(int ticks)
     StrobeHold hold(runtime);
     m_engine.stopEvolution();
     runtime.stop();
-    // A run on the timer starts drawing before this returns: the renderer
-    // waits until the run is set up.
-    std::optional<RendererLock> lock;
-    if (ticks == 0 && runtime.getRenderer())
-        lock.emplace(*runtime.getRenderer());
+    // No lock is held over the whole set-up: each step takes the ones it
+    // needs. The renderer lock held across them would come before the
+    // playback, engine and timer locks that stopping, preparing and starting
+    // the run take, against the runtime's order (a timer tick takes the
+    // timer's, the playback, the engine and then the renderer lock).
     m_engine.endSecondarySelection();
-    // A new run always records from the start.
-    world.getFrameBuffer().truncateToFirstFrame();
-    world.setSimulationState(World::PREPARED);
+    cutBackToFirstFrame(runtime, world);
     runtime.goToFirstFrame();
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
     runtime.prepareSimulation(true);
@@ -57,8 +75,7 @@ void SimulationMode::simulateTicks(int ticks)
 {
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
-    world.getFrameBuffer().truncateToFirstFrame();
-    world.setSimulationState(World::PREPARED);
+    cutBackToFirstFrame(runtime, world);
     runtime.goToFirstFrame();
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
     runtime.prepareSimulation(false);

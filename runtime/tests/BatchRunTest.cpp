@@ -52,6 +52,7 @@ constexpr int characterBodies = 15;
 const std::string bodyPrefix = "Lying.MetaBodies.";
 constexpr int characterJoints = 14;
 const std::string jointPrefix = "Lying.Joints.";
+const std::string rootName = "Lying.root";
 // The character's thickest box is 0.2 deep; none of its centres rises
 // above this while it lies on the ground, nor sinks below the ground by
 // more than the contacts' give.
@@ -234,6 +235,20 @@ TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
         EXPECT_LT(frames.back()[i](3, 1), lyingHeight);
     }
     EXPECT_EQ(characterBodies, bodies);
+    // The bodies are recorded relative to their joints; the character's
+    // root joint follows the pelvis in the world, so it shows where the
+    // character lies: still on the ground, neither fallen nor thrown.
+    int root = -1;
+    for (std::size_t i = 0; i < frames.front().size(); ++i) {
+        auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(static_cast<int>(i)));
+        if (node && node->getFullName() == rootName)
+            root = static_cast<int>(i);
+    }
+    ASSERT_NE(-1, root);
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(0.0f, frames[frame][static_cast<std::size_t>(root)](3, 1), groundTolerance);
+    }
 }
 
 TEST_F(BatchRunTest, TheRecordedMotionOfABlockingJobBakesIntoAKeyAFramePerJoint)
