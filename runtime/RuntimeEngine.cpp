@@ -22,6 +22,7 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
+#include "scene/nodes/OptionalRendererLock.h"
 #include "scene/nodes/RendererLock.h"
 #include "scene/nodes/SelectionEventSource.h"
 
@@ -41,28 +42,6 @@ std::atomic<bool> mainFrameCreated{false};
 std::mutex registrationLock;
 RuntimeEngine::RegistrationRoutine registrationRoutine;
 bool registered = false;
-
-// The renderer lock when there is a renderer: ticks on the evolution
-// thread may run before any renderer was made.
-class OptionalRendererLock {
-public:
-    explicit OptionalRendererLock(Renderer* renderer)
-        : m_section(renderer ? &renderer->getCriticalSection() : nullptr)
-    {
-        if (m_section)
-            m_section->enter();
-    }
-    ~OptionalRendererLock()
-    {
-        if (m_section)
-            m_section->leave();
-    }
-    OptionalRendererLock(const OptionalRendererLock&) = delete;
-    OptionalRendererLock& operator=(const OptionalRendererLock&) = delete;
-
-private:
-    CriticalSection* m_section;
-};
 
 // Ends a strobe pass however the pass leaves: the flag cleared and the
 // idle event set, so no canceller waits for ever.

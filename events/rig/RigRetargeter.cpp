@@ -15,10 +15,9 @@
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 #include "scene/nodes/WorldAccessor.h"
 
-#include <optional>
 
 namespace QXData {
 
@@ -49,21 +48,13 @@ RigNode* rigNodeNamed(Characterization& characterization, const std::string& nam
     return dynamic_cast<RigNode*>(characterization.getChild(name));
 }
 
-// The renderer's lock while the live scene has a renderer; nothing else
-// draws otherwise.
-class OptionalRendererLock {
-public:
-    OptionalRendererLock()
-    {
-        WorldAccessor* accessor = WorldAccessor::getInstance();
-        RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
-        if (handle && handle->renderer)
-            m_lock.emplace(*handle->renderer);
-    }
-
-private:
-    std::optional<RendererLock> m_lock;
-};
+// The live scene's renderer; null while it has none.
+Renderer* liveRenderer()
+{
+    WorldAccessor* accessor = WorldAccessor::getInstance();
+    RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
+    return handle ? handle->renderer : nullptr;
+}
 
 // A draw-mode flag in the render object and in the flags recorded for the
 // World's frame.
@@ -187,7 +178,7 @@ void RigRetargeter::attachSource(RigNode& node, RigNode& templateNode, Character
     const QX::Matrix4 world =
         sourceNode->getLocalTM() * orthonormal(bodyInCharacter) * orthonormal(source.getWorldTM(m_sourceIterator));
     node.setTM(ObjectNode::WorldFrame, world, m_sourceIterator);
-    OptionalRendererLock locked;
+    OptionalRendererLock locked(liveRenderer());
     if (body->getRenderObject()) {
         body->createRenderObjects(&node);
         node.setVisibility(m_isVisible);
@@ -249,7 +240,7 @@ void RigRetargeter::attachTarget(RigNode& node, RigNode& templateNode, Character
             }
         }
     }
-    OptionalRendererLock locked;
+    OptionalRendererLock locked(liveRenderer());
     if (!targetNode->getRenderObject() && body->getRenderObject()) {
         targetNode->setParent(body);
         body->createRenderObjects(targetNode);
@@ -457,7 +448,7 @@ void RigRetargeter::reset()
     m_joints.clear();
     {
         // The renderer draws the rig copy.
-        OptionalRendererLock locked;
+        OptionalRendererLock locked(liveRenderer());
         m_sourceRig.reset();
     }
     m_rootTarget = QX::Matrix4();

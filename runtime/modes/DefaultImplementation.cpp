@@ -33,7 +33,7 @@
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RenderGlobals.h"
 #include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 #include "scene/nodes/StoredJoint.h"
 #include "scene/nodes/ViewportInput.h"
 
@@ -466,19 +466,6 @@ void DefaultImplementation::addToEnvironment(const std::string& path)
 // Import and export.
 
 namespace {
-
-// The renderer lock, when there is a renderer to hold it.
-class OptionalRendererLock {
-public:
-    explicit OptionalRendererLock(Renderer* renderer)
-    {
-        if (renderer)
-            m_lock = std::make_unique<RendererLock>(*renderer);
-    }
-
-private:
-    std::unique_ptr<RendererLock> m_lock;
-};
 
 // Takes back from the file IO object, on every exit, the characters, node
 // and cursor an operation lent it, so it never keeps a pointer to something
