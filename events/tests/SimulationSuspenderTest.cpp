@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -14,9 +18,15 @@ public:
     RecordingEngine() { SimulationSuspender::setEngine(this); }
     ~RecordingEngine() override { SimulationSuspender::setEngine(nullptr); }
     void setSuspended(bool suspended) override { log.push_back(suspended ? "suspended" : "resumed"); }
-    void stop() override { log.push_back("stop"); }
+    void stop() override
+    {
+        log.push_back("stop");
+        if (whileStopping)
+            whileStopping();
+    }
     void requestStrobe() override { log.push_back("strobe"); }
     std::vector<std::string> log;
+    std::function<void()> whileStopping;
 };
 
 TEST(SimulationSuspenderTest, OnlyTheOutermostScopeStopsAndRestartsTheEngine)
@@ -32,6 +42,33 @@ TEST(SimulationSuspenderTest, OnlyTheOutermostScopeStopsAndRestartsTheEngine)
         EXPECT_EQ(2u, engine.log.size());
     }
     EXPECT_EQ((std::vector<std::string>{"suspended", "stop", "resumed", "strobe"}), engine.log);
+    EXPECT_EQ(0, SimulationSuspender::getDepth());
+}
+
+// While the outermost scope stops the engine, the stop may itself open a
+// scope on the same thread (a tick ending its run): that one only counts
+// and never waits for the outer scope to finish stopping.
+TEST(SimulationSuspenderTest, AScopeOpenedWhileItsThreadStopsTheEngineOnlyCounts)
+{
+    RecordingEngine engine;
+    int depthInside = 0;
+    engine.whileStopping = [&] {
+        SimulationSuspender inner(&engine, true);
+        depthInside = SimulationSuspender::getDepth();
+    };
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread opener([&] {
+        { SimulationSuspender outer(&engine, false); }
+        done.set_value();
+    });
+    if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        opener.detach();
+        FAIL() << "the inner scope waited for the outer one";
+    }
+    opener.join();
+    EXPECT_EQ(2, depthInside);
+    EXPECT_EQ((std::vector<std::string>{"suspended", "stop", "resumed"}), engine.log);
     EXPECT_EQ(0, SimulationSuspender::getDepth());
 }
 

@@ -732,13 +732,20 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     }
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
+    // The renderer lock is held over each step that changes what is drawn,
+    // and let go around the steps that stop the runtime (making the
+    // renderer, rebuilding the graphics, going to the first frame): the
+    // runtime's lock order has stop's locks come first. The suspension keeps
+    // every run and strobe pass away for the whole import.
     RuntimeEngine::SimulationSuspender suspension(&runtime, true);
-    OptionalRendererLock rendererLock(world.getRenderer().renderer);
     FileIOLoan loan(io);
     selectSelectionTool();
     const int content = io.getContentKind();
     if (content & QXFileIO::OtherContent) {
-        importOtherContent(runtime, paths.front(), io);
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            importOtherContent(runtime, paths.front(), io);
+        }
         rebuildGraphics();
         return;
     }
@@ -757,27 +764,35 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
 
     QXData::SceneData& scene = world.getScene();
     QXData::StoredJoint* root = target ? target->findRelationship(io.getRootNodeName()) : nullptr;
-    if (target)
+    if (target) {
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
         removeReplacedKeys(*target, root, io, world.getAnimationData(), record);
+    }
 
     QXData::CharacterData* character = target;
     if (content & QXFileIO::CharacterContent) {
         runtime.createRenderer();
-        io.importCharacter(paths.front());
-        character = target ? target : addImportedCharacter(world, io, scratch, std::string());
-        if (target)
-            scratch->refreshTransforms();
-        io.setResultCharacter(character);
-        scene.getPose(character->getName()).clear();
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            io.importCharacter(paths.front());
+            character = target ? target : addImportedCharacter(world, io, scratch, std::string());
+            if (target)
+                scratch->refreshTransforms();
+            io.setResultCharacter(character);
+            scene.getPose(character->getName()).clear();
+        }
         rebuildGraphics();
     }
 
     if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
-        if (!character)
+        if (!character) {
             showInfoMessage(importErrorTitle, selectCharacterMessage);
-        else
+        } else {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
             recordImportedMotion(m_engine, m_manager, paths, io, *character, root);
+        }
         m_manager.getCurrentMode()->goToFirstFrame();
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
         world.storeCharacterPoses();
     }
 }
@@ -791,13 +806,17 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
     QXData::SceneData& scene = world.getScene();
+    // The renderer lock as in importFile: let go around the steps that stop
+    // the runtime.
     RuntimeEngine::SimulationSuspender suspension(&runtime, true);
-    OptionalRendererLock rendererLock(world.getRenderer().renderer);
     FileIOLoan loan(io);
     selectSelectionTool();
     const int content = io.getContentKind();
     if (content & QXFileIO::OtherContent) {
-        importOtherContent(runtime, paths.front(), io);
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            importOtherContent(runtime, paths.front(), io);
+        }
         rebuildGraphics();
         return;
     }
@@ -820,15 +839,20 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         auto scratch = std::make_unique<QXData::CharacterData>();
         io.setScratchCharacter(scratch.get());
         runtime.createRenderer();
-        io.importCharacter(paths.front());
-        character = addImportedCharacter(world, io, scratch, paths.front());
-        io.setResultCharacter(character);
-        scene.getPose(character->getName()).clear();
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            io.importCharacter(paths.front());
+            character = addImportedCharacter(world, io, scratch, paths.front());
+            io.setResultCharacter(character);
+            scene.getPose(character->getName()).clear();
+        }
         rebuildGraphics();
         m_manager.getCurrentMode()->goToFirstFrame();
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
         world.storeCharacterPoses();
     }
 
+    OptionalRendererLock rendererLock(world.getRenderer().renderer);
     std::unique_ptr<QXData::TriggeredEventData> animation;
     if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
         animation = makeEvent(scene, QXData::TriggeredEventInterface::ANIMATION, startFrame, startFrame + 1,
