@@ -5,6 +5,9 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
+#include "base/core/xml/XMLFormatter.h"
+#include "scene/nodes/ObjectNode.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@ using AdvXMLParser::Element;
 // A format with nothing of its own: its element holds the two records.
 class OptionsOnlyIO : public QXFileIO {
 public:
-    static constexpr const char* formatName = "OPT";
+    static constexpr const char* formatName = "BVH";
     void saveToXML(Element& parent) const override { saveOptions(parent.addElement(formatName)); }
     void loadFromXML(Element& element) override { loadOptions(element); }
 };
@@ -44,6 +47,28 @@ std::unique_ptr<AdvXMLParser::Document> parse(const std::string& text)
     return AdvXMLParser::Parser().parse(text);
 }
 
+std::string fixture(const std::string& name)
+{
+    return TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + "/iooptions/" + name);
+}
+
+// The format's options as a scene stores them: under "IOSessions".
+std::string render(const QXFileIO& io)
+{
+    AdvXMLParser::Document document("IOSessions");
+    io.saveToXML(document.getRootElement());
+    std::string text;
+    XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
+    document.write(formatter);
+    return text;
+}
+
+void loadStored(QXFileIO& io, const std::string& text)
+{
+    auto document = parse(text);
+    io.loadFromXML(document->getRootElement().getElement(OptionsOnlyIO::formatName));
+}
+
 TEST(QXFileIOTest, AFreshFormatStoresTwoDefaultRecordsAndReadsThemBack)
 {
     AdvXMLParser::Document document("IOSessions");
@@ -62,6 +87,62 @@ TEST(QXFileIOTest, AFreshFormatStoresTwoDefaultRecordsAndReadsThemBack)
     reread.loadFromXML(format);
     EXPECT_EQ(IOOptions(), reread.getImportOptions());
     EXPECT_EQ(IOOptions(), reread.getExportOptions());
+}
+
+TEST(QXFileIOTest, StoredOptionsReadAndSaveBackByteForByte)
+{
+    const std::string stored = fixture("stored.xml");
+    OptionsOnlyIO io;
+
+    loadStored(io, stored);
+
+    EXPECT_EQ(IOOptions(), io.getImportOptions());
+    const IOOptions& exported = io.getExportOptions();
+    EXPECT_EQ(10, exported.startFrame);
+    EXPECT_EQ(250, exported.endFrame);
+    EXPECT_EQ(24.0f, exported.frameRate);
+    EXPECT_EQ(0.01f, exported.lengthScale);
+    EXPECT_EQ(0.25f, exported.scale);
+    EXPECT_EQ(IOOptions::AngleRevolutions, exported.angleUnit);
+    EXPECT_EQ(IOOptions::DistanceInches, exported.distanceUnit);
+    EXPECT_EQ(-4, exported.frameOffset);
+    EXPECT_EQ(ObjectNode::CharacterFrame, exported.refFrame);
+    EXPECT_TRUE(exported.createSwingLimits);
+    EXPECT_EQ(1.0f, exported.swingLimitSize);
+    EXPECT_FALSE(exported.useAscii);
+    EXPECT_EQ(IOOptions::RetargetAccurate, exported.retargetAccuracy);
+    EXPECT_EQ("/characters/reference.kpc", exported.retargetRefFile);
+    EXPECT_EQ("Arms", exported.retargetTweak);
+    EXPECT_EQ("/takes/template.bvh", exported.exportMergeFile);
+    EXPECT_EQ(stored, render(io));
+}
+
+// An older writer stored one record with fewer attributes.
+TEST(QXFileIOTest, OptionsOfAnOlderWriterServeBothRecordsWithTheirFallbacks)
+{
+    OptionsOnlyIO io;
+
+    loadStored(io, fixture("older.xml"));
+
+    EXPECT_EQ(io.getImportOptions(), io.getExportOptions());
+    const IOOptions& read = io.getImportOptions();
+    EXPECT_EQ(120, read.endFrame);
+    EXPECT_EQ(24.0f, read.frameRate);
+    EXPECT_EQ(0.01f, read.lengthScale);
+    EXPECT_EQ(2.0f, read.scale);
+    EXPECT_EQ(IOOptions::DistanceCentimetres, read.distanceUnit);
+    EXPECT_EQ(5, read.frameOffset);
+    EXPECT_TRUE(read.useRetargeting);
+    EXPECT_EQ("characters/reference.kpc", read.retargetRefFile);
+    EXPECT_TRUE(read.deleteExisting);
+    EXPECT_TRUE(read.mustCreateAnimEvent);
+    EXPECT_TRUE(read.mustCreateSimulationEvents);
+    EXPECT_FALSE(read.createHingeLimits);
+    EXPECT_EQ(0.7853982f, read.hingeLimitSize);
+    EXPECT_TRUE(read.useParentTransforms);
+    EXPECT_TRUE(read.useAscii);
+    EXPECT_EQ("Standard Character Rig", read.retargetType);
+    EXPECT_EQ(ObjectNode::WorldFrame, read.refFrame);
 }
 
 TEST(QXFileIOTest, TheImportRecordComesFirstAndTheExportRecordSecond)
