@@ -8,7 +8,6 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/SceneData.h"
-#include "scene/model/IOOptions.h"
 #include "scene/model/QXFileIO.h"
 #include "scene/model/World.h"
 #include "scene/model/CharacterData.h"
