@@ -20,8 +20,8 @@ constexpr int ticksPerFrameLimit = 2;
 
 } // namespace
 
-BatchRun::BatchRun(OrvSEngine& engine, std::string formatName, const QXFileIO* exportOptions)
-    : m_engine(engine), m_formatName(std::move(formatName)), m_exportOptions(exportOptions)
+BatchRun::BatchRun(OrvSEngine& engine, std::string formatName, IOOptions exportOptions)
+    : m_engine(engine), m_formatName(std::move(formatName)), m_exportOptions(std::move(exportOptions))
 {
 }
 
@@ -81,7 +81,9 @@ void BatchRun::exportResult()
         return;
     const std::string path = (std::filesystem::path(m_job.outputDirectory) / m_job.outputName).string();
     QXFileIO* format = m_engine.getRuntimeEngine()->getWorld()->getScene().getFileIOOptions(m_formatName);
-    if (m_exportOptions)
-        format->setExportOptions(*m_exportOptions);
+    format->setExportOptions(m_exportOptions);
+    IOOptions& options = format->getExportOptions();
+    options.startFrame = 0;
+    options.endFrame = m_job.frames;
     m_engine.getCurrentMode()->exportAllCharacters(path, *format, false);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "runtime/BatchJob.h"
+#include "scene/model/IOOptions.h"
 
 #include <string>
 
 class OrvSEngine;
-class QXFileIO;
 
 // Runs one batch job through the engine facade, as the batch dialog drives
 // it: the scene is loaded, simulated for the job's frames, stopped, its
@@ -16,9 +16,10 @@ class QXFileIO;
 class BatchRun {
 public:
     // The format is looked up by name in the scene at each export, so a
-    // change between jobs takes effect; `exportOptions`, when given, are
-    // copied into the scene's format object first (not owned).
-    BatchRun(OrvSEngine& engine, std::string formatName, const QXFileIO* exportOptions = nullptr);
+    // change between jobs takes effect. `exportOptions` are the options the
+    // user confirmed for the whole run; each export hands a copy to the
+    // scene's format object with the range set to the job's frames.
+    BatchRun(OrvSEngine& engine, std::string formatName, IOOptions exportOptions = IOOptions());
 
     // Loads the job's scene and starts a real-time run that stops itself
     // after twice the job's frames in ticks.
@@ -43,6 +44,6 @@ private:
 
     OrvSEngine& m_engine;
     std::string m_formatName;
-    const QXFileIO* m_exportOptions;
+    IOOptions m_exportOptions;
     BatchJob m_job;
 };

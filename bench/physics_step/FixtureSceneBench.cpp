@@ -1,13 +1,26 @@
-// The same 15-body character as a scene file (runtime/tests/data/batch),
+// The 15-body character as a scene file (runtime/tests/data/batch),
 // simulated through the engine facade by a blocking batch job: the whole
-// runtime's cost per simulation step, to set beside BM_RawOdeStep.
+// runtime's cost per simulation step, to set beside BM_RawOdeFixtureStep,
+// which steps in raw ODE what the runtime built from the same file.
 #include "base/core/FileProject.h"
 #include "base/expr/properties/BaseRegistration.h"
+#include "bench/physics_step/RawOdeSetUp.h"
 #include "behaviours/BehaviourRegistration.h"
 #include "control/ControlRegistration.h"
 #include "events/EventRegistration.h"
 #include "physics/joints/JointRegistration.h"
+#include "physics/sim/MainPhysicsAdapter.h"
+#include "physics/sim/MeWorld.h"
+#include "physics/sim/PhysicsWorld.h"
 #include "physics/sim/SimRegistration.h"
+#include "physics/sim/Space.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/CollisionSpace.h"
+#include "platform/physics/Constraint.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/TwistSwingJoint.h"
 #include "runtime/BatchJob.h"
 #include "runtime/BatchRun.h"
 #include "runtime/GraphicsSwitch.h"
@@ -16,13 +29,16 @@
 #include "runtime/RuntimeRegistration.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/ModelRegistration.h"
+#include "scene/model/World.h"
 #include "scene/nodes/NodeRegistration.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -63,9 +79,15 @@ struct FacadeFixture {
     BatchJob job;
 };
 
-void BM_FixtureSceneBatchStep(benchmark::State& state)
+FacadeFixture& facade()
 {
     static FacadeFixture fixture;
+    return fixture;
+}
+
+void BM_FixtureSceneBatchStep(benchmark::State& state)
+{
+    FacadeFixture& fixture = facade();
     BatchRun run(*fixture.engine, "BVH");
     int steps = 0;
     for (auto _ : state) {
@@ -77,4 +99,77 @@ void BM_FixtureSceneBatchStep(benchmark::State& state)
 }
 BENCHMARK(BM_FixtureSceneBatchStep)->Unit(benchmark::kMillisecond);
 
+namespace pp = platform::physics;
+
+// The joint's limits as the layer applies them while they hold: soft ones
+// where the joint has them, else the hard ones.
+void readLimits(const pp::TwistSwingJoint& joint, RawOdeSetUp::Joint& raw)
+{
+    using A = pp::TwistSwingJoint::LimitAngle;
+    const std::uint32_t soft = joint.softLimitMask();
+    raw.twistLimit = joint.limitAngle(soft & pp::TwistSwingJoint::kTwist ? A::SoftTwist : A::HardTwist);
+    raw.swingLimit = joint.limitAngle(soft & pp::TwistSwingJoint::kSwings ? A::SoftSwing1 : A::HardSwing1);
+}
+
 } // namespace
+
+RawOdeSetUp fixtureSceneSetUp()
+{
+    OrvSEngine& engine = *facade().engine;
+    engine.activateScene(facade().job.scenePath);
+    // The runtime builds the physics world as a simulation starts; after
+    // one tick it holds what the scene asked for.
+    engine.getCurrentMode()->simulate(1);
+    auto* adapter = dynamic_cast<MainPhysicsAdapter*>(engine.getRuntimeEngine()->getWorld()->getPhysics());
+    if (!adapter || !adapter->getWorld().getDynamics().getKitWorld())
+        throw std::runtime_error("The fixture scene built no physics world.");
+    PhysicsWorld& physics = adapter->getWorld();
+    const pp::DynamicsWorld& kit = *physics.getDynamics().getKitWorld();
+
+    RawOdeSetUp setUp;
+    setUp.gravity = kit.gravity();
+    std::map<const pp::RigidBody*, int> index;
+    for (const auto& body : kit.bodies()) {
+        index[body.get()] = int(setUp.bodies.size());
+        setUp.bodies.push_back({body->mass(), body->inertia(), body->nonSphericalInertia(), body->transform()});
+    }
+    for (const auto& collider : physics.getSpace().getKitSpace()->colliders()) {
+        const pp::Shape& shape = collider->shape();
+        if (shape.type == pp::ShapeType::Box && collider->body() && collider->relativeTransform() == pp::Matrix4{}) {
+            setUp.boxes.push_back({index.at(collider->body()), {shape.a, shape.b, shape.c}});
+        } else if (shape.type == pp::ShapeType::Plane && !collider->body()) {
+            const pp::Matrix4 placement = collider->transform();
+            setUp.planes.push_back({placement.row(2), pp::dot(placement.row(2), placement.position())});
+        } else {
+            throw std::runtime_error("The raw run builds centred boxes on bodies and fixed planes only.");
+        }
+    }
+    for (const auto& constraint : kit.constraints()) {
+        if (!constraint->body(0) || !constraint->body(1))
+            throw std::runtime_error("The raw run builds joints between two bodies only.");
+        const pp::ConstraintFrame frame = constraint->frame(0);
+        RawOdeSetUp::Joint joint;
+        joint.child = index.at(constraint->body(0));
+        joint.parent = index.at(constraint->body(1));
+        joint.anchor = frame.origin;
+        joint.axis = frame.primary;
+        if (auto* hinge = dynamic_cast<const pp::HingeJoint*>(constraint.get())) {
+            joint.hinge = true;
+            joint.lowStop = hinge->lowerStop();
+            joint.highStop = hinge->upperStop();
+        } else if (auto* twistSwing = dynamic_cast<const pp::TwistSwingJoint*>(constraint.get())) {
+            readLimits(*twistSwing, joint);
+        } else {
+            throw std::runtime_error("The raw run builds hinges and twist-and-swing joints only.");
+        }
+        setUp.joints.push_back(joint);
+    }
+    return setUp;
+}
+
+int fixtureJobTicks()
+{
+    RuntimeEngine& runtime = *facade().engine->getRuntimeEngine();
+    return BatchRun::ticksForFrames(facade().job.frames, runtime.getSimulationFrameRate(),
+                                    runtime.getPosBufferFrameRate());
+}

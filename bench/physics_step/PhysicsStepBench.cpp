@@ -13,8 +13,11 @@
 // every step, beside raw ODE ball joints each with an angular motor; the
 // skeletal run also counts the heap allocations of the drive updates, and
 // a second skeletal run hands the same settings through skeletal effectors
-// and the run-time character's updateEffectors.
+// and the run-time character's updateEffectors. Last, raw ODE steps the
+// fixture scene's character as the runtime built it, beside the whole
+// runtime's batch job of FixtureSceneBench.cpp.
 #include "base/expr/properties/BaseRegistration.h"
+#include "bench/physics_step/RawOdeSetUp.h"
 #include "control/Effector.h"
 #include "control/EffectorSkeletal.h"
 #include "control/EffectorSkeletalData.h"
@@ -54,6 +57,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <memory>
 #include <mutex>
@@ -652,63 +656,131 @@ struct RawJoint {
     dJointID main;
     dJointID motor = nullptr; // the angular rows of a twist-and-swing joint
     int child, parent;
+    float twistLimit = 0, swingLimit = 0;
 };
 
+// The bench's character for raw ODE. With `ballsEverywhere` every joint is
+// a ball joint with an angular motor, the hinges too.
+RawOdeSetUp partsSetUp(bool ballsEverywhere)
+{
+    RawOdeSetUp setUp;
+    setUp.gravity = {0, -9.8f, 0};
+    setUp.planes.push_back({{0, 1, 0}, kGround});
+    for (const Part& p : kParts) {
+        RawOdeSetUp::Body body;
+        body.mass = massOf(p);
+        const float a2 = p.size.x * p.size.x, b2 = p.size.y * p.size.y, c2 = p.size.z * p.size.z;
+        body.inertia = pp::Vec3{b2 + c2, a2 + c2, a2 + b2} * (massOf(p) / 12);
+        body.placement.setRow(3, p.centre);
+        setUp.boxes.push_back({int(setUp.bodies.size()), p.size});
+        setUp.bodies.push_back(body);
+    }
+    for (int i = 0; i < kPartCount; ++i) {
+        const Part& p = kParts[i];
+        if (p.parent < 0)
+            continue;
+        RawOdeSetUp::Joint joint;
+        joint.hinge = p.hinge && !ballsEverywhere;
+        joint.child = i;
+        joint.parent = p.parent;
+        joint.anchor = jointPoint(p);
+        joint.axis = {0, 1, 0};
+        joint.lowStop = -2.0f;
+        joint.highStop = 0.0f;
+        joint.twistLimit = kTwistLimit;
+        joint.swingLimit = kSwingLimit;
+        setUp.joints.push_back(joint);
+    }
+    return setUp;
+}
+
 struct RawCharacter {
-    // With `ballsEverywhere` every joint is a ball joint with an angular
-    // motor, the hinges too.
-    explicit RawCharacter(bool ballsEverywhere = false)
+    explicit RawCharacter(bool ballsEverywhere = false) : RawCharacter(partsSetUp(ballsEverywhere)) {}
+
+    explicit RawCharacter(const RawOdeSetUp& setUp)
     {
         dInitODE2(0);
         dAllocateODEDataForThread(dAllocateMaskAll);
         world = dWorldCreate();
-        dWorldSetGravity(world, 0, -9.8, 0);
+        dWorldSetGravity(world, setUp.gravity.x, setUp.gravity.y, setUp.gravity.z);
         space = dHashSpaceCreate(nullptr);
         group = dJointGroupCreate(0);
-        dCreatePlane(space, 0, 1, 0, kGround);
-        for (const Part& p : kParts) {
+        for (const RawOdeSetUp::Plane& plane : setUp.planes)
+            dCreatePlane(space, plane.normal.x, plane.normal.y, plane.normal.z, plane.offset);
+        for (std::size_t i = 0; i < setUp.bodies.size(); ++i) {
+            const RawOdeSetUp::Body& body = setUp.bodies[i];
             dBodyID b = dBodyCreate(world);
-            // As the layer hands it over: the mean of the box's inertia,
-            // without the gyroscopic term.
-            double a2 = p.size.x * p.size.x, b2 = p.size.y * p.size.y, c2 = p.size.z * p.size.z;
-            double mean = massOf(p) * 2 * (a2 + b2 + c2) / 36;
+            // As the layer hands it over: the mean of the inertia without
+            // the gyroscopic term, unless the body asks for more.
+            const pp::Vec3 in = body.inertia;
+            const double mean = (double(in.x) + in.y + in.z) / 3;
             dMass m;
-            dMassSetParameters(&m, massOf(p), 0, 0, 0, mean, mean, mean, 0, 0, 0);
+            if (body.nonSpherical)
+                dMassSetParameters(&m, body.mass, 0, 0, 0, in.x, in.y, in.z, 0, 0, 0);
+            else
+                dMassSetParameters(&m, body.mass, 0, 0, 0, mean, mean, mean, 0, 0, 0);
             dBodySetMass(b, &m);
             dBodySetGyroscopicMode(b, 0);
             dBodySetLinearDampingThreshold(b, 0);
             dBodySetAngularDampingThreshold(b, 0);
-            dBodySetPosition(b, p.centre.x, p.centre.y, p.centre.z);
-            dGeomID g = dCreateBox(space, p.size.x, p.size.y, p.size.z);
-            dGeomSetBody(g, b);
+            placeBody(b, body.placement);
+            for (const RawOdeSetUp::Box& box : setUp.boxes) {
+                if (box.body != int(i))
+                    continue;
+                dGeomID g = dCreateBox(space, box.size.x, box.size.y, box.size.z);
+                dGeomSetBody(g, b);
+            }
             bodies.push_back(b);
+            placements.push_back(body.placement);
         }
-        for (int i = 0; i < kPartCount; ++i) {
-            const Part& p = kParts[i];
-            if (p.parent < 0)
-                continue;
-            pp::Vec3 at = jointPoint(p);
-            RawJoint j{nullptr, nullptr, i, p.parent};
-            if (p.hinge && !ballsEverywhere) {
+        for (const RawOdeSetUp::Joint& spec : setUp.joints) {
+            const pp::Vec3 at = spec.anchor;
+            dBodyID child = bodies[std::size_t(spec.child)], parent = bodies[std::size_t(spec.parent)];
+            RawJoint j{nullptr, nullptr, spec.child, spec.parent, spec.twistLimit, spec.swingLimit};
+            if (spec.hinge) {
                 j.main = dJointCreateHinge(world, nullptr);
-                dJointAttach(j.main, bodies[i], bodies[p.parent]);
+                dJointAttach(j.main, child, parent);
                 dJointSetHingeAnchor(j.main, at.x, at.y, at.z);
-                dJointSetHingeAxis(j.main, 0, 1, 0);
-                dJointSetHingeParam(j.main, dParamHiStop, 0.0);
-                dJointSetHingeParam(j.main, dParamLoStop, -2.0);
+                dJointSetHingeAxis(j.main, spec.axis.x, spec.axis.y, spec.axis.z);
+                dJointSetHingeParam(j.main, dParamHiStop, spec.highStop);
+                dJointSetHingeParam(j.main, dParamLoStop, spec.lowStop);
                 dJointSetHingeParam(j.main, dParamStopERP, 1.0);
                 dJointSetHingeParam(j.main, dParamStopCFM, 1e-5);
             } else {
                 j.main = dJointCreateBall(world, nullptr);
-                dJointAttach(j.main, bodies[i], bodies[p.parent]);
+                dJointAttach(j.main, child, parent);
                 dJointSetBallAnchor(j.main, at.x, at.y, at.z);
                 j.motor = dJointCreateAMotor(world, nullptr);
-                dJointAttach(j.motor, bodies[i], bodies[p.parent]);
+                dJointAttach(j.motor, child, parent);
                 dJointSetAMotorMode(j.motor, dAMotorUser);
                 dJointSetAMotorNumAxes(j.motor, 3);
             }
             joints.push_back(j);
         }
+    }
+
+    // At the placement, at rest.
+    static void placeBody(dBodyID b, const pp::Matrix4& placement)
+    {
+        dMatrix3 r;
+        for (int i = 0; i < 3; ++i) {
+            for (int k = 0; k < 3; ++k)
+                r[k * 4 + i] = placement.at(i, k);
+            r[i * 4 + 3] = 0;
+        }
+        dBodySetRotation(b, r);
+        const pp::Vec3 p = placement.position();
+        dBodySetPosition(b, p.x, p.y, p.z);
+        dBodySetLinearVel(b, 0, 0, 0);
+        dBodySetAngularVel(b, 0, 0, 0);
+    }
+
+    // Every body back where it started, at rest.
+    void restart()
+    {
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            placeBody(bodies[i], placements[i]);
+        steps = 0;
     }
 
     ~RawCharacter()
@@ -748,11 +820,11 @@ struct RawCharacter {
         dJointSetAMotorAngle(j.motor, 0, twist);
         dJointSetAMotorAngle(j.motor, 1, swing);
         dJointSetAMotorAngle(j.motor, 2, 0);
-        dJointSetAMotorParam(j.motor, dParamLoStop, -kTwistLimit);
-        dJointSetAMotorParam(j.motor, dParamHiStop, kTwistLimit);
+        dJointSetAMotorParam(j.motor, dParamLoStop, -j.twistLimit);
+        dJointSetAMotorParam(j.motor, dParamHiStop, j.twistLimit);
         // The cone's rim along the present swing (a circle here).
         if (swing > 0)
-            dJointSetAMotorParam(j.motor, dParamHiStop2, kSwingLimit);
+            dJointSetAMotorParam(j.motor, dParamHiStop2, j.swingLimit);
         for (int row = 0; row < 3; ++row) {
             dJointSetAMotorParam(j.motor, dParamStopERP + row * dParamGroup, 1.0);
             dJointSetAMotorParam(j.motor, dParamStopCFM + row * dParamGroup, 1e-5);
@@ -828,6 +900,7 @@ struct RawCharacter {
     dSpaceID space;
     dJointGroupID group;
     std::vector<dBodyID> bodies;
+    std::vector<pp::Matrix4> placements;
     std::vector<RawJoint> joints;
     int pairs = 0;
     bool driveHinges = false;
@@ -882,5 +955,34 @@ void BM_RawOdeBallMotorsStep(benchmark::State& state)
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeBallMotorsStep);
+
+// The fixture scene's character (runtime/tests/data/batch/lying.kps) with
+// the bodies, joints, limits and collision models the runtime gave it, in
+// jobs as long as BM_FixtureSceneBatchStep's, each from the stored
+// placement at rest: the raw cost of the steps that case times.
+void BM_RawOdeFixtureStep(benchmark::State& state)
+{
+    RawOdeSetUp setUp;
+    try {
+        setUp = fixtureSceneSetUp();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    RawCharacter c(setUp);
+    const int ticks = fixtureJobTicks();
+    long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.restart();
+        state.ResumeTiming();
+        for (int i = 0; i < ticks; ++i)
+            c.tick();
+        steps += ticks;
+    }
+    state.counters["steps"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    state.counters["contacts"] = c.pairs;
+}
+BENCHMARK(BM_RawOdeFixtureStep)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -471,4 +471,91 @@ TEST(BatchRunTicks, TheTicksRecordTheFramesAtTheSceneRates)
     }
 }
 
+// A format that notes the export options it holds when it writes.
+constexpr const char* optionsFormat = "RecordingOptions";
+
+struct OptionsNote {
+    std::string path;
+    IOOptions options;
+};
+
+std::vector<OptionsNote>& optionsNotes()
+{
+    static std::vector<OptionsNote> notes;
+    return notes;
+}
+
+class OptionsRecordingExport : public QXFileIO {
+public:
+    void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement(optionsFormat)); }
+    void loadFromXML(AdvXMLParser::Element& element) override { loadOptions(element); }
+    void exportFile(const std::string& path) override { optionsNotes().push_back({path, getExportOptions()}); }
+};
+
+void registerOptionsFormat()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ClassFactory<QXFileIO>::getInstance().registerCreator(
+            optionsFormat,
+            [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<OptionsRecordingExport>(); },
+            true);
+    });
+}
+
+TEST_F(BatchRunTest, EachJobExportsWithTheConfirmedOptionsOverItsOwnRange)
+{
+    registerOptionsFormat();
+    optionsNotes().clear();
+    IOOptions confirmed;
+    confirmed.scale = 2.5f;
+    confirmed.distanceUnit = IOOptions::DistanceCentimetres;
+    confirmed.useAscii = false;
+    confirmed.retargetTweak = "Legs";
+    confirmed.startFrame = 17;
+    confirmed.endFrame = 5;
+    BatchRun run(*engine, optionsFormat, confirmed);
+    BatchJob first = job("lying.kps");
+    first.outputDirectory = dir.path().string();
+    first.outputName = "lying.out";
+    BatchJob second = job("scene.kps");
+    second.frames = jobFrames / 2;
+    second.outputDirectory = dir.path().string();
+    second.outputName = "ball.out";
+
+    run.runBlocking(first);
+    run.start(second);
+    ASSERT_TRUE(pollUntilDone(run));
+    run.finish();
+
+    ASSERT_EQ(2u, optionsNotes().size());
+    const std::pair<std::string, int> jobs[] = {{file("lying1.out"), jobFrames}, {file("ball1.out"), jobFrames / 2}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(jobs[i].first);
+        IOOptions expected = confirmed;
+        expected.startFrame = 0;
+        expected.endFrame = jobs[i].second;
+        EXPECT_EQ(jobs[i].first, optionsNotes()[i].path);
+        EXPECT_EQ(expected, optionsNotes()[i].options);
+    }
+}
+
+TEST_F(BatchRunTest, WithoutConfirmedOptionsAJobExportsTheDefaultsOverItsRange)
+{
+    registerOptionsFormat();
+    optionsNotes().clear();
+    BatchRun run(*engine, optionsFormat);
+    BatchJob only = job("lying.kps");
+    only.frames = jobFrames / 3;
+    only.outputDirectory = dir.path().string();
+    only.outputName = "lying.out";
+
+    run.runBlocking(only);
+
+    ASSERT_EQ(1u, optionsNotes().size());
+    IOOptions expected;
+    expected.endFrame = jobFrames / 3;
+    EXPECT_EQ(expected, optionsNotes()[0].options);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/ClassFactory.h"
+#include "scene/model/IOOptions.h"
 
 #include <string>
 
@@ -29,21 +30,45 @@ public:
     static constexpr int OtherContent = 4;
 
     virtual ~QXFileIO() = default;
-    // Copies the source's import (or export) options into this object's.
-    virtual void setImportOptions(const QXFileIO& source) = 0;
-    virtual void setExportOptions(const QXFileIO& source) = 0;
+    // Copies the source's import (or export) options into this object's;
+    // a format with options of its own copies those too.
+    virtual void setImportOptions(const QXFileIO& source);
+    virtual void setExportOptions(const QXFileIO& source);
     // Adds the format's own element, named by the format, with its import
     // and export options under the parent.
     virtual void saveToXML(AdvXMLParser::Element& parent) const = 0;
     // Reads the options from the format's element.
     virtual void loadFromXML(AdvXMLParser::Element& element) = 0;
 
+    // The choices of the import and export dialogs.
+    void setImportOptions(const IOOptions& options) { m_importOptions = options; }
+    void setExportOptions(const IOOptions& options) { m_exportOptions = options; }
+    const IOOptions& getImportOptions() const { return m_importOptions; }
+    IOOptions& getImportOptions() { return m_importOptions; }
+    const IOOptions& getExportOptions() const { return m_exportOptions; }
+    IOOptions& getExportOptions() { return m_exportOptions; }
+    // Keeps the export range inside the frames the recording cursor's
+    // buffer holds; exporters call it before they write. Without a cursor
+    // there is nothing to clamp against and the range stays.
+    void clampExportRange();
+    // Writes the import and then the export options as the first two
+    // "IOOptions" children of the format's element.
+    void saveOptions(AdvXMLParser::Element& formatElement) const;
+    // Reads the first "IOOptions" child into both records, every later one
+    // into the export options; other children are ignored.
+    void loadOptions(const AdvXMLParser::Element& formatElement);
+
     // The import option of that name as text ("true"/"false" for
-    // switches); empty for an option the format does not have.
+    // switches); empty for an option the format does not have. The base
+    // answers the options that the modes and the animation event read from
+    // the import record (frameOffset, singleNode, deleteExisting,
+    // mustCreateAnimEvent, mustCreateSimulationEvents, includeAllChannels,
+    // useRetargeting, retargetRefFile).
     virtual std::string getImportOption(const std::string& name) const;
     bool getImportSwitch(const std::string& name) const { return getImportOption(name) == "true"; }
     int getImportNumber(const std::string& name) const;
-    // The export option of that name, the same way.
+    // The export option of that name, the same way, from the export
+    // record.
     virtual std::string getExportOption(const std::string& name) const;
     bool getExportSwitch(const std::string& name) const { return getExportOption(name) == "true"; }
 
@@ -109,6 +134,8 @@ public:
     void setRootNodeName(const std::string& name) { m_rootNodeName = name; }
 
 private:
+    IOOptions m_importOptions;
+    IOOptions m_exportOptions;
     QXData::CharacterData* m_targetCharacter = nullptr;
     QXData::CharacterData* m_secondCharacter = nullptr;
     QXData::CharacterData* m_scratchCharacter = nullptr;
