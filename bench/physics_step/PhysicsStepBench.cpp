@@ -733,17 +733,17 @@ struct RawCharacter {
             bodies.push_back(b);
             placements.push_back(body.placement);
         }
-        for (const RawOdeSetUp::Joint& spec : setUp.joints) {
-            const pp::Vec3 at = spec.anchor;
-            dBodyID child = bodies[std::size_t(spec.child)], parent = bodies[std::size_t(spec.parent)];
-            RawJoint j{nullptr, nullptr, spec.child, spec.parent, spec.twistLimit, spec.swingLimit};
-            if (spec.hinge) {
+        for (const RawOdeSetUp::Joint& described : setUp.joints) {
+            const pp::Vec3 at = described.anchor;
+            dBodyID child = bodies[std::size_t(described.child)], parent = bodies[std::size_t(described.parent)];
+            RawJoint j{nullptr, nullptr, described.child, described.parent, described.twistLimit, described.swingLimit};
+            if (described.hinge) {
                 j.main = dJointCreateHinge(world, nullptr);
                 dJointAttach(j.main, child, parent);
                 dJointSetHingeAnchor(j.main, at.x, at.y, at.z);
-                dJointSetHingeAxis(j.main, spec.axis.x, spec.axis.y, spec.axis.z);
-                dJointSetHingeParam(j.main, dParamHiStop, spec.highStop);
-                dJointSetHingeParam(j.main, dParamLoStop, spec.lowStop);
+                dJointSetHingeAxis(j.main, described.axis.x, described.axis.y, described.axis.z);
+                dJointSetHingeParam(j.main, dParamHiStop, described.highStop);
+                dJointSetHingeParam(j.main, dParamLoStop, described.lowStop);
                 dJointSetHingeParam(j.main, dParamStopERP, 1.0);
                 dJointSetHingeParam(j.main, dParamStopCFM, 1e-5);
             } else {
