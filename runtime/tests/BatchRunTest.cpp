@@ -2,6 +2,7 @@
 
 #include "base/core/FileProject.h"
 #include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
 #include "runtime/BatchJob.h"
 #include "runtime/BatchRun.h"
 #include "runtime/OrvSEngine.h"
@@ -223,7 +224,11 @@ TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
     EXPECT_GE(frames.front().size(), characterTransforms);
     EXPECT_NE(frames.front(), frames.back());
     // Lying on the ground its bodies stay there: none falls through or
-    // flies off.
+    // flies off. Bodies are recorded relative to their joints, which sit
+    // where the bodies meet, so their heights are taken in the world at
+    // the last recorded frame.
+    FrameBufferIterator& last = buffer().getRecordIterator();
+    ASSERT_EQ(jobFrames, last.getFrameNumber());
     int bodies = 0;
     for (std::size_t i = 0; i < frames.back().size(); ++i) {
         auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(static_cast<int>(i)));
@@ -231,8 +236,9 @@ TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
             continue;
         ++bodies;
         SCOPED_TRACE(node->getFullName());
-        EXPECT_GT(frames.back()[i](3, 1), -groundTolerance);
-        EXPECT_LT(frames.back()[i](3, 1), lyingHeight);
+        const float height = node->getWorldTM(&last)(3, 1);
+        EXPECT_GT(height, -groundTolerance);
+        EXPECT_LT(height, lyingHeight);
     }
     EXPECT_EQ(characterBodies, bodies);
     // The bodies are recorded relative to their joints; the character's
