@@ -1,12 +1,20 @@
 #include "evolution/PhysicalEvaluator.h"
 
 #include "base/core/ConsoleLine.h"
+#include "base/core/CriticalSection.h"
+#include "base/core/EngineLock.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
 #include "base/core/QXException.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "runtime/EvolveEngineFlags.h"
+#include "runtime/GlobalSceneLock.h"
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/World.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererLock.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -17,6 +25,22 @@ RuntimeEngine& runtimeEngine()
     if (!engine)
         throw QXException(PhysicalEvaluator::noEngineMessage);
     return *engine;
+}
+
+// Back to the live frame alone, so that the run starts from the scene's
+// start: a rewind starts from frame 1 when it exists, and there it would
+// find the first frame an earlier task recorded. The locks in the
+// runtime's order, as a new simulation cuts its recording back.
+void cutRecordingToLiveFrame(RuntimeEngine& engine, World& world)
+{
+    CriticalSection::Scope engineScope(getEngineLock());
+    std::optional<RendererLock> lock;
+    if (Renderer* renderer = engine.getRenderer())
+        lock.emplace(*renderer);
+    CriticalSection::Scope scene(getGlobalSceneLock());
+    FrameBuffer& buffer = world.getFrameBuffer();
+    buffer.getRecordIterator().goToStart();
+    buffer.truncateToCursor();
 }
 
 } // namespace
@@ -52,6 +76,7 @@ double PhysicalEvaluator::evaluateTask(EvolvedIndividual& individual, double def
         if (!m_params || !m_params->getRunInRealTime())
             engine.setTimerRate(fastTimerRate);
         world->setCurrentTask(&individual);
+        cutRecordingToLiveFrame(engine, *world);
         engine.prepareSimulation(false);
         tickUntilDone();
     } catch (const QXException& e) {

@@ -17,6 +17,9 @@
 #include "scene/model/EvolveEngineInterface.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
+#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/RuntimeBody.h"
 
 #include <gtest/gtest.h>
 
@@ -104,11 +107,11 @@ public:
 // numbered 0).
 class PhysicalEvaluatorTest : public testing::Test {
 protected:
-    PhysicalEvaluatorTest()
+    explicit PhysicalEvaluatorTest(const std::string& scene = "scenes/ball.kps")
     {
         evolutiontest::registerOnce();
         registerReferee();
-        engine = evolutiontest::engineOverScene("scenes/ball.kps");
+        engine = evolutiontest::engineOverScene(scene);
         World& world = *engine->getWorld();
 
         auto madeSetup = std::make_unique<TestSetup>();
@@ -247,6 +250,34 @@ TEST_F(PhysicalEvaluatorTest, AStopRequestOfTheRunEndsATaskWithoutTickLimitWithT
     EXPECT_EQ(25, engine->getTickCount());
     EXPECT_EQ("", printed);
     EXPECT_EQ(&setup->templateIndividual, world().getCurrentTask());
+}
+
+// The same with the ball's placement recorded in the frame buffer.
+class RecordedBallEvaluatorTest : public PhysicalEvaluatorTest {
+protected:
+    RecordedBallEvaluatorTest() : PhysicalEvaluatorTest("scenes/recordedBall.kps") {}
+};
+
+TEST_F(RecordedBallEvaluatorTest, EveryTaskStartsFromTheScenesStartNotFromAnEarlierTasksFrames)
+{
+    // The ball falls from the start; an earlier task's first recorded frame
+    // holds it lower down, so a task started there would see other heights.
+    QXData::InertialBodyData& ball =
+        *world().getScene().getCharacters().at("Ball")->getMetaBody("Ball").getInertialBody();
+    std::vector<float> heights;
+    TickWatch watch(*engine, [&](int) { heights.push_back(ball.getRuntimeBody()->getPosition()[1]); });
+    setup->referee.declareAt = 9;
+
+    evaluateTask(0.0);
+    const std::vector<float> first = heights;
+    for (int task = 1; task < 3; ++task) {
+        SCOPED_TRACE(task);
+        heights.clear();
+        evaluateTask(0.0);
+        EXPECT_EQ(first, heights);
+    }
+    ASSERT_EQ(10u, first.size());
+    EXPECT_LT(first.back(), first.front());
 }
 
 TEST(PhysicalEvaluatorWithoutEngineTest, TheTaskFailsWithTheDefaultFitness)
