@@ -67,8 +67,9 @@ void writeInt(Element& element, const char* name, int value)
     element.addAttribute(name).setIntValue(value);
 }
 
-// A scale of exactly 0 in a file would make every converted value 0 (or
-// infinite); those scales keep their default.
+// A scale of exactly 0 in a file (or none at all, as in older files) would
+// make every converted value 0 (or infinite); every scale keeps its default
+// then.
 float readScaleKeepingOne(const Element& element, const char* hexName, const char* decimalName)
 {
     const float value = readFloatAttribute(element, hexName, decimalName);
@@ -333,8 +334,8 @@ void IOOptions::loadFromXML(const Element& element)
     frameRate = element.getAttribute("frameRate").getFloatValue();
     isYUp = readFlag(element, "isYUp");
 
-    lengthScale = readFloatAttribute(element, "blengthScale", "lengthScale");
-    massScale = readFloatAttribute(element, "bmassScale", "massScale");
+    lengthScale = readScaleKeepingOne(element, "blengthScale", "lengthScale");
+    massScale = readScaleKeepingOne(element, "bmassScale", "massScale");
     angleScale = readScaleKeepingOne(element, "bangleScale", "angleScale");
     scale = readScaleKeepingOne(element, "bscale", "scale");
 

@@ -232,8 +232,11 @@ TEST(IOOptionsTest, AbsentAttributesFallBackAsOlderFilesNeed)
     EXPECT_EQ(0, empty.endFrame);
     EXPECT_EQ(0.0f, empty.frameRate);
     EXPECT_FALSE(empty.isYUp);
-    EXPECT_EQ(0.0f, empty.lengthScale);
-    EXPECT_EQ(0.0f, empty.massScale);
+    // A scale of 0 would write every length as 0 and read it as infinite.
+    EXPECT_EQ(1.0f, empty.lengthScale);
+    EXPECT_EQ(1.0f, empty.massScale);
+    EXPECT_EQ(2.5f, empty.importLength(2.5f));
+    EXPECT_EQ(2.5f, empty.exportLength(2.5f));
     EXPECT_EQ(1.0f, empty.angleScale);
     EXPECT_EQ(1.0f, empty.scale);
     EXPECT_TRUE(empty.deleteExisting);
