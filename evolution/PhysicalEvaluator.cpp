@@ -12,9 +12,8 @@
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 
-#include <optional>
 #include <string>
 
 namespace {
@@ -34,9 +33,7 @@ RuntimeEngine& runtimeEngine()
 void cutRecordingToLiveFrame(RuntimeEngine& engine, World& world)
 {
     CriticalSection::Scope engineScope(getEngineLock());
-    std::optional<RendererLock> lock;
-    if (Renderer* renderer = engine.getRenderer())
-        lock.emplace(*renderer);
+    OptionalRendererLock lock(engine.getRenderer());
     CriticalSection::Scope scene(getGlobalSceneLock());
     FrameBuffer& buffer = world.getFrameBuffer();
     buffer.getRecordIterator().goToStart();

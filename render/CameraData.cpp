@@ -1,10 +1,9 @@
 #include "render/CameraData.h"
 
 #include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 #include "scene/nodes/WorldAccessor.h"
 
-#include <optional>
 
 namespace QXData {
 
@@ -22,10 +21,7 @@ void CameraData::setParam(Param param, float value)
 {
     WorldAccessor* world = WorldAccessor::getInstance();
     RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
-    Renderer* renderer = handle ? handle->renderer : nullptr;
-    std::optional<RendererLock> lock;
-    if (renderer)
-        lock.emplace(*renderer);
+    OptionalRendererLock lock(handle ? handle->renderer : nullptr);
     *m_geometry.getParamPtr(param) = value;
     m_geometry.setDirty();
 }

@@ -26,11 +26,10 @@
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/RefFrameNames.h"
 #include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 #include "scene/nodes/SelectionEventSource.h"
 #include "scene/nodes/WorldAccessor.h"
 
-#include <optional>
 
 namespace QXData {
 
@@ -442,9 +441,7 @@ void RigEventData::setTweakNameIndex(int index)
     SimulationSuspender suspended;
     WorldAccessor* accessor = WorldAccessor::getInstance();
     RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
-    std::optional<RendererLock> locked;
-    if (handle && handle->renderer)
-        locked.emplace(*handle->renderer);
+    OptionalRendererLock locked(handle ? handle->renderer : nullptr);
     collectTargetRigNodes(m_character);
 }
 
@@ -570,9 +567,7 @@ void RigEventData::stopSimulation()
     m_retargeter.reset();
     WorldAccessor* accessor = WorldAccessor::getInstance();
     RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
-    std::optional<RendererLock> locked;
-    if (handle && handle->renderer)
-        locked.emplace(*handle->renderer);
+    OptionalRendererLock locked(handle ? handle->renderer : nullptr);
     for (RigNode* node : m_targetRigNodes)
         node->releaseRenderObject();
 }

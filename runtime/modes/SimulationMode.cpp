@@ -8,9 +8,8 @@
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 
-#include <optional>
 
 namespace OrvSModes {
 
@@ -37,9 +36,7 @@ private:
 void cutBackToFirstFrame(RuntimeEngine& runtime, World& world)
 {
     CriticalSection::Scope engine(getEngineLock());
-    std::optional<RendererLock> lock;
-    if (Renderer* renderer = runtime.getRenderer())
-        lock.emplace(*renderer);
+    OptionalRendererLock lock(runtime.getRenderer());
     {
         CriticalSection::Scope scene(getGlobalSceneLock());
         world.getFrameBuffer().truncateToFirstFrame();

@@ -4,11 +4,10 @@
 #include "scene/model/World.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 #include "scene/nodes/StoredJoint.h"
 
 #include <cmath>
-#include <optional>
 
 namespace QXData {
 
@@ -269,10 +268,7 @@ void CharacterEditContext::refreshWorld()
         return;
     // Headless there is no renderer to hold off; the World is rebuilt all
     // the same.
-    Renderer* renderer = world->getRenderer().renderer;
-    std::optional<RendererLock> lock;
-    if (renderer)
-        lock.emplace(*renderer);
+    OptionalRendererLock lock(world->getRenderer().renderer);
     world->rebuildSimulation();
 }
 

@@ -9,13 +9,12 @@
 #include "scene/nodes/GeometryType.h"
 #include "scene/nodes/Primitive.h"
 #include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/OptionalRendererLock.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <sstream>
 
 const std::array<const char*, Geometry::kindCount> Geometry::geometryKindNames = {
@@ -329,9 +328,7 @@ void Geometry::setParamLocked(int index, float value)
     WorldAccessor* world = WorldAccessor::getInstance();
     RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
     Renderer* renderer = handle ? handle->renderer : nullptr;
-    std::optional<RendererLock> lock;
-    if (renderer)
-        lock.emplace(*renderer);
+    OptionalRendererLock lock(renderer);
     if (m_geometryParent) {
         std::array<float, 4> sizes = {m_params[0], m_params[1], m_params[2], m_params[3]};
         sizes[static_cast<std::size_t>(index)] = value;
