@@ -5,3 +5,10 @@
 // graph engine's and graph settings' script names. Runs once
 // per process; a second run throws DuplicateNameException.
 void registerRuntimeClasses();
+
+// The registration of every library from base up to the runtime, lowest
+// first, as a program's registration routine begins: base, scene nodes,
+// scene model, joints, physics, control, events, behaviours, then the
+// runtime's own. The libraries above the runtime follow it. Runs once per
+// process, like each part.
+void registerLibrariesUpToRuntime();

@@ -4,23 +4,15 @@
 // facade, beside as many blocking RuntimeEngine::runTicks of the same tick
 // count on the same engine: what the evolution adds around the simulation.
 #include "base/core/FileProject.h"
-#include "base/expr/properties/BaseRegistration.h"
-#include "behaviours/BehaviourRegistration.h"
-#include "control/ControlRegistration.h"
-#include "events/EventRegistration.h"
 #include "evolution/EvolutionRegistration.h"
 #include "evolution/EvolveEngine.h"
 #include "evolution/EvolveEngineData.h"
-#include "physics/joints/JointRegistration.h"
-#include "physics/sim/SimRegistration.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/model/ModelRegistration.h"
 #include "scene/model/World.h"
-#include "scene/nodes/NodeRegistration.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -57,15 +49,7 @@ struct EvolutionFixture {
     EvolutionFixture()
     {
         RuntimeEngine::setRegistrationRoutine([] {
-            registerBaseClasses();
-            registerNodeClasses();
-            registerModelProperties();
-            registerJointClasses();
-            registerSimClasses();
-            registerControlClasses();
-            registerEventClasses();
-            registerBehaviourClasses();
-            registerRuntimeClasses();
+            registerLibrariesUpToRuntime();
             registerEvolutionClasses();
         });
         GraphicsSwitch::setGraphicsDisabled(true);

@@ -3,16 +3,10 @@
 // runtime's cost per simulation step, to set beside BM_RawOdeFixtureStep,
 // which steps in raw ODE what the runtime built from the same file.
 #include "base/core/FileProject.h"
-#include "base/expr/properties/BaseRegistration.h"
 #include "bench/physics_step/RawOdeSetUp.h"
-#include "behaviours/BehaviourRegistration.h"
-#include "control/ControlRegistration.h"
-#include "events/EventRegistration.h"
-#include "physics/joints/JointRegistration.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsWorld.h"
-#include "physics/sim/SimRegistration.h"
 #include "physics/sim/Space.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionSpace.h"
@@ -28,9 +22,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/model/ModelRegistration.h"
 #include "scene/model/World.h"
-#include "scene/nodes/NodeRegistration.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -51,15 +43,7 @@ struct FacadeFixture {
     FacadeFixture()
     {
         RuntimeEngine::setRegistrationRoutine([] {
-            registerBaseClasses();
-            registerNodeClasses();
-            registerModelProperties();
-            registerJointClasses();
-            registerSimClasses();
-            registerControlClasses();
-            registerEventClasses();
-            registerBehaviourClasses();
-            registerRuntimeClasses();
+            registerLibrariesUpToRuntime();
         });
         GraphicsSwitch::setGraphicsDisabled(true);
         for (const char* folder : {"facade", "documents", "batch"})

@@ -2,21 +2,13 @@
 // through RuntimeEngine::runTicks (a blocking back-to-back run: each tick
 // records its frame when due, fires the engine's events and takes its
 // locks), beside World::tick called as often on the same prepared World.
-#include "base/expr/properties/BaseRegistration.h"
-#include "behaviours/BehaviourRegistration.h"
-#include "control/ControlRegistration.h"
-#include "events/EventRegistration.h"
-#include "physics/joints/JointRegistration.h"
-#include "physics/sim/SimRegistration.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
 #include "scene/model/BackGroundData.h"
 #include "scene/model/CharacterData.h"
-#include "scene/model/ModelRegistration.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
-#include "scene/nodes/NodeRegistration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,15 +24,7 @@ RuntimeEngine& engine()
 {
     static std::unique_ptr<RuntimeEngine> made = [] {
         RuntimeEngine::setRegistrationRoutine([] {
-            registerBaseClasses();
-            registerNodeClasses();
-            registerModelProperties();
-            registerJointClasses();
-            registerSimClasses();
-            registerControlClasses();
-            registerEventClasses();
-            registerBehaviourClasses();
-            registerRuntimeClasses();
+            registerLibrariesUpToRuntime();
         });
         GraphicsSwitch::setGraphicsDisabled(true);
         auto engine = std::make_unique<RuntimeEngine>();

@@ -21,6 +21,7 @@
 #include "base/math/Quat.h"
 #include "base/core/ClassFactory.h"
 #include "base/core/QXException.h"
+#include "base/expr/properties/BaseRegistration.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ThrownMessage.h"
 

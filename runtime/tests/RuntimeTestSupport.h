@@ -1,12 +1,6 @@
 #pragma once
 
 #include "base/core/RuntimeEngineEventListener.h"
-#include "base/expr/properties/BaseRegistration.h"
-#include "behaviours/BehaviourRegistration.h"
-#include "control/ControlRegistration.h"
-#include "events/EventRegistration.h"
-#include "physics/joints/JointRegistration.h"
-#include "physics/sim/SimRegistration.h"
 #include "runtime/FrameBufferEventListener.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
@@ -14,10 +8,8 @@
 #include "runtime/RuntimeRegistration.h"
 #include "scene/model/BackGroundData.h"
 #include "scene/model/CharacterData.h"
-#include "scene/model/ModelRegistration.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
-#include "scene/nodes/NodeRegistration.h"
 
 #include <atomic>
 #include <chrono>
@@ -49,15 +41,7 @@ inline void installRegistration()
     std::call_once(once, [] {
         RuntimeEngine::setRegistrationRoutine([] {
             ++registrationRuns();
-            registerBaseClasses();
-            registerNodeClasses();
-            registerModelProperties();
-            registerJointClasses();
-            registerSimClasses();
-            registerControlClasses();
-            registerEventClasses();
-            registerBehaviourClasses();
-            registerRuntimeClasses();
+            registerLibrariesUpToRuntime();
         });
     });
 }
