@@ -3,10 +3,8 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Vector4.h"
-#include "control/EffectorBase.h"
 #include "events/animation/AnimationEventData.h"
 #include "events/poses/tests/PoseTestSupport.h"
-#include "scene/model/EffectorBaseData.h"
 
 #include <memory>
 #include <mutex>
@@ -15,46 +13,21 @@
 
 namespace animationrun {
 
-using Journal = std::vector<std::string>;
+using Journal = posetest::Journal;
 
 // A run-time effector that records, in one journal with its label, what an
 // active animation asks of it: pose values, orientations, calibrations and
 // the final hook. Its pose value of a transform is the transform's rotation.
-class DriveRecordingEffector : public EffectorBase {
+class DriveRecordingEffector : public posetest::PoseRecordingEffector {
 public:
-    DriveRecordingEffector(std::string label, Journal& journal) : m_label(std::move(label)), m_journal(journal) {}
+    using PoseRecordingEffector::PoseRecordingEffector;
 
-    void setRawDesiredPoseRotation(const QX::Vector4& rotation) override
-    {
-        rotations.push_back(rotation);
-        record("rotation");
-    }
-    void setCalibration(const std::string& name) override { record("calibration " + name); }
-    void scaleCalibration(float factor) override { record("scale " + posetest::text(factor)); }
-    void clampCalibration(float limit) override { record("clamp " + posetest::text(limit)); }
     void getRawDesiredForTransform(QX::Vector4& out, const QX::Matrix4& transform) override
     {
-        transforms.push_back(transform);
-        out = transform.getRotationQuaternion();
+        PoseRecordingEffector::getRawDesiredForTransform(out, transform);
         record("pose");
     }
     void hook() override { record("hook"); }
-
-    void initFromData(const QXData::EffectorBaseData&) override {}
-    bool isActive() const override { return true; }
-    void setDesiredPose(const std::string&) override {}
-    void setActive(bool) override {}
-    void reset() override {}
-    void tick() override {}
-
-    std::vector<QX::Vector4> rotations;
-    std::vector<QX::Matrix4> transforms;
-
-private:
-    void record(const std::string& call) { m_journal.push_back(m_label + " " + call); }
-
-    std::string m_label;
-    Journal& m_journal;
 };
 
 inline void registerOnce()

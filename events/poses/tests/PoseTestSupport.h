@@ -66,9 +66,10 @@ public:
     std::vector<QX::Vector4> rotations;
     std::vector<QX::Matrix4> transforms;
 
-private:
+protected:
     void record(const std::string& call) { m_journal.push_back(m_label + " " + call); }
 
+private:
     std::string m_label;
     Journal& m_journal;
 };
