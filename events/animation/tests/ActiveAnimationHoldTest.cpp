@@ -1,9 +1,7 @@
 #include "events/animation/ActiveAnimationDriver.h"
 #include "events/animation/AnimationEventData.h"
 #include "events/transitions/tests/TransitionsTestSupport.h"
-#include "physics/sim/MagnetJoint.h"
-#include "physics/sim/RelationshipRPROMagnet.h"
-#include "platform/physics/RproJoint.h"
+#include "events/tests/MagnetProbe.h"
 #include "scene/model/RigNode.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/StoredJoint.h"
@@ -46,16 +44,6 @@ public:
         return keep(std::move(event));
     }
 
-    // The kit strengths of a hold: linear, then angular.
-    static std::pair<platform::physics::Vec3, platform::physics::Vec3> strengthsOf(QXData::RelationshipData& hold)
-    {
-        if (auto* rpro = dynamic_cast<RelationshipRPROMagnet*>(hold.getRuntimeJoint()))
-            return {rpro->getFrame().joint->linearStrength(), rpro->getFrame().joint->angularStrength()};
-        auto& plain = dynamic_cast<MagnetJoint&>(*hold.getRuntimeJoint());
-        return {plain.getKitJoint()->linearStrength(), plain.getKitJoint()->angularStrength()};
-    }
-
-    static bool isOn(QXData::RelationshipData* hold) { return hold && hold->isRuntimeEnabled(); }
 };
 
 TEST_F(ActiveAnimationHold, TheHoldModeChoosesTheHoldsAndTheirStrengths)
@@ -89,26 +77,26 @@ TEST_F(ActiveAnimationHold, TheHoldModeChoosesTheHoldsAndTheirStrengths)
         ASSERT_EQ(c.translation, driver.getTranslationHold() != nullptr);
         ASSERT_EQ(c.rotation, driver.getRotationHold() != nullptr);
         if (c.translation) {
-            auto [linear, angularStrength] = strengthsOf(*driver.getTranslationHold());
+            auto [linear, angularStrength] = eventtest::magnetStrengths(*driver.getTranslationHold());
             jointsim::expectKitVector(linear, c.linear, "translation hold, linear");
             jointsim::expectKitVector(angularStrength, zero, "translation hold, angular");
         }
         if (c.rotation) {
-            auto [linear, angularStrength] = strengthsOf(*driver.getRotationHold());
+            auto [linear, angularStrength] = eventtest::magnetStrengths(*driver.getRotationHold());
             jointsim::expectKitVector(linear, zero, "rotation hold, linear");
             jointsim::expectKitVector(angularStrength, c.angular, "rotation hold, angular");
         }
         EXPECT_EQ(before + (c.translation ? 1u : 0u) + (c.rotation ? 1u : 0u), kitConstraintCount());
 
         // Off until the start frame, on until the frame before the end.
-        EXPECT_FALSE(isOn(driver.getTranslationHold()));
-        EXPECT_FALSE(isOn(driver.getRotationHold()));
+        EXPECT_FALSE(eventtest::isPulling(driver.getTranslationHold()));
+        EXPECT_FALSE(eventtest::isPulling(driver.getRotationHold()));
         driver.prepare(event, position());
-        EXPECT_EQ(c.translation, isOn(driver.getTranslationHold()));
-        EXPECT_EQ(c.rotation, isOn(driver.getRotationHold()));
+        EXPECT_EQ(c.translation, eventtest::isPulling(driver.getTranslationHold()));
+        EXPECT_EQ(c.rotation, eventtest::isPulling(driver.getRotationHold()));
         driver.finish();
-        EXPECT_FALSE(isOn(driver.getTranslationHold()));
-        EXPECT_FALSE(isOn(driver.getRotationHold()));
+        EXPECT_FALSE(eventtest::isPulling(driver.getTranslationHold()));
+        EXPECT_FALSE(eventtest::isPulling(driver.getRotationHold()));
 
         driver.reset();
         EXPECT_EQ(before, kitConstraintCount());

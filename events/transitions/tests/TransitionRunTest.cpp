@@ -1,9 +1,7 @@
 #include "events/transitions/TransitionEventData.h"
 #include "events/transitions/tests/TransitionsTestSupport.h"
 
-#include "physics/sim/MagnetJoint.h"
-#include "physics/sim/RelationshipRPROMagnet.h"
-#include "platform/physics/RproJoint.h"
+#include "events/tests/MagnetProbe.h"
 #include "base/core/NotFoundException.h"
 #include "scene/model/RigNode.h"
 #include "scene/nodes/PhysicsLevel.h"
@@ -60,16 +58,6 @@ public:
         return keep(std::move(event));
     }
 
-    // The kit strengths of a magnet: linear, then angular.
-    static std::pair<platform::physics::Vec3, platform::physics::Vec3> strengthsOf(QXData::RelationshipData& magnet)
-    {
-        if (auto* rpro = dynamic_cast<RelationshipRPROMagnet*>(magnet.getRuntimeJoint()))
-            return {rpro->getFrame().joint->linearStrength(), rpro->getFrame().joint->angularStrength()};
-        auto& plain = dynamic_cast<MagnetJoint&>(*magnet.getRuntimeJoint());
-        return {plain.getKitJoint()->linearStrength(), plain.getKitJoint()->angularStrength()};
-    }
-
-    static bool isOn(QXData::RelationshipData* magnet) { return magnet && magnet->isRuntimeEnabled(); }
 
     worldtest::Journal journal;
     MaterialRenderer renderer;
@@ -110,16 +98,16 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
     EXPECT_EQ(shown->fadeSource, static_cast<FadeSource*>(character));
     EXPECT_EQ(blender.getJoints().size(), 6u) << "the root joint and the five joints of the map";
     EXPECT_EQ(blender.getColour().red, renderer.collisionOnly.red);
-    EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
-    EXPECT_FALSE(isOn(blender.getRotationMagnet()));
+    EXPECT_FALSE(eventtest::isPulling(blender.getTranslationMagnet()));
+    EXPECT_FALSE(eventtest::isPulling(blender.getRotationMagnet()));
 
     event.update(kStart);
     EXPECT_EQ(character->getPhysicsLevel(), FullPhysics);
     EXPECT_EQ(character->getDisplayColour().green, renderer.collisionOnly.green);
     for (QXData::RelationshipData* joint : blender.getJoints())
         EXPECT_NE(joint->getTransitionSource(), nullptr) << joint->getName();
-    EXPECT_TRUE(isOn(blender.getTranslationMagnet()));
-    EXPECT_TRUE(isOn(blender.getRotationMagnet()));
+    EXPECT_TRUE(eventtest::isPulling(blender.getTranslationMagnet()));
+    EXPECT_TRUE(eventtest::isPulling(blender.getRotationMagnet()));
     EXPECT_EQ(shown->flags, TransitionBlender::fadeFlag);
 
     event.update(kStart + 1);
@@ -130,8 +118,8 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
     EXPECT_FLOAT_EQ(character->getMomentumScaleFactor(), 0.5f);
     for (QXData::RelationshipData* joint : blender.getJoints())
         EXPECT_EQ(joint->getTransitionSource(), nullptr) << joint->getName();
-    EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
-    EXPECT_FALSE(isOn(blender.getRotationMagnet()));
+    EXPECT_FALSE(eventtest::isPulling(blender.getTranslationMagnet()));
+    EXPECT_FALSE(eventtest::isPulling(blender.getRotationMagnet()));
     EXPECT_EQ(shown->flags, TransitionBlender::collisionOnlyFlag);
 
     // Any other level keeps the momentum whole.
@@ -180,12 +168,12 @@ TEST_F(TransitionRun, TheHoldModeChoosesTheMagnetsAndTheirStrengths)
         ASSERT_EQ(blender.getTranslationMagnet() != nullptr, c.translation) << "mode " << c.mode;
         ASSERT_EQ(blender.getRotationMagnet() != nullptr, c.rotation) << "mode " << c.mode;
         if (c.translation) {
-            auto [linear, angular] = strengthsOf(*blender.getTranslationMagnet());
+            auto [linear, angular] = eventtest::magnetStrengths(*blender.getTranslationMagnet());
             jointsim::expectKitVector(linear, c.linear, "translation magnet, linear");
             jointsim::expectKitVector(angular, zero, "translation magnet, angular");
         }
         if (c.rotation) {
-            auto [linear, angular] = strengthsOf(*blender.getRotationMagnet());
+            auto [linear, angular] = eventtest::magnetStrengths(*blender.getRotationMagnet());
             jointsim::expectKitVector(linear, zero, "rotation magnet, linear");
             jointsim::expectKitVector(angular, c.angular, "rotation magnet, angular");
         }
@@ -247,7 +235,7 @@ TEST_F(TransitionRun, ARunStartingInsideTheWindowStepsWithoutBeginning)
     TransitionBlender& blender = *event.getBlender();
     EXPECT_NEAR(blender.getBlend(), 0.1f, 1e-6f) << "one step from 0";
     EXPECT_EQ(character->getPhysicsLevel(), NoPhysics) << "not switched to full simulation";
-    EXPECT_FALSE(isOn(blender.getTranslationMagnet()));
+    EXPECT_FALSE(eventtest::isPulling(blender.getTranslationMagnet()));
     for (QXData::RelationshipData* joint : blender.getJoints())
         EXPECT_EQ(joint->getTransitionSource(), nullptr) << joint->getName();
     event.update(kEnd);
