@@ -14,6 +14,7 @@
 #include "scene/nodes/NodeRegistration.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/Interpreter.h"
+#include "tests/support/BinaryAttributes.h"
 
 #include <memory>
 #include <mutex>
@@ -125,20 +126,6 @@ public:
     LentGenerator& operator=(const LentGenerator&) = delete;
 };
 
-// Switches the exact forms of floats for a scope.
-class BinaryAttributes {
-public:
-    explicit BinaryAttributes(bool on) : m_old(SystemInfo::getInstance().saveBinaryAttributes)
-    {
-        SystemInfo::getInstance().saveBinaryAttributes = on;
-    }
-    ~BinaryAttributes() { SystemInfo::getInstance().saveBinaryAttributes = m_old; }
-    BinaryAttributes(const BinaryAttributes&) = delete;
-    BinaryAttributes& operator=(const BinaryAttributes&) = delete;
-
-private:
-    bool m_old;
-};
 
 inline Chromosome chromosomeOf(int size, const std::string& name)
 {

@@ -17,7 +17,7 @@
 
 namespace {
 
-using behaviourtest::BinaryAttributes;
+using testsupport::BinaryAttributes;
 using behaviourtest::LentGenerator;
 using behaviourtest::savedText;
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using behaviourtest::BinaryAttributes;
+using testsupport::BinaryAttributes;
 using behaviourtest::TestInterpreter;
 using behaviourtest::testKind;
 

@@ -155,7 +155,7 @@ TEST_F(InitialVariableValuesTest, BestValueReadsTheBestIndividualsGene)
 
 TEST_F(InitialVariableValuesTest, TheElementRoundTripsExactly)
 {
-    behaviourtest::BinaryAttributes binary(true);
+    testsupport::BinaryAttributes binary(true);
     auto values = withEntries({{"speed", 0.1}, {"angle", 1.0 / 3.0}});
     const std::string text = interpreterText(*values);
     EXPECT_LT(text.find("<Variables>"), text.find("<Variable name=\"speed\"/>"));

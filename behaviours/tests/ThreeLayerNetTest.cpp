@@ -259,7 +259,7 @@ TEST_F(ThreeLayerNetTest, PrintsTheWeightTableWithInputsInConnectionOrder)
 
 TEST_F(ThreeLayerNetTest, TheElementRoundTripsExactlyThroughTheBinaryGenes)
 {
-    behaviourtest::BinaryAttributes binary(true);
+    testsupport::BinaryAttributes binary(true);
     auto net = storedNet({"b", "a"}, {"y"}, 2);
     setGenes(*net, {0.1, 0.2 + 0.1, -1.0 / 3.0, 1e-17, 2, 3, 4, 5, 6, 7, 8, 9});
     const std::string text = interpreterText(*net);

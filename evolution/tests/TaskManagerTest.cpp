@@ -322,7 +322,7 @@ TEST(TaskManager, AnAccumulationNameInTheFileThatIsNotExactKeepsTheType)
 
 TEST(TaskManager, SavesTheTemplateAlwaysAndTheTasksOnlyWhenThereAreAny)
 {
-    behaviourtest::BinaryAttributes binary(true);
+    testsupport::BinaryAttributes binary(true);
     CommandHistory history;
     TaskManager manager;
     addTarget(manager, "speed", 0.5f, 2.0f);
@@ -352,7 +352,7 @@ TEST(TaskManager, SavesTheTemplateAlwaysAndTheTasksOnlyWhenThereAreAny)
               "</TaskManager>",
               savedText(manager));
 
-    behaviourtest::BinaryAttributes off(false);
+    testsupport::BinaryAttributes off(false);
     EXPECT_NE(std::string::npos, savedText(manager).find("<Param target=\"speed\" value=\"1.25\"/>"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/SystemInfo.h"
+#include "tests/support/BinaryAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,6 @@ const float interestingFloats[] = {
     std::bit_cast<float>(uint32_t{0x7fc12345}), // NaN with a payload
 };
 
-class BinaryAttributesOff {
-public:
-    BinaryAttributesOff() { SystemInfo::getInstance().saveBinaryAttributes = false; }
-    ~BinaryAttributesOff() { SystemInfo::getInstance().saveBinaryAttributes = true; }
-};
 
 } // namespace
 
@@ -76,7 +72,7 @@ TEST(ExactNumbersTest, ReadingPrefersTheBitPattern)
 
 TEST(ExactNumbersTest, OnlyTheDecimalTextIsWrittenWithBinaryAttributesOff)
 {
-    BinaryAttributesOff off;
+    testsupport::BinaryAttributes off(false);
     Element element(nullptr, "V");
     writeFloatAttribute(element, 1.5f, "bx", "x");
     ASSERT_EQ(1u, element.getAttributes().size());

@@ -13,6 +13,7 @@
 #include "physics/joints/JointSceneAccess.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/tests/JointTestSupport.h"
+#include "tests/support/BinaryAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 
 using namespace QXData;
 using AdvXMLParser::Element;
+
+using testsupport::BinaryAttributes;
 
 namespace {
 
@@ -60,11 +63,6 @@ public:
     BaseEventDispatcher frameBuffer;
 };
 
-class BinaryAttributes {
-public:
-    explicit BinaryAttributes(bool on) { SystemInfo::getInstance().saveBinaryAttributes = on; }
-    ~BinaryAttributes() { SystemInfo::getInstance().saveBinaryAttributes = true; }
-};
 
 // One frame as the root of a document.
 class FrameDocument : public LoadableFromXML {

@@ -8,6 +8,7 @@
 #include "base/core/xml/Parser.h"
 #include "scene/model/HingeCalibrationVariables.h"
 #include "scene/model/SkeletalCalibrationVariables.h"
+#include "tests/support/BinaryAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ using QXData::CalibrationData;
 using QXData::CalibrationVariables;
 using QXData::HingeCalibrationVariables;
 using QXData::SkeletalCalibrationVariables;
+
+using testsupport::BinaryAttributes;
 
 namespace {
 
@@ -65,17 +68,6 @@ void setAll(CalibrationVariables& variables)
             (variables.*slot.set)(value++);
 }
 
-class BinaryAttributes {
-public:
-    explicit BinaryAttributes(bool on) : m_old(SystemInfo::getInstance().saveBinaryAttributes)
-    {
-        SystemInfo::getInstance().saveBinaryAttributes = on;
-    }
-    ~BinaryAttributes() { SystemInfo::getInstance().saveBinaryAttributes = m_old; }
-
-private:
-    bool m_old;
-};
 
 std::uint32_t bitsOf(float value)
 {

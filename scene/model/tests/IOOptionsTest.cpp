@@ -5,6 +5,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "scene/nodes/ObjectNode.h"
+#include "tests/support/BinaryAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using testsupport::BinaryAttributes;
+
 namespace {
 
 using AdvXMLParser::Element;
@@ -21,19 +24,6 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 constexpr float pi = 3.1415927f;
 
-class BinaryAttributes {
-public:
-    explicit BinaryAttributes(bool on) : m_old(SystemInfo::getInstance().saveBinaryAttributes)
-    {
-        SystemInfo::getInstance().saveBinaryAttributes = on;
-    }
-    ~BinaryAttributes() { SystemInfo::getInstance().saveBinaryAttributes = m_old; }
-    BinaryAttributes(const BinaryAttributes&) = delete;
-    BinaryAttributes& operator=(const BinaryAttributes&) = delete;
-
-private:
-    bool m_old;
-};
 
 // The attributes of the element the record writes, in order.
 Attributes written(const IOOptions& options)
