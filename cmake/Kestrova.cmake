@@ -43,8 +43,14 @@ function(kestrova_tests library)
   add_executable(${test_target} ${sources})
   target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS}
     kestrova_test_support GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${test_target} PRIVATE
-    KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data")
+  # The fixture folder's absolute path lives in one generated source, so the
+  # other test sources carry no path of this checkout and a clone in another
+  # folder reuses their cached objects (tests/support/TestDataDir.h).
+  set(data_dir_source ${CMAKE_CURRENT_BINARY_DIR}/${test_target}_data_dir.cpp)
+  file(CONFIGURE OUTPUT ${data_dir_source} CONTENT
+    "#include \"tests/support/TestDataDir.h\"\n\nconst char* kestrovaTestDataDir() { return \"${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data\"; }\n" @ONLY)
+  target_sources(${test_target} PRIVATE ${data_dir_source})
+  set_source_files_properties(${data_dir_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # Test sources are mostly framework templates: optimising them fully costs
   # more build time than it saves at run time (the code under test keeps
   # -O2), and line tables are enough for their backtraces. Precompiled

@@ -10,20 +10,20 @@ namespace {
 
 // The program-wide filter: the targeted effectors in ascending order, or
 // none. Only the thread that steps the World uses it.
-struct SelectionFilter {
+struct EffectorSelectionFilter {
     bool active = false;
     std::vector<EffectorBase*> selected;
 };
 
-SelectionFilter& selectionFilter()
+EffectorSelectionFilter& selectionFilter()
 {
-    static SelectionFilter filter;
+    static EffectorSelectionFilter filter;
     return filter;
 }
 
 bool isSelected(EffectorBase* member)
 {
-    const SelectionFilter& filter = selectionFilter();
+    const EffectorSelectionFilter& filter = selectionFilter();
     return !filter.active || std::binary_search(filter.selected.begin(), filter.selected.end(), member);
 }
 
@@ -31,7 +31,7 @@ bool isSelected(EffectorBase* member)
 
 void EffectorGroup::setSelectionFilter(const std::vector<EffectorBase*>* selection)
 {
-    SelectionFilter& filter = selectionFilter();
+    EffectorSelectionFilter& filter = selectionFilter();
     if (!selection || selection->empty()) {
         clearSelectionFilter();
         return;
@@ -43,7 +43,7 @@ void EffectorGroup::setSelectionFilter(const std::vector<EffectorBase*>* selecti
 
 void EffectorGroup::clearSelectionFilter()
 {
-    SelectionFilter& filter = selectionFilter();
+    EffectorSelectionFilter& filter = selectionFilter();
     filter.active = false;
     filter.selected.clear();
 }

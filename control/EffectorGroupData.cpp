@@ -13,7 +13,7 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* nameAttribute = "name";
+constexpr const char* kGroupNameAttribute = "name";
 constexpr const char* memberName = "Effector";
 
 } // namespace
@@ -29,7 +29,7 @@ std::unique_ptr<EffectorBaseData> EffectorGroupData::clone() const
 
 void EffectorGroupData::load(const Element& element)
 {
-    m_name = element.getAttribute(nameAttribute).getValue();
+    m_name = element.getAttribute(kGroupNameAttribute).getValue();
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
         if (it->getName() == memberName)
             m_childEffectorNames.push_back(it->getValue());
@@ -39,7 +39,7 @@ void EffectorGroupData::load(const Element& element)
 Element& EffectorGroupData::save(Element& parent) const
 {
     Element& element = parent.addElement(elementName);
-    element.addAttribute(nameAttribute).setValue(m_name);
+    element.addAttribute(kGroupNameAttribute).setValue(m_name);
     for (const std::string& member : m_childEffectorNames)
         element.addElement(memberName).setValue(member);
     return element;

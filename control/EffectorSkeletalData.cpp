@@ -13,14 +13,14 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* nameAttribute = "name";
-constexpr const char* jointNameAttribute = "jointName";
-constexpr const char* typeAttribute = "type";
-constexpr const char* activeAttribute = "active";
+constexpr const char* kSkeletalNameAttribute = "name";
+constexpr const char* kSkeletalJointNameAttribute = "jointName";
+constexpr const char* kSkeletalTypeAttribute = "type";
+constexpr const char* kSkeletalActiveAttribute = "active";
 constexpr const char* linearDriveModeAttribute = "linearDriveMode";
 constexpr const char* angularDriveModeAttribute = "angularDriveMode";
 constexpr const char* calibrationName = "Calibration";
-constexpr const char* trueText = "true";
+constexpr const char* kSkeletalTrueText = "true";
 
 // The ten stored gains in file order, each with its exact companion.
 struct StoredGain {
@@ -72,8 +72,8 @@ std::unique_ptr<EffectorBaseData> EffectorSkeletalData::clone() const
 void EffectorSkeletalData::load(const Element& element)
 {
     clear();
-    m_name = element.getAttribute(nameAttribute).getValue();
-    m_jointName = element.getAttribute(jointNameAttribute).getValue();
+    m_name = element.getAttribute(kSkeletalNameAttribute).getValue();
+    m_jointName = element.getAttribute(kSkeletalJointNameAttribute).getValue();
     const Element& calibration = element.getElement(calibrationName);
     if (!AdvXMLParser::XMLNode::isNull(calibration)) {
         for (const StoredGain& gain : storedGains)
@@ -83,16 +83,16 @@ void EffectorSkeletalData::load(const Element& element)
         DriveMode::fromName(element.getAttribute(linearDriveModeAttribute).getValue());
     m_settings.angularDriveMode =
         DriveMode::fromName(element.getAttribute(angularDriveModeAttribute).getValue());
-    m_settings.active = element.getAttribute(activeAttribute).getValue() == trueText;
+    m_settings.active = element.getAttribute(kSkeletalActiveAttribute).getValue() == kSkeletalTrueText;
 }
 
 Element& EffectorSkeletalData::save(Element& parent) const
 {
     Element& element = parent.addElement(elementName);
-    element.addAttribute(nameAttribute).setValue(m_name);
-    element.addAttribute(jointNameAttribute).setValue(m_jointName);
-    element.addAttribute(typeAttribute).setValue(kindName);
-    element.addAttribute(activeAttribute).setBoolValue(m_settings.active);
+    element.addAttribute(kSkeletalNameAttribute).setValue(m_name);
+    element.addAttribute(kSkeletalJointNameAttribute).setValue(m_jointName);
+    element.addAttribute(kSkeletalTypeAttribute).setValue(kindName);
+    element.addAttribute(kSkeletalActiveAttribute).setBoolValue(m_settings.active);
     element.addAttribute(linearDriveModeAttribute)
         .setValue(DriveMode::getName(m_settings.linearDriveMode));
     element.addAttribute(angularDriveModeAttribute)

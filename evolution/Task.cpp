@@ -15,8 +15,8 @@ namespace QXData {
 
 namespace {
 
-using ParamsType = Properties::SequenceType<std::vector<TaskParam>, Properties::GetPropertySource,
-                                            Properties::DeRefValue>;
+using TaskParamsType = Properties::SequenceType<std::vector<TaskParam>, Properties::GetPropertySource,
+                                                Properties::DeRefValue>;
 using IDBinding = ExprParser::ReadMethodType<Task, int, &Task::getID>;
 
 } // namespace
@@ -73,7 +73,7 @@ void Task::saveToXML(AdvXMLParser::Element& element) const
 
 PropertyIterator Task::getChildIteratorByName(const std::string&)
 {
-    return PropertyIterator(ParamsType::instance(), &m_params);
+    return PropertyIterator(TaskParamsType::instance(), &m_params);
 }
 
 ExprParser::ValuePtr Task::getPropertyValue(int token)

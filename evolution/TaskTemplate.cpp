@@ -11,7 +11,7 @@ namespace QXData {
 
 namespace {
 
-using ParamsType = Properties::PointainerVectorType<TaskTemplate::Params, Properties::GetPropertySource>;
+using TemplateParamsType = Properties::PointainerVectorType<TaskTemplate::Params, Properties::GetPropertySource>;
 
 } // namespace
 
@@ -41,7 +41,7 @@ PropertyIterator TaskTemplate::getChildIteratorByName(const std::string&)
 
 PropertyIterator TaskTemplate::getParamsIterator()
 {
-    return ParamsType::iterate(m_params);
+    return TemplateParamsType::iterate(m_params);
 }
 
 } // namespace QXData

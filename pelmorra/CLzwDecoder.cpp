@@ -1,12 +1,10 @@
 #include "pelmorra/CLzwDecoder.h"
+#include "pelmorra/LzwTable.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
-
-constexpr int kTableSize = 4096;
-constexpr int kMaxCodeWidth = 12;
 
 class CodeReader {
 public:
@@ -81,7 +79,7 @@ private:
 } // namespace
 
 CLzwDecoder::CLzwDecoder()
-    : m_prefix(new int16_t[kTableSize]), m_suffix(new uint8_t[kTableSize]), m_stack(new uint8_t[kTableSize])
+    : m_prefix(new int16_t[kLzwTableSize]), m_suffix(new uint8_t[kLzwTableSize]), m_stack(new uint8_t[kLzwTableSize])
 {
 }
 
@@ -120,7 +118,7 @@ size_t CLzwDecoder::decode(std::span<const uint8_t> stream, int rowLength, int m
     auto expand = [&](int code) {
         size_t depth = 0;
         while (code >= 0) {
-            if (depth == kTableSize)
+            if (depth == kLzwTableSize)
                 throw LzwStreamError("the code stream's table holds a loop");
             m_stack[depth++] = m_suffix[code];
             code = m_prefix[code];
@@ -134,7 +132,7 @@ size_t CLzwDecoder::decode(std::span<const uint8_t> stream, int rowLength, int m
     auto add = [&](int prefix, uint8_t suffix) {
         // A full table takes no more entries until the next clear code, as
         // in any GIF decoder; the encoder here always clears first.
-        if (nextCode < kTableSize) {
+        if (nextCode < kLzwTableSize) {
             m_prefix[nextCode] = static_cast<int16_t>(prefix);
             m_suffix[nextCode] = suffix;
             ++nextCode;
@@ -170,7 +168,7 @@ size_t CLzwDecoder::decode(std::span<const uint8_t> stream, int rowLength, int m
                                  + ", which is not in its table");
         }
         previous = code;
-        if (nextCode == (1 << width) && width < kMaxCodeWidth)
+        if (nextCode == (1 << width) && width < kLzwMaxCodeWidth)
             ++width;
     }
     m_pixels = writer.pixels();

@@ -1,12 +1,10 @@
 #include "pelmorra/CLzwEncoder.h"
+#include "pelmorra/LzwTable.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-constexpr int kTableSize = 4096;
-constexpr int kMaxCodeWidth = 12;
 
 // Packs codes least significant bit first, as GIF does.
 class CodeWriter {
@@ -40,13 +38,13 @@ private:
 
 } // namespace
 
-CLzwEncoder::CLzwEncoder() : m_child(new int16_t[kTableSize * 2]) {}
+CLzwEncoder::CLzwEncoder() : m_child(new int16_t[kLzwTableSize * 2]) {}
 
 CLzwEncoder::~CLzwEncoder() = default;
 
 void CLzwEncoder::resetTable()
 {
-    std::fill_n(m_child.get(), kTableSize * 2, int16_t{-1});
+    std::fill_n(m_child.get(), kLzwTableSize * 2, int16_t{-1});
     m_nextCode = m_firstFree;
     m_codeWidth = m_initialWidth;
 }
@@ -96,12 +94,12 @@ size_t CLzwEncoder::encode(std::span<const uint8_t> bits, size_t pixelCount, int
                     continue;
                 }
                 writer.put(prefix, m_codeWidth);
-                if (m_nextCode == kTableSize) {
+                if (m_nextCode == kLzwTableSize) {
                     writer.put(clearCode, m_codeWidth);
                     resetTable();
                 } else {
                     m_child[prefix * 2 + pixel] = static_cast<int16_t>(m_nextCode++);
-                    if (m_nextCode > (1 << m_codeWidth) && m_codeWidth < kMaxCodeWidth)
+                    if (m_nextCode > (1 << m_codeWidth) && m_codeWidth < kLzwMaxCodeWidth)
                         ++m_codeWidth;
                 }
                 prefix = pixel;
@@ -110,7 +108,7 @@ size_t CLzwEncoder::encode(std::span<const uint8_t> bits, size_t pixelCount, int
         writer.put(prefix, m_codeWidth);
         // The decoder adds its entry for the last code and widens its codes
         // when that fills the current width, so the end code must follow suit.
-        if (m_nextCode == (1 << m_codeWidth) && m_codeWidth < kMaxCodeWidth)
+        if (m_nextCode == (1 << m_codeWidth) && m_codeWidth < kLzwMaxCodeWidth)
             ++m_codeWidth;
     }
     writer.put(endCode, m_codeWidth);

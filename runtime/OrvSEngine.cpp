@@ -62,7 +62,7 @@
 
 namespace {
 
-OrvSEngine* instance = nullptr;
+OrvSEngine* orvsEngineInstance = nullptr;
 
 using EngineLoadedDispatcher = EventDispatcher<EngineEventListener, &EngineEventListener::onEngineLoaded>;
 using EngineUnloadingDispatcher = EventDispatcher<EngineEventListener, &EngineEventListener::onEngineUnloading>;
@@ -105,7 +105,7 @@ private:
 
 OrvSEngine::OrvSEngine()
 {
-    instance = this;
+    orvsEngineInstance = this;
     try {
         m_modeManager = std::make_unique<OrvSModeManager>(*this);
         m_commandHistory = std::make_unique<CommandHistory>();
@@ -138,7 +138,7 @@ OrvSEngine::OrvSEngine()
         EngineEvents::setInstance(this);
     } catch (...) {
         // Nothing may point at an engine that was never made.
-        instance = nullptr;
+        orvsEngineInstance = nullptr;
         QXData::BehaviourData::setCompatibilityTable(nullptr);
         throw;
     }
@@ -185,7 +185,7 @@ OrvSEngine::~OrvSEngine()
 
     if (EngineEvents::getInstance() == this)
         EngineEvents::setInstance(nullptr);
-    instance = nullptr;
+    orvsEngineInstance = nullptr;
     QXData::BehaviourData::setCompatibilityTable(nullptr);
 
     m_eventTable.clear();
@@ -205,7 +205,7 @@ OrvSEngine::~OrvSEngine()
 
 OrvSEngine* OrvSEngine::getInstance()
 {
-    return instance;
+    return orvsEngineInstance;
 }
 
 void OrvSEngine::setInteractive(bool interactive)

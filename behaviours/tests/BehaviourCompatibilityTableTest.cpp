@@ -4,6 +4,7 @@
 #include "behaviours/tests/BehaviourTestSupport.h"
 
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/compatibility/";
+const std::string kCompatibilityDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/compatibility/";
 
 // Behaviour name and description.
 using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -75,8 +76,8 @@ TEST(BehaviourCompatibilityTableTest, ReadsTheMarksOfEachBehaviourUnderItsTypes)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.onlyExisting ? " (only existing)" : ""));
         BehaviourCompatibilityTable table;
-        table.load(dataDir + "duplicates.csv", false);
-        table.load(dataDir + c.file, c.onlyExisting);
+        table.load(kCompatibilityDataDir + "duplicates.csv", false);
+        table.load(kCompatibilityDataDir + c.file, c.onlyExisting);
         EXPECT_EQ(c.expected, contentsOf(table));
     }
 }
@@ -84,11 +85,11 @@ TEST(BehaviourCompatibilityTableTest, ReadsTheMarksOfEachBehaviourUnderItsTypes)
 TEST(BehaviourCompatibilityTableTest, AMissingFileIsAnErrorNamingItAndTheTableStaysAsItWas)
 {
     BehaviourCompatibilityTable table;
-    table.load(dataDir + "duplicates.csv", false);
+    table.load(kCompatibilityDataDir + "duplicates.csv", false);
     const Table before = contentsOf(table);
     ASSERT_FALSE(before.empty());
-    EXPECT_EQ("ERROR: Could not open file: " + dataDir + "missing.csv for reading.",
-              testsupport::messageOf<QXException>([&] { table.load(dataDir + "missing.csv", false); }));
+    EXPECT_EQ("ERROR: Could not open file: " + kCompatibilityDataDir + "missing.csv for reading.",
+              testsupport::messageOf<QXException>([&] { table.load(kCompatibilityDataDir + "missing.csv", false); }));
     EXPECT_EQ(before, contentsOf(table));
 }
 

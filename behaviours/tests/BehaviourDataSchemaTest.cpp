@@ -4,7 +4,9 @@
 #include "behaviours/BehaviourConstants.h"
 #include "behaviours/BehaviourData.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "behaviours/tests/EventsDir.h"
 #include "tests/support/ShownProperties.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +20,13 @@ namespace {
 using Rows = testsupport::PropertyRows;
 using testsupport::shownRows;
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/events/";
+using behaviourtest::kEventsDir;
 
 // The event of the windmill behaviour, loaded under a project of its own.
 std::unique_ptr<QXData::BehaviourData> windmillEvent()
 {
     FileProject project;
-    project.loadFromString("<Project><Imports><File type=\"BehaviourImport\" name=\"windmill\" path=\"" + dataDir +
+    project.loadFromString("<Project><Imports><File type=\"BehaviourImport\" name=\"windmill\" path=\"" + kEventsDir +
                            "windmill.xml\"/></Imports></Project>");
     return std::make_unique<QXData::BehaviourData>("Behaviour01", 0, 10, 1, "windmill");
 }

@@ -11,6 +11,7 @@
 #include "behaviours/StateMachineState.h"
 #include "behaviours/TopLevelState.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "behaviours/tests/EventsDir.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "control/EffectorBase.h"
 #include "control/EffectorGroup.h"
@@ -23,6 +24,7 @@
 #include "scene/model/World.h"
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/UserInterfaceFlagScope.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,8 @@ using testsupport::UserInterfaceFlagScope;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/events/";
+using behaviourtest::kEventsDir;
+
 const std::string defaultName(BehaviourConstants::defaultBehaviourName);
 
 // The current file project while it lasts: "wave" and "windmill" as
@@ -50,10 +53,10 @@ public:
     {
         std::string text = "<Project><Imports>";
         for (const char* name : {"wave", "windmill", "broken"})
-            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + dataDir + name +
+            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + kEventsDir + name +
                     ".xml\"/>";
         if (withDefault)
-            text += "<File type=\"StateImport\" name=\"" + defaultName + "\" path=\"" + dataDir + "windmill.xml\"/>";
+            text += "<File type=\"StateImport\" name=\"" + defaultName + "\" path=\"" + kEventsDir + "windmill.xml\"/>";
         text += "</Imports></Project>";
         m_project.loadFromString(text);
     }
@@ -67,7 +70,7 @@ class TableScope {
 public:
     TableScope()
     {
-        m_table.load(dataDir + "walker.csv", false);
+        m_table.load(kEventsDir + "walker.csv", false);
         BehaviourData::setCompatibilityTable(&m_table);
     }
     ~TableScope() { BehaviourData::setCompatibilityTable(nullptr); }

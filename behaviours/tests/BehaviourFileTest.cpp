@@ -14,6 +14,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ using testsupport::messageOf;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/behaviours/";
+const std::string kBehaviourDir = std::string(KESTROVA_TEST_DATA_DIR) + "/behaviours/";
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const std::string incompatible = "Incompatible Behaviour XML Format. Please upgrade your behaviour file.";
 
@@ -92,9 +93,9 @@ public:
     {
         std::string text = "<Project><Imports>"
                            "<File type=\"StateImport\" name=\"stride\" path=\"" +
-                           dataDir + "stride.xml\"/>";
+                           kBehaviourDir + "stride.xml\"/>";
         for (const char* name : {"walk", "loop-a", "loop-b", "lost-reference", "reference-root"})
-            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + dataDir + name +
+            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + kBehaviourDir + name +
                     ".xml\"/>";
         text += "</Imports></Project>";
         m_project.loadFromString(text);
@@ -125,15 +126,15 @@ TEST_F(BehaviourFileTest, HandMadeFixturesSaveByteForByte)
     for (const char* name : {"walk", "stride", "reference-root"}) {
         SCOPED_TRACE(name);
         TopLevelState state;
-        state.load(dataDir + name + ".xml");
-        EXPECT_EQ(TempDir::readFile(dataDir + name + ".xml"), saved(state));
+        state.load(kBehaviourDir + name + ".xml");
+        EXPECT_EQ(TempDir::readFile(kBehaviourDir + name + ".xml"), saved(state));
     }
 }
 
 TEST_F(BehaviourFileTest, AFileReferenceTakesItsContentFromItsFileAndKeepsItsTransitionsAndBox)
 {
     TopLevelState walk;
-    walk.load(dataDir + "walk.xml");
+    walk.load(kBehaviourDir + "walk.xml");
     EXPECT_EQ("'Walk' decomposition 1 history 1 disabled 0 tag 3 sp 2 box (0 0 1 1)\n"
               "  entry 'speed = 1' during 'steps = steps + 1' exit 'speed = 0'\n"
               "  initial to 'Stand' if '' do '' label (0 0 0 0) points (0.15 0.1) (0.2 0.25)\n"
@@ -367,7 +368,7 @@ std::string withNameTable(State& state)
 TEST_F(BehaviourFileTest, NamesGivenByNumberThroughTheFilesTableReadAsThePlainNames)
 {
     TopLevelState plain;
-    plain.load(dataDir + "walk.xml");
+    plain.load(kBehaviourDir + "walk.xml");
     const std::string numbered = withNameTable(plain);
     ASSERT_EQ(std::string::npos, numbered.find("fk=")) << numbered;
     ASSERT_EQ(std::string::npos, numbered.find("zg=")) << numbered;
@@ -391,7 +392,7 @@ TEST_F(BehaviourFileTest, NamesGivenByNumberThroughTheFilesTableReadAsThePlainNa
 TEST_F(BehaviourFileTest, ABehaviourWhoseRootIsAFileReferenceReadsThatFileIntoTheRoot)
 {
     TopLevelState state;
-    state.load(dataDir + "reference-root.xml");
+    state.load(kBehaviourDir + "reference-root.xml");
     EXPECT_TRUE(state.isFileReference());
     EXPECT_EQ("Striding", state.getName());
     EXPECT_EQ("phase = 0", state.getEntryCode());
@@ -422,11 +423,11 @@ TEST_F(BehaviourFileTest, AFailedReadLeavesTheBehaviourAsItWas)
         {"<cc vw=\"" + ByteBlockText::encode(std::string("\x02\0\0\0One\0", 8)) + "\"/>",
          "The name table is malformed: it holds 2 names, but its block ends within name 1."},
         {"<cc><hi><bh fk=\"Loop\" yr=\"loop-a\"/></hi></cc>",
-         "The behaviour file '" + canonicalizePath(dataDir + "loop-a.xml") +
+         "The behaviour file '" + canonicalizePath(kBehaviourDir + "loop-a.xml") +
              "' refers back to itself through its file references."},
     };
     TopLevelState state;
-    state.load(dataDir + "walk.xml");
+    state.load(kBehaviourDir + "walk.xml");
     const std::string before = saved(state);
     const std::string tableBefore = state.getNameTableText();
     for (const Case& c : cases) {
@@ -442,16 +443,16 @@ TEST_F(BehaviourFileTest, ErrorsInReferencedFilesNameTheirFile)
 {
     // The strict load of a document reports only which file failed.
     TopLevelState state;
-    EXPECT_EQ("Failed to load " + dataDir + "loop-a.xml",
-              messageOf<QXException>([&] { state.load(dataDir + "loop-a.xml"); }));
+    EXPECT_EQ("Failed to load " + kBehaviourDir + "loop-a.xml",
+              messageOf<QXException>([&] { state.load(kBehaviourDir + "loop-a.xml"); }));
     // Read through a loader, the reason comes through.
     std::string text;
     QXData::NameTableLoader loader(state, text);
-    EXPECT_EQ("The behaviour file '" + canonicalizePath(dataDir + "loop-a.xml") +
+    EXPECT_EQ("The behaviour file '" + canonicalizePath(kBehaviourDir + "loop-a.xml") +
                   "' refers back to itself through its file references.",
-              messageOf<QXException>([&] { loader.load(dataDir + "loop-a.xml"); }));
+              messageOf<QXException>([&] { loader.load(kBehaviourDir + "loop-a.xml"); }));
     EXPECT_EQ("BehaviourImport with the name 'nowhere' could not be found.",
-              messageOf<QXException>([&] { loader.load(dataDir + "lost-reference.xml"); }));
+              messageOf<QXException>([&] { loader.load(kBehaviourDir + "lost-reference.xml"); }));
 
     TempDir dir;
     TempDir::writeFile(dir / "bad-table.xml",
@@ -487,7 +488,7 @@ TEST_F(BehaviourFileTest, ReloadingAFileReferenceTakesTheFilesContent)
     const std::string before = describe(root);
     testing::internal::CaptureStdout();
     reference->setFileName("lost-reference");
-    EXPECT_EQ("Failed to load " + dataDir + "lost-reference.xml\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Failed to load " + kBehaviourDir + "lost-reference.xml\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ("walk", reference->getFileName());
     EXPECT_EQ(before, describe(root));
 }

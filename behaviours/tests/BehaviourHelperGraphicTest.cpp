@@ -3,12 +3,14 @@
 #include "base/core/ClassFactory.h"
 #include "base/core/FileProject.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "behaviours/tests/EventsDir.h"
 #include "scene/model/World.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/HelperGraphic.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/tests/RecordingRenderer.h"
 #include "tests/support/UserInterfaceFlagScope.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ using QXData::BehaviourData;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/events/";
+using behaviourtest::kEventsDir;
 
 // A render object that draws nothing.
 class Drawn : public Renderable {
@@ -99,7 +101,7 @@ protected:
         behaviourtest::registerOnce();
         registerLocatorOnce();
         m_project.loadFromString("<Project><Imports><File type=\"BehaviourImport\" name=\"locator\" path=\"" +
-                                 dataDir + "locator.xml\"/></Imports></Project>");
+                                 kEventsDir + "locator.xml\"/></Imports></Project>");
         world.getRenderer().renderer = &renderer;
     }
     ~BehaviourHelperGraphics() override { world.getRenderer().renderer = nullptr; }

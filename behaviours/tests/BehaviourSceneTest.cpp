@@ -7,6 +7,7 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using QXData::BehaviourData;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR);
+const std::string kTestDataDir = std::string(KESTROVA_TEST_DATA_DIR);
 
 // The text a fixture saves back as on this machine: the saving machine's
 // processor replaces the fixture's "OtherCPU".
@@ -43,7 +44,7 @@ protected:
         project = std::make_unique<FileProject>();
         std::string text = "<Project><Imports>";
         for (const char* name : {"wave", "windmill"})
-            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + dataDir +
+            text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + kTestDataDir +
                     "/events/" + name + ".xml\"/>";
         project->loadFromString(text + "</Imports></Project>");
         resolver = std::make_unique<SymbolResolver>(world.get());
@@ -87,7 +88,7 @@ protected:
 
 TEST_F(BehaviourSceneTest, ASceneWithBehaviourEventsSavesBackByteExactly)
 {
-    const std::string text = TempDir::readFile(dataDir + "/scenes/behaviour.kps");
+    const std::string text = TempDir::readFile(kTestDataDir + "/scenes/behaviour.kps");
     open(text);
     EXPECT_EQ(onThisMachine(text), saved());
 
@@ -108,7 +109,7 @@ TEST_F(BehaviourSceneTest, OlderScenesNameTheBehaviourAndItsParametersInAttribut
 {
     // Release 4: events by kind, the behaviour by "name", a parameter as an
     // attribute.
-    std::string text = TempDir::readFile(dataDir + "/scenes/behaviour.kps");
+    std::string text = TempDir::readFile(kTestDataDir + "/scenes/behaviour.kps");
     const auto events = text.find("\t<Events>");
     const auto eventsEnd = text.find("\t</Events>\n") + std::string("\t</Events>\n").size();
     text.replace(events, eventsEnd - events,

@@ -5,6 +5,7 @@
 #include "base/expr/values/StandardTypes.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

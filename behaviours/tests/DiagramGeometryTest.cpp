@@ -9,12 +9,12 @@ namespace {
 using Point = DiagramGeometry::Point;
 using Rect = DiagramGeometry::Rect;
 
-constexpr float tolerance = 1e-5f;
+constexpr float kGeometryTolerance = 1e-5f;
 
-void expectPoint(const Point& expected, const Point& actual)
+void expectGeometryPoint(const Point& expected, const Point& actual)
 {
-    EXPECT_NEAR(expected[0], actual[0], tolerance);
-    EXPECT_NEAR(expected[1], actual[1], tolerance);
+    EXPECT_NEAR(expected[0], actual[0], kGeometryTolerance);
+    EXPECT_NEAR(expected[1], actual[1], kGeometryTolerance);
 }
 
 TEST(DiagramGeometryTest, RectanglesIntersectOnlyWithAPositiveWidthAndHeight)
@@ -58,7 +58,7 @@ TEST(DiagramGeometryTest, TheBoxAnchorIsWhereTheLineFromTheCentreLeavesTheBox)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectPoint(c.expected, DiagramGeometry::boxAnchor(box, c.toward));
+        expectGeometryPoint(c.expected, DiagramGeometry::boxAnchor(box, c.toward));
     }
 }
 
@@ -78,7 +78,7 @@ TEST(DiagramGeometryTest, TheLabelSitsBesideNearlyStraightLinesAndAboveTheMiddle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectPoint(c.expected, DiagramGeometry::labelPosition(c.points));
+        expectGeometryPoint(c.expected, DiagramGeometry::labelPosition(c.points));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "scene/model/World.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "behaviours/InitialVariableValues.h"
 #include "behaviours/ThreeLayerNet.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "base/core/FileProject.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "behaviours/tests/EventsDir.h"
 #include "control/DriveMode.h"
 #include "control/EffectorSkeletal.h"
 #include "control/EffectorSkeletalData.h"
@@ -16,6 +17,7 @@
 #include "scene/model/World.h"
 #include "scene/nodes/PhysicsLevel.h"
 #include "tests/support/UserInterfaceFlagScope.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ using QXData::BehaviourData;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/events/";
+using behaviourtest::kEventsDir;
 
 // Two seconds at the default 1/120 s step.
 constexpr int kTicks = 240;
@@ -51,7 +53,7 @@ protected:
         platform::physics::installBackend(nullptr);
         adapter.create(settings.engine);
         world.setPhysics(&adapter);
-        project.loadFromString("<Project><Imports><File type=\"BehaviourImport\" name=\"reach\" path=\"" + dataDir +
+        project.loadFromString("<Project><Imports><File type=\"BehaviourImport\" name=\"reach\" path=\"" + kEventsDir +
                                "reach.xml\"/></Imports></Project>");
 
         auto owned = std::make_unique<QXData::CharacterData>();

@@ -10,6 +10,7 @@
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "behaviours/tests/InterpreterTestSupport.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "scene/model/WorldSetUpCreators.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "scene/model/EvaluationTask.h"
 #include "scene/model/WorldSetUpCreators.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

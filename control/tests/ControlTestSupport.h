@@ -1,12 +1,15 @@
 #pragma once
 
+#include "base/core/QXException.h"
 #include "control/BodyPairSensorCache.h"
 #include "control/ControlRegistration.h"
 #include "control/EffectorBase.h"
 #include "control/Sensor.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "physics/sim/tests/SimTestSupport.h"
+#include "tests/support/ThrownMessage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,18 @@ inline void registerOnce()
     static const bool registered = (registerControlClasses(), true);
     (void)registered;
 }
+
+// Only QXException counts; anything else thrown escapes to the test.
+inline std::string messageOf(const std::function<void()>& action)
+{
+    return testsupport::messageOf<QXException>(action);
+}
+
+// A name an object answers in scripts, with its access.
+struct AccessCase {
+    const char* name;
+    bool readable, writable;
+};
 
 // What the doubles were asked to do, in order ("Knee tick", "Eye reset").
 using Journal = std::vector<std::string>;

@@ -68,8 +68,6 @@ protected:
     void TearDown() override { EffectorGroup::clearSelectionFilter(); }
 };
 
-} // namespace
-
 TEST_F(EffectorGroupTest, PassingOperationsReachNestedMembersInOrder)
 {
     Limb limb;
@@ -213,3 +211,5 @@ TEST_F(EffectorGroupTest, OperationsWithoutMeaningOnAGroupDoNothing)
     empty.setAll(2.0f);
     EXPECT_TRUE(empty.getMembers().empty());
 }
+
+} // namespace

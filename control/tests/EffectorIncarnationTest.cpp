@@ -102,8 +102,6 @@ protected:
     void SetUp() override { controltest::registerOnce(); }
 };
 
-} // namespace
-
 TEST_F(EffectorIncarnationTest, NonGroupsAreNumberedFirstInNameOrderThenTheGroups)
 {
     Robot robot;
@@ -270,3 +268,5 @@ TEST_F(EffectorIncarnationTest, StoredSpansOf0IncarnateWithOneSampleAndStayAsWri
     EXPECT_EQ(0u, robot.knee.m_memorySpan);
     EXPECT_EQ(0u, robot.wrist.m_memorySpan);
 }
+
+} // namespace

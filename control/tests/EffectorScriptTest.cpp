@@ -20,6 +20,7 @@
 
 namespace {
 
+using controltest::AccessCase;
 using controltest::RecordingJoint;
 using ExprParser::ValuePtr;
 
@@ -47,11 +48,6 @@ struct ScriptRig {
     RecordingJoint joint;
     Effector effector;
     RuntimeCharacter character;
-};
-
-struct AccessCase {
-    const char* name;
-    bool readable, writable;
 };
 
 // Every name an effector answers, with its access.

@@ -19,6 +19,7 @@
 
 namespace {
 
+using controltest::AccessCase;
 using controltest::RecordingJoint;
 using ExprParser::ValuePtr;
 using ExprParser::evaluateText;
@@ -28,8 +29,8 @@ constexpr float kTolerance = 1e-5f;
 // A skeletal effector on a recording joint with linear limit radius 2 and
 // limit sizes 1, in a character whose calibration "Run" gives it linear
 // stiffness 40.
-struct ScriptRig {
-    ScriptRig()
+struct SkeletalScriptRig {
+    SkeletalScriptRig()
     {
         controltest::registerOnce();
         auto run = std::make_unique<RuntimeCalibration>();
@@ -72,12 +73,7 @@ bool refusedAsInvalidUse(const std::function<void()>& run)
 }
 
 // Every published name with its access.
-struct AccessCase {
-    const char* name;
-    bool readable, writable;
-};
-
-const AccessCase kNames[] = {
+const AccessCase kSkeletalNames[] = {
     {"LinearStiffness", true, true},
     {"LinearDamping", true, true},
     {"LinearForceLimit", true, true},
@@ -112,8 +108,8 @@ const AccessCase kNames[] = {
 
 TEST(EffectorSkeletalScriptTest, EveryNameHasItsAccess)
 {
-    ScriptRig rig;
-    for (const AccessCase& c : kNames) {
+    SkeletalScriptRig rig;
+    for (const AccessCase& c : kSkeletalNames) {
         SCOPED_TRACE(c.name);
         ValuePtr h = rig.effector.getSymbol(c.name);
         ASSERT_FALSE(ExprParser::isNullValue(h));
@@ -144,7 +140,7 @@ TEST(EffectorSkeletalScriptTest, ScalarNamesReadWhatTheyWrite)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptRig rig;
+        SkeletalScriptRig rig;
         const std::string name = c.name;
         EXPECT_FLOAT_EQ(-1.0f, valuetest::real(rig.run(name + " = -1; " + name)));
         EXPECT_FLOAT_EQ(-1.0f, c.get(rig.effector));
@@ -158,24 +154,24 @@ TEST(EffectorSkeletalScriptTest, VectorNamesWriteThroughTheirSetters)
     struct Case {
         const char* text;
         QX::Vector3 read;
-        std::function<void(ScriptRig&)> check;
+        std::function<void(SkeletalScriptRig&)> check;
     };
     const Case cases[] = {
         {"Position = Vector(1, 2, 3); Position", {1, 2, 3}, nullptr},
         {"LinearVelocity = Vector(1, 2, 3); LinearVelocity", {1, 2, 3}, nullptr},
         {"PositionNormalized = Vector(0, 0, 5); PositionNormalized", {0, 0, 1},
-         [](ScriptRig& r) { expectVector({0, 0, 2}, r.effector.getDesiredPosition()); }},
+         [](SkeletalScriptRig& r) { expectVector({0, 0, 2}, r.effector.getDesiredPosition()); }},
         {"TwistAndSwing = Vector(0.2, 0.1, -0.1); TwistAndSwing", {0.2f, 0.1f, -0.1f}, nullptr},
         {"TwistAndSwingAngle = Vector(0.3, 0.2, 0.1); TwistAndSwingAngle", {0.3f, 0.2f, 0.1f}, nullptr},
         {"TwistAndSwingNormalized = Vector(0.5, 2, 0); TwistAndSwingNormalized", {0.5f, 1, 0},
-         [](ScriptRig& r) { expectVector({0.5f, 1, 0}, r.effector.getDesiredTwistAndSwingAngle()); }},
+         [](SkeletalScriptRig& r) { expectVector({0.5f, 1, 0}, r.effector.getDesiredTwistAndSwingAngle()); }},
         {"TwistAndSwingVelocity = Vector(1, 2, 3); TwistAndSwingVelocity", {1, 2, 3}, nullptr},
         {"TwistAndSwingVelocityRaw = Vector(1, 2, 3); TwistAndSwingVelocity", {1, 2, 3}, nullptr},
         {"TwistAndSwingAngleRaw = Vector(0.1, 0.2, 0.3); TwistAndSwingAngle", {0.1f, 0.2f, 0.3f}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ScriptRig rig;
+        SkeletalScriptRig rig;
         expectVector(c.read, vector3(rig.run(c.text)));
         if (c.check)
             c.check(rig);
@@ -184,7 +180,7 @@ TEST(EffectorSkeletalScriptTest, VectorNamesWriteThroughTheirSetters)
 
 TEST(EffectorSkeletalScriptTest, QuatReadsAndWritesTheDesiredRotation)
 {
-    ScriptRig rig;
+    SkeletalScriptRig rig;
     ValuePtr quat = rig.effector.getSymbol("Quat");
     quat.getType()->assign(quat, valuetest::vector4(0.0f, 1.0f, 0.0f, 0.0f));
     const ValuePtr read = rig.run("Quat");
@@ -195,7 +191,7 @@ TEST(EffectorSkeletalScriptTest, QuatReadsAndWritesTheDesiredRotation)
 
 TEST(EffectorSkeletalScriptTest, ReadOnlyNamesReadTheJointAndRefuseWrites)
 {
-    ScriptRig rig;
+    SkeletalScriptRig rig;
     rig.joint.userAngles = QX::Vector3(0.3f, 0.2f, 0.1f);
     rig.joint.rawAngles = QX::Vector3(1, 2, 3);
     rig.joint.normalizedAngles = QX::Vector3(0.5f, 0.25f, 0.125f);
@@ -226,7 +222,7 @@ TEST(EffectorSkeletalScriptTest, ReadOnlyNamesReadTheJointAndRefuseWrites)
 
 TEST(EffectorSkeletalScriptTest, CompoundAssignmentWritesBack)
 {
-    ScriptRig rig;
+    SkeletalScriptRig rig;
     rig.run("TwistStiffness *= 2");
     EXPECT_FLOAT_EQ(2.0f * SkeletalDriveSettings::defaultTwistStiffness, rig.effector.getTwistStiffness());
     rig.run("Position = Vector(1, 2, 3); Position += Vector(1, 1, 1)");
@@ -235,7 +231,7 @@ TEST(EffectorSkeletalScriptTest, CompoundAssignmentWritesBack)
 
 TEST(EffectorSkeletalScriptTest, RawNamesMakeTheEffectorDriveWithRawAngles)
 {
-    ScriptRig rig;
+    SkeletalScriptRig rig;
     rig.run("AngularDriveMode = 3; TwistAndSwingAngleRaw = Vector(0.5, 0, 0); "
             "TwistAndSwingVelocityRaw = Vector(0, 1, 0)");
     rig.effector.tick();
@@ -245,11 +241,11 @@ TEST(EffectorSkeletalScriptTest, RawNamesMakeTheEffectorDriveWithRawAngles)
 
 TEST(EffectorSkeletalScriptTest, CalibrationAndBaseNamesReachTheEffector)
 {
-    ScriptRig rig;
+    SkeletalScriptRig rig;
     rig.run("setCalibration = \"Run\"");
     EXPECT_FLOAT_EQ(40.0f, rig.effector.getLinearStiffness());
 
-    ScriptRig base;
+    SkeletalScriptRig base;
     base.run("Parameters = \"Run\"");
     EXPECT_FLOAT_EQ(40.0f, base.effector.getLinearStiffness());
     base.run("setActive = 0");

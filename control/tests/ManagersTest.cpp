@@ -3,8 +3,8 @@
 
 #include "base/core/DuplicateNameException.h"
 #include "base/core/NotFoundException.h"
+#include "control/tests/ControlTestSupport.h"
 #include "scene/model/HingeCalibrationVariables.h"
-#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+using controltest::messageOf;
 
-// Only QXException counts; anything else thrown escapes to the test.
-std::string messageOf(const std::function<void()>& action)
-{
-    return testsupport::messageOf<QXException>(action);
-}
+namespace {
 
 // Hinge variables that tell when they are freed.
 class TrackedVariables : public QXData::HingeCalibrationVariables {

@@ -8,7 +8,6 @@
 #include "scene/model/HingeCalibrationVariables.h"
 #include "scene/model/RuntimeCalibration.h"
 #include "scene/model/RuntimeDesiredPose.h"
-#include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +20,10 @@ using controltest::CountingPairCache;
 using controltest::Journal;
 using controltest::RecordingEffector;
 using controltest::RecordingSensor;
+using controltest::messageOf;
 using controltest::registerOnce;
 
 namespace {
-
-// Only QXException counts; anything else thrown escapes to the test.
-std::string messageOf(const std::function<void()>& action)
-{
-    return testsupport::messageOf<QXException>(action);
-}
 
 // A character with two effectors and two sensors, one of them unnamed.
 struct Walker {

@@ -24,6 +24,7 @@
 #include "scene/model/HingeCalibrationVariables.h"
 #include "scene/model/SkeletalCalibrationVariables.h"
 #include "scene/nodes/tests/TestStoredJoint.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,6 @@ class StoredEffectorTest : public ::testing::Test {
 protected:
     void SetUp() override { controltest::registerOnce(); }
 };
-
-} // namespace
 
 TEST_F(StoredEffectorTest, EveryKindWritesBackTheFixtureByteForByte)
 {
@@ -358,3 +357,5 @@ TEST_F(StoredEffectorTest, EachKindGivesItsCalibrationDefaultsAndDescription)
         EXPECT_EQ(text, record->describe());
     }
 }
+
+} // namespace

@@ -34,7 +34,7 @@ const QX::Vector3 noStrength(0.0f, 0.0f, 0.0f);
 const QX::Vector3 unlimitedStrength(ActiveAnimationDriver::largestStrength, ActiveAnimationDriver::largestStrength,
                                     ActiveAnimationDriver::largestStrength);
 
-QX::Matrix4 orthonormal(QX::Matrix4 matrix)
+QX::Matrix4 driverOrthonormal(QX::Matrix4 matrix)
 {
     matrix.orthonormalizeIfNeeded(orthonormalTolerance);
     return matrix;
@@ -163,7 +163,7 @@ void ActiveAnimationDriver::addRootChannels(AnimationEventData& event, Relations
     MetaBodyData* body = animated.getMetaBody1();
     if (!body)
         return;
-    const QX::Matrix4 eventPlace = orthonormal(event.getWorldTM(position));
+    const QX::Matrix4 eventPlace = driverOrthonormal(event.getWorldTM(position));
     FrameBufferIterator cursor(event.getMotionBuffer().getRecordIterator());
     forEachRecordedFrame(cursor, [&](float time) {
         const QX::Matrix4 place = body->getWorldTM(&cursor) * eventPlace;

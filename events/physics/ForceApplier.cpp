@@ -7,15 +7,11 @@
 
 namespace QXData {
 
-namespace {
-
-QX::Vector3 positionOf(MetaBodyData& body)
+QX::Vector3 ForceApplier::positionOf(MetaBodyData& body)
 {
     const QX::Matrix4& m = body.getCurrentTM();
     return QX::Vector3(m(3, 0), m(3, 1), m(3, 2));
 }
-
-} // namespace
 
 QX::Vector3 ForceApplier::centreOf(const std::vector<MetaBodyData*>& bodies)
 {

@@ -25,6 +25,8 @@ struct ForceApplier {
     QX::Matrix4* m_transform = nullptr;
     float m_relativeAcceleration = 0.0f;
 
+    // Where the body is now: the translation of its current transform.
+    static QX::Vector3 positionOf(MetaBodyData& body);
     // The mass-weighted centre of the bodies at their current positions;
     // the plain sum of the positions when they weigh next to nothing (the
     // origin for none).

@@ -63,12 +63,6 @@ void setMagnitudeOf(QX::Matrix4& m, float magnitude)
     m.scaleRotation(magnitude);
 }
 
-QX::Vector3 positionOf(MetaBodyData& body)
-{
-    const QX::Matrix4& m = body.getCurrentTM();
-    return QX::Vector3(m(3, 0), m(3, 1), m(3, 2));
-}
-
 } // namespace
 
 ForceEventData::ForceEventData(const std::string& name) : TriggeredEventData(name)
@@ -289,7 +283,7 @@ void ForceEventData::chooseDefaultObjects()
     if (!body)
         return;
     addObjectName(body->getName());
-    setArrowPosition(positionOf(*body));
+    setArrowPosition(ForceApplier::positionOf(*body));
 }
 
 void ForceEventData::incarnate()

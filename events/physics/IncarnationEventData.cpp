@@ -36,7 +36,7 @@ bool validLevel(int level)
     return level >= 0 && level < numPhysicsLevels;
 }
 
-std::unique_ptr<TriggeredEventInterface> createForFile(const TriggeredEventInterface* source)
+std::unique_ptr<TriggeredEventInterface> createIncarnationForFile(const TriggeredEventInterface* source)
 {
     if (!source)
         return std::make_unique<IncarnationEventData>(std::string());
@@ -46,7 +46,7 @@ std::unique_ptr<TriggeredEventInterface> createForFile(const TriggeredEventInter
     return std::make_unique<IncarnationEventData>(*same);
 }
 
-std::unique_ptr<TriggeredEventData> createForTimeline(const std::string& name, int startFrame, int, int)
+std::unique_ptr<TriggeredEventData> createIncarnationForTimeline(const std::string& name, int startFrame, int, int)
 {
     return std::make_unique<IncarnationEventData>(name, startFrame);
 }
@@ -239,8 +239,8 @@ void IncarnationEventData::getSelectionSettings(SelectionFilter& inFilter, Selec
 
 void IncarnationEventData::registerKind()
 {
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createForFile, true);
-    TriggeredEventFactory::registerKindCreator(INCARNATION, &createForTimeline);
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createIncarnationForFile, true);
+    TriggeredEventFactory::registerKindCreator(INCARNATION, &createIncarnationForTimeline);
 }
 
 } // namespace QXData

@@ -23,7 +23,7 @@ using SeverTypeBinding =
     ExprParser::ReadWriteMethodType<S, const std::string&, &S::getSeverEventType, const std::string&,
                                     &S::setSeverEventType>;
 
-std::unique_ptr<TriggeredEventInterface> createForFile(const TriggeredEventInterface* source)
+std::unique_ptr<TriggeredEventInterface> createSeverForFile(const TriggeredEventInterface* source)
 {
     if (!source)
         return std::make_unique<SeverEventData>(std::string());
@@ -33,7 +33,7 @@ std::unique_ptr<TriggeredEventInterface> createForFile(const TriggeredEventInter
     return std::make_unique<SeverEventData>(*same);
 }
 
-std::unique_ptr<TriggeredEventData> createForTimeline(const std::string& name, int startFrame, int, int priority)
+std::unique_ptr<TriggeredEventData> createSeverForTimeline(const std::string& name, int startFrame, int, int priority)
 {
     return std::make_unique<SeverEventData>(name, SeverEventData::defaultStrategy, startFrame, priority);
 }
@@ -183,8 +183,8 @@ void SeverEventData::registerKind()
     SeverEvent::registerStrategies();
     addBinding(ReflectionRegistry::getInstance().getClassSymbols(scriptClass, scriptClassName), "severType",
                SeverTypeBinding::instance());
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createForFile, true);
-    TriggeredEventFactory::registerKindCreator(SEVER, &createForTimeline);
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createSeverForFile, true);
+    TriggeredEventFactory::registerKindCreator(SEVER, &createSeverForTimeline);
 }
 
 } // namespace QXData

@@ -45,7 +45,7 @@ using SubTicksBinding =
 using InitialTicksBinding =
     ExprParser::ReadWriteMethodType<R, int, &R::getInitialPhysicsTicks, int, &R::setInitialPhysicsTicks>;
 using TicksBinding = ExprParser::ReadWriteMethodType<R, int, &R::getPhysicsTicks, int, &R::setPhysicsTicks>;
-using VisibilityBinding = ExprParser::ReadWriteMethodType<R, bool, &R::isVisible, bool, &R::setIsVisible>;
+using RigVisibilityBinding = ExprParser::ReadWriteMethodType<R, bool, &R::isVisible, bool, &R::setIsVisible>;
 using GravityBinding = ExprParser::ReadWriteMethodType<R, bool, &R::isGravityEnabled, bool, &R::setGravityEnabled>;
 using FrictionBinding =
     ExprParser::ReadWriteMethodType<R, bool, &R::isFrictionEnabled, bool, &R::setFrictionEnabled>;
@@ -60,7 +60,7 @@ using SaveTweakBinding = ExprParser::ReadWriteMethodType<R, int, &R::getSaveTwea
 
 constexpr const char* characterKind = "character";
 
-const char* boolText(bool value)
+const char* rigBoolText(bool value)
 {
     return value ? "true" : "false";
 }
@@ -674,15 +674,15 @@ AdvXMLParser::Element& RigEventData::saveToXMLElement(AdvXMLParser::Element& ele
     syncObjectNames();
     element.addAttribute("typeName").setValue(getRigTypeName());
     element.addAttribute("tweakName").setValue(getTweakName());
-    element.addAttribute("isLocked").setValue(boolText(m_isLocked));
-    element.addAttribute("visibility").setValue(boolText(m_isVisible));
-    element.addAttribute("isInitTargetPoseEnabled").setValue(boolText(m_initTargetPose));
-    element.addAttribute("isUseSubTicksEnabled").setValue(boolText(m_useSubTicks));
+    element.addAttribute("isLocked").setValue(rigBoolText(m_isLocked));
+    element.addAttribute("visibility").setValue(rigBoolText(m_isVisible));
+    element.addAttribute("isInitTargetPoseEnabled").setValue(rigBoolText(m_initTargetPose));
+    element.addAttribute("isUseSubTicksEnabled").setValue(rigBoolText(m_useSubTicks));
     element.addAttribute("rootBias").setValue(floatToString(m_rootBias));
     element.addAttribute("initialPhysicsTicks").setIntValue(m_initialPhysicsTicks);
     element.addAttribute("physicsTicks").setIntValue(m_physicsTicks);
-    element.addAttribute("gravity").setValue(boolText(m_gravityEnabled));
-    element.addAttribute("friction").setValue(boolText(m_frictionEnabled));
+    element.addAttribute("gravity").setValue(rigBoolText(m_gravityEnabled));
+    element.addAttribute("friction").setValue(rigBoolText(m_frictionEnabled));
     element.addAttribute("retargetRefFrame").setValue(getUserRetargetRefFrame());
     return TriggeredEventData::saveToXMLElement(element);
 }
@@ -747,7 +747,7 @@ void RigEventData::registerKind()
     addBinding(table, "useAdditionalPhysicsTicks", SubTicksBinding::instance());
     addBinding(table, "initialPoseTicks", InitialTicksBinding::instance());
     addBinding(table, "retargettingTicks", TicksBinding::instance());
-    addBinding(table, "visibility", VisibilityBinding::instance());
+    addBinding(table, "visibility", RigVisibilityBinding::instance());
     addBinding(table, "gravity", GravityBinding::instance());
     addBinding(table, "friction", FrictionBinding::instance());
     addBinding(table, "retargetRefFrame", RefFrameBinding::instance());

@@ -10,6 +10,7 @@
 #include "events/TriggeredEventData.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/tests/CharacterFileSupport.h"
+#include "scene/nodes/SelectionEventSource.h"
 
 #include <memory>
 #include <mutex>
@@ -110,5 +111,12 @@ inline void registerSceneTestKind()
             true);
     });
 }
+
+// A selection of the nodes a test puts in it.
+class TestSelection : public SelectionEventSource {
+public:
+    const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
+    std::vector<ObjectNode*> nodes;
+};
 
 } // namespace eventtest

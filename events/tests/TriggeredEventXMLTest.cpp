@@ -3,6 +3,7 @@
 #include "scene/model/BackGroundData.h"
 #include "scene/model/CharacterData.h"
 #include "scene/model/SceneData.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

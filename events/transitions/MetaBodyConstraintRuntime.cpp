@@ -16,7 +16,7 @@ using QXData::MetaBodyConstraintData;
 
 constexpr const char* magnetKind = "RPROMagnet";
 
-const QX::Vector3 noStrength(0.0f, 0.0f, 0.0f);
+const QX::Vector3 kNoConstraintStrength(0.0f, 0.0f, 0.0f);
 
 } // namespace
 
@@ -96,8 +96,8 @@ void MetaBodyConstraintRuntime::activate()
         if (Relationship* runtime = magnet->getRuntimeJoint()) {
             const bool linear = m_lockType != MetaBodyConstraintData::LockOrientation;
             const bool angular = m_lockType != MetaBodyConstraintData::LockPosition;
-            runtime->setAngularMaxForces(angular ? m_angularStrength : noStrength);
-            runtime->setLinearMaxForces(linear ? m_positionStrength : noStrength);
+            runtime->setAngularMaxForces(angular ? m_angularStrength : kNoConstraintStrength);
+            runtime->setLinearMaxForces(linear ? m_positionStrength : kNoConstraintStrength);
             QX::Vector3 target;
             runtime->setDesiredTranslation(body.getPhysicsPosition(target));
             runtime->setDesiredOrientation(body.getPhysicsOrientationSE(target));

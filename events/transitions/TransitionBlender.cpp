@@ -21,7 +21,7 @@ using QXData::RigNode;
 
 // An unlimited hold: the kit reads the largest float as no limit.
 constexpr float unlimitedStrength = std::numeric_limits<float>::max();
-const QX::Vector3 noStrength(0.0f, 0.0f, 0.0f);
+const QX::Vector3 kNoBlendStrength(0.0f, 0.0f, 0.0f);
 const QX::Vector3 unlimited(unlimitedStrength, unlimitedStrength, unlimitedStrength);
 
 // The character's nodes lose the animated and colliding-only colours, in
@@ -82,11 +82,11 @@ void TransitionBlender::build(QXData::TransitionEventData& event)
     if (RigNode::holdsTranslation(mode)) {
         const bool unlimitedHold = full || mode == RigNode::FullTranslationHold;
         m_translationMagnet = makeMagnet(translationMagnetKind, unlimitedHold ? unlimited : hold.getPositionStrength(),
-                                         noStrength, false);
+                                         kNoBlendStrength, false);
     }
     if (RigNode::holdsRotation(mode)) {
         const bool unlimitedHold = full || mode == RigNode::FullRotationHold;
-        m_rotationMagnet = makeMagnet(rotationMagnetKind, noStrength,
+        m_rotationMagnet = makeMagnet(rotationMagnetKind, kNoBlendStrength,
                                       unlimitedHold ? unlimited : hold.getAngularStrength(), true);
     }
 }

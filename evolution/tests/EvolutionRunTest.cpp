@@ -27,6 +27,7 @@
 
 namespace {
 
+using evolutiontest::CountingListener;
 using QXData::EvolveEngineData;
 
 constexpr int generations = 3;
@@ -35,12 +36,6 @@ constexpr int seed = 7;
 constexpr std::chrono::seconds waitLimit{120};
 // The printout writes a fitness with the stream's six significant digits.
 constexpr double printedPrecision = 1e-5;
-
-class CountingListener : public EvolutionEventListener {
-public:
-    void onEvolutionFinished() override { ++finished; }
-    std::atomic<int> finished{0};
-};
 
 // The fixture project (the 15-body character on its back; a judge script
 // that pushes the pelvis up by the evolved speed "Evolution.start" on the

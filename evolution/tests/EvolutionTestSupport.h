@@ -13,6 +13,7 @@
 #include "evolution/TaskManager.h"
 #include "physics/joints/JointRegistration.h"
 #include "physics/sim/SimRegistration.h"
+#include "runtime/EvolutionEventListener.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
@@ -22,7 +23,9 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
 #include "scene/nodes/NodeRegistration.h"
+#include "tests/support/TestDataDir.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +35,13 @@
 #include <vector>
 
 namespace evolutiontest {
+
+// Counts the evolution runs it hears finish.
+class CountingListener : public EvolutionEventListener {
+public:
+    void onEvolutionFinished() override { ++finished; }
+    std::atomic<int> finished{0};
+};
 
 // The evaluator kind of the tests. A task's fitness is the value of its
 // first parameter; without a current task it is the sum of the individual's

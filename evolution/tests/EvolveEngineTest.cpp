@@ -25,14 +25,9 @@
 
 namespace {
 
+using evolutiontest::CountingListener;
 using QXData::EvolveEngineData;
 using QXData::EvolveParams;
-
-class CountingListener : public EvolutionEventListener {
-public:
-    void onEvolutionFinished() override { ++finished; }
-    std::atomic<int> finished{0};
-};
 
 // Setups of four test individuals run to the end on the evolution thread,
 // with the run log in the temporary folder.

@@ -25,7 +25,7 @@ namespace {
 using evolutiontest::TestEvaluator;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double most = std::numeric_limits<double>::max();
+constexpr double kLargestFitness = std::numeric_limits<double>::max();
 
 // A method of another kind, to copy from.
 class OtherMethod : public SelectionMethod {
@@ -136,7 +136,7 @@ TEST_F(SelectionTest, TheSortOrderDecidesWhichFitnessIsFitter)
         EXPECT_EQ(c.fitter, method().isFitter(c.a, c.b));
         const bool higher = std::string(c.sortOrder) == "HigherIsFitter";
         EXPECT_EQ(higher, method().isHigherFitter());
-        EXPECT_EQ(higher ? -most : most, method().getWorstPossibleFitness());
+        EXPECT_EQ(higher ? -kLargestFitness : kLargestFitness, method().getWorstPossibleFitness());
     }
 }
 
@@ -359,7 +359,7 @@ TEST_F(SelectionTest, InitialisingBuildsNumberedCopiesOfTheTemplateAndEvaluatesT
         EXPECT_EQ(i, individual.getPopulationIndex());
         EXPECT_EQ(evolutiontest::genesOf(*templateIndividual), evolutiontest::genesOf(individual));
         EXPECT_EQ(i == 0, individual.isEvaluated());
-        EXPECT_EQ(i == 0 ? TestEvaluator::geneSum(individual) : most, individual.getFitness());
+        EXPECT_EQ(i == 0 ? TestEvaluator::geneSum(individual) : kLargestFitness, individual.getFitness());
     }
     EXPECT_EQ(built.getIndividuals().front().get(), built.getBestIndividual());
     EXPECT_EQ(built.getBestIndividual(), EvolvedIndividual::getBest());

@@ -10,6 +10,7 @@
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "evolution/tests/EvolutionTestSupport.h"
 #include "evolution/TaskManager.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

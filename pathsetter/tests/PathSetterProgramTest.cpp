@@ -97,8 +97,6 @@ protected:
     ScopedEnv m_drive{"KESTROVA_SYSTEM_DRIVE", (m_dir / "drive").string()};
 };
 
-} // namespace
-
 TEST_F(PathSetterProgram, FewerThanTwoTokensEndWithOneAndOnlyTheFirstLine)
 {
     const std::vector<std::vector<std::string>> cases = {{}, {"1"}, {"1", ""}, {"  "}, {"\"\"", "1"}};
@@ -414,3 +412,5 @@ TEST_F(PathSetterProgram, ALogThatCannotBeWrittenDoesNotStopTheWork)
     EXPECT_EQ(value("PATH"), text("/opt/tools"));
     EXPECT_NE(errors().find("pathsetter: cannot write the log install.log"), std::string::npos) << errors();
 }
+
+} // namespace

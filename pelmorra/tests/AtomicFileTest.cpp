@@ -13,11 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-size_t fileCount(const fs::path& folder)
-{
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
-}
+using frametest::fileCount;
 
 void writeText(const fs::path& file, const std::string& text)
 {

@@ -19,12 +19,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using frametest::picture;
+using frametest::readBytes;
 using ::testing::HasSubstr;
-
-Bytes readBytes(const std::filesystem::path& file)
-{
-    return frametest::bytesOf(TempDir::readFile(file));
-}
 
 void writeBytes(const std::filesystem::path& file, const Bytes& bytes)
 {

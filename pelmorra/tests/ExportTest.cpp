@@ -19,10 +19,12 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using frametest::fileCount;
 using frametest::picture;
+using frametest::readBytes;
 using ::testing::HasSubstr;
 
-std::unique_ptr<CPelmorraDoc> newDocument(int width, int height, size_t frames)
+std::unique_ptr<CPelmorraDoc> newDocumentWithFrames(int width, int height, size_t frames)
 {
     auto doc = std::make_unique<CPelmorraDoc>();
     doc->SetNewSizePrompt([=](int& w, int& h) {
@@ -35,11 +37,6 @@ std::unique_ptr<CPelmorraDoc> newDocument(int width, int height, size_t frames)
     return doc;
 }
 
-Bytes readBytes(const std::filesystem::path& file)
-{
-    return frametest::bytesOf(TempDir::readFile(file));
-}
-
 unsigned u16At(const Bytes& b, size_t at)
 {
     return b[at] | b[at + 1] << 8;
@@ -48,11 +45,6 @@ unsigned u16At(const Bytes& b, size_t at)
 uint32_t u32At(const Bytes& b, size_t at)
 {
     return u16At(b, at) | static_cast<uint32_t>(u16At(b, at + 2)) << 16;
-}
-
-size_t fileCount(const std::filesystem::path& folder)
-{
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
 // A GIF read back by giflib.
@@ -115,7 +107,7 @@ DecodedGif decodeGif(const std::filesystem::path& file)
 TEST(ExportTest, GifOfOneFrameHasTheDocumentedLayout)
 {
     TempDir dir;
-    auto doc = newDocument(160, 120, 1);
+    auto doc = newDocumentWithFrames(160, 120, 1);
     doc->ExportGif(dir / "one.gif");
     const Bytes gif = readBytes(dir / "one.gif");
 
@@ -151,7 +143,7 @@ TEST(ExportTest, GifDecodesToTheFramesWithTheirDelays)
     for (auto [width, height] : {std::pair{24, 10}, {17, 8}, {101, 33}, {300, 200}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         TempDir dir;
-        auto doc = newDocument(width, height, 3);
+        auto doc = newDocumentWithFrames(width, height, 3);
         frametest::fillRandom(*doc->GetFrameBitmap(0), 5);
         frametest::fillPattern(*doc->GetFrameBitmap(1), [](int x, int y) { return (x / 3 + y / 2) % 2 == 0; });
         frametest::fillRandom(*doc->GetFrameBitmap(2), 6);
@@ -210,7 +202,7 @@ TEST(ExportTest, GifSplitsCodeStreamsIntoSubBlocks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.streamSize);
         TempDir dir;
-        auto doc = newDocument(64, 64, 1);
+        auto doc = newDocumentWithFrames(64, 64, 1);
         ASSERT_TRUE(frameWithStreamSize(*doc->GetFrameBitmap(0), c.streamSize));
         doc->ExportGif(dir / "blocks.gif");
         const Bytes gif = readBytes(dir / "blocks.gif");
@@ -231,7 +223,7 @@ TEST(ExportTest, GifSplitsCodeStreamsIntoSubBlocks)
 TEST(ExportTest, FailedGifExportLeavesNoFile)
 {
     TempDir dir;
-    auto doc = newDocument(16, 16, 2);
+    auto doc = newDocumentWithFrames(16, 16, 2);
     std::filesystem::create_directory(dir / "taken.gif");
     try {
         doc->ExportGif(dir / "taken.gif");
@@ -269,7 +261,7 @@ TEST(ExportTest, BmpSequenceWritesOneFilePerFrame)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "my.frames");
-    auto doc = newDocument(17, 8, 3);
+    auto doc = newDocumentWithFrames(17, 8, 3);
     for (size_t i = 0; i < 3; ++i)
         frametest::fillRandom(*doc->GetFrameBitmap(i), static_cast<uint32_t>(40 + i));
     doc->SetModifiedFlag(false);
@@ -318,7 +310,7 @@ TEST(ExportTest, BmpSequenceWritesOneFilePerFrame)
 TEST(ExportTest, BmpRowsArePaddedToFourBytes)
 {
     TempDir dir;
-    auto doc = newDocument(101, 9, 1);
+    auto doc = newDocumentWithFrames(101, 9, 1);
     doc->GetFrameBitmap(0)->SetPixel(100, 0, false); // top right
     doc->ExportBmpSequence(dir / "wide.bmp");
     const Bytes bmp = readBytes(dir / "wide0000.bmp");
@@ -334,7 +326,7 @@ TEST(ExportTest, BmpRowsArePaddedToFourBytes)
 TEST(ExportTest, FailedBmpExportKeepsWholeFilesAndStops)
 {
     TempDir dir;
-    auto doc = newDocument(8, 8, 3);
+    auto doc = newDocumentWithFrames(8, 8, 3);
     std::filesystem::create_directory(dir / "walk0001.bmp"); // the second file cannot be written
     try {
         doc->ExportBmpSequence(dir / "walk.bmp");

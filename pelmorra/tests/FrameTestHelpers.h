@@ -1,9 +1,13 @@
 #pragma once
 
 #include "pelmorra/CFrameBitmap.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +23,18 @@ inline std::filesystem::path dataFile(const std::string& name)
 inline std::vector<uint8_t> bytesOf(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The whole of `file`.
+inline std::vector<uint8_t> readBytes(const std::filesystem::path& file)
+{
+    return bytesOf(TempDir::readFile(file));
+}
+
+// The number of entries in `folder`.
+inline size_t fileCount(const std::filesystem::path& folder)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
 inline void fillRandom(CFrameBitmap& frame, uint32_t seed)

@@ -19,13 +19,14 @@ namespace QXData {
 
 namespace {
 
-using H = HingeConstraint;
-using EnabledBinding = ExprParser::ReadWriteMethodType<H, bool, &H::isEnabled, bool, &H::setIsEnabled>;
-using InitialAngleBinding =
-    ExprParser::ReadWriteMethodType<H, float, &H::getUserInitialTwist, float, &H::setUserInitialTwist>;
+using EnabledBinding = ExprParser::ReadWriteMethodType<HingeConstraint, bool, &HingeConstraint::isEnabled, bool,
+                                                      &HingeConstraint::setIsEnabled>;
+using InitialAngleBinding = ExprParser::ReadWriteMethodType<HingeConstraint, float,
+                                                           &HingeConstraint::getUserInitialTwist, float,
+                                                           &HingeConstraint::setUserInitialTwist>;
 
 // Euler order code of the static X, Y, Z sequence.
-constexpr int staticXYZ = 0;
+constexpr int kHingeConstraintEulerOrder = 0;
 
 } // namespace
 
@@ -43,7 +44,7 @@ void HingeConstraint::setInitialValue(int degree, float value)
 void HingeConstraint::setInitialValues(const QX::Vector3& values)
 {
     getTMForBufferRef(FrameBufferPositions::getCurrent())
-        .setRotationEulers(staticXYZ, QX::Vector3(-values[0], 0.0f, 0.0f));
+        .setRotationEulers(kHingeConstraintEulerOrder, QX::Vector3(-values[0], 0.0f, 0.0f));
     setDirtyRecursive();
     JointSceneAccess::requestRedraw();
 }
@@ -72,7 +73,7 @@ float HingeConstraint::getInitialValue(int degree)
 
 QX::Vector3 HingeConstraint::getInitialValues()
 {
-    const QX::Vector3 angles = getStoredRotation().toEulers(staticXYZ);
+    const QX::Vector3 angles = getStoredRotation().toEulers(kHingeConstraintEulerOrder);
     return QX::Vector3(-angles[0], -angles[1], -angles[2]);
 }
 

@@ -25,7 +25,7 @@ const char* const secondarySuffix = "LimitOffset";
 constexpr int extraFreeDegree = 6;
 constexpr int lastAngularDegree = 2;
 // Euler order code of the static X, Y, Z sequence.
-constexpr int staticXYZ = 0;
+constexpr int kHingeDataEulerOrder = 0;
 // A stored rotation further than this from orthonormal is rebuilt on load.
 constexpr float loadOrthonormalTolerance = 1e-4f;
 
@@ -118,7 +118,7 @@ float HingeData::getCurrentAngle()
     QX::Matrix4 framed = getHingeFrame()->getTMForBuffer(display);
     framed = framed * getLocalTM();
     relative.multiplyInverse(framed);
-    return relative.getRotation().toEulers(staticXYZ)[0];
+    return relative.getRotation().toEulers(kHingeDataEulerOrder)[0];
 }
 
 void HingeData::setCurrentAngle(float radians)
@@ -128,12 +128,13 @@ void HingeData::setCurrentAngle(float radians)
     if (current && display && current != display)
         *current = *display;
     QX::Matrix4 turned;
-    turned.setRotationEulers(staticXYZ, QX::Vector3(radians, 0.0f, 0.0f));
+    turned.setRotationEulers(kHingeDataEulerOrder, QX::Vector3(radians, 0.0f, 0.0f));
     const QX::Matrix4 framed = getHingeFrame()->getTMForBuffer(current) * getLocalTM();
     turned.multiplyOrthonormalized(framed);
     // Only the edited frame turns: the joint's own transform is what the
     // angle is measured against, so moving it too would read back 0.
-    getTMForBufferRef(current).setRotationEulers(staticXYZ, turned.getRotation().toEulers(staticXYZ));
+    getTMForBufferRef(current).setRotationEulers(kHingeDataEulerOrder,
+                                                 turned.getRotation().toEulers(kHingeDataEulerOrder));
     setDirtyRecursive();
     JointSceneAccess::requestRedraw();
 }

@@ -10,9 +10,8 @@ namespace QXData {
 
 namespace {
 
-using H = HingeLimit;
 template <auto Getter, auto Setter>
-using FloatBinding = ExprParser::ReadWriteMethodType<H, float, Getter, float, Setter>;
+using HingeLimitFloatBinding = ExprParser::ReadWriteMethodType<HingeLimit, float, Getter, float, Setter>;
 
 } // namespace
 
@@ -105,16 +104,19 @@ void HingeLimit::registerBindings()
 {
     ReflectionRegistry::SymbolTable& table =
         ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<HingeLimit>());
-    addBinding(table, "lowerLimit", FloatBinding<&H::getUserLowerLimit, &H::setUserLowerLimit>::instance());
-    addBinding(table, "upperLimit", FloatBinding<&H::getUserUpperLimit, &H::setUserUpperLimit>::instance());
-    addBinding(table, "lowerStiffness", FloatBinding<&H::getLowerStiffness, &H::setLowerStiffness>::instance());
-    addBinding(table, "upperStiffness", FloatBinding<&H::getUpperStiffness, &H::setUpperStiffness>::instance());
-    addBinding(table, "lowerDamping", FloatBinding<&H::getLowerDamping, &H::setLowerDamping>::instance());
-    addBinding(table, "upperDamping", FloatBinding<&H::getUpperDamping, &H::setUpperDamping>::instance());
+    using H = HingeLimit;
+    addBinding(table, "lowerLimit", HingeLimitFloatBinding<&H::getUserLowerLimit, &H::setUserLowerLimit>::instance());
+    addBinding(table, "upperLimit", HingeLimitFloatBinding<&H::getUserUpperLimit, &H::setUserUpperLimit>::instance());
+    addBinding(table, "lowerStiffness",
+               HingeLimitFloatBinding<&H::getLowerStiffness, &H::setLowerStiffness>::instance());
+    addBinding(table, "upperStiffness",
+               HingeLimitFloatBinding<&H::getUpperStiffness, &H::setUpperStiffness>::instance());
+    addBinding(table, "lowerDamping", HingeLimitFloatBinding<&H::getLowerDamping, &H::setLowerDamping>::instance());
+    addBinding(table, "upperDamping", HingeLimitFloatBinding<&H::getUpperDamping, &H::setUpperDamping>::instance());
     addBinding(table, "lowerRestitution",
-               FloatBinding<&H::getLowerRestitution, &H::setLowerRestitution>::instance());
+               HingeLimitFloatBinding<&H::getLowerRestitution, &H::setLowerRestitution>::instance());
     addBinding(table, "upperRestitution",
-               FloatBinding<&H::getUpperRestitution, &H::setUpperRestitution>::instance());
+               HingeLimitFloatBinding<&H::getUpperRestitution, &H::setUpperRestitution>::instance());
 }
 
 } // namespace QXData

@@ -12,9 +12,9 @@ namespace QXData {
 
 namespace {
 
-using S = SecondaryTwistAndSwingConstraint;
 template <auto Getter, auto Setter>
-using FloatBinding = ExprParser::ReadWriteMethodType<S, float, Getter, float, Setter>;
+using SecondaryFrameFloatBinding =
+    ExprParser::ReadWriteMethodType<SecondaryTwistAndSwingConstraint, float, Getter, float, Setter>;
 
 } // namespace
 
@@ -79,9 +79,13 @@ void SecondaryTwistAndSwingConstraint::registerBindings()
 {
     ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
         getStaticTypeName<SecondaryTwistAndSwingConstraint>(), getStaticTypeName<TransformNode>());
-    addBinding(table, "twist", FloatBinding<&S::getUserInitialTwist, &S::setUserInitialTwist>::instance());
-    addBinding(table, "swing1", FloatBinding<&S::getUserInitialSwing1, &S::setUserInitialSwing1>::instance());
-    addBinding(table, "swing2", FloatBinding<&S::getUserInitialSwing2, &S::setUserInitialSwing2>::instance());
+    using S = SecondaryTwistAndSwingConstraint;
+    addBinding(table, "twist",
+               SecondaryFrameFloatBinding<&S::getUserInitialTwist, &S::setUserInitialTwist>::instance());
+    addBinding(table, "swing1",
+               SecondaryFrameFloatBinding<&S::getUserInitialSwing1, &S::setUserInitialSwing1>::instance());
+    addBinding(table, "swing2",
+               SecondaryFrameFloatBinding<&S::getUserInitialSwing2, &S::setUserInitialSwing2>::instance());
 }
 
 } // namespace QXData

@@ -59,11 +59,11 @@ bool isIdentityWithin(const QX::Matrix4& matrix, float tolerance)
     return true;
 }
 
-using S = SkeletalJointData;
 template <auto Getter, auto Setter>
-using RealBinding = ExprParser::ReadWriteMethodType<S, float, Getter, float, Setter>;
-using FixedCoordsBinding = ExprParser::ReadWriteMethodType<S, std::string, &S::getFixedCoordsName, const std::string&,
-                                                           &S::setFixedCoordsName>;
+using RealBinding = ExprParser::ReadWriteMethodType<SkeletalJointData, float, Getter, float, Setter>;
+using FixedCoordsBinding =
+    ExprParser::ReadWriteMethodType<SkeletalJointData, std::string, &SkeletalJointData::getFixedCoordsName,
+                                    const std::string&, &SkeletalJointData::setFixedCoordsName>;
 
 } // namespace
 
@@ -230,6 +230,7 @@ void SkeletalJointData::registerBindings()
 {
     ReflectionRegistry::SymbolTable& table =
         ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<SkeletalJointData>());
+    using S = SkeletalJointData;
     addBinding(table, "fixedCoords", FixedCoordsBinding::instance());
     addBinding(table, "twist", RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance());
     addBinding(table, "swing1", RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance());
@@ -271,6 +272,7 @@ ExprParser::ValuePtr SkeletalJointData::getPropertyValue(int token)
     static const int twistToken = XMLNames::getToken("twist");
     static const int swing1Token = XMLNames::getToken("swing1");
     static const int swing2Token = XMLNames::getToken("swing2");
+    using S = SkeletalJointData;
     ExprParser::ValuePtr handle;
     if (token == fixedCoordsToken)
         return FixedCoordsBinding::instance()->bind(handle, this);

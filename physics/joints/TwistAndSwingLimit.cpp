@@ -14,9 +14,8 @@ namespace QXData {
 
 namespace {
 
-using T = TwistAndSwingLimit;
 template <auto Getter, auto Setter>
-using FloatBinding = ExprParser::ReadWriteMethodType<T, float, Getter, float, Setter>;
+using TwistAndSwingFloatBinding = ExprParser::ReadWriteMethodType<TwistAndSwingLimit, float, Getter, float, Setter>;
 
 } // namespace
 
@@ -169,16 +168,23 @@ void TwistAndSwingLimit::registerBindings()
 {
     ReflectionRegistry::SymbolTable& table =
         ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<TwistAndSwingLimit>());
-    addBinding(table, "twistSize", FloatBinding<&T::getUserTwistSize, &T::setUserTwistSize>::instance());
-    addBinding(table, "swing1Size", FloatBinding<&T::getUserSwing1Size, &T::setUserSwing1Size>::instance());
-    addBinding(table, "swing2Size", FloatBinding<&T::getUserSwing2Size, &T::setUserSwing2Size>::instance());
-    addBinding(table, "radius", FloatBinding<&T::getUserRadiusSize, &T::setUserRadiusSize>::instance());
-    addBinding(table, "twistStiffness", FloatBinding<&T::getTwistStiffness, &T::setTwistStiffness>::instance());
-    addBinding(table, "swingStiffness", FloatBinding<&T::getSwingStiffness, &T::setSwingStiffness>::instance());
-    addBinding(table, "linearStiffness", FloatBinding<&T::getLinearStiffness, &T::setLinearStiffness>::instance());
-    addBinding(table, "twistDamping", FloatBinding<&T::getTwistDamping, &T::setTwistDamping>::instance());
-    addBinding(table, "swingDamping", FloatBinding<&T::getSwingDamping, &T::setSwingDamping>::instance());
-    addBinding(table, "linearDamping", FloatBinding<&T::getLinearDamping, &T::setLinearDamping>::instance());
+    using T = TwistAndSwingLimit;
+    addBinding(table, "twistSize", TwistAndSwingFloatBinding<&T::getUserTwistSize, &T::setUserTwistSize>::instance());
+    addBinding(table, "swing1Size",
+               TwistAndSwingFloatBinding<&T::getUserSwing1Size, &T::setUserSwing1Size>::instance());
+    addBinding(table, "swing2Size",
+               TwistAndSwingFloatBinding<&T::getUserSwing2Size, &T::setUserSwing2Size>::instance());
+    addBinding(table, "radius", TwistAndSwingFloatBinding<&T::getUserRadiusSize, &T::setUserRadiusSize>::instance());
+    addBinding(table, "twistStiffness",
+               TwistAndSwingFloatBinding<&T::getTwistStiffness, &T::setTwistStiffness>::instance());
+    addBinding(table, "swingStiffness",
+               TwistAndSwingFloatBinding<&T::getSwingStiffness, &T::setSwingStiffness>::instance());
+    addBinding(table, "linearStiffness",
+               TwistAndSwingFloatBinding<&T::getLinearStiffness, &T::setLinearStiffness>::instance());
+    addBinding(table, "twistDamping", TwistAndSwingFloatBinding<&T::getTwistDamping, &T::setTwistDamping>::instance());
+    addBinding(table, "swingDamping", TwistAndSwingFloatBinding<&T::getSwingDamping, &T::setSwingDamping>::instance());
+    addBinding(table, "linearDamping",
+               TwistAndSwingFloatBinding<&T::getLinearDamping, &T::setLinearDamping>::instance());
 }
 
 } // namespace QXData

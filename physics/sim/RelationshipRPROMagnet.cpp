@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTranslationRow = 3;
+constexpr int kMagnetTranslationRow = 3;
 constexpr unsigned kAxes = 3;
 
 using M = RelationshipRPROMagnet;
@@ -53,7 +53,7 @@ void RelationshipRPROMagnet::applyDrive()
                                                       static_cast<float>(records[1].desiredPosition),
                                                       static_cast<float>(records[2].desiredPosition)));
         for (unsigned axis = 0; axis < kAxes; ++axis)
-            desired(kTranslationRow, static_cast<int>(axis)) =
+            desired(kMagnetTranslationRow, static_cast<int>(axis)) =
                 static_cast<float>(records[kFirstTranslation + axis].desiredPosition);
         setTransform(desired);
     }
@@ -82,7 +82,7 @@ float RelationshipRPROMagnet::getActual(unsigned degree)
     QX::Matrix4 world;
     computeWorldTransform(world);
     if (degree >= kFirstTranslation)
-        return world(kTranslationRow, static_cast<int>(degree - kFirstTranslation));
+        return world(kMagnetTranslationRow, static_cast<int>(degree - kFirstTranslation));
     QX::Vector3 angles;
     world.getRotation().toShoulderEulers(angles);
     return angles[static_cast<int>(degree)];
@@ -145,7 +145,7 @@ void RelationshipRPROMagnet::turnTarget(QX::Vector3 axis, float angle)
     QX::Matrix4 target;
     target.setRotation(rotation);
     for (unsigned i = 0; i < kAxes; ++i)
-        target(kTranslationRow, static_cast<int>(i)) =
+        target(kMagnetTranslationRow, static_cast<int>(i)) =
             static_cast<float>(getDofRecord(kFirstTranslation + i).desiredPosition);
     setTransform(target);
 }

@@ -29,7 +29,7 @@ using TS = kit::TwistSwingJoint;
 
 namespace {
 
-constexpr int kTranslationRow = 3;
+constexpr int kSkeletalTranslationRow = 3;
 // The Euler order of getActual: static X, Y, Z.
 constexpr int kActualEulerOrder = 0;
 constexpr int kTwist = 0;
@@ -431,7 +431,7 @@ void SkeletalJoint::computeWorldTransform(QX::Matrix4& out)
     rows.setRow(0, frame.primary);
     rows.setRow(1, frame.orthogonal);
     rows.setRow(2, kit::normalised(kit::cross(frame.primary, frame.orthogonal)));
-    rows.setRow(kTranslationRow, frame.origin);
+    rows.setRow(kSkeletalTranslationRow, frame.origin);
     out = fromKitTransform(rows);
     out.orthonormalizeIfNeeded(kOrthonormalTolerance);
     if (m_secondaryFrameTransform) {

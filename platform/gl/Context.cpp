@@ -12,7 +12,6 @@ namespace platform::gl {
 
 namespace {
 
-constexpr int kBytesPerPixel = 4;
 constexpr int kNoStencil = 0;
 constexpr int kNoAccumulation = 0;
 
@@ -21,7 +20,7 @@ std::vector<std::uint8_t> makeBuffer(int width, int height)
     if (width <= 0 || height <= 0)
         throw ContextError("an OpenGL pixel buffer needs a positive size, not " + std::to_string(width) + " x " +
                            std::to_string(height));
-    return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * kBytesPerPixel);
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * Pixels::kBytesPerPixel);
 }
 
 } // namespace

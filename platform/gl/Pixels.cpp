@@ -6,10 +6,6 @@
 
 namespace platform::gl {
 
-namespace {
-constexpr int kBytesPerPixel = 4;
-}
-
 Pixels::Pixels(int width, int height, std::vector<std::uint8_t> bytes)
     : m_width(width)
     , m_height(height)

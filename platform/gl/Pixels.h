@@ -14,6 +14,7 @@ public:
         std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
         bool operator==(const Rgba&) const = default;
     };
+    static constexpr int kBytesPerPixel = 4;
 
     Pixels() = default;
     Pixels(int width, int height, std::vector<std::uint8_t> bytes);

@@ -72,7 +72,10 @@ protected:
     }
 };
 
-// Sees the wheel and the keys of every control of one window first.
+} // namespace
+
+// Sees the wheel and the keys of every control of one window first. Outside
+// the anonymous namespace, as Form::FormImpl holds one.
 class FormFilter : public QObject {
 public:
     explicit FormFilter(QWidget* window) : m_window(window) {}
@@ -103,8 +106,6 @@ protected:
 private:
     QWidget* m_window;
 };
-
-} // namespace
 
 static QWidget* newWindow()
 {

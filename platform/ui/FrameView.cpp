@@ -12,8 +12,7 @@
 
 namespace platform::ui {
 
-namespace {
-
+// Outside an anonymous namespace, as FrameView::Mailbox points at one.
 class FrameWidget : public QWidget {
 public:
     using QWidget::QWidget;
@@ -106,8 +105,6 @@ protected:
                     e->position().toPoint().y());
     }
 };
-
-} // namespace
 
 // Shared by the view and its targets. The view clears `widget` under the
 // lock before its control goes, so a target never posts to a dead control;

@@ -4,6 +4,7 @@
 
 #include "tests/support/ChildLimits.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,6 @@ protected:
     }
     TempDir m_dir;
 };
-
-} // namespace
 
 TEST_F(DIBTest, PaddedRowsOf24BitImagesLoadInEitherByteOrder)
 {
@@ -315,3 +314,5 @@ TEST_F(DIBTest, EightBitConversionWithoutMemoryThrows)
     });
     EXPECT_EQ(refused, result);
 }
+
+} // namespace

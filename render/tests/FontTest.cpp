@@ -54,8 +54,6 @@ protected:
     static inline std::unique_ptr<platform::ui::Application> app;
 };
 
-} // namespace
-
 TEST_F(FontTest, BuildingMakesListsForThePrintableCharactersOnly)
 {
     const Font font;
@@ -140,3 +138,5 @@ TEST_F(FontTest, NullFormatsAndBytesWithoutAListDrawNothing)
     EXPECT_FLOAT_EQ(advanceOf(font, "ab"), mixed);
     glDeleteLists(trap, 1);
 }
+
+} // namespace

@@ -18,6 +18,9 @@
 
 namespace rendertest {
 
+// The colour the frame tests draw their objects in.
+inline const QX::Color kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
+
 // A cube of the given half size at the origin, faces wound outwards.
 class CubeObject : public RenderObject {
 public:

@@ -29,6 +29,7 @@
 #include "render/utility/SpiralArrow.h"
 #include "render/utility/StippledLine.h"
 #include "scene/nodes/Geometry.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,6 @@ protected:
         EXPECT_LE(differing, MaxDifferingShare * Width * Height) << name;
     }
 };
-
-} // namespace
 
 TEST_F(JointPrimitivesTest, InitialiseSetsAndClearsEachPrimitivesBits)
 {
@@ -774,3 +773,5 @@ TEST_F(JointPrimitivesTest, DrawnImagesMatchTheirReferences)
     bone.drawGeometry(Opaque);
     expectMatchesReference("bone");
 }
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-const std::string kData = KESTROVA_TEST_DATA_DIR "/materials/";
+const std::string kData = std::string(KESTROVA_TEST_DATA_DIR) + "/materials/";
 
 const QX::Color kDefaultColour(0.7f, 0.7f, 0.7f, 1.0f);
 

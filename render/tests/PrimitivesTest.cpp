@@ -21,6 +21,7 @@
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/GeometryType.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

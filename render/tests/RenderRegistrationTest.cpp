@@ -27,6 +27,7 @@
 #include "render/primitives/Sphyl.h"
 #include "render/primitives/SwingLimit.h"
 #include "render/primitives/TwistLimit.h"
+#include "render/tests/RendererFixture.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/RenderableCreator.h"
 
@@ -46,12 +47,13 @@ bool isExactly(Primitives::Primitive* primitive)
 
 } // namespace
 
-// The registration runs once per process, so one test covers it.
+// The registration runs once per process, so one test covers it: the call
+// made by the first test that needs it, whichever test that is.
 TEST(RenderRegistrationTest, EachShapeKindMakesItsPrimitiveAndASecondCallThrows)
 {
-    registerRenderClasses();
-    EXPECT_NE(dynamic_cast<GLRenderableCreator*>(RenderableCreator::getInstance()), nullptr);
-    EXPECT_NE(dynamic_cast<OglRendererStarter*>(RendererStarter::getInstance()), nullptr);
+    const rendertest::RenderClasses& installed = rendertest::ensureRenderClasses();
+    EXPECT_NE(dynamic_cast<GLRenderableCreator*>(installed.creator), nullptr);
+    EXPECT_NE(dynamic_cast<OglRendererStarter*>(installed.starter), nullptr);
 
     struct Case {
         Geometry::Kind kind;

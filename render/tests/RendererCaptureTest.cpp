@@ -14,8 +14,7 @@
 namespace {
 
 using rendertest::FrameTest;
-
-const QX::Color Magenta(1.0f, 0.0f, 1.0f, 1.0f);
+using rendertest::kMagenta;
 
 struct ImageDeleter {
     void operator()(std::uint8_t* image) const { DIB::freeImage(image); }
@@ -27,7 +26,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        addCube(Magenta, 0.3f);
+        addCube(kMagenta, 0.3f);
     }
 
     // Pixels of the colour in 24-bit rows (blue, green, red, padded).
@@ -82,7 +81,7 @@ TEST_F(RendererCaptureTest, TheBitmapHasItsHeaderAndTheRowsReadBack)
             differing += p[0] != pixel.blue || p[1] != pixel.green || p[2] != pixel.red;
         }
     EXPECT_EQ(0, differing);
-    EXPECT_GT(countInRows(rows, FrameWidth, FrameHeight, Magenta), 10);
+    EXPECT_GT(countInRows(rows, FrameWidth, FrameHeight, kMagenta), 10);
 }
 
 TEST_F(RendererCaptureTest, SizesLargerThanTheViewAreClampedToIt)
@@ -117,7 +116,7 @@ TEST_F(RendererCaptureTest, TheFourViewCaptureHoldsEveryViewportAndTheSeparators
         for (int y = r.y0; y < r.y1; ++y)
             for (int x = r.x0; x < r.x1; ++x) {
                 const std::uint8_t* p = rows + y * rowBytes + x * 3;
-                n += near(platform::gl::Pixels::Rgba{p[2], p[1], p[0], 255}, Magenta);
+                n += near(platform::gl::Pixels::Rgba{p[2], p[1], p[0], 255}, kMagenta);
             }
         EXPECT_GT(n, 4) << "viewport " << i;
     }
@@ -149,7 +148,7 @@ TEST_F(RendererCaptureTest, AWrittenFramePadsItsRowsAndSaysSo)
     ASSERT_EQ(DIB::InfoHeaderSize + 61 * FrameHeight * 4, block.size());
     EXPECT_EQ(0, std::memcmp(written.get() + DIB::InfoHeaderSize, block.data() + DIB::InfoHeaderSize,
                              rowBytes * FrameHeight));
-    EXPECT_GT(countInRows(written.get() + DIB::InfoHeaderSize, 61, FrameHeight, Magenta), 10);
+    EXPECT_GT(countInRows(written.get() + DIB::InfoHeaderSize, 61, FrameHeight, kMagenta), 10);
 }
 
 TEST_F(RendererCaptureTest, AFrameLargerThanTheViewIsDrawnAtItsOwnSize)
@@ -163,7 +162,7 @@ TEST_F(RendererCaptureTest, AFrameLargerThanTheViewIsDrawnAtItsOwnSize)
     EXPECT_EQ(100, header.width);
     EXPECT_EQ(70, header.height);
     const std::uint8_t* rows = written.get() + DIB::InfoHeaderSize;
-    EXPECT_GT(countInRows(rows, 100, 70, Magenta), 10);
+    EXPECT_GT(countInRows(rows, 100, 70, kMagenta), 10);
     // The top right corner, beyond the window, is drawn background.
     const std::uint8_t* corner = rows + 69 * DIB::rowSize(DIB::FrameBitCount, 100) + 99 * 3;
     EXPECT_TRUE(near(platform::gl::Pixels::Rgba{corner[2], corner[1], corner[0], 255}, background()));
@@ -171,7 +170,7 @@ TEST_F(RendererCaptureTest, AFrameLargerThanTheViewIsDrawnAtItsOwnSize)
     EXPECT_EQ(FrameWidth, renderer->getViewportManager().getWidth());
     const platform::gl::Pixels after = drawAndRead();
     EXPECT_EQ(FrameWidth, after.width());
-    EXPECT_GT(countNear(after, ViewportRect{0, 0, FrameWidth, FrameHeight}, Magenta), 10);
+    EXPECT_GT(countNear(after, ViewportRect{0, 0, FrameWidth, FrameHeight}, kMagenta), 10);
 }
 
 TEST_F(RendererCaptureTest, AFailedWriteLeavesTheLockAndTheContextFree)

@@ -8,6 +8,8 @@
 #include "render/RenderRegistration.h"
 #include "scene/nodes/Geometry.h"
 #include "scene/nodes/PrimitiveFactory.h"
+#include "scene/nodes/RenderableCreator.h"
+#include "scene/nodes/RendererStarter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +22,22 @@
 
 namespace rendertest {
 
-// The rendering layer's registration runs once per process. Its own test
-// (RenderRegistrationTest, which sorts before the renderer's tests) checks
-// the first call; the renderer's tests register only when it has not run.
-inline void ensureRenderClasses()
+// What the rendering layer's registration installed, as its call left them.
+struct RenderClasses {
+    RenderableCreator* creator = nullptr;
+    RendererStarter* starter = nullptr;
+};
+
+// The rendering layer's registration runs once per process: the first test
+// to need it makes the call here, whichever test runs first, and its own
+// test (RenderRegistrationTest) checks what that call installed.
+inline const RenderClasses& ensureRenderClasses()
 {
-    if (!PrimitiveFactory::getInstance().create(Geometry::Sphere))
+    static const RenderClasses installed = [] {
         registerRenderClasses();
+        return RenderClasses{RenderableCreator::getInstance(), RendererStarter::getInstance()};
+    }();
+    return installed;
 }
 
 // A renderer of its own per test, with the GUI application that builds its

@@ -5,15 +5,15 @@
 #include "runtime/EvolveEngineFlags.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "tools/Perspective.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using rendertest::FrameTest;
+using rendertest::kMagenta;
 using rendertest::PassRecorder;
-
-const QX::Color Magenta(1.0f, 0.0f, 1.0f, 1.0f);
 
 class FrameDrawingTest : public FrameTest {
 protected:
@@ -24,24 +24,24 @@ protected:
 
 TEST_F(FrameDrawingTest, TheSingleViewShowsTheSceneThroughTheActiveCamera)
 {
-    addCube(Magenta);
+    addCube(kMagenta);
     const platform::gl::Pixels pixels = drawAndRead();
     const ViewportRect whole{0, 0, FrameWidth, FrameHeight};
-    EXPECT_GT(countNear(pixels, whole, Magenta), 50) << sketch(pixels, Magenta);
+    EXPECT_GT(countNear(pixels, whole, kMagenta), 50) << sketch(pixels, kMagenta);
     EXPECT_TRUE(near(pixels.at(60, 24), background()));
 
     renderer->getViewportManager().getActiveViewport().setVisibleTypes(ViewportRecord::RenderableTypes());
-    EXPECT_GT(countNear(drawAndRead(), whole, Magenta), 50) << "an object without an owner shows in every view";
+    EXPECT_GT(countNear(drawAndRead(), whole, kMagenta), 50) << "an object without an owner shows in every view";
 }
 
 TEST_F(FrameDrawingTest, TheFourViewLayoutDrawsEveryViewportAndItsSeparators)
 {
-    addCube(Magenta, 0.3f);
+    addCube(kMagenta, 0.3f);
     renderer->setFourViewLayout(ViewportManager::fourViews);
     const platform::gl::Pixels pixels = drawAndRead();
     for (int i = 0; i < ViewportManager::viewportCount; ++i)
-        EXPECT_GT(countNear(pixels, renderer->getViewportManager().getViewport(i).getRect(), Magenta), 4)
-            << "viewport " << i << sketch(pixels, Magenta);
+        EXPECT_GT(countNear(pixels, renderer->getViewportManager().getViewport(i).getRect(), kMagenta), 4)
+            << "viewport " << i << sketch(pixels, kMagenta);
     // The separators in the frame colour, the active viewport (0, top
     // right) outlined in the edit colour.
     ViewportManager& viewports = renderer->getViewportManager();
@@ -366,12 +366,12 @@ TEST_F(RendererPassesTest, WhichListsShowInTheFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         renderer->deleteRenderables();
-        (renderer.get()->*c.add)(makeCube(Magenta));
-        EXPECT_EQ(c.shown, countNear(drawAndRead(), whole, Magenta) > 20);
+        (renderer.get()->*c.add)(makeCube(kMagenta));
+        EXPECT_EQ(c.shown, countNear(drawAndRead(), whole, kMagenta) > 20);
     }
     renderer->deleteRenderables();
-    renderer->addExtraRenderable(makeCube(Magenta));
-    EXPECT_EQ(0, countNear(drawAndRead(), whole, Magenta)) << "extra";
+    renderer->addExtraRenderable(makeCube(kMagenta));
+    EXPECT_EQ(0, countNear(drawAndRead(), whole, kMagenta)) << "extra";
 }
 
 TEST_F(RendererPassesTest, SeeThroughObjectsAreBlendedOverTheBackground)
@@ -382,7 +382,7 @@ TEST_F(RendererPassesTest, SeeThroughObjectsAreBlendedOverTheBackground)
     const QX::Color bg = background();
     const QX::Color blend(0.5f + 0.5f * bg.red, 0.5f * bg.green, 0.5f + 0.5f * bg.blue, 1.0f);
     EXPECT_GT(countNear(pixels, whole, blend, 3), 20) << sketch(pixels, blend);
-    EXPECT_EQ(0, countNear(pixels, whole, Magenta));
+    EXPECT_EQ(0, countNear(pixels, whole, kMagenta));
 }
 
 TEST_F(RendererPassesTest, TheGridIsDrawnWhenSwitchedOn)
@@ -395,7 +395,7 @@ TEST_F(RendererPassesTest, TheGridIsDrawnWhenSwitchedOn)
 
 TEST_F(RendererPassesTest, SelectedObjectsAreOutlined)
 {
-    rendertest::CubeObject* cube = makeCube(Magenta);
+    rendertest::CubeObject* cube = makeCube(kMagenta);
     renderer->addToOpaqueList(cube);
     const QX::Color selection = renderer->getMaterials().getColour("selection");
     const platform::gl::Pixels plain = drawAndRead();
@@ -406,7 +406,7 @@ TEST_F(RendererPassesTest, SelectedObjectsAreOutlined)
     int outside = 0;
     for (int y = 0; y < FrameHeight; ++y)
         for (int x = 0; x < FrameWidth; ++x)
-            outside += near(pixels.at(x, y), selection) && !near(plain.at(x, y), Magenta);
+            outside += near(pixels.at(x, y), selection) && !near(plain.at(x, y), kMagenta);
     EXPECT_GT(outside, 20) << sketch(pixels, selection);
 }
 

@@ -11,9 +11,8 @@
 namespace {
 
 using rendertest::FrameTest;
+using rendertest::kMagenta;
 using rendertest::PassRecorder;
-
-const QX::Color Magenta(1.0f, 0.0f, 1.0f, 1.0f);
 
 // The objects named by the hit records: each record's innermost name, read
 // through the pick name table.
@@ -39,13 +38,13 @@ protected:
         ViewportRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (int y = within.y0; y < within.y1; ++y)
             for (int x = within.x0; x < within.x1; ++x)
-                if (near(pixels.at(x, y), Magenta)) {
+                if (near(pixels.at(x, y), kMagenta)) {
                     box.x0 = std::min(box.x0, x);
                     box.y0 = std::min(box.y0, y);
                     box.x1 = std::max(box.x1, x + 1);
                     box.y1 = std::max(box.y1, y + 1);
                 }
-        EXPECT_LT(box.x0, box.x1) << "the cube shows" << sketch(pixels, Magenta);
+        EXPECT_LT(box.x0, box.x1) << "the cube shows" << sketch(pixels, kMagenta);
         return box;
     }
 
@@ -59,7 +58,7 @@ protected:
 
 TEST_F(RendererPickTest, RectanglesOverBesideAndPartlyOverAnObject)
 {
-    RenderObject* cube = addCube(Magenta, 0.3f);
+    RenderObject* cube = addCube(kMagenta, 0.3f);
     const ViewportRect box = cubeBounds(whole());
     const int cx = (box.x0 + box.x1) / 2;
     const int cy = (box.y0 + box.y1) / 2;
@@ -86,7 +85,7 @@ TEST_F(RendererPickTest, RectanglesOverBesideAndPartlyOverAnObject)
 
 TEST_F(RendererPickTest, TheFourViewLayoutPicksInTheActiveViewportOnly)
 {
-    RenderObject* cube = addCube(Magenta, 0.3f);
+    RenderObject* cube = addCube(kMagenta, 0.3f);
     renderer->setFourViewLayout(ViewportManager::fourViews);
     ViewportManager& viewports = renderer->getViewportManager();
     viewports.setActiveView(3);
@@ -108,8 +107,8 @@ TEST_F(RendererPickTest, TheFourViewLayoutPicksInTheActiveViewportOnly)
 
 TEST_F(RendererPickTest, ABufferTooSmallForTheHitsGivesANegativeCount)
 {
-    addCube(Magenta, 0.3f);
-    addCube(Magenta, 0.2f);
+    addCube(kMagenta, 0.3f);
+    addCube(kMagenta, 0.2f);
     const ViewportRect box = cubeBounds(whole());
     // Each record takes three entries and two names.
     std::vector<std::uint32_t> small(6);
@@ -119,7 +118,7 @@ TEST_F(RendererPickTest, ABufferTooSmallForTheHitsGivesANegativeCount)
 
 TEST_F(RendererPickTest, APickShowsTheCurrentRenderableTypes)
 {
-    RenderObject* cube = addCube(Magenta, 0.3f);
+    RenderObject* cube = addCube(kMagenta, 0.3f);
     cube->setOwner(&owner);
     ViewportRecord::RenderableTypes withCube;
     withCube.setBits(RenderGlobals::renderableTypeToBit(owner.type));
@@ -144,7 +143,7 @@ TEST_F(RendererPickTest, APickShowsTheCurrentRenderableTypes)
 
     renderer->setCurrentRenderableTypes(ViewportRecord::RenderableTypes());
     EXPECT_EQ(0, renderer->pick(buffer, rect));
-    EXPECT_GT(countNear(drawAndRead(), whole(), Magenta), 0) << "drawing shows the record's types, not the pick's";
+    EXPECT_GT(countNear(drawAndRead(), whole(), kMagenta), 0) << "drawing shows the record's types, not the pick's";
 }
 
 } // namespace

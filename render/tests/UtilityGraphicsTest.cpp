@@ -83,8 +83,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UtilityGraphicsTest, AxisLinesAreColouredAndScaled)
 {
     UtilityGraphics::Axis axis;
@@ -300,8 +298,6 @@ TEST_F(UtilityGraphicsTest, PlaneShowsBothFacesEvenWithCulling)
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 }
 
-namespace {
-
 // The physics layer's side: it hands its lines to the callback when asked
 // to flush.
 class FakeDebugDraw : public PhysicsDebugDrawAPI {
@@ -319,8 +315,6 @@ public:
     std::vector<UtilityGraphics::PhysicsDebug::DebugLine> pending;
     int flushes = 0;
 };
-
-} // namespace
 
 TEST_F(UtilityGraphicsTest, PhysicsDebugDrawsTheReportedLinesOnceInItsPass)
 {
@@ -353,8 +347,6 @@ TEST_F(UtilityGraphicsTest, PhysicsDebugDrawsTheReportedLinesOnceInItsPass)
               1u);
 }
 
-namespace {
-
 // Labels print with the bitmap font, whose glyphs come from the GUI
 // application (Qt's offscreen platform in tests).
 class TextGraphicsTest : public UtilityGraphicsTest {
@@ -374,8 +366,6 @@ protected:
     static inline char* argv[] = {name, nullptr};
     static inline std::unique_ptr<platform::ui::Application> app;
 };
-
-} // namespace
 
 TEST_F(TextGraphicsTest, LabelPrintsItsTextUnchangedAndNothingInThePickPass)
 {
@@ -412,3 +402,5 @@ TEST_F(TextGraphicsTest, AxisLabelsItsEndsOnlyWhenLabelled)
         }
     }
 }
+
+} // namespace

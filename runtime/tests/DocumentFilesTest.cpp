@@ -287,8 +287,6 @@ TEST_F(DocumentFilesTest, WithoutAViewManagerOnlyTheVersionControlPreferencesAre
     EXPECT_TRUE(std::filesystem::exists(PreferencesLocation::forWriting(file("versionControl.xml"))));
 }
 
-} // namespace
-
 TEST_F(DocumentFilesTest, ASceneOpenedChangedAndSavedThroughTheFacadeKeepsTheChange)
 {
     makeEngine();
@@ -308,3 +306,5 @@ TEST_F(DocumentFilesTest, ASceneOpenedChangedAndSavedThroughTheFacadeKeepsTheCha
     EXPECT_EQ("changed before the save", notes);
     EXPECT_FALSE(engine->getRuntimeEngine()->getWorld()->getScene().isDirty());
 }
+
+} // namespace

@@ -18,7 +18,7 @@ namespace {
 using runtimetest::EngineFixture;
 using runtimetest::EventLog;
 using runtimetest::Journal;
-using runtimetest::TestToolEngine;
+using runtimetest::ToolEngineScope;
 
 // Records the number of the frame it is recorded in; notes what frames
 // give back to it.
@@ -51,16 +51,6 @@ private:
     RuntimeEngine& m_engine;
     mutable std::mutex m_lock;
     std::vector<int> m_frames;
-};
-
-class ToolEngineScope {
-public:
-    explicit ToolEngineScope(Journal& journal)
-    {
-        RuntimeCreators::setToolEngineCreator(
-            [&journal](RuntimeEngine&) { return std::make_unique<TestToolEngine>(journal); });
-    }
-    ~ToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
 };
 
 // An engine with the ball scene and frames 1 to 10 recorded (120 Hz

@@ -16,7 +16,7 @@ using runtimetest::EventLog;
 using runtimetest::Journal;
 using runtimetest::StarterScope;
 using runtimetest::TestRenderer;
-using runtimetest::TestToolEngine;
+using runtimetest::ToolEngineScope;
 
 namespace {
 
@@ -25,17 +25,6 @@ class GraphicsSwitchScope {
 public:
     explicit GraphicsSwitchScope(bool disabled) { GraphicsSwitch::setGraphicsDisabled(disabled); }
     ~GraphicsSwitchScope() { GraphicsSwitch::setGraphicsDisabled(true); }
-};
-
-// Registers the test tool engine's creator for one scope.
-class ToolEngineScope {
-public:
-    explicit ToolEngineScope(Journal& journal)
-    {
-        RuntimeCreators::setToolEngineCreator(
-            [&journal](RuntimeEngine&) { return std::make_unique<TestToolEngine>(journal); });
-    }
-    ~ToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
 };
 
 std::unique_ptr<RuntimeEngine> makeEngine()

@@ -10,6 +10,7 @@
 #include "scene/model/CharacterData.h"
 #include "scene/model/SceneData.h"
 #include "scene/model/World.h"
+#include "tests/support/TestDataDir.h"
 
 #include <atomic>
 #include <chrono>

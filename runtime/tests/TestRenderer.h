@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/NullRenderer.h"
+#include "runtime/RuntimeCreators.h"
 #include "runtime/ToolEngineInterface.h"
 #include "scene/model/EditingSelection.h"
 #include "scene/model/CharacterData.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -251,6 +253,20 @@ private:
     }
 
     Journal& m_journal;
+};
+
+// Installs, for one scope, a creator of test tool engines that note into
+// the journal.
+class ToolEngineScope {
+public:
+    explicit ToolEngineScope(Journal& journal)
+    {
+        RuntimeCreators::setToolEngineCreator(
+            [&journal](RuntimeEngine&) { return std::make_unique<TestToolEngine>(journal); });
+    }
+    ~ToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
+    ToolEngineScope(const ToolEngineScope&) = delete;
+    ToolEngineScope& operator=(const ToolEngineScope&) = delete;
 };
 
 } // namespace runtimetest

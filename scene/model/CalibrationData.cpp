@@ -13,7 +13,7 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* nameAttribute = "name";
+constexpr const char* kCalibrationNameAttribute = "name";
 
 // The variables a child element stands for, or null for any other tag.
 std::unique_ptr<CalibrationVariables> createVariables(const std::string& tag)
@@ -70,9 +70,9 @@ void CalibrationData::removeVariables(const std::string& effectorName)
 Element& CalibrationData::save(Element& parent) const
 {
     Element& element = parent.addElement(elementName);
-    element.addAttribute(nameAttribute).setValue(m_name);
+    element.addAttribute(kCalibrationNameAttribute).setValue(m_name);
     for (const auto& [effectorName, variables] : m_entries)
-        variables->save(element).addAttribute(nameAttribute).setValue(effectorName);
+        variables->save(element).addAttribute(kCalibrationNameAttribute).setValue(effectorName);
     return element;
 }
 
@@ -84,9 +84,9 @@ void CalibrationData::load(const Element& element)
         if (!variables)
             continue; // no kind of variables is stored under another tag
         variables->load(*it);
-        addTo(entries, it->getAttribute(nameAttribute).getValue(), std::move(variables));
+        addTo(entries, it->getAttribute(kCalibrationNameAttribute).getValue(), std::move(variables));
     }
-    m_name = element.getAttribute(nameAttribute).getValue();
+    m_name = element.getAttribute(kCalibrationNameAttribute).getValue();
     m_entries = std::move(entries);
 }
 

@@ -15,9 +15,9 @@ namespace {
 
 using M = MatrixWithProperties;
 
-constexpr double degreesPerRadian = 57.29577951308232;
+constexpr double kSphericalDegreesPerRadian = 57.29577951308232;
 // Pi / 180 rounded to single precision.
-constexpr float radiansPerDegree = 0.0174532924f;
+constexpr float kSphericalRadiansPerDegree = 0.0174532924f;
 
 // The World's renderer, or null while there is no World or it has none.
 Renderer* worldRenderer()
@@ -121,23 +121,23 @@ float MatrixWithProperties::getMagnitude() const
 
 float MatrixWithProperties::getTheta() const
 {
-    return static_cast<float>(std::acos(m_elements[1] / getMagnitude()) * degreesPerRadian);
+    return static_cast<float>(std::acos(m_elements[1] / getMagnitude()) * kSphericalDegreesPerRadian);
 }
 
 float MatrixWithProperties::getPhi() const
 {
-    return static_cast<float>(std::atan2(m_elements[2], m_elements[0]) * degreesPerRadian);
+    return static_cast<float>(std::atan2(m_elements[2], m_elements[0]) * kSphericalDegreesPerRadian);
 }
 
 void MatrixWithProperties::setTheta(float degrees)
 {
-    setSpherical(getMagnitude(), degrees * radiansPerDegree, std::atan2(m_elements[2], m_elements[0]));
+    setSpherical(getMagnitude(), degrees * kSphericalRadiansPerDegree, std::atan2(m_elements[2], m_elements[0]));
 }
 
 void MatrixWithProperties::setPhi(float degrees)
 {
     const float magnitude = getMagnitude();
-    setSpherical(magnitude, std::acos(m_elements[1] / magnitude), degrees * radiansPerDegree);
+    setSpherical(magnitude, std::acos(m_elements[1] / magnitude), degrees * kSphericalRadiansPerDegree);
 }
 
 void MatrixWithProperties::setSpherical(float magnitude, float theta, float phi)

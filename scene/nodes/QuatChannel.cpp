@@ -12,8 +12,8 @@ namespace QXData {
 
 namespace {
 
-using Binding = ExprParser::ReadWriteMethodType<QuatChannel, const QX::Vector4&, &QuatChannel::getValue,
-                                                const QX::Vector4&, &QuatChannel::setKeyFrame>;
+using QuatChannelBinding = ExprParser::ReadWriteMethodType<QuatChannel, const QX::Vector4&, &QuatChannel::getValue,
+                                                           const QX::Vector4&, &QuatChannel::setKeyFrame>;
 
 const QX::Vector4 identity(1.0f, 0.0f, 0.0f, 0.0f);
 
@@ -119,7 +119,7 @@ float QuatChannel::getEndTime() const
 ExprParser::ValuePtr QuatChannel::getValuePtr()
 {
     ExprParser::ValuePtr handle;
-    handle.setTypeWord(Binding::instance());
+    handle.setTypeWord(QuatChannelBinding::instance());
     handle.setPayloadPointer(this);
     return handle;
 }

@@ -10,8 +10,8 @@ namespace QXData {
 
 namespace {
 
-using Binding = ExprParser::ReadWriteMethodType<RealChannel, float, &RealChannel::getValue, float,
-                                                &RealChannel::setKeyFrame>;
+using RealChannelBinding = ExprParser::ReadWriteMethodType<RealChannel, float, &RealChannel::getValue, float,
+                                                           &RealChannel::setKeyFrame>;
 
 } // namespace
 
@@ -82,7 +82,7 @@ float RealChannel::getEndTime() const
 ExprParser::ValuePtr RealChannel::getValuePtr()
 {
     ExprParser::ValuePtr handle;
-    handle.setTypeWord(Binding::instance());
+    handle.setTypeWord(RealChannelBinding::instance());
     handle.setPayloadPointer(this);
     return handle;
 }

@@ -4,16 +4,16 @@
 
 namespace {
 
-std::atomic<RenderableCreator*> installed{nullptr};
+std::atomic<RenderableCreator*> installedCreator{nullptr};
 
 } // namespace
 
 RenderableCreator* RenderableCreator::getInstance()
 {
-    return installed.load();
+    return installedCreator.load();
 }
 
 void RenderableCreator::setInstance(RenderableCreator* creator)
 {
-    installed.store(creator);
+    installedCreator.store(creator);
 }

@@ -4,16 +4,16 @@
 
 namespace {
 
-std::atomic<RendererStarter*> installed{nullptr};
+std::atomic<RendererStarter*> installedStarter{nullptr};
 
 } // namespace
 
 RendererStarter* RendererStarter::getInstance()
 {
-    return installed.load();
+    return installedStarter.load();
 }
 
 void RendererStarter::setInstance(RendererStarter* starter)
 {
-    installed.store(starter);
+    installedStarter.store(starter);
 }

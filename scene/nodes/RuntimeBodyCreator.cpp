@@ -4,16 +4,16 @@
 
 namespace {
 
-std::atomic<RuntimeBodyCreator*> installed{nullptr};
+std::atomic<RuntimeBodyCreator*> installedBodyCreator{nullptr};
 
 } // namespace
 
 RuntimeBodyCreator* RuntimeBodyCreator::getInstance()
 {
-    return installed.load();
+    return installedBodyCreator.load();
 }
 
 void RuntimeBodyCreator::setInstance(RuntimeBodyCreator* creator)
 {
-    installed.store(creator);
+    installedBodyCreator.store(creator);
 }

@@ -4,16 +4,16 @@
 
 namespace {
 
-std::atomic<RuntimeCollisionModelCreator*> installed{nullptr};
+std::atomic<RuntimeCollisionModelCreator*> installedCollisionModelCreator{nullptr};
 
 } // namespace
 
 RuntimeCollisionModelCreator* RuntimeCollisionModelCreator::getInstance()
 {
-    return installed.load();
+    return installedCollisionModelCreator.load();
 }
 
 void RuntimeCollisionModelCreator::setInstance(RuntimeCollisionModelCreator* creator)
 {
-    installed.store(creator);
+    installedCollisionModelCreator.store(creator);
 }

@@ -4,16 +4,16 @@
 
 namespace {
 
-std::atomic<RuntimeTickListeners*> installed{nullptr};
+std::atomic<RuntimeTickListeners*> installedTickListeners{nullptr};
 
 } // namespace
 
 RuntimeTickListeners* RuntimeTickListeners::getInstance()
 {
-    return installed.load();
+    return installedTickListeners.load();
 }
 
 void RuntimeTickListeners::setInstance(RuntimeTickListeners* listeners)
 {
-    installed.store(listeners);
+    installedTickListeners.store(listeners);
 }

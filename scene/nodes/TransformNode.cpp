@@ -35,13 +35,7 @@ using UserTZBinding = ExprParser::ReadWriteMethodType<T, float, &T::getUserTZ, f
 // when the edit is done.
 class RendererEdit {
 public:
-    RendererEdit()
-    {
-        WorldAccessor* world = WorldAccessor::getInstance();
-        m_handle = world ? world->getRendererHandle() : nullptr;
-        if (m_handle && m_handle->renderer)
-            m_lock.emplace(*m_handle->renderer);
-    }
+    RendererEdit() : m_handle(currentHandle()), m_lock(lockOf(m_handle)) {}
     RendererEdit(const RendererEdit&) = delete;
     RendererEdit& operator=(const RendererEdit&) = delete;
     ~RendererEdit()
@@ -53,6 +47,21 @@ public:
     }
 
 private:
+    // The live world's renderer handle, or null.
+    static RendererHandle* currentHandle()
+    {
+        WorldAccessor* world = WorldAccessor::getInstance();
+        return world ? world->getRendererHandle() : nullptr;
+    }
+    // The lock of the handle's renderer, or none. Made in place: g++ 12 takes
+    // a lock emplaced into the empty optional for one read uninitialised.
+    static std::optional<RendererLock> lockOf(RendererHandle* handle)
+    {
+        if (!handle || !handle->renderer)
+            return std::nullopt;
+        return std::optional<RendererLock>(std::in_place, *handle->renderer);
+    }
+
     RendererHandle* m_handle = nullptr;
     std::optional<RendererLock> m_lock;
 };

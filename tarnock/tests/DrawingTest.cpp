@@ -1,5 +1,6 @@
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/TarnockProject.h"
+#include "tarnock/tests/Pi.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <set>
 
 using platform::ui::Canvas;
@@ -21,7 +21,6 @@ using imagepixels::Colours;
 using imagepixels::Count;
 using imagepixels::WhiteImage;
 
-constexpr double Pi = std::numbers::pi;
 const Color White = Color::white();
 const Color Black = Color::black();
 const Color Red = Color::fromBgr(HandleRed);

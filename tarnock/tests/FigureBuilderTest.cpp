@@ -5,25 +5,19 @@
 #include "tarnock/Geometry.h"
 #include "tarnock/TFigureBuilderForm.h"
 #include "tarnock/TarnockFileError.h"
+#include "tarnock/tests/Fixture.h"
+#include "tarnock/tests/Pi.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 
 using platform::ui::Color;
 using platform::ui::FileChoice;
 using platform::ui::MessageAnswer;
 
 namespace {
-
-constexpr double Pi = std::numbers::pi;
-
-std::filesystem::path Fixture(const std::string& name)
-{
-    return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / name;
-}
 
 struct Builder {
     TempDir folder;

@@ -3,18 +3,16 @@
 #include "tarnock/FigureTypeTable.h"
 #include "tarnock/TFigure.h"
 #include "tarnock/TFigures.h"
+#include "tarnock/tests/Pi.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
 
 namespace {
-
-constexpr double Pi = std::numbers::pi;
 
 float Distance(TFloatPoint a, TFloatPoint b)
 {

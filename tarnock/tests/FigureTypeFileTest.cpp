@@ -1,20 +1,13 @@
 #include "tarnock/FigureTypeFile.h"
 #include "tarnock/TarnockFileError.h"
+#include "tarnock/tests/Fixture.h"
+#include "tarnock/tests/Pi.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <numbers>
-
 namespace {
-
-constexpr double Pi = std::numbers::pi;
-
-std::filesystem::path Fixture(const std::string& name)
-{
-    return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / name;
-}
 
 // The type stored in arm.stk: a line and a static circle hanging from it.
 TFigureType Arm()

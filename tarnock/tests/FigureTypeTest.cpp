@@ -2,17 +2,14 @@
 #include "platform/os/ByteWriter.h"
 #include "tarnock/FigureTypeTable.h"
 #include "tarnock/TFigureType.h"
+#include "tarnock/tests/Pi.h"
 
 #include <gtest/gtest.h>
-
-#include <numbers>
 
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
 
 namespace {
-
-constexpr double Pi = std::numbers::pi;
 
 std::vector<std::uint8_t> Children(const TFigureType& type, int handle)
 {

@@ -1,14 +1,10 @@
 #include "tarnock/Geometry.h"
+#include "tarnock/tests/Pi.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <numbers>
-
-namespace {
-constexpr double Pi = std::numbers::pi;
-}
 
 TEST(CalcAngle, AxisDirectionsAndIdenticalPoints)
 {

@@ -7,12 +7,13 @@
 #include "tarnock/ProjectFile.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/TOptionsForm.h"
+#include "tarnock/tests/Fixture.h"
+#include "tarnock/tests/Pi.h"
 #include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -26,13 +27,7 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 const Color White = Color::white();
-
-std::filesystem::path Fixture(const std::string& name)
-{
-    return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / name;
-}
 
 struct Editor {
     TempDir folder;

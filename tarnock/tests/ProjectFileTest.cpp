@@ -4,25 +4,18 @@
 #include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
+#include "tarnock/tests/Fixture.h"
+#include "tarnock/tests/Pi.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <numbers>
 
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
 using platform::ui::Color;
 
 namespace {
-
-constexpr double Pi = std::numbers::pi;
-
-std::filesystem::path Fixture(const std::string& name)
-{
-    return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / name;
-}
 
 std::string Content(const std::string& fixture)
 {

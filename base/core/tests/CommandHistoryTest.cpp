@@ -116,8 +116,6 @@ protected:
     CommandHistory history;
 };
 
-} // namespace
-
 TEST(CommandHistoryInstance, IsTheLivingHistory)
 {
     EXPECT_EQ(CommandHistory::getInstance(), nullptr);
@@ -721,3 +719,5 @@ TEST_F(CommandHistoryTest, AListenerMayUnregisterWhileBeingTold)
     EXPECT_EQ(second.calls, 2);
     EXPECT_EQ(third.calls, 0);
 }
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,6 @@ protected:
     TempDir m_dir;
     std::filesystem::path m_previousLog;
 };
-
-} // namespace
 
 TEST_F(FileProjectTest, SystemProjectComesFromTheInstalledData)
 {
@@ -285,3 +284,5 @@ TEST_F(FileProjectTest, ProjectFilesRememberWhatWasLoadedIntoThem)
     EXPECT_EQ(nullptr, file.content);
     EXPECT_FALSE(project.isAnyProjectFileDirty());
 }
+
+} // namespace

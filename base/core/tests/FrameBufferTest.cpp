@@ -320,8 +320,6 @@ public:
     float value = 0.0f;
 };
 
-} // namespace
-
 TEST_F(FrameBufferTest, RealsAreRecordedReadAndHandedBack)
 {
     Dial first;
@@ -358,3 +356,5 @@ TEST_F(FrameBufferTest, RealsAreRecordedReadAndHandedBack)
     buffer.clear();
     EXPECT_EQ(nullptr, buffer.getBufferedPRealObject(0));
 }
+
+} // namespace

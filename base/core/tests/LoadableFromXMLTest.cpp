@@ -12,6 +12,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,6 @@ std::string translationProject(const std::string& eight, const std::string& nine
            entry("symbolTranslations_9_to_14", nine) + entry("symbolTranslations_14_to_17", fourteen) +
            "</Imports></Project>";
 }
-
-} // namespace
 
 TEST_F(PersistenceTest, SaveStampsVersionsAfterTheObjectsAttributes)
 {
@@ -354,3 +353,5 @@ TEST_F(PersistenceTest, CompatibleDocumentsSaveAndLoadChildren)
     EXPECT_THROW(doc.load(path("bad.xml")), InvalidXMLException);
     EXPECT_NE(std::string::npos, logText().find("Failed to load " + path("bad.xml")));
 }
+
+} // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using NoticeLog = std::vector<std::string>;
 
 // A named object of the data model that counts its living instances, so
 // tests can see that every object is deleted exactly once.
@@ -56,7 +56,7 @@ std::string message(const std::exception& e)
 // Writes every observer call and base-listener code into one log.
 class Watcher : public ContainerObserver<Part>, public BaseEventListener {
 public:
-    explicit Watcher(Log& log) : m_log(log) {}
+    explicit Watcher(NoticeLog& log) : m_log(log) {}
     void containerChanged(int code) override { m_log.push_back("changed " + std::to_string(code)); }
     void elementAdded(Part* element, bool flag) override
     {
@@ -66,13 +66,13 @@ public:
     void onEvent(int code) override { m_log.push_back("event " + std::to_string(code)); }
 
 private:
-    Log& m_log;
+    NoticeLog& m_log;
 };
 
 template <typename C>
 class OwnerLog : public PointainerWithUndo<C>::Owner {
 public:
-    explicit OwnerLog(Log& log) : m_log(log) {}
+    explicit OwnerLog(NoticeLog& log) : m_log(log) {}
     void elementAdded(Part* element, std::size_t index) override
     {
         m_log.push_back("owner added " + element->getName() + " at " + std::to_string(index));
@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    Log& m_log;
+    NoticeLog& m_log;
 };
 
 template <typename C>
@@ -232,7 +232,7 @@ TEST(PointainerSet, KeepsNameOrderAndRefusesTakenNames)
 
 TEST(UndoablePointainerVector, AddAndRemoveFireCodeOneWhileInsertAndReleaseStayQuiet)
 {
-    Log log;
+    NoticeLog log;
     Watcher watcher(log);
     const int before = Part::alive();
     {
@@ -242,7 +242,7 @@ TEST(UndoablePointainerVector, AddAndRemoveFireCodeOneWhileInsertAndReleaseStayQ
 
         list.add(std::make_unique<Part>("a"));
         list.add(std::make_unique<Part>("b"));
-        EXPECT_EQ((Log{"changed 1", "event 1", "changed 1", "event 1"}), log);
+        EXPECT_EQ((NoticeLog{"changed 1", "event 1", "changed 1", "event 1"}), log);
         log.clear();
 
         EXPECT_EQ(1u, list.insert(1, std::make_unique<Part>("mid")));
@@ -258,7 +258,7 @@ TEST(UndoablePointainerVector, AddAndRemoveFireCodeOneWhileInsertAndReleaseStayQ
 
         EXPECT_TRUE(list.remove(list.at(0)));
         EXPECT_FALSE(list.remove(mid));
-        EXPECT_EQ((Log{"changed 1", "event 1"}), log);
+        EXPECT_EQ((NoticeLog{"changed 1", "event 1"}), log);
         EXPECT_EQ((Names{"b", "end"}), namesOf(list));
         EXPECT_EQ(before + 3, Part::alive()); // b, end and the released mid
     }
@@ -267,7 +267,7 @@ TEST(UndoablePointainerVector, AddAndRemoveFireCodeOneWhileInsertAndReleaseStayQ
 
 TEST(UndoablePointainerVector, SortKeepsTheOrderOfEqualObjectsAndFiresNothing)
 {
-    Log log;
+    NoticeLog log;
     Watcher watcher(log);
     UndoablePointainerVector<Part> list;
     for (const char* name : {"b2", "a1", "b1", "a2", "c1"})
@@ -299,7 +299,7 @@ TEST(UndoablePointainerVector, RemoveAdjacentDuplicatesDeletesAllButTheFirstOfEa
     const auto sameName = [](const Part& x, const Part& y) { return x.getName() == y.getName(); };
     for (const Case& c : cases) {
         const int before = Part::alive();
-        Log log;
+        NoticeLog log;
         Watcher watcher(log);
         UndoablePointainerVector<Part> list;
         std::vector<Part*> firsts;
@@ -323,7 +323,7 @@ TEST(UndoablePointainerVector, RemoveAdjacentDuplicatesDeletesAllButTheFirstOfEa
 
 TEST(ContainerEventDispatcher, ElementNoticesTellObserversThenListenersWithCodeOne)
 {
-    Log log;
+    NoticeLog log;
     Watcher first(log);
     Watcher second(log);
     ContainerEventDispatcher<std::vector<Part*>, Part> dispatcher;
@@ -334,14 +334,14 @@ TEST(ContainerEventDispatcher, ElementNoticesTellObserversThenListenersWithCodeO
     Part b("b");
 
     dispatcher.notifyElementAdded(&a, true);
-    EXPECT_EQ((Log{"added a flag", "added a flag", "event 1"}), log);
+    EXPECT_EQ((NoticeLog{"added a flag", "added a flag", "event 1"}), log);
     log.clear();
     dispatcher.notifyElementRemoved(&b);
-    EXPECT_EQ((Log{"removed b", "removed b", "event 1"}), log);
+    EXPECT_EQ((NoticeLog{"removed b", "removed b", "event 1"}), log);
     log.clear();
     dispatcher.removeListener(&second);
     dispatcher.notifyElementsRemoved(std::vector<Part*>{&a, &b});
-    EXPECT_EQ((Log{"removed a", "removed b", "event 1"}), log);
+    EXPECT_EQ((NoticeLog{"removed a", "removed b", "event 1"}), log);
 }
 
 namespace {
@@ -355,7 +355,7 @@ using UndoableSet = PointainerWithUndo<PartSet>;
 
 TEST(PointainerWithUndo, ListCommandsTellOwnerAndContainerDispatcherAndUndoExactly)
 {
-    Log log;
+    NoticeLog log;
     Watcher watcher(log);
     OwnerLog<PartList> owner(log);
     const int before = Part::alive();
@@ -374,32 +374,32 @@ TEST(PointainerWithUndo, ListCommandsTellOwnerAndContainerDispatcherAndUndoExact
         EXPECT_EQ("Add Part", add->getDescription());
         history.submit(std::move(add));
         EXPECT_EQ((Names{"a", "new", "b"}), namesOf(list));
-        EXPECT_EQ((Log{"owner added new at 1", "added new", "event 1"}), log);
+        EXPECT_EQ((NoticeLog{"owner added new at 1", "added new", "event 1"}), log);
         EXPECT_EQ(nullptr, addCommand->getHeldElement());
         log.clear();
 
         Part* b = list.at(2);
         history.submit(std::make_unique<UndoableList::RemoveElementCommand>(list, &list.getDispatcher(), b, &owner));
         EXPECT_EQ((Names{"a", "new"}), namesOf(list));
-        EXPECT_EQ((Log{"owner removed b at 2", "removed b", "event 1"}), log);
+        EXPECT_EQ((NoticeLog{"owner removed b at 2", "removed b", "event 1"}), log);
         EXPECT_EQ((std::vector<std::string>{"Add Part", "Remove Part"}), history.getUndoDescriptions());
         log.clear();
 
         history.undo();
         EXPECT_EQ((Names{"a", "new", "b"}), namesOf(list));
         EXPECT_EQ(b, list.at(2)); // the very object comes back
-        EXPECT_EQ((Log{"owner added b at 2", "added b", "event 1"}), log);
+        EXPECT_EQ((NoticeLog{"owner added b at 2", "added b", "event 1"}), log);
         log.clear();
         history.undo();
         EXPECT_EQ((Names{"a", "b"}), namesOf(list));
-        EXPECT_EQ((Log{"owner removed new at 1", "removed new", "event 1"}), log);
+        EXPECT_EQ((NoticeLog{"owner removed new at 1", "removed new", "event 1"}), log);
         EXPECT_EQ("new", addCommand->getHeldElement()->getName());
         log.clear();
 
         history.redo();
         history.redo();
         EXPECT_EQ((Names{"a", "new"}), namesOf(list));
-        EXPECT_EQ((Log{"owner added new at 1", "added new", "event 1", "owner removed b at 2", "removed b", "event 1"}),
+        EXPECT_EQ((NoticeLog{"owner added new at 1", "added new", "event 1", "owner removed b at 2", "removed b", "event 1"}),
                   log);
         // Only the removed b is held by a command now; the history's end
         // deletes it, the list deletes the rest.
@@ -410,7 +410,7 @@ TEST(PointainerWithUndo, ListCommandsTellOwnerAndContainerDispatcherAndUndoExact
 
 TEST(PointainerWithUndo, AnotherDispatcherBecomesTheRefreshTargetWithCodeOne)
 {
-    Log log;
+    NoticeLog log;
     Watcher listWatcher(log);
     Watcher view(log);
     BaseEventDispatcher notifier;
@@ -430,7 +430,7 @@ TEST(PointainerWithUndo, AnotherDispatcherBecomesTheRefreshTargetWithCodeOne)
     history.redo();
     // The list's own observers hear nothing; the notifier refreshes after
     // doing, undoing and redoing.
-    EXPECT_EQ((Log{"event 1", "event 1", "event 1"}), log);
+    EXPECT_EQ((NoticeLog{"event 1", "event 1", "event 1"}), log);
 
     // Built with the list's own dispatcher, a command has no refresh target.
     UndoableList::RemoveElementCommand remove(list, &list.getDispatcher(), list.at(0), nullptr);
@@ -439,7 +439,7 @@ TEST(PointainerWithUndo, AnotherDispatcherBecomesTheRefreshTargetWithCodeOne)
 
 TEST(PointainerWithUndo, SetCommandsDescribeSortRenameAndRefuseTakenNames)
 {
-    Log log;
+    NoticeLog log;
     OwnerLog<PartSet> owner(log);
     const int before = Part::alive();
     {
@@ -452,7 +452,7 @@ TEST(PointainerWithUndo, SetCommandsDescribeSortRenameAndRefuseTakenNames)
         submitAdd("m");
         submitAdd("b");
         EXPECT_EQ((Names{"b", "m"}), namesOf(set));
-        EXPECT_EQ((Log{"owner added m at 0", "owner added b at 0"}), log);
+        EXPECT_EQ((NoticeLog{"owner added m at 0", "owner added b at 0"}), log);
         log.clear();
 
         // A taken name: the submit fails, the history and set stay, and the
@@ -470,7 +470,7 @@ TEST(PointainerWithUndo, SetCommandsDescribeSortRenameAndRefuseTakenNames)
         Part* b = set.find("b");
         history.submit(std::make_unique<UndoableSet::RenameElementCommand>(set, &set.getDispatcher(), b, "z", &owner));
         EXPECT_EQ((Names{"m", "z"}), namesOf(set));
-        EXPECT_EQ((Log{"owner removed b at 0", "owner added z at 1"}), log);
+        EXPECT_EQ((NoticeLog{"owner removed b at 0", "owner added z at 1"}), log);
         log.clear();
 
         // Renaming onto another object's name changes nothing.

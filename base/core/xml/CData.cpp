@@ -14,7 +14,7 @@ CData::CData(std::string text)
 
 namespace {
 
-const std::string* nodeName()
+const std::string* cdataNodeName()
 {
     static const std::string* const name = new std::string("#cdata-section");
     return name;
@@ -23,13 +23,13 @@ const std::string* nodeName()
 } // namespace
 
 CData::CData(XMLNode* parent, std::string text)
-    : XMLNode(parent, nodeName())
+    : XMLNode(parent, cdataNodeName())
     , m_text(text)
 {
 }
 
 CData::CData(XMLNode* parent, std::string_view text, InArena)
-    : XMLNode(parent, nodeName(), InArena{})
+    : XMLNode(parent, cdataNodeName(), InArena{})
     , m_text(text, NodeText::Borrowed{})
 {
 }

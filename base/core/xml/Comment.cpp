@@ -14,7 +14,7 @@ Comment::Comment(std::string text)
 
 namespace {
 
-const std::string* nodeName()
+const std::string* commentNodeName()
 {
     static const std::string* const name = new std::string("#comment");
     return name;
@@ -23,13 +23,13 @@ const std::string* nodeName()
 } // namespace
 
 Comment::Comment(XMLNode* parent, std::string text)
-    : XMLNode(parent, nodeName())
+    : XMLNode(parent, commentNodeName())
     , m_text(text)
 {
 }
 
 Comment::Comment(XMLNode* parent, std::string_view text, InArena)
-    : XMLNode(parent, nodeName(), InArena{})
+    : XMLNode(parent, commentNodeName(), InArena{})
     , m_text(text, NodeText::Borrowed{})
 {
 }

@@ -15,6 +15,7 @@
 #include "base/expr/values/ValuePtrType.h"
 
 using ExprParser::ValuePtr;
+using ExprParser::isBareNullValue;
 
 namespace Properties {
 
@@ -22,11 +23,6 @@ namespace {
 
 // A Windows colour value (0x00BBGGRR): blue.
 constexpr int ExpressionColour = 0xFF0000;
-
-bool isNullValue(const ValuePtr& v)
-{
-    return v.getType() == nullptr || v.getType() == ExprParser::RestrictedType::instance();
-}
 
 } // namespace
 
@@ -117,7 +113,7 @@ PropertyControl::ItemHandle JOZPropertiesControlDriver::addProperty(PropertyRow&
             PropertyManager::PathRecord record;
             if (manager->makePathRecord(row, record)) {
                 ValuePtr expression = m_expressionTargets->findExpressionText(PropertyManager::makePathText(record));
-                if (!isNullValue(expression)) {
+                if (!isBareNullValue(expression)) {
                     row.valueHandle = expression;
                     // Edits and their undo then work on the text as well.
                     expression.getValue(row.value);
@@ -245,7 +241,7 @@ PropertyControl::ItemHandle JOZPropertiesControlDriver::addProperty(PropertyRow&
     m_grid->setUserData(item, &row);
     if (row.hasColour)
         m_grid->setColour(item, row.colour);
-    if (!isNullValue(row.enabledHandle))
+    if (!isBareNullValue(row.enabledHandle))
         m_grid->showEnableCheckBox(item, &row.enabled);
     return item;
 }

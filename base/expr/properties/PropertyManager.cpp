@@ -19,6 +19,7 @@
 #include <memory>
 
 using ExprParser::ValuePtr;
+using ExprParser::isBareNullValue;
 
 namespace Properties {
 
@@ -29,11 +30,6 @@ constexpr int RowValueToken = 901;
 constexpr int RowColourToken = 902;
 constexpr int RowEnabledToken = 903;
 constexpr int NameToken = 724;
-
-bool isNullValue(const ValuePtr& v)
-{
-    return v.getType() == nullptr || v.getType() == ExprParser::RestrictedType::instance();
-}
 
 ValuePtr emptyText()
 {
@@ -249,7 +245,7 @@ void PropertyManager::refreshValues()
         if (row.definition && row.definition->isVisible())
             m_control->updateValue(row.handle, row.valueHandle);
         row.value = plainCopy(row.valueHandle);
-        if (!isNullValue(row.enabledHandle))
+        if (!isBareNullValue(row.enabledHandle))
             row.enabled = row.enabledHandle.getType()->getBool(row.enabledHandle);
     }
     m_control->endUpdate();
@@ -262,7 +258,7 @@ void PropertyManager::addElementRows(MetaXMLElement* definition, const PropertyI
         m_firstDefinition = definition;
 
     ValuePtr ownValue = iterator.getValue(RowValueToken);
-    if (isNullValue(ownValue))
+    if (isBareNullValue(ownValue))
         ownValue = emptyText();
     PropertyRow& row = addRow(definition, iterator, ownValue, parent, containerIterator, std::string());
 
@@ -275,10 +271,10 @@ void PropertyManager::addElementRows(MetaXMLElement* definition, const PropertyI
         const ValuePtr value = getPropertyValue(iterator, attribute->getNameToken(), attribute->getName());
         if (attribute->getKind() == MetaXMLElement::NEXT_ITEM_NAME_KIND) {
             // Names the row that follows instead of getting one.
-            pendingLabel = isNullValue(value) ? std::string() : valueText(value);
+            pendingLabel = isBareNullValue(value) ? std::string() : valueText(value);
             continue;
         }
-        if (!isNullValue(value)) {
+        if (!isBareNullValue(value)) {
             const int token = attribute->getNameToken();
             if (source && token != XMLNames::UNDEFINED_TOKEN) {
                 MetaXMLElement* mapped = nullptr;
@@ -306,7 +302,7 @@ void PropertyManager::addElementRows(MetaXMLElement* definition, const PropertyI
         if (child.isNull()) {
             // A child that the object answers as a plain value.
             const ValuePtr value = getPropertyValue(iterator, declared->getNameToken(), declared->getName());
-            if (!isNullValue(value))
+            if (!isBareNullValue(value))
                 addRow(declared, iterator, value, &row, PropertyIterator(), std::string());
         } else if (!child.isSequence()) {
             if (MetaXMLElement* childDefinition = resolveDefinition(child, declared))
@@ -345,9 +341,9 @@ PropertyRow& PropertyManager::addRow(MetaXMLElement* definition, const PropertyI
     PropertySource* source = iterator.getPropertySource();
     if (definition->useNameFunction()) {
         ValuePtr name = iterator.getValue(NameToken);
-        if (isNullValue(name) && source)
+        if (isBareNullValue(name) && source)
             name = source->getSymbol("name");
-        if (!isNullValue(name))
+        if (!isBareNullValue(name))
             row.label = valueText(name);
     }
     row.valueHandle = value;
@@ -364,14 +360,14 @@ PropertyRow& PropertyManager::addRow(MetaXMLElement* definition, const PropertyI
     }
     if (definition->hasCustomColor()) {
         const ValuePtr colour = iterator.getValue(RowColourToken);
-        if (!isNullValue(colour)) {
+        if (!isBareNullValue(colour)) {
             added.colour = colour.getType()->getInt(colour);
             added.hasColour = true;
         }
     }
     if (definition->canBeDisabled()) {
         const ValuePtr enabled = iterator.getValue(RowEnabledToken);
-        if (!isNullValue(enabled)) {
+        if (!isBareNullValue(enabled)) {
             added.enabledHandle = enabled;
             added.enabled = enabled.getType()->getBool(enabled);
         }
@@ -449,7 +445,7 @@ void PropertyManager::propertyChanged(PropertyRow& row, const ValuePtr& value)
 
 void PropertyManager::setEnabled(PropertyRow& row, bool enabled)
 {
-    if (isNullValue(row.enabledHandle) || row.enabledHandle.getType()->getBool(row.enabledHandle) == enabled)
+    if (isBareNullValue(row.enabledHandle) || row.enabledHandle.getType()->getBool(row.enabledHandle) == enabled)
         return;
     ValuePtr state;
     state.setBool(enabled);

@@ -10,17 +10,9 @@
 #include <string>
 
 using ExprParser::ValuePtr;
+using ExprParser::isBareNullValue;
 
 namespace Properties {
-
-namespace {
-
-bool isNullValue(const ValuePtr& v)
-{
-    return v.getType() == nullptr || v.getType() == ExprParser::RestrictedType::instance();
-}
-
-} // namespace
 
 ValuePtr PropertyIteratorType::getValue(void* const*, int)
 {
@@ -105,10 +97,10 @@ ValuePtr getPropertyValue(const PropertyIterator& iterator, int token, const std
     ValuePtr value;
     if (token != PropertyTokens::undefined)
         value = iterator.getValue(token);
-    if (isNullValue(value)) {
+    if (isBareNullValue(value)) {
         if (PropertySource* source = iterator.getPropertySource()) {
             ReflectionRegistry::getSecondaryInstance().getSymbol(value, source, name, nullptr);
-            if (isNullValue(value))
+            if (isBareNullValue(value))
                 ReflectionRegistry::getInstance().getSymbol(value, source, name, nullptr);
         }
     }

@@ -35,4 +35,11 @@ public:
     bool isReadable() const override;
 };
 
+// True for a value without a type or whose type is the shared null type
+// itself; isNullValue goes by the kind instead.
+inline bool isBareNullValue(const ValuePtr& value)
+{
+    return value.getType() == nullptr || value.getType() == RestrictedType::instance();
+}
+
 } // namespace ExprParser

@@ -14,6 +14,7 @@
 #include <iostream>
 
 using ExprParser::ValuePtr;
+using ExprParser::isBareNullValue;
 
 namespace {
 
@@ -21,11 +22,6 @@ std::vector<SymbolResolver*>& resolverStack()
 {
     static std::vector<SymbolResolver*> stack;
     return stack;
-}
-
-bool isNullValue(const ValuePtr& v)
-{
-    return v.getType() == nullptr || v.getType() == ExprParser::RestrictedType::instance();
 }
 
 // Replaces name by its alias from the first of start and its ancestors whose
@@ -119,7 +115,7 @@ bool SymbolResolver::step(Lookup& lookup, SymbolSource*& current, const std::str
         return true;
     }
     ValuePtr value = current->getSymbol(name);
-    if (isNullValue(value))
+    if (isBareNullValue(value))
         return false;
     if (value.getType()->isReference()) {
         ValuePtr referenced;
@@ -174,13 +170,13 @@ bool SymbolResolver::resolveFrom(Lookup& lookup, SymbolSource* start) const
         if (Properties::PropertyManager* manager = Properties::PropertyManager::getInstance())
             lookup.result = manager->getValueByPath(lookup.dataSource, lookup.parts,
                                                     static_cast<std::size_t>(lookup.index));
-        return !isNullValue(lookup.result);
+        return !isBareNullValue(lookup.result);
     }
     if (lookup.parts.empty() || !holder)
         return false;
     const std::string& last = lookup.parts.back();
     lookup.result = holder->getSymbol(last);
-    if (isNullValue(lookup.result)) {
+    if (isBareNullValue(lookup.result)) {
         if (ExprParser::ValuePtrType* binding =
                 ReflectionRegistry::getInstance().findBindingInHierarchy(holder, last)) {
             if (lookup.steppedIntoValue) {
@@ -191,12 +187,12 @@ bool SymbolResolver::resolveFrom(Lookup& lookup, SymbolSource* start) const
                 lookup.result = ExprParser::ValueMemberType::bindMember(binding, lookup.lastValue);
             } else {
                 binding->bind(lookup.result, holder);
-                if (isNullValue(lookup.result))
+                if (isBareNullValue(lookup.result))
                     lookup.result = holder->getSymbol(last);
             }
         }
     }
-    return !isNullValue(lookup.result);
+    return !isBareNullValue(lookup.result);
 }
 
 ValuePtr SymbolResolver::resolveValue(const std::string& path, SymbolSource* rootA, SymbolSource* rootB)

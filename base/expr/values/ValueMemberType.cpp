@@ -8,23 +8,11 @@
 
 namespace ExprParser {
 
-namespace {
-
 // The kept copy and the number of handles sharing it.
-struct Cell {
+struct ValueMemberType::Cell {
     std::atomic<int> shares{1};
     ValuePtr value;
 };
-
-Cell* cellOf(const ValuePtr& h)
-{
-    auto* cell = h.payloadAs<Cell>();
-    if (!cell)
-        throw ValuePtrType::Exception();
-    return cell;
-}
-
-} // namespace
 
 // The binding's own handle over the kept copy, made for one operation.
 // Whatever the operation makes of that handle is carried back: a handle
@@ -78,6 +66,14 @@ public:
     ValuePtr handle;
 
 private:
+    static Cell* cellOf(const ValuePtr& h)
+    {
+        auto* cell = h.payloadAs<Cell>();
+        if (!cell)
+            throw ValuePtrType::Exception();
+        return cell;
+    }
+
     static void forget(ValuePtr& h)
     {
         h.setTypeWord(nullptr);

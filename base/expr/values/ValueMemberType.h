@@ -74,6 +74,7 @@ public:
 
 private:
     class Member;
+    struct Cell;
 
     explicit ValueMemberType(ValuePtrType* binding);
 

@@ -8,12 +8,12 @@ namespace ExprParser {
 
 namespace {
 
-constexpr float zeros[3] = {0.0f, 0.0f, 0.0f};
+constexpr float kZeroVector3[3] = {0.0f, 0.0f, 0.0f};
 
 const float* floatsOf(const ValuePtr& h)
 {
     const float* block = h.payloadAs<float>();
-    return block ? block : zeros;
+    return block ? block : kZeroVector3;
 }
 
 // A vector read taken by value: the operand may share the block being written.
@@ -36,7 +36,7 @@ Vector3Type* Vector3Type::instance()
 Payload Vector3Type::newBlock(const float* xyz)
 {
     auto* block = static_cast<float*>(m_pool.allocate());
-    const float* source = xyz ? xyz : zeros;
+    const float* source = xyz ? xyz : kZeroVector3;
     for (int i = 0; i < 3; ++i)
         block[i] = source[i];
     return reinterpret_cast<Payload>(block);
@@ -90,7 +90,7 @@ const ValuePtr& Vector3Type::getDefaultValue(const QXData::ValuePtrData*)
 {
     static const ValuePtr* const zero = [] {
         auto* value = new ValuePtr;
-        value->setVector3(zeros);
+        value->setVector3(kZeroVector3);
         return value;
     }();
     return *zero;

@@ -7,7 +7,7 @@ namespace ExprParser {
 
 namespace {
 
-constexpr float zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr float kZeroVector4[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // A vector read taken by value: the operand may share the block being written.
 QX::Vector4 readVector4(const ValuePtr& h)
@@ -29,7 +29,7 @@ Vector4Type* Vector4Type::instance()
 Payload Vector4Type::newBlock(const float* xyzw)
 {
     auto* block = static_cast<float*>(m_pool.allocate());
-    const float* source = xyzw ? xyzw : zeros;
+    const float* source = xyzw ? xyzw : kZeroVector4;
     for (int i = 0; i < 4; ++i)
         block[i] = source[i];
     return reinterpret_cast<Payload>(block);
@@ -56,7 +56,7 @@ ValuePtr& Vector4Type::getValue(ValuePtr& out, const ValuePtr& h)
 const float* Vector4Type::getVector4(const ValuePtr& h)
 {
     const float* block = h.payloadAs<float>();
-    return block ? block : zeros;
+    return block ? block : kZeroVector4;
 }
 
 int Vector4Type::getKind() const

@@ -32,9 +32,9 @@ constexpr float kTolerance = 1e-5f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // An input whose readings the test sets.
-class FixedSensor : public Sensor {
+class FixedInputSensor : public Sensor {
 public:
-    FixedSensor(float value, QX::Vector3 vector = QX::Vector3(), double lower = -1.0, double upper = 1.0)
+    FixedInputSensor(float value, QX::Vector3 vector = QX::Vector3(), double lower = -1.0, double upper = 1.0)
         : value(value), vector(vector)
     {
         setBounds(lower, upper);
@@ -85,8 +85,8 @@ TEST(CompoundSensorKinds, EachKindNameMakesItsClassWhichScriptsReachThroughItsCh
 
 TEST(CompoundSensorKinds, ACopyCarriesTheBoundsAndTheInputsAndAnotherKindIsRefused)
 {
-    FixedSensor one(1.0f);
-    FixedSensor three(3.0f);
+    FixedInputSensor one(1.0f);
+    FixedInputSensor three(3.0f);
     std::unique_ptr<CompoundSensor> source = make("AbsoluteDifference", {&one, &three});
     source->setBounds(-4.0, 0.0);
     std::unique_ptr<CompoundSensor> copy =
@@ -100,7 +100,7 @@ TEST(CompoundSensorKinds, ACopyCarriesTheBoundsAndTheInputsAndAnotherKindIsRefus
 struct Reading {
     const char* what;
     const char* kind;
-    std::vector<FixedSensor> inputs;
+    std::vector<FixedInputSensor> inputs;
     float value;
     QX::Vector3 vector;
 };
@@ -129,7 +129,7 @@ TEST(CompoundSensorKinds, EachKindReadsItsInputs)
     };
     for (Reading c : cases) {
         std::vector<Sensor*> inputs;
-        for (FixedSensor& input : c.inputs)
+        for (FixedInputSensor& input : c.inputs)
             inputs.push_back(&input);
         std::unique_ptr<CompoundSensor> sensor = make(c.kind, inputs);
         if (std::isnan(c.value))
@@ -142,8 +142,8 @@ TEST(CompoundSensorKinds, EachKindReadsItsInputs)
 
 TEST(CompoundSensorKinds, ComponentsAndNormalisedReadingsFollowTheKindsReadings)
 {
-    FixedSensor first(0.0f, {1.0f, 2.0f, 3.0f});
-    FixedSensor second(0.0f, {3.0f, 4.0f, 5.0f});
+    FixedInputSensor first(0.0f, {1.0f, 2.0f, 3.0f});
+    FixedInputSensor second(0.0f, {3.0f, 4.0f, 5.0f});
     for (const char* kind : {"Average", "ConvertRefFrame"}) {
         std::unique_ptr<CompoundSensor> sensor = make(kind, {&first, &second});
         const QX::Vector3 expected = std::string(kind) == "Average" ? QX::Vector3(2.0f, 3.0f, 4.0f) : first.vector;
@@ -165,8 +165,8 @@ TEST(CompoundSensorKinds, ComponentsAndNormalisedReadingsFollowTheKindsReadings)
 
 TEST(CompoundSensorKinds, KindsShortOfInputsReadZero)
 {
-    FixedSensor one(1.0f, {1.0f, 1.0f, 1.0f});
-    FixedSensor two(2.0f, {2.0f, 2.0f, 2.0f});
+    FixedInputSensor one(1.0f, {1.0f, 1.0f, 1.0f});
+    FixedInputSensor two(2.0f, {2.0f, 2.0f, 2.0f});
     struct Case {
         const char* kind;
         std::vector<Sensor*> inputs;
@@ -186,7 +186,7 @@ TEST(CompoundSensorKinds, KindsShortOfInputsReadZero)
 // One reading of a kind: its inputs, then the value and vector it reads.
 struct KindCase {
     const char* what;
-    std::vector<FixedSensor> inputs;
+    std::vector<FixedInputSensor> inputs;
     float value;
     QX::Vector3 vector;
 };
@@ -201,7 +201,7 @@ void expectReadings(const char* kind, std::vector<KindCase> cases, Components co
     for (KindCase& c : cases) {
         SCOPED_TRACE(std::string(kind) + ": " + c.what);
         std::vector<Sensor*> inputs;
-        for (FixedSensor& input : c.inputs)
+        for (FixedInputSensor& input : c.inputs)
             inputs.push_back(&input);
         std::unique_ptr<CompoundSensor> sensor = make(kind, inputs);
         const float value = sensor->getValue();
@@ -298,7 +298,7 @@ TEST(CompoundSensorReadings, FrameConversionWithoutARotationLeavesInput0sVector)
                    Components::FromVector);
     // A reference body outside the simulation has the identity rotation.
     auto part = std::make_unique<MetaBodyData>();
-    FixedSensor input(4.0f, {1.0f, 2.0f, 3.0f});
+    FixedInputSensor input(4.0f, {1.0f, 2.0f, 3.0f});
     std::unique_ptr<CompoundSensor> sensor = make("ConvertRefFrame", {&input}, part.get());
     expectVector(input.vector, sensor->getVector3(), 0.0f, "identity rotation");
     EXPECT_EQ(0.0f, sensor->getValue());
@@ -330,8 +330,8 @@ float callCheckDistance(SymbolSource& sensor, const QX::Vector3& point)
 
 TEST(CompoundSensorPlanes, EachPlanePassesThroughTheReferenceBodyOnItsSide)
 {
-    FixedSensor vertical(0.0f, {0.0f, 1.0f, 0.0f});
-    FixedSensor horizontal(0.0f, {1.0f, 0.0f, 0.0f});
+    FixedInputSensor vertical(0.0f, {0.0f, 1.0f, 0.0f});
+    FixedInputSensor horizontal(0.0f, {1.0f, 0.0f, 0.0f});
     struct Case {
         const char* kind;
         QX::Vector3 origin;
@@ -369,8 +369,8 @@ TEST(CompoundSensorPlanes, TiltedAxesGiveTheSameSidesInTheirOwnFrame)
 {
     // A horizontal axis that is not orthogonal to the vertical one: only its
     // orthogonal part counts.
-    FixedSensor vertical(0.0f, {0.0f, 2.0f, 0.0f});
-    FixedSensor horizontal(0.0f, {1.0f, 1.0f, 0.0f});
+    FixedInputSensor vertical(0.0f, {0.0f, 2.0f, 0.0f});
+    FixedInputSensor horizontal(0.0f, {1.0f, 1.0f, 0.0f});
     std::unique_ptr<MetaBodyData> reference = bodyAt(0.0f, 0.0f, 0.0f);
     std::unique_ptr<CompoundSensor> sagittal = make("SagittalPlane", {&vertical, &horizontal}, reference.get());
     std::unique_ptr<CompoundSensor> horizontalPlane =
@@ -383,9 +383,9 @@ TEST(CompoundSensorPlanes, TiltedAxesGiveTheSameSidesInTheirOwnFrame)
 
 TEST(CompoundSensorPlanes, WhatAPlaneCannotBeBuiltFromReadsZero)
 {
-    FixedSensor vertical(0.0f, {0.0f, 1.0f, 0.0f});
-    FixedSensor horizontal(0.0f, {1.0f, 0.0f, 0.0f});
-    FixedSensor parallel(0.0f, {0.0f, 3.0f, 0.0f});
+    FixedInputSensor vertical(0.0f, {0.0f, 1.0f, 0.0f});
+    FixedInputSensor horizontal(0.0f, {1.0f, 0.0f, 0.0f});
+    FixedInputSensor parallel(0.0f, {0.0f, 3.0f, 0.0f});
     std::unique_ptr<MetaBodyData> reference = bodyAt(0.0f, 0.0f, 0.0f);
     struct Case {
         const char* what;
@@ -425,7 +425,7 @@ TEST(CompoundSensorConvertRefFrame, AVectorIsExpressedInTheReferenceBodysFrame)
     part->getLocalTMRef() = nodetest::rotationZ(0.7f, 0.0f, 1.0f, 0.0f);
 
     // Outside the simulation the body part has no rotation to undo.
-    FixedSensor input(0.0f, {1.0f, 2.0f, 3.0f});
+    FixedInputSensor input(0.0f, {1.0f, 2.0f, 3.0f});
     std::unique_ptr<CompoundSensor> sensor = make("ConvertRefFrame", {&input}, part.get());
     expectVector(input.vector, sensor->getVector3(), kTolerance, "identity");
 

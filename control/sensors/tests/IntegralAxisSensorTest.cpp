@@ -30,8 +30,8 @@ using sensortest::write;
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
-constexpr float kRadius = 0.1f;
+constexpr float kIntegralTolerance = 1e-5f;
+constexpr float kIntegralBallRadius = 0.1f;
 constexpr int kHalfSecond = 60;
 
 Sensors::SensorIntegral& integralOf(std::unique_ptr<MetaBodySensor>& sensor)
@@ -111,12 +111,12 @@ struct Hips : testing::Test {
         auto part = std::make_unique<MetaBodyData>();
         part->setName(name);
         auto inertial = std::make_unique<QXData::InertialBodyData>();
-        inertial->getGeometry() = Geometry(Geometry::Sphere, QX::Vector3(kRadius, 0.0f, 0.0f));
+        inertial->getGeometry() = Geometry(Geometry::Sphere, QX::Vector3(kIntegralBallRadius, 0.0f, 0.0f));
         inertial->setDensity(1.0f);
         part->setInertialBody(std::move(inertial));
         auto model = std::make_unique<QXData::CollisionModelData>();
         model->setName(name);
-        model->setGeometry(Geometry(Geometry::Sphere, QX::Vector3(kRadius, 0.0f, 0.0f)));
+        model->setGeometry(Geometry(Geometry::Sphere, QX::Vector3(kIntegralBallRadius, 0.0f, 0.0f)));
         part->addCollisionModel(std::move(model));
         part->getLocalTMRef() = nodetest::translation(x, y, z);
         MetaBodyData& added = *part;
@@ -163,7 +163,7 @@ TEST_F(Hips, BothAxisKindsFollowTheMovingBodiesAndReadComponentsAsLastComputed)
     for (const char* kind : {"VerticalAxis", "HorizontalAxis"}) {
         std::unique_ptr<MetaBodySensor> axis = makeAxis(kind, {{"LeftHip.Position", "RightHip.Position"}});
         EXPECT_FLOAT_EQ(0.0f, readReal(*axis, "X")) << kind << ": nothing read yet";
-        expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), readVector(*axis, "Vector"), kTolerance, kind);
+        expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), readVector(*axis, "Vector"), kIntegralTolerance, kind);
         EXPECT_FLOAT_EQ(1.0f, axis->getComponent(0)) << kind;
         EXPECT_FLOAT_EQ(0.0f, axis->getValue()) << kind;
     }
@@ -174,7 +174,7 @@ TEST_F(Hips, BothAxisKindsFollowTheMovingBodiesAndReadComponentsAsLastComputed)
     const QX::Vector3 across = body(*right).getPosition() - body(*left).getPosition();
     ASSERT_GT(across[2], 0.5f);
     EXPECT_FLOAT_EQ(0.0f, axis->getComponent(2)) << "components wait for the next vector read";
-    expectVector(unit(across), axis->getVector3(), kTolerance, "after the push");
+    expectVector(unit(across), axis->getVector3(), kIntegralTolerance, "after the push");
     EXPECT_FLOAT_EQ(unit(across)[2], axis->getComponent(2));
 }
 
@@ -188,7 +188,7 @@ TEST_F(Hips, PairsSumTheirDifferencesAndUnresolvedPairsAreDropped)
                          {"RightHip.Position", "LeftHip.Position"},
                          {"LeftHip.Position", "RightHip.Position"}});
     EXPECT_EQ(3u, dynamic_cast<Sensors::AxisSensor&>(*axis).getPairs().size());
-    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis->getVector3(), kTolerance, "sum of three pairs");
+    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis->getVector3(), kIntegralTolerance, "sum of three pairs");
 }
 
 TEST_F(Hips, CoincidentPointsKeepThePreviousAxis)
@@ -200,9 +200,9 @@ TEST_F(Hips, CoincidentPointsKeepThePreviousAxis)
     expectVector(QX::Vector3(), none->getVector3(), 0.0f, "every pair failed");
 
     std::unique_ptr<MetaBodySensor> axis = makeAxis("HorizontalAxis", {{"LeftHip.Position", "RightHip.Position"}});
-    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis->getVector3(), kTolerance, "apart");
+    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis->getVector3(), kIntegralTolerance, "apart");
     body(*right).setPosition(body(*left).getPosition());
-    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis->getVector3(), kTolerance, "together: kept");
+    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis->getVector3(), kIntegralTolerance, "together: kept");
 }
 
 TEST_F(Hips, TheStoredAxisHandsItsPairsToTheSensorItMakes)
@@ -218,7 +218,7 @@ TEST_F(Hips, TheStoredAxisHandsItsPairsToTheSensorItMakes)
     EXPECT_EQ(made, stored.getRuntimeSensor());
     auto& axis = dynamic_cast<Sensors::HorizontalAxisSensor&>(*made);
     EXPECT_EQ(1u, axis.getPairs().size());
-    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis.getVector3(), kTolerance, "handed over");
+    expectVector(QX::Vector3(1.0f, 0.0f, 0.0f), axis.getVector3(), kIntegralTolerance, "handed over");
 
     // Any other kind is answered as made, without pairs.
     stored.releaseRuntime();
@@ -226,7 +226,7 @@ TEST_F(Hips, TheStoredAxisHandsItsPairsToTheSensorItMakes)
     made = stored.incarnate(hero, 1);
     ASSERT_NE(nullptr, made);
     EXPECT_EQ(made, stored.getRuntimeSensor());
-    expectVector(body(*left).getPosition(), made->getVector3(), kTolerance, "a plain kind");
+    expectVector(body(*left).getPosition(), made->getVector3(), kIntegralTolerance, "a plain kind");
     stored.releaseRuntime();
 }
 

@@ -29,9 +29,9 @@ using sensortest::makeSensor;
 
 namespace {
 
-constexpr float kRadius = 0.1f;
-constexpr float kTolerance = 1e-4f;
-constexpr int kOneSecond = 120;
+constexpr float kMetaBodyBallRadius = 0.1f;
+constexpr float kMetaBodyTolerance = 1e-4f;
+constexpr int kMetaBodyOneSecond = 120;
 
 // Body parts on ODE with gravity -y; the physics world is the live scene's.
 struct OdeSensors : testing::Test {
@@ -49,21 +49,21 @@ struct OdeSensors : testing::Test {
             part->disincarnate();
     }
 
-    // A ball of kRadius at the position, with one collision surface and an
-    // inertial body of the density (none when it is 0).
+    // A ball of kMetaBodyBallRadius at the position, with one collision
+    // surface and an inertial body of the density (none when it is 0).
     MetaBodyData& addBall(const std::string& name, float x, float y, float z, float density = 1.0f)
     {
         auto part = std::make_unique<MetaBodyData>();
         part->setName(name);
         if (density > 0.0f) {
             auto inertial = std::make_unique<QXData::InertialBodyData>();
-            inertial->getGeometry() = Geometry(Geometry::Sphere, QX::Vector3(kRadius, 0.0f, 0.0f));
+            inertial->getGeometry() = Geometry(Geometry::Sphere, QX::Vector3(kMetaBodyBallRadius, 0.0f, 0.0f));
             inertial->setDensity(density);
             part->setInertialBody(std::move(inertial));
         }
         auto model = std::make_unique<QXData::CollisionModelData>();
         model->setName(name);
-        model->setGeometry(Geometry(Geometry::Sphere, QX::Vector3(kRadius, 0.0f, 0.0f)));
+        model->setGeometry(Geometry(Geometry::Sphere, QX::Vector3(kMetaBodyBallRadius, 0.0f, 0.0f)));
         part->addCollisionModel(std::move(model));
         part->getLocalTMRef() = nodetest::translation(x, y, z);
         parts.push_back(std::move(part));
@@ -100,11 +100,11 @@ TEST_F(OdeSensors, AFallingBodyReadsItsPlaceAndVelocity)
     std::unique_ptr<MetaBodySensor> vertical = makeSensor("AbsoluteVerticalVelocity", {.metaBody = &ball});
     std::unique_ptr<MetaBodySensor> verticalMag = makeSensor("AbsoluteVerticalVelocityMag", {.metaBody = &ball});
     std::unique_ptr<MetaBodySensor> velocity = makeSensor("AbsoluteVelocity", {.metaBody = &ball});
-    steps(kOneSecond / 2);
+    steps(kMetaBodyOneSecond / 2);
 
     const QX::Vector3 at = body(ball).getPosition();
     ASSERT_LT(at[1], 2.5f);
-    expectVector(at, position->getVector3(), kTolerance, "AbsolutePosition");
+    expectVector(at, position->getVector3(), kMetaBodyTolerance, "AbsolutePosition");
     EXPECT_FLOAT_EQ(at[0], position->getValue());
     EXPECT_FLOAT_EQ(at[1], height->getValue());
     EXPECT_FLOAT_EQ(at[2], alongZ->getValue());
@@ -119,7 +119,7 @@ TEST_F(OdeSensors, AFallingBodyReadsItsPlaceAndVelocity)
 
     EXPECT_LT(vertical->getValue(), -1.0f);
     EXPECT_FLOAT_EQ(-vertical->getValue(), verticalMag->getValue());
-    expectVector(body(ball).getLinearVelocity(), velocity->getVector3(), kTolerance, "AbsoluteVelocity");
+    expectVector(body(ball).getLinearVelocity(), velocity->getVector3(), kMetaBodyTolerance, "AbsoluteVelocity");
     EXPECT_EQ(0, velocity->getNumOutputs());
 }
 
@@ -134,8 +134,8 @@ TEST_F(OdeSensors, ABodyAtRestOnTheGroundReadsItsHeight)
     simulate(ball);
     std::unique_ptr<MetaBodySensor> height = makeSensor("AbsoluteHeight", {.metaBody = &ball});
     std::unique_ptr<MetaBodySensor> speed = makeSensor("AbsoluteVerticalVelocityMag", {.metaBody = &ball});
-    steps(2 * kOneSecond);
-    EXPECT_NEAR(kRadius, height->getValue(), 0.01f);
+    steps(2 * kMetaBodyOneSecond);
+    EXPECT_NEAR(kMetaBodyBallRadius, height->getValue(), 0.01f);
     EXPECT_LT(speed->getValue(), 0.05f);
 }
 
@@ -160,11 +160,11 @@ TEST_F(OdeSensors, HorizontalMotionReadsItsSpeedAndAzimuth)
         body(ball).setLinearVelocity(c.velocity);
         steps(1);
         const float speed = std::hypot(c.velocity[0], c.velocity[2]);
-        EXPECT_NEAR(c.azimuth, azimuth->getValue(), kTolerance) << c.azimuth;
-        EXPECT_NEAR(speed, horizontal->getValue(), kTolerance) << c.azimuth;
-        EXPECT_NEAR(speed, horizontalMag->getValue(), kTolerance) << c.azimuth;
-        EXPECT_NEAR(c.velocity[0], alongX->getValue(), kTolerance) << c.azimuth;
-        EXPECT_NEAR(c.velocity[2], alongZ->getValue(), kTolerance) << c.azimuth;
+        EXPECT_NEAR(c.azimuth, azimuth->getValue(), kMetaBodyTolerance) << c.azimuth;
+        EXPECT_NEAR(speed, horizontal->getValue(), kMetaBodyTolerance) << c.azimuth;
+        EXPECT_NEAR(speed, horizontalMag->getValue(), kMetaBodyTolerance) << c.azimuth;
+        EXPECT_NEAR(c.velocity[0], alongX->getValue(), kMetaBodyTolerance) << c.azimuth;
+        EXPECT_NEAR(c.velocity[2], alongZ->getValue(), kMetaBodyTolerance) << c.azimuth;
     }
 }
 
@@ -196,8 +196,8 @@ TEST_F(TurnedBody, TheTransformKindReadsPositionAndRotation)
     std::unique_ptr<MetaBodySensor> tm = makeSensor("AbsoluteTM", {.metaBody = &ball});
     QX::Matrix3 expected;
     expected.setRotationY(0.25f);
-    expectMatrix(expected, tm->getOrientation(), kTolerance, "rotation");
-    expectVector(QX::Vector3(1.0f, 2.0f, 3.0f), tm->getVector3(), kTolerance, "position");
+    expectMatrix(expected, tm->getOrientation(), kMetaBodyTolerance, "rotation");
+    expectVector(QX::Vector3(1.0f, 2.0f, 3.0f), tm->getVector3(), kMetaBodyTolerance, "position");
 }
 
 TEST_F(TurnedBody, OrientationDifferencesStartAtZeroAndRestartOnSetReference)
@@ -207,26 +207,27 @@ TEST_F(TurnedBody, OrientationDifferencesStartAtZeroAndRestartOnSetReference)
     const std::vector<std::string> differences = {"DiffShoulders", "DiffTwistSwing", "DiffTwistSwingAngles",
                                                   "DiffEulers"};
     for (const std::string& name : differences)
-        expectVector(QX::Vector3(), sensortest::readVector(*sensor, name), kTolerance, name + " at the start");
+        expectVector(QX::Vector3(), sensortest::readVector(*sensor, name), kMetaBodyTolerance, name + " at the start");
 
     turn(QX::Vector3(1.0f, 0.0f, 0.0f), 0.5f);
-    expectMatrix(body(ball).getRotation(), sensor->getOrientation(), kTolerance, "orientation");
+    expectMatrix(body(ball).getRotation(), sensor->getOrientation(), kMetaBodyTolerance, "orientation");
     // The turn since the reference: 0.5 about x.
     QX::Matrix3 turned;
     turned.rotateX(0.5f);
-    expectVector(turned.toEulers(0), sensortest::readVector(*sensor, "DiffEulers"), kTolerance, "DiffEulers");
-    expectVector(turned.toTSA(), sensortest::readVector(*sensor, "DiffTwistSwingAngles"), kTolerance, "TSA");
+    expectVector(turned.toEulers(0), sensortest::readVector(*sensor, "DiffEulers"), kMetaBodyTolerance, "DiffEulers");
+    expectVector(turned.toTSA(), sensortest::readVector(*sensor, "DiffTwistSwingAngles"), kMetaBodyTolerance, "TSA");
     EXPECT_GT(sensortest::readVector(*sensor, "DiffTwistSwing").calcNorm(), 0.1f);
 
     sensortest::write(*sensor, "SetReference", ExprParser::ValuePtr(7.0f));
     for (const std::string& name : differences)
-        expectVector(QX::Vector3(), sensortest::readVector(*sensor, name), kTolerance, name + " after SetReference");
+        expectVector(QX::Vector3(), sensortest::readVector(*sensor, name), kMetaBodyTolerance,
+                     name + " after SetReference");
     // A reset keeps the reference.
     turn(QX::Vector3(0.0f, 0.0f, 1.0f), 0.3f);
     sensor->reset();
     QX::Matrix3 third;
     third.rotateZ(0.3f);
-    expectVector(third.toEulers(0), sensortest::readVector(*sensor, "DiffEulers"), kTolerance, "after reset");
+    expectVector(third.toEulers(0), sensortest::readVector(*sensor, "DiffEulers"), kMetaBodyTolerance, "after reset");
 }
 
 TEST_F(TurnedBody, EulerKindsReadTheBodysRotation)
@@ -243,15 +244,15 @@ TEST_F(TurnedBody, EulerKindsReadTheBodysRotation)
     for (const Case& c : {Case{"AbsoluteShoulderEulers", shoulder[0]}, Case{"AbsoluteShoulderAlpha", shoulder[0]},
                           Case{"AbsoluteShoulderBeta", shoulder[1]}, Case{"AbsoluteShoulderGamma", shoulder[2]}}) {
         std::unique_ptr<MetaBodySensor> sensor = makeSensor(c.kind, {.metaBody = &ball});
-        EXPECT_NEAR(c.value, sensor->getValue(), kTolerance) << c.kind;
-        expectVector(shoulder, sensor->getVector3(), kTolerance, c.kind);
+        EXPECT_NEAR(c.value, sensor->getValue(), kMetaBodyTolerance) << c.kind;
+        expectVector(shoulder, sensor->getVector3(), kMetaBodyTolerance, c.kind);
     }
     std::unique_ptr<MetaBodySensor> eulers = makeSensor("AbsoluteGeneralEulers", {.metaBody = &ball});
-    expectVector(general, eulers->getVector3(), kTolerance, "AbsoluteGeneralEulers");
-    EXPECT_NEAR(0.4f, std::fabs(general[1]) + std::fabs(general[0]) + std::fabs(general[2]), kTolerance);
+    expectVector(general, eulers->getVector3(), kMetaBodyTolerance, "AbsoluteGeneralEulers");
+    EXPECT_NEAR(0.4f, std::fabs(general[1]) + std::fabs(general[0]) + std::fabs(general[2]), kMetaBodyTolerance);
     EXPECT_EQ(3, eulers->getNumOutputs());
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(general[i], eulers->getOutput(i), kTolerance) << i;
+        EXPECT_NEAR(general[i], eulers->getOutput(i), kMetaBodyTolerance) << i;
 }
 
 // An arm without gravity: shoulder - upper (three times as dense) - hand,
@@ -302,22 +303,22 @@ TEST_F(Arm, TheLimbCentreOfMassWeighsItsBodies)
                           Case{&loose, QX::Vector3(-1.0f, 4.0f, 2.0f), QX::Vector3(0.0f, -1.0f, 0.0f)}}) {
         const std::string name = c.part->getName();
         std::unique_ptr<MetaBodySensor> centre = makeSensor("TreeCentreOfMass", {.metaBody = c.part});
-        expectVector(c.centre, centre->getVector3(), kTolerance, name);
-        EXPECT_NEAR(c.centre[1], centre->getValue(), kTolerance) << name;
+        expectVector(c.centre, centre->getVector3(), kMetaBodyTolerance, name);
+        EXPECT_NEAR(c.centre[1], centre->getValue(), kMetaBodyTolerance) << name;
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(c.centre[i], centre->getComponent(i), kTolerance) << name << i;
+            EXPECT_NEAR(c.centre[i], centre->getComponent(i), kMetaBodyTolerance) << name << i;
         std::unique_ptr<MetaBodySensor> velocity = makeSensor("TreeCentreOfMassVelocity", {.metaBody = c.part});
-        expectVector(c.velocity, velocity->getVector3(), kTolerance, name + " velocity");
-        EXPECT_NEAR(c.velocity[1], velocity->getValue(), kTolerance) << name;
+        expectVector(c.velocity, velocity->getVector3(), kMetaBodyTolerance, name + " velocity");
+        EXPECT_NEAR(c.velocity[1], velocity->getValue(), kMetaBodyTolerance) << name;
 
         const char* axes[] = {"X", "Y", "Z"};
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(c.centre[i], makeSensor(std::string("TreeCentreOfMass") + axes[i], {.metaBody = c.part})->getValue(),
-                        kTolerance)
+                        kMetaBodyTolerance)
                 << name << axes[i];
             EXPECT_NEAR(c.velocity[i],
                         makeSensor(std::string("TreeCentreOfMassVelocity") + axes[i], {.metaBody = c.part})->getValue(),
-                        kTolerance)
+                        kMetaBodyTolerance)
                 << name << axes[i];
         }
     }
@@ -328,9 +329,9 @@ TEST_F(Arm, TheBufferedCentreIsATranslation)
     std::unique_ptr<MetaBodySensor> sensor = makeSensor("TreeCentreOfMass", {.metaBody = &upper});
     sensor->getVector3();
     QX::Matrix4& buffered = dynamic_cast<HasBufferedTM&>(*sensor).getTMToBuffer();
-    EXPECT_NEAR(1.25f, buffered(3, 0), kTolerance);
-    EXPECT_NEAR(1.125f, buffered(3, 1), kTolerance);
-    EXPECT_NEAR(0.125f, buffered(3, 2), kTolerance);
+    EXPECT_NEAR(1.25f, buffered(3, 0), kMetaBodyTolerance);
+    EXPECT_NEAR(1.125f, buffered(3, 1), kMetaBodyTolerance);
+    EXPECT_NEAR(0.125f, buffered(3, 2), kMetaBodyTolerance);
     EXPECT_FLOAT_EQ(1.0f, buffered(3, 3));
     EXPECT_TRUE(buffered.getRotation().isIdentity(1e-6f));
 }
@@ -340,11 +341,12 @@ TEST_F(OdeSensors, WithoutASimulatedBodyTheKinematicKindsReadTheSceneAndStandSti
     MetaBodyData& ghost = addBall("ghost", 0.5f, 2.0f, -1.0f, 0.0f);
     ghost.getLocalTMRef() = nodetest::rotationZ(0.5f, 0.5f, 2.0f, -1.0f);
     const QX::Vector3 at(0.5f, 2.0f, -1.0f);
-    expectVector(at, makeSensor("AbsolutePosition", {.metaBody = &ghost})->getVector3(), kTolerance, "position");
-    expectVector(at, makeSensor("AbsoluteTM", {.metaBody = &ghost})->getVector3(), kTolerance, "transform");
+    expectVector(at, makeSensor("AbsolutePosition", {.metaBody = &ghost})->getVector3(), kMetaBodyTolerance,
+                 "position");
+    expectVector(at, makeSensor("AbsoluteTM", {.metaBody = &ghost})->getVector3(), kMetaBodyTolerance, "transform");
     expectMatrix(ghost.getWorldTMToBuffer().getRotation(), makeSensor("AbsoluteTM", {.metaBody = &ghost})->getOrientation(),
-                 kTolerance, "rotation");
-    expectVector(at, makeSensor("TreeCentreOfMass", {.metaBody = &ghost})->getVector3(), kTolerance, "centre");
+                 kMetaBodyTolerance, "rotation");
+    expectVector(at, makeSensor("TreeCentreOfMass", {.metaBody = &ghost})->getVector3(), kMetaBodyTolerance, "centre");
     for (const char* kind : {"AbsoluteVelocity", "TreeCentreOfMassVelocity"})
         expectVector(QX::Vector3(), makeSensor(kind, {.metaBody = &ghost})->getVector3(), 0.0f, kind);
     for (const char* kind : {"AbsoluteVerticalVelocityMag", "AbsoluteHorizontalVelocity", "ActualHingeAngle",
@@ -390,7 +392,7 @@ TEST_F(Pendulum, TheHingeAngleIsTheJointsFirstDegree)
     std::unique_ptr<MetaBodySensor> angle = makeSensor("ActualHingeAngle", {.metaBody = &ball});
     EXPECT_FLOAT_EQ(0.0f, angle->getValue());
     incarnate();
-    steps(kOneSecond / 4);
+    steps(kMetaBodyOneSecond / 4);
     ASSERT_GT(std::fabs(actual()), 0.1f);
     EXPECT_FLOAT_EQ(actual(), angle->getValue());
     EXPECT_EQ(1, angle->getNumOutputs());
@@ -405,7 +407,7 @@ TEST_F(Pendulum, TheHingeRateDividesTheTurnByTheTimeSinceTheLastRead)
     // No time has passed: no rate yet.
     EXPECT_FLOAT_EQ(0.0f, rate->getValue());
 
-    steps(kOneSecond / 8);
+    steps(kMetaBodyOneSecond / 8);
     const float firstAngle = actual();
     const float firstTime = adapter.getSimulationTime();
     ASSERT_GT(firstTime, 0.0f);
@@ -414,7 +416,7 @@ TEST_F(Pendulum, TheHingeRateDividesTheTurnByTheTimeSinceTheLastRead)
     // Read again at the same moment: the same rate, not zero over zero.
     EXPECT_FLOAT_EQ(first, rate->getValue());
 
-    steps(kOneSecond / 8);
+    steps(kMetaBodyOneSecond / 8);
     const float expected = (actual() - firstAngle) / (adapter.getSimulationTime() - firstTime);
     ASSERT_GT(std::fabs(expected), 0.1f);
     EXPECT_NEAR(expected, rate->getValue(), 1e-3f);
@@ -425,10 +427,10 @@ TEST_F(OdeSensors, RelativeOrientationWithoutAJointFollowsTheBodysOwnTurn)
     MetaBodyData& ghost = addBall("ghost", 0.0f, 0.0f, 0.0f, 0.0f);
     ghost.getLocalTMRef() = nodetest::rotationZ(0.5f);
     std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {.metaBody = &ghost});
-    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "fresh");
+    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kMetaBodyTolerance, "fresh");
     ghost.getLocalTMRef() = nodetest::rotationZ(0.8f);
     world.position.setChanged(true);
-    expectMatrix(nodetest::rotationZ(0.3f).getRotation(), sensor->getOrientation(), kTolerance, "turned");
+    expectMatrix(nodetest::rotationZ(0.3f).getRotation(), sensor->getOrientation(), kMetaBodyTolerance, "turned");
 }
 
 // Upper arm and forearm hanging from a shoulder and an elbow joint.
@@ -453,18 +455,18 @@ TEST_F(JointedArm, RelativeOrientationMeasuresAgainstTheParentBody)
 {
     ASSERT_EQ(&shoulderJoint, elbowJoint.getParentJoint());
     std::unique_ptr<MetaBodySensor> sensor = makeSensor("RelativeOrientation", {.metaBody = &lower});
-    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "fresh");
+    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kMetaBodyTolerance, "fresh");
     // The whole arm turns: the forearm keeps its turn against the upper arm.
     shoulderJoint.getLocalTMRef() = nodetest::rotationZ(0.7f);
     world.position.setChanged(true);
     ASSERT_FALSE(lower.getWorldTMToBuffer().getRotation().isIdentity(0.1f));
-    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kTolerance, "turned rigidly");
+    expectMatrix(QX::Matrix3(), sensor->getOrientation(), kMetaBodyTolerance, "turned rigidly");
     // The forearm alone turns.
     lower.getLocalTMRef() = nodetest::rotationZ(0.4f, 0.0f, -0.5f, 0.0f);
     world.position.setChanged(true);
     QX::Matrix3 turned = sensor->getOrientation();
     EXPECT_FALSE(turned.isIdentity(0.1f));
-    expectMatrix(nodetest::rotationZ(0.4f).getRotation(), turned, kTolerance, "forearm turned");
+    expectMatrix(nodetest::rotationZ(0.4f).getRotation(), turned, kMetaBodyTolerance, "forearm turned");
 }
 
 TEST_F(OdeSensors, CollisionSurfaceKindsReadTheSurfacesPlace)
@@ -474,10 +476,10 @@ TEST_F(OdeSensors, CollisionSurfaceKindsReadTheSurfacesPlace)
     const QX::Matrix4& surface = ball.getCollisionModels().begin()->second->getRuntimeModel()->getTransform();
     std::unique_ptr<MetaBodySensor> position = makeSensor("CollisionPosition", {.metaBody = &ball, .index = 0});
     std::unique_ptr<MetaBodySensor> orientation = makeSensor("CollisionOrientation", {.metaBody = &ball, .index = 0});
-    expectVector(QX::Vector3(surface(3, 0), surface(3, 1), surface(3, 2)), position->getVector3(), kTolerance,
+    expectVector(QX::Vector3(surface(3, 0), surface(3, 1), surface(3, 2)), position->getVector3(), kMetaBodyTolerance,
                  "position");
-    expectVector(QX::Vector3(1.0f, 2.0f, 3.0f), position->getVector3(), kTolerance, "position");
-    expectMatrix(surface.getRotation(), orientation->getOrientation(), kTolerance, "rotation");
+    expectVector(QX::Vector3(1.0f, 2.0f, 3.0f), position->getVector3(), kMetaBodyTolerance, "position");
+    expectMatrix(surface.getRotation(), orientation->getOrientation(), kMetaBodyTolerance, "rotation");
     // An index past the surfaces (or before them) reads the zero vector and
     // the identity.
     for (int index : {1, 5, -1}) {

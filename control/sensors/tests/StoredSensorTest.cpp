@@ -17,6 +17,7 @@
 #include "scene/model/CharacterData.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/WorldAccessor.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@ using QXData::RigNode;
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
-constexpr float kTolerance = 1e-4f;
+constexpr float kLargestHoldStrength = std::numeric_limits<float>::max();
+constexpr float kHoldTolerance = 1e-4f;
 
 // A driver of Bob's animation event on the kit's recording backend: Bob's
 // root joint holds the simulated body "pelvis".
@@ -51,7 +51,7 @@ TEST_F(ActiveAnimationHold, TheHoldModeChoosesTheHoldsAndTheirStrengths)
     const platform::physics::Vec3 zero{0.0f, 0.0f, 0.0f};
     const platform::physics::Vec3 held{1.0f, 2.0f, 3.0f};
     const platform::physics::Vec3 angular{4.0f, 5.0f, 6.0f};
-    const platform::physics::Vec3 full{kLargest, kLargest, kLargest};
+    const platform::physics::Vec3 full{kLargestHoldStrength, kLargestHoldStrength, kLargestHoldStrength};
     struct Case {
         int mode;
         bool translation;
@@ -146,23 +146,23 @@ TEST_F(ActiveAnimationHold, TheRootChannelsFollowTheCopysRootBodyAndPlaceTheHold
     ASSERT_EQ(3, driver.getRootX().getNumKeys());
     const float times[] = {-0.1f, 0.0f, 0.1f};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(times[i], driver.getRootX().getKeys()[i].time, kTolerance) << i;
-        EXPECT_NEAR(xs[i], driver.getRootX().valueAt(times[i]), kTolerance) << i;
-        EXPECT_NEAR(1.0f, driver.getRootY().valueAt(times[i]), kTolerance) << i;
-        EXPECT_NEAR(2.0f, driver.getRootZ().valueAt(times[i]), kTolerance) << i;
+        EXPECT_NEAR(times[i], driver.getRootX().getKeys()[i].time, kHoldTolerance) << i;
+        EXPECT_NEAR(xs[i], driver.getRootX().valueAt(times[i]), kHoldTolerance) << i;
+        EXPECT_NEAR(1.0f, driver.getRootY().valueAt(times[i]), kHoldTolerance) << i;
+        EXPECT_NEAR(2.0f, driver.getRootZ().valueAt(times[i]), kHoldTolerance) << i;
     }
 
     body("pelvis")->getLocalTMRef() = testsupport::translation(0.0f, 1.0f, 0.0f);
     body("pelvis")->setDirtyRecursive();
     driver.prepare(event, position());
-    EXPECT_NEAR(0.0f, driver.getRootStart()(3, 0), kTolerance);
-    EXPECT_NEAR(1.0f, driver.getRootStart()(3, 1), kTolerance);
+    EXPECT_NEAR(0.0f, driver.getRootStart()(3, 0), kHoldTolerance);
+    EXPECT_NEAR(1.0f, driver.getRootStart()(3, 1), kHoldTolerance);
     driver.drive(0.1f, 0.1f);
     QX::Matrix4 target;
     driver.getRotationHold()->getRuntimeJoint()->computeWorldTransform(target);
-    EXPECT_NEAR(1.5f, target(3, 0), kTolerance);
-    EXPECT_NEAR(1.0f, target(3, 1), kTolerance);
-    EXPECT_NEAR(2.0f, target(3, 2), kTolerance);
+    EXPECT_NEAR(1.5f, target(3, 0), kHoldTolerance);
+    EXPECT_NEAR(1.0f, target(3, 1), kHoldTolerance);
+    EXPECT_NEAR(2.0f, target(3, 2), kHoldTolerance);
 
     // With an entry blend the holds start at the root's own place and move
     // a quarter of the way after a quarter of the period.
@@ -173,8 +173,8 @@ TEST_F(ActiveAnimationHold, TheRootChannelsFollowTheCopysRootBodyAndPlaceTheHold
     for (float expectedX : {0.0f, 0.375f}) {
         driver.drive(0.1f, 0.1f);
         driver.getRotationHold()->getRuntimeJoint()->computeWorldTransform(target);
-        EXPECT_NEAR(expectedX, target(3, 0), kTolerance);
-        EXPECT_NEAR(1.0f, target(3, 1), kTolerance);
+        EXPECT_NEAR(expectedX, target(3, 0), kHoldTolerance);
+        EXPECT_NEAR(1.0f, target(3, 1), kHoldTolerance);
     }
 }
 

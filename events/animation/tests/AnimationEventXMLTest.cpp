@@ -6,6 +6,7 @@
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

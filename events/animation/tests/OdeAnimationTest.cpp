@@ -24,7 +24,7 @@ constexpr int kTicks = 240;
 // How near the driven joint comes to the keyed orientation, in radians per
 // angle.
 constexpr float kPoseTolerance = 0.02f;
-constexpr float kTolerance = 1e-4f;
+constexpr float kOdeAnimationTolerance = 1e-4f;
 // Gains that settle the light balls well within the run.
 constexpr float kStiffness = 40.0f;
 constexpr float kDamping = 4.0f;
@@ -176,8 +176,8 @@ TEST(OdeAnimationTest, PassiveAnimationPosesTheJointToTheChannelEachFrame)
         const QX::Vector4 expected = quatAboutZ(s.event->getAnimationTime());
         const QX::Vector4 reached = pose.getRotationQuaternion();
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(expected[i], reached[i], kTolerance) << "component " << i;
-        EXPECT_NEAR(1.5f, pose(3, 1), kTolerance);
+            EXPECT_NEAR(expected[i], reached[i], kOdeAnimationTolerance) << "component " << i;
+        EXPECT_NEAR(1.5f, pose(3, 1), kOdeAnimationTolerance);
     }
     EXPECT_GT(s.event->getAnimationTime(), 0.2f);
 }

@@ -13,6 +13,7 @@
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

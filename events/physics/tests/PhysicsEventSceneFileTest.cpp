@@ -6,6 +6,7 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/tests/SceneFileTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

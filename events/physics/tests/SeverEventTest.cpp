@@ -19,6 +19,7 @@
 #include "scene/nodes/RenderGlobals.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "scene/model/SceneData.h"
 #include "scene/model/tests/CharacterFileSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

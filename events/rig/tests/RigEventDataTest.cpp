@@ -57,12 +57,6 @@ public:
     Names seen;
 };
 
-class Selection : public SelectionEventSource {
-public:
-    const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
-    std::vector<ObjectNode*> nodes;
-};
-
 Names nodeNames(const std::vector<RigNode*>& nodes)
 {
     Names names;
@@ -326,7 +320,7 @@ TEST_F(RigEventDataTest, SelectionsChooseTheTargetAndTheSource)
     EXPECT_EQ(6, drawMode);
     EXPECT_EQ(6, secondary);
 
-    Selection selection;
+    eventtest::TestSelection selection;
     event.setDependentSelection(&selection); // nothing selected: nothing changes
     EXPECT_EQ(Names({"Hero", ""}), event.getObjectNames());
     selection.nodes = {hero, villain};

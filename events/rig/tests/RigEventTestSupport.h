@@ -10,6 +10,7 @@
 #include "scene/model/tests/WorldTestSupport.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -21,12 +21,6 @@ public:
     int changes = 0;
 };
 
-class Selection : public SelectionEventSource {
-public:
-    const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
-    std::vector<ObjectNode*> nodes;
-};
-
 std::string elementText(CharacterSelection& variable, int index)
 {
     std::string text;
@@ -75,7 +69,7 @@ TEST(CharacterSelectionTest, AnEditedSelectionKeepsItsCharactersAndTellsTheListe
     villain.setName("Villain");
     TransformNode lamp;
     lamp.setName("Lamp");
-    Selection selection;
+    eventtest::TestSelection selection;
     selection.nodes = {&villain, &lamp, &hero};
 
     CharacterSelection variable;

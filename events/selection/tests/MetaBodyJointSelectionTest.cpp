@@ -23,12 +23,6 @@ public:
     bool isBodyPart() override { return true; }
 };
 
-class Selection : public SelectionEventSource {
-public:
-    const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
-    std::vector<ObjectNode*> nodes;
-};
-
 // Two joints, each with a body part below it, and a body part without a
 // joint above it.
 class JointedBodies : public testing::Test {
@@ -53,7 +47,7 @@ protected:
 TEST_F(JointedBodies, AnEditedSelectionKeepsItsBodyPartsSortedAndTheJointsAboveThem)
 {
     MetaBodyJointSelection variable;
-    Selection selection;
+    eventtest::TestSelection selection;
     selection.nodes = {&upperArm, &plain, &thigh, &loose};
     variable.setDependentSelection(&selection);
     EXPECT_EQ(variable.getDependentNames(), (Names{"Loose", "Thigh", "UpperArm"}));

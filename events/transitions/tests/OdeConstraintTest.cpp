@@ -9,7 +9,7 @@ namespace {
 
 using QXData::MetaBodyConstraintData;
 
-constexpr int kEnd = 60;
+constexpr int kPinEnd = 60;
 constexpr int kLastFrame = 120;
 constexpr float kHeight = 1.0f;
 // How far a pinned body may sag at the constraint's strength.
@@ -25,18 +25,18 @@ public:
 
 TEST_F(OdeConstraint, ALockHoldsTheBodyDuringItsRangeAndLetsItFallAfter)
 {
-    auto pin = std::make_unique<MetaBodyConstraintData>("Pin", MetaBodyConstraintData::Lock, 0, kEnd, 3);
+    auto pin = std::make_unique<MetaBodyConstraintData>("Pin", MetaBodyConstraintData::Lock, 0, kPinEnd, 3);
     pin->setCharacter(character);
     pin->setObjectNames({fullName("a")});
     MetaBodyConstraintData& event = keep(std::move(pin));
     event.incarnate();
     event.update(-1);
-    for (int frame = 0; frame < kEnd; ++frame) {
+    for (int frame = 0; frame < kPinEnd; ++frame) {
         event.update(frame);
         adapter.step();
         ASSERT_NEAR(height(), kHeight, kHoldTolerance) << "held at frame " << frame;
     }
-    for (int frame = kEnd; frame < kLastFrame; ++frame) {
+    for (int frame = kPinEnd; frame < kLastFrame; ++frame) {
         event.update(frame);
         adapter.step();
     }

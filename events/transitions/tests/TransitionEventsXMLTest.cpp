@@ -5,6 +5,7 @@
 #include "scene/model/CharacterData.h"
 #include "scene/model/RigNode.h"
 #include "scene/model/SceneData.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -156,8 +156,6 @@ protected:
     StretchablePart* thigh = nullptr;
 };
 
-} // namespace
-
 TEST_F(JointEditingTest, BoneRadiusFollowsTheBoneLengthUpToACap)
 {
     struct Case {
@@ -536,3 +534,5 @@ TEST_F(JointEditingTest, AVirtualMuscleFollowsItsBodysJoint)
     muscle->updateVirtualMuscle();
     expectAt(*muscle, 2, 0, 0);
 }
+
+} // namespace

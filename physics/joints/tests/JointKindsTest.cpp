@@ -77,8 +77,6 @@ const std::vector<KindCase> kindCases = {
     {"MagnetJointData", "MagnetJointData", true, "MagnetJoint", 6, {0, 1, 2, 3, 4, 5}, Geometry::RPRO},
 };
 
-} // namespace
-
 TEST_F(JointKindsTest, EachKindIsRegisteredWithItsSettings)
 {
     for (const KindCase& kind : kindCases) {
@@ -276,8 +274,6 @@ TEST_F(JointKindsTest, TheHingeFramesAndFreeDegrees)
     }
 }
 
-namespace {
-
 // A live scene whose user angle unit the test picks.
 class UnitWorld : public nodetest::FakeWorld {
 public:
@@ -298,8 +294,6 @@ std::string hingeWithSkew(float skew)
     joints.push_back(std::move(hinge));
     return jointtest::savedText(joints);
 }
-
-} // namespace
 
 TEST_F(JointKindsTest, ALoadedHingeRotationIsRepairedOnlyPastTheTolerance)
 {
@@ -405,15 +399,11 @@ TEST_F(JointKindsTest, SetRotationEulersKeepsTheTranslation)
     EXPECT_EQ(6.0f, m(3, 2));
 }
 
-namespace {
-
 class RecordingEffectorMaker : public QXData::DefaultEffectorMaker {
 public:
     void makeDefaultEffector(RelationshipData& joint) override { joints.push_back(&joint); }
     std::vector<RelationshipData*> joints;
 };
-
-} // namespace
 
 TEST_F(JointKindsTest, TheHingeMakesItsDefaultEffectorThroughTheRegisteredMaker)
 {
@@ -737,3 +727,5 @@ TEST_F(JointKindsTest, SkeletalLimitAndAngleNamesAnswerFirst)
     // Other names go on to the joint's lookup.
     EXPECT_NE(nullptr, joint.getSymbol("metaBody1").getType());
 }
+
+} // namespace

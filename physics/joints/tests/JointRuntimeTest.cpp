@@ -83,8 +83,6 @@ void expectNear(const QX::Matrix4& expected, const QX::Matrix4& actual)
             EXPECT_NEAR(expected(r, c), actual(r, c), 1e-5f) << "row " << r << " column " << c;
 }
 
-} // namespace
-
 TEST_F(JointRuntimeTest, IncarnationMakesRuntimeJointsDownTheTree)
 {
     TestJoint* hip = addJoint("Hip");
@@ -140,9 +138,16 @@ TEST_F(JointRuntimeTest, IncarnationMakesRuntimeJointsDownTheTree)
     EXPECT_TRUE(runtimeLog().empty());
 }
 
+// An RPRO joint whose runtime kind nothing in the program registers: the
+// simulation tests of the same program register the real one.
+class UnregisteredKindJoint : public QXData::RPROJointData {
+public:
+    std::string getRuntimeKindName() const override { return "UnregisteredKind"; }
+};
+
 TEST_F(JointRuntimeTest, UnregisteredRuntimeKindThrows)
 {
-    QXData::RPROJointData joint; // its runtime kind is not registered in this program
+    UnregisteredKindJoint joint;
     EXPECT_THROW(joint.incarnate(nullptr, &world.position), UnregisteredTypeException);
     EXPECT_EQ(nullptr, joint.getRuntimeJoint());
 }
@@ -523,3 +528,5 @@ TEST_F(JointRuntimeTest, BindingToAFrameBufferBindsThePrimaryFrameToo)
     EXPECT_EQ(-1, second->getBufferIndex());
     EXPECT_FALSE(addJoint("Loose", false)->isDofFree(0));
 }
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "scene/nodes/MetaBodyData.h"
 #include "scene/nodes/NodeDeletionContext.h"
 #include "scene/nodes/StoredJointCreator.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,6 @@ protected:
     SceneWithEnvironment world;
     CharacterData hero;
 };
-
-} // namespace
 
 TEST_F(JointTreeTest, ChildWithPrimaryFrameHangsItsInitialFrameNodeUnderTheParent)
 {
@@ -566,3 +565,5 @@ TEST_F(JointTreeTest, TheSceneBuildsWalksAndSavesATreeThroughItsInterfaceAlone)
     EXPECT_EQ(copy.findMetaBody("Thigh"), readHip->getChildJoint(0)->getMetaBody1());
     EXPECT_THROW(creator->create("NoSuchKind"), UnregisteredTypeException);
 }
+
+} // namespace

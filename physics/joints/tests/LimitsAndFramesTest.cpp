@@ -14,6 +14,7 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "tests/support/BinaryAttributes.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ constexpr int radiansUnit = 1;
 constexpr int revolutionsUnit = 2;
 constexpr float pi = std::numbers::pi_v<float>;
 
-class UnitWorld : public nodetest::FakeWorld {
+class SwitchableUnitWorld : public nodetest::FakeWorld {
 public:
     int getAngleUnit() override { return unit; }
     int unit = degreesUnit;
@@ -135,10 +136,8 @@ bool answers(SymbolSource* object, const std::string& name)
 class LimitsAndFramesTest : public ::testing::Test {
 protected:
     void SetUp() override { jointtest::registerOnce(); }
-    UnitWorld world;
+    SwitchableUnitWorld world;
 };
-
-} // namespace
 
 TEST_F(LimitsAndFramesTest, JointLimitDefaultsAndValueElements)
 {
@@ -458,3 +457,5 @@ TEST_F(LimitsAndFramesTest, OlderLayoutsAndExactCompanionsLoad)
     EXPECT_EQ(0.0f, exact.getHardLimits().getTwistStiffness()) << "a missing HardLimits reads as zeros";
     EXPECT_EQ(0.25f, exact.getSoftLimits().getDisplayShapeParam(TwistAndSwingLimit::Swing1));
 }
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/xml/XMLNames.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,6 @@ void fillIn(Kind& source, RelationshipData& parent, RelationshipData& child)
     parent.addChildJoint(&source);
     source.addChildJoint(&child);
 }
-
-} // namespace
 
 TEST_F(RPROKindsTest, KindNamesDegreesAndSchemaElement)
 {
@@ -315,3 +314,5 @@ TEST_F(RPROKindsTest, MagnetAmongChildNodesIsAnOwnedChild)
     EXPECT_EQ(nodetest::translation(0.0f, 0.5f, 0.0f), cloned->getLocalTM());
     EXPECT_FALSE(cloned->getIsVirtualMuscle());
 }
+
+} // namespace

@@ -71,8 +71,6 @@ struct SavedJoint {
     Element& element;
 };
 
-} // namespace
-
 TEST_F(RelationshipDataTest, DefaultsOfTheBase)
 {
     RPROJointData j;
@@ -417,3 +415,5 @@ TEST_F(RelationshipDataTest, RegisteringTwiceThrows)
 {
     EXPECT_THROW(registerJointClasses(), DuplicateNameException);
 }
+
+} // namespace

@@ -24,6 +24,7 @@
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/MetaBodyData.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

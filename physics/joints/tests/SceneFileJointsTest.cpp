@@ -5,6 +5,7 @@
 #include "scene/model/SceneData.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

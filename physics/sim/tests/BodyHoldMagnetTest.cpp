@@ -19,11 +19,11 @@
 
 using jointsim::expectKitVector;
 using jointsim::expectMatrix;
+using jointsim::kQuarterTurn;
 using testsupport::translation;
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707963f;
 constexpr float kDriveVelocity = 2.0f;
 constexpr float kDriveForce = 5.0f;
 

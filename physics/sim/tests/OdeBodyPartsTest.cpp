@@ -26,7 +26,7 @@ using QXData::MetaBodyData;
 namespace {
 
 constexpr float kRadius = 0.1f;
-constexpr int kTwoSeconds = 240;
+constexpr int kBodyPartsTwoSeconds = 240;
 
 // Body parts of a scene on ODE, gravity -y; the test stands in for the
 // runtime engine, ticking the body parts that listen before every step.
@@ -120,7 +120,7 @@ TEST_F(OdeBodyParts, ABodyPartAtFullSimulationComesToRestOnACollisionOnlyOneBelo
     incarnate(ball, FullPhysics);
     ASSERT_TRUE(ball.isSimulated());
 
-    for (int i = 0; i < kTwoSeconds; ++i)
+    for (int i = 0; i < kBodyPartsTwoSeconds; ++i)
         tick();
 
     EXPECT_NEAR(runtimeBody(ball).getPosition()[1], kRadius, 0.01f);
@@ -182,7 +182,7 @@ TEST_F(ParentFilter, AModelThatExcludesItsParentNeverTouchesTheParentsModels)
     ball.applyCollisionFilters();
     ball.setPhysicsLevel(FullPhysics, &world.position);
 
-    for (int i = 0; i < kTwoSeconds / 4; ++i) {
+    for (int i = 0; i < kBodyPartsTwoSeconds / 4; ++i) {
         tick();
         ASSERT_FALSE(touching(ball, ground)) << "at step " << i;
     }
@@ -195,7 +195,7 @@ TEST_F(ParentFilter, WithEveryFilterOnTheSameShapesTouch)
     ball.applyCollisionFilters();
     ball.setPhysicsLevel(FullPhysics, &world.position);
 
-    for (int i = 0; i < kTwoSeconds / 4; ++i)
+    for (int i = 0; i < kBodyPartsTwoSeconds / 4; ++i)
         tick();
     EXPECT_TRUE(touching(ball, ground));
     EXPECT_NEAR(runtimeBody(ball).getPosition()[1], kRadius, 0.01f);

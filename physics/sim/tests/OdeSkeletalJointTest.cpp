@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kTwoSeconds = 240;
+constexpr int kShoulderTwoSeconds = 240;
 constexpr float kPush = 1.0f;
 // How far past the rim of its cone the joint may lie while it is pressed
 // against it (the second half of a push, once the impact has passed): the
@@ -174,7 +174,7 @@ TEST(OdeSkeletalJoint, AHardCircularConeHoldsTheChildAtItsRim)
         s.incarnate();
         ASSERT_EQ(s.runtime().getKitJoint()->hardLimitMask(), platform::physics::TwistSwingJoint::kSwings);
         Swing last{};
-        const float furthest = s.pushFor(push.torque, kTwoSeconds, kHalf, kHalf, last);
+        const float furthest = s.pushFor(push.torque, kShoulderTwoSeconds, kHalf, kHalf, last);
         EXPECT_LT(furthest, kCircleTolerance);
         EXPECT_NEAR(last.angle(), kHalf, kCircleTolerance); // pressed against the rim
     }
@@ -189,7 +189,7 @@ TEST(OdeSkeletalJoint, AHardEllipticalConeHoldsTheChildNearItsRim)
         s.limitSwings(2 * kHalf1, 2 * kHalf2);
         s.incarnate();
         Swing last{};
-        const float furthest = s.pushFor(push.torque, kTwoSeconds, kHalf1, kHalf2, last);
+        const float furthest = s.pushFor(push.torque, kShoulderTwoSeconds, kHalf1, kHalf2, last);
         EXPECT_LT(furthest, kEllipseTolerance);
         EXPECT_NEAR(s.beyondRim(last, kHalf1, kHalf2), 0.0f, kEllipseTolerance); // at the rim
     }
@@ -200,7 +200,7 @@ TEST(OdeSkeletalJoint, WithoutLimitsTheSamePushSwingsFarPastTheCone)
     OdeShoulder s;
     s.incarnate();
     Swing last{};
-    s.pushFor(pushes()[0].torque, kTwoSeconds / 2, 0.5f, 0.5f, last);
+    s.pushFor(pushes()[0].torque, kShoulderTwoSeconds / 2, 0.5f, 0.5f, last);
     EXPECT_GT(last.angle(), 1.0f);
 }
 
@@ -238,7 +238,7 @@ TEST(OdeSkeletalJoint, APositionDriveTurnsTheChildToItsTargetOrientation)
     for (const QX::Vector3& target : targets) {
         OdeShoulder s;
         s.incarnate();
-        for (int i = 0; i < kTwoSeconds; ++i) {
+        for (int i = 0; i < kShoulderTwoSeconds; ++i) {
             driveAngular(s.runtime(), platform::physics::TwistSwingJoint::kDrivePosition, target, {});
             s.adapter.step();
         }
@@ -251,7 +251,7 @@ TEST(OdeSkeletalJoint, APositionDriveTurnsTheChildToItsTargetOrientation)
 TEST(OdeSkeletalJoint, AVelocityDriveTurnsTheChildAtAboutTheAskedRate)
 {
     constexpr float kRate = 0.5f;
-    constexpr int kHalfSecond = kTwoSeconds / 4;
+    constexpr int kHalfSecond = kShoulderTwoSeconds / 4;
     struct Case {
         const char* what;
         int degree;

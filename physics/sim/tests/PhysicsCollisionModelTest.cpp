@@ -31,8 +31,8 @@ namespace {
 
 constexpr int kIncarnation = 7;
 
-struct RecordedWorld {
-    explicit RecordedWorld(const std::string& engine = "<Engine/>")
+struct RecordedMaterialWorld {
+    explicit RecordedMaterialWorld(const std::string& engine = "<Engine/>")
         : settings(std::vector<std::string>{"Steel"})
     {
         // The names a surface may choose, as the engine settings reader
@@ -80,7 +80,7 @@ TEST(PhysicsCollisionModel, TheShapeKindMakesItsKitShape)
         {"plane", Geometry::Plane, {1, 1, 0}, ShapeType::Plane, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        RecordedWorld world;
+        RecordedMaterialWorld world;
         const Geometry shape(c.kind, c.sizes);
         auto data = surface(&shape);
         PhysicsCollisionModel model;
@@ -99,7 +99,7 @@ TEST(PhysicsCollisionModel, TheShapeKindMakesItsKitShape)
 
 TEST(PhysicsCollisionModel, ASurfaceWithoutAShapeTakesItsBodysAndWithoutEitherIsRefused)
 {
-    RecordedWorld world;
+    RecordedMaterialWorld world;
     const QXData::InertialBodyData body = bodyRecord(Geometry::Cuboid, {1, 2, 3});
     auto data = surface(nullptr);
     PhysicsCollisionModel model;
@@ -116,7 +116,7 @@ TEST(PhysicsCollisionModel, ASurfaceWithoutAShapeTakesItsBodysAndWithoutEitherIs
 
 TEST(PhysicsCollisionModel, AShapeWithoutAKitShapeMakesAModelThatNeverCollides)
 {
-    RecordedWorld world;
+    RecordedMaterialWorld world;
     const Geometry shape(Geometry::Frustum, QX::Vector3(1, 1, 1));
     auto data = surface(&shape);
     PhysicsCollisionModel model;
@@ -144,7 +144,7 @@ TEST(PhysicsCollisionModel, TheMaterialFallsBackToLowerCaseDefault)
     };
     const Case cases[] = {{"", true}, {"Steel", false}};
     for (const Case& c : cases) {
-        RecordedWorld world;
+        RecordedMaterialWorld world;
         const Geometry shape(Geometry::Sphere, QX::Vector3(1, 0, 0));
         auto data = surface(&shape);
         if (!c.material.empty())
@@ -166,7 +166,7 @@ TEST(PhysicsCollisionModel, TheMaterialFallsBackToLowerCaseDefault)
 
 TEST(PhysicsCollisionModel, SortKeysCountOnAndWrapAfterSixteenBits)
 {
-    RecordedWorld world;
+    RecordedMaterialWorld world;
     Space& space = world.adapter.getWorld().getSpace();
     const Geometry shape(Geometry::Sphere, QX::Vector3(1, 0, 0));
     auto data = surface(&shape);
@@ -188,7 +188,7 @@ TEST(PhysicsCollisionModel, SortKeysCountOnAndWrapAfterSixteenBits)
 
 TEST(PhysicsCollisionModel, PlacingWithoutABodyMakesAFreshModelKeepingKeyMaterialAndUserData)
 {
-    RecordedWorld world;
+    RecordedMaterialWorld world;
     const QXData::InertialBodyData record = bodyRecord(Geometry::Sphere, {0.5f, 0, 0});
     PhysicsBody body;
     body.create(record, QX::Matrix4());
@@ -220,7 +220,7 @@ TEST(PhysicsCollisionModel, PlacingWithoutABodyMakesAFreshModelKeepingKeyMateria
 
 TEST(PhysicsCollisionModel, AModelFollowingABodyReportsTheBodysPlacement)
 {
-    RecordedWorld world;
+    RecordedMaterialWorld world;
     const QXData::InertialBodyData record = bodyRecord(Geometry::Sphere, {0.5f, 0, 0});
     PhysicsBody body;
     QX::Matrix4 at;
@@ -238,7 +238,7 @@ TEST(PhysicsCollisionModel, AModelFollowingABodyReportsTheBodysPlacement)
 
 TEST(PhysicsCollisionModel, ARefusedInsertionLeavesTheModelOutOfTheSpace)
 {
-    RecordedWorld world("<Engine><SpaceParams maxNumCollisionObjects=\"1\"/></Engine>");
+    RecordedMaterialWorld world("<Engine><SpaceParams maxNumCollisionObjects=\"1\"/></Engine>");
     const Geometry shape(Geometry::Sphere, QX::Vector3(1, 0, 0));
     auto data = surface(&shape);
     PhysicsCollisionModel first;
@@ -256,7 +256,7 @@ TEST(PhysicsCollisionModel, ARefusedInsertionLeavesTheModelOutOfTheSpace)
 
 TEST(PhysicsCollisionModel, ASurfaceIsMarkedInTheSpaceOnlyWhenItsModelGotIn)
 {
-    RecordedWorld world("<Engine><SpaceParams maxNumCollisionObjects=\"1\"/></Engine>");
+    RecordedMaterialWorld world("<Engine><SpaceParams maxNumCollisionObjects=\"1\"/></Engine>");
     simtest::registerSimOnce();
     const Geometry shape(Geometry::Sphere, QX::Vector3(1, 0, 0));
     auto first = surface(&shape);
@@ -278,7 +278,7 @@ TEST(PhysicsCollisionModel, ASurfaceIsMarkedInTheSpaceOnlyWhenItsModelGotIn)
 
 TEST(PhysicsCollisionModel, AModelWhoseBodyWentTakesItsWrittenPlacementAtEveryPass)
 {
-    RecordedWorld world;
+    RecordedMaterialWorld world;
     const QXData::InertialBodyData record = bodyRecord(Geometry::Sphere, {0.5f, 0, 0});
     auto body = std::make_unique<PhysicsBody>();
     body->create(record, QX::Matrix4());

@@ -19,12 +19,12 @@
 using jointsim::expectKitVector;
 using jointsim::expectMatrix;
 using jointsim::expectVector;
+using jointsim::kQuarterTurn;
 using platform::physics::RproJoint;
 using testsupport::translation;
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707963f;
 const QX::Vector3 kStoredAngles(0.3f, 0.5f, 0.4f);
 const QX::Vector3 kStoredAt(0.0f, 1.5f, 0.5f);
 

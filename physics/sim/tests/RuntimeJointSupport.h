@@ -10,7 +10,9 @@
 #include "physics/sim/SimRegistration.h"
 #include "physics/sim/tests/SimTestSupport.h"
 
+#include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"
+#include "platform/physics/Constraint.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
@@ -29,6 +31,8 @@ namespace jointsim {
 
 constexpr float kTolerance = 1e-4f;
 constexpr float kBallRadius = 0.1f;
+// A quarter turn, in radians.
+constexpr float kQuarterTurn = 1.5707963f;
 
 // The joint and simulation layers' registrations, once per test program.
 inline void registerOnce()
@@ -111,6 +115,12 @@ inline void expectVector(const QX::Vector3& actual, const QX::Vector3& expected,
 inline void expectKitVector(platform::physics::Vec3 actual, platform::physics::Vec3 expected, const std::string& what)
 {
     expectVector(QX::Vector3(actual.x, actual.y, actual.z), QX::Vector3(expected.x, expected.y, expected.z), what);
+}
+
+// A frame whose axes are the rows of a rotation.
+inline platform::physics::ConstraintFrame frameOf(const QX::Matrix3& rows, platform::physics::Vec3 origin)
+{
+    return {origin, {rows(0, 0), rows(0, 1), rows(0, 2)}, {rows(1, 0), rows(1, 1), rows(1, 2)}};
 }
 
 inline void expectMatrix(const QX::Matrix4& actual, const QX::Matrix4& expected, const std::string& what)

@@ -16,7 +16,7 @@
 #include <vector>
 
 using jointsim::expectVector;
-using platform::physics::ConstraintFrame;
+using jointsim::frameOf;
 using platform::physics::TwistSwingJoint;
 using testsupport::translation;
 using Angle = TwistSwingJoint::LimitAngle;
@@ -26,11 +26,6 @@ namespace {
 
 constexpr float kShare = SkeletalJoint::kDriveLimitShare;
 constexpr float kTol = 1e-5f;
-
-ConstraintFrame frameOf(const QX::Matrix3& rows, platform::physics::Vec3 origin)
-{
-    return {origin, {rows(0, 0), rows(0, 1), rows(0, 2)}, {rows(1, 0), rows(1, 1), rows(1, 2)}};
-}
 
 // Rows of the frame turned by the twist-swing angles from the world axes.
 QX::Matrix3 turnedBy(const QX::Vector3& tsa)

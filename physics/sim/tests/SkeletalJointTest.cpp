@@ -24,6 +24,8 @@
 using jointsim::expectKitVector;
 using jointsim::expectMatrix;
 using jointsim::expectVector;
+using jointsim::frameOf;
+using jointsim::kQuarterTurn;
 using platform::physics::ConstraintFrame;
 using platform::physics::Op;
 using platform::physics::TwistSwingJoint;
@@ -33,7 +35,6 @@ using Axis = TwistSwingJoint::LimitAxis;
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707963f;
 constexpr float kLargest = 3.4028235e38f;
 // Every limit angle of a new kit joint: a quarter turn.
 constexpr float kNewKitAngle = 0.78539816f;
@@ -48,7 +49,7 @@ QXData::JointLimit setLimit(float size)
 }
 
 // A quarter turn about y: x goes to -z.
-QX::Matrix4 quarterAboutY(float x, float y, float z)
+QX::Matrix4 quarterAboutYByEulers(float x, float y, float z)
 {
     QX::Matrix4 m = translation(x, y, z);
     m.setRotationEulers(0, QX::Vector3(0.0f, kQuarterTurn, 0.0f));
@@ -60,12 +61,6 @@ QX::Matrix4 turned(const QX::Vector3& eulers, const QX::Vector3& at)
     QX::Matrix4 m = translation(at[0], at[1], at[2]);
     m.setRotationEulers(0, eulers);
     return m;
-}
-
-// A frame whose axes are the rows of a rotation.
-ConstraintFrame frameOf(const QX::Matrix3& rows, platform::physics::Vec3 origin)
-{
-    return {origin, {rows(0, 0), rows(0, 1), rows(0, 2)}, {rows(1, 0), rows(1, 1), rows(1, 2)}};
 }
 
 void expectFrame(const ConstraintFrame& actual, const ConstraintFrame& expected, const std::string& what)
@@ -112,7 +107,7 @@ struct SkeletalOnRecording : jointsim::RecordedJointWorld {
     void make(QXData::MetaBodyData* parentPart)
     {
         stored = storedJoint<QXData::SkeletalJointData>(parentPart, place);
-        stored->getSecondaryFrame()->getLocalTMRef() = quarterAboutY(0.0f, 0.25f, 0.0f);
+        stored->getSecondaryFrame()->getLocalTMRef() = quarterAboutYByEulers(0.0f, 0.25f, 0.0f);
         QX::Matrix4 primary = translation(0.0f, 1.5f, 0.1f);
         primary(0, 0) = 2.0f;
         stored->getPrimaryFrame()->getLocalTMRef() = primary;
@@ -498,7 +493,7 @@ TEST_F(SkeletalOnRecording, SetTransformAndComputeWorldTransformAreInverses)
             joint.setTransform(world);
             // The child-side frame is the secondary frame carried by the
             // joint's transform, or the transform itself.
-            const QX::Matrix4 childFrame = withSecondary ? quarterAboutY(0.0f, 0.25f, 0.0f) * world : world;
+            const QX::Matrix4 childFrame = withSecondary ? quarterAboutYByEulers(0.0f, 0.25f, 0.0f) * world : world;
             expectKitVector(kit().frame(0).origin, {childFrame(3, 0), childFrame(3, 1), childFrame(3, 2)}, "origin");
             expectKitVector(kit().frame(0).primary, {childFrame(0, 0), childFrame(0, 1), childFrame(0, 2)},
                             "primary");
@@ -676,7 +671,7 @@ TEST_F(SkeletalOnRecording, TheFrameGettersReadTheKitFramesInTheWorld)
         {"getPrimaryConstraintPostion", QX::Vector3(0.0f, 1.5f, 0.1f)},
         {"getSecondaryConstraintPostion", QX::Vector3(0.0f, 1.75f, 0.0f)},
         {"getPrimaryConstraintOrientationTSA", QX::Vector3(0.0f, 0.0f, 0.0f)},
-        {"getSecondaryConstraintOrientationTSA", quarterAboutY(0, 0, 0).getRotation().toTSA()},
+        {"getSecondaryConstraintOrientationTSA", quarterAboutYByEulers(0, 0, 0).getRotation().toTSA()},
     };
     for (const Case& c : cases) {
         ExprParser::ValuePtr handle = symbol(c.name);

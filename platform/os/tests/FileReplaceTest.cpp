@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <set>
 #include <string>
@@ -53,8 +54,13 @@ TEST(FileReplace, ASaveKilledMidWayLeavesATemporaryThatTheNextSaveRemoves)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(TempDir::readFile(file), "old contents");
-    const std::string left = ".project.tnk.tmp-" + std::to_string(child) + "-0";
-    ASSERT_EQ(Names(dir.path()).count(left), 1u);
+    // The child's temporary carries its pid and the per-process save count,
+    // which depends on how many saves ran before in this test program.
+    const std::string leftPrefix = ".project.tnk.tmp-" + std::to_string(child) + "-";
+    const auto names = Names(dir.path());
+    ASSERT_EQ(std::count_if(names.begin(), names.end(),
+                            [&](const std::string& name) { return name.rfind(leftPrefix, 0) == 0; }),
+              1);
 
     std::string error;
     ASSERT_TRUE(replaceFileContents(file, "new contents", error)) << error;

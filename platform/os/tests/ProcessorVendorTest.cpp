@@ -1,4 +1,5 @@
 #include "platform/os/ProcessorVendor.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

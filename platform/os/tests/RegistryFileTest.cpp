@@ -1,6 +1,7 @@
 #include "platform/os/RegistryFile.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,8 @@ namespace {
 
 const char* const environmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
+} // namespace
+
 // Points both hives at a fresh temporary folder.
 class RegistryTest : public ::testing::Test {
 protected:
@@ -37,8 +39,6 @@ protected:
         return data;
     }
 };
-
-} // namespace
 
 TEST_F(RegistryTest, HivesLiveWhereTheSettingsSay)
 {

@@ -14,7 +14,7 @@ using namespace platform::physics;
 
 namespace {
 
-constexpr float h = 1.0f / 120;
+constexpr float kCollisionStep = 1.0f / 120;
 
 // A world on ODE with gravity along -z, a space and a contact table.
 struct Scene {
@@ -59,7 +59,7 @@ struct Scene {
     void run(int steps)
     {
         for (int i = 0; i < steps; ++i) {
-            world->step(h);
+            world->step(kCollisionStep);
             contacts->collide();
         }
     }

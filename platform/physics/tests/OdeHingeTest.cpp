@@ -13,7 +13,7 @@ using namespace platform::physics;
 
 namespace {
 
-constexpr float h = 1.0f / 120;
+constexpr float kPendulumStep = 1.0f / 120;
 
 // A 0.1 x 0.1 x 1 rod of mass 1 hanging from a hinge about y at the origin,
 // its centre at z = -0.5, gravity along -z.
@@ -38,7 +38,7 @@ struct Pendulum {
     void run(int steps)
     {
         for (int i = 0; i < steps; ++i)
-            world->step(h);
+            world->step(kPendulumStep);
     }
 
     std::unique_ptr<DynamicsWorld> world;
@@ -74,7 +74,7 @@ TEST(OdeHinge, APendulumSwingsWithItsPhysicalPeriod)
         p.run(1);
         float now = p.hinge->angle();
         if (previous < 0 && now >= 0)
-            upCrossings.push_back(i * h - h * now / (now - previous));
+            upCrossings.push_back(i * kPendulumStep - kPendulumStep * now / (now - previous));
         previous = now;
     }
     ASSERT_GE(upCrossings.size(), 3u);

@@ -12,15 +12,15 @@ using namespace platform::physics;
 
 namespace {
 
-constexpr float h = 1.0f / 120;
+constexpr float kWorldStep = 1.0f / 120;
+
+} // namespace
 
 // Every ODE test runs on the default backend, whatever an earlier test left.
 class OdeWorld : public ::testing::Test {
 protected:
     OdeWorld() { installBackend(nullptr); }
 };
-
-} // namespace
 
 TEST(OdeTranslation, RotationsAreTransposedBothWays)
 {
@@ -57,11 +57,11 @@ TEST_F(OdeWorld, BodiesFallWithGravityAndReportTheirAcceleration)
     RigidBody* body = world.createBody();
     const Matrix4* address = &body->transform();
     for (int i = 0; i < 120; ++i)
-        world.step(h);
+        world.step(kWorldStep);
     EXPECT_NEAR(body->linearVelocity().y, -9.8f, 1e-3);
     EXPECT_NEAR(body->linearAcceleration().y, -9.8f, 1e-3);
-    // Semi-implicit Euler: y = -g h^2 n(n+1)/2
-    EXPECT_NEAR(body->position().y, -9.8 * h * h * 120 * 121 / 2, 1e-3);
+    // Semi-implicit Euler over n steps of length h: y = -g h^2 n(n+1)/2
+    EXPECT_NEAR(body->position().y, -9.8 * kWorldStep * kWorldStep * 120 * 121 / 2, 1e-3);
     EXPECT_EQ(&body->transform(), address);
 }
 
@@ -72,12 +72,12 @@ TEST_F(OdeWorld, AnImpulseChangesTheVelocityByImpulseOverMass)
     body->setMass(4);
     body->setInertia({1, 1, 1});
     body->addImpulse({2, 0, -6});
-    world.step(h);
+    world.step(kWorldStep);
     EXPECT_NEAR(body->linearVelocity().x, 0.5f, 1e-5);
     EXPECT_NEAR(body->linearVelocity().z, -1.5f, 1e-5);
-    EXPECT_NEAR(body->lastForce().x, 2 / h, 1e-2);
+    EXPECT_NEAR(body->lastForce().x, 2 / kWorldStep, 1e-2);
     // Used once.
-    world.step(h);
+    world.step(kWorldStep);
     EXPECT_NEAR(body->linearVelocity().x, 0.5f, 1e-5);
 }
 
@@ -89,7 +89,7 @@ TEST_F(OdeWorld, AnImpulseAtAPointAlsoTurnsTheBody)
     body->setInertiaOptions(true, false);
     body->setInertia({0.5f, 0.5f, 0.5f});
     body->addImpulseAtPoint({0, 1, 0}, {1, 0, 0});
-    world.step(h);
+    world.step(kWorldStep);
     EXPECT_NEAR(body->linearVelocity().y, 0.5f, 1e-5);
     EXPECT_NEAR(body->angularVelocity().z, 2.0f, 1e-4); // (1,0,0)x(0,1,0) / 0.5
 }
@@ -101,7 +101,7 @@ TEST_F(OdeWorld, DampingCoefficientDecaysVelocityPerSecond)
     body->setLinearDamping(2.0f);
     body->setLinearVelocity({1, 0, 0});
     for (int i = 0; i < 60; ++i)
-        world.step(h);
+        world.step(kWorldStep);
     EXPECT_NEAR(body->linearVelocity().x, std::exp(-2.0 * 0.5), 1e-4);
     EXPECT_EQ(body->linearDamping(), 2.0f);
 }
@@ -116,7 +116,7 @@ TEST_F(OdeWorld, InertiaOptionsChooseMeanOrFullTensor)
         body->setInertia({1, 2, 3});
         body->setInertiaOptions(full, full);
         body->addTorque({1, 0, 0});
-        world.step(h);
+        world.step(kWorldStep);
         float expected = full ? 1.0f : 0.5f; // torque over 1, or over the mean 2
         EXPECT_NEAR(body->angularAcceleration().x, expected, 1e-3);
     }
@@ -131,13 +131,13 @@ TEST_F(OdeWorld, ImmovableBodiesAreKinematicUntilGivenAFiniteMass)
     body->setLinearVelocity({1, 0, 0});
     body->addForce({0, 1000, 0});
     for (int i = 0; i < 12; ++i)
-        world.step(h);
+        world.step(kWorldStep);
     EXPECT_EQ(body->mass(), kLargestFloat);
     EXPECT_NEAR(body->linearVelocity().y, 0, 1e-6);
     EXPECT_NEAR(body->position().x, 0.1f, 1e-5); // still carried by its velocity
     body->setMass(1);
-    world.step(h);
-    EXPECT_NEAR(body->linearVelocity().y, -9.8f * h, 1e-5);
+    world.step(kWorldStep);
+    EXPECT_NEAR(body->linearVelocity().y, -9.8f * kWorldStep, 1e-5);
 }
 
 TEST_F(OdeWorld, SettingARotationReadsBackOdesNormalisedPose)
@@ -148,9 +148,9 @@ TEST_F(OdeWorld, SettingARotationReadsBackOdesNormalisedPose)
     EXPECT_NEAR(body->transform().at(0, 1), 1, 1e-6);
     EXPECT_NEAR(body->transform().at(1, 0), -1, 1e-6);
     body->setAngularVelocity({0, 0, 1});
-    world.step(h);
-    // turning about +z by h: the x axis leans towards +y... from (0,1,0) towards (-1,0,0)
-    EXPECT_NEAR(body->transform().at(0, 0), -std::sin(h), 1e-4);
+    world.step(kWorldStep);
+    // turning about +z by one step of 1 rad/s: the x axis leans towards +y... from (0,1,0) towards (-1,0,0)
+    EXPECT_NEAR(body->transform().at(0, 0), -std::sin(kWorldStep), 1e-4);
     Matrix4 t;
     t.setRow(3, {1, 2, 3});
     body->setTransform(t);
@@ -164,11 +164,11 @@ TEST_F(OdeWorld, DisabledBodiesStayPut)
     RigidBody* body = world.createBody();
     body->disable();
     body->addForce({5, 0, 0});
-    world.step(h);
+    world.step(kWorldStep);
     EXPECT_EQ(body->position(), Vec3{});
     EXPECT_FALSE(body->isEnabled());
     body->enable();
-    world.step(h);
+    world.step(kWorldStep);
     // The force given while disabled was dropped with the step.
     EXPECT_NEAR(body->linearVelocity().x, 0, 1e-6);
     EXPECT_LT(body->position().y, 0);

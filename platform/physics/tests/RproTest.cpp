@@ -16,7 +16,7 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-constexpr float h = 1.0f / 120;
+constexpr float kRproStep = 1.0f / 120;
 const float s = std::sqrt(0.5f);
 
 } // namespace
@@ -113,7 +113,7 @@ TEST(OdeRpro, PullsItsBodyToTheTarget)
     rpro->setRelativeOrientation({s, 0, 0, s}); // a quarter turn about z
     rpro->enable();
     for (int i = 0; i < 240; ++i)
-        world.step(h);
+        world.step(kRproStep);
     // tolerance: 1 mm and 0.01 rad after two seconds
     Vec3 p = body->position();
     EXPECT_NEAR(p.x, 0, 1e-3);
@@ -138,7 +138,7 @@ TEST(OdeRpro, WeakOrSwitchedOffAxesDoNotHold)
     rpro->setLinearStrength({kLargestFloat, kLargestFloat, 0}); // z off
     rpro->enable();
     for (int i = 0; i < 120; ++i)
-        world.step(h);
+        world.step(kRproStep);
     EXPECT_NEAR(body->position().z, -4.9f, 0.1f); // falls freely along z
     EXPECT_NEAR(body->position().x, 0, 1e-4);
 }
@@ -160,7 +160,7 @@ TEST(OdeRpro, FollowsAnAttachmentOnItsSecondBody)
     rpro->setAttachmentPosition(1, {1, 0, 0}); // (0, 1, 1) in the world
     rpro->enable();
     for (int i = 0; i < 240; ++i)
-        world.step(h);
+        world.step(kRproStep);
     // tolerance 1 mm and 0.01 in the axes
     Vec3 p = child->position();
     EXPECT_NEAR(p.x, 0, 1e-3);

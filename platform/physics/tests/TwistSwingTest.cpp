@@ -19,7 +19,7 @@ using D = TS::DriveAxis;
 
 namespace {
 
-constexpr float h = 1.0f / 120;
+constexpr float kTwistSwingStep = 1.0f / 120;
 
 } // namespace
 
@@ -146,7 +146,7 @@ struct Shoulder {
     {
         for (int i = 0; i < steps; ++i) {
             body->addTorque(torque);
-            world->step(h);
+            world->step(kTwistSwingStep);
         }
     }
 
@@ -206,7 +206,7 @@ TEST(OdeTwistSwing, APositionDriveTurnsItTowardsItsTarget)
     s.joint->setDriveStiffness(D::Twist, 20);
     s.joint->setDriveDamping(D::Twist, 1);
     s.joint->setDriveForceLimit(D::Swing, 100);
-    s.world->step(h);
+    s.world->step(kTwistSwingStep);
     EXPECT_GT(s.body->angularVelocity().z, 0); // moving the right way
     s.push({}, 360);
     Vec3 x = s.body->transform().row(0);
@@ -231,11 +231,11 @@ TEST(OdeTwistSwing, FreeLinearDegreesKeepWithinTheHardRadius)
     s.joint->setHardLimitMask(TS::kLinear);
     s.joint->setHardRadius(0.2f);
     for (int i = 0; i < 240; ++i)
-        s.world->step(h);
+        s.world->step(kTwistSwingStep);
     EXPECT_NEAR(length(s.body->position()), 0.2f, 0.02f);
     s.joint->setHardLimitMask(0);
     for (int i = 0; i < 60; ++i)
-        s.world->step(h);
+        s.world->step(kTwistSwingStep);
     EXPECT_GT(length(s.body->position()), 0.5f); // free to fall once the limit is off
 }
 
@@ -258,7 +258,7 @@ TEST(OdeTwistSwing, HoldsTheOriginsOfTwoBodiesTogether)
     joint->enable();
     parent->setAngularVelocity({0, 0, 1});
     for (int i = 0; i < 120; ++i)
-        world.step(h);
+        world.step(kTwistSwingStep);
     // tolerance 1 mm: the two falling bodies stay joined at the frames' origins
     EXPECT_NEAR(length(joint->frame(0).origin - joint->frame(1).origin), 0, 1e-3);
     EXPECT_NEAR(child->linearVelocity().y, -9.8f, 0.2f);

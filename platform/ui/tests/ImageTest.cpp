@@ -3,6 +3,7 @@
 #include "platform/os/ByteWriter.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

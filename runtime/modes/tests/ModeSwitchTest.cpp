@@ -33,9 +33,9 @@ public:
 };
 
 // A second client after the viewport input.
-class NotingClient : public ModeManager<OrvSMode>::Client {
+class SecondClient : public ModeManager<OrvSMode>::Client {
 public:
-    explicit NotingClient(Journal& journal) : m_journal(journal) {}
+    explicit SecondClient(Journal& journal) : m_journal(journal) {}
     void modeChanged(OrvSMode*) override { m_journal.note("second client told"); }
 
 private:
@@ -106,7 +106,7 @@ TEST_F(ModeSwitchTest, EachSwitchRunsTheLeaveAndEnterHooksOfItsModes)
         {"not loaded to simulation", M::NOT_LOADED_MODE, M::SIMULATION_MODE, false, false, true, 0},
     };
     Journal clients;
-    NotingClient second(clients);
+    SecondClient second(clients);
     manager().addClient(&second);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,14 +29,14 @@ namespace {
 
 // Makes the runtime engine's tool engine a TestToolEngine, before the
 // facade is built; the test reaches it through the runtime engine.
-class ToolEngineScope {
+class PoseToolEngineScope {
 protected:
-    ToolEngineScope()
+    PoseToolEngineScope()
     {
         RuntimeCreators::setToolEngineCreator(
             [this](RuntimeEngine&) { return std::make_unique<TestToolEngine>(toolJournal); });
     }
-    ~ToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
+    ~PoseToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
 
     Journal toolJournal;
 };
@@ -90,7 +90,7 @@ QX::Matrix4 withTranslationOf(QX::Matrix4 matrix, const QX::Matrix4& source)
     return matrix;
 }
 
-class PoseOperationsTest : public ToolEngineScope, public LoadedEngineTest {
+class PoseOperationsTest : public PoseToolEngineScope, public LoadedEngineTest {
 protected:
     TestToolEngine& tools() { return static_cast<TestToolEngine&>(*runtime().getToolEngine()); }
     QXData::CharacterData& ball() { return *runtime().getWorld()->getScene().getCharacters().at("Ball"); }

@@ -24,6 +24,7 @@
 using modetest::EventCounter;
 using modetest::MarkCommand;
 using runtimetest::Journal;
+using runtimetest::ToolEngineScope;
 using M = OrvSModeManager;
 
 namespace {
@@ -61,19 +62,6 @@ private:
     std::vector<std::uint32_t> m_sets;
 };
 
-// Registers a tool engine that notes into the journal for one scope.
-class ToolEngineScope {
-public:
-    explicit ToolEngineScope(Journal& journal)
-    {
-        RuntimeCreators::setToolEngineCreator(
-            [&journal](RuntimeEngine&) { return std::make_unique<runtimetest::TestToolEngine>(journal); });
-    }
-    ~ToolEngineScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
-    ToolEngineScope(const ToolEngineScope&) = delete;
-    ToolEngineScope& operator=(const ToolEngineScope&) = delete;
-};
-
 // Notes, at each preparation of a run, whether the look-ahead was held
 // back then.
 class StartProbe : public StartSimulationEventListener {
@@ -92,9 +80,9 @@ private:
 };
 
 // Evolution settings whose engine notes what the facade asks of it.
-class RecordingEvolution : public EvolveEngineInterface, public EvolutionRunControl {
+class StopRecordingEvolution : public EvolveEngineInterface, public EvolutionRunControl {
 public:
-    explicit RecordingEvolution(Journal& journal) : m_journal(journal) {}
+    explicit StopRecordingEvolution(Journal& journal) : m_journal(journal) {}
     SymbolSource& getSymbolSource() override { return m_symbols; }
     EvaluationTask* getTask() override { return nullptr; }
     void addEvolutionListener(EvolutionEventListener*) override {}
@@ -154,7 +142,7 @@ protected:
 TEST_F(SimulationCommandsTest, SimulateWithoutACountLeavesTheRunOnTheTimerAndReturns)
 {
     Journal evolution;
-    runtime().getWorld()->setEvolveEngine(std::make_unique<RecordingEvolution>(evolution));
+    runtime().getWorld()->setEvolveEngine(std::make_unique<StopRecordingEvolution>(evolution));
     QXData::CharacterData* ball = runtime().getWorld()->getScene().getCharacters().begin()->second.get();
     ASSERT_TRUE(current().editCharacter(ball));
     // Goes before the engine, whose listener list it leaves.
@@ -209,7 +197,7 @@ TEST_F(SimulationCommandsTest, SimulateWithACountReturnsAfterThatManyTicksRecord
 TEST_F(SimulationCommandsTest, SimulateTicksRunsExactlyThatManyTicksAndNothingElse)
 {
     Journal evolution;
-    runtime().getWorld()->setEvolveEngine(std::make_unique<RecordingEvolution>(evolution));
+    runtime().getWorld()->setEvolveEngine(std::make_unique<StopRecordingEvolution>(evolution));
     record(60);
     const int recorded = lastFrame();
     // Goes before the engine, whose listener list it leaves.

@@ -132,8 +132,6 @@ void expectNear(const QX::Vector3& expected, const QX::Vector3& actual)
     }
 }
 
-} // namespace
-
 TEST_F(BodyPartEditingOperationsTest, CountsTheSizeValuesOfItsShape)
 {
     struct Case {
@@ -473,3 +471,5 @@ TEST_F(BodyPartEditingOperationsTest, AClonePlacedLikeTheOriginalBelongsToNoChar
     EXPECT_EQ(nullptr, clone->getCharacter());
     EXPECT_EQ(3.0f, clone->getInertialBody()->getGeometry().getParam2());
 }
+
+} // namespace

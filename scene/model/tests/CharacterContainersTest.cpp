@@ -9,6 +9,7 @@
 #include "scene/model/Characterization.h"
 #include "scene/model/HingeCalibrationVariables.h"
 #include "scene/model/tests/StoredEffectorDouble.h"
+#include "scene/model/tests/TestEnvironment.h"
 #include "scene/nodes/CollisionModelData.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 #include "scene/nodes/tests/TestStoredJoint.h"
@@ -22,6 +23,7 @@
 
 using QXData::CharacterData;
 using QXData::StoredJoint;
+using charactertest::TestEnvironment;
 using nodetest::TestStoredJoint;
 
 namespace {
@@ -45,11 +47,6 @@ public:
     {
         return parent.addElement("ControllerConnector");
     }
-};
-
-class Environment : public CharacterData {
-public:
-    bool isEnvironment() const override { return true; }
 };
 
 std::unique_ptr<StoredJoint> joint(const std::string& name)
@@ -342,7 +339,7 @@ TEST(CharacterContainersTest, KindsAndCapabilities)
         EXPECT_TRUE(character.allowsSensorEditing());
         EXPECT_TRUE(character.allowsCalibrationEditing());
     }
-    Environment environment;
+    TestEnvironment environment;
     EXPECT_EQ(CharacterData::Kind::Environment, environment.getKind());
     EXPECT_STREQ("Environment Character", CharacterData::getKindDisplayName(environment.getKind()));
     EXPECT_TRUE(environment.allowsBodyPartEditing());
@@ -400,7 +397,7 @@ TEST(CharacterContainersTest, ReferenceCharactersAndStoredTypeNames)
         character.makeReferenceCharacter();
         EXPECT_EQ(c.afterMakeReference, character.getTypeName());
     }
-    Environment environment;
+    TestEnvironment environment;
     environment.setTypeName(CharacterData::environmentTypeName);
     std::unique_ptr<AdvXMLParser::Document> document =
         AdvXMLParser::Parser().parse(std::string_view("<Character typeName=\"Biped\"/>"));

@@ -1,19 +1,12 @@
 #include "scene/model/CharacterData.h"
+#include "scene/model/tests/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using QXData::CharacterData;
-
-namespace {
-
-class Environment : public CharacterData {
-public:
-    bool isEnvironment() const override { return true; }
-};
-
-} // namespace
+using charactertest::TestEnvironment;
 
 TEST(CharacterDataTest, KindsAndBodyPartEditingFollowTheTypeName)
 {
@@ -40,7 +33,7 @@ TEST(CharacterDataTest, KindsAndBodyPartEditingFollowTheTypeName)
         EXPECT_EQ(c.special, character.allowsBodyPartEditing());
     }
 
-    Environment environment;
+    TestEnvironment environment;
     environment.setTypeName(CharacterData::environmentTypeName);
     EXPECT_FALSE(environment.isSpecialCharacter());
     EXPECT_FALSE(environment.isUserCharacter());

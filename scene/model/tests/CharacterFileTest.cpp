@@ -16,6 +16,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

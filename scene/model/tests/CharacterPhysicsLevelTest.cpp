@@ -1,6 +1,7 @@
 #include "base/core/FrameBuffer.h"
 #include "base/core/FrameBufferIterator.h"
 #include "scene/model/CharacterData.h"
+#include "scene/model/tests/TestRuntimeCharacter.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/tests/RecordingRuntimeBody.h"
 #include "scene/nodes/tests/TestStoredJoint.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 using QXData::CharacterData;
+using charactertest::TestRuntimeCharacter;
 
 namespace {
 
@@ -32,21 +34,11 @@ private:
     std::vector<std::string>& m_journal;
 };
 
-class TestRuntimeCharacter : public Character {
-public:
-    explicit TestRuntimeCharacter(std::vector<std::string>& journal) : m_journal(journal) {}
-    void reset() override { m_journal.push_back("runtime reset"); }
-    void updateEffectors() override { m_journal.push_back("runtime effectors"); }
-
-private:
-    std::vector<std::string>& m_journal;
-};
-
-struct Walker {
+struct LevelWalker {
     std::vector<std::string> journal;
     CharacterData character;
 
-    explicit Walker(bool incarnated)
+    explicit LevelWalker(bool incarnated)
     {
         // Added out of name order: levels go in name order.
         character.addTopLevelRelationship(std::make_unique<LevelJoint>("Spine", journal));
@@ -80,7 +72,7 @@ TEST(CharacterPhysicsLevelTest, LevelChangesReachTheTopLevelJointsOnlyWhileIncar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Walker walker(c.incarnated);
+        LevelWalker walker(c.incarnated);
         walker.character.setStoredPhysicsLevel(c.storedLevel);
         for (int level : c.requests)
             walker.character.setPhysicsLevel(level, nullptr);
@@ -91,7 +83,7 @@ TEST(CharacterPhysicsLevelTest, LevelChangesReachTheTopLevelJointsOnlyWhileIncar
 
 TEST(CharacterPhysicsLevelTest, ResetsGoToLevelZeroAndTheJointSubtrees)
 {
-    Walker walker(true);
+    LevelWalker walker(true);
     walker.character.setPhysicsLevel(6, nullptr);
     walker.journal.clear();
     walker.character.resetRuntime(nullptr);
@@ -99,7 +91,7 @@ TEST(CharacterPhysicsLevelTest, ResetsGoToLevelZeroAndTheJointSubtrees)
     EXPECT_EQ(expected, walker.journal);
     EXPECT_EQ(0, walker.character.getPhysicsLevel());
 
-    Walker resting(false);
+    LevelWalker resting(false);
     resting.character.resetRuntime(nullptr);
     EXPECT_TRUE(resting.journal.empty());
     resting.character.resetToPose(nullptr);
@@ -109,7 +101,7 @@ TEST(CharacterPhysicsLevelTest, ResetsGoToLevelZeroAndTheJointSubtrees)
 
 TEST(CharacterPhysicsLevelTest, DroppingTheRuntimeCharacterReturnsToLevelZero)
 {
-    Walker walker(true);
+    LevelWalker walker(true);
     walker.character.setPhysicsLevel(4, nullptr);
     walker.character.setMomentumScaleFactor(0.3f);
     walker.character.setRuntimeCharacter(nullptr);
@@ -128,7 +120,7 @@ TEST(CharacterPhysicsLevelTest, TotalMassSumsTheRuntimeBodies)
     };
     for (const Case c : {Case{true, 5.5f}, Case{false, 0.0f}}) {
         SCOPED_TRACE(c.incarnated);
-        Walker walker(c.incarnated);
+        LevelWalker walker(c.incarnated);
         int index = 0;
         for (const char* name : {"Arm", "Leg"}) {
             auto body = std::make_unique<QXData::MetaBodyData>();

@@ -2,6 +2,7 @@
 #include "base/core/FrameBufferIterator.h"
 #include "base/expr/script/ExpressionEntry.h"
 #include "scene/model/tests/CharacterTestSupport.h"
+#include "scene/model/tests/TestRuntimeCharacter.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/PhysicsLevel.h"
 #include "scene/nodes/CollisionModelData.h"
@@ -21,29 +22,20 @@ using QXData::CharacterData;
 using QXData::StoredJoint;
 using charactertest::JointCreatorScope;
 using charactertest::JournalJoint;
+using charactertest::TestRuntimeCharacter;
 using testsupport::translation;
 
 namespace {
 
-class TestRuntimeCharacter : public Character {
-public:
-    explicit TestRuntimeCharacter(std::vector<std::string>& journal) : m_journal(journal) {}
-    void reset() override { m_journal.push_back("runtime reset"); }
-    void updateEffectors() override { m_journal.push_back("runtime effectors"); }
-
-private:
-    std::vector<std::string>& m_journal;
-};
-
 // A character with a root joint, two top-level joints (added out of name
 // order) and a nested one, all writing to the creator's journal.
-struct Walker {
+struct RootedWalker {
     JointCreatorScope joints;
     CharacterData character;
     StoredJoint* root = nullptr;
     StoredJoint* knee = nullptr;
 
-    explicit Walker(bool incarnated)
+    explicit RootedWalker(bool incarnated)
     {
         root = character.getRoot();
         character.addTopLevelRelationship(std::make_unique<JournalJoint>("Spine", joints.journal));
@@ -60,8 +52,6 @@ class CharacterRootTest : public ::testing::Test {
 protected:
     void SetUp() override { nodetest::registerOnce(); }
 };
-
-} // namespace
 
 TEST_F(CharacterRootTest, TheRootIsMadeByTheJointLibraryAndStaysTheFirstChild)
 {
@@ -142,7 +132,7 @@ TEST_F(CharacterRootTest, JointLookupsFindTheRootBetweenNestedAndTopLevelJoints)
 
 TEST_F(CharacterRootTest, LevelsAndResetsReachTheRootBeforeTheTopLevelJoints)
 {
-    Walker walker(true);
+    RootedWalker walker(true);
     walker.character.setPhysicsLevel(CollisionOnly, nullptr);
     const std::vector<std::string> levels = {"root 2", "Hip 2", "Spine 2"};
     EXPECT_EQ(levels, walker.joints.journal);
@@ -153,7 +143,7 @@ TEST_F(CharacterRootTest, LevelsAndResetsReachTheRootBeforeTheTopLevelJoints)
                                              "Hip reset", "Spine reset", "runtime reset"};
     EXPECT_EQ(resets, walker.joints.journal);
 
-    Walker resting(false);
+    RootedWalker resting(false);
     resting.character.setPhysicsLevel(FullPhysics, nullptr);
     EXPECT_TRUE(resting.joints.journal.empty());
 }
@@ -183,7 +173,7 @@ TEST_F(CharacterRootTest, RestartResetsToThePoseAndTakesTheRestartLevel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         nodetest::RecordingBodyCreator bodies;
-        Walker walker(c.incarnated);
+        RootedWalker walker(c.incarnated);
         walker.character.setStoredPhysicsLevel(c.storedLevel);
         auto body = std::make_unique<QXData::MetaBodyData>();
         body->setName("Leg");
@@ -214,7 +204,7 @@ TEST_F(CharacterRootTest, ResetControllersClearsTheEntriesAndUpdatesTheEffectors
 {
     for (bool incarnated : {true, false}) {
         SCOPED_TRACE(incarnated);
-        Walker walker(incarnated);
+        RootedWalker walker(incarnated);
         walker.character.getExpressionManager().insert(std::make_unique<ExpressionEntry>());
         walker.character.resetControllers();
         EXPECT_EQ(0u, walker.character.getExpressionManager().size());
@@ -226,7 +216,7 @@ TEST_F(CharacterRootTest, ResetControllersClearsTheEntriesAndUpdatesTheEffectors
 TEST_F(CharacterRootTest, ApplyPoseSetsTheNamedJointsAndSkipsMissingOnes)
 {
     nodetest::FakeWorld world;
-    Walker walker(false);
+    RootedWalker walker(false);
     auto body = std::make_unique<QXData::MetaBodyData>();
     body->setName("Leg");
     QXData::MetaBodyData* leg = body.get();
@@ -279,7 +269,7 @@ TEST_F(CharacterRootTest, ScriptLevelChangesSetTheRenderFlagsOfTheSubtree)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         nodetest::FakeWorld world;
-        Walker walker(true);
+        RootedWalker walker(true);
         walker.character.setPhysicsLevel(FullPhysics, nullptr);
         walker.character.createRenderObjectsRecursive(&world.handle, nullptr);
         auto* own = static_cast<nodetest::FakeRenderObject*>(walker.character.getRenderObject());
@@ -354,3 +344,5 @@ TEST_F(CharacterRootTest, OnlyRaisingToACollidingLevelRefreshesTheBodyPartsColli
         EXPECT_EQ(c.to, character.getPhysicsLevel());
     }
 }
+
+} // namespace

@@ -100,8 +100,6 @@ protected:
     void SetUp() override { nodetest::registerOnce(); }
 };
 
-} // namespace
-
 TEST_F(CharacterScriptTest, SetCalibrationReachesOnlyTheSingleEffectorsRunTimeCounterparts)
 {
     Rig rig;
@@ -213,3 +211,5 @@ TEST_F(CharacterScriptTest, DisplayNameAndScaleAreProperties)
     // Both are published for the environment's type too.
     EXPECT_EQ("CharacterData", *ReflectionRegistry::getSecondaryInstance().findBaseClass("BackGroundData"));
 }
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLNames.h"
 #include "scene/model/tests/CharacterTestSupport.h"
+#include "scene/model/tests/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,14 @@ using QXData::CharacterData;
 using charactertest::CharacterWorld;
 using charactertest::JointCreatorScope;
 using charactertest::namedCharacter;
+using charactertest::TestEnvironment;
 
 namespace {
-
-class Environment : public CharacterData {
-public:
-    bool isEnvironment() const override { return true; }
-};
 
 class CharacterWorldTest : public ::testing::Test {
 protected:
     void SetUp() override { nodetest::registerOnce(); }
 };
-
-} // namespace
 
 TEST_F(CharacterWorldTest, NamesAreNumberedAgainstTheWorldsCharacters)
 {
@@ -262,7 +257,7 @@ TEST_F(CharacterWorldTest, EditingPairDecidesRemovabilityAndVirtualMuscleFollowU
         world.pair = pair;
         JointCreatorScope joints;
         CharacterData character;
-        Environment environment;
+        TestEnvironment environment;
         character.addRelationship(std::make_unique<charactertest::JournalJoint>("Knee", joints.journal));
         character.addTopLevelRelationship(std::make_unique<charactertest::JournalJoint>("Hip", joints.journal));
         for (CharacterData* c : {&character, static_cast<CharacterData*>(&environment)})
@@ -284,7 +279,7 @@ TEST_F(CharacterWorldTest, SelectionBitsAndSchemaElement)
     EXPECT_EQ(CharacterData::characterSelectionCategory, character.getSelectionCategory());
     character.setEditTarget(true);
     EXPECT_EQ(CharacterData::editTargetSelectionCategory, character.getSelectionCategory());
-    Environment environment;
+    TestEnvironment environment;
     environment.setEditTarget(true);
     EXPECT_EQ(CharacterData::environmentSelectionCategory, environment.getSelectionCategory());
     EXPECT_EQ(XMLNames::getToken("Character"), character.getTypeToken(0));
@@ -301,7 +296,7 @@ TEST_F(CharacterWorldTest, TheNodeIsDrawnByItsMarkerBoxExceptForTheEnvironment)
     EXPECT_EQ(&character.getMarkerGeometry(), &marker);
     EXPECT_EQ(Geometry::Cuboid, marker.getKind());
     EXPECT_EQ("blue", marker.getRenderMaterial());
-    Environment environment;
+    TestEnvironment environment;
     EXPECT_EQ(&Geometry::getNullGeometry(), &environment.getGeometry());
 }
 
@@ -367,3 +362,5 @@ TEST_F(CharacterWorldTest, TheRigIsOfferedToThePropertyGridOnlyWhileAPairIsEdite
         EXPECT_EQ(PropertyIterator(), character.getChildIteratorByName("Rigs"));
     }
 }
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

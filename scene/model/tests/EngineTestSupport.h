@@ -6,6 +6,7 @@
 #include "base/core/xml/XMLFormatter.h"
 #include "scene/model/EngineData.h"
 #include "scene/model/ModelRegistration.h"
+#include "tests/support/TestDataDir.h"
 
 #include <fstream>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "scene/nodes/Marker.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 #include "scene/nodes/tests/TestStoredJoint.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -382,8 +383,6 @@ protected:
     Marker* rMarker = nullptr;
 };
 
-} // namespace
-
 TEST_F(MirrorToolTest, NamesPairByFullNameAndOnlyWholeSideWords)
 {
     MirrorTool tool(MirrorTool::LeftToRight, &schema, history, &selection);
@@ -679,3 +678,5 @@ TEST_F(MirrorToolTest, VirtualMusclesAreLeftOutAndFollowTheirBodiesAroundTheRun)
     EXPECT_EQ(8, std::count(creator.journal.begin(), creator.journal.end(), "RightMuscle follows"));
     character.setWorld(nullptr);
 }
+
+} // namespace

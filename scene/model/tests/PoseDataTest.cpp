@@ -6,6 +6,7 @@
 #include "base/core/SystemInfo.h"
 #include "base/math/Vector3.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,9 @@
 
 using QX::Matrix4;
 using QXData::PoseData;
+using testsupport::translation;
 
 namespace {
-
-Matrix4 translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m(3, 0) = x;
-    m(3, 1) = y;
-    m(3, 2) = z;
-    return m;
-}
 
 std::string render(PoseData& pose)
 {

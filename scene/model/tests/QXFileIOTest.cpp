@@ -8,6 +8,7 @@
 #include "base/core/xml/XMLFormatter.h"
 #include "scene/nodes/ObjectNode.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ std::unique_ptr<AdvXMLParser::Document> parse(const std::string& text)
     return AdvXMLParser::Parser().parse(text);
 }
 
-std::string fixture(const std::string& name)
+std::string ioOptionsFixture(const std::string& name)
 {
     return TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + "/iooptions/" + name);
 }
@@ -91,7 +92,7 @@ TEST(QXFileIOTest, AFreshFormatStoresTwoDefaultRecordsAndReadsThemBack)
 
 TEST(QXFileIOTest, StoredOptionsReadAndSaveBackByteForByte)
 {
-    const std::string stored = fixture("stored.xml");
+    const std::string stored = ioOptionsFixture("stored.xml");
     OptionsOnlyIO io;
 
     loadStored(io, stored);
@@ -122,7 +123,7 @@ TEST(QXFileIOTest, OptionsOfAnOlderWriterServeBothRecordsWithTheirFallbacks)
 {
     OptionsOnlyIO io;
 
-    loadStored(io, fixture("older.xml"));
+    loadStored(io, ioOptionsFixture("older.xml"));
 
     EXPECT_EQ(io.getImportOptions(), io.getExportOptions());
     const IOOptions& read = io.getImportOptions();

@@ -16,6 +16,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-const std::string rigData = std::string(KESTROVA_TEST_DATA_DIR) + "/rig/";
+const std::string kRigManagerFixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/rig/";
 
 // A character as the rig manager sees it: a node, named body parts and a
 // file.
@@ -131,7 +132,7 @@ protected:
     std::string rigs() const { return (dir / "CharacterRigs/").string(); }
     void addRig(const std::string& fixture, const std::string& name)
     {
-        std::filesystem::copy_file(rigData + "rigs/" + fixture, rigs() + name);
+        std::filesystem::copy_file(kRigManagerFixtures + "rigs/" + fixture, rigs() + name);
     }
     Characterization* characterization(const std::string& name)
     {
@@ -346,7 +347,7 @@ TEST_F(RigManagerTest, ListsOfRigTypesAndGroups)
     }
     EXPECT_EQ(0, manager.getNumAvailableRigTypes()); // the listing leaves the selection's list alone
 
-    CharacterFile(character.node).load(rigData + "hero.kpc");
+    CharacterFile(character.node).load(kRigManagerFixtures + "hero.kpc");
     manager.refreshRigTypes();
     RigManager::getRigGroupNames(names, "n/a", &character);
     EXPECT_EQ((Names{"n/a"}), names);
@@ -370,7 +371,7 @@ TEST_F(RigManagerTest, SavingARigGroupRewritesItInTheCharacterFile)
 {
     addRig("arm.kpc", "Arm.kpc");
     const std::string path = (dir / "work" / "hero.kpc").string();
-    std::filesystem::copy_file(rigData + "hero.kpc", path);
+    std::filesystem::copy_file(kRigManagerFixtures + "hero.kpc", path);
     CharacterFile(character.node).load(path);
     character.path = path;
     manager.refreshRigTypes();
@@ -391,7 +392,7 @@ TEST_F(RigManagerTest, SavingARigGroupRewritesItInTheCharacterFile)
     manager.saveRigGroups("Leg", "Loose");
     EXPECT_EQ(original, TempDir::readFile(path));
 
-    const std::string expected = TempDir::readFile(rigData + "hero-saved.kpc");
+    const std::string expected = TempDir::readFile(kRigManagerFixtures + "hero-saved.kpc");
     manager.saveRigGroups("Arm", "Loose");
     EXPECT_EQ(expected, TempDir::readFile(path));
     manager.saveRigGroups("Arm", "Loose"); // still one element of that name, at the end
@@ -422,7 +423,7 @@ TEST_F(RigManagerTest, OnlyCharacterFilesOutsideTheSystemFoldersAreRewritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = (dir / c.file).string();
-        std::filesystem::copy_file(rigData + "hero.kpc", path);
+        std::filesystem::copy_file(kRigManagerFixtures + "hero.kpc", path);
         FakeCharacter owner;
         CharacterFile(owner.node).load(path);
         owner.path = path;
@@ -431,7 +432,7 @@ TEST_F(RigManagerTest, OnlyCharacterFilesOutsideTheSystemFoldersAreRewritten)
         rigs.refreshRigTypes();
         EXPECT_EQ(c.allowed, rigs.canSaveRigGroups());
         rigs.saveRigGroups("Arm", "Stiff");
-        EXPECT_EQ(c.allowed, TempDir::readFile(path) != TempDir::readFile(rigData + "hero.kpc"));
+        EXPECT_EQ(c.allowed, TempDir::readFile(path) != TempDir::readFile(kRigManagerFixtures + "hero.kpc"));
     }
     FakeCharacter unsaved;
     RigManager rigs;

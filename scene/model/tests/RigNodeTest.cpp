@@ -17,6 +17,7 @@
 #include "scene/nodes/Geometry.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ using QX::Vector3;
 
 namespace {
 
-const std::string rigData = std::string(KESTROVA_TEST_DATA_DIR) + "/rig/";
+const std::string kRigNodeFixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/rig/";
 
 // A node tree kept as a document of its own under a top node.
 class NodeDocument : public LoadableFromXML {
@@ -103,7 +104,7 @@ protected:
 
 TEST_F(RigNodeTest, CharacterizationFixtureRoundTripsByteForByte)
 {
-    const std::string text = TempDir::readFile(rigData + "characterization.xml");
+    const std::string text = TempDir::readFile(kRigNodeFixtures + "characterization.xml");
     ASSERT_FALSE(text.empty());
     TestRoot root;
     NodeDocument document(root);
@@ -221,7 +222,7 @@ TEST_F(RigNodeTest, SavedFormOfEachClass)
 TEST_F(RigNodeTest, RigRootReadsTheFileRootAndSavesAsSkeleton)
 {
     RigRoot root;
-    QXData::RigFileReader(root).load(rigData + "rigs/arm.kpc");
+    QXData::RigFileReader(root).load(kRigNodeFixtures + "rigs/arm.kpc");
     EXPECT_EQ("Arm", root.getName());
     auto* shoulder = dynamic_cast<TargetRigNode*>(root.getChild("Shoulder"));
     ASSERT_NE(nullptr, shoulder);

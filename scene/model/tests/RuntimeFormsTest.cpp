@@ -23,7 +23,7 @@ using QXData::HingeCalibrationVariables;
 namespace {
 
 // Only QXException counts; anything else thrown escapes to the test.
-std::string messageOf(const std::function<void()>& action)
+std::string qxMessageOf(const std::function<void()>& action)
 {
     return testsupport::messageOf<QXException>(action);
 }
@@ -114,9 +114,9 @@ TEST(RuntimeFormsTest, TwoNamesLeadingToOneIndexAreRefused)
     pose.addValue("rightKnee", QX::Vector4());
 
     EXPECT_EQ("Calibration with the name '2' already exists.",
-              messageOf([&] { calibration.createRuntimeCalibration(indices); }));
+              qxMessageOf([&] { calibration.createRuntimeCalibration(indices); }));
     EXPECT_EQ("Vector4 with the name '2' already exists.",
-              messageOf([&] { pose.createRuntimeDesiredPose(indices); }));
+              qxMessageOf([&] { pose.createRuntimeDesiredPose(indices); }));
     EXPECT_THROW(pose.createRuntimeDesiredPose(indices), DuplicateNameException);
 }
 
@@ -129,9 +129,9 @@ TEST(RuntimeFormsTest, AnEffectorTheCharacterLacksFailsTheLookup)
     pose.addValue("wing", QX::Vector4());
 
     EXPECT_EQ("Effector with the name 'wing' could not be found.",
-              messageOf([&] { calibration.createRuntimeCalibration(indices); }));
+              qxMessageOf([&] { calibration.createRuntimeCalibration(indices); }));
     EXPECT_EQ("Effector with the name 'wing' could not be found.",
-              messageOf([&] { pose.createRuntimeDesiredPose(indices); }));
+              qxMessageOf([&] { pose.createRuntimeDesiredPose(indices); }));
 }
 
 TEST(RuntimeFormsTest, EmptyRecordsGiveEmptyRuntimeForms)

@@ -14,6 +14,7 @@
 #include "scene/model/tests/TestFileIO.h"
 #include "scene/model/tests/TestTriggeredEvent.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

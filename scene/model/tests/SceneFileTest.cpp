@@ -6,6 +6,7 @@
 #include "scene/model/BackGroundData.h"
 #include "scene/model/GraphSettingsInterface.h"
 #include "scene/model/tests/SceneFileTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

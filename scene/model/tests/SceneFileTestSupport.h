@@ -9,6 +9,7 @@
 #include "scene/model/tests/TestTriggeredEvent.h"
 #include "scene/nodes/ProgressClient.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "scene/model/BackGroundData.h"
 #include "scene/model/tests/SceneFileTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

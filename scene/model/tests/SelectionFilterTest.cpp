@@ -62,8 +62,6 @@ constexpr std::uint32_t characters = CharacterData::editTargetSelectionCategory;
 constexpr std::uint32_t keep = SelectionFilter::keepParts;
 constexpr std::uint32_t climb = SelectionFilter::climbToOwner;
 
-} // namespace
-
 TEST_F(SelectionFilterTest, AppliesTheCategoryLimitAndAncestorRules)
 {
     struct Case {
@@ -169,3 +167,5 @@ TEST(SelectionCategories, EverySceneClassAnswersItsOwn)
         EXPECT_EQ(c.category, c.make()->getSelectionCategory());
     }
 }
+
+} // namespace

@@ -89,8 +89,6 @@ protected:
     ResetNotingPhysics physics;
 };
 
-} // namespace
-
 TEST_F(WorldRunStatesTest, PhysicalStepIncarnatesLastToFirstAndTheStepDownTakesThemDownFirstToLast)
 {
     addRunner("Robot");
@@ -420,3 +418,5 @@ TEST_F(WorldRunStatesTest, ABodyPartRemovedWhilePreparedLeavesNothingForTheWalkD
     EXPECT_TRUE(prop->getMarkers().empty());
     EXPECT_EQ(nullptr, lidJoint->getMetaBody1());
 }
+
+} // namespace

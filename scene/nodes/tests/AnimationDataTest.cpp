@@ -2,6 +2,7 @@
 
 #include "base/core/ClassFactory.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RealChannel.h"
 #include "scene/nodes/TransformNode.h"
@@ -21,13 +22,9 @@ using ExprParser::ValuePtr;
 using QXData::AnimationData;
 using QXData::Channel;
 using QXData::RealChannel;
+using valuetest::real;
 
 namespace {
-
-float real(const ValuePtr& h)
-{
-    return h.getType()->getReal(h);
-}
 
 // A real channel whose end time is its "end" attribute, whatever its keys:
 // the only way to get an end time that compares unordered.

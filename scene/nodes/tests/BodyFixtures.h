@@ -5,6 +5,7 @@
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "base/core/xml/XMLNode.h"
+#include "tests/support/TestDataDir.h"
 
 #include <fstream>
 #include <memory>

@@ -65,8 +65,6 @@ std::unique_ptr<Marker> newMarker(const std::string& name)
     return marker;
 }
 
-} // namespace
-
 TEST_F(BodyPartEditingTest, MarkersPasteUnderUniqueNames)
 {
     robot.addMarker("Tip", newMarker("Tip"));
@@ -247,3 +245,5 @@ TEST_F(BodyPartEditingTest, RemovalGoesThroughTheBodyPartAndIsRefusedForOrdinary
     EXPECT_EQ((std::vector<ObjectNode*>{&loose}), references);
     EXPECT_TRUE(context.deleted.empty());
 }
+
+} // namespace

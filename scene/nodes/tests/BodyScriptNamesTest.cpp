@@ -95,7 +95,7 @@ void run(SymbolSource& object, const std::string& name)
     handle.getType()->getValue(out, handle);
 }
 
-bool isNullValue(const ValuePtr& value)
+bool isNullHandle(const ValuePtr& value)
 {
     ValuePtr none;
     none.makeNull();
@@ -367,7 +367,7 @@ TEST_F(ScriptNames, CollisionWithSensorAsksTheSensorLayerForBodyParts)
         body.setOwnerJoint(c.owned ? &joint : nullptr);
         std::unique_ptr<AnsweringSensors> sensors(c.sensors ? new AnsweringSensors : nullptr);
         ValuePtr answer = call(body, "getCollisionWithSensor", ValuePtr(c.name));
-        EXPECT_EQ(!c.answers, isNullValue(answer)) << c.name << c.owned << c.sensors;
+        EXPECT_EQ(!c.answers, isNullHandle(answer)) << c.name << c.owned << c.sensors;
         if (c.answers) {
             EXPECT_EQ(1.0f, answer.getType()->getReal(answer));
             EXPECT_EQ(Lines({"thigh about shin"}), sensors->questions);
@@ -524,13 +524,13 @@ TEST_F(ModelScriptNames, MaterialByScriptAndByTheGrid)
 
     ValuePtr choice;
     ReflectionRegistry::getSecondaryInstance().getSymbol(choice, collision, "materialName", nullptr);
-    ASSERT_FALSE(isNullValue(choice));
+    ASSERT_FALSE(isNullHandle(choice));
     EXPECT_EQ(2, choice.getType()->getInt(choice));
     choice.getType()->assign(choice, ValuePtr(1.0f));
     EXPECT_EQ("rubber", collision->getMaterialName());
     FluidObjectData fluid;
     ReflectionRegistry::getSecondaryInstance().getSymbol(choice, &fluid, "materialName", nullptr);
-    ASSERT_FALSE(isNullValue(choice));
+    ASSERT_FALSE(isNullHandle(choice));
     choice.getType()->assign(choice, ValuePtr(2.0f));
     EXPECT_EQ("ice", fluid.getMaterialName());
     replaceListedMaterialNames(saved);

@@ -31,8 +31,6 @@ protected:
     void SetUp() override { nodetest::registerOnce(); }
 };
 
-} // namespace
-
 TEST_F(BufferedNodeLifetimeTest, NodeDestroyedBeforeItsBufferLeavesIt)
 {
     for (const NodeKind& kind : nodeKinds) {
@@ -110,3 +108,5 @@ TEST_F(BufferedNodeLifetimeTest, BindingToAnotherBufferLeavesTheFirst)
     EXPECT_EQ(nullptr, second.getBufferedTMObject(before));
     EXPECT_EQ(&node, dynamic_cast<TransformNode*>(second.getBufferedTMObject(node.getBufferIndex())));
 }
+
+} // namespace

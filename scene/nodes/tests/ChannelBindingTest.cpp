@@ -9,6 +9,7 @@
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/nodes/tests/ChannelTestSupport.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
 
@@ -19,13 +20,9 @@ using QXData::AnimationData;
 using QXData::Channel;
 using QXData::QuatChannel;
 using QXData::RealChannel;
+using valuetest::real;
 
 namespace {
-
-float real(const ValuePtr& h)
-{
-    return h.getType()->getReal(h);
-}
 
 // A node with one degree of freedom, "tx", whose slot holds either its own
 // value or a channel's handle.
@@ -45,8 +42,6 @@ class ChannelBindingTest : public ::testing::Test {
 protected:
     void SetUp() override { nodetest::registerOnce(); }
 };
-
-} // namespace
 
 TEST_F(ChannelBindingTest, FactoryMakesTheKindsByName)
 {
@@ -242,3 +237,5 @@ TEST_F(ChannelBindingTest, AnimationDataCreatesFindsAndRemovesChannels)
     data.removeChannel("Hips.quat");
     EXPECT_TRUE(data.getChannels().empty());
 }
+
+} // namespace

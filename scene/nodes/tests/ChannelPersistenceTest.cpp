@@ -61,8 +61,6 @@ protected:
     AnimationData data;
 };
 
-} // namespace
-
 TEST_F(ChannelPersistenceTest, SavedChannelsComeBackByteForByte)
 {
     const std::string text = readFile(dataPath("scene-channels.xml"));
@@ -225,3 +223,5 @@ TEST_F(ChannelPersistenceTest, BadChannelElementsAreRefused)
         EXPECT_STREQ("A key of the channel 'b' has a time that is not a number.", e.what());
     }
 }
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "scene/nodes/Channel.h"
+#include "tests/support/TestDataDir.h"
 
 #include <fstream>
 #include <memory>

@@ -95,8 +95,6 @@ public:
     SizedRenderObject* last = nullptr;
 };
 
-} // namespace
-
 TEST_F(CollisionModelDataTest, ClassConstantsAndKindQueriesOfTheThreeClasses)
 {
     struct Case {
@@ -654,3 +652,5 @@ TEST_F(CollisionModelDataTest, ATickMovesTheRuntimeModelToTheNodesWorldTransform
     fluid.onFrameBufferTick(&world.position);
     EXPECT_EQ(nullptr, fluid.getRuntimeModel());
 }
+
+} // namespace

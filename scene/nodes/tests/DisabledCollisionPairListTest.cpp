@@ -72,8 +72,6 @@ protected:
     BaseEventDispatcher view;
 };
 
-} // namespace
-
 TEST_F(DisabledCollisionPairListTest, EveryChangeLeavesThePairsSortedAndFreeOfEqualPairs)
 {
     struct Case {
@@ -258,3 +256,5 @@ TEST_F(DisabledCollisionPairListTest, ScriptNamesAnswerTheCharacterAndTheMethods
     }
     EXPECT_EQ("", DisabledCollisionPairList(nullptr).getCharacterName());
 }
+
+} // namespace

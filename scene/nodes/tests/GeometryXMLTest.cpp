@@ -6,6 +6,7 @@
 #include "base/core/xml/XMLFormatter.h"
 #include "scene/nodes/GeometryParent.h"
 #include "scene/nodes/GeometryType.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ std::string renderShapes(const std::vector<std::unique_ptr<Geometry>>& shapes)
     return renderShapes(pointers);
 }
 
-Geometry make(Geometry::Kind kind, std::vector<float> params)
+Geometry makeShape(Geometry::Kind kind, std::vector<float> params)
 {
     Geometry shape(kind);
     params.resize(4);
@@ -99,24 +100,24 @@ Geometry make(Geometry::Kind kind, std::vector<float> params)
 std::vector<Geometry> everyKindWithParameters()
 {
     std::vector<Geometry> shapes = {
-        make(Geometry::Sphere, {0.25f}),
-        make(Geometry::Cuboid, {1.0f, 3.0f, 2.0f}),
-        make(Geometry::Plane, {4.0f, 4.0f, 0.5f}),
-        make(Geometry::Cylinder, {0.5f, 2.0f}),
-        make(Geometry::Sphyl, {0.125f, 0.75f}),
-        make(Geometry::Frustum, {1.0f, 0.5f, 2.0f}),
-        make(Geometry::Marker, {0.1f}),
-        make(Geometry::Sensor, {0.5f, 0.25f, 0.5f}),
-        make(Geometry::Root, {1.0f}),
-        make(Geometry::RPRO, {0.75f}),
-        make(Geometry::Arrow, {-1.5f, 0.5f, 0.5f}),
-        make(Geometry::SwingLimit, {0.5f, 0.25f, 1.0f, 2.0f}),
-        make(Geometry::TwistLimit, {0.5f}),
-        make(Geometry::HingeLimit, {-0.5f, 0.5f}),
-        make(Geometry::RadiusLimit, {2.0f}),
-        make(Geometry::Bone, {1.0f, 0.5f, 0.25f, 0.125f}),
-        make(Geometry::NullRelationship, {0.25f}),
-        make(Geometry::Animation, {1.0f, 1.0f, 1.0f}),
+        makeShape(Geometry::Sphere, {0.25f}),
+        makeShape(Geometry::Cuboid, {1.0f, 3.0f, 2.0f}),
+        makeShape(Geometry::Plane, {4.0f, 4.0f, 0.5f}),
+        makeShape(Geometry::Cylinder, {0.5f, 2.0f}),
+        makeShape(Geometry::Sphyl, {0.125f, 0.75f}),
+        makeShape(Geometry::Frustum, {1.0f, 0.5f, 2.0f}),
+        makeShape(Geometry::Marker, {0.1f}),
+        makeShape(Geometry::Sensor, {0.5f, 0.25f, 0.5f}),
+        makeShape(Geometry::Root, {1.0f}),
+        makeShape(Geometry::RPRO, {0.75f}),
+        makeShape(Geometry::Arrow, {-1.5f, 0.5f, 0.5f}),
+        makeShape(Geometry::SwingLimit, {0.5f, 0.25f, 1.0f, 2.0f}),
+        makeShape(Geometry::TwistLimit, {0.5f}),
+        makeShape(Geometry::HingeLimit, {-0.5f, 0.5f}),
+        makeShape(Geometry::RadiusLimit, {2.0f}),
+        makeShape(Geometry::Bone, {1.0f, 0.5f, 0.25f, 0.125f}),
+        makeShape(Geometry::NullRelationship, {0.25f}),
+        makeShape(Geometry::Animation, {1.0f, 1.0f, 1.0f}),
     };
     const std::array<double, 6> camera = {0.5, 1.0, 100.0, 1.25, 0.75, 45.0};
     shapes.emplace_back(Geometry::CameraFrustum, camera);
@@ -145,9 +146,9 @@ TEST_F(GeometryXMLTest, EveryKindWithParametersIsWrittenAsTheFixtureHoldsIt)
 
 TEST_F(GeometryXMLTest, MeshFileAndMaterialShapesAreWrittenAsTheFixtureHoldsThem)
 {
-    Geometry file = make(Geometry::File, {2.0f});
+    Geometry file = makeShape(Geometry::File, {2.0f});
     file.setFileName("props/lamp & shade.x");
-    Geometry hidden = make(Geometry::Cuboid, {1.0f, 2.0f, 3.0f});
+    Geometry hidden = makeShape(Geometry::Cuboid, {1.0f, 2.0f, 3.0f});
     hidden.setRenderMaterial("glass");
     // Only a stored shape can be made not drawn.
     auto flag = parse("<G isRendered=\"false\"/>");
@@ -176,7 +177,7 @@ TEST_F(GeometryXMLTest, MeshFileAndMaterialShapesAreWrittenAsTheFixtureHoldsThem
 
     // A copy of the mesh carries no lists, so it writes none.
     Geometry copy(*loaded[0]);
-    Geometry bare = make(Geometry::Mesh, {1.0f, 2.0f, 0.5f});
+    Geometry bare = makeShape(Geometry::Mesh, {1.0f, 2.0f, 0.5f});
     EXPECT_EQ(renderShapes({&bare}), renderShapes({&copy}));
 }
 

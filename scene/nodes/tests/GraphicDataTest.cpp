@@ -61,8 +61,6 @@ Geometry shape(Geometry::Kind kind, float p0, float p1 = 0, float p2 = 0, float 
     return geometry;
 }
 
-} // namespace
-
 TEST_F(GraphicDataTest, NewGraphicIsADrawnSphereWithoutMaterialOrParent)
 {
     GraphicData graphic;
@@ -240,3 +238,5 @@ TEST_F(GraphicDataTest, ResetGivesBackTheNewShapeAndTransform)
     EXPECT_FLOAT_EQ(0.1f, graphic.getGeometry().getParam0());
     EXPECT_EQ(QX::Matrix4(), graphic.getLocalTM());
 }
+
+} // namespace

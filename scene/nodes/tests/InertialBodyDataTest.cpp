@@ -38,8 +38,6 @@ QX::Vector3 vec(float x, float y, float z)
     return QX::Vector3(x, y, z);
 }
 
-} // namespace
-
 TEST_F(InertialBodyDataTest, NewBodyIsASphereOfDensityThreeQuartersAndSavesOnlyShapeAndDensity)
 {
     InertialBodyData body;
@@ -399,3 +397,5 @@ TEST_F(InertialBodyDataTest, WithoutARuntimeBodyRequestsDoNothingAndReadsGiveZer
     body.getVelocityAtPoint(out, v);
     EXPECT_EQ(QX::Vector3(), out);
 }
+
+} // namespace

@@ -30,8 +30,6 @@ std::unique_ptr<Marker> loadMarker(const AdvXMLParser::Element& markers, const s
     return marker;
 }
 
-} // namespace
-
 TEST_F(MarkerTest, MarkerElementsReadAndWriteTheSameBytes)
 {
     const std::string text = nodetest::readBodyFixture("markers.xml");
@@ -156,3 +154,5 @@ TEST_F(MarkerTest, CharacterMarkerMapRefusesTakenNamesAndFindsRenamedMarkers)
     EXPECT_EQ(tip, released.get());
     EXPECT_TRUE(robot.getMarkers().empty());
 }
+
+} // namespace

@@ -76,8 +76,6 @@ void expectPartsLinked(MetaBodyData& body)
     }
 }
 
-} // namespace
-
 TEST_F(MetaBodyDataTest, MetaBodyElementsReadAndWriteTheSameBytes)
 {
     const std::string text = nodetest::readBodyFixture("metabodies.xml");
@@ -225,8 +223,6 @@ TEST_F(MetaBodyDataTest, AddingRenamesAndReleasingFindsTheObject)
     EXPECT_TRUE(body.getChildren().empty());
 }
 
-namespace {
-
 // A body with every kind of part, hung from a joint of a character.
 struct FullBody {
     FullBody()
@@ -270,8 +266,6 @@ void expectOwnParts(MetaBodyData& copy, MetaBodyData& source)
     EXPECT_EQ(nullptr, copy.getParent());
     EXPECT_EQ(MetaBodyData::noPhysics, copy.getPhysicsLevel());
 }
-
-} // namespace
 
 TEST_F(MetaBodyDataTest, CopiesHaveFreshNamesNoOwnerJointAndPartsOfTheirOwn)
 {
@@ -425,3 +419,5 @@ TEST_F(MetaBodyDataTest, NamesKindsAndPropertySources)
     bare.addFluidObject(named<FluidObjectData>("Gill"));
     EXPECT_EQ(source(bare.getFluidObjects().find("Gill01")), sourceOf(bare, inertial));
 }
+
+} // namespace

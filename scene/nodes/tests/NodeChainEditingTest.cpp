@@ -16,8 +16,6 @@ namespace {
 
 using testsupport::nearMatrix;
 
-constexpr float kQuarterTurn = 1.5707963f;
-
 // A transform node of the kind the stretch and resize walks reach.
 class PlainTransform : public TransformNode {
 public:

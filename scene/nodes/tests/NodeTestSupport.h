@@ -293,6 +293,9 @@ public:
 
 using testsupport::translation;
 
+// A quarter turn, in radians.
+inline constexpr float kQuarterTurn = 1.5707963f;
+
 // A rotation about z by the angle, then the translation.
 inline QX::Matrix4 rotationZ(float angle, float x = 0.0f, float y = 0.0f, float z = 0.0f)
 {

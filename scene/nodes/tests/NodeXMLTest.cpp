@@ -6,6 +6,7 @@
 #include "base/core/QXException.h"
 #include "base/core/UnregisteredTypeException.h"
 #include "base/core/xml/XMLFormatter.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,6 @@ namespace {
 
 using testsupport::nearMatrix;
 
-constexpr float kQuarterTurn = 1.5707963f;
-
 class Progress : public ProgressClient {
 public:
     void setText(const std::string& value) override { text = value; }

@@ -393,8 +393,6 @@ TEST_F(ObjectNodeTreeTest, RegistrationBindsOnlyNodesThatKeepBufferedTransforms)
     EXPECT_EQ(b->getBufferIndex(), -1);
 }
 
-} // namespace
-
 TEST_F(ObjectNodeTreeTest, PerFrameRenderFlagsReachTheWholeSubtreeAtThatFrame)
 {
     FakeWorld world;
@@ -455,3 +453,5 @@ TEST_F(ObjectNodeTreeTest, FadeColourReachesEveryRenderObjectOfTheSubtreeOnly)
     EXPECT_EQ(objectOf(grandchild)->fadeColour, nullptr);
     EXPECT_EQ(objectOf(grandchild)->fadeSource, nullptr);
 }
+
+} // namespace

@@ -25,8 +25,6 @@ std::string text(const ValuePtr& h)
     return h.getString(out);
 }
 
-} // namespace
-
 TEST_F(PoseLoaderTest, ScriptsCreateItByNameAndKeepThePathAsGiven)
 {
     ClassFactory<SymbolSource>& factory = ClassFactory<SymbolSource>::getInstance();
@@ -96,3 +94,5 @@ TEST_F(PoseLoaderTest, SavesAndLoadsThePathAttribute)
     loaded.loadFromElement(empty.getRootElement());
     EXPECT_EQ("", loaded.getPath());
 }
+
+} // namespace

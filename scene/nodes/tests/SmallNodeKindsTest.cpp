@@ -20,8 +20,6 @@ protected:
     nodetest::FakeWorld world;
 };
 
-} // namespace
-
 TEST_F(SmallNodeKindsTest, FactoryMakesTheKindsByTheirElementNames)
 {
     const ClassFactory<ObjectNode>& factory = ClassFactory<ObjectNode>::getInstance();
@@ -86,3 +84,5 @@ TEST_F(SmallNodeKindsTest, GraphicCategoryFollowsTheGeometryKind)
     graphic.reset();
     EXPECT_EQ(Geometry::Sphere, graphic.getGeometry().getKind());
 }
+
+} // namespace

@@ -4,10 +4,12 @@
 #include "base/math/CompareException.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/values/ValuePtrType.h"
+#include "base/expr/values/tests/ValueTestSupport.h"
 #include "scene/nodes/AnimationData.h"
 #include "scene/nodes/RealChannel.h"
 #include "scene/nodes/tests/ChannelTestSupport.h"
 #include "scene/nodes/tests/NodeTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +17,9 @@
 
 using ExprParser::ValuePtr;
 using QXData::AnimationData;
+using valuetest::real;
 
 namespace {
-
-float real(const ValuePtr& h)
-{
-    return h.getType()->getReal(h);
-}
 
 // The live scene with animation data and a choice of angle unit.
 class AnimatedWorld : public nodetest::FakeWorld {
@@ -48,8 +46,6 @@ protected:
     AnimatedWorld world;
     TransformNode* hips = nullptr;
 };
-
-} // namespace
 
 TEST_F(TransformNodeTest, DegreesAreScriptSymbolsOnTheOwnTransform)
 {
@@ -283,3 +279,5 @@ TEST_F(TransformNodeTest, AnUnkeyedNodeKeepsItsTransformInEveryRecordedFrame)
             EXPECT_NEAR(placed.m_elements[i], recorded.m_elements[i], 1e-5) << i;
     }
 }
+
+} // namespace

@@ -29,8 +29,6 @@ protected:
     TransformNode joint;
 };
 
-} // namespace
-
 TEST_F(TransformRefNodeTest, ReportsTheReferencedMatrixAndFrameLive)
 {
     TransformRefNode ref = makeRef();
@@ -139,3 +137,5 @@ TEST_F(TransformRefNodeTest, CloneRefersToTheSameNode)
     EXPECT_EQ(nodetest::translation(0.0f, 0.0f, 8.0f), copy->getTMForBuffer(nullptr));
     EXPECT_EQ(ObjectNode::CharacterFrame, copy->getRefFrame());
 }
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "tarnock/gui/FigureBuilderWindow.h"
 #include "tarnock/gui/MainWindow.h"
+#include "tarnock/gui/tests/Captions.h"
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/PngFile.h"
@@ -21,14 +22,6 @@ protected:
     TempDir folder;
     TMainForm controller{folder.path()};
 };
-
-std::vector<std::string> Captions(const Menu& menu)
-{
-    std::vector<std::string> captions;
-    for (const Menu::Entry& e : menu.entries())
-        captions.push_back(e.separator ? "-" : e.caption);
-    return captions;
-}
 
 TEST_F(FigureBuilderWindowTest, MenusButtonsAndAddingThroughTheWindow)
 {

@@ -1,5 +1,6 @@
 #include "tarnock/gui/AboutWindow.h"
 #include "tarnock/gui/MainWindow.h"
+#include "tarnock/gui/tests/Captions.h"
 #include "tarnock/gui/OptionsWindow.h"
 #include "tarnock/gui/ProgressWindow.h"
 
@@ -24,14 +25,6 @@ protected:
     TempDir folder;
     TMainForm controller{folder.path()};
 };
-
-std::vector<std::string> Captions(const Menu& menu)
-{
-    std::vector<std::string> captions;
-    for (const Menu::Entry& e : menu.entries())
-        captions.push_back(e.separator ? "-" : e.caption);
-    return captions;
-}
 
 TEST_F(MainWindowTest, MenuTreeShortcutsAndControls)
 {

@@ -21,10 +21,10 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-struct Animation : ProgressRecord {
+struct ExportAnimation : ProgressRecord {
     TempDir folder;
     tarnocklite::TMainForm form;
-    Animation() { RecordProgress(form.links().Progress); }
+    ExportAnimation() { RecordProgress(form.links().Progress); }
     // Stores `count` frames, the stickman a little further right in each.
     void StoreFrames(int count)
     {
@@ -57,7 +57,7 @@ struct Animation : ProgressRecord {
 
 TEST(LiteGifExport, TheFramesDecodeToTheirPicturesUnderTheNameWithGif)
 {
-    Animation a;
+    ExportAnimation a;
     a.StoreFrames(3);
     TGifOptionsForm options(a.form);
     options.SetDelay(100);
@@ -84,7 +84,7 @@ TEST(LiteGifExport, TheFramesDecodeToTheirPicturesUnderTheNameWithGif)
 
 TEST(LiteGifExport, ShrinkUsesTheBoxFilter)
 {
-    Animation a;
+    ExportAnimation a;
     a.StoreFrames(2);
     TGifOptionsForm options(a.form);
     options.SetShrink(3);
@@ -99,7 +99,7 @@ TEST(LiteGifExport, ShrinkUsesTheBoxFilter)
 
 TEST(LiteGifExport, AnExistingGifIsReplacedOnlyAfterYes)
 {
-    Animation a;
+    ExportAnimation a;
     a.StoreFrames(1);
     TGifOptionsForm options(a.form);
     TempDir::writeFile(a.folder / "walk.gif", "old");
@@ -131,7 +131,7 @@ TEST(LiteGifExport, AnExistingGifIsReplacedOnlyAfterYes)
 
 TEST(LiteGifExport, AFileThatCannotBeWrittenIsReported)
 {
-    Animation a;
+    ExportAnimation a;
     a.StoreFrames(2);
     TGifOptionsForm options(a.form);
     ScriptedDialogs dialogs;
@@ -154,7 +154,7 @@ TEST(LiteBitmapExport, NumberedTwentyFourBitFilesOfTheFramePictures)
     } cases[] = {{12, "walk00.bmp", "walk11.bmp"}, {10, "walk0.bmp", "walk9.bmp"}, {1, "walk0.bmp", "walk0.bmp"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
-        Animation a;
+        ExportAnimation a;
         a.StoreFrames(c.frames);
         TempDir::writeFile(a.folder / c.last, "old"); // replaced without a question
         ScriptedDialogs dialogs;
@@ -188,7 +188,7 @@ TEST(LiteBitmapExport, NumberedTwentyFourBitFilesOfTheFramePictures)
 
 TEST(LiteBitmapExport, AFileThatCannotBeWrittenStopsWithAnError)
 {
-    Animation a;
+    ExportAnimation a;
     a.StoreFrames(2);
     ScriptedDialogs dialogs;
     dialogs.files.push_back(FileChoice{a.folder / "gone" / "walk.bmp", 3});

@@ -24,10 +24,10 @@ TEST(LiteExtremeProportions, AVeryWideOrTallProjectOpensWithThumbnails)
         out.writeU8(0);
         TempDir dir;
         TempDir::writeFile(dir / "strip.stk", out.take());
-        TMainForm form;
+        tarnocklite::TMainForm form;
         ASSERT_TRUE(form.LoadProject(dir / "strip.stk"));
         ASSERT_EQ(form.FrameImages().size(), 1u);
-        const TMainForm::Rect slot = form.ThumbnailRect(0);
+        const tarnocklite::TMainForm::Rect slot = form.ThumbnailRect(0);
         EXPECT_EQ(form.FrameImages()[0].width(), slot.width);
         EXPECT_GE(slot.width, 1);
         EXPECT_LE(slot.width, MaxThumbnailWidth);

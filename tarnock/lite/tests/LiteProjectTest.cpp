@@ -4,6 +4,7 @@
 #include "tarnock/lite/LiteProject.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

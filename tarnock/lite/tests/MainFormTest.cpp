@@ -8,9 +8,9 @@ namespace {
 
 // A form with `n` stickmen in the current frame, all on the middle hip; the
 // last one selected.
-TMainForm WithStickmen(int n)
+tarnocklite::TMainForm WithStickmen(int n)
 {
-    TMainForm form;
+    tarnocklite::TMainForm form;
     for (int i = 1; i < n; ++i)
         form.AddFigureButtonClick();
     return form;
@@ -20,7 +20,7 @@ TMainForm WithStickmen(int n)
 
 TEST(LiteMainForm, NewPlacesOneSelectedStickmanAtTheMiddle)
 {
-    TMainForm form;
+    tarnocklite::TMainForm form;
     form.AddFigureButtonClick();
     form.NextFrameButtonClick();
     form.New1Click();
@@ -37,7 +37,7 @@ TEST(LiteMainForm, NewPlacesOneSelectedStickmanAtTheMiddle)
 
 TEST(LiteMainForm, AnEleventhStickmanCannotBeAdded)
 {
-    TMainForm form = WithStickmen(10);
+    tarnocklite::TMainForm form = WithStickmen(10);
     EXPECT_EQ(form.Current().Count, 10);
     EXPECT_EQ(form.Selected(), 9);
     form.AddFigureButtonClick();
@@ -47,7 +47,7 @@ TEST(LiteMainForm, AnEleventhStickmanCannotBeAdded)
 
 TEST(LiteMainForm, DeleteMovesTheLastStickmanIntoThePlace)
 {
-    TMainForm form = WithStickmen(3);
+    tarnocklite::TMainForm form = WithStickmen(3);
     form.MouseWheel(false); // 2 → 0
     form.MouseWheel(false); // 0 → 1
     ASSERT_EQ(form.Selected(), 1);
@@ -74,7 +74,7 @@ TEST(LiteMainForm, DeleteMovesTheLastStickmanIntoThePlace)
 
 TEST(LiteMainForm, PressSelectsDragMovesReleaseLetsGo)
 {
-    TMainForm form = WithStickmen(2);
+    tarnocklite::TMainForm form = WithStickmen(2);
     ASSERT_EQ(form.Selected(), 1);
     form.CenterButtonClick();
     // Both stickmen stand on the same hip: the first in slot order wins.
@@ -97,19 +97,19 @@ TEST(LiteMainForm, PressSelectsDragMovesReleaseLetsGo)
 
 TEST(LiteMainForm, WheelWrapsAroundTheStickmen)
 {
-    TMainForm form = WithStickmen(3);
+    tarnocklite::TMainForm form = WithStickmen(3);
     form.MouseWheel(false);
     EXPECT_EQ(form.Selected(), 0);
     form.MouseWheel(true);
     EXPECT_EQ(form.Selected(), 2);
-    TMainForm single;
+    tarnocklite::TMainForm single;
     single.MouseWheel(true);
     EXPECT_EQ(single.Selected(), 0);
 }
 
 TEST(LiteMainForm, NextFrameAppendsThenStoresBackTheRevisitedFrame)
 {
-    TMainForm form;
+    tarnocklite::TMainForm form;
     form.NextFrameButtonClick();
     EXPECT_FALSE(form.BackgroundCommandsEnabled());
     EXPECT_FALSE(form.GhostPlain());
@@ -142,7 +142,7 @@ TEST(LiteMainForm, NextFrameAppendsThenStoresBackTheRevisitedFrame)
 
 TEST(LiteMainForm, InsertDuplicatesTheFrameBeforeOrTheFormerFirst)
 {
-    TMainForm form;
+    tarnocklite::TMainForm form;
     form.ImageMouseDown({253, 151});
     form.ImageMouseMove({200, 100}); // frame 0's stickman stands off the middle
     form.ImageMouseUp();
@@ -176,7 +176,7 @@ TEST(LiteMainForm, InsertDuplicatesTheFrameBeforeOrTheFormerFirst)
 
 TEST(LiteMainForm, DeleteFramesKeepsTheEditedFrameInEdit)
 {
-    TMainForm form;
+    tarnocklite::TMainForm form;
     for (int i = 0; i < 4; ++i) {
         form.NextFrameButtonClick();
         form.AddFigureButtonClick();

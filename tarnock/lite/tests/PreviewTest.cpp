@@ -31,7 +31,7 @@ struct MessageRecorder {
 TEST(LitePreview, NothingStoredSaysSo)
 {
     MessageRecorder messages;
-    TMainForm form;
+    tarnocklite::TMainForm form;
     TPreviewForm preview;
     EXPECT_FALSE(form.PreviewButtonClick(preview));
     EXPECT_EQ(messages.texts, std::vector<std::string>{"There are no frames to preview"});
@@ -40,7 +40,7 @@ TEST(LitePreview, NothingStoredSaysSo)
 TEST(LitePreview, PlaysEveryFrameOverAndOverWhileActive)
 {
     MessageRecorder messages;
-    TMainForm form;
+    tarnocklite::TMainForm form;
     form.NextFrameButtonClick();             // frame 0: the stickman at the middle
     form.ImageMouseDown({253, 151});
     form.ImageMouseMove({100, 151});         // frame 1: moved to the left

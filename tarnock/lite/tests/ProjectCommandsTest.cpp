@@ -21,10 +21,10 @@ const Color Red{255, 0, 0};
 
 // A program folder with three stored frames: one stickman dragged aside,
 // two stickmen, and one with none.
-struct Animation {
+struct ThreeFrameAnimation {
     TempDir folder;
     tarnocklite::TMainForm form{folder.path()};
-    Animation()
+    ThreeFrameAnimation()
     {
         form.ImageMouseDown({253, 151});
         form.ImageMouseMove({200, 100});
@@ -50,7 +50,7 @@ void WriteBmp(const std::filesystem::path& file, int width, int height, Color co
 
 TEST(LiteProjectCommands, SaveWritesTheChosenFileAndOpenReadsItBackWithoutAnyQuestion)
 {
-    Animation a;
+    ThreeFrameAnimation a;
     const auto file = a.folder / "walk.tnk";
     {
         ScriptedDialogs dialogs;
@@ -89,7 +89,7 @@ TEST(LiteProjectCommands, SaveWritesTheChosenFileAndOpenReadsItBackWithoutAnyQue
 
 TEST(LiteProjectCommands, OpeningALoadedProjectWithStickmenSelectsTheFirstAndShowsItsSize)
 {
-    Animation a;
+    ThreeFrameAnimation a;
     a.form.FrameClick(1);
     a.form.NextFrameButtonClick();
     a.form.DeleteButtonClick(); // nothing to delete in the empty last frame
@@ -118,7 +118,7 @@ TEST(LiteProjectCommands, SaveWithNoStoredFrameDoesNothing)
 
 TEST(LiteProjectCommands, AFileThatCannotBeReadIsReportedAndTheProjectStays)
 {
-    Animation a;
+    ThreeFrameAnimation a;
     const auto before = a.form.Project().Frames;
     const auto current = a.form.Current();
     struct Case {
@@ -265,7 +265,7 @@ TEST(LiteProjectCommands, OptionsResizeTheBackgroundAndCentreTheStickmenWithoutA
 
 TEST(LiteProjectCommands, ThumbnailsFollowTheFrameList)
 {
-    Animation a;
+    ThreeFrameAnimation a;
     tarnocklite::TMainForm& f = a.form;
     ASSERT_EQ(f.FrameImages().size(), 3u);
     const tarnocklite::TMainForm::Rect r0 = f.ThumbnailRect(0);

@@ -4,6 +4,7 @@
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/Text.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

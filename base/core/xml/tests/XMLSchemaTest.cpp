@@ -8,6 +8,7 @@
 #include "base/core/NotFoundException.h"
 #include "base/core/xml/XMLNames.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,6 @@ protected:
 
     XMLSchema m_schema;
 };
-
-} // namespace
 
 TEST_F(XMLSchemaTest, ValueKindsOfTypesAndRestrictions)
 {
@@ -480,3 +479,5 @@ TEST(XMLSchemaFileTypesTest, TheInstalledSchemaLoads)
         EXPECT_EQ(Kind::DOUBLE_KIND, component->getKind()) << axis;
     }
 }
+
+} // namespace

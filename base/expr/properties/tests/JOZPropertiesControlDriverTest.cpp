@@ -9,6 +9,7 @@
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/properties/tests/PropertyTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,15 +34,15 @@ namespace {
 const std::string kindsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
 
 // A value whose type names its choices.
-class Dial : public SymbolSource {
+class ChoiceDial : public SymbolSource {
 public:
     int getChoice() const { return 1; }
     void setChoice(int) {}
     int getChoiceCount() const { return 3; }
     std::string getChoiceName(int index) const { return "c" + std::to_string(index); }
 };
-using ChoiceEnum =
-    ExprParser::DynamicEnumType<Dial, &Dial::getChoice, &Dial::setChoice, &Dial::getChoiceCount, &Dial::getChoiceName>;
+using ChoiceEnum = ExprParser::DynamicEnumType<ChoiceDial, &ChoiceDial::getChoice, &ChoiceDial::setChoice,
+                                               &ChoiceDial::getChoiceCount, &ChoiceDial::getChoiceName>;
 
 // A selected object that names what it holds at run time.
 class Rig : public PropertySource, public Properties::DynamicNameSource {
@@ -318,7 +319,7 @@ TEST_F(DriverKindsTest, BoundEditorsHoldTheValueInTheRowsBuffer)
 
 TEST_F(DriverKindsTest, DynamicChoicesComeFromTheValueType)
 {
-    Dial dial;
+    ChoiceDial dial;
     ValuePtr choice;
     ChoiceEnum::instance()->bind(choice, &dial);
     RecordingGrid::Item& item = show("choice", choice);

@@ -1,6 +1,7 @@
 #include "base/core/CommandHistory.h"
 #include "base/expr/properties/PropertyCopier.h"
 #include "base/expr/properties/tests/PropertyTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

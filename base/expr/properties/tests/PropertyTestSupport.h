@@ -10,6 +10,7 @@
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <algorithm>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "base/expr/script/tests/ParserTestSupport.h"
+#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,5 @@
+#pragma once
+
+#include <numbers>
+
+inline constexpr double Pi = std::numbers::pi;
