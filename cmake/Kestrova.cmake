@@ -1,5 +1,17 @@
 # Helpers shared by every folder of the suite.
 
+# Unity builds: each library and test executable compiles its sources in
+# batches, so the standard and test framework headers they all include are
+# parsed, and their templates instantiated, once per batch instead of once
+# per source.
+set(KESTROVA_LIBRARY_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of a library (0: no unity build)")
+set(KESTROVA_TEST_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of a test executable (0: no unity build)")
+function(kestrova_unity target batch)
+  if(batch GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
+endfunction()
+
 # kestrova_library(<target> DIRS <dir>... [LIBS <lib>...] [PRIVATE_LIBS <lib>...])
 # One library made of the sources of the given folders (relative to the
 # calling CMakeLists.txt). Every include names a header by its path from the
@@ -21,6 +33,7 @@ function(kestrova_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} PRIVATE ${includes})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} Threads::Threads PRIVATE ${ARG_PRIVATE_LIBS})
+  kestrova_unity(${target} ${KESTROVA_LIBRARY_UNITY_BATCH})
 endfunction()
 
 # kestrova_tests(<library> DIRS <dir>... [LIBS <lib>...])
@@ -50,6 +63,7 @@ function(kestrova_tests library)
   file(CONFIGURE OUTPUT ${data_dir_source} CONTENT
     "#include \"tests/support/TestDataDir.h\"\n\nconst char* kestrovaTestDataDir() { return \"${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data\"; }\n" @ONLY)
   target_sources(${test_target} PRIVATE ${data_dir_source})
+  kestrova_unity(${test_target} ${KESTROVA_TEST_UNITY_BATCH})
   set_source_files_properties(${data_dir_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # Test sources are mostly framework templates: optimising them fully costs
   # more build time than it saves at run time (the code under test keeps
