@@ -3,13 +3,41 @@
 # Unity builds: each library and test executable compiles its sources in
 # batches, so the standard and test framework headers they all include are
 # parsed, and their templates instantiated, once per batch instead of once
-# per source.
+# per source. The batch files are our own rather than CMake's: they include
+# each source by its path from the source root, so they are the same in every
+# checkout and a clone elsewhere hits the compiler cache directly (CMake's
+# name sources by absolute path, which also ends up in __FILE__).
 set(KESTROVA_LIBRARY_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of a library (0: no unity build)")
 set(KESTROVA_TEST_UNITY_BATCH 8 CACHE STRING "Sources per unity unit of a test executable (0: no unity build)")
 function(kestrova_unity target batch)
-  if(batch GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  if(batch LESS_EQUAL 0)
+    return()
   endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
+  set(batches "")
+  set(index 0)
+  set(first 0)
+  while(first LESS count)
+    set(content "// Generated: one unity unit of ${target}.\n")
+    math(EXPR last "${first} + ${batch} - 1")
+    if(last GREATER_EQUAL count)
+      math(EXPR last "${count} - 1")
+    endif()
+    foreach(position RANGE ${first} ${last})
+      list(GET sources ${position} source)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${folder}/unity_${index}.cpp CONTENT "${content}" @ONLY)
+    list(APPEND batches ${folder}/unity_${index}.cpp)
+    math(EXPR index "${index} + 1")
+    math(EXPR first "${last} + 1")
+  endwhile()
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
 endfunction()
 
 # kestrova_library(<target> DIRS <dir>... [LIBS <lib>...] [PRIVATE_LIBS <lib>...])
@@ -54,6 +82,7 @@ function(kestrova_tests library)
   list(GET ARG_DIRS 0 first_dir)
   set(test_target ${library}_tests)
   add_executable(${test_target} ${sources})
+  kestrova_unity(${test_target} ${KESTROVA_TEST_UNITY_BATCH})
   target_link_libraries(${test_target} PRIVATE ${library} ${ARG_LIBS}
     kestrova_test_support GTest::gmock GTest::gtest_main)
   # The fixture folder's absolute path lives in one generated source, so the
@@ -63,8 +92,6 @@ function(kestrova_tests library)
   file(CONFIGURE OUTPUT ${data_dir_source} CONTENT
     "#include \"tests/support/TestDataDir.h\"\n\nconst char* kestrovaTestDataDir() { return \"${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data\"; }\n" @ONLY)
   target_sources(${test_target} PRIVATE ${data_dir_source})
-  kestrova_unity(${test_target} ${KESTROVA_TEST_UNITY_BATCH})
-  set_source_files_properties(${data_dir_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # Test sources are mostly framework templates: optimising them fully costs
   # more build time than it saves at run time (the code under test keeps
   # -O2), and line tables are enough for their backtraces. Precompiled
