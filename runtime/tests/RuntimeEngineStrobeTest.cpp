@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -215,10 +218,18 @@ TEST_F(StrobeTest, CancellingFromAnotherThreadWaitsForThePassAndFromTheStrobeThr
         SCOPED_TRACE(fromStrobeThread ? "strobe thread" : "other thread");
         EventLog log(*engine);
         std::atomic<bool> ticking{false};
+        std::atomic<bool> cancelling{false};
         log.onTick = [&] {
             ticking = true;
-            if (fromStrobeThread)
+            if (fromStrobeThread) {
                 engine->cancelStrobe();
+                return;
+            }
+            // Hold the pass at its first tick until this thread cancels, so
+            // a busy machine cannot let it run to its end first.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!cancelling && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
         };
         engine->goToFrame(1);
         StrobeSettings settings;
@@ -226,9 +237,10 @@ TEST_F(StrobeTest, CancellingFromAnotherThreadWaitsForThePassAndFromTheStrobeThr
         settings.range = 5000;
         engine->setStrobeSettings(settings);
         ASSERT_TRUE(log.waitFor([&] { return ticking.load(); }));
-        if (!fromStrobeThread)
+        if (!fromStrobeThread) {
+            cancelling = true;
             engine->cancelStrobe();
-        else
+        } else
             ASSERT_TRUE(waitForPassEnd(log, *engine));
         EXPECT_FALSE(engine->isStrobePassRunning());
         EXPECT_FALSE(engine->isStrobeRequested());

@@ -2,21 +2,28 @@
 
 #include "scene/nodes/RendererLock.h"
 
-#include <optional>
-
 // The renderer lock while there is a renderer to hold it: before the first
 // renderer is made (a headless run, ticks on the evolution thread) nothing
 // draws, so there is nothing to keep out.
 class OptionalRendererLock {
 public:
     explicit OptionalRendererLock(Renderer* renderer)
+        : m_section(renderer ? &renderer->getCriticalSection() : nullptr)
     {
-        if (renderer)
-            m_lock.emplace(*renderer);
+        if (m_section)
+            m_section->enter();
+    }
+    ~OptionalRendererLock()
+    {
+        if (m_section)
+            m_section->leave();
     }
     OptionalRendererLock(const OptionalRendererLock&) = delete;
     OptionalRendererLock& operator=(const OptionalRendererLock&) = delete;
 
 private:
-    std::optional<RendererLock> m_lock;
+    // The section itself rather than an optional RendererLock: g++ cannot
+    // see through the optional that its lock is only released when taken,
+    // and warns.
+    CriticalSection* m_section;
 };
