@@ -1,0 +1,229 @@
+#include "runtime/modes/DefaultImplementation.h"
+
+#include "base/core/CommandHistory.h"
+#include "base/core/FileProject.h"
+#include "base/core/FileUtils.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/FrameBufferIteratorGuard.h"
+#include "base/core/UserMessages.h"
+#include "base/math/Matrix4.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/PropertySelectionEngineInterface.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
+#include "runtime/ViewportTools.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/CharacterEditContext.h"
+#include "scene/model/EditingSelection.h"
+#include "scene/model/PoseData.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/TriggeredEventInterface.h"
+#include "scene/model/World.h"
+#include "scene/nodes/StoredJoint.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The translation row of a row-vector transform.
+constexpr int translationRow = 3;
+
+void keepTranslation(QX::Matrix4& target, const QX::Matrix4& current)
+{
+    for (int column = 0; column < 3; ++column)
+        target(translationRow, column) = current(translationRow, column);
+    target(translationRow, 3) = 1.0f;
+}
+
+void keepRotation(QX::Matrix4& target, const QX::Matrix4& current)
+{
+    target.setRotation(current.getRotation());
+}
+
+// Active pose events leave the selection before a save, unless the
+// property-selection engine keeps the selection as it is.
+void dropActivePoseEventsFromSelection(OrvSEngine& engine)
+{
+    PropertySelectionEngineInterface* selection = engine.getPropertySelectionEngine();
+    if (!selection || selection->isPrimarySelectionFlagSet())
+        return;
+    std::vector<PropertySource*> kept;
+    for (PropertySource* object : engine.getSelectionProperties()) {
+        const auto* event = dynamic_cast<const QXData::TriggeredEventInterface*>(object);
+        if (!event || event->getEventType() != QXData::TriggeredEventInterface::DESIRED_POSE)
+            kept.push_back(object);
+    }
+    engine.selectObjects(kept, EditingSelection::Change::Replace);
+}
+
+} // namespace
+
+namespace OrvSModes {
+
+// Document, files and the runtime.
+
+void DefaultImplementation::loadRuntimeEngine()
+{
+    forwardTo(OrvSModeManager::NOT_LOADED_MODE, [](OrvSMode& mode) { mode.loadRuntimeEngine(); });
+}
+
+void DefaultImplementation::loadPose(const std::string& path, PoseLoadOptions options)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    m_engine.getCommandHistory().clear();
+    World& world = *runtime.getWorld();
+    world.getFrameBuffer().copyPlayCursorToRecordCursor();
+    FrameBufferIterator& cursor = world.getFrameBuffer().getRecordIterator();
+
+    QXData::PoseData pose;
+    pose.load(path);
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    if (selected.empty()) {
+        showInfoMessage(poseImportErrorTitle, poseImportErrorText);
+        return;
+    }
+    QXData::CharacterData& character = *selected.front();
+    const QX::Matrix4& characterNow = character.getTMForBuffer(&cursor);
+    if (!options.characterTranslation)
+        keepTranslation(pose.characterTM, characterNow);
+    if (!options.characterOrientation)
+        keepRotation(pose.characterTM, characterNow);
+    if (QXData::StoredJoint* root = character.getRoot()) {
+        if (QX::Matrix4* rootEntry = pose.relationships.find(root->getName())) {
+            const QX::Matrix4& rootNow = root->getTMForBuffer(&cursor);
+            if (!options.rootTranslation)
+                keepTranslation(*rootEntry, rootNow);
+            if (!options.rootOrientation)
+                keepRotation(*rootEntry, rootNow);
+        }
+    }
+    character.applyPose(pose, &cursor);
+    world.storeCharacterPoses();
+    world.applyStoredPoses();
+}
+
+void DefaultImplementation::savePose(const std::string& path)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    World& world = *runtime.getWorld();
+    world.getFrameBuffer().copyPlayCursorToRecordCursor();
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    if (selected.empty()) {
+        showInfoMessage(poseExportErrorTitle, poseExportErrorText);
+        return;
+    }
+    QXData::PoseData pose;
+    selected.front()->capturePose(pose, &world.getFrameBuffer().getRecordIterator());
+    pose.save(path);
+}
+
+void DefaultImplementation::resetPose()
+{
+    ViewportTools* tools = getViewportTools();
+    if (!tools)
+        return;
+    const int remembered = tools->getCurrentToolNumber();
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    QXData::CharacterEditContext& context = runtime.getWorld()->getScene().getEditContext();
+    if (!context.isInactive() && remembered != poseTool)
+        return;
+    RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+    selectPoseTool();
+    if (ToolEngineInterface* toolEngine = runtime.getToolEngine()) {
+        if (context.isActive())
+            toolEngine->resetPoses({context.getCurrent()});
+        else
+            toolEngine->resetPoses(toolEngine->getSelectedCharacters());
+    }
+    switch (remembered) {
+    case selectionTool:
+        selectSelectionTool();
+        break;
+    case translateTool:
+        selectTranslateTool();
+        break;
+    case rotateTool:
+        selectRotateTool();
+        break;
+    case resizeTool:
+        selectResizeTool();
+        break;
+    default:
+        // Every other tool gives way to the pose tool.
+        break;
+    }
+}
+
+void DefaultImplementation::prepareForSave()
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    dropActivePoseEventsFromSelection(m_engine);
+    World& world = *runtime.getWorld();
+    // The files hold the scene as it stands before any recorded motion.
+    FrameBufferIteratorGuard cursor(world.getFrameBuffer().getRecordIterator());
+    world.storeCharacterPoses();
+    world.applyViewportLayout();
+    world.getFrameBuffer().getRecordIterator().goToStart();
+    FileProject::getInstance().saveProjectFiles();
+}
+
+void DefaultImplementation::loadEnvironment(const std::string& path)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+    m_engine.deselectAll();
+    if (ToolEngineInterface* tools = runtime.getToolEngine())
+        tools->resetToolState();
+    runtime.createRenderer();
+    // A file that cannot be read must leave the environment as it was, and
+    // reading needs an emptied environment: the file is read once on its
+    // own before the environment is emptied and reads it.
+    QXData::BackGroundData().load(path);
+    QXData::BackGroundData& environment = runtime.getWorld()->getScene().getBackground();
+    environment.reset();
+    environment.load(path);
+    environment.setName(QXData::BackGroundData::backgroundName);
+    runtime.returnToEditing();
+    rebuildGraphics();
+}
+
+void DefaultImplementation::saveEnvironment(const std::string& path)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    World& world = *runtime.getWorld();
+    FrameBufferIterator& cursor = world.getFrameBuffer().getRecordIterator();
+    // Frame 0 is the live frame: transforms come from the objects
+    // themselves, not from a recording.
+    FrameBufferIteratorGuard keep(cursor);
+    cursor.goToStart();
+    createDirectoryPath(path);
+    std::string text;
+    world.getScene().getBackground().saveToString(text, true);
+    writeTextFile(path, text);
+}
+
+void DefaultImplementation::addToEnvironment(const std::string& path)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    {
+        RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+        m_engine.deselectAll();
+        if (ToolEngineInterface* tools = runtime.getToolEngine())
+            tools->resetToolState();
+        runtime.createRenderer();
+        QXData::CharacterData added;
+        added.load(path);
+        runtime.getWorld()->getScene().getBackground().mergeFrom(added);
+        runtime.returnToEditing();
+    }
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+}
+
+} // namespace OrvSModes

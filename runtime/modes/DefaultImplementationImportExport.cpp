@@ -1,0 +1,520 @@
+#include "runtime/modes/DefaultImplementation.h"
+
+#include "base/core/CommandHistory.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/FrameBufferIterator.h"
+#include "base/core/FrameBufferIteratorGuard.h"
+#include "base/core/PathUtils.h"
+#include "base/core/QXException.h"
+#include "base/core/UserMessages.h"
+#include "events/TriggeredEventData.h"
+#include "events/animation/AnimationEventData.h"
+#include "events/commands/CreateTriggeredEventCommand.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/EditingSelection.h"
+#include "scene/model/QXFileIO.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/TriggeredEventInterface.h"
+#include "scene/model/World.h"
+#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/ProgressClient.h"
+#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/OptionalRendererLock.h"
+#include "scene/nodes/StoredJoint.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OrvSModes {
+
+// Import and export.
+// Export stays beside import: alone in a compile unit, g++ 12 inlines the one
+// OptionalRendererLock of exportFile and warns of a false maybe-uninitialized.
+
+namespace {
+
+// Takes back from the file IO object, on every exit, the characters, node
+// and cursor an operation lent it, so it never keeps a pointer to something
+// the operation destroys.
+class FileIOLoan {
+public:
+    explicit FileIOLoan(QXFileIO& io) : m_io(io) {}
+    ~FileIOLoan()
+    {
+        m_io.setScratchCharacter(nullptr);
+        m_io.setResultCharacter(nullptr);
+        m_io.setTargetNode(nullptr);
+        m_io.setRecordingCursor(nullptr);
+    }
+    FileIOLoan(const FileIOLoan&) = delete;
+    FileIOLoan& operator=(const FileIOLoan&) = delete;
+
+private:
+    QXFileIO& m_io;
+};
+
+ToolEngineInterface* toolsOf(RuntimeEngine& runtime)
+{
+    return runtime.getToolEngine();
+}
+
+QXData::CharacterData* firstSelectedCharacter(RuntimeEngine& runtime)
+{
+    ToolEngineInterface* tools = toolsOf(runtime);
+    if (!tools)
+        return nullptr;
+    const std::vector<QXData::CharacterData*> selected = tools->getSelectedCharacters();
+    return selected.empty() ? nullptr : selected.front();
+}
+
+// A character read from a file of the project, such as a retargeting
+// reference.
+std::unique_ptr<QXData::CharacterData> loadCharacter(const std::string& path)
+{
+    auto character = std::make_unique<QXData::CharacterData>();
+    character->load(path);
+    character->refreshTransforms();
+    return character;
+}
+
+// Removes the keys an import replaces: all of them with deleteExisting,
+// otherwise those from the frame offset on.
+void removeReplacedKeys(QXData::CharacterData& target, QXData::StoredJoint* root, const QXFileIO& io,
+                        QXData::AnimationData* channels, const FrameBufferIterator& record)
+{
+    const bool singleNode = io.getImportSwitch("singleNode");
+    if (io.getImportSwitch("deleteExisting")) {
+        if (!root)
+            target.deleteChannelsRecursive(channels);
+        else if (singleNode)
+            root->deleteChannelsFor(channels);
+        else
+            root->deleteChannelsRecursive(channels);
+        return;
+    }
+    const double from = io.getImportNumber("frameOffset") * static_cast<double>(record.getFramePeriod());
+    if (!root)
+        target.removeChannelKeysFromRecursive(channels, from);
+    else if (singleNode)
+        root->removeChannelKeys(channels, from, -1.0);
+    else
+        root->removeChannelKeysFromRecursive(channels, from);
+}
+
+// Makes the imported skeleton a character of the scene: the scratch
+// character itself, or a character built from its chosen root node.
+QXData::CharacterData* addImportedCharacter(World& world, QXFileIO& io,
+                                            std::unique_ptr<QXData::CharacterData>& scratch,
+                                            const std::string& pathName)
+{
+    const std::string& rootName = io.getRootNodeName();
+    const bool singleNode = io.getImportSwitch("singleNode");
+    std::unique_ptr<QXData::CharacterData> character;
+    if (io.canSelectRootNode() && !rootName.empty() && !(io.offersSingleNodeImport() && !singleNode)) {
+        // Only the chosen branch of the file's skeleton becomes the character.
+        character = std::make_unique<QXData::CharacterData>();
+        character->buildPhysicalParts(scratch->getRelationship(rootName), !singleNode);
+        scratch->refreshTransforms();
+        character->refreshTransforms();
+        character->setName(scratch->getName());
+        character->setDisplayName(scratch->getDisplayName());
+    } else {
+        character = std::move(scratch);
+    }
+    QXData::CharacterData* added = character.get();
+    added->setPathName(pathName);
+    const std::string name = added->getName();
+    world.getScene().insertCharacter(name, std::move(character));
+    world.addCharacter(added);
+    return added;
+}
+
+// Other content goes onto the selected node, or onto the environment while
+// nothing fitting is selected.
+void importOtherContent(RuntimeEngine& runtime, const std::string& path, QXFileIO& io)
+{
+    ObjectNode* node = nullptr;
+    if (ToolEngineInterface* tools = toolsOf(runtime)) {
+        const std::vector<ObjectNode*>& selected = tools->getSelection().getSelectedObjectNodes();
+        if (!tools->getSelectionDataFlag() && !selected.empty())
+            node = selected.front();
+    }
+    if (!node)
+        node = runtime.getWorld()->getCharacterAt(0);
+    io.setTargetNode(node);
+    io.importOther(path);
+}
+
+// Reads the motion through a reference character in a buffer of its own
+// and moves it onto the character by simulation.
+void importRetargetedMotion(const std::string& path, QXFileIO& io, QXData::CharacterData& character,
+                            FrameBufferIterator& record)
+{
+    // The buffer outlives the reference bound to it.
+    FrameBuffer local;
+    FrameBufferIterator& localRecord = local.getRecordIterator();
+    localRecord.setFrameRate(record.getFrameRate());
+    std::unique_ptr<QXData::CharacterData> reference = loadCharacter(io.getImportOption("retargetRefFile"));
+    reference->registerBufferedTransforms(nullptr, &localRecord);
+    localRecord.recordNextFrame();
+    io.setResultCharacter(reference.get());
+    io.setRecordingCursor(&localRecord);
+    io.importMotion(path);
+    record.setFrameRate(localRecord.getFrameRate());
+    io.dynamicMotionTransfer(character, *reference, record, localRecord);
+    io.setResultCharacter(&character);
+    io.setRecordingCursor(&record);
+}
+
+// Keys the character's recorded motion into the scene's channels: all of
+// it, the chosen root node's subtree, or that node alone.
+void keyImportedMotion(QXData::CharacterData& character, QXData::StoredJoint* root, const QXFileIO& io,
+                       QXData::AnimationData* channels, FrameBufferIterator& record)
+{
+    const bool allChannels = io.getImportSwitch("includeAllChannels");
+    if (!root) {
+        character.bake(channels, allChannels, &record, nullptr);
+    } else if (io.getImportSwitch("singleNode")) {
+        if (!root->keepsBufferedTM())
+            return;
+        root->createChannelsFor(channels, allChannels);
+        FrameBufferIteratorGuard guard(record);
+        if (!record.goToStartAndStep())
+            return;
+        do
+            root->keyAllChannels(&record);
+        while (record.goOneStepForwardUnbounded());
+    } else {
+        root->bake(channels, allChannels, &record, nullptr);
+    }
+}
+
+// A new event of the kind for the character, not yet in the scene.
+std::unique_ptr<QXData::TriggeredEventData> makeEvent(QXData::SceneData& scene, int kind, int startFrame,
+                                                      int endFrame, int priority, QXData::CharacterData& character)
+{
+    std::unique_ptr<QXData::TriggeredEventInterface> made =
+        scene.createEvent(kind, startFrame, endFrame, priority, &character);
+    auto* event = dynamic_cast<QXData::TriggeredEventData*>(made.get());
+    if (!event)
+        throw QXException("The scene makes no timeline events of kind " + std::to_string(kind) + ".");
+    made.release();
+    return std::unique_ptr<QXData::TriggeredEventData>(event);
+}
+
+// A simulation event of the character at the frame; the level only when
+// given.
+std::unique_ptr<QXData::TriggeredEventData> makeSimulationEvent(QXData::SceneData& scene, int frame,
+                                                                QXData::CharacterData& character,
+                                                                const int* physicsLevel)
+{
+    std::unique_ptr<QXData::TriggeredEventData> event =
+        makeEvent(scene, QXData::TriggeredEventInterface::INCARNATION, frame, frame, 0, character);
+    if (physicsLevel)
+        event->setPhysicsLevel(*physicsLevel);
+    event->setCharacterName(character.getName());
+    return event;
+}
+
+bool hasSimulationEvent(const QXData::SceneData& scene, const QXData::CharacterData& character)
+{
+    for (const auto& event : scene.getEvents())
+        if (event->getEventType() == QXData::TriggeredEventInterface::INCARNATION &&
+            event->getCharacter() == &character)
+            return true;
+    return false;
+}
+
+// The frames an end time spans at the rate, to the nearest whole frame (a
+// half goes up).
+int framesSpanned(float endTime, float frameRate)
+{
+    return static_cast<int>(std::floor(static_cast<double>(endTime) * frameRate + 0.5));
+}
+
+// Records the imported motion as frames 1 to N + 1 of the World's buffer
+// and makes N the end of playback and saving.
+void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const std::vector<std::string>& paths,
+                          QXFileIO& io, QXData::CharacterData& character, QXData::StoredJoint* root)
+{
+    RuntimeEngine& runtime = *engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    FrameBuffer& buffer = world.getFrameBuffer();
+    FrameBufferIterator& record = world.getSimulationCursor();
+    world.setSimulationState(World::PREPARED);
+    const float frameRate = buffer.getFrameRate();
+    OptionalRendererLock rendererLock(runtime.getRenderer());
+    if (io.getImportSwitch("useRetargeting"))
+        importRetargetedMotion(paths.back(), io, character, record);
+    else
+        io.importMotion(paths.back());
+
+    world.setChannelFrameOffset(io.getImportNumber("frameOffset"));
+    keyImportedMotion(character, root, io, world.getAnimationData(), record);
+    const float endTime = world.getChannelFrameTimeWithOffset();
+    world.setChannelFrameOffset(0);
+    buffer.setFrameRate(frameRate);
+    const int frames = framesSpanned(endTime, frameRate);
+
+    buffer.truncateToFirstFrame();
+    world.prepareAnimationChannels();
+    record.goToStart();
+    character.setRenderFlagRecursive(RenderGlobals::Animated, true);
+    character.setRenderFlagsRecursive(RenderGlobals::Animated, true, &record);
+    ProgressClient* progress = io.getProgressClient();
+    if (progress)
+        progress->setText(DefaultImplementation::transferringAnimationText);
+    for (int i = 0; i <= frames; ++i) {
+        if (progress)
+            progress->step();
+        record.recordNextFrame();
+    }
+    character.setRenderFlagRecursive(RenderGlobals::Animated, false);
+    character.setRenderFlagsRecursive(RenderGlobals::Animated, false, &record);
+    runtime.setPlaybackEndFrame(frames);
+    engine.setSaveEndFrame(frames);
+
+    if (io.getImportSwitch("mustCreateSimulationEvents")) {
+        QXData::SceneData& scene = world.getScene();
+        const int noPhysics = NoPhysics;
+        scene.addEvent(makeSimulationEvent(scene, 0, character, &noPhysics));
+        scene.addEvent(makeSimulationEvent(scene, frames, character, nullptr));
+    }
+    engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+    manager.setMode(OrvSModeManager::EDIT_MODE);
+}
+
+} // namespace
+
+void DefaultImplementation::importFile(const std::vector<std::string>& paths, QXFileIO& io, int startFrame,
+                                       int eventPriority)
+{
+    if (paths.empty())
+        throw QXException("No file to import.");
+    if (io.getImportSwitch("mustCreateAnimEvent")) {
+        importAsAnimationEvent(paths, io, startFrame, eventPriority);
+        return;
+    }
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    // The renderer lock is held over each step that changes what is drawn,
+    // and let go around the steps that stop the runtime (making the
+    // renderer, rebuilding the graphics, going to the first frame): the
+    // runtime's lock order has stop's locks come first. The suspension keeps
+    // every run and strobe pass away for the whole import.
+    RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+    FileIOLoan loan(io);
+    selectSelectionTool();
+    const int content = io.getContentKind();
+    if (content & QXFileIO::OtherContent) {
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            importOtherContent(runtime, paths.front(), io);
+        }
+        rebuildGraphics();
+        return;
+    }
+
+    QXData::CharacterData* target = firstSelectedCharacter(runtime);
+    m_engine.deselectAll();
+    m_engine.getCommandHistory().clear();
+    if (ToolEngineInterface* tools = toolsOf(runtime))
+        tools->resetToolState();
+    FrameBufferIterator& record = world.getSimulationCursor();
+    io.setTargetCharacter(target);
+    io.setResultCharacter(target);
+    io.setRecordingCursor(&record);
+    auto scratch = std::make_unique<QXData::CharacterData>();
+    io.setScratchCharacter(scratch.get());
+
+    QXData::SceneData& scene = world.getScene();
+    QXData::StoredJoint* root = target ? target->findRelationship(io.getRootNodeName()) : nullptr;
+    if (target) {
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        removeReplacedKeys(*target, root, io, world.getAnimationData(), record);
+    }
+
+    QXData::CharacterData* character = target;
+    if (content & QXFileIO::CharacterContent) {
+        runtime.createRenderer();
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            io.importCharacter(paths.front());
+            character = target ? target : addImportedCharacter(world, io, scratch, std::string());
+            if (target)
+                scratch->refreshTransforms();
+            io.setResultCharacter(character);
+            scene.getPose(character->getName()).clear();
+        }
+        rebuildGraphics();
+    }
+
+    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+        if (!character) {
+            showInfoMessage(importErrorTitle, selectCharacterMessage);
+        } else {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            recordImportedMotion(m_engine, m_manager, paths, io, *character, root);
+        }
+        m_manager.getCurrentMode()->goToFirstFrame();
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        world.storeCharacterPoses();
+    }
+}
+
+void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string>& paths, QXFileIO& io,
+                                                   int startFrame, int eventPriority)
+{
+    if (paths.empty())
+        throw QXException("No file to import.");
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    QXData::SceneData& scene = world.getScene();
+    // The renderer lock as in importFile: let go around the steps that stop
+    // the runtime.
+    RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+    FileIOLoan loan(io);
+    selectSelectionTool();
+    const int content = io.getContentKind();
+    if (content & QXFileIO::OtherContent) {
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            importOtherContent(runtime, paths.front(), io);
+        }
+        rebuildGraphics();
+        return;
+    }
+    const std::string eventName = getFileNameWithExtension(paths.front());
+
+    QXData::CharacterData* character = firstSelectedCharacter(runtime);
+    if (character) {
+        io.setTargetCharacter(character);
+    } else {
+        io.setTargetCharacter(nullptr);
+        if (!(content & QXFileIO::CharacterContent)) {
+            showInfoMessage(importErrorTitle, selectCharacterMessage);
+            return;
+        }
+        m_engine.deselectAll();
+        m_engine.getCommandHistory().clear();
+        if (ToolEngineInterface* tools = toolsOf(runtime))
+            tools->resetToolState();
+        io.setRecordingCursor(&world.getSimulationCursor());
+        auto scratch = std::make_unique<QXData::CharacterData>();
+        io.setScratchCharacter(scratch.get());
+        runtime.createRenderer();
+        {
+            OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            io.importCharacter(paths.front());
+            character = addImportedCharacter(world, io, scratch, paths.front());
+            io.setResultCharacter(character);
+            scene.getPose(character->getName()).clear();
+        }
+        rebuildGraphics();
+        m_manager.getCurrentMode()->goToFirstFrame();
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        world.storeCharacterPoses();
+    }
+
+    OptionalRendererLock rendererLock(world.getRenderer().renderer);
+    std::unique_ptr<QXData::TriggeredEventData> animation;
+    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+        animation = makeEvent(scene, QXData::TriggeredEventInterface::ANIMATION, startFrame, startFrame + 1,
+                              eventPriority, *character);
+        animation->setDisplayName(eventName);
+        // The event reads into its own character through the target alone.
+        io.setScratchCharacter(nullptr);
+        io.setResultCharacter(nullptr);
+        auto* animationEvent = dynamic_cast<QXData::AnimationEventData*>(animation.get());
+        if (!animationEvent)
+            throw QXException("The scene's animation events cannot import motion.");
+        animationEvent->importAnimation(paths, io, startFrame, true);
+    }
+    {
+        CommandHistory& history = m_engine.getCommandHistory();
+        CommandHistory::MacroScope macro(history, createAndSelectEventMacro);
+        if (io.getImportSwitch("mustCreateSimulationEvents") && animation && !hasSimulationEvent(scene, *character)) {
+            const int noPhysics = NoPhysics;
+            history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
+                makeSimulationEvent(scene, animation->getStartFrameNumber(), *character, &noPhysics), &scene));
+            history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
+                makeSimulationEvent(scene, animation->getEndFrameNumber(), *character, nullptr), &scene));
+        }
+        if (animation)
+            history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(std::move(animation), &scene));
+    }
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+}
+
+void DefaultImplementation::exportFile(const std::string& path, QXFileIO& io, int characterIndex)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    RuntimeEngine::SimulationSuspender suspension(&runtime, false);
+    QXData::CharacterData* character = firstSelectedCharacter(runtime);
+    if (!character) {
+        if (characterIndex < 0 || characterIndex >= static_cast<int>(world.getCharacters().size()))
+            throw QXException("There is no character " + std::to_string(characterIndex) + " to export to " + path +
+                              ".");
+        character = world.getCharacterAt(characterIndex);
+    }
+    FrameBufferIterator& record = world.getSimulationCursor();
+    FrameBufferIteratorGuard guard(record);
+    FileIOLoan loan(io);
+    io.setCreatorText(exportCreatorText);
+    if (io.getExportSwitch("useRetargeting")) {
+        OptionalRendererLock rendererLock(world.getRenderer().renderer);
+        // The buffer outlives the target bound to it.
+        FrameBuffer local;
+        FrameBufferIterator& localRecord = local.getRecordIterator();
+        localRecord.setFrameRate(record.getFrameRate());
+        std::unique_ptr<QXData::CharacterData> retargeted = loadCharacter(io.getExportOption("retargetRefFile"));
+        retargeted->registerBufferedTransforms(nullptr, &localRecord);
+        const std::string symbolName = retargeted->getName();
+        world.setSymbolSource(symbolName, retargeted.get());
+        struct SymbolRemoval {
+            World& world;
+            const std::string& name;
+            ~SymbolRemoval() { world.removeSymbolSource(name); }
+        } symbolRemoval{world, symbolName};
+        io.dynamicMotionTransfer(*retargeted, *character, localRecord, record);
+        // The target dies with this scope; the object gets the character back.
+        struct TargetRestore {
+            QXFileIO& io;
+            QXData::CharacterData* character;
+            ~TargetRestore() { io.setTargetCharacter(character); }
+        } targetRestore{io, character};
+        io.setTargetCharacter(retargeted.get());
+        io.setRecordingCursor(&localRecord);
+        io.exportFile(path);
+    } else {
+        io.setTargetCharacter(character);
+        io.setRecordingCursor(&record);
+        io.exportFile(path);
+    }
+    character->setPathName(path);
+}
+
+void DefaultImplementation::exportAllCharacters(const std::string& path, QXFileIO& io, bool oneFile)
+{
+    RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
+    // With the selection empty, each export takes the character at its index.
+    if (ToolEngineInterface* tools = toolsOf(runtime))
+        tools->resetToolState();
+    if (io.writesAllCharactersInOneFile() && oneFile) {
+        exportFile(path, io, 0);
+        return;
+    }
+    io.setPerExportFlag(false);
+    const int count = static_cast<int>(runtime.getWorld()->getScene().getCharacters().size());
+    for (int i = 1; i <= count; ++i)
+        exportFile(insertNumberBeforeExtension(path, i), io, i);
+}
+
+} // namespace OrvSModes

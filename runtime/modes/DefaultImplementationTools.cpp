@@ -1,0 +1,201 @@
+#include "runtime/modes/DefaultImplementation.h"
+
+#include "base/core/CommandHistory.h"
+#include "events/TriggeredEventData.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ViewportTools.h"
+#include "scene/model/BackGroundData.h"
+#include "scene/model/CharacterData.h"
+#include "scene/model/CharacterEditContext.h"
+#include "scene/model/SceneData.h"
+#include "scene/model/World.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/ViewportInput.h"
+
+#include <vector>
+
+namespace OrvSModes {
+
+// Tools, selection, timeline events and character editing.
+
+void DefaultImplementation::selectForceTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(forceTool);
+}
+
+void DefaultImplementation::selectPoseTool()
+{
+    leaveCharacterEditing();
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(poseTool);
+    m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
+}
+
+void DefaultImplementation::selectJointTool()
+{
+    if (!canSelectJointTool())
+        return;
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(jointTool);
+}
+
+void DefaultImplementation::selectResizeTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(resizeTool);
+}
+
+void DefaultImplementation::selectPoseMoveTool()
+{
+    selectPoseToolWith(ViewportTools::POSE_MOVE);
+}
+
+void DefaultImplementation::selectPoseRotateTool()
+{
+    selectPoseToolWith(ViewportTools::POSE_ROTATE);
+}
+
+void DefaultImplementation::selectRotateTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(rotateTool);
+}
+
+void DefaultImplementation::selectTranslateTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(translateTool);
+}
+
+void DefaultImplementation::selectReshapeTool()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    selectViewportTool(reshapeTool);
+}
+
+void DefaultImplementation::selectSelectionTool()
+{
+    selectViewportTool(selectionTool);
+}
+
+void DefaultImplementation::selectCameraTool()
+{
+    selectViewportTool(cameraTool);
+}
+
+void DefaultImplementation::setSelectionGranularity(int)
+{
+}
+
+bool DefaultImplementation::editCharacter(QXData::CharacterData* character)
+{
+    QXData::CharacterEditContext& context = m_engine.getRuntimeEngine()->getWorld()->getScene().getEditContext();
+    if (context.isEditedCharacter(character))
+        return true;
+    clearFrames();
+    return context.beginSingleEditing(character);
+}
+
+void DefaultImplementation::leaveCharacterEditing()
+{
+    QXData::CharacterEditContext& context = m_engine.getRuntimeEngine()->getWorld()->getScene().getEditContext();
+    if (!context.isEditingSingle())
+        return;
+    clearFrames();
+    context.clear();
+}
+
+ViewportTools* DefaultImplementation::getViewportTools() const
+{
+    RuntimeEngine* runtime = m_engine.getRuntimeEngine();
+    Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
+    return renderer ? dynamic_cast<ViewportTools*>(renderer->getInput()) : nullptr;
+}
+
+void DefaultImplementation::selectViewportTool(int number)
+{
+    if (ViewportTools* tools = getViewportTools())
+        tools->selectTool(number);
+}
+
+void DefaultImplementation::selectPoseToolWith(int setting)
+{
+    leaveCharacterEditing();
+    stop();
+    RuntimeEngine::SimulationSuspender suspension(m_engine.getRuntimeEngine(), false);
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    if (ViewportTools* tools = getViewportTools()) {
+        tools->selectTool(poseTool);
+        tools->setPoseToolSetting(static_cast<ViewportTools::PoseToolSetting>(setting));
+    }
+}
+
+namespace {
+
+// Who a new timeline event of the kind belongs to: the first selected
+// character that takes it; with nothing selected, the scene's one character
+// that takes it (none when several do); failing both, the environment when
+// it takes the kind.
+QXData::CharacterData* eventTarget(const std::vector<QXData::CharacterData*>& selected,
+                                   const QXData::SceneData& scene, int kind)
+{
+    for (QXData::CharacterData* character : selected)
+        if (character && character->isEligible(kind))
+            return character;
+    if (selected.empty()) {
+        QXData::CharacterData* only = nullptr;
+        int accepting = 0;
+        for (const auto& [name, character] : scene.getCharacters())
+            if (character->isEligible(kind)) {
+                only = character.get();
+                ++accepting;
+            }
+        if (accepting == 1)
+            return only;
+    }
+    QXData::CharacterData& environment = scene.getBackground();
+    return environment.isEligible(kind) ? &environment : nullptr;
+}
+
+} // namespace
+
+QXData::TriggeredEventData* DefaultImplementation::createEvent(int kind, int startFrame, int endFrame, int priority)
+{
+    QXData::CharacterData* target =
+        eventTarget(getSelectedCharacters(), m_engine.getRuntimeEngine()->getWorld()->getScene(), kind);
+    if (!target)
+        return nullptr;
+    return createAndSelectEvent(target, kind, startFrame, endFrame, priority, nullptr);
+}
+
+QXData::TriggeredEventData* DefaultImplementation::createAndSelectEvent(QXData::CharacterData* character, int kind,
+                                                                        int startFrame, int endFrame, int priority,
+                                                                        const char* displayName)
+{
+    if (!character)
+        return nullptr;
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    OrvSMode& edit = *m_manager.getCurrentMode();
+    edit.selectSelectionTool();
+    CommandHistory::MacroScope macro(m_engine.getCommandHistory(), createAndSelectEventMacro);
+    QXData::TriggeredEventData* event = m_engine.createEvent(kind, startFrame, endFrame, priority, character);
+    if (event && displayName)
+        event->setDisplayName(displayName);
+    return event;
+}
+
+void DefaultImplementation::selectObject(ObjectNode* object)
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    m_engine.selectSingle(object);
+}
+
+void DefaultImplementation::endSecondarySelection()
+{
+    m_manager.setMode(OrvSModeManager::EDIT_MODE);
+    m_engine.endSecondarySelection();
+}
+
+} // namespace OrvSModes
