@@ -17,17 +17,6 @@
 #include "behaviours/BehaviourData.h"
 #include "behaviours/TopLevelState.h"
 #include "base/expr/values/SymbolResolver.h"
-#include "events/TriggeredEventData.h"
-#include "events/commands/CreateTriggeredEventCommand.h"
-#include "events/commands/DestroyTriggeredEventCommand.h"
-#include "events/commands/GoToFrameCommand.h"
-#include "events/commands/SetPlaybackEndFrameCommand.h"
-#include "events/commands/SetPlaybackStartFrameCommand.h"
-#include "events/commands/SetSaveEndFrameCommand.h"
-#include "events/commands/SetSaveStartFrameCommand.h"
-#include "events/commands/SetTriggeredEventEnabledCommand.h"
-#include "events/commands/SetTriggeredEventFrameRangeCommand.h"
-#include "events/commands/SetTriggeredEventStartFrameCommand.h"
 #include "physics/joints/RelationshipData.h"
 #include "runtime/CharacterCounter.h"
 #include "runtime/EngineEventListener.h"
@@ -60,6 +49,9 @@
 #include <utility>
 #include <vector>
 
+// Frames, ranges and the timeline's events, run as commands, are in
+// OrvSEngineTimeline.cpp.
+
 namespace {
 
 OrvSEngine* orvsEngineInstance = nullptr;
@@ -90,6 +82,8 @@ bool isSceneExtension(const std::string& extension)
 }
 
 } // namespace
+
+// --- Construction and the instance -------------------------------------------
 
 // Reads the runtime engine's settings from the root of the project's engine
 // document.
@@ -231,6 +225,8 @@ void OrvSEngine::createDispatchers()
             m_eventTable[id] = m_ownedDispatchers[id].get();
 }
 
+// --- Schema and preferences --------------------------------------------------
+
 void OrvSEngine::loadSchema()
 {
     const std::string path = FileProject::getInstance().getImportPath(schemaImportType, schemaImportName);
@@ -261,6 +257,19 @@ void OrvSEngine::saveVersionControl()
         FileProject::getInstance().getImportPath(versionControlImportType, versionControlImportName);
     m_versionControl->save(PreferencesLocation::forWriting(path));
 }
+
+void OrvSEngine::savePreferences()
+{
+    // Headless builds have no view manager, so there are no view
+    // preferences to write.
+    if (m_viewManager) {
+        const std::string path = FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
+        m_viewManager->save(PreferencesLocation::forWriting(path));
+    }
+    saveVersionControl();
+}
+
+// --- Loading and unloading the runtime ---------------------------------------
 
 void OrvSEngine::wireTools()
 {
@@ -308,6 +317,64 @@ void OrvSEngine::loadRuntimeEngine()
     if (EvolutionRunControl* evolution = getEvolution())
         evolution->addEvolutionListener(this);
 }
+
+void OrvSEngine::connectRenderer()
+{
+    Renderer* renderer = m_runtimeEngine->getRenderer();
+    if (!renderer)
+        return;
+    World& world = *m_runtimeEngine->getWorld();
+    if (ViewportInput* input = renderer->getInput()) {
+        if (auto* client = dynamic_cast<ModeManager<OrvSMode>::Client*>(input))
+            m_modeManager->addClient(client);
+        if (auto* observer = dynamic_cast<SceneEventObserver*>(input))
+            world.getScene().getEventDispatcher().addListener(observer);
+    }
+    if (!m_viewManager) {
+        m_viewManager = RuntimeCreators::createViewManager(world.getCharacters());
+        if (m_viewManager) {
+            const std::string path =
+                FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
+            m_viewManager->load(PreferencesLocation::forReading(path));
+        }
+    } else {
+        m_viewManager->setCharacters(world.getCharacters());
+    }
+    CharacterCounter::set(static_cast<int>(world.getCharacters().size()));
+}
+
+void OrvSEngine::shutdown()
+{
+    m_shuttingDown = true;
+    fireEvent(EngineShutdown, 0);
+    stopEvolution();
+    if (m_runtimeEngine)
+        m_runtimeEngine->stop();
+    unloadRuntime();
+}
+
+void OrvSEngine::unloadRuntime()
+{
+    if (m_modeManager)
+        m_modeManager->setMode(OrvSModeManager::NOT_LOADED_MODE);
+    if (m_runtimeEngine) {
+        // The renderer's input and the scene's dispatcher go with the
+        // runtime engine: nothing may keep pointing at them.
+        if (Renderer* renderer = m_runtimeEngine->getRenderer())
+            if (auto* client = dynamic_cast<ModeManager<OrvSMode>::Client*>(renderer->getInput()))
+                if (m_modeManager)
+                    m_modeManager->removeClient(client);
+        m_eventTable[SceneEvents] = nullptr;
+        m_eventTable[RuntimeStop] = nullptr;
+        m_sceneEvents = nullptr;
+    }
+    m_propertySelection.reset();
+    m_runtimeEngine.reset();
+    m_viewManager.reset();
+    m_initialised = false;
+}
+
+// --- Files and documents -----------------------------------------------------
 
 void OrvSEngine::openFile(const std::string& path)
 {
@@ -384,72 +451,7 @@ void OrvSEngine::loadConfiguration(const char* name)
     project.load(path);
 }
 
-void OrvSEngine::savePreferences()
-{
-    // Headless builds have no view manager, so there are no view
-    // preferences to write.
-    if (m_viewManager) {
-        const std::string path = FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
-        m_viewManager->save(PreferencesLocation::forWriting(path));
-    }
-    saveVersionControl();
-}
-
-void OrvSEngine::connectRenderer()
-{
-    Renderer* renderer = m_runtimeEngine->getRenderer();
-    if (!renderer)
-        return;
-    World& world = *m_runtimeEngine->getWorld();
-    if (ViewportInput* input = renderer->getInput()) {
-        if (auto* client = dynamic_cast<ModeManager<OrvSMode>::Client*>(input))
-            m_modeManager->addClient(client);
-        if (auto* observer = dynamic_cast<SceneEventObserver*>(input))
-            world.getScene().getEventDispatcher().addListener(observer);
-    }
-    if (!m_viewManager) {
-        m_viewManager = RuntimeCreators::createViewManager(world.getCharacters());
-        if (m_viewManager) {
-            const std::string path =
-                FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
-            m_viewManager->load(PreferencesLocation::forReading(path));
-        }
-    } else {
-        m_viewManager->setCharacters(world.getCharacters());
-    }
-    CharacterCounter::set(static_cast<int>(world.getCharacters().size()));
-}
-
-void OrvSEngine::shutdown()
-{
-    m_shuttingDown = true;
-    fireEvent(EngineShutdown, 0);
-    stopEvolution();
-    if (m_runtimeEngine)
-        m_runtimeEngine->stop();
-    unloadRuntime();
-}
-
-void OrvSEngine::unloadRuntime()
-{
-    if (m_modeManager)
-        m_modeManager->setMode(OrvSModeManager::NOT_LOADED_MODE);
-    if (m_runtimeEngine) {
-        // The renderer's input and the scene's dispatcher go with the
-        // runtime engine: nothing may keep pointing at them.
-        if (Renderer* renderer = m_runtimeEngine->getRenderer())
-            if (auto* client = dynamic_cast<ModeManager<OrvSMode>::Client*>(renderer->getInput()))
-                if (m_modeManager)
-                    m_modeManager->removeClient(client);
-        m_eventTable[SceneEvents] = nullptr;
-        m_eventTable[RuntimeStop] = nullptr;
-        m_sceneEvents = nullptr;
-    }
-    m_propertySelection.reset();
-    m_runtimeEngine.reset();
-    m_viewManager.reset();
-    m_initialised = false;
-}
+// --- Engine events -----------------------------------------------------------
 
 void OrvSEngine::fireEvent(int id, int argument)
 {
@@ -474,13 +476,12 @@ void OrvSEngine::removeEventListener(int id, BaseEventListener* listener)
         dispatcher->removeBaseListener(listener);
 }
 
-void OrvSEngine::deselectAll()
+void OrvSEngine::onFrameBufferChanged()
 {
-    if (m_propertySelection && m_propertySelection->isAnythingSelected())
-        m_propertySelection->clearSelection();
-    if (ToolEngineInterface* tools = m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
-        tools->resetToolState();
+    fireEvent(FrameBuffer, 0);
 }
+
+// --- Evolution ---------------------------------------------------------------
 
 bool OrvSEngine::isEvolutionAvailable() const
 {
@@ -507,88 +508,20 @@ void OrvSEngine::resumeEvolution()
         evolution->announceResume();
 }
 
-bool OrvSEngine::usesPlaybackRange() const
-{
-    return m_initialised && m_runtimeEngine->usesPlaybackRange();
-}
-
-bool OrvSEngine::usesSaveRange() const
-{
-    return m_initialised && m_runtimeEngine->usesSaveRange();
-}
-
-void OrvSEngine::setPlaybackStartFrame(int frameIndex)
-{
-    if (m_initialised && frameIndex != m_runtimeEngine->getFrameIndices().playbackStartIndex)
-        m_commandHistory->submit(std::make_unique<Commands::SetPlaybackStartFrameCommand>(*m_runtimeEngine, frameIndex));
-}
-
-void OrvSEngine::setPlaybackEndFrame(int frameIndex)
-{
-    if (m_initialised && frameIndex != m_runtimeEngine->getFrameIndices().playbackEndIndex)
-        m_commandHistory->submit(std::make_unique<Commands::SetPlaybackEndFrameCommand>(*m_runtimeEngine, frameIndex));
-}
-
-void OrvSEngine::setSaveStartFrame(int frame)
-{
-    if (m_initialised && frame != m_runtimeEngine->getSaveRange().first)
-        m_commandHistory->submit(std::make_unique<Commands::SetSaveStartFrameCommand>(*m_runtimeEngine, frame));
-}
-
-void OrvSEngine::setSaveEndFrame(int frame)
-{
-    if (m_initialised && frame != m_runtimeEngine->getSaveRange().second)
-        m_commandHistory->submit(std::make_unique<Commands::SetSaveEndFrameCommand>(*m_runtimeEngine, frame));
-}
-
-int OrvSEngine::getStrobeRange() const
-{
-    return m_initialised ? static_cast<int>(m_runtimeEngine->getStrobeSettings().range) : 0;
-}
-
-void OrvSEngine::setStrobeRange(int range)
-{
-    if (!m_initialised)
-        return;
-    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
-    settings.range = static_cast<std::uint32_t>(range);
-    m_runtimeEngine->setStrobeSettings(settings);
-}
-
-int OrvSEngine::getStrobeInterval() const
-{
-    return m_initialised ? static_cast<int>(m_runtimeEngine->getStrobeSettings().interval) : 0;
-}
-
-void OrvSEngine::setStrobeInterval(int interval)
-{
-    if (!m_initialised)
-        return;
-    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
-    settings.interval = static_cast<std::uint32_t>(interval == 0 ? 1 : interval);
-    m_runtimeEngine->setStrobeSettings(settings);
-}
-
-bool OrvSEngine::isStrobeEnabled() const
-{
-    return m_initialised && m_runtimeEngine->getStrobeSettings().enabled;
-}
-
-void OrvSEngine::setStrobeEnabled(bool enabled)
-{
-    if (!m_initialised)
-        return;
-    StrobeSettings settings = m_runtimeEngine->getStrobeSettings();
-    settings.enabled = enabled;
-    m_runtimeEngine->setStrobeSettings(settings);
-}
-
 EvolutionRunControl* OrvSEngine::getEvolution() const
 {
     if (!m_initialised || !m_runtimeEngine)
         return nullptr;
     return dynamic_cast<EvolutionRunControl*>(m_runtimeEngine->getWorld()->getEvolveEngine());
 }
+
+void OrvSEngine::onEvolutionFinished()
+{
+    if (!m_shuttingDown)
+        m_modeManager->setMode(OrvSModeManager::EDIT_MODE);
+}
+
+// --- Modes -------------------------------------------------------------------
 
 void OrvSEngine::sceneModified()
 {
@@ -602,57 +535,12 @@ void OrvSEngine::refreshMode()
     getCurrentMode()->rebuildGraphics();
 }
 
-void OrvSEngine::onFrameBufferChanged()
-{
-    fireEvent(FrameBuffer, 0);
-}
-
 OrvSMode* OrvSEngine::getCurrentMode()
 {
     return m_modeManager->getCurrentMode();
 }
 
-void OrvSEngine::onEvolutionFinished()
-{
-    if (!m_shuttingDown)
-        m_modeManager->setMode(OrvSModeManager::EDIT_MODE);
-}
-
-// Frames and ranges.
-
-void OrvSEngine::goToFrame(int frame)
-{
-    m_commandHistory->submit(std::make_unique<Commands::GoToFrameCommand>(std::max(frame, 0)));
-}
-
-void OrvSEngine::setUsePlaybackRange(bool use)
-{
-    if (m_initialised)
-        m_runtimeEngine->setUsePlaybackRange(use);
-}
-
-void OrvSEngine::setUseSaveRange(bool use)
-{
-    if (m_initialised)
-        m_runtimeEngine->setUseSaveRange(use);
-}
-
-std::pair<int, int> OrvSEngine::getPlaybackRangeIndices() const
-{
-    if (!m_initialised)
-        return {0, 0};
-    const RuntimeEngine::FrameIndices indices = m_runtimeEngine->getFrameIndices();
-    return {indices.playbackStartIndex, indices.playbackEndIndex};
-}
-
-std::pair<int, int> OrvSEngine::getSaveRange() const
-{
-    if (!m_initialised)
-        return {0, 0};
-    return m_runtimeEngine->getSaveRange();
-}
-
-// Undo and redo.
+// --- Undo and redo -----------------------------------------------------------
 
 void OrvSEngine::undo()
 {
@@ -666,80 +554,15 @@ void OrvSEngine::redo()
     requestRedraw();
 }
 
-// Timeline events.
+// --- Selection ---------------------------------------------------------------
 
-QXData::TriggeredEventData* OrvSEngine::createEvent(int kind, int startFrame, int endFrame, int priority,
-                                                    QXData::CharacterData* character)
+void OrvSEngine::deselectAll()
 {
-    QXData::SceneData* scene = getScene();
-    if (!scene)
-        return nullptr;
-    std::unique_ptr<QXData::TriggeredEventInterface> made =
-        scene->createEvent(kind, startFrame, endFrame, priority, character);
-    auto* event = dynamic_cast<QXData::TriggeredEventData*>(made.get());
-    if (!event)
-        return nullptr;
-    made.release();
-    m_commandHistory->submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
-        std::unique_ptr<QXData::TriggeredEventData>(event), scene));
-    return event;
+    if (m_propertySelection && m_propertySelection->isAnythingSelected())
+        m_propertySelection->clearSelection();
+    if (ToolEngineInterface* tools = m_runtimeEngine ? m_runtimeEngine->getToolEngine() : nullptr)
+        tools->resetToolState();
 }
-
-void OrvSEngine::setEventStartFrame(QXData::TriggeredEventData* event, int frame)
-{
-    QXData::SceneData* scene = getScene();
-    if (scene && event && event->getStartFrameNumber() != frame)
-        m_commandHistory->submit(std::make_unique<Commands::SetTriggeredEventStartFrameCommand>(event, frame, scene));
-}
-
-void OrvSEngine::setEventEnabled(QXData::TriggeredEventData* event, bool enabled)
-{
-    QXData::SceneData* scene = getScene();
-    if (scene && event && event->isEnabled() != enabled)
-        m_commandHistory->submit(std::make_unique<Commands::SetTriggeredEventEnabledCommand>(event, enabled, scene));
-}
-
-void OrvSEngine::setEventFrameRange(QXData::TriggeredEventData* event, int startFrame, int endFrame, int priority)
-{
-    QXData::SceneData* scene = getScene();
-    if (!scene || !event)
-        return;
-    if (event->getStartFrameNumber() == startFrame && event->getEndFrameNumber() == endFrame &&
-        event->getPriority() == priority)
-        return;
-    m_commandHistory->submit(
-        std::make_unique<Commands::SetTriggeredEventFrameRangeCommand>(event, startFrame, endFrame, priority, scene));
-}
-
-void OrvSEngine::deleteAllEvents()
-{
-    RuntimeEngine::SimulationSuspender suspension(m_runtimeEngine.get(), true);
-    QXData::SceneData* scene = getScene();
-    if (!scene || scene->getEvents().empty())
-        return;
-    CommandHistory::MacroScope macro(*m_commandHistory, deleteAllEventsMacro);
-    deselectAll();
-    // The macro only collects the commands, so the list stays as it is
-    // while it is walked.
-    for (const auto& event : scene->getEvents())
-        if (auto* data = dynamic_cast<QXData::TriggeredEventData*>(event.get()))
-            m_commandHistory->submit(std::make_unique<Commands::DestroyTriggeredEventCommand>(scene, data));
-}
-
-void OrvSEngine::deleteCharacterTrackEvents(QXData::CharacterData* character, int priority)
-{
-    QXData::SceneData* scene = getScene();
-    if (!scene || scene->getEvents().empty())
-        return;
-    CommandHistory::MacroScope macro(*m_commandHistory, deleteTrackEventsMacro);
-    deselectAll();
-    for (const auto& event : scene->getEvents())
-        if (event->getCharacter() == character && event->getPriority() == priority)
-            if (auto* data = dynamic_cast<QXData::TriggeredEventData*>(event.get()))
-                m_commandHistory->submit(std::make_unique<Commands::DestroyTriggeredEventCommand>(scene, data));
-}
-
-// Selection.
 
 void OrvSEngine::changeSelection(const std::vector<PropertySource*>& objects, EditingSelection::Change change)
 {
@@ -865,7 +688,7 @@ void OrvSEngine::clearSecondarySelection()
         tools->clearSecondarySelection(m_sceneEvents);
 }
 
-// Display.
+// --- Display -----------------------------------------------------------------
 
 void OrvSEngine::hideCharacter(QXData::CharacterData* character)
 {
@@ -919,7 +742,7 @@ void OrvSEngine::applyRenderableVisibility()
     m_viewManager->toggleHidden(joints);
 }
 
-// Character editing.
+// --- Character editing -------------------------------------------------------
 
 bool OrvSEngine::mirror(MirrorOperation operation)
 {
@@ -983,7 +806,7 @@ void OrvSEngine::switchActiveEditCharacter(bool select)
     setActiveEditCharacter(context.isActiveCharacter(0) ? 1 : 0, select);
 }
 
-// Scene notes.
+// --- Scene notes -------------------------------------------------------------
 
 void OrvSEngine::getSceneNotes(bool& showOnOpen, std::string& text) const
 {
@@ -999,7 +822,7 @@ void OrvSEngine::setSceneNotes(bool showOnOpen, const std::string& text)
     }
 }
 
-// Helpers.
+// --- Helpers -----------------------------------------------------------------
 
 Renderer* OrvSEngine::getRenderer() const
 {

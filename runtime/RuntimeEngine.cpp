@@ -34,6 +34,9 @@
 #include <string>
 #include <utility>
 
+// The strobe, the look-ahead pass of its own thread, is in
+// RuntimeEngineStrobe.cpp.
+
 namespace {
 
 std::atomic<RuntimeEngine*> instance{nullptr};
@@ -42,30 +45,6 @@ std::atomic<bool> mainFrameCreated{false};
 std::mutex registrationLock;
 RuntimeEngine::RegistrationRoutine registrationRoutine;
 bool registered = false;
-
-// Ends a strobe pass however the pass leaves: the flag cleared and the
-// idle event set, so no canceller waits for ever.
-class StrobePassEnd {
-public:
-    StrobePassEnd(std::atomic<bool>& running, Thread& events, int idleEvent)
-        : m_running(running), m_events(events), m_idleEvent(idleEvent)
-    {
-        m_running = true;
-        m_events.resetEvent(m_idleEvent);
-    }
-    ~StrobePassEnd()
-    {
-        m_running = false;
-        m_events.setEvent(m_idleEvent);
-    }
-    StrobePassEnd(const StrobePassEnd&) = delete;
-    StrobePassEnd& operator=(const StrobePassEnd&) = delete;
-
-private:
-    std::atomic<bool>& m_running;
-    Thread& m_events;
-    int m_idleEvent;
-};
 
 using E = RuntimeEngine;
 using PoseBufferRateBinding = ExprParser::ReadWriteMethodType<E, float, &E::getPosBufferFrameRate, float,
@@ -87,7 +66,7 @@ unsigned periodOf(int timerRate)
 
 } // namespace
 
-// Registration and the instance.
+// --- Registration and the instance -------------------------------------------
 
 void RuntimeEngine::setRegistrationRoutine(RegistrationRoutine routine)
 {
@@ -138,7 +117,7 @@ bool RuntimeEngine::isMainFrameCreated()
     return mainFrameCreated;
 }
 
-// Set-up and tear-down.
+// --- Set-up and tear-down ----------------------------------------------------
 
 RuntimeEngine::RuntimeEngine()
 {
@@ -277,7 +256,7 @@ void RuntimeEngine::ensureRenderer()
         createRenderer();
 }
 
-// Preparing a run.
+// --- Preparing a run ---------------------------------------------------------
 
 void RuntimeEngine::rewindToStart(bool withTask)
 {
@@ -361,7 +340,7 @@ void RuntimeEngine::setImageExportClient(WindowImageExportClient* client)
     m_imageExporter.setExportClient(client);
 }
 
-// Running.
+// --- Running -----------------------------------------------------------------
 
 void RuntimeEngine::runSimulation(bool blocking)
 {
@@ -551,7 +530,7 @@ void RuntimeEngine::stop()
     m_stopEvent.notify();
 }
 
-// Playback.
+// --- Playback ----------------------------------------------------------------
 
 void RuntimeEngine::startPlayback(bool forward, bool blocking)
 {
@@ -653,7 +632,7 @@ void RuntimeEngine::goToPlaybackEnd()
     jump([](FrameBufferIterator& visible) { visible.goToPlaybackEnd(); }, false);
 }
 
-// Ranges.
+// --- Ranges ------------------------------------------------------------------
 
 void RuntimeEngine::setPlaybackRange(QX::Range<int> range)
 {
@@ -737,7 +716,7 @@ bool RuntimeEngine::getPlaybackLoopingEnabled() const
     return m_frameBuffer->isLoopingEnabled();
 }
 
-// Rates.
+// --- Rates -------------------------------------------------------------------
 
 void RuntimeEngine::setTimeZoomFactor(float factor)
 {
@@ -778,7 +757,7 @@ void RuntimeEngine::setSimulationFrameRate(float rate)
     m_world->getScene().getEngine().m_simulationFrameRate = rate;
 }
 
-// Settings.
+// --- Settings ----------------------------------------------------------------
 
 void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
 {
@@ -844,7 +823,7 @@ void RuntimeEngine::applyEngineData(const QXData::EngineData& settings)
     setPlaybackRange(settings.m_playbackRange);
 }
 
-// Editing.
+// --- Editing -----------------------------------------------------------------
 
 void RuntimeEngine::returnToEditing()
 {
@@ -897,7 +876,7 @@ void RuntimeEngine::clearRecording()
     m_renderer->requestRedraw();
 }
 
-// Events.
+// --- Events ------------------------------------------------------------------
 
 void RuntimeEngine::addFrameBufferListener(FrameBufferEventListener* listener)
 {
@@ -961,201 +940,4 @@ void RuntimeEngine::selectionChanged(SelectionEventSource* selection)
 void RuntimeEngine::onEvent(int)
 {
     requestStrobe();
-}
-
-// Strobe.
-
-StrobeSettings RuntimeEngine::getStrobeSettings() const
-{
-    std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
-    return m_strobeSettings;
-}
-
-void RuntimeEngine::requestStrobe()
-{
-    if (m_running || m_suspended)
-        return;
-    m_strobeRequested = true;
-    if (m_strobePassRunning)
-        m_restartStrobe = true;
-    if (getStrobeSettings().range != 0)
-        m_eventHolder.setEvent(m_startEventIndex);
-}
-
-void RuntimeEngine::cancelStrobe()
-{
-    if (!m_strobePassRunning)
-        return;
-    {
-        CriticalSection::Scope engine(getEngineLock());
-        m_strobeRequested = false;
-    }
-    if (m_strobeThread.isCurrentThread()) {
-        m_strobePassRunning = false;
-        return;
-    }
-    m_eventHolder.waitForEvent(m_idleEventIndex);
-}
-
-void RuntimeEngine::requestStrobeIfIdle()
-{
-    if (!m_strobePassRunning)
-        requestStrobe();
-}
-
-void RuntimeEngine::setStrobeSettings(StrobeSettings settings)
-{
-    bool rangeGrew = false;
-    {
-        std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
-        rangeGrew = m_strobeSettings.range < settings.range;
-        m_strobeSettings = settings;
-    }
-    {
-        CriticalSection::Scope engine(getEngineLock());
-        m_strobeTargetFrame = getStrobeTargetFrame();
-    }
-    if (m_renderer) {
-        RendererLock lock(*m_renderer);
-        m_renderer->setStrobeSettings(settings);
-        m_renderer->requestRedraw();
-    }
-    if (rangeGrew)
-        requestStrobeIfIdle();
-}
-
-std::uint32_t RuntimeEngine::getStrobeTargetFrame() const
-{
-    const StrobeSettings settings = getStrobeSettings();
-    CriticalSection::Scope engine(getEngineLock());
-    const auto visible = static_cast<std::uint32_t>(m_frameBuffer->getVisibleIterator().getFrameNumber());
-    // An interval of 0 would leave no ghost to reach; the facade never
-    // passes one, and one frame ahead is all such settings can mean.
-    if (settings.interval == 0)
-        return visible + 1;
-    const auto steps = static_cast<std::uint32_t>(
-        std::ceil(static_cast<double>(settings.range) / static_cast<double>(settings.interval)));
-    return visible + settings.interval * steps + 1;
-}
-
-void RuntimeEngine::startStrobeThread()
-{
-    m_strobeThread.start();
-    m_strobeThread.setPriority(strobePriority);
-}
-
-void RuntimeEngine::strobeThreadMain()
-{
-    for (;;) {
-        m_eventHolder.waitForEvent(m_startEventIndex);
-        if (!m_strobeThread.isKeepRunning())
-            return;
-        strobe();
-        // An exception leaving here would end the process.
-        try {
-            updateFrameIndices();
-            m_frameBufferEvent.notify();
-        } catch (const std::exception& error) {
-            reportStrobeError(error.what());
-        } catch (...) {
-            reportStrobeError(nullptr);
-        }
-        if (!m_strobeThread.isKeepRunning())
-            return;
-    }
-}
-
-void RuntimeEngine::reportStrobeError(const char* message)
-{
-    if (UserInterfaceFlag::isSet() || message == nullptr)
-        printConsoleLine(strobeErrorLine);
-    else
-        printConsoleLine(std::string(strobeErrorLine) + ": " + message);
-}
-
-void RuntimeEngine::strobe()
-{
-    const StrobePassEnd passEnd(m_strobePassRunning, m_eventHolder, m_idleEventIndex);
-    // Every failure ends the pass with its report and the thread lives on:
-    // an exception leaving the strobe thread would end the process.
-    try {
-        while (runStrobePass()) {
-        }
-    } catch (const QXException& error) {
-        reportStrobeError(error.what());
-    } catch (const std::exception& error) {
-        reportStrobeError(error.what());
-    } catch (...) {
-        reportStrobeError(nullptr);
-    }
-}
-
-bool RuntimeEngine::runStrobePass()
-{
-    {
-        CriticalSection::Scope engine(getEngineLock());
-        if (!m_strobeRequested)
-            return false;
-        // This start answers every request made so far; a later one asks
-        // for a restart. Left set, they would run a second pass.
-        m_eventHolder.resetEvent(m_startEventIndex);
-    }
-    // Made here, outside the pass's locks: making a renderer stops the
-    // engine, which would cancel this pass.
-    if (!m_renderer) {
-        createRenderer();
-        m_strobePassRunning = true;
-        m_eventHolder.resetEvent(m_idleEventIndex);
-        m_strobeRequested = true;
-    }
-    {
-        CriticalSection::Scope engine(getEngineLock());
-        RendererLock lock(*m_renderer);
-        CriticalSection::Scope scene(getGlobalSceneLock());
-        FrameBufferIterator& visible = m_frameBuffer->getVisibleIterator();
-        const int shown = visible.getFrameNumber();
-        beginStrobe();
-        if (shown > 0 && visible.getFrameNumber() != shown)
-            visible.goToFrame(shown);
-    }
-    m_restartStrobe = false;
-    while (m_strobeRequested && static_cast<std::uint32_t>(m_recordFrame.load()) < m_strobeTargetFrame.load()) {
-        if (m_restartStrobe)
-            return true;
-        CriticalSection::Scope engine(getEngineLock());
-        m_restartStrobe = false;
-        if (!m_strobeRequested)
-            break;
-        tickPhysics();
-        if (m_renderer)
-            m_renderer->requestRedraw();
-        if (!m_strobeRequested)
-            break;
-        if (!m_strobeThread.isKeepRunning())
-            return false;
-    }
-    if (m_restartStrobe)
-        return true;
-    updateFrameIndices();
-    return false;
-}
-
-void RuntimeEngine::beginStrobe()
-{
-    if (m_running)
-        return;
-    m_strobeRequested = true;
-    m_strobeTargetFrame = getStrobeTargetFrame();
-    ensureRenderer();
-    FrameBufferIterator& record = m_frameBuffer->getRecordIterator();
-    record.goToStartAndStep();
-    m_recordFrame = record.getFrameNumber();
-    prepareSimulation(true);
-}
-
-void RuntimeEngine::stopStrobeThread()
-{
-    m_strobeThread.clearRunFlag();
-    m_eventHolder.setEvent(m_startEventIndex);
-    m_strobeThread.join();
 }

@@ -133,22 +133,6 @@ void putTable(std::string& out, const std::vector<GifImage::Color>& colors)
     out.append(3 * (static_cast<std::size_t>(entries) - colors.size()), '\0');
 }
 
-// How one frame is stored, decided before anything is written.
-struct Layout {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool againstPrevious = false; // compared with (and shows through to) the frame before
-    bool merged = false;          // unchanged pixels transparent
-    // The previous frame's palette indices as this frame's (NoIndex for
-    // colours this frame lacks): two pixels are equal when the mapped index
-    // matches.
-    std::array<std::uint16_t, 256> fromPrevious{};
-    // fromPrevious maps every index to itself: equal indices, equal pixels.
-    bool samePalette = false;
-    std::bitset<256> used;    // palette entries inside the rectangle
-    std::bitset<256> changed; // palette entries of pixels that changed
-    bool anyUnchanged = false;
-};
-
 // A frame's palette indices as the entries of the table it is written with.
 struct Remap {
     std::array<std::uint8_t, 256> to{};
@@ -165,6 +149,209 @@ Remap compactRemap(const std::bitset<256>& entries)
 }
 
 } // namespace
+
+// How one frame is stored, decided before anything is written.
+struct GifImage::Layout {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool againstPrevious = false; // compared with (and shows through to) the frame before
+    bool merged = false;          // unchanged pixels transparent
+    // The previous frame's palette indices as this frame's (NoIndex for
+    // colours this frame lacks): two pixels are equal when the mapped index
+    // matches.
+    std::array<std::uint16_t, 256> fromPrevious{};
+    // fromPrevious maps every index to itself: equal indices, equal pixels.
+    bool samePalette = false;
+    std::bitset<256> used;    // palette entries inside the rectangle
+    std::bitset<256> changed; // palette entries of pixels that changed
+    bool anyUnchanged = false;
+
+    // Fills fromPrevious and samePalette.
+    void matchPrevious(const Frame& current, const Frame& previous);
+    // Narrows the rectangle to the pixels that differ from the previous frame.
+    void cropToChanges(const Frame& current, const Frame& previous, int imageWidth, int imageHeight);
+    // Fills used, and with the previous frame's indices changed and
+    // anyUnchanged, from the pixels inside the rectangle.
+    void markEntries(const std::uint8_t* current, const std::uint8_t* previous, std::size_t imageWidth);
+    // The symbols of the rectangle: whole through `remap`, or, given the
+    // previous frame's indices, merged with `transparent` wherever the pixel
+    // did not change.
+    void symbols(const std::uint8_t* now, const std::uint8_t* before, std::size_t imageWidth, const Remap& remap,
+                 int transparent, std::uint8_t* out) const;
+    // Both forms of a frame after the first in one pass: where a word of
+    // pixels is one unchanged run, it is transparent in the merged form and
+    // one run in the whole one.
+    void bothForms(const std::uint8_t* now, const std::uint8_t* before, std::size_t imageWidth,
+                   const Remap& wholeRemap, const Remap& mergedRemap, int transparent, std::uint8_t* wholeOut,
+                   std::uint8_t* mergedOut) const;
+};
+
+void GifImage::Layout::matchPrevious(const Frame& current, const Frame& previous)
+{
+    ColorIndex index;
+    for (std::size_t i = 0; i < current.palette.size(); ++i)
+        index.insert(key(current.palette[i]), static_cast<std::uint16_t>(i));
+    fromPrevious.fill(NoIndex);
+    samePalette = true;
+    for (std::size_t i = 0; i < previous.palette.size(); ++i) {
+        fromPrevious[i] = index.find(key(previous.palette[i]));
+        samePalette = samePalette && fromPrevious[i] == i;
+    }
+}
+
+void GifImage::Layout::cropToChanges(const Frame& current, const Frame& previous, int imageWidth, int imageHeight)
+{
+    const std::size_t w = static_cast<std::size_t>(imageWidth);
+    int minX = imageWidth, minY = imageHeight, maxX = -1, maxY = -1;
+    for (int y = 0; y < imageHeight; ++y) {
+        const std::uint8_t* now = current.indices + static_cast<std::size_t>(y) * w;
+        const std::uint8_t* before = previous.indices + static_cast<std::size_t>(y) * w;
+        int first = 0, last = imageWidth - 1;
+        while (first < imageWidth && fromPrevious[before[first]] == now[first])
+            ++first;
+        if (first == imageWidth)
+            continue;
+        while (fromPrevious[before[last]] == now[last])
+            --last;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (maxX < 0) // nothing changed: one pixel that shows what is there
+        minX = maxX = minY = maxY = 0;
+    left = minX;
+    top = minY;
+    width = maxX - minX + 1;
+    height = maxY - minY + 1;
+}
+
+void GifImage::Layout::markEntries(const std::uint8_t* current, const std::uint8_t* previous, std::size_t imageWidth)
+{
+    // Flags by index, stores without a dependency from pixel to pixel;
+    // entry 256 of `changedFlags` stands for an unchanged pixel.
+    std::array<std::uint8_t, 256> usedFlags{};
+    std::array<std::uint8_t, 257> changedFlags{};
+    const std::size_t rowWidth = static_cast<std::size_t>(width);
+    for (int y = top; y < top + height; ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * imageWidth + static_cast<std::size_t>(left);
+        const std::uint8_t* now = current + start;
+        const std::uint8_t* before = previous ? previous + start : nullptr;
+        auto pixels = [&](std::size_t from, std::size_t to) {
+            for (std::size_t x = from; x < to; ++x) {
+                const std::uint8_t p = now[x];
+                usedFlags[p] = 1;
+                if (before)
+                    changedFlags[fromPrevious[before[x]] == p ? 256 : p] = 1;
+            }
+        };
+        std::size_t x = 0;
+        for (; x + WordBytes <= rowWidth; x += WordBytes) {
+            const std::uint64_t word = loadWord(now + x);
+            if (isRun(word) && (!before || (samePalette && word == loadWord(before + x)))) {
+                usedFlags[word & 0xFF] = 1;
+                changedFlags[256] = before ? 1 : changedFlags[256];
+            } else {
+                pixels(x, x + WordBytes);
+            }
+        }
+        pixels(x, rowWidth);
+    }
+    for (std::size_t i = 0; i < 256; ++i) {
+        used[i] = usedFlags[i] != 0;
+        changed[i] = changedFlags[i] != 0;
+    }
+    anyUnchanged = changedFlags[256] != 0;
+}
+
+void GifImage::Layout::symbols(const std::uint8_t* now, const std::uint8_t* before, std::size_t imageWidth,
+                               const Remap& remap, int transparent, std::uint8_t* out) const
+{
+    const std::size_t rowWidth = static_cast<std::size_t>(width);
+    const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
+    for (int y = top; y < top + height; ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * imageWidth + static_cast<std::size_t>(left);
+        auto pixels = [&](std::size_t from, std::size_t to) {
+            for (std::size_t x = from; x < to; ++x) {
+                const std::uint8_t p = now[start + x];
+                out[x] = before && fromPrevious[before[start + x]] == p ? clear : remap.to[p];
+            }
+        };
+        std::size_t x = 0;
+        for (; x + WordBytes <= rowWidth; x += WordBytes) {
+            const std::uint64_t word = loadWord(now + start + x);
+            if (before && samePalette && word == loadWord(before + start + x))
+                std::memset(out + x, clear, WordBytes);
+            else if (!before && isRun(word))
+                std::memset(out + x, remap.to[word & 0xFF], WordBytes);
+            else
+                pixels(x, x + WordBytes);
+        }
+        pixels(x, rowWidth);
+        out += rowWidth;
+    }
+}
+
+void GifImage::Layout::bothForms(const std::uint8_t* now, const std::uint8_t* before, std::size_t imageWidth,
+                                 const Remap& wholeRemap, const Remap& mergedRemap, int transparent,
+                                 std::uint8_t* wholeOut, std::uint8_t* mergedOut) const
+{
+    const std::size_t rowWidth = static_cast<std::size_t>(width);
+    const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
+    for (int y = top; y < top + height; ++y) {
+        const std::size_t start = static_cast<std::size_t>(y) * imageWidth + static_cast<std::size_t>(left);
+        auto pixels = [&](std::size_t from, std::size_t to) {
+            for (std::size_t x = from; x < to; ++x) {
+                const std::uint8_t p = now[start + x];
+                wholeOut[x] = wholeRemap.to[p];
+                mergedOut[x] = fromPrevious[before[start + x]] == p ? clear : mergedRemap.to[p];
+            }
+        };
+        std::size_t x = 0;
+        for (; x + WordBytes <= rowWidth; x += WordBytes) {
+            const std::uint64_t word = loadWord(now + start + x);
+            if (samePalette && isRun(word) && word == loadWord(before + start + x)) {
+                std::memset(wholeOut + x, wholeRemap.to[word & 0xFF], WordBytes);
+                std::memset(mergedOut + x, clear, WordBytes);
+            } else {
+                pixels(x, x + WordBytes);
+            }
+        }
+        pixels(x, rowWidth);
+        wholeOut += rowWidth;
+        mergedOut += rowWidth;
+    }
+}
+
+// The global table, when there is one, and each frame's indices in it.
+struct GifImage::ColorTable {
+    std::vector<Color> colors;
+    std::vector<std::array<std::uint8_t, 256>> toGlobal;
+    bool global = false;       // written, and used by every frame
+    bool transparency = false; // an entry for transparency follows the colours
+
+    int colorCount() const { return static_cast<int>(colors.size()); }
+    Remap remap(std::size_t frame) const
+    {
+        Remap r;
+        r.to = toGlobal[frame];
+        r.colors = colorCount();
+        return r;
+    }
+};
+
+// Image data already made while deciding Merge, written as it is when the
+// frame's form and code size stay what they were made with; the encoder and
+// the symbol buffers serve the whole file.
+struct GifImage::ImageData {
+    struct Encoded {
+        std::string data;
+        bool merged = false;
+        int codeSize = 0;
+    };
+    LzwEncoder lzw;
+    std::vector<std::uint8_t> whole, merged;
+    std::vector<Encoded> encoded;
+};
 
 void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::size_t stride, int delay)
 {
@@ -269,10 +456,17 @@ std::string GifImage::encode() const
     if (m_frames.empty())
         throw GifError("a GIF needs at least one frame");
 
-    const std::size_t w = static_cast<std::size_t>(m_width);
-    const std::size_t frames = m_frames.size();
+    std::vector<Layout> layouts = layOutFrames();
+    ColorTable table = chooseGlobalTable(layouts);
+    ImageData data = chooseMergedFrames(layouts, table);
+    std::string bytes = writeHeader(table, data);
+    writeFrames(bytes, layouts, table, data);
+    return bytes;
+}
 
-    // Where every frame differs from the one before, in palette indices.
+std::vector<GifImage::Layout> GifImage::layOutFrames() const
+{
+    const std::size_t frames = m_frames.size();
     std::vector<Layout> layouts(frames);
     for (std::size_t k = 0; k < frames; ++k) {
         const Frame& current = m_frames[k];
@@ -280,307 +474,196 @@ std::string GifImage::encode() const
         l.width = m_width;
         l.height = m_height;
         l.againstPrevious = k > 0 && (m_merge || m_crop);
-        if (l.againstPrevious) {
-            const Frame& previous = m_frames[k - 1];
-            ColorIndex index;
-            for (std::size_t i = 0; i < current.palette.size(); ++i)
-                index.insert(key(current.palette[i]), static_cast<std::uint16_t>(i));
-            l.fromPrevious.fill(NoIndex);
-            l.samePalette = true;
-            for (std::size_t i = 0; i < previous.palette.size(); ++i) {
-                l.fromPrevious[i] = index.find(key(previous.palette[i]));
-                l.samePalette = l.samePalette && l.fromPrevious[i] == i;
-            }
-        }
-        if (l.againstPrevious && m_crop) {
-            const Frame& previous = m_frames[k - 1];
-            int minX = m_width, minY = m_height, maxX = -1, maxY = -1;
-            for (int y = 0; y < m_height; ++y) {
-                const std::uint8_t* now = current.indices + static_cast<std::size_t>(y) * w;
-                const std::uint8_t* before = previous.indices + static_cast<std::size_t>(y) * w;
-                int first = 0, last = m_width - 1;
-                while (first < m_width && l.fromPrevious[before[first]] == now[first])
-                    ++first;
-                if (first == m_width)
-                    continue;
-                while (l.fromPrevious[before[last]] == now[last])
-                    --last;
-                minX = std::min(minX, first);
-                maxX = std::max(maxX, last);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-            if (maxX < 0) // nothing changed: one pixel that shows what is there
-                minX = maxX = minY = maxY = 0;
-            l.left = minX;
-            l.top = minY;
-            l.width = maxX - minX + 1;
-            l.height = maxY - minY + 1;
-        }
+        if (l.againstPrevious)
+            l.matchPrevious(current, m_frames[k - 1]);
+        if (l.againstPrevious && m_crop)
+            l.cropToChanges(current, m_frames[k - 1], m_width, m_height);
         if (l.left == 0 && l.top == 0 && l.width == m_width && l.height == m_height && !(l.againstPrevious && m_merge)) {
             for (std::size_t i = 0; i < current.palette.size(); ++i)
                 l.used.set(i);
             continue;
         }
         const std::uint8_t* previous = m_merge && l.againstPrevious ? m_frames[k - 1].indices : nullptr;
-        // Flags by index, stores without a dependency from pixel to pixel;
-        // entry 256 of `changed` stands for an unchanged pixel.
-        std::array<std::uint8_t, 256> used{};
-        std::array<std::uint8_t, 257> changed{};
-        const std::size_t width = static_cast<std::size_t>(l.width);
-        for (int y = l.top; y < l.top + l.height; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            const std::uint8_t* now = current.indices + start;
-            const std::uint8_t* before = previous ? previous + start : nullptr;
-            auto pixels = [&](std::size_t from, std::size_t to) {
-                for (std::size_t x = from; x < to; ++x) {
-                    const std::uint8_t p = now[x];
-                    used[p] = 1;
-                    if (before)
-                        changed[l.fromPrevious[before[x]] == p ? 256 : p] = 1;
-                }
-            };
-            std::size_t x = 0;
-            for (; x + WordBytes <= width; x += WordBytes) {
-                const std::uint64_t word = loadWord(now + x);
-                if (isRun(word) && (!before || (l.samePalette && word == loadWord(before + x)))) {
-                    used[word & 0xFF] = 1;
-                    changed[256] = before ? 1 : changed[256];
-                } else {
-                    pixels(x, x + WordBytes);
-                }
-            }
-            pixels(x, width);
-        }
-        for (std::size_t i = 0; i < 256; ++i) {
-            l.used[i] = used[i] != 0;
-            l.changed[i] = changed[i] != 0;
-        }
-        l.anyUnchanged = changed[256] != 0;
+        l.markEntries(current.indices, previous, static_cast<std::size_t>(m_width));
     }
+    return layouts;
+}
 
-    // One table for all frames when their colours fit.
-    std::vector<Color> global;
-    std::vector<std::array<std::uint8_t, 256>> toGlobal;
-    bool useGlobal = false;
-    if (m_globalPalette) {
-        ColorIndex index;
-        toGlobal.resize(frames);
-        for (std::size_t k = 0; k < frames && global.size() <= 256; ++k)
-            for (std::size_t i = 0; i < m_frames[k].palette.size(); ++i)
-                if (layouts[k].used[i]) {
-                    const std::uint16_t at = index.insert(key(m_frames[k].palette[i]),
-                                                          static_cast<std::uint16_t>(global.size()));
-                    if (at == global.size())
-                        global.push_back(m_frames[k].palette[i]);
-                    if (global.size() > 256)
-                        break;
-                    toGlobal[k][i] = static_cast<std::uint8_t>(at);
-                }
-        useGlobal = global.size() <= 256;
-        // Every frame merged needs the transparent entry a full table lacks.
-        if (useGlobal && global.size() == 256 && m_merge && m_mergeRule == MergeRule::EveryFrame)
-            for (std::size_t k = 1; k < frames; ++k)
-                useGlobal = useGlobal && !layouts[k].anyUnchanged;
-    }
-    const int globalColors = static_cast<int>(global.size());
-
-    // The symbols of a frame's rectangle: whole through `remap`, or merged
-    // with `transparent` wherever the pixel did not change.
-    auto symbols = [&](std::size_t k, const Remap& remap, int transparent, std::uint8_t* out) {
-        const Layout& l = layouts[k];
-        const std::uint8_t* now = m_frames[k].indices;
-        const std::uint8_t* before = transparent >= 0 ? m_frames[k - 1].indices : nullptr;
-        const std::size_t width = static_cast<std::size_t>(l.width);
-        const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
-        for (int y = l.top; y < l.top + l.height; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            auto pixels = [&](std::size_t from, std::size_t to) {
-                for (std::size_t x = from; x < to; ++x) {
-                    const std::uint8_t p = now[start + x];
-                    out[x] = before && l.fromPrevious[before[start + x]] == p ? clear : remap.to[p];
-                }
-            };
-            std::size_t x = 0;
-            for (; x + WordBytes <= width; x += WordBytes) {
-                const std::uint64_t word = loadWord(now + start + x);
-                if (before && l.samePalette && word == loadWord(before + start + x))
-                    std::memset(out + x, clear, WordBytes);
-                else if (!before && isRun(word))
-                    std::memset(out + x, remap.to[word & 0xFF], WordBytes);
-                else
-                    pixels(x, x + WordBytes);
+GifImage::ColorTable GifImage::chooseGlobalTable(const std::vector<Layout>& layouts) const
+{
+    ColorTable table;
+    if (!m_globalPalette)
+        return table;
+    const std::size_t frames = m_frames.size();
+    std::vector<Color>& global = table.colors;
+    ColorIndex index;
+    table.toGlobal.resize(frames);
+    for (std::size_t k = 0; k < frames && global.size() <= 256; ++k)
+        for (std::size_t i = 0; i < m_frames[k].palette.size(); ++i)
+            if (layouts[k].used[i]) {
+                const std::uint16_t at =
+                    index.insert(key(m_frames[k].palette[i]), static_cast<std::uint16_t>(global.size()));
+                if (at == global.size())
+                    global.push_back(m_frames[k].palette[i]);
+                if (global.size() > 256)
+                    break;
+                table.toGlobal[k][i] = static_cast<std::uint8_t>(at);
             }
-            pixels(x, width);
-            out += width;
-        }
-    };
-    // Both forms of a frame after the first in one pass: where a word of
-    // pixels is one unchanged run, it is transparent in the merged form and
-    // one run in the whole one.
-    auto bothForms = [&](std::size_t k, const Remap& wholeRemap, const Remap& mergedRemap, int transparent,
-                         std::uint8_t* wholeOut, std::uint8_t* mergedOut) {
-        const Layout& l = layouts[k];
-        const std::uint8_t* now = m_frames[k].indices;
-        const std::uint8_t* before = m_frames[k - 1].indices;
-        const std::size_t width = static_cast<std::size_t>(l.width);
-        const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
-        for (int y = l.top; y < l.top + l.height; ++y) {
-            const std::size_t start = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(l.left);
-            auto pixels = [&](std::size_t from, std::size_t to) {
-                for (std::size_t x = from; x < to; ++x) {
-                    const std::uint8_t p = now[start + x];
-                    wholeOut[x] = wholeRemap.to[p];
-                    mergedOut[x] = l.fromPrevious[before[start + x]] == p ? clear : mergedRemap.to[p];
-                }
-            };
-            std::size_t x = 0;
-            for (; x + WordBytes <= width; x += WordBytes) {
-                const std::uint64_t word = loadWord(now + start + x);
-                if (l.samePalette && isRun(word) && word == loadWord(before + start + x)) {
-                    std::memset(wholeOut + x, wholeRemap.to[word & 0xFF], WordBytes);
-                    std::memset(mergedOut + x, clear, WordBytes);
-                } else {
-                    pixels(x, x + WordBytes);
-                }
-            }
-            pixels(x, width);
-            wholeOut += width;
-            mergedOut += width;
-        }
-    };
-    auto globalRemap = [&](std::size_t k) {
-        Remap r;
-        r.to = toGlobal[k];
-        r.colors = globalColors;
-        return r;
-    };
+    table.global = global.size() <= 256;
+    // Every frame merged needs the transparent entry a full table lacks.
+    if (table.global && global.size() == 256 && m_merge && m_mergeRule == MergeRule::EveryFrame)
+        for (std::size_t k = 1; k < frames; ++k)
+            table.global = table.global && !layouts[k].anyUnchanged;
+    return table;
+}
 
-    LzwEncoder lzw;
-    std::vector<std::uint8_t> whole(w * static_cast<std::size_t>(m_height)), merged(whole.size());
-    // Image data already made while deciding Merge, written as it is when
-    // the frame's form and code size stay what they were made with.
-    struct Encoded {
-        std::string data;
-        bool merged = false;
-        int codeSize = 0;
-    };
-    std::vector<Encoded> encoded(frames);
+GifImage::ImageData GifImage::chooseMergedFrames(std::vector<Layout>& layouts, ColorTable& table) const
+{
+    const std::size_t frames = m_frames.size();
+    ImageData data;
+    data.whole.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
+    data.merged.resize(data.whole.size());
+    data.encoded.resize(frames);
 
-    // Merge: a frame is stored merged only when that is smaller than whole.
-    // A global table needs one more entry for transparency, which may cost a
-    // larger table and code size: then merging must pay for that as well.
-    bool globalTransparency = false;
     if (m_merge && m_mergeRule == MergeRule::EveryFrame) {
         for (std::size_t k = 1; k < frames; ++k) {
             Layout& l = layouts[k];
-            l.merged = l.anyUnchanged && (useGlobal || l.changed.count() < 256);
-            globalTransparency = globalTransparency || (useGlobal && l.merged);
+            l.merged = l.anyUnchanged && (table.global || l.changed.count() < 256);
+            table.transparency = table.transparency || (table.global && l.merged);
         }
-    } else if (m_merge && frames > 1 && (!useGlobal || globalColors < 256)) {
-        std::size_t withTransparency = 0, withoutTransparency = 0;
-        const bool tableGrows = useGlobal && (tableEntries(globalColors) != tableEntries(globalColors + 1));
-        // The form that won the frame before is encoded first; the other
-        // only as far as it can still be smaller. Where the table grows the
-        // sums below need the whole form's size, so it goes first; the
-        // merged one only counts when it wins.
-        bool mergedFirst = false;
-        std::string wholeData, mergedData;
-        // Frame 0 is written whole with the table's code size: where the
-        // transparent entry widens it, frame 0 pays for that too.
-        if (tableGrows && LzwEncoder::minCodeSize(globalColors) != LzwEncoder::minCodeSize(globalColors + 1)) {
-            const std::size_t area = w * static_cast<std::size_t>(m_height);
-            symbols(0, globalRemap(0), -1, whole.data());
-            std::string narrower;
-            lzw.encode(whole.data(), area, globalColors, narrower);
-            withoutTransparency += narrower.size();
-            Encoded& e = encoded[0];
-            lzw.encode(whole.data(), area, globalColors + 1, e.data);
-            e.codeSize = LzwEncoder::minCodeSize(globalColors + 1);
-            withTransparency += e.data.size();
-        }
-        for (std::size_t k = 1; k < frames; ++k) {
-            Layout& l = layouts[k];
-            if (!useGlobal && l.changed.count() >= 256)
-                continue; // no entry left for transparency
-            const std::size_t area = static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height);
-            int wholeColors = globalColors + 1, mergedColors = globalColors + 1;
-            std::size_t wholeTable = 0, mergedTable = 0;
-            if (useGlobal) {
-                const Remap remap = globalRemap(k);
-                bothForms(k, remap, remap, globalColors, whole.data(), merged.data());
-            } else {
-                const Remap wholeRemap = compactRemap(l.used), mergedRemap = compactRemap(l.changed);
-                bothForms(k, wholeRemap, mergedRemap, mergedRemap.colors, whole.data(), merged.data());
-                wholeColors = wholeRemap.colors;
-                mergedColors = mergedRemap.colors + 1;
-                wholeTable = 3 * static_cast<std::size_t>(tableEntries(wholeColors));
-                mergedTable = 3 * static_cast<std::size_t>(tableEntries(mergedColors));
-            }
-            wholeData.clear();
-            mergedData.clear();
-            bool haveWhole = true, haveMerged = true;
-            if (mergedFirst && !tableGrows) {
-                lzw.encode(merged.data(), area, mergedColors, mergedData);
-                // Whole wins a tie.
-                const std::size_t mergedBytes = mergedData.size() + mergedTable;
-                haveWhole = mergedBytes >= wholeTable &&
-                            lzw.encode(whole.data(), area, wholeColors, wholeData, mergedBytes - wholeTable);
-            } else {
-                lzw.encode(whole.data(), area, wholeColors, wholeData);
-                const std::size_t wholeBytes = wholeData.size() + wholeTable;
-                haveMerged = wholeBytes > mergedTable &&
-                             lzw.encode(merged.data(), area, mergedColors, mergedData,
-                                        wholeBytes - mergedTable - 1);
-            }
-            const std::size_t wholeBytes = wholeData.size() + wholeTable;
-            const std::size_t mergedBytes = mergedData.size() + mergedTable;
-            l.merged = haveMerged && (!haveWhole || mergedBytes < wholeBytes);
-            mergedFirst = l.merged;
-            withTransparency += l.merged ? mergedBytes : wholeBytes;
-            globalTransparency = globalTransparency || (useGlobal && l.merged);
-            if (tableGrows) {
-                if (LzwEncoder::minCodeSize(globalColors) == LzwEncoder::minCodeSize(globalColors + 1)) {
-                    withoutTransparency += wholeBytes;
-                } else {
-                    std::string narrower;
-                    lzw.encode(whole.data(), area, globalColors, narrower);
-                    withoutTransparency += narrower.size();
-                }
-            }
-            Encoded& e = encoded[k];
-            e.merged = l.merged;
-            e.codeSize = LzwEncoder::minCodeSize(l.merged ? mergedColors : wholeColors);
-            std::swap(e.data, l.merged ? mergedData : wholeData);
-        }
-        if (globalTransparency && tableGrows &&
-            withTransparency + 3 * static_cast<std::size_t>(tableEntries(globalColors + 1)) >=
-                withoutTransparency + 3 * static_cast<std::size_t>(tableEntries(globalColors))) {
-            globalTransparency = false;
-            for (Layout& l : layouts)
-                l.merged = false;
-        }
+    } else if (m_merge && frames > 1 && (!table.global || table.colorCount() < 256)) {
+        mergeWhenSmaller(layouts, table, data);
     }
+    return data;
+}
 
+void GifImage::mergeWhenSmaller(std::vector<Layout>& layouts, ColorTable& table, ImageData& data) const
+{
+    // A frame is stored merged only when that is smaller than whole. A
+    // global table needs one more entry for transparency, which may cost a
+    // larger table and code size: then merging must pay for that as well.
+    const std::size_t w = static_cast<std::size_t>(m_width);
+    const std::size_t frames = m_frames.size();
+    const bool useGlobal = table.global;
+    const int globalColors = table.colorCount();
+    LzwEncoder& lzw = data.lzw;
+    std::uint8_t* whole = data.whole.data();
+    std::uint8_t* merged = data.merged.data();
+    std::size_t withTransparency = 0, withoutTransparency = 0;
+    const bool tableGrows = useGlobal && (tableEntries(globalColors) != tableEntries(globalColors + 1));
+    // The form that won the frame before is encoded first; the other only as
+    // far as it can still be smaller. Where the table grows the sums below
+    // need the whole form's size, so it goes first; the merged one only
+    // counts when it wins.
+    bool mergedFirst = false;
+    std::string wholeData, mergedData;
+    // Frame 0 is written whole with the table's code size: where the
+    // transparent entry widens it, frame 0 pays for that too.
+    if (tableGrows && LzwEncoder::minCodeSize(globalColors) != LzwEncoder::minCodeSize(globalColors + 1)) {
+        const std::size_t area = w * static_cast<std::size_t>(m_height);
+        layouts[0].symbols(m_frames[0].indices, nullptr, w, table.remap(0), -1, whole);
+        std::string narrower;
+        lzw.encode(whole, area, globalColors, narrower);
+        withoutTransparency += narrower.size();
+        ImageData::Encoded& e = data.encoded[0];
+        lzw.encode(whole, area, globalColors + 1, e.data);
+        e.codeSize = LzwEncoder::minCodeSize(globalColors + 1);
+        withTransparency += e.data.size();
+    }
+    for (std::size_t k = 1; k < frames; ++k) {
+        Layout& l = layouts[k];
+        if (!useGlobal && l.changed.count() >= 256)
+            continue; // no entry left for transparency
+        const std::size_t area = static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height);
+        const std::uint8_t* now = m_frames[k].indices;
+        const std::uint8_t* before = m_frames[k - 1].indices;
+        int wholeColors = globalColors + 1, mergedColors = globalColors + 1;
+        std::size_t wholeTable = 0, mergedTable = 0;
+        if (useGlobal) {
+            const Remap remap = table.remap(k);
+            l.bothForms(now, before, w, remap, remap, globalColors, whole, merged);
+        } else {
+            const Remap wholeRemap = compactRemap(l.used), mergedRemap = compactRemap(l.changed);
+            l.bothForms(now, before, w, wholeRemap, mergedRemap, mergedRemap.colors, whole, merged);
+            wholeColors = wholeRemap.colors;
+            mergedColors = mergedRemap.colors + 1;
+            wholeTable = 3 * static_cast<std::size_t>(tableEntries(wholeColors));
+            mergedTable = 3 * static_cast<std::size_t>(tableEntries(mergedColors));
+        }
+        wholeData.clear();
+        mergedData.clear();
+        bool haveWhole = true, haveMerged = true;
+        if (mergedFirst && !tableGrows) {
+            lzw.encode(merged, area, mergedColors, mergedData);
+            // Whole wins a tie.
+            const std::size_t mergedBytes = mergedData.size() + mergedTable;
+            haveWhole = mergedBytes >= wholeTable &&
+                        lzw.encode(whole, area, wholeColors, wholeData, mergedBytes - wholeTable);
+        } else {
+            lzw.encode(whole, area, wholeColors, wholeData);
+            const std::size_t wholeBytes = wholeData.size() + wholeTable;
+            haveMerged = wholeBytes > mergedTable &&
+                         lzw.encode(merged, area, mergedColors, mergedData, wholeBytes - mergedTable - 1);
+        }
+        const std::size_t wholeBytes = wholeData.size() + wholeTable;
+        const std::size_t mergedBytes = mergedData.size() + mergedTable;
+        l.merged = haveMerged && (!haveWhole || mergedBytes < wholeBytes);
+        mergedFirst = l.merged;
+        withTransparency += l.merged ? mergedBytes : wholeBytes;
+        table.transparency = table.transparency || (useGlobal && l.merged);
+        if (tableGrows) {
+            if (LzwEncoder::minCodeSize(globalColors) == LzwEncoder::minCodeSize(globalColors + 1)) {
+                withoutTransparency += wholeBytes;
+            } else {
+                std::string narrower;
+                lzw.encode(whole, area, globalColors, narrower);
+                withoutTransparency += narrower.size();
+            }
+        }
+        ImageData::Encoded& e = data.encoded[k];
+        e.merged = l.merged;
+        e.codeSize = LzwEncoder::minCodeSize(l.merged ? mergedColors : wholeColors);
+        std::swap(e.data, l.merged ? mergedData : wholeData);
+    }
+    if (table.transparency && tableGrows &&
+        withTransparency + 3 * static_cast<std::size_t>(tableEntries(globalColors + 1)) >=
+            withoutTransparency + 3 * static_cast<std::size_t>(tableEntries(globalColors))) {
+        table.transparency = false;
+        for (Layout& l : layouts)
+            l.merged = false;
+    }
+}
+
+std::string GifImage::writeHeader(const ColorTable& table, const ImageData& data) const
+{
     std::size_t expected = 0;
-    for (const Encoded& e : encoded)
+    for (const ImageData::Encoded& e : data.encoded)
         expected += e.data.size();
     std::string bytes;
-    bytes.reserve(expected + frames * (FrameOverhead + 3 * 256) + 3 * 256 + FileOverhead);
+    bytes.reserve(expected + m_frames.size() * (FrameOverhead + 3 * 256) + 3 * 256 + FileOverhead);
     bytes += "GIF89a";
     putWord(bytes, m_width);
     putWord(bytes, m_height);
-    std::vector<Color> table = global;
-    if (globalTransparency)
-        table.push_back(Color{});
-    const int tableColors = static_cast<int>(table.size());
-    bytes.push_back(static_cast<char>(useGlobal ? TableFollows | ColorResolution | tableSizeField(tableColors)
-                                                : ColorResolution | NoTableSize));
+    std::vector<Color> colors = table.colors;
+    if (table.transparency)
+        colors.push_back(Color{});
+    const int tableColors = static_cast<int>(colors.size());
+    bytes.push_back(static_cast<char>(table.global ? TableFollows | ColorResolution | tableSizeField(tableColors)
+                                                   : ColorResolution | NoTableSize));
     bytes.push_back(0); // background colour
     bytes.push_back(0); // no aspect ratio
-    if (useGlobal)
-        putTable(bytes, table);
+    if (table.global)
+        putTable(bytes, colors);
+    return bytes;
+}
 
+void GifImage::writeFrames(std::string& bytes, const std::vector<Layout>& layouts, const ColorTable& table,
+                           ImageData& data) const
+{
+    const std::size_t w = static_cast<std::size_t>(m_width);
+    const std::size_t frames = m_frames.size();
+    const bool useGlobal = table.global;
+    const int tableColors = table.colorCount() + (table.transparency ? 1 : 0);
     for (std::size_t k = 0; k < frames; ++k) {
         const Layout& l = layouts[k];
         const Frame& frame = m_frames[k];
@@ -588,7 +671,7 @@ std::string GifImage::encode() const
             bytes.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
         // The table of this frame: the global one or its own, with the
         // transparent entry after the colours.
-        const Remap remap = useGlobal ? globalRemap(k) : compactRemap(l.merged ? l.changed : l.used);
+        const Remap remap = useGlobal ? table.remap(k) : compactRemap(l.merged ? l.changed : l.used);
         const int colors = useGlobal ? tableColors : remap.colors + (l.merged ? 1 : 0);
 
         const bool keep = l.againstPrevious || (k + 1 < frames && (m_merge || m_crop));
@@ -617,17 +700,17 @@ std::string GifImage::encode() const
             putTable(bytes, local);
         }
 
-        const Encoded& e = encoded[k];
+        const ImageData::Encoded& e = data.encoded[k];
         if (!e.data.empty() && e.merged == l.merged && e.codeSize == LzwEncoder::minCodeSize(colors)) {
             bytes += e.data;
         } else {
-            symbols(k, remap, l.merged ? remap.colors : -1, whole.data());
-            lzw.encode(whole.data(), static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height), colors,
-                       bytes);
+            const std::uint8_t* before = l.merged ? m_frames[k - 1].indices : nullptr;
+            l.symbols(frame.indices, before, w, remap, l.merged ? remap.colors : -1, data.whole.data());
+            data.lzw.encode(data.whole.data(), static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height),
+                            colors, bytes);
         }
     }
     bytes.push_back(Trailer);
-    return bytes;
 }
 
 void GifImage::saveFile(const std::filesystem::path& file) const

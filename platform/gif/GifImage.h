@@ -77,6 +77,28 @@ private:
         int delay = 0;
     };
 
+    // What encode()'s stages hand on to each other (defined in GifImage.cpp).
+    struct Layout;
+    struct ColorTable;
+    struct ImageData;
+
+    // The stages of encode(), in the order it runs them.
+    // Where every frame differs from the one before, in palette indices.
+    std::vector<Layout> layOutFrames() const;
+    // One table for all frames when their colours fit.
+    ColorTable chooseGlobalTable(const std::vector<Layout>& layouts) const;
+    // Which frames are stored merged, with the LZW image data made on the way.
+    ImageData chooseMergedFrames(std::vector<Layout>& layouts, ColorTable& table) const;
+    // The signature, the logical screen and the global table.
+    std::string writeHeader(const ColorTable& table, const ImageData& data) const;
+    // Each frame's extensions, image descriptor, table and image data, then
+    // the trailer.
+    void writeFrames(std::string& bytes, const std::vector<Layout>& layouts, const ColorTable& table,
+                     ImageData& data) const;
+
+    // Merge's WhenSmaller rule: each frame takes the smaller of its two forms.
+    void mergeWhenSmaller(std::vector<Layout>& layouts, ColorTable& table, ImageData& data) const;
+
     int m_width = 0;
     int m_height = 0;
     std::vector<Frame> m_frames;

@@ -32,6 +32,83 @@ std::size_t matching(const std::uint8_t* p, std::size_t n, std::uint8_t symbol)
     return i;
 }
 
+// Packs codes, lowest bit first, into the sub-blocks of `out`: one code
+// wider as soon as the table's next code needs it. Notes once it is certain
+// the data will come to more than `limit` bytes.
+class CodeWriter {
+public:
+    CodeWriter(std::string& out, int codeSize, std::size_t limit)
+        : m_out(out), m_start(out.size()), m_limit(limit), m_codeSize(codeSize)
+    {
+        m_out.push_back(static_cast<char>(codeSize));
+        restartWidth();
+    }
+
+    // Back to the narrowest codes, as after a clear code.
+    void restartWidth()
+    {
+        m_bits = m_codeSize + 1;
+        m_widen = 1 << m_bits;
+    }
+
+    // `next` is the code the table gives its next string.
+    void put(int code, int next)
+    {
+        m_pending |= static_cast<std::uint64_t>(code) << m_pendingBits;
+        m_pendingBits += m_bits;
+        while (m_pendingBits >= 8) {
+            m_block[1 + m_blockBytes++] = static_cast<std::uint8_t>(m_pending);
+            m_pending >>= 8;
+            m_pendingBits -= 8;
+            if (m_blockBytes == BlockBytes) {
+                m_block[0] = static_cast<std::uint8_t>(BlockBytes);
+                m_out.append(reinterpret_cast<const char*>(m_block), sizeof m_block);
+                m_blockBytes = 0;
+                // What is written so far and the terminator: the data can only grow.
+                m_over = m_over || m_out.size() - m_start + 1 > m_limit;
+            }
+        }
+        if (next >= m_widen && code <= MaxCode)
+            m_widen = 1 << ++m_bits;
+    }
+
+    bool isOver() const { return m_over; }
+
+    // The last bits, the last sub-block and the terminator; false, leaving
+    // `out` as it was, when the data came to more than the limit.
+    bool finish()
+    {
+        if (m_pendingBits > 0)
+            m_block[1 + m_blockBytes++] = static_cast<std::uint8_t>(m_pending);
+        if (m_blockBytes > 0) {
+            m_block[0] = static_cast<std::uint8_t>(m_blockBytes);
+            m_out.append(reinterpret_cast<const char*>(m_block), 1 + m_blockBytes);
+        }
+        m_out.push_back(0);
+        if (m_out.size() - m_start > m_limit) {
+            discard();
+            return false;
+        }
+        return true;
+    }
+
+    // Leaves `out` as it was before the data.
+    void discard() { m_out.resize(m_start); }
+
+private:
+    std::string& m_out;
+    const std::size_t m_start;
+    const std::size_t m_limit;
+    const int m_codeSize;
+    int m_bits = 0;
+    int m_widen = 0;
+    std::uint64_t m_pending = 0; // bits not yet in a byte, lowest first
+    int m_pendingBits = 0;
+    std::uint8_t m_block[1 + BlockBytes];
+    std::size_t m_blockBytes = 0;
+    bool m_over = false;
+};
+
 } // namespace
 
 int LzwEncoder::minCodeSize(int colors)
@@ -49,53 +126,30 @@ void LzwEncoder::emptyTable()
     m_made.clear();
 }
 
+void LzwEncoder::emptyTables(std::size_t stride)
+{
+    emptyTable();
+    for (std::size_t s = 0; s < stride; ++s)
+        m_runs[s].clear();
+}
+
 bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alphabet, std::string& out,
                         std::size_t limit)
 {
     const std::size_t stride = static_cast<std::size_t>(std::max(alphabet, 1));
-    emptyTable();
     if (m_table.size() < (MaxCode + 1) * stride)
         m_table.resize((MaxCode + 1) * stride, 0);
+    if (m_runs.size() < stride)
+        m_runs.resize(stride);
+    emptyTables(stride);
     const int codeSize = minCodeSize(alphabet);
     const int clearCode = 1 << codeSize;
     const int endCode = clearCode + 1;
-    const std::size_t start = out.size();
-
-    int bits = codeSize + 1;
-    int widen = 1 << bits; // the next code that needs one more bit
     int next = endCode + 1;
-    std::uint64_t pending = 0; // bits not yet in a byte, lowest first
-    int pendingBits = 0;
-    std::uint8_t block[1 + BlockBytes];
-    std::size_t blockBytes = 0;
-    bool over = false;
-
-    out.push_back(static_cast<char>(codeSize));
-    auto put = [&](int code) {
-        pending |= static_cast<std::uint64_t>(code) << pendingBits;
-        pendingBits += bits;
-        while (pendingBits >= 8) {
-            block[1 + blockBytes++] = static_cast<std::uint8_t>(pending);
-            pending >>= 8;
-            pendingBits -= 8;
-            if (blockBytes == BlockBytes) {
-                block[0] = static_cast<std::uint8_t>(BlockBytes);
-                out.append(reinterpret_cast<const char*>(block), sizeof block);
-                blockBytes = 0;
-                // What is written so far and the terminator: the data can only grow.
-                over = over || out.size() - start + 1 > limit;
-            }
-        }
-        if (next >= widen && code <= MaxCode)
-            widen = 1 << ++bits;
-    };
+    CodeWriter writer(out, codeSize, limit);
 
     std::uint16_t* table = m_table.data();
-    if (m_runs.size() < stride)
-        m_runs.resize(stride);
-    for (std::size_t s = 0; s < stride; ++s)
-        m_runs[s].clear();
-    put(clearCode);
+    writer.put(clearCode, next);
     std::size_t current = symbols[0];
     // While `current` is one symbol repeated, which and how often: runs of
     // it then go on through m_runs without a table load per pixel.
@@ -121,18 +175,15 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
             ++i;
             continue;
         }
-        put(static_cast<int>(current));
-        if (over) {
-            out.resize(start);
+        writer.put(static_cast<int>(current), next);
+        if (writer.isOver()) {
+            writer.discard();
             return false;
         }
         if (next >= MaxCode) {
-            put(clearCode);
-            emptyTable();
-            for (std::size_t s = 0; s < stride; ++s)
-                m_runs[s].clear();
-            bits = codeSize + 1;
-            widen = 1 << bits;
+            writer.put(clearCode, next);
+            emptyTables(stride);
+            writer.restartWidth();
             next = endCode + 1;
         } else {
             if (symbol == runSymbol)
@@ -145,20 +196,9 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
         runLength = 1;
         ++i;
     }
-    put(static_cast<int>(current));
-    put(endCode);
-    if (pendingBits > 0)
-        block[1 + blockBytes++] = static_cast<std::uint8_t>(pending);
-    if (blockBytes > 0) {
-        block[0] = static_cast<std::uint8_t>(blockBytes);
-        out.append(reinterpret_cast<const char*>(block), 1 + blockBytes);
-    }
-    out.push_back(0);
-    if (out.size() - start > limit) {
-        out.resize(start);
-        return false;
-    }
-    return true;
+    writer.put(static_cast<int>(current), next);
+    writer.put(endCode, next);
+    return writer.finish();
 }
 
 } // namespace platform::gif

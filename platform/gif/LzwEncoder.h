@@ -33,6 +33,8 @@ public:
 
 private:
     void emptyTable();
+    // Empties the table and the runs of the first `stride` symbols.
+    void emptyTables(std::size_t stride);
 
     // (prefix code × alphabet + symbol) → code, 0 for none.
     std::vector<std::uint16_t> m_table;

@@ -1,83 +1,53 @@
 #include "scene/model/CharacterData.h"
 
 #include "base/core/DuplicateNameException.h"
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
-#include "base/core/ConsoleLine.h"
 #include "base/core/NotFoundException.h"
-#include "base/core/QXException.h"
 #include "base/core/TypeName.h"
-#include "base/core/ClassFactory.h"
 #include "base/core/FileUtils.h"
 #include "base/core/StringUtils.h"
-#include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/BindingSupport.h"
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/StandardTypes.h"
-#include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/WriteMethodType.h"
-#include "base/core/xml/Element.h"
-#include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNames.h"
-#include "base/core/xml/XMLNode.h"
-#include "platform/os/SystemPaths.h"
-#include "scene/model/CharacterCreator.h"
 #include "scene/model/Characterization.h"
-#include "scene/model/RigNode.h"
 #include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/InertialBodyData.h"
 #include "scene/nodes/NodeDeletionContext.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/PoseLoader.h"
 #include "scene/nodes/RendererHandle.h"
 #include "scene/nodes/StoredJointCreator.h"
 #include "scene/nodes/WorldAccessor.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <iterator>
 
-using AdvXMLParser::Element;
-using AdvXMLParser::XMLNode;
+// The character file is read and written in CharacterDataFile.cpp, the
+// run-time character is made and driven in CharacterDataRuntime.cpp.
 
 namespace QXData {
 
 namespace {
 
-constexpr const char* calibrationsElement = "Calibrations";
-constexpr const char* desiredPosesElement = "DesiredPoses";
-constexpr const char* nameAttribute = "name";
-constexpr const char* metaBodyElement = "MetaBody";
 constexpr const char* rigElement = "Rig";
-constexpr const char* typeNameAttribute = "typeName";
 constexpr const char* environmentClassName = "BackGroundData";
 constexpr const char* effectorKind = "EffectorData";
 constexpr const char* relationshipKind = "RelationshipData";
-constexpr const char* markerMaterial = "characters";
+constexpr const char* characterMarkerMaterial = "characters";
 constexpr float markerSize = 0.05f;
-constexpr const char* runtimeEffectorKind = "Effector";
 constexpr const char* characterElementName = "Character";
 // The marker colours of the World's characters, by their place in its list.
 constexpr const char* characterColours[] = {"blue", "brown", "green", "red", "cyan", "magenta", "yellow"};
-// What a restart gives every body part's run-time body.
-constexpr float restartMass = 0.1f;
-// How far from the identity an empty pose's root may be and still count as
-// no pose.
-constexpr float identityTolerance = 1e-6f;
-
-bool isNearIdentity(const QX::Matrix4& matrix)
-{
-    const float* values = matrix.data();
-    const float* identity = QX::Matrix4::identity().data();
-    for (int i = 0; i < 16; ++i)
-        if (std::fabs(values[i] - identity[i]) > identityTolerance)
-            return false;
-    return true;
-}
+// The container of the sensors, whose raw readings getSymbol offers.
+constexpr const char* sensorsContainerName = "Sensors";
+constexpr const char* rawSensorSymbol = "UnNormalized";
+// The operation kinds of isEligible.
+constexpr int anyCharacterOperations[] = {0, 3, 4, 8, 9};
+constexpr int userCharacterOperations[] = {1, 2};
+constexpr int nonEnvironmentOperations[] = {5, 6};
+constexpr int rigFileOperation = 7;
 
 // base without its trailing digits, numbered 01, 02, ... until taken() no
 // longer holds; the first candidate is always numbered.
@@ -93,15 +63,6 @@ std::string numberedName(const std::string& name, Taken taken)
     for (int i = 1; taken(candidate); ++i)
         candidate = base + (i < 10 ? "0" : "") + std::to_string(i);
     return candidate;
-}
-
-// Marks the subtree dirty and recomputes each node's world transform at the
-// position.
-void recomputeWorldTransforms(ObjectNode& node, FrameBufferIterator* position)
-{
-    node.getWorldTM(position);
-    for (ObjectNode* child : node.getChildren())
-        recomputeWorldTransforms(*child, position);
 }
 
 std::string toLower(std::string text)
@@ -122,86 +83,15 @@ StoredJoint* findNoCase(const PointainerMap<std::string, StoredJoint>& joints, c
     return found;
 }
 
-constexpr const char* markersElement = "Markers";
-constexpr const char* sensorsElement = "Sensors";
-constexpr const char* effectorsElement = "Effectors";
-constexpr const char* connectorsElement = "ControllerConnectors";
-constexpr const char* relationshipsElement = "Relationships";
-constexpr const char* rootElement = "Root";
-constexpr const char* metaBodiesElement = "MetaBodies";
-constexpr const char* skeletonElement = "Skeleton";
-constexpr const char* expressionManagerElement = "ExpressionManager";
-constexpr const char* virtualMuscleSelectionElement = "VirtualMuscleSelection";
-constexpr const char* virtualMuscleElement = "VirtualMuscle";
-constexpr const char* connectorKind = "ControllerConnector";
-constexpr const char* controllerNameAttribute = "controllerName";
-constexpr const char* nullJointKind = "Null";
-constexpr const char* freeBodyJointSuffix = "Root";
-constexpr const char* markerParentKind = "MarkerParent";
-constexpr const char* rawSensorSymbol = "UnNormalized";
-// The operation kinds of isEligible.
-constexpr int anyCharacterOperations[] = {0, 3, 4, 8, 9};
-constexpr int userCharacterOperations[] = {1, 2};
-constexpr int nonEnvironmentOperations[] = {5, 6};
-constexpr int rigFileOperation = 7;
-
 template <std::size_t N>
 bool isOneOf(int kind, const int (&kinds)[N])
 {
     return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
-bool hasAttribute(const Element& element, const char* name)
-{
-    return !XMLNode::isNull(element.getAttribute(name));
-}
-
-// Sets the flag for as long as it lives.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-// The node and its descendants, parents before children.
-void runPostLoadOn(ObjectNode& node)
-{
-    if (auto* joint = dynamic_cast<StoredJoint*>(&node))
-        joint->postLoad();
-    // Copied: a post-load step may rearrange the children.
-    const std::vector<ObjectNode*> children = node.getChildren();
-    for (ObjectNode* child : children)
-        runPostLoadOn(*child);
-}
-
-// Every child element of the character element's container, in document
-// order; none when the container is absent.
-template <typename Read>
-void forEachRecord(const Element& characterElement, const char* containerName, Read read)
-{
-    const Element& container = characterElement.getElement(containerName);
-    if (XMLNode::isNull(container))
-        return;
-    for (AdvXMLParser::ElementIterator it(container); !it.atEnd(); ++it)
-        read(*it);
-}
-
-// Replaces the map's records by those read; the map is touched only once
-// everything has been read.
-template <typename T>
-void replaceRecords(PointainerMap<std::string, T>& map, PointainerMap<std::string, T>& loaded)
-{
-    map.clear();
-    for (auto& [name, record] : loaded)
-        map.add(name, std::move(record));
-}
-
 } // namespace
+
+// --- Construction and reset --------------------------------------------------
 
 CharacterData::CharacterData()
     : m_markerGeometry(Geometry::Cuboid, QX::Vector3(markerSize, markerSize, markerSize)),
@@ -219,7 +109,7 @@ CharacterData::CharacterData()
     m_containers.add("Calibrations", std::make_unique<SymbolMapWithChildNameValidation<Calibrations>>(&m_calibrations));
     m_containers.add("DesiredPoses", std::make_unique<SymbolMapWithChildNameValidation<DesiredPoses>>(&m_desiredPoses));
     m_containers.add("Joints", std::make_unique<MultiSymbolMap<JointMap>>(&m_jointMaps));
-    m_markerGeometry.setRenderMaterial(markerMaterial);
+    m_markerGeometry.setRenderMaterial(characterMarkerMaterial);
     m_rigManager.setCharacter(this);
     if (StoredJointCreator* creator = StoredJointCreator::getInstance())
         m_root = creator->create(rootJointKind);
@@ -271,18 +161,7 @@ void CharacterData::reset()
         m_world->forgetCharacterName(getName());
 }
 
-SymbolSource* CharacterData::getChildSymbol(const std::string& name)
-{
-    if (SymbolSource* container = m_containers.find(name))
-        return container;
-    if (SymbolSource* child = TransformNode::getChildSymbol(name))
-        return child;
-    static constexpr const char* fallbackContainers[] = {"Joints", "MetaBodies", "Effectors", "Sensors", "Markers"};
-    for (const char* containerName : fallbackContainers)
-        if (SymbolSource* found = m_containers.get(containerName).getChildSymbol(name))
-            return found;
-    return nullptr;
-}
+// --- Kind and description ----------------------------------------------------
 
 void CharacterData::makeReferenceCharacter()
 {
@@ -290,14 +169,6 @@ void CharacterData::makeReferenceCharacter()
         return;
     if (isUserCharacter() || m_typeName == propTypeName)
         m_typeName = referenceTypeName;
-}
-
-std::string CharacterData::readTypeName(const Element& element) const
-{
-    if (isEnvironment())
-        return m_typeName;
-    std::string typeName = element.getAttribute(typeNameAttribute).getValue();
-    return typeName.empty() ? referenceTypeName : typeName;
 }
 
 CharacterData::Kind CharacterData::getKind() const
@@ -358,10 +229,210 @@ bool CharacterData::allowsMassEditing() const
     return isEnvironment() || isSpecialCharacter();
 }
 
+bool CharacterData::isEligible(int operationKind) const
+{
+    if (isOneOf(operationKind, anyCharacterOperations))
+        return true;
+    if (isOneOf(operationKind, userCharacterOperations))
+        return isUserCharacter();
+    if (isOneOf(operationKind, nonEnvironmentOperations))
+        return !isEnvironment();
+    if (operationKind == rigFileOperation)
+        return hasRigFile();
+    return false;
+}
+
+bool CharacterData::hasRigFile() const
+{
+    if (isEnvironment())
+        return false;
+    std::vector<std::string> rigFiles;
+    m_rigManager.listRigFiles(rigFiles, const_cast<CharacterData*>(this), nullptr);
+    return !rigFiles.empty() && rigFiles.front() != RigManager::NotApplicable;
+}
+
+void CharacterData::getDescriptionLines(std::vector<std::string>& lines)
+{
+    auto add = [&lines](const char* prefix, std::string value) {
+        capitalize(value);
+        lines.push_back(prefix + value);
+    };
+    lines.push_back(getKindDisplayName(getKind()));
+    if (isEnvironment())
+        return;
+    if (!m_typeName.empty() && !isSpecialCharacter())
+        add("Version: ", m_typeName);
+    add("Name: ", getDisplayName().empty() ? getName() : getDisplayName());
+    if (!getName().empty())
+        add("ID: ", getName());
+    if (!m_pathName.empty())
+        add("Source File: ", fileExists(m_pathName) ? m_pathName : std::string("Unavailable"));
+}
+
+// --- Names -------------------------------------------------------------------
+
 std::string CharacterData::getFullName()
 {
     return getName();
 }
+
+void CharacterData::setName(const std::string& name)
+{
+    const std::string unique = m_world ? makeUniqueName(name) : name;
+    if (unique != getName()) {
+        if (m_world)
+            m_world->forgetCharacterName(getName());
+        TransformNode::setName(unique);
+        if (m_world)
+            m_world->registerCharacterName(*this);
+    }
+    std::string displayName = getDisplayName().empty() ? getName() : getDisplayName();
+    if (!displayName.empty())
+        displayName.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(displayName.front())));
+    TransformNode::setDisplayName(displayName);
+}
+
+std::string CharacterData::makeUniqueName(const std::string& name) const
+{
+    return numberedName(name, [this](const std::string& candidate) {
+        return m_world && m_world->hasCharacterNamed(candidate);
+    });
+}
+
+std::string CharacterData::makeUniqueDisplayName(const std::string& name) const
+{
+    std::string wanted = name;
+    std::replace(wanted.begin(), wanted.end(), '.', '_');
+    auto taken = [this](const std::string& candidate) {
+        return m_world && m_world->hasCharacterWithDisplayName(candidate);
+    };
+    if (!taken(wanted) && wanted != environmentDisplayName)
+        return wanted;
+    return numberedName(wanted, taken);
+}
+
+void CharacterData::setDisplayName(const std::string& name)
+{
+    if (name.empty())
+        return;
+    const std::string unique = makeUniqueDisplayName(name);
+    if (unique == getDisplayName())
+        return;
+    TransformNode::setDisplayName(unique);
+    if (m_world)
+        m_world->characterDisplayNameChanged(*this);
+}
+
+// --- The World and editing ---------------------------------------------------
+
+void CharacterData::setWorld(WorldAccessor* world)
+{
+    m_world = world;
+    if (!m_world)
+        return;
+    const int slot = m_world->getCharacterSlot(*this);
+    if (slot >= 0)
+        m_markerGeometry.setRenderMaterial(characterColours[slot % std::size(characterColours)]);
+}
+
+const std::string& CharacterData::getMarkerMaterial() const
+{
+    return m_markerGeometry.getRenderMaterial();
+}
+
+bool CharacterData::isEditingPair() const
+{
+    return m_world && m_world->isEditingCharacterPair();
+}
+
+void CharacterData::updateEditingPair()
+{
+    if (!isEditingPair())
+        return;
+    for (const auto& [name, joint] : m_nestedJoints)
+        joint->updateVirtualMuscle();
+}
+
+void CharacterData::setScaleFactor(float scale)
+{
+    if (!m_world || m_world->isCharacterEditingInactive())
+        return;
+    if (!(scale > 0.0f && m_scaleFactor > 0.0f))
+        return;
+    if (isUserCharacter())
+        scale = std::clamp(scale, minUserScale, maxUserScale);
+    if (m_root) {
+        const float ratio = scale / m_scaleFactor;
+        m_root->scaleSubtree(QX::Vector4(ratio, ratio, ratio, 1.0f));
+    }
+    m_scaleFactor = scale;
+    if (isSpecialCharacter())
+        if (CharacterData* edited = m_world->getFirstEditedCharacter())
+            edited->setRefScaleFactor(scale);
+    setDirtyRecursive();
+    refreshSelfAndChildren();
+    if (RendererHandle* handle = m_world->getRendererHandle())
+        handle->requestRedraw();
+}
+
+float CharacterData::getRootChannelValue() const
+{
+    if (!m_root || !m_world || m_world != WorldAccessor::getInstance())
+        return 0.0f;
+    return m_world->getChannelValue(m_root->getChannelName(AnimatableTransform::TX));
+}
+
+void CharacterData::setRootChannelValue(float value)
+{
+    if (m_root && m_world && m_world == WorldAccessor::getInstance())
+        m_world->setChannelValue(m_root->getChannelName(AnimatableTransform::TX), value);
+}
+
+// --- Scene node --------------------------------------------------------------
+
+bool CharacterData::removeFromScene(NodeDeletionContext&, std::vector<ObjectNode*>& references)
+{
+    if (isEditingPair())
+        return false;
+    if (m_world && m_world->getFirstEditedCharacter() == this)
+        return false;
+    std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this), static_cast<ObjectNode*>(nullptr));
+    if (m_world)
+        m_world->deleteCharacter(getName());
+    return true;
+}
+
+bool CharacterData::isRemovable() const
+{
+    return !isEditingPair() || !isEnvironment();
+}
+
+int CharacterData::getTypeToken(int)
+{
+    static const int token = XMLNames::getToken(characterElementName);
+    return token;
+}
+
+std::uint32_t CharacterData::getSelectionCategory()
+{
+    if (isEnvironment())
+        return environmentSelectionCategory;
+    return m_isEditTarget ? editTargetSelectionCategory : characterSelectionCategory;
+}
+
+PropertyIterator CharacterData::getChildIteratorByName(const std::string& name)
+{
+    if (name == rigElement && isEditingPair())
+        return PropertyIterator(&m_rigManager);
+    return TransformNode::getChildIteratorByName(name);
+}
+
+const Geometry& CharacterData::getGeometry()
+{
+    return isEnvironment() ? Geometry::getNullGeometry() : m_markerGeometry;
+}
+
+// --- Markers, calibrations and desired poses ---------------------------------
 
 void CharacterData::addMarker(const std::string& name, std::unique_ptr<Marker>&& marker)
 {
@@ -394,65 +465,25 @@ void CharacterData::addDesiredPose(const std::string& name, std::unique_ptr<Desi
     m_desiredPoses.add(name, std::move(pose));
 }
 
-void CharacterData::loadCalibrations(const Element& characterElement)
+void CharacterData::applyCalibration(const std::string& calibrationName, const std::string& effectorName,
+                                     std::unique_ptr<CalibrationVariables>&& variables)
 {
-    Calibrations loaded;
-    forEachRecord(characterElement, calibrationsElement, [&loaded](Element& record) {
-        auto calibration = std::make_unique<CalibrationData>();
-        calibration->load(record);
-        const std::string name = record.getAttribute(nameAttribute).getValue();
-        calibration->setName(name);
-        loaded.add(name, std::move(calibration));
-    });
-    replaceRecords(m_calibrations, loaded);
-}
-
-void CharacterData::loadDesiredPoses(const Element& characterElement)
-{
-    DesiredPoses loaded;
-    forEachRecord(characterElement, desiredPosesElement, [&loaded](Element& record) {
-        auto pose = std::make_unique<DesiredPoseData>();
-        pose->loadFromElement(record);
-        loaded.add(record.getAttribute(nameAttribute).getValue(), std::move(pose));
-    });
-    replaceRecords(m_desiredPoses, loaded);
-}
-
-void CharacterData::saveCalibrations(Element& characterElement) const
-{
-    if (m_calibrations.empty())
+    if (!variables)
         return;
-    Element& container = characterElement.addElement(calibrationsElement);
-    for (const auto& [name, calibration] : m_calibrations)
-        calibration->save(container);
+    getCalibration(calibrationName).setEntry(effectorName, std::move(variables));
 }
 
-void CharacterData::saveDesiredPoses(Element& characterElement) const
-{
-    if (m_desiredPoses.empty())
-        return;
-    Element& container = characterElement.addElement(desiredPosesElement);
-    for (const auto& [name, pose] : m_desiredPoses)
-        pose->saveToElement(container.addElement(DesiredPoseData::elementName));
-}
+// --- Body parts and joints ---------------------------------------------------
 
 void CharacterData::addMetaBody(const std::string& name, std::unique_ptr<MetaBodyData>&& body)
 {
     m_metaBodies.add(name, std::move(body));
 }
 
-void CharacterData::loadMetaBodies(Element& element)
+void CharacterData::removeBodyPartCollisionModel(const std::string& bodyPartName, const std::string& modelName)
 {
-    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
-        Element& child = *it;
-        if (child.getName() != metaBodyElement)
-            continue;
-        auto body = std::make_unique<MetaBodyData>();
-        body->setCreateDefaultCollisionModel(m_createDefaultCollisionModel);
-        body->loadFromXMLElement(child);
-        const std::string name = body->getName();
-        addMetaBody(name, std::move(body));
-    }
+    if (MetaBodyData* body = m_metaBodies.find(bodyPartName))
+        body->removeCollisionModel(modelName);
 }
 
 void CharacterData::addTopLevelRelationship(std::unique_ptr<StoredJoint>&& joint)
@@ -512,36 +543,21 @@ StoredJoint* CharacterData::findRelationshipNoCase(const std::string& name) cons
     return findNoCase(m_topLevelJoints, lowerName);
 }
 
-void CharacterData::addSensor(const std::string& name, std::unique_ptr<SensorData>&& sensor)
+void CharacterData::findVirtualMusclesWithin(const std::vector<ObjectNode*>& selected,
+                                             std::vector<StoredJoint*>& out) const
 {
-    m_sensors.add(name, std::move(sensor));
-}
-
-void CharacterData::addEffector(const std::string& name, std::unique_ptr<EffectorBaseData>&& effector)
-{
-    if (m_effectors.contains(name))
-        throw DuplicateNameException(effectorKind, name);
-    m_effectors.add(name, std::move(effector));
-}
-
-void CharacterData::addControllerConnector(const std::string& name,
-                                           std::unique_ptr<ControllerConnectorData>&& connector)
-{
-    m_controllerConnectors.add(name, std::move(connector));
-}
-
-void CharacterData::applyCalibration(const std::string& calibrationName, const std::string& effectorName,
-                                     std::unique_ptr<CalibrationVariables>&& variables)
-{
-    if (!variables)
-        return;
-    getCalibration(calibrationName).setEntry(effectorName, std::move(variables));
-}
-
-void CharacterData::removeBodyPartCollisionModel(const std::string& bodyPartName, const std::string& modelName)
-{
-    if (MetaBodyData* body = m_metaBodies.find(bodyPartName))
-        body->removeCollisionModel(modelName);
+    std::vector<ObjectNode*> sorted = selected;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& [name, bodyNames] : m_virtualMuscleSelection) {
+        const bool within = std::all_of(bodyNames.begin(), bodyNames.end(), [&](const std::string& bodyName) {
+            ObjectNode* body = m_metaBodies.find(bodyName);
+            return body && std::binary_search(sorted.begin(), sorted.end(), body);
+        });
+        // An entry naming no joint of the character has nothing to offer.
+        if (within)
+            if (StoredJoint* joint = findRelationship(name))
+                out.push_back(joint);
+    }
 }
 
 Characterization* CharacterData::findCharacterization(const std::string& name) const
@@ -558,703 +574,55 @@ Characterization* CharacterData::findCharacterizationForRig(const std::string& n
     return dynamic_cast<Characterization*>(characterization->getChild(rigGroup));
 }
 
-void CharacterData::setRuntimeCharacter(std::unique_ptr<Character>&& runtimeCharacter)
+// --- Sensors, effectors and connectors ---------------------------------------
+
+void CharacterData::addSensor(const std::string& name, std::unique_ptr<SensorData>&& sensor)
 {
-    m_runtimeCharacter = std::move(runtimeCharacter);
-    // The character that referred to them is gone.
-    for (const auto& [name, effector] : m_effectors)
-        effector->releaseRuntime();
-    if (m_runtimeCharacter)
-        return;
-    m_physicsLevel = NoPhysics;
-    m_momentumScaleFactor = 1.0f;
+    m_sensors.add(name, std::move(sensor));
 }
 
-void CharacterData::setPhysicsLevel(int level, FrameBufferIterator* position)
+void CharacterData::addEffector(const std::string& name, std::unique_ptr<EffectorBaseData>&& effector)
 {
-    if (!m_runtimeCharacter)
-        return;
-    const int newLevel = level == storedPhysicsLevelRequest ? m_storedPhysicsLevel : level;
-    if (newLevel == m_physicsLevel)
-        return;
-    if (m_root)
-        m_root->setPhysicsLevel(newLevel, position);
-    for (const auto& [name, joint] : m_topLevelJoints)
-        joint->setPhysicsLevel(newLevel, position);
-    if (newLevel > m_physicsLevel && newLevel >= CollisionOnly)
-        for (const auto& [name, body] : m_metaBodies)
-            body->applyCollisionFilters();
-    m_physicsLevel = newLevel;
+    if (m_effectors.contains(name))
+        throw DuplicateNameException(effectorKind, name);
+    m_effectors.add(name, std::move(effector));
 }
 
-void CharacterData::resetToPose(FrameBufferIterator* position)
+void CharacterData::removeEffectorsOfJoint(const std::string& jointName)
 {
-    setPhysicsLevel(NoPhysics, position);
-    for (const auto& [name, body] : m_metaBodies)
-        body->resetToPose(position);
-    if (m_root)
-        m_root->resetSubtree();
-    for (const auto& [name, joint] : m_topLevelJoints)
-        joint->resetSubtree();
-}
-
-void CharacterData::resetRuntime(FrameBufferIterator* position)
-{
-    if (!m_runtimeCharacter)
-        return;
-    resetToPose(position);
-    m_runtimeCharacter->reset();
-}
-
-void CharacterData::computeTotalMass()
-{
-    m_totalMass = 0.0f;
-    if (!m_runtimeCharacter)
-        return;
-    for (const auto& [name, body] : m_metaBodies) {
-        const InertialBodyData* inertial = body->getInertialBody();
-        if (const RuntimeBody* runtimeBody = inertial ? inertial->getRuntimeBody() : nullptr)
-            m_totalMass += runtimeBody->getMass();
-    }
-}
-
-void CharacterData::bindTransitionFactor(FrameBufferIterator* position)
-{
-    m_transitionFactorPosition = position;
-    m_transitionFactorSlot = position->getFrameBuffer()->registerPReal(this);
-}
-
-float CharacterData::getTransitionFactorValue()
-{
-    if (m_transitionFactorSlot == unboundSlot || !m_transitionFactorPosition)
-        return m_transitionFactor;
-    return m_transitionFactorPosition->getBufferedReal(m_transitionFactorSlot);
-}
-
-void CharacterData::setName(const std::string& name)
-{
-    const std::string unique = m_world ? makeUniqueName(name) : name;
-    if (unique != getName()) {
-        if (m_world)
-            m_world->forgetCharacterName(getName());
-        TransformNode::setName(unique);
-        if (m_world)
-            m_world->registerCharacterName(*this);
-    }
-    std::string displayName = getDisplayName().empty() ? getName() : getDisplayName();
-    if (!displayName.empty())
-        displayName.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(displayName.front())));
-    TransformNode::setDisplayName(displayName);
-}
-
-std::string CharacterData::makeUniqueName(const std::string& name) const
-{
-    return numberedName(name, [this](const std::string& candidate) {
-        return m_world && m_world->hasCharacterNamed(candidate);
-    });
-}
-
-std::string CharacterData::makeUniqueDisplayName(const std::string& name) const
-{
-    std::string wanted = name;
-    std::replace(wanted.begin(), wanted.end(), '.', '_');
-    auto taken = [this](const std::string& candidate) {
-        return m_world && m_world->hasCharacterWithDisplayName(candidate);
-    };
-    if (!taken(wanted) && wanted != environmentDisplayName)
-        return wanted;
-    return numberedName(wanted, taken);
-}
-
-void CharacterData::setDisplayName(const std::string& name)
-{
-    if (name.empty())
-        return;
-    const std::string unique = makeUniqueDisplayName(name);
-    if (unique == getDisplayName())
-        return;
-    TransformNode::setDisplayName(unique);
-    if (m_world)
-        m_world->characterDisplayNameChanged(*this);
-}
-
-void CharacterData::setWorld(WorldAccessor* world)
-{
-    m_world = world;
-    if (!m_world)
-        return;
-    const int slot = m_world->getCharacterSlot(*this);
-    if (slot >= 0)
-        m_markerGeometry.setRenderMaterial(characterColours[slot % std::size(characterColours)]);
-}
-
-const std::string& CharacterData::getMarkerMaterial() const
-{
-    return m_markerGeometry.getRenderMaterial();
-}
-
-bool CharacterData::isEditingPair() const
-{
-    return m_world && m_world->isEditingCharacterPair();
-}
-
-void CharacterData::setScaleFactor(float scale)
-{
-    if (!m_world || m_world->isCharacterEditingInactive())
-        return;
-    if (!(scale > 0.0f && m_scaleFactor > 0.0f))
-        return;
-    if (isUserCharacter())
-        scale = std::clamp(scale, minUserScale, maxUserScale);
-    if (m_root) {
-        const float ratio = scale / m_scaleFactor;
-        m_root->scaleSubtree(QX::Vector4(ratio, ratio, ratio, 1.0f));
-    }
-    m_scaleFactor = scale;
-    if (isSpecialCharacter())
-        if (CharacterData* edited = m_world->getFirstEditedCharacter())
-            edited->setRefScaleFactor(scale);
-    setDirtyRecursive();
-    refreshSelfAndChildren();
-    if (RendererHandle* handle = m_world->getRendererHandle())
-        handle->requestRedraw();
-}
-
-float CharacterData::getRootChannelValue() const
-{
-    if (!m_root || !m_world || m_world != WorldAccessor::getInstance())
-        return 0.0f;
-    return m_world->getChannelValue(m_root->getChannelName(AnimatableTransform::TX));
-}
-
-void CharacterData::setRootChannelValue(float value)
-{
-    if (m_root && m_world && m_world == WorldAccessor::getInstance())
-        m_world->setChannelValue(m_root->getChannelName(AnimatableTransform::TX), value);
-}
-
-void CharacterData::loadRoot(Element& element)
-{
-    if (!XMLNode::isNull(element) && m_root)
-        m_root->loadFromXMLElement(element);
-}
-
-bool CharacterData::removeFromScene(NodeDeletionContext&, std::vector<ObjectNode*>& references)
-{
-    if (isEditingPair())
-        return false;
-    if (m_world && m_world->getFirstEditedCharacter() == this)
-        return false;
-    std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this), static_cast<ObjectNode*>(nullptr));
-    if (m_world)
-        m_world->deleteCharacter(getName());
-    return true;
-}
-
-bool CharacterData::isRemovable() const
-{
-    return !isEditingPair() || !isEnvironment();
-}
-
-int CharacterData::getTypeToken(int)
-{
-    static const int token = XMLNames::getToken(characterElementName);
-    return token;
-}
-
-std::uint32_t CharacterData::getSelectionCategory()
-{
-    if (isEnvironment())
-        return environmentSelectionCategory;
-    return m_isEditTarget ? editTargetSelectionCategory : characterSelectionCategory;
-}
-
-PropertyIterator CharacterData::getChildIteratorByName(const std::string& name)
-{
-    if (name == rigElement && isEditingPair())
-        return PropertyIterator(&m_rigManager);
-    return TransformNode::getChildIteratorByName(name);
-}
-
-const Geometry& CharacterData::getGeometry()
-{
-    return isEnvironment() ? Geometry::getNullGeometry() : m_markerGeometry;
-}
-
-void CharacterData::updateEditingPair()
-{
-    if (!isEditingPair())
-        return;
-    for (const auto& [name, joint] : m_nestedJoints)
-        joint->updateVirtualMuscle();
-}
-
-void CharacterData::setPhysicsLevelFromFSM(int level)
-{
-    FrameBufferIterator* position = FrameBufferPositions::getCurrent();
-    resetRuntime(position);
-    setPhysicsLevel(level, position);
-    setRenderFlagRecursive(noPhysicsRenderFlag, level == NoPhysics);
-    setRenderFlagRecursive(collisionOnlyRenderFlag, level == CollisionOnly || level == CollisionOnlyWithInertia);
-}
-
-void CharacterData::resetForRestart(FrameBufferIterator* position)
-{
-    if (!m_runtimeCharacter)
-        return;
-    resetToPose(position);
-    setPhysicsLevel(m_storedPhysicsLevel != NoPhysics ? PosingCollision : NoPhysics, position);
-    forEachMetaBodyRuntime();
-    for (const auto& [name, body] : m_metaBodies)
-        body->setMass(restartMass);
-    resetAllChannelSourcesRecursive();
-    m_expressionManager.compileAll(this);
-}
-
-void CharacterData::forEachMetaBodyRuntime()
-{
-    for (const auto& [name, body] : m_metaBodies)
-        body->stop();
-}
-
-void CharacterData::resetControllers()
-{
-    m_expressionManager.clear();
-    if (m_runtimeCharacter)
-        m_runtimeCharacter->updateEffectors();
-}
-
-void CharacterData::applyPose(const PoseData& pose, FrameBufferIterator* position)
-{
-    if (pose.metaBodies.empty() && pose.relationships.empty() && isNearIdentity(pose.characterTM))
-        return;
-    for (const auto& [name, matrix] : pose.relationships) {
-        StoredJoint* joint = findRelationship(name);
-        if (!joint)
-            continue;
-        joint->getTMForBufferRef(position) = matrix;
-        joint->setRefFrameValue(pose.refFrame);
-    }
-    getTMForBufferRef(position) = pose.characterTM;
-    updateEditingPair();
-    setDirtyRecursive();
-    updateTransforms(3);
-}
-
-void CharacterData::setPoseFromFSM(const ExprParser::ValuePtr& value)
-{
-    ExprParser::ValuePtrType* type = value.getType();
-    auto* loader = type ? dynamic_cast<PoseLoader*>(type->getSymbolSource(value)) : nullptr;
-    if (loader)
-        setPoseFromFile(loader->getPath());
-}
-
-void CharacterData::setPoseFromFile(const std::string& path)
-{
-    PoseData pose;
-    try {
-        pose.load(path);
-        applyPose(pose, FrameBufferPositions::getCurrent());
-    } catch (const QXException& error) {
-        // A script's pose request must not stop the run: the failure is
-        // reported and the character keeps the pose it had.
-        printConsoleLine(error.what());
-    }
-}
-
-void CharacterData::updateTransforms(int)
-{
-    FrameBufferIterator* position = FrameBufferPositions::getCurrent();
-    if (m_root) {
-        m_root->setDirtyRecursive();
-        recomputeWorldTransforms(*m_root, position);
-    }
-    for (const auto& [name, joint] : m_topLevelJoints) {
-        joint->setDirtyRecursive();
-        recomputeWorldTransforms(*joint, position);
-    }
-}
-
-void CharacterData::setCalibration(const std::string& calibrationName)
-{
-    if (!m_calibrations.contains(calibrationName))
-        return;
-    for (const auto& [name, effector] : m_effectors) {
-        if (effector->getEffectorKind() != EffectorBaseData::singleKind)
-            continue;
-        if (RuntimeEffector* runtimeEffector = effector->getRuntimeEffector())
-            runtimeEffector->setCalibration(calibrationName);
-    }
-}
-
-RuntimeEffector* CharacterData::getRuntimeEffector(const std::string& effectorName) const
-{
-    const EffectorBaseData* effector = m_effectors.find(effectorName);
-    if (!effector) {
-        printConsoleLine("Effector with the name " + effectorName + " could not be found.");
-        throw NotFoundException(runtimeEffectorKind, effectorName);
-    }
-    return effector->getRuntimeEffector();
-}
-
-// --- Character file ---
-
-Element& CharacterData::saveToXML(Element& element)
-{
-    TransformNode::saveToXMLElement(element);
-    element.addAttribute(nameAttribute).setValue(getName());
-    element.addAttribute(typeNameAttribute).setValue(m_typeName);
-    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "pathName", m_pathName);
-    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "asfPath", m_asfPath);
-    element.addAttribute("characterVersion").setUnsignedValue(currentCharacterVersion);
-    // Written either way, so a set flag survives a save and a read.
-    element.addAttribute("createDefaultCollisionModel").setBoolValue(m_createDefaultCollisionModel);
-    element.addAttribute("isTimelineExpanded").setBoolValue(m_isTimelineExpanded);
-    element.addAttribute("timelineTrackCount").setIntValue(m_timelineTrackCount);
-    element.addAttribute("scaleFactor").setFloatValue(m_scaleFactor);
-    element.addAttribute("refScaleFactor").setFloatValue(m_refScaleFactor);
-    if (!getName().empty())
-        element.addAttribute(nameAttribute).setValue(getName());
-
-    if (!m_markers.empty()) {
-        Element& markers = element.addElement(markersElement);
-        for (const auto& [name, marker] : m_markers)
-            marker->saveToXMLElement(markers);
-    }
-    if (!m_sensors.empty()) {
-        Element& sensors = element.addElement(sensorsElement);
-        for (const auto& [name, sensor] : m_sensors)
-            sensor->saveToXMLElement(sensors);
-    }
-    if (!m_effectors.empty()) {
-        Element& effectors = element.addElement(effectorsElement);
-        for (const auto& [name, effector] : m_effectors)
-            effector->save(effectors);
-    }
-    saveCalibrations(element);
-    saveDesiredPoses(element);
-    if (!m_controllerConnectors.empty()) {
-        Element& connectors = element.addElement(connectorsElement);
-        for (const auto& [name, connector] : m_controllerConnectors)
-            connector->saveToXMLElement(connectors).addAttribute(controllerNameAttribute).setValue(name);
-    }
-    if (!m_topLevelJoints.empty()) {
-        Element& relationships = element.addElement(relationshipsElement);
-        for (const auto& [name, joint] : m_topLevelJoints) {
-            // The root kind writes into the element it is given.
-            if (joint->isRootJoint())
-                joint->saveToXMLElement(relationships.addElement(rootElement));
-            else
-                joint->saveToXMLElement(relationships);
-        }
-    }
-    if (!m_metaBodies.empty()) {
-        Element& bodies = element.addElement(metaBodiesElement);
-        for (const auto& [name, body] : m_metaBodies)
-            body->saveToXMLElement(bodies);
-    }
-    if (m_root && (!m_root->getMetaBodyName0().empty() || !m_root->getMetaBodyName1().empty() ||
-                   m_root->getNumChildJoints() > 0))
-        m_root->saveToXMLElement(element.addElement(skeletonElement));
-    m_expressionManager.save(element.addElement(expressionManagerElement));
-    Element& selection = element.addElement(virtualMuscleSelectionElement);
-    for (const auto& [name, bodyNames] : m_virtualMuscleSelection) {
-        Element& muscle = selection.addElement(virtualMuscleElement);
-        muscle.addAttribute(nameAttribute).setValue(name);
-        for (const std::string& bodyName : bodyNames)
-            muscle.addElement(metaBodyElement).addAttribute(nameAttribute).setValue(bodyName);
-    }
-    return element;
-}
-
-void CharacterData::loadAll(Element& element, int)
-{
-    if (XMLNode::isNull(element))
-        return;
-    m_typeName = readTypeName(element);
-    readLocations(element);
-    readNodePart(element);
-    const AdvXMLParser::Attribute& version = element.getAttribute("characterVersion");
-    m_characterVersion = XMLNode::isNull(version) ? unversionedCharacterVersion : version.getIntValue();
-    readSettings(element);
-    loadSensors(element);
-    loadEffectors(element);
-    loadCalibrations(element);
-    loadDesiredPoses(element);
-    loadControllerConnectors(element);
-    loadMetaBodies(element.getElement(metaBodiesElement));
-    loadRelationships(element);
-    loadSkeleton(element);
-    jointFreeBodies();
-    loadMarkers(element);
-    attachRoot();
-    loadExpressions(element);
-    loadVirtualMuscleSelection(element);
-    runPostLoad();
-    if (!isEnvironment() && m_characterVersion < currentCharacterVersion)
-        upgradeCharacterizations();
-    refreshSelfAndChildren();
-}
-
-void CharacterData::loadUserEditableParts(Element& element)
-{
-    if (XMLNode::isNull(element))
-        return;
-    readLocations(element);
-    readNodePart(element);
-    readSettings(element);
-    loadMetaBodies(element.getElement(metaBodiesElement));
-    loadRelationships(element);
-    loadSkeleton(element);
-    jointFreeBodies();
-    attachRoot();
-}
-
-void CharacterData::loadNonEditableParts(Element& element)
-{
-    if (XMLNode::isNull(element))
-        return;
-    m_typeName = readTypeName(element);
-    loadSensors(element);
-    loadEffectors(element);
-    loadCalibrations(element);
-    loadDesiredPoses(element);
-    loadControllerConnectors(element);
-    jointFreeBodies();
-    loadMarkers(element);
-    loadExpressions(element);
-    loadVirtualMuscleSelection(element);
-}
-
-void CharacterData::readLocations(Element& element)
-{
-    // Files written on Windows name their paths with backslashes.
-    m_pathName = platform::os::mapWindowsPath(element.getAttribute("pathName").getValue()).string();
-    m_asfPath = platform::os::mapWindowsPath(element.getAttribute("asfPath").getValue()).string();
-}
-
-void CharacterData::readNodePart(Element& element)
-{
-    // The World knows the character by name, so it hears of the new one.
-    if (m_world)
-        m_world->forgetCharacterName(getName());
-    {
-        FlagScope reading(m_readingNodePart);
-        TransformNode::loadFromXMLElement(element);
-    }
-    nodePartRead();
-    if (m_world)
-        m_world->registerCharacterName(*this);
-}
-
-void CharacterData::readSettings(Element& element)
-{
-    if (hasAttribute(element, "createDefaultCollisionModel"))
-        m_createDefaultCollisionModel = element.getAttribute("createDefaultCollisionModel").getValue() == "true";
-    if (hasAttribute(element, "isTimelineExpanded"))
-        m_isTimelineExpanded = element.getAttribute("isTimelineExpanded").getValue() == "true";
-    if (hasAttribute(element, "timelineTrackCount"))
-        m_timelineTrackCount = element.getAttribute("timelineTrackCount").getIntValue();
-    if (hasAttribute(element, "scaleFactor"))
-        m_scaleFactor = element.getAttribute("scaleFactor").getFloatValue();
-    if (hasAttribute(element, "refScaleFactor"))
-        m_refScaleFactor = element.getAttribute("refScaleFactor").getFloatValue();
-}
-
-void CharacterData::loadSensors(Element& element)
-{
-    m_sensors.clear();
-    forEachRecord(element, sensorsElement, [this](Element& record) {
-        std::unique_ptr<SensorData> sensor = SensorData::createFromElement(record);
-        const std::string name = sensor->getName();
-        addSensor(name, std::move(sensor));
-    });
-}
-
-void CharacterData::loadEffectors(Element& element)
-{
-    m_effectors.clear();
-    forEachRecord(element, effectorsElement, [this](Element& record) {
-        std::unique_ptr<EffectorBaseData> effector = EffectorBaseData::createFromElement(record);
-        const std::string name = effector->getEffectorName();
-        addEffector(name, std::move(effector));
-    });
-}
-
-void CharacterData::loadControllerConnectors(Element& element)
-{
-    m_controllerConnectors.clear();
-    const ClassFactory<ControllerConnectorData>& factory = ClassFactory<ControllerConnectorData>::getInstance();
-    forEachRecord(element, connectorsElement, [this, &factory](Element& record) {
-        std::unique_ptr<ControllerConnectorData> connector = factory.create(connectorKind, nullptr, true);
-        connector->loadFromXMLElement(record);
-        addControllerConnector(record.getAttribute(controllerNameAttribute).getValue(), std::move(connector));
-    });
-}
-
-void CharacterData::loadRelationships(Element& element)
-{
-    for (const auto& [name, joint] : m_topLevelJoints)
-        removeChild(joint.get());
-    m_topLevelJoints.clear();
-    const Element& relationships = element.getElement(relationshipsElement);
-    if (XMLNode::isNull(relationships))
-        return;
-    StoredJointCreator* creator = StoredJointCreator::getInstance();
-    if (!creator)
-        throw QXException("No joint library is installed to read the joints of " + getName());
-    for (AdvXMLParser::ElementIterator it(relationships); !it.atEnd(); ++it)
-        addTopLevelRelationship(creator->createFromElement(*it, this, nullptr));
-}
-
-void CharacterData::loadSkeleton(Element& element)
-{
-    loadRoot(element.getElement(skeletonElement));
-}
-
-void CharacterData::jointFreeBodies()
-{
-    StoredJointCreator* creator = StoredJointCreator::getInstance();
-    FrameBufferIterator* position = FrameBufferPositions::getCurrent();
-    for (const auto& [name, body] : m_metaBodies) {
-        if (body->getOwnerJoint())
-            continue;
-        if (!creator)
-            throw QXException("No joint library is installed to join the body part " + name);
-        std::unique_ptr<StoredJoint> joint = creator->create(nullJointKind);
-        joint->setCharacter(this);
-        joint->setMetaBody1(body.get());
-        body->setOwnerJoint(joint.get());
-        if (body->getParent() != joint.get())
-            joint->addChild(body.get(), false);
-        joint->getTMForBufferRef(position) = body->getTMForBuffer(position);
-        joint->setRefFrameValue(body->getRefFrame());
-        joint->setName(name + freeBodyJointSuffix);
-        addTopLevelRelationship(std::move(joint));
-    }
-}
-
-void CharacterData::loadMarkers(Element& element)
-{
-    const Element& markers = element.getElement(markersElement);
-    if (XMLNode::isNull(markers))
-        return;
-    m_markers.clear();
-    for (AdvXMLParser::ElementIterator it(markers); !it.atEnd(); ++it) {
-        auto marker = std::make_unique<Marker>();
-        marker->loadFromXMLElement(*it);
-        const std::string& attachment = marker->getAttachmentName();
-        SymbolSource* source = SymbolResolver::getCurrent().resolveSource(attachment, this, nullptr, false);
-        auto* parent = dynamic_cast<ObjectNode*>(source);
-        if (!parent)
-            throw NotFoundException(markerParentKind, attachment);
-        Marker* added = marker.get();
-        const std::string name = marker->getName();
-        addMarker(name, std::move(marker));
-        parent->addChild(added, false);
-    }
-}
-
-void CharacterData::attachRoot()
-{
-    if (m_root && m_root->getParent() != this)
-        addChild(m_root.get(), false);
-}
-
-void CharacterData::loadExpressions(Element& element)
-{
-    Element& expressions = element.getElement(expressionManagerElement);
-    if (!XMLNode::isNull(expressions)) {
-        m_expressionManager.load(expressions);
-        return;
-    }
-    Element empty(nullptr, expressionManagerElement);
-    m_expressionManager.load(empty);
-}
-
-void CharacterData::loadVirtualMuscleSelection(Element& element)
-{
-    m_virtualMuscleSelection.clear();
-    forEachRecord(element, virtualMuscleSelectionElement, [this](Element& record) {
-        if (record.getName() != virtualMuscleElement)
+    for (;;) {
+        auto it = std::find_if(m_effectors.begin(), m_effectors.end(),
+                               [&jointName](const auto& entry) { return entry.second->getJointName() == jointName; });
+        if (it == m_effectors.end())
             return;
-        std::vector<std::string>& bodyNames = m_virtualMuscleSelection[record.getAttribute(nameAttribute).getValue()];
-        bodyNames.clear();
-        for (AdvXMLParser::ElementIterator it(record); !it.atEnd(); ++it)
-            bodyNames.push_back(it->getAttribute(nameAttribute).getValue());
-    });
-}
-
-void CharacterData::runPostLoad()
-{
-    runPostLoadOn(*this);
-}
-
-void CharacterData::upgradeCharacterizations()
-{
-    Characterization* old = nullptr;
-    for (ObjectNode* child : getChildren()) {
-        auto* characterization = dynamic_cast<Characterization*>(child);
-        if (!characterization)
-            continue;
-        characterization->setName(upgradedCharacterizationPrefix + characterization->getName());
-        if (!old)
-            old = characterization;
-    }
-    m_rigManager.refreshRigTypes();
-    m_rigManager.setRigTypeByName(upgradeRigType);
-    m_rigManager.loadRigType();
-    Characterization* standard = m_rigManager.getCharacterizationForRigType(upgradeRigType);
-    if (!standard)
-        return;
-    if (old) {
-        for (ObjectNode* child : old->getChildren()) {
-            auto* oldNode = dynamic_cast<RigNode*>(child);
-            auto* newNode = oldNode ? dynamic_cast<RigNode*>(standard->getChild(oldNode->getName())) : nullptr;
-            if (!newNode)
-                continue;
-            newNode->getCurrentTMRef() = oldNode->getCurrentTM();
-            newNode->setMetaBodyName(oldNode->getMetaBodyName());
-        }
-    }
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (ObjectNode* child : getChildren()) {
-            auto* characterization = dynamic_cast<Characterization*>(child);
-            if (!characterization || characterization == standard)
-                continue;
-            const std::string name = characterization->getName();
-            if (dynamic_cast<Characterization*>(standard->getChild(name)))
-                continue;
-            auto copy = std::make_unique<Characterization>(*characterization);
-            removeChild(characterization);
-            copy->setName(name);
-            standard->addChild(std::move(copy));
-            moved = true;
-            break;
-        }
+        const std::string name = it->first;
+        for (const auto& [calibrationName, calibration] : m_calibrations)
+            if (calibration->findVariables(name))
+                calibration->removeVariables(name);
+        m_effectors.remove(name);
     }
 }
 
-void CharacterData::getDescriptionLines(std::vector<std::string>& lines)
+void CharacterData::addControllerConnector(const std::string& name,
+                                           std::unique_ptr<ControllerConnectorData>&& connector)
 {
-    auto add = [&lines](const char* prefix, std::string value) {
-        capitalize(value);
-        lines.push_back(prefix + value);
-    };
-    lines.push_back(getKindDisplayName(getKind()));
-    if (isEnvironment())
-        return;
-    if (!m_typeName.empty() && !isSpecialCharacter())
-        add("Version: ", m_typeName);
-    add("Name: ", getDisplayName().empty() ? getName() : getDisplayName());
-    if (!getName().empty())
-        add("ID: ", getName());
-    if (!m_pathName.empty())
-        add("Source File: ", fileExists(m_pathName) ? m_pathName : std::string("Unavailable"));
+    m_controllerConnectors.add(name, std::move(connector));
 }
 
-// --- Lookups ---
+// --- Lookups -----------------------------------------------------------------
+
+SymbolSource* CharacterData::getChildSymbol(const std::string& name)
+{
+    if (SymbolSource* container = m_containers.find(name))
+        return container;
+    if (SymbolSource* child = TransformNode::getChildSymbol(name))
+        return child;
+    static constexpr const char* fallbackContainers[] = {"Joints", "MetaBodies", "Effectors", "Sensors", "Markers"};
+    for (const char* containerName : fallbackContainers)
+        if (SymbolSource* found = m_containers.get(containerName).getChildSymbol(name))
+            return found;
+    return nullptr;
+}
 
 ExprParser::ValuePtr CharacterData::getSymbol(const std::string& name)
 {
@@ -1264,7 +632,7 @@ ExprParser::ValuePtr CharacterData::getSymbol(const std::string& name)
     if (m_calibrations.contains(name))
         return ExprParser::ValuePtr(name.c_str());
     if (!m_desiredPoses.contains(name)) {
-        SymbolSource* sensor = m_containers.get(sensorsElement).getChildSymbol(name);
+        SymbolSource* sensor = m_containers.get(sensorsContainerName).getChildSymbol(name);
         return sensor ? sensor->getSymbol(rawSensorSymbol) : ExprParser::ValuePtr();
     }
     return ExprParser::ValuePtr(name.c_str());
@@ -1283,125 +651,7 @@ void CharacterData::getPartNames(std::vector<std::string>& names)
             names.push_back(name);
 }
 
-void CharacterData::findVirtualMusclesWithin(const std::vector<ObjectNode*>& selected,
-                                             std::vector<StoredJoint*>& out) const
-{
-    std::vector<ObjectNode*> sorted = selected;
-    std::sort(sorted.begin(), sorted.end());
-    for (const auto& [name, bodyNames] : m_virtualMuscleSelection) {
-        const bool within = std::all_of(bodyNames.begin(), bodyNames.end(), [&](const std::string& bodyName) {
-            ObjectNode* body = m_metaBodies.find(bodyName);
-            return body && std::binary_search(sorted.begin(), sorted.end(), body);
-        });
-        // An entry naming no joint of the character has nothing to offer.
-        if (within)
-            if (StoredJoint* joint = findRelationship(name))
-                out.push_back(joint);
-    }
-}
-
-void CharacterData::removeEffectorsOfJoint(const std::string& jointName)
-{
-    for (;;) {
-        auto it = std::find_if(m_effectors.begin(), m_effectors.end(),
-                               [&jointName](const auto& entry) { return entry.second->getJointName() == jointName; });
-        if (it == m_effectors.end())
-            return;
-        const std::string name = it->first;
-        for (const auto& [calibrationName, calibration] : m_calibrations)
-            if (calibration->findVariables(name))
-                calibration->removeVariables(name);
-        m_effectors.remove(name);
-    }
-}
-
-bool CharacterData::isEligible(int operationKind) const
-{
-    if (isOneOf(operationKind, anyCharacterOperations))
-        return true;
-    if (isOneOf(operationKind, userCharacterOperations))
-        return isUserCharacter();
-    if (isOneOf(operationKind, nonEnvironmentOperations))
-        return !isEnvironment();
-    if (operationKind == rigFileOperation)
-        return hasRigFile();
-    return false;
-}
-
-bool CharacterData::hasRigFile() const
-{
-    if (isEnvironment())
-        return false;
-    std::vector<std::string> rigFiles;
-    m_rigManager.listRigFiles(rigFiles, const_cast<CharacterData*>(this), nullptr);
-    return !rigFiles.empty() && rigFiles.front() != RigManager::NotApplicable;
-}
-
-void CharacterData::registerGetTotalMass(SymbolTable& table)
-{
-    addBinding(table, "getTotalMass", ExprParser::ReadMethodType<CharacterData, float, &CharacterData::getTotalMass>::instance());
-}
-
-void CharacterData::registerGetName(SymbolTable& table)
-{
-    addBinding(table, "getName",
-               ExprParser::ReadMethodType<CharacterData, const std::string&, &CharacterData::getName>::instance());
-}
-
-void CharacterData::registerSetPose(SymbolTable& table)
-{
-    addBinding(table, "setPose",
-               ExprParser::WriteMethodType<CharacterData, const ExprParser::ValuePtr&,
-                                           &CharacterData::setPoseFromFSM>::instance());
-}
-
-void CharacterData::registerSetPhysicsLevel(SymbolTable& table)
-{
-    addBinding(table, "setPhysicsLevel",
-               ExprParser::WriteMethodType<CharacterData, int, &CharacterData::setPhysicsLevelFromFSM>::instance());
-}
-
-void CharacterData::registerDisplayName(SymbolTable& table)
-{
-    addBinding(table, "displayName",
-               ExprParser::ReadWriteMethodType<CharacterData, const std::string&, &CharacterData::getDisplayName,
-                                               const std::string&, &CharacterData::setDisplayName>::instance());
-}
-
-void CharacterData::registerScale(SymbolTable& table)
-{
-    addBinding(table, "scale",
-               ExprParser::ReadWriteMethodType<CharacterData, float, &CharacterData::getScaleFactor, float,
-                                               &CharacterData::setScaleFactor>::instance());
-}
-
-void CharacterData::registerBindings()
-{
-    ReflectionRegistry& registry = ReflectionRegistry::getInstance();
-    SymbolTable& table = registry.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
-    registerGetTotalMass(table);
-    registerGetName(table);
-    registerSetPose(table);
-    registerSetPhysicsLevel(table);
-    registry.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
-
-    ReflectionRegistry& properties = ReflectionRegistry::getSecondaryInstance();
-    SymbolTable& propertyTable =
-        properties.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
-    registerDisplayName(propertyTable);
-    registerScale(propertyTable);
-    properties.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
-}
-
-int CharacterData::getEffectorIndex(const std::string& effectorName) const
-{
-    const EffectorBaseData* effector = m_effectors.find(effectorName);
-    if (!effector) {
-        printConsoleLine("Effector with the name " + effectorName + " could not be found.");
-        throw NotFoundException(runtimeEffectorKind, effectorName);
-    }
-    return effector->getEffectorIndex();
-}
+// --- A character made from a joint's branch ----------------------------------
 
 bool CharacterData::buildPhysicalParts(StoredJoint& sourceJoint, bool withChildren)
 {
@@ -1499,79 +749,62 @@ void CharacterData::copyMarkersFrom(MetaBodyData& body, CharacterData& source)
     }
 }
 
-void CharacterData::incarnate(FrameBufferIterator* position)
+// --- Script names ------------------------------------------------------------
+
+void CharacterData::registerGetTotalMass(SymbolTable& table)
 {
-    CharacterCreator* creator = CharacterCreator::getInstance();
-    if (!creator)
-        throw QXException("No run-time character can be made for " + getName() + ": no character kind is installed.");
-    std::unique_ptr<Character> runtime = creator->create();
-    // The run-time objects of the last incarnation may be referred to by
-    // the character they were made for: it goes first.
-    if (runtime.get() != m_runtimeCharacter.get())
-        setRuntimeCharacter(std::move(runtime));
-    for (const auto& [name, body] : m_metaBodies)
-        body->incarnate(position);
-    if (m_root)
-        m_root->incarnate(m_runtimeCharacter.get(), position);
-    for (const auto& [name, joint] : m_topLevelJoints)
-        joint->incarnate(m_runtimeCharacter.get(), position);
-    SensorData::incarnateAll(*this, *m_runtimeCharacter);
-    incarnateEffectors();
-    // Handed over for good: the run-time character owns each from the call
-    // on, also when it refuses it.
-    for (const auto& [name, calibration] : m_calibrations)
-        m_runtimeCharacter->addCalibration(name, calibration->createRuntimeCalibration(*this));
-    for (const auto& [name, pose] : m_desiredPoses)
-        m_runtimeCharacter->addDesiredPose(name, pose->createRuntimeDesiredPose(*this));
-    computeTotalMass();
+    addBinding(table, "getTotalMass", ExprParser::ReadMethodType<CharacterData, float, &CharacterData::getTotalMass>::instance());
 }
 
-void CharacterData::disincarnate(FrameBufferIterator* position)
+void CharacterData::registerGetName(SymbolTable& table)
 {
-    if (m_root)
-        m_root->disincarnate(position);
-    for (const auto& [name, joint] : m_topLevelJoints)
-        joint->disincarnate(position);
-    for (const auto& [name, body] : m_metaBodies)
-        body->disincarnate();
-    // The run-time character refers to the sensors' and effectors' run-time
-    // objects: it goes before them.
-    setRuntimeCharacter(nullptr);
-    SensorData::releaseAll(*this);
+    addBinding(table, "getName",
+               ExprParser::ReadMethodType<CharacterData, const std::string&, &CharacterData::getName>::instance());
 }
 
-void CharacterData::startRun(FrameBufferIterator* position)
+void CharacterData::registerSetPose(SymbolTable& table)
 {
-    setPhysicsLevel(storedPhysicsLevelRequest, position);
-    m_expressionManager.compileAll(this);
+    addBinding(table, "setPose",
+               ExprParser::WriteMethodType<CharacterData, const ExprParser::ValuePtr&,
+                                           &CharacterData::setPoseFromFSM>::instance());
 }
 
-void CharacterData::capturePose(PoseData& pose, FrameBufferIterator* position)
+void CharacterData::registerSetPhysicsLevel(SymbolTable& table)
 {
-    pose.clear();
-    pose.characterName = getName();
-    pose.refFrame = ParentFrame;
-    if (m_root)
-        pose.relationships.add(m_root->getName(), m_root->getTMForBuffer(position), true);
-    for (const auto& [name, joint] : m_nestedJoints)
-        if (!joint->getIsVirtualMuscle())
-            pose.relationships.add(joint->getName(), joint->getTMForBuffer(position), true);
-    pose.characterTM = getTMForBuffer(FrameBufferPositions::getCurrent());
+    addBinding(table, "setPhysicsLevel",
+               ExprParser::WriteMethodType<CharacterData, int, &CharacterData::setPhysicsLevelFromFSM>::instance());
 }
 
-void CharacterData::incarnateEffectors()
+void CharacterData::registerDisplayName(SymbolTable& table)
 {
-    if (!m_runtimeCharacter)
-        return;
-    int index = 1;
-    for (bool groups : {false, true}) {
-        for (const auto& [name, effector] : m_effectors) {
-            if (effector->isGroup() == groups)
-                m_runtimeCharacter->addEffector(name, effector->incarnate(*this, index++));
-        }
-    }
-    for (const auto& [name, effector] : m_effectors)
-        effector->resolveMembers(*this);
+    addBinding(table, "displayName",
+               ExprParser::ReadWriteMethodType<CharacterData, const std::string&, &CharacterData::getDisplayName,
+                                               const std::string&, &CharacterData::setDisplayName>::instance());
+}
+
+void CharacterData::registerScale(SymbolTable& table)
+{
+    addBinding(table, "scale",
+               ExprParser::ReadWriteMethodType<CharacterData, float, &CharacterData::getScaleFactor, float,
+                                               &CharacterData::setScaleFactor>::instance());
+}
+
+void CharacterData::registerBindings()
+{
+    ReflectionRegistry& registry = ReflectionRegistry::getInstance();
+    SymbolTable& table = registry.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
+    registerGetTotalMass(table);
+    registerGetName(table);
+    registerSetPose(table);
+    registerSetPhysicsLevel(table);
+    registry.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
+
+    ReflectionRegistry& properties = ReflectionRegistry::getSecondaryInstance();
+    SymbolTable& propertyTable =
+        properties.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
+    registerDisplayName(propertyTable);
+    registerScale(propertyTable);
+    properties.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
 }
 
 } // namespace QXData

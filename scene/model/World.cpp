@@ -3,7 +3,6 @@
 #include "base/core/ConsoleLine.h"
 #include "base/core/DuplicateNameException.h"
 #include "base/core/FileProject.h"
-#include "base/core/NotFoundException.h"
 #include "base/core/QXException.h"
 #include "base/core/FrameBufferIteratorGuard.h"
 #include "base/core/StringUtils.h"
@@ -36,19 +35,15 @@
 
 #include <algorithm>
 
+// The World's characters and their slots are kept in WorldCharacters.cpp.
+
 namespace {
 
 World* instance = nullptr;
 
-constexpr const char* characterKind = "character";
-
-// The order of the slot table: by the character's address.
-bool slotBefore(const World::CharacterSlot& entry, const QXData::CharacterData* character)
-{
-    return std::less<const QXData::CharacterData*>()(entry.first, character);
-}
-
 } // namespace
+
+// --- Construction and the instance -------------------------------------------
 
 World::World()
     : m_expressionManager(std::make_unique<ExpressionEntryList>()),
@@ -130,7 +125,7 @@ void World::registerSymbols()
                Function2Type<World, ValuePtr, std::string, std::string, &World::getCollisionWithSensor>::instance());
 }
 
-// Run states.
+// --- Run states --------------------------------------------------------------
 
 void World::setSimulationState(int state)
 {
@@ -256,7 +251,7 @@ void World::reset()
     setSimulationState(EMPTY);
 }
 
-// The World file.
+// --- The World file ----------------------------------------------------------
 
 void World::loadFromXMLElement(AdvXMLParser::Element& element)
 {
@@ -289,7 +284,7 @@ void World::loadVariables(AdvXMLParser::Element& element, const char* entryTag)
     }
 }
 
-// Set-up from the project.
+// --- Set-up from the project -------------------------------------------------
 
 void World::setUpFromDocument()
 {
@@ -350,202 +345,7 @@ void World::setUpFromDocument()
     }
 }
 
-// Characters.
-
-QXData::CharacterData* World::findCharacter(const std::string& name)
-{
-    return m_scene->findCharacter(name);
-}
-
-QXData::CharacterData& World::getCharacter(const std::string& name) const
-{
-    return m_scene->getCharacter(name);
-}
-
-QXData::CharacterData* World::findCharacterByDisplayName(const std::string& name) const
-{
-    return m_scene->findCharacterByDisplayName(name);
-}
-
-std::vector<World::CharacterSlot>::const_iterator World::findSlotEntry(const QXData::CharacterData* character) const
-{
-    auto it = std::lower_bound(m_characterSlots.begin(), m_characterSlots.end(), character, slotBefore);
-    return it != m_characterSlots.end() && it->first == character ? it : m_characterSlots.end();
-}
-
-std::int32_t World::findCharacterSlot(const QXData::CharacterData* character) const
-{
-    auto it = findSlotEntry(character);
-    return it == m_characterSlots.end() ? -1 : it->second;
-}
-
-std::int32_t World::lookupOrThrow(const QXData::CharacterData* character) const
-{
-    auto it = findSlotEntry(character);
-    if (it == m_characterSlots.end())
-        throw NotFoundException(slotKind, pointerToHexString(character));
-    return it->second;
-}
-
-QXData::CharacterData* World::getCharacterForSlot(std::int32_t slot) const
-{
-    auto it = std::find_if(m_characterSlots.begin(), m_characterSlots.end(),
-                           [slot](const CharacterSlot& entry) { return entry.second == slot; });
-    return it == m_characterSlots.end() ? nullptr : it->first;
-}
-
-void World::addCharacter(QXData::CharacterData* character)
-{
-    // Refused before it is listed or hung under the World.
-    if (findSlotEntry(character) != m_characterSlots.end())
-        throw DuplicateNameException(slotKind, pointerToHexString(character));
-    std::int32_t slot = 0;
-    for (const CharacterSlot& entry : m_characterSlots)
-        slot = std::max(slot, entry.second + 1);
-    m_characters.push_back(character);
-    addChild(character, false);
-    m_characterSlots.insert(std::lower_bound(m_characterSlots.begin(), m_characterSlots.end(), character, slotBefore),
-                            CharacterSlot(character, slot));
-    setSymbolSource(character->getName(), character);
-    character->setWorld(this);
-    // Stepping up from the transforms-updated state and storing the poses
-    // need a pose for every character; set-up gives the characters it
-    // lists one, and a character added later gets the same.
-    const std::string& name = character->getName();
-    if (!m_scene->getPoses().count(name)) {
-        auto pose = std::make_unique<QXData::PoseData>();
-        pose->characterName = name;
-        m_scene->addPose(name, std::move(pose));
-    }
-    m_characterDispatcher->notifyElementAdded(character, false);
-    m_characterDispatcher->dispatch(0);
-}
-
-bool World::removeCharacter(const std::string& name)
-{
-    QXData::CharacterData* character = m_scene->findCharacter(name);
-    if (!character)
-        return false;
-    // What can fail is checked before anything changes, so that the World
-    // and the scene document never disagree after a failure.
-    lookupOrThrow(character);
-    if (!m_scene->getCharacters().count(name))
-        throw NotFoundException(characterKind, name);
-
-    for (;;) {
-        const auto& events = m_scene->getEvents();
-        auto it = std::find_if(events.begin(), events.end(),
-                               [character](const auto& event) { return event->getCharacter() == character; });
-        if (it == events.end())
-            break;
-        m_scene->removeEvent(it->get());
-    }
-    m_scene->getEditContext().characterRemoved(character);
-    m_characterDispatcher->notifyElementRemoved(character);
-    m_characterDispatcher->dispatch(0);
-    character->deleteChannelsRecursive(m_scene.get());
-    m_symbolSources.erase(name);
-    removeChild(character);
-    std::erase(m_characters, character);
-    m_characterSlots.erase(findSlotEntry(character));
-    character->setWorld(nullptr);
-    if (m_scene->getPoses().count(name))
-        m_scene->erasePose(name);
-    m_scene->eraseCharacter(name);
-    return true;
-}
-
-void World::notifyCharactersChanged()
-{
-    if (m_characterDispatcher)
-        m_characterDispatcher->dispatch(0);
-}
-
-QXData::MetaBodyData* World::getDefaultBody() const
-{
-    const auto& characters = m_scene->getCharacters();
-    if (characters.empty())
-        return nullptr;
-    const QXData::StoredJoint* root = characters.begin()->second->getRoot();
-    if (!root)
-        return nullptr;
-    if (root->getNumChildJoints() > 0)
-        return root->getChildJoint(0)->getMetaBody1();
-    return root->getMetaBody1();
-}
-
-int World::countInertialBodies() const
-{
-    int count = 0;
-    for (const QXData::CharacterData* character : m_characters)
-        count += static_cast<int>(character->getMetaBodies().size());
-    return count;
-}
-
-int World::countCollisionSurfaces() const
-{
-    int count = 0;
-    for (const QXData::CharacterData* character : m_characters)
-        for (const auto& [name, body] : character->getMetaBodies())
-            count += static_cast<int>(body->getCollisionModels().size());
-    return count;
-}
-
-int World::getMaxNumBodies() const
-{
-    return m_physics ? m_physics->getMaxNumBodies() : 0;
-}
-
-int World::getMaxNumCollisionSurfaces() const
-{
-    return m_physics ? m_physics->getMaxNumCollisionObjects() - 1 : 0;
-}
-
-QXData::AnimationData* World::getAnimationData()
-{
-    return m_scene.get();
-}
-
-QXData::CharacterData* World::getEnvironmentCharacter()
-{
-    QXData::CharacterData* environment = &m_scene->getBackground();
-    return std::find(m_characters.begin(), m_characters.end(), environment) != m_characters.end() ? environment
-                                                                                                   : nullptr;
-}
-
-bool World::hasCharacterNamed(const std::string& name)
-{
-    return std::any_of(m_characters.begin(), m_characters.end(),
-                       [&name](QXData::CharacterData* character) { return character->getName() == name; });
-}
-
-bool World::hasCharacterWithDisplayName(const std::string& name)
-{
-    return std::any_of(m_characters.begin(), m_characters.end(),
-                       [&name](QXData::CharacterData* character) { return character->getDisplayName() == name; });
-}
-
-void World::forgetCharacterName(const std::string& name)
-{
-    m_symbolSources.erase(name);
-}
-
-void World::registerCharacterName(QXData::CharacterData& character)
-{
-    setSymbolSource(character.getName(), &character);
-}
-
-bool World::isCharacterEditingInactive()
-{
-    return m_scene->getEditContext().isInactive();
-}
-
-bool World::isEditingCharacterPair()
-{
-    return m_scene->getEditContext().isEditingPair();
-}
-
-// Symbols.
+// --- Symbols -----------------------------------------------------------------
 
 SymbolSource* World::getChildSymbol(const std::string& name)
 {
@@ -626,7 +426,7 @@ void World::createWorldSymbols()
     }
 }
 
-// Behaviours, state machines and tasks.
+// --- Behaviours, state machines and tasks ------------------------------------
 
 void World::addBehaviour(std::unique_ptr<BehaviourInterface>&& behaviour)
 {
@@ -674,7 +474,7 @@ void World::setDefaultTask(std::unique_ptr<EvaluationTask>&& task)
     m_currentTask = m_defaultTask.get();
 }
 
-// Poses and channels.
+// --- Poses and channels ------------------------------------------------------
 
 void World::prepareAnimationChannels()
 {
@@ -744,7 +544,7 @@ void World::applyPoses(const std::vector<std::unique_ptr<QXData::PoseData>>& pos
         getCharacter(pose->characterName).applyPose(*pose, &getSimulationCursor());
 }
 
-// Frames, time and physics.
+// --- Frames, time and physics ------------------------------------------------
 
 std::int32_t World::frameNumberOf(const FrameBufferIterator& cursor)
 {
@@ -813,7 +613,7 @@ ExprParser::ValuePtr World::getCollisionWithSensor(const std::string& bodyName, 
     return body->getCollisionWithSensor(otherName);
 }
 
-// Channels and viewports.
+// --- Channels and viewports --------------------------------------------------
 
 float World::getChannelValue(const std::string& name)
 {
@@ -837,7 +637,7 @@ void World::applyViewportLayout()
     m_rendererHandle.setViewportSettings(m_scene->getViewportLayout());
 }
 
-// Run.
+// --- Run ---------------------------------------------------------------------
 
 void World::tick()
 {
@@ -1006,7 +806,7 @@ void World::showBehavioursAtPlaybackFrame()
         behaviour->showAtFrame(getPlaybackCursor());
 }
 
-// Properties::ExpressionTargets
+// --- Properties::ExpressionTargets -------------------------------------------
 
 ExprParser::ValuePtr World::findExpressionText(const std::string& targetPath)
 {

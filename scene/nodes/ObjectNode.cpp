@@ -9,11 +9,9 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/FrameBufferPositions.h"
 #include "scene/nodes/Geometry.h"
-#include "scene/nodes/ProgressClient.h"
 #include "scene/nodes/RenderGlobals.h"
 #include "scene/nodes/Renderable.h"
 #include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/RendererLock.h"
 #include "scene/nodes/StretchRecord.h"
 #include "scene/nodes/WorldAccessor.h"
 
@@ -21,58 +19,15 @@
 #include <cctype>
 #include <cstdio>
 
+// The transforms in each reference frame, and baking, are in
+// ObjectNodeFrames.cpp; the operations that walk the subtree in
+// ObjectNodeWalkers.cpp.
+
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;
 using QX::Matrix4;
 
 namespace {
-
-// The shared answers of nodes without a transform of their own. The
-// writable one is made the identity again on every call, so a write through
-// it never reaches another caller.
-const Matrix4& sharedIdentity()
-{
-    return Matrix4::identity();
-}
-
-Matrix4& scratchIdentity()
-{
-    static thread_local Matrix4 scratch;
-    scratch = Matrix4();
-    return scratch;
-}
-
-bool isParentFrame(int frame)
-{
-    return frame == ObjectNode::ParentFrame || frame == ObjectNode::ParentFrameAlias;
-}
-
-// The parent's world transform (A) and the character's basis in world (B)
-// that the frame conversions need.
-struct Bases {
-    Matrix4 parentWorld;
-    Matrix4 character;
-
-    const Matrix4& of(int frame) const
-    {
-        if (isParentFrame(frame))
-            return parentWorld;
-        if (frame == ObjectNode::CharacterFrame)
-            return character;
-        return Matrix4::identity();
-    }
-};
-
-Bases basesOf(ObjectNode& parent, FrameBufferIterator* frameBuffer)
-{
-    Bases bases;
-    parent.getTM(bases.parentWorld, ObjectNode::WorldFrame, frameBuffer);
-    Matrix4 parentInCharacter;
-    parent.getTM(parentInCharacter, ObjectNode::CharacterFrame, frameBuffer);
-    bases.character = bases.parentWorld;
-    bases.character.multiplyInverse(parentInCharacter);
-    return bases;
-}
 
 using NameBinding = ExprParser::ReadWriteMethodType<ObjectNode, const std::string&, &ObjectNode::getName,
                                                     const std::string&, &ObjectNode::setName>;
@@ -80,6 +35,8 @@ using VisibleBinding =
     ExprParser::ReadWriteMethodType<ObjectNode, bool, &ObjectNode::getVisibility, bool, &ObjectNode::setVisibility>;
 
 } // namespace
+
+// --- Construction and copying ------------------------------------------------
 
 ObjectNode::ObjectNode() = default;
 
@@ -161,7 +118,7 @@ void ObjectNode::cloneOwnedChildrenOf(const ObjectNode& other)
         addChild(child->clone());
 }
 
-// --- SymbolSource ---
+// --- SymbolSource ------------------------------------------------------------
 
 SymbolSource* ObjectNode::getChildSymbol(const std::string& name)
 {
@@ -178,137 +135,7 @@ const std::string& ObjectNode::getName()
     return m_name;
 }
 
-// --- Frames ---
-
-void ObjectNode::setTM(int frame, const Matrix4& matrix, FrameBufferIterator* frameBuffer)
-{
-    const Matrix4 value = matrix; // the argument may be the stored matrix itself
-    const int own = getRefFrame();
-    const bool asGiven = frame == own || !m_parent || (frame == CharacterFrame && isCharacterRoot());
-    Matrix4 result = value;
-    if (!asGiven) {
-        if (own == ParentFrame) {
-            Matrix4 parentTM;
-            m_parent->getTM(parentTM, frame, frameBuffer);
-            result.multiplyInverse(parentTM);
-        } else {
-            const Bases bases = basesOf(*m_parent, frameBuffer);
-            result.changeBasis(bases.of(frame), bases.of(own));
-        }
-    }
-    getTMForBufferRef(frameBuffer) = result;
-    setDirtyRecursive();
-}
-
-Matrix4& ObjectNode::getTM(Matrix4& out, int frame, FrameBufferIterator* frameBuffer)
-{
-    const Matrix4 own_matrix = getTMForBuffer(frameBuffer);
-    const int own = getRefFrame();
-    if (frame == own || !m_parent || (frame == CharacterFrame && isCharacterRoot())) {
-        out = own_matrix;
-        return out;
-    }
-    Matrix4 result = own_matrix;
-    if (own == ParentFrame) {
-        Matrix4 parentTM;
-        m_parent->getTM(parentTM, frame, frameBuffer);
-        result.multiplyOrthonormal(parentTM);
-    } else {
-        const Bases bases = basesOf(*m_parent, frameBuffer);
-        result.changeBasis(bases.of(own), bases.of(frame));
-    }
-    out = result;
-    return out;
-}
-
-const Matrix4& ObjectNode::getWorldTM(FrameBufferIterator* frameBuffer)
-{
-    if (frameBuffer && frameBuffer->isChanged()) {
-        topAncestor()->setDirtyRecursive();
-        frameBuffer->setChanged(false);
-    }
-    if (!m_worldTMDirty)
-        return m_worldTMCache;
-    Matrix4 world = getTMForBuffer(frameBuffer);
-    if (m_parent && getRefFrame() == ParentFrame)
-        world.multiplyOrthonormal(m_parent->getWorldTM(frameBuffer));
-    m_worldTMCache = world;
-    m_worldTMDirty = false;
-    return m_worldTMCache;
-}
-
-bool ObjectNode::isBuffered()
-{
-    return false;
-}
-
-bool ObjectNode::keepsBufferedTM()
-{
-    return false;
-}
-
-const Matrix4& ObjectNode::getCurrentTM()
-{
-    return sharedIdentity();
-}
-
-Matrix4& ObjectNode::getCurrentTMRef()
-{
-    return scratchIdentity();
-}
-
-void ObjectNode::changeRefFrame(int frame)
-{
-    if (frame == ParentFrameAlias)
-        frame = ParentFrame;
-    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
-    Matrix4 placement;
-    getTM(placement, frame, current);
-    getTMForBufferRef(current) = placement;
-    setRefFrameValue(frame);
-}
-
-void ObjectNode::bindToFrameBuffer(FrameBufferIterator*) {}
-
-// --- Baking ---
-
-void ObjectNode::bake(QXData::AnimationData* data, bool force, FrameBufferIterator* frameBuffer,
-                      ProgressClient* progress)
-{
-    createChannelsRecursive(data, force);
-    if (!frameBuffer)
-        return;
-    const FrameBufferIterator saved(*frameBuffer);
-    if (progress)
-        progress->setText("Baking " + m_name);
-    frameBuffer->goToStartAndStep();
-    do {
-        keyAllChannelsRecursive(frameBuffer);
-        if (progress)
-            progress->step();
-    } while (frameBuffer->goOneStepForwardUnbounded());
-    *frameBuffer = saved;
-}
-
-void ObjectNode::bakeFrom(QXData::AnimationData* data, int startFrame, bool force, FrameBufferIterator* frameBuffer,
-                          ProgressClient* progress)
-{
-    createChannelsRecursive(data, force);
-    if (!frameBuffer)
-        return;
-    const FrameBufferIterator saved(*frameBuffer);
-    if (progress)
-        progress->setText("Baking " + m_name);
-    frameBuffer->goToFrame(startFrame);
-    do {
-        keyAllChannelsRecursive(frameBuffer);
-        if (progress)
-            progress->step();
-    } while (frameBuffer->goOneStepForwardUnbounded());
-    *frameBuffer = saved;
-}
-
-// --- Updateable and RenderObjectOwner ---
+// --- Updateable and RenderObjectOwner ----------------------------------------
 
 int ObjectNode::getCategory()
 {
@@ -423,7 +250,7 @@ std::unique_ptr<ObjectNode> ObjectNode::clone()
     return nullptr;
 }
 
-// --- Own operations ---
+// --- Stored form -------------------------------------------------------------
 
 void ObjectNode::loadFromXMLElement(Element& element)
 {
@@ -464,6 +291,8 @@ Element& ObjectNode::saveToXMLElement(Element& element)
     }
     return element;
 }
+
+// --- Names and settings ------------------------------------------------------
 
 void ObjectNode::setName(const std::string& name)
 {
@@ -512,6 +341,8 @@ void ObjectNode::reset()
     m_ioName.clear();
     setDirtyRecursive();
 }
+
+// --- Editing -----------------------------------------------------------------
 
 Renderable* ObjectNode::createRenderObject(RendererHandle* handle)
 {
@@ -580,6 +411,8 @@ void ObjectNode::onWorldSetUp() {}
 
 void ObjectNode::copyLocalTranslationToCurrent() {}
 
+// --- Node kinds --------------------------------------------------------------
+
 bool ObjectNode::isJoint()
 {
     return false;
@@ -625,7 +458,7 @@ const Geometry& ObjectNode::getGeometry()
     return Geometry::getNullGeometry();
 }
 
-// --- Tree ---
+// --- Tree --------------------------------------------------------------------
 
 bool ObjectNode::ownsChild(const ObjectNode* child) const
 {
@@ -784,243 +617,7 @@ ObjectNode* ObjectNode::topAncestor()
     return node;
 }
 
-// --- Walkers ---
-
-void ObjectNode::setDirtyRecursive()
-{
-    m_worldTMDirty = true;
-    for (ObjectNode* child : m_children)
-        child->setDirtyRecursive();
-}
-
-void ObjectNode::setDepthRecursive(int depth)
-{
-    m_depth = depth;
-    for (std::size_t i = 0; i < m_children.size(); ++i) {
-        m_children[i]->setDepthRecursive(depth + 1);
-        m_children[i]->m_index = static_cast<int>(i);
-    }
-}
-
-void ObjectNode::setRefFrameRecursive(int frame, const Matrix4& parentBasis, const Matrix4& characterBasis)
-{
-    convertRefFrame(frame, parentBasis, characterBasis);
-    const Matrix4 world = getWorldTM(FrameBufferPositions::getCurrent());
-    for (ObjectNode* child : m_children)
-        child->setRefFrameRecursive(frame, world, characterBasis);
-}
-
-void ObjectNode::setVisibilityRecursive(bool visible)
-{
-    setVisibility(visible);
-    for (ObjectNode* child : m_children) {
-        child->setDrawModeFlag(0x80000, visible);
-        child->setDrawModeFlag(0x20000, visible);
-        child->markRenderObjectDirty();
-        child->setVisibilityRecursive(visible);
-    }
-}
-
-void ObjectNode::setVisibilityOfKind(bool visible, int renderableType)
-{
-    if (getRenderableType() == renderableType)
-        setVisibility(visible);
-    const unsigned flag = renderableType == 12 ? 0x80000u : renderableType == 10 ? 0x20000u : 0u;
-    for (ObjectNode* child : m_children) {
-        if (flag)
-            child->setDrawModeFlag(flag, visible);
-        child->markRenderObjectDirty();
-        child->setVisibilityOfKind(visible, renderableType);
-    }
-}
-
-void ObjectNode::setRenderFlagRecursive(unsigned mask, bool on)
-{
-    setDrawModeFlag(mask, on);
-    for (ObjectNode* child : m_children)
-        child->setRenderFlagRecursive(mask, on);
-}
-
-void ObjectNode::setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIterator* position)
-{
-    if (!position)
-        return;
-    setBufferedDrawModeFlag(mask, on, *position);
-    for (ObjectNode* child : m_children)
-        child->setRenderFlagsRecursive(mask, on, position);
-}
-
-void ObjectNode::setFadeColourRecursive(const QX::Color* colour, FadeSource* source)
-{
-    setFadeColour(colour, source);
-    for (ObjectNode* child : m_children)
-        child->setFadeColourRecursive(colour, source);
-}
-
-void ObjectNode::resolveLinksRecursive()
-{
-    resolveLinks();
-    for (ObjectNode* child : m_children)
-        child->resolveLinksRecursive();
-}
-
-void ObjectNode::onWorldSetUpRecursive()
-{
-    onWorldSetUp();
-    for (ObjectNode* child : m_children)
-        child->onWorldSetUpRecursive();
-}
-
-void ObjectNode::createChannelsRecursive(QXData::AnimationData* data, bool force)
-{
-    if (isBuffered())
-        createChannelsFor(data, force);
-    for (ObjectNode* child : m_children)
-        child->createChannelsRecursive(data, force);
-}
-
-void ObjectNode::deleteChannelsRecursive(QXData::AnimationData* data)
-{
-    if (isBuffered())
-        deleteChannelsFor(data);
-    for (ObjectNode* child : m_children)
-        child->deleteChannelsRecursive(data);
-}
-
-void ObjectNode::keyAllChannelsRecursive(FrameBufferIterator* frameBuffer)
-{
-    if (isBuffered())
-        keyAllChannels(frameBuffer);
-    for (ObjectNode* child : m_children)
-        child->keyAllChannelsRecursive(frameBuffer);
-}
-
-void ObjectNode::resetAllChannelSourcesRecursive()
-{
-    if (isBuffered())
-        resetAllChannelSources();
-    for (ObjectNode* child : m_children)
-        child->resetAllChannelSourcesRecursive();
-}
-
-void ObjectNode::removeChannelKeysRecursive(QXData::AnimationData* data, double from, double to)
-{
-    removeChannelKeys(data, from, to);
-    for (ObjectNode* child : m_children)
-        child->removeChannelKeysRecursive(data, from, to);
-}
-
-void ObjectNode::removeChannelKeysFromRecursive(QXData::AnimationData* data, double from)
-{
-    removeChannelKeysRecursive(data, from, -1.0);
-}
-
-void ObjectNode::registerBufferedTransforms(RendererHandle* handle, FrameBufferIterator* frameBuffer)
-{
-    if (keepsBufferedTM() && !(handle && handle->addToCachedList))
-        bindToFrameBuffer(frameBuffer);
-    for (ObjectNode* child : m_children)
-        child->registerBufferedTransforms(handle, frameBuffer);
-}
-
-void ObjectNode::collectChannelNames(QXData::AnimationData* target)
-{
-    if (keepsBufferedTM())
-        handOverChannels(target);
-    for (ObjectNode* child : m_children)
-        child->collectChannelNames(target);
-}
-
-void ObjectNode::createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent)
-{
-    Renderable* object = createRenderObject(handle);
-    if (!object)
-        return;
-    setRenderObject(object);
-    Renderable* compound = handle->createCompoundRenderable(object);
-    for (ObjectNode* child : m_children)
-        child->createRenderObjectsRecursive(handle, compound);
-    if (parent)
-        parent->addRenderable(compound);
-}
-
-void ObjectNode::createRenderObjects(ObjectNode* node)
-{
-    // A render object's compound is its container.
-    Renderable* object = getRenderObject();
-    if (!node || !object || !object->getContainer())
-        return;
-    WorldAccessor* accessor = WorldAccessor::getInstance();
-    RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
-    if (!handle || !handle->renderer)
-        return;
-    RendererLock lock(*handle->renderer);
-    node->createRenderObjectsRecursive(handle, object->getContainer());
-}
-
-void ObjectNode::refreshSelfAndChildren()
-{
-    refresh();
-    for (ObjectNode* child : m_children)
-        child->refresh();
-}
-
-void ObjectNode::stretchDescendants(const StretchRecord& record)
-{
-    for (ObjectNode* child : m_children) {
-        if (!child->isStretchable())
-            continue;
-        child->stretch(record);
-        child->scaleTranslation(record.factor, ParentFrame);
-        child->stretchDescendants(record);
-    }
-}
-
-void ObjectNode::resizeDescendants(const QX::Vector4& record)
-{
-    for (ObjectNode* child : m_children) {
-        if (!child->isStretchable())
-            continue;
-        child->resize(record);
-        child->scaleTranslation(record[0], ParentFrame);
-        child->resizeDescendants(record);
-    }
-}
-
-void ObjectNode::scaleBodyElementsRecursive(float factor)
-{
-    for (ObjectNode* child : m_children) {
-        if (!child->isBodyElement())
-            continue;
-        child->scaleDimensions(factor);
-        child->scaleTranslation(factor, ParentFrame);
-        child->scaleBodyElementsRecursive(factor);
-    }
-}
-
-void ObjectNode::scaleBodyElementsRecursive2(float factor)
-{
-    for (ObjectNode* child : m_children) {
-        if (!child->isBodyElement())
-            continue;
-        child->scaleLength(factor);
-        child->scaleTranslation(factor, ParentFrame);
-        child->scaleBodyElementsRecursive2(factor);
-    }
-}
-
-void ObjectNode::scaleTranslation(float factor, int frame)
-{
-    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
-    Matrix4 placement;
-    getTM(placement, frame, current);
-    for (int c = 0; c < 3; ++c)
-        placement(3, c) *= factor;
-    setTM(frame, placement, current);
-    setDirtyRecursive();
-}
-
-// --- Script names ---
+// --- Script names ------------------------------------------------------------
 
 void ObjectNode::registerBindings()
 {

@@ -1,0 +1,246 @@
+#include "runtime/RuntimeEngine.h"
+
+#include "base/core/ConsoleLine.h"
+#include "base/core/EngineLock.h"
+#include "base/core/FrameBuffer.h"
+#include "base/core/QXException.h"
+#include "base/core/UserInterfaceFlag.h"
+#include "runtime/GlobalSceneLock.h"
+#include "scene/nodes/Renderer.h"
+#include "scene/nodes/RendererLock.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+// The strobe: a look-ahead pass on its own thread that records the frames
+// ahead of the shown one, which the renderer shows as ghosts.
+
+namespace {
+
+// Ends a strobe pass however the pass leaves: the flag cleared and the
+// idle event set, so no canceller waits for ever.
+class StrobePassEnd {
+public:
+    StrobePassEnd(std::atomic<bool>& running, Thread& events, int idleEvent)
+        : m_running(running), m_events(events), m_idleEvent(idleEvent)
+    {
+        m_running = true;
+        m_events.resetEvent(m_idleEvent);
+    }
+    ~StrobePassEnd()
+    {
+        m_running = false;
+        m_events.setEvent(m_idleEvent);
+    }
+    StrobePassEnd(const StrobePassEnd&) = delete;
+    StrobePassEnd& operator=(const StrobePassEnd&) = delete;
+
+private:
+    std::atomic<bool>& m_running;
+    Thread& m_events;
+    int m_idleEvent;
+};
+
+} // namespace
+
+// --- Settings and requests ---------------------------------------------------
+
+StrobeSettings RuntimeEngine::getStrobeSettings() const
+{
+    std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+    return m_strobeSettings;
+}
+
+void RuntimeEngine::setStrobeSettings(StrobeSettings settings)
+{
+    bool rangeGrew = false;
+    {
+        std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+        rangeGrew = m_strobeSettings.range < settings.range;
+        m_strobeSettings = settings;
+    }
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        m_strobeTargetFrame = getStrobeTargetFrame();
+    }
+    if (m_renderer) {
+        RendererLock lock(*m_renderer);
+        m_renderer->setStrobeSettings(settings);
+        m_renderer->requestRedraw();
+    }
+    if (rangeGrew)
+        requestStrobeIfIdle();
+}
+
+std::uint32_t RuntimeEngine::getStrobeTargetFrame() const
+{
+    const StrobeSettings settings = getStrobeSettings();
+    CriticalSection::Scope engine(getEngineLock());
+    const auto visible = static_cast<std::uint32_t>(m_frameBuffer->getVisibleIterator().getFrameNumber());
+    // An interval of 0 would leave no ghost to reach; the facade never
+    // passes one, and one frame ahead is all such settings can mean.
+    if (settings.interval == 0)
+        return visible + 1;
+    const auto steps = static_cast<std::uint32_t>(
+        std::ceil(static_cast<double>(settings.range) / static_cast<double>(settings.interval)));
+    return visible + settings.interval * steps + 1;
+}
+
+void RuntimeEngine::requestStrobe()
+{
+    if (m_running || m_suspended)
+        return;
+    m_strobeRequested = true;
+    if (m_strobePassRunning)
+        m_restartStrobe = true;
+    if (getStrobeSettings().range != 0)
+        m_eventHolder.setEvent(m_startEventIndex);
+}
+
+void RuntimeEngine::requestStrobeIfIdle()
+{
+    if (!m_strobePassRunning)
+        requestStrobe();
+}
+
+void RuntimeEngine::cancelStrobe()
+{
+    if (!m_strobePassRunning)
+        return;
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        m_strobeRequested = false;
+    }
+    if (m_strobeThread.isCurrentThread()) {
+        m_strobePassRunning = false;
+        return;
+    }
+    m_eventHolder.waitForEvent(m_idleEventIndex);
+}
+
+// --- The strobe thread -------------------------------------------------------
+
+void RuntimeEngine::startStrobeThread()
+{
+    m_strobeThread.start();
+    m_strobeThread.setPriority(strobePriority);
+}
+
+void RuntimeEngine::strobeThreadMain()
+{
+    for (;;) {
+        m_eventHolder.waitForEvent(m_startEventIndex);
+        if (!m_strobeThread.isKeepRunning())
+            return;
+        strobe();
+        // An exception leaving here would end the process.
+        try {
+            updateFrameIndices();
+            m_frameBufferEvent.notify();
+        } catch (const std::exception& error) {
+            reportStrobeError(error.what());
+        } catch (...) {
+            reportStrobeError(nullptr);
+        }
+        if (!m_strobeThread.isKeepRunning())
+            return;
+    }
+}
+
+void RuntimeEngine::stopStrobeThread()
+{
+    m_strobeThread.clearRunFlag();
+    m_eventHolder.setEvent(m_startEventIndex);
+    m_strobeThread.join();
+}
+
+void RuntimeEngine::reportStrobeError(const char* message)
+{
+    if (UserInterfaceFlag::isSet() || message == nullptr)
+        printConsoleLine(strobeErrorLine);
+    else
+        printConsoleLine(std::string(strobeErrorLine) + ": " + message);
+}
+
+// --- The pass ----------------------------------------------------------------
+
+void RuntimeEngine::strobe()
+{
+    const StrobePassEnd passEnd(m_strobePassRunning, m_eventHolder, m_idleEventIndex);
+    // Every failure ends the pass with its report and the thread lives on:
+    // an exception leaving the strobe thread would end the process.
+    try {
+        while (runStrobePass()) {
+        }
+    } catch (const QXException& error) {
+        reportStrobeError(error.what());
+    } catch (const std::exception& error) {
+        reportStrobeError(error.what());
+    } catch (...) {
+        reportStrobeError(nullptr);
+    }
+}
+
+bool RuntimeEngine::runStrobePass()
+{
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        if (!m_strobeRequested)
+            return false;
+        // This start answers every request made so far; a later one asks
+        // for a restart. Left set, they would run a second pass.
+        m_eventHolder.resetEvent(m_startEventIndex);
+    }
+    // Made here, outside the pass's locks: making a renderer stops the
+    // engine, which would cancel this pass.
+    if (!m_renderer) {
+        createRenderer();
+        m_strobePassRunning = true;
+        m_eventHolder.resetEvent(m_idleEventIndex);
+        m_strobeRequested = true;
+    }
+    {
+        CriticalSection::Scope engine(getEngineLock());
+        RendererLock lock(*m_renderer);
+        CriticalSection::Scope scene(getGlobalSceneLock());
+        FrameBufferIterator& visible = m_frameBuffer->getVisibleIterator();
+        const int shown = visible.getFrameNumber();
+        beginStrobe();
+        if (shown > 0 && visible.getFrameNumber() != shown)
+            visible.goToFrame(shown);
+    }
+    m_restartStrobe = false;
+    while (m_strobeRequested && static_cast<std::uint32_t>(m_recordFrame.load()) < m_strobeTargetFrame.load()) {
+        if (m_restartStrobe)
+            return true;
+        CriticalSection::Scope engine(getEngineLock());
+        m_restartStrobe = false;
+        if (!m_strobeRequested)
+            break;
+        tickPhysics();
+        if (m_renderer)
+            m_renderer->requestRedraw();
+        if (!m_strobeRequested)
+            break;
+        if (!m_strobeThread.isKeepRunning())
+            return false;
+    }
+    if (m_restartStrobe)
+        return true;
+    updateFrameIndices();
+    return false;
+}
+
+void RuntimeEngine::beginStrobe()
+{
+    if (m_running)
+        return;
+    m_strobeRequested = true;
+    m_strobeTargetFrame = getStrobeTargetFrame();
+    ensureRenderer();
+    FrameBufferIterator& record = m_frameBuffer->getRecordIterator();
+    record.goToStartAndStep();
+    m_recordFrame = record.getFrameNumber();
+    prepareSimulation(true);
+}
