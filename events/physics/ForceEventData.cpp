@@ -3,7 +3,6 @@
 #include "base/core/ClassFactory.h"
 #include "base/core/ExactNumbers.h"
 #include "base/core/FrameBufferIteratorGuard.h"
-#include "base/core/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PrimitiveROProxyType.h"
@@ -37,16 +36,6 @@ using AccelerationBinding =
 constexpr std::array<double, 4> arrowSizes = {1.0 / 50, 1.0 / 50, 0.1 / 50, 0.07 / 50};
 const QX::Vector3 defaultDirection(0.0f, 0.0f, -1.0f);
 
-std::unique_ptr<TriggeredEventInterface> createForFile(const TriggeredEventInterface* source)
-{
-    if (!source)
-        return std::make_unique<ForceEventData>(std::string());
-    const auto* same = dynamic_cast<const ForceEventData*>(source);
-    if (!same)
-        throw QXException("Incorrect source type for cloning " + getStaticTypeName<TriggeredEventInterface>());
-    return std::make_unique<ForceEventData>(*same);
-}
-
 std::unique_ptr<TriggeredEventData> createForTimeline(const std::string& name, int startFrame, int, int priority)
 {
     return std::make_unique<ForceEventData>(name, startFrame, priority);
@@ -65,7 +54,7 @@ void setMagnitudeOf(QX::Matrix4& m, float magnitude)
 
 } // namespace
 
-ForceEventData::ForceEventData(const std::string& name) : TriggeredEventData(name)
+ForceEventData::ForceEventData(const std::string& name) : SingleFrameObjectEventData(name)
 {
     setForce(defaultDirection);
     setForceMagnitude(defaultMagnitude);
@@ -73,7 +62,7 @@ ForceEventData::ForceEventData(const std::string& name) : TriggeredEventData(nam
 }
 
 ForceEventData::ForceEventData(const std::string& name, int startFrame, int priority)
-    : TriggeredEventData(name, startFrame, startFrame + 1, priority)
+    : SingleFrameObjectEventData(name, startFrame, priority)
 {
     setForce(defaultDirection);
     setForceMagnitude(defaultMagnitude);
@@ -81,7 +70,7 @@ ForceEventData::ForceEventData(const std::string& name, int startFrame, int prio
 }
 
 ForceEventData::ForceEventData(const ForceEventData& other)
-    : TriggeredEventData(other), m_relativeAcceleration(other.m_relativeAcceleration)
+    : SingleFrameObjectEventData(other), m_relativeAcceleration(other.m_relativeAcceleration)
 {
 }
 
@@ -182,7 +171,7 @@ ExprParser::ValuePtr ForceEventData::getPropertyValue(int token)
         return ExprParser::proxyOf(FrameBinding::instance(), this);
     if (token == accelerationToken)
         return ExprParser::proxyOf(AccelerationBinding::instance(), this);
-    return TriggeredEventData::getPropertyValue(token);
+    return SingleFrameObjectEventData::getPropertyValue(token);
 }
 
 PropertyIterator ForceEventData::getChildIterator(int token)
@@ -193,48 +182,19 @@ PropertyIterator ForceEventData::getChildIterator(int token)
         // the transform itself is edited.
         return static_cast<MatrixWithProperties&>(getCurrentTMRef()).getPropertyIterator();
     }
-    return TriggeredEventData::getChildIterator(token);
-}
-
-ExprParser::ValuePtr ForceEventData::getStartFrameProperty()
-{
-    return getPropertyValue(XMLNames::getToken("frameNumber"));
-}
-
-ExprParser::ValuePtr ForceEventData::getEndFrameProperty()
-{
-    return getPropertyValue(XMLNames::getToken("frameNumber"));
-}
-
-void ForceEventData::setObjectNames(const std::vector<std::string>& names)
-{
-    m_objectNames = names;
-    objectNamesChanged();
-    markSceneModified();
-}
-
-void ForceEventData::addObjectName(const std::string& name)
-{
-    m_objectNames.push_back(name);
-    objectNamesChanged();
-    markSceneModified();
-}
-
-void ForceEventData::createXMLElement(AdvXMLParser::Element& parent)
-{
-    saveToXMLElement(parent.addElement(elementName));
+    return SingleFrameObjectEventData::getChildIterator(token);
 }
 
 AdvXMLParser::Element& ForceEventData::saveToXMLElement(AdvXMLParser::Element& element)
 {
-    TriggeredEventData::saveToXMLElement(element);
+    SingleFrameObjectEventData::saveToXMLElement(element);
     writeFloatAttribute(element, m_relativeAcceleration, "brelativeAcceleration", "relativeAcceleration");
     return element;
 }
 
 void ForceEventData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
-    TriggeredEventData::loadFromXMLElement(element);
+    SingleFrameObjectEventData::loadFromXMLElement(element);
     m_relativeAcceleration = readFloatAttribute(element, "brelativeAcceleration", "relativeAcceleration");
     // Older files keep the force, the frame and the bodies apart.
     const AdvXMLParser::Element& force = element.getElement("ForceVector");
@@ -242,19 +202,7 @@ void ForceEventData::loadFromXMLElement(AdvXMLParser::Element& element)
         setForce(QX::Vector3(force.getAttribute("x").getFloatValue(), force.getAttribute("y").getFloatValue(),
                              force.getAttribute("z").getFloatValue()));
     }
-    const AdvXMLParser::Attribute& frame = element.getAttribute("frameNumber");
-    if (!AdvXMLParser::XMLNode::isNull(frame))
-        m_startFrame = frame.getIntValue();
-    const AdvXMLParser::Element& bodies = element.getElement("MetaBodies");
-    if (!AdvXMLParser::XMLNode::isNull(bodies)) {
-        m_objectNames.clear();
-        for (int i = 0;; ++i) {
-            const AdvXMLParser::Element& body = bodies.getElement("MetaBody", i);
-            if (AdvXMLParser::XMLNode::isNull(body))
-                break;
-            m_objectNames.push_back(body.getValue());
-        }
-    }
+    loadSeparateFrameAndBodies(element);
 }
 
 void ForceEventData::setArrowPosition(const QX::Vector3& position)
@@ -313,12 +261,6 @@ void ForceEventData::update(int frame)
         setDrawModeFlag(waitingDrawFlag, true);
 }
 
-void ForceEventData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
-                                          int& secondaryDrawMode)
-{
-    BodyObjects::getSelectionSettings(inFilter, outFilter, drawMode, secondaryDrawMode);
-}
-
 void ForceEventData::setDependentSelection(SelectionEventSource* selection)
 {
     const std::vector<std::string> names = BodyObjects::selectedNames(selection);
@@ -338,7 +280,8 @@ void ForceEventData::setDependentSelection(SelectionEventSource* selection)
 
 void ForceEventData::registerKind()
 {
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createForFile, true);
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createForFile<ForceEventData>,
+                                                                         true);
     TriggeredEventFactory::registerKindCreator(FORCE, &createForTimeline);
 }
 

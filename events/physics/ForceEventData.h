@@ -2,8 +2,8 @@
 
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
-#include "events/TriggeredEventData.h"
 #include "events/physics/ForceApplier.h"
+#include "events/physics/SingleFrameObjectEventData.h"
 #include "scene/nodes/RenderGlobals.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ namespace QXData {
 // through their centre of mass. The force is the first rotation row of the
 // event's transform (so its length is the magnitude) and the translation is
 // where its arrow stands; the transform tools move, turn and stretch it.
-class ForceEventData : public TriggeredEventData {
+class ForceEventData : public SingleFrameObjectEventData {
 public:
     static constexpr const char* elementName = "ForceEvent";
     static constexpr float defaultRelativeAcceleration = 0.2f;
@@ -78,25 +78,14 @@ public:
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
 
     // TriggeredEventData
-    void createXMLElement(AdvXMLParser::Element& parent) override;
-    ExprParser::ValuePtr getStartFrameProperty() override;
-    ExprParser::ValuePtr getEndFrameProperty() override;
     int getEventType() const override { return FORCE; }
-    bool usesObjectSelection() override { return true; }
-    void setObjectNames(const std::vector<std::string>& names) override;
-    void addObjectName(const std::string& name) override;
     void update(int frame) override;
-    void startSimulation() override {}
     void stopSimulation() override { m_applier.reset(); }
     void incarnate() override;
-    void refresh() override {}
     void chooseDefaultObjects() override;
-    void setDefaultPriority() override { m_priority = 0; }
 
-    // HasDependentSelection: body parts; a selection places the arrow at
-    // their centre at the event's frame.
-    void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
-                              int& secondaryDrawMode) override;
+    // HasDependentSelection: a selection places the arrow at the centre of
+    // its body parts at the event's frame.
     void setDependentSelection(SelectionEventSource* selection) override;
 
     static void registerKind();

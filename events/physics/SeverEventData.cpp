@@ -1,9 +1,7 @@
 #include "events/physics/SeverEventData.h"
 
 #include "base/core/ClassFactory.h"
-#include "base/core/TypeName.h"
 #include "base/core/xml/Element.h"
-#include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "events/TriggeredEventFactory.h"
@@ -23,16 +21,6 @@ using SeverTypeBinding =
     ExprParser::ReadWriteMethodType<S, const std::string&, &S::getSeverEventType, const std::string&,
                                     &S::setSeverEventType>;
 
-std::unique_ptr<TriggeredEventInterface> createSeverForFile(const TriggeredEventInterface* source)
-{
-    if (!source)
-        return std::make_unique<SeverEventData>(std::string());
-    const auto* same = dynamic_cast<const SeverEventData*>(source);
-    if (!same)
-        throw QXException("Incorrect source type for cloning " + getStaticTypeName<TriggeredEventInterface>());
-    return std::make_unique<SeverEventData>(*same);
-}
-
 std::unique_ptr<TriggeredEventData> createSeverForTimeline(const std::string& name, int startFrame, int, int priority)
 {
     return std::make_unique<SeverEventData>(name, SeverEventData::defaultStrategy, startFrame, priority);
@@ -49,19 +37,19 @@ MetaBodyData* firstJointBody(const CharacterData& character)
 
 } // namespace
 
-SeverEventData::SeverEventData(const std::string& name) : TriggeredEventData(name)
+SeverEventData::SeverEventData(const std::string& name) : SingleFrameObjectEventData(name)
 {
     chooseDefaultObjects();
 }
 
 SeverEventData::SeverEventData(const std::string& name, const std::string& strategy, int startFrame, int priority)
-    : TriggeredEventData(name, startFrame, startFrame + 1, priority), m_severEventType(strategy)
+    : SingleFrameObjectEventData(name, startFrame, priority), m_severEventType(strategy)
 {
     chooseDefaultObjects();
 }
 
 SeverEventData::SeverEventData(const SeverEventData& other)
-    : TriggeredEventData(other), m_severEventType(other.m_severEventType)
+    : SingleFrameObjectEventData(other), m_severEventType(other.m_severEventType)
 {
 }
 
@@ -72,61 +60,20 @@ std::unique_ptr<ObjectNode> SeverEventData::clone()
     return std::make_unique<SeverEventData>(*this);
 }
 
-ExprParser::ValuePtr SeverEventData::getStartFrameProperty()
-{
-    return getPropertyValue(XMLNames::getToken("frameNumber"));
-}
-
-ExprParser::ValuePtr SeverEventData::getEndFrameProperty()
-{
-    return getPropertyValue(XMLNames::getToken("frameNumber"));
-}
-
-void SeverEventData::setObjectNames(const std::vector<std::string>& names)
-{
-    m_objectNames = names;
-    objectNamesChanged();
-    markSceneModified();
-}
-
-void SeverEventData::addObjectName(const std::string& name)
-{
-    m_objectNames.push_back(name);
-    objectNamesChanged();
-    markSceneModified();
-}
-
-void SeverEventData::createXMLElement(AdvXMLParser::Element& parent)
-{
-    saveToXMLElement(parent.addElement(elementName));
-}
-
 AdvXMLParser::Element& SeverEventData::saveToXMLElement(AdvXMLParser::Element& element)
 {
-    TriggeredEventData::saveToXMLElement(element);
+    SingleFrameObjectEventData::saveToXMLElement(element);
     element.addAttribute("severEventType").setValue(m_severEventType);
     return element;
 }
 
 void SeverEventData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
-    TriggeredEventData::loadFromXMLElement(element);
+    SingleFrameObjectEventData::loadFromXMLElement(element);
     const SceneData* scene = SceneData::getCurrentScene();
     const bool inName = scene && scene->getReleaseVersion() <= strategyInNameReleaseVersion;
     m_severEventType = element.getAttribute(inName ? "name" : "severEventType").getValue();
-    const AdvXMLParser::Attribute& frame = element.getAttribute("frameNumber");
-    if (!AdvXMLParser::XMLNode::isNull(frame))
-        m_startFrame = frame.getIntValue();
-    const AdvXMLParser::Element& bodies = element.getElement("MetaBodies");
-    if (!AdvXMLParser::XMLNode::isNull(bodies)) {
-        m_objectNames.clear();
-        for (int i = 0;; ++i) {
-            const AdvXMLParser::Element& body = bodies.getElement("MetaBody", i);
-            if (AdvXMLParser::XMLNode::isNull(body))
-                break;
-            m_objectNames.push_back(body.getValue());
-        }
-    }
+    loadSeparateFrameAndBodies(element);
 }
 
 void SeverEventData::incarnate()
@@ -167,12 +114,6 @@ void SeverEventData::chooseDefaultObjects()
         addObjectName(body->getFullName());
 }
 
-void SeverEventData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
-                                          int& secondaryDrawMode)
-{
-    BodyObjects::getSelectionSettings(inFilter, outFilter, drawMode, secondaryDrawMode);
-}
-
 void SeverEventData::setDependentSelection(SelectionEventSource* selection)
 {
     setObjectNames(BodyObjects::selectedNames(selection));
@@ -183,7 +124,8 @@ void SeverEventData::registerKind()
     SeverEvent::registerStrategies();
     addBinding(ReflectionRegistry::getInstance().getClassSymbols(scriptClass, scriptClassName), "severType",
                SeverTypeBinding::instance());
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createSeverForFile, true);
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createForFile<SeverEventData>,
+                                                                         true);
     TriggeredEventFactory::registerKindCreator(SEVER, &createSeverForTimeline);
 }
 

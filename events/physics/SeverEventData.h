@@ -1,7 +1,7 @@
 #pragma once
 
-#include "events/TriggeredEventData.h"
 #include "events/physics/SeverEvent.h"
+#include "events/physics/SingleFrameObjectEventData.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@ namespace QXData {
 // joins them again or switches the effectors that drive them, as the
 // strategy named by the event says. The objects name body parts; each
 // stands for its own joint.
-class SeverEventData : public TriggeredEventData {
+class SeverEventData : public SingleFrameObjectEventData {
 public:
     static constexpr const char* elementName = "SeverEvent";
     static constexpr const char* scriptClass = "SeverEventData";
@@ -37,27 +37,16 @@ public:
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
 
     // TriggeredEventData
-    void createXMLElement(AdvXMLParser::Element& parent) override;
-    ExprParser::ValuePtr getStartFrameProperty() override;
-    ExprParser::ValuePtr getEndFrameProperty() override;
     int getEventType() const override { return SEVER; }
-    bool usesObjectSelection() override { return true; }
-    void setObjectNames(const std::vector<std::string>& names) override;
-    void addObjectName(const std::string& name) override;
     void update(int frame) override;
-    void startSimulation() override {}
     void stopSimulation() override;
     // Makes the named strategy (UnregisteredTypeException for a name the
     // factory lacks, keeping the strategy there was) and gives it the joint
     // of each body part the objects name.
     void incarnate() override;
-    void refresh() override {}
     void chooseDefaultObjects() override;
-    void setDefaultPriority() override { m_priority = 0; }
 
-    // HasDependentSelection: body parts.
-    void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
-                              int& secondaryDrawMode) override;
+    // HasDependentSelection: the selected body parts become the objects.
     void setDependentSelection(SelectionEventSource* selection) override;
 
     // The strategies, the script class with "severType" and the kind's

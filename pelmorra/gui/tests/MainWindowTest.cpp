@@ -6,7 +6,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PngFile.h"
-#include "platform/ui/Simulate.h"
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include "tests/support/ScopedEnv.h"

@@ -7,12 +7,12 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollBox.h"
-#include "platform/ui/Simulate.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/TrackBar.h"
 #include "platform/ui/UpDown.h"
 #include "platform/ui/Widget.h"
 
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

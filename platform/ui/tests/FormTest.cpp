@@ -4,10 +4,10 @@
 #include "platform/ui/FormTimer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/Simulate.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/Widget.h"
 
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/FrameView.h"
-#include "platform/ui/Simulate.h"
 
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

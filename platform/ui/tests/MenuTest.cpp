@@ -1,8 +1,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/Simulate.h"
 
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/PngFile.h"
-#include "platform/ui/Simulate.h"
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/Geometry.h"
 #include "tarnock/tests/MainFormSupport.h"

@@ -5,7 +5,7 @@
 #include "tarnock/gui/ProgressWindow.h"
 
 #include "platform/ui/PngFile.h"
-#include "platform/ui/Simulate.h"
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "tarnock/Geometry.h"
 #include "tarnock/tests/MainFormSupport.h"

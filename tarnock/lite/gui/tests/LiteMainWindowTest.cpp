@@ -8,8 +8,8 @@
 #include "tarnock/tests/MainFormSupport.h"
 
 #include "platform/ui/PngFile.h"
-#include "platform/ui/Simulate.h"
 #include "platform/ui/SpinEdit.h"
+#include "platform/ui/tests/support/Simulate.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 #include "tests/support/TempDir.h"

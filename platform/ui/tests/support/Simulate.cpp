@@ -1,4 +1,4 @@
-#include "platform/ui/Simulate.h"
+#include "platform/ui/tests/support/Simulate.h"
 
 #include "platform/ui/detail/WidgetImpl.h"
 

@@ -7,8 +7,8 @@ namespace platform::ui {
 class Widget;
 
 // Input as the user gives it, delivered through the same path as real
-// events; for tests and scripted demonstrations. Points are in the control's
-// own pixels.
+// events; test support only (platform_ui_test_support), which no program
+// links. Points are in the control's own pixels.
 void pressMouse(Widget& widget, int x, int y, bool right = false);
 void moveMouse(Widget& widget, int x, int y);
 void releaseMouse(Widget& widget, int x, int y, bool right = false);
