@@ -1,8 +1,8 @@
 #include "behaviours/BehaviourCompatibilityTable.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/FileUtils.h"
-#include "base/core/StringUtils.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/FileUtils.h"
+#include "base/core/util/StringUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "behaviours/BehaviourLoadHelpers.h"
 
-#include "base/core/NameTable.h"
+#include "base/core/persist/NameTable.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"

@@ -1,7 +1,7 @@
 #include "behaviours/BehaviourReadScope.h"
 
-#include "base/core/PathUtils.h"
-#include "base/core/QXException.h"
+#include "base/core/util/PathUtils.h"
+#include "base/core/errors/QXException.h"
 
 #include <algorithm>
 #include <mutex>

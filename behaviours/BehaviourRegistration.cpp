@@ -13,7 +13,7 @@
 #include "behaviours/State.h"
 #include "behaviours/TopLevelState.h"
 #include "behaviours/Transition.h"
-#include "scene/model/WorldSetUpCreators.h"
+#include "scene/model/services/WorldSetUpCreators.h"
 
 #include <memory>
 #include <string>

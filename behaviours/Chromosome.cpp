@@ -1,8 +1,8 @@
 #include "behaviours/Chromosome.h"
 
-#include "base/core/QXException.h"
-#include "base/core/StringUtils.h"
-#include "base/core/TypeName.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/StringUtils.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"

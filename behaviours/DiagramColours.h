@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Color.h"
+#include "base/core/persist/Color.h"
 
 // The colours, line widths and text sizes a behaviour's diagram is drawn
 // with.

@@ -1,8 +1,8 @@
 #include "behaviours/EvolvedIndividual.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/ExactNumbers.h"
-#include "base/core/QXException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Element.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "behaviours/FSMEditView.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "behaviours/FSMEditViewWindow.h"

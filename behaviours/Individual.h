@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/core/LoadableFromXMLStrictCompatible.h"
-#include "base/core/PointainerWithUndo.h"
-#include "base/core/UndoablePointainerVector.h"
+#include "base/core/persist/LoadableFromXMLStrictCompatible.h"
+#include "base/core/containers/PointainerWithUndo.h"
+#include "base/core/containers/UndoablePointainerVector.h"
 #include "base/expr/values/PropertySource.h"
 #include "behaviours/Interpreter.h"
-#include "scene/model/EvaluationTask.h"
+#include "scene/model/services/EvaluationTask.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "behaviours/InitialVariableValues.h"
 
-#include "base/core/CharBuffer.h"
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/CharBuffer.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/properties/PointainerVectorType.h"

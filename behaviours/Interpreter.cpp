@@ -1,8 +1,8 @@
 #include "behaviours/Interpreter.h"
 
-#include "base/core/CharBuffer.h"
-#include "base/core/CommandHistory.h"
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/CharBuffer.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/values/PropertyIteratorTypes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
-#include "base/core/TypeName.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "behaviours/Chromosome.h"

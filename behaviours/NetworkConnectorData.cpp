@@ -1,7 +1,7 @@
 #include "behaviours/NetworkConnectorData.h"
 
-#include "base/core/NotFoundException.h"
-#include "base/core/TypeName.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/properties/PointainerVectorType.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/core/SearchableMap.h"
+#include "base/core/containers/SearchableMap.h"
 #include "base/expr/values/ValuePtr.h"
 #include "behaviours/Interpreter.h"
-#include "scene/model/VariableDataOwner.h"
+#include "scene/model/services/VariableDataOwner.h"
 
 #include <string>
 #include <vector>

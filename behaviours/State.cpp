@@ -1,12 +1,12 @@
 #include "behaviours/State.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/FileProject.h"
-#include "base/core/FrameBuffer.h"
-#include "base/core/NotFoundException.h"
-#include "base/core/QXException.h"
-#include "base/core/TypeName.h"
-#include "base/core/ValuePtrAttribute.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/containers/TypeName.h"
+#include "base/core/persist/ValuePtrAttribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNames.h"
@@ -29,7 +29,7 @@
 #include "behaviours/StateMachineEditorClient.h"
 #include "behaviours/NameTableLoader.h"
 #include "behaviours/StateMachineState.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/core/HasBufferedBool.h"
-#include "base/core/LoadableFromXMLStrict.h"
+#include "base/core/framebuffer/HasBufferedBool.h"
+#include "base/core/persist/LoadableFromXMLStrict.h"
 #include "base/expr/values/PropertySource.h"
 #include "behaviours/BehaviourFileFormat.h"
 #include "behaviours/GuiBaseElement.h"
 #include "behaviours/Transition.h"
-#include "scene/model/VariableDataOwner.h"
+#include "scene/model/services/VariableDataOwner.h"
 
 #include <list>
 #include <string>

@@ -1,9 +1,9 @@
 #include "behaviours/StateMachineState.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/DuplicateNameException.h"
-#include "base/core/NotFoundException.h"
-#include "base/core/UserInterfaceFlag.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/util/UserInterfaceFlag.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/State.h"
 

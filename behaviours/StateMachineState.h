@@ -4,7 +4,7 @@
 #include "base/expr/values/SymbolSource.h"
 #include "base/expr/values/ValuePtr.h"
 #include "behaviours/StateMachineTransition.h"
-#include "scene/model/StateMachineInterface.h"
+#include "scene/model/services/StateMachineInterface.h"
 
 #include <string>
 #include <utility>

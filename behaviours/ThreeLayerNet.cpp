@@ -1,8 +1,8 @@
 #include "behaviours/ThreeLayerNet.h"
 
-#include "base/core/CharBuffer.h"
-#include "base/core/CommandHistory.h"
-#include "base/core/TypeName.h"
+#include "base/core/util/CharBuffer.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"

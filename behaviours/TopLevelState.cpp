@@ -1,6 +1,6 @@
 #include "behaviours/TopLevelState.h"
 
-#include "base/core/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "behaviours/BehaviourLoadHelpers.h"
 #include "behaviours/StateMachineState.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/ContainerEventDispatcher.h"
+#include "base/core/commands/ContainerEventDispatcher.h"
 #include "behaviours/State.h"
-#include "scene/model/BehaviourInterface.h"
+#include "scene/model/services/BehaviourInterface.h"
 
 #include <list>
 #include <string>

@@ -1,14 +1,14 @@
 #include "behaviours/Transition.h"
 
-#include "base/core/QXException.h"
-#include "base/core/FrameBuffer.h"
-#include "base/core/TypeName.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PrimitiveProxyType.h"
 #include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/core/ValuePtrAttribute.h"
+#include "base/core/persist/ValuePtrAttribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "behaviours/BehaviourBox.h"
@@ -21,7 +21,7 @@
 #include "behaviours/State.h"
 #include "behaviours/StateMachineEditorClient.h"
 #include "behaviours/StateMachineTransition.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 
 #include <algorithm>
 

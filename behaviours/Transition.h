@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/HasBufferedBool.h"
-#include "base/core/LoadableFromXML.h"
+#include "base/core/framebuffer/HasBufferedBool.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/expr/properties/StateNameSource.h"
 #include "base/expr/values/PropertySource.h"
 #include "behaviours/GuiBaseElement.h"

@@ -1,6 +1,6 @@
 #include "behaviours/VariableValue.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/values/PrimitiveProxyCreator.h"

@@ -64,12 +64,12 @@ function(kestrova_library target)
   kestrova_unity(${target} ${KESTROVA_LIBRARY_UNITY_BATCH})
 endfunction()
 
-# kestrova_tests(<library> DIRS <dir>... [LIBS <lib>...])
+# kestrova_tests(<library> DIRS <dir>... [LIBS <lib>...] [DATA <dir>])
 # The library's single test executable, from the tests/ folder of each DIR.
-# Fixtures are found through KESTROVA_TEST_DATA_DIR (the first DIR's
-# tests/data), never through the working directory.
+# Fixtures are found through KESTROVA_TEST_DATA_DIR (DATA, by default the
+# first DIR's tests/data), never through the working directory.
 function(kestrova_tests library)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DATA" "DIRS;LIBS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB dir_sources CONFIGURE_DEPENDS
@@ -80,6 +80,10 @@ function(kestrova_tests library)
     return()
   endif()
   list(GET ARG_DIRS 0 first_dir)
+  set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data)
+  if(ARG_DATA)
+    set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DATA})
+  endif()
   set(test_target ${library}_tests)
   add_executable(${test_target} ${sources})
   kestrova_unity(${test_target} ${KESTROVA_TEST_UNITY_BATCH})
@@ -90,7 +94,7 @@ function(kestrova_tests library)
   # folder reuses their cached objects (tests/support/TestDataDir.h).
   set(data_dir_source ${CMAKE_CURRENT_BINARY_DIR}/${test_target}_data_dir.cpp)
   file(CONFIGURE OUTPUT ${data_dir_source} CONTENT
-    "#include \"tests/support/TestDataDir.h\"\n\nconst char* kestrovaTestDataDir() { return \"${CMAKE_CURRENT_SOURCE_DIR}/${first_dir}/tests/data\"; }\n" @ONLY)
+    "#include \"tests/support/TestDataDir.h\"\n\nconst char* kestrovaTestDataDir() { return \"${data_dir}\"; }\n" @ONLY)
   target_sources(${test_target} PRIVATE ${data_dir_source})
   # Test sources are mostly framework templates: optimising them costs more
   # build time than it saves at run time (the code under test keeps -O2;

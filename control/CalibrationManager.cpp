@@ -1,6 +1,6 @@
 #include "control/CalibrationManager.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 
 CalibrationManager::~CalibrationManager() = default;
 

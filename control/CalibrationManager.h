@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/expr/values/SymbolSource.h"
-#include "scene/model/CalibrationVariables.h"
-#include "scene/model/RuntimeCalibration.h"
+#include "scene/model/characters/CalibrationVariables.h"
+#include "scene/model/characters/RuntimeCalibration.h"
 
 #include <map>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "control/ControlRegistration.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "control/Effector.h"
 #include "control/EffectorData.h"
 #include "control/JointEffectorMaker.h"
 #include "control/RuntimeCharacterCreator.h"
 #include "control/sensors/SensorRegistration.h"
-#include "scene/model/ControllerConnector.h"
+#include "scene/model/characters/ControllerConnector.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 #include "control/DesiredPoseManager.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/NotFoundException.h"
-#include "base/core/TypeName.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/containers/TypeName.h"
 
 DesiredPoseManager::~DesiredPoseManager() = default;
 

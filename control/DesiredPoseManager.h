@@ -2,8 +2,8 @@
 
 #include "base/expr/values/SymbolSource.h"
 #include "base/math/Vector4.h"
-#include "scene/model/DesiredPoseEntry.h"
-#include "scene/model/RuntimeDesiredPose.h"
+#include "scene/model/characters/DesiredPoseEntry.h"
+#include "scene/model/characters/RuntimeDesiredPose.h"
 
 #include <map>
 #include <memory>

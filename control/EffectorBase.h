@@ -4,7 +4,7 @@
 #include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
-#include "scene/model/RuntimeEffector.h"
+#include "scene/model/characters/RuntimeEffector.h"
 
 #include <string>
 

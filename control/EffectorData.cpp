@@ -4,8 +4,8 @@
 #include "base/math/CompareHelpers.h"
 #include "control/Effector.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/HingeCalibrationVariables.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/HingeCalibrationVariables.h"
 
 using AdvXMLParser::Element;
 

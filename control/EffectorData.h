@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "control/EffectorParameters.h"
-#include "scene/model/EffectorBaseData.h"
+#include "scene/model/characters/EffectorBaseData.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "control/EffectorGroupData.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/math/CompareHelpers.h"
 #include "control/EffectorGroup.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 using AdvXMLParser::Element;
 

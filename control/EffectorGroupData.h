@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/model/EffectorBaseData.h"
+#include "scene/model/characters/EffectorBaseData.h"
 
 #include <string>
 #include <vector>

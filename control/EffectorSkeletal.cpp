@@ -1,6 +1,6 @@
 #include "control/EffectorSkeletal.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -11,7 +11,7 @@
 #include "control/EffectorSkeletalData.h"
 #include "physics/sim/EffectorClient.h"
 #include "physics/sim/PhysicsWorld.h"
-#include "scene/model/CalibrationVariables.h"
+#include "scene/model/characters/CalibrationVariables.h"
 
 #include <algorithm>
 #include <cstddef>

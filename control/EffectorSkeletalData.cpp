@@ -1,11 +1,11 @@
 #include "control/EffectorSkeletalData.h"
 
-#include "base/core/ExactNumbers.h"
+#include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
 #include "control/EffectorSkeletal.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SkeletalCalibrationVariables.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/SkeletalCalibrationVariables.h"
 
 using AdvXMLParser::Element;
 

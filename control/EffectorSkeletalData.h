@@ -1,7 +1,7 @@
 #pragma once
 
 #include "control/SkeletalDriveSettings.h"
-#include "scene/model/EffectorBaseData.h"
+#include "scene/model/characters/EffectorBaseData.h"
 
 namespace QXData {
 

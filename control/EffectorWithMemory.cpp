@@ -1,6 +1,6 @@
 #include "control/EffectorWithMemory.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/WriteMethodType.h"
 #include "physics/sim/EffectorClient.h"

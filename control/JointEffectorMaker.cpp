@@ -4,7 +4,7 @@
 #include "control/EffectorSkeletalData.h"
 #include "physics/joints/HingeData.h"
 #include "physics/joints/SkeletalJointData.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "control/RuntimeCharacter.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/values/SymbolMap.h"
 #include "control/BodyPairSensorCache.h"
 #include "control/EffectorBase.h"

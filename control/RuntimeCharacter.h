@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/core/PointainerMap.h"
+#include "base/core/containers/PointainerMap.h"
 #include "base/expr/values/SymbolSource.h"
 #include "control/CalibrationManager.h"
 #include "control/DesiredPoseManager.h"
-#include "scene/model/Character.h"
+#include "scene/model/characters/Character.h"
 
 #include <map>
 #include <memory>

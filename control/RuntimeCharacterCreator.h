@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/model/CharacterCreator.h"
+#include "scene/model/services/CharacterCreator.h"
 
 // Makes RuntimeCharacter objects for the scene's incarnations.
 class RuntimeCharacterCreator : public CharacterCreator {

@@ -1,7 +1,7 @@
 #include "events/EventKind.h"
 
 #include "base/expr/values/NameTables.h"
-#include "scene/model/TriggeredEventInterface.h"
+#include "scene/model/services/TriggeredEventInterface.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "events/EventRegistration.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "events/TriggeredEventData.h"
 #include "events/TriggeredEventFactory.h"

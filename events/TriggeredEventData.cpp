@@ -1,7 +1,7 @@
 #include "events/TriggeredEventData.h"
 
-#include "base/core/TypeName.h"
-#include "base/core/UniqueName.h"
+#include "base/core/containers/TypeName.h"
+#include "base/core/containers/UniqueName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/NameTables.h"
@@ -12,9 +12,9 @@
 #include "base/math/CompareException.h"
 #include "base/math/CompareHelpers.h"
 #include "events/EventKind.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/nodes/SelectionEventSource.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <algorithm>
 #include <memory>

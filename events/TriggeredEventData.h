@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/core/LoadableFromXML.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/expr/values/ValuePtr.h"
-#include "scene/model/TriggeredEventInterface.h"
-#include "scene/nodes/HasDependentSelection.h"
-#include "scene/nodes/TransformNode.h"
+#include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/nodes/tree/HasDependentSelection.h"
+#include "scene/nodes/tree/TransformNode.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "events/TriggeredEventFactory.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
 #include "events/EventKind.h"
-#include "scene/model/TriggeredEventCreator.h"
+#include "scene/model/services/TriggeredEventCreator.h"
 
 #include <array>
 

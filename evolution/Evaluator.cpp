@@ -1,7 +1,7 @@
 #include "evolution/Evaluator.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/FileUtils.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/util/FileUtils.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/PhysicalEvaluator.h"
 #include "evolution/TaskManager.h"

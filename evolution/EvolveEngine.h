@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/EventDispatcher.h"
-#include "base/core/Thread.h"
+#include "base/core/commands/EventDispatcher.h"
+#include "base/core/threads/Thread.h"
 #include "base/expr/values/SymbolSource.h"
 #include "base/expr/values/ValuePtr.h"
 #include "evolution/Population.h"

@@ -1,11 +1,11 @@
 #include "evolution/EvolveEngineData.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/FileProject.h"
-#include "base/core/FileUtils.h"
-#include "base/core/PathUtils.h"
-#include "base/core/QXException.h"
-#include "base/core/TypeName.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/FileUtils.h"
+#include "base/core/util/PathUtils.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/properties/SetType.h"
@@ -15,7 +15,7 @@
 #include "base/expr/values/StandardTypes.h"
 #include "evolution/EvolveEngine.h"
 #include "evolution/EvolverRuntimeOptions.h"
-#include "scene/model/WorldSetUpCreators.h"
+#include "scene/model/services/WorldSetUpCreators.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/LoadableFromXMLStrictCompatible.h"
-#include "base/core/PointainerSet.h"
-#include "base/core/PointainerWithUndo.h"
+#include "base/core/persist/LoadableFromXMLStrictCompatible.h"
+#include "base/core/containers/PointainerSet.h"
+#include "base/core/containers/PointainerWithUndo.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/EvolvedIndividual.h"
@@ -10,7 +10,7 @@
 #include "evolution/PopulationData.h"
 #include "evolution/TaskManager.h"
 #include "runtime/EvolutionRunControl.h"
-#include "scene/model/EvolveEngineInterface.h"
+#include "scene/model/services/EvolveEngineInterface.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "evolution/EvolverRuntimeOptions.h"
 
-#include "base/core/CharBuffer.h"
-#include "base/core/StringUtils.h"
-#include "base/core/TypeName.h"
+#include "base/core/util/CharBuffer.h"
+#include "base/core/util/StringUtils.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/DynamicEnumType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/WriteMethodType.h"

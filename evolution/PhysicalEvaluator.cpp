@@ -1,18 +1,18 @@
 #include "evolution/PhysicalEvaluator.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/CriticalSection.h"
-#include "base/core/EngineLock.h"
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
-#include "base/core/QXException.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/threads/CriticalSection.h"
+#include "base/core/threads/EngineLock.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/errors/QXException.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "runtime/GlobalSceneLock.h"
 #include "runtime/RuntimeEngine.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Renderer.h"
-#include "scene/nodes/OptionalRendererLock.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "evolution/Population.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/ConsoleLine.h"
-#include "base/core/QXException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/errors/QXException.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/Evaluator.h"
 #include "evolution/PopulationData.h"

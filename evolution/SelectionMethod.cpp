@@ -1,7 +1,7 @@
 #include "evolution/SelectionMethod.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/QXException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/QXException.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/Evaluator.h"
 #include "evolution/Population.h"

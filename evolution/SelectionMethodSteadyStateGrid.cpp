@@ -1,6 +1,6 @@
 #include "evolution/SelectionMethodSteadyStateGrid.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/EvolvedIndividual.h"

@@ -1,6 +1,6 @@
 #include "evolution/TaskManager.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/properties/PointainerVectorType.h"

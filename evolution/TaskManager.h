@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/LoadableFromXML.h"
-#include "base/core/PointainerWithUndo.h"
-#include "base/core/UndoablePointainerVector.h"
+#include "base/core/persist/LoadableFromXML.h"
+#include "base/core/containers/PointainerWithUndo.h"
+#include "base/core/containers/UndoablePointainerVector.h"
 #include "base/expr/values/PropertySource.h"
 #include "evolution/Task.h"
 #include "evolution/TaskTemplate.h"

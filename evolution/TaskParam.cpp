@@ -1,7 +1,7 @@
 #include "evolution/TaskParam.h"
 
-#include "base/core/ExactNumbers.h"
-#include "base/core/TypeName.h"
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/PointainerWithUndo.h"
-#include "base/core/UndoablePointainerVector.h"
+#include "base/core/containers/PointainerWithUndo.h"
+#include "base/core/containers/UndoablePointainerVector.h"
 #include "base/expr/values/PropertySource.h"
 #include "evolution/TaskTemplateParam.h"
 

@@ -1,6 +1,6 @@
 #include "evolution/TaskTemplateParam.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/values/PrimitiveProxyCreator.h"
 #include "base/expr/values/ReflectionRegistry.h"

@@ -1,6 +1,6 @@
 #include "render/AttachableToTM.h"
 
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "render/MatrixStackManager.h"
 
 #include <GL/gl.h>

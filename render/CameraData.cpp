@@ -1,8 +1,8 @@
 #include "render/CameraData.h"
 
-#include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/OptionalRendererLock.h"
-#include "scene/nodes/WorldAccessor.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 
 namespace QXData {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 namespace QXData {
 

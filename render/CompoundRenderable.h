@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/RenderableList.h"
-#include "scene/nodes/Renderable.h"
+#include "scene/nodes/renderer/Renderable.h"
 
 // A scene object's drawable grouped with those of its children: an optional
 // head, drawn first, and members. The compound owns the head and the

@@ -1,6 +1,6 @@
 #include "render/DIB.h"
 
-#include "base/core/FileUtils.h"
+#include "base/core/util/FileUtils.h"
 #include "render/DIBException.h"
 
 #include "platform/os/ByteReader.h"

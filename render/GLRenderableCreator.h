@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/RenderableCreator.h"
+#include "scene/nodes/renderer/RenderableCreator.h"
 
 // The rendering layer's drawables that every renderer hands out.
 class GLRenderableCreator : public RenderableCreator {

@@ -1,6 +1,6 @@
 #include "render/HasBufferedTMPtr.h"
 
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 AttachableToTM::BoundMatrices HasBufferedTMPtr::getBoundMatrices() const
 {

@@ -1,6 +1,6 @@
 #include "render/HasRelativeToBufferTMPtr.h"
 
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 AttachableToTM::BoundMatrices HasRelativeToBufferTMPtr::getBoundMatrices() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/Color.h"
-#include "base/core/LoadableFromXML.h"
+#include "base/core/persist/Color.h"
+#include "base/core/persist/LoadableFromXML.h"
 
 #include <array>
 

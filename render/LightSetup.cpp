@@ -1,6 +1,6 @@
 #include "render/LightSetup.h"
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "render/LightList.h"
 
 #include <GL/gl.h>

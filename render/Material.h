@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/Color.h"
-#include "base/core/DirtyOrCleanBase.h"
+#include "base/core/persist/Color.h"
+#include "base/core/persist/DirtyOrCleanBase.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "render/MaterialList.h"
 
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/core/xml/Element.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/LoadableFromXML.h"
-#include "base/core/SearchableMap.h"
+#include "base/core/persist/LoadableFromXML.h"
+#include "base/core/containers/SearchableMap.h"
 #include "render/Material.h"
 
 #include <string>

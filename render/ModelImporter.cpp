@@ -1,7 +1,7 @@
 #include "render/ModelImporter.h"
 
-#include "base/core/IOException.h"
-#include "base/core/StringUtils.h"
+#include "base/core/errors/IOException.h"
+#include "base/core/util/StringUtils.h"
 
 #include <GL/gl.h>
 

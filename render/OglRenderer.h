@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/core/HighResolutionTimer.h"
-#include "base/core/Thread.h"
-#include "base/core/Tickable.h"
-#include "base/core/Timer.h"
+#include "base/core/threads/HighResolutionTimer.h"
+#include "base/core/threads/Thread.h"
+#include "base/core/threads/Tickable.h"
+#include "base/core/threads/Timer.h"
 #include "platform/ui/FrameView.h"
 #include "render/ContextHandOff.h"
 #include "render/Font.h"
@@ -14,7 +14,7 @@
 #include "render/RenderableList.h"
 #include "render/utility/Axis.h"
 #include "render/utility/Grid.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/renderer/Renderer.h"
 #include "tools/ViewportManager.h"
 
 #include <array>

@@ -7,8 +7,8 @@
 #include "render/RenderGlobals.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "runtime/GlobalSceneLock.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/StrobeIterator.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/renderer/StrobeIterator.h"
 #include "tools/Camera.h"
 #include "tools/Input.h"
 

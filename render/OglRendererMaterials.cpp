@@ -1,7 +1,7 @@
 #include "render/OglRenderer.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/Log.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/Log.h"
 #include "base/core/xml/Element.h"
 #include "render/OglRendererDetail.h"
 #include "render/RenderGlobals.h"

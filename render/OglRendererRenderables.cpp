@@ -5,8 +5,8 @@
 #include "render/primitives/Null.h"
 #include "render/primitives/Sensor2.h"
 #include "render/utility/Label.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/PrimitiveFactory.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/tree/PrimitiveFactory.h"
 
 #include <memory>
 

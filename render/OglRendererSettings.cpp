@@ -1,7 +1,7 @@
 #include "render/OglRenderer.h"
 
 #include "render/OglRendererDetail.h"
-#include "scene/model/ViewportLayout.h"
+#include "scene/model/document/ViewportLayout.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 

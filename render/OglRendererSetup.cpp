@@ -1,6 +1,6 @@
 #include "render/OglRenderer.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "platform/gl/Context.h"
 #include "platform/os/MessageHook.h"
 #include "render/LightSetup.h"

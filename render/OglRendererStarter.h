@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/RendererStarter.h"
+#include "scene/nodes/renderer/RendererStarter.h"
 
 // Starts the program's OpenGL renderer behind Renderer's static entry
 // points; the rendering layer's registration installs it.

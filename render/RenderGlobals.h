@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Color.h"
+#include "base/core/persist/Color.h"
 
 #include <array>
 

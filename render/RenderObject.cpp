@@ -1,7 +1,7 @@
 #include "render/RenderObject.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "render/DisplayListRecording.h"
 #include "render/HasBufferedTMPtr.h"
 #include "render/HasConstantTMPtr.h"
@@ -12,10 +12,10 @@
 #include "render/MatrixStackManager.h"
 #include "render/PickNameTable.h"
 #include "render/RenderGlobals.h"
-#include "scene/nodes/FadeSource.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RenderObjectOwner.h"
+#include "scene/nodes/renderer/FadeSource.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/renderer/RenderObjectOwner.h"
 
 #include <GL/gl.h>
 

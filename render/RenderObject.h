@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/core/Color.h"
-#include "base/core/HasBufferedUnsignedInt.h"
+#include "base/core/persist/Color.h"
+#include "base/core/framebuffer/HasBufferedUnsignedInt.h"
 #include "base/expr/values/CompoundBool.h"
-#include "scene/nodes/Renderable.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <cstdint>
 #include <memory>

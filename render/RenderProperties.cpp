@@ -1,6 +1,6 @@
 #include "render/RenderProperties.h"
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"

@@ -1,6 +1,6 @@
 #include "render/RenderRegistration.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "render/GLRenderableCreator.h"
 #include "render/OglRendererStarter.h"
 #include "render/primitives/Animation.h"
@@ -27,7 +27,7 @@
 #include "render/primitives/Sphyl.h"
 #include "render/primitives/SwingLimit.h"
 #include "render/primitives/TwistLimit.h"
-#include "scene/nodes/PrimitiveFactory.h"
+#include "scene/nodes/tree/PrimitiveFactory.h"
 
 #include <atomic>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "runtime/BatchRun.h"
 
-#include "base/core/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/model/QXFileIO.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
+#include "scene/model/services/QXFileIO.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 
 #include <cmath>
 #include <filesystem>

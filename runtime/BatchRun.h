@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/BatchJob.h"
-#include "scene/model/IOOptions.h"
+#include "scene/model/services/IOOptions.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/CriticalSection.h"
+#include "base/core/threads/CriticalSection.h"
 
 // The program-wide global scene lock: the runtime engine holds it while it
 // moves or reads the visible frame-buffer iterator, and the renderer's scene

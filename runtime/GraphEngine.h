@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/RuntimeEngineEventListener.h"
+#include "base/core/commands/RuntimeEngineEventListener.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/values/SymbolSource.h"
 #include "runtime/GraphEngineData.h"

@@ -1,6 +1,6 @@
 #include "runtime/GraphEngineData.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"

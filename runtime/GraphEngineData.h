@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/core/Command.h"
-#include "base/core/PointainerWithUndo.h"
-#include "base/core/UndoablePointainerVector.h"
+#include "base/core/commands/Command.h"
+#include "base/core/containers/PointainerWithUndo.h"
+#include "base/core/containers/UndoablePointainerVector.h"
 #include "base/expr/values/PropertySource.h"
 #include "runtime/GraphEntryData.h"
-#include "scene/model/GraphSettingsInterface.h"
+#include "scene/model/services/GraphSettingsInterface.h"
 
 #include <array>
 #include <cstddef>

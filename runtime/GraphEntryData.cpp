@@ -1,6 +1,6 @@
 #include "runtime/GraphEntryData.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/values/PrimitiveROProxyType.h"

@@ -1,11 +1,11 @@
 #include "runtime/ImageExporter.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/PathUtils.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/PathUtils.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "runtime/WindowImageExportClient.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/renderer/Renderer.h"
 
 void ImageExporter::loadFromXML(const AdvXMLParser::Element& element)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Tickable.h"
+#include "base/core/threads/Tickable.h"
 #include "base/expr/values/PropertySource.h"
 
 #include <cstdint>

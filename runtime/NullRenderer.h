@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/renderer/Renderer.h"
 
 // The renderer that draws nothing, taken when graphics are off: every
 // operation does nothing and every query answers a neutral value.

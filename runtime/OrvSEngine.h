@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/core/UnsortedSet.h"
+#include "base/core/containers/UnsortedSet.h"
 #include "physics/joints/EngineEvents.h"
 #include "runtime/EvolutionEventListener.h"
 #include "runtime/FrameBufferEventListener.h"
 #include "runtime/IdleUpdateEventSource.h"
 #include "runtime/ToolEngineClient.h"
-#include "scene/model/EditingSelection.h"
+#include "scene/model/editing/EditingSelection.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "runtime/OrvSEngine.h"
 
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "events/TriggeredEventData.h"
 #include "events/commands/CreateTriggeredEventCommand.h"
 #include "events/commands/DestroyTriggeredEventCommand.h"
@@ -13,8 +13,8 @@
 #include "events/commands/SetTriggeredEventFrameRangeCommand.h"
 #include "events/commands/SetTriggeredEventStartFrameCommand.h"
 #include "runtime/RuntimeEngine.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/UnsortedSet.h"
-#include "scene/model/EditingSelection.h"
+#include "base/core/containers/UnsortedSet.h"
+#include "scene/model/editing/EditingSelection.h"
 
 #include <vector>
 

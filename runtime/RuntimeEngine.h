@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/core/BaseEventListener.h"
-#include "base/core/CriticalSection.h"
-#include "base/core/EventDispatcher.h"
-#include "base/core/FrameBufferIterator.h"
-#include "base/core/RateSynchronizer.h"
-#include "base/core/RuntimeEngineEventListener.h"
-#include "base/core/Thread.h"
-#include "base/core/Timer.h"
+#include "base/core/commands/BaseEventListener.h"
+#include "base/core/threads/CriticalSection.h"
+#include "base/core/commands/EventDispatcher.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/threads/RateSynchronizer.h"
+#include "base/core/commands/RuntimeEngineEventListener.h"
+#include "base/core/threads/Thread.h"
+#include "base/core/threads/Timer.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/math/Range.h"
 #include "base/math/Vector3.h"
@@ -23,8 +23,8 @@
 #include "runtime/SynchronizedEventDispatcher.h"
 #include "runtime/ThreadRunner.h"
 #include "runtime/VoidTicker.h"
-#include "scene/nodes/RuntimeTickListeners.h"
-#include "scene/nodes/StrobeSettings.h"
+#include "scene/nodes/bodies/RuntimeTickListeners.h"
+#include "scene/nodes/renderer/StrobeSettings.h"
 
 #include <atomic>
 #include <cstdint>

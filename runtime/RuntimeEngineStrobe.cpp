@@ -1,13 +1,13 @@
 #include "runtime/RuntimeEngine.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/EngineLock.h"
-#include "base/core/FrameBuffer.h"
-#include "base/core/QXException.h"
-#include "base/core/UserInterfaceFlag.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/threads/EngineLock.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/UserInterfaceFlag.h"
 #include "runtime/GlobalSceneLock.h"
-#include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <cmath>
 #include <exception>

@@ -10,8 +10,8 @@
 #include "runtime/GraphEngine.h"
 #include "runtime/GraphEngineData.h"
 #include "runtime/RuntimeEngine.h"
-#include "scene/model/ModelRegistration.h"
-#include "scene/nodes/NodeRegistration.h"
+#include "scene/model/document/ModelRegistration.h"
+#include "scene/nodes/bodies/NodeRegistration.h"
 
 void registerRuntimeClasses()
 {

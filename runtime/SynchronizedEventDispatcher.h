@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/CriticalSection.h"
-#include "base/core/EventDispatcher.h"
+#include "base/core/threads/CriticalSection.h"
+#include "base/core/commands/EventDispatcher.h"
 
 // An event the engine fires on its timer, strobe and evolution threads while
 // listeners come and go on the user-interface thread. Firing, adding and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Thread.h"
+#include "base/core/threads/Thread.h"
 
 // A thread whose body is a member function of another object. The owner
 // of the target stops it (join) before the target goes; the destructor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/Renderer.h"
+#include "scene/nodes/renderer/Renderer.h"
 
 #include <string>
 #include <vector>

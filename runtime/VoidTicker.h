@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Tickable.h"
+#include "base/core/threads/Tickable.h"
 
 // Ticks by calling a member function that answers nothing; always asks for
 // more ticks.

@@ -1,7 +1,7 @@
 #include "tools/Input.h"
 
-#include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/CameraTool.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/Tool.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/Color.h"
-#include "base/core/CriticalSection.h"
+#include "base/core/persist/Color.h"
+#include "base/core/threads/CriticalSection.h"
 #include "tools/MousePoint.h"
 #include "tools/ToolInputState.h"
 #include "tools/ToolList.h"

@@ -1,8 +1,8 @@
 #include "tools/ViewportManager.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/NotFoundException.h"
-#include "scene/model/ViewportLayout.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
+#include "scene/model/document/ViewportLayout.h"
 #include "tools/Camera.h"
 #include "tools/Orthogonal.h"
 #include "tools/Perspective.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/expr/values/CompoundBool.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 #include "tools/ViewportRect.h"
 
 class Camera;

@@ -1,6 +1,6 @@
 #include "base/math/EulerOrder.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 
 #include <algorithm>
 #include <cctype>

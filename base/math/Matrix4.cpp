@@ -1,7 +1,7 @@
 #include "base/math/Matrix4.h"
 
-#include "base/core/CharBuffer.h"
-#include "base/core/StringUtils.h"
+#include "base/core/util/CharBuffer.h"
+#include "base/core/util/StringUtils.h"
 #include "base/math/CompareHelpers.h"
 #include "base/math/Quat.h"
 

@@ -1,6 +1,6 @@
 #include "base/math/RunningMeanWindow.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 
 RunningMeanWindow::RunningMeanWindow(std::size_t size, float fill)
     : m_window(size, fill)

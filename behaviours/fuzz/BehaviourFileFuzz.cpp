@@ -2,8 +2,8 @@
 // imports the reader's fixtures so that file references resolve: any bytes
 // either load or raise the reader's own errors; what loads saves and loads
 // again to the same text, and no name table is left current.
-#include "base/core/FileProject.h"
-#include "base/core/NameTable.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/persist/NameTable.h"
 #include "behaviours/TopLevelState.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "tests/support/FuzzTextRoundTrip.h"

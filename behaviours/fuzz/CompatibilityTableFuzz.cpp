@@ -1,7 +1,7 @@
 // Fuzz entry point of the behaviour compatibility table reader: any bytes
 // load, with and without the project filter, without crashing, and every key
 // holds as many descriptions as names.
-#include "base/core/FileUtils.h"
+#include "base/core/util/FileUtils.h"
 #include "behaviours/BehaviourCompatibilityTable.h"
 
 #include <cstdint>

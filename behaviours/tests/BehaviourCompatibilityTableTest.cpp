@@ -1,5 +1,5 @@
-#include "base/core/FileProject.h"
-#include "base/core/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/QXException.h"
 #include "behaviours/BehaviourCompatibilityTable.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 

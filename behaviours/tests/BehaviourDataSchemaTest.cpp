@@ -1,4 +1,4 @@
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/BehaviourConstants.h"

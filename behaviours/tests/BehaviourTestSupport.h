@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/CharBuffer.h"
-#include "base/core/LoadableFromXML.h"
-#include "base/core/SystemInfo.h"
+#include "base/core/util/CharBuffer.h"
+#include "base/core/persist/LoadableFromXML.h"
+#include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/properties/BaseRegistration.h"
 #include "base/expr/values/ValuePtr.h"
@@ -11,7 +11,7 @@
 #include "control/ControlRegistration.h"
 #include "events/EventRegistration.h"
 #include "physics/joints/JointRegistration.h"
-#include "scene/nodes/NodeRegistration.h"
+#include "scene/nodes/bodies/NodeRegistration.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/Interpreter.h"
 #include "tests/support/BinaryAttributes.h"

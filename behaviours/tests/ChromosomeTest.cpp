@@ -1,4 +1,4 @@
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/values/PropertyIterator.h"

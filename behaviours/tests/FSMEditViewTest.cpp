@@ -1,6 +1,6 @@
 #include "behaviours/FSMEditView.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/values/ConversionException.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/StandardTypes.h"

@@ -1,4 +1,4 @@
-#include "base/core/CharBuffer.h"
+#include "base/core/util/CharBuffer.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/SymbolSource.h"

@@ -1,7 +1,7 @@
 #include "behaviours/BehaviourData.h"
 #include "behaviours/StateMachineState.h"
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
 #include "behaviours/tests/EventsDir.h"
@@ -12,10 +12,10 @@
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 #include "platform/physics/Backend.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/PhysicsLevel.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
 #include "tests/support/UserInterfaceFlagScope.h"
 #include "tests/support/TestDataDir.h"
 

@@ -1,8 +1,8 @@
 #include "behaviours/StateMachineState.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/NotFoundException.h"
-#include "base/core/QXException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -10,7 +10,7 @@
 #include "behaviours/TopLevelState.h"
 #include "behaviours/Transition.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 #include "tests/support/UserInterfaceFlagScope.h"
 
 #include <gtest/gtest.h>

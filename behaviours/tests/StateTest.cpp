@@ -1,8 +1,8 @@
 #include "behaviours/State.h"
 
-#include "base/core/BaseEventDispatcher.h"
-#include "base/core/CommandHistory.h"
-#include "base/core/FrameBuffer.h"
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtr.h"
@@ -13,7 +13,7 @@
 #include "behaviours/TopLevelState.h"
 #include "behaviours/Transition.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 
 #include <gtest/gtest.h>
 

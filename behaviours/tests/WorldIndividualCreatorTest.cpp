@@ -1,8 +1,8 @@
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "behaviours/Individual.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
-#include "scene/model/EvaluationTask.h"
-#include "scene/model/WorldSetUpCreators.h"
+#include "scene/model/services/EvaluationTask.h"
+#include "scene/model/services/WorldSetUpCreators.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "scene/nodes/QuatChannel.h"
-#include "scene/nodes/RealChannel.h"
+#include "scene/nodes/tree/QuatChannel.h"
+#include "scene/nodes/tree/RealChannel.h"
 
 #include <benchmark/benchmark.h>
 

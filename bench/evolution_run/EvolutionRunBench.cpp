@@ -3,7 +3,7 @@
 // turns how far it rose into a fitness) run through the engine
 // facade, beside as many blocking RuntimeEngine::runTicks of the same tick
 // count on the same engine: what the evolution adds around the simulation.
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "evolution/EvolutionRegistration.h"
 #include "evolution/EvolveEngine.h"
 #include "evolution/EvolveEngineData.h"
@@ -12,7 +12,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

@@ -1,5 +1,5 @@
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 
 #include <benchmark/benchmark.h>
 

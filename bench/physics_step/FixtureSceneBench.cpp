@@ -2,7 +2,7 @@
 // simulated through the engine facade by a blocking batch job: the whole
 // runtime's cost per simulation step, to set beside BM_RawOdeFixtureStep,
 // which steps in raw ODE what the runtime built from the same file.
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "bench/physics_step/RawOdeSetUp.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/MeWorld.h"
@@ -22,7 +22,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>

@@ -42,12 +42,12 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TwistSwingJoint.h"
-#include "scene/model/EngineData.h"
-#include "scene/model/MaterialInteraction.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/NodeRegistration.h"
+#include "scene/model/document/EngineData.h"
+#include "scene/model/document/MaterialInteraction.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/NodeRegistration.h"
 
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>

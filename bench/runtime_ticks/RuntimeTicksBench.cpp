@@ -5,10 +5,10 @@
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 
 #include <benchmark/benchmark.h>
 

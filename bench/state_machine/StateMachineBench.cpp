@@ -5,7 +5,7 @@
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/BehaviourRegistration.h"
 #include "events/EventRegistration.h"
-#include "scene/nodes/NodeRegistration.h"
+#include "scene/nodes/bodies/NodeRegistration.h"
 #include "behaviours/StateMachineState.h"
 #include "behaviours/TopLevelState.h"
 

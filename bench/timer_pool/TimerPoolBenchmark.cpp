@@ -1,9 +1,9 @@
 // How evenly the periodic timer ticks at 1 ms, and what a pooled 64-byte
 // block costs against the general heap.
 
-#include "base/core/BlockPool.h"
-#include "base/core/MatrixHandle.h"
-#include "base/core/Timer.h"
+#include "base/core/containers/BlockPool.h"
+#include "base/core/containers/MatrixHandle.h"
+#include "base/core/threads/Timer.h"
 
 #include "platform/os/Event.h"
 

@@ -2,15 +2,15 @@
 // handed to the renderer thread and waited for) against the bare cost of
 // the triangles it draws: the scene pass's polygons, caught once through
 // OpenGL feedback, sent again in immediate mode on the same context.
-#include "base/core/FileProject.h"
-#include "base/core/Log.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/Log.h"
 #include "platform/os/MessageHook.h"
 #include "platform/ui/Application.h"
 #include "render/OglRenderer.h"
 #include "render/RenderObject.h"
 #include "render/RenderRegistration.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/PrimitiveFactory.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/tree/PrimitiveFactory.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

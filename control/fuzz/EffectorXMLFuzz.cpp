@@ -1,13 +1,13 @@
 // Fuzz entry point of the stored effector reader: every element of the root
 // is read as an effector of the kind its "type" names. Any bytes either load
 // or raise the reader's own errors; what loads saves without failing.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "control/tests/ControlTestSupport.h"
-#include "scene/model/EffectorBaseData.h"
+#include "scene/model/characters/EffectorBaseData.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "control/sensors/VectorComponent.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 namespace Sensors {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "control/BodyPairSensorCache.h"
-#include "scene/nodes/CollisionSensorLookup.h"
+#include "scene/nodes/bodies/CollisionSensorLookup.h"
 
 // What the collision sensors offer the layers below: a body part's
 // "touches that body part?" question answered by the pair's sensor, and the

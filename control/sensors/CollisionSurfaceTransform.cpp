@@ -1,6 +1,6 @@
 #include "control/sensors/CollisionSurfaceTransform.h"
 
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 #include <iterator>
 

@@ -2,7 +2,7 @@
 
 #include "base/math/Matrix3.h"
 #include "control/sensors/VectorComponent.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 namespace Sensors {
 

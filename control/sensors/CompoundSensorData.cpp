@@ -1,10 +1,10 @@
 #include "control/sensors/CompoundSensorData.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "control/sensors/CompoundSensor.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 namespace QXData {
 

@@ -1,5 +1,5 @@
-#include "base/core/ClassFactory.h"
-#include "base/core/TypeName.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/containers/TypeName.h"
 #include "control/sensors/CompoundSensor.h"
 #include "control/sensors/CompoundSensorAverage.h"
 #include "control/sensors/CompoundSensorConvertRefFrame.h"

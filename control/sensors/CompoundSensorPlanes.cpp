@@ -1,10 +1,10 @@
 #include "control/sensors/CompoundSensorPlanes.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/FunctionType.h"
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "control/sensors/MetaBodySensor.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "control/sensors/HorizontalAxisSensor.h"
 #include "control/sensors/SensorAbsoluteGeneralEulers.h"
 #include "control/sensors/SensorAbsoluteMetaBodyTime.h"
@@ -23,8 +23,8 @@
 #include "control/sensors/SensorTreeCentreOfMassVelocity.h"
 #include "control/sensors/VerticalAxisSensor.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"

@@ -2,8 +2,8 @@
 
 #include "base/core/xml/Element.h"
 #include "control/sensors/MetaBodySensor.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/WorldAccessor.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 namespace QXData {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/model/SensorData.h"
+#include "scene/model/characters/SensorData.h"
 
 #include <string>
 

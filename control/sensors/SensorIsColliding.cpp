@@ -1,8 +1,8 @@
 #include "control/sensors/SensorIsColliding.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "physics/sim/PhysicsCollisionModel.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 namespace Sensors {
 

@@ -1,14 +1,14 @@
 #include "control/sensors/SensorIsCollidingWith.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "control/RuntimeCharacter.h"
 #include "control/sensors/SensorIsColliding.h"
 #include "control/sensors/SensorIsCollidingWithCharacter.h"
 #include "physics/sim/PhysicsCollisionModel.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #include "control/sensors/SensorIsCollidingWithCharacter.h"
 
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 namespace Sensors {
 

@@ -6,7 +6,7 @@
 #include "control/Sensor.h"
 #include "control/sensors/WorldSensor.h"
 #include "control/sensors/WorldSensorLoader.h"
-#include "scene/model/SensorData.h"
+#include "scene/model/characters/SensorData.h"
 
 void registerSensorClasses()
 {

@@ -1,7 +1,7 @@
 #include "control/sensors/SensorRelativeOrientation.h"
 
 #include "physics/joints/RelationshipData.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 namespace Sensors {
 

@@ -1,6 +1,6 @@
 #include "control/sensors/SensorRelativeTime.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/WriteMethodType.h"
 #include "control/sensors/SimulationClock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/HasBufferedTM.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
 #include "control/sensors/MetaBodySensor.h"
 
 namespace Sensors {

@@ -1,7 +1,7 @@
 #include "control/sensors/SimulationClock.h"
 
-#include "scene/model/PhysicsAdapter.h"
-#include "scene/nodes/WorldAccessor.h"
+#include "scene/model/services/PhysicsAdapter.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 float readSimulationTime()
 {

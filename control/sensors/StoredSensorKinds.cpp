@@ -1,4 +1,4 @@
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "control/sensors/AxisDefineSensorData.h"
 #include "control/sensors/CompoundSensorData.h"
 #include "control/sensors/MetaBodySensorData.h"

@@ -1,6 +1,6 @@
 #include "control/sensors/WorldSensor.h"
 
-#include "base/core/StringUtils.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "control/sensors/SensorAbsoluteTime.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "control/Sensor.h"
 
 #include <memory>

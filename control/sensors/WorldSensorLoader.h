@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/model/WorldSensorReader.h"
+#include "scene/model/services/WorldSensorReader.h"
 
 // Reads the World's "WorldSensor" elements through WorldSensor::load.
 class WorldSensorLoader : public WorldSensorReader {

@@ -1,8 +1,8 @@
 #include "control/RuntimeCharacter.h"
 
 #include "control/tests/ControlTestSupport.h"
-#include "scene/model/CharacterCreator.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/services/CharacterCreator.h"
+#include "scene/model/characters/CharacterData.h"
 
 #include <gtest/gtest.h>
 

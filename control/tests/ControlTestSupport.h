@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "control/BodyPairSensorCache.h"
 #include "control/ControlRegistration.h"
 #include "control/EffectorBase.h"

@@ -1,8 +1,8 @@
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "control/tests/ControlTestSupport.h"
-#include "scene/model/ControllerConnector.h"
+#include "scene/model/characters/ControllerConnector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "control/Effector.h"
 #include "control/EffectorData.h"
 #include "control/EffectorGroup.h"
@@ -14,9 +14,9 @@
 #include "control/tests/ControlTestSupport.h"
 #include "physics/joints/HingeData.h"
 #include "physics/joints/SkeletalJointData.h"
-#include "scene/model/CharacterCreator.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/tests/TestStoredJoint.h"
+#include "scene/model/services/CharacterCreator.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/tests/TestStoredJoint.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "control/EffectorWithMemory.h"
 #include "control/EffectorWithModes.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/QXException.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "control/tests/ControlTestSupport.h"
 #include "control/tests/RecordingJoint.h"
 

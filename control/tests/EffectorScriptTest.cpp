@@ -7,9 +7,9 @@
 #include "control/RuntimeCharacter.h"
 #include "control/tests/ControlTestSupport.h"
 #include "control/tests/RecordingJoint.h"
-#include "scene/model/HingeCalibrationVariables.h"
-#include "scene/model/RuntimeCalibration.h"
-#include "scene/model/RuntimeDesiredPose.h"
+#include "scene/model/characters/HingeCalibrationVariables.h"
+#include "scene/model/characters/RuntimeCalibration.h"
+#include "scene/model/characters/RuntimeDesiredPose.h"
 
 #include <gtest/gtest.h>
 

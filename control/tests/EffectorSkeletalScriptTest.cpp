@@ -6,8 +6,8 @@
 #include "control/RuntimeCharacter.h"
 #include "control/tests/ControlTestSupport.h"
 #include "control/tests/RecordingJoint.h"
-#include "scene/model/RuntimeCalibration.h"
-#include "scene/model/SkeletalCalibrationVariables.h"
+#include "scene/model/characters/RuntimeCalibration.h"
+#include "scene/model/characters/SkeletalCalibrationVariables.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "control/tests/RecordingJoint.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "platform/physics/Backend.h"
-#include "scene/model/RuntimeCalibration.h"
-#include "scene/model/RuntimeDesiredPose.h"
-#include "scene/model/SkeletalCalibrationVariables.h"
+#include "scene/model/characters/RuntimeCalibration.h"
+#include "scene/model/characters/RuntimeDesiredPose.h"
+#include "scene/model/characters/SkeletalCalibrationVariables.h"
 
 #include <gtest/gtest.h>
 

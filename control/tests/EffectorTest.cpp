@@ -1,13 +1,13 @@
 #include "control/Effector.h"
 
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "control/EffectorData.h"
 #include "control/EffectorGroupData.h"
 #include "control/RuntimeCharacter.h"
 #include "control/tests/RecordingJoint.h"
-#include "scene/model/HingeCalibrationVariables.h"
-#include "scene/model/RuntimeCalibration.h"
-#include "scene/model/RuntimeDesiredPose.h"
+#include "scene/model/characters/HingeCalibrationVariables.h"
+#include "scene/model/characters/RuntimeCalibration.h"
+#include "scene/model/characters/RuntimeDesiredPose.h"
 
 #include <gtest/gtest.h>
 

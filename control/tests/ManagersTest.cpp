@@ -1,10 +1,10 @@
 #include "control/CalibrationManager.h"
 #include "control/DesiredPoseManager.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "control/tests/ControlTestSupport.h"
-#include "scene/model/HingeCalibrationVariables.h"
+#include "scene/model/characters/HingeCalibrationVariables.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "physics/sim/SkeletalJoint.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 #include "platform/physics/Backend.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/tests/SimulationTestSupport.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 

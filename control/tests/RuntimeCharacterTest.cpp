@@ -1,13 +1,13 @@
 #include "control/RuntimeCharacter.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
 #include "control/ControlRegistration.h"
 #include "control/tests/ControlTestSupport.h"
-#include "scene/model/CharacterCreator.h"
-#include "scene/model/HingeCalibrationVariables.h"
-#include "scene/model/RuntimeCalibration.h"
-#include "scene/model/RuntimeDesiredPose.h"
+#include "scene/model/services/CharacterCreator.h"
+#include "scene/model/characters/HingeCalibrationVariables.h"
+#include "scene/model/characters/RuntimeCalibration.h"
+#include "scene/model/characters/RuntimeDesiredPose.h"
 
 #include <gtest/gtest.h>
 

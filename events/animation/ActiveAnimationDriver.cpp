@@ -1,7 +1,7 @@
 #include "events/animation/ActiveAnimationDriver.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Quat.h"
@@ -12,12 +12,12 @@
 #include "events/poses/PoseBlender.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/Relationship.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/EffectorBaseData.h"
-#include "scene/model/RigNode.h"
-#include "scene/model/World.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/EffectorBaseData.h"
+#include "scene/model/rigs/RigNode.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "base/math/Matrix4.h"
 #include "base/math/Vector4.h"
 #include "events/poses/PoseBlendEntry.h"
-#include "scene/nodes/QuatChannel.h"
-#include "scene/nodes/RealChannel.h"
+#include "scene/nodes/tree/QuatChannel.h"
+#include "scene/nodes/tree/RealChannel.h"
 
 #include <limits>
 #include <memory>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferPlaybackEventListener.h"
-#include "base/core/FrameBufferTickEventListener.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferPlaybackEventListener.h"
+#include "base/core/framebuffer/FrameBufferTickEventListener.h"
 #include "base/expr/values/ValuePtr.h"
 #include "events/TriggeredEventData.h"
 #include "events/animation/AnimationPreview.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/RigNodeUpdateClient.h"
-#include "scene/model/TargetRigNode.h"
-#include "scene/nodes/AnimationData.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/rigs/RigNodeUpdateClient.h"
+#include "scene/model/rigs/TargetRigNode.h"
+#include "scene/nodes/tree/AnimationData.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <climits>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "events/animation/AnimationPreview.h"
 
 #include "base/math/Vector3.h"
-#include "scene/nodes/Renderable.h"
-#include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "events/animation/MotionRecordingScope.h"
 
-#include "scene/nodes/AnimatableTransform.h"
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/tree/AnimatableTransform.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 namespace QXData {
 

@@ -3,11 +3,11 @@
 #include "base/expr/values/SymbolResolver.h"
 #include "events/animation/AnimationEventData.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/AnimatableTransform.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/AnimatableTransform.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "events/commands/BufferChannelsCommand.h"
 
-#include "base/core/BaseEventDispatcher.h"
-#include "scene/model/World.h"
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "scene/model/document/World.h"
 
 namespace Commands {
 

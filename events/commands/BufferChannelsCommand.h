@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/Command.h"
-#include "scene/nodes/AnimationData.h"
+#include "base/core/commands/Command.h"
+#include "scene/nodes/tree/AnimationData.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "events/commands/BufferPoseCommand.h"
 
-#include "base/core/BaseEventDispatcher.h"
+#include "base/core/commands/BaseEventDispatcher.h"
 #include "events/TriggeredEventData.h"
-#include "scene/model/PoseData.h"
-#include "scene/model/World.h"
+#include "scene/model/characters/PoseData.h"
+#include "scene/model/document/World.h"
 
 namespace Commands {
 

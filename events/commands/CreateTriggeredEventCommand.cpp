@@ -2,8 +2,8 @@
 
 #include "events/TriggeredEventData.h"
 #include "physics/joints/EngineEvents.h"
-#include "scene/model/EditingSelection.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "scene/model/document/SceneData.h"
 
 namespace Commands {
 

@@ -1,7 +1,7 @@
 #include "events/commands/DestroyTriggeredEventCommand.h"
 
 #include "events/TriggeredEventData.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/document/SceneData.h"
 
 namespace Commands {
 

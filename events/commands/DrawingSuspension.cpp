@@ -1,7 +1,7 @@
 #include "events/commands/DrawingSuspension.h"
 
-#include "scene/model/World.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 namespace Commands {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/Command.h"
+#include "base/core/commands/Command.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "events/TriggeredEventData.h"
 #include "events/commands/DrawingSuspension.h"
 #include "physics/joints/EngineEvents.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/document/SceneData.h"
 
 namespace Commands {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/Command.h"
-#include "scene/model/EventStateMap.h"
+#include "base/core/commands/Command.h"
+#include "scene/model/document/EventStateMap.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "events/TriggeredEventData.h"
 #include "physics/joints/EngineEvents.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/document/SceneData.h"
 
 namespace Commands {
 

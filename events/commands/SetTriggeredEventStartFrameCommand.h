@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/Command.h"
+#include "base/core/commands/Command.h"
 #include "base/math/Range.h"
-#include "scene/model/EventStateMap.h"
+#include "scene/model/document/EventStateMap.h"
 
 #include <cstdint>
 #include <string>

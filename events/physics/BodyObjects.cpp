@@ -1,9 +1,9 @@
 #include "events/physics/BodyObjects.h"
 
 #include "base/expr/values/SymbolResolver.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/SelectionEventSource.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
 
 namespace BodyObjects {
 

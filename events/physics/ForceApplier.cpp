@@ -1,7 +1,7 @@
 #include "events/physics/ForceApplier.h"
 
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <cmath>
 

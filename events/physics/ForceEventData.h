@@ -4,7 +4,7 @@
 #include "base/math/Vector4.h"
 #include "events/physics/ForceApplier.h"
 #include "events/physics/SingleFrameObjectEventData.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <memory>
 #include <string>

@@ -1,17 +1,17 @@
 #include "events/physics/IncarnationEventData.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/NodeContainer.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "events/TriggeredEventFactory.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/model/World.h"
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "events/physics/PhysicsLevelSwitch.h"
 
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 namespace QXData {
 

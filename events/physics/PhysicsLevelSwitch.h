@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
 
 class FrameBufferIterator;
 

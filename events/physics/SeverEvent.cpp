@@ -1,6 +1,6 @@
 #include "events/physics/SeverEvent.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "control/EffectorBase.h"
 #include "control/RuntimeCharacter.h"
 #include "events/physics/Disable.h"
@@ -12,10 +12,10 @@
 #include "events/physics/SeverSwitchOffChildren.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/Relationship.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 void SeverEvent::registerStrategies()
 {

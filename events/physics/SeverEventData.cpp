@@ -1,16 +1,16 @@
 #include "events/physics/SeverEventData.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "events/TriggeredEventFactory.h"
 #include "events/physics/BodyObjects.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 namespace QXData {
 

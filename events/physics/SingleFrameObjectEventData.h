@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/QXException.h"
-#include "base/core/TypeName.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/containers/TypeName.h"
 #include "events/TriggeredEventData.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "events/TriggeredEventData.h"
 #include "events/poses/PoseBlender.h"
 #include "events/poses/PoseToolOptions.h"
-#include "scene/model/PoseData.h"
+#include "scene/model/characters/PoseData.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "events/poses/PoseBlendEntry.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/StringUtils.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/util/StringUtils.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/QuatChannel.h"
+#include "scene/nodes/tree/QuatChannel.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "events/poses/PoseBlender.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/script/ParseException.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
@@ -9,9 +9,9 @@
 #include "control/RuntimeCharacter.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/core/DirtyOrCleanBase.h"
+#include "base/core/persist/DirtyOrCleanBase.h"
 #include "events/TriggeredEventData.h"
 #include "events/selection/CharacterSelection.h"
-#include "scene/model/RigNodeUpdateClient.h"
-#include "scene/model/RigRoot.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/model/rigs/RigNodeUpdateClient.h"
+#include "scene/model/rigs/RigRoot.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <cstdint>
 #include <memory>

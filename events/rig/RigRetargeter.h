@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/math/Matrix4.h"
-#include "scene/model/SourceRigNode.h"
+#include "scene/model/rigs/SourceRigNode.h"
 
 #include <cstdint>
 #include <memory>

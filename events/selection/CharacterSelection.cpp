@@ -1,8 +1,8 @@
 #include "events/selection/CharacterSelection.h"
 
-#include "scene/model/CharacterData.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/nodes/SelectionEventSource.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
 
 void CharacterSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                                               int& secondaryDrawMode)

@@ -3,9 +3,9 @@
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/values/SymbolResolver.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/nodes/ObjectNode.h"
-#include "scene/nodes/SelectionEventSource.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/tree/ObjectNode.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <algorithm>
 

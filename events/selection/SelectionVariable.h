@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/expr/script/ValuePtrArrayObject.h"
-#include "scene/nodes/HasDependentSelection.h"
+#include "scene/nodes/tree/HasDependentSelection.h"
 
 #include <string>
 #include <vector>

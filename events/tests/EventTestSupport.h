@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReflectionRegistry.h"
@@ -8,9 +8,9 @@
 #include "events/EventKind.h"
 #include "events/EventRegistration.h"
 #include "events/TriggeredEventData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/tests/CharacterFileSupport.h"
-#include "scene/nodes/SelectionEventSource.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/characters/tests/CharacterFileSupport.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <memory>
 #include <mutex>

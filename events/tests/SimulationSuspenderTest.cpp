@@ -1,4 +1,4 @@
-#include "base/core/BaseEventDispatcher.h"
+#include "base/core/commands/BaseEventDispatcher.h"
 #include "events/SimulationSuspender.h"
 #include "physics/joints/EngineEvents.h"
 

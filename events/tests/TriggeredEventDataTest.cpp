@@ -3,10 +3,10 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "base/math/CompareException.h"
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/nodes/NodeDeletionContext.h"
-#include "scene/nodes/SelectionEventSource.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/nodes/tree/NodeDeletionContext.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <gtest/gtest.h>
 

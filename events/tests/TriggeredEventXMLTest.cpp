@@ -1,8 +1,8 @@
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>

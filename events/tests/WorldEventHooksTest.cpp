@@ -1,6 +1,6 @@
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/World.h"
-#include "scene/model/tests/WorldTestSupport.h"
+#include "scene/model/document/World.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "events/transitions/MetaBodyConstraintData.h"
 
-#include "base/core/ExactNumbers.h"
+#include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/Method0Type.h"
@@ -8,13 +8,13 @@
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/WriteMethodType.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/model/World.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/SelectionEventSource.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <array>
 

@@ -1,14 +1,14 @@
 #include "events/transitions/MetaBodyConstraintRuntime.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/math/Matrix4.h"
 #include "events/transitions/MetaBodyConstraintData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/Relationship.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 namespace {
 

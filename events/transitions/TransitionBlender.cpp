@@ -1,16 +1,16 @@
 #include "events/transitions/TransitionBlender.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "events/transitions/TransitionEventData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/Relationship.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/TargetRigNode.h"
-#include "scene/model/World.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/PhysicsLevel.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/rigs/TargetRigNode.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/Color.h"
+#include "base/core/persist/Color.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/model/RigRoot.h"
+#include "scene/model/rigs/RigRoot.h"
 
 #include <memory>
 #include <vector>

@@ -5,9 +5,9 @@
 #include "base/expr/values/PrimitiveROProxyType.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "physics/sim/PhysicsLevelTables.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,8 @@
 
 #include "events/TriggeredEventData.h"
 #include "events/transitions/TransitionBlender.h"
-#include "scene/model/RigNodeUpdateClient.h"
-#include "scene/model/TargetRigNode.h"
+#include "scene/model/rigs/RigNodeUpdateClient.h"
+#include "scene/model/rigs/TargetRigNode.h"
 
 #include <climits>
 #include <memory>

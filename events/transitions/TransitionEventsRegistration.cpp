@@ -1,6 +1,6 @@
 #include "events/transitions/TransitionEventsRegistration.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/expr/values/SymbolSource.h"
 #include "events/TriggeredEventFactory.h"
 #include "events/transitions/MetaBodyConstraintData.h"

@@ -1,5 +1,5 @@
-#include "base/core/ClassFactory.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/Evaluator.h"
 #include "evolution/EvolveParams.h"

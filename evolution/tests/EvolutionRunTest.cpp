@@ -1,5 +1,5 @@
-#include "base/core/FileProject.h"
-#include "base/core/Thread.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/threads/Thread.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/EvolveEngine.h"
 #include "evolution/EvolveEngineData.h"
@@ -10,7 +10,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

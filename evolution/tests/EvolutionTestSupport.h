@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/expr/properties/BaseRegistration.h"
 #include "base/expr/script/Randomizer.h"
 #include "behaviours/BehaviourRegistration.h"
@@ -17,12 +17,12 @@
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/ModelRegistration.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/NodeRegistration.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/ModelRegistration.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/NodeRegistration.h"
 #include "tests/support/TestDataDir.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "base/core/QXException.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"

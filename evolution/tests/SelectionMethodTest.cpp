@@ -1,5 +1,5 @@
-#include "base/core/ClassFactory.h"
-#include "base/core/DuplicateNameException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/Population.h"
 #include "evolution/PopulationData.h"

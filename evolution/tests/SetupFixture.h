@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/EvolveEngineData.h"
 #include "evolution/tests/EvolutionTestSupport.h"

@@ -1,4 +1,4 @@
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "behaviours/Chromosome.h"
 #include "behaviours/EvolvedIndividual.h"

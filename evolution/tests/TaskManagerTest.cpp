@@ -1,4 +1,4 @@
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/values/PrimitiveProxyCreator.h"

@@ -1,11 +1,11 @@
 #include "physics/joints/Constraint.h"
 
-#include "base/core/ExactNumbers.h"
+#include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "physics/joints/JointSceneAccess.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/TransformMatrixElement.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/TransformMatrixElement.h"
 
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;

@@ -4,7 +4,7 @@
 #include "base/math/Vector3.h"
 #include "physics/joints/JointLimit.h"
 #include "physics/joints/TwistAndSwingLimit.h"
-#include "scene/nodes/TransformNode.h"
+#include "scene/nodes/tree/TransformNode.h"
 
 #include <cstdint>
 #include <string>

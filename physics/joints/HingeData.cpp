@@ -1,8 +1,8 @@
 #include "physics/joints/HingeData.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
-#include "base/core/TypeName.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/ReadWriteMethodType.h"
@@ -13,7 +13,7 @@
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeSecondaryConstraint.h"
 #include "physics/joints/JointSceneAccess.h"
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 
 namespace QXData {
 

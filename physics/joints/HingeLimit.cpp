@@ -1,6 +1,6 @@
 #include "physics/joints/HingeLimit.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/joints/JointSceneAccess.h"

@@ -2,7 +2,7 @@
 
 #include "base/expr/values/PropertySource.h"
 #include "physics/joints/JointLimit.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <array>
 #include <string>

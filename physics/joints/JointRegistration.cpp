@@ -1,6 +1,6 @@
 #include "physics/joints/JointRegistration.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "physics/joints/FixedPathJointData.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"

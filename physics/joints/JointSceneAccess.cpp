@@ -1,8 +1,8 @@
 #include "physics/joints/JointSceneAccess.h"
 
 #include "base/expr/properties/UnitSettings.h"
-#include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/WorldAccessor.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 namespace JointSceneAccess {
 

@@ -1,15 +1,15 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 
-#include "base/core/ExactNumbers.h"
-#include "base/core/TypeName.h"
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/joints/EngineEvents.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/Renderable.h"
-#include "scene/nodes/RendererHandle.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RendererHandle.h"
 
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;

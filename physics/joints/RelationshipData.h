@@ -1,14 +1,14 @@
 #pragma once
 
-#include "base/core/FrameBufferTickEventListener.h"
+#include "base/core/framebuffer/FrameBufferTickEventListener.h"
 #include "base/math/RotationVectorHistory.h"
 #include "base/math/Vector3.h"
 #include "physics/joints/Constraint.h"
 #include "physics/sim/Relationship.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/StoredJoint.h"
-#include "scene/nodes/StretchRecord.h"
-#include "scene/nodes/TransformRefNode.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/StretchRecord.h"
+#include "scene/nodes/tree/TransformRefNode.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "physics/joints/RelationshipDataCreator.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "physics/joints/RelationshipData.h"
 
 namespace QXData {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/StoredJointCreator.h"
+#include "scene/nodes/bodies/StoredJointCreator.h"
 
 namespace QXData {
 

@@ -1,12 +1,12 @@
 #include "physics/joints/RelationshipData.h"
 
 #include "base/math/Quat.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/NodeDeletionContext.h"
-#include "scene/nodes/Renderable.h"
-#include "scene/nodes/RendererHandle.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/NodeDeletionContext.h"
+#include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RendererHandle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 #include <algorithm>
 #include <array>

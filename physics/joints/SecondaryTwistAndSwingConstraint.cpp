@@ -1,6 +1,6 @@
 #include "physics/joints/SecondaryTwistAndSwingConstraint.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"

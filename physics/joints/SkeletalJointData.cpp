@@ -1,11 +1,11 @@
 #include "physics/joints/SkeletalJointData.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/core/xml/Element.h"
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/Matrix3.h"
@@ -16,11 +16,11 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SecondaryTwistAndSwingConstraint.h"
 #include "physics/joints/TwistAndSwingLimit.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/ObjectNode.h"
-#include "scene/nodes/TransformMatrixElement.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/ObjectNode.h"
+#include "scene/nodes/tree/TransformMatrixElement.h"
 
 #include <cmath>
 #include <iostream>

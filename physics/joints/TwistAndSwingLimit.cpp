@@ -1,7 +1,7 @@
 #include "physics/joints/TwistAndSwingLimit.h"
 
-#include "base/core/ExactNumbers.h"
-#include "base/core/TypeName.h"
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"

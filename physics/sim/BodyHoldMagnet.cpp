@@ -1,16 +1,16 @@
 #include "physics/sim/BodyHoldMagnet.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/math/Vector4.h"
 #include "physics/joints/RPROMagnetData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/Relationship.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/ObjectNode.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/RuntimeBody.h"
-#include "scene/nodes/WorldAccessor.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/ObjectNode.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/tree/RuntimeBody.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 #include <array>
 

@@ -1,17 +1,17 @@
 #include "physics/sim/ContactBridge.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/DuplicateNameException.h"
-#include "base/core/NotFoundException.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsCollisionModel.h"
 #include "physics/sim/Space.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"
-#include "scene/model/EngineData.h"
-#include "scene/model/MaterialInteraction.h"
-#include "scene/model/MaterialPair.h"
+#include "scene/model/document/EngineData.h"
+#include "scene/model/document/MaterialInteraction.h"
+#include "scene/model/document/MaterialPair.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "physics/sim/MainPhysicsAdapter.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/sim/ContactBridge.h"

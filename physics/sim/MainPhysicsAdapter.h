@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/core/LoadableFromXML.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/expr/values/CompoundBool.h"
 #include "base/expr/values/PropertySource.h"
-#include "scene/model/PhysicsAdapter.h"
-#include "scene/model/PhysicsDebugDrawAPI.h"
+#include "scene/model/services/PhysicsAdapter.h"
+#include "scene/model/services/PhysicsDebugDrawAPI.h"
 
 #include <cstdint>
 #include <memory>

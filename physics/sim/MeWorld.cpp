@@ -6,7 +6,7 @@
 #include "physics/sim/KitTransform.h"
 #include "physics/sim/PhysicsBody.h"
 #include "platform/physics/DynamicsWorld.h"
-#include "scene/model/EngineData.h"
+#include "scene/model/document/EngineData.h"
 
 namespace {
 

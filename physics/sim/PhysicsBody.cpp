@@ -7,7 +7,7 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMath.h"
 #include "platform/physics/RigidBody.h"
-#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
 
 namespace kit = platform::physics;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/MatrixHandle.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RuntimeBody.h"
+#include "base/core/containers/MatrixHandle.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/tree/RuntimeBody.h"
 
 namespace platform::physics {
 class RigidBody;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/RuntimeBodyCreator.h"
+#include "scene/nodes/bodies/RuntimeBodyCreator.h"
 
 // Makes PhysicsBody objects in the current physics world for the scene.
 class PhysicsBodyCreator : public RuntimeBodyCreator {

@@ -1,6 +1,6 @@
 #include "physics/sim/PhysicsCollisionModel.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "physics/sim/ContactBridge.h"
 #include "physics/sim/KitTransform.h"
 #include "physics/sim/PhysicsBody.h"
@@ -9,11 +9,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/RigidBody.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/KernelIncarnateException.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/KernelIncarnateException.h"
 
 #include <algorithm>
 

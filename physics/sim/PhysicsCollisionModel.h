@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/MatrixHandle.h"
-#include "scene/nodes/CollisionHolder.h"
-#include "scene/nodes/RuntimeCollisionModel.h"
+#include "base/core/containers/MatrixHandle.h"
+#include "scene/nodes/tree/CollisionHolder.h"
+#include "scene/nodes/bodies/RuntimeCollisionModel.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/RuntimeCollisionModelCreator.h"
+#include "scene/nodes/bodies/RuntimeCollisionModelCreator.h"
 
 // Makes PhysicsCollisionModel objects for the scene's collision surfaces.
 class PhysicsCollisionModelCreator : public RuntimeCollisionModelCreator {

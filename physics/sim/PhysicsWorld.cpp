@@ -1,6 +1,6 @@
 #include "physics/sim/PhysicsWorld.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
 #include "physics/sim/ContactBridge.h"
 #include "physics/sim/MeWorld.h"

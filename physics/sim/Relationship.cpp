@@ -1,13 +1,13 @@
 #include "physics/sim/Relationship.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/math/Matrix3.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsBody.h"
 #include "physics/sim/PhysicsWorld.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
-#include "base/core/HasBufferedTM.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
 #include "base/expr/values/SymbolSource.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"

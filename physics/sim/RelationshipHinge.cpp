@@ -1,7 +1,7 @@
 #include "physics/sim/RelationshipHinge.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/StringUtils.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/util/StringUtils.h"
 #include "physics/joints/Constraint.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/JointLimit.h"

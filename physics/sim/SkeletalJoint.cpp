@@ -1,8 +1,8 @@
 #include "physics/sim/SkeletalJoint.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/StringUtils.h"
-#include "base/core/TypeName.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/util/StringUtils.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/WriteMethodType.h"

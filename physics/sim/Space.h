@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/LoadableFromXML.h"
+#include "base/core/persist/LoadableFromXML.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // Fuzz entry point of the material file reader: any bytes either load over
 // the defaults or raise the readers' own errors, and what loads is written
 // and read back unchanged.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/ParsingException.h"
 #include "render/MaterialList.h"
 

@@ -1,7 +1,7 @@
 // Fuzz entry point of the OBJ reader: any bytes give a record whose face
 // indices lie inside its lists, or an IOException; the record is freed
 // either way.
-#include "base/core/IOException.h"
+#include "base/core/errors/IOException.h"
 #include "render/ModelImporter.h"
 
 #include <cstddef>

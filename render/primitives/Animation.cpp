@@ -1,6 +1,6 @@
 #include "render/primitives/Animation.h"
 
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/math/Matrix4.h"
 #include "render/AttribScope.h"
 

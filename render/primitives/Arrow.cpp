@@ -3,7 +3,7 @@
 #include "base/math/Vector3.h"
 #include "render/GLMatrixPush.h"
 #include "render/RenderProperties.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 
 #include "base/math/Vector3.h"
 #include "render/AttribScope.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

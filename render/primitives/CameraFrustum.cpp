@@ -1,6 +1,6 @@
 #include "render/primitives/CameraFrustum.h"
 
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

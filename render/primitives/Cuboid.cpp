@@ -1,6 +1,6 @@
 #include "render/primitives/Cuboid.h"
 
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

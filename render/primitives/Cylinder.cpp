@@ -2,7 +2,7 @@
 
 #include "render/GLMatrixPush.h"
 #include "render/RenderProperties.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 namespace Primitives {
 

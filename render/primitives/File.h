@@ -3,7 +3,7 @@
 #include "render/ModelImporter.h"
 #include "render/ObjData.h"
 #include "render/RenderObject.h"
-#include "scene/nodes/Primitive.h"
+#include "scene/nodes/tree/Primitive.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "render/primitives/Frustum.h"
 
 #include "render/RenderProperties.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 namespace Primitives {
 

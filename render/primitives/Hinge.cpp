@@ -4,8 +4,8 @@
 #include "render/AttribScope.h"
 #include "render/GLMatrixPush.h"
 #include "render/primitives/JointDisplay.h"
-#include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/WorldAccessor.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 #include <GL/gl.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/core/Color.h"
+#include "base/core/persist/Color.h"
 #include "render/RenderObject.h"
 #include "render/utility/CrossLocator.h"
 #include "render/utility/Locator.h"
 #include "render/utility/SpiralArrow.h"
-#include "scene/nodes/Primitive.h"
+#include "scene/nodes/tree/Primitive.h"
 
 namespace Primitives {
 

@@ -4,7 +4,7 @@
 #include "render/RenderProperties.h"
 #include "render/primitives/JointDisplay.h"
 #include "render/primitives/Sector.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

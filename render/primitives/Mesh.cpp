@@ -1,8 +1,8 @@
 #include "render/primitives/Mesh.h"
 
 #include "render/GLMatrixPush.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/GeometryType.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/tree/GeometryType.h"
 
 #include <GL/gl.h>
 

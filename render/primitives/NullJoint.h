@@ -2,7 +2,7 @@
 
 #include "render/RenderObject.h"
 #include "render/utility/CubeLocator.h"
-#include "scene/nodes/Primitive.h"
+#include "scene/nodes/tree/Primitive.h"
 
 namespace Primitives {
 

@@ -1,7 +1,7 @@
 #include "render/primitives/Plane.h"
 
 #include "render/GLMatrixPush.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

@@ -5,7 +5,7 @@
 #include "render/utility/Axis.h"
 #include "render/utility/CrossLocator.h"
 #include "render/utility/FancyArrow.h"
-#include "scene/nodes/Primitive.h"
+#include "scene/nodes/tree/Primitive.h"
 
 namespace Primitives {
 

@@ -11,7 +11,7 @@
 #include "render/utility/Plane.h"
 #include "render/utility/SpiralArrow.h"
 #include "render/utility/StippledLine.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

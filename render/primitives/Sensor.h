@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/RenderObject.h"
-#include "scene/nodes/Primitive.h"
+#include "scene/nodes/tree/Primitive.h"
 
 #include <memory>
 

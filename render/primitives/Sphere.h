@@ -2,7 +2,7 @@
 
 #include "render/Quadric.h"
 #include "render/RenderObject.h"
-#include "scene/nodes/Primitive.h"
+#include "scene/nodes/tree/Primitive.h"
 
 namespace Primitives {
 

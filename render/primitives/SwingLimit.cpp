@@ -3,7 +3,7 @@
 #include "render/AttribScope.h"
 #include "render/RenderProperties.h"
 #include "render/primitives/JointDisplay.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 
 #include "base/math/Vector3.h"
 #include "render/RenderObject.h"
-#include "scene/nodes/Primitive.h"
+#include "scene/nodes/tree/Primitive.h"
 
 #include <vector>
 

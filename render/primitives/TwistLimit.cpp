@@ -3,7 +3,7 @@
 #include "render/GLMatrixPush.h"
 #include "render/primitives/JointDisplay.h"
 #include "render/primitives/Sector.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
-#include "base/core/HasBufferedTM.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
 #include "render/AttachableToTM.h"
 #include "render/HasBufferedTMPtr.h"
 #include "render/HasConstantTMPtr.h"
@@ -9,7 +9,7 @@
 #include "render/HasRelativeToBufferTMPtr.h"
 #include "render/OptimizedMatrixStackManager.h"
 #include "platform/gl/tests/GLContextTest.h"
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "render/CompoundRenderable.h"
 #include "render/GLRenderableCreator.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RenderableCreator.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/renderer/RenderableCreator.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

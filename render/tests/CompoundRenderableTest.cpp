@@ -1,11 +1,11 @@
-#include "base/core/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "render/CompoundRenderable.h"
 #include "render/GLRenderableCreator.h"
 #include "render/RenderObject.h"
 #include "render/RenderableList.h"
 #include "render/tests/RenderTestSupport.h"
-#include "scene/nodes/RenderGlobals.h"
-#include "scene/nodes/RenderableCreator.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
+#include "scene/nodes/renderer/RenderableCreator.h"
 
 #include <gtest/gtest.h>
 

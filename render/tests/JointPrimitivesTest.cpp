@@ -28,7 +28,7 @@
 #include "render/utility/Plane.h"
 #include "render/utility/SpiralArrow.h"
 #include "render/utility/StippledLine.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>

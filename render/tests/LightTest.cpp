@@ -2,8 +2,8 @@
 #include "render/LightList.h"
 #include "render/LightSetup.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/QXException.h"
 
 #include "platform/gl/tests/GLContextTest.h"
 #include "tests/support/TempDir.h"

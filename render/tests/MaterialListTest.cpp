@@ -1,8 +1,8 @@
 #include "render/MaterialList.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/NotFoundException.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLFormatter.h"

@@ -1,6 +1,6 @@
 #include "render/ModelImporter.h"
 
-#include "base/core/IOException.h"
+#include "base/core/errors/IOException.h"
 #include "tests/support/ChildLimits.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"

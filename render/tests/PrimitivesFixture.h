@@ -3,7 +3,7 @@
 #include "render/RenderProperties.h"
 #include "render/tests/Feedback.h"
 #include "platform/gl/tests/GLContextTest.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>
 

@@ -1,5 +1,5 @@
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "render/GLMatrixStackManager.h"
 #include "render/MaterialList.h"
 #include "render/PickNameTable.h"
@@ -8,9 +8,9 @@
 #include "render/RenderObject.h"
 #include "platform/gl/tests/GLContextTest.h"
 #include "render/tests/RenderTestSupport.h"
-#include "scene/nodes/FadeSource.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/renderer/FadeSource.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/Geometry.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "render/RenderRegistration.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "render/GLRenderableCreator.h"
 #include "render/OglRendererStarter.h"
 #include "render/primitives/Animation.h"
@@ -28,8 +28,8 @@
 #include "render/primitives/SwingLimit.h"
 #include "render/primitives/TwistLimit.h"
 #include "render/tests/RendererFixture.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RenderableCreator.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/renderer/RenderableCreator.h"
 
 #include <gtest/gtest.h>
 

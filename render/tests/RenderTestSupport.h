@@ -1,8 +1,8 @@
 #pragma once
 
 #include "render/RenderObject.h"
-#include "scene/nodes/RenderGlobals.h"
-#include "scene/nodes/RenderObjectOwner.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
+#include "scene/nodes/renderer/RenderObjectOwner.h"
 
 #include <GL/gl.h>
 

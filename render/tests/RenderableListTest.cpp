@@ -1,9 +1,9 @@
-#include "base/core/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "render/GLMatrixStackManager.h"
 #include "render/ManagedDisplayList.h"
 #include "render/RenderableList.h"
 #include "platform/gl/tests/GLContextTest.h"
-#include "scene/nodes/Renderable.h"
+#include "scene/nodes/renderer/Renderable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "base/core/FileProject.h"
-#include "base/core/Log.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/Log.h"
 #include "platform/os/MessageHook.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "render/OglRenderer.h"
 #include "render/RenderRegistration.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/PrimitiveFactory.h"
-#include "scene/nodes/RenderableCreator.h"
-#include "scene/nodes/RendererStarter.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/tree/PrimitiveFactory.h"
+#include "scene/nodes/renderer/RenderableCreator.h"
+#include "scene/nodes/renderer/RendererStarter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

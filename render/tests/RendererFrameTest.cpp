@@ -1,9 +1,9 @@
 #include "render/tests/FrameTestSupport.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "runtime/EvolveEngineFlags.h"
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tools/Perspective.h"
 #include "tests/support/TestDataDir.h"
 
@@ -230,7 +230,7 @@ TEST_F(FrameDrawingTest, OverlayTextsFollowTheMessagesAndTheCamerasTime)
 } // namespace
 
 #include "render/DIB.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/nodes/tree/Geometry.h"
 #include "tests/support/Translation.h"
 
 #include <array>

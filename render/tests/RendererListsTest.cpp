@@ -12,7 +12,7 @@
 #include "render/primitives/Sphere.h"
 #include "render/tests/RenderTestSupport.h"
 #include "render/utility/Label.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <gtest/gtest.h>
 

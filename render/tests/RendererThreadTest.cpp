@@ -8,7 +8,7 @@
 #include "base/core/xml/Document.h"
 #include "render/RenderGlobals.h"
 #include "render/tests/RenderTestSupport.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/renderer/RendererLock.h"
 #include "tools/Input.h"
 
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "base/core/Color.h"
+#include "base/core/persist/Color.h"
 #include "platform/ui/Application.h"
 #include "render/Font.h"
 #include "render/GLRenderableCreator.h"
@@ -18,8 +18,8 @@
 #include "render/utility/StippledLine.h"
 #include "render/tests/Feedback.h"
 #include "platform/gl/tests/GLContextTest.h"
-#include "scene/model/PhysicsDebugDrawAPI.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/model/services/PhysicsDebugDrawAPI.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "render/utility/Grid.h"
 
-#include "base/core/Color.h"
+#include "base/core/persist/Color.h"
 #include "render/AttribScope.h"
 #include "render/GLMatrixPush.h"
 

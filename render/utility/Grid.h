@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/nodes/Renderable.h"
+#include "scene/nodes/renderer/Renderable.h"
 
 namespace QX {
 class Color;

@@ -4,7 +4,7 @@
 #include "render/Font.h"
 #include "render/GLMatrixPush.h"
 #include "render/Material.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/Quadric.h"
-#include "scene/nodes/Renderable.h"
+#include "scene/nodes/renderer/Renderable.h"
 
 namespace UtilityGraphics {
 

@@ -1,6 +1,6 @@
 #include "render/utility/PhysicsDebug.h"
 
-#include "scene/model/PhysicsDebugDrawAPI.h"
+#include "scene/model/services/PhysicsDebugDrawAPI.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/math/Vector3.h"
-#include "scene/nodes/Renderable.h"
+#include "scene/nodes/renderer/Renderable.h"
 
 #include <vector>
 

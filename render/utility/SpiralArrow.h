@@ -2,7 +2,7 @@
 
 #include "base/math/Vector3.h"
 #include "render/Quadric.h"
-#include "scene/nodes/Renderable.h"
+#include "scene/nodes/renderer/Renderable.h"
 
 #include <vector>
 

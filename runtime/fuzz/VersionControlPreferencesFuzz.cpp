@@ -1,7 +1,7 @@
 // Fuzz entry point of the version-control preferences reader: any bytes
 // either load or raise the reader's own errors, what loads holds known
 // values only, and it reads back unchanged from what it writes.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/ParsingException.h"
 #include "runtime/VersionControlManager.h"
 

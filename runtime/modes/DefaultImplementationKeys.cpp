@@ -1,12 +1,12 @@
 #include "runtime/modes/DefaultImplementation.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 
 namespace OrvSModes {
 

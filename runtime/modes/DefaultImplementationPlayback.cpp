@@ -1,11 +1,11 @@
 #include "runtime/modes/DefaultImplementation.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/QXException.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/errors/QXException.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Renderer.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/Renderer.h"
 
 #include <string>
 

@@ -5,13 +5,13 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
 #include "runtime/ViewportTools.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/EditingSelection.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/TriggeredEventInterface.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Renderer.h"
-#include "scene/nodes/ViewportInput.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/ViewportInput.h"
 
 #include <string>
 #include <vector>

@@ -1,17 +1,17 @@
 #include "runtime/modes/DefaultImplementation.h"
 
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "events/TriggeredEventData.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ViewportTools.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/CharacterEditContext.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Renderer.h"
-#include "scene/nodes/ViewportInput.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/CharacterEditContext.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/ViewportInput.h"
 
 #include <vector>
 

@@ -1,19 +1,19 @@
 #include "runtime/modes/EditMode.h"
 
-#include "base/core/CommandHistory.h"
-#include "base/core/CriticalSection.h"
-#include "base/core/EngineLock.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/threads/CriticalSection.h"
+#include "base/core/threads/EngineLock.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
 #include "runtime/ViewportTools.h"
 #include "runtime/modes/OrvSModeManager.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RenderGlobals.h"
-#include "scene/nodes/Renderer.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <optional>
 

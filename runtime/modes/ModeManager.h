@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/ListenerList.h"
+#include "base/core/commands/ListenerList.h"
 
 #include <memory>
 #include <utility>

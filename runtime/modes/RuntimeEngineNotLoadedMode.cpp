@@ -3,7 +3,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
-#include "scene/model/World.h"
+#include "scene/model/document/World.h"
 
 namespace OrvSModes {
 

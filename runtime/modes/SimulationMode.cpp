@@ -1,14 +1,14 @@
 #include "runtime/modes/SimulationMode.h"
 
-#include "base/core/CriticalSection.h"
-#include "base/core/EngineLock.h"
+#include "base/core/threads/CriticalSection.h"
+#include "base/core/threads/EngineLock.h"
 #include "runtime/GlobalSceneLock.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Renderer.h"
-#include "scene/nodes/OptionalRendererLock.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 
 
 namespace OrvSModes {

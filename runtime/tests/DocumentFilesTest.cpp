@@ -1,15 +1,15 @@
 #include "runtime/tests/FacadeTestSupport.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/Log.h"
-#include "base/core/NotFoundException.h"
-#include "base/core/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/Log.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/PreferencesLocation.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 #include "runtime/tests/TestRenderer.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/QXException.h"
 #include "events/SimulationSuspender.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeCreators.h"

@@ -1,7 +1,7 @@
 #include "runtime/GraphEngine.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/SectionTimingProfile.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/threads/SectionTimingProfile.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/SymbolResolver.h"

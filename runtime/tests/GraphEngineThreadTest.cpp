@@ -1,6 +1,6 @@
 #include "runtime/GraphEngine.h"
 
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"

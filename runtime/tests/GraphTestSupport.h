@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/ReadMethodType.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolSource.h"

@@ -2,8 +2,8 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 #include "runtime/tests/TestRenderer.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/NotFoundException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"

@@ -1,8 +1,8 @@
 #include "base/core/xml/Element.h"
 #include "runtime/NullRenderer.h"
-#include "scene/nodes/Renderable.h"
-#include "scene/nodes/RenderableCreator.h"
-#include "scene/nodes/RendererLock.h"
+#include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RenderableCreator.h"
+#include "scene/nodes/renderer/RendererLock.h"
 
 #include <gtest/gtest.h>
 

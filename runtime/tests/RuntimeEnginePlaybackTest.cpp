@@ -1,13 +1,13 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 #include "runtime/tests/TestRenderer.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/HasBufferedPReal.h"
-#include "base/core/QXException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/HasBufferedPReal.h"
+#include "base/core/errors/QXException.h"
 #include "events/RuntimeEngineRanges.h"
 #include "runtime/RuntimeCreators.h"
-#include "scene/model/EngineData.h"
-#include "scene/model/TriggeredEventInterface.h"
+#include "scene/model/document/EngineData.h"
+#include "scene/model/services/TriggeredEventInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -311,7 +311,7 @@ TEST_F(PlaybackTest, TheEngineIsTheInstalledRangesInterfaceWhileItExists)
 
 } // namespace
 
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "events/commands/SetPlaybackEndFrameCommand.h"
 #include "events/commands/SetPlaybackStartFrameCommand.h"
 #include "events/commands/SetSaveEndFrameCommand.h"

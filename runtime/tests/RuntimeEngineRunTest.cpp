@@ -1,7 +1,7 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/QXException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/errors/QXException.h"
 
 #include "tests/support/UserInterfaceFlagScope.h"
 

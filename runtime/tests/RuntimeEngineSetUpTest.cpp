@@ -1,10 +1,10 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 #include "runtime/tests/TestRenderer.h"
 
-#include "base/core/BaseEventDispatcher.h"
+#include "base/core/commands/BaseEventDispatcher.h"
 #include "runtime/NullRenderer.h"
 #include "runtime/RuntimeCreators.h"
-#include "scene/nodes/SelectionEventSource.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/FrameBuffer.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
-#include "scene/model/EngineData.h"
+#include "scene/model/document/EngineData.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(SettingsTest, ASecondRegistrationOfTheScriptNamesIsRefused)
 
 } // namespace
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"

@@ -1,8 +1,8 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/QXException.h"
-#include "scene/nodes/StrobeIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/errors/QXException.h"
+#include "scene/nodes/renderer/StrobeIterator.h"
 #include "tests/support/UserInterfaceFlagScope.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 
-#include "base/core/EngineLock.h"
-#include "base/core/QXException.h"
+#include "base/core/threads/EngineLock.h"
+#include "base/core/errors/QXException.h"
 #include "runtime/EvolveEngineFlags.h"
 
 #include <gtest/gtest.h>

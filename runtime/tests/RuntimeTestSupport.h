@@ -1,15 +1,15 @@
 #pragma once
 
-#include "base/core/RuntimeEngineEventListener.h"
+#include "base/core/commands/RuntimeEngineEventListener.h"
 #include "runtime/FrameBufferEventListener.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeEngineStopEventListener.h"
 #include "runtime/RuntimeRegistration.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 #include "tests/support/TestDataDir.h"
 
 #include <atomic>

@@ -1,11 +1,11 @@
 #include "runtime/tests/FacadeTestSupport.h"
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "base/core/xml/XMLSchema.h"
 #include "behaviours/BehaviourData.h"
 #include "platform/os/SuiteFolders.h"

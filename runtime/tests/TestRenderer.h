@@ -3,11 +3,11 @@
 #include "runtime/NullRenderer.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/ToolEngineInterface.h"
-#include "scene/model/EditingSelection.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RendererStarter.h"
-#include "scene/nodes/ViewportInput.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/renderer/RendererStarter.h"
+#include "scene/nodes/renderer/ViewportInput.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/SystemInfo.h"
+#include "base/core/util/SystemInfo.h"
 
 namespace testsupport {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "base/expr/values/SymbolResolver.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/model/tests/CharacterFileSupport.h"
-#include "scene/nodes/StoredJointCreator.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/characters/tests/CharacterFileSupport.h"
+#include "scene/nodes/bodies/StoredJointCreator.h"
 #include "tests/support/FuzzTextRoundTrip.h"
 #include "tests/support/TempDir.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/core/BaseEventDispatcher.h"
-#include "base/core/CommandHistory.h"
-#include "base/core/FileProject.h"
-#include "base/core/UnsortedSet.h"
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/containers/UnsortedSet.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/properties/TestControl.h"

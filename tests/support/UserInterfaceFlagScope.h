@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/UserInterfaceFlag.h"
+#include "base/core/util/UserInterfaceFlag.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "scene/nodes/tests/RecordingRenderer.h"
+#include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tools/Camera.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"

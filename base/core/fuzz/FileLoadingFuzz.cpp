@@ -1,8 +1,8 @@
 // Fuzz entry point of the whole-file load step: any bytes in a file either
 // load or raise an error whose text names the file, through both loaders
 // (the strict documents and the schema-style ones).
-#include "base/core/FileProject.h"
-#include "base/core/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/XMLSchema.h"
 
 #include <cstddef>

@@ -2,11 +2,11 @@
 // tables and bit-pattern lists: any bytes either load or raise the readers'
 // own errors, and what loads is consistent.
 #include "base/core/xml/Element.h"
-#include "base/core/ExactNumbers.h"
-#include "base/core/FileProject.h"
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/persist/FileProject.h"
 #include "base/core/xml/ParsingException.h"
-#include "base/core/QXException.h"
-#include "base/core/SymbolTranslations.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/persist/SymbolTranslations.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "base/core/xml/FastParser.h"
 
-#include "base/core/StringUtils.h"
+#include "base/core/util/StringUtils.h"
 #include "base/core/xml/CData.h"
 #include "base/core/xml/CharRef.h"
 #include "base/core/xml/Comment.h"

@@ -2,7 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/core/xml/XMLNames.h"
 

@@ -1,7 +1,7 @@
 #include "base/core/xml/XMLFormatter.h"
 
 #include "base/core/xml/Element.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/XMLCharacters.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "base/core/xml/XMLSchema.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/Element.h"
-#include "base/core/FileProject.h"
-#include "base/core/NotFoundException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/NotFoundException.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "base/expr/properties/ChangePropertyCommand.h"
 
-#include "base/core/ConsoleLine.h"
-#include "base/core/QXException.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/ValuePtrType.h"
 
 namespace Commands {

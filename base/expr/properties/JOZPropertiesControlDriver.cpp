@@ -1,6 +1,6 @@
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/DynamicNameSource.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/BaseEventDispatcher.h"
+#include "base/core/commands/BaseEventDispatcher.h"
 #include "base/expr/properties/UndoableContainerType.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "base/expr/properties/PropertyCopier.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyRow.h"
 #include "base/expr/values/ValuePtrType.h"

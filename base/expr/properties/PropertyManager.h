@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/BaseEventListener.h"
-#include "base/core/EventDispatcherWithArgs.h"
-#include "base/core/UnsortedSet.h"
+#include "base/core/commands/BaseEventListener.h"
+#include "base/core/commands/EventDispatcherWithArgs.h"
+#include "base/core/containers/UnsortedSet.h"
 #include "base/expr/properties/PropertyControl.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/properties/PropertyRow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/UnsortedSet.h"
+#include "base/core/containers/UnsortedSet.h"
 
 class PropertySource;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/core/BaseEventDispatcher.h"
+#include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/xml/MetaXMLElement.h"
-#include "base/core/PointainerWithUndo.h"
-#include "base/core/TypeName.h"
-#include "base/core/UniqueName.h"
+#include "base/core/containers/PointainerWithUndo.h"
+#include "base/core/containers/TypeName.h"
+#include "base/core/containers/UniqueName.h"
 #include "base/expr/properties/UndoableContainerType.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/BaseEventDispatcher.h"
-#include "base/core/CommandHistory.h"
-#include "base/core/PointainerWithUndo.h"
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/containers/PointainerWithUndo.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/PropertySource.h"
 

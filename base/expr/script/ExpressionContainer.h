@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/LoadableFromXML.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/script/FunctionRecord.h"
 #include "base/expr/values/SymbolSource.h"

@@ -1,8 +1,8 @@
 #include "base/expr/script/ExpressionEntry.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/ReadWriteMethodType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"

@@ -1,6 +1,6 @@
 #include "base/expr/script/ExpressionEntryList.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 

@@ -1,7 +1,7 @@
 #include "base/expr/script/ExpressionParser.h"
 #include "base/expr/values/ValueMemberType.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/script/ExprToken.h"
 #include "base/expr/script/ExpressionContainer.h"
 #include "base/expr/script/ExpressionContainerType.h"

@@ -1,6 +1,6 @@
 #include "base/expr/script/ExpressionTextEvaluator.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/script/ParseException.h"
 

@@ -1,6 +1,6 @@
 #include "base/expr/script/FunctionRecord.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "base/expr/script/Operators.h"
 
-#include "base/core/ConsoleLine.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/expr/script/Evaluator.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/script/ExpressionContainer.h"

@@ -1,8 +1,8 @@
 #include "base/expr/script/Randomizer.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/Function2Type.h"
 #include "base/expr/values/FunctionType.h"
 #include "base/expr/values/Method0Type.h"

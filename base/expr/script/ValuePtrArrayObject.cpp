@@ -1,9 +1,9 @@
 #include "base/expr/script/ValuePtrArrayObject.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/FunctionType.h"
 #include "base/expr/values/Method0Type.h"
 #include "base/expr/values/Method2Type.h"

@@ -2,7 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "base/core/ExactNumbers.h"
+#include "base/core/persist/ExactNumbers.h"
 #include "base/expr/values/PropertyIteratorTypes.h"
 
 void DoubleArray::save(AdvXMLParser::Element& element, const std::string& childName) const

@@ -1,8 +1,8 @@
 #include "base/expr/values/ObjectType.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
-#include "base/core/LoadableFromXMLBase.h"
+#include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/expr/values/ObjectContainer.h"
 #include "base/expr/values/ValuePtrData.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/values/BindingSupport.h"
 #include "base/expr/values/PrimitiveProxyType.h"
 #include "base/expr/values/ValuePtrType.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
-#include "base/core/SearchableMap.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/containers/SearchableMap.h"
 #include "base/expr/values/ValuePtr.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "base/expr/values/StandardTypes.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/values/BoolType.h"
 #include "base/expr/values/ExtROType.h"
 #include "base/expr/values/IntType.h"

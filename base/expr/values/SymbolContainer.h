@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/SearchableMap.h"
+#include "base/core/containers/SearchableMap.h"
 #include "base/expr/values/SymbolSource.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "base/expr/values/SymbolResolver.h"
 
-#include "base/core/StringUtils.h"
+#include "base/core/util/StringUtils.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/values/ReflectionRegistry.h"

@@ -1,6 +1,6 @@
 #include "base/expr/values/SymbolSource.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 #include <typeinfo>

@@ -1,6 +1,6 @@
 #include "base/expr/values/Timecode.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 
 #include <charconv>
 #include <limits>

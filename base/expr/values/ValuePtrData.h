@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/core/HasBufferedValuePtr.h"
-#include "base/core/LoadableFromXML.h"
+#include "base/core/framebuffer/HasBufferedValuePtr.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/values/ValuePtr.h"
 

@@ -1,6 +1,6 @@
 #include "base/expr/values/ValuePtrType.h"
 
-#include "base/core/StringUtils.h"
+#include "base/core/util/StringUtils.h"
 #include "base/expr/values/InitialValueEvaluator.h"
 #include "base/expr/values/ValuePtrData.h"
 

@@ -1,7 +1,7 @@
 #include "base/expr/values/ValueText.h"
 
 #include "base/core/xml/NodeContainer.h"
-#include "base/core/StringUtils.h"
+#include "base/core/util/StringUtils.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "base/expr/values/Vector3Bindings.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/Method0Type.h"
 #include "base/expr/values/Method2Type.h"
 #include "base/expr/values/ReadMethodType.h"

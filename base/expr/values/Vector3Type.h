@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/core/BlockPool.h"
+#include "base/core/containers/BlockPool.h"
 #include "base/expr/values/ValuePtrTypeWithSubSymbols.h"
 
 namespace ExprParser {

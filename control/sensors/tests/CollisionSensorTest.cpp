@@ -10,14 +10,14 @@
 #include "platform/physics/Backend.h"
 #include "platform/physics/ContactTable.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/CollisionSensorLookup.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/tests/TestStoredJoint.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/bodies/CollisionSensorLookup.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/bodies/tests/TestStoredJoint.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include "control/sensors/tests/SensorTestSupport.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "platform/physics/Backend.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/RuntimeBody.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/tree/RuntimeBody.h"
 
 #include <gtest/gtest.h>
 

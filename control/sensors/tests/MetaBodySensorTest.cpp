@@ -1,5 +1,5 @@
-#include "base/core/HasBufferedTM.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "control/sensors/SensorAbsoluteGeneralEulers.h"
 #include "control/sensors/tests/SensorTestSupport.h"
 
@@ -7,12 +7,12 @@
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/Relationship.h"
 #include "platform/physics/Backend.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/tests/TestStoredJoint.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/bodies/tests/TestStoredJoint.h"
 
 #include <gtest/gtest.h>
 

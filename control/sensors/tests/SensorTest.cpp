@@ -1,6 +1,6 @@
-#include "base/core/ClassFactory.h"
-#include "base/core/QXException.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
@@ -9,7 +9,7 @@
 #include "control/sensors/SensorRelativeTime.h"
 #include "control/sensors/WorldSensor.h"
 #include "control/sensors/tests/SensorTestSupport.h"
-#include "scene/model/WorldSensorReader.h"
+#include "scene/model/services/WorldSensorReader.h"
 
 #include <gtest/gtest.h>
 

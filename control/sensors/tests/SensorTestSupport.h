@@ -6,7 +6,7 @@
 #include "base/math/Vector3.h"
 #include "control/sensors/MetaBodySensor.h"
 #include "control/tests/ControlTestSupport.h"
-#include "scene/nodes/tests/SimulationTestSupport.h"
+#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "events/animation/ActiveAnimationDriver.h"
 
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "events/animation/tests/AnimationRunSupport.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "events/animation/AnimationEventData.h"
 #include "events/transitions/tests/TransitionsTestSupport.h"
 #include "events/tests/MagnetProbe.h"
-#include "scene/model/RigNode.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/model/rigs/RigNode.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "events/animation/tests/AnimationTestSupport.h"
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "events/animation/tests/AnimationSelectionSupport.h"
-#include "scene/model/RigNode.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/model/rigs/RigNode.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>

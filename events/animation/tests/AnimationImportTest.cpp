@@ -1,12 +1,12 @@
 #include "events/animation/tests/AnimationTestSupport.h"
 
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/expr/values/SymbolResolver.h"
-#include "scene/model/QXFileIO.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/AnimatableTransform.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/model/services/QXFileIO.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/AnimatableTransform.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "events/animation/tests/AnimationTestSupport.h"
 
-#include "scene/model/tests/CharacterFileSupport.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/GeometryType.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/StoredJoint.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/model/characters/tests/CharacterFileSupport.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/GeometryType.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "events/animation/tests/AnimationRunSupport.h"
 
 #include "base/expr/values/ValuePtrType.h"
-#include "scene/nodes/AnimatableTransform.h"
-#include "scene/nodes/Channel.h"
-#include "scene/nodes/QuatChannel.h"
+#include "scene/nodes/tree/AnimatableTransform.h"
+#include "scene/nodes/tree/Channel.h"
+#include "scene/nodes/tree/QuatChannel.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/model/EditingSelection.h"
-#include "scene/model/SelectionFilter.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "scene/model/editing/SelectionFilter.h"
 
 #include <memory>
 #include <string>

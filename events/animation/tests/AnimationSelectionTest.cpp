@@ -1,8 +1,8 @@
 #include "events/animation/tests/AnimationSelectionSupport.h"
 #include "events/animation/tests/AnimationTestSupport.h"
 
-#include "scene/model/SelectionFilter.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "events/SimulationSuspender.h"
 #include "events/animation/AnimationEventData.h"
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/World.h"
-#include "scene/model/tests/CharacterFileSupport.h"
-#include "scene/model/tests/WorldTestSupport.h"
-#include "scene/nodes/Channel.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/characters/tests/CharacterFileSupport.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
+#include "scene/nodes/tree/Channel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "base/expr/values/SymbolResolver.h"
 #include "events/animation/PassiveAnimationPlayer.h"
-#include "scene/nodes/AnimatableTransform.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/nodes/tree/AnimatableTransform.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <gtest/gtest.h>
 

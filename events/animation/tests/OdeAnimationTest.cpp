@@ -9,9 +9,9 @@
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 #include "platform/physics/Backend.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/QuatChannel.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/tree/QuatChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "base/core/BaseEventDispatcher.h"
-#include "base/core/BaseEventListener.h"
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "base/core/commands/BaseEventListener.h"
 #include "events/ApplicationMode.h"
 #include "events/RuntimeEngineRanges.h"
 #include "events/TriggeredEventObserver.h"
 #include "events/tests/EventTestSupport.h"
 #include "physics/joints/EngineEvents.h"
-#include "scene/model/EditingSelection.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "scene/model/document/SceneData.h"
 
 #include <string>
 #include <utility>

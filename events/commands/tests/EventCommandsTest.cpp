@@ -1,4 +1,4 @@
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "events/commands/CreateTriggeredEventCommand.h"
 #include "events/commands/DestroyTriggeredEventCommand.h"
 #include "events/commands/GoToFrameCommand.h"
@@ -10,10 +10,10 @@
 #include "events/commands/SetTriggeredEventFrameRangeCommand.h"
 #include "events/commands/SetTriggeredEventStartFrameCommand.h"
 #include "events/commands/tests/CommandTestSupport.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/model/tests/WorldTestSupport.h"
-#include "scene/nodes/Renderable.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
+#include "scene/nodes/renderer/Renderable.h"
 
 #include <gtest/gtest.h>
 

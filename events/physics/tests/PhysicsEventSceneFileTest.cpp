@@ -1,10 +1,10 @@
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "events/physics/ForceEventData.h"
 #include "events/physics/IncarnationEventData.h"
 #include "events/physics/SeverEventData.h"
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/tests/SceneFileTestSupport.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/tests/SceneFileTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 

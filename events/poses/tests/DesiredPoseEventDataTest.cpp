@@ -1,10 +1,10 @@
 #include "events/poses/DesiredPoseEventData.h"
 
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "events/poses/tests/PoseTestSupport.h"
-#include "scene/model/EditingSelection.h"
-#include "scene/model/SelectionFilter.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "scene/model/editing/SelectionFilter.h"
 
 #include <gtest/gtest.h>
 

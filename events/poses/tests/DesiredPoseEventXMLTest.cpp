@@ -1,8 +1,8 @@
 #include "events/poses/DesiredPoseEventData.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/NotFoundException.h"
-#include "base/core/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "events/poses/tests/PoseTestSupport.h"
 #include "tests/support/TempDir.h"

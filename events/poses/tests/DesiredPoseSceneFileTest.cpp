@@ -1,11 +1,11 @@
 #include "events/poses/DesiredPoseEventData.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/FileProject.h"
-#include "base/core/QXException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/QXException.h"
 #include "events/poses/tests/PoseTestSupport.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/tests/CharacterFileSupport.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/characters/tests/CharacterFileSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 

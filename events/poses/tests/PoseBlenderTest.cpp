@@ -1,6 +1,6 @@
 #include "events/poses/PoseBlender.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/math/Quat.h"
 #include "control/EffectorSkeletal.h"
 #include "events/poses/tests/PoseTestSupport.h"

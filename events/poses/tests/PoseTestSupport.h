@@ -5,17 +5,17 @@
 #include "base/math/Matrix4.h"
 #include "base/math/Vector4.h"
 #include "control/EffectorBase.h"
-#include "scene/model/RuntimeCalibration.h"
+#include "scene/model/characters/RuntimeCalibration.h"
 #include "control/RuntimeCharacter.h"
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/tests/EventTestSupport.h"
 #include "physics/joints/Constraint.h"
 #include "physics/joints/tests/RecordingJoints.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/model/tests/StoredEffectorDouble.h"
-#include "scene/model/tests/WorldTestSupport.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/characters/tests/StoredEffectorDouble.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
 
 #include <map>
 #include <memory>

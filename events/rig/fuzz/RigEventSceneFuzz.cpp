@@ -4,7 +4,7 @@
 // environment, so the first save may differ from the second; from then on
 // saving and opening give the same text.
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/tests/WorldTestSupport.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
 #include "tests/support/SceneFuzzSetting.h"
 #include "tests/support/TempDir.h"
 

@@ -1,15 +1,15 @@
 #include "events/rig/tests/RigEventTestSupport.h"
 
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/StandardTypes.h"
 #include "events/SimulationSuspender.h"
-#include "scene/model/RigNode.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/model/TargetRigNode.h"
-#include "scene/nodes/RendererHandle.h"
-#include "scene/nodes/SelectionEventSource.h"
-#include "scene/nodes/tests/RecordingRenderer.h"
+#include "scene/model/rigs/RigNode.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/model/rigs/TargetRigNode.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
+#include "scene/nodes/renderer/tests/RecordingRenderer.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "events/rig/tests/RigEventTestSupport.h"
 
-#include "base/core/CpuInfo.h"
-#include "scene/model/SceneData.h"
+#include "base/core/threads/CpuInfo.h"
+#include "scene/model/document/SceneData.h"
 
 namespace {
 

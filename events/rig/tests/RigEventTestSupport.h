@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "events/rig/RigEventData.h"
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/Characterization.h"
-#include "scene/model/World.h"
-#include "scene/model/tests/WorldTestSupport.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/rigs/Characterization.h"
+#include "scene/model/document/World.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"

@@ -1,9 +1,9 @@
 #include "events/rig/tests/RigEventTestSupport.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/document/SceneData.h"
 
 using QXData::RigEventData;
 using QXData::SceneData;

@@ -1,10 +1,10 @@
 #include "events/selection/CharacterSelection.h"
 
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/nodes/SelectionEventSource.h"
-#include "scene/nodes/TransformNode.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
+#include "scene/nodes/tree/TransformNode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "events/tests/EventTestSupport.h"
-#include "scene/model/SelectionFilter.h"
-#include "scene/nodes/SelectionEventSource.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

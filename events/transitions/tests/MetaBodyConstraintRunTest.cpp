@@ -3,8 +3,8 @@
 
 #include "physics/sim/RelationshipRPROMagnet.h"
 #include "platform/physics/RproJoint.h"
-#include "scene/nodes/SelectionEventSource.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
 

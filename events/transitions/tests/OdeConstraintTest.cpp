@@ -1,7 +1,7 @@
 #include "events/transitions/MetaBodyConstraintData.h"
 #include "events/transitions/tests/TransitionsTestSupport.h"
 
-#include "scene/nodes/PhysicsLevel.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
 
 #include <gtest/gtest.h>
 

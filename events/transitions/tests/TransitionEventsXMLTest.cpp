@@ -1,10 +1,10 @@
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "events/tests/EventTestSupport.h"
 #include "events/transitions/MetaBodyConstraintData.h"
 #include "events/transitions/TransitionEventData.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/RigNode.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/rigs/RigNode.h"
+#include "scene/model/document/SceneData.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>

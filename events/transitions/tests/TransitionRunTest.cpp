@@ -2,12 +2,12 @@
 #include "events/transitions/tests/TransitionsTestSupport.h"
 
 #include "events/tests/MagnetProbe.h"
-#include "base/core/NotFoundException.h"
-#include "scene/model/RigNode.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/TransformRefNode.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
-#include "scene/nodes/tests/RecordingRenderer.h"
+#include "base/core/errors/NotFoundException.h"
+#include "scene/model/rigs/RigNode.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/tree/TransformRefNode.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
+#include "scene/nodes/renderer/tests/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "base/core/FileProject.h"
+#include "base/core/persist/FileProject.h"
 #include "tests/support/TempDir.h"
 #include "events/tests/EventTestSupport.h"
 #include "events/transitions/MetaBodyConstraintData.h"
 #include "events/transitions/TransitionEventData.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/tests/SceneFileTestSupport.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/tests/SceneFileTestSupport.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "events/tests/EventTestSupport.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/joints/RelationshipDataCreator.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 #include "platform/physics/Backend.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/World.h"
-#include "scene/model/tests/WorldTestSupport.h"
-#include "scene/nodes/FrameBufferPositions.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // kinds registered. Any bytes either load or raise the reader's own errors;
 // what loads saves, loads again and saves to the same text.
 #include "base/core/xml/ParsingException.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "physics/joints/tests/JointTestSupport.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // raise the reader's own errors; what loads saves, loads again and saves to
 // the same text.
 #include "base/core/xml/ParsingException.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "physics/joints/tests/JointTestSupport.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "physics/joints/tests/JointTestSupport.h"
 
 #include "physics/joints/RelationshipData.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"

@@ -1,6 +1,6 @@
 #include "physics/joints/RootRelationshipData.h"
 #include "physics/joints/tests/JointTestSupport.h"
-#include "scene/model/CharacterData.h"
+#include "scene/model/characters/CharacterData.h"
 
 #include <gtest/gtest.h>
 

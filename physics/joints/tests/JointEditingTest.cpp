@@ -3,11 +3,11 @@
 #include "physics/joints/tests/JointTestSupport.h"
 #include "physics/joints/tests/RecordingJoints.h"
 
-#include "base/core/ClassFactory.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/FrameBufferPositions.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/StretchRecord.h"
+#include "base/core/containers/ClassFactory.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/StretchRecord.h"
 
 #include "tests/support/MatrixNear.h"
 

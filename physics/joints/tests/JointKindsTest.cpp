@@ -11,7 +11,7 @@
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/joints/tests/JointTestSupport.h"
 
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/PropertyIterator.h"

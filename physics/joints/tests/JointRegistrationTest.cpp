@@ -1,12 +1,12 @@
 #include "physics/joints/JointRegistration.h"
 
-#include "base/core/ClassFactory.h"
-#include "base/core/DuplicateNameException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/properties/BaseRegistration.h"
 #include "physics/joints/RPROJointData.h"
 #include "physics/joints/RPROMagnetData.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/nodes/NodeRegistration.h"
+#include "scene/nodes/bodies/NodeRegistration.h"
 
 #include <gtest/gtest.h>
 

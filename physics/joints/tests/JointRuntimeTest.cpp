@@ -2,19 +2,19 @@
 #include "physics/joints/tests/JointTestSupport.h"
 #include "physics/joints/tests/RecordingJoints.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "base/expr/values/RestrictedType.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Quat.h"
-#include "scene/model/Character.h"
-#include "scene/model/CharacterData.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/tests/RecordingRuntimeBody.h"
+#include "scene/model/characters/Character.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/tests/RecordingRuntimeBody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/core/xml/Element.h"
-#include "base/core/LoadableFromXML.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "physics/joints/JointRegistration.h"
 #include "physics/joints/RelationshipData.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include <memory>
 #include <mutex>

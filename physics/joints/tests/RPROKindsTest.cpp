@@ -3,7 +3,7 @@
 #include "physics/joints/tests/JointTestSupport.h"
 
 #include "base/core/xml/Document.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/xml/XMLNames.h"

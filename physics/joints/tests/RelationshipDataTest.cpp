@@ -3,12 +3,12 @@
 #include "physics/joints/tests/JointTestSupport.h"
 
 #include "base/core/xml/Document.h"
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/InvalidXMLException.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/core/ExactNumbers.h"
+#include "base/core/persist/ExactNumbers.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
 

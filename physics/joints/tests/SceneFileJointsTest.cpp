@@ -1,8 +1,8 @@
 #include "physics/joints/tests/JointTestSupport.h"
 
-#include "base/core/CpuInfo.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
+#include "base/core/threads/CpuInfo.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"

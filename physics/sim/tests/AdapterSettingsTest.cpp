@@ -5,7 +5,7 @@
 #include "physics/sim/Space.h"
 #include "physics/sim/tests/SimTestSupport.h"
 
-#include "base/core/TypeName.h"
+#include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"

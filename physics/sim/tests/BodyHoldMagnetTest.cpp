@@ -3,13 +3,13 @@
 #include "physics/sim/RelationshipRPROMagnet.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "physics/joints/HingeData.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/KitMath.h"
 #include "platform/physics/RproJoint.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/tests/SimulationTestSupport.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "physics/sim/Space.h"
 #include "physics/sim/tests/SimTestSupport.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/ContactTable.h"

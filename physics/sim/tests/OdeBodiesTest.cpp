@@ -7,9 +7,9 @@
 #include "physics/sim/tests/SimTestSupport.h"
 
 #include "platform/physics/Backend.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
 
 #include <gtest/gtest.h>
 

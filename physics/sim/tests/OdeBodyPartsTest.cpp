@@ -3,14 +3,14 @@
 #include "physics/sim/tests/SimTestSupport.h"
 
 #include "platform/physics/Backend.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/RuntimeCollisionModel.h"
-#include "scene/nodes/tests/SimulationTestSupport.h"
-#include "scene/nodes/tests/TestStoredJoint.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/bodies/RuntimeCollisionModel.h"
+#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
+#include "scene/nodes/bodies/tests/TestStoredJoint.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
 #include "platform/physics/Backend.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/tests/SimulationTestSupport.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SkeletalJointData.h"
 #include "platform/physics/Backend.h"
-#include "scene/nodes/PhysicsLevel.h"
-#include "scene/nodes/tests/SimulationTestSupport.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
+#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 

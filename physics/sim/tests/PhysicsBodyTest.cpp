@@ -5,15 +5,15 @@
 #include "physics/sim/SimRegistration.h"
 #include "physics/sim/tests/SimTestSupport.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/math/Velocity.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/KitMath.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/RuntimeBodyCreator.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/RuntimeBodyCreator.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>

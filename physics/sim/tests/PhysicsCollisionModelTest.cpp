@@ -11,11 +11,11 @@
 #include "platform/physics/CollisionSpace.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/KernelIncarnateException.h"
-#include "scene/nodes/ListedMaterialNames.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/KernelIncarnateException.h"
+#include "scene/nodes/bodies/ListedMaterialNames.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "physics/sim/KitTransform.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/math/Matrix3.h"
 #include "physics/joints/Constraint.h"
 #include "physics/joints/FixedPathJointData.h"

@@ -7,9 +7,9 @@
 #include "physics/sim/RelationshipRPROMagnet.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 
-#include "base/core/DuplicateNameException.h"
-#include "base/core/QXException.h"
-#include "base/core/UnregisteredTypeException.h"
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/errors/UnregisteredTypeException.h"
 #include "base/math/Matrix3.h"
 #include "physics/joints/FixedPathJointData.h"
 #include "physics/joints/HingeData.h"

@@ -16,9 +16,9 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
-#include "scene/nodes/Geometry.h"
-#include "scene/nodes/InertialBodyData.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/tree/Geometry.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "base/core/xml/Parser.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/SimRegistration.h"
-#include "scene/model/EngineData.h"
-#include "scene/model/MaterialInteraction.h"
-#include "scene/model/MaterialPair.h"
+#include "scene/model/document/EngineData.h"
+#include "scene/model/document/MaterialInteraction.h"
+#include "scene/model/document/MaterialPair.h"
 
 #include <memory>
 #include <mutex>

@@ -1,12 +1,12 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "base/core/CriticalSection.h"
+#include "base/core/threads/CriticalSection.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/DefaultImplementation.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Geometry.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/Geometry.h"
 
 #include <chrono>
 #include <functional>

@@ -1,14 +1,14 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "base/core/FileProject.h"
-#include "base/core/QXException.h"
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "runtime/RuntimeEngine.h"
-#include "scene/model/BackGroundData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 
 #include <filesystem>
 #include <string>

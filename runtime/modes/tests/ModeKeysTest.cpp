@@ -1,12 +1,12 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "base/core/FrameBuffer.h"
-#include "base/core/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/DefaultImplementation.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/Transform.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/tree/Transform.h"
 
 #include <memory>
 #include <string>

@@ -1,17 +1,17 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "base/core/EventDispatcherWithArgs.h"
+#include "base/core/commands/EventDispatcherWithArgs.h"
 #include "base/expr/values/SymbolSource.h"
 #include "events/ApplicationMode.h"
 #include "runtime/EvolutionRunControl.h"
 #include "runtime/IdleUpdateEventSource.h"
 #include "runtime/IdleUpdateListener.h"
 #include "runtime/RuntimeEngine.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/CharacterEditContext.h"
-#include "scene/model/EvolveEngineInterface.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/CharacterEditContext.h"
+#include "scene/model/services/EvolveEngineInterface.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 
 #include <functional>
 #include <string>

@@ -6,10 +6,10 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
 #include "runtime/modes/DefaultImplementation.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/TriggeredEventInterface.h"
-#include "scene/model/World.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/services/TriggeredEventInterface.h"
+#include "scene/model/document/World.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "base/core/BaseEventListener.h"
-#include "base/core/Command.h"
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/BaseEventListener.h"
+#include "base/core/commands/Command.h"
+#include "base/core/commands/CommandHistory.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
-#include "scene/model/PoseData.h"
-#include "scene/model/SceneData.h"
+#include "scene/model/characters/PoseData.h"
+#include "scene/model/document/SceneData.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "runtime/tests/FacadeTestSupport.h"
 
-#include "base/core/BaseEventListener.h"
-#include "base/core/Command.h"
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/BaseEventListener.h"
+#include "base/core/commands/Command.h"
+#include "base/core/commands/CommandHistory.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/modes/OrvSModeManager.h"

@@ -1,19 +1,19 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "base/core/CommandHistory.h"
-#include "base/core/FrameBuffer.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"
 #include "platform/os/MessageHook.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/DefaultImplementation.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/CharacterEditContext.h"
-#include "scene/model/PoseData.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/StoredJoint.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/CharacterEditContext.h"
+#include "scene/model/characters/PoseData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <filesystem>
 #include <string>

@@ -5,12 +5,12 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/StartSimulationEventListener.h"
 #include "runtime/modes/DefaultImplementation.h"
-#include "scene/model/CharacterData.h"
-#include "scene/model/CharacterEditContext.h"
-#include "scene/model/EvolveEngineInterface.h"
-#include "scene/model/SceneData.h"
-#include "scene/model/World.h"
-#include "scene/nodes/RenderGlobals.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/CharacterEditContext.h"
+#include "scene/model/services/EvolveEngineInterface.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz entry point of the desired-pose file reader: any bytes either load a
 // pose or raise the reader's own errors; what loads saves and loads again to
 // the same text.
-#include "scene/model/DesiredPoseData.h"
+#include "scene/model/characters/DesiredPoseData.h"
 #include "tests/support/FuzzTextRoundTrip.h"
 
 #include <cstdint>

@@ -3,13 +3,13 @@
 // saved text loads again. Reading merges pairs of the same two materials, so
 // a file holding several such pairs saves shorter once more; from then on
 // saving and loading give the same text.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/XMLFormatter.h"
-#include "scene/model/EngineData.h"
+#include "scene/model/document/EngineData.h"
 
 #include <cstdint>
 #include <cstdlib>

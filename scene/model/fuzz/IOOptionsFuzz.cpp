@@ -1,12 +1,12 @@
 // Fuzz entry point of a file format's stored import and export options:
 // any bytes either load or raise the parser's errors. What loads saves, and
 // the saved options load again to the same attributes.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
-#include "scene/model/QXFileIO.h"
+#include "scene/model/services/QXFileIO.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Fuzz entry point of the pose reader: any bytes either load a pose or raise
 // the reader's own errors; what loads saves and loads again to the same text.
-#include "scene/model/PoseData.h"
+#include "scene/model/characters/PoseData.h"
 #include "tests/support/FuzzTextRoundTrip.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 // Fuzz entry point of the rig-file reader: any bytes either load a rig tree
 // or raise the reader's own errors; what loads saves, and the saved tree
 // loads again to the same text.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/XMLFormatter.h"
-#include "scene/model/RigFileReader.h"
-#include "scene/model/RigRoot.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "scene/model/rigs/RigFileReader.h"
+#include "scene/model/rigs/RigRoot.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

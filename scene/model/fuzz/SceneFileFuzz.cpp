@@ -4,10 +4,10 @@
 // the engine reader merges pairs of the same materials, so the first save
 // may differ from the second; from then on saving and opening give the same
 // text.
-#include "scene/model/TriggeredEventCreator.h"
-#include "scene/model/tests/CharacterFileSupport.h"
-#include "scene/model/tests/TestFileIO.h"
-#include "scene/model/tests/TestTriggeredEvent.h"
+#include "scene/model/services/TriggeredEventCreator.h"
+#include "scene/model/characters/tests/CharacterFileSupport.h"
+#include "scene/model/document/tests/TestFileIO.h"
+#include "scene/model/document/tests/TestTriggeredEvent.h"
 #include "tests/support/SceneFuzzSetting.h"
 
 #include <cstddef>

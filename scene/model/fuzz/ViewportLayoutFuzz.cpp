@@ -2,13 +2,13 @@
 // load or raise the parser's or the reader's own errors, and a refused
 // element leaves the layout as it was. What loads saves, and the saved text
 // loads again to the same text.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/XMLFormatter.h"
-#include "scene/model/ViewportLayout.h"
+#include "scene/model/document/ViewportLayout.h"
 
 #include <cstdint>
 #include <cstdlib>

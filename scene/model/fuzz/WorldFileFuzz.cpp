@@ -3,12 +3,12 @@
 // errors, and the World then steps down and goes without a leak. A file that
 // fails part-way keeps what was read before the failure until the World
 // goes; the state says loaded only after a whole read.
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ParsingException.h"
-#include "scene/model/World.h"
-#include "scene/model/WorldSensorReader.h"
-#include "scene/model/tests/WorldTestSupport.h"
+#include "scene/model/document/World.h"
+#include "scene/model/services/WorldSensorReader.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
-#include "base/core/QXException.h"
-#include "scene/nodes/AnimationData.h"
-#include "scene/nodes/QuatChannel.h"
-#include "scene/nodes/RealChannel.h"
+#include "base/core/errors/QXException.h"
+#include "scene/nodes/tree/AnimationData.h"
+#include "scene/nodes/tree/QuatChannel.h"
+#include "scene/nodes/tree/RealChannel.h"
 
 #include <cstdint>
 #include <cstdlib>

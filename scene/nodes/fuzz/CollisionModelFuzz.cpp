@@ -2,8 +2,8 @@
 // "CollisionSurface" and "FluidObject" element of any bytes that parse either
 // loads or raises the node reader's own errors, and what loaded saves,
 // parses and loads again.
-#include "scene/nodes/CollisionModelData.h"
-#include "scene/nodes/FluidObjectData.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/bodies/FluidObjectData.h"
 #include "tests/support/FuzzElements.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // of any bytes that parse loads without failing, and what it saved parses and
 // loads again. (Decimal text may round tiny values to zero, which a writer
 // then leaves out, so the second text need not equal the first.)
-#include "scene/nodes/InertialBodyData.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
 #include "tests/support/FuzzElements.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz entry point of the body part reader: every "MetaBody" element of any
 // bytes that parse either loads or raises the node reader's own errors, and
 // a copy of what loaded saves, parses and loads again.
-#include "scene/nodes/MetaBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "tests/support/FuzzElements.h"
 
 #include <cstdint>

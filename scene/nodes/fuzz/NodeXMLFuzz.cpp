@@ -1,10 +1,10 @@
 // Fuzz entry point of the node reader: any bytes either load a consistent
 // tree or raise the reader's own errors; what loads saves and loads again to
 // the same text.
-#include "base/core/LoadableFromXML.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/core/xml/ParsingException.h"
-#include "base/core/QXException.h"
-#include "scene/nodes/tests/NodeTestSupport.h"
+#include "base/core/errors/QXException.h"
+#include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // reader's own errors, and what loads hangs together.
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/core/xml/ParsingException.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/core/xml/XMLNames.h"
 

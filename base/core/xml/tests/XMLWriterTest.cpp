@@ -5,7 +5,7 @@
 #include "base/core/xml/EntityRef.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/Pi.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/XMLFormatter.h"
 
 #include "tests/support/ScopedEnv.h"

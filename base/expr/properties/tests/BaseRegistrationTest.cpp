@@ -1,6 +1,6 @@
 #include "base/expr/properties/BaseRegistration.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/properties/UnitSettings.h"
 #include "base/expr/properties/UnitsWithProperties.h"
 #include "base/expr/script/Expression.h"

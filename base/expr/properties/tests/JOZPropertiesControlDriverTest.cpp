@@ -1,5 +1,5 @@
-#include "base/core/ClassFactory.h"
-#include "base/core/CommandHistory.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "base/expr/values/DynamicEnumType.h"
 #include "base/expr/properties/DynamicNameSource.h"
 #include "base/expr/properties/StateNameSource.h"

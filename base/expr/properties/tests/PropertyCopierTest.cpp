@@ -1,4 +1,4 @@
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "base/expr/properties/PropertyCopier.h"
 #include "base/expr/properties/tests/PropertyTestSupport.h"
 #include "tests/support/TestDataDir.h"

@@ -1,4 +1,4 @@
-#include "base/core/CommandHistory.h"
+#include "base/core/commands/CommandHistory.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/properties/TestControl.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/core/BaseEventDispatcher.h"
+#include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/xml/MetaXMLElement.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/values/Method0Type.h"
 #include "base/expr/values/PropertyIterator.h"

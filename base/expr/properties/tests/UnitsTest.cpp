@@ -1,5 +1,5 @@
-#include "base/core/CommandHistory.h"
-#include "base/core/FileProject.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/persist/FileProject.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/PropertyManager.h"

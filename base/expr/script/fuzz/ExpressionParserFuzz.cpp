@@ -3,8 +3,8 @@
 // no hang, no leak. A text compiled to a postfix program (precedence
 // resolved once, control flow as jumps) must evaluate to what the
 // operator-precedence machine gives, value or error.
-#include "base/core/QXException.h"
-#include "base/core/UserInterfaceFlag.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/UserInterfaceFlag.h"
 #include "base/expr/script/BuiltinBindings.h"
 #include "base/expr/script/DeclarationsParser.h"
 #include "base/expr/script/Expression.h"

@@ -1,7 +1,7 @@
 // Any bytes as the stored form of a script function: no crash, no leak; a
 // loaded function is saved again.
 #include "base/core/xml/ParsingException.h"
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 #include "base/expr/script/ExpressionContainer.h"
 #include "base/expr/script/ExpressionContainerType.h"
 #include "base/expr/values/StandardTypes.h"

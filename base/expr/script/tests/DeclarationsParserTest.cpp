@@ -1,4 +1,4 @@
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/script/DeclarationsParser.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrData.h"

@@ -1,5 +1,5 @@
 #include "base/core/xml/Document.h"
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/Parser.h"
 #include "base/expr/script/ExpressionEntry.h"
 #include "base/expr/script/ExpressionEntryList.h"

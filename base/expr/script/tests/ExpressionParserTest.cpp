@@ -1,4 +1,4 @@
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/script/ExpressionParser.h"
 #include "base/expr/script/ParseException.h"

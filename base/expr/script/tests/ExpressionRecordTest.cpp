@@ -1,4 +1,4 @@
-#include "base/core/NotFoundException.h"
+#include "base/core/errors/NotFoundException.h"
 #include "base/expr/script/Expression.h"
 
 #include "base/expr/values/tests/ValueTestSupport.h"

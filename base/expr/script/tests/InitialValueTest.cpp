@@ -1,7 +1,7 @@
 #include "base/expr/values/tests/ValueTestSupport.h"
 
-#include "base/core/QXException.h"
-#include "base/core/StringUtils.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/StringUtils.h"
 #include "base/expr/values/InitialValueEvaluator.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "tests/support/UserInterfaceFlagScope.h"

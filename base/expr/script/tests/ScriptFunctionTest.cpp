@@ -1,6 +1,6 @@
-#include "base/core/ClassFactory.h"
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Document.h"
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/script/ExpressionContainer.h"

@@ -2,9 +2,9 @@
 // every standard kind, vectors, arrays, unit settings, expression entries and
 // random generators. Any bytes either load or raise the readers' own errors,
 // and what loads is written back in a form that loads to the same thing.
-#include "base/core/ExactNumbers.h"
-#include "base/core/QXException.h"
-#include "base/core/UserInterfaceFlag.h"
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/UserInterfaceFlag.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"

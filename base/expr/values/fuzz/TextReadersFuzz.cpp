@@ -3,7 +3,7 @@
 #include "base/expr/values/StreamReaders.h"
 #include "base/expr/values/Timecode.h"
 
-#include "base/core/QXException.h"
+#include "base/core/errors/QXException.h"
 
 #include <cstddef>
 #include <cstdint>

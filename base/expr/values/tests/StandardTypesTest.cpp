@@ -1,6 +1,6 @@
 #include "base/expr/values/tests/ValueTestSupport.h"
 
-#include "base/core/DuplicateNameException.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/values/Vector3Type.h"
 #include "base/expr/values/Vector4Type.h"
 

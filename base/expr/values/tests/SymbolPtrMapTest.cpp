@@ -1,4 +1,4 @@
-#include "base/core/SearchableMap.h"
+#include "base/core/containers/SearchableMap.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolPtrMap.h"
 #include "base/expr/values/SymbolResolver.h"

@@ -1,5 +1,5 @@
-#include "base/core/ClassFactory.h"
-#include "base/core/DuplicateNameException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/script/BuiltinBindings.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SubComponentType.h"

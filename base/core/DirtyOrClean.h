@@ -1,8 +1,0 @@
-#pragma once
-
-#include "base/core/DirtyOrCleanBase.h"
-
-// Adds a modified flag to a base class.
-template <typename Base>
-class DirtyOrClean : public Base, public DirtyOrCleanBase {
-};

@@ -1,8 +1,0 @@
-#include "base/core/IOException.h"
-
-#include <utility>
-
-IOException::IOException(std::string message)
-    : QXException(std::move(message))
-{
-}

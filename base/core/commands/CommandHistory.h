@@ -1,0 +1,103 @@
+#pragma once
+
+#include "base/core/commands/Command.h"
+#include "base/core/commands/CommandHistoryChangedListener.h"
+#include "base/core/commands/ListenerList.h"
+#include "base/core/commands/MacroCommand.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The program's one undo history. It runs submitted commands, keeps them for
+// undo and redo, groups the commands of one user action into a macro, folds
+// a stream of small edits into one step (merge mode) and tells its
+// listeners after each change. Used from the user-interface thread only.
+class CommandHistory {
+public:
+    // The maximum size that means "never trim".
+    static constexpr std::uint32_t Unlimited = 0xFFFFFFFFu;
+    static constexpr std::uint32_t DefaultMaxSize = 1000;
+
+    // Groups every command submitted while it lives into one undo step.
+    // Closing the outermost scope runs the collected commands, so errors of
+    // those commands leave this destructor; while the stack is unwinding for
+    // another error they are dropped instead, as a second exception would end
+    // the program.
+    class MacroScope {
+    public:
+        MacroScope(CommandHistory& history, const std::string& description);
+        MacroScope(const MacroScope&) = delete;
+        MacroScope& operator=(const MacroScope&) = delete;
+        ~MacroScope() noexcept(false);
+
+    private:
+        CommandHistory* m_history;
+        int m_uncaughtOnEntry;
+    };
+
+    // Becomes the instance that getInstance returns.
+    CommandHistory();
+    CommandHistory(const CommandHistory&) = delete;
+    CommandHistory& operator=(const CommandHistory&) = delete;
+    // Clears (telling the listeners), then is no longer the instance.
+    ~CommandHistory();
+
+    static CommandHistory* getInstance();
+
+    // Takes the command over: adds it to the open macro, or runs it and
+    // records it according to its undo kind. Errors of the command pass on
+    // and leave the history as it was.
+    void submit(std::unique_ptr<Command> command);
+    void undo();
+    void redo();
+
+    bool canUndo() const { return !m_undoList.empty(); }
+    bool canRedo() const { return !m_redoList.empty(); }
+    int getNumUndo() const { return static_cast<int>(m_undoList.size()); }
+    int getNumRedo() const { return static_cast<int>(m_redoList.size()); }
+
+    // Deletes every entry and the open macro, leaves merge mode, tells the
+    // listeners.
+    void clear();
+
+    void beginMacro(const std::string& description);
+    void endMacro();
+
+    void beginMergeMode();
+    void endMergeMode();
+
+    void setMaxSize(std::uint32_t maxSize);
+    std::uint32_t getMaxSize() const { return m_maxSize; }
+
+    // Oldest first.
+    std::vector<std::string> getUndoDescriptions() const;
+    std::vector<std::string> getRedoDescriptions() const;
+
+    void addListener(CommandHistoryChangedListener* listener);
+    void removeListener(CommandHistoryChangedListener* listener);
+    // Tells the listeners, so that the views read the edited data again
+    // after a change made outside the history.
+    void refreshViews();
+
+private:
+    enum MergeState { MergeOff = 0, MergeArmed = 1, Merging = 2 };
+
+    void record(std::unique_ptr<Command> command);
+    void restoreMergedEntry(Command& failed, bool failedExecuted);
+    void leaveMergedEntry();
+    void trim();
+    void tellListeners();
+
+    std::unique_ptr<MacroCommand> m_openMacro;
+    int m_macroDepth = 0;
+    std::uint32_t m_maxSize = DefaultMaxSize;
+    MergeState m_mergeState = MergeOff;
+    std::deque<std::unique_ptr<Command>> m_undoList;
+    std::vector<std::unique_ptr<Command>> m_redoList;
+    ListenerList<CommandHistoryChangedListener> m_listeners;
+
+    static CommandHistory* s_instance;
+};

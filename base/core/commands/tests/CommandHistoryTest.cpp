@@ -1,0 +1,723 @@
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "base/core/commands/Command.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/commands/MacroCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// The data the test commands edit, and what happened to it.
+struct Document {
+    int value = 0;
+    Log log;
+    std::vector<std::string> deleted;
+};
+
+struct Faults {
+    bool onExecute = false;
+    bool onUndo = false;
+    bool onRefresh = false;
+};
+
+// Adds its delta to the document; logs every call so order can be checked.
+class AddCommand : public Command {
+public:
+    AddCommand(Document& doc, std::string name, int delta, int undoKind = Undoable,
+               BaseEventDispatcher* target = nullptr, int refreshArgument = 0)
+        : Command(undoKind), m_doc(doc), m_name(std::move(name)), m_delta(delta)
+    {
+        setRefreshTarget(target);
+        setRefreshArgument(refreshArgument);
+    }
+    ~AddCommand() override { m_doc.deleted.push_back(m_name); }
+
+    Faults faults;
+
+    void execute() override
+    {
+        m_doc.log.push_back("do " + m_name);
+        if (faults.onExecute)
+            throw std::runtime_error("execute " + m_name);
+        m_doc.value += m_delta;
+    }
+    void undo() override
+    {
+        m_doc.log.push_back("undo " + m_name);
+        if (faults.onUndo)
+            throw std::runtime_error("undo " + m_name);
+        m_doc.value -= m_delta;
+    }
+    std::string getDescription() const override { return m_name; }
+    void refresh() override
+    {
+        m_doc.log.push_back("refresh " + m_name);
+        if (faults.onRefresh)
+            throw std::runtime_error("refresh " + m_name);
+        Command::refresh();
+    }
+
+private:
+    Document& m_doc;
+    std::string m_name;
+    int m_delta;
+};
+
+class CodeRecorder : public BaseEventListener {
+public:
+    explicit CodeRecorder(Log& log) : m_log(log) {}
+    void onEvent(int code) override { m_log.push_back("event " + std::to_string(code)); }
+
+private:
+    Log& m_log;
+};
+
+class CountingListener : public CommandHistoryChangedListener {
+public:
+    int calls = 0;
+    std::function<void()> action;
+    void historyChanged() override
+    {
+        ++calls;
+        if (action)
+            action();
+    }
+};
+
+class CommandHistoryTest : public ::testing::Test {
+protected:
+    std::unique_ptr<AddCommand> make(const std::string& name, int delta, int kind = Command::Undoable)
+    {
+        return std::make_unique<AddCommand>(doc, name, delta, kind);
+    }
+    std::unique_ptr<AddCommand> failing(const std::string& name, int delta, Faults faults)
+    {
+        auto command = make(name, delta);
+        command->faults = faults;
+        return command;
+    }
+    void submit(const std::string& name, int delta, int kind = Command::Undoable)
+    {
+        history.submit(make(name, delta, kind));
+    }
+
+    // Declared before the history, which tells its listeners when it goes.
+    Document doc;
+    CountingListener listener, first, second, third;
+    CommandHistory history;
+};
+
+TEST(CommandHistoryInstance, IsTheLivingHistory)
+{
+    EXPECT_EQ(CommandHistory::getInstance(), nullptr);
+    {
+        CommandHistory history;
+        EXPECT_EQ(CommandHistory::getInstance(), &history);
+        EXPECT_EQ(history.getMaxSize(), 1000u);
+        EXPECT_FALSE(history.canUndo());
+        EXPECT_FALSE(history.canRedo());
+    }
+    EXPECT_EQ(CommandHistory::getInstance(), nullptr);
+}
+
+TEST(CommandHistoryInstance, DestructorDeletesEveryEntryAndTellsListeners)
+{
+    Document doc;
+    CountingListener listener;
+    {
+        CommandHistory history;
+        history.addListener(&listener);
+        history.submit(std::make_unique<AddCommand>(doc, "a", 1));
+        history.submit(std::make_unique<AddCommand>(doc, "b", 1));
+        history.undo();
+        listener.calls = 0;
+    }
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(doc.deleted.size(), 2u);
+}
+
+TEST_F(CommandHistoryTest, SubmitRunsRefreshesAndRecords)
+{
+    Log events;
+    CodeRecorder recorder(events);
+    BaseEventDispatcher target;
+    target.addBaseListener(&recorder);
+    history.submit(std::make_unique<AddCommand>(doc, "a", 5, Command::Undoable, &target, 3));
+    EXPECT_EQ(doc.value, 5);
+    EXPECT_EQ(doc.log, (Log{"do a", "refresh a"}));
+    EXPECT_EQ(events, (Log{"event 3"}));
+    EXPECT_TRUE(history.canUndo());
+    EXPECT_EQ(history.getNumUndo(), 1);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+}
+
+TEST_F(CommandHistoryTest, UndoAndRedoMoveEntriesBetweenTheLists)
+{
+    submit("a", 1);
+    submit("b", 10);
+    submit("c", 100);
+    doc.log.clear();
+
+    history.undo();
+    history.undo();
+    EXPECT_EQ(doc.value, 1);
+    EXPECT_EQ(doc.log, (Log{"undo c", "refresh c", "undo b", "refresh b"}));
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+    EXPECT_EQ(history.getRedoDescriptions(), (Log{"c", "b"}));
+    EXPECT_EQ(history.getNumRedo(), 2);
+
+    doc.log.clear();
+    history.redo();
+    EXPECT_EQ(doc.value, 11);
+    EXPECT_EQ(doc.log, (Log{"do b", "refresh b"}));
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a", "b"}));
+    EXPECT_EQ(history.getRedoDescriptions(), (Log{"c"}));
+
+    // A new edit drops what could have been redone.
+    submit("d", 1000);
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(doc.deleted, (Log{"c"}));
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a", "b", "d"}));
+}
+
+TEST_F(CommandHistoryTest, UndoAndRedoOnEmptyListsDoNothing)
+{
+    history.addListener(&listener);
+    history.undo();
+    history.redo();
+    EXPECT_EQ(listener.calls, 0);
+    EXPECT_TRUE(doc.log.empty());
+}
+
+TEST_F(CommandHistoryTest, RefreshViewsTellsTheListenersAndKeepsTheLists)
+{
+    submit("a", 1);
+    history.addListener(&listener);
+    history.addListener(&first);
+    history.refreshViews();
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+    EXPECT_EQ(doc.log, (Log{"do a", "refresh a"}));
+}
+
+TEST_F(CommandHistoryTest, TheDefaultLimitKeepsTheNewestThousand)
+{
+    for (int i = 0; i < 1001; ++i)
+        submit(std::to_string(i), 1);
+    EXPECT_EQ(history.getNumUndo(), 1000);
+    EXPECT_EQ(doc.deleted, (Log{"0"}));
+    EXPECT_EQ(history.getUndoDescriptions().front(), "1");
+    EXPECT_EQ(history.getUndoDescriptions().back(), "1000");
+}
+
+TEST_F(CommandHistoryTest, SetMaxSizeTrimsTheOldestUndoEntriesOnly)
+{
+    for (int i = 0; i < 5; ++i)
+        submit(std::to_string(i), 1);
+    history.undo();
+    history.undo();
+    history.addListener(&listener);
+
+    history.setMaxSize(2);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"1", "2"}));
+    EXPECT_EQ(history.getRedoDescriptions(), (Log{"4", "3"}));
+    EXPECT_EQ(listener.calls, 1);
+
+    history.setMaxSize(0);
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(history.getNumRedo(), 2);
+    // Redo moves an entry back, and the limit deletes it straight away.
+    history.redo();
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(doc.deleted, (Log{"0", "1", "2", "3"}));
+}
+
+TEST_F(CommandHistoryTest, AnUnlimitedHistoryNeverTrims)
+{
+    history.setMaxSize(CommandHistory::Unlimited);
+    for (int i = 0; i < 1500; ++i)
+        submit(std::to_string(i), 1);
+    EXPECT_EQ(history.getNumUndo(), 1500);
+    EXPECT_TRUE(doc.deleted.empty());
+}
+
+TEST_F(CommandHistoryTest, RunOnceCommandsLeaveTheHistoryAlone)
+{
+    submit("a", 1);
+    submit("b", 1);
+    history.undo();
+    history.addListener(&listener);
+    doc.log.clear();
+
+    submit("goto", 10, Command::RunOnce);
+    EXPECT_EQ(doc.value, 11);
+    EXPECT_EQ(doc.log, (Log{"do goto", "refresh goto"}));
+    EXPECT_EQ(doc.deleted, (Log{"goto"}));
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+    EXPECT_EQ(history.getRedoDescriptions(), (Log{"b"}));
+    EXPECT_EQ(listener.calls, 0);
+}
+
+TEST_F(CommandHistoryTest, AClearingCommandRunsThenEmptiesTheHistory)
+{
+    submit("a", 1);
+    submit("b", 1);
+    history.undo();
+    history.beginMergeMode();
+    history.addListener(&listener);
+
+    submit("reset", 10, Command::ClearsHistory);
+    EXPECT_EQ(doc.value, 11);
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(doc.deleted, (Log{"a", "b", "reset"}));
+
+    // Merge mode was reset: two later edits stay two entries.
+    submit("c", 1);
+    submit("d", 1);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"c", "d"}));
+}
+
+TEST_F(CommandHistoryTest, ClearDeletesEverythingIncludingAnOpenMacro)
+{
+    submit("a", 1);
+    submit("b", 1);
+    history.undo();
+    history.beginMacro("pending");
+    submit("in macro", 1);
+    history.addListener(&listener);
+
+    history.clear();
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(doc.deleted, (Log{"a", "b", "in macro"}));
+    // The macro is gone: the next command runs at once.
+    submit("c", 5);
+    EXPECT_EQ(doc.value, 6);
+}
+
+TEST_F(CommandHistoryTest, AMacroScopeRunsItsCommandsWhenItCloses)
+{
+    {
+        CommandHistory::MacroScope scope(history, "Mirror Tool");
+        submit("a", 1);
+        submit("b", 10);
+        submit("c", 100);
+        EXPECT_TRUE(doc.log.empty());
+        EXPECT_FALSE(history.canUndo());
+    }
+    EXPECT_EQ(doc.value, 111);
+    EXPECT_EQ(doc.log, (Log{"do a", "do b", "do c"}));
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"Mirror Tool"}));
+
+    doc.log.clear();
+    history.undo();
+    EXPECT_EQ(doc.value, 0);
+    EXPECT_EQ(doc.log, (Log{"undo c", "undo b", "undo a"}));
+    doc.log.clear();
+    history.redo();
+    EXPECT_EQ(doc.value, 111);
+    EXPECT_EQ(doc.log, (Log{"do a", "do b", "do c"}));
+}
+
+TEST_F(CommandHistoryTest, NestedScopesJoinTheOutermostMacro)
+{
+    {
+        CommandHistory::MacroScope outer(history, "Delete all events");
+        submit("a", 1);
+        {
+            CommandHistory::MacroScope inner(history, "Delete character track events");
+            submit("b", 10);
+        }
+        EXPECT_EQ(doc.value, 0);
+        submit("c", 100);
+    }
+    EXPECT_EQ(doc.value, 111);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"Delete all events"}));
+    history.undo();
+    EXPECT_EQ(doc.value, 0);
+}
+
+TEST_F(CommandHistoryTest, AnEmptyScopeStillRecordsOneEntry)
+{
+    {
+        CommandHistory::MacroScope scope(history, "Nothing");
+    }
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"Nothing"}));
+}
+
+TEST_F(CommandHistoryTest, TheFirstCommandDecidesTheMacrosKindAndAClearingOneWins)
+{
+    submit("before", 1);
+    {
+        CommandHistory::MacroScope scope(history, "Go");
+        submit("goto", 10, Command::RunOnce);
+        submit("edit", 100);
+    }
+    EXPECT_EQ(doc.value, 111);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before"}));
+    EXPECT_EQ(doc.deleted, (Log{"goto", "edit"}));
+
+    {
+        CommandHistory::MacroScope scope(history, "Reset");
+        submit("edit2", 1000);
+        submit("reset", 10000, Command::ClearsHistory);
+    }
+    EXPECT_EQ(doc.value, 11111);
+    EXPECT_FALSE(history.canUndo());
+}
+
+TEST_F(CommandHistoryTest, AScopeInterruptedByClearClosesQuietly)
+{
+    {
+        CommandHistory::MacroScope outer(history, "Outer");
+        {
+            CommandHistory::MacroScope inner(history, "Inner");
+            submit("dropped", 1);
+            history.clear();
+        }
+        submit("after clear", 10); // no macro any more: runs at once
+        EXPECT_EQ(doc.value, 10);
+    }
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"after clear"}));
+    // A later scope groups as usual.
+    {
+        CommandHistory::MacroScope scope(history, "Later");
+        submit("x", 100);
+        submit("y", 1000);
+    }
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"after clear", "Later"}));
+    EXPECT_EQ(doc.value, 1110);
+}
+
+TEST_F(CommandHistoryTest, EndMacroWithoutAnOpenMacroDoesNothing)
+{
+    history.endMacro();
+    {
+        CommandHistory::MacroScope scope(history, "Grouped");
+        submit("a", 1);
+        EXPECT_EQ(doc.value, 0);
+    }
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"Grouped"}));
+}
+
+TEST_F(CommandHistoryTest, ACommandFailingWhenTheScopeClosesThrowsFromTheScope)
+{
+    submit("before", 1);
+    auto closeFailingScope = [&] {
+        CommandHistory::MacroScope scope(history, "Broken");
+        submit("a", 10);
+        history.submit(failing("bad", 100, {.onExecute = true}));
+    };
+    EXPECT_THROW(closeFailingScope(), std::runtime_error);
+    // The part that ran was taken back and nothing was recorded.
+    EXPECT_EQ(doc.value, 1);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before"}));
+}
+
+TEST_F(CommandHistoryTest, AScopeLeftByAnErrorDoesNotEndTheProgram)
+{
+    auto failInsideScope = [&] {
+        CommandHistory::MacroScope scope(history, "Interrupted");
+        history.submit(failing("bad", 1, {.onExecute = true}));
+        throw std::logic_error("caller failed");
+    };
+    EXPECT_THROW(failInsideScope(), std::logic_error);
+    EXPECT_EQ(doc.value, 0);
+    EXPECT_FALSE(history.canUndo());
+    // The history is usable afterwards.
+    submit("a", 1);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+}
+
+TEST_F(CommandHistoryTest, MacroRefreshesEachTargetOnceWithTheLargestArgument)
+{
+    Log events;
+    CodeRecorder recorder(events);
+    BaseEventDispatcher first, second;
+    first.addBaseListener(&recorder);
+    second.addBaseListener(&recorder);
+    Log secondEvents;
+    CodeRecorder secondRecorder(secondEvents);
+    second.addBaseListener(&secondRecorder);
+    {
+        CommandHistory::MacroScope scope(history, "Edit");
+        history.submit(std::make_unique<AddCommand>(doc, "a", 1, Command::Undoable, &first, 0));
+        history.submit(std::make_unique<AddCommand>(doc, "b", 1, Command::Undoable, &second, 1));
+        history.submit(std::make_unique<AddCommand>(doc, "c", 1, Command::Undoable, &first, 0));
+    }
+    // The commands' own refresh is not called one by one.
+    EXPECT_EQ(doc.log, (Log{"do a", "do b", "do c"}));
+    EXPECT_EQ(events, (Log{"event 1", "event 1"}));
+    EXPECT_EQ(secondEvents, (Log{"event 1"}));
+
+    events.clear();
+    secondEvents.clear();
+    history.undo();
+    EXPECT_EQ(events, (Log{"event 1", "event 1"}));
+    EXPECT_EQ(secondEvents, (Log{"event 1"}));
+}
+
+TEST(MacroCommand, CollectsTargetsOfNestedMacrosAndTheirKind)
+{
+    Document doc;
+    Log events;
+    CodeRecorder recorder(events);
+    BaseEventDispatcher a, b;
+    a.addBaseListener(&recorder);
+    b.addBaseListener(&recorder);
+
+    auto inner = std::make_unique<MacroCommand>("inner", Command::Undoable);
+    inner->add(std::make_unique<AddCommand>(doc, "x", 1, Command::Undoable, &b, 2));
+    inner->add(std::make_unique<AddCommand>(doc, "y", 1, Command::ClearsHistory, &a, 0));
+    EXPECT_EQ(inner->getUndoKind(), Command::ClearsHistory);
+
+    MacroCommand outer("outer", Command::Undoable);
+    outer.add(std::make_unique<AddCommand>(doc, "z", 1, Command::Undoable, &a, 0));
+    outer.add(std::move(inner));
+    EXPECT_EQ(outer.getUndoKind(), Command::ClearsHistory);
+    EXPECT_EQ(outer.getRefreshArgument(), 2);
+    EXPECT_EQ(outer.getNumCommands(), 2u);
+    EXPECT_EQ(outer.getDescription(), "outer");
+
+    outer.refresh();
+    // a first (first seen through "z"), then b, each once.
+    EXPECT_EQ(events, (Log{"event 2", "event 2"}));
+    events.clear();
+    b.removeBaseListener(&recorder);
+    outer.refresh();
+    EXPECT_EQ(events, (Log{"event 2"}));
+}
+
+TEST(MacroCommand, AFailedStepPutsBackWhatAlreadyRan)
+{
+    Document doc;
+    MacroCommand macro("m", Command::Undoable);
+    std::vector<AddCommand*> parts;
+    for (auto [name, delta] : {std::pair{"a", 1}, std::pair{"b", 10}, std::pair{"c", 100}}) {
+        auto command = std::make_unique<AddCommand>(doc, name, delta);
+        parts.push_back(command.get());
+        macro.add(std::move(command));
+    }
+
+    parts[2]->faults.onExecute = true;
+    EXPECT_THROW(macro.execute(), std::runtime_error);
+    EXPECT_EQ(doc.value, 0);
+    EXPECT_EQ(doc.log, (Log{"do a", "do b", "do c", "undo b", "undo a"}));
+
+    parts[2]->faults.onExecute = false;
+    macro.execute();
+    EXPECT_EQ(doc.value, 111);
+
+    // Undo runs c, b, a; when a fails, c and b are done again.
+    parts[0]->faults.onUndo = true;
+    doc.log.clear();
+    EXPECT_THROW(macro.undo(), std::runtime_error);
+    EXPECT_EQ(doc.value, 111);
+    EXPECT_EQ(doc.log, (Log{"undo c", "undo b", "undo a", "do b", "do c"}));
+}
+
+TEST_F(CommandHistoryTest, AFailedSubmitLeavesTheListsAsTheyWere)
+{
+    submit("a", 1);
+    submit("b", 10);
+    history.undo();
+    history.addListener(&listener);
+    doc.deleted.clear();
+
+    for (Faults faults : {Faults{.onExecute = true}, Faults{.onRefresh = true}}) {
+        EXPECT_THROW(history.submit(failing("bad", 100, faults)), std::runtime_error);
+        EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+        EXPECT_EQ(history.getRedoDescriptions(), (Log{"b"}));
+    }
+    EXPECT_EQ(doc.deleted, (Log{"bad", "bad"}));
+    EXPECT_EQ(listener.calls, 0);
+}
+
+TEST_F(CommandHistoryTest, AFailedUndoOrRedoKeepsTheEntryWhereItWas)
+{
+    auto command = failing("a", 1, {.onUndo = true});
+    AddCommand* a = command.get();
+    history.submit(std::move(command));
+    EXPECT_THROW(history.undo(), std::runtime_error);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(doc.value, 1);
+
+    a->faults.onUndo = false;
+    history.undo();
+    EXPECT_EQ(doc.value, 0);
+    a->faults.onExecute = true;
+    EXPECT_THROW(history.redo(), std::runtime_error);
+    EXPECT_EQ(history.getRedoDescriptions(), (Log{"a"}));
+    EXPECT_FALSE(history.canUndo());
+
+    // A failing refresh after a successful undo still moves the entry.
+    a->faults = {.onRefresh = true};
+    EXPECT_THROW(history.redo(), std::runtime_error);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"a"}));
+    EXPECT_EQ(doc.value, 1);
+    EXPECT_TRUE(doc.deleted.empty());
+}
+
+TEST_F(CommandHistoryTest, MergeModeFoldsEditsIntoOneEntry)
+{
+    submit("before", 1000);
+    history.beginMergeMode();
+    for (int i = 1; i <= 5; ++i)
+        submit("drag" + std::to_string(i), i);
+    // The data is what the fifth edit alone makes of the state before the first.
+    EXPECT_EQ(doc.value, 1005);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before", "drag5"}));
+    EXPECT_EQ(doc.deleted, (Log{"drag1", "drag2", "drag3", "drag4"}));
+
+    history.beginMergeMode(); // already on: still merging into drag5
+    submit("drag6", 6);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before", "drag6"}));
+
+    history.endMergeMode();
+    submit("after", 10000);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before", "drag6", "after"}));
+    history.undo();
+    history.undo();
+    EXPECT_EQ(doc.value, 1000);
+}
+
+TEST_F(CommandHistoryTest, MergingIntoAnEmptyHistoryAppends)
+{
+    history.beginMergeMode();
+    submit("a", 1);
+    history.setMaxSize(0);
+    history.setMaxSize(10);
+    submit("b", 10);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"b"}));
+    EXPECT_EQ(doc.value, 11);
+}
+
+TEST_F(CommandHistoryTest, DiscardedCommandsDoNotDisturbAMerge)
+{
+    submit("before", 1000);
+    history.beginMergeMode();
+    submit("drag1", 1);
+    submit("drag2", 2);
+    submit("goto", 10, Command::RunOnce);
+    EXPECT_EQ(doc.value, 1012);
+    submit("drag3", 3);
+    EXPECT_EQ(doc.value, 1013);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before", "drag3"}));
+    history.undo();
+    EXPECT_EQ(doc.value, 1010);
+    history.undo();
+    EXPECT_EQ(doc.value, 10);
+}
+
+TEST_F(CommandHistoryTest, UndoDuringAMergeStartsANewEntry)
+{
+    submit("earlier", 1000);
+    history.beginMergeMode();
+    submit("drag1", 1);
+    history.undo();
+    submit("drag2", 2);
+    // The earlier edit is neither reverted nor replaced.
+    EXPECT_EQ(doc.value, 1002);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"earlier", "drag2"}));
+    submit("drag3", 3);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"earlier", "drag3"}));
+
+    history.undo();
+    history.redo();
+    submit("drag4", 4);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"earlier", "drag3", "drag4"}));
+    EXPECT_EQ(doc.value, 1007);
+}
+
+TEST_F(CommandHistoryTest, AFailedMergedSubmitLeavesTheHistoryAsBefore)
+{
+    submit("before", 1000);
+    history.beginMergeMode();
+    submit("drag1", 1);
+    submit("drag2", 2);
+    for (Faults faults : {Faults{.onExecute = true}, Faults{.onRefresh = true}}) {
+        EXPECT_THROW(history.submit(failing("bad", 50, faults)), std::runtime_error);
+        EXPECT_EQ(doc.value, 1002);
+        EXPECT_EQ(history.getUndoDescriptions(), (Log{"before", "drag2"}));
+    }
+    // Still merging into drag2, and one undo takes the whole drag back once.
+    submit("drag3", 3);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before", "drag3"}));
+    history.undo();
+    EXPECT_EQ(doc.value, 1000);
+    history.undo();
+    EXPECT_EQ(doc.value, 0);
+}
+
+TEST_F(CommandHistoryTest, AMergedEntryThatCannotBeRestoredIsDropped)
+{
+    submit("before", 1000);
+    history.beginMergeMode();
+    auto drag = make("drag1", 1);
+    AddCommand* dragged = drag.get();
+    history.submit(std::move(drag));
+    history.addListener(&listener);
+
+    dragged->faults.onExecute = true; // cannot be redone
+    EXPECT_THROW(history.submit(failing("bad", 50, {.onExecute = true})), std::runtime_error);
+    EXPECT_EQ(doc.value, 1000);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before"}));
+    EXPECT_EQ(listener.calls, 1);
+
+    // The next edit starts a new entry instead of replacing "before".
+    submit("drag2", 2);
+    EXPECT_EQ(history.getUndoDescriptions(), (Log{"before", "drag2"}));
+    history.undo();
+    history.undo();
+    EXPECT_EQ(doc.value, 0);
+}
+
+TEST_F(CommandHistoryTest, ListenersHearEveryChangeOnce)
+{
+    history.addListener(&first);
+    history.addListener(&first);
+    history.addListener(&second);
+
+    submit("a", 1);          // record
+    history.undo();          // undo
+    history.redo();          // redo
+    history.setMaxSize(5);   // trim
+    history.clear();         // clear
+    EXPECT_EQ(first.calls, 5);
+    EXPECT_EQ(second.calls, 5);
+
+    history.removeListener(&first);
+    submit("b", 1);
+    EXPECT_EQ(first.calls, 5);
+    EXPECT_EQ(second.calls, 6);
+}
+
+TEST_F(CommandHistoryTest, AListenerMayUnregisterWhileBeingTold)
+{
+    first.action = [&] { history.removeListener(&first); };
+    second.action = [&] { history.removeListener(&third); };
+    history.addListener(&first);
+    history.addListener(&second);
+    history.addListener(&third);
+    submit("a", 1);
+    submit("b", 1);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 2);
+    EXPECT_EQ(third.calls, 0);
+}
+
+} // namespace

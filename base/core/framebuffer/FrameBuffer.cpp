@@ -1,0 +1,407 @@
+#include "base/core/framebuffer/FrameBuffer.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+using Frame = FrameBufferFrame;
+
+// How each kind's object hands its current value over and takes a stored
+// one back. Flags are kept as one byte; the interface speaks bool.
+void fillValue(HasBufferedTM* object, Frame::StoredTM& out)
+{
+    object->fillTM(out.matrix);
+}
+
+void applyValue(HasBufferedTM* object, const Frame::StoredTM& value)
+{
+    object->getTMToBuffer() = value.matrix;
+}
+
+void fillValue(HasBufferedBool* object, std::uint8_t& out)
+{
+    bool value = false;
+    object->fillBufferedValue(value);
+    out = value ? 1 : 0;
+}
+
+void applyValue(HasBufferedBool* object, const std::uint8_t& value)
+{
+    object->applyBufferedValue(value != 0);
+}
+
+template <typename Object, typename Value>
+void fillValue(Object* object, Value& out)
+{
+    object->fillBufferedValue(out);
+}
+
+template <typename Object, typename Value>
+void applyValue(Object* object, const Value& value)
+{
+    object->applyBufferedValue(value);
+}
+
+// Grows a table to the registry's size with the kind's default.
+template <typename Entry>
+void extend(std::vector<Entry>& table, std::size_t size)
+{
+    if (table.size() < size)
+        table.resize(size);
+}
+
+template <typename Object>
+bool inRange(const std::vector<Object*>& registry, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < registry.size();
+}
+
+// Appends the object to its registry. Away from the live frame every frame
+// takes the object's current value at the new index. Every allocation comes
+// before the registry changes, so running out of memory leaves the object
+// unregistered (a table may then be longer than its registry, which is
+// harmless: the next registration sets that entry in every frame).
+template <typename Object, typename Entry>
+int registerObject(std::vector<Object*>& registry, FrameBuffer::Frames& frames, std::vector<Entry> Frame::*table,
+                   Object* object, bool onLiveFrame)
+{
+    const std::size_t index = registry.size();
+    registry.reserve(index + 1);
+    if (onLiveFrame) {
+        registry.push_back(object);
+        return static_cast<int>(index);
+    }
+    Entry value{};
+    if (object)
+        fillValue(object, value);
+    for (Frame& frame : frames)
+        extend(frame.*table, index + 1);
+    registry.push_back(object);
+    for (Frame& frame : frames)
+        (frame.*table)[index] = value;
+    return static_cast<int>(index);
+}
+
+template <typename Object, typename Entry>
+void storeValues(const std::vector<Object*>& registry, Frame& frame, std::vector<Entry> Frame::*table)
+{
+    extend(frame.*table, registry.size());
+    for (std::size_t i = 0; i < registry.size(); ++i) {
+        if (registry[i])
+            fillValue(registry[i], (frame.*table)[i]);
+    }
+}
+
+template <typename Object, typename Entry>
+void applyValues(const std::vector<Object*>& registry, const Frame& frame, std::vector<Entry> Frame::*table)
+{
+    const std::vector<Entry>& values = frame.*table;
+    for (std::size_t i = 0; i < registry.size() && i < values.size(); ++i) {
+        if (registry[i])
+            applyValue(registry[i], values[i]);
+    }
+}
+
+template <typename Object>
+Object* objectAt(const std::vector<Object*>& registry, int index)
+{
+    return inRange(registry, index) ? registry[static_cast<std::size_t>(index)] : nullptr;
+}
+
+template <typename Object>
+void unregister(std::vector<Object*>& registry, int index)
+{
+    if (inRange(registry, index))
+        registry[static_cast<std::size_t>(index)] = nullptr;
+}
+
+} // namespace
+
+FrameBuffer::FrameBuffer()
+    : m_frames(1), m_recordIterator(this, m_frames.begin()), m_visibleIterator(this, m_frames.begin())
+{
+    clear();
+}
+
+FrameBuffer::~FrameBuffer()
+{
+    releaseTransforms();
+}
+
+void FrameBuffer::releaseTransforms()
+{
+    // Taken out first: an object that forgets its slot may unregister, and
+    // must find nothing left to change.
+    std::vector<HasBufferedTM*> registered;
+    std::vector<bool> tell;
+    registered.swap(m_transforms);
+    tell.swap(m_tellOnRelease);
+    for (std::size_t i = 0; i < registered.size(); ++i) {
+        if (registered[i] && tell[i])
+            registered[i]->forgetFrameBuffer(this);
+    }
+}
+
+void FrameBuffer::clear()
+{
+    // The new frame 0 is made first: when memory runs out nothing changes.
+    Frames fresh(1);
+    releaseTransforms();
+    m_vectors.clear();
+    m_reals.clear();
+    m_unsignedInts.clear();
+    m_bools.clear();
+    m_valuePtrs.clear();
+    m_frames.swap(fresh);
+    m_recordIterator.resetToStart();
+    m_visibleIterator.resetToStart();
+    m_loopingEnabled = true;
+    m_playbackStart = FirstRecordedFrame;
+    m_playbackEnd = FirstRecordedFrame;
+    m_visibleIterator = m_recordIterator;
+}
+
+int FrameBuffer::registerTM(HasBufferedTM* object, bool tellOnRelease)
+{
+    // Both lists grow together; reserving first keeps them the same length
+    // when memory runs out.
+    m_tellOnRelease.reserve(m_transforms.size() + 1);
+    const int index = registerObject(m_transforms, m_frames, &Frame::transforms, object,
+                                     m_recordIterator.isOnLiveFrame());
+    m_tellOnRelease.push_back(tellOnRelease);
+    return index;
+}
+
+int FrameBuffer::registerVector(HasBufferedVector* object)
+{
+    return registerObject(m_vectors, m_frames, &Frame::vectors, object, m_recordIterator.isOnLiveFrame());
+}
+
+int FrameBuffer::registerPReal(HasBufferedPReal* object)
+{
+    return registerObject(m_reals, m_frames, &Frame::reals, object, m_recordIterator.isOnLiveFrame());
+}
+
+int FrameBuffer::registerUnsignedInt(HasBufferedUnsignedInt* object)
+{
+    return registerObject(m_unsignedInts, m_frames, &Frame::unsignedInts, object,
+                          m_recordIterator.isOnLiveFrame());
+}
+
+int FrameBuffer::registerBool(HasBufferedBool* object)
+{
+    return registerObject(m_bools, m_frames, &Frame::flags, object, m_recordIterator.isOnLiveFrame());
+}
+
+int FrameBuffer::registerValuePtr(HasBufferedValuePtr* object)
+{
+    return registerObject(m_valuePtrs, m_frames, &Frame::valuePtrs, object, m_recordIterator.isOnLiveFrame());
+}
+
+void FrameBuffer::unregisterTM(int index)
+{
+    unregister(m_transforms, index);
+}
+
+void FrameBuffer::unregisterVector(int index)
+{
+    unregister(m_vectors, index);
+}
+
+void FrameBuffer::unregisterPReal(int index)
+{
+    unregister(m_reals, index);
+}
+
+void FrameBuffer::unregisterUnsignedInt(int index)
+{
+    unregister(m_unsignedInts, index);
+}
+
+void FrameBuffer::unregisterBool(int index)
+{
+    unregister(m_bools, index);
+}
+
+void FrameBuffer::unregisterValuePtr(int index)
+{
+    unregister(m_valuePtrs, index);
+}
+
+HasBufferedTM* FrameBuffer::getBufferedTMObject(int index) const
+{
+    return objectAt(m_transforms, index);
+}
+
+HasBufferedVector* FrameBuffer::getBufferedVectorObject(int index) const
+{
+    return objectAt(m_vectors, index);
+}
+
+HasBufferedPReal* FrameBuffer::getBufferedPRealObject(int index) const
+{
+    return objectAt(m_reals, index);
+}
+
+HasBufferedUnsignedInt* FrameBuffer::getBufferedUnsignedIntObject(int index) const
+{
+    return objectAt(m_unsignedInts, index);
+}
+
+HasBufferedBool* FrameBuffer::getBufferedBoolObject(int index) const
+{
+    return objectAt(m_bools, index);
+}
+
+HasBufferedValuePtr* FrameBuffer::getBufferedValuePtrObject(int index) const
+{
+    return objectAt(m_valuePtrs, index);
+}
+
+void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
+{
+    Frames::iterator target;
+    int number = LiveFrame;
+    if (m_frames.empty()) {
+        target = m_frames.emplace(m_frames.end());
+    } else {
+        const Frames::iterator at = position.getPosition();
+        number = at->frameNumber + 1;
+        target = std::next(at);
+        if (target == m_frames.end())
+            target = m_frames.emplace(m_frames.end());
+    }
+    target->frameNumber = number;
+    // Filled before the position moves onto it: objects that read their
+    // current transform through the position (a node's unkeyed channels
+    // read the program-wide cursor, which is the record iterator) must see
+    // the frame they continue from, not the new frame's empty entries.
+    FrameBufferIterator onTarget(this, target);
+    storeFrame(onTarget);
+    position = onTarget;
+}
+
+void FrameBuffer::storeTransforms(FrameBufferIterator& position)
+{
+    if (position.isOnLiveFrame()) {
+        // The live frame's transforms are the objects' own.
+        for (HasBufferedTM* object : m_transforms) {
+            if (object)
+                object->fillTM(object->getTMToBuffer());
+        }
+        return;
+    }
+    // Each object writes its transform into its entry: the capture may
+    // differ from the transform the object keeps (a joint records its runtime
+    // joint's while it simulates), and may leave the entry as it is.
+    storeValues(m_transforms, *position.getPosition(), &Frame::transforms);
+}
+
+void FrameBuffer::storeFrame(FrameBufferIterator& position)
+{
+    storeTransforms(position);
+    Frame& frame = *position.getPosition();
+    storeValues(m_vectors, frame, &Frame::vectors);
+    storeValues(m_reals, frame, &Frame::reals);
+    storeValues(m_bools, frame, &Frame::flags);
+    storeValues(m_unsignedInts, frame, &Frame::unsignedInts);
+    storeValues(m_valuePtrs, frame, &Frame::valuePtrs);
+}
+
+void FrameBuffer::storeTMs(FrameBufferIterator& position)
+{
+    storeTransforms(position);
+}
+
+void FrameBuffer::applyFrame(const FrameBufferIterator& position)
+{
+    if (position.isOnLiveFrame())
+        return;
+    const Frame& frame = *position.getPosition();
+    applyValues(m_transforms, frame, &Frame::transforms);
+    applyValues(m_vectors, frame, &Frame::vectors);
+    applyValues(m_reals, frame, &Frame::reals);
+    applyValues(m_bools, frame, &Frame::flags);
+    applyValues(m_unsignedInts, frame, &Frame::unsignedInts);
+    applyValues(m_valuePtrs, frame, &Frame::valuePtrs);
+}
+
+int FrameBuffer::getNumFrames() const
+{
+    return m_frames.empty() ? 0 : m_frames.back().frameNumber + 1;
+}
+
+void FrameBuffer::seekFrame(int frameNumber, bool syncVisible)
+{
+    Frames::iterator at = m_recordIterator.getPosition();
+    if (at != m_frames.end()) {
+        if (frameNumber > at->frameNumber) {
+            while (std::next(at) != m_frames.end() && frameNumber > at->frameNumber)
+                ++at;
+        } else {
+            while (at != m_frames.begin() && frameNumber < at->frameNumber)
+                --at;
+        }
+    }
+    // An assignment moves the position and tells no listener.
+    m_recordIterator = FrameBufferIterator(this, at);
+    if (syncVisible)
+        m_visibleIterator = m_recordIterator;
+}
+
+void FrameBuffer::truncateToCursor()
+{
+    const Frames::iterator at = m_recordIterator.getPosition();
+    if (getNumFrames() > 1 && at != m_frames.end())
+        m_frames.erase(std::next(at), m_frames.end());
+    m_visibleIterator = m_recordIterator;
+}
+
+void FrameBuffer::truncateToFirstFrame()
+{
+    seekFrame(FirstRecordedFrame, true);
+    truncateToCursor();
+}
+
+void FrameBuffer::copyRecordCursorToPlayCursor()
+{
+    m_visibleIterator = m_recordIterator;
+}
+
+void FrameBuffer::copyPlayCursorToRecordCursor()
+{
+    m_recordIterator = m_visibleIterator;
+}
+
+QX::Matrix4* FrameBuffer::getFirstRecordedTM(int index)
+{
+    if (m_frames.size() < 2 || !inRange(m_transforms, index))
+        return nullptr;
+    // A table is shorter than its registry while its frame has not been
+    // written since the object registered; the entry is then the default.
+    std::vector<Frame::StoredTM>& table = std::next(m_frames.begin())->transforms;
+    extend(table, m_transforms.size());
+    return &table[static_cast<std::size_t>(index)].matrix;
+}
+
+void FrameBuffer::setFrameRate(float rate)
+{
+    m_frameRate = rate > 0.0f ? rate : 1.0f;
+}
+
+void FrameBuffer::setPlaybackStart(int frameNumber)
+{
+    m_playbackStart = frameNumber == LiveFrame ? FirstRecordedFrame : frameNumber;
+}
+
+void FrameBuffer::setPlaybackEnd(int frameNumber)
+{
+    m_playbackEnd = frameNumber;
+}
+
+void FrameBuffer::setPlaybackRange(int start, int end)
+{
+    setPlaybackStart(start);
+    setPlaybackEnd(end);
+}

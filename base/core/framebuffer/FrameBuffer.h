@@ -1,0 +1,144 @@
+#pragma once
+
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/framebuffer/HasBufferedBool.h"
+#include "base/core/framebuffer/HasBufferedPReal.h"
+#include "base/core/framebuffer/HasBufferedTM.h"
+#include "base/core/framebuffer/HasBufferedUnsignedInt.h"
+#include "base/core/framebuffer/HasBufferedValuePtr.h"
+#include "base/core/framebuffer/HasBufferedVector.h"
+
+#include <vector>
+
+// The simulated frames of a run, so they can be played back and edited
+// without simulating again. It does not know what it records: objects
+// register under a kind of value and get an index; recording a frame asks
+// every registered object for its value, applying one hands the values back.
+// The first frame (number 0) stands for the live scene: reading it asks the
+// objects themselves, whatever its tables hold.
+class FrameBuffer {
+public:
+    using Frame = FrameBufferFrame;
+    using Frames = FrameBufferIterator::Frames;
+
+    // Frame numbers: the live scene, and the first frame a run records.
+    static constexpr int LiveFrame = 0;
+    static constexpr int FirstRecordedFrame = 1;
+
+    // Frame 0 only, both iterators on it, range 1 to 1, looping on, rate 1.
+    FrameBuffer();
+    FrameBuffer(const FrameBuffer&) = delete;
+    FrameBuffer& operator=(const FrameBuffer&) = delete;
+    // Tells the transforms still registered that asked for it to forget
+    // their slots.
+    ~FrameBuffer();
+
+    // Forgets every registration, frame and iterator listener and starts
+    // again from frame 0 with range 1 to 1 and looping on; the transforms
+    // still registered that asked for it forget their slots.
+    void clear();
+
+    // Appends the object to the kind's registry and returns its index.
+    // While the record iterator is on frame 0 no table is touched; once
+    // frames exist, the object is asked once for its value and every frame,
+    // frame 0 included, takes it. A transform registered with tellOnRelease
+    // must unregister before it goes; in return it hears
+    // (HasBufferedTM::forgetFrameBuffer) when the buffer is cleared or goes
+    // first.
+    int registerTM(HasBufferedTM* object, bool tellOnRelease = false);
+    int registerVector(HasBufferedVector* object);
+    int registerPReal(HasBufferedPReal* object);
+    int registerUnsignedInt(HasBufferedUnsignedInt* object);
+    int registerBool(HasBufferedBool* object);
+    int registerValuePtr(HasBufferedValuePtr* object);
+    // The entry stays, empty, so that indices are never reused; indices
+    // outside the registry are ignored.
+    void unregisterTM(int index);
+    void unregisterVector(int index);
+    void unregisterPReal(int index);
+    void unregisterUnsignedInt(int index);
+    void unregisterBool(int index);
+    void unregisterValuePtr(int index);
+
+    // The object registered at the index; null when it left or never was.
+    HasBufferedTM* getBufferedTMObject(int index) const;
+    HasBufferedVector* getBufferedVectorObject(int index) const;
+    HasBufferedPReal* getBufferedPRealObject(int index) const;
+    HasBufferedUnsignedInt* getBufferedUnsignedIntObject(int index) const;
+    HasBufferedBool* getBufferedBoolObject(int index) const;
+    HasBufferedValuePtr* getBufferedValuePtrObject(int index) const;
+
+    // Fills the frame after the position (storeFrame), appending one when
+    // the position stands on the last and numbering it one above, then
+    // moves the position onto it. Frames further on stay until they are
+    // overwritten or cut off.
+    void writeNextFrame(FrameBufferIterator& position);
+    // Fills the frame at the position with every registered object's
+    // current value. On frame 0 no table is touched: each transform object
+    // writes its current transform into its own stored one.
+    void storeFrame(FrameBufferIterator& position);
+    // storeFrame for the transforms only.
+    void storeTMs(FrameBufferIterator& position);
+    // Hands the values of the frame at the position back to the live
+    // objects. On the live frame there is nothing to hand back.
+    void applyFrame(const FrameBufferIterator& position);
+
+    Frames& getFrames() { return m_frames; }
+    // The last frame's number + 1.
+    int getNumFrames() const;
+
+    // Moves the record iterator towards the frame number without telling
+    // any listener, stopping at frame 0 or the last frame; with syncVisible
+    // the visible iterator follows.
+    void seekFrame(int frameNumber, bool syncVisible);
+    // Drops every frame after the record iterator's; the visible iterator
+    // then stands with the record iterator.
+    void truncateToCursor();
+    // Keeps frames 0 and 1, both iterators on frame 1.
+    void truncateToFirstFrame();
+    // One iterator takes the other's position; listeners stay and are not
+    // told.
+    void copyRecordCursorToPlayCursor();
+    void copyPlayCursorToRecordCursor();
+
+    // Transform index of frame 1; null when there is no frame 1 or no
+    // such entry.
+    QX::Matrix4* getFirstRecordedTM(int index);
+
+    float getFrameRate() const { return m_frameRate; }
+    // A rate of 0 or less becomes 1.
+    void setFrameRate(float rate);
+    int getPlaybackStart() const { return m_playbackStart; }
+    int getPlaybackEnd() const { return m_playbackEnd; }
+    // Frame numbers; a start of 0 becomes 1, as frame 0 is the live scene.
+    void setPlaybackStart(int frameNumber);
+    void setPlaybackEnd(int frameNumber);
+    void setPlaybackRange(int start, int end);
+    bool isLoopingEnabled() const { return m_loopingEnabled; }
+    void setLoopingEnabled(bool on) { m_loopingEnabled = on; }
+
+    // The record iterator is the buffer's current position: the frame last
+    // written. The visible iterator is the frame on screen.
+    FrameBufferIterator& getRecordIterator() { return m_recordIterator; }
+    FrameBufferIterator& getVisibleIterator() { return m_visibleIterator; }
+
+private:
+    void releaseTransforms();
+    void storeTransforms(FrameBufferIterator& position);
+
+    std::vector<HasBufferedTM*> m_transforms;
+    // Per transform slot: registered with tellOnRelease.
+    std::vector<bool> m_tellOnRelease;
+    std::vector<HasBufferedVector*> m_vectors;
+    std::vector<HasBufferedPReal*> m_reals;
+    std::vector<HasBufferedUnsignedInt*> m_unsignedInts;
+    std::vector<HasBufferedBool*> m_bools;
+    std::vector<HasBufferedValuePtr*> m_valuePtrs;
+    Frames m_frames;
+    FrameBufferIterator m_recordIterator;
+    FrameBufferIterator m_visibleIterator;
+    bool m_loopingEnabled = true;
+    int m_playbackStart = FirstRecordedFrame;
+    int m_playbackEnd = FirstRecordedFrame;
+    float m_frameRate = 1.0f;
+};

@@ -1,0 +1,37 @@
+#include "base/core/persist/ManagedFileDataObject.h"
+
+#include "base/core/errors/IOException.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/util/Log.h"
+#include "base/core/xml/ParsingException.h"
+
+void ManagedFileDataObject::reset(int)
+{
+}
+
+bool ManagedFileDataObject::load(const std::string& path)
+{
+    return load(path, nullptr);
+}
+
+bool ManagedFileDataObject::loadStrict(const std::string& path, const char* childName, bool failedToLoadLines)
+{
+    const std::string failedLine = "Failed to load " + path;
+    const std::string cannotOpenLine = "Cannot open file " + path + ": its content is not valid.";
+    std::string text;
+    try {
+        text = readFileForLoading(path);
+        return loadFromString(text.c_str(), childName, text.size());
+    } catch (const AdvXMLParser::ParsingException& e) {
+        Log::getInstance().write(failedToLoadLines ? failedLine : cannotOpenLine);
+        throw InvalidXMLException(e, path, text);
+    } catch (InvalidXMLException& e) {
+        Log::getInstance().write(failedToLoadLines ? failedLine : cannotOpenLine);
+        e.addFileInfo(path, text);
+        throw;
+    } catch (const QXException&) {
+        // The callers of strict documents only say which file failed.
+        Log::getInstance().write(failedLine);
+        throw IOException(failedLine);
+    }
+}

@@ -1,0 +1,7 @@
+#include "base/core/util/SystemInfo.h"
+
+SystemInfo& SystemInfo::getInstance()
+{
+    static SystemInfo info;
+    return info;
+}

@@ -1,0 +1,516 @@
+#include "scene/model/characters/CharacterData.h"
+
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/expr/values/SymbolResolver.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/XMLNode.h"
+#include "platform/os/SystemPaths.h"
+#include "scene/model/rigs/Characterization.h"
+#include "scene/model/rigs/RigNode.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/bodies/StoredJointCreator.h"
+#include "scene/nodes/tree/WorldAccessor.h"
+
+// The character file ("Character" element): CharacterData's writer and
+// readers, with the upgrade of older files.
+
+using AdvXMLParser::Element;
+using AdvXMLParser::XMLNode;
+
+namespace QXData {
+
+namespace {
+
+constexpr const char* calibrationsElement = "Calibrations";
+constexpr const char* desiredPosesElement = "DesiredPoses";
+constexpr const char* recordNameAttribute = "name";
+constexpr const char* metaBodyElement = "MetaBody";
+constexpr const char* typeNameAttribute = "typeName";
+constexpr const char* markersElement = "Markers";
+constexpr const char* sensorsElement = "Sensors";
+constexpr const char* effectorsElement = "Effectors";
+constexpr const char* connectorsElement = "ControllerConnectors";
+constexpr const char* relationshipsElement = "Relationships";
+constexpr const char* rootElement = "Root";
+constexpr const char* metaBodiesElement = "MetaBodies";
+constexpr const char* skeletonElement = "Skeleton";
+constexpr const char* expressionManagerElement = "ExpressionManager";
+constexpr const char* virtualMuscleSelectionElement = "VirtualMuscleSelection";
+constexpr const char* virtualMuscleElement = "VirtualMuscle";
+constexpr const char* connectorKind = "ControllerConnector";
+constexpr const char* controllerNameAttribute = "controllerName";
+constexpr const char* nullJointKind = "Null";
+constexpr const char* freeBodyJointSuffix = "Root";
+constexpr const char* markerParentKind = "MarkerParent";
+
+bool hasCharacterAttribute(const Element& element, const char* name)
+{
+    return !XMLNode::isNull(element.getAttribute(name));
+}
+
+// Sets the flag for as long as it lives.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The node and its descendants, parents before children.
+void runPostLoadOn(ObjectNode& node)
+{
+    if (auto* joint = dynamic_cast<StoredJoint*>(&node))
+        joint->postLoad();
+    // Copied: a post-load step may rearrange the children.
+    const std::vector<ObjectNode*> children = node.getChildren();
+    for (ObjectNode* child : children)
+        runPostLoadOn(*child);
+}
+
+// Every child element of the character element's container, in document
+// order; none when the container is absent.
+template <typename Read>
+void forEachRecord(const Element& characterElement, const char* containerName, Read read)
+{
+    const Element& container = characterElement.getElement(containerName);
+    if (XMLNode::isNull(container))
+        return;
+    for (AdvXMLParser::ElementIterator it(container); !it.atEnd(); ++it)
+        read(*it);
+}
+
+// Replaces the map's records by those read; the map is touched only once
+// everything has been read.
+template <typename T>
+void replaceRecords(PointainerMap<std::string, T>& map, PointainerMap<std::string, T>& loaded)
+{
+    map.clear();
+    for (auto& [name, record] : loaded)
+        map.add(name, std::move(record));
+}
+
+} // namespace
+
+// --- Writing -----------------------------------------------------------------
+
+Element& CharacterData::saveToXML(Element& element)
+{
+    TransformNode::saveToXMLElement(element);
+    element.addAttribute(recordNameAttribute).setValue(getName());
+    element.addAttribute(typeNameAttribute).setValue(m_typeName);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "pathName", m_pathName);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "asfPath", m_asfPath);
+    element.addAttribute("characterVersion").setUnsignedValue(currentCharacterVersion);
+    // Written either way, so a set flag survives a save and a read.
+    element.addAttribute("createDefaultCollisionModel").setBoolValue(m_createDefaultCollisionModel);
+    element.addAttribute("isTimelineExpanded").setBoolValue(m_isTimelineExpanded);
+    element.addAttribute("timelineTrackCount").setIntValue(m_timelineTrackCount);
+    element.addAttribute("scaleFactor").setFloatValue(m_scaleFactor);
+    element.addAttribute("refScaleFactor").setFloatValue(m_refScaleFactor);
+    if (!getName().empty())
+        element.addAttribute(recordNameAttribute).setValue(getName());
+
+    if (!m_markers.empty()) {
+        Element& markers = element.addElement(markersElement);
+        for (const auto& [name, marker] : m_markers)
+            marker->saveToXMLElement(markers);
+    }
+    if (!m_sensors.empty()) {
+        Element& sensors = element.addElement(sensorsElement);
+        for (const auto& [name, sensor] : m_sensors)
+            sensor->saveToXMLElement(sensors);
+    }
+    if (!m_effectors.empty()) {
+        Element& effectors = element.addElement(effectorsElement);
+        for (const auto& [name, effector] : m_effectors)
+            effector->save(effectors);
+    }
+    saveCalibrations(element);
+    saveDesiredPoses(element);
+    if (!m_controllerConnectors.empty()) {
+        Element& connectors = element.addElement(connectorsElement);
+        for (const auto& [name, connector] : m_controllerConnectors)
+            connector->saveToXMLElement(connectors).addAttribute(controllerNameAttribute).setValue(name);
+    }
+    if (!m_topLevelJoints.empty()) {
+        Element& relationships = element.addElement(relationshipsElement);
+        for (const auto& [name, joint] : m_topLevelJoints) {
+            // The root kind writes into the element it is given.
+            if (joint->isRootJoint())
+                joint->saveToXMLElement(relationships.addElement(rootElement));
+            else
+                joint->saveToXMLElement(relationships);
+        }
+    }
+    if (!m_metaBodies.empty()) {
+        Element& bodies = element.addElement(metaBodiesElement);
+        for (const auto& [name, body] : m_metaBodies)
+            body->saveToXMLElement(bodies);
+    }
+    if (m_root && (!m_root->getMetaBodyName0().empty() || !m_root->getMetaBodyName1().empty() ||
+                   m_root->getNumChildJoints() > 0))
+        m_root->saveToXMLElement(element.addElement(skeletonElement));
+    m_expressionManager.save(element.addElement(expressionManagerElement));
+    Element& selection = element.addElement(virtualMuscleSelectionElement);
+    for (const auto& [name, bodyNames] : m_virtualMuscleSelection) {
+        Element& muscle = selection.addElement(virtualMuscleElement);
+        muscle.addAttribute(recordNameAttribute).setValue(name);
+        for (const std::string& bodyName : bodyNames)
+            muscle.addElement(metaBodyElement).addAttribute(recordNameAttribute).setValue(bodyName);
+    }
+    return element;
+}
+
+void CharacterData::saveCalibrations(Element& characterElement) const
+{
+    if (m_calibrations.empty())
+        return;
+    Element& container = characterElement.addElement(calibrationsElement);
+    for (const auto& [name, calibration] : m_calibrations)
+        calibration->save(container);
+}
+
+void CharacterData::saveDesiredPoses(Element& characterElement) const
+{
+    if (m_desiredPoses.empty())
+        return;
+    Element& container = characterElement.addElement(desiredPosesElement);
+    for (const auto& [name, pose] : m_desiredPoses)
+        pose->saveToElement(container.addElement(DesiredPoseData::elementName));
+}
+
+// --- Reading -----------------------------------------------------------------
+
+void CharacterData::loadAll(Element& element, int)
+{
+    if (XMLNode::isNull(element))
+        return;
+    m_typeName = readTypeName(element);
+    readLocations(element);
+    readNodePart(element);
+    const AdvXMLParser::Attribute& version = element.getAttribute("characterVersion");
+    m_characterVersion = XMLNode::isNull(version) ? unversionedCharacterVersion : version.getIntValue();
+    readSettings(element);
+    loadSensors(element);
+    loadEffectors(element);
+    loadCalibrations(element);
+    loadDesiredPoses(element);
+    loadControllerConnectors(element);
+    loadMetaBodies(element.getElement(metaBodiesElement));
+    loadRelationships(element);
+    loadSkeleton(element);
+    jointFreeBodies();
+    loadMarkers(element);
+    attachRoot();
+    loadExpressions(element);
+    loadVirtualMuscleSelection(element);
+    runPostLoad();
+    if (!isEnvironment() && m_characterVersion < currentCharacterVersion)
+        upgradeCharacterizations();
+    refreshSelfAndChildren();
+}
+
+void CharacterData::loadUserEditableParts(Element& element)
+{
+    if (XMLNode::isNull(element))
+        return;
+    readLocations(element);
+    readNodePart(element);
+    readSettings(element);
+    loadMetaBodies(element.getElement(metaBodiesElement));
+    loadRelationships(element);
+    loadSkeleton(element);
+    jointFreeBodies();
+    attachRoot();
+}
+
+void CharacterData::loadNonEditableParts(Element& element)
+{
+    if (XMLNode::isNull(element))
+        return;
+    m_typeName = readTypeName(element);
+    loadSensors(element);
+    loadEffectors(element);
+    loadCalibrations(element);
+    loadDesiredPoses(element);
+    loadControllerConnectors(element);
+    jointFreeBodies();
+    loadMarkers(element);
+    loadExpressions(element);
+    loadVirtualMuscleSelection(element);
+}
+
+std::string CharacterData::readTypeName(const Element& element) const
+{
+    if (isEnvironment())
+        return m_typeName;
+    std::string typeName = element.getAttribute(typeNameAttribute).getValue();
+    return typeName.empty() ? referenceTypeName : typeName;
+}
+
+void CharacterData::readLocations(Element& element)
+{
+    // Files written on Windows name their paths with backslashes.
+    m_pathName = platform::os::mapWindowsPath(element.getAttribute("pathName").getValue()).string();
+    m_asfPath = platform::os::mapWindowsPath(element.getAttribute("asfPath").getValue()).string();
+}
+
+void CharacterData::readNodePart(Element& element)
+{
+    // The World knows the character by name, so it hears of the new one.
+    if (m_world)
+        m_world->forgetCharacterName(getName());
+    {
+        FlagScope reading(m_readingNodePart);
+        TransformNode::loadFromXMLElement(element);
+    }
+    nodePartRead();
+    if (m_world)
+        m_world->registerCharacterName(*this);
+}
+
+void CharacterData::readSettings(Element& element)
+{
+    if (hasCharacterAttribute(element, "createDefaultCollisionModel"))
+        m_createDefaultCollisionModel = element.getAttribute("createDefaultCollisionModel").getValue() == "true";
+    if (hasCharacterAttribute(element, "isTimelineExpanded"))
+        m_isTimelineExpanded = element.getAttribute("isTimelineExpanded").getValue() == "true";
+    if (hasCharacterAttribute(element, "timelineTrackCount"))
+        m_timelineTrackCount = element.getAttribute("timelineTrackCount").getIntValue();
+    if (hasCharacterAttribute(element, "scaleFactor"))
+        m_scaleFactor = element.getAttribute("scaleFactor").getFloatValue();
+    if (hasCharacterAttribute(element, "refScaleFactor"))
+        m_refScaleFactor = element.getAttribute("refScaleFactor").getFloatValue();
+}
+
+// --- Reading the parts -------------------------------------------------------
+
+void CharacterData::loadSensors(Element& element)
+{
+    m_sensors.clear();
+    forEachRecord(element, sensorsElement, [this](Element& record) {
+        std::unique_ptr<SensorData> sensor = SensorData::createFromElement(record);
+        const std::string name = sensor->getName();
+        addSensor(name, std::move(sensor));
+    });
+}
+
+void CharacterData::loadEffectors(Element& element)
+{
+    m_effectors.clear();
+    forEachRecord(element, effectorsElement, [this](Element& record) {
+        std::unique_ptr<EffectorBaseData> effector = EffectorBaseData::createFromElement(record);
+        const std::string name = effector->getEffectorName();
+        addEffector(name, std::move(effector));
+    });
+}
+
+void CharacterData::loadCalibrations(const Element& characterElement)
+{
+    Calibrations loaded;
+    forEachRecord(characterElement, calibrationsElement, [&loaded](Element& record) {
+        auto calibration = std::make_unique<CalibrationData>();
+        calibration->load(record);
+        const std::string name = record.getAttribute(recordNameAttribute).getValue();
+        calibration->setName(name);
+        loaded.add(name, std::move(calibration));
+    });
+    replaceRecords(m_calibrations, loaded);
+}
+
+void CharacterData::loadDesiredPoses(const Element& characterElement)
+{
+    DesiredPoses loaded;
+    forEachRecord(characterElement, desiredPosesElement, [&loaded](Element& record) {
+        auto pose = std::make_unique<DesiredPoseData>();
+        pose->loadFromElement(record);
+        loaded.add(record.getAttribute(recordNameAttribute).getValue(), std::move(pose));
+    });
+    replaceRecords(m_desiredPoses, loaded);
+}
+
+void CharacterData::loadControllerConnectors(Element& element)
+{
+    m_controllerConnectors.clear();
+    const ClassFactory<ControllerConnectorData>& factory = ClassFactory<ControllerConnectorData>::getInstance();
+    forEachRecord(element, connectorsElement, [this, &factory](Element& record) {
+        std::unique_ptr<ControllerConnectorData> connector = factory.create(connectorKind, nullptr, true);
+        connector->loadFromXMLElement(record);
+        addControllerConnector(record.getAttribute(controllerNameAttribute).getValue(), std::move(connector));
+    });
+}
+
+void CharacterData::loadMetaBodies(Element& element)
+{
+    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
+        Element& child = *it;
+        if (child.getName() != metaBodyElement)
+            continue;
+        auto body = std::make_unique<MetaBodyData>();
+        body->setCreateDefaultCollisionModel(m_createDefaultCollisionModel);
+        body->loadFromXMLElement(child);
+        const std::string name = body->getName();
+        addMetaBody(name, std::move(body));
+    }
+}
+
+void CharacterData::loadRelationships(Element& element)
+{
+    for (const auto& [name, joint] : m_topLevelJoints)
+        removeChild(joint.get());
+    m_topLevelJoints.clear();
+    const Element& relationships = element.getElement(relationshipsElement);
+    if (XMLNode::isNull(relationships))
+        return;
+    StoredJointCreator* creator = StoredJointCreator::getInstance();
+    if (!creator)
+        throw QXException("No joint library is installed to read the joints of " + getName());
+    for (AdvXMLParser::ElementIterator it(relationships); !it.atEnd(); ++it)
+        addTopLevelRelationship(creator->createFromElement(*it, this, nullptr));
+}
+
+void CharacterData::loadSkeleton(Element& element)
+{
+    loadRoot(element.getElement(skeletonElement));
+}
+
+void CharacterData::loadRoot(Element& element)
+{
+    if (!XMLNode::isNull(element) && m_root)
+        m_root->loadFromXMLElement(element);
+}
+
+void CharacterData::jointFreeBodies()
+{
+    StoredJointCreator* creator = StoredJointCreator::getInstance();
+    FrameBufferIterator* position = FrameBufferPositions::getCurrent();
+    for (const auto& [name, body] : m_metaBodies) {
+        if (body->getOwnerJoint())
+            continue;
+        if (!creator)
+            throw QXException("No joint library is installed to join the body part " + name);
+        std::unique_ptr<StoredJoint> joint = creator->create(nullJointKind);
+        joint->setCharacter(this);
+        joint->setMetaBody1(body.get());
+        body->setOwnerJoint(joint.get());
+        if (body->getParent() != joint.get())
+            joint->addChild(body.get(), false);
+        joint->getTMForBufferRef(position) = body->getTMForBuffer(position);
+        joint->setRefFrameValue(body->getRefFrame());
+        joint->setName(name + freeBodyJointSuffix);
+        addTopLevelRelationship(std::move(joint));
+    }
+}
+
+void CharacterData::loadMarkers(Element& element)
+{
+    const Element& markers = element.getElement(markersElement);
+    if (XMLNode::isNull(markers))
+        return;
+    m_markers.clear();
+    for (AdvXMLParser::ElementIterator it(markers); !it.atEnd(); ++it) {
+        auto marker = std::make_unique<Marker>();
+        marker->loadFromXMLElement(*it);
+        const std::string& attachment = marker->getAttachmentName();
+        SymbolSource* source = SymbolResolver::getCurrent().resolveSource(attachment, this, nullptr, false);
+        auto* parent = dynamic_cast<ObjectNode*>(source);
+        if (!parent)
+            throw NotFoundException(markerParentKind, attachment);
+        Marker* added = marker.get();
+        const std::string name = marker->getName();
+        addMarker(name, std::move(marker));
+        parent->addChild(added, false);
+    }
+}
+
+void CharacterData::attachRoot()
+{
+    if (m_root && m_root->getParent() != this)
+        addChild(m_root.get(), false);
+}
+
+void CharacterData::loadExpressions(Element& element)
+{
+    Element& expressions = element.getElement(expressionManagerElement);
+    if (!XMLNode::isNull(expressions)) {
+        m_expressionManager.load(expressions);
+        return;
+    }
+    Element empty(nullptr, expressionManagerElement);
+    m_expressionManager.load(empty);
+}
+
+void CharacterData::loadVirtualMuscleSelection(Element& element)
+{
+    m_virtualMuscleSelection.clear();
+    forEachRecord(element, virtualMuscleSelectionElement, [this](Element& record) {
+        if (record.getName() != virtualMuscleElement)
+            return;
+        std::vector<std::string>& bodyNames = m_virtualMuscleSelection[record.getAttribute(recordNameAttribute).getValue()];
+        bodyNames.clear();
+        for (AdvXMLParser::ElementIterator it(record); !it.atEnd(); ++it)
+            bodyNames.push_back(it->getAttribute(recordNameAttribute).getValue());
+    });
+}
+
+// --- After reading -----------------------------------------------------------
+
+void CharacterData::runPostLoad()
+{
+    runPostLoadOn(*this);
+}
+
+void CharacterData::upgradeCharacterizations()
+{
+    Characterization* old = nullptr;
+    for (ObjectNode* child : getChildren()) {
+        auto* characterization = dynamic_cast<Characterization*>(child);
+        if (!characterization)
+            continue;
+        characterization->setName(upgradedCharacterizationPrefix + characterization->getName());
+        if (!old)
+            old = characterization;
+    }
+    m_rigManager.refreshRigTypes();
+    m_rigManager.setRigTypeByName(upgradeRigType);
+    m_rigManager.loadRigType();
+    Characterization* standard = m_rigManager.getCharacterizationForRigType(upgradeRigType);
+    if (!standard)
+        return;
+    if (old) {
+        for (ObjectNode* child : old->getChildren()) {
+            auto* oldNode = dynamic_cast<RigNode*>(child);
+            auto* newNode = oldNode ? dynamic_cast<RigNode*>(standard->getChild(oldNode->getName())) : nullptr;
+            if (!newNode)
+                continue;
+            newNode->getCurrentTMRef() = oldNode->getCurrentTM();
+            newNode->setMetaBodyName(oldNode->getMetaBodyName());
+        }
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (ObjectNode* child : getChildren()) {
+            auto* characterization = dynamic_cast<Characterization*>(child);
+            if (!characterization || characterization == standard)
+                continue;
+            const std::string name = characterization->getName();
+            if (dynamic_cast<Characterization*>(standard->getChild(name)))
+                continue;
+            auto copy = std::make_unique<Characterization>(*characterization);
+            removeChild(characterization);
+            copy->setName(name);
+            standard->addChild(std::move(copy));
+            moved = true;
+            break;
+        }
+    }
+}
+
+} // namespace QXData

@@ -1,0 +1,56 @@
+#include "scene/model/characters/HingeCalibrationVariables.h"
+
+#include "base/core/xml/Element.h"
+#include "base/math/CompareHelpers.h"
+
+using AdvXMLParser::Element;
+
+namespace QXData {
+
+namespace {
+
+constexpr const char* baseForceCapName = "BaseForceCap";
+constexpr const char* gradientName = "Gradient";
+constexpr const char* gradientCapName = "GradientCap";
+
+} // namespace
+
+void HingeCalibrationVariables::load(const Element& element)
+{
+    // An absent child is the null element, whose text reads as 0.
+    m_baseForceCap = element.getElement(baseForceCapName).getFloatValue();
+    m_gradient = element.getElement(gradientName).getFloatValue();
+    m_gradientCap = element.getElement(gradientCapName).getFloatValue();
+}
+
+Element& HingeCalibrationVariables::save(Element& parent) const
+{
+    Element& element = parent.addElement(elementName);
+    element.getOrAddElement(baseForceCapName).setFloatValue(m_baseForceCap);
+    element.getOrAddElement(gradientName).setFloatValue(m_gradient);
+    element.getOrAddElement(gradientCapName).setFloatValue(m_gradientCap);
+    return element;
+}
+
+std::string HingeCalibrationVariables::getTypeName() const
+{
+    return "HingeCalibrationVariables";
+}
+
+std::unique_ptr<CalibrationVariables> HingeCalibrationVariables::clone() const
+{
+    auto copy = std::make_unique<HingeCalibrationVariables>();
+    copy->setGradient(m_gradient);
+    copy->setGradientCap(m_gradientCap);
+    copy->setBaseForceCap(m_baseForceCap);
+    return copy;
+}
+
+void HingeCalibrationVariables::compare(const CalibrationVariables& other, double tolerance) const
+{
+    compareFloatsOrThrow(m_gradient, other.getGradient(), tolerance, "m_gradient");
+    compareFloatsOrThrow(m_gradientCap, other.getGradientCap(), tolerance, "m_gradientCap");
+    compareFloatsOrThrow(m_baseForceCap, other.getBaseForceCap(), tolerance, "m_baseForceCap");
+}
+
+} // namespace QXData

@@ -1,0 +1,183 @@
+#include "scene/model/document/MatrixWithProperties.h"
+
+#include "base/core/xml/XMLNames.h"
+#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using M = MatrixWithProperties;
+
+constexpr double kSphericalDegreesPerRadian = 57.29577951308232;
+// Pi / 180 rounded to single precision.
+constexpr float kSphericalRadiansPerDegree = 0.0174532924f;
+
+// The World's renderer, or null while there is no World or it has none.
+Renderer* worldRenderer()
+{
+    World* world = World::getInstance();
+    return world ? world->getRenderer().renderer : nullptr;
+}
+
+// Holds the World's renderer lock while the drawing thread could read the
+// matrix, and asks for a redraw before letting go.
+class RedrawingChange {
+public:
+    RedrawingChange() : m_renderer(worldRenderer())
+    {
+        if (m_renderer)
+            m_lock.emplace(*m_renderer);
+    }
+    RedrawingChange(const RedrawingChange&) = delete;
+    RedrawingChange& operator=(const RedrawingChange&) = delete;
+    ~RedrawingChange()
+    {
+        if (m_renderer)
+            m_renderer->requestRedraw();
+    }
+
+private:
+    Renderer* m_renderer;
+    std::optional<RendererLock> m_lock;
+};
+
+template <auto Getter, auto Setter>
+using Binding = ExprParser::ReadWriteMethodType<M, float, Getter, float, Setter>;
+
+struct NamedBinding {
+    const char* name;
+    ExprParser::ValuePtrType* (*binding)();
+};
+
+template <typename B>
+ExprParser::ValuePtrType* instanceOf()
+{
+    return B::instance();
+}
+
+const std::array<NamedBinding, 9> namedBindings = {{
+    {"tx", &instanceOf<Binding<&M::getX, &M::setX>>},
+    {"ty", &instanceOf<Binding<&M::getY, &M::setY>>},
+    {"tz", &instanceOf<Binding<&M::getZ, &M::setZ>>},
+    {"rx", &instanceOf<Binding<&M::getAlpha, &M::setAlpha>>},
+    {"ry", &instanceOf<Binding<&M::getBeta, &M::setBeta>>},
+    {"rz", &instanceOf<Binding<&M::getGamma, &M::setGamma>>},
+    {"theta", &instanceOf<Binding<&M::getTheta, &M::setTheta>>},
+    {"phi", &instanceOf<Binding<&M::getPhi, &M::setPhi>>},
+    {"magnitude", &instanceOf<Binding<&M::getMagnitude, &M::setMagnitude>>},
+}};
+
+} // namespace
+
+float MatrixWithProperties::getAlpha() const
+{
+    return getRotation().toEulers(eulerOrder)[0];
+}
+
+float MatrixWithProperties::getBeta() const
+{
+    return getRotation().toEulers(eulerOrder)[1];
+}
+
+float MatrixWithProperties::getGamma() const
+{
+    return getRotation().toEulers(eulerOrder)[2];
+}
+
+void MatrixWithProperties::setAlpha(float radians)
+{
+    QX::Vector3 angles = getRotation().toEulers(eulerOrder);
+    angles[0] = radians;
+    setRotationEulers(eulerOrder, angles);
+}
+
+void MatrixWithProperties::setBeta(float radians)
+{
+    QX::Vector3 angles = getRotation().toEulers(eulerOrder);
+    angles[1] = radians;
+    setRotationEulers(eulerOrder, angles);
+}
+
+void MatrixWithProperties::setGamma(float radians)
+{
+    QX::Vector3 angles = getRotation().toEulers(eulerOrder);
+    angles[2] = radians;
+    setRotationEulers(eulerOrder, angles);
+}
+
+float MatrixWithProperties::getMagnitude() const
+{
+    const float* m = m_elements;
+    const float length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    return length == 0.0f ? zeroAxisMagnitude : length;
+}
+
+float MatrixWithProperties::getTheta() const
+{
+    return static_cast<float>(std::acos(m_elements[1] / getMagnitude()) * kSphericalDegreesPerRadian);
+}
+
+float MatrixWithProperties::getPhi() const
+{
+    return static_cast<float>(std::atan2(m_elements[2], m_elements[0]) * kSphericalDegreesPerRadian);
+}
+
+void MatrixWithProperties::setTheta(float degrees)
+{
+    setSpherical(getMagnitude(), degrees * kSphericalRadiansPerDegree, std::atan2(m_elements[2], m_elements[0]));
+}
+
+void MatrixWithProperties::setPhi(float degrees)
+{
+    const float magnitude = getMagnitude();
+    setSpherical(magnitude, std::acos(m_elements[1] / magnitude), degrees * kSphericalRadiansPerDegree);
+}
+
+void MatrixWithProperties::setSpherical(float magnitude, float theta, float phi)
+{
+    RedrawingChange change;
+    m_elements[0] = magnitude * std::sin(theta) * std::cos(phi);
+    m_elements[1] = magnitude * std::cos(theta);
+    m_elements[2] = magnitude * std::sin(theta) * std::sin(phi);
+    frameFromXAxis();
+    scaleRotation(magnitude);
+}
+
+void MatrixWithProperties::setMagnitude(float magnitude)
+{
+    RedrawingChange change;
+    scaleRotation(magnitude / getMagnitude());
+}
+
+void MatrixWithProperties::getEulerAngles(int orderCode, float& a, float& b, float& c) const
+{
+    const QX::Vector3 angles = getRotation().toEulers(orderCode);
+    a = angles[0];
+    b = angles[1];
+    c = angles[2];
+}
+
+ExprParser::ValuePtr MatrixWithProperties::getPropertyValue(MatrixWithProperties& matrix, int token)
+{
+    for (const NamedBinding& named : namedBindings) {
+        if (XMLNames::getToken(named.name) != token)
+            continue;
+        ExprParser::ValuePtr h;
+        h.setTypeWord(named.binding());
+        h.setPayloadPointer(&matrix);
+        return h;
+    }
+    return ExprParser::ValuePtr();
+}
+
+PropertyIterator MatrixWithProperties::getPropertyIterator()
+{
+    return Properties::GetTerminalParent<MatrixWithProperties>::get(this);
+}

@@ -1,0 +1,205 @@
+#include "scene/model/document/SceneData.h"
+
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/EffectorBaseData.h"
+#include "scene/model/services/QXFileIO.h"
+
+// The scene file is read and written in SceneDataFile.cpp, the timeline's
+// events are kept in SceneDataEvents.cpp.
+
+namespace QXData {
+
+namespace {
+
+SceneData* currentScene = nullptr;
+
+constexpr const char* characterKind = "character";
+constexpr const char* poseKind = "pose";
+constexpr const char* ioSessionKind = "IOSession";
+
+std::unique_ptr<ManagedFileDataObject> createScene(const ManagedFileDataObject* source)
+{
+    // A scene source still gives an empty scene: documents are not copied.
+    if (source && !dynamic_cast<const SceneData*>(source))
+        throw QXException("Incorrect source type for cloning " + getStaticTypeName<ManagedFileDataObject>());
+    return std::make_unique<SceneData>();
+}
+
+} // namespace
+
+// --- Construction and the current scene --------------------------------------
+
+SceneData::SceneData()
+    : m_background(std::make_unique<BackGroundData>()),
+      m_editContext(std::make_unique<CharacterEditContext>(m_characters)),
+      m_eventSymbols(&m_eventsByName,
+                     [this](TriggeredEventInterface* event, const std::string& name) -> SymbolSource* {
+                         TriggeredEventInterface* listed = listedUnder(event, name);
+                         return listed ? &listed->getEventNode() : nullptr;
+                     }),
+      m_eventDispatcher(std::make_unique<EventDispatcher>())
+{
+    setDirty(true);
+    m_eventsNode.setName(eventsNodeName);
+    currentScene = this;
+    clear();
+}
+
+SceneData::~SceneData()
+{
+    clear();
+    if (currentScene == this)
+        currentScene = nullptr;
+}
+
+SceneData* SceneData::getCurrentScene()
+{
+    return currentScene;
+}
+
+void markSceneModified()
+{
+    if (SceneData* scene = SceneData::getCurrentScene())
+        scene->setDirty(true);
+}
+
+void SceneData::registerDocumentCreator()
+{
+    ClassFactory<ManagedFileDataObject>::getInstance().registerCreator("SceneData", &createScene, true);
+}
+
+void SceneData::clear()
+{
+    clearEvents();
+    m_ioOptions.clear();
+    clearChannels();
+    setDirty(true);
+    // The environment empties its body parts and joints so that it can be
+    // read again into the same document; the characters keep theirs until
+    // the reader replaces them.
+    m_background->reset();
+    for (auto& [name, character] : m_characters)
+        character->AnimatableTransform::reset();
+    m_viewportLayout.reset();
+}
+
+// --- Characters --------------------------------------------------------------
+
+CharacterData* SceneData::findCharacter(const std::string& name) const
+{
+    if (name == backgroundName)
+        return m_background.get();
+    auto it = m_characters.find(name);
+    return it == m_characters.end() ? nullptr : it->second.get();
+}
+
+CharacterData& SceneData::getCharacter(const std::string& name) const
+{
+    CharacterData* character = findCharacter(name);
+    if (!character)
+        throw NotFoundException(characterKind, name);
+    return *character;
+}
+
+CharacterData* SceneData::findCharacterByDisplayName(const std::string& name) const
+{
+    for (const auto& [key, character] : m_characters)
+        if (character->getDisplayName() == name)
+            return character.get();
+    return nullptr;
+}
+
+void SceneData::applyDefaultCalibration(const std::string& characterName)
+{
+    if (CharacterData* character = findCharacter(characterName))
+        character->setCalibration(EffectorBaseData::defaultCalibrationName);
+}
+
+void SceneData::insertCharacter(const std::string& name, std::unique_ptr<CharacterData> character)
+{
+    if (m_characters.count(name))
+        throw DuplicateNameException(characterKind, name);
+    m_characters.emplace(name, std::move(character));
+}
+
+void SceneData::eraseCharacter(const std::string& name)
+{
+    auto it = m_characters.find(name);
+    if (it == m_characters.end())
+        throw NotFoundException(characterKind, name);
+    m_characters.erase(it);
+}
+
+// --- Poses -------------------------------------------------------------------
+
+void SceneData::addPose(const std::string& name, std::unique_ptr<PoseData> pose)
+{
+    if (m_poses.count(name))
+        throw DuplicateNameException(poseKind, name);
+    m_poses.emplace(name, std::move(pose));
+}
+
+PoseData& SceneData::getPose(const std::string& name) const
+{
+    auto it = m_poses.find(name);
+    if (it == m_poses.end())
+        throw NotFoundException(poseKind, name);
+    return *it->second;
+}
+
+void SceneData::erasePose(const std::string& name)
+{
+    auto it = m_poses.find(name);
+    if (it == m_poses.end())
+        throw NotFoundException(poseKind, name);
+    m_poses.erase(it);
+}
+
+// --- File formats' settings --------------------------------------------------
+
+void SceneData::addIOOptions(const std::string& formatName, std::unique_ptr<QXFileIO> io)
+{
+    if (m_ioOptions.count(formatName))
+        throw DuplicateNameException(ioSessionKind, formatName);
+    m_ioOptions.emplace(formatName, std::move(io));
+}
+
+QXFileIO* SceneData::getFileIOOptions(const std::string& formatName)
+{
+    auto getOrCreate = [this](const std::string& name) {
+        auto it = m_ioOptions.find(name);
+        if (it != m_ioOptions.end())
+            return it->second.get();
+        std::unique_ptr<QXFileIO> io = ClassFactory<QXFileIO>::getInstance().create(name, nullptr, true);
+        QXFileIO* added = io.get();
+        addIOOptions(name, std::move(io));
+        return added;
+    };
+    QXFileIO* io = getOrCreate(formatName);
+    if (formatName == amcFormatName) {
+        // The motion half follows the skeleton half's settings on every call.
+        QXFileIO* asf = getOrCreate(asfFormatName);
+        io->setImportOptions(*asf);
+        io->setExportOptions(*asf);
+    }
+    return io;
+}
+
+// --- Notes -------------------------------------------------------------------
+
+void SceneData::getNote(bool& showOnOpen, std::string& text) const
+{
+    showOnOpen = m_note.showOnOpen;
+    text = m_note.text;
+}
+
+void SceneData::setNote(bool showOnOpen, const std::string& text)
+{
+    m_note.showOnOpen = showOnOpen;
+    m_note.text = text;
+}
+
+} // namespace QXData

@@ -1,0 +1,213 @@
+#include "scene/model/document/ViewportLayout.h"
+
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/Parser.h"
+#include "base/core/xml/XMLFormatter.h"
+#include "tests/support/TestDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Record = ViewportLayout::CameraRecord;
+
+std::string readFixture(const std::string& name)
+{
+    std::ifstream file(std::string(KESTROVA_TEST_DATA_DIR) + "/viewports/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The layout written under a "Scene" element, as a whole document.
+std::string render(const ViewportLayout& layout)
+{
+    AdvXMLParser::Document document("Scene");
+    layout.saveToXML(document.getRootElement());
+    std::string text;
+    XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
+    document.write(formatter);
+    return text;
+}
+
+// Reads the "Viewports" child of the text's root.
+void load(ViewportLayout& layout, const std::string& text)
+{
+    std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
+    layout.loadFromXML(document->getRootElement().getElement(ViewportLayout::elementName));
+}
+
+void setCamera(Record& record, const std::string& name, float pitch, float yaw, float zoom,
+               std::array<float, 3> direction, std::array<float, 4> lookAt, std::array<float, 4> up)
+{
+    record.name = name;
+    record.values[Record::pitchIndex] = pitch;
+    record.values[Record::yawIndex] = yaw;
+    record.values[Record::zoomIndex] = zoom;
+    for (int i = 0; i < 3; ++i)
+        record.values[Record::directionIndex + i] = direction[i];
+    for (int i = 0; i < 4; ++i) {
+        record.values[Record::lookAtIndex + i] = lookAt[i];
+        record.values[Record::upIndex + i] = up[i];
+    }
+}
+
+// Four views with the active one bottom right, Z up, one view in wireframe
+// and the seven built-in cameras, the first orbited away from home.
+ViewportLayout fourViews()
+{
+    ViewportLayout layout;
+    layout.viewConfig = 1;
+    layout.activeView = 2;
+    layout.isYUp = 0;
+    layout.frameThickness = 2;
+    layout.centreX = 512;
+    layout.centreY = 384;
+    layout.cameraNames = {"Perspective View", "Top View", "Left View", "Camera \"A\" & <B>"};
+    layout.wireframe = {false, false, true, false};
+    setCamera(layout.cameras[0], "Perspective View", -0.75f, 0.1f, 3.25f, {-0.8f, 0.15f, -0.8f}, {0, 0.8f, 0, 0},
+              {0, 1, 0, 0});
+    setCamera(layout.cameras[1], "Top View", 0, 0, 3, {0, -1, 0}, {0, 1, 0, 0}, {0, 0, -1, 0});
+    setCamera(layout.cameras[2], "Left View", 0, 0, 3, {-1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0});
+    setCamera(layout.cameras[3], "Front View", 0, 0, 3, {0, 0, -1}, {0, 1, 0, 0}, {0, 1, 0, 0});
+    setCamera(layout.cameras[4], "Bottom View", 0, 0, 3, {0, 1, 0}, {0, 1, 0, 0}, {0, 0, 1, 0});
+    setCamera(layout.cameras[5], "Right View", 0, 0, 3, {1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0});
+    setCamera(layout.cameras[6], "Back View", 0, 0, 3, {0, 0, 1}, {0, 1, 0, 0}, {0, 1, 0, 0});
+    layout.valid = true;
+    return layout;
+}
+
+// Every stored field and the flags, for comparing two layouts.
+std::string describe(const ViewportLayout& layout)
+{
+    std::ostringstream out;
+    out << layout.viewConfig << ' ' << layout.activeView << ' ' << layout.isYUp << ' ' << layout.frameThickness
+        << ' ' << layout.centreX << ' ' << layout.centreY << " tracking " << layout.cameraTracking << " valid "
+        << layout.valid << '\n';
+    for (int view = 0; view < ViewportLayout::viewCount; ++view)
+        out << '[' << layout.cameraNames[view] << "] " << layout.wireframe[view] << '\n';
+    for (const Record& record : layout.cameras) {
+        out << '[' << record.name << ']';
+        for (int i = 0; i < Record::valueCount; ++i)
+            out << ' ' << record.values[i];
+        out << '\n';
+    }
+    return out.str();
+}
+
+TEST(ViewportLayoutTest, WritesTheFixtureAndReadsItBackByteForByte)
+{
+    const std::string fixture = readFixture("fourViews.xml");
+    ASSERT_FALSE(fixture.empty());
+    const ViewportLayout written = fourViews();
+    EXPECT_EQ(fixture, render(written));
+
+    ViewportLayout read;
+    load(read, fixture);
+    EXPECT_EQ(describe(written), describe(read));
+    EXPECT_EQ(fixture, render(read));
+}
+
+TEST(ViewportLayoutTest, TheResetLayoutRoundTripsAndLoadingMakesItValid)
+{
+    const std::string fixture = readFixture("reset.xml");
+    ViewportLayout layout;
+    EXPECT_FALSE(layout.valid);
+    EXPECT_EQ(fixture, render(layout));
+
+    ViewportLayout read = fourViews();
+    read.cameraTracking = true;
+    load(read, fixture);
+    ViewportLayout expected;
+    expected.valid = true;
+    EXPECT_EQ(describe(expected), describe(read));
+}
+
+TEST(ViewportLayoutTest, ReadingTakesOnlyTheStoredFields)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected; // describe() of the layout read
+    };
+    ViewportLayout bare;
+    bare.viewConfig = 0;
+    bare.isYUp = 0;
+    bare.frameThickness = 0;
+    bare.centreX = 0;
+    bare.centreY = 0;
+    bare.valid = true;
+    ViewportLayout picked = bare;
+    picked.activeView = 3;
+    picked.cameraNames[1] = "Top View";
+    picked.wireframe[0] = true;
+    picked.cameras[0].name = "Perspective View";
+    picked.cameras[0].values[Record::zoomIndex] = 2.5f;
+    picked.cameras[0].values[Record::upIndex + 1] = 1.0f;
+    picked.cameras[1].name = "Top View";
+    ViewportLayout unread;
+    const Case cases[] = {
+        // Without a "Viewports" element the layout is reset and not valid.
+        {"absent", "<Scene/>", describe(unread)},
+        // Missing attributes and children read as 0, "" and false.
+        {"empty", "<Scene><Viewports/></Scene>", describe(bare)},
+        // The active view comes from "ViewportCameras" only; wireframe only
+        // from "true"; the camera elements fill the records in order and a
+        // camera's binary attribute wins over its decimal one.
+        {"picked",
+         "<Scene><Viewports activeView=\"1\"><ViewportCameras activeView=\"3\" cam1=\"Top View\"/>"
+         "<WireFrame cam0=\"true\" cam1=\"TRUE\" cam2=\"1\"/><Other/>"
+         "<Camera name=\"Perspective View\"><Position z=\"9\" bz=\"40200000\"/><UpVector y=\"1\"/></Camera>"
+         "<Camera name=\"Top View\"/></Viewports></Scene>",
+         describe(picked)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewportLayout layout = fourViews();
+        layout.cameraTracking = true;
+        load(layout, c.text);
+        EXPECT_EQ(c.expected, describe(layout));
+    }
+}
+
+TEST(ViewportLayoutTest, RefusedElementsNameTheFaultAndChangeNothing)
+{
+    std::string eightCameras = "<Scene><Viewports>";
+    for (int i = 0; i < 8; ++i)
+        eightCameras += "<Camera name=\"c" + std::to_string(i) + "\"/>";
+    eightCameras += "</Viewports></Scene>";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"eight cameras", eightCameras, "<Camera> is unexpected in this context: a viewport layout holds 7 cameras"},
+        {"view 4", "<Scene><Viewports><ViewportCameras activeView=\"4\"/></Viewports></Scene>",
+         "<ViewportCameras> is unexpected in this context: its activeView 4 is not a view index from 0 to 3"},
+        {"view -1", "<Scene><Viewports><ViewportCameras activeView=\"-1\"/></Viewports></Scene>",
+         "<ViewportCameras> is unexpected in this context: its activeView -1 is not a view index from 0 to 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewportLayout layout = fourViews();
+        layout.cameraTracking = true;
+        const std::string before = describe(layout);
+        try {
+            load(layout, c.text);
+            ADD_FAILURE() << "not refused";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_STREQ(c.message, e.what());
+        }
+        EXPECT_EQ(before, describe(layout));
+    }
+}
+
+} // namespace

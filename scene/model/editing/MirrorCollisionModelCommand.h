@@ -1,0 +1,19 @@
+#pragma once
+
+#include "scene/model/editing/MirrorPartCommand.h"
+
+namespace Commands {
+
+// The mirrored copy of a collision model added to the body part on the other side.
+class MirrorCollisionModelCommand : public MirrorPartCommand<QXData::CollisionModelData> {
+public:
+    static constexpr const char* description = "Mirror Collision Object";
+
+    MirrorCollisionModelCommand(QXData::MetaBodyData* body, QXData::CollisionModelData* source,
+                                const QX::Vector4& plane, EditingSelection* selection)
+        : MirrorPartCommand(body, source, plane, selection, description)
+    {
+    }
+};
+
+} // namespace Commands

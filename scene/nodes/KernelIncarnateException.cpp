@@ -1,3 +1,0 @@
-#include "scene/nodes/KernelIncarnateException.h"
-
-KernelIncarnateException::KernelIncarnateException(const std::string& message) : QXException(message) {}

@@ -1,3 +1,0 @@
-#include "scene/nodes/TransformInterface.h"
-
-TransformInterface::~TransformInterface() = default;

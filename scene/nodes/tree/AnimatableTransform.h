@@ -1,0 +1,119 @@
+#pragma once
+
+#include "base/expr/values/ValuePtr.h"
+#include "base/math/Vector3.h"
+#include "base/math/Vector4.h"
+#include "scene/nodes/tree/Transform.h"
+
+#include <array>
+#include <string>
+
+// A transform whose seven degrees of freedom (rx, ry, rz, tx, ty, tz, quat)
+// are each read and written through a channel source: a value handle that
+// by default reaches the node's own transform and that can instead hold an
+// animation channel's handle. Scripts address the degrees by name; the
+// node creates, keys and removes its channels in the scene's animation data.
+class AnimatableTransform : public Transform {
+public:
+    enum Degree { RX = 0, RY, RZ, TX, TY, TZ, QUAT, DegreeCount, NoDegree = 8 };
+
+    AnimatableTransform();
+    // Copies the transform and addToFrameBuffer; the sources start as the
+    // defaults, so a copy never shares the original's channels.
+    AnimatableTransform(const AnimatableTransform& other);
+    AnimatableTransform& operator=(const AnimatableTransform&) = delete;
+    ~AnimatableTransform() override;
+
+    // SymbolSource: a degree name gives a writable reference to its source.
+    ExprParser::ValuePtr getSymbol(const std::string& name) override;
+
+    void loadFromXMLElement(AdvXMLParser::Element& element) override;
+    AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
+    void reset() override;
+    bool keepsBufferedTM() override { return m_addToFrameBuffer; }
+
+    // Throws CppUnit::CompareException at the first difference: the
+    // transform, then the seven sources in degree order, a source's failure
+    // located under "ValuePtr[i]".
+    void compare(AnimatableTransform& other, double tolerance);
+
+    virtual bool canRecordChannel(int degree);
+    virtual float getChannelWeight() { return 0.0f; }
+    // The source of the named degree; null for a name that is none of them.
+    virtual ExprParser::ValuePtr* getChannelValuePtr(const std::string& name);
+
+    // AnimationInterface
+    void createChannelFor(QXData::AnimationData* data, int degree, bool force) override;
+    void createChannelsFor(QXData::AnimationData* data, bool force) override;
+    void deleteChannelFor(QXData::AnimationData* data, int degree) override;
+    void removeChannelKeys(QXData::AnimationData* data, double from, double to) override;
+    void deleteChannelsFor(QXData::AnimationData* data) override;
+    void keyChannel(QXData::AnimationData* data, int degree, FrameBufferIterator* position) override;
+    void keyAllChannels(FrameBufferIterator* position) override;
+    void keyAllChannelsCreating(QXData::AnimationData* data, FrameBufferIterator* position) override;
+    // Binds translation and quaternion slots to the set's channels of
+    // their names; a slot on a channel that the set lacks is reset.
+    void handOverChannels(QXData::AnimationData* data) override;
+    void setChannelSource(int degree, const ExprParser::ValuePtr& source) override;
+    void resetChannelSource(int degree) override;
+    void resetAllChannelSources() override;
+
+    // The node's full name, ".", the degree's name ("Hips.tx").
+    std::string getChannelName(int degree);
+    // The index of the lower-cased name, 8 when it is none of the seven.
+    static int channelIndexFromName(const std::string& name);
+    static const char* degreeName(int degree);
+
+    float getTX() { return workingTM()(3, 0); }
+    float getTY() { return workingTM()(3, 1); }
+    float getTZ() { return workingTM()(3, 2); }
+    void setTX(float v) { setTranslation(0, v); }
+    void setTY(float v) { setTranslation(1, v); }
+    void setTZ(float v) { setTranslation(2, v); }
+    const QX::Vector3& getEulers();
+    float getEulerX() { return getEulers()[0]; }
+    float getEulerY() { return getEulers()[1]; }
+    float getEulerZ() { return getEulers()[2]; }
+    void setEulerX(float v) { setEuler(0, v); }
+    void setEulerY(float v) { setEuler(1, v); }
+    void setEulerZ(float v) { setEuler(2, v); }
+    const QX::Vector4& getQuat();
+    void setQuat(const QX::Vector4& q);
+    void applyEulers(const QX::Vector3& angles);
+
+    // Rotation from source 6, translation from sources 3 to 5; the rest of
+    // the matrix is kept.
+    void composeChannelTransform(QX::Matrix4& matrix);
+
+    const ExprParser::ValuePtr& getChannelSource(int degree) const { return m_channelSources[degree]; }
+    bool getAddToFrameBuffer() const { return m_addToFrameBuffer; }
+    void setAddToFrameBuffer(bool add) { m_addToFrameBuffer = add; }
+
+    // While on, the accessors work on the node's own matrix instead of the
+    // buffered one (set around pose restoring and timeline edits).
+    static void setUseOwnTransform(bool on);
+    static bool getUseOwnTransform();
+    // Keeps the switch on for its lifetime.
+    class OwnTransformScope {
+    public:
+        OwnTransformScope() { setUseOwnTransform(true); }
+        ~OwnTransformScope() { setUseOwnTransform(false); }
+        OwnTransformScope(const OwnTransformScope&) = delete;
+        OwnTransformScope& operator=(const OwnTransformScope&) = delete;
+    };
+
+protected:
+    int m_userRefFrame = ParentFrame;
+    QX::Vector3 m_eulerCache{0.0f, 0.0f, 0.0f};
+
+private:
+    QX::Matrix4& workingTM();
+    QX::Matrix4& frameTM();
+    void setTranslation(int axis, float v);
+    void setEuler(int axis, float v);
+    ExprParser::ValuePtr defaultSource(int degree);
+
+    std::array<ExprParser::ValuePtr, DegreeCount> m_channelSources;
+    QX::Vector4 m_quatCache{0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_addToFrameBuffer = false;
+};

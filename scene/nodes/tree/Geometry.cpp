@@ -1,0 +1,545 @@
+#include "scene/nodes/tree/Geometry.h"
+
+#include "base/core/persist/ExactNumbers.h"
+#include "base/core/containers/TypeName.h"
+#include "base/core/xml/Element.h"
+#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/values/ReflectionRegistry.h"
+#include "scene/nodes/tree/GeometryParent.h"
+#include "scene/nodes/tree/GeometryType.h"
+#include "scene/nodes/tree/Primitive.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/tree/WorldAccessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+const std::array<const char*, Geometry::kindCount> Geometry::geometryKindNames = {
+    "Null",       "Sphere",    "Cuboid",     "Plane",       "Cylinder",      "Sphyl",
+    "Frustum",    "Marker",    "Sensor",     "Root",        "Hinge",         "SkeletalJoint",
+    "RPRO",       "File",      "Arrow",      "Mesh",        "SwingLimit",    "TwistLimit",
+    "HingeLimit", "RadiusLimit", "CameraFrustum", "Bone",   "NullRelationship", "Animation",
+};
+
+const std::array<int, Geometry::kindCount> Geometry::geometryKindParamCounts = {
+    0, 1, 3, 3, 2, 2, 3, 1, 3, 1, 0, 0, 1, 1, 3, 3, 4, 1, 2, 1, 6, 4, 1, 3,
+};
+
+namespace {
+
+constexpr float defaultSphereRadius = 0.1f;
+
+std::unique_ptr<Geometry::GeometryType> makeStrategy(int kind)
+{
+    switch (kind) {
+    case Geometry::Null: return std::make_unique<Geometry::NullType>();
+    case Geometry::Sphere: return std::make_unique<Geometry::SphereType>();
+    case Geometry::Cuboid: return std::make_unique<Geometry::CuboidType>();
+    case Geometry::Plane: return std::make_unique<Geometry::PlaneType>();
+    case Geometry::Cylinder: return std::make_unique<Geometry::CylinderType>();
+    case Geometry::Sphyl: return std::make_unique<Geometry::SphylType>();
+    case Geometry::Frustum: return std::make_unique<Geometry::FrustumType>();
+    case Geometry::Marker: return std::make_unique<Geometry::MarkerType>();
+    case Geometry::Sensor: return std::make_unique<Geometry::SensorType>();
+    case Geometry::Root: return std::make_unique<Geometry::RootType>();
+    case Geometry::Hinge: return std::make_unique<Geometry::HingeType>();
+    case Geometry::SkeletalJoint: return std::make_unique<Geometry::SkeletalJointType>();
+    case Geometry::RPRO: return std::make_unique<Geometry::RPROType>();
+    case Geometry::File: return std::make_unique<Geometry::FileType>();
+    case Geometry::Arrow: return std::make_unique<Geometry::ArrowType>();
+    case Geometry::Mesh: return std::make_unique<Geometry::MeshType>();
+    case Geometry::SwingLimit: return std::make_unique<Geometry::SwingLimitType>();
+    case Geometry::TwistLimit: return std::make_unique<Geometry::TwistLimitType>();
+    case Geometry::HingeLimit: return std::make_unique<Geometry::HingeLimitType>();
+    case Geometry::RadiusLimit: return std::make_unique<Geometry::RadiusLimitType>();
+    case Geometry::CameraFrustum: return std::make_unique<Geometry::CameraFrustumType>();
+    case Geometry::Bone: return std::make_unique<Geometry::BoneType>();
+    case Geometry::NullRelationship: return std::make_unique<Geometry::NullRelationshipType>();
+    case Geometry::Animation: return std::make_unique<Geometry::AnimationType>();
+    default: return nullptr;
+    }
+}
+
+bool isKind(int kind)
+{
+    return kind >= 0 && kind < Geometry::kindCount;
+}
+
+// A shape without a strategy yet behaves as a display-only kind.
+const Geometry::GeometryType& noStrategy()
+{
+    static const Geometry::NullType* const strategy = new Geometry::NullType;
+    return *strategy;
+}
+
+// Below zero becomes zero; NaN stays.
+float notNegative(float value)
+{
+    return value < 0.0f ? 0.0f : value;
+}
+
+using TypeBinding = ExprParser::ReadWriteMethodType<Geometry, std::string, &Geometry::getTypeNameNonConst,
+                                                    const std::string&, &Geometry::setTypeString>;
+using Param0Binding =
+    ExprParser::ReadWriteMethodType<Geometry, float, &Geometry::getParam0, float, &Geometry::setParam0>;
+using Param1Binding =
+    ExprParser::ReadWriteMethodType<Geometry, float, &Geometry::getParam1, float, &Geometry::setParam1>;
+using Param2Binding =
+    ExprParser::ReadWriteMethodType<Geometry, float, &Geometry::getParam2, float, &Geometry::setParam2>;
+using FileBinding = ExprParser::ReadWriteMethodType<Geometry, const std::string&, &Geometry::getFileName,
+                                                    const std::string&, &Geometry::setFileName>;
+
+struct KindSymbol {
+    Geometry::Kind kind;
+    const char* name;
+    ExprParser::ValuePtrType* binding;
+};
+
+std::string symbolTableOf(Geometry::Kind kind)
+{
+    return std::string("Geometry.") + Geometry::geometryKindNames[kind];
+}
+
+// Integers separated by white space, up to the first token that is not one.
+std::vector<int> readIndexList(const std::string& text)
+{
+    std::vector<int> values;
+    std::istringstream stream(text);
+    int value = 0;
+    while (stream >> value)
+        values.push_back(value);
+    return values;
+}
+
+std::string writeIndexList(const std::vector<int>& values)
+{
+    std::string text;
+    for (int value : values) {
+        text += std::to_string(value);
+        text += ' ';
+    }
+    return text;
+}
+
+} // namespace
+
+Geometry::Geometry()
+{
+    setDirty();
+}
+
+Geometry::Geometry(Kind kind) : Geometry()
+{
+    m_kind = kind;
+    setType(kind);
+}
+
+Geometry::Geometry(Kind kind, const QX::Vector3& sizes) : Geometry(kind)
+{
+    m_params[0] = sizes[0];
+    m_params[1] = sizes[1];
+    m_params[2] = sizes[2];
+}
+
+Geometry::Geometry(Kind kind, std::span<const double> values) : Geometry(kind)
+{
+    const std::size_t count = std::min(values.size(), m_params.size());
+    for (std::size_t i = 0; i < count; ++i)
+        m_params[i] = static_cast<float>(values[i]);
+}
+
+Geometry::Geometry(const Geometry& source) : DirtyOrClean<PropertySource>(source)
+{
+    copyFrom(source);
+}
+
+Geometry& Geometry::operator=(const Geometry& source)
+{
+    copyFrom(source);
+    return *this;
+}
+
+Geometry::~Geometry() = default;
+
+void Geometry::copyFrom(const Geometry& source)
+{
+    if (&source == this)
+        return;
+    m_kind = source.m_kind;
+    setType(m_kind);
+    m_isRendered = source.m_isRendered;
+    m_params = source.m_params;
+    m_renderMaterial = source.m_renderMaterial;
+    m_materialTags = source.m_materialTags;
+    getGeometryType().setFileName(source.getFileName());
+    setDirty();
+    m_geometryParent = nullptr;
+}
+
+void Geometry::copyFrom(SymbolSource* other)
+{
+    if (auto* source = dynamic_cast<Geometry*>(other))
+        copyFrom(*source);
+}
+
+void Geometry::reset()
+{
+    m_geometryType.reset();
+    m_kind = Sphere;
+    m_geometryType = makeStrategy(Sphere);
+    m_isRendered = true;
+    m_params = {};
+    m_params[0] = defaultSphereRadius;
+    m_renderMaterial.clear();
+    setDirty();
+}
+
+void Geometry::setType(int kind)
+{
+    // A number outside the kinds has no parameter count to look up either.
+    if (!isKind(kind))
+        return;
+    const int count = geometryKindParamCounts[static_cast<std::size_t>(kind)];
+    for (int i = 1; i < count; ++i)
+        if (m_params[static_cast<std::size_t>(i)] == 0.0f)
+            m_params[static_cast<std::size_t>(i)] = m_params[0];
+    m_geometryType = makeStrategy(kind);
+}
+
+void Geometry::convertParamsTo(int kind)
+{
+    const float p0 = m_params[0];
+    const float p1 = m_params[1];
+    const float p2 = m_params[2];
+    switch (kind) {
+    case Sphere: {
+        float r = 0.0f;
+        if (m_kind == Sphere || m_kind == Cylinder || m_kind == Sphyl)
+            r = p0;
+        else if (m_kind == Cuboid)
+            r = (p0 + p1) * 0.25f;
+        m_params[0] = notNegative(r);
+        m_params[1] = 0.0f;
+        m_params[2] = 0.0f;
+        break;
+    }
+    case Cuboid: {
+        std::array<float, 3> sides{};
+        if (m_kind == Sphere)
+            sides = {2 * p0, 2 * p0, 2 * p0};
+        else if (m_kind == Cuboid)
+            sides = {p0, p1, p2};
+        else if (m_kind == Cylinder)
+            sides = {2 * p0, 2 * p0, p1};
+        else if (m_kind == Sphyl)
+            sides = {2 * p0, 2 * p0, 2 * p0 + p1};
+        for (std::size_t i = 0; i < 3; ++i)
+            m_params[i] = notNegative(sides[i]);
+        break;
+    }
+    case Cylinder: {
+        std::array<float, 2> radiusAndLength{};
+        if (m_kind == Sphere)
+            radiusAndLength = {p0, 2 * p0};
+        else if (m_kind == Cuboid)
+            radiusAndLength = {(p0 + p1) * 0.25f, p2};
+        else if (m_kind == Cylinder)
+            radiusAndLength = {p0, p1};
+        else if (m_kind == Sphyl)
+            radiusAndLength = {p0, p1 + 2 * p0};
+        m_params[0] = notNegative(radiusAndLength[0]);
+        m_params[1] = notNegative(radiusAndLength[1]);
+        break;
+    }
+    case Sphyl: {
+        std::array<float, 2> radiusAndLength{};
+        if (m_kind == Sphere) {
+            radiusAndLength = {p0, p0};
+        } else if (m_kind == Cuboid) {
+            const float a = (p0 + p1) * 0.25f;
+            radiusAndLength = {a, p2 - 2 * a};
+        } else if (m_kind == Cylinder) {
+            radiusAndLength = {p0, p1 - 2 * p0};
+        } else if (m_kind == Sphyl) {
+            radiusAndLength = {p0, p1};
+        }
+        m_params[0] = notNegative(radiusAndLength[0]);
+        m_params[1] = notNegative(radiusAndLength[1]);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Geometry::setTypeString(const std::string& name)
+{
+    int kind = 0;
+    while (kind < kindCount && name != geometryKindNames[static_cast<std::size_t>(kind)])
+        ++kind;
+    if (kind == kindCount)
+        return;
+    const bool hadStrategy = m_geometryType != nullptr;
+    convertParamsTo(kind);
+    m_kind = kind;
+    setType(kind);
+    setDirty();
+    if (m_geometryParent && hadStrategy)
+        m_geometryParent->geometryChanged();
+}
+
+std::string Geometry::getTypeName() const
+{
+    return geometryKindNames[static_cast<std::size_t>(m_kind)];
+}
+
+Geometry::GeometryType& Geometry::getGeometryType() const
+{
+    if (m_geometryType)
+        return *m_geometryType;
+    return const_cast<GeometryType&>(noStrategy());
+}
+
+const Geometry& Geometry::getNullGeometry()
+{
+    static const Geometry* const shared = new Geometry(Null);
+    return *shared;
+}
+
+float Geometry::getParam(int index) const
+{
+    if (index < 0 || index >= paramCount)
+        return 0.0f;
+    return m_params[static_cast<std::size_t>(index)];
+}
+
+float* Geometry::getParamPtr(int index)
+{
+    if (index < 0 || index >= paramCount)
+        return nullptr;
+    return &m_params[static_cast<std::size_t>(index)];
+}
+
+void Geometry::setParamLocked(int index, float value)
+{
+    WorldAccessor* world = WorldAccessor::getInstance();
+    RendererHandle* handle = world ? world->getRendererHandle() : nullptr;
+    Renderer* renderer = handle ? handle->renderer : nullptr;
+    OptionalRendererLock lock(renderer);
+    if (m_geometryParent) {
+        std::array<float, 4> sizes = {m_params[0], m_params[1], m_params[2], m_params[3]};
+        sizes[static_cast<std::size_t>(index)] = value;
+        m_geometryParent->geometryResizing(sizes[0], sizes[1], sizes[2], sizes[3]);
+    }
+    m_params[static_cast<std::size_t>(index)] = value;
+    setDirty();
+    if (renderer)
+        renderer->requestRedraw();
+}
+
+void Geometry::setParams(float p0, float p1, float p2, float p3)
+{
+    m_params[0] = p0;
+    m_params[1] = p1;
+    m_params[2] = p2;
+    m_params[3] = p3;
+    setDirty();
+}
+
+void Geometry::scale(float sx, float sy, float sz)
+{
+    sx = std::fabs(sx);
+    sy = std::fabs(sy);
+    sz = std::fabs(sz);
+    if (m_kind == Cylinder || m_kind == Sphyl) {
+        // The length runs along z.
+        m_params[0] *= sx;
+        m_params[1] *= sz;
+        m_params[2] *= sy;
+    } else {
+        m_params[0] *= sx;
+        m_params[1] *= sy;
+        m_params[2] *= sz;
+        m_params[3] *= sx;
+    }
+    setDirty();
+}
+
+void Geometry::setRenderMaterial(const std::string& material)
+{
+    m_renderMaterial = material;
+    setDirty();
+}
+
+const std::string& Geometry::getFileName() const
+{
+    return getGeometryType().getFileName();
+}
+
+void Geometry::setFileName(const std::string& name)
+{
+    getGeometryType().setFileName(name);
+    setDirty();
+}
+
+float Geometry::getHalfExtent(int axis) const
+{
+    if (axis < 0 || axis >= 3)
+        return 0.0f;
+    return getGeometryType().getHalfExtent(axis, {m_params[0], m_params[1], m_params[2], m_params[3]});
+}
+
+float Geometry::getDistanceToPoint(QX::Vector4& nearest, const QX::Vector4& point) const
+{
+    return getGeometryType().getDistanceToPoint(nearest, *this, point);
+}
+
+float Geometry::getAreaToNormal(const QX::Vector4& direction) const
+{
+    return getGeometryType().getAreaToNormal(*this, direction);
+}
+
+float Geometry::getVolume() const
+{
+    return getGeometryType().getVolume(*this);
+}
+
+void Geometry::getSurfacePoints(std::vector<QX::Vector3>& points, int rings, int segments) const
+{
+    getGeometryType().getSurfacePoints(*this, points, rings, segments);
+}
+
+void Geometry::setBodyMassProperties(RuntimeBody& body) const
+{
+    getGeometryType().setBodyMassProperties(body, *this);
+}
+
+void Geometry::createCollisionModel(CollisionHolder& holder) const
+{
+    getGeometryType().createCollisionModel(holder, *this);
+}
+
+std::unique_ptr<Primitives::Primitive> Geometry::createPrimitive() const
+{
+    return getGeometryType().createPrimitive();
+}
+
+ExprParser::ValuePtr Geometry::getSymbol(const std::string& name)
+{
+    if (name == "type")
+        return PropertySource::getSymbol(name);
+    ExprParser::ValuePtr out;
+    return getGeometryType().getSymbol(out, name, *this);
+}
+
+void Geometry::registerBindings()
+{
+    ReflectionRegistry& registry = ReflectionRegistry::getInstance();
+    addBinding(registry.getClassSymbols(getStaticTypeName<Geometry>()), "type", TypeBinding::instance());
+    const KindSymbol symbols[] = {
+        {Sphere, "radius", Param0Binding::instance()},     {Cuboid, "width", Param0Binding::instance()},
+        {Cuboid, "height", Param1Binding::instance()},     {Cuboid, "length", Param2Binding::instance()},
+        {Plane, "width", Param0Binding::instance()},       {Plane, "height", Param1Binding::instance()},
+        {Cylinder, "radius", Param0Binding::instance()},   {Cylinder, "length", Param1Binding::instance()},
+        {Sphyl, "radius", Param0Binding::instance()},      {Sphyl, "length", Param1Binding::instance()},
+        {Frustum, "radius0", Param0Binding::instance()},   {Frustum, "radius1", Param1Binding::instance()},
+        {Frustum, "length", Param2Binding::instance()},    {Marker, "scale", Param0Binding::instance()},
+        {File, "file", FileBinding::instance()},           {File, "scale", Param0Binding::instance()},
+        {Arrow, "length", Param0Binding::instance()},      {Mesh, "scale0", Param0Binding::instance()},
+        {Mesh, "scale1", Param1Binding::instance()},       {Mesh, "scale2", Param2Binding::instance()},
+    };
+    for (const KindSymbol& symbol : symbols)
+        addBinding(registry.getClassSymbols(symbolTableOf(symbol.kind)), symbol.name, symbol.binding);
+}
+
+AdvXMLParser::Element& Geometry::saveToXML(AdvXMLParser::Element& parent) const
+{
+    AdvXMLParser::Element& element = parent.addElement("Geometry");
+    element.addAttribute("type").setValue(getTypeName());
+    if (!m_isRendered)
+        element.addAttribute("isRendered").setValue("false");
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "renderMaterial", m_renderMaterial);
+    const int count = geometryKindParamCounts[static_cast<std::size_t>(m_kind)];
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "param" + std::to_string(i);
+        writeFloatAttribute(element, m_params[static_cast<std::size_t>(i)], "b" + name, name);
+    }
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, "file", getFileName());
+    if (m_kind == Mesh) {
+        const GeometryType& mesh = getGeometryType();
+        writeVectorListAsHex(mesh.getVertices(), element, "Vertices", "vertices");
+        writeVectorListAsHex(mesh.getTextureCoords(), element, "TextureCoords", "textures");
+        writeVectorListAsHex(mesh.getNormals(), element, "Normals", "normals");
+        writeMeshFaces(mesh.getFaces(), element, "Faces", "F");
+    }
+    return element;
+}
+
+void Geometry::loadFromXML(const AdvXMLParser::Element& element)
+{
+    setTypeString(element.getAttribute("type").getValue());
+    getGeometryType().setFileName(element.getAttribute("file").getValue());
+    setDirty();
+    for (const auto& attribute : element.getAttributes()) {
+        if (attribute->getName() == "renderMaterial")
+            m_renderMaterial = attribute->getValue();
+        else if (attribute->getName() == "isRendered")
+            m_isRendered = attribute->getValue() == "true";
+    }
+    const int count = geometryKindParamCounts[static_cast<std::size_t>(m_kind)];
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "param" + std::to_string(i);
+        m_params[static_cast<std::size_t>(i)] = readFloatAttribute(element, "b" + name, name.c_str());
+    }
+    if (m_kind == Mesh) {
+        if (auto* mesh = dynamic_cast<MeshType*>(m_geometryType.get())) {
+            const AdvXMLParser::Element& vertices = element.getElement("Vertices");
+            const AdvXMLParser::Element& textures = element.getElement("TextureCoords");
+            const AdvXMLParser::Element& normals = element.getElement("Normals");
+            if (!AdvXMLParser::XMLNode::isNull(vertices.getAttribute("vertices"))) {
+                readVectorListFromHex(vertices, mesh->vertices(), "vertices");
+                readVectorListFromHex(textures, mesh->textureCoords(), "textures");
+                readVectorListFromHex(normals, mesh->normals(), "normals");
+            } else {
+                readVectorListFromChildren(vertices, mesh->vertices(), "V");
+                readVectorListFromChildren(textures, mesh->textureCoords(), "T");
+                readVectorListFromChildren(normals, mesh->normals(), "N");
+            }
+            loadMeshFaces(mesh->faces(), element.getElement("Faces"), "F");
+        }
+    }
+    setDirty();
+}
+
+void Geometry::writeMeshFaces(const std::vector<MeshFace>& faces, AdvXMLParser::Element& parent,
+                              const std::string& listName, const std::string& itemName)
+{
+    if (faces.empty())
+        return;
+    AdvXMLParser::Element& list = parent.addElement(listName);
+    for (const MeshFace& face : faces) {
+        AdvXMLParser::Element& item = list.addElement(itemName);
+        AdvXMLParser::writeStringAttributeIfNotEmpty(item, "vertices", writeIndexList(face.vertexIndices));
+        AdvXMLParser::writeStringAttributeIfNotEmpty(item, "textures", writeIndexList(face.textureIndices));
+        AdvXMLParser::writeStringAttributeIfNotEmpty(item, "normals", writeIndexList(face.normalIndices));
+    }
+}
+
+void Geometry::loadMeshFaces(std::vector<MeshFace>& faces, const AdvXMLParser::Element& list,
+                             const std::string& itemName)
+{
+    faces.clear();
+    for (const auto& child : list.getChildren()) {
+        if (!child->isKindOf(AdvXMLParser::XMLNode::ELEMENT_NODE) || child->getName() != itemName)
+            continue;
+        const auto& item = static_cast<const AdvXMLParser::Element&>(*child);
+        MeshFace face;
+        face.vertexIndices = readIndexList(item.getAttribute("vertices").getValue());
+        face.textureIndices = readIndexList(item.getAttribute("textures").getValue());
+        face.normalIndices = readIndexList(item.getAttribute("normals").getValue());
+        faces.push_back(std::move(face));
+    }
+}

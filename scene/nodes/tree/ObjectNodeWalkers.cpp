@@ -1,0 +1,258 @@
+#include "scene/nodes/tree/ObjectNode.h"
+
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/renderer/Renderable.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/renderer/RendererLock.h"
+#include "scene/nodes/tree/StretchRecord.h"
+#include "scene/nodes/tree/WorldAccessor.h"
+
+// The operations that walk a node's subtree: flags, visibility, channels,
+// render objects and scaling, each passed on to every descendant.
+
+using QX::Matrix4;
+
+// --- Flags and visibility ----------------------------------------------------
+
+void ObjectNode::setDirtyRecursive()
+{
+    m_worldTMDirty = true;
+    for (ObjectNode* child : m_children)
+        child->setDirtyRecursive();
+}
+
+void ObjectNode::setDepthRecursive(int depth)
+{
+    m_depth = depth;
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        m_children[i]->setDepthRecursive(depth + 1);
+        m_children[i]->m_index = static_cast<int>(i);
+    }
+}
+
+void ObjectNode::setRefFrameRecursive(int frame, const Matrix4& parentBasis, const Matrix4& characterBasis)
+{
+    convertRefFrame(frame, parentBasis, characterBasis);
+    const Matrix4 world = getWorldTM(FrameBufferPositions::getCurrent());
+    for (ObjectNode* child : m_children)
+        child->setRefFrameRecursive(frame, world, characterBasis);
+}
+
+void ObjectNode::setVisibilityRecursive(bool visible)
+{
+    setVisibility(visible);
+    for (ObjectNode* child : m_children) {
+        child->setDrawModeFlag(0x80000, visible);
+        child->setDrawModeFlag(0x20000, visible);
+        child->markRenderObjectDirty();
+        child->setVisibilityRecursive(visible);
+    }
+}
+
+void ObjectNode::setVisibilityOfKind(bool visible, int renderableType)
+{
+    if (getRenderableType() == renderableType)
+        setVisibility(visible);
+    const unsigned flag = renderableType == 12 ? 0x80000u : renderableType == 10 ? 0x20000u : 0u;
+    for (ObjectNode* child : m_children) {
+        if (flag)
+            child->setDrawModeFlag(flag, visible);
+        child->markRenderObjectDirty();
+        child->setVisibilityOfKind(visible, renderableType);
+    }
+}
+
+void ObjectNode::setRenderFlagRecursive(unsigned mask, bool on)
+{
+    setDrawModeFlag(mask, on);
+    for (ObjectNode* child : m_children)
+        child->setRenderFlagRecursive(mask, on);
+}
+
+void ObjectNode::setRenderFlagsRecursive(unsigned mask, bool on, FrameBufferIterator* position)
+{
+    if (!position)
+        return;
+    setBufferedDrawModeFlag(mask, on, *position);
+    for (ObjectNode* child : m_children)
+        child->setRenderFlagsRecursive(mask, on, position);
+}
+
+void ObjectNode::setFadeColourRecursive(const QX::Color* colour, FadeSource* source)
+{
+    setFadeColour(colour, source);
+    for (ObjectNode* child : m_children)
+        child->setFadeColourRecursive(colour, source);
+}
+
+// --- Set-up ------------------------------------------------------------------
+
+void ObjectNode::resolveLinksRecursive()
+{
+    resolveLinks();
+    for (ObjectNode* child : m_children)
+        child->resolveLinksRecursive();
+}
+
+void ObjectNode::onWorldSetUpRecursive()
+{
+    onWorldSetUp();
+    for (ObjectNode* child : m_children)
+        child->onWorldSetUpRecursive();
+}
+
+// --- Channels ----------------------------------------------------------------
+
+void ObjectNode::createChannelsRecursive(QXData::AnimationData* data, bool force)
+{
+    if (isBuffered())
+        createChannelsFor(data, force);
+    for (ObjectNode* child : m_children)
+        child->createChannelsRecursive(data, force);
+}
+
+void ObjectNode::deleteChannelsRecursive(QXData::AnimationData* data)
+{
+    if (isBuffered())
+        deleteChannelsFor(data);
+    for (ObjectNode* child : m_children)
+        child->deleteChannelsRecursive(data);
+}
+
+void ObjectNode::keyAllChannelsRecursive(FrameBufferIterator* frameBuffer)
+{
+    if (isBuffered())
+        keyAllChannels(frameBuffer);
+    for (ObjectNode* child : m_children)
+        child->keyAllChannelsRecursive(frameBuffer);
+}
+
+void ObjectNode::resetAllChannelSourcesRecursive()
+{
+    if (isBuffered())
+        resetAllChannelSources();
+    for (ObjectNode* child : m_children)
+        child->resetAllChannelSourcesRecursive();
+}
+
+void ObjectNode::removeChannelKeysRecursive(QXData::AnimationData* data, double from, double to)
+{
+    removeChannelKeys(data, from, to);
+    for (ObjectNode* child : m_children)
+        child->removeChannelKeysRecursive(data, from, to);
+}
+
+void ObjectNode::removeChannelKeysFromRecursive(QXData::AnimationData* data, double from)
+{
+    removeChannelKeysRecursive(data, from, -1.0);
+}
+
+void ObjectNode::collectChannelNames(QXData::AnimationData* target)
+{
+    if (keepsBufferedTM())
+        handOverChannels(target);
+    for (ObjectNode* child : m_children)
+        child->collectChannelNames(target);
+}
+
+// --- Render objects ----------------------------------------------------------
+
+void ObjectNode::registerBufferedTransforms(RendererHandle* handle, FrameBufferIterator* frameBuffer)
+{
+    if (keepsBufferedTM() && !(handle && handle->addToCachedList))
+        bindToFrameBuffer(frameBuffer);
+    for (ObjectNode* child : m_children)
+        child->registerBufferedTransforms(handle, frameBuffer);
+}
+
+void ObjectNode::createRenderObjectsRecursive(RendererHandle* handle, Renderable* parent)
+{
+    Renderable* object = createRenderObject(handle);
+    if (!object)
+        return;
+    setRenderObject(object);
+    Renderable* compound = handle->createCompoundRenderable(object);
+    for (ObjectNode* child : m_children)
+        child->createRenderObjectsRecursive(handle, compound);
+    if (parent)
+        parent->addRenderable(compound);
+}
+
+void ObjectNode::createRenderObjects(ObjectNode* node)
+{
+    // A render object's compound is its container.
+    Renderable* object = getRenderObject();
+    if (!node || !object || !object->getContainer())
+        return;
+    WorldAccessor* accessor = WorldAccessor::getInstance();
+    RendererHandle* handle = accessor ? accessor->getRendererHandle() : nullptr;
+    if (!handle || !handle->renderer)
+        return;
+    RendererLock lock(*handle->renderer);
+    node->createRenderObjectsRecursive(handle, object->getContainer());
+}
+
+void ObjectNode::refreshSelfAndChildren()
+{
+    refresh();
+    for (ObjectNode* child : m_children)
+        child->refresh();
+}
+
+// --- Scaling -----------------------------------------------------------------
+
+void ObjectNode::stretchDescendants(const StretchRecord& record)
+{
+    for (ObjectNode* child : m_children) {
+        if (!child->isStretchable())
+            continue;
+        child->stretch(record);
+        child->scaleTranslation(record.factor, ParentFrame);
+        child->stretchDescendants(record);
+    }
+}
+
+void ObjectNode::resizeDescendants(const QX::Vector4& record)
+{
+    for (ObjectNode* child : m_children) {
+        if (!child->isStretchable())
+            continue;
+        child->resize(record);
+        child->scaleTranslation(record[0], ParentFrame);
+        child->resizeDescendants(record);
+    }
+}
+
+void ObjectNode::scaleBodyElementsRecursive(float factor)
+{
+    for (ObjectNode* child : m_children) {
+        if (!child->isBodyElement())
+            continue;
+        child->scaleDimensions(factor);
+        child->scaleTranslation(factor, ParentFrame);
+        child->scaleBodyElementsRecursive(factor);
+    }
+}
+
+void ObjectNode::scaleBodyElementsRecursive2(float factor)
+{
+    for (ObjectNode* child : m_children) {
+        if (!child->isBodyElement())
+            continue;
+        child->scaleLength(factor);
+        child->scaleTranslation(factor, ParentFrame);
+        child->scaleBodyElementsRecursive2(factor);
+    }
+}
+
+void ObjectNode::scaleTranslation(float factor, int frame)
+{
+    FrameBufferIterator* current = FrameBufferPositions::getCurrent();
+    Matrix4 placement;
+    getTM(placement, frame, current);
+    for (int c = 0; c < 3; ++c)
+        placement(3, c) *= factor;
+    setTM(frame, placement, current);
+    setDirtyRecursive();
+}

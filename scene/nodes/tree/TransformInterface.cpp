@@ -1,0 +1,3 @@
+#include "scene/nodes/tree/TransformInterface.h"
+
+TransformInterface::~TransformInterface() = default;
