@@ -6,9 +6,9 @@
 #include "base/core/util/Log.h"
 #include "platform/os/MessageHook.h"
 #include "platform/ui/Application.h"
-#include "render/OglRenderer.h"
-#include "render/RenderObject.h"
-#include "render/RenderRegistration.h"
+#include "render/renderer/OglRenderer.h"
+#include "render/renderer/RenderObject.h"
+#include "render/renderer/RenderRegistration.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/PrimitiveFactory.h"
 

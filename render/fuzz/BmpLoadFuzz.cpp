@@ -1,7 +1,7 @@
 // Fuzz entry point of the BMP loader: any bytes are refused with a
 // DIBException or give a block whose headers and rows lie inside it.
-#include "render/DIB.h"
-#include "render/DIBException.h"
+#include "render/materials/DIB.h"
+#include "render/materials/DIBException.h"
 
 #include <cstddef>
 #include <cstdint>

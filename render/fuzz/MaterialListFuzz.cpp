@@ -3,7 +3,7 @@
 // and read back unchanged.
 #include "base/core/errors/QXException.h"
 #include "base/core/xml/ParsingException.h"
-#include "render/MaterialList.h"
+#include "render/materials/MaterialList.h"
 
 #include <cstdint>
 #include <cstdlib>

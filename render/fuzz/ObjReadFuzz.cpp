@@ -2,7 +2,7 @@
 // indices lie inside its lists, or an IOException; the record is freed
 // either way.
 #include "base/core/errors/IOException.h"
-#include "render/ModelImporter.h"
+#include "render/materials/ModelImporter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/math/Matrix4.h"
-#include "render/AttribScope.h"
+#include "render/gl/AttribScope.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,8 @@
 #include "render/primitives/Arrow.h"
 
 #include "base/math/Vector3.h"
-#include "render/GLMatrixPush.h"
-#include "render/RenderProperties.h"
+#include "render/gl/GLMatrixPush.h"
+#include "render/renderer/RenderProperties.h"
 #include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>

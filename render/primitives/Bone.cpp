@@ -1,7 +1,7 @@
 #include "render/primitives/Bone.h"
 
 #include "base/math/Vector3.h"
-#include "render/AttribScope.h"
+#include "render/gl/AttribScope.h"
 #include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/math/Vector3.h"
-#include "render/RenderObject.h"
+#include "render/renderer/RenderObject.h"
 #include "scene/nodes/tree/Primitive.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "render/primitives/File.h"
 
 #include "base/core/persist/FileProject.h"
-#include "render/GLMatrixPush.h"
+#include "render/gl/GLMatrixPush.h"
 #include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>

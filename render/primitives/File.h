@@ -1,8 +1,8 @@
 #pragma once
 
-#include "render/ModelImporter.h"
-#include "render/ObjData.h"
-#include "render/RenderObject.h"
+#include "render/materials/ModelImporter.h"
+#include "render/materials/ObjData.h"
+#include "render/renderer/RenderObject.h"
 #include "scene/nodes/tree/Primitive.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/persist/Color.h"
-#include "render/RenderObject.h"
+#include "render/renderer/RenderObject.h"
 #include "render/utility/CrossLocator.h"
 #include "render/utility/Locator.h"
 #include "render/utility/SpiralArrow.h"

@@ -1,7 +1,7 @@
 #include "render/primitives/HingeLimit.h"
 
-#include "render/GLMatrixPush.h"
-#include "render/RenderProperties.h"
+#include "render/gl/GLMatrixPush.h"
+#include "render/renderer/RenderProperties.h"
 #include "render/primitives/JointDisplay.h"
 #include "render/primitives/Sector.h"
 #include "scene/nodes/tree/Geometry.h"

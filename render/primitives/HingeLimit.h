@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/Quadric.h"
-#include "render/RenderObject.h"
+#include "render/gl/Quadric.h"
+#include "render/renderer/RenderObject.h"
 #include "scene/nodes/tree/Primitive.h"
 
 namespace Primitives {

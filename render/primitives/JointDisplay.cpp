@@ -1,6 +1,6 @@
 #include "render/primitives/JointDisplay.h"
 
-#include "render/RenderProperties.h"
+#include "render/renderer/RenderProperties.h"
 #include "scene/nodes/tree/Geometry.h"
 
 namespace Primitives::JointDisplay {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RenderObject.h"
+#include "render/renderer/RenderObject.h"
 
 class Geometry;
 class RenderProperties;

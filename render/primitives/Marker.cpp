@@ -1,6 +1,6 @@
 #include "render/primitives/Marker.h"
 
-#include "render/Material.h"
+#include "render/materials/Material.h"
 #include "render/primitives/JointDisplay.h"
 
 using namespace RenderGlobals;

@@ -1,6 +1,6 @@
 #include "render/primitives/Mesh.h"
 
-#include "render/GLMatrixPush.h"
+#include "render/gl/GLMatrixPush.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/GeometryType.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RenderObject.h"
+#include "render/renderer/RenderObject.h"
 #include "scene/nodes/tree/Primitive.h"
 
 namespace Primitives {

@@ -1,6 +1,6 @@
 #include "render/primitives/Plane.h"
 
-#include "render/GLMatrixPush.h"
+#include "render/gl/GLMatrixPush.h"
 #include "scene/nodes/tree/Geometry.h"
 
 #include <GL/gl.h>

@@ -1,8 +1,8 @@
 #include "render/primitives/RPRO.h"
 
 #include "base/math/Vector3.h"
-#include "render/AttribScope.h"
-#include "render/GLMatrixPush.h"
+#include "render/gl/AttribScope.h"
+#include "render/gl/GLMatrixPush.h"
 #include "render/primitives/JointDisplay.h"
 
 #include <GL/gl.h>

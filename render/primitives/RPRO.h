@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/math/Matrix4.h"
-#include "render/RenderObject.h"
+#include "render/renderer/RenderObject.h"
 #include "render/utility/Axis.h"
 #include "render/utility/CrossLocator.h"
 #include "render/utility/FancyArrow.h"

@@ -1,7 +1,7 @@
 #include "render/primitives/Root.h"
 
 #include "base/math/Vector3.h"
-#include "render/AttribScope.h"
+#include "render/gl/AttribScope.h"
 #include "render/primitives/JointDisplay.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 #include "render/primitives/Sensor.h"
 
-#include "render/GLMatrixPush.h"
+#include "render/gl/GLMatrixPush.h"
 #include "render/utility/Arrow.h"
 #include "render/utility/Axis.h"
 #include "render/utility/BallLocator.h"

@@ -1,9 +1,9 @@
 #include "render/primitives/Sensor2.h"
 
 #include "base/math/Vector3.h"
-#include "render/AttachableToTM.h"
-#include "render/GLMatrixPush.h"
-#include "render/RenderProperties.h"
+#include "render/gl/AttachableToTM.h"
+#include "render/gl/GLMatrixPush.h"
+#include "render/renderer/RenderProperties.h"
 
 using namespace RenderGlobals;
 

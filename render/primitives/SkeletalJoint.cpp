@@ -1,8 +1,8 @@
 #include "render/primitives/SkeletalJoint.h"
 
-#include "render/AttribScope.h"
-#include "render/GLMatrixPush.h"
-#include "render/RenderProperties.h"
+#include "render/gl/AttribScope.h"
+#include "render/gl/GLMatrixPush.h"
+#include "render/renderer/RenderProperties.h"
 
 #include <GL/gl.h>
 

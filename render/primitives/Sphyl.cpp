@@ -1,7 +1,7 @@
 #include "render/primitives/Sphyl.h"
 
-#include "render/GLMatrixPush.h"
-#include "render/RenderProperties.h"
+#include "render/gl/GLMatrixPush.h"
+#include "render/renderer/RenderProperties.h"
 #include "scene/nodes/tree/Geometry.h"
 
 namespace Primitives {

@@ -1,7 +1,7 @@
 #include "render/primitives/SwingLimit.h"
 
-#include "render/AttribScope.h"
-#include "render/RenderProperties.h"
+#include "render/gl/AttribScope.h"
+#include "render/renderer/RenderProperties.h"
 #include "render/primitives/JointDisplay.h"
 #include "scene/nodes/tree/Geometry.h"
 

@@ -1,6 +1,6 @@
 #include "render/primitives/TwistLimit.h"
 
-#include "render/GLMatrixPush.h"
+#include "render/gl/GLMatrixPush.h"
 #include "render/primitives/JointDisplay.h"
 #include "render/primitives/Sector.h"
 #include "scene/nodes/tree/Geometry.h"

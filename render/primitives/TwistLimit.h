@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Quadric.h"
+#include "render/gl/Quadric.h"
 #include "render/primitives/SwingLimit.h"
 
 namespace Primitives {

@@ -1,4 +1,4 @@
-#include "render/CameraData.h"
+#include "render/renderer/CameraData.h"
 
 #include "render/primitives/CameraFrustum.h"
 #include "render/tests/Feedback.h"

@@ -1,5 +1,5 @@
-#include "render/CompoundRenderable.h"
-#include "render/GLRenderableCreator.h"
+#include "render/renderer/CompoundRenderable.h"
+#include "render/renderer/GLRenderableCreator.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/renderer/RenderableCreator.h"

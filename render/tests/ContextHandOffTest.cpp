@@ -1,4 +1,4 @@
-#include "render/ContextHandOff.h"
+#include "render/renderer/ContextHandOff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "render/DIB.h"
+#include "render/materials/DIB.h"
 
-#include "render/DIBException.h"
+#include "render/materials/DIBException.h"
 
 #include "tests/support/ChildLimits.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "render/Font.h"
+#include "render/materials/Font.h"
 
 #include "platform/ui/Application.h"
 #include "platform/gl/tests/GLContextTest.h"

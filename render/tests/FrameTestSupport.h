@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/gl/Pixels.h"
-#include "render/Material.h"
-#include "render/OglRenderer.h"
-#include "render/PickNameTable.h"
-#include "render/RenderObject.h"
+#include "render/materials/Material.h"
+#include "render/renderer/OglRenderer.h"
+#include "render/renderer/PickNameTable.h"
+#include "render/renderer/RenderObject.h"
 #include "render/tests/RendererFixture.h"
 
 #include <GL/gl.h>

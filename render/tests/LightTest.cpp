@@ -1,6 +1,6 @@
-#include "render/Light.h"
-#include "render/LightList.h"
-#include "render/LightSetup.h"
+#include "render/materials/Light.h"
+#include "render/materials/LightList.h"
+#include "render/materials/LightSetup.h"
 
 #include "base/core/persist/FileProject.h"
 #include "base/core/errors/QXException.h"

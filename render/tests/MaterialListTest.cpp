@@ -1,4 +1,4 @@
-#include "render/MaterialList.h"
+#include "render/materials/MaterialList.h"
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"

@@ -1,7 +1,7 @@
-#include "render/GLMatrixStackManager.h"
-#include "render/MatrixStackManager.h"
-#include "render/OptimizedMatrixStackManager.h"
-#include "render/QXMatrixStackManager.h"
+#include "render/gl/GLMatrixStackManager.h"
+#include "render/gl/MatrixStackManager.h"
+#include "render/gl/OptimizedMatrixStackManager.h"
+#include "render/gl/QXMatrixStackManager.h"
 #include "platform/gl/tests/GLContextTest.h"
 
 #include <gtest/gtest.h>

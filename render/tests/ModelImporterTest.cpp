@@ -1,4 +1,4 @@
-#include "render/ModelImporter.h"
+#include "render/materials/ModelImporter.h"
 
 #include "base/core/errors/IOException.h"
 #include "tests/support/ChildLimits.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/RenderProperties.h"
+#include "render/renderer/RenderProperties.h"
 #include "render/tests/Feedback.h"
 #include "platform/gl/tests/GLContextTest.h"
 #include "scene/nodes/tree/Geometry.h"

@@ -2,7 +2,7 @@
 #include "base/core/errors/IOException.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/HasBufferedTM.h"
-#include "render/RenderProperties.h"
+#include "render/renderer/RenderProperties.h"
 #include "render/primitives/Animation.h"
 #include "render/primitives/CameraFrustum.h"
 #include "render/primitives/Cuboid.h"

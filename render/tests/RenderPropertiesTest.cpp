@@ -1,9 +1,9 @@
-#include "render/RenderProperties.h"
+#include "render/renderer/RenderProperties.h"
 
 #include "base/core/persist/FileProject.h"
 #include "base/core/xml/Element.h"
-#include "render/ViewportCameraSettings.h"
-#include "render/ViewportInputSettings.h"
+#include "render/renderer/ViewportCameraSettings.h"
+#include "render/renderer/ViewportInputSettings.h"
 
 #include "platform/os/MessageHook.h"
 

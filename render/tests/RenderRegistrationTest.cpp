@@ -1,8 +1,8 @@
-#include "render/RenderRegistration.h"
+#include "render/renderer/RenderRegistration.h"
 
 #include "base/core/errors/QXException.h"
-#include "render/GLRenderableCreator.h"
-#include "render/OglRendererStarter.h"
+#include "render/renderer/GLRenderableCreator.h"
+#include "render/renderer/OglRendererStarter.h"
 #include "render/primitives/Animation.h"
 #include "render/primitives/Arrow.h"
 #include "render/primitives/Bone.h"

@@ -1,7 +1,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
-#include "render/GLMatrixStackManager.h"
-#include "render/ManagedDisplayList.h"
-#include "render/RenderableList.h"
+#include "render/gl/GLMatrixStackManager.h"
+#include "render/gl/ManagedDisplayList.h"
+#include "render/renderer/RenderableList.h"
 #include "platform/gl/tests/GLContextTest.h"
 #include "scene/nodes/renderer/Renderable.h"
 

@@ -1,7 +1,7 @@
 #include "render/tests/FrameTestSupport.h"
 
-#include "render/DIB.h"
-#include "render/DIBException.h"
+#include "render/materials/DIB.h"
+#include "render/materials/DIBException.h"
 
 #include <gtest/gtest.h>
 

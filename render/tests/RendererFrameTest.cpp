@@ -229,7 +229,7 @@ TEST_F(FrameDrawingTest, OverlayTextsFollowTheMessagesAndTheCamerasTime)
 
 } // namespace
 
-#include "render/DIB.h"
+#include "render/materials/DIB.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "tests/support/Translation.h"
 

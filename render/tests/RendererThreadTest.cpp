@@ -6,7 +6,7 @@
 #include "tools/Camera.h"
 #include "tools/MousePoint.h"
 #include "base/core/xml/Document.h"
-#include "render/RenderGlobals.h"
+#include "render/renderer/RenderGlobals.h"
 #include "render/tests/RenderTestSupport.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "tools/Input.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Quadric.h"
+#include "render/gl/Quadric.h"
 #include "render/utility/Line.h"
 
 namespace UtilityGraphics {

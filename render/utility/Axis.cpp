@@ -1,7 +1,7 @@
 #include "render/utility/Axis.h"
 
-#include "render/Font.h"
-#include "render/GLMatrixPush.h"
+#include "render/materials/Font.h"
+#include "render/gl/GLMatrixPush.h"
 #include "render/utility/AxisColours.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 #include "render/utility/FancyArrow.h"
 
-#include "render/GLMatrixPush.h"
+#include "render/gl/GLMatrixPush.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,8 @@
 #include "render/utility/Grid.h"
 
 #include "base/core/persist/Color.h"
-#include "render/AttribScope.h"
-#include "render/GLMatrixPush.h"
+#include "render/gl/AttribScope.h"
+#include "render/gl/GLMatrixPush.h"
 
 #include <GL/gl.h>
 

@@ -1,9 +1,9 @@
 #include "render/utility/Label.h"
 
-#include "render/AttachableToTM.h"
-#include "render/Font.h"
-#include "render/GLMatrixPush.h"
-#include "render/Material.h"
+#include "render/gl/AttachableToTM.h"
+#include "render/materials/Font.h"
+#include "render/gl/GLMatrixPush.h"
+#include "render/materials/Material.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <GL/gl.h>

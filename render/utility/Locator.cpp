@@ -1,6 +1,6 @@
 #include "render/utility/Locator.h"
 
-#include "render/GLMatrixPush.h"
+#include "render/gl/GLMatrixPush.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Quadric.h"
+#include "render/gl/Quadric.h"
 #include "scene/nodes/renderer/Renderable.h"
 
 namespace UtilityGraphics {

@@ -1,6 +1,6 @@
 #include "render/utility/Plane.h"
 
-#include "render/AttribScope.h"
+#include "render/gl/AttribScope.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,8 @@
 #include "render/utility/SpiralArrow.h"
 
 #include "base/math/Quat.h"
-#include "render/ClientAttribScope.h"
-#include "render/GLMatrixPush.h"
+#include "render/gl/ClientAttribScope.h"
+#include "render/gl/GLMatrixPush.h"
 
 #include <GL/gl.h>
 

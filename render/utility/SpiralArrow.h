@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/math/Vector3.h"
-#include "render/Quadric.h"
+#include "render/gl/Quadric.h"
 #include "scene/nodes/renderer/Renderable.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "render/utility/StippledLine.h"
 
-#include "render/AttribScope.h"
+#include "render/gl/AttribScope.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,0 @@
-#include "render/HasBufferedTMPtr.h"
-
-#include "scene/nodes/tree/FrameBufferPositions.h"
-
-AttachableToTM::BoundMatrices HasBufferedTMPtr::getBoundMatrices() const
-{
-    return {&recorded(FrameBufferPositions::getViewed(), m_index), nullptr};
-}

@@ -1,8 +1,0 @@
-#include "render/HasRelativeToBufferTMPtr.h"
-
-#include "scene/nodes/tree/FrameBufferPositions.h"
-
-AttachableToTM::BoundMatrices HasRelativeToBufferTMPtr::getBoundMatrices() const
-{
-    return {&recorded(FrameBufferPositions::getViewed(), m_index), &orIdentity(m_relative)};
-}

@@ -1,0 +1,113 @@
+#include "render/renderer/OglRenderer.h"
+
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/Log.h"
+#include "base/core/xml/Element.h"
+#include "render/renderer/OglRendererDetail.h"
+#include "render/renderer/RenderGlobals.h"
+#include "tools/Input.h"
+
+#include <GL/gl.h>
+
+#include <exception>
+
+namespace {
+
+constexpr const char* MaterialsFailedText = "Could not load RendererMaterials: ";
+constexpr const char* MaterialFileType = "Material";
+constexpr const char* MaterialFileName = "userMaterial";
+
+} // namespace
+
+// Materials
+
+void OglRenderer::loadMaterials()
+{
+    RenderGlobals::clearRenderMaterials();
+    m_materials.setDefaults();
+    try {
+        m_materials.load(FileProject::getInstance().getImportPath(MaterialFileType, MaterialFileName));
+    } catch (const std::exception& e) {
+        Log::getInstance().write(std::string(MaterialsFailedText) + e.what());
+        m_materials.setDefaults();
+    }
+    takeMaterialColours();
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    m_input->setSelectRectColor(contrastingColour(*m_backgroundColour));
+}
+
+void OglRenderer::takeMaterialColours()
+{
+    RenderGlobals::loadRenderMaterials(m_materials);
+    m_labelColour = &m_materials.getColour(OglRendererDetail::LabelsMaterial);
+    m_backgroundColour = &m_materials.getColour(OglRendererDetail::BackgroundMaterial);
+}
+
+QX::Color OglRenderer::contrastingColour(const QX::Color& background)
+{
+    auto contrast = [](float component) { return component < ContrastThreshold ? 1.0f : 0.0f; };
+    return QX::Color(contrast(background.red), contrast(background.green), contrast(background.blue), 1.0f);
+}
+
+void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& colour)
+{
+    Material& material = m_materials.getMaterial(name);
+    material.colour = colour;
+    material.setDirty(true);
+    if (name == OglRendererDetail::BackgroundMaterial) {
+        withContext([&] {
+            m_input->setSelectRectColor(contrastingColour(colour));
+            glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
+        });
+    } else if (name == OglRendererDetail::GridMajorMaterial || name == OglRendererDetail::GridMinorMaterial) {
+        m_grid.markForRecompilation();
+    }
+    requestRedraw();
+}
+
+void OglRenderer::getListedMaterialNames(std::vector<std::string>& names)
+{
+    m_materials.getEditableMaterialNames(names);
+}
+
+void OglRenderer::getMaterialColour(const std::string& name, QX::Color& colour)
+{
+    colour = m_materials.getColour(name);
+}
+
+void OglRenderer::applyMaterials()
+{
+    m_materials.setDefaults();
+    RenderGlobals::loadRenderMaterials(m_materials);
+    withContext([this] {
+        const QX::Color& background = m_materials.getColour(OglRendererDetail::BackgroundMaterial);
+        glClearColor(background.red, background.green, background.blue, background.alpha);
+        m_backgroundColour = &background;
+    });
+    m_labelColour = &m_materials.getColour(OglRendererDetail::LabelsMaterial);
+    m_viewports.setFrameColours(&m_materials.getColour(OglRendererDetail::ActiveViewMaterial),
+                                &m_materials.getColour(OglRendererDetail::EditActiveViewMaterial));
+    m_grid.setColours(&m_materials.getColour(OglRendererDetail::GridMajorMaterial),
+                      &m_materials.getColour(OglRendererDetail::GridMinorMaterial));
+    m_grid.markForRecompilation();
+    requestRedraw();
+}
+
+void OglRenderer::saveUserMaterials()
+{
+    m_materials.save(FileProject::getInstance().getImportPath(MaterialFileType, MaterialFileName));
+}
+
+AdvXMLParser::Element& OglRenderer::saveSceneMaterials(AdvXMLParser::Element& element)
+{
+    m_materials.saveModifiedMaterials(element);
+    return element;
+}
+
+void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
+{
+    m_materials.load(FileProject::getInstance().getImportPath(MaterialFileType, MaterialFileName));
+    if (!AdvXMLParser::XMLNode::isNull(sceneMaterials))
+        m_materials.loadMaterials(sceneMaterials, true);
+}

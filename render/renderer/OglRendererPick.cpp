@@ -1,0 +1,83 @@
+#include "render/renderer/OglRenderer.h"
+
+#include "tools/Camera.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double EmptyPickShift = 3.0;
+
+} // namespace
+
+// Picking
+
+int OglRenderer::pick(std::vector<std::uint32_t>& buffer, const ViewportRect& rect)
+{
+    int hits = 0;
+    withContext([&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glPushName(0);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+
+        ViewportRecord& active = m_viewports.getActiveViewport();
+        const ViewportRect& view = active.getRect();
+        ViewportRect area{std::max(rect.x0, view.x0), std::max(rect.y0, view.y0), std::min(rect.x1, view.x1),
+                          std::min(rect.y1, view.y1)};
+        if (area.width() <= 0 || area.height() <= 0)
+            area = ViewportRect{};
+        glEnable(GL_SCISSOR_TEST);
+        setViewportAndScissor(view);
+        GLint glView[4];
+        glGetIntegerv(GL_VIEWPORT, glView);
+        if (area.width() > 0) {
+            gluPickMatrix((area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2, area.width(), area.height(), glView);
+        } else {
+            // GLU ignores a pick area without size, which would pick the
+            // whole viewport; this one moves everything out of view.
+            glTranslated(EmptyPickShift, 0.0, 0.0);
+            glScaled(0.0, 0.0, 0.0);
+        }
+        if (const Camera* camera = active.getCamera())
+            camera->applyProjection();
+        glMatrixMode(GL_MODELVIEW);
+
+        m_viewports.setDrawingView(m_viewports.getActiveView());
+        drawScenePass(active, GL_SELECT);
+
+        glDisable(GL_SCISSOR_TEST);
+        glFlush();
+        hits = glRenderMode(GL_RENDER);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopName();
+    });
+    return hits;
+}
+
+void OglRenderer::useActiveViewportTypes()
+{
+    CriticalSection::Scope scope(lock);
+    m_currentRenderableTypes = m_viewports.getActiveViewport().getVisibleTypes();
+}
+
+void OglRenderer::setCurrentRenderableTypes(const RenderableTypes& types)
+{
+    CriticalSection::Scope scope(lock);
+    m_currentRenderableTypes = types;
+}
+
+Renderer::RenderableTypes OglRenderer::getCurrentRenderableTypes()
+{
+    CriticalSection::Scope scope(lock);
+    return m_currentRenderableTypes;
+}

@@ -1,0 +1,236 @@
+#include "render/renderer/OglRenderer.h"
+
+#include "render/renderer/OglRendererDetail.h"
+#include "scene/model/document/ViewportLayout.h"
+#include "tools/CameraTool.h"
+#include "tools/Input.h"
+
+// Settings
+
+void OglRenderer::setFrameColour(const QX::Color& colour)
+{
+    m_viewports.setActiveFrameColour(colour);
+}
+
+void OglRenderer::toggleUpAxis()
+{
+    m_viewports.toggleUpAxis();
+}
+
+void OglRenderer::toggleCameraSync()
+{
+    m_viewports.toggleAllViewports();
+}
+
+void OglRenderer::setFourViewLayout(int layout)
+{
+    m_viewports.setMultiView(layout);
+}
+
+void OglRenderer::setCameraTrackingValue(int)
+{
+    // The tools' input keeps no tracking value yet; nothing would read it.
+}
+
+void OglRenderer::toggleWireframe()
+{
+    ViewportRecord& active = m_viewports.getActiveViewport();
+    active.setWireframe(!active.isWireframe());
+    m_cachedList.markForRecompilation();
+}
+
+bool OglRenderer::isWireframe()
+{
+    return m_viewports.getActiveViewport().isWireframe();
+}
+
+void OglRenderer::setCharacterEditView(bool characterEditing)
+{
+    m_properties.characterEditingView = characterEditing;
+    applyGridSettings();
+}
+
+void OglRenderer::changeGrid(const std::function<void(bool characterEditing)>& change)
+{
+    change(m_properties.characterEditingView);
+    applyGridSettings();
+    requestRedraw();
+}
+
+void OglRenderer::applyGridSettings()
+{
+    const RenderProperties& p = m_properties;
+    if (p.characterEditingView)
+        m_grid.set(p.altWidth, p.altLength, static_cast<unsigned>(p.altNumMajor), static_cast<unsigned>(p.altNumMinor));
+    else
+        m_grid.set(p.width, p.length, static_cast<unsigned>(p.numMajor), static_cast<unsigned>(p.numMinor));
+    m_grid.setColours(&m_materials.getColour(OglRendererDetail::GridMajorMaterial),
+                      &m_materials.getColour(OglRendererDetail::GridMinorMaterial));
+    m_grid.markForRecompilation();
+}
+
+void OglRenderer::setGridWidth(float width)
+{
+    changeGrid([&](bool alt) { (alt ? m_properties.altWidth : m_properties.width) = width; });
+}
+
+void OglRenderer::setGridLength(float length)
+{
+    changeGrid([&](bool alt) { (alt ? m_properties.altLength : m_properties.length) = length; });
+}
+
+void OglRenderer::setGridNumMinor(int count)
+{
+    changeGrid([&](bool alt) { (alt ? m_properties.altNumMinor : m_properties.numMinor) = count; });
+}
+
+void OglRenderer::setGridNumMajor(int count)
+{
+    changeGrid([&](bool alt) { (alt ? m_properties.altNumMajor : m_properties.numMajor) = count; });
+}
+
+float OglRenderer::getGridWidth()
+{
+    return m_properties.characterEditingView ? m_properties.altWidth : m_properties.width;
+}
+
+float OglRenderer::getGridLength()
+{
+    return m_properties.characterEditingView ? m_properties.altLength : m_properties.length;
+}
+
+int OglRenderer::getGridNumMinor()
+{
+    return m_properties.characterEditingView ? m_properties.altNumMinor : m_properties.numMinor;
+}
+
+int OglRenderer::getGridNumMajor()
+{
+    return m_properties.characterEditingView ? m_properties.altNumMajor : m_properties.numMajor;
+}
+
+void OglRenderer::setFontName(const std::string& name)
+{
+    m_properties.fontTypeFace = name;
+    m_textFont.setTypeface(name);
+    m_messageFont.setTypeface(name);
+    if (!m_initialised)
+        return;
+    withContext([this] {
+        Font::deleteLists();
+        m_textFont.build();
+    });
+}
+
+void OglRenderer::setFontSize(int size)
+{
+    m_properties.fontSize = size;
+    m_textFont.setHeight(size);
+    m_messageFont.setHeight(size);
+    if (!m_initialised)
+        return;
+    withContext([this] {
+        Font::deleteLists();
+        m_textFont.build();
+    });
+}
+
+void OglRenderer::setCameraShowAxes(bool show)
+{
+    m_input->getCameraTool().setShowAxes(show);
+}
+
+void OglRenderer::setCameraYawPitch(float factor)
+{
+    m_input->getCameraTool().setYawPitch(factor);
+}
+
+void OglRenderer::setCameraPanCrane(float factor)
+{
+    m_input->getCameraTool().setPanCrane(factor);
+}
+
+void OglRenderer::setCameraMouseDolly(float factor)
+{
+    m_input->getCameraTool().setMouseDolly(factor);
+}
+
+void OglRenderer::setCameraWheelDolly(float factor)
+{
+    m_input->getCameraTool().setWheelDolly(factor);
+}
+
+void OglRenderer::setPickingSensitivity(int pixels)
+{
+    m_input->setPickingSensitivity(pixels);
+}
+
+bool OglRenderer::getCameraShowAxes()
+{
+    return m_input->getCameraTool().getShowAxes();
+}
+
+float OglRenderer::getCameraYawPitch()
+{
+    return m_input->getCameraTool().getYawPitch();
+}
+
+float OglRenderer::getCameraPanCrane()
+{
+    return m_input->getCameraTool().getPanCrane();
+}
+
+float OglRenderer::getCameraMouseDolly()
+{
+    return m_input->getCameraTool().getMouseDolly();
+}
+
+float OglRenderer::getCameraWheelDolly()
+{
+    return m_input->getCameraTool().getWheelDolly();
+}
+
+int OglRenderer::getPickingSensitivity()
+{
+    return m_input->getPickingSensitivity();
+}
+
+void OglRenderer::setVisibleRenderableTypes(RenderableTypes types)
+{
+    m_viewports.setVisibleTypes(types);
+    m_currentRenderableTypes = types;
+}
+
+void OglRenderer::saveUserSettings(std::string&)
+{
+    m_properties.saveUserSettings();
+}
+
+void OglRenderer::restoreDefaultSettings(std::string&)
+{
+    m_properties.setDefaults();
+    setFourViewLayout(ViewportManager::singleView);
+    applyGridSettings();
+}
+
+void OglRenderer::saveViewports(const std::string&)
+{
+    // The viewport manager has no file form yet; nothing is written.
+}
+
+void OglRenderer::loadViewports(const std::string&)
+{
+    // The viewport manager has no file form yet; nothing is read.
+}
+
+void OglRenderer::setViewportSettings(const ViewportLayout& layout)
+{
+    m_viewports.applyLayout(layout);
+    setCameraTracking(layout.cameraTracking);
+}
+
+void OglRenderer::getViewportSettings(ViewportLayout& layout)
+{
+    m_viewports.storeLayout(layout);
+    layout.cameraTracking = m_properties.useCameraTracking;
+}

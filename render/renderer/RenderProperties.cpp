@@ -1,0 +1,292 @@
+#include "render/renderer/RenderProperties.h"
+
+#include "base/core/persist/FileProject.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/XMLNode.h"
+#include "render/renderer/ViewportCameraSettings.h"
+#include "render/renderer/ViewportInputSettings.h"
+
+#include "platform/os/MessageHook.h"
+#include "platform/os/Registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+using AdvXMLParser::Element;
+
+// Added to the quotient before rounding, as the stored rates always were.
+constexpr double RoundingNudge = 1e-11;
+constexpr double MillisecondsPerSecond = 1000.0;
+constexpr long MinimumRefreshPeriod = 1;
+
+constexpr const char* UserFileLeaf = "userRenderer.xml";
+constexpr const char* LoadFailedCaption = "ERROR";
+constexpr const char* LoadFailedText = "Renderer Preferences file failed to load!\r\n";
+constexpr const char* RevertText = "kestrova will revert to defaults.";
+
+// The frame rate of a View element; a missing or empty one, 0, or a text that
+// does not begin with digits gives no usable period and counts as missing.
+int readFrameRate(const Element& view)
+{
+    const Element& node = view.getElement("FrameRate");
+    const std::string text = node.getValue();
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return RenderProperties::DefaultFrameRate;
+    const int rate = node.getIntValue();
+    return rate > 0 ? rate : RenderProperties::DefaultFrameRate;
+}
+
+Element& addGeometry(Element& primitives, const char* type)
+{
+    Element& geometry = primitives.addElement("Geometry");
+    geometry.addAttribute("type").setValue(type);
+    return geometry;
+}
+
+} // namespace
+
+RenderProperties::RenderProperties() = default;
+
+RenderProperties::~RenderProperties() = default;
+
+int RenderProperties::refreshPeriodFromRate(int frameRate)
+{
+    // A rate above 2000 would round to a period of 0, which has no rate to
+    // write back; the shortest period the timer keeps is one millisecond.
+    const long period = std::lround(MillisecondsPerSecond / frameRate + RoundingNudge);
+    return static_cast<int>(std::max(period, MinimumRefreshPeriod));
+}
+
+int RenderProperties::rateFromRefreshPeriod(int period)
+{
+    return static_cast<int>(std::lround(MillisecondsPerSecond / period + RoundingNudge));
+}
+
+void RenderProperties::setDefaults()
+{
+    hRes = DefaultHRes;
+    vRes = DefaultVRes;
+    hFullscreenRes = DefaultHFullscreenRes;
+    vFullscreenRes = DefaultVFullscreenRes;
+    colorDepth = DefaultColorDepth;
+    name = DefaultName;
+    refreshPeriod = refreshPeriodFromRate(DefaultFrameRate);
+    fullScreen = false;
+    useCameraTracking = false;
+    isSingleThreaded = true;
+    isRunningFirstTime = true;
+    gridOn = true;
+    width = DefaultGridWidth;
+    length = DefaultGridLength;
+    numMajor = DefaultNumMajor;
+    numMinor = DefaultNumMinor;
+    altWidth = DefaultAltWidth;
+    altLength = DefaultAltLength;
+    altNumMajor = DefaultAltNumMajor;
+    altNumMinor = DefaultAltNumMinor;
+    fontTypeFace = DefaultFontTypeFace;
+    fontSize = DefaultFontSize;
+    sphereSlices = DefaultSphereSlices;
+    sphereStacks = DefaultSphereStacks;
+    cylinderSlices = DefaultCylinderSlices;
+    cylinderStacks = DefaultCylinderStacks;
+    forceArrowSlices = DefaultForceArrowSlices;
+    swingLimitSlices = DefaultSwingLimitSlices;
+    cylinderCaps = true;
+    cylinderAxis = DefaultCylinderAxis;
+    hingeSize = DefaultHingeSize;
+    sensorSize = DefaultSensorSize;
+    forceArrowSize = DefaultForceArrowSize;
+    toolLineWidth = DefaultToolLineWidth;
+    toolScale = DefaultToolScale;
+    toolInactiveDim = DefaultToolInactiveDim;
+    if (viewportManager)
+        viewportManager->setDefaults();
+    if (input)
+        input->setDefaults();
+}
+
+std::string RenderProperties::getElementName() const
+{
+    return "Renderer";
+}
+
+void RenderProperties::loadFromElement(Element& element)
+{
+    name = element.getAttribute("name").getValue();
+    const Element& view = element.getElement("View");
+    hRes = view.getElement("HRes").getIntValue();
+    vRes = view.getElement("VRes").getIntValue();
+    hFullscreenRes = view.getElement("HFullscreenRes").getIntValue();
+    vFullscreenRes = view.getElement("VFullscreenRes").getIntValue();
+    colorDepth = view.getElement("ColorDepth").getIntValue();
+    isSingleThreaded = view.getElement("IsSingleThreaded").getBoolValue();
+    const Element& firstTime = view.getElement("IsRunningFirstTime");
+    isRunningFirstTime = firstTime.getValue().empty() || firstTime.getBoolValue();
+    useCameraTracking = view.getAttribute("useCameraTracking").getBoolValue();
+    refreshPeriod = refreshPeriodFromRate(readFrameRate(view));
+    fullScreen = view.getElement("FullScreen").getBoolValue();
+
+    const Element& font = view.getElement("Font");
+    fontTypeFace = font.getAttribute("typeFace").getValue();
+    fontSize = font.getAttribute("size").getIntValue();
+
+    const Element& grid = view.getElement("Grid");
+    gridOn = grid.getElement("GridOn").getBoolValue();
+    width = grid.getElement("Width").getFloatValue();
+    length = grid.getElement("Length").getFloatValue();
+    numMajor = grid.getElement("NumMajor").getIntValue();
+    numMinor = grid.getElement("NumMinor").getIntValue();
+    altWidth = grid.getElement("altWidth").getFloatValue();
+    altLength = grid.getElement("altLength").getFloatValue();
+    altNumMajor = grid.getElement("altNumMajor").getIntValue();
+    altNumMinor = grid.getElement("altNumMinor").getIntValue();
+
+    if (viewportManager)
+        viewportManager->loadCameras(element.getElement("Cameras"));
+    loadGraphics(element.getElement("Graphics"));
+    if (input)
+        input->loadSettings(element.getElement("Input"));
+}
+
+void RenderProperties::loadGraphics(Element& graphics)
+{
+    const Element& primitives = graphics.getElement("PrimitiveGraphics");
+    for (AdvXMLParser::ElementIterator geometry(primitives); !geometry.atEnd(); ++geometry) {
+        if (geometry->getName() != "Geometry")
+            continue;
+        const std::string type = geometry->getAttribute("type").getValue();
+        if (type == "Sphere") {
+            sphereSlices = geometry->getElement("Slices").getIntValue();
+            sphereStacks = geometry->getElement("Stacks").getIntValue();
+        } else if (type == "Cylinder") {
+            cylinderSlices = geometry->getElement("Slices").getIntValue();
+            cylinderStacks = geometry->getElement("Stacks").getIntValue();
+            cylinderCaps = geometry->getElement("Caps").getBoolValue();
+            cylinderAxis = geometry->getElement("Axis").getValue();
+        } else if (type == "Hinge") {
+            hingeSize = geometry->getElement("Size").getFloatValue();
+        } else if (type == "Sensor") {
+            // Written as a child "Size"; files that give an attribute "size"
+            // are read too.
+            const Element& size = geometry->getElement("Size");
+            sensorSize = AdvXMLParser::XMLNode::isNull(size) ? geometry->getAttribute("size").getFloatValue()
+                                                             : size.getFloatValue();
+        } else if (type == "ForceArrow") {
+            forceArrowSize = geometry->getAttribute("size").getFloatValue();
+            forceArrowSlices = geometry->getAttribute("slices").getIntValue();
+        } else if (type == "SwingLimit") {
+            swingLimitSlices = geometry->getAttribute("slices").getIntValue();
+        }
+    }
+    const Element& tools = graphics.getElement("ToolGraphics");
+    toolLineWidth = tools.getAttribute("lineWidth").getFloatValue();
+    toolScale = tools.getAttribute("scale").getFloatValue();
+    toolInactiveDim = tools.getAttribute("inactiveDim").getFloatValue();
+}
+
+Element& RenderProperties::saveToElement(Element& element)
+{
+    element.addAttribute("name").setValue(name);
+    Element& view = element.addElement("View");
+    view.addElement("HRes").setIntValue(hRes);
+    view.addElement("VRes").setIntValue(vRes);
+    view.addElement("ColorDepth").setIntValue(colorDepth);
+    view.addElement("HFullscreenRes").setIntValue(hFullscreenRes);
+    view.addElement("VFullscreenRes").setIntValue(vFullscreenRes);
+    view.addElement("IsSingleThreaded").setBoolValue(isSingleThreaded);
+    // Once saved, the next run is not a first run; tracking always starts off.
+    view.addElement("IsRunningFirstTime").setBoolValue(false);
+    view.addAttribute("useCameraTracking").setBoolValue(false);
+    view.addElement("FrameRate").setIntValue(rateFromRefreshPeriod(refreshPeriod));
+    view.addElement("FullScreen").setBoolValue(fullScreen);
+    Element& font = view.addElement("Font");
+    font.addAttribute("typeFace").setValue(fontTypeFace);
+    font.addAttribute("size").setIntValue(fontSize);
+    Element& grid = view.addElement("Grid");
+    grid.addElement("GridOn").setBoolValue(gridOn);
+    grid.addElement("Width").setFloatValue(width);
+    grid.addElement("Length").setFloatValue(length);
+    grid.addElement("NumMajor").setUnsignedValue(static_cast<unsigned>(numMajor));
+    grid.addElement("NumMinor").setUnsignedValue(static_cast<unsigned>(numMinor));
+    grid.addElement("altWidth").setFloatValue(altWidth);
+    grid.addElement("altLength").setFloatValue(altLength);
+    grid.addElement("altNumMajor").setUnsignedValue(static_cast<unsigned>(altNumMajor));
+    grid.addElement("altNumMinor").setUnsignedValue(static_cast<unsigned>(altNumMinor));
+
+    Element& cameras = element.addElement("Cameras");
+    if (viewportManager)
+        viewportManager->saveCameras(cameras);
+    saveGraphics(element.addElement("Graphics"));
+    Element& inputElement = element.addElement("Input");
+    if (input)
+        input->saveSettings(inputElement);
+    return element;
+}
+
+void RenderProperties::saveGraphics(Element& graphics)
+{
+    Element& primitives = graphics.addElement("PrimitiveGraphics");
+    Element& sphere = addGeometry(primitives, "Sphere");
+    sphere.addElement("Slices").setIntValue(sphereSlices);
+    sphere.addElement("Stacks").setIntValue(sphereStacks);
+    Element& cylinder = addGeometry(primitives, "Cylinder");
+    cylinder.addElement("Slices").setIntValue(cylinderSlices);
+    cylinder.addElement("Stacks").setIntValue(cylinderStacks);
+    cylinder.addElement("Caps").setBoolValue(cylinderCaps);
+    cylinder.addElement("Axis").setValue(cylinderAxis);
+    addGeometry(primitives, "Hinge").addElement("Size").setFloatValue(hingeSize);
+    addGeometry(primitives, "Sensor").addElement("Size").setFloatValue(sensorSize);
+    Element& arrow = addGeometry(primitives, "ForceArrow");
+    arrow.addAttribute("size").setFloatValue(forceArrowSize);
+    arrow.addAttribute("slices").setIntValue(forceArrowSlices);
+    addGeometry(primitives, "SwingLimit").addAttribute("slices").setIntValue(swingLimitSlices);
+    Element& tools = graphics.addElement("ToolGraphics");
+    tools.addAttribute("lineWidth").setFloatValue(toolLineWidth);
+    tools.addAttribute("scale").setFloatValue(toolScale);
+    tools.addAttribute("inactiveDim").setFloatValue(toolInactiveDim);
+}
+
+std::string RenderProperties::getUserSettingsPath()
+{
+    std::string path;
+    if (FileProject::getInstance().findImportPathWithFallback(UserFileType, std::string(), UserFileName, path))
+        return path;
+    return (platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser) / UserFileLeaf).string();
+}
+
+void RenderProperties::loadUserSettings()
+{
+    if (loaded)
+        return;
+    try {
+        load(getUserSettingsPath());
+    } catch (const std::exception& e) {
+        platform::os::showMessage(LoadFailedCaption,
+                                  std::string(LoadFailedText) + e.what() + "\r\n" + RevertText,
+                                  platform::os::MessageIcon::Warning);
+        setDefaults();
+        loaded = true;
+        return;
+    }
+    if (viewportManager)
+        viewportManager->selectSingleViewLayout();
+    if (isRunningFirstTime)
+        isSingleThreaded = isRadeonAdapter();
+    loaded = true;
+}
+
+void RenderProperties::saveUserSettings()
+{
+    save(getUserSettingsPath());
+}
+
+bool RenderProperties::isRadeonAdapter()
+{
+    return true;
+}
