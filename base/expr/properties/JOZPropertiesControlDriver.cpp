@@ -105,145 +105,207 @@ void JOZPropertiesControlDriver::offerReferenceChoices(PropertyGrid::Item item, 
 PropertyControl::ItemHandle JOZPropertiesControlDriver::addProperty(PropertyRow& row, ItemHandle parent, bool)
 {
     Client* client = getClient();
-
-    // A property that an expression entry drives shows and edits the
-    // expression instead of the value.
-    if (m_expressionTargets) {
-        if (auto* manager = dynamic_cast<PropertyManager*>(client)) {
-            PropertyManager::PathRecord record;
-            if (manager->makePathRecord(row, record)) {
-                ValuePtr expression = m_expressionTargets->findExpressionText(PropertyManager::makePathText(record));
-                if (!isBareNullValue(expression)) {
-                    row.valueHandle = expression;
-                    // Edits and their undo then work on the text as well.
-                    expression.getValue(row.value);
-                    row.colour = ExpressionColour;
-                    row.hasColour = true;
-                    row.plainText = true;
-                }
-            }
-        }
-    }
-
-    const MetaXMLElement& definition = *row.definition;
+    showDrivingExpression(row, client);
     const int id = m_nextItemId++;
     const std::string& label = row.getDisplayLabel();
+    bool showText = true;
+    PropertyGrid::Item item = addKindItem(row, parent, id, label, client, showText);
+    if (showText)
+        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+    finishPropertyItem(row, item, client);
+    return item;
+}
+
+// A property that an expression entry drives shows and edits the expression
+// instead of the value.
+void JOZPropertiesControlDriver::showDrivingExpression(PropertyRow& row, Client* client)
+{
+    if (!m_expressionTargets)
+        return;
+    auto* manager = dynamic_cast<PropertyManager*>(client);
+    if (!manager)
+        return;
+    PropertyManager::PathRecord record;
+    if (!manager->makePathRecord(row, record))
+        return;
+    ValuePtr expression = m_expressionTargets->findExpressionText(PropertyManager::makePathText(record));
+    if (isBareNullValue(expression))
+        return;
+    row.valueHandle = expression;
+    // Edits and their undo then work on the text as well.
+    expression.getValue(row.value);
+    row.colour = ExpressionColour;
+    row.hasColour = true;
+    row.plainText = true;
+}
+
+// The grid item with the editor the row's schema kind calls for; showText
+// says whether it also shows the value as text.
+PropertyGrid::Item JOZPropertiesControlDriver::addKindItem(PropertyRow& row, ItemHandle parent, int id,
+                                                           const std::string& label, Client* client, bool& showText)
+{
+    const MetaXMLElement& definition = *row.definition;
     const bool parentIsCategory = parent && m_grid->isCategory(parent);
     PropertyGrid::Item category = parentIsCategory ? parent : nullptr;
-    ExprParser::ValuePtrType* type = row.valueHandle.getType();
-    // The expression text of an overridden row is no value of the kind.
-    const bool readKind = !row.plainText && type;
     PropertyGrid::Item item = nullptr;
-    bool showText = true;
-
     switch (definition.getKind()) {
     case MetaXMLElement::STRUCTURE_KIND:
-        item = addCategoryItem(row, parent, parentIsCategory, id, label);
         showText = false;
-        break;
+        return addCategoryItem(row, parent, parentIsCategory, id, label);
     case MetaXMLElement::BOOLEAN_KIND:
-        row.editBuffer.boolean = readKind && type->getBool(row.valueHandle);
-        item = m_grid->addDataItem(category, id, label, PropertyGrid::BooleanData, &row.editBuffer.boolean);
-        m_grid->setFeel(item, m_grid->findFeel("checkbox"));
-        m_grid->setLook(item, PropertyGrid::Look::Checkbox);
+        item = addCheckBoxItem(row, category, id, label);
         showText = row.plainText;
-        break;
+        return item;
     case MetaXMLElement::RESTRICTED_STRING_KIND:
-    case MetaXMLElement::DYNAMIC_ENUM_KIND: {
-        row.editBuffer.integer = readKind ? type->getInt(row.valueHandle) : 0;
-        item = m_grid->addDataItem(category, id, label, PropertyGrid::IntegerData, &row.editBuffer.integer);
-        m_grid->setFeel(item, m_grid->findFeel("list"));
-        if (definition.getKind() == MetaXMLElement::RESTRICTED_STRING_KIND) {
-            int index = 0;
-            for (const auto& value : definition.getRestriction().enumeration)
-                m_grid->addOption(item, value.first, index++);
-        } else if (type) {
-            const int count = type->getChoiceCount(row.valueHandle);
-            for (int index = 0; index < count; ++index) {
-                std::string name;
-                m_grid->addOption(item, type->getChoiceName(name, row.valueHandle, index), index);
-            }
-        }
+    case MetaXMLElement::DYNAMIC_ENUM_KIND:
+        item = addChoiceItem(row, category, id, label);
         showText = row.plainText;
-        break;
-    }
-    case MetaXMLElement::COMBO_KIND: {
-        item = m_grid->addValidatingItem(category, id, label, client, &row);
-        m_grid->setFeel(item, m_grid->findFeel("list"));
-        int index = 0;
-        for (const auto& value : definition.getRestriction().enumeration)
-            m_grid->addOption(item, value.first, index++);
-        break;
-    }
+        return item;
+    case MetaXMLElement::COMBO_KIND:
+        item = addEditItem(row, category, id, label, client, "list");
+        offerEnumeration(item, definition);
+        return item;
     case MetaXMLElement::SYMBOL_REF_KIND:
     case MetaXMLElement::DYNAMIC_NAME_REF_KIND:
-        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
-        m_grid->setFeel(item, m_grid->findFeel("list"));
-        offerReferenceChoices(item, definition.getKind() == MetaXMLElement::SYMBOL_REF_KIND);
-        break;
-    case MetaXMLElement::CREATEABLE_SYMBOL_KIND: {
-        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
-        m_grid->setFeel(item, m_grid->findFeel("list"));
-        int index = 0;
-        for (const std::string& name : ClassFactory<SymbolSource>::getInstance().getKeys())
-            m_grid->addOption(item, name, index++);
-        break;
-    }
-    case MetaXMLElement::SIMPLE_TYPE_REF_KIND: {
-        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
-        m_grid->setFeel(item, m_grid->findFeel("list"));
-        if (const XMLSchema* schema = definition.getSchema()) {
-            int index = 0;
-            for (const std::string& name : schema->getSimpleTypeNames())
-                m_grid->addOption(item, name, index++);
-        }
-        break;
-    }
+    case MetaXMLElement::CREATEABLE_SYMBOL_KIND:
+    case MetaXMLElement::SIMPLE_TYPE_REF_KIND:
+        return addNameListItem(definition, category, id, label);
     case MetaXMLElement::MULTI_LINE_KIND:
-        item = m_grid->addValidatingItem(category, id, label, client, &row);
-        m_grid->setFeel(item, m_grid->findFeel("editmultiline"));
+        item = addEditItem(row, category, id, label, client, "editmultiline");
         m_grid->setLook(item, PropertyGrid::Look::SingleLine);
-        break;
+        return item;
     case MetaXMLElement::READ_ONLY_STRING_KIND:
-        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
-        m_grid->setFeel(item, m_grid->findFeel("readonlystring"));
-        break;
+        return addTextItem(category, id, label, "readonlystring");
     case MetaXMLElement::FILE_KIND:
     case MetaXMLElement::READ_ONLY_FILE_KIND:
     case MetaXMLElement::PATH_KIND:
-        item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
-        m_grid->setFeel(item, m_grid->findFeel("button"));
-        break;
+        return addTextItem(category, id, label, "button");
     case MetaXMLElement::HOTLINK_KIND:
         // A link is a bound method: reading its value would run it.
-        item = m_grid->addHotLinkItem(category, id, label);
         showText = false;
-        break;
+        return m_grid->addHotLinkItem(category, id, label);
     case MetaXMLElement::INTEGER_KIND:
     case MetaXMLElement::NON_NEGATIVE_INTEGER_KIND:
     case MetaXMLElement::DOUBLE_KIND:
     case MetaXMLElement::DECIMAL_KIND:
-        row.editBuffer.real = readKind ? type->getReal(row.valueHandle) : 0.0;
-        item = m_grid->addValidatingItem(category, id, label, client, &row);
-        m_grid->setFeel(item, m_spinFeel);
+        return addNumberItem(row, category, id, label, client);
+    default:
+        return addEditItem(row, category, id, label, client, "edit");
+    }
+}
+
+PropertyGrid::Item JOZPropertiesControlDriver::addCheckBoxItem(PropertyRow& row, PropertyGrid::Item category, int id,
+                                                               const std::string& label)
+{
+    ExprParser::ValuePtrType* type = row.valueHandle.getType();
+    // The expression text of an overridden row is no value of the kind.
+    const bool readKind = !row.plainText && type;
+    row.editBuffer.boolean = readKind && type->getBool(row.valueHandle);
+    PropertyGrid::Item item =
+        m_grid->addDataItem(category, id, label, PropertyGrid::BooleanData, &row.editBuffer.boolean);
+    m_grid->setFeel(item, m_grid->findFeel("checkbox"));
+    m_grid->setLook(item, PropertyGrid::Look::Checkbox);
+    return item;
+}
+
+// A list of the restriction's values or of the type's choices.
+PropertyGrid::Item JOZPropertiesControlDriver::addChoiceItem(PropertyRow& row, PropertyGrid::Item category, int id,
+                                                             const std::string& label)
+{
+    const MetaXMLElement& definition = *row.definition;
+    ExprParser::ValuePtrType* type = row.valueHandle.getType();
+    const bool readKind = !row.plainText && type;
+    row.editBuffer.integer = readKind ? type->getInt(row.valueHandle) : 0;
+    PropertyGrid::Item item =
+        m_grid->addDataItem(category, id, label, PropertyGrid::IntegerData, &row.editBuffer.integer);
+    m_grid->setFeel(item, m_grid->findFeel("list"));
+    if (definition.getKind() == MetaXMLElement::RESTRICTED_STRING_KIND) {
+        offerEnumeration(item, definition);
+    } else if (type) {
+        const int count = type->getChoiceCount(row.valueHandle);
+        for (int index = 0; index < count; ++index) {
+            std::string name;
+            m_grid->addOption(item, type->getChoiceName(name, row.valueHandle, index), index);
+        }
+    }
+    return item;
+}
+
+// A list of names to pick from: references, creatable symbol classes or the
+// schema's simple types.
+PropertyGrid::Item JOZPropertiesControlDriver::addNameListItem(const MetaXMLElement& definition,
+                                                               PropertyGrid::Item category, int id,
+                                                               const std::string& label)
+{
+    PropertyGrid::Item item = addTextItem(category, id, label, "list");
+    switch (definition.getKind()) {
+    case MetaXMLElement::SYMBOL_REF_KIND:
+    case MetaXMLElement::DYNAMIC_NAME_REF_KIND:
+        offerReferenceChoices(item, definition.getKind() == MetaXMLElement::SYMBOL_REF_KIND);
+        break;
+    case MetaXMLElement::CREATEABLE_SYMBOL_KIND:
+        offerNames(item, ClassFactory<SymbolSource>::getInstance().getKeys());
         break;
     default:
-        item = m_grid->addValidatingItem(category, id, label, client, &row);
-        m_grid->setFeel(item, m_grid->findFeel("edit"));
+        if (const XMLSchema* schema = definition.getSchema())
+            offerNames(item, schema->getSimpleTypeNames());
         break;
     }
-    if (showText)
-        m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
+    return item;
+}
 
+PropertyGrid::Item JOZPropertiesControlDriver::addNumberItem(PropertyRow& row, PropertyGrid::Item category, int id,
+                                                             const std::string& label, Client* client)
+{
+    ExprParser::ValuePtrType* type = row.valueHandle.getType();
+    const bool readKind = !row.plainText && type;
+    row.editBuffer.real = readKind ? type->getReal(row.valueHandle) : 0.0;
+    PropertyGrid::Item item = m_grid->addValidatingItem(category, id, label, client, &row);
+    m_grid->setFeel(item, m_spinFeel);
+    return item;
+}
+
+PropertyGrid::Item JOZPropertiesControlDriver::addEditItem(PropertyRow& row, PropertyGrid::Item category, int id,
+                                                           const std::string& label, Client* client, const char* feel)
+{
+    PropertyGrid::Item item = m_grid->addValidatingItem(category, id, label, client, &row);
+    m_grid->setFeel(item, m_grid->findFeel(feel));
+    return item;
+}
+
+PropertyGrid::Item JOZPropertiesControlDriver::addTextItem(PropertyGrid::Item category, int id,
+                                                           const std::string& label, const char* feel)
+{
+    PropertyGrid::Item item = m_grid->addDataItem(category, id, label, PropertyGrid::TextData, nullptr);
+    m_grid->setFeel(item, m_grid->findFeel(feel));
+    return item;
+}
+
+void JOZPropertiesControlDriver::offerEnumeration(PropertyGrid::Item item, const MetaXMLElement& definition)
+{
+    int index = 0;
+    for (const auto& value : definition.getRestriction().enumeration)
+        m_grid->addOption(item, value.first, index++);
+}
+
+void JOZPropertiesControlDriver::offerNames(PropertyGrid::Item item, const std::vector<std::string>& names)
+{
+    int index = 0;
+    for (const std::string& name : names)
+        m_grid->addOption(item, name, index++);
+}
+
+// The settings every item gets whatever its kind.
+void JOZPropertiesControlDriver::finishPropertyItem(PropertyRow& row, PropertyGrid::Item item, Client* client)
+{
     if (client && client->isReadOnly())
         m_grid->setFeel(item, m_grid->findFeel("readonlystring"));
-    m_grid->setDescription(item, definition.getDocumentation());
+    m_grid->setDescription(item, row.definition->getDocumentation());
     m_grid->setUserData(item, &row);
     if (row.hasColour)
         m_grid->setColour(item, row.colour);
     if (!isBareNullValue(row.enabledHandle))
         m_grid->showEnableCheckBox(item, &row.enabled);
-    return item;
 }
 
 void JOZPropertiesControlDriver::clear()

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class MetaXMLElement;
+
 namespace Properties {
 
 class ExpressionTargets;
@@ -49,6 +51,22 @@ private:
     PropertyGrid::Item addCategoryItem(PropertyRow& row, PropertyGrid::Item parent, bool parentIsCategory, int id,
                                        const std::string& label);
     void offerReferenceChoices(PropertyGrid::Item item, bool symbolNames);
+    void showDrivingExpression(PropertyRow& row, Client* client);
+    PropertyGrid::Item addKindItem(PropertyRow& row, ItemHandle parent, int id, const std::string& label,
+                                   Client* client, bool& showText);
+    PropertyGrid::Item addCheckBoxItem(PropertyRow& row, PropertyGrid::Item category, int id,
+                                       const std::string& label);
+    PropertyGrid::Item addChoiceItem(PropertyRow& row, PropertyGrid::Item category, int id, const std::string& label);
+    PropertyGrid::Item addNameListItem(const MetaXMLElement& definition, PropertyGrid::Item category, int id,
+                                       const std::string& label);
+    PropertyGrid::Item addNumberItem(PropertyRow& row, PropertyGrid::Item category, int id, const std::string& label,
+                                     Client* client);
+    PropertyGrid::Item addEditItem(PropertyRow& row, PropertyGrid::Item category, int id, const std::string& label,
+                                   Client* client, const char* feel);
+    PropertyGrid::Item addTextItem(PropertyGrid::Item category, int id, const std::string& label, const char* feel);
+    void offerEnumeration(PropertyGrid::Item item, const MetaXMLElement& definition);
+    void offerNames(PropertyGrid::Item item, const std::vector<std::string>& names);
+    void finishPropertyItem(PropertyRow& row, PropertyGrid::Item item, Client* client);
     void applyExpandState(PropertyRow& row, PropertyGrid::Item item);
     PropertySource* firstSelected() const;
 

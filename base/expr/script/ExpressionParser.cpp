@@ -219,114 +219,148 @@ bool ExpressionParser::parse()
 
 ExpressionParser::Read ExpressionParser::readToken()
 {
-    Read read;
     const char c = *cursor;
-    auto one = [&](int kind) {
-        ++cursor;
-        read.kind = kind;
-        return read;
-    };
-    auto two = [&](int kind) {
-        cursor += 2;
-        read.kind = kind;
-        return read;
-    };
-    const char next = cursor[1];
     switch (c) {
-    case '#': {
-        const char* lineEnd = std::strchr(cursor, '\n');
-        cursor = lineEnd ? lineEnd : cursor + std::strlen(cursor);
-        read.keepPrevious = true;
-        return read;
-    }
+    case '#':
+        return skipComment();
     case '"':
         readString();
-        read.kind = TokenKind::ValueToken;
-        return read;
-    case '!':
-        return next == '=' ? two(TokenKind::NotEquals) : one(TokenKind::Not);
-    case '&':
-        if (next != '&')
-            fail(ErrorCode::UnknownToken);
-        return two(TokenKind::And);
-    case '|':
-        if (next != '|')
-            fail(ErrorCode::UnknownToken);
-        return two(TokenKind::Or);
-    case '%':
-        return one(TokenKind::Modulus);
-    case '^':
-        return one(TokenKind::Power);
-    case '*':
-        if (next == '=') {
-            checkAssignmentTarget();
-            return two(TokenKind::AssignMultiply);
-        }
-        return one(TokenKind::Multiply);
-    case '+':
-        if (next == '=') {
-            checkAssignmentTarget();
-            return two(TokenKind::AssignAdd);
-        }
-        return one(TokenKind::Add);
-    case '-':
-        if (next == '=') {
-            checkAssignmentTarget();
-            return two(TokenKind::AssignSubtract);
-        }
-        return one(TokenKind::Subtract);
-    case '/':
-        if (next == '=') {
-            checkAssignmentTarget();
-            return two(TokenKind::AssignDivide);
-        }
-        return one(TokenKind::Divide);
-    case '=':
-        if (next == '=')
-            return two(TokenKind::Equals);
-        checkAssignmentTarget();
-        return one(TokenKind::Assign);
-    case '<':
-        if (next == '=')
-            return two(TokenKind::LessEqual);
-        if (next == '~')
-            return two(TokenKind::CopyValuePtr);
-        return one(TokenKind::Less);
-    case '>':
-        return next == '=' ? two(TokenKind::GreaterEqual) : one(TokenKind::Greater);
-    case '?':
-        return one(TokenKind::Conditional);
-    case ':':
-        return one(TokenKind::Conditional2);
-    case ',':
-        return one(TokenKind::Comma);
+        return tokenOfKind(TokenKind::ValueToken);
     case '(':
-        beforeOpenParenthesis();
-        blockStack->push_back({BlockMarker::OpenParenthesis, static_cast<int>(tokens->size())});
-        return one(TokenKind::LeftParenthesis);
     case ')':
-        closeParenthesis();
-        return one(TokenKind::RightParenthesis);
     case ';':
-        return statementEnd();
     case '{':
-        openBlock();
-        read.kind = TokenKind::BlockStart;
-        return read;
     case '}':
-        closeBlock();
-        ++cursor;
-        read.kind = TokenKind::BlockEnd;
-        return read;
+        return readBracket();
+    case '!':
+    case '&':
+    case '|':
+    case '%':
+    case '^':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '=':
+    case '<':
+    case '>':
+    case '?':
+    case ':':
+    case ',':
+        return readOperator();
     default:
         break;
     }
     if (isDigit(c)) {
         readNumber();
-        read.kind = TokenKind::ValueToken;
-        return read;
+        return tokenOfKind(TokenKind::ValueToken);
     }
     return readKeywordOrName();
+}
+
+ExpressionParser::Read ExpressionParser::tokenOfKind(int kind)
+{
+    Read read;
+    read.kind = kind;
+    return read;
+}
+
+// Moves past the length characters of a symbol of the kind.
+ExpressionParser::Read ExpressionParser::readSymbol(int length, int kind)
+{
+    cursor += length;
+    return tokenOfKind(kind);
+}
+
+// A comment runs to the end of its line and leaves the previous token's
+// class in place.
+ExpressionParser::Read ExpressionParser::skipComment()
+{
+    const char* lineEnd = std::strchr(cursor, '\n');
+    cursor = lineEnd ? lineEnd : cursor + std::strlen(cursor);
+    Read read;
+    read.keepPrevious = true;
+    return read;
+}
+
+// Parentheses, braces and the statement end, which open and close blocks.
+ExpressionParser::Read ExpressionParser::readBracket()
+{
+    switch (*cursor) {
+    case '(':
+        beforeOpenParenthesis();
+        blockStack->push_back({BlockMarker::OpenParenthesis, static_cast<int>(tokens->size())});
+        return readSymbol(1, TokenKind::LeftParenthesis);
+    case ')':
+        closeParenthesis();
+        return readSymbol(1, TokenKind::RightParenthesis);
+    case ';':
+        return statementEnd();
+    case '{':
+        openBlock();
+        return tokenOfKind(TokenKind::BlockStart);
+    default: // '}'
+        closeBlock();
+        return readSymbol(1, TokenKind::BlockEnd);
+    }
+}
+
+ExpressionParser::Read ExpressionParser::readOperator()
+{
+    const char next = cursor[1];
+    switch (*cursor) {
+    case '!':
+        return next == '=' ? readSymbol(2, TokenKind::NotEquals) : readSymbol(1, TokenKind::Not);
+    case '&':
+        if (next != '&')
+            fail(ErrorCode::UnknownToken);
+        return readSymbol(2, TokenKind::And);
+    case '|':
+        if (next != '|')
+            fail(ErrorCode::UnknownToken);
+        return readSymbol(2, TokenKind::Or);
+    case '%':
+        return readSymbol(1, TokenKind::Modulus);
+    case '^':
+        return readSymbol(1, TokenKind::Power);
+    case '*':
+        return readArithmetic(TokenKind::Multiply, TokenKind::AssignMultiply);
+    case '+':
+        return readArithmetic(TokenKind::Add, TokenKind::AssignAdd);
+    case '-':
+        return readArithmetic(TokenKind::Subtract, TokenKind::AssignSubtract);
+    case '/':
+        return readArithmetic(TokenKind::Divide, TokenKind::AssignDivide);
+    case '=':
+        if (next == '=')
+            return readSymbol(2, TokenKind::Equals);
+        checkAssignmentTarget();
+        return readSymbol(1, TokenKind::Assign);
+    case '<':
+        if (next == '=')
+            return readSymbol(2, TokenKind::LessEqual);
+        if (next == '~')
+            return readSymbol(2, TokenKind::CopyValuePtr);
+        return readSymbol(1, TokenKind::Less);
+    case '>':
+        return next == '=' ? readSymbol(2, TokenKind::GreaterEqual) : readSymbol(1, TokenKind::Greater);
+    case '?':
+        return readSymbol(1, TokenKind::Conditional);
+    case ':':
+        return readSymbol(1, TokenKind::Conditional2);
+    default: // ','
+        return readSymbol(1, TokenKind::Comma);
+    }
+}
+
+// An arithmetic operator, or its assigning form when "=" follows.
+ExpressionParser::Read ExpressionParser::readArithmetic(int kind, int assignKind)
+{
+    if (cursor[1] == '=') {
+        checkAssignmentTarget();
+        return readSymbol(2, assignKind);
+    }
+    return readSymbol(1, kind);
 }
 
 void ExpressionParser::readString()

@@ -69,6 +69,12 @@ private:
     };
 
     Read readToken();
+    static Read tokenOfKind(int kind);
+    Read readSymbol(int length, int kind);
+    Read skipComment();
+    Read readBracket();
+    Read readOperator();
+    Read readArithmetic(int kind, int assignKind);
     Read readKeywordOrName();
     void readString();
     void readNumber();
