@@ -1,6 +1,5 @@
 #include "tarnock/FrameDrawing.h"
 #include "tarnock/TarnockProject.h"
-#include "tarnock/tests/Pi.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 
 using platform::ui::Canvas;

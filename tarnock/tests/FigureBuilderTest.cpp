@@ -6,12 +6,12 @@
 #include "tarnock/TFigureBuilderForm.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/tests/Fixture.h"
-#include "tarnock/tests/Pi.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using platform::ui::Color;
 using platform::ui::FileChoice;
@@ -55,7 +55,7 @@ TEST(FigureBuilder, StartsWithOneUprightLine)
     EXPECT_EQ(t.Segment(0), (TSegment{0, 1, 48.0f, 0.0, 5.0f, SegmentLine, 0}));
     EXPECT_EQ(b.Handle(0), Root);
     EXPECT_EQ(b.Handle(1), (TFloatPoint{160, 104}));
-    EXPECT_DOUBLE_EQ(b.form.WorkingFigure().Angles[0], 3 * Pi / 2);
+    EXPECT_DOUBLE_EQ(b.form.WorkingFigure().Angles[0], 3 * std::numbers::pi / 2);
     EXPECT_EQ(b.form.Status(), "line: thickness 5, length 48, dynamic");
     EXPECT_FALSE(b.form.UndoEnabled());
     EXPECT_EQ(b.form.UndoCaption(), "Undo");
@@ -111,7 +111,7 @@ TEST(FigureBuilder, NewSegmentsTakeTheThicknessOfTheSegmentEndingAtTheirStart)
     EXPECT_EQ(s.Kind, SegmentCircle);
     EXPECT_FLOAT_EQ(s.Length, 48.0f);
     EXPECT_EQ(b.Handle(4), (TFloatPoint{160, 200}));
-    EXPECT_DOUBLE_EQ(b.form.WorkingFigure().Angles[3], Pi / 2);
+    EXPECT_DOUBLE_EQ(b.form.WorkingFigure().Angles[3], std::numbers::pi / 2);
     EXPECT_EQ(b.form.UndoCaption(), "Undo Add");
 }
 
@@ -336,7 +336,7 @@ TEST(FigureBuilder, AddToAnimationNamesAndPlacesTheType)
     ASSERT_EQ(b.main.Project().FigureTypes.Count(), before + 1);
     EXPECT_EQ(b.main.Project().FigureTypes.Name(before), "Figure Type 1");
     EXPECT_EQ(b.main.Project().FigureTypes[before].Segment(1).Static, 1);
-    EXPECT_DOUBLE_EQ(b.main.Project().FigureTypes[before].Segment(0).DefaultAngle, 3 * Pi / 2);
+    EXPECT_DOUBLE_EQ(b.main.Project().FigureTypes[before].Segment(0).DefaultAngle, 3 * std::numbers::pi / 2);
     EXPECT_EQ(b.main.FigureTypeItem(), before - 1);
     const TFigure& placed = b.main.CurrentFrame()[b.main.CurrentFrame().Count() - 1];
     EXPECT_EQ(placed.FigureType, before);

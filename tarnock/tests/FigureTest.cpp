@@ -3,11 +3,11 @@
 #include "tarnock/FigureTypeTable.h"
 #include "tarnock/TFigure.h"
 #include "tarnock/TFigures.h"
-#include "tarnock/tests/Pi.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
@@ -54,8 +54,8 @@ TEST(Figure, SetFigureTypeTakesDefaultPoseAtOrigin)
     EXPECT_EQ(figure.Handles[0], (TFloatPoint{0, 0}));
     ExpectNear(figure.Handles[1], {0, -60});             // body straight up
     ExpectNear(figure.Handles[2], {0, -96});             // head above the neck
-    ExpectNear(figure.Handles[7], CalcPos({0, 0}, 50, 5 * Pi / 8));
-    ExpectNear(figure.Handles[9], CalcPos(figure.Handles[7], 50, 5 * Pi / 8));
+    ExpectNear(figure.Handles[7], CalcPos({0, 0}, 50, 5 * std::numbers::pi / 8));
+    ExpectNear(figure.Handles[9], CalcPos(figure.Handles[7], 50, 5 * std::numbers::pi / 8));
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(figure.Angles[static_cast<std::size_t>(i)], table[1].Segment(i).DefaultAngle);
     EXPECT_THROW(figure.SetFigureType(table, 2), std::out_of_range);
@@ -82,11 +82,11 @@ TEST(Figure, RotateSegmentTurnsSubtreeRigidly)
     TFigure figure = Stickman(table, {200, 200});
     const TFigure before = figure;
     // Segment 2 is an upper arm (handle 1 -> 3); segment 4 hangs from it.
-    figure.RotateSegment(table, 2, Pi / 2);
+    figure.RotateSegment(table, 2, std::numbers::pi / 2);
     for (int h : {0, 1, 2, 4, 6, 7, 8, 9, 10})
         EXPECT_EQ(figure.Handles[static_cast<std::size_t>(h)], before.Handles[static_cast<std::size_t>(h)]) << h;
-    EXPECT_NEAR(figure.Angles[2], before.Angles[2] + Pi / 2, 1e-12);
-    EXPECT_NEAR(figure.Angles[4], before.Angles[4] + Pi / 2, 1e-12);
+    EXPECT_NEAR(figure.Angles[2], before.Angles[2] + std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(figure.Angles[4], before.Angles[4] + std::numbers::pi / 2, 1e-12);
     for (std::size_t i : {0u, 1u, 3u, 5u, 6u, 7u, 8u, 9u})
         EXPECT_EQ(figure.Angles[i], before.Angles[i]);
     const TFigureType& type = table[1];
@@ -101,8 +101,8 @@ TEST(Figure, RotateSegmentTurnsSubtreeRigidly)
     ExpectNear(now, {shoulder.x - (was.y - shoulder.y), shoulder.y + (was.x - shoulder.x)});
 
     // Angles are not brought back into range.
-    figure.RotateSegment(table, 4, 10 * Pi);
-    EXPECT_GT(figure.Angles[4], 2 * Pi);
+    figure.RotateSegment(table, 4, 10 * std::numbers::pi);
+    EXPECT_GT(figure.Angles[4], 2 * std::numbers::pi);
     EXPECT_THROW(figure.RotateSegment(table, 10, 1.0), std::out_of_range);
 }
 
@@ -127,13 +127,13 @@ TEST(Figure, FlipMirrorsAboutRootAndIgnoresAngleRange)
     figure.Flip(table);
     for (std::size_t i = 0; i < figure.Handles.size(); ++i)
         ExpectNear(figure.Handles[i], {200 - before.Handles[i].x, before.Handles[i].y});
-    EXPECT_NEAR(figure.Angles[2], Pi / 4, 1e-12);       // 3π/4 -> π/4
-    EXPECT_NEAR(figure.Angles[0], 3 * Pi / 2, 1e-12);   // 3π - 3π/2
+    EXPECT_NEAR(figure.Angles[2], std::numbers::pi / 4, 1e-12);       // 3π/4 -> π/4
+    EXPECT_NEAR(figure.Angles[0], 3 * std::numbers::pi / 2, 1e-12);   // 3π - 3π/2
 
     TFigure wrapped = before;
     for (double& a : wrapped.Angles)
-        a -= 4 * Pi;
-    wrapped.Angles[3] += 8 * Pi;
+        a -= 4 * std::numbers::pi;
+    wrapped.Angles[3] += 8 * std::numbers::pi;
     wrapped.Flip(table);
     for (std::size_t i = 0; i < figure.Handles.size(); ++i)
         ExpectNear(wrapped.Handles[i], figure.Handles[i]);

@@ -1,11 +1,12 @@
 #include "tarnock/FigureTypeFile.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/tests/Fixture.h"
-#include "tarnock/tests/Pi.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 namespace {
 
@@ -16,7 +17,7 @@ TFigureType Arm()
     type.SetSegmentCount(1);
     type.Segment(0) = TSegment{0, 1, 30.0f, 0.0, 4.0f, SegmentLine, 0};
     type.BuildVertices();
-    type.AddSegment(1, SegmentCircle, true, Pi / 2, 2.0f, 20.0f);
+    type.AddSegment(1, SegmentCircle, true, std::numbers::pi / 2, 2.0f, 20.0f);
     return type;
 }
 

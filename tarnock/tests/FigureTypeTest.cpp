@@ -2,9 +2,10 @@
 #include "platform/os/ByteWriter.h"
 #include "tarnock/FigureTypeTable.h"
 #include "tarnock/TFigureType.h"
-#include "tarnock/tests/Pi.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
@@ -23,8 +24,8 @@ TFigureType SmallType()
     type.SetSegmentCount(1);
     type.Segment(0) = TSegment{0, 1, 10.0f, 0.0, 2.0f, SegmentLine, 0};
     type.BuildVertices();
-    type.AddSegment(1, SegmentLine, false, Pi / 2, 3.0f, 20.0f);
-    type.AddSegment(0, SegmentCircle, true, Pi, 4.0f, 30.0f);
+    type.AddSegment(1, SegmentLine, false, std::numbers::pi / 2, 3.0f, 20.0f);
+    type.AddSegment(0, SegmentCircle, true, std::numbers::pi, 4.0f, 30.0f);
     return type;
 }
 
@@ -42,8 +43,8 @@ TEST(FigureType, AddSegmentAppendsHandleAndLinksVertices)
 {
     TFigureType type = SmallType();
     ASSERT_EQ(type.SegmentCount(), 3);
-    EXPECT_EQ(type.Segment(1), (TSegment{1, 2, 20.0f, Pi / 2, 3.0f, SegmentLine, 0}));
-    EXPECT_EQ(type.Segment(2), (TSegment{0, 3, 30.0f, Pi, 4.0f, SegmentCircle, 1}));
+    EXPECT_EQ(type.Segment(1), (TSegment{1, 2, 20.0f, std::numbers::pi / 2, 3.0f, SegmentLine, 0}));
+    EXPECT_EQ(type.Segment(2), (TSegment{0, 3, 30.0f, std::numbers::pi, 4.0f, SegmentCircle, 1}));
     EXPECT_EQ(Children(type, 0), (std::vector<std::uint8_t>{0, 2}));
     EXPECT_EQ(Children(type, 1), (std::vector<std::uint8_t>{1}));
     EXPECT_EQ(type.Vertex(0).Incoming, -1);
@@ -96,13 +97,13 @@ TEST(FigureType, DeletingMiddleSegmentMovesLastHandleIntoFreedSlot)
     type.SetSegmentCount(1);
     type.Segment(0) = TSegment{0, 1, 10.0f, 0.0, 1.0f, SegmentLine, 0};
     type.BuildVertices();
-    type.AddSegment(0, SegmentLine, false, Pi / 2, 1.0f, 20.0f);
-    type.AddSegment(1, SegmentCircle, false, Pi, 2.0f, 30.0f);
+    type.AddSegment(0, SegmentLine, false, std::numbers::pi / 2, 1.0f, 20.0f);
+    type.AddSegment(1, SegmentCircle, false, std::numbers::pi, 2.0f, 30.0f);
 
     ASSERT_TRUE(type.DeleteSegment(1));
     ASSERT_EQ(type.SegmentCount(), 2);
     EXPECT_EQ(type.Segment(0), (TSegment{0, 1, 10.0f, 0.0, 1.0f, SegmentLine, 0}));
-    EXPECT_EQ(type.Segment(1), (TSegment{1, 2, 30.0f, Pi, 2.0f, SegmentCircle, 0}));
+    EXPECT_EQ(type.Segment(1), (TSegment{1, 2, 30.0f, std::numbers::pi, 2.0f, SegmentCircle, 0}));
     EXPECT_EQ(type.Vertices().size(), 3u);
     EXPECT_EQ(type.Vertex(2).Incoming, 1);
     EXPECT_EQ(Children(type, 1), (std::vector<std::uint8_t>{1}));
@@ -183,10 +184,10 @@ TEST(FigureTypeTable, StartsWithWorkingTypeAndStickman)
     ASSERT_EQ(stickman.SegmentCount(), 10);
     struct Row { int parent, child, kind; float length; double angle; };
     const Row rows[] = {
-        {0, 1, 0, 60, 3 * Pi / 2}, {1, 2, 1, 36, 3 * Pi / 2}, {1, 3, 0, 40, 3 * Pi / 4},
-        {1, 4, 0, 40, Pi / 4}, {3, 5, 0, 40, 2 * Pi / 3}, {4, 6, 0, 40, Pi / 3},
-        {0, 7, 0, 50, 5 * Pi / 8}, {0, 8, 0, 50, 3 * Pi / 8}, {7, 9, 0, 50, 5 * Pi / 8},
-        {8, 10, 0, 50, 3 * Pi / 8},
+        {0, 1, 0, 60, 3 * std::numbers::pi / 2}, {1, 2, 1, 36, 3 * std::numbers::pi / 2}, {1, 3, 0, 40, 3 * std::numbers::pi / 4},
+        {1, 4, 0, 40, std::numbers::pi / 4}, {3, 5, 0, 40, 2 * std::numbers::pi / 3}, {4, 6, 0, 40, std::numbers::pi / 3},
+        {0, 7, 0, 50, 5 * std::numbers::pi / 8}, {0, 8, 0, 50, 3 * std::numbers::pi / 8}, {7, 9, 0, 50, 5 * std::numbers::pi / 8},
+        {8, 10, 0, 50, 3 * std::numbers::pi / 8},
     };
     for (int i = 0; i < 10; ++i) {
         const TSegment& s = stickman.Segment(i);

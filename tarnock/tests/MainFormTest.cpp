@@ -8,12 +8,12 @@
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/TOptionsForm.h"
 #include "tarnock/tests/Fixture.h"
-#include "tarnock/tests/Pi.h"
 #include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -133,7 +133,7 @@ TEST(MainForm, MouseMovesRootsAndTurnsSegmentsKeepingLengths)
     EXPECT_EQ(f.HeldSegment(), 2);
     f.EditImageMouseMove(RoundToInt(shoulder.x), RoundToInt(shoulder.y) - 100);
     const TFigure turned = f.CurrentFrame()[0];
-    EXPECT_NEAR(turned.Angles[2], 3 * Pi / 2, 1e-6);
+    EXPECT_NEAR(turned.Angles[2], 3 * std::numbers::pi / 2, 1e-6);
     EXPECT_NEAR(Distance(turned.Handles[1], turned.Handles[3]), 40.0f, 1e-3);
     EXPECT_NEAR(Distance(turned.Handles[3], turned.Handles[5]), 40.0f, 1e-3);
     // The forearm turned with it: its angle relative to the arm is kept.

@@ -5,11 +5,12 @@
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
 #include "tarnock/tests/Fixture.h"
-#include "tarnock/tests/Pi.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
@@ -48,7 +49,7 @@ TFigureType Arm()
     type.SetSegmentCount(1);
     type.Segment(0) = TSegment{0, 1, 30.0f, 0.0, 4.0f, SegmentLine, 0};
     type.BuildVertices();
-    type.AddSegment(1, SegmentCircle, true, Pi / 2, 2.0f, 20.0f);
+    type.AddSegment(1, SegmentCircle, true, std::numbers::pi / 2, 2.0f, 20.0f);
     return type;
 }
 
@@ -64,7 +65,7 @@ TarnockProject WithUserType()
     project.Frames[0].SetCount(2);
     project.Frames[0][0] = Figure(project.FigureTypes, 1, 0.5f, 0x0000FF, {100, 120});
     TFigure armFigure = Figure(project.FigureTypes, arm, 2.0f, 0xFF0000, {0, 0});
-    armFigure.Angles = {Pi, Pi / 4};
+    armFigure.Angles = {std::numbers::pi, std::numbers::pi / 4};
     armFigure.PlaceHandles(project.FigureTypes, {200, 50});
     project.Frames[0][1] = armFigure;
     return project;

@@ -1,5 +1,0 @@
-#pragma once
-
-#include <numbers>
-
-inline constexpr double Pi = std::numbers::pi;
