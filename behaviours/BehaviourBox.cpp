@@ -8,24 +8,24 @@ namespace BehaviourBox {
 
 namespace {
 
-const char* const sides[] = {"left", "top", "right", "bottom"};
+const char* const kSides[] = {"left", "top", "right", "bottom"};
 
 } // namespace
 
 GuiBaseElement::Rect read(const AdvXMLParser::Element& parent)
 {
-    const AdvXMLParser::Element& box = parent.getElement(BehaviourFileFormat::box);
+    const AdvXMLParser::Element& box = parent.getElement(BehaviourFileFormat::kBox);
     GuiBaseElement::Rect rect{};
     for (int i = 0; i < 4; ++i)
-        rect[i] = box.getAttribute(sides[i]).getFloatValue();
+        rect[i] = box.getAttribute(kSides[i]).getFloatValue();
     return rect;
 }
 
 void write(AdvXMLParser::Element& parent, const GuiBaseElement::Rect& box)
 {
-    AdvXMLParser::Element& element = parent.addElement(BehaviourFileFormat::box);
+    AdvXMLParser::Element& element = parent.addElement(BehaviourFileFormat::kBox);
     for (int i = 0; i < 4; ++i)
-        element.addAttribute(sides[i]).setFloatValue(box[i]);
+        element.addAttribute(kSides[i]).setFloatValue(box[i]);
 }
 
 } // namespace BehaviourBox

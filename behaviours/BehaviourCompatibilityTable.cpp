@@ -6,10 +6,10 @@
 
 namespace {
 
-const char* const behaviourImportType = "BehaviourImport";
-const char* const stateImportType = "StateImport";
+const char* const kBehaviourImportType = "BehaviourImport";
+const char* const kStateImportType = "StateImport";
 // Cells 0 and 1 hold the behaviour and its description; types start here.
-constexpr std::size_t firstTypeColumn = 2;
+constexpr std::size_t kFirstTypeColumn = 2;
 
 // The cells of a line, empty ones kept.
 std::vector<std::string> splitCells(const std::string& line)
@@ -59,16 +59,16 @@ void BehaviourCompatibilityTable::load(const std::string& path, bool onlyExistin
     FileProject& project = FileProject::getInstance();
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> cells = splitCells(lines[i]);
-        if (cells.size() < firstTypeColumn + 1)
+        if (cells.size() < kFirstTypeColumn + 1)
             continue;
         const std::string& behaviour = cells[0];
         const std::string& description = cells[1];
         std::string path;
         if (onlyExistingBehaviours &&
-            !project.findImportPathWithFallback(behaviourImportType, stateImportType, behaviour, path))
+            !project.findImportPathWithFallback(kBehaviourImportType, kStateImportType, behaviour, path))
             continue;
-        for (std::size_t j = firstTypeColumn; j < cells.size() && j < header.size(); ++j) {
-            if (cells[j] != compatibleMark)
+        for (std::size_t j = kFirstTypeColumn; j < cells.size() && j < header.size(); ++j) {
+            if (cells[j] != kCompatibleMark)
                 continue;
             m_names.getOrCreate(header[j]).push_back(behaviour);
             m_descriptions.getOrCreate(header[j]).push_back(description);

@@ -15,8 +15,8 @@ class BehaviourCompatibilityTable {
 public:
     using Names = std::vector<std::string>;
 
-    static constexpr const char* legacySuffix = "_legacy";
-    static constexpr const char* compatibleMark = "X";
+    static constexpr const char* kLegacySuffix = "_legacy";
+    static constexpr const char* kCompatibleMark = "X";
 
     BehaviourCompatibilityTable() = default;
     BehaviourCompatibilityTable(const BehaviourCompatibilityTable&) = delete;

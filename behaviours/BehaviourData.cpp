@@ -49,7 +49,7 @@ namespace {
 
 std::atomic<const BehaviourCompatibilityTable*> compatibilityTable{nullptr};
 
-const std::string developmentStateName(BehaviourConstants::developmentStateName);
+const std::string kDevelopmentStateName(BehaviourConstants::kDevelopmentStateName);
 
 // The target selection's objects are extra names of the current resolver
 // for the scope's duration; what was there before comes back.
@@ -113,8 +113,8 @@ std::string entryOr(const std::vector<std::string>* list, const std::vector<std:
 
 bool findBehaviourFile(const std::string& name, std::string& path)
 {
-    return FileProject::getInstance().findImportPathWithFallback(BehaviourData::behaviourImportType,
-                                                                 BehaviourData::stateImportType, name, path);
+    return FileProject::getInstance().findImportPathWithFallback(BehaviourData::kBehaviourImportType,
+                                                                 BehaviourData::kStateImportType, name, path);
 }
 
 using B = BehaviourData;
@@ -130,7 +130,7 @@ std::unique_ptr<TriggeredEventData> createBehaviourEvent(const std::string& name
                                                          int priority)
 {
     return std::make_unique<BehaviourData>(name, startFrame, endFrame, priority,
-                                           std::string(BehaviourConstants::defaultBehaviourName));
+                                           std::string(BehaviourConstants::kDefaultBehaviourName));
 }
 
 // The scene reader's maker: an empty event, loaded at once.
@@ -190,20 +190,20 @@ const BehaviourCompatibilityTable* BehaviourData::getCompatibilityTable()
 
 int BehaviourData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(EventKind::find(TriggeredEventInterface::BEHAVIOUR)->schemaSymbol);
-    return token;
+    static const int kToken = XMLNames::getToken(EventKind::find(TriggeredEventInterface::BEHAVIOUR)->schemaSymbol);
+    return kToken;
 }
 
 ExprParser::ValuePtr BehaviourData::getPropertyValue(int token)
 {
-    static const int characterToken = XMLNames::getToken("character");
-    static const int enabledToken = XMLNames::getToken("enabled");
-    static const int typeToken = XMLNames::getToken("type");
-    if (token == characterToken)
+    static const int kCharacterToken = XMLNames::getToken("character");
+    static const int kEnabledToken = XMLNames::getToken("enabled");
+    static const int kTypeToken = XMLNames::getToken("type");
+    if (token == kCharacterToken)
         return ExprParser::proxyOf(CharacterBinding::instance(), this);
-    if (token == enabledToken)
+    if (token == kEnabledToken)
         return ExprParser::proxyOf(EnabledBinding::instance(), this);
-    if (token == typeToken || token == XMLNames::SYMBOL_SOURCE_TOKEN)
+    if (token == kTypeToken || token == XMLNames::kSymbolSourceToken)
         return ExprParser::ValuePtr();
     return TriggeredEventData::getPropertyValue(token);
 }
@@ -219,11 +219,11 @@ PropertyIterator BehaviourData::getChildIteratorByName(const std::string& name)
 
 PropertyIterator BehaviourData::getChildIterator(int token)
 {
-    static const int variablesToken = XMLNames::getToken("Variables");
-    static const int objectsToken = XMLNames::getToken("Objects");
-    if (token == variablesToken)
+    static const int kVariablesToken = XMLNames::getToken("Variables");
+    static const int kObjectsToken = XMLNames::getToken("Objects");
+    if (token == kVariablesToken)
         return getChildIteratorByName("Variables");
-    if (token == objectsToken)
+    if (token == kObjectsToken)
         return getChildIteratorByName("Objects");
     return TriggeredEventData::getChildIterator(token);
 }
@@ -300,7 +300,7 @@ std::string BehaviourData::getCompatibleBehaviourDescription(int index)
 {
     const int worldCount = worldBehaviourCount();
     if (index >= 0 && index < worldCount)
-        return developmentPrefix + World::getInstance()->getBehaviours()[static_cast<std::size_t>(index)]
+        return kDevelopmentPrefix + World::getInstance()->getBehaviours()[static_cast<std::size_t>(index)]
                                        ->getSymbolSource()
                                        .getName();
     index -= worldCount;
@@ -332,7 +332,7 @@ void BehaviourData::setBehaviourNameIndex(int index)
                 m_behaviourIndex = index;
                 m_legacyIndex = -1;
                 m_activeState = state;
-                m_behaviourName = developmentStateName;
+                m_behaviourName = kDevelopmentStateName;
                 setName(getCompatibleBehaviourDescription(index));
             }
             return;
@@ -383,12 +383,12 @@ void BehaviourData::importBehaviour(const std::string& name)
 
 void BehaviourData::loadBehaviour()
 {
-    if (m_behaviourName == developmentStateName)
+    if (m_behaviourName == kDevelopmentStateName)
         return;
     SimulationSuspender suspended;
     std::string path;
     if (!findBehaviourFile(m_behaviourName, path))
-        throw NotFoundException(behaviourImportType, m_behaviourName);
+        throw NotFoundException(kBehaviourImportType, m_behaviourName);
     if (path == m_loadedPath)
         return;
     try {
@@ -399,7 +399,7 @@ void BehaviourData::loadBehaviour()
         printConsoleLine(e.what());
     }
     setCharacterAlias();
-    for (std::string_view parameter : BehaviourConstants::legacyParameterNames) {
+    for (std::string_view parameter : BehaviourConstants::kLegacyParameterNames) {
         const std::string name(parameter);
         if (ValuePtrData* variable = m_activeState->getVariables().find(name))
             variable->setPropertyType(name);
@@ -409,7 +409,7 @@ void BehaviourData::loadBehaviour()
 void BehaviourData::setCharacterAlias()
 {
     if (SymbolSource::Aliases* aliases = m_activeState->getAliases())
-        aliases->getOrCreate(characterAlias) = m_characterName;
+        aliases->getOrCreate(kCharacterAlias) = m_characterName;
 }
 
 // --- Character ---
@@ -431,14 +431,14 @@ void BehaviourData::setCharacter(CharacterData* character)
     m_compatibleNames = m_compatibleDescriptions = m_legacyNames = m_legacyDescriptions = nullptr;
     if (const BehaviourCompatibilityTable* table = compatibilityTable.load(); character && table) {
         const std::string& type = character->getTypeName();
-        const std::string legacy = type + BehaviourCompatibilityTable::legacySuffix;
+        const std::string legacy = type + BehaviourCompatibilityTable::kLegacySuffix;
         m_compatibleNames = table->findNames(type);
         m_compatibleDescriptions = table->findDescriptions(type);
         m_legacyNames = table->findNames(legacy);
         m_legacyDescriptions = table->findDescriptions(legacy);
     }
     if (!m_behaviourName.empty()) {
-        if (m_behaviourName == developmentStateName && developmentListShown()) {
+        if (m_behaviourName == kDevelopmentStateName && developmentListShown()) {
             m_legacyIndex = -1;
             if (m_behaviourIndex >= 0 && m_behaviourIndex < worldBehaviourCount()) {
                 if (TopLevelState* state = worldBehaviour(m_behaviourIndex)) {
@@ -539,7 +539,7 @@ void BehaviourData::collectHelperGraphics()
     for (const StateMachine::State::Variable& variable : m_runtimeState->getVariables()) {
         const ExprParser::ObjectContainer* container = ExprParser::ObjectType::containerOf(variable.second);
         SymbolSource* object = container ? container->getObject() : nullptr;
-        if (!object || object->getClassName() != HelperGraphic::className)
+        if (!object || object->getClassName() != HelperGraphic::kClassName)
             continue;
         auto* graphic = dynamic_cast<HelperGraphic*>(object);
         if (!graphic)
@@ -582,11 +582,11 @@ void BehaviourData::update(int frame)
     if (!world)
         throw NotFoundException("Character", m_characterName);
     CharacterData& character = world->getCharacter(m_characterName);
-    if (character.getPhysicsLevel() != fullSimulationLevel)
+    if (character.getPhysicsLevel() != kFullSimulationLevel)
         return;
     const int start = getStartFrameNumber();
     const int end = getEndFrameNumber();
-    if ((frame == resetFrame && start == 0) || (frame == start && start != 0)) {
+    if ((frame == kResetFrame && start == 0) || (frame == start && start != 0)) {
         if (m_runtimeState->isActive())
             m_runtimeState->exit();
         m_runtimeState->enter();
@@ -606,15 +606,15 @@ void BehaviourData::exitAndCalibrate(CharacterData& character)
     auto* runtime = dynamic_cast<RuntimeCharacter*>(character.getRuntimeCharacter());
     if (!runtime)
         return;
-    const ExprParser::ValuePtr calibration(defaultCalibration);
+    const ExprParser::ValuePtr calibration(kDefaultCalibration);
     for (EffectorBase* effector : runtime->getEffectors()) {
         if (!m_overlaps) {
-            effector->setCalibration(defaultCalibration);
+            effector->setCalibration(kDefaultCalibration);
             continue;
         }
         // Overlapping events go through the script method, which the
         // effector group's filter limits to the selected effectors.
-        ExprParser::ValuePtr method = SymbolResolver::getCurrent().resolveValue(calibrationMethod, effector, nullptr);
+        ExprParser::ValuePtr method = SymbolResolver::getCurrent().resolveValue(kCalibrationMethod, effector, nullptr);
         ExprParser::ValuePtr result;
         method.getType()->call1(result, method, calibration);
     }
@@ -636,9 +636,9 @@ void BehaviourData::getSelectionSettings(SelectionFilter& inFilter, SelectionFil
                                          int& secondaryDrawMode)
 {
     m_targetSelection.getSelectionSettings(inFilter, outFilter, drawMode, secondaryDrawMode);
-    constexpr std::uint32_t outMask = SelectionFilter::bodyPartCategory | SelectionFilter::keepParts;
-    inFilter = SelectionFilter(outMask | SelectionFilter::climbToOwner, selectionMaxCount, nullptr);
-    outFilter = SelectionFilter(outMask, selectionMaxCount, nullptr);
+    constexpr std::uint32_t kOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+    inFilter = SelectionFilter(kOutMask | SelectionFilter::kClimbToOwner, kSelectionMaxCount, nullptr);
+    outFilter = SelectionFilter(kOutMask, kSelectionMaxCount, nullptr);
 }
 
 void BehaviourData::setDependentSelection(SelectionEventSource* selection)
@@ -650,26 +650,26 @@ void BehaviourData::setDependentSelection(SelectionEventSource* selection)
 
 void BehaviourData::createXMLElement(AdvXMLParser::Element& parent)
 {
-    saveToXMLElement(parent.addElement(xmlElementName));
+    saveToXMLElement(parent.addElement(kXmlElementName));
 }
 
 AdvXMLParser::Element& BehaviourData::saveToXMLElement(AdvXMLParser::Element& element)
 {
-    m_activeState->saveVariables(element, parametersElement, variableElement);
+    m_activeState->saveVariables(element, kParametersElement, kVariableElement);
     element.addAttribute("behaviourName").setValue(m_behaviourName);
     element.addAttribute("index").setIntValue(m_behaviourIndex);
-    m_targetSelection.saveToElement(element.addElement(targetSelectionElement));
+    m_targetSelection.saveToElement(element.addElement(kTargetSelectionElement));
     return TriggeredEventData::saveToXMLElement(element);
 }
 
 void BehaviourData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     TriggeredEventData::loadFromXMLElement(element);
-    AdvXMLParser::Element& selection = element.getElement(targetSelectionElement);
+    AdvXMLParser::Element& selection = element.getElement(kTargetSelectionElement);
     if (!AdvXMLParser::XMLNode::isNull(selection))
         m_targetSelection.loadFromElement(selection);
     SceneData* scene = SceneData::getCurrentScene();
-    const bool older = scene && scene->getReleaseVersion() < behaviourNameReleaseVersion;
+    const bool older = scene && scene->getReleaseVersion() < kBehaviourNameReleaseVersion;
     m_behaviourName = element.getAttribute(older ? "name" : "behaviourName").getValue();
     const AdvXMLParser::Attribute& index = element.getAttribute("index");
     if (!AdvXMLParser::XMLNode::isNull(index))
@@ -677,10 +677,10 @@ void BehaviourData::loadFromXMLElement(AdvXMLParser::Element& element)
     if (m_character)
         m_characterName = m_character->getName();
     loadBehaviour();
-    AdvXMLParser::Element& parameters = element.getElement(parametersElement);
+    AdvXMLParser::Element& parameters = element.getElement(kParametersElement);
     if (!AdvXMLParser::XMLNode::isNull(parameters))
-        m_activeState->loadVariables(parameters, variableElement);
-    for (std::string_view parameter : BehaviourConstants::legacyParameterNames) {
+        m_activeState->loadVariables(parameters, kVariableElement);
+    for (std::string_view parameter : BehaviourConstants::kLegacyParameterNames) {
         const std::string name(parameter);
         ValuePtrData* variable = m_activeState->getVariables().find(name);
         if (!variable)
@@ -699,11 +699,11 @@ void BehaviourData::loadFromXMLElement(AdvXMLParser::Element& element)
 void BehaviourData::registerKind()
 {
     ReflectionRegistry::SymbolTable& table =
-        ReflectionRegistry::getInstance().getClassSymbols(scriptClass, TriggeredEventData::scriptClassName);
+        ReflectionRegistry::getInstance().getClassSymbols(kScriptClass, TriggeredEventData::kScriptClassName);
     addBinding(table, "behaviourName", BehaviourNameBinding::instance());
     addBinding(table, "visible", VisibleBinding::instance());
     TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::BEHAVIOUR, &createBehaviourEvent);
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(xmlElementName, &createBehaviourEventForTag,
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(kXmlElementName, &createBehaviourEventForTag,
                                                                          true);
 }
 

@@ -27,25 +27,25 @@ namespace QXData {
 // the effectors that effector-group operations touch.
 class BehaviourData : public TriggeredEventData {
 public:
-    static constexpr const char* xmlElementName = "SecondaryBehaviour";
-    static constexpr const char* scriptClass = "SecondaryBehaviourData";
-    static constexpr const char* targetSelectionElement = "TargetSelection";
-    static constexpr const char* parametersElement = "Parameters";
-    static constexpr const char* variableElement = "Variable";
-    static constexpr const char* behaviourImportType = "BehaviourImport";
-    static constexpr const char* stateImportType = "StateImport";
-    static constexpr const char* characterAlias = "$character";
-    static constexpr const char* developmentPrefix = "***DevBehaviour*** ";
-    static constexpr const char* defaultCalibration = "Default";
-    static constexpr const char* calibrationMethod = "setCalibration";
-    static constexpr int defaultPriority = 1;
+    static constexpr const char* kXmlElementName = "SecondaryBehaviour";
+    static constexpr const char* kScriptClass = "SecondaryBehaviourData";
+    static constexpr const char* kTargetSelectionElement = "TargetSelection";
+    static constexpr const char* kParametersElement = "Parameters";
+    static constexpr const char* kVariableElement = "Variable";
+    static constexpr const char* kBehaviourImportType = "BehaviourImport";
+    static constexpr const char* kStateImportType = "StateImport";
+    static constexpr const char* kCharacterAlias = "$character";
+    static constexpr const char* kDevelopmentPrefix = "***DevBehaviour*** ";
+    static constexpr const char* kDefaultCalibration = "Default";
+    static constexpr const char* kCalibrationMethod = "setCalibration";
+    static constexpr int kDefaultPriority = 1;
     // Scenes of older releases name the behaviour in "name".
-    static constexpr int behaviourNameReleaseVersion = 5;
+    static constexpr int kBehaviourNameReleaseVersion = 5;
     // The physics level at which the event runs its machine.
-    static constexpr int fullSimulationLevel = 6;
+    static constexpr int kFullSimulationLevel = 6;
     // The frame the World's reset updates events with.
-    static constexpr int resetFrame = -1;
-    static constexpr std::uint32_t selectionMaxCount = 2;
+    static constexpr int kResetFrame = -1;
+    static constexpr std::uint32_t kSelectionMaxCount = 2;
 
     // Loads the named behaviour through the file project; NotFoundException
     // when the project has no import of that name.
@@ -67,8 +67,8 @@ public:
     static const BehaviourCompatibilityTable* getCompatibilityTable();
 
     // Scripts know the kind by its own class name.
-    std::string getClassName() override { return scriptClass; }
-    std::string getElementName() const override { return xmlElementName; }
+    std::string getClassName() override { return kScriptClass; }
+    std::string getElementName() const override { return kXmlElementName; }
     int getEventType() const override { return TriggeredEventInterface::BEHAVIOUR; }
     int getTypeToken(int token) override;
     // "character" and "enabled" read and write the event; "type" and the
@@ -90,7 +90,7 @@ public:
     void setFrameRange(int startFrame, int endFrame) override;
     void setStartFrameOnly(int frame) override;
     void setEndFrameOnly(int frame) override;
-    void setDefaultPriority() override { setPriority(defaultPriority); }
+    void setDefaultPriority() override { setPriority(kDefaultPriority); }
     void setKindFlag(bool overlaps) override { m_overlaps = overlaps; }
     bool getOverlap() const { return m_overlaps; }
 

@@ -30,7 +30,7 @@ std::string joinCodeLines(const AdvXMLParser::Element& element)
 void loadWithNameTable(QXData::State& state, AdvXMLParser::Element& element, std::string& nameText)
 {
     NameTable table(BehaviourReadScope::getCurrentFile());
-    const AdvXMLParser::Attribute& stored = element.getAttribute(BehaviourFileFormat::nameTable);
+    const AdvXMLParser::Attribute& stored = element.getAttribute(BehaviourFileFormat::kNameTable);
     const bool hasTable = !AdvXMLParser::XMLNode::isNull(stored);
     if (hasTable) {
         nameText = stored.getValue();

@@ -143,13 +143,13 @@ void Chromosome::initialize(int mode)
     const double lowerInit = m_descriptor.getLowerInitLimit();
     const double upperInit = m_descriptor.getUpperInitLimit();
     switch (mode) {
-    case KeepGenesMode:
+    case kKeepGenesMode:
         return;
-    case MutateMode:
+    case kMutateMode:
         // The rate goes in as the count itself, not scaled by the genes.
         mutateGenes(m_descriptor.getMutationRateMax(), m_descriptor.getMutationSizeMax());
         return;
-    case UniformMode: {
+    case kUniformMode: {
         // The span is a magnitude above the lower end, also when the limits
         // are swapped.
         const double span = std::fabs(upperInit - lowerInit);

@@ -22,22 +22,22 @@ class Chromosome : public PropertySource {
 public:
     // Initialisation modes; any other mode draws normal values around the
     // middle of the initial range.
-    static constexpr int KeepGenesMode = 0;
-    static constexpr int MutateMode = 1;
-    static constexpr int UniformMode = 3;
+    static constexpr int kKeepGenesMode = 0;
+    static constexpr int kMutateMode = 1;
+    static constexpr int kUniformMode = 3;
 
     class Descriptor : public LoadableFromXML, public PropertySource {
     public:
-        static constexpr float defaultMutationSizeMin = 0.1f;
-        static constexpr float defaultMutationSizeMax = 0.5f;
-        static constexpr float defaultFitnessMin = 0.0f;
-        static constexpr float defaultFitnessMax = 10.0f;
-        static constexpr float defaultMutationRateMin = 0.2f;
-        static constexpr float defaultMutationRateMax = 0.4f;
-        static constexpr float defaultLowerLimit = -8.0f;
-        static constexpr float defaultUpperLimit = 8.0f;
-        static constexpr float defaultLowerInitLimit = -4.0f;
-        static constexpr float defaultUpperInitLimit = 4.0f;
+        static constexpr float kDefaultMutationSizeMin = 0.1f;
+        static constexpr float kDefaultMutationSizeMax = 0.5f;
+        static constexpr float kDefaultFitnessMin = 0.0f;
+        static constexpr float kDefaultFitnessMax = 10.0f;
+        static constexpr float kDefaultMutationRateMin = 0.2f;
+        static constexpr float kDefaultMutationRateMax = 0.4f;
+        static constexpr float kDefaultLowerLimit = -8.0f;
+        static constexpr float kDefaultUpperLimit = 8.0f;
+        static constexpr float kDefaultLowerInitLimit = -4.0f;
+        static constexpr float kDefaultUpperInitLimit = 4.0f;
 
         Descriptor() = default;
         Descriptor(const Descriptor&) = default;
@@ -94,16 +94,16 @@ public:
     private:
         std::string m_name;
         int m_chromosomeSize = 0;
-        float m_mutationSizeMin = defaultMutationSizeMin;
-        float m_mutationSizeMax = defaultMutationSizeMax;
-        float m_fitnessMin = defaultFitnessMin;
-        float m_fitnessMax = defaultFitnessMax;
-        float m_mutationRateMin = defaultMutationRateMin;
-        float m_mutationRateMax = defaultMutationRateMax;
-        float m_lowerLimit = defaultLowerLimit;
-        float m_upperLimit = defaultUpperLimit;
-        float m_lowerInitLimit = defaultLowerInitLimit;
-        float m_upperInitLimit = defaultUpperInitLimit;
+        float m_mutationSizeMin = kDefaultMutationSizeMin;
+        float m_mutationSizeMax = kDefaultMutationSizeMax;
+        float m_fitnessMin = kDefaultFitnessMin;
+        float m_fitnessMax = kDefaultFitnessMax;
+        float m_mutationRateMin = kDefaultMutationRateMin;
+        float m_mutationRateMax = kDefaultMutationRateMax;
+        float m_lowerLimit = kDefaultLowerLimit;
+        float m_upperLimit = kDefaultUpperLimit;
+        float m_lowerInitLimit = kDefaultLowerInitLimit;
+        float m_upperInitLimit = kDefaultUpperInitLimit;
     };
 
     Chromosome() = default;

@@ -7,10 +7,10 @@ namespace {
 
 // Lines closer to horizontal or vertical than this put their label beside
 // them rather than on them.
-constexpr float straightLineLimit = 0.03f;
-constexpr float labelOffsetX = 0.06f;
-constexpr float labelOffsetY = 0.02f;
-constexpr float labelGap = 0.008f;
+constexpr float kStraightLineLimit = 0.03f;
+constexpr float kLabelOffsetX = 0.06f;
+constexpr float kLabelOffsetY = 0.02f;
+constexpr float kLabelGap = 0.008f;
 
 } // namespace
 
@@ -80,9 +80,9 @@ DiagramGeometry::Point DiagramGeometry::labelPosition(const std::vector<Point>& 
     const Point m = middle(points);
     const Point& p1 = points.empty() ? m : points.front();
     const Point& p2 = points.empty() ? m : points.back();
-    if (std::fabs(p1[1] - p2[1]) < straightLineLimit)
-        return {m[0] - labelOffsetX, std::max(p1[1], p2[1]) + labelGap};
-    if (std::fabs(p1[0] - p2[0]) < straightLineLimit)
-        return {std::max(p1[0], p2[0]) + labelGap, m[1] - labelOffsetY};
-    return {m[0] - labelOffsetX, m[1] - labelOffsetY};
+    if (std::fabs(p1[1] - p2[1]) < kStraightLineLimit)
+        return {m[0] - kLabelOffsetX, std::max(p1[1], p2[1]) + kLabelGap};
+    if (std::fabs(p1[0] - p2[0]) < kStraightLineLimit)
+        return {std::max(p1[0], p2[0]) + kLabelGap, m[1] - kLabelOffsetY};
+    return {m[0] - kLabelOffsetX, m[1] - kLabelOffsetY};
 }

@@ -12,12 +12,12 @@ public:
     using Point = GuiBaseElement::Point;
 
     // Half the side of the squares that the handles answer in.
-    static constexpr float controlPointTolerance = GuiBaseElement::pickMargin;
-    static constexpr float resizeHandleTolerance = 2.0f * controlPointTolerance;
-    static constexpr float topHandleTolerance = 3.0f * controlPointTolerance;
-    static constexpr float endHandleTolerance = 4.0f * controlPointTolerance;
+    static constexpr float kControlPointTolerance = GuiBaseElement::kPickMargin;
+    static constexpr float kResizeHandleTolerance = 2.0f * kControlPointTolerance;
+    static constexpr float kTopHandleTolerance = 3.0f * kControlPointTolerance;
+    static constexpr float kEndHandleTolerance = 4.0f * kControlPointTolerance;
     // Half the side of the square around a transition's middle.
-    static constexpr float middleTolerance = 2.0f * controlPointTolerance;
+    static constexpr float kMiddleTolerance = 2.0f * kControlPointTolerance;
 
     // The overlap of the two rectangles, or (0, 0, 0, 0) when it has no
     // positive width and height.

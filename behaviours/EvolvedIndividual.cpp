@@ -15,8 +15,8 @@ namespace {
 // of the running simulation.
 std::atomic<EvolvedIndividual*> g_best{nullptr};
 
-const std::string fitnessAttribute = "fitness";
-const std::string binaryFitnessAttribute = "bfitness";
+const std::string kFitnessAttribute = "fitness";
+const std::string kBinaryFitnessAttribute = "bfitness";
 
 } // namespace
 
@@ -98,7 +98,7 @@ void EvolvedIndividual::breed(const EvolvedIndividual& a, const EvolvedIndividua
 
 void EvolvedIndividual::loadFromElement(AdvXMLParser::Element& element)
 {
-    const float fitness = readFloatAttribute(element, binaryFitnessAttribute, fitnessAttribute.c_str());
+    const float fitness = readFloatAttribute(element, kBinaryFitnessAttribute, kFitnessAttribute.c_str());
     std::vector<std::unique_ptr<Interpreter>> interpreters = readInterpreters(element);
     m_fitness = fitness;
     m_evaluated = false;
@@ -107,7 +107,7 @@ void EvolvedIndividual::loadFromElement(AdvXMLParser::Element& element)
 
 AdvXMLParser::Element& EvolvedIndividual::saveToElement(AdvXMLParser::Element& element)
 {
-    writeFloatAttribute(element, static_cast<float>(m_fitness), binaryFitnessAttribute, fitnessAttribute);
+    writeFloatAttribute(element, static_cast<float>(m_fitness), kBinaryFitnessAttribute, kFitnessAttribute);
     return Individual::saveToElement(element);
 }
 

@@ -11,7 +11,7 @@ namespace StateMachineEditor {
 
 namespace {
 
-std::atomic<std::int32_t> codeWindowFontSize{FSMEditView::defaultCodeWindowFontSize};
+std::atomic<std::int32_t> codeWindowFontSize{FSMEditView::kDefaultCodeWindowFontSize};
 FSMEditView* currentView = nullptr;
 
 using View = FSMEditView;
@@ -22,8 +22,8 @@ template <auto Getter, auto Setter>
 using IntOption = ExprParser::ReadWriteMethodType<View, std::int32_t, Getter, std::int32_t, Setter>;
 
 // The shared size is bound like the other options: through a view.
-constexpr auto readCodeWindowFontSize = [](View*) { return View::getCodeWindowFontSize(); };
-constexpr auto writeCodeWindowFontSize = [](View*, std::int32_t size) { View::setCodeWindowFontSize(size); };
+constexpr auto kReadCodeWindowFontSize = [](View*) { return View::getCodeWindowFontSize(); };
+constexpr auto kWriteCodeWindowFontSize = [](View*, std::int32_t size) { View::setCodeWindowFontSize(size); };
 
 } // namespace
 
@@ -71,7 +71,7 @@ void FSMEditView::registerProperties()
     addBinding(table, "drawConditionNumber",
                BoolOption<&View::drawConditionNumber, &View::setDrawConditionNumber>::instance());
     addBinding(table, "fontSize", IntOption<&View::getFontSize, &View::setFontSize>::instance());
-    addBinding(table, "codeWindowFontSize", IntOption<readCodeWindowFontSize, writeCodeWindowFontSize>::instance());
+    addBinding(table, "codeWindowFontSize", IntOption<kReadCodeWindowFontSize, kWriteCodeWindowFontSize>::instance());
 }
 
 } // namespace StateMachineEditor

@@ -16,9 +16,9 @@ class FSMEditView : public SymbolSource {
 public:
     // The options a behaviour is drawn with when no view shows it; a new
     // view starts with them.
-    static constexpr std::int32_t defaultDrawDepth = 2;
-    static constexpr std::int32_t defaultFontSize = 10;
-    static constexpr std::int32_t defaultCodeWindowFontSize = 10;
+    static constexpr std::int32_t kDefaultDrawDepth = 2;
+    static constexpr std::int32_t kDefaultFontSize = 10;
+    static constexpr std::int32_t kDefaultCodeWindowFontSize = 10;
 
     FSMEditView() = default;
     FSMEditView(const FSMEditView&) = delete;
@@ -65,10 +65,10 @@ public:
 private:
     bool m_drawVariables = false;
     bool m_drawActions = false;
-    std::int32_t m_drawDepth = defaultDrawDepth;
+    std::int32_t m_drawDepth = kDefaultDrawDepth;
     bool m_drawConditions = false;
     bool m_drawConditionNumber = false;
-    std::int32_t m_fontSize = defaultFontSize;
+    std::int32_t m_fontSize = kDefaultFontSize;
     bool m_drawingOutOfDate = false;
     FSMEditViewWindow* m_window = nullptr;
 };

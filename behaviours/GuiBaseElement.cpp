@@ -4,8 +4,8 @@
 
 const std::string& GuiBaseElement::getName() const
 {
-    static const std::string empty;
-    return empty;
+    static const std::string kEmpty;
+    return kEmpty;
 }
 
 GuiBaseElement::Rect GuiBaseElement::getBounds() const
@@ -20,7 +20,7 @@ GuiBaseElement::Rect GuiBaseElement::getInnerArea() const
 
 int GuiBaseElement::hitTest(const Point&) const
 {
-    return hitInside;
+    return kHitInside;
 }
 
 bool GuiBaseElement::contains(const Point&) const
@@ -30,7 +30,7 @@ bool GuiBaseElement::contains(const Point&) const
 
 int GuiBaseElement::pickControlPoint(const Point&) const
 {
-    return noControlPoint;
+    return kNoControlPoint;
 }
 
 GuiBaseElement::Point GuiBaseElement::getControlPoint(int) const
@@ -45,7 +45,7 @@ GuiBaseElement* GuiBaseElement::findInRect(const Rect& rect)
 
 GuiBaseElement* GuiBaseElement::findAt(const Point& point)
 {
-    return findInRect({point[0] - pickMargin, point[1] - pickMargin, point[0] + pickMargin, point[1] + pickMargin});
+    return findInRect({point[0] - kPickMargin, point[1] - kPickMargin, point[0] + kPickMargin, point[1] + kPickMargin});
 }
 
 bool GuiBaseElement::collectInRect(const Rect&, std::vector<GuiBaseElement*>& found)

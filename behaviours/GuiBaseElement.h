@@ -20,16 +20,16 @@ public:
     using Point = std::array<float, 2>; // x, y
 
     // Half the side of the square around a point that a click covers.
-    static constexpr float pickMargin = 0.007f;
+    static constexpr float kPickMargin = 0.007f;
 
     // What hitTest answers.
-    static constexpr int hitNothing = 0;
-    static constexpr int hitInside = 1;
-    static constexpr int hitControlPoint = 2;
-    static constexpr int hitResizeHandle = 3;
-    static constexpr int hitTopHandle = 6;
+    static constexpr int kHitNothing = 0;
+    static constexpr int kHitInside = 1;
+    static constexpr int kHitControlPoint = 2;
+    static constexpr int kHitResizeHandle = 3;
+    static constexpr int kHitTopHandle = 6;
     // What pickControlPoint answers for no control point.
-    static constexpr int noControlPoint = -1;
+    static constexpr int kNoControlPoint = -1;
 
     GuiBaseElement() = default;
     virtual ~GuiBaseElement() = default;

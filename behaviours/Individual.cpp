@@ -12,7 +12,7 @@ namespace {
 using InterpretersType = Properties::PointainerVectorType<Individual::Interpreters, Properties::GetPropertySource>;
 
 // The name of an interpreter that has none of its own.
-const std::string unnamed = "unnamed";
+const std::string kUnnamed = "unnamed";
 
 } // namespace
 
@@ -128,7 +128,7 @@ void Individual::getChildNames(std::vector<std::string>& names)
 {
     for (const auto& interpreter : m_interpreters) {
         const std::string& name = interpreter->getName();
-        if (name != unnamed)
+        if (name != kUnnamed)
             names.push_back(name);
     }
 }

@@ -65,7 +65,7 @@ void InitialVariableValues::loadFromXML(AdvXMLParser::Element& element)
         entry->loadFromXML(*it);
         m_variables.add(std::move(entry));
     }
-    initializeChromosomes(Chromosome::KeepGenesMode);
+    initializeChromosomes(Chromosome::kKeepGenesMode);
 }
 
 void InitialVariableValues::initializeChromosomes(int mode)
@@ -126,7 +126,7 @@ void InitialVariableValues::elementAdded(QXData::VariableValue* element, std::si
         values.insert(values.begin() + static_cast<std::ptrdiff_t>(index), DoubleWithProperties{element->getDetachedGene()});
     }
     element->setDetachedGene(0.0);
-    initializeChromosomes(Chromosome::KeepGenesMode);
+    initializeChromosomes(Chromosome::kKeepGenesMode);
 }
 
 void InitialVariableValues::elementRemoved(QXData::VariableValue* element, std::size_t index)
@@ -138,7 +138,7 @@ void InitialVariableValues::elementRemoved(QXData::VariableValue* element, std::
         values.erase(values.begin() + static_cast<std::ptrdiff_t>(index));
     }
     element->tie(nullptr, 0);
-    initializeChromosomes(Chromosome::KeepGenesMode);
+    initializeChromosomes(Chromosome::kKeepGenesMode);
 }
 
 void InitialVariableValues::registerBindings()

@@ -18,7 +18,7 @@ using PrintBinding = ExprParser::ReadWriteMethodType<I, int, &I::bogus, int, &I:
 using ChromosomesType =
     Properties::SequenceType<Interpreter::Chromosomes, Properties::GetPropertySource, Properties::DeRefValue>;
 
-constexpr std::uint32_t printBufferCapacity = 128;
+constexpr std::uint32_t kPrintBufferCapacity = 128;
 
 } // namespace
 
@@ -108,7 +108,7 @@ Interpreter::Chromosomes* Interpreter::getBestChromosomes() const
 
 void Interpreter::printThroughProperties(int)
 {
-    CharBuffer buffer(printBufferCapacity);
+    CharBuffer buffer(kPrintBufferCapacity);
     print(buffer);
     printConsoleLine(buffer.c_str());
 }

@@ -40,8 +40,8 @@ namespace {
 
 using VariablesType = Properties::PointainerVectorType<VariableDataOwner::Variables, Properties::GetPropertySource>;
 
-const char* const stateImportType = "StateImport";
-const char* const behaviourImportType = "BehaviourImport";
+const char* const kStateImportType = "StateImport";
+const char* const kBehaviourImportType = "BehaviourImport";
 
 } // namespace
 
@@ -82,11 +82,11 @@ State::~State()
 
 void State::releaseBufferSlot()
 {
-    if (m_bufferSlot == noSlot)
+    if (m_bufferSlot == kNoSlot)
         return;
     if (World* world = World::getInstance())
         world->getFrameBuffer().unregisterBool(m_bufferSlot);
-    m_bufferSlot = noSlot;
+    m_bufferSlot = kNoSlot;
 }
 
 void State::setName(const std::string& name)
@@ -108,8 +108,8 @@ void State::setFileName(const std::string& name)
         return;
     try {
         std::string path;
-        if (!FileProject::getInstance().findImportPathWithFallback(stateImportType, behaviourImportType, name, path))
-            throw NotFoundException(behaviourImportType, name);
+        if (!FileProject::getInstance().findImportPathWithFallback(kStateImportType, kBehaviourImportType, name, path))
+            throw NotFoundException(kBehaviourImportType, name);
         load(path);
     } catch (const QXException& error) {
         // A reference to a file that cannot be read keeps its old file; the
@@ -190,7 +190,7 @@ void State::remove()
 namespace {
 
 // Sizes typed as decimals (0.007) do not come out exact in floats.
-constexpr float sizeSlack = 1e-6f;
+constexpr float kSizeSlack = 1e-6f;
 
 bool inUnitRange(float value)
 {
@@ -200,9 +200,9 @@ bool inUnitRange(float value)
 // The text size of a state's name at a depth of the diagram.
 int textSizeAt(int depth, const StateMachineEditor::FSMEditView* view)
 {
-    const int fontSize = view ? view->getFontSize() : StateMachineEditor::FSMEditView::defaultFontSize;
-    return std::max(DiagramColours::minimumTextSize, DiagramColours::textSizePerFontSize * fontSize -
-                                                         DiagramColours::textSizePerDepth * depth);
+    const int fontSize = view ? view->getFontSize() : StateMachineEditor::FSMEditView::kDefaultFontSize;
+    return std::max(DiagramColours::kMinimumTextSize, DiagramColours::kTextSizePerFontSize * fontSize -
+                                                         DiagramColours::kTextSizePerDepth * depth);
 }
 
 // The area narrowed to a box of it, as the box's contents see it.
@@ -247,12 +247,12 @@ bool isNullType(const ExprParser::ValuePtrType* type)
 
 int State::hitTest(const Point& point) const
 {
-    if (DiagramGeometry::inSquare({m_bounds[2], m_bounds[3]}, DiagramGeometry::resizeHandleTolerance, point))
-        return hitResizeHandle;
+    if (DiagramGeometry::inSquare({m_bounds[2], m_bounds[3]}, DiagramGeometry::kResizeHandleTolerance, point))
+        return kHitResizeHandle;
     if (DiagramGeometry::inSquare({(m_bounds[0] + m_bounds[2]) / 2.0f, m_bounds[1]},
-                                  DiagramGeometry::topHandleTolerance, point))
-        return hitTopHandle;
-    return contains(point) ? hitInside : hitNothing;
+                                  DiagramGeometry::kTopHandleTolerance, point))
+        return kHitTopHandle;
+    return contains(point) ? kHitInside : kHitNothing;
 }
 
 bool State::contains(const Point& point) const
@@ -302,7 +302,7 @@ bool State::collectInRect(const Rect& rect, std::vector<GuiBaseElement*>& found)
 void State::moveControlPoint(const Point& point, int)
 {
     const Rect moved{m_bounds[0], m_bounds[1], point[0], point[1]};
-    if (moved[2] - moved[0] < minimumSize - sizeSlack || moved[3] - moved[1] < minimumSize - sizeSlack)
+    if (moved[2] - moved[0] < kMinimumSize - kSizeSlack || moved[3] - moved[1] < kMinimumSize - kSizeSlack)
         return;
     if (!std::all_of(moved.begin(), moved.end(), inUnitRange))
         return;
@@ -352,21 +352,21 @@ void State::draw(StateMachineEditor::DrawingContext& context)
     const FSMEditView* view = FSMEditView::getCurrentView();
 
     // Later rules win over earlier ones.
-    QX::Color colour = DiagramColours::state;
-    int width = DiagramColours::normalWidth;
+    QX::Color colour = DiagramColours::kState;
+    int width = DiagramColours::kNormalWidth;
     if (isSelected()) {
-        colour = DiagramColours::selectedState;
-        width = DiagramColours::selectedStateWidth;
+        colour = DiagramColours::kSelectedState;
+        width = DiagramColours::kSelectedStateWidth;
     }
     if (m_runtimeState && m_runtimeState->isActive()) {
-        colour = DiagramColours::activeState;
+        colour = DiagramColours::kActiveState;
         ++width;
     }
     if (m_isDeactivated) {
-        colour = DiagramColours::deactivatedState;
-        width = DiagramColours::normalWidth;
+        colour = DiagramColours::kDeactivatedState;
+        width = DiagramColours::kNormalWidth;
     }
-    const bool style = m_parent && m_parent->getDecomposition() == exclusive;
+    const bool style = m_parent && m_parent->getDecomposition() == kExclusive;
     const int depth = context.getDepth();
     const Rect box = depth == 0 ? GuiBaseElement::getBounds() : m_bounds;
     context.drawRectangle(box, colour, width, style);
@@ -376,10 +376,10 @@ void State::draw(StateMachineEditor::DrawingContext& context)
     const float lineHeight = context.measureText("m", textSize)[1];
     const float nameWidth = context.measureText(m_name, textSize)[0];
     const Point textAt{box[0], box[1] + lineHeight};
-    context.drawText(m_name, {(box[0] + box[2]) / 2.0f - nameWidth / 2.0f, textAt[1]}, DiagramColours::text,
+    context.drawText(m_name, {(box[0] + box[2]) / 2.0f - nameWidth / 2.0f, textAt[1]}, DiagramColours::kText,
                      textSize);
     if (m_isFileReference) {
-        context.drawText("\r\nFile:" + m_fileName, textAt, DiagramColours::text, textSize);
+        context.drawText("\r\nFile:" + m_fileName, textAt, DiagramColours::kText, textSize);
         return;
     }
 
@@ -413,11 +413,11 @@ void State::draw(StateMachineEditor::DrawingContext& context)
                 if (!code->empty())
                     body += std::string(label) + "\r\n" + *code + "\r\n";
         }
-        context.drawText(body, textAt, DiagramColours::text,
-                         std::max(DiagramColours::minimumTextSize, textSize - DiagramColours::bodyTextReduction));
+        context.drawText(body, textAt, DiagramColours::kText,
+                         std::max(DiagramColours::kMinimumTextSize, textSize - DiagramColours::kBodyTextReduction));
     }
 
-    const int drawDepth = view ? view->getDrawDepth() : FSMEditView::defaultDrawDepth;
+    const int drawDepth = view ? view->getDrawDepth() : FSMEditView::kDefaultDrawDepth;
     ChildArea children(context, box);
     if (depth >= drawDepth || m_isDeactivated)
         return;
@@ -467,47 +467,47 @@ void State::getSymbolNames(std::vector<std::string>& names)
 
 int State::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("State");
-    return token;
+    static const int kToken = XMLNames::getToken("State");
+    return kToken;
 }
 
 ExprParser::ValuePtr State::getPropertyValue(int token)
 {
-    static const int nameToken = XMLNames::getToken("name");
-    static const int fileNameToken = XMLNames::getToken("fileName");
-    static const int fileToken = XMLNames::getToken("file");
-    static const int historyToken = XMLNames::getToken("history");
-    static const int decompositionToken = XMLNames::getToken("decomposition");
-    static const int entryToken = XMLNames::getToken("Entry");
-    static const int duringToken = XMLNames::getToken("During");
-    static const int exitToken = XMLNames::getToken("Exit");
-    static const int symbolSourceToken = XMLNames::getToken("SymbolSource");
+    static const int kNameToken = XMLNames::getToken("name");
+    static const int kFileNameToken = XMLNames::getToken("fileName");
+    static const int kFileToken = XMLNames::getToken("file");
+    static const int kHistoryToken = XMLNames::getToken("history");
+    static const int kDecompositionToken = XMLNames::getToken("decomposition");
+    static const int kEntryToken = XMLNames::getToken("Entry");
+    static const int kDuringToken = XMLNames::getToken("During");
+    static const int kExitToken = XMLNames::getToken("Exit");
+    static const int kSymbolSourceToken = XMLNames::getToken("SymbolSource");
     using ExprParser::proxyOf;
     using NameBinding = ExprParser::ReadWriteMethodType<State, const std::string&,
                                                         static_cast<const std::string& (State::*)() const>(&State::getName),
                                                         std::string, &State::setName>;
-    if (token == nameToken)
+    if (token == kNameToken)
         return proxyOf(NameBinding::instance(), this);
-    if (token == fileToken)
+    if (token == kFileToken)
         return proxyOf(ExprParser::PrimitiveProxyType<bool>::instance(), &m_isFileReference);
     if (m_isFileReference) {
-        if (token == fileNameToken)
+        if (token == kFileNameToken)
             return proxyOf(ExprParser::ReadWriteMethodType<State, const std::string&, &State::getFileName, std::string,
                                                            &State::setFileName>::instance(),
                            this);
         return ExprParser::ValuePtr();
     }
-    if (token == historyToken)
+    if (token == kHistoryToken)
         return proxyOf(ExprParser::PrimitiveProxyType<bool>::instance(), &m_history);
-    if (token == decompositionToken)
+    if (token == kDecompositionToken)
         return proxyOf(ExprParser::PrimitiveProxyType<int>::instance(), &m_decomposition);
-    if (token == entryToken)
+    if (token == kEntryToken)
         return proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_entryCode);
-    if (token == duringToken)
+    if (token == kDuringToken)
         return proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_duringCode);
-    if (token == exitToken)
+    if (token == kExitToken)
         return proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_exitCode);
-    if (token == symbolSourceToken)
+    if (token == kSymbolSourceToken)
         return proxyOf(
             ExprParser::ReadMethodType<State, const std::string&, &State::getPropertySourceDescription>::instance(),
             this);
@@ -523,17 +523,17 @@ PropertyIterator State::getChildIteratorByName(const std::string& name)
 
 PropertyIterator State::getChildIterator(int token)
 {
-    static const int variablesToken = XMLNames::getToken("Variables");
-    if (token == variablesToken)
+    static const int kVariablesToken = XMLNames::getToken("Variables");
+    if (token == kVariablesToken)
         return getChildIteratorByName("Variables");
     return PropertyIterator();
 }
 
 int State::getPropertyFlags(int token, int flags)
 {
-    static const int variablesToken = XMLNames::getToken("Variables");
-    if (token == variablesToken && !m_parent)
-        return rootVariablesFlags;
+    static const int kVariablesToken = XMLNames::getToken("Variables");
+    if (token == kVariablesToken && !m_parent)
+        return kRootVariablesFlags;
     return flags;
 }
 
@@ -558,13 +558,13 @@ void State::restoreBufferedValues(FrameBuffer& buffer)
     if (!m_runtimeState)
         return;
     const FrameBufferIterator& frame = buffer.getVisibleIterator();
-    if (m_bufferSlot != noSlot)
+    if (m_bufferSlot != kNoSlot)
         applyBufferedValue(frame.getBufferedBool(m_bufferSlot));
     for (State& subState : m_subStates)
         subState.restoreBufferedValues(buffer);
     for (std::list<Transition>* list : {&m_transitions, &m_initialTransitions})
         for (Transition& transition : *list)
-            if (transition.getBufferSlot() != Transition::noSlot)
+            if (transition.getBufferSlot() != Transition::kNoSlot)
                 transition.applyBufferedValue(frame.getBufferedBool(transition.getBufferSlot()));
     for (const auto& variable : getVariables())
         variable->restoreFromBuffer(buffer);
@@ -572,7 +572,7 @@ void State::restoreBufferedValues(FrameBuffer& buffer)
 
 void State::registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew)
 {
-    if (!onlyIfNew || m_bufferSlot == noSlot)
+    if (!onlyIfNew || m_bufferSlot == kNoSlot)
         m_bufferSlot = buffer.registerBool(this);
     for (State& subState : m_subStates)
         subState.registerBufferedValues(buffer, onlyIfNew);
@@ -614,49 +614,49 @@ void writeCode(Element& element, const char* name, const std::string& code)
 
 AdvXMLParser::Element& State::saveToElement(AdvXMLParser::Element& element)
 {
-    writeValuePtrAttribute(element, m_name, Format::name);
+    writeValuePtrAttribute(element, m_name, Format::kName);
     if (m_isFileReference) {
-        element.addAttribute(Format::fileName).setValue(m_fileName);
+        element.addAttribute(Format::kFileName).setValue(m_fileName);
         if (!m_transitions.empty()) {
-            Element& container = element.addElement(Format::transitions);
+            Element& container = element.addElement(Format::kTransitions);
             for (Transition& transition : m_transitions)
-                transition.saveToElement(container.addElement(Format::transition));
+                transition.saveToElement(container.addElement(Format::kTransition));
         }
         BehaviourBox::write(element, m_bounds);
         return element;
     }
-    element.addAttribute(Format::decomposition).setValue(m_decomposition == parallel ? Format::parallelMark
-                                                                                      : Format::exclusiveMark);
-    element.addAttribute(Format::history).setBoolValue(m_history);
-    element.addAttribute(Format::deactivated).setBoolValue(m_isDeactivated);
+    element.addAttribute(Format::kDecomposition).setValue(m_decomposition == kParallel ? Format::kParallelMark
+                                                                                      : Format::kExclusiveMark);
+    element.addAttribute(Format::kHistory).setBoolValue(m_history);
+    element.addAttribute(Format::kDeactivated).setBoolValue(m_isDeactivated);
     if (!m_parent)
-        element.addAttribute(Format::inheritedTag).setIntValue(m_inheritedTag);
-    writeCode(element, Format::entryCode, m_entryCode);
-    writeCode(element, Format::duringCode, m_duringCode);
-    writeCode(element, Format::exitCode, m_exitCode);
-    element.addAttribute(Format::sp).setIntValue(m_sp);
+        element.addAttribute(Format::kInheritedTag).setIntValue(m_inheritedTag);
+    writeCode(element, Format::kEntryCode, m_entryCode);
+    writeCode(element, Format::kDuringCode, m_duringCode);
+    writeCode(element, Format::kExitCode, m_exitCode);
+    element.addAttribute(Format::kSp).setIntValue(m_sp);
     if (!m_parent && !m_refNames.empty()) {
-        Element& names = element.addElement(Format::refNames);
+        Element& names = element.addElement(Format::kRefNames);
         for (const std::string& name : m_refNames)
-            names.addElement(Format::refName).setValue(name);
+            names.addElement(Format::kRefName).setValue(name);
     }
     const auto writeTransitions = [&element](const char* name, std::list<Transition>& list) {
         if (list.empty())
             return;
         Element& container = element.addElement(name);
         for (Transition& transition : list)
-            transition.saveToElement(container.addElement(Format::transition));
+            transition.saveToElement(container.addElement(Format::kTransition));
     };
-    writeTransitions(Format::transitions, m_transitions);
-    writeTransitions(Format::initialTransitions, m_initialTransitions);
+    writeTransitions(Format::kTransitions, m_transitions);
+    writeTransitions(Format::kInitialTransitions, m_initialTransitions);
     if (!m_subStates.empty()) {
-        Element& container = element.addElement(Format::subStates);
+        Element& container = element.addElement(Format::kSubStates);
         for (State& subState : m_subStates)
             subState.saveToElement(
-                container.addElement(subState.m_isFileReference ? Format::fileReference : Format::inlineState));
+                container.addElement(subState.m_isFileReference ? Format::kFileReference : Format::kInlineState));
     }
     BehaviourBox::write(element, m_bounds);
-    saveVariables(element, Format::variables, Format::variable);
+    saveVariables(element, Format::kVariables, Format::kVariable);
     return element;
 }
 
@@ -726,19 +726,19 @@ void State::takeContentOf(State& fresh)
 
 void State::readElement(AdvXMLParser::Element& element)
 {
-    if (element.getName() == Format::inlineState)
+    if (element.getName() == Format::kInlineState)
         readInline(element);
-    else if (element.getName() == Format::fileReference)
+    else if (element.getName() == Format::kFileReference)
         readFileReference(element);
     else
-        throw QXException(Format::incompatibleMessage);
+        throw QXException(Format::kIncompatibleMessage);
 }
 
 void State::readTransitions(const AdvXMLParser::Element& container, std::list<Transition>& list)
 {
     list.clear();
     for (ElementIterator it(container); !it.atEnd(); ++it) {
-        if (it->getName() != Format::transition)
+        if (it->getName() != Format::kTransition)
             continue;
         list.emplace_back();
         list.back().loadFromElement(*it);
@@ -750,27 +750,27 @@ void State::readInline(AdvXMLParser::Element& element)
     // A file reference filled from its file keeps its own transitions,
     // parent and box.
     const bool fillingFromFile = m_isFileReference;
-    readValuePtrAttribute(element, m_name, Format::name, NameRecording::on);
-    const std::string decomposition = element.getAttribute(Format::decomposition).getValue();
-    m_decomposition = decomposition == "AND" || decomposition == "parallel" || decomposition == Format::parallelMark
-                          ? parallel
-                          : exclusive;
-    m_history = element.getAttribute(Format::history).getValue() == "true";
-    m_isDeactivated = element.getAttribute(Format::deactivated).getValue() == "true";
-    const int inheritedTag = hasAttribute(element, Format::inheritedTag)
-                                 ? element.getAttribute(Format::inheritedTag).getIntValue()
+    readValuePtrAttribute(element, m_name, Format::kName, NameRecording::on);
+    const std::string decomposition = element.getAttribute(Format::kDecomposition).getValue();
+    m_decomposition = decomposition == "AND" || decomposition == "parallel" || decomposition == Format::kParallelMark
+                          ? kParallel
+                          : kExclusive;
+    m_history = element.getAttribute(Format::kHistory).getValue() == "true";
+    m_isDeactivated = element.getAttribute(Format::kDeactivated).getValue() == "true";
+    const int inheritedTag = hasAttribute(element, Format::kInheritedTag)
+                                 ? element.getAttribute(Format::kInheritedTag).getIntValue()
                                  : 1;
-    m_entryCode = readCode(element, Format::entryLines, Format::entryCode);
-    m_duringCode = readCode(element, Format::duringLines, Format::duringCode);
-    m_exitCode = readCode(element, Format::exitLines, Format::exitCode);
+    m_entryCode = readCode(element, Format::kEntryLines, Format::kEntryCode);
+    m_duringCode = readCode(element, Format::kDuringLines, Format::kDuringCode);
+    m_exitCode = readCode(element, Format::kExitLines, Format::kExitCode);
     if (!fillingFromFile)
-        readTransitions(element.getElement(Format::transitions), m_transitions);
-    readTransitions(element.getElement(Format::initialTransitions), m_initialTransitions);
+        readTransitions(element.getElement(Format::kTransitions), m_transitions);
+    readTransitions(element.getElement(Format::kInitialTransitions), m_initialTransitions);
 
     // Inline sub-states first, then file references, each in document order.
     m_subStates.clear();
-    const Element& subStates = element.getElement(Format::subStates);
-    for (const char* kind : {Format::inlineState, Format::fileReference}) {
+    const Element& subStates = element.getElement(Format::kSubStates);
+    for (const char* kind : {Format::kInlineState, Format::kFileReference}) {
         for (ElementIterator it(subStates); !it.atEnd(); ++it) {
             if (it->getName() != kind)
                 continue;
@@ -786,30 +786,30 @@ void State::readInline(AdvXMLParser::Element& element)
     if (!fillingFromFile)
         m_bounds = BehaviourBox::read(element);
     if (!(m_bounds[2] - m_bounds[0] > 0.0f) || !(m_bounds[3] - m_bounds[1] > 0.0f))
-        m_bounds = {Format::defaultBoxLeft, Format::defaultBoxTop, Format::defaultBoxRight, Format::defaultBoxBottom};
-    m_sp = element.getAttribute(Format::sp).getIntValue();
-    loadVariables(element.getElement(Format::variables), Format::variable);
+        m_bounds = {Format::kDefaultBoxLeft, Format::kDefaultBoxTop, Format::kDefaultBoxRight, Format::kDefaultBoxBottom};
+    m_sp = element.getAttribute(Format::kSp).getIntValue();
+    loadVariables(element.getElement(Format::kVariables), Format::kVariable);
 
     m_refNames.clear();
-    const Element& refNames = element.getElement(Format::refNames);
+    const Element& refNames = element.getElement(Format::kRefNames);
     for (ElementIterator it(refNames); !it.atEnd(); ++it)
-        if (it->getName() == Format::refName)
+        if (it->getName() == Format::kRefName)
             m_refNames.push_back(it->getValue());
 }
 
 void State::readFileReference(AdvXMLParser::Element& element)
 {
     m_isFileReference = true;
-    m_fileName = element.getAttribute(Format::fileName).getValue();
+    m_fileName = element.getAttribute(Format::kFileName).getValue();
     m_bounds = BehaviourBox::read(element);
-    readTransitions(element.getElement(Format::transitions), m_transitions);
+    readTransitions(element.getElement(Format::kTransitions), m_transitions);
     std::string path;
-    if (!FileProject::getInstance().findImportPathWithFallback(stateImportType, behaviourImportType, m_fileName, path))
-        throw NotFoundException(behaviourImportType, m_fileName);
+    if (!FileProject::getInstance().findImportPathWithFallback(kStateImportType, kBehaviourImportType, m_fileName, path))
+        throw NotFoundException(kBehaviourImportType, m_fileName);
     // The referenced file's own table; nothing reads its text.
     std::string nameTableText;
     NameTableLoader(*this, nameTableText).load(path);
-    readValuePtrAttribute(element, m_name, Format::name, NameRecording::on);
+    readValuePtrAttribute(element, m_name, Format::kName, NameRecording::on);
 }
 
 void State::registerProperties()

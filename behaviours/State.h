@@ -29,11 +29,11 @@ class State : public LoadableFromXMLStrict,
               public HasBufferedBool,
               public VariableDataOwner {
 public:
-    static constexpr int exclusive = 1;
-    static constexpr int parallel = 0;
-    static constexpr int noSlot = -1;
+    static constexpr int kExclusive = 1;
+    static constexpr int kParallel = 0;
+    static constexpr int kNoSlot = -1;
     // The flag answered for "Variables" of a state without parent.
-    static constexpr int rootVariablesFlags = 32;
+    static constexpr int kRootVariablesFlags = 32;
 
     State() = default;
     // A deep copy: sub-states, transitions and variables are copied in
@@ -93,7 +93,7 @@ public:
     void refreshTargetNames();
 
     // The smallest width and height a resize leaves a box.
-    static constexpr float minimumSize = GuiBaseElement::pickMargin;
+    static constexpr float kMinimumSize = GuiBaseElement::kPickMargin;
 
     Rect getBounds() const override { return m_bounds; }
     void setBounds(const Rect& bounds) override { m_bounds = bounds; }
@@ -189,7 +189,7 @@ public:
     // reference saves as one instead of losing its file.
     std::string getElementName() const override
     {
-        return m_isFileReference ? BehaviourFileFormat::fileReference : BehaviourFileFormat::inlineState;
+        return m_isFileReference ? BehaviourFileFormat::kFileReference : BehaviourFileFormat::kInlineState;
     }
 
     // Publishes "disabled". Once per process.
@@ -216,7 +216,7 @@ private:
     std::string m_fileName;
     bool m_isFileReference = false;
     bool m_isDeactivated = false;
-    int m_decomposition = exclusive;
+    int m_decomposition = kExclusive;
     bool m_history = false;
     std::string m_entryCode;
     std::string m_duringCode;
@@ -228,7 +228,7 @@ private:
     int m_sp = 0;
     State* m_parent = nullptr;
     int m_inheritedTag = 1;
-    int m_bufferSlot = noSlot;
+    int m_bufferSlot = kNoSlot;
     StateMachine::State* m_runtimeState = nullptr;
 };
 

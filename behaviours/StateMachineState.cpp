@@ -13,7 +13,7 @@ namespace StateMachine {
 
 namespace {
 
-const char* const variableKind = "Variable";
+const char* const kVariableKind = "Variable";
 
 // Code compiled from empty text holds no tokens: it does nothing.
 void runCode(ExprParser::Expression& code)
@@ -45,7 +45,7 @@ State::State(QXData::State& data) : m_type(data.getDecomposition()), m_data(&dat
         auto it = std::lower_bound(m_variables.begin(), m_variables.end(), name,
                                    [](const Variable& entry, const std::string& key) { return entry.first < key; });
         if (it != m_variables.end() && it->first == name)
-            throw DuplicateNameException(variableKind, name);
+            throw DuplicateNameException(kVariableKind, name);
         ExprParser::ValuePtr value;
         variable->createValue(value, nullptr, false);
         m_variables.insert(it, Variable(name, std::move(value)));
@@ -90,7 +90,7 @@ void State::bind()
     for (const auto& variable : m_data->getVariables()) {
         ExprParser::ValuePtr* live = findVariable(variable->getName());
         if (!live)
-            throw NotFoundException(variableKind, variable->getName());
+            throw NotFoundException(kVariableKind, variable->getName());
         variable->setLiveValue(live);
     }
     for (State& child : m_children) {
@@ -176,7 +176,7 @@ ExprParser::ValuePtr* State::findVariable(const std::string& name)
 void State::enter()
 {
     m_isActive = true;
-    if (m_type == exclusive)
+    if (m_type == kExclusive)
         enterInitialState();
     else
         for (State& child : m_children)
@@ -201,14 +201,14 @@ void State::tick()
     // per child.
     State* state = this;
     for (;;) {
-        if (state->m_parent && state->m_parent->m_type == exclusive)
+        if (state->m_parent && state->m_parent->m_type == kExclusive)
             for (Transition& transition : state->m_transitions)
                 if (transition.evaluate()) {
                     state->takeTransition(transition);
                     return;
                 }
         runCode(state->m_duringCode);
-        if (state->m_type != exclusive) {
+        if (state->m_type != kExclusive) {
             for (State& child : state->m_children)
                 child.tick();
             return;

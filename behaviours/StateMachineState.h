@@ -23,7 +23,7 @@ namespace StateMachine {
 // tick allocates nothing of its own. The stored tree must outlive it.
 class State : public SymbolSource, public StateMachineInterface {
 public:
-    static constexpr int exclusive = 1;
+    static constexpr int kExclusive = 1;
 
     // Builds the tree below the stored state, leaving deactivated sub-states
     // out: inactive, without parent, code not yet compiled. Variables are

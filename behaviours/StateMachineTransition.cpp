@@ -9,7 +9,7 @@ namespace StateMachine {
 namespace {
 
 // An empty condition always holds.
-const char* const alwaysTrue = "true";
+const char* const kAlwaysTrue = "true";
 
 } // namespace
 
@@ -26,7 +26,7 @@ void Transition::compile(State& owner)
     // Conditions are one expression, empty text refused; actions are code,
     // where empty text does nothing.
     if (m_data->getCondition().empty())
-        m_condition.setExpression(alwaysTrue, nullptr, false, false, nullptr, true);
+        m_condition.setExpression(kAlwaysTrue, nullptr, false, false, nullptr, true);
     else
         m_condition.setExpression(m_data->getCondition(), &owner, false, false, nullptr, true);
     m_action.setExpression(m_data->getAction(), &owner, true, true, nullptr, true);

@@ -49,14 +49,14 @@ ThreeLayerNet::~ThreeLayerNet() = default;
 
 int ThreeLayerNet::geneCount(int numInputs, int numHidden, int numOutputs)
 {
-    return numHidden * (numInputs + genesPerNode) + numOutputs * (numHidden + genesPerNode);
+    return numHidden * (numInputs + kGenesPerNode) + numOutputs * (numHidden + kGenesPerNode);
 }
 
 void ThreeLayerNet::setNumHidden(int numHidden)
 {
     m_numHidden = numHidden;
     m_hiddenValues.assign(static_cast<std::size_t>(std::max(numHidden, 0)), 0.0);
-    initializeChromosomes(Chromosome::KeepGenesMode);
+    initializeChromosomes(Chromosome::kKeepGenesMode);
 }
 
 bool ThreeLayerNet::fitsLists()
@@ -82,7 +82,7 @@ void ThreeLayerNet::evaluate(const float* inputs, float* outputs)
     std::size_t p = 0;
     for (int h = 0; h < m_numHidden; ++h) {
         double sum = genes[p + 1];
-        p += genesPerNode;
+        p += kGenesPerNode;
         for (int i = 0; i < m_numInputs; ++i)
             sum += static_cast<double>(inputs[i]) * genes[p + static_cast<std::size_t>(i)];
         p += static_cast<std::size_t>(m_numInputs);
@@ -90,7 +90,7 @@ void ThreeLayerNet::evaluate(const float* inputs, float* outputs)
     }
     for (int o = 0; o < m_numOutputs; ++o) {
         double sum = genes[p + 1];
-        p += genesPerNode;
+        p += kGenesPerNode;
         for (int j = 0; j < m_numHidden; ++j)
             sum += m_hiddenValues[static_cast<std::size_t>(j)] * genes[p + static_cast<std::size_t>(j)];
         p += static_cast<std::size_t>(m_numHidden);
@@ -118,7 +118,7 @@ void ThreeLayerNet::loadFromXML(AdvXMLParser::Element& element)
     const std::string text = element.getElement("ThreeLayerNet").getAttribute("numHidden").getValue();
     m_numHidden = static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
     m_hiddenValues.assign(static_cast<std::size_t>(std::max(m_numHidden, 0)), 0.0);
-    initializeChromosomes(Chromosome::KeepGenesMode);
+    initializeChromosomes(Chromosome::kKeepGenesMode);
 }
 
 void ThreeLayerNet::initializeChromosomes(int mode)
@@ -194,7 +194,7 @@ void ThreeLayerNet::print(CharBuffer& buffer)
     for (int h = 0; h < m_numHidden; ++h) {
         buffer.appendFormat(" h%i\t", h);
         buffer.appendFormat("%6.3f\t%6.3f\t", genes[p], genes[p + 1]);
-        p += genesPerNode;
+        p += kGenesPerNode;
         for (int i = 0; i < m_numInputs; ++i)
             buffer.appendFormat("%6.3f\t", genes[p++]);
         for (int j = 0; j < m_numHidden; ++j)
@@ -205,7 +205,7 @@ void ThreeLayerNet::print(CharBuffer& buffer)
         const char* output = static_cast<std::size_t>(o) < outputs.size() ? outputs[static_cast<std::size_t>(o)].c_str() : "";
         buffer.appendFormat(" %s\t", output);
         buffer.appendFormat("%6.3f\t%6.3f\t", genes[p], genes[p + 1]);
-        p += genesPerNode;
+        p += kGenesPerNode;
         for (int i = 0; i < m_numInputs; ++i)
             buffer.append("\t");
         for (int j = 0; j < m_numHidden; ++j)

@@ -15,7 +15,7 @@
 // evaluate until it is laid out again.
 class ThreeLayerNet : public QXData::NetworkConnectorData {
 public:
-    static constexpr int genesPerNode = 2; // slope and bias before the weights
+    static constexpr int kGenesPerNode = 2; // slope and bias before the weights
 
     ThreeLayerNet() = default;
     // The weight entries of the copy are tied to the copy.

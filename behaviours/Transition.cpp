@@ -57,11 +57,11 @@ Transition::~Transition()
 
 void Transition::releaseBufferSlot()
 {
-    if (m_bufferSlot == noSlot)
+    if (m_bufferSlot == kNoSlot)
         return;
     if (World* world = World::getInstance())
         world->getFrameBuffer().unregisterBool(m_bufferSlot);
-    m_bufferSlot = noSlot;
+    m_bufferSlot = kNoSlot;
 }
 
 void Transition::setResultantState(const std::string& name)
@@ -93,7 +93,7 @@ void Transition::recomputeAnchors()
     if (m_points.size() < 2)
         return;
     if (m_isInitial || !m_source)
-        m_startAnchor = noStartAnchor;
+        m_startAnchor = kNoStartAnchor;
     else
         m_startAnchor = DiagramGeometry::boxAnchor(m_source->getBounds(), m_points.front());
     if (m_target)
@@ -107,34 +107,34 @@ GuiBaseElement::Point Transition::getLabelPosition() const
 
 int Transition::hitTest(const Point& point) const
 {
-    return pickControlPoint(point) != noControlPoint ? hitControlPoint : hitInside;
+    return pickControlPoint(point) != kNoControlPoint ? kHitControlPoint : kHitInside;
 }
 
 bool Transition::contains(const Point& point) const
 {
-    if (pickControlPoint(point) != noControlPoint)
+    if (pickControlPoint(point) != kNoControlPoint)
         return true;
-    if (DiagramGeometry::inSquare(DiagramGeometry::middle(m_points), DiagramGeometry::middleTolerance, point))
+    if (DiagramGeometry::inSquare(DiagramGeometry::middle(m_points), DiagramGeometry::kMiddleTolerance, point))
         return true;
     if (m_points.empty())
         return false;
     if (m_target &&
         DiagramGeometry::inSquare(DiagramGeometry::boxAnchor(m_target->getBounds(), m_points.back()),
-                                  DiagramGeometry::endHandleTolerance, point))
+                                  DiagramGeometry::kEndHandleTolerance, point))
         return true;
     // An initial transition's source box lies in other coordinates: the
     // box of the state that holds it.
     return m_source && !m_isInitial &&
            DiagramGeometry::inSquare(DiagramGeometry::boxAnchor(m_source->getBounds(), m_points.front()),
-                                     DiagramGeometry::endHandleTolerance, point);
+                                     DiagramGeometry::kEndHandleTolerance, point);
 }
 
 int Transition::pickControlPoint(const Point& point) const
 {
     for (std::size_t i = 0; i < m_points.size(); ++i)
-        if (DiagramGeometry::inSquare(m_points[i], DiagramGeometry::controlPointTolerance, point))
+        if (DiagramGeometry::inSquare(m_points[i], DiagramGeometry::kControlPointTolerance, point))
             return static_cast<int>(i);
-    return noControlPoint;
+    return kNoControlPoint;
 }
 
 GuiBaseElement::Point Transition::getControlPoint(int index) const
@@ -147,11 +147,11 @@ GuiBaseElement::Point Transition::getControlPoint(int index) const
 bool Transition::intersectsRect(const Rect& rect) const
 {
     for (const Point& point : m_points)
-        if (DiagramGeometry::intersects(DiagramGeometry::squareAround(point, DiagramGeometry::controlPointTolerance),
+        if (DiagramGeometry::intersects(DiagramGeometry::squareAround(point, DiagramGeometry::kControlPointTolerance),
                                         rect))
             return true;
     return DiagramGeometry::intersects(
-        DiagramGeometry::squareAround(DiagramGeometry::middle(m_points), DiagramGeometry::middleTolerance), rect);
+        DiagramGeometry::squareAround(DiagramGeometry::middle(m_points), DiagramGeometry::kMiddleTolerance), rect);
 }
 
 void Transition::moveControlPoint(const Point& point, int index)
@@ -200,13 +200,13 @@ std::string Transition::getLabelText(int number, bool numbered) const
 void Transition::drawNumbered(StateMachineEditor::DrawingContext& context, int number, int textSize,
                               const StateMachineEditor::FSMEditView* view)
 {
-    QX::Color colour = DiagramColours::transition;
-    int width = DiagramColours::normalWidth;
+    QX::Color colour = DiagramColours::kTransition;
+    int width = DiagramColours::kNormalWidth;
     if (isSelected())
-        colour = DiagramColours::selectedTransition;
+        colour = DiagramColours::kSelectedTransition;
     if (m_lastResult) {
-        colour = DiagramColours::firedTransition;
-        width = DiagramColours::firedTransitionWidth;
+        colour = DiagramColours::kFiredTransition;
+        width = DiagramColours::kFiredTransitionWidth;
     }
     recomputeAnchors();
 
@@ -222,15 +222,15 @@ void Transition::drawNumbered(StateMachineEditor::DrawingContext& context, int n
     }
     context.drawPolyline(line, colour, width);
     for (const Point& point : m_points)
-        context.drawRectangle(DiagramGeometry::squareAround(point, DiagramGeometry::controlPointTolerance), colour,
+        context.drawRectangle(DiagramGeometry::squareAround(point, DiagramGeometry::kControlPointTolerance), colour,
                               width, false);
 
     if (!view || !view->drawConditions() || (m_condition.empty() && m_action.empty()))
         return;
     const Point corner = getLabelPosition();
-    context.drawPolyline({corner, {corner[0], corner[1] + DiagramColours::labelMarkLength}}, colour, width);
-    context.drawPolyline({corner, {corner[0] + DiagramColours::labelMarkLength, corner[1]}}, colour, width);
-    context.drawText(getLabelText(number, view->drawConditionNumber()), corner, DiagramColours::text, textSize);
+    context.drawPolyline({corner, {corner[0], corner[1] + DiagramColours::kLabelMarkLength}}, colour, width);
+    context.drawPolyline({corner, {corner[0] + DiagramColours::kLabelMarkLength, corner[1]}}, colour, width);
+    context.drawText(getLabelText(number, view->drawConditionNumber()), corner, DiagramColours::kText, textSize);
 }
 
 void Transition::remove()
@@ -268,14 +268,14 @@ void Transition::getSymbolNames(std::vector<std::string>& names)
 
 int Transition::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("Transition");
-    return token;
+    static const int kToken = XMLNames::getToken("Transition");
+    return kToken;
 }
 
 ExprParser::ValuePtr Transition::getPropertyValue(int token)
 {
-    static const int actionToken = XMLNames::getToken("Action");
-    if (token == actionToken)
+    static const int kActionToken = XMLNames::getToken("Action");
+    if (token == kActionToken)
         return ExprParser::proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_action);
     return ExprParser::ValuePtr();
 }
@@ -301,7 +301,7 @@ void Transition::applyBufferedValue(const bool& value)
 
 void Transition::registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew)
 {
-    if (onlyIfNew && m_bufferSlot != noSlot)
+    if (onlyIfNew && m_bufferSlot != kNoSlot)
         return;
     m_bufferSlot = buffer.registerBool(this);
 }
@@ -309,12 +309,12 @@ void Transition::registerBufferedValues(FrameBuffer& buffer, bool onlyIfNew)
 AdvXMLParser::Element& Transition::saveToElement(AdvXMLParser::Element& element)
 {
     namespace Format = BehaviourFileFormat;
-    writeValuePtrAttribute(element, m_resultantStateID, Format::targetName);
-    AdvXMLParser::writeStringAttributeIfNotEmpty(element, Format::condition, m_condition);
-    AdvXMLParser::writeStringAttributeIfNotEmpty(element, Format::action, m_action);
+    writeValuePtrAttribute(element, m_resultantStateID, Format::kTargetName);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, Format::kCondition, m_condition);
+    AdvXMLParser::writeStringAttributeIfNotEmpty(element, Format::kAction, m_action);
     BehaviourBox::write(element, m_labelBounds);
     for (const Point& point : m_points) {
-        AdvXMLParser::Element& child = element.addElement(Format::controlPoint);
+        AdvXMLParser::Element& child = element.addElement(Format::kControlPoint);
         child.addAttribute("x").setFloatValue(point[0]);
         child.addAttribute("y").setFloatValue(point[1]);
     }
@@ -325,25 +325,25 @@ void Transition::loadFromElement(AdvXMLParser::Element& element)
 {
     namespace Format = BehaviourFileFormat;
     std::string target;
-    readValuePtrAttribute(element, target, Format::targetName, NameRecording::off);
+    readValuePtrAttribute(element, target, Format::kTargetName, NameRecording::off);
     std::string action = BehaviourLoadHelpers::joinCodeLines(element);
     if (action.empty())
-        action = element.getAttribute(Format::action).getValue();
+        action = element.getAttribute(Format::kAction).getValue();
     if (action.empty())
-        action = element.getAttribute(Format::longAction).getValue();
+        action = element.getAttribute(Format::kLongAction).getValue();
     std::vector<Point> points;
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it)
-        if (it->getName() == Format::controlPoint)
+        if (it->getName() == Format::kControlPoint)
             points.push_back({it->getAttribute("x").getFloatValue(), it->getAttribute("y").getFloatValue()});
     if (points.empty())
-        points.assign(Format::defaultPointCount, Point{});
+        points.assign(Format::kDefaultPointCount, Point{});
     for (Point& point : points)
         for (float& coordinate : point)
-            if (coordinate < Format::pointMinimum)
-                coordinate = Format::pointReplacement;
+            if (coordinate < Format::kPointMinimum)
+                coordinate = Format::kPointReplacement;
 
     m_resultantStateID = target;
-    m_condition = element.getAttribute(Format::condition).getValue();
+    m_condition = element.getAttribute(Format::kCondition).getValue();
     m_action = action;
     m_labelBounds = BehaviourBox::read(element);
     m_points = std::move(points);

@@ -33,7 +33,7 @@ class Transition : public GuiBaseElement,
                    public LoadableFromXML,
                    public Properties::StateNameSource {
 public:
-    static constexpr int noSlot = -1;
+    static constexpr int kNoSlot = -1;
 
     Transition() = default;
     // A copy starts without buffer slot and without run-time link: both
@@ -76,7 +76,7 @@ public:
     void setRuntimeTransition(StateMachine::Transition* transition) { m_runtimeTransition = transition; }
 
     // The start anchor of an initial transition or one without source.
-    static constexpr Point noStartAnchor{-1.0f, -1.0f};
+    static constexpr Point kNoStartAnchor{-1.0f, -1.0f};
 
     const Point& getStartAnchor() const { return m_startAnchor; }
     const Point& getEndAnchor() const { return m_endAnchor; }
@@ -162,7 +162,7 @@ private:
     State* m_source = nullptr;
     State* m_target = nullptr;
     bool m_lastResult = false;
-    int m_bufferSlot = noSlot;
+    int m_bufferSlot = kNoSlot;
     StateMachine::Transition* m_runtimeTransition = nullptr;
 };
 

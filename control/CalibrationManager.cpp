@@ -11,7 +11,7 @@ void CalibrationManager::addCalibration(const std::string& name, std::unique_ptr
         // try_emplace leaves a refused value with the caller; the hand-over
         // has already happened, so it is freed here.
         calibration.reset();
-        throw DuplicateNameException(duplicateKind, name);
+        throw DuplicateNameException(kDuplicateKind, name);
     }
 }
 

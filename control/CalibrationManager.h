@@ -13,7 +13,7 @@
 class CalibrationManager : public SymbolSource {
 public:
     // The kind word of a taken name.
-    static constexpr const char* duplicateKind = "Calibrations";
+    static constexpr const char* kDuplicateKind = "Calibrations";
 
     CalibrationManager() = default;
     CalibrationManager(const CalibrationManager&) = delete;

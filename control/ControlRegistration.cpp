@@ -23,7 +23,7 @@ void registerControlClasses()
     ClassFactory<QXData::EffectorBaseData>::registerKinds();
     // The one connector kind; the character file makes connectors by this key.
     ClassFactory<QXData::ControllerConnectorData>::getInstance().registerClass<ControllerConnector>(
-        ControllerConnector::elementName);
+        ControllerConnector::kElementName);
     static JointEffectorMaker defaultEffectors;
     QXData::DefaultEffectorMaker::setInstance(&defaultEffectors);
     registerSensorClasses();

@@ -13,7 +13,7 @@ void DesiredPoseManager::addDesiredPose(const std::string& name, std::unique_ptr
         // The hand-over has happened: a refused pose is freed here, never
         // left to a caller that no longer holds it.
         pose.reset();
-        throw DuplicateNameException(poseKind, name);
+        throw DuplicateNameException(kPoseKind, name);
     }
 }
 
@@ -31,7 +31,7 @@ const DesiredPoseEntry& DesiredPoseManager::getEntry(int effectorIndex, const st
 {
     auto it = m_poses.find(name);
     if (it == m_poses.end() || !it->second)
-        throw NotFoundException(poseKind, name);
+        throw NotFoundException(kPoseKind, name);
     const DesiredPoseEntry* entry = it->second->find(effectorIndex);
     if (!entry)
         throw NotFoundException(getStaticTypeName<QX::Vector4>(), std::to_string(effectorIndex));

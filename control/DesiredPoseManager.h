@@ -15,7 +15,7 @@
 class DesiredPoseManager : public SymbolSource {
 public:
     // The kind word of a taken name and of a pose that is not here.
-    static constexpr const char* poseKind = "DesiredPose";
+    static constexpr const char* kPoseKind = "DesiredPose";
 
     DesiredPoseManager() = default;
     DesiredPoseManager(const DesiredPoseManager&) = delete;

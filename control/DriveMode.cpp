@@ -2,14 +2,14 @@
 
 const char* DriveMode::getName(int mode)
 {
-    return mode >= 0 && mode < count ? names[mode] : names[none];
+    return mode >= 0 && mode < kCount ? kNames[mode] : kNames[kNone];
 }
 
 int DriveMode::fromName(const std::string& name)
 {
-    for (int mode = 0; mode < count; ++mode) {
-        if (name == names[mode])
+    for (int mode = 0; mode < kCount; ++mode) {
+        if (name == kNames[mode])
             return mode;
     }
-    return none;
+    return kNone;
 }

@@ -6,16 +6,16 @@
 // The joint drives only when the position or velocity bit is set; the
 // stored effector names the nine known values.
 struct DriveMode {
-    static constexpr int none = 0;
-    static constexpr int position = 1;
-    static constexpr int velocity = 2;
-    static constexpr int forceLimit = 4;
+    static constexpr int kNone = 0;
+    static constexpr int kPosition = 1;
+    static constexpr int kVelocity = 2;
+    static constexpr int kForceLimit = 4;
     // Position, velocity and force limit together.
-    static constexpr int posAndVelFL = position | velocity | forceLimit;
-    static constexpr int iso = 8;
+    static constexpr int kPosAndVelFl = kPosition | kVelocity | kForceLimit;
+    static constexpr int kIso = 8;
 
-    static constexpr int count = 9;
-    static constexpr const char* names[count] = {
+    static constexpr int kCount = 9;
+    static constexpr const char* kNames[kCount] = {
         "DriveNone",       "DrivePosition",   "DriveVelocity",    "DrivePosAndVel", "DriveForceLimit",
         "DrivePositionFL", "DriveVelocityFL", "DrivePosAndVelFL", "DriveIso"};
 

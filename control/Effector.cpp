@@ -29,7 +29,7 @@ float Effector::Window::toRaw(float value) const
 
 Effector::Window Effector::getWindow() const
 {
-    return {getClient()->getLowerLimit(m_dof) + limitMargin, getClient()->getUpperLimit(m_dof) - limitMargin};
+    return {getClient()->getLowerLimit(m_dof) + kLimitMargin, getClient()->getUpperLimit(m_dof) - kLimitMargin};
 }
 
 void Effector::initFromData(const QXData::EffectorBaseData& stored)
@@ -140,10 +140,10 @@ void Effector::applyForceCap(EffectorClient& joint, double forceCap)
 
 void Effector::setRawDesiredDisplacement(float raw)
 {
-    getClient()->clamp(raw, rawLowest, rawHighest);
+    getClient()->clamp(raw, kRawLowest, kRawHighest);
     m_settings.m_rawDesiredDisplacement = raw;
     const Window window = getWindow();
-    m_desiredDisplacement = window.lo + window.span() * ((raw - rawLowest) * 0.5f);
+    m_desiredDisplacement = window.lo + window.span() * ((raw - kRawLowest) * 0.5f);
 }
 
 void Effector::setScaledDesiredDisplacement(float displacement)

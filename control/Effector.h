@@ -13,10 +13,10 @@
 class Effector : public EffectorBase {
 public:
     // The limit window keeps this far inside the joint's limits.
-    static constexpr float limitMargin = 0.001f;
+    static constexpr float kLimitMargin = 0.001f;
     // The raw form's range.
-    static constexpr float rawLowest = -1.0f;
-    static constexpr float rawHighest = 1.0f;
+    static constexpr float kRawLowest = -1.0f;
+    static constexpr float kRawHighest = 1.0f;
 
     // Publishes "ForceCap", "Gradient" and the other names of this class,
     // then those of the memory kind; called by EffectorBase::registerBindings.

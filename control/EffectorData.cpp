@@ -13,16 +13,16 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* nameAttribute = "name";
-constexpr const char* jointNameAttribute = "jointName";
-constexpr const char* typeAttribute = "type";
-constexpr const char* dofAttribute = "dof";
-constexpr const char* activeAttribute = "active";
-constexpr const char* gradientName = "Gradient";
-constexpr const char* desiredValueName = "DesiredValue";
-constexpr const char* gradientCapName = "GradientCap";
-constexpr const char* baseForceCapName = "BaseForceCap";
-constexpr const char* trueText = "true";
+constexpr const char* kNameAttribute = "name";
+constexpr const char* kJointNameAttribute = "jointName";
+constexpr const char* kTypeAttribute = "type";
+constexpr const char* kDofAttribute = "dof";
+constexpr const char* kActiveAttribute = "active";
+constexpr const char* kGradientName = "Gradient";
+constexpr const char* kDesiredValueName = "DesiredValue";
+constexpr const char* kGradientCapName = "GradientCap";
+constexpr const char* kBaseForceCapName = "BaseForceCap";
+constexpr const char* kTrueText = "true";
 
 std::unique_ptr<CalibrationVariables> hingeVariables(float gradient, float gradientCap, float baseForceCap)
 {
@@ -48,36 +48,36 @@ std::unique_ptr<EffectorBaseData> EffectorData::clone() const
 void EffectorData::load(const Element& element)
 {
     clear();
-    m_name = element.getAttribute(nameAttribute).getValue();
-    m_jointName = element.getAttribute(jointNameAttribute).getValue();
-    m_dof = static_cast<unsigned>(element.getAttribute(dofAttribute).getIntValue());
+    m_name = element.getAttribute(kNameAttribute).getValue();
+    m_jointName = element.getAttribute(kJointNameAttribute).getValue();
+    m_dof = static_cast<unsigned>(element.getAttribute(kDofAttribute).getIntValue());
     // A missing child is the null element, whose text reads as 0.
-    m_initialSettings.m_gradient = element.getElement(gradientName).getFloatValue();
-    m_initialSettings.m_gradientCap = element.getElement(gradientCapName).getFloatValue();
-    m_initialSettings.m_baseForceCap = element.getElement(baseForceCapName).getFloatValue();
-    const AdvXMLParser::Attribute& active = element.getAttribute(activeAttribute);
+    m_initialSettings.m_gradient = element.getElement(kGradientName).getFloatValue();
+    m_initialSettings.m_gradientCap = element.getElement(kGradientCapName).getFloatValue();
+    m_initialSettings.m_baseForceCap = element.getElement(kBaseForceCapName).getFloatValue();
+    const AdvXMLParser::Attribute& active = element.getAttribute(kActiveAttribute);
     if (!AdvXMLParser::XMLNode::isNull(active))
-        m_initialSettings.m_isActive = active.getValue() == trueText;
-    m_initialSettings.m_rawDesiredDisplacement = element.getElement(desiredValueName).getFloatValue();
+        m_initialSettings.m_isActive = active.getValue() == kTrueText;
+    m_initialSettings.m_rawDesiredDisplacement = element.getElement(kDesiredValueName).getFloatValue();
 }
 
 Element& EffectorData::save(Element& parent) const
 {
-    return saveAs(parent, kindName);
+    return saveAs(parent, kIndName);
 }
 
 Element& EffectorData::saveAs(Element& parent, const char* kind) const
 {
-    Element& element = parent.addElement(elementName);
-    element.addAttribute(nameAttribute).setValue(m_name);
-    element.addAttribute(jointNameAttribute).setValue(m_jointName);
-    element.addAttribute(typeAttribute).setValue(kind);
-    element.addAttribute(dofAttribute).setUnsignedValue(m_dof);
-    element.addAttribute(activeAttribute).setBoolValue(m_initialSettings.m_isActive);
-    element.addElement(gradientName).setFloatValue(m_initialSettings.m_gradient);
-    element.addElement(desiredValueName).setFloatValue(m_initialSettings.m_rawDesiredDisplacement);
-    element.addElement(gradientCapName).setFloatValue(m_initialSettings.m_gradientCap);
-    element.addElement(baseForceCapName).setFloatValue(m_initialSettings.m_baseForceCap);
+    Element& element = parent.addElement(kElementName);
+    element.addAttribute(kNameAttribute).setValue(m_name);
+    element.addAttribute(kJointNameAttribute).setValue(m_jointName);
+    element.addAttribute(kTypeAttribute).setValue(kind);
+    element.addAttribute(kDofAttribute).setUnsignedValue(m_dof);
+    element.addAttribute(kActiveAttribute).setBoolValue(m_initialSettings.m_isActive);
+    element.addElement(kGradientName).setFloatValue(m_initialSettings.m_gradient);
+    element.addElement(kDesiredValueName).setFloatValue(m_initialSettings.m_rawDesiredDisplacement);
+    element.addElement(kGradientCapName).setFloatValue(m_initialSettings.m_gradientCap);
+    element.addElement(kBaseForceCapName).setFloatValue(m_initialSettings.m_baseForceCap);
     return element;
 }
 
@@ -102,7 +102,7 @@ EffectorBase* EffectorData::adopt(std::unique_ptr<Effector>&& effector, const Ch
 
 std::unique_ptr<CalibrationVariables> EffectorData::createDesiredPoseCalibrationVariables() const
 {
-    return hingeVariables(desiredPoseGradient, desiredPoseGradientCap, desiredPoseBaseForceCap);
+    return hingeVariables(kDesiredPoseGradient, kDesiredPoseGradientCap, kDesiredPoseBaseForceCap);
 }
 
 std::unique_ptr<CalibrationVariables> EffectorData::createDefaultCalibrationVariables() const

@@ -15,12 +15,12 @@ namespace QXData {
 // "Effector" element.
 class EffectorData : public EffectorBaseData {
 public:
-    static constexpr const char* kindName = "Standard";
-    static constexpr const char* elementName = "Effector";
+    static constexpr const char* kIndName = "Standard";
+    static constexpr const char* kElementName = "Effector";
     // The entry of a new default effector in the desired-pose calibration.
-    static constexpr float desiredPoseGradient = 3.0f;
-    static constexpr float desiredPoseGradientCap = 5.0f;
-    static constexpr float desiredPoseBaseForceCap = 20.0f;
+    static constexpr float kDesiredPoseGradient = 3.0f;
+    static constexpr float kDesiredPoseGradientCap = 5.0f;
+    static constexpr float kDesiredPoseBaseForceCap = 20.0f;
 
     EffectorData() = default;
     EffectorData(const EffectorData& other) = default;

@@ -14,7 +14,7 @@ namespace QXData {
 namespace {
 
 constexpr const char* kGroupNameAttribute = "name";
-constexpr const char* memberName = "Effector";
+constexpr const char* kMemberName = "Effector";
 
 } // namespace
 
@@ -31,17 +31,17 @@ void EffectorGroupData::load(const Element& element)
 {
     m_name = element.getAttribute(kGroupNameAttribute).getValue();
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
-        if (it->getName() == memberName)
+        if (it->getName() == kMemberName)
             m_childEffectorNames.push_back(it->getValue());
     }
 }
 
 Element& EffectorGroupData::save(Element& parent) const
 {
-    Element& element = parent.addElement(elementName);
+    Element& element = parent.addElement(kElementName);
     element.addAttribute(kGroupNameAttribute).setValue(m_name);
     for (const std::string& member : m_childEffectorNames)
-        element.addElement(memberName).setValue(member);
+        element.addElement(kMemberName).setValue(member);
     return element;
 }
 

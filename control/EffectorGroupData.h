@@ -11,8 +11,8 @@ namespace QXData {
 // file order. Stored as an "EffectorGroup" element without a kind.
 class EffectorGroupData : public EffectorBaseData {
 public:
-    static constexpr const char* kindName = "Group";
-    static constexpr const char* elementName = "EffectorGroup";
+    static constexpr const char* kIndName = "Group";
+    static constexpr const char* kElementName = "EffectorGroup";
 
     EffectorGroupData() = default;
     EffectorGroupData(const EffectorGroupData& other) = default;

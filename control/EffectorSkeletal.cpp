@@ -21,11 +21,11 @@
 namespace {
 
 using Gain = float SkeletalDriveSettings::*;
-constexpr Gain stiffnesses[] = {&SkeletalDriveSettings::linearStiffness, &SkeletalDriveSettings::twistStiffness,
+constexpr Gain kStiffnesses[] = {&SkeletalDriveSettings::linearStiffness, &SkeletalDriveSettings::twistStiffness,
                                 &SkeletalDriveSettings::swingStiffness};
-constexpr Gain dampings[] = {&SkeletalDriveSettings::linearDamping, &SkeletalDriveSettings::swingDamping,
+constexpr Gain kDampings[] = {&SkeletalDriveSettings::linearDamping, &SkeletalDriveSettings::swingDamping,
                              &SkeletalDriveSettings::twistDamping};
-constexpr Gain forceLimits[] = {&SkeletalDriveSettings::linearForceLimit, &SkeletalDriveSettings::twistForceLimit,
+constexpr Gain kForceLimits[] = {&SkeletalDriveSettings::linearForceLimit, &SkeletalDriveSettings::twistForceLimit,
                                 &SkeletalDriveSettings::swingForceLimit};
 
 // The same gain of a calibration entry.
@@ -58,7 +58,7 @@ void scaleFromEntry(SkeletalDriveSettings& settings, const QXData::CalibrationVa
 }
 
 // Normalised angles span [-normalizedBound, normalizedBound] over the limits.
-constexpr float normalizedBound = 1.0f;
+constexpr float kNormalizedBound = 1.0f;
 
 // A limit of size 0 leaves nothing to spread over: 0 instead of a division
 // by zero.
@@ -86,9 +86,9 @@ void EffectorSkeletal::setCalibration(const std::string& name)
     const QXData::CalibrationVariables* entry = getCalibrationManager()->findCalibration(getIndex(), name);
     if (!entry)
         return;
-    scaleFromEntry(m_settings, *entry, stiffnesses, 1.0f);
-    scaleFromEntry(m_settings, *entry, dampings, 1.0f);
-    scaleFromEntry(m_settings, *entry, forceLimits, 1.0f);
+    scaleFromEntry(m_settings, *entry, kStiffnesses, 1.0f);
+    scaleFromEntry(m_settings, *entry, kDampings, 1.0f);
+    scaleFromEntry(m_settings, *entry, kForceLimits, 1.0f);
     setTimeDelay(entry->getTimeDelay());
 }
 
@@ -107,18 +107,18 @@ void EffectorSkeletal::reset()
 
 void EffectorSkeletal::setRawDesiredPoseRotation(const QX::Vector4& rotation)
 {
-    setAngularDriveMode(rawPoseDriveMode);
+    setAngularDriveMode(kRawPoseDriveMode);
     setDesiredTwistAndSwingAngleRaw(QX::Quat::toTSA(rotation));
 }
 
 void EffectorSkeletal::setRawDesiredPoseAngVelocity(const QX::Vector4&)
 {
-    setAngularDriveMode(rawPoseDriveMode);
+    setAngularDriveMode(kRawPoseDriveMode);
 }
 
 const QXData::CalibrationVariables* EffectorSkeletal::findNormalEntry() const
 {
-    return getCalibrationManager()->findCalibration(getIndex(), normalCalibration);
+    return getCalibrationManager()->findCalibration(getIndex(), kNormalCalibration);
 }
 
 void EffectorSkeletal::setCalibrationScale(float scale)
@@ -126,34 +126,34 @@ void EffectorSkeletal::setCalibrationScale(float scale)
     const QXData::CalibrationVariables* entry = findNormalEntry();
     if (!entry)
         return;
-    scaleFromEntry(m_settings, *entry, stiffnesses, scale);
-    scaleFromEntry(m_settings, *entry, dampings, scale);
-    scaleFromEntry(m_settings, *entry, forceLimits, scale);
+    scaleFromEntry(m_settings, *entry, kStiffnesses, scale);
+    scaleFromEntry(m_settings, *entry, kDampings, scale);
+    scaleFromEntry(m_settings, *entry, kForceLimits, scale);
     setTimeDelay(entry->getTimeDelay());
 }
 
 void EffectorSkeletal::setForceLimitScale(float scale)
 {
     if (const QXData::CalibrationVariables* entry = findNormalEntry())
-        scaleFromEntry(m_settings, *entry, forceLimits, scale);
+        scaleFromEntry(m_settings, *entry, kForceLimits, scale);
 }
 
 void EffectorSkeletal::setDampingScale(float scale)
 {
     if (const QXData::CalibrationVariables* entry = findNormalEntry())
-        scaleFromEntry(m_settings, *entry, dampings, scale);
+        scaleFromEntry(m_settings, *entry, kDampings, scale);
 }
 
 void EffectorSkeletal::setStiffnessScale(float scale)
 {
     if (const QXData::CalibrationVariables* entry = findNormalEntry())
-        scaleFromEntry(m_settings, *entry, stiffnesses, scale);
+        scaleFromEntry(m_settings, *entry, kStiffnesses, scale);
 }
 
 void EffectorSkeletal::scaleCalibration(float factor)
 {
-    for (const Gain* gains : {stiffnesses, dampings, forceLimits}) {
-        for (std::size_t i = 0; i < std::size(stiffnesses); ++i)
+    for (const Gain* gains : {kStiffnesses, kDampings, kForceLimits}) {
+        for (std::size_t i = 0; i < std::size(kStiffnesses); ++i)
             m_settings.*gains[i] *= factor;
     }
 }
@@ -162,8 +162,8 @@ void EffectorSkeletal::update()
 {
     EffectorClient& joint = *getClient();
     if (!isActive()) {
-        joint.setDriveLinearEnum(DriveMode::none);
-        joint.setDriveAngularEnum(DriveMode::none);
+        joint.setDriveLinearEnum(DriveMode::kNone);
+        joint.setDriveAngularEnum(DriveMode::kNone);
         return;
     }
     // Written so that a delay that is not a number is never reached.
@@ -173,16 +173,16 @@ void EffectorSkeletal::update()
     }
     const SkeletalDriveSettings& s = m_settings;
     joint.setDriveLinearEnum(s.linearDriveMode);
-    if (s.linearDriveMode != DriveMode::none) {
+    if (s.linearDriveMode != DriveMode::kNone) {
         joint.setDriveLinearStiffness(s.linearStiffness);
         joint.setDriveLinearDamping(s.linearDamping);
         joint.setDriveLinearForceLimit(s.linearForceLimit);
         joint.setDriveLinearPosition(s.desiredPosition);
-        if (s.linearDriveMode & DriveMode::velocity)
+        if (s.linearDriveMode & DriveMode::kVelocity)
             joint.setDriveLinearVel(s.desiredLinearVelocity);
     }
     joint.setDriveAngularEnum(s.angularDriveMode);
-    if (s.angularDriveMode != DriveMode::none) {
+    if (s.angularDriveMode != DriveMode::kNone) {
         joint.setDriveTwistStiffness(s.twistStiffness);
         joint.setDriveTwistDamping(s.twistDamping);
         joint.setDriveTwistForceLimit(s.twistForceLimit);
@@ -190,7 +190,7 @@ void EffectorSkeletal::update()
         joint.setDriveSwingDamping(s.swingDamping);
         joint.setDriveSwingForceLimit(s.swingForceLimit);
         joint.setDriveTwistAndSwing(s.desiredTwistAndSwingAngle, m_desiredAnglesRaw);
-        if (s.angularDriveMode & DriveMode::velocity)
+        if (s.angularDriveMode & DriveMode::kVelocity)
             joint.setDriveTwistAndSwingVel(s.desiredTwistAndSwingVelocity, m_desiredVelocityRaw);
     }
     m_elapsedTime += m_timeStep;
@@ -267,7 +267,7 @@ void EffectorSkeletal::setDesiredTwistAndSwingNormalized(const QX::Vector3& valu
     getClient()->getHardLimitAngles(sizes);
     getClient()->getTwistAndSwingOffset(offsets);
     for (int i = 0; i < 3; ++i)
-        m_settings.desiredTwistAndSwingAngle[i] = std::clamp(values[i], -normalizedBound, normalizedBound) * sizes[i] - offsets[i];
+        m_settings.desiredTwistAndSwingAngle[i] = std::clamp(values[i], -kNormalizedBound, kNormalizedBound) * sizes[i] - offsets[i];
 }
 
 const QX::Vector3& EffectorSkeletal::getDesiredTwistAndSwingNormalized()

@@ -20,10 +20,10 @@ class CalibrationVariables;
 class EffectorSkeletal : public EffectorBase {
 public:
     // The calibration that the scale setters scale.
-    static constexpr const char* normalCalibration = "Normal";
+    static constexpr const char* kNormalCalibration = "Normal";
     // The angular drive mode that a raw desired pose rotation or angular
     // velocity switches on.
-    static constexpr int rawPoseDriveMode = DriveMode::posAndVelFL;
+    static constexpr int kRawPoseDriveMode = DriveMode::kPosAndVelFl;
 
     // Publishes the script names; once per process, after EffectorBase's.
     static void registerSymbols();

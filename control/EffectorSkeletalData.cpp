@@ -17,9 +17,9 @@ constexpr const char* kSkeletalNameAttribute = "name";
 constexpr const char* kSkeletalJointNameAttribute = "jointName";
 constexpr const char* kSkeletalTypeAttribute = "type";
 constexpr const char* kSkeletalActiveAttribute = "active";
-constexpr const char* linearDriveModeAttribute = "linearDriveMode";
-constexpr const char* angularDriveModeAttribute = "angularDriveMode";
-constexpr const char* calibrationName = "Calibration";
+constexpr const char* kLinearDriveModeAttribute = "linearDriveMode";
+constexpr const char* kAngularDriveModeAttribute = "angularDriveMode";
+constexpr const char* kCalibrationName = "Calibration";
 constexpr const char* kSkeletalTrueText = "true";
 
 // The ten stored gains in file order, each with its exact companion.
@@ -29,7 +29,7 @@ struct StoredGain {
     float SkeletalDriveSettings::*field;
 };
 
-constexpr StoredGain storedGains[] = {
+constexpr StoredGain kStoredGains[] = {
     {"blinearStiffness", "linearStiffness", &SkeletalDriveSettings::linearStiffness},
     {"blinearDamping", "linearDamping", &SkeletalDriveSettings::linearDamping},
     {"bswingStiffness", "swingStiffness", &SkeletalDriveSettings::swingStiffness},
@@ -74,31 +74,31 @@ void EffectorSkeletalData::load(const Element& element)
     clear();
     m_name = element.getAttribute(kSkeletalNameAttribute).getValue();
     m_jointName = element.getAttribute(kSkeletalJointNameAttribute).getValue();
-    const Element& calibration = element.getElement(calibrationName);
+    const Element& calibration = element.getElement(kCalibrationName);
     if (!AdvXMLParser::XMLNode::isNull(calibration)) {
-        for (const StoredGain& gain : storedGains)
+        for (const StoredGain& gain : kStoredGains)
             m_settings.*gain.field = readFloatAttribute(calibration, gain.hexName, gain.name);
     }
     m_settings.linearDriveMode =
-        DriveMode::fromName(element.getAttribute(linearDriveModeAttribute).getValue());
+        DriveMode::fromName(element.getAttribute(kLinearDriveModeAttribute).getValue());
     m_settings.angularDriveMode =
-        DriveMode::fromName(element.getAttribute(angularDriveModeAttribute).getValue());
+        DriveMode::fromName(element.getAttribute(kAngularDriveModeAttribute).getValue());
     m_settings.active = element.getAttribute(kSkeletalActiveAttribute).getValue() == kSkeletalTrueText;
 }
 
 Element& EffectorSkeletalData::save(Element& parent) const
 {
-    Element& element = parent.addElement(elementName);
+    Element& element = parent.addElement(kElementName);
     element.addAttribute(kSkeletalNameAttribute).setValue(m_name);
     element.addAttribute(kSkeletalJointNameAttribute).setValue(m_jointName);
-    element.addAttribute(kSkeletalTypeAttribute).setValue(kindName);
+    element.addAttribute(kSkeletalTypeAttribute).setValue(kIndName);
     element.addAttribute(kSkeletalActiveAttribute).setBoolValue(m_settings.active);
-    element.addAttribute(linearDriveModeAttribute)
+    element.addAttribute(kLinearDriveModeAttribute)
         .setValue(DriveMode::getName(m_settings.linearDriveMode));
-    element.addAttribute(angularDriveModeAttribute)
+    element.addAttribute(kAngularDriveModeAttribute)
         .setValue(DriveMode::getName(m_settings.angularDriveMode));
-    Element& calibration = element.addElement(calibrationName);
-    for (const StoredGain& gain : storedGains)
+    Element& calibration = element.addElement(kCalibrationName);
+    for (const StoredGain& gain : kStoredGains)
         writeFloatAttribute(calibration, m_settings.*gain.field, gain.hexName, gain.name);
     return element;
 }
@@ -118,12 +118,12 @@ EffectorBase* EffectorSkeletalData::incarnate(const CharacterData& character, in
 
 std::unique_ptr<CalibrationVariables> EffectorSkeletalData::createDesiredPoseCalibrationVariables() const
 {
-    return skeletalVariables(desiredPoseGain, desiredPoseAngularStiffness, desiredPoseGain);
+    return skeletalVariables(kDesiredPoseGain, kDesiredPoseAngularStiffness, kDesiredPoseGain);
 }
 
 std::unique_ptr<CalibrationVariables> EffectorSkeletalData::createDefaultCalibrationVariables() const
 {
-    return skeletalVariables(defaultCalibrationGain, defaultCalibrationGain, defaultCalibrationGain);
+    return skeletalVariables(kDefaultCalibrationGain, kDefaultCalibrationGain, kDefaultCalibrationGain);
 }
 
 void EffectorSkeletalData::clear()

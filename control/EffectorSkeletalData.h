@@ -10,14 +10,14 @@ namespace QXData {
 // gains sit, exactly, on a "Calibration" child.
 class EffectorSkeletalData : public EffectorBaseData {
 public:
-    static constexpr const char* kindName = "Skeletal";
-    static constexpr const char* elementName = "Effector";
+    static constexpr const char* kIndName = "Skeletal";
+    static constexpr const char* kElementName = "Effector";
     // The entry of a new default effector in the desired-pose calibration:
     // stiff angular springs, every other gain firm.
-    static constexpr float desiredPoseGain = 1000.0f;
-    static constexpr float desiredPoseAngularStiffness = 10000.0f;
+    static constexpr float kDesiredPoseGain = 1000.0f;
+    static constexpr float kDesiredPoseAngularStiffness = 10000.0f;
     // Its entry in the default calibration: every gain the same.
-    static constexpr float defaultCalibrationGain = 10.0f;
+    static constexpr float kDefaultCalibrationGain = 10.0f;
 
     EffectorSkeletalData() = default;
     EffectorSkeletalData(const EffectorSkeletalData& other) = default;

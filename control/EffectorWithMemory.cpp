@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-EffectorWithMemory::EffectorWithMemory() : m_errorWindow(defaultMemorySpan, 0.0f) {}
+EffectorWithMemory::EffectorWithMemory() : m_errorWindow(kDefaultMemorySpan, 0.0f) {}
 
 void EffectorWithMemory::registerSymbols()
 {
@@ -21,7 +21,7 @@ void EffectorWithMemory::registerSymbols()
 
 void EffectorWithMemory::setMemorySpan(unsigned span)
 {
-    const unsigned kept = std::max(span, smallestMemorySpan);
+    const unsigned kept = std::max(span, kSmallestMemorySpan);
     m_errorWindow = RunningMeanWindow(kept, 0.0f);
     m_memorySpan = kept;
 }

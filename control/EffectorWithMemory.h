@@ -8,9 +8,9 @@
 // harder while it keeps missing its target.
 class EffectorWithMemory : public Effector {
 public:
-    static constexpr unsigned defaultMemorySpan = 20;
+    static constexpr unsigned kDefaultMemorySpan = 20;
     // A window needs a sample to take a mean of, so a span of 0 keeps one.
-    static constexpr unsigned smallestMemorySpan = 1;
+    static constexpr unsigned kSmallestMemorySpan = 1;
 
     // Publishes "SetIntegralGradient"; part of the effectors' registration.
     static void registerSymbols();
@@ -38,6 +38,6 @@ private:
     float m_integralGradient = 0.0f;
     // The force cap of the last tick.
     float m_forceCap = 0.0f;
-    unsigned m_memorySpan = defaultMemorySpan;
+    unsigned m_memorySpan = kDefaultMemorySpan;
     RunningMeanWindow m_errorWindow;
 };

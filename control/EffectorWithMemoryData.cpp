@@ -10,8 +10,8 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* memorySpanName = "MemorySpan";
-constexpr const char* integralGradientName = "IntegralGradient";
+constexpr const char* kMemorySpanName = "MemorySpan";
+constexpr const char* kIntegralGradientName = "IntegralGradient";
 
 } // namespace
 
@@ -23,15 +23,15 @@ std::unique_ptr<EffectorBaseData> EffectorWithMemoryData::clone() const
 void EffectorWithMemoryData::load(const Element& element)
 {
     EffectorData::load(element);
-    m_memorySpan = static_cast<unsigned>(element.getElement(memorySpanName).getIntValue());
-    m_integralGradient = element.getElement(integralGradientName).getFloatValue();
+    m_memorySpan = static_cast<unsigned>(element.getElement(kMemorySpanName).getIntValue());
+    m_integralGradient = element.getElement(kIntegralGradientName).getFloatValue();
 }
 
 Element& EffectorWithMemoryData::save(Element& parent) const
 {
-    Element& element = saveAs(parent, kindName);
-    element.addElement(memorySpanName).setUnsignedValue(m_memorySpan);
-    element.addElement(integralGradientName).setFloatValue(m_integralGradient);
+    Element& element = saveAs(parent, kIndName);
+    element.addElement(kMemorySpanName).setUnsignedValue(m_memorySpan);
+    element.addElement(kIntegralGradientName).setFloatValue(m_integralGradient);
     return element;
 }
 
@@ -47,7 +47,7 @@ void EffectorWithMemoryData::clear()
 {
     EffectorData::clear();
     m_integralGradient = 0.0f;
-    m_memorySpan = defaultMemorySpan;
+    m_memorySpan = kDefaultMemorySpan;
 }
 
 std::string EffectorWithMemoryData::describe() const

@@ -8,8 +8,8 @@ namespace QXData {
 // effector remembers its last errors.
 class EffectorWithMemoryData : public EffectorData {
 public:
-    static constexpr const char* kindName = "WithMemory";
-    static constexpr unsigned defaultMemorySpan = 20;
+    static constexpr const char* kIndName = "WithMemory";
+    static constexpr unsigned kDefaultMemorySpan = 20;
 
     EffectorWithMemoryData() = default;
     EffectorWithMemoryData(const EffectorWithMemoryData& other) = default;
@@ -24,7 +24,7 @@ public:
     void compare(const EffectorBaseData& other, double tolerance) const override;
 
     float m_integralGradient = 0.0f;
-    unsigned m_memorySpan = defaultMemorySpan;
+    unsigned m_memorySpan = kDefaultMemorySpan;
 };
 
 } // namespace QXData

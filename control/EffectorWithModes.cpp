@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-EffectorWithModes::EffectorWithModes() : m_errorSamples(defaultMemorySpan) {}
+EffectorWithModes::EffectorWithModes() : m_errorSamples(kDefaultMemorySpan) {}
 
 void EffectorWithModes::setMemorySpan(unsigned span)
 {
     const unsigned oldSpan = m_memorySpan;
-    const unsigned newSpan = std::max(span, smallestMemorySpan);
+    const unsigned newSpan = std::max(span, kSmallestMemorySpan);
     // The samples below the new span survive; new places hold no error.
     m_errorSamples.resize(newSpan);
     if (newSpan > oldSpan) {
         unsigned zeros = 0;
-        if (m_windowFunctionName == flatWindow)
+        if (m_windowFunctionName == kFlatWindow)
             zeros = newSpan - oldSpan;
-        else if (m_windowFunctionName == diagUpWindow)
+        else if (m_windowFunctionName == kDiagUpWindow)
             zeros = newSpan;
         for (unsigned i = 0; i < zeros; ++i)
             m_errorSamples.push(0.0f);
@@ -68,9 +68,9 @@ void EffectorWithModes::computeForceCap()
 void EffectorWithModes::computeWindowWeights()
 {
     const std::string& name = m_windowFunctionName;
-    if (name != flatWindow && name != diagUpWindow && name != diagDownWindow && name != triangleWindow &&
-        name != zeroWindow)
-        m_windowFunctionName = flatWindow;
+    if (name != kFlatWindow && name != kDiagUpWindow && name != kDiagDownWindow && name != kTriangleWindow &&
+        name != kZeroWindow)
+        m_windowFunctionName = kFlatWindow;
     for (unsigned k = 0; k < m_memorySpan; ++k)
         m_windowWeights.push(windowWeight(k, m_memorySpan));
 }
@@ -83,11 +83,11 @@ float EffectorWithModes::windowWeight(unsigned k, unsigned n) const
     const float gain = m_windowGain;
     const auto position = static_cast<float>(k);
     const auto last = static_cast<float>(n) - 1.0f;
-    if (m_windowFunctionName == diagUpWindow)
+    if (m_windowFunctionName == kDiagUpWindow)
         return last == 0.0f ? gain : position / last * gain;
-    if (m_windowFunctionName == diagDownWindow)
+    if (m_windowFunctionName == kDiagDownWindow)
         return last == 0.0f ? gain : (last - position) / last * gain;
-    if (m_windowFunctionName == triangleWindow) {
+    if (m_windowFunctionName == kTriangleWindow) {
         const unsigned half = n / 2;
         const auto middle = static_cast<float>(half);
         const float slope = middle - 1.0f;
@@ -97,7 +97,7 @@ float EffectorWithModes::windowWeight(unsigned k, unsigned n) const
             return position / slope * gain;
         return ((middle - position) / slope + 1.0f) * gain;
     }
-    if (m_windowFunctionName == zeroWindow)
+    if (m_windowFunctionName == kZeroWindow)
         return 0.0f;
     return gain;
 }

@@ -10,11 +10,11 @@
 // can favour its oldest errors, its newest or the middle of its memory.
 class EffectorWithModes : public Effector {
 public:
-    static constexpr unsigned defaultMemorySpan = 20;
+    static constexpr unsigned kDefaultMemorySpan = 20;
     // A span of 0 keeps one sample, like the memory kind.
-    static constexpr unsigned smallestMemorySpan = 1;
-    static constexpr const char* defaultWindowFunction = "Flat";
-    static constexpr float defaultMaxAccumulation = 20.0f;
+    static constexpr unsigned kSmallestMemorySpan = 1;
+    static constexpr const char* kDefaultWindowFunction = "Flat";
+    static constexpr float kDefaultMaxAccumulation = 20.0f;
 
     EffectorWithModes();
     EffectorWithModes(const EffectorWithModes&) = default;
@@ -45,11 +45,11 @@ public:
     void driveJoint() override;
 
     // The window functions by name.
-    static constexpr const char* flatWindow = "Flat";
-    static constexpr const char* diagUpWindow = "DiagUp";
-    static constexpr const char* diagDownWindow = "DiagDown";
-    static constexpr const char* triangleWindow = "Triangle";
-    static constexpr const char* zeroWindow = "Zero";
+    static constexpr const char* kFlatWindow = "Flat";
+    static constexpr const char* kDiagUpWindow = "DiagUp";
+    static constexpr const char* kDiagDownWindow = "DiagDown";
+    static constexpr const char* kTriangleWindow = "Triangle";
+    static constexpr const char* kZeroWindow = "Zero";
 
 private:
     // The velocity command, the error remembered and the new force cap.
@@ -63,13 +63,13 @@ private:
     float windowWeight(unsigned k, unsigned n) const;
 
     CyclicBuffer m_windowWeights;
-    unsigned m_memorySpan = defaultMemorySpan;
+    unsigned m_memorySpan = kDefaultMemorySpan;
     // The last absolute errors.
     CyclicBuffer m_errorSamples;
-    std::string m_windowFunctionName = defaultWindowFunction;
+    std::string m_windowFunctionName = kDefaultWindowFunction;
     // The force cap of the last tick.
     float m_forceCap = 0.0f;
-    float m_maxAccumulation = defaultMaxAccumulation;
+    float m_maxAccumulation = kDefaultMaxAccumulation;
     // Set from the stored effector.
     float m_windowGain = 0.0f;
 };

@@ -10,10 +10,10 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* memorySpanName = "MemorySpan";
-constexpr const char* windowFunctionName = "WindowFunction";
-constexpr const char* windowGainName = "WindowGain";
-constexpr const char* maxAccumulationName = "MaxAccumulation";
+constexpr const char* kMemorySpanName = "MemorySpan";
+constexpr const char* kWindowFunctionName = "WindowFunction";
+constexpr const char* kWindowGainName = "WindowGain";
+constexpr const char* kMaxAccumulationName = "MaxAccumulation";
 
 } // namespace
 
@@ -25,19 +25,19 @@ std::unique_ptr<EffectorBaseData> EffectorWithModesData::clone() const
 void EffectorWithModesData::load(const Element& element)
 {
     EffectorData::load(element);
-    m_memorySpan = static_cast<unsigned>(element.getElement(memorySpanName).getIntValue());
-    m_windowFunctionName = element.getElement(windowFunctionName).getValue();
-    m_windowGain = element.getElement(windowGainName).getFloatValue();
-    m_maxAccumulatedParameter = element.getElement(maxAccumulationName).getFloatValue();
+    m_memorySpan = static_cast<unsigned>(element.getElement(kMemorySpanName).getIntValue());
+    m_windowFunctionName = element.getElement(kWindowFunctionName).getValue();
+    m_windowGain = element.getElement(kWindowGainName).getFloatValue();
+    m_maxAccumulatedParameter = element.getElement(kMaxAccumulationName).getFloatValue();
 }
 
 Element& EffectorWithModesData::save(Element& parent) const
 {
-    Element& element = saveAs(parent, kindName);
-    element.addElement(memorySpanName).setUnsignedValue(m_memorySpan);
-    element.addElement(windowFunctionName).setValue(m_windowFunctionName);
-    element.addElement(windowGainName).setFloatValue(m_windowGain);
-    element.addElement(maxAccumulationName).setFloatValue(m_maxAccumulatedParameter);
+    Element& element = saveAs(parent, kIndName);
+    element.addElement(kMemorySpanName).setUnsignedValue(m_memorySpan);
+    element.addElement(kWindowFunctionName).setValue(m_windowFunctionName);
+    element.addElement(kWindowGainName).setFloatValue(m_windowGain);
+    element.addElement(kMaxAccumulationName).setFloatValue(m_maxAccumulatedParameter);
     return element;
 }
 
@@ -54,10 +54,10 @@ EffectorBase* EffectorWithModesData::incarnate(const CharacterData& character, i
 void EffectorWithModesData::clear()
 {
     EffectorData::clear();
-    m_memorySpan = defaultMemorySpan;
-    m_windowFunctionName = defaultWindowFunction;
+    m_memorySpan = kDefaultMemorySpan;
+    m_windowFunctionName = kDefaultWindowFunction;
     m_maxAccumulatedParameter = 0.0f;
-    m_windowGain = defaultWindowGain;
+    m_windowGain = kDefaultWindowGain;
 }
 
 std::string EffectorWithModesData::describe() const

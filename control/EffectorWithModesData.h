@@ -10,10 +10,10 @@ namespace QXData {
 // effector weighs its last errors with a window function.
 class EffectorWithModesData : public EffectorData {
 public:
-    static constexpr const char* kindName = "WithModes";
-    static constexpr unsigned defaultMemorySpan = 20;
-    static constexpr const char* defaultWindowFunction = "Flat";
-    static constexpr float defaultWindowGain = 10.0f;
+    static constexpr const char* kIndName = "WithModes";
+    static constexpr unsigned kDefaultMemorySpan = 20;
+    static constexpr const char* kDefaultWindowFunction = "Flat";
+    static constexpr float kDefaultWindowGain = 10.0f;
 
     EffectorWithModesData() = default;
     EffectorWithModesData(const EffectorWithModesData& other) = default;
@@ -27,10 +27,10 @@ public:
     std::string describe() const override;
     void compare(const EffectorBaseData& other, double tolerance) const override;
 
-    unsigned m_memorySpan = defaultMemorySpan;
-    std::string m_windowFunctionName = defaultWindowFunction;
+    unsigned m_memorySpan = kDefaultMemorySpan;
+    std::string m_windowFunctionName = kDefaultWindowFunction;
     float m_maxAccumulatedParameter = 0.0f;
-    float m_windowGain = defaultWindowGain;
+    float m_windowGain = kDefaultWindowGain;
 };
 
 } // namespace QXData

@@ -33,13 +33,13 @@ void JointEffectorMaker::makeDefaultEffector(QXData::RelationshipData& joint)
     std::unique_ptr<QXData::EffectorBaseData> effector = effectorFor(joint);
     if (!character || !effector)
         return;
-    const std::string name = joint.getName() + nameSuffix;
+    const std::string name = joint.getName() + kNameSuffix;
     effector->setName(name);
     effector->setJointName(joint.getName());
     std::unique_ptr<QXData::CalibrationVariables> desiredPose = effector->createDesiredPoseCalibrationVariables();
     std::unique_ptr<QXData::CalibrationVariables> defaults = effector->createDefaultCalibrationVariables();
     character->addEffector(name, std::move(effector));
-    calibrationOf(*character, QXData::EffectorBaseData::desiredPoseCalibrationName)
+    calibrationOf(*character, QXData::EffectorBaseData::kDesiredPoseCalibrationName)
         .addVariables(name, std::move(desiredPose));
-    calibrationOf(*character, QXData::EffectorBaseData::defaultCalibrationName).addVariables(name, std::move(defaults));
+    calibrationOf(*character, QXData::EffectorBaseData::kDefaultCalibrationName).addVariables(name, std::move(defaults));
 }

@@ -9,7 +9,7 @@
 // when missing. Other joints, and joints outside a character, get none.
 class JointEffectorMaker : public QXData::DefaultEffectorMaker {
 public:
-    static constexpr const char* nameSuffix = "Effector";
+    static constexpr const char* kNameSuffix = "Effector";
 
     void makeDefaultEffector(QXData::RelationshipData& joint) override;
 };

@@ -8,8 +8,8 @@
 
 RuntimeCharacter::RuntimeCharacter()
 {
-    m_childSymbols.add(effectorsName, std::make_unique<SymbolMap<EffectorMap>>(&m_effectorsByName));
-    m_childSymbols.add(sensorsName, std::make_unique<SymbolMap<SensorMap>>(&m_sensorsByName));
+    m_childSymbols.add(kEffectorsName, std::make_unique<SymbolMap<EffectorMap>>(&m_effectorsByName));
+    m_childSymbols.add(kSensorsName, std::make_unique<SymbolMap<SensorMap>>(&m_sensorsByName));
 }
 
 RuntimeCharacter::~RuntimeCharacter()
@@ -22,9 +22,9 @@ SymbolSource* RuntimeCharacter::getChildSymbol(const std::string& name)
 {
     if (SymbolSource* map = m_childSymbols.find(name))
         return map;
-    if (name == calibrationsName)
+    if (name == kCalibrationsName)
         return &m_calibrations;
-    if (name == desiredPosesName)
+    if (name == kDesiredPosesName)
         return &m_desiredPoses;
     return nullptr;
 }
@@ -34,7 +34,7 @@ void RuntimeCharacter::addEffector(const std::string& name, EffectorBase* effect
     // Room first, so that once the name is taken the append cannot fail.
     m_effectors.reserve(m_effectors.size() + 1);
     if (!m_effectorsByName.try_emplace(name, effector).second)
-        throw DuplicateNameException(effectorKind, name);
+        throw DuplicateNameException(kEffectorKind, name);
     m_effectors.push_back(effector);
     effector->setManagers(m_calibrations, m_desiredPoses);
 }
@@ -43,7 +43,7 @@ void RuntimeCharacter::addSensor(const std::string& name, Sensor* sensor)
 {
     m_sensors.reserve(m_sensors.size() + 1);
     if (!name.empty() && !m_sensorsByName.try_emplace(name, sensor).second)
-        throw DuplicateNameException(sensorKind, name);
+        throw DuplicateNameException(kSensorKind, name);
     m_sensors.push_back(sensor);
 }
 

@@ -24,13 +24,13 @@ class Sensor;
 class RuntimeCharacter : public Character, public SymbolSource {
 public:
     // The child names scripts use.
-    static constexpr const char* effectorsName = "Effectors";
-    static constexpr const char* sensorsName = "Sensors";
-    static constexpr const char* calibrationsName = "Calibrations";
-    static constexpr const char* desiredPosesName = "DesiredPoses";
+    static constexpr const char* kEffectorsName = "Effectors";
+    static constexpr const char* kSensorsName = "Sensors";
+    static constexpr const char* kCalibrationsName = "Calibrations";
+    static constexpr const char* kDesiredPosesName = "DesiredPoses";
     // The kind words of a taken name.
-    static constexpr const char* effectorKind = "Effector";
-    static constexpr const char* sensorKind = "Sensor";
+    static constexpr const char* kEffectorKind = "Effector";
+    static constexpr const char* kSensorKind = "Sensor";
 
     RuntimeCharacter();
     RuntimeCharacter(const RuntimeCharacter&) = delete;

@@ -9,14 +9,14 @@
 
 const QX::Vector3& Sensor::getVector3()
 {
-    static const QX::Vector3 zero;
-    return zero;
+    static const QX::Vector3 kZero;
+    return kZero;
 }
 
 const QX::Matrix3& Sensor::getOrientation()
 {
-    static const QX::Matrix3 identity;
-    return identity;
+    static const QX::Matrix3 kIdentity;
+    return kIdentity;
 }
 
 float Sensor::getComponent(int)
@@ -57,12 +57,12 @@ float Sensor::getOutput(int)
 float Sensor::getNormalizedComponent(int index)
 {
     return static_cast<float>(
-        QX::mapRangeClamped(m_lower, m_upper, normalizedLow, normalizedHigh, getComponent(index)));
+        QX::mapRangeClamped(m_lower, m_upper, kNormalizedLow, kNormalizedHigh, getComponent(index)));
 }
 
 float Sensor::getNormalizedValue()
 {
-    return static_cast<float>(QX::mapRangeClamped(m_lower, m_upper, normalizedLow, normalizedHigh, getValue()));
+    return static_cast<float>(QX::mapRangeClamped(m_lower, m_upper, kNormalizedLow, kNormalizedHigh, getValue()));
 }
 
 bool Sensor::isAttachedTo(QXData::MetaBodyData*)

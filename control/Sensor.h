@@ -16,8 +16,8 @@ class MetaBodyData;
 class Sensor : public SymbolSource {
 public:
     // The range the normalised readings map onto.
-    static constexpr double normalizedLow = -1.0;
-    static constexpr double normalizedHigh = 1.0;
+    static constexpr double kNormalizedLow = -1.0;
+    static constexpr double kNormalizedHigh = 1.0;
 
     // Readings are computed when asked for, so a reset has nothing to undo:
     // sensors keep their own state (start times, samples) across it.

@@ -9,11 +9,11 @@
 template <>
 void ClassFactory<QXData::EffectorBaseData>::registerKinds()
 {
-    constexpr bool recordBase = false;
+    constexpr bool kRecordBase = false;
     ClassFactory<QXData::EffectorBaseData>& kinds = getInstance();
-    kinds.registerClass<QXData::EffectorSkeletalData>(QXData::EffectorSkeletalData::kindName, recordBase);
-    kinds.registerClass<QXData::EffectorData>(QXData::EffectorData::kindName, recordBase);
-    kinds.registerClass<QXData::EffectorWithMemoryData>(QXData::EffectorWithMemoryData::kindName, recordBase);
-    kinds.registerClass<QXData::EffectorWithModesData>(QXData::EffectorWithModesData::kindName, recordBase);
-    kinds.registerClass<QXData::EffectorGroupData>(QXData::EffectorGroupData::kindName, recordBase);
+    kinds.registerClass<QXData::EffectorSkeletalData>(QXData::EffectorSkeletalData::kIndName, kRecordBase);
+    kinds.registerClass<QXData::EffectorData>(QXData::EffectorData::kIndName, kRecordBase);
+    kinds.registerClass<QXData::EffectorWithMemoryData>(QXData::EffectorWithMemoryData::kIndName, kRecordBase);
+    kinds.registerClass<QXData::EffectorWithModesData>(QXData::EffectorWithModesData::kIndName, kRecordBase);
+    kinds.registerClass<QXData::EffectorGroupData>(QXData::EffectorGroupData::kIndName, kRecordBase);
 }

@@ -12,7 +12,7 @@ namespace {
 using K = TriggeredEventInterface;
 using F = EventKind::Frames;
 
-constexpr std::array<EventKind, 9> kinds = {{
+constexpr std::array<EventKind, 9> kInds = {{
     {K::INCARNATION, "IncarnationEventData", "IncarnationEvent", F::One, 0, "IncarnationEvent"},
     {K::BEHAVIOUR, "BehaviourData", "SecondaryBehaviour", F::Range, 1, "Behaviour"},
     {K::FORCE, "ForceEventData", "ForceEvent", F::One, 0, "ForceEvent"},
@@ -20,7 +20,7 @@ constexpr std::array<EventKind, 9> kinds = {{
     {K::SEVER, "SeverEventData", "SeverEvent", F::One, 0, "SeverEvent"},
     {K::DESIRED_POSE, "DesiredPoseEventData", "DesiredPoseEvent", F::Range, 2, "DesiredPoseEvent"},
     {K::RIG, "RigEventData", "RigEvent", F::Range, 4, "RigEvent"},
-    {K::ANIMATION, "AnimationEventData", "AnimationEvent", F::Range, EventKind::keepsPriority, "AnimationEvent"},
+    {K::ANIMATION, "AnimationEventData", "AnimationEvent", F::Range, EventKind::kEepsPriority, "AnimationEvent"},
     {K::TRANSITION, "TransitionEventData", "TransitionEvent", F::Range, 0, "TransitionEvent"},
 }};
 
@@ -35,7 +35,7 @@ std::string_view entryOf(const auto& table, int code)
 
 const EventKind* EventKind::find(int code)
 {
-    for (const EventKind& kind : kinds) {
+    for (const EventKind& kind : kInds) {
         if (kind.code == code)
             return &kind;
     }
@@ -54,12 +54,12 @@ std::string_view EventKind::endFrameSymbol() const
 
 std::string_view EventKind::displayName(int code)
 {
-    return entryOf(eventDisplayNames, code);
+    return entryOf(kEventDisplayNames, code);
 }
 
 std::string_view EventKind::kindKey(int code)
 {
-    return entryOf(eventKindKeys, code);
+    return entryOf(kEventKindKeys, code);
 }
 
 } // namespace QXData

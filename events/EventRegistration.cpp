@@ -17,7 +17,7 @@
 namespace {
 
 // Kinds that answer the base's names and have none of their own.
-constexpr const char* kindsWithBaseNames[] = {"ForceEventData", "IncarnationEventData", "TransitionEventData",
+constexpr const char* kIndsWithBaseNames[] = {"ForceEventData", "IncarnationEventData", "TransitionEventData",
                                               "PrimaryBehaviourData", "SecondaryBehaviourData"};
 
 } // namespace
@@ -29,8 +29,8 @@ void registerEventClasses()
         throw QXException("registerEventClasses() runs once per process.");
     QXData::TriggeredEventData::registerBindings();
     ReflectionRegistry& registry = ReflectionRegistry::getInstance();
-    for (const char* name : kindsWithBaseNames)
-        registry.getClassSymbols(name, QXData::TriggeredEventData::scriptClassName);
+    for (const char* name : kIndsWithBaseNames)
+        registry.getClassSymbols(name, QXData::TriggeredEventData::kScriptClassName);
     QXData::RigEventData::registerKind();
     QXData::DesiredPoseEventData::registerKind();
     registerTransitionEventClasses();

@@ -32,10 +32,10 @@ using DescriptionBinding = ExprParser::ReadMethodType<T, std::string, &T::getPro
 using EnabledBinding = ExprParser::ReadWriteMethodType<T, bool, &T::isEnabled, bool, &T::setEnabled>;
 
 // The standard iterator kind of a read-only text.
-constexpr int textIteratorKind = 2;
+constexpr int kTextIteratorKind = 2;
 
 struct GetText {
-    static PropertyIterator get(std::string* text) { return PropertyIterator(textIteratorKind, text); }
+    static PropertyIterator get(std::string* text) { return PropertyIterator(kTextIteratorKind, text); }
 };
 using TextSequence = Properties::SequenceType<std::vector<std::string>, GetText, Properties::DeRefValue>;
 
@@ -74,23 +74,23 @@ TriggeredEventData::~TriggeredEventData() = default;
 
 std::string TriggeredEventData::getFullName()
 {
-    return fullNamePrefix + getName();
+    return kFullNamePrefix + getName();
 }
 
 ExprParser::ValuePtr TriggeredEventData::getPropertyValue(int token)
 {
-    static const int startFrameToken = XMLNames::getToken("startFrameNumber");
-    static const int frameToken = XMLNames::getToken("frameNumber");
-    static const int endFrameToken = XMLNames::getToken("endFrameNumber");
-    static const int nameToken = XMLNames::getToken("name");
-    static const int typeToken = XMLNames::getToken("type");
-    if (token == startFrameToken || token == frameToken)
+    static const int kStartFrameToken = XMLNames::getToken("startFrameNumber");
+    static const int kFrameToken = XMLNames::getToken("frameNumber");
+    static const int kEndFrameToken = XMLNames::getToken("endFrameNumber");
+    static const int kNameToken = XMLNames::getToken("name");
+    static const int kTypeToken = XMLNames::getToken("type");
+    if (token == kStartFrameToken || token == kFrameToken)
         return ExprParser::proxyOf(StartFrameBinding::instance(), this);
-    if (token == endFrameToken)
+    if (token == kEndFrameToken)
         return ExprParser::proxyOf(EndFrameBinding::instance(), this);
-    if (token == nameToken || token == typeToken)
+    if (token == kNameToken || token == kTypeToken)
         return ExprParser::proxyOf(NameBinding::instance(), this);
-    if (token == XMLNames::SYMBOL_SOURCE_TOKEN)
+    if (token == XMLNames::kSymbolSourceToken)
         return ExprParser::proxyOf(DescriptionBinding::instance(), this);
     // Other symbols are not passed on to the node: kinds answer their own
     // first and hand the rest to the base.
@@ -99,16 +99,16 @@ ExprParser::ValuePtr TriggeredEventData::getPropertyValue(int token)
 
 PropertyIterator TriggeredEventData::getChildIterator(int token)
 {
-    static const int objectTokens[] = {XMLNames::getToken("Objects"), XMLNames::getToken("MetaBodies"),
+    static const int kObjectTokens[] = {XMLNames::getToken("Objects"), XMLNames::getToken("MetaBodies"),
                                        XMLNames::getToken("Joints"), XMLNames::getToken("FluidObject")};
-    if (std::find(std::begin(objectTokens), std::end(objectTokens), token) != std::end(objectTokens))
+    if (std::find(std::begin(kObjectTokens), std::end(kObjectTokens), token) != std::end(kObjectTokens))
         return PropertyIterator(TextSequence::instance(), &m_objectNames);
     return TransformNode::getChildIterator(token);
 }
 
 int TriggeredEventData::mapTypeToken(int token, XMLSchema*, MetaXMLElement*&)
 {
-    if (token != XMLNames::UNDEFINED_TOKEN)
+    if (token != XMLNames::kUndefinedToken)
         return token;
     const EventKind* kind = EventKind::find(getEventType());
     return kind ? XMLNames::getToken(kind->schemaSymbol) : token;
@@ -166,7 +166,7 @@ void TriggeredEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     const AdvXMLParser::Attribute& priority = element.getAttribute("priority");
     if (!AdvXMLParser::XMLNode::isNull(priority))
         m_priority = priority.getIntValue();
-    else if (scene && scene->getReleaseVersion() < priorityReleaseVersion)
+    else if (scene && scene->getReleaseVersion() < kPriorityReleaseVersion)
         setDefaultPriority();
     const AdvXMLParser::Attribute& enabled = element.getAttribute("enabled");
     if (!AdvXMLParser::XMLNode::isNull(enabled))
@@ -187,11 +187,11 @@ void TriggeredEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     const std::string characterName = element.getAttribute("character").getValue();
     m_character = characterName.empty() ? scene->getEventCharacter(*this) : scene->findCharacter(characterName);
     const int kind = getEventType();
-    if (scene->getReleaseVersion() < kindKeyReleaseVersion && !keepsNameFromOldReleases(kind) && kind >= 0 &&
-        kind < static_cast<int>(eventKindKeys.size())) {
+    if (scene->getReleaseVersion() < kIndKeyReleaseVersion && !keepsNameFromOldReleases(kind) && kind >= 0 &&
+        kind < static_cast<int>(kEventKindKeys.size())) {
         // Straight to the node: no unique naming and no modified mark.
         const std::string oldName = getName();
-        ObjectNode::setName(std::string(eventKindKeys[static_cast<size_t>(kind)]) + oldName);
+        ObjectNode::setName(std::string(kEventKindKeys[static_cast<size_t>(kind)]) + oldName);
         scene->eventRenamed(*this, oldName);
     }
 }
@@ -306,7 +306,7 @@ void TriggeredEventData::setDependentSelection(SelectionEventSource* selection)
 
 void TriggeredEventData::registerBindings()
 {
-    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(scriptClassName,
+    ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(kScriptClassName,
                                                                                   getStaticTypeName<TransformNode>());
     addBinding(table, "enabled", EnabledBinding::instance());
 }

@@ -25,15 +25,15 @@ class TriggeredEventData : public TransformNode,
                            public TriggeredEventInterface {
 public:
     // Every event answers this selection kind.
-    static constexpr std::uint32_t selectionCategory = 0x200;
+    static constexpr std::uint32_t kSelectionCategory = 0x200;
     // Scenes saved before this release have no priority attribute; their
     // events take their kind's default priority.
-    static constexpr int priorityReleaseVersion = 10;
+    static constexpr int kPriorityReleaseVersion = 10;
     // Scenes saved before this release name events without their kind key.
-    static constexpr int kindKeyReleaseVersion = 17;
-    static constexpr const char* fullNamePrefix = "Events.";
+    static constexpr int kIndKeyReleaseVersion = 17;
+    static constexpr const char* kFullNamePrefix = "Events.";
     // The script class every kind's look-up continues in.
-    static constexpr const char* scriptClassName = "TriggeredEventData";
+    static constexpr const char* kScriptClassName = "TriggeredEventData";
 
     explicit TriggeredEventData(const std::string& name);
     TriggeredEventData(const std::string& name, int startFrame, int endFrame, int priority);
@@ -49,7 +49,7 @@ public:
 
     // SymbolSource / PropertySource
     std::string getFullName() override;
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
     PropertyIterator getChildIterator(int token) override;
     // The schema describes an event under its kind's symbol.

@@ -47,10 +47,10 @@ void Evaluator::evaluate(EvolvedIndividual& individual, double defaultFitness, s
         result = evaluateTask(individual, defaultFitness);
     } else {
         if (printout) {
-            *printout << printoutTitle << '\n';
+            *printout << kPrintoutTitle << '\n';
             for (const auto& param : m_taskManager->getTemplate().getParams())
                 *printout << param->getTarget() << ',';
-            *printout << printoutFitnessColumn << '\n';
+            *printout << kPrintoutFitnessColumn << '\n';
         }
         m_taskFitnesses.assign(static_cast<std::size_t>(numTasks), 0.0);
         {
@@ -69,7 +69,7 @@ void Evaluator::evaluate(EvolvedIndividual& individual, double defaultFitness, s
         result = accumulate(defaultFitness);
     }
     if (printout)
-        *printout << printoutTotal << result << '\n';
+        *printout << kPrintoutTotal << result << '\n';
     else
         individual.setFitness(result);
 }
@@ -78,20 +78,20 @@ double Evaluator::accumulate(double defaultFitness) const
 {
     const std::vector<double>& f = m_taskFitnesses;
     switch (m_taskManager->getAccumulationType()) {
-    case QXData::TaskManager::AccumulateAverage: {
+    case QXData::TaskManager::kAccumulateAverage: {
         double sum = 0.0;
         for (double fitness : f)
             sum += fitness;
         return sum / static_cast<double>(f.size());
     }
-    case QXData::TaskManager::AccumulateMaximum: {
+    case QXData::TaskManager::kAccumulateMaximum: {
         double best = f.front();
         for (double fitness : f)
             if (fitness > best)
                 best = fitness;
         return best;
     }
-    case QXData::TaskManager::AccumulateMinimum: {
+    case QXData::TaskManager::kAccumulateMinimum: {
         double least = f.front();
         for (double fitness : f)
             if (fitness < least)
@@ -115,5 +115,5 @@ void Evaluator::writePrintoutFile(EvolvedIndividual& individual, const std::stri
 
 void Evaluator::registerKinds()
 {
-    ClassFactory<Evaluator>::getInstance().registerClass<PhysicalEvaluator>(PhysicalEvaluator::kindName);
+    ClassFactory<Evaluator>::getInstance().registerClass<PhysicalEvaluator>(PhysicalEvaluator::kIndName);
 }

@@ -19,9 +19,9 @@ class TaskManager;
 class Evaluator {
 public:
     // The evaluation printout: a header, one line per task, the total.
-    static constexpr const char* printoutTitle = "Evaluating individual";
-    static constexpr const char* printoutFitnessColumn = "fitness";
-    static constexpr const char* printoutTotal = "Total fitness: ";
+    static constexpr const char* kPrintoutTitle = "Evaluating individual";
+    static constexpr const char* kPrintoutFitnessColumn = "fitness";
+    static constexpr const char* kPrintoutTotal = "Total fitness: ";
 
     Evaluator() = default;
     Evaluator(const Evaluator&) = default;

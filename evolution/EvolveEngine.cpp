@@ -45,7 +45,7 @@ bool isGenerationFile(const std::string& fileName, const std::string& prefixName
         if (fileName[i] < '0' || fileName[i] > '9')
             return false;
     const std::string extension = fileName.substr(dot);
-    return extension == EvolveEngine::individualExtension || extension == EvolveEngine::printoutExtension;
+    return extension == EvolveEngine::kIndividualExtension || extension == EvolveEngine::kPrintoutExtension;
 }
 
 // The path relative to the project's folder, without a leading "./" or
@@ -73,7 +73,7 @@ struct RunningScope {
 EvolveEngine::EvolveEngine(QXData::EvolveEngineData& setup)
     : m_setup(&setup), m_population(setup.getPopulationData(), setup.getIndividual())
 {
-    m_outputPrefix = FileProject::getInstance().getExportPath(outputExportType, std::string());
+    m_outputPrefix = FileProject::getInstance().getExportPath(kOutputExportType, std::string());
     createDirectoryPath(m_outputPrefix);
     fillVariables();
 }
@@ -94,12 +94,12 @@ void EvolveEngine::fillVariables()
         ExprParser::ValuePtr value;
         variable->createValue(value, nullptr, false);
         if (!m_variables.emplace(variable->getName(), std::move(value)).second)
-            throw DuplicateNameException(variableKind, variable->getName());
+            throw DuplicateNameException(kVariableKind, variable->getName());
     }
     for (const auto& variable : variables) {
         auto entry = m_variables.find(variable->getName());
         if (entry == m_variables.end())
-            throw NotFoundException(variableKind, variable->getName());
+            throw NotFoundException(kVariableKind, variable->getName());
         variable->setLiveValue(&entry->second);
     }
 }
@@ -117,14 +117,14 @@ void EvolveEngine::unlinkVariables()
 
 void EvolveEngine::announceStart()
 {
-    std::cout << startingText << std::endl;
+    std::cout << kStartingText << std::endl;
     start();
 }
 
 void EvolveEngine::announceResume()
 {
     m_resume = true;
-    std::cout << resumingText << std::endl;
+    std::cout << kResumingText << std::endl;
     start();
 }
 
@@ -132,7 +132,7 @@ void EvolveEngine::requestStop()
 {
     if (!keepRunning)
         return;
-    std::cout << stoppingText << std::endl;
+    std::cout << kStoppingText << std::endl;
     stopRequested = true;
     keepRunning = false;
     join();
@@ -199,7 +199,7 @@ bool EvolveEngine::isReported(const QXData::EvolveParams& params, float best, bo
 std::string EvolveEngine::getGenerationBaseName(unsigned generation) const
 {
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, generationSuffixFormat, generation);
+    std::snprintf(suffix, sizeof suffix, kGenerationSuffixFormat, generation);
     return m_outputPrefix + suffix;
 }
 
@@ -207,29 +207,29 @@ void EvolveEngine::run()
 {
     const RunningScope running;
     try {
-        setPriority(lowestPriority);
+        setPriority(kLowestPriority);
         startRun();
         runGenerations();
     } catch (const std::exception& error) {
         // No failure may leave the thread: it ends the run as a stop does.
-        std::cout << runFailedText << error.what() << std::endl;
+        std::cout << kRunFailedText << error.what() << std::endl;
     } catch (...) {
-        std::cout << runFailedText << unknownErrorText << std::endl;
+        std::cout << kRunFailedText << kUnknownErrorText << std::endl;
     }
-    std::cout << stoppedText << std::endl;
+    std::cout << kStoppedText << std::endl;
     try {
         m_listeners.dispatch(0);
     } catch (const std::exception& error) {
         // A listener's failure must not leave the thread either.
-        std::cout << runFailedText << error.what() << std::endl;
+        std::cout << kRunFailedText << error.what() << std::endl;
     } catch (...) {
-        std::cout << runFailedText << unknownErrorText << std::endl;
+        std::cout << kRunFailedText << kUnknownErrorText << std::endl;
     }
 }
 
 void EvolveEngine::startRun()
 {
-    std::cout << startingRunText << std::endl;
+    std::cout << kStartingRunText << std::endl;
     clearOutput();
     seedGenerator();
     Evaluator& evaluator = m_population.getEvaluator();
@@ -246,7 +246,7 @@ void EvolveEngine::clearOutput()
 {
     namespace fs = std::filesystem;
     const fs::path prefix(m_outputPrefix);
-    const fs::path folder(getParentDirectory(m_outputPrefix + individualExtension));
+    const fs::path folder(getParentDirectory(m_outputPrefix + kIndividualExtension));
     const std::string prefixName = prefix.filename().string();
     std::error_code error;
     if (!fs::is_directory(folder, error))
@@ -279,18 +279,18 @@ void EvolveEngine::setUpGraph()
         const SymbolResolver context(this);
         QXData::GraphEngineData& settings = *m_graphEngine->getGraphEngineData();
         settings.setAttachToFrameBuffer(false);
-        for (const char* entry : graphEntries)
+        for (const char* entry : kGraphEntries)
             settings.addEntry(entry);
         m_graphEngine->resetSamples();
     } catch (const QXException& error) {
-        std::cout << graphErrorText << error.what() << std::endl;
+        std::cout << kGraphErrorText << error.what() << std::endl;
     }
 }
 
 void EvolveEngine::runGenerations()
 {
     const QXData::EvolveParams& params = m_setup->getParams();
-    CharBuffer buffer(reportBufferSize);
+    CharBuffer buffer(kReportBufferSize);
     ReportState state;
     state.generationsSinceReport = params.getForceLogAfter();
     state.previousBest = static_cast<float>(m_population.getBestFitness());
@@ -308,7 +308,7 @@ void EvolveEngine::runGenerations()
             m_graphEngine->recordSample();
         const int limit = params.getMaxGenerationsPerRun();
         if (limit > 0 && getGenerationCount() >= limit) {
-            Log::getInstance().write(generationLimitText);
+            Log::getInstance().write(kGenerationLimitText);
             break;
         }
         if (!more)
@@ -319,23 +319,23 @@ void EvolveEngine::runGenerations()
 void EvolveEngine::reportGeneration(CharBuffer& buffer, double bestFitness)
 {
     const unsigned generation = static_cast<unsigned>(getGenerationCount());
-    buffer.format(generationFormat, generation, bestFitness);
+    buffer.format(kGenerationFormat, generation, bestFitness);
     EvolvedIndividual* best = m_population.getBestIndividual();
     if (!best)
         return;
     best->print(buffer);
     std::cout << buffer.c_str();
     const std::string baseName = getGenerationBaseName(generation);
-    const std::string individualPath = baseName + individualExtension;
+    const std::string individualPath = baseName + kIndividualExtension;
     // The folder may have been removed since the engine was built.
     createDirectoryPath(individualPath);
     best->save(individualPath, 0);
     m_setup->setLastBestIndividual(relativeToProject(individualPath));
     std::ostringstream printout;
     m_population.getEvaluator().evaluate(*best, 0.0, &printout);
-    writeTextFile(baseName + printoutExtension, printout.str() + "\n");
+    writeTextFile(baseName + kPrintoutExtension, printout.str() + "\n");
     buffer.assign(printout.str().c_str());
-    buffer.expandTabs(printoutTabWidth);
+    buffer.expandTabs(kPrintoutTabWidth);
     std::cout << buffer.c_str();
 }
 

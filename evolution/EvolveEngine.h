@@ -32,31 +32,31 @@ class EvolveParams;
 class EvolveEngine : public Thread, public SymbolSource, public EvolveEngineFlags, public EvolutionRunControl {
 public:
     // The export entry that names the output prefix.
-    static constexpr const char* outputExportType = "Individuals";
-    static constexpr const char* variableKind = "ValuePtr";
-    static constexpr const char* startingText = "Starting evolution";
-    static constexpr const char* resumingText = "Resuming evolution";
-    static constexpr const char* stoppingText = "stopping evolution, please wait for current run to finish...";
-    static constexpr const char* startingRunText = "Starting run of EvolveEngine";
-    static constexpr const char* stoppedText = "Evolution stopped.";
-    static constexpr const char* generationLimitText =
+    static constexpr const char* kOutputExportType = "Individuals";
+    static constexpr const char* kVariableKind = "ValuePtr";
+    static constexpr const char* kStartingText = "Starting evolution";
+    static constexpr const char* kResumingText = "Resuming evolution";
+    static constexpr const char* kStoppingText = "stopping evolution, please wait for current run to finish...";
+    static constexpr const char* kStartingRunText = "Starting run of EvolveEngine";
+    static constexpr const char* kStoppedText = "Evolution stopped.";
+    static constexpr const char* kGenerationLimitText =
         "Maximum generation count reached for this run. Stopping evolution.";
-    static constexpr const char* graphErrorText = "Error during initialization of GraphEngine: ";
+    static constexpr const char* kGraphErrorText = "Error during initialization of GraphEngine: ";
     // A failure that ended a run: the text, then the error's message.
-    static constexpr const char* runFailedText = "Evolution run failed: ";
+    static constexpr const char* kRunFailedText = "Evolution run failed: ";
     // The message of a failure that carries none.
-    static constexpr const char* unknownErrorText = "unknown error";
-    static constexpr const char* generationFormat = "Generation: %u  Best Fitness: %g:\n";
+    static constexpr const char* kUnknownErrorText = "unknown error";
+    static constexpr const char* kGenerationFormat = "Generation: %u  Best Fitness: %g:\n";
     // At least two digits: "_07", "_12", "_123".
-    static constexpr const char* generationSuffixFormat = "_%.2u";
-    static constexpr const char* individualExtension = ".qxi";
-    static constexpr const char* printoutExtension = ".csv";
+    static constexpr const char* kGenerationSuffixFormat = "_%.2u";
+    static constexpr const char* kIndividualExtension = ".qxi";
+    static constexpr const char* kPrintoutExtension = ".csv";
     // The graph entries a run adds, each naming a script name of the engine.
-    static constexpr const char* graphEntries[] = {"BestFitness", "AverageFitness", "WorstFitness"};
-    static constexpr int reportBufferSize = 128;
-    static constexpr int printoutTabWidth = 8;
+    static constexpr const char* kGraphEntries[] = {"BestFitness", "AverageFitness", "WorstFitness"};
+    static constexpr int kReportBufferSize = 128;
+    static constexpr int kPrintoutTabWidth = 8;
     // Thread::setPriority's setting for the lowest priority.
-    static constexpr int lowestPriority = 2;
+    static constexpr int kLowestPriority = 2;
 
     // Where the report rule stands between generations.
     struct ReportState {

@@ -62,7 +62,7 @@ EvolveEngineData::EvolveEngineData(const EvolveEngineData& other)
     m_populationData.setPopulation(nullptr);
     // Tasks and their template are copied through their stored form, which
     // holds all they keep; saving changes nothing in the source.
-    AdvXMLParser::Element tasks(nullptr, taskManagerElement);
+    AdvXMLParser::Element tasks(nullptr, kTaskManagerElement);
     const_cast<TaskManager&>(other.m_taskManager).saveToElement(tasks);
     m_taskManager.loadFromElement(tasks);
     for (const auto& variable : other.m_variables)
@@ -95,7 +95,7 @@ EvaluationTask* EvolveEngineData::getIndividualToRun()
 void EvolveEngineData::runTask(bool withTask)
 {
     if (withTask && m_taskManager.getNumTasks() > 0) {
-        std::cout << runningTaskText << m_runtimeOptions->getCurrentTaskIndex() << std::endl;
+        std::cout << kRunningTaskText << m_runtimeOptions->getCurrentTaskIndex() << std::endl;
         m_taskManager.setCurrentTask(m_runtimeOptions->getCurrentTaskIndex());
     }
     m_taskManager.applyCurrentTask();
@@ -133,19 +133,19 @@ void EvolveEngineData::announceResume()
 
 void EvolveEngineData::loadFromElement(AdvXMLParser::Element& element)
 {
-    m_params.loadFromXML(element.getElement(paramsElement));
-    m_populationData.loadFromXML(element.getElement(populationElement));
-    m_taskManager.loadFromElement(element.getElement(taskManagerElement));
-    m_lastBestIndividual = element.getAttribute(lastBestIndividualAttribute).getValue();
+    m_params.loadFromXML(element.getElement(kParamsElement));
+    m_populationData.loadFromXML(element.getElement(kPopulationElement));
+    m_taskManager.loadFromElement(element.getElement(kTaskManagerElement));
+    m_lastBestIndividual = element.getAttribute(kLastBestIndividualAttribute).getValue();
     loadTemplateIndividual();
-    loadVariables(element.getElement(variablesElement));
+    loadVariables(element.getElement(kVariablesElement));
     createEvolveEngine();
 }
 
 void EvolveEngineData::loadTemplateIndividual()
 {
     FileProject& project = FileProject::getInstance();
-    if (FileProject::File* file = project.findFileInProject(FileProject::PROJECT_FILES, individualFileType, ""))
+    if (FileProject::File* file = project.findFileInProject(FileProject::PROJECT_FILES, kIndividualFileType, ""))
         m_individual.load(file->getAbsolutePath(std::string()));
     if (m_lastBestIndividual.empty())
         return;
@@ -153,7 +153,7 @@ void EvolveEngineData::loadTemplateIndividual()
     if (!fileExists(best))
         return;
     m_individual.load(best);
-    std::cout << loadedBestText << best << std::endl;
+    std::cout << kLoadedBestText << best << std::endl;
 }
 
 void EvolveEngineData::loadVariables(const AdvXMLParser::Element& element)
@@ -165,7 +165,7 @@ void EvolveEngineData::loadVariables(const AdvXMLParser::Element& element)
         m_variables.remove(m_variables.at(m_variables.size() - 1), gone);
     }
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
-        if (it->getName() != variableElement)
+        if (it->getName() != kVariableElement)
             continue;
         auto variable = std::make_unique<ValuePtrData>();
         variable->loadFromElement(*it);
@@ -175,17 +175,17 @@ void EvolveEngineData::loadVariables(const AdvXMLParser::Element& element)
 
 AdvXMLParser::Element& EvolveEngineData::saveToElement(AdvXMLParser::Element& element)
 {
-    element.addAttribute(lastBestIndividualAttribute).setValue(m_lastBestIndividual);
-    m_params.saveToXML(element.addElement(paramsElement));
-    m_populationData.saveToXML(element.addElement(populationElement));
-    m_taskManager.saveToElement(element.addElement(taskManagerElement));
-    addVariablesToXML(m_variables, element, variablesElement, variableElement);
+    element.addAttribute(kLastBestIndividualAttribute).setValue(m_lastBestIndividual);
+    m_params.saveToXML(element.addElement(kParamsElement));
+    m_populationData.saveToXML(element.addElement(kPopulationElement));
+    m_taskManager.saveToElement(element.addElement(kTaskManagerElement));
+    addVariablesToXML(m_variables, element, kVariablesElement, kVariableElement);
     return element;
 }
 
 std::string EvolveEngineData::getElementName() const
 {
-    return elementName;
+    return kElementName;
 }
 
 void EvolveEngineData::setDefaults()
@@ -223,15 +223,15 @@ void EvolveEngineData::getSymbolNames(std::vector<std::string>& names)
 
 PropertyIterator EvolveEngineData::getChildIteratorByName(const std::string& name)
 {
-    if (name == paramsElement)
+    if (name == kParamsElement)
         return PropertyIterator(&m_params);
     if (name == "PopulationData")
         return PropertyIterator(&m_populationData);
-    if (name == individualFileType)
+    if (name == kIndividualFileType)
         return PropertyIterator(static_cast<PropertySource*>(&m_individual));
-    if (name == taskManagerElement)
+    if (name == kTaskManagerElement)
         return PropertyIterator(static_cast<PropertySource*>(&m_taskManager));
-    if (name == variablesElement)
+    if (name == kVariablesElement)
         return VariablesType::iterate(m_variables);
     if (name == "EvolverRuntimeOptions")
         return PropertyIterator(m_runtimeOptions.get());
@@ -241,8 +241,8 @@ PropertyIterator EvolveEngineData::getChildIteratorByName(const std::string& nam
 void EvolveEngineData::registerDocumentCreator()
 {
     ClassFactory<ManagedFileDataObject>& factory = ClassFactory<ManagedFileDataObject>::getInstance();
-    factory.registerCreator(elementName, &createSetup, true);
-    factory.registerClassName(elementName, getTypeName<EvolveEngineData>(), true);
+    factory.registerCreator(kElementName, &createSetup, true);
+    factory.registerClassName(kElementName, getTypeName<EvolveEngineData>(), true);
     WorldSetUpCreators::setEvolveEngineCreator(&readSetup);
 }
 

@@ -37,17 +37,17 @@ public:
     // go through the command history.
     using Variables = PointainerWithUndo<PointainerSet<ValuePtrData>>;
 
-    static constexpr const char* elementName = "EvolveEngine";
-    static constexpr const char* lastBestIndividualAttribute = "lastBestIndividual";
-    static constexpr const char* paramsElement = "EvolveParams";
-    static constexpr const char* populationElement = "Population";
-    static constexpr const char* taskManagerElement = "TaskManager";
-    static constexpr const char* variablesElement = "Variables";
-    static constexpr const char* variableElement = "Variable";
+    static constexpr const char* kElementName = "EvolveEngine";
+    static constexpr const char* kLastBestIndividualAttribute = "lastBestIndividual";
+    static constexpr const char* kParamsElement = "EvolveParams";
+    static constexpr const char* kPopulationElement = "Population";
+    static constexpr const char* kTaskManagerElement = "TaskManager";
+    static constexpr const char* kVariablesElement = "Variables";
+    static constexpr const char* kVariableElement = "Variable";
     // The project file that gives the template individual.
-    static constexpr const char* individualFileType = "Individual";
-    static constexpr const char* loadedBestText = "Loaded best individual from previous run: ";
-    static constexpr const char* runningTaskText = "Running task ";
+    static constexpr const char* kIndividualFileType = "Individual";
+    static constexpr const char* kLoadedBestText = "Loaded best individual from previous run: ";
+    static constexpr const char* kRunningTaskText = "Running task ";
 
     EvolveEngineData();
     // A copy of the stored description; the copy has no engine until it is

@@ -9,15 +9,15 @@ namespace QXData {
 
 namespace {
 
-const char* const fitnessDeltaForLoggingName = "fitnessDeltaForLogging";
-const char* const randomNumberSeedName = "randomNumberSeed";
-const char* const lastSeedName = "lastSeed";
-const char* const forceLogAfterName = "forceLogAfter";
-const char* const maxGenerationsPerRunName = "maxGenerationsPerRun";
-const char* const maxNumPhysicsTicksName = "maxNumPhysicsTicks";
-const char* const saveLatestGenerationOnlyName = "saveLatestGenerationOnly";
-const char* const kestrovaateWithCurrentIndividualName = "kestrovaateWithCurrentIndividual";
-const char* const runInRealTimeName = "runInRealTime";
+const char* const kFitnessDeltaForLoggingName = "fitnessDeltaForLogging";
+const char* const kRandomNumberSeedName = "randomNumberSeed";
+const char* const kLastSeedName = "lastSeed";
+const char* const kForceLogAfterName = "forceLogAfter";
+const char* const kMaxGenerationsPerRunName = "maxGenerationsPerRun";
+const char* const kMaxNumPhysicsTicksName = "maxNumPhysicsTicks";
+const char* const kSaveLatestGenerationOnlyName = "saveLatestGenerationOnly";
+const char* const kEstrovaateWithCurrentIndividualName = "kestrovaateWithCurrentIndividual";
+const char* const kRunInRealTimeName = "runInRealTime";
 
 } // namespace
 
@@ -28,24 +28,24 @@ void EvolveParams::setDefaults()
 
 void EvolveParams::loadFromXML(const AdvXMLParser::Element& element)
 {
-    m_fitnessDeltaForLogging = element.getAttribute(fitnessDeltaForLoggingName).getFloatValue();
-    m_randomNumberSeed = element.getAttribute(randomNumberSeedName).getIntValue();
-    m_forceLogAfter = element.getAttribute(forceLogAfterName).getIntValue();
-    m_maxGenerationsPerRun = element.getAttribute(maxGenerationsPerRunName).getIntValue();
-    m_maxNumPhysicsTicks = element.getAttribute(maxNumPhysicsTicksName).getIntValue();
-    m_saveLatestGenerationOnly = element.getAttribute(saveLatestGenerationOnlyName).getBoolValue();
-    m_runInRealTime = element.getAttribute(runInRealTimeName).getBoolValue();
+    m_fitnessDeltaForLogging = element.getAttribute(kFitnessDeltaForLoggingName).getFloatValue();
+    m_randomNumberSeed = element.getAttribute(kRandomNumberSeedName).getIntValue();
+    m_forceLogAfter = element.getAttribute(kForceLogAfterName).getIntValue();
+    m_maxGenerationsPerRun = element.getAttribute(kMaxGenerationsPerRunName).getIntValue();
+    m_maxNumPhysicsTicks = element.getAttribute(kMaxNumPhysicsTicksName).getIntValue();
+    m_saveLatestGenerationOnly = element.getAttribute(kSaveLatestGenerationOnlyName).getBoolValue();
+    m_runInRealTime = element.getAttribute(kRunInRealTimeName).getBoolValue();
 }
 
 void EvolveParams::saveToXML(AdvXMLParser::Element& element) const
 {
-    element.addAttribute(fitnessDeltaForLoggingName).setFloatValue(m_fitnessDeltaForLogging);
-    element.addAttribute(randomNumberSeedName).setIntValue(m_randomNumberSeed);
-    element.addAttribute(forceLogAfterName).setIntValue(m_forceLogAfter);
-    element.addAttribute(maxGenerationsPerRunName).setIntValue(m_maxGenerationsPerRun);
-    element.addAttribute(maxNumPhysicsTicksName).setIntValue(m_maxNumPhysicsTicks);
-    element.addAttribute(saveLatestGenerationOnlyName).setBoolValue(m_saveLatestGenerationOnly);
-    element.addAttribute(runInRealTimeName).setBoolValue(m_runInRealTime);
+    element.addAttribute(kFitnessDeltaForLoggingName).setFloatValue(m_fitnessDeltaForLogging);
+    element.addAttribute(kRandomNumberSeedName).setIntValue(m_randomNumberSeed);
+    element.addAttribute(kForceLogAfterName).setIntValue(m_forceLogAfter);
+    element.addAttribute(kMaxGenerationsPerRunName).setIntValue(m_maxGenerationsPerRun);
+    element.addAttribute(kMaxNumPhysicsTicksName).setIntValue(m_maxNumPhysicsTicks);
+    element.addAttribute(kSaveLatestGenerationOnlyName).setBoolValue(m_saveLatestGenerationOnly);
+    element.addAttribute(kRunInRealTimeName).setBoolValue(m_runInRealTime);
 }
 
 void EvolveParams::registerBindings()
@@ -54,15 +54,15 @@ void EvolveParams::registerBindings()
     using ExprParser::PrimitiveProxyCreator;
     ReflectionRegistry::SymbolTable& table =
         ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<EvolveParams>());
-    addBinding(table, fitnessDeltaForLoggingName,
+    addBinding(table, kFitnessDeltaForLoggingName,
                PrimitiveProxyCreator<P, float, &P::m_fitnessDeltaForLogging>::instance());
-    addBinding(table, randomNumberSeedName, PrimitiveProxyCreator<P, int, &P::m_randomNumberSeed>::instance());
-    addBinding(table, lastSeedName, PrimitiveProxyCreator<P, int, &P::m_lastSeed>::instance());
-    addBinding(table, forceLogAfterName, PrimitiveProxyCreator<P, int, &P::m_forceLogAfter>::instance());
-    addBinding(table, maxNumPhysicsTicksName, PrimitiveProxyCreator<P, int, &P::m_maxNumPhysicsTicks>::instance());
-    addBinding(table, kestrovaateWithCurrentIndividualName,
+    addBinding(table, kRandomNumberSeedName, PrimitiveProxyCreator<P, int, &P::m_randomNumberSeed>::instance());
+    addBinding(table, kLastSeedName, PrimitiveProxyCreator<P, int, &P::m_lastSeed>::instance());
+    addBinding(table, kForceLogAfterName, PrimitiveProxyCreator<P, int, &P::m_forceLogAfter>::instance());
+    addBinding(table, kMaxNumPhysicsTicksName, PrimitiveProxyCreator<P, int, &P::m_maxNumPhysicsTicks>::instance());
+    addBinding(table, kEstrovaateWithCurrentIndividualName,
                PrimitiveProxyCreator<P, bool, &P::m_kestrovaateWithCurrentIndividual>::instance());
-    addBinding(table, runInRealTimeName, PrimitiveProxyCreator<P, bool, &P::m_runInRealTime>::instance());
+    addBinding(table, kRunInRealTimeName, PrimitiveProxyCreator<P, bool, &P::m_runInRealTime>::instance());
 }
 
 } // namespace QXData

@@ -15,13 +15,13 @@ namespace QXData {
 // evolution setup.
 class EvolveParams : public PropertySource {
 public:
-    static constexpr float defaultFitnessDeltaForLogging = 0.1f;
+    static constexpr float kDefaultFitnessDeltaForLogging = 0.1f;
     // 0 seeds every run from the time.
-    static constexpr int defaultRandomNumberSeed = 0;
-    static constexpr int defaultForceLogAfter = 100;
-    static constexpr int defaultMaxGenerationsPerRun = std::numeric_limits<int>::max();
+    static constexpr int kDefaultRandomNumberSeed = 0;
+    static constexpr int kDefaultForceLogAfter = 100;
+    static constexpr int kDefaultMaxGenerationsPerRun = std::numeric_limits<int>::max();
     // 0 means no limit: the scene's scripts must declare the fitness.
-    static constexpr int defaultMaxNumPhysicsTicks = 1200;
+    static constexpr int kDefaultMaxNumPhysicsTicks = 1200;
 
     float getFitnessDeltaForLogging() const { return m_fitnessDeltaForLogging; }
     void setFitnessDeltaForLogging(float delta) { m_fitnessDeltaForLogging = delta; }
@@ -54,13 +54,13 @@ public:
     static void registerBindings();
 
 private:
-    float m_fitnessDeltaForLogging = defaultFitnessDeltaForLogging;
-    int m_randomNumberSeed = defaultRandomNumberSeed;
+    float m_fitnessDeltaForLogging = kDefaultFitnessDeltaForLogging;
+    int m_randomNumberSeed = kDefaultRandomNumberSeed;
     // The seed the last run used.
     int m_lastSeed = 0;
-    int m_forceLogAfter = defaultForceLogAfter;
-    int m_maxGenerationsPerRun = defaultMaxGenerationsPerRun;
-    int m_maxNumPhysicsTicks = defaultMaxNumPhysicsTicks;
+    int m_forceLogAfter = kDefaultForceLogAfter;
+    int m_maxGenerationsPerRun = kDefaultMaxGenerationsPerRun;
+    int m_maxNumPhysicsTicks = kDefaultMaxNumPhysicsTicks;
     bool m_saveLatestGenerationOnly = false;
     // An ordinary simulation runs with the individual picked in the run
     // options.

@@ -47,9 +47,9 @@ void EvolverRuntimeOptions::printCurrentIndividual()
     EvolvedIndividual* individual = getCurrentIndividual();
     if (!individual)
         return;
-    CharBuffer buffer(printBufferSize);
+    CharBuffer buffer(kPrintBufferSize);
     individual->print(buffer);
-    std::cout << printingText << m_currentIndividualIndex << fitnessText << individual->getFitness() << "):\n"
+    std::cout << kPrintingText << m_currentIndividualIndex << kFitnessText << individual->getFitness() << "):\n"
               << buffer.c_str() << std::endl;
 }
 
@@ -58,7 +58,7 @@ void EvolverRuntimeOptions::evaluateCurrentIndividual()
     EvolvedIndividual* individual = getCurrentIndividual();
     if (!individual)
         return;
-    std::cout << evaluatingText << m_currentIndividualIndex << fitnessText << individual->getFitness() << "):"
+    std::cout << kEvaluatingText << m_currentIndividualIndex << kFitnessText << individual->getFitness() << "):"
               << std::endl;
     // Wired as a run wires it: an evaluator without tasks would store the
     // default fitness in the individual instead of printing.
@@ -67,9 +67,9 @@ void EvolverRuntimeOptions::evaluateCurrentIndividual()
     evaluator.setTaskManager(&m_setup->getTaskManager());
     std::ostringstream printout;
     evaluator.evaluate(*individual, 0.0, &printout);
-    CharBuffer buffer(printBufferSize);
+    CharBuffer buffer(kPrintBufferSize);
     buffer.assign(printout.str().c_str());
-    buffer.expandTabs(printoutTabWidth);
+    buffer.expandTabs(kPrintoutTabWidth);
     std::cout << buffer.c_str();
 }
 
@@ -80,7 +80,7 @@ int EvolverRuntimeOptions::getIndividualChoiceCount() const
 
 std::string EvolverRuntimeOptions::getIndividualChoiceName(int index) const
 {
-    std::string label = individualLabel + std::to_string(index);
+    std::string label = kIndividualLabel + std::to_string(index);
     Population* population = populationOf(*m_setup);
     if (!population || index < 0 || static_cast<std::size_t>(index) >= population->getIndividuals().size())
         return label;
@@ -98,7 +98,7 @@ int EvolverRuntimeOptions::getTaskChoiceCount() const
 
 std::string EvolverRuntimeOptions::getTaskChoiceName(int index) const
 {
-    return taskLabel + std::to_string(index);
+    return kTaskLabel + std::to_string(index);
 }
 
 void EvolverRuntimeOptions::registerBindings()

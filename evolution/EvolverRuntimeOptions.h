@@ -15,13 +15,13 @@ class EvolveEngineData;
 // the operations that print or evaluate that individual. Not stored.
 class EvolverRuntimeOptions : public PropertySource {
 public:
-    static constexpr const char* individualLabel = "Individual ";
-    static constexpr const char* taskLabel = "Task ";
-    static constexpr const char* printingText = "Printing individual ";
-    static constexpr const char* evaluatingText = "Evaluating individual ";
-    static constexpr const char* fitnessText = " (Fitness: ";
-    static constexpr int printBufferSize = 128;
-    static constexpr int printoutTabWidth = 8;
+    static constexpr const char* kIndividualLabel = "Individual ";
+    static constexpr const char* kTaskLabel = "Task ";
+    static constexpr const char* kPrintingText = "Printing individual ";
+    static constexpr const char* kEvaluatingText = "Evaluating individual ";
+    static constexpr const char* kFitnessText = " (Fitness: ";
+    static constexpr int kPrintBufferSize = 128;
+    static constexpr int kPrintoutTabWidth = 8;
 
     explicit EvolverRuntimeOptions(EvolveEngineData& setup) : m_setup(&setup) {}
     EvolverRuntimeOptions(const EvolverRuntimeOptions&) = delete;

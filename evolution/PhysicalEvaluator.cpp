@@ -22,7 +22,7 @@ RuntimeEngine& runtimeEngine()
 {
     RuntimeEngine* engine = RuntimeEngine::getInstance();
     if (!engine)
-        throw QXException(PhysicalEvaluator::noEngineMessage);
+        throw QXException(PhysicalEvaluator::kNoEngineMessage);
     return *engine;
 }
 
@@ -71,14 +71,14 @@ double PhysicalEvaluator::evaluateTask(EvolvedIndividual& individual, double def
         // mode interface does not exist yet, so real-time tasks tick here
         // too, back to back; only the engine keeps the timer rate it had.
         if (!m_params || !m_params->getRunInRealTime())
-            engine.setTimerRate(fastTimerRate);
+            engine.setTimerRate(kFastTimerRate);
         world->setCurrentTask(&individual);
         cutRecordingToLiveFrame(engine, *world);
         engine.prepareSimulation(false);
         tickUntilDone();
     } catch (const QXException& e) {
         m_stopRequested = true;
-        printConsoleLine(std::string(errorLineStart) + e.what());
+        printConsoleLine(std::string(kErrorLineStart) + e.what());
         m_recordedFitness = defaultFitness;
     }
     if (world)
@@ -94,7 +94,7 @@ void PhysicalEvaluator::tickUntilDone()
         engine.tickPhysics();
         ++ticks;
         if (m_tickLimit != 0 && ticks >= m_tickLimit) {
-            printConsoleLine(timeoutLineStart + std::to_string(ticks) + timeoutLineEnd);
+            printConsoleLine(kTimeoutLineStart + std::to_string(ticks) + kTimeoutLineEnd);
             return;
         }
         if (m_stopRequested)

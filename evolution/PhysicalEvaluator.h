@@ -11,13 +11,13 @@
 class PhysicalEvaluator : public Evaluator {
 public:
     // The factory name of this kind.
-    static constexpr const char* kindName = "Physical";
+    static constexpr const char* kIndName = "Physical";
     // Tasks not simulated in real time tick as fast as the engine can.
-    static constexpr float fastTimerRate = 1000.0f;
-    static constexpr const char* timeoutLineStart = "evaluateTask timed out after ";
-    static constexpr const char* timeoutLineEnd = " physics ticks!";
-    static constexpr const char* errorLineStart = "Error in evaluateTask: ";
-    static constexpr const char* noEngineMessage = "The runtime engine is not set up.";
+    static constexpr float kFastTimerRate = 1000.0f;
+    static constexpr const char* kTimeoutLineStart = "evaluateTask timed out after ";
+    static constexpr const char* kTimeoutLineEnd = " physics ticks!";
+    static constexpr const char* kErrorLineStart = "Error in evaluateTask: ";
+    static constexpr const char* kNoEngineMessage = "The runtime engine is not set up.";
 
     // Stopped, with recorded fitness 0, until a task clears the flag.
     PhysicalEvaluator();
@@ -40,5 +40,5 @@ private:
     // asked to stop.
     void tickUntilDone();
 
-    int m_tickLimit = QXData::EvolveParams::defaultMaxNumPhysicsTicks;
+    int m_tickLimit = QXData::EvolveParams::kDefaultMaxNumPhysicsTicks;
 };

@@ -46,13 +46,13 @@ void Population::initialize(bool keepIndividuals)
     if (count < fewest)
         throw QXException("A population of " + std::to_string(count) + " individuals is too small for the selection method " +
                           m_settings.getSelectionMethod() + ", which needs at least " + std::to_string(fewest) + ".");
-    printConsoleLine(initializingLine);
+    printConsoleLine(kInitializingLine);
     setBestIndividual(nullptr);
     m_selectionMethod->setPopulation(this);
     const double worst = m_selectionMethod->getWorstPossibleFitness();
     const int size = m_settings.getSize();
     if (rebuild) {
-        printConsoleLine(rebuildingLine);
+        printConsoleLine(kRebuildingLine);
         m_individuals.clear();
         m_individuals.reserve(static_cast<std::size_t>(size));
         for (int i = 0; i < size; ++i) {
@@ -89,7 +89,7 @@ bool Population::step()
 
 void Population::randomizeNow()
 {
-    printConsoleLine(randomizingLine);
+    printConsoleLine(kRandomizingLine);
     if (!m_initialized) {
         initialize(false);
         return;

@@ -19,9 +19,9 @@ class Population {
 public:
     using Individuals = SelectionMethod::Individuals;
 
-    static constexpr const char* initializingLine = "Initializing Population";
-    static constexpr const char* rebuildingLine = "Rebuilding individuals";
-    static constexpr const char* randomizingLine = "calling randomize now";
+    static constexpr const char* kInitializingLine = "Initializing Population";
+    static constexpr const char* kRebuildingLine = "Rebuilding individuals";
+    static constexpr const char* kRandomizingLine = "calling randomize now";
 
     // Attaches itself to the settings; UnregisteredTypeException for a
     // selection method or evaluator name that names no kind.

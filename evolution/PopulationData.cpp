@@ -11,15 +11,15 @@ namespace QXData {
 
 namespace {
 
-const char* const sizeAttribute = "size";
-const char* const targetFitnessAttribute = "targetFitness";
-const char* const mutationSizeGradientAttribute = "mutationSizeGradient";
-const char* const maxGenWithoutImprovementAttribute = "maxGenWithoutImprovement";
-const char* const selectionMethodAttribute = "selectionMethod";
-const char* const evaluatorAttribute = "evaluator";
-const char* const topFractionAttribute = "topFraction";
-const char* const sortOrderAttribute = "sortOrder";
-const char* const seedLoadModeAttribute = "seedLoadMode";
+const char* const kSizeAttribute = "size";
+const char* const kTargetFitnessAttribute = "targetFitness";
+const char* const kMutationSizeGradientAttribute = "mutationSizeGradient";
+const char* const kMaxGenWithoutImprovementAttribute = "maxGenWithoutImprovement";
+const char* const kSelectionMethodAttribute = "selectionMethod";
+const char* const kEvaluatorAttribute = "evaluator";
+const char* const kTopFractionAttribute = "topFraction";
+const char* const kSortOrderAttribute = "sortOrder";
+const char* const kSeedLoadModeAttribute = "seedLoadMode";
 
 } // namespace
 
@@ -36,28 +36,28 @@ void PopulationData::randomizeNow()
 
 void PopulationData::loadFromXML(const AdvXMLParser::Element& element)
 {
-    m_size = element.getAttribute(sizeAttribute).getIntValue();
-    m_targetFitness = element.getAttribute(targetFitnessAttribute).getFloatValue();
-    m_mutationSizeGradient = element.getAttribute(mutationSizeGradientAttribute).getFloatValue();
-    m_maxGenWithoutImprovement = element.getAttribute(maxGenWithoutImprovementAttribute).getIntValue();
-    m_selectionMethod = element.getAttribute(selectionMethodAttribute).getValue();
-    m_evaluator = element.getAttribute(evaluatorAttribute).getValue();
-    m_topFraction = element.getAttribute(topFractionAttribute).getFloatValue();
-    m_sortOrder = element.getAttribute(sortOrderAttribute).getValue();
-    m_seedLoadMode = element.getAttribute(seedLoadModeAttribute).getIntValue();
+    m_size = element.getAttribute(kSizeAttribute).getIntValue();
+    m_targetFitness = element.getAttribute(kTargetFitnessAttribute).getFloatValue();
+    m_mutationSizeGradient = element.getAttribute(kMutationSizeGradientAttribute).getFloatValue();
+    m_maxGenWithoutImprovement = element.getAttribute(kMaxGenWithoutImprovementAttribute).getIntValue();
+    m_selectionMethod = element.getAttribute(kSelectionMethodAttribute).getValue();
+    m_evaluator = element.getAttribute(kEvaluatorAttribute).getValue();
+    m_topFraction = element.getAttribute(kTopFractionAttribute).getFloatValue();
+    m_sortOrder = element.getAttribute(kSortOrderAttribute).getValue();
+    m_seedLoadMode = element.getAttribute(kSeedLoadModeAttribute).getIntValue();
 }
 
 void PopulationData::saveToXML(AdvXMLParser::Element& element) const
 {
-    element.addAttribute(sizeAttribute).setIntValue(m_size);
-    element.addAttribute(targetFitnessAttribute).setFloatValue(m_targetFitness);
-    element.addAttribute(mutationSizeGradientAttribute).setFloatValue(m_mutationSizeGradient);
-    element.addAttribute(maxGenWithoutImprovementAttribute).setIntValue(m_maxGenWithoutImprovement);
-    element.addAttribute(selectionMethodAttribute).setValue(m_selectionMethod);
-    element.addAttribute(evaluatorAttribute).setValue(m_evaluator);
-    element.addAttribute(topFractionAttribute).setFloatValue(m_topFraction);
-    element.addAttribute(sortOrderAttribute).setValue(m_sortOrder);
-    element.addAttribute(seedLoadModeAttribute).setIntValue(m_seedLoadMode);
+    element.addAttribute(kSizeAttribute).setIntValue(m_size);
+    element.addAttribute(kTargetFitnessAttribute).setFloatValue(m_targetFitness);
+    element.addAttribute(kMutationSizeGradientAttribute).setFloatValue(m_mutationSizeGradient);
+    element.addAttribute(kMaxGenWithoutImprovementAttribute).setIntValue(m_maxGenWithoutImprovement);
+    element.addAttribute(kSelectionMethodAttribute).setValue(m_selectionMethod);
+    element.addAttribute(kEvaluatorAttribute).setValue(m_evaluator);
+    element.addAttribute(kTopFractionAttribute).setFloatValue(m_topFraction);
+    element.addAttribute(kSortOrderAttribute).setValue(m_sortOrder);
+    element.addAttribute(kSeedLoadModeAttribute).setIntValue(m_seedLoadMode);
 }
 
 void PopulationData::registerBindings()

@@ -17,17 +17,17 @@ namespace QXData {
 // kinds of its selection method and evaluator. Part of the evolution setup.
 class PopulationData : public PropertySource {
 public:
-    static constexpr int defaultSize = 100;
-    static constexpr int defaultSeedLoadMode = 2;
-    static constexpr float defaultTargetFitness = 0.5f;
-    static constexpr float defaultMutationSizeGradient = 1.0f;
-    static constexpr int defaultMaxGenWithoutImprovement = 10;
-    static constexpr float defaultTopFraction = 0.1f;
-    static constexpr const char* defaultSelectionMethod = "SteadyStateGrid";
-    static constexpr const char* defaultEvaluator = "Physical";
+    static constexpr int kDefaultSize = 100;
+    static constexpr int kDefaultSeedLoadMode = 2;
+    static constexpr float kDefaultTargetFitness = 0.5f;
+    static constexpr float kDefaultMutationSizeGradient = 1.0f;
+    static constexpr int kDefaultMaxGenWithoutImprovement = 10;
+    static constexpr float kDefaultTopFraction = 0.1f;
+    static constexpr const char* kDefaultSelectionMethod = "SteadyStateGrid";
+    static constexpr const char* kDefaultEvaluator = "Physical";
     // The sort order that makes a larger fitness better; any other text,
     // the empty default included, makes a smaller one better.
-    static constexpr const char* higherIsFitter = "HigherIsFitter";
+    static constexpr const char* kHigherIsFitter = "HigherIsFitter";
 
     PopulationData() = default;
     // Every field, the attached population included.
@@ -73,15 +73,15 @@ public:
     static void registerBindings();
 
 private:
-    int m_size = defaultSize;
-    int m_seedLoadMode = defaultSeedLoadMode;
-    float m_targetFitness = defaultTargetFitness;
-    float m_mutationSizeGradient = defaultMutationSizeGradient;
-    int m_maxGenWithoutImprovement = defaultMaxGenWithoutImprovement;
-    float m_topFraction = defaultTopFraction;
-    std::string m_selectionMethod = defaultSelectionMethod;
+    int m_size = kDefaultSize;
+    int m_seedLoadMode = kDefaultSeedLoadMode;
+    float m_targetFitness = kDefaultTargetFitness;
+    float m_mutationSizeGradient = kDefaultMutationSizeGradient;
+    int m_maxGenWithoutImprovement = kDefaultMaxGenWithoutImprovement;
+    float m_topFraction = kDefaultTopFraction;
+    std::string m_selectionMethod = kDefaultSelectionMethod;
     std::string m_sortOrder;
-    std::string m_evaluator = defaultEvaluator;
+    std::string m_evaluator = kDefaultEvaluator;
     Population* m_population = nullptr;
 };
 

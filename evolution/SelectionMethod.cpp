@@ -26,7 +26,7 @@ void SelectionMethod::setPopulation(Population* population)
 {
     m_population = population;
     m_higherIsFitter =
-        population && population->getSettings().getSortOrder() == QXData::PopulationData::higherIsFitter ? 1 : 0;
+        population && population->getSettings().getSortOrder() == QXData::PopulationData::kHigherIsFitter ? 1 : 0;
 }
 
 bool SelectionMethod::isFitter(double a, double b) const
@@ -99,10 +99,10 @@ void registerMethod(const std::string& name, ClassFactory<SelectionMethod>::Crea
 
 void registerSelectionMethods()
 {
-    registerMethod(SelectionMethod::egalitarianElitistName, &createEgalitarianElitist,
+    registerMethod(SelectionMethod::kEgalitarianElitistName, &createEgalitarianElitist,
                    getStaticTypeName<SelectionMethodEgalitarianElitist>());
     // A copy of the grid keeps its islands and migration settings.
-    registerMethod(SelectionMethod::steadyStateGridName,
+    registerMethod(SelectionMethod::kSteadyStateGridName,
                    &ClassFactoryDetail::cloneOrCreate<SelectionMethod, SelectionMethodSteadyStateGrid>,
                    getStaticTypeName<SelectionMethodSteadyStateGrid>());
 }

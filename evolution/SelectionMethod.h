@@ -15,8 +15,8 @@ public:
     using Individuals = std::vector<std::unique_ptr<EvolvedIndividual>>;
 
     // The factory names of the two methods.
-    static constexpr const char* egalitarianElitistName = "EgalitarianElitist";
-    static constexpr const char* steadyStateGridName = "SteadyStateGrid";
+    static constexpr const char* kEgalitarianElitistName = "EgalitarianElitist";
+    static constexpr const char* kSteadyStateGridName = "SteadyStateGrid";
 
     SelectionMethod() = default;
     SelectionMethod(const SelectionMethod&) = default;

@@ -9,7 +9,7 @@ SelectionMethodEgalitarianElitist::~SelectionMethodEgalitarianElitist() = defaul
 
 int SelectionMethodEgalitarianElitist::eliteCount(int n)
 {
-    const int e = static_cast<int>(n * eliteFraction);
+    const int e = static_cast<int>(n * kEliteFraction);
     return e == 0 ? 1 : e;
 }
 

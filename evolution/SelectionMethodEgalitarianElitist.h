@@ -11,7 +11,7 @@ class SelectionMethodEgalitarianElitist : public SelectionMethod {
 public:
     // The single-precision tenth, widened; the population's "topFraction"
     // plays no part.
-    static constexpr double eliteFraction = static_cast<double>(0.1f);
+    static constexpr double kEliteFraction = static_cast<double>(0.1f);
 
     SelectionMethodEgalitarianElitist() = default;
     ~SelectionMethodEgalitarianElitist() override;

@@ -18,7 +18,7 @@
 namespace {
 
 // Column and row offsets of the eight directions.
-constexpr std::array<std::array<int, 2>, SelectionMethodSteadyStateGrid::directionCount> offsets = {{
+constexpr std::array<std::array<int, 2>, SelectionMethodSteadyStateGrid::kDirectionCount> kOffsets = {{
     {-1, -1}, {0, -1}, {1, -1},
     {-1, 0},           {1, 0},
     {-1, 1},  {0, 1},  {1, 1},
@@ -38,7 +38,7 @@ SelectionMethodSteadyStateGrid::~SelectionMethodSteadyStateGrid() = default;
 
 int SelectionMethodSteadyStateGrid::getMinimumPopulationSize() const
 {
-    return m_islandCount * minimumIslandSize;
+    return m_islandCount * kMinimumIslandSize;
 }
 
 void SelectionMethodSteadyStateGrid::drawDistinctIndices(int* out, int k, int n)
@@ -80,8 +80,8 @@ void SelectionMethodSteadyStateGrid::init()
 
 int SelectionMethodSteadyStateGrid::neighbourCell(int island, int cell, int direction) const
 {
-    int row = cell / m_side + offsets.at(static_cast<std::size_t>(direction))[1];
-    int column = cell % m_side + offsets.at(static_cast<std::size_t>(direction))[0];
+    int row = cell / m_side + kOffsets.at(static_cast<std::size_t>(direction))[1];
+    int column = cell % m_side + kOffsets.at(static_cast<std::size_t>(direction))[0];
     if (row < 0)
         row += m_side;
     else if (row >= m_side)
@@ -95,8 +95,8 @@ int SelectionMethodSteadyStateGrid::neighbourCell(int island, int cell, int dire
 
 int SelectionMethodSteadyStateGrid::tournament(int island)
 {
-    std::array<int, tournamentSize> cells{};
-    drawDistinctIndices(cells.data(), tournamentSize, m_cellsPerIsland);
+    std::array<int, kTournamentSize> cells{};
+    drawDistinctIndices(cells.data(), kTournamentSize, m_cellsPerIsland);
     double bestSoFar = getWorstPossibleFitness();
     int parent = -1;
     for (int cell : cells) {
@@ -119,10 +119,10 @@ void SelectionMethodSteadyStateGrid::stepIsland(int island)
 {
     const int parentPosition = tournament(island);
     const int parentCell = parentPosition - firstCell(island);
-    std::array<int, neighbourCount> directions{};
-    drawDistinctIndices(directions.data(), neighbourCount, directionCount);
-    std::array<EvolvedIndividual*, neighbourCount> neighbours{};
-    for (int i = 0; i < neighbourCount; ++i) {
+    std::array<int, kNeighbourCount> directions{};
+    drawDistinctIndices(directions.data(), kNeighbourCount, kDirectionCount);
+    std::array<EvolvedIndividual*, kNeighbourCount> neighbours{};
+    for (int i = 0; i < kNeighbourCount; ++i) {
         neighbours[static_cast<std::size_t>(i)] = &at(neighbourCell(island, parentCell, directions[static_cast<std::size_t>(i)]));
         evaluateIfNeeded(*neighbours[static_cast<std::size_t>(i)]);
     }
@@ -153,7 +153,7 @@ void SelectionMethodSteadyStateGrid::nextGeneration(double)
         }
     }
     if (Chromosome::generator().rand() < m_migrationRate) {
-        printConsoleLine(migratingLine);
+        printConsoleLine(kMigratingLine);
         migrate();
     }
 }

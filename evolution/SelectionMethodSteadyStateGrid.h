@@ -17,21 +17,21 @@ class MersenneTwister;
 // keep their individuals; those beyond the last cell take no part.
 class SelectionMethodSteadyStateGrid : public SelectionMethod {
 public:
-    static constexpr int defaultIslandCount = 1;
-    static constexpr double defaultMigrationRate = 0.05;
-    static constexpr double defaultMigrantFraction = 0.5;
-    static constexpr int directionCount = 8;
+    static constexpr int kDefaultIslandCount = 1;
+    static constexpr double kDefaultMigrationRate = 0.05;
+    static constexpr double kDefaultMigrantFraction = 0.5;
+    static constexpr int kDirectionCount = 8;
     // The tournament draws this many different cells, and the step this
     // many different neighbours.
-    static constexpr int tournamentSize = 3;
-    static constexpr int neighbourCount = 3;
+    static constexpr int kTournamentSize = 3;
+    static constexpr int kNeighbourCount = 3;
     // An island smaller than this cannot hold a tournament of different
     // cells.
-    static constexpr int minimumIslandSize = 4;
+    static constexpr int kMinimumIslandSize = 4;
 
-    static constexpr const char* migratingLine = "Migrating islands";
+    static constexpr const char* kMigratingLine = "Migrating islands";
 
-    explicit SelectionMethodSteadyStateGrid(int islandCount = defaultIslandCount);
+    explicit SelectionMethodSteadyStateGrid(int islandCount = kDefaultIslandCount);
     SelectionMethodSteadyStateGrid(const SelectionMethodSteadyStateGrid&) = default;
     SelectionMethodSteadyStateGrid& operator=(const SelectionMethodSteadyStateGrid&) = default;
     ~SelectionMethodSteadyStateGrid() override;
@@ -78,11 +78,11 @@ private:
 
     // (first cell, side) per island.
     std::vector<std::pair<int, int>> m_islands;
-    int m_islandCount = defaultIslandCount;
+    int m_islandCount = kDefaultIslandCount;
     int m_side = 0;
     int m_cellsPerIsland = 0;
     int m_populationCount = 0;
-    double m_migrationRate = defaultMigrationRate;
-    double m_migrantFraction = defaultMigrantFraction;
+    double m_migrationRate = kDefaultMigrationRate;
+    double m_migrantFraction = kDefaultMigrantFraction;
     std::vector<int> m_scratch;
 };

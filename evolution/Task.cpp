@@ -79,7 +79,7 @@ PropertyIterator Task::getChildIteratorByName(const std::string&)
 ExprParser::ValuePtr Task::getPropertyValue(int token)
 {
     ExprParser::ValuePtr h;
-    if (token == standsForKey)
+    if (token == kStandsForKey)
         IDBinding::instance()->bind(h, this);
     return h;
 }

@@ -20,7 +20,7 @@ class Task : public PropertySource {
 public:
     // The property key under which an object answers the value it stands
     // for; a task answers its ID.
-    static constexpr int standsForKey = 902;
+    static constexpr int kStandsForKey = 902;
 
     Task() = default;
     // One fresh random value per template parameter, in template order.

@@ -27,14 +27,14 @@ using AccumulationBinding =
 
 void TaskManager::setAccumulationType(int type)
 {
-    if (static_cast<unsigned>(type) < accumulationNames.size())
+    if (static_cast<unsigned>(type) < kAccumulationNames.size())
         m_accumulationType = type;
 }
 
 void TaskManager::setAccumulationMethodByName(const std::string& name)
 {
-    for (std::size_t i = 0; i < accumulationNames.size(); ++i) {
-        if (name == accumulationNames[i])
+    for (std::size_t i = 0; i < kAccumulationNames.size(); ++i) {
+        if (name == kAccumulationNames[i])
             m_accumulationType = static_cast<int>(i);
     }
 }
@@ -110,7 +110,7 @@ AdvXMLParser::Element& TaskManager::saveToElement(AdvXMLParser::Element& element
         for (const auto& task : m_tasks)
             task->saveToXML(tasks.addElement("Task"));
     }
-    element.addAttribute("accumulationMethod").setValue(std::string(accumulationNames.at(m_accumulationType)));
+    element.addAttribute("accumulationMethod").setValue(std::string(kAccumulationNames.at(m_accumulationType)));
     return element;
 }
 

@@ -25,10 +25,10 @@ public:
     using Tasks = PointainerWithUndo<UndoablePointainerVector<Task>>;
 
     // How the evaluator combines the task fitnesses.
-    static constexpr int AccumulateAverage = 0;
-    static constexpr int AccumulateMaximum = 1;
-    static constexpr int AccumulateMinimum = 2;
-    static constexpr std::array<std::string_view, 3> accumulationNames = {"Average", "Maximum", "Minimum"};
+    static constexpr int kAccumulateAverage = 0;
+    static constexpr int kAccumulateMaximum = 1;
+    static constexpr int kAccumulateMinimum = 2;
+    static constexpr std::array<std::string_view, 3> kAccumulationNames = {"Average", "Maximum", "Minimum"};
 
     TaskManager() = default;
     TaskManager(const TaskManager&) = delete;
@@ -73,7 +73,7 @@ public:
     static void registerBindings();
 
 private:
-    int m_accumulationType = AccumulateAverage;
+    int m_accumulationType = kAccumulateAverage;
     TaskTemplate m_template;
     Tasks m_tasks;
     Task* m_currentTask = nullptr;

@@ -14,8 +14,8 @@ namespace QXData {
 // their values are drawn from.
 class TaskTemplateParam : public PropertySource {
 public:
-    static constexpr float defaultLowerBound = 0.0f;
-    static constexpr float defaultUpperBound = 1.0f;
+    static constexpr float kDefaultLowerBound = 0.0f;
+    static constexpr float kDefaultUpperBound = 1.0f;
 
     const std::string& getTarget() const { return m_target; }
     void setTarget(const std::string& target) { m_target = target; }
@@ -34,8 +34,8 @@ public:
 
 private:
     std::string m_target;
-    float m_lowerBound = defaultLowerBound;
-    float m_upperBound = defaultUpperBound;
+    float m_lowerBound = kDefaultLowerBound;
+    float m_upperBound = kDefaultUpperBound;
 };
 
 } // namespace QXData

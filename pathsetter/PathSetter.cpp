@@ -19,7 +19,7 @@ using platform::os::RegistryStatus;
 using platform::os::RegistryValueKind;
 using platform::os::TextFileStatus;
 
-const char* const environmentKeyPath = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const char* const kEnvironmentKeyPath = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
 namespace {
 
@@ -66,7 +66,7 @@ bool writePathValue(RegistryKey& key, const std::string& variable, const std::st
 
 void logRegistryFailure(const RegistryKey& key)
 {
-    logLine(std::string("Error: Could not access registry: ") + environmentKeyPath);
+    logLine(std::string("Error: Could not access registry: ") + kEnvironmentKeyPath);
     logLine("Error: " + key.errorText());
 }
 
@@ -95,7 +95,7 @@ void addPathToRegistry(const std::string& directory, const std::string& variable
     logLine("adding path to registry: " + directory);
     RegistryKey key;
     // The environment key always exists on Windows; a new store gets it here.
-    if (key.create(RegistryHive::LocalMachine, environmentKeyPath, RegistryAccess::ReadWrite) != RegistryStatus::Success) {
+    if (key.create(RegistryHive::LocalMachine, kEnvironmentKeyPath, RegistryAccess::ReadWrite) != RegistryStatus::Success) {
         logRegistryFailure(key);
         return;
     }
@@ -123,7 +123,7 @@ void addPathToRegistry(const std::string& directory, const std::string& variable
 void removePathFromRegistry(const std::string& directory, const std::string& variable)
 {
     RegistryKey key;
-    const RegistryStatus opened = key.open(RegistryHive::LocalMachine, environmentKeyPath, RegistryAccess::ReadWrite);
+    const RegistryStatus opened = key.open(RegistryHive::LocalMachine, kEnvironmentKeyPath, RegistryAccess::ReadWrite);
     if (opened == RegistryStatus::Success) {
         std::string text;
         const RegistryStatus status = readPathValue(key, variable, text);

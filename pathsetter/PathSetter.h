@@ -8,7 +8,7 @@
 // SET PATH line of c:\autoexec.bat, tracing its steps in install.log.
 
 // The machine key that holds the system environment.
-extern const char* const environmentKeyPath;
+extern const char* const kEnvironmentKeyPath;
 
 // "SET PATH=%PATH%;" followed by the directory in double quotes.
 std::string makeSetPathLine(const std::string& directory);

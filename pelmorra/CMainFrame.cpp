@@ -38,45 +38,45 @@ bool CMainFrame::InitInstance(const std::vector<std::string>& arguments)
 
 bool CMainFrame::OnCommand(int id)
 {
-    if (id >= Cmd::RecentFile1 && id < Cmd::RecentFile1 + static_cast<int>(kRecentFiles)) {
-        openRecent(static_cast<size_t>(id - Cmd::RecentFile1));
+    if (id >= Cmd::kRecentFile1 && id < Cmd::kRecentFile1 + static_cast<int>(kRecentFiles)) {
+        openRecent(static_cast<size_t>(id - Cmd::kRecentFile1));
         return true;
     }
     switch (id) {
-    case Cmd::FileNew:
+    case Cmd::kFileNew:
         OnFileNew();
         return true;
-    case Cmd::FileOpen:
+    case Cmd::kFileOpen:
         if (const auto path = AskOpenFile("pmr", kFileFilter))
             OpenDocumentFile(*path);
         return true;
-    case Cmd::FileSave:
+    case Cmd::kFileSave:
         OnFileSave();
         return true;
-    case Cmd::FileSaveAs:
+    case Cmd::kFileSaveAs:
         OnFileSaveAs();
         return true;
-    case Cmd::ExportGif:
-    case Cmd::ExportBmp:
-        exportAnimation(id == Cmd::ExportGif);
+    case Cmd::kExportGif:
+    case Cmd::kExportBmp:
+        exportAnimation(id == Cmd::kExportGif);
         return true;
-    case Cmd::AppExit:
+    case Cmd::kAppExit:
         if (m_dialogs.exit)
             m_dialogs.exit();
         return true;
-    case Cmd::ViewToolbar:
+    case Cmd::kViewToolbar:
         m_toolbarVisible = !m_toolbarVisible;
         changed();
         return true;
-    case Cmd::ViewArtBar:
+    case Cmd::kViewArtBar:
         m_artBarVisible = !m_artBarVisible;
         changed();
         return true;
-    case Cmd::ViewStatusBar:
+    case Cmd::kViewStatusBar:
         m_statusBarVisible = !m_statusBarVisible;
         changed();
         return true;
-    case Cmd::ZoomDialog:
+    case Cmd::kZoomDialog:
         if (m_dialogs.zoom)
             if (const auto zoom = m_dialogs.zoom(m_view->GetZoom())) {
                 // The bar's zoom field keeps its value, as it always has.
@@ -84,7 +84,7 @@ bool CMainFrame::OnCommand(int id)
                 changed();
             }
         return true;
-    case Cmd::TimeInterval:
+    case Cmd::kTimeInterval:
         if (m_dialogs.timeInterval)
             if (const auto delay = m_dialogs.timeInterval(m_doc.GetDefaultDelay())) {
                 m_doc.SetDefaultDelay(*delay);
@@ -92,15 +92,15 @@ bool CMainFrame::OnCommand(int id)
                 changed();
             }
         return true;
-    case Cmd::Preview:
-    case Cmd::PreviewToFrame:
-        preview(id == Cmd::PreviewToFrame);
+    case Cmd::kPreview:
+    case Cmd::kPreviewToFrame:
+        preview(id == Cmd::kPreviewToFrame);
         return true;
-    case Cmd::AppAbout:
+    case Cmd::kAppAbout:
         if (m_dialogs.about)
             m_dialogs.about();
         return true;
-    case Cmd::HelpContents:
+    case Cmd::kHelpContents:
         if (!ui::openDocument(m_readme)) {
             // Without a desktop viewer the user can still read the file
             // itself: say where it is.
@@ -124,17 +124,17 @@ bool CMainFrame::OnCommand(int id)
 
 bool CMainFrame::IsCommandEnabled(int id) const
 {
-    if (id >= Cmd::RecentFile1 && id < Cmd::RecentFile1 + static_cast<int>(kRecentFiles))
-        return static_cast<size_t>(id - Cmd::RecentFile1) < m_recent.GetFiles().size();
+    if (id >= Cmd::kRecentFile1 && id < Cmd::kRecentFile1 + static_cast<int>(kRecentFiles))
+        return static_cast<size_t>(id - Cmd::kRecentFile1) < m_recent.GetFiles().size();
     return m_view->IsCommandEnabled(id);
 }
 
 bool CMainFrame::IsCommandChecked(int id) const
 {
     switch (id) {
-    case Cmd::ViewToolbar:
-    case Cmd::ViewArtBar:
-    case Cmd::ViewStatusBar:
+    case Cmd::kViewToolbar:
+    case Cmd::kViewArtBar:
+    case Cmd::kViewStatusBar:
         return IsBarVisible(id);
     default:
         return m_view->IsCommandChecked(id);
@@ -144,11 +144,11 @@ bool CMainFrame::IsCommandChecked(int id) const
 bool CMainFrame::IsBarVisible(int toggle) const
 {
     switch (toggle) {
-    case Cmd::ViewToolbar:
+    case Cmd::kViewToolbar:
         return m_toolbarVisible;
-    case Cmd::ViewArtBar:
+    case Cmd::kViewArtBar:
         return m_artBarVisible;
-    case Cmd::ViewStatusBar:
+    case Cmd::kViewStatusBar:
         return m_statusBarVisible;
     default:
         return false;
@@ -160,35 +160,35 @@ bool CMainFrame::IsBarVisible(int toggle) const
 void CMainFrame::OnFieldChange(int field, int value)
 {
     switch (field) {
-    case Cmd::DelayField:
+    case Cmd::kDelayField:
         if (value < 0 || value > 32767)
             return;
         m_fields.delay = value;
         m_doc.SetFrameDelay(m_view->GetCurrentFrame(), value);
         break;
-    case Cmd::ZoomField:
+    case Cmd::kZoomField:
         if (value < 1 || value > 32)
             return;
         m_fields.zoom = value;
         m_view->SetZoom(value);
         break;
-    case Cmd::WidthField:
+    case Cmd::kWidthField:
         if (value < 1 || value > 10)
             return;
         m_fields.leftWidth = value;
         m_view->SetButtonWidth(CPelmorraView::Button::Left, value);
         break;
-    case Cmd::Width2Field:
+    case Cmd::kWidth2Field:
         if (value < 1 || value > 64)
             return;
         m_fields.rightWidth = value;
         m_view->SetButtonWidth(CPelmorraView::Button::Right, value);
         break;
-    case Cmd::PreviewFirstField:
-    case Cmd::PreviewLastField:
+    case Cmd::kPreviewFirstField:
+    case Cmd::kPreviewLastField:
         if (value < 1 || value > m_fields.previewLimit)
             return;
-        (field == Cmd::PreviewFirstField ? m_fields.previewFirst : m_fields.previewLast) = value;
+        (field == Cmd::kPreviewFirstField ? m_fields.previewFirst : m_fields.previewLast) = value;
         break;
     default:
         return;

@@ -18,16 +18,16 @@ namespace Cmd = PelmorraCommand;
 
 // A tool's command is Select plus the tool's number, a selection mode's is
 // ModeScale plus the mode's number.
-static_assert(Cmd::Pencil - Cmd::Select == CPelmorraView::ToolPencil && Cmd::Fill - Cmd::Select == CPelmorraView::ToolFill
-              && Cmd::Line - Cmd::Select == CPelmorraView::ToolLine
-              && Cmd::Polygon - Cmd::Select == CPelmorraView::ToolPolygon
-              && Cmd::Rectangle - Cmd::Select == CPelmorraView::ToolRectangle
-              && Cmd::SolidRectangle - Cmd::Select == CPelmorraView::ToolSolidRectangle
-              && Cmd::Ellipse - Cmd::Select == CPelmorraView::ToolEllipse
-              && Cmd::SolidEllipse - Cmd::Select == CPelmorraView::ToolSolidEllipse);
-static_assert(Cmd::ModeProportionalScale - Cmd::ModeScale == FloatingSelection::ProportionalScale
-              && Cmd::ModeRotate - Cmd::ModeScale == FloatingSelection::Rotate
-              && Cmd::ModeFree - Cmd::ModeScale == FloatingSelection::Free);
+static_assert(Cmd::kPencil - Cmd::kSelect == CPelmorraView::ToolPencil && Cmd::kFill - Cmd::kSelect == CPelmorraView::ToolFill
+              && Cmd::kLine - Cmd::kSelect == CPelmorraView::ToolLine
+              && Cmd::kPolygon - Cmd::kSelect == CPelmorraView::ToolPolygon
+              && Cmd::kRectangle - Cmd::kSelect == CPelmorraView::ToolRectangle
+              && Cmd::kSolidRectangle - Cmd::kSelect == CPelmorraView::ToolSolidRectangle
+              && Cmd::kEllipse - Cmd::kSelect == CPelmorraView::ToolEllipse
+              && Cmd::kSolidEllipse - Cmd::kSelect == CPelmorraView::ToolSolidEllipse);
+static_assert(Cmd::kModeProportionalScale - Cmd::kModeScale == FloatingSelection::ProportionalScale
+              && Cmd::kModeRotate - Cmd::kModeScale == FloatingSelection::Rotate
+              && Cmd::kModeFree - Cmd::kModeScale == FloatingSelection::Free);
 
 // The onion factor 0.2: 256 - floor(0.2 * 256) = 205 for the dominant
 // channel, 2 * 205 - 256 = 154 for the others.
@@ -479,85 +479,85 @@ bool CPelmorraView::OnCommand(int id)
     // gesture carries on into another tool or another frame.
     if (m_capture)
         cancelGesture();
-    if (id >= Cmd::Pencil && id <= Cmd::SolidEllipse) {
-        setTool(static_cast<Tool>(id - Cmd::Select));
+    if (id >= Cmd::kPencil && id <= Cmd::kSolidEllipse) {
+        setTool(static_cast<Tool>(id - Cmd::kSelect));
         return true;
     }
-    if (id >= Cmd::Screentone0 && id <= Cmd::Screentone7) {
-        m_screentone = id - Cmd::Screentone0;
+    if (id >= Cmd::kScreentone0 && id <= Cmd::kScreentone7) {
+        m_screentone = id - Cmd::kScreentone0;
         m_tile = Screentone::MakeTile(m_screentone);
         return true;
     }
-    if (id >= Cmd::ModeScale && id <= Cmd::ModeFree) {
+    if (id >= Cmd::kModeScale && id <= Cmd::kModeFree) {
         if (m_tool != ToolFloating)
-            m_selection.setMode(static_cast<FloatingSelection::Mode>(id - Cmd::ModeScale));
+            m_selection.setMode(static_cast<FloatingSelection::Mode>(id - Cmd::kModeScale));
         return true;
     }
     switch (id) {
-    case Cmd::Select:
+    case Cmd::kSelect:
         m_tool = ToolSelect; // a floating selection stays
         return true;
-    case Cmd::Copy:
+    case Cmd::kCopy:
         OnEditCopy();
         return true;
-    case Cmd::Cut:
+    case Cmd::kCut:
         OnEditCut();
         return true;
-    case Cmd::Paste:
+    case Cmd::kPaste:
         OnEditPaste();
         return true;
-    case Cmd::InsertBitmap:
+    case Cmd::kInsertBitmap:
         OnInsertBitmap();
         return true;
-    case Cmd::PreviousFrame:
+    case Cmd::kPreviousFrame:
         OnPreviousFrame();
         return true;
-    case Cmd::NextFrame:
+    case Cmd::kNextFrame:
         OnNextFrame();
         return true;
-    case Cmd::BackTen:
-    case Cmd::BackOne:
-    case Cmd::ForwardOne:
-    case Cmd::ForwardTen: {
+    case Cmd::kBackTen:
+    case Cmd::kBackOne:
+    case Cmd::kForwardOne:
+    case Cmd::kForwardTen: {
         const int steps[] = {-10, -1, 1, 10};
-        MoveBy(steps[id - Cmd::BackTen]);
+        MoveBy(steps[id - Cmd::kBackTen]);
         return true;
     }
-    case Cmd::FirstFrame:
+    case Cmd::kFirstFrame:
         GoTo(0);
         return true;
-    case Cmd::LastFrame:
+    case Cmd::kLastFrame:
         GoTo(m_doc.GetFrameCount() - 1);
         return true;
-    case Cmd::InsertFrame:
+    case Cmd::kInsertFrame:
         OnInsertFrame();
         return true;
-    case Cmd::DeleteFrame:
+    case Cmd::kDeleteFrame:
         OnDeleteFrame();
         return true;
-    case Cmd::ClearFrame:
+    case Cmd::kClearFrame:
         OnClearFrame();
         return true;
-    case Cmd::Import:
+    case Cmd::kImport:
         OnImport();
         return true;
-    case Cmd::NeighbourMerge:
+    case Cmd::kNeighbourMerge:
         OnNeighbourMerge();
         return true;
-    case Cmd::Undo:
+    case Cmd::kUndo:
         if (m_canUndo)
             OnUndo();
         return true;
-    case Cmd::Redo:
+    case Cmd::kRedo:
         if (m_canRedo)
             OnRedo();
         return true;
-    case Cmd::Reverse:
+    case Cmd::kReverse:
         std::swap(m_leftWhite, m_rightWhite);
         return true;
-    case Cmd::TracePrevious:
-    case Cmd::TraceNext:
-        (id == Cmd::TracePrevious ? m_tracePrevious : m_traceNext) ^= true;
+    case Cmd::kTracePrevious:
+    case Cmd::kTraceNext:
+        (id == Cmd::kTracePrevious ? m_tracePrevious : m_traceNext) ^= true;
         rebuildOnion();
         invalidateAll();
         return true;
@@ -568,14 +568,14 @@ bool CPelmorraView::OnCommand(int id)
 
 bool CPelmorraView::IsCommandEnabled(int id) const
 {
-    if (id >= Cmd::ModeScale && id <= Cmd::ModeFree)
+    if (id >= Cmd::kModeScale && id <= Cmd::kModeFree)
         return m_tool != ToolFloating;
     switch (id) {
-    case Cmd::PreviousFrame:
+    case Cmd::kPreviousFrame:
         return m_current > 0;
-    case Cmd::Undo:
+    case Cmd::kUndo:
         return m_canUndo;
-    case Cmd::Redo:
+    case Cmd::kRedo:
         return m_canRedo;
     default:
         return true;
@@ -584,20 +584,20 @@ bool CPelmorraView::IsCommandEnabled(int id) const
 
 bool CPelmorraView::IsCommandChecked(int id) const
 {
-    if (id >= Cmd::Pencil && id <= Cmd::SolidEllipse)
-        return m_tool == id - Cmd::Select;
-    if (id >= Cmd::Screentone0 && id <= Cmd::Screentone7)
-        return m_screentone == id - Cmd::Screentone0;
-    if (id >= Cmd::ModeScale && id <= Cmd::ModeFree)
-        return m_selection.mode() == id - Cmd::ModeScale;
+    if (id >= Cmd::kPencil && id <= Cmd::kSolidEllipse)
+        return m_tool == id - Cmd::kSelect;
+    if (id >= Cmd::kScreentone0 && id <= Cmd::kScreentone7)
+        return m_screentone == id - Cmd::kScreentone0;
+    if (id >= Cmd::kModeScale && id <= Cmd::kModeFree)
+        return m_selection.mode() == id - Cmd::kModeScale;
     switch (id) {
-    case Cmd::Select:
+    case Cmd::kSelect:
         return m_tool == ToolSelect || m_tool == ToolFloating;
-    case Cmd::Reverse:
+    case Cmd::kReverse:
         return m_leftWhite;
-    case Cmd::TracePrevious:
+    case Cmd::kTracePrevious:
         return m_tracePrevious;
-    case Cmd::TraceNext:
+    case Cmd::kTraceNext:
         return m_traceNext;
     default:
         return false;

@@ -5,9 +5,9 @@
 // One job of a batch: a scene file simulated for a number of frames, the
 // motion of its characters exported into a folder.
 struct BatchJob {
-    static constexpr int defaultFrames = 200;
+    static constexpr int kDefaultFrames = 200;
 
-    int frames = defaultFrames;
+    int frames = kDefaultFrames;
     std::string scenePath;
     // Empty: the job simulates and exports nothing.
     std::string outputDirectory;

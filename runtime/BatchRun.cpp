@@ -16,7 +16,7 @@ namespace {
 
 // The timer-driven run's own stop: it never records past twice the frames
 // even when nobody polls.
-constexpr int ticksPerFrameLimit = 2;
+constexpr int kTicksPerFrameLimit = 2;
 
 } // namespace
 
@@ -29,7 +29,7 @@ void BatchRun::start(const BatchJob& job)
 {
     m_job = job;
     m_engine.activateScene(job.scenePath);
-    m_engine.getRuntimeEngine()->setNumTicksToRun(ticksPerFrameLimit * job.frames);
+    m_engine.getRuntimeEngine()->setNumTicksToRun(kTicksPerFrameLimit * job.frames);
     m_engine.getCurrentMode()->simulate(0);
 }
 
@@ -58,12 +58,12 @@ void BatchRun::runBlocking(const BatchJob& job)
         int rate;
         ~TimerRateHold() { runtime.setTimerRate(static_cast<float>(rate)); }
     } hold{runtime, runtime.getTimerRate()};
-    runtime.setTimerRate(static_cast<float>(RuntimeEngine::maxTimerRate));
+    runtime.setTimerRate(static_cast<float>(RuntimeEngine::kMaxTimerRate));
     m_engine.getCurrentMode()->simulate(
         ticksForFrames(job.frames, runtime.getSimulationFrameRate(), runtime.getPosBufferFrameRate()));
     // A last tick may have recorded one frame more than asked for.
     FrameBuffer& buffer = runtime.getWorld()->getFrameBuffer();
-    if (buffer.getNumFrames() > job.frames + FrameBuffer::FirstRecordedFrame) {
+    if (buffer.getNumFrames() > job.frames + FrameBuffer::kFirstRecordedFrame) {
         buffer.seekFrame(job.frames, true);
         buffer.truncateToCursor();
     }

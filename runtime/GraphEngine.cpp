@@ -277,8 +277,8 @@ double GraphEngine::getXStep() const
 void GraphEngine::startProfiler(const std::string& fileName)
 {
     SectionTimingProfile& profile = SectionTimingProfile::getInstance();
-    profile.setup(std::vector<std::string>(std::begin(profilerSections), std::end(profilerSections)));
-    profile.setScale(profilerScale);
+    profile.setup(std::vector<std::string>(std::begin(kProfilerSections), std::end(kProfilerSections)));
+    profile.setScale(kProfilerScale);
     profile.setName(fileName);
 }
 

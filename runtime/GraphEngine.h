@@ -31,13 +31,13 @@ class GraphEngine : public RangeEventListener,
                     private QXData::GraphEngineData::EntryWatcher {
 public:
     // The name the engine goes by among the symbols.
-    static constexpr const char* scriptName = "GraphEngine";
+    static constexpr const char* kScriptName = "GraphEngine";
     // The sections of a profiler run, in this order.
-    static constexpr const char* profilerSections[] = {"Dynamics", "Collision", "Bridge", "StateMachine"};
+    static constexpr const char* kProfilerSections[] = {"Dynamics", "Collision", "Bridge", "StateMachine"};
     // Profiler times are kept in milliseconds.
-    static constexpr float profilerScale = 1000.0f;
+    static constexpr float kProfilerScale = 1000.0f;
     // The main frame's profiler output.
-    static constexpr const char* profilerFileName = "Profiler.html";
+    static constexpr const char* kProfilerFileName = "Profiler.html";
 
     // An optional drawing view.
     class Client {

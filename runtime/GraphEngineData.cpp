@@ -90,8 +90,8 @@ class EntryListType : public Properties::PropertyIteratorType {
 public:
     static EntryListType* instance()
     {
-        static EntryListType* const type = new EntryListType;
-        return type;
+        static EntryListType* const kType = new EntryListType;
+        return kType;
     }
 
     void forEach(void* const* object, PropertyIterator::CallBack& callBack) override
@@ -325,9 +325,9 @@ void GraphEngineData::saveToXML(AdvXMLParser::Element& element) const
     element.addAttribute("updateSynchronously").setBoolValue(m_updateSynchronously);
     if (m_entries.empty())
         return;
-    AdvXMLParser::Element& list = element.addElement(entriesElementName);
+    AdvXMLParser::Element& list = element.addElement(kEntriesElementName);
     for (const auto& entry : m_entries)
-        entry->saveToXML(list.addElement(GraphEntryData::elementName));
+        entry->saveToXML(list.addElement(GraphEntryData::kElementName));
 }
 
 void GraphEngineData::loadFromXML(const AdvXMLParser::Element& element)
@@ -338,10 +338,10 @@ void GraphEngineData::loadFromXML(const AdvXMLParser::Element& element)
     bool synchronous = false;
     if (!AdvXMLParser::XMLNode::isNull(element)) {
         synchronous = element.getAttribute("updateSynchronously").getBoolValue();
-        const AdvXMLParser::Element& list = element.getElement(entriesElementName);
+        const AdvXMLParser::Element& list = element.getElement(kEntriesElementName);
         if (!AdvXMLParser::XMLNode::isNull(list)) {
             for (AdvXMLParser::ElementIterator it(list); !it.atEnd(); ++it) {
-                if (it->getName() != GraphEntryData::elementName)
+                if (it->getName() != GraphEntryData::kElementName)
                     continue;
                 auto entry = std::make_unique<GraphEntryData>();
                 entry->loadFromXML(*it);
@@ -386,9 +386,9 @@ void GraphEngineData::assignEntryColour(GraphEntryData* entry)
     for (const auto& held : m_entries)
         used.insert(held->getColor());
     const std::size_t n = m_entries.size();
-    int candidate = colorTable[n == 0 ? 0 : (n - 1) % colorCount];
+    int candidate = kColorTable[n == 0 ? 0 : (n - 1) % kColorCount];
     if (used.count(candidate) != 0) {
-        for (int color : colorTable) {
+        for (int color : kColorTable) {
             if (used.count(color) == 0) {
                 candidate = color;
                 break;

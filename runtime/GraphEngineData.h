@@ -43,19 +43,19 @@ public:
         virtual void entryLeaving(GraphEntryData* entry) = 0;
     };
 
-    using GraphSettingsInterface::elementName;
-    static constexpr const char* entriesElementName = "GraphEntries";
-    static constexpr std::size_t colorCount = 12;
+    using GraphSettingsInterface::kElementName;
+    static constexpr const char* kEntriesElementName = "GraphEntries";
+    static constexpr std::size_t kColorCount = 12;
     // Windows colour values 0x00BBGGRR, handed out in this order.
-    static constexpr std::array<int, colorCount> colorTable = {0x0000FF, 0xFF0000, 0x0080FF, 0x800080,
+    static constexpr std::array<int, kColorCount> kColorTable = {0x0000FF, 0xFF0000, 0x0080FF, 0x800080,
                                                                0xFF8000, 0x00FF00, 0x000080, 0x800000,
                                                                0x008000, 0x00FF80, 0x808080, 0x000000};
-    static constexpr float defaultXMin = 0.0f;
-    static constexpr float defaultXMax = 100.0f;
-    static constexpr float defaultYMin = 0.0f;
-    static constexpr float defaultYMax = 1.0f;
-    static constexpr float defaultMaxAutoWidth = 100.0f;
-    static constexpr int defaultMinNumTimeSteps = 1000;
+    static constexpr float kDefaultXMin = 0.0f;
+    static constexpr float kDefaultXMax = 100.0f;
+    static constexpr float kDefaultYMin = 0.0f;
+    static constexpr float kDefaultYMax = 1.0f;
+    static constexpr float kDefaultMaxAutoWidth = 100.0f;
+    static constexpr int kDefaultMinNumTimeSteps = 1000;
 
     GraphEngineData() = default;
     ~GraphEngineData() override;
@@ -134,12 +134,12 @@ private:
     Entries m_entries;
     bool m_attachToFrameBuffer = true;
     bool m_updateSynchronously = true;
-    float m_xMin = defaultXMin;
-    float m_xMax = defaultXMax;
-    float m_yMin = defaultYMin;
-    float m_yMax = defaultYMax;
-    float m_maxAutoWidth = defaultMaxAutoWidth;
-    int m_minNumTimeSteps = defaultMinNumTimeSteps;
+    float m_xMin = kDefaultXMin;
+    float m_xMax = kDefaultXMax;
+    float m_yMin = kDefaultYMin;
+    float m_yMax = kDefaultYMax;
+    float m_maxAutoWidth = kDefaultMaxAutoWidth;
+    int m_minNumTimeSteps = kDefaultMinNumTimeSteps;
 };
 
 } // namespace QXData

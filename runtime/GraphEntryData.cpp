@@ -25,12 +25,12 @@ using ActiveBinding = ExprParser::ReadWriteMethodType<E, bool, &E::isActive, boo
 // graph engine, made on first use and kept for the process.
 SymbolContainer& functionOfXScope()
 {
-    static SymbolContainer* const scope = [] {
+    static SymbolContainer* const kScope = [] {
         auto* container = new SymbolContainer();
-        container->add(GraphEngine::scriptName, new GraphEngine(nullptr));
+        container->add(GraphEngine::kScriptName, new GraphEngine(nullptr));
         return container;
     }();
-    return *scope;
+    return *kScope;
 }
 
 } // namespace
@@ -53,11 +53,11 @@ void GraphEntryData::setExpression(const std::string& text)
 ExprParser::ValuePtr GraphEntryData::getPropertyValue(GraphEntryData& entry, int id)
 {
     switch (id) {
-    case expressionPropertyId:
+    case kExpressionPropertyId:
         return ExprParser::proxyOf(ExpressionBinding::instance(), &entry);
-    case colorPropertyId:
+    case kColorPropertyId:
         return ExprParser::proxyOf(ColorBinding::instance(), &entry);
-    case activePropertyId:
+    case kActivePropertyId:
         return ExprParser::proxyOf(ActiveBinding::instance(), &entry);
     default:
         return ExprParser::ValuePtr();

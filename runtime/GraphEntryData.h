@@ -15,11 +15,11 @@ namespace QXData {
 class GraphEntryData {
 public:
     // The property editor's identifiers of an entry's three properties.
-    static constexpr int expressionPropertyId = 902;
-    static constexpr int colorPropertyId = 903;
-    static constexpr int activePropertyId = 904;
+    static constexpr int kExpressionPropertyId = 902;
+    static constexpr int kColorPropertyId = 903;
+    static constexpr int kActivePropertyId = 904;
 
-    static constexpr const char* elementName = "GraphEntryData";
+    static constexpr const char* kElementName = "GraphEntryData";
 
     GraphEntryData() = default;
     GraphEntryData(const GraphEntryData&) = delete;

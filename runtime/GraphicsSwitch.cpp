@@ -14,7 +14,7 @@ bool GraphicsSwitch::isGraphicsDisabled()
 {
     int state = disabledState.load();
     if (state < 0) {
-        const int fromEnvironment = std::getenv(environmentVariable) != nullptr ? 1 : 0;
+        const int fromEnvironment = std::getenv(kEnvironmentVariable) != nullptr ? 1 : 0;
         // A caller's setting made meanwhile wins over the environment.
         disabledState.compare_exchange_strong(state, fromEnvironment);
         state = disabledState.load();

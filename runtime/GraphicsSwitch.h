@@ -6,7 +6,7 @@
 class GraphicsSwitch {
 public:
     // The environment variable that turns graphics off when set.
-    static constexpr const char* environmentVariable = "KESTROVA_NO_GRAPHICS";
+    static constexpr const char* kEnvironmentVariable = "KESTROVA_NO_GRAPHICS";
 
     static bool isGraphicsDisabled();
     static void setGraphicsDisabled(bool disabled);

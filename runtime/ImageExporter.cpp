@@ -11,7 +11,7 @@ void ImageExporter::loadFromXML(const AdvXMLParser::Element& element)
 {
     m_enabled = element.getAttribute("enabled").getBoolValue();
     m_destination =
-        FileProject::getInstance().getExportPath(exportType, element.getAttribute("path").getStringValue());
+        FileProject::getInstance().getExportPath(kExportType, element.getAttribute("path").getStringValue());
     m_frameRate = element.getAttribute("frameRate").getFloatValue();
     m_startFrame = element.getElement("StartFrame").getIntValue();
     m_endFrame = m_startFrame + element.getElement("NumFrames").getIntValue();
@@ -24,7 +24,7 @@ bool ImageExporter::tick()
     if (!m_enabled || m_renderer == nullptr)
         return false;
     if (m_startFrame <= m_frameCounter && m_frameCounter <= m_endFrame) {
-        const std::string fileName = makeNumberedFileName(m_destination, fileSuffix, m_frameCounter, fileNameDigits);
+        const std::string fileName = makeNumberedFileName(m_destination, kFileSuffix, m_frameCounter, kFileNameDigits);
         if (m_useRenderer)
             m_renderer->writeFrame(m_imageWidth, m_imageHeight, fileName);
         else if (m_exportClient)

@@ -20,10 +20,10 @@ class WindowImageExportClient;
 class ImageExporter : public Tickable, public PropertySource {
 public:
     // The file project's export entries of this type name the destination.
-    static constexpr const char* exportType = "ImageExport";
+    static constexpr const char* kExportType = "ImageExport";
     // Files are named by the counter with at least this many digits.
-    static constexpr int fileNameDigits = 4;
-    static constexpr const char* fileSuffix = ".bmp";
+    static constexpr int kFileNameDigits = 4;
+    static constexpr const char* kFileSuffix = ".bmp";
 
     // Reads an "ExportImages" element: "enabled", "path" (an export entry of
     // the current file project), "frameRate", then the children

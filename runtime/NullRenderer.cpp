@@ -8,8 +8,8 @@ NullRenderer& NullRenderer::getInstance()
 
 const std::string& NullRenderer::getFontName()
 {
-    static const std::string none;
-    return none;
+    static const std::string kNone;
+    return kNone;
 }
 
 CriticalSection& NullRenderer::getCriticalSection()

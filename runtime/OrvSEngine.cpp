@@ -78,7 +78,7 @@ std::string upperCaseExtension(const std::string& path)
 
 bool isSceneExtension(const std::string& extension)
 {
-    return extension == FileTypes::sceneType || extension == FileTypes::fullSceneType;
+    return extension == FileTypes::kSceneType || extension == FileTypes::kFullSceneType;
 }
 
 } // namespace
@@ -113,7 +113,7 @@ OrvSEngine::OrvSEngine()
 
         FileProject& project = FileProject::getInstance();
         m_compatibilityTable = std::make_unique<BehaviourCompatibilityTable>();
-        m_compatibilityTable->load(project.getImportPath(compatibilityImportType, compatibilityImportName), true);
+        m_compatibilityTable->load(project.getImportPath(kCompatibilityImportType, kCompatibilityImportName), true);
         QXData::BehaviourData::setCompatibilityTable(m_compatibilityTable.get());
 
         m_graphEngine = std::make_unique<GraphEngine>(nullptr);
@@ -229,7 +229,7 @@ void OrvSEngine::createDispatchers()
 
 void OrvSEngine::loadSchema()
 {
-    const std::string path = FileProject::getInstance().getImportPath(schemaImportType, schemaImportName);
+    const std::string path = FileProject::getInstance().getImportPath(kSchemaImportType, kSchemaImportName);
     m_schema = std::make_unique<XMLSchema>();
     try {
         m_schema->load(path);
@@ -245,7 +245,7 @@ void OrvSEngine::loadSchema()
 void OrvSEngine::loadVersionControl()
 {
     const std::string path =
-        FileProject::getInstance().getImportPath(versionControlImportType, versionControlImportName);
+        FileProject::getInstance().getImportPath(kVersionControlImportType, kVersionControlImportName);
     m_versionControl->load(PreferencesLocation::forReading(path));
 }
 
@@ -254,7 +254,7 @@ void OrvSEngine::saveVersionControl()
     if (!m_versionControl)
         return;
     const std::string path =
-        FileProject::getInstance().getImportPath(versionControlImportType, versionControlImportName);
+        FileProject::getInstance().getImportPath(kVersionControlImportType, kVersionControlImportName);
     m_versionControl->save(PreferencesLocation::forWriting(path));
 }
 
@@ -263,7 +263,7 @@ void OrvSEngine::savePreferences()
     // Headless builds have no view manager, so there are no view
     // preferences to write.
     if (m_viewManager) {
-        const std::string path = FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
+        const std::string path = FileProject::getInstance().getImportPath(kPreferencesImportType, kPreferencesImportName);
         m_viewManager->save(PreferencesLocation::forWriting(path));
     }
     saveVersionControl();
@@ -301,14 +301,14 @@ void OrvSEngine::loadRuntimeEngine()
     m_schema->refreshFileProjectEnumerations();
 
     World& world = *m_runtimeEngine->getWorld();
-    world.setSymbolSource(GraphEngine::scriptName, m_graphEngine.get());
+    world.setSymbolSource(GraphEngine::kScriptName, m_graphEngine.get());
     if (m_propertySelection)
         m_propertySelection->resetDisplay();
     QXData::SceneData& scene = world.getScene();
     scene.setGraphData(m_graphSettings.get());
 
     EngineSettingsReader reader(*m_runtimeEngine);
-    reader.load(FileProject::getInstance().getProjectFilePath(engineProjectFileType, std::string()));
+    reader.load(FileProject::getInstance().getProjectFilePath(kEngineProjectFileType, std::string()));
     m_runtimeEngine->createRenderer();
     connectRenderer();
     scene.setProgress(nullptr);
@@ -334,7 +334,7 @@ void OrvSEngine::connectRenderer()
         m_viewManager = RuntimeCreators::createViewManager(world.getCharacters());
         if (m_viewManager) {
             const std::string path =
-                FileProject::getInstance().getImportPath(preferencesImportType, preferencesImportName);
+                FileProject::getInstance().getImportPath(kPreferencesImportType, kPreferencesImportName);
             m_viewManager->load(PreferencesLocation::forReading(path));
         }
     } else {
@@ -379,14 +379,14 @@ void OrvSEngine::unloadRuntime()
 void OrvSEngine::openFile(const std::string& path)
 {
     const std::string extension = upperCaseExtension(path);
-    if (extension == FileTypes::projectType) {
+    if (extension == FileTypes::kProjectType) {
         FileProject::getInstance().load(path);
         getCurrentMode()->loadRuntimeEngine();
     } else if (isSceneExtension(extension)) {
         activateScene(path);
     } else {
-        Log::getInstance().write(unsupportedOpenLogStart + path + unsupportedOpenLogEnd);
-        throw QXException(unsupportedFileTypeMessage);
+        Log::getInstance().write(kUnsupportedOpenLogStart + path + kUnsupportedOpenLogEnd);
+        throw QXException(kUnsupportedFileTypeMessage);
     }
 }
 
@@ -395,14 +395,14 @@ void OrvSEngine::saveFile(const std::string& path)
     if (!m_initialised)
         return;
     const std::string extension = upperCaseExtension(path);
-    if (extension == FileTypes::projectType) {
-        printConsoleLine(projectSaveLine);
+    if (extension == FileTypes::kProjectType) {
+        printConsoleLine(kProjectSaveLine);
     } else if (isSceneExtension(extension)) {
         FileProject::getInstance()
-            .findFile(FileProject::PROJECT_FILES, sceneProjectFileType, sceneProjectFileName)
+            .findFile(FileProject::PROJECT_FILES, kSceneProjectFileType, kSceneProjectFileName)
             .path = path;
     } else {
-        throw QXException(unsupportedFileTypeMessage);
+        throw QXException(kUnsupportedFileTypeMessage);
     }
     getCurrentMode()->prepareForSave();
 }
@@ -411,7 +411,7 @@ void OrvSEngine::activateScene(const std::string& path)
 {
     const std::string absolute = toFullPath(path);
     loadSceneImportProject();
-    FileProject::getInstance().findFile(FileProject::PROJECT_FILES, sceneProjectFileType, sceneProjectFileName).path =
+    FileProject::getInstance().findFile(FileProject::PROJECT_FILES, kSceneProjectFileType, kSceneProjectFileName).path =
         absolute;
     getCurrentMode()->loadRuntimeEngine();
 }
@@ -430,24 +430,24 @@ void OrvSEngine::newCharacterEditingDocument()
 
 void OrvSEngine::loadSceneImportProject()
 {
-    loadConfiguration(sceneImportConfiguration);
+    loadConfiguration(kSceneImportConfiguration);
 }
 
 void OrvSEngine::loadNewSceneProject()
 {
-    loadConfiguration(newSceneConfiguration);
+    loadConfiguration(kNewSceneConfiguration);
 }
 
 void OrvSEngine::loadCharacterEditingProject()
 {
-    loadConfiguration(characterEditingConfiguration);
+    loadConfiguration(kCharacterEditingConfiguration);
 }
 
 void OrvSEngine::loadConfiguration(const char* name)
 {
     FileProject& project = FileProject::getInstance();
     // The path is taken before the load replaces the lists it is in.
-    const std::string path = project.getProjectFilePath(configurationProjectFileType, name);
+    const std::string path = project.getProjectFilePath(kConfigurationProjectFileType, name);
     project.load(path);
 }
 
@@ -759,7 +759,7 @@ bool OrvSEngine::mirror(MirrorOperation operation)
     if (!character)
         return false;
     {
-        CommandHistory::MacroScope macro(*m_commandHistory, MirrorTool::macroName);
+        CommandHistory::MacroScope macro(*m_commandHistory, MirrorTool::kMacroName);
         ToolEngineInterface* tools = getToolEngine();
         MirrorTool tool(static_cast<MirrorTool::Mode>(operation), m_schema.get(), *m_commandHistory,
                         tools ? &tools->getSelection() : nullptr);

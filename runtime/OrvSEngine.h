@@ -69,33 +69,33 @@ public:
     };
 
     // The imports the engine reads when it is built and writes when it goes.
-    static constexpr const char* schemaImportType = "XML";
-    static constexpr const char* schemaImportName = "xmlSchema";
-    static constexpr const char* compatibilityImportType = "CharacterManager";
-    static constexpr const char* compatibilityImportName = "behaviourCompatibilityTable";
-    static constexpr const char* versionControlImportType = "VersionControl";
-    static constexpr const char* versionControlImportName = "versionControl";
-    static constexpr const char* preferencesImportType = "Preferences";
-    static constexpr const char* preferencesImportName = "preferences";
+    static constexpr const char* kSchemaImportType = "XML";
+    static constexpr const char* kSchemaImportName = "xmlSchema";
+    static constexpr const char* kCompatibilityImportType = "CharacterManager";
+    static constexpr const char* kCompatibilityImportName = "behaviourCompatibilityTable";
+    static constexpr const char* kVersionControlImportType = "VersionControl";
+    static constexpr const char* kVersionControlImportName = "versionControl";
+    static constexpr const char* kPreferencesImportType = "Preferences";
+    static constexpr const char* kPreferencesImportName = "preferences";
     // The project file the runtime engine's settings are read from (the
     // first of the type).
-    static constexpr const char* engineProjectFileType = "Engine";
+    static constexpr const char* kEngineProjectFileType = "Engine";
     // The project file a scene document is read from and saved to.
-    static constexpr const char* sceneProjectFileType = "Scene";
-    static constexpr const char* sceneProjectFileName = "scene01";
+    static constexpr const char* kSceneProjectFileType = "Scene";
+    static constexpr const char* kSceneProjectFileName = "scene01";
     // The configuration projects, each a project file of this type naming a
     // project that replaces the current one.
-    static constexpr const char* configurationProjectFileType = "Project";
-    static constexpr const char* sceneImportConfiguration = "kestrovaImportAnimation";
-    static constexpr const char* newSceneConfiguration = "kestrovaScene";
-    static constexpr const char* characterEditingConfiguration = "kestrovaCharacterEditing";
+    static constexpr const char* kConfigurationProjectFileType = "Project";
+    static constexpr const char* kSceneImportConfiguration = "kestrovaImportAnimation";
+    static constexpr const char* kNewSceneConfiguration = "kestrovaScene";
+    static constexpr const char* kCharacterEditingConfiguration = "kestrovaCharacterEditing";
     // What a file of a kind this program neither opens nor saves gets.
-    static constexpr const char* unsupportedFileTypeMessage = "Unsupported file type";
+    static constexpr const char* kUnsupportedFileTypeMessage = "Unsupported file type";
     // The run-log line of a refused open is this, the path and the reason.
-    static constexpr const char* unsupportedOpenLogStart = "Failed to load ";
-    static constexpr const char* unsupportedOpenLogEnd = " because it is an unsupported file type";
+    static constexpr const char* kUnsupportedOpenLogStart = "Failed to load ";
+    static constexpr const char* kUnsupportedOpenLogEnd = " because it is an unsupported file type";
     // The standard-output line of a project file's save.
-    static constexpr const char* projectSaveLine = "Saving dependent files in FileProject (but not the actual .qxp file)";
+    static constexpr const char* kProjectSaveLine = "Saving dependent files in FileProject (but not the actual .qxp file)";
 
     // Builds the engine in its fixed order (see the source); the runtime is
     // not loaded yet and mode 0 is current. Errors of the files read here
@@ -179,8 +179,8 @@ public:
         MirrorSelectedRightToLeft = 3
     };
     // The macros the event deletions make.
-    static constexpr const char* deleteAllEventsMacro = "Delete all events";
-    static constexpr const char* deleteTrackEventsMacro = "Delete character track events";
+    static constexpr const char* kDeleteAllEventsMacro = "Delete all events";
+    static constexpr const char* kDeleteTrackEventsMacro = "Delete character track events";
 
     // Frames and ranges. goToFrame runs always; a negative frame is frame 0.
     void goToFrame(int frame);

@@ -186,7 +186,7 @@ void OrvSEngine::deleteAllEvents()
     QXData::SceneData* scene = getScene();
     if (!scene || scene->getEvents().empty())
         return;
-    CommandHistory::MacroScope macro(*m_commandHistory, deleteAllEventsMacro);
+    CommandHistory::MacroScope macro(*m_commandHistory, kDeleteAllEventsMacro);
     deselectAll();
     // The macro only collects the commands, so the list stays as it is
     // while it is walked.
@@ -200,7 +200,7 @@ void OrvSEngine::deleteCharacterTrackEvents(QXData::CharacterData* character, in
     QXData::SceneData* scene = getScene();
     if (!scene || scene->getEvents().empty())
         return;
-    CommandHistory::MacroScope macro(*m_commandHistory, deleteTrackEventsMacro);
+    CommandHistory::MacroScope macro(*m_commandHistory, kDeleteTrackEventsMacro);
     deselectAll();
     for (const auto& event : scene->getEvents())
         if (event->getCharacter() == character && event->getPriority() == priority)

@@ -7,7 +7,7 @@
 std::string PreferencesLocation::forWriting(const std::string& path)
 {
     const std::filesystem::path file(path);
-    return (platform::os::writableFolder(file.parent_path(), programName) / file.filename()).string();
+    return (platform::os::writableFolder(file.parent_path(), kProgramName) / file.filename()).string();
 }
 
 std::string PreferencesLocation::forReading(const std::string& path)

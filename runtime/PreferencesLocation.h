@@ -9,7 +9,7 @@
 class PreferencesLocation {
 public:
     // The program whose state folder takes the preferences.
-    static constexpr const char* programName = "kestrova";
+    static constexpr const char* kProgramName = "kestrova";
 
     // The file to read for the shipped file at path: the copy written in
     // its place when there is one, else path itself.

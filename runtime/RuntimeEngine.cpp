@@ -301,7 +301,7 @@ void RuntimeEngine::prepareSimulation(bool withTask)
 int RuntimeEngine::usableTimerRate() const
 {
     const int rate = m_timerRate;
-    return rate > 0 ? rate : defaultTimerRate;
+    return rate > 0 ? rate : kDefaultTimerRate;
 }
 
 void RuntimeEngine::configureRates()
@@ -355,14 +355,14 @@ void RuntimeEngine::runSimulation(bool blocking)
     m_playingBack = false;
     m_tickCount = 0;
     m_singleThreadedRenderer = m_renderer->isSingleThreaded();
-    if (m_timerRate > maxTimerRate)
-        m_timerRate = maxTimerRate;
+    if (m_timerRate > kMaxTimerRate)
+        m_timerRate = kMaxTimerRate;
     configureRates();
     const unsigned period = periodOf(usableTimerRate());
     m_blocking = blocking;
     m_simulating = true;
     m_running = true;
-    if (blocking && period <= maxBackToBackPeriodMs) {
+    if (blocking && period <= kMaxBackToBackPeriodMs) {
         // A stop from another thread, or a failed tick, ends the loop too.
         while (m_running && m_tickCount < m_numTicksToRun)
             tickPhysicsAndUpdateRenderer();
@@ -370,12 +370,12 @@ void RuntimeEngine::runSimulation(bool blocking)
         return;
     }
     m_playForward = true;
-    m_timer.configure(period, m_simulationAndRendererTicker.get(), timerPriority);
+    m_timer.configure(period, m_simulationAndRendererTicker.get(), kTimerPriority);
     m_timer.start();
     if (!blocking)
         return;
     while (m_running)
-        Thread::sleep(blockingWaitMs);
+        Thread::sleep(kBlockingWaitMs);
     waitForTimerTick();
 }
 
@@ -400,9 +400,9 @@ void RuntimeEngine::runTicks(int n)
 void RuntimeEngine::reportSimulationError(const char* message)
 {
     if (UserInterfaceFlag::isSet() || message == nullptr)
-        printConsoleLine(simulationErrorLine);
+        printConsoleLine(kSimulationErrorLine);
     else
-        printConsoleLine(std::string(simulationErrorLine) + ": " + message);
+        printConsoleLine(std::string(kSimulationErrorLine) + ": " + message);
 }
 
 void RuntimeEngine::tickPhysicsAndUpdateRenderer()
@@ -543,12 +543,12 @@ void RuntimeEngine::startPlayback(bool forward, bool blocking)
     m_visibleFrameSynchronizer.setPeriodAndRate(1.0 / timerRate, m_frameBuffer->getFrameRate() / m_timeZoomFactor);
     m_visibleFrameSynchronizer.target = m_tickFrameBufferForPlaybackTicker.get();
     m_running = true;
-    m_timer.configure(periodOf(timerRate), m_playbackTicker.get(), timerPriority);
+    m_timer.configure(periodOf(timerRate), m_playbackTicker.get(), kTimerPriority);
     m_timer.start();
     if (!blocking)
         return;
     while (m_timer.isRunning())
-        Thread::sleep(playbackWaitMs);
+        Thread::sleep(kPlaybackWaitMs);
     waitForTimerTick();
 }
 
@@ -643,7 +643,7 @@ void RuntimeEngine::setPlaybackRange(QX::Range<int> range)
 
 void RuntimeEngine::setPlaybackStartFrame(int frame)
 {
-    m_frameBuffer->setPlaybackStart(std::max(frame + 1, FrameBuffer::FirstRecordedFrame));
+    m_frameBuffer->setPlaybackStart(std::max(frame + 1, FrameBuffer::kFirstRecordedFrame));
     m_world->getScene().getEngine().m_playbackRange.lo = frame;
     updateFrameIndices();
 }
@@ -723,7 +723,7 @@ void RuntimeEngine::setTimeZoomFactor(float factor)
     // A negative factor would give playback a negative step period, and its
     // ticks would never finish.
     if (factor < 0.0f || std::isnan(factor))
-        throw QXException(negativeTimeZoomRefused);
+        throw QXException(kNegativeTimeZoomRefused);
     m_timeZoomFactor = factor == 0.0f ? 1.0f : factor;
     m_frameBufferEvent.notify();
 }
@@ -737,7 +737,7 @@ void RuntimeEngine::setPosBufferFrameRate(float rate)
     rate = m_frameBuffer->getFrameRate();
     QXData::SceneData& scene = m_world->getScene();
     scene.getEngine().m_posBufferFrameRate = rate;
-    if (std::fabs(rate - previous) > rateTolerance)
+    if (std::fabs(rate - previous) > kRateTolerance)
         scene.rescaleEventFrames(rate, previous);
 }
 
@@ -790,8 +790,8 @@ void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
         m_frameBuffer->setLoopingEnabled(playback.getAttribute("isLoopEnabled").getBoolValue());
         const AdvXMLParser::Attribute& startAttribute = playback.getAttribute("startFrame");
         const AdvXMLParser::Attribute& endAttribute = playback.getAttribute("endFrame");
-        const int start = AdvXMLParser::XMLNode::isNull(startAttribute) ? olderPlaybackStart : startAttribute.getIntValue();
-        const int end = AdvXMLParser::XMLNode::isNull(endAttribute) ? olderPlaybackEnd : endAttribute.getIntValue();
+        const int start = AdvXMLParser::XMLNode::isNull(startAttribute) ? kOlderPlaybackStart : startAttribute.getIntValue();
+        const int end = AdvXMLParser::XMLNode::isNull(endAttribute) ? kOlderPlaybackEnd : endAttribute.getIntValue();
         m_frameBuffer->setPlaybackRange(start, std::max(start, end));
         updateFrameIndices();
     }
@@ -805,14 +805,14 @@ void RuntimeEngine::loadFromXML(const AdvXMLParser::Element& root)
 
 PropertyIterator RuntimeEngine::getAsType(int typeNumber)
 {
-    if (typeNumber == imageExporterTypeNumber)
+    if (typeNumber == kImageExporterTypeNumber)
         return PropertyIterator(&m_imageExporter);
     return PropertyIterator();
 }
 
 int RuntimeEngine::getPropertySourceNumber(int)
 {
-    return runtimeEngineSourceNumber;
+    return kRuntimeEngineSourceNumber;
 }
 
 void RuntimeEngine::applyEngineData(const QXData::EngineData& settings)
@@ -834,7 +834,7 @@ void RuntimeEngine::returnToEditing()
     try {
         m_world->setSimulationState(World::PREPARED);
     } catch (const QXException& error) {
-        printConsoleLine(std::string(graphicsErrorLine) + error.what());
+        printConsoleLine(std::string(kGraphicsErrorLine) + error.what());
     }
     m_frameBuffer->copyPlayCursorToRecordCursor();
     updateFrameIndices();
@@ -845,7 +845,7 @@ void RuntimeEngine::returnToEditing()
 void RuntimeEngine::beginPoseToolRun()
 {
     if (EvolveEngineFlags::running)
-        throw QXException(poseToolRunRefused);
+        throw QXException(kPoseToolRunRefused);
     stop();
     ensureRenderer();
     CriticalSection::Scope engine(getEngineLock());
@@ -867,7 +867,7 @@ void RuntimeEngine::clearRecording()
     QXData::EngineData& settings = m_world->getScene().getEngine();
     if (!settings.m_playbackRangeSet) {
         settings.m_playbackRange = {0, 0};
-        m_frameBuffer->setPlaybackRange(FrameBuffer::FirstRecordedFrame, FrameBuffer::FirstRecordedFrame);
+        m_frameBuffer->setPlaybackRange(FrameBuffer::kFirstRecordedFrame, FrameBuffer::kFirstRecordedFrame);
         updateFrameIndices();
     }
     if (!settings.m_saveRangeSet)

@@ -67,32 +67,32 @@ class RuntimeEngine : public SelectionListener,
                       public PropertySource {
 public:
     // Real-time runs tick at most this often per second.
-    static constexpr int maxTimerRate = 120;
+    static constexpr int kMaxTimerRate = 120;
     // The rate of a run whose scene gives none.
-    static constexpr int defaultTimerRate = 30;
+    static constexpr int kDefaultTimerRate = 30;
     // Blocking runs whose timer period would be this short or shorter run
     // their ticks back to back instead.
-    static constexpr unsigned maxBackToBackPeriodMs = 9;
+    static constexpr unsigned kMaxBackToBackPeriodMs = 9;
     // A blocking timer run's caller checks this often whether it ended.
-    static constexpr unsigned blockingWaitMs = 10;
+    static constexpr unsigned kBlockingWaitMs = 10;
     // A blocking playback's caller checks this often whether it ended.
-    static constexpr unsigned playbackWaitMs = 50;
+    static constexpr unsigned kPlaybackWaitMs = 50;
     // Two pose-buffer rates closer than this are the same rate.
-    static constexpr float rateTolerance = 1e-5f;
+    static constexpr float kRateTolerance = 1e-5f;
     // Thread priority settings: the timer's below normal, the strobe
     // thread's lowest.
-    static constexpr int timerPriority = 4;
-    static constexpr int strobePriority = 2;
+    static constexpr int kTimerPriority = 4;
+    static constexpr int kStrobePriority = 2;
     // The console lines of the failures the engine reports.
-    static constexpr const char* simulationErrorLine = "Error during simulation";
-    static constexpr const char* graphicsErrorLine = "ERROR creating graphics: ";
-    static constexpr const char* poseToolRunRefused = "A pose-tool run cannot start while an evolution run is in progress.";
+    static constexpr const char* kSimulationErrorLine = "Error during simulation";
+    static constexpr const char* kGraphicsErrorLine = "ERROR creating graphics: ";
+    static constexpr const char* kPoseToolRunRefused = "A pose-tool run cannot start while an evolution run is in progress.";
     // The published type number of the image exporter's view, and the
     // engine's own property-source number.
-    static constexpr int imageExporterTypeNumber = 33;
-    static constexpr int runtimeEngineSourceNumber = 336;
-    static constexpr const char* strobeErrorLine = "Error while Strobing";
-    static constexpr const char* negativeTimeZoomRefused = "The time-zoom factor must not be negative.";
+    static constexpr int kImageExporterTypeNumber = 33;
+    static constexpr int kRuntimeEngineSourceNumber = 336;
+    static constexpr const char* kStrobeErrorLine = "Error while Strobing";
+    static constexpr const char* kNegativeTimeZoomRefused = "The time-zoom factor must not be negative.";
 
     // The published 0-based frame indices (frame number - 1).
     struct FrameIndices {
@@ -226,8 +226,8 @@ public:
     // one) and the playback range of the settings.
     void applyEngineData(const QXData::EngineData& settings);
     // The older "Playback" element's range when it has none.
-    static constexpr int olderPlaybackStart = 1;
-    static constexpr int olderPlaybackEnd = 2147483647;
+    static constexpr int kOlderPlaybackStart = 1;
+    static constexpr int kOlderPlaybackEnd = 2147483647;
 
     // PropertySource: type 33 views the engine as its image exporter.
     PropertyIterator getAsType(int typeNumber) override;

@@ -124,7 +124,7 @@ void RuntimeEngine::cancelStrobe()
 void RuntimeEngine::startStrobeThread()
 {
     m_strobeThread.start();
-    m_strobeThread.setPriority(strobePriority);
+    m_strobeThread.setPriority(kStrobePriority);
 }
 
 void RuntimeEngine::strobeThreadMain()
@@ -158,9 +158,9 @@ void RuntimeEngine::stopStrobeThread()
 void RuntimeEngine::reportStrobeError(const char* message)
 {
     if (UserInterfaceFlag::isSet() || message == nullptr)
-        printConsoleLine(strobeErrorLine);
+        printConsoleLine(kStrobeErrorLine);
     else
-        printConsoleLine(std::string(strobeErrorLine) + ": " + message);
+        printConsoleLine(std::string(kStrobeErrorLine) + ": " + message);
 }
 
 // --- The pass ----------------------------------------------------------------

@@ -30,18 +30,18 @@ VersionControlManager::~VersionControlManager() = default;
 
 void VersionControlManager::loadFromElement(AdvXMLParser::Element& element)
 {
-    m_system = indexOf(systemNames, element.getAttribute(systemAttribute).getValue(), NONE);
-    AdvXMLParser::Element& actions = element.getElement(actionsElementName);
+    m_system = indexOf(kSystemNames, element.getAttribute(kSystemAttribute).getValue(), NONE);
+    AdvXMLParser::Element& actions = element.getElement(kActionsElementName);
     for (int operation = 0; operation < OPERATION_COUNT; ++operation)
-        m_actions[operation] = indexOf(actionNames, actions.getAttribute(operationNames[operation]).getValue(), ASK);
+        m_actions[operation] = indexOf(kActionNames, actions.getAttribute(kOperationNames[operation]).getValue(), ASK);
 }
 
 AdvXMLParser::Element& VersionControlManager::saveToElement(AdvXMLParser::Element& element)
 {
     // A value set outside the known ones is written as the one it reads as.
-    element.addAttribute(systemAttribute).setValue(nameOf(systemNames, m_system, NONE));
-    AdvXMLParser::Element& actions = element.addElement(actionsElementName);
+    element.addAttribute(kSystemAttribute).setValue(nameOf(kSystemNames, m_system, NONE));
+    AdvXMLParser::Element& actions = element.addElement(kActionsElementName);
     for (int operation = 0; operation < OPERATION_COUNT; ++operation)
-        actions.addAttribute(operationNames[operation]).setValue(nameOf(actionNames, m_actions[operation], ASK));
+        actions.addAttribute(kOperationNames[operation]).setValue(nameOf(kActionNames, m_actions[operation], ASK));
     return element;
 }

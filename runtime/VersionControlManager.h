@@ -14,13 +14,13 @@ public:
     enum Action { NEVER = 0, ASK = 1, ALWAYS = 2 };
     enum Operation { ON_OPEN = 0, ON_SAVE = 1, ON_SAVE_NEW = 2, ON_CLOSE = 3, OPERATION_COUNT = 4 };
 
-    static constexpr const char* elementName = "VersionControlPreferences";
-    static constexpr const char* systemAttribute = "System";
-    static constexpr const char* actionsElementName = "Actions";
+    static constexpr const char* kElementName = "VersionControlPreferences";
+    static constexpr const char* kSystemAttribute = "System";
+    static constexpr const char* kActionsElementName = "Actions";
     // The stored names, indexed by System, Action and Operation.
-    static constexpr const char* systemNames[] = {"None", "alienbrain", "Perforce"};
-    static constexpr const char* actionNames[] = {"Never", "Ask", "Always"};
-    static constexpr const char* operationNames[] = {"OnOpen", "OnSave", "OnSaveNew", "OnClose"};
+    static constexpr const char* kSystemNames[] = {"None", "alienbrain", "Perforce"};
+    static constexpr const char* kActionNames[] = {"Never", "Ask", "Always"};
+    static constexpr const char* kOperationNames[] = {"OnOpen", "OnSave", "OnSaveNew", "OnClose"};
 
     VersionControlManager() = default;
     ~VersionControlManager() override;
@@ -29,7 +29,7 @@ public:
     // or missing action as ASK (all four without an "Actions" element).
     void loadFromElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
-    std::string getElementName() const override { return elementName; }
+    std::string getElementName() const override { return kElementName; }
 
     int getSystem() const { return m_system; }
     void setSystem(int system) { m_system = system; }

@@ -14,7 +14,7 @@ std::string BuildFigureTypeFile(const TFigureType& type)
     if (auto problem = type.StructureProblem())
         throw std::logic_error("cannot store the figure type: " + *problem);
     ByteWriter out;
-    out.writeU8(FigureFileVersion);
+    out.writeU8(kFigureFileVersion);
     type.SaveToStream(out);
     return out.take();
 }
@@ -29,15 +29,15 @@ TFigureType ReadFigureTypeFile(std::string_view bytes, const std::filesystem::pa
     ByteReader in(bytes);
     TFigureType type;
     try {
-        if (in.readU8() != FigureFileVersion)
-            throw TarnockFileError(file, StkNotCompatible);
+        if (in.readU8() != kFigureFileVersion)
+            throw TarnockFileError(file, kStkNotCompatible);
         type.LoadFromStream(in);
     } catch (const platform::os::EndOfBytes&) {
-        throw TarnockFileError(file, StkNotCompatible, "the file ends too early");
+        throw TarnockFileError(file, kStkNotCompatible, "the file ends too early");
     } catch (const TarnockFileError&) {
         throw;
     } catch (const std::runtime_error& e) {
-        throw TarnockFileError(file, StkNotCompatible, e.what());
+        throw TarnockFileError(file, kStkNotCompatible, e.what());
     }
     return type;
 }

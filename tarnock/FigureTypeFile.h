@@ -10,7 +10,7 @@
 // The figure-type file (.stk), uncompressed: the version byte, then one
 // figure-type record.
 
-inline constexpr std::uint8_t FigureFileVersion = 1;
+inline constexpr std::uint8_t kFigureFileVersion = 1;
 
 // Throws std::logic_error for a type that could not be read back.
 std::string BuildFigureTypeFile(const TFigureType& type);

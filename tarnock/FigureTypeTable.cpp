@@ -4,41 +4,41 @@
 
 void CreateStickmanType(TFigureType& type)
 {
-    constexpr double Pi = std::numbers::pi;
-    constexpr float Thickness = 7.0f;
+    constexpr double kPi = std::numbers::pi;
+    constexpr float kThickness = 7.0f;
     type = TFigureType();
     type.SetSegmentCount(1);
     TSegment& body = type.Segment(0);
     body.Parent = 0;
     body.Child = 1;
     body.Length = 60.0f;
-    body.DefaultAngle = 3 * Pi / 2;
-    body.Thickness = Thickness;
+    body.DefaultAngle = 3 * kPi / 2;
+    body.Thickness = kThickness;
     body.Kind = SegmentLine;
     body.Static = 0;
     type.BuildVertices();
-    type.AddSegment(1, SegmentCircle, false, 3 * Pi / 2, Thickness, 36.0f); // head
-    type.AddSegment(1, SegmentLine, false, 3 * Pi / 4, Thickness, 40.0f);
-    type.AddSegment(1, SegmentLine, false, Pi / 4, Thickness, 40.0f);
-    type.AddSegment(3, SegmentLine, false, 2 * Pi / 3, Thickness, 40.0f);
-    type.AddSegment(4, SegmentLine, false, Pi / 3, Thickness, 40.0f);
-    type.AddSegment(0, SegmentLine, false, 5 * Pi / 8, Thickness, 50.0f);
-    type.AddSegment(0, SegmentLine, false, 3 * Pi / 8, Thickness, 50.0f);
-    type.AddSegment(7, SegmentLine, false, 5 * Pi / 8, Thickness, 50.0f);
-    type.AddSegment(8, SegmentLine, false, 3 * Pi / 8, Thickness, 50.0f);
+    type.AddSegment(1, SegmentCircle, false, 3 * kPi / 2, kThickness, 36.0f); // head
+    type.AddSegment(1, SegmentLine, false, 3 * kPi / 4, kThickness, 40.0f);
+    type.AddSegment(1, SegmentLine, false, kPi / 4, kThickness, 40.0f);
+    type.AddSegment(3, SegmentLine, false, 2 * kPi / 3, kThickness, 40.0f);
+    type.AddSegment(4, SegmentLine, false, kPi / 3, kThickness, 40.0f);
+    type.AddSegment(0, SegmentLine, false, 5 * kPi / 8, kThickness, 50.0f);
+    type.AddSegment(0, SegmentLine, false, 3 * kPi / 8, kThickness, 50.0f);
+    type.AddSegment(7, SegmentLine, false, 5 * kPi / 8, kThickness, 50.0f);
+    type.AddSegment(8, SegmentLine, false, 3 * kPi / 8, kThickness, 50.0f);
 }
 
 FigureTypeTable::FigureTypeTable()
-    : m_types(2), m_names{std::string(), std::string(StickmanName)}
+    : m_types(2), m_names{std::string(), std::string(kStickmanName)}
 {
     CreateStickmanType(m_types[1]);
 }
 
 int FigureTypeTable::Add(const TFigureType& type, std::string_view name)
 {
-    if (Count() >= MaxCount)
+    if (Count() >= kMaxCount)
         throw FigureTypeTableFull();
-    AppendStored(type, CutAtCharacterBoundary(name, MaxNameBytes));
+    AppendStored(type, CutAtCharacterBoundary(name, kMaxNameBytes));
     return Count() - 1;
 }
 

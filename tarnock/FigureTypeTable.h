@@ -23,9 +23,9 @@ void CreateStickmanType(TFigureType& type);
 // the name the figure-type list shows.
 class FigureTypeTable {
 public:
-    static constexpr int MaxCount = 254;
-    static constexpr std::size_t MaxNameBytes = 255;
-    static constexpr const char* StickmanName = "Stickman";
+    static constexpr int kMaxCount = 254;
+    static constexpr std::size_t kMaxNameBytes = 255;
+    static constexpr const char* kStickmanName = "Stickman";
 
     // Entries 0 and 1, as at start-up; entry 0 is empty until the builder
     // sets it up.

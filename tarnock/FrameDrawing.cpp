@@ -29,7 +29,7 @@ void DrawGhost(Canvas& canvas, const TarnockProject& project, const TFigures& fr
     canvas.draw(0, 0, project.Back.Bitmap);
     for (const TFigure& figure : frame.Figures()) {
         TFigure silver = figure;
-        silver.Colour = GhostSilver;
+        silver.Colour = kGhostSilver;
         silver.Draw(project.FigureTypes, canvas, 1.0f);
     }
 }
@@ -44,9 +44,9 @@ void DrawFigures(Image& editImage, const Image& ghost, const TarnockProject& pro
     frame.Draw(project.FigureTypes, canvas, 1.0f);
     for (int i = 0; i < frame.Count(); ++i) {
         if (i == selected)
-            frame[i].DrawHandles(project.FigureTypes, canvas, HandleRed, RootOrange);
+            frame[i].DrawHandles(project.FigureTypes, canvas, kHandleRed, kRootOrange);
         else
-            frame[i].DrawHandles(project.FigureTypes, canvas, HandleBlue, HandleBlue);
+            frame[i].DrawHandles(project.FigureTypes, canvas, kHandleBlue, kHandleBlue);
     }
 }
 
@@ -115,7 +115,7 @@ int ThumbnailWidthFor(int thumbnailHeight, std::int32_t animationWidth, std::int
     if (animationHeight <= 0)
         return 0;
     const std::int64_t width = std::int64_t{thumbnailHeight} * animationWidth / animationHeight;
-    return static_cast<int>(std::clamp<std::int64_t>(width, 1, MaxThumbnailWidth));
+    return static_cast<int>(std::clamp<std::int64_t>(width, 1, kMaxThumbnailWidth));
 }
 
 int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight)

@@ -37,9 +37,9 @@ void ShrinkBitmap(const platform::ui::Image& source, platform::ui::Image& destin
 // AnimationWidth div AnimationHeight, kept between one pixel and the widest
 // picture the doubled render can make, so that animations of extreme
 // proportions still get a thumbnail.
-constexpr int TimelineHeight = 81;
-constexpr int MaxThumbnailWidth = platform::ui::Image::MaxSide / 2;
-int ThumbnailHeight(int timelineHeight = TimelineHeight);
+constexpr int kTimelineHeight = 81;
+constexpr int kMaxThumbnailWidth = platform::ui::Image::kMaxSide / 2;
+int ThumbnailHeight(int timelineHeight = kTimelineHeight);
 int ThumbnailWidth(const TarnockProject& project, int thumbnailHeight);
 // height × width div height clamped as above; 0 for an animation of no height.
 int ThumbnailWidthFor(int thumbnailHeight, std::int32_t animationWidth, std::int32_t animationHeight);

@@ -80,8 +80,8 @@ JpegPicture JpegPicture::Decode(std::string bytes, std::int64_t maxPixels)
         throw JpegError("CMYK JPEG pictures are not supported");
     const std::int64_t width = info.image_width;
     const std::int64_t height = info.image_height;
-    if (width <= 0 || height <= 0 || width > platform::ui::Image::MaxSide || height > platform::ui::Image::MaxSide ||
-        width * height > std::min(platform::ui::Image::MaxPixels, maxPixels))
+    if (width <= 0 || height <= 0 || width > platform::ui::Image::kMaxSide || height > platform::ui::Image::kMaxSide ||
+        width * height > std::min(platform::ui::Image::kMaxPixels, maxPixels))
         throw JpegError("a JPEG picture of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels is beyond the supported size");
     picture.m_bitmap = platform::ui::Image(static_cast<int>(width), static_cast<int>(height));

@@ -21,7 +21,7 @@ public:
     // the sizes an Image holds.
     // A picture of more than `maxPixels` pixels is refused before its
     // pixels are allocated.
-    static JpegPicture Decode(std::string bytes, std::int64_t maxPixels = platform::ui::Image::MaxPixels);
+    static JpegPicture Decode(std::string bytes, std::int64_t maxPixels = platform::ui::Image::kMaxPixels);
 
     const std::string& Bytes() const { return m_bytes; }
     const platform::ui::Image& Bitmap() const { return m_bitmap; }

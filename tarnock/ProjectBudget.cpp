@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
 // a × b, or Unlimited when the product would not fit.
 std::uint64_t Times(std::uint64_t a, std::uint64_t b)
 {
-    if (a != 0 && b > Unlimited / a)
-        return Unlimited;
+    if (a != 0 && b > kUnlimited / a)
+        return kUnlimited;
     return a * b;
 }
 
@@ -31,14 +31,14 @@ std::uint64_t ProjectBudget::PictureBytes(std::int32_t width, std::int32_t heigh
 
 void ProjectBudget::Add(std::uint64_t bytes)
 {
-    if (bytes > MaxBytes - m_bytes)
-        throw Exceeded("the project would take more than " + MiB(MaxBytes) + " of memory, the limit of an open project");
+    if (bytes > kMaxBytes - m_bytes)
+        throw Exceeded("the project would take more than " + MiB(kMaxBytes) + " of memory, the limit of an open project");
     m_bytes += bytes;
 }
 
 void ProjectBudget::AddAnimation(std::int32_t width, std::int32_t height)
 {
-    Add(Times(AnimationPictures, PictureBytes(width, height)));
+    Add(Times(kAnimationPictures, PictureBytes(width, height)));
 }
 
 void ProjectBudget::AddRecords(std::uint64_t count, std::uint64_t bytesEach)
@@ -49,8 +49,8 @@ void ProjectBudget::AddRecords(std::uint64_t count, std::uint64_t bytesEach)
 void ProjectBudget::AddThumbnailRenders(std::uint64_t frames, std::uint64_t pixelsEach)
 {
     const std::uint64_t pixels = Times(frames, pixelsEach);
-    if (pixels > MaxThumbnailPixels - m_renderPixels)
-        throw Exceeded("the project's thumbnails would need more than " + std::to_string(MaxThumbnailPixels) +
+    if (pixels > kMaxThumbnailPixels - m_renderPixels)
+        throw Exceeded("the project's thumbnails would need more than " + std::to_string(kMaxThumbnailPixels) +
                        " pixels drawn, the limit of an open project");
     m_renderPixels += pixels;
 }

@@ -13,17 +13,17 @@ public:
     // Far above any real project (a 506 × 415 animation of 10,000 frames
     // takes about 120 MiB with its thumbnails), far below what ends a
     // desktop session.
-    static constexpr std::uint64_t MaxBytes = std::uint64_t{256} << 20;
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t{256} << 20;
     // A project takes at least as much memory as the content it is read
     // from, and both are held at the end of reading, so larger content could
     // never open: inflating stops there.
-    static constexpr std::uint64_t MaxContentBytes = MaxBytes / 2;
+    static constexpr std::uint64_t kMaxContentBytes = kMaxBytes / 2;
     // Pictures of the animation's size the editor holds at once: the
     // background, the drawing picture, the ghost and a full-size render.
-    static constexpr std::uint64_t AnimationPictures = 4;
+    static constexpr std::uint64_t kAnimationPictures = 4;
     // Pixels drawn to make the thumbnails of an opened project, where each
     // frame is rendered at full size first: about a minute's work at most.
-    static constexpr std::uint64_t MaxThumbnailPixels = std::uint64_t{1} << 31;
+    static constexpr std::uint64_t kMaxThumbnailPixels = std::uint64_t{1} << 31;
 
     // Thrown when a limit is passed; the message names the limit.
     class Exceeded : public std::runtime_error {

@@ -18,10 +18,10 @@ using platform::os::ByteWriter;
 
 namespace {
 
-constexpr std::uint8_t JpegKind = 1;
-constexpr std::uint8_t BmpKind = 0;
-constexpr std::size_t BmpFileHeaderSize = 14;
-constexpr std::size_t BmpFileSizeAt = 2; // after the "BM" signature
+constexpr std::uint8_t kJpegKind = 1;
+constexpr std::uint8_t kBmpKind = 0;
+constexpr std::size_t kBmpFileHeaderSize = 14;
+constexpr std::size_t kBmpFileSizeAt = 2; // after the "BM" signature
 
 // Damaged content: the reader stops at the first inconsistency.
 class DamagedContent : public std::runtime_error {
@@ -34,9 +34,9 @@ void ReadBackground(ByteReader& in, TarnockProject& project, ProjectBudget& budg
     Background& back = project.Back;
     back.Present = true;
     const std::uint8_t kind = in.readU8();
-    if (kind == JpegKind) {
+    if (kind == kJpegKind) {
         std::string bytes = ReadJpegBackground(in);
-        const std::uint64_t left = (ProjectBudget::MaxBytes - budget.Bytes()) / 4; // 24-bit rows padded
+        const std::uint64_t left = (ProjectBudget::kMaxBytes - budget.Bytes()) / 4; // 24-bit rows padded
         try {
             JpegPicture picture = JpegPicture::Decode(std::move(bytes), static_cast<std::int64_t>(left));
             back.Bitmap = picture.Bitmap();
@@ -134,23 +134,23 @@ std::string BuildProjectContent(const TarnockProject& project)
         throw std::logic_error("too many figure types to store");
 
     ByteWriter out;
-    out.writeU8(ProjectVersion);
+    out.writeU8(kProjectVersion);
     out.writeU8(project.Back.Present ? 1 : 0);
     out.writeI32(project.AnimationWidth);
     out.writeI32(project.AnimationHeight);
     if (project.Back.Present) {
         if (project.Back.FromJpeg) {
-            out.writeU8(JpegKind);
+            out.writeU8(kJpegKind);
             WriteJpegBackground(project.Back.JpegBytes, out);
         } else {
-            out.writeU8(BmpKind);
+            out.writeU8(kBmpKind);
             out.writeBytes(project.Back.Bitmap.saveBmp());
         }
     }
     out.writeU8(static_cast<std::uint8_t>(types.Count()));
     for (int index = 2; index < types.Count(); ++index) {
         types[index].SaveToStream(out);
-        const std::string name = CutAtCharacterBoundary(types.Name(index), FigureTypeTable::MaxNameBytes);
+        const std::string name = CutAtCharacterBoundary(types.Name(index), FigureTypeTable::kMaxNameBytes);
         out.writeU8(static_cast<std::uint8_t>(name.size()));
         out.writeBytes(name);
     }
@@ -169,7 +169,7 @@ void SaveProject(const TarnockProject& project, const std::filesystem::path& bas
     file += ".tnk";
     std::string compressed;
     try {
-        compressed = CompressStream(BuildProjectContent(project), ProjectCompressionLevel);
+        compressed = CompressStream(BuildProjectContent(project), kProjectCompressionLevel);
     } catch (const CompressionError& e) {
         throw TarnockFileError(file, e.what());
     }
@@ -179,10 +179,10 @@ void SaveProject(const TarnockProject& project, const std::filesystem::path& bas
 platform::ui::Image ReadBmpBlock(ByteReader& in)
 {
     // A complete BMP file whose length is in its own file header.
-    ByteReader header(in.peekBytes(BmpFileHeaderSize));
-    header.seek(BmpFileSizeAt);
+    ByteReader header(in.peekBytes(kBmpFileHeaderSize));
+    header.seek(kBmpFileSizeAt);
     const std::uint32_t length = header.readU32();
-    if (length < BmpFileHeaderSize || length > in.remaining())
+    if (length < kBmpFileHeaderSize || length > in.remaining())
         throw std::runtime_error("the BMP background claims " + std::to_string(length) + " bytes, " +
                                  std::to_string(in.remaining()) + " remain");
     try {
@@ -197,8 +197,8 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
     ByteReader in(content);
     TarnockProject project(false);
     try {
-        if (in.readU8() != ProjectVersion)
-            throw TarnockFileError(file, TnkNotCompatible);
+        if (in.readU8() != kProjectVersion)
+            throw TarnockFileError(file, kTnkNotCompatible);
         const bool present = in.readU8() != 0;
         project.AnimationWidth = in.readI32();
         project.AnimationHeight = in.readI32();
@@ -217,11 +217,11 @@ TarnockProject ReadProjectContent(std::string_view content, const std::filesyste
     } catch (const TarnockFileError&) {
         throw;
     } catch (const platform::os::EndOfBytes&) {
-        throw TarnockFileError(file, TnkNotCompatible, "the content ends too early");
+        throw TarnockFileError(file, kTnkNotCompatible, "the content ends too early");
     } catch (const platform::ui::ImageError& e) {
-        throw TarnockFileError(file, TnkNotCompatible, e.what());
+        throw TarnockFileError(file, kTnkNotCompatible, e.what());
     } catch (const std::runtime_error& e) {
-        throw TarnockFileError(file, TnkNotCompatible, e.what());
+        throw TarnockFileError(file, kTnkNotCompatible, e.what());
     }
     return project;
 }
@@ -230,10 +230,10 @@ TarnockProject LoadProjectFromBytes(std::string_view bytes, const std::filesyste
 {
     std::string content;
     try {
-        content = DecompressStream(bytes, ProjectBudget::MaxContentBytes);
+        content = DecompressStream(bytes, ProjectBudget::kMaxContentBytes);
     } catch (const CompressionError& e) {
         if (LooksLikeLiteProject(bytes))
-            throw TarnockFileError(file, TnkIsLiteProject);
+            throw TarnockFileError(file, kTnkIsLiteProject);
         throw TarnockFileError(file, e.what());
     }
     return ReadProjectContent(content, file);

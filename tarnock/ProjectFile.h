@@ -16,8 +16,8 @@ class ByteWriter;
 // byte, the animation size, the background (BMP or JPEG), the user's figure
 // types with their names, and the frames.
 
-inline constexpr std::uint8_t ProjectVersion = 2;
-inline constexpr int ProjectCompressionLevel = 9;
+inline constexpr std::uint8_t kProjectVersion = 2;
+inline constexpr int kProjectCompressionLevel = 9;
 
 // The uncompressed content of a project. Throws std::logic_error for a
 // project that could not be read back (a figure of no stored type).

@@ -9,7 +9,7 @@
 
 // The older build's largest usable animation side; larger sizes come only
 // from damaged files.
-inline constexpr int LiteProjectMaxSide = 16384;
+inline constexpr int kLiteProjectMaxSide = 16384;
 
 // The start of a zlib stream (RFC 1950 header with deflate and a valid check).
 bool LooksLikeCompressedProject(std::string_view bytes);
@@ -17,7 +17,7 @@ bool LooksLikeCompressedProject(std::string_view bytes);
 bool LooksLikeLiteProject(std::string_view bytes);
 
 // The messages that name the other build's projects.
-inline constexpr const char* TnkIsLiteProject =
+inline constexpr const char* kTnkIsLiteProject =
     "that file is a project of the older build, tarnocklite; open it there";
-inline constexpr const char* LiteIsTnkProject =
+inline constexpr const char* kLiteIsTnkProject =
     "that file is a project of the newer build, tarnock; open it there";

@@ -87,10 +87,10 @@ void TFigure::Offset(float dx, float dy)
 
 void TFigure::Flip(const FigureTypeTable& types)
 {
-    constexpr double Pi = std::numbers::pi;
+    constexpr double kPi = std::numbers::pi;
     Type(types);
     for (double& a : Angles)
-        a = a < Pi ? Pi - a : 3 * Pi - a;
+        a = a < kPi ? kPi - a : 3 * kPi - a;
     PlaceHandles(types, Handles[0]);
 }
 
@@ -221,6 +221,6 @@ std::int16_t TFigure::HandleAtPoint(const FigureTypeTable& types, int x, int y) 
             return static_cast<std::int16_t>(s);
     }
     if (Inside(Handles[0], RootHandleSize(Scale) * 0.5f, x, y))
-        return HitRoot;
-    return HitNothing;
+        return kHitRoot;
+    return kHitNothing;
 }

@@ -17,14 +17,14 @@ class Canvas;
 }
 
 // Handle colours of the animation editor (0x00BBGGRR) and the ghost colour.
-constexpr std::int32_t HandleRed = 0x0000FF;
-constexpr std::int32_t RootOrange = 0x0088FF;
-constexpr std::int32_t HandleBlue = 0xFF0000;
-constexpr std::int32_t GhostSilver = 0xC0C0C0;
+constexpr std::int32_t kHandleRed = 0x0000FF;
+constexpr std::int32_t kRootOrange = 0x0088FF;
+constexpr std::int32_t kHandleBlue = 0xFF0000;
+constexpr std::int32_t kGhostSilver = 0xC0C0C0;
 
 // HandleAtPoint results besides a segment index.
-constexpr std::int16_t HitRoot = -1;
-constexpr std::int16_t HitNothing = -2;
+constexpr std::int16_t kHitRoot = -1;
+constexpr std::int16_t kHitNothing = -2;
 
 // A posed instance of a figure type inside one frame. It refers to its type
 // by table index only, so every operation that needs the segments takes the

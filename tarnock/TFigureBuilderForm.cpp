@@ -27,13 +27,13 @@ TFigureBuilderForm::TFigureBuilderForm(TMainForm& main) : m_main(main)
 
 void TFigureBuilderForm::Inform(const std::string& text) const
 {
-    platform::ui::messageBox({TMainForm::AppTitle, text, platform::ui::MessageIcon::Information,
+    platform::ui::messageBox({TMainForm::kAppTitle, text, platform::ui::MessageIcon::Information,
                               platform::ui::MessageButtons::Ok});
 }
 
 void TFigureBuilderForm::ShowError(const std::string& text) const
 {
-    platform::ui::messageBox({TMainForm::AppTitle, text, platform::ui::MessageIcon::Error,
+    platform::ui::messageBox({TMainForm::kAppTitle, text, platform::ui::MessageIcon::Error,
                               platform::ui::MessageButtons::Ok});
 }
 
@@ -41,7 +41,7 @@ void TFigureBuilderForm::ShowError(const std::string& text) const
 
 void TFigureBuilderForm::Initialize()
 {
-    m_hold = HitNothing;
+    m_hold = kHitNothing;
     m_pendingMove = false;
     m_choosingStart = m_placing = m_duplicating = false;
     m_fileName.clear();
@@ -87,7 +87,7 @@ void TFigureBuilderForm::EditFigureType()
     m_undoCaption = "Undo";
     m_undoEnabled = false;
     m_choosingStart = m_placing = false;
-    m_hold = HitNothing;
+    m_hold = kHitNothing;
     m_selected = 0;
     m_fileName.clear();
     PlaceFigureAtCentre();
@@ -146,7 +146,7 @@ void TFigureBuilderForm::DrawFigure()
         m_figure.DrawSegment(m_types, i, canvas, 1.0f);
     }
     selected.Thickness = thickness;
-    m_figure.DrawHandles(m_types, canvas, HandleRed, RootOrange);
+    m_figure.DrawHandles(m_types, canvas, kHandleRed, kRootOrange);
     ++m_revision;
 }
 
@@ -196,7 +196,7 @@ void TFigureBuilderForm::Undo1Click()
     m_thickness = RoundToInt(Type().Segment(m_selected).Thickness);
     m_undoCaption = "Undo";
     m_undoEnabled = false;
-    m_hold = HitNothing;
+    m_hold = kHitNothing;
     Redraw();
     DisplaySegmentData();
 }
@@ -208,15 +208,15 @@ void TFigureBuilderForm::EditMode1Click()
 
 void TFigureBuilderForm::StartAdding(std::uint8_t kind)
 {
-    if (Type().SegmentCount() >= TFigureType::MaxSegments) {
-        Inform(TooManySegments);
+    if (Type().SegmentCount() >= TFigureType::kMaxSegments) {
+        Inform(kTooManySegments);
         return;
     }
     AssignUndo("Undo Add");
     m_duplicating = false;
     m_placing = false;
     Redraw();
-    m_status = SelectStart;
+    m_status = kSelectStart;
     m_choosingStart = true;
     m_newKind = kind;
 }
@@ -286,13 +286,13 @@ void TFigureBuilderForm::DuplicateClick()
     // buttons are disabled); presses serve the add first.
     if (m_duplicating)
         return;
-    if (Type().SegmentCount() >= TFigureType::MaxSegments) {
-        Inform(TooManySegments);
+    if (Type().SegmentCount() >= TFigureType::kMaxSegments) {
+        Inform(kTooManySegments);
         return;
     }
     AssignUndo("Undo Duplicate");
     m_duplicating = true;
-    m_status = SelectAttach;
+    m_status = kSelectAttach;
     const TSegment& s = Type().Segment(m_selected);
     const TFloatPoint parent = m_figure.Handles[s.Parent];
     const TFloatPoint child = m_figure.Handles[s.Child];
@@ -308,9 +308,9 @@ void TFigureBuilderForm::DuplicateClick()
 int TFigureBuilderForm::PressedHandle(int x, int y) const
 {
     const std::int16_t hit = m_figure.HandleAtPoint(m_types, x, y);
-    if (hit == HitNothing)
+    if (hit == kHitNothing)
         return -1;
-    if (hit == HitRoot)
+    if (hit == kHitRoot)
         return 0;
     return m_types[0].Segment(hit).Child;
 }
@@ -352,7 +352,7 @@ void TFigureBuilderForm::MouseDown(int x, int y)
     }
     if (m_choosingStart && handle >= 0) {
         m_startHandle = handle;
-        m_status = ClickToAdd;
+        m_status = kClickToAdd;
         m_choosingStart = false;
         m_placing = true;
         return;
@@ -364,7 +364,7 @@ void TFigureBuilderForm::MouseDown(int x, int y)
         m_thickness = TruncToInt(Type().Segment(m_selected).Thickness);
         Redraw();
         DisplaySegmentData();
-    } else if (m_hold == HitRoot) {
+    } else if (m_hold == kHitRoot) {
         m_lastPoint = point;
     }
 }
@@ -392,13 +392,13 @@ void TFigureBuilderForm::MouseMove(int x, int y)
         DrawGeneralSegment(canvas, point, {point.x + m_dupDx, point.y + m_dupDy}, s.Kind);
         return;
     }
-    if (m_hold == HitNothing)
+    if (m_hold == kHitNothing)
         return;
     if (m_pendingMove) {
         AssignUndo("Undo Move");
         m_pendingMove = false;
     }
-    if (m_hold == HitRoot) {
+    if (m_hold == kHitRoot) {
         m_figure.Offset(point.x - m_lastPoint.x, point.y - m_lastPoint.y);
         m_lastPoint = point;
     } else if (!m_editMode) {
@@ -427,7 +427,7 @@ void TFigureBuilderForm::MouseUp(int, int)
 {
     if (m_editMode && m_hold >= 0)
         DisplaySegmentData();
-    m_hold = HitNothing;
+    m_hold = kHitNothing;
 }
 
 // ---------------------------------------------------------------- files
@@ -438,8 +438,8 @@ bool TFigureBuilderForm::OpenFigure(const std::filesystem::path& file)
     try {
         type = LoadFigureTypeFile(file);
     } catch (const TarnockFileError& e) {
-        if (e.message() == StkNotCompatible && e.detail().empty())
-            Inform(StkNotCompatible);
+        if (e.message() == kStkNotCompatible && e.detail().empty())
+            Inform(kStkNotCompatible);
         else
             ShowError(e.what());
         return false;
@@ -447,7 +447,7 @@ bool TFigureBuilderForm::OpenFigure(const std::filesystem::path& file)
     AssignUndo("Undo Open");
     m_fileName = file;
     Type() = type;
-    m_hold = HitNothing;
+    m_hold = kHitNothing;
     m_choosingStart = m_placing = false;
     m_selected = 0;
     PlaceFigureAtCentre();
@@ -461,7 +461,7 @@ bool TFigureBuilderForm::OpenFigure(const std::filesystem::path& file)
 void TFigureBuilderForm::Open1Click()
 {
     platform::ui::FileRequest request;
-    request.filter = TMainForm::StkFilter;
+    request.filter = TMainForm::kStkFilter;
     request.defaultExtension = "stk";
     const auto choice = platform::ui::fileDialog(request);
     if (choice)
@@ -497,14 +497,14 @@ void TFigureBuilderForm::SaveAs1Click()
 {
     platform::ui::FileRequest request;
     request.save = true;
-    request.filter = TMainForm::StkFilter;
+    request.filter = TMainForm::kStkFilter;
     request.defaultExtension = "stk";
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
         return;
     std::error_code error;
     if (std::filesystem::exists(choice->file, error) &&
-        platform::ui::messageBox({TMainForm::AppTitle, TMainForm::AskReplace, platform::ui::MessageIcon::Warning,
+        platform::ui::messageBox({TMainForm::kAppTitle, TMainForm::kAskReplace, platform::ui::MessageIcon::Warning,
                                   platform::ui::MessageButtons::YesNo}) != platform::ui::MessageAnswer::Yes)
         return;
     // The name is remembered only once the file holds this type, so a later
@@ -515,8 +515,8 @@ void TFigureBuilderForm::SaveAs1Click()
 
 void TFigureBuilderForm::AddToAnimation1Click()
 {
-    if (m_main.Project().FigureTypes.Count() >= FigureTypeTable::MaxCount) {
-        Inform(TooManyTypes);
+    if (m_main.Project().FigureTypes.Count() >= FigureTypeTable::kMaxCount) {
+        Inform(kTooManyTypes);
         return;
     }
     std::string name;
@@ -530,7 +530,7 @@ void TFigureBuilderForm::AddToAnimation1Click()
         m_nameForm.Text.clear();
     }
     if (m_main.Project().FigureTypes.IndexOfName(name) >= 1) {
-        Inform(NameTaken);
+        Inform(kNameTaken);
         return;
     }
     CopyPoseIntoType();

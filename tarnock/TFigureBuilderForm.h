@@ -27,15 +27,15 @@ public:
         std::function<void()> Hide;
     };
 
-    static constexpr const char* Caption = "Stick Figure Builder";
-    static constexpr const char* TooManySegments = "you cannot add any more figure segments";
-    static constexpr const char* TooManyTypes = "you cannot add any more figure types";
-    static constexpr const char* NameTaken = "a figure type with that name already exists";
-    static constexpr const char* SelectStart = "select a starting handle";
-    static constexpr const char* ClickToAdd = "click to add";
-    static constexpr const char* SelectAttach = "select a handle to attach segment";
-    static constexpr int DesignedAreaWidth = 321;
-    static constexpr int DesignedAreaHeight = 305;
+    static constexpr const char* kCaption = "Stick Figure Builder";
+    static constexpr const char* kTooManySegments = "you cannot add any more figure segments";
+    static constexpr const char* kTooManyTypes = "you cannot add any more figure types";
+    static constexpr const char* kNameTaken = "a figure type with that name already exists";
+    static constexpr const char* kSelectStart = "select a starting handle";
+    static constexpr const char* kClickToAdd = "click to add";
+    static constexpr const char* kSelectAttach = "select a handle to attach segment";
+    static constexpr int kDesignedAreaWidth = 321;
+    static constexpr int kDesignedAreaHeight = 305;
 
     explicit TFigureBuilderForm(TMainForm& main);
 
@@ -133,7 +133,7 @@ private:
     TFigure m_figure;
     std::vector<bool> m_static;
     int m_selected = 0;
-    std::int16_t m_hold = HitNothing;
+    std::int16_t m_hold = kHitNothing;
     TFloatPoint m_lastPoint;
     bool m_pendingMove = false;
     bool m_choosingStart = false;
@@ -151,6 +151,6 @@ private:
     bool m_undoEnabled = false;
     std::string m_status;
     int m_thickness = 5;
-    platform::ui::Image m_image{DesignedAreaWidth, DesignedAreaHeight};
+    platform::ui::Image m_image{kDesignedAreaWidth, kDesignedAreaHeight};
     int m_revision = 0;
 };

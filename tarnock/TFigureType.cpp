@@ -16,7 +16,7 @@ TFigureType::TFigureType()
 
 void TFigureType::SetSegmentCount(int count)
 {
-    if (count < 0 || count > MaxSegments)
+    if (count < 0 || count > kMaxSegments)
         throw std::length_error("a figure type holds 0 to 255 segments");
     m_segmentCount = static_cast<std::uint8_t>(count);
     m_segments.resize(static_cast<std::size_t>(count));
@@ -47,7 +47,7 @@ void TFigureType::BuildVertices()
 void TFigureType::AddSegment(int parent, std::uint8_t kind, bool isStatic, double angle, float thickness, float length)
 {
     int n = m_segmentCount;
-    if (n >= MaxSegments)
+    if (n >= kMaxSegments)
         throw std::length_error("you cannot add any more figure segments");
     if (parent < 0 || parent > n)
         throw std::invalid_argument("AddSegment: the figure type has no handle " + std::to_string(parent));
@@ -113,7 +113,7 @@ void TFigureType::LoadFromStream(ByteReader& in)
 {
     TFigureType loaded;
     int count = in.readU8();
-    if (static_cast<std::size_t>(count) * TSegment::StoredSize > in.remaining())
+    if (static_cast<std::size_t>(count) * TSegment::kStoredSize > in.remaining())
         throw platform::os::EndOfBytes();
     loaded.SetSegmentCount(count);
     for (TSegment& segment : loaded.m_segments) {

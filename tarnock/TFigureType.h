@@ -24,7 +24,7 @@ struct TSegment {
     std::uint8_t Kind = SegmentLine;
     std::uint8_t Static = 0;    // 1: keeps its angle relative to its parent chain
 
-    static constexpr std::size_t StoredSize = 24;
+    static constexpr std::size_t kStoredSize = 24;
     bool operator==(const TSegment&) const = default;
 };
 
@@ -42,7 +42,7 @@ struct TVertexStruct {
 // from the root in one pass in segment order.
 class TFigureType {
 public:
-    static constexpr int MaxSegments = 255;
+    static constexpr int kMaxSegments = 255;
 
     TFigureType();
 

@@ -10,7 +10,7 @@ void TFigures::Draw(const FigureTypeTable& types, platform::ui::Canvas& canvas, 
 
 void TFigures::SetCount(int count)
 {
-    if (count < 0 || count > MaxCount)
+    if (count < 0 || count > kMaxCount)
         throw std::length_error("a frame holds 0 to 255 figures");
     m_figures.resize(static_cast<std::size_t>(count));
 }

@@ -9,7 +9,7 @@
 // last lies on top.
 class TFigures {
 public:
-    static constexpr int MaxCount = 255;
+    static constexpr int kMaxCount = 255;
 
     int Count() const { return static_cast<int>(m_figures.size()); }
     TFigure& operator[](int index) { return m_figures.at(static_cast<std::size_t>(index)); }

@@ -7,12 +7,12 @@
 
 void TGifOptionsForm::SetDelay(int delay)
 {
-    m_delay = std::clamp(delay, MinDelay, MaxDelay);
+    m_delay = std::clamp(delay, kMinDelay, kMaxDelay);
 }
 
 void TGifOptionsForm::SetShrink(int shrink)
 {
-    m_shrink = std::clamp(shrink, MinShrink, MaxShrink);
+    m_shrink = std::clamp(shrink, kMinShrink, kMaxShrink);
 }
 
 bool TGifOptionsForm::BitBtn1Click()

@@ -10,11 +10,11 @@
 // build).
 class TGifOptionsForm {
 public:
-    static constexpr const char* Caption = "Gif Options";
-    static constexpr int MinDelay = 1;
-    static constexpr int MaxDelay = 1000000;
-    static constexpr int MinShrink = 1;
-    static constexpr int MaxShrink = 9;
+    static constexpr const char* kCaption = "Gif Options";
+    static constexpr int kMinDelay = 1;
+    static constexpr int kMaxDelay = 1000000;
+    static constexpr int kMinShrink = 1;
+    static constexpr int kMaxShrink = 9;
 
     explicit TGifOptionsForm(GifExportHost& mainForm) : m_main(mainForm) {}
 

@@ -27,18 +27,18 @@ TMainForm::TMainForm(std::filesystem::path programFolder, std::vector<std::strin
 
 bool TMainForm::AskYes(const std::string& text) const
 {
-    return platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Warning,
+    return platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Warning,
                                      platform::ui::MessageButtons::YesNo}) == platform::ui::MessageAnswer::Yes;
 }
 
 void TMainForm::Inform(const std::string& text) const
 {
-    platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Information, platform::ui::MessageButtons::Ok});
+    platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Information, platform::ui::MessageButtons::Ok});
 }
 
 void TMainForm::ShowError(const std::string& text) const
 {
-    platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
+    platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
 }
 
 void TMainForm::TimelineChanged()
@@ -61,7 +61,7 @@ TMainForm::Rect TMainForm::ThumbnailRect(int frame) const
 {
     const int height = ThumbnailHeight();
     const int width = ThumbnailWidth(m_project, height);
-    return {ThumbnailGap + frame * (width + ThumbnailGap), ThumbnailGap, width, height};
+    return {kThumbnailGap + frame * (width + kThumbnailGap), kThumbnailGap, width, height};
 }
 
 TMainForm::Rect TMainForm::BevelRect() const
@@ -165,9 +165,9 @@ void TMainForm::FormActivate()
         if (m_links.OpenFigureInBuilder)
             m_links.OpenFigureInBuilder(argument);
         else
-            Inform(BuilderMissing);
+            Inform(kBuilderMissing);
     } else {
-        Inform(NotTnkOrStk);
+        Inform(kNotTnkOrStk);
     }
 }
 
@@ -202,7 +202,7 @@ void TMainForm::FigureTypeListChange(int item)
 
 void TMainForm::AddFigureButtonClick()
 {
-    if (m_playing || m_current.Count() >= TFigures::MaxCount)
+    if (m_playing || m_current.Count() >= TFigures::kMaxCount)
         return;
     // Only a named type from the list is placed, never the builder's working
     // entry 0.
@@ -241,7 +241,7 @@ void TMainForm::EditButtonClick()
     if (!m_figureControls || m_current.Count() == 0)
         return;
     if (!m_links.EditFigureType) {
-        Inform(BuilderMissing);
+        Inform(kBuilderMissing);
         return;
     }
     m_project.FigureTypes[0] = m_current[m_selected].Type(m_project.FigureTypes);
@@ -317,9 +317,9 @@ void TMainForm::EditImageMouseDown(int x, int y)
         return;
     for (int i = m_current.Count() - 1; i >= 0; --i) {
         const std::int16_t hit = m_current[i].HandleAtPoint(m_project.FigureTypes, x, y);
-        if (hit == HitNothing)
+        if (hit == kHitNothing)
             continue;
-        m_hold = hit == HitRoot ? Hold::Root : Hold::Segment;
+        m_hold = hit == kHitRoot ? Hold::Root : Hold::Segment;
         m_heldSegment = hit;
         m_lastX = x;
         m_lastY = y;
@@ -555,11 +555,11 @@ bool TMainForm::SaveProjectAsTnk()
 {
     // Asked once per change: declining counts as saved.
     m_saved = true;
-    if (!AskYes(AskSave))
+    if (!AskYes(kAskSave))
         return true;
     platform::ui::FileRequest request;
     request.save = true;
-    request.filter = TnkFilter;
+    request.filter = kTnkFilter;
     request.defaultExtension = "tnk";
     const auto choice = platform::ui::fileDialog(request);
     if (!choice || !SaveProject(RemoveExtention(choice->file.string()))) {
@@ -590,8 +590,8 @@ bool TMainForm::LoadProject(const std::filesystem::path& file)
         loaded = ::LoadProject(file);
     } catch (const TarnockFileError& e) {
         busy.End();
-        if (e.message() == TnkNotCompatible && e.detail().empty())
-            Inform(TnkNotCompatible);
+        if (e.message() == kTnkNotCompatible && e.detail().empty())
+            Inform(kTnkNotCompatible);
         else
             ShowError(e.what());
         return false;
@@ -678,7 +678,7 @@ void TMainForm::New1Click()
 void TMainForm::OpenAnimation1Click()
 {
     platform::ui::FileRequest request;
-    request.filter = TnkFilter;
+    request.filter = kTnkFilter;
     request.defaultExtension = "tnk";
     request.folder = m_programFolder / "animations";
     const auto choice = platform::ui::fileDialog(request);
@@ -691,12 +691,12 @@ void TMainForm::OpenAnimation1Click()
 void TMainForm::SaveAnimation1Click()
 {
     if (m_project.Frames.empty()) {
-        Inform(NeedOneFrame);
+        Inform(kNeedOneFrame);
         return;
     }
     platform::ui::FileRequest request;
     request.save = true;
-    request.filter = SaveFilter;
+    request.filter = kSaveFilter;
     request.defaultExtension = "tnk";
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
@@ -715,7 +715,7 @@ void TMainForm::SaveAnimation1Click()
     case 3:
         break; // numbered bitmaps are replaced without a question
     default:
-        if (std::filesystem::exists(choice->file, error) && !AskYes(AskReplace))
+        if (std::filesystem::exists(choice->file, error) && !AskYes(kAskReplace))
             return;
         break;
     }
@@ -729,7 +729,7 @@ void TMainForm::SaveAnimation1Click()
         if (m_links.ShowGifOptions)
             m_links.ShowGifOptions(base);
         else
-            Inform(ExportMissing);
+            Inform(kExportMissing);
         break;
     case 3:
         SaveAnimationAsBitmaps(base);
@@ -741,7 +741,7 @@ void TMainForm::SaveAnimation1Click()
 
 std::string TMainForm::AskReplaceFile(const std::filesystem::path& file)
 {
-    return file.filename().string() + "\n" + AskReplace;
+    return file.filename().string() + "\n" + kAskReplace;
 }
 
 bool TMainForm::SaveAnimationAsBitmaps(const std::string& name)
@@ -763,7 +763,7 @@ void TMainForm::DrawExportFrame(Canvas& canvas, int index) const
 void TMainForm::LoadBackground1Click()
 {
     platform::ui::FileRequest request;
-    request.filter = PictureFilter;
+    request.filter = kPictureFilter;
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
         return;
@@ -775,7 +775,7 @@ void TMainForm::LoadBackground1Click()
         ShowError(e.what());
         return;
     }
-    if (!m_project.Frames.empty() && !AskYes(AskChangeAll))
+    if (!m_project.Frames.empty() && !AskYes(kAskChangeAll))
         return;
     m_project.Back = std::move(picture);
     m_project.AnimationWidth = m_project.Back.Bitmap.width();
@@ -793,7 +793,7 @@ void TMainForm::ClearBackground1Click()
 {
     if (!m_project.Back.Present)
         return;
-    if (!m_project.Frames.empty() && !AskYes(AskChangeAll))
+    if (!m_project.Frames.empty() && !AskYes(kAskChangeAll))
         return;
     m_project.Back.Clear(m_project.AnimationWidth, m_project.AnimationHeight);
     if (!m_project.Frames.empty())
@@ -804,12 +804,12 @@ void TMainForm::ClearBackground1Click()
 
 void TMainForm::LoadFigure1Click()
 {
-    if (m_project.FigureTypes.Count() >= FigureTypeTable::MaxCount) {
+    if (m_project.FigureTypes.Count() >= FigureTypeTable::kMaxCount) {
         Inform(FigureTypeTableFull().what());
         return;
     }
     platform::ui::FileRequest request;
-    request.filter = StkFilter;
+    request.filter = kStkFilter;
     request.defaultExtension = "stk";
     request.folder = m_programFolder / "stick figures";
     const auto choice = platform::ui::fileDialog(request);
@@ -825,8 +825,8 @@ void TMainForm::LoadFigure1Click()
     try {
         type = LoadFigureTypeFile(choice->file);
     } catch (const TarnockFileError& e) {
-        if (e.message() == StkNotCompatible && e.detail().empty())
-            Inform(StkNotCompatible);
+        if (e.message() == kStkNotCompatible && e.detail().empty())
+            Inform(kStkNotCompatible);
         else
             ShowError(e.what());
         return;
@@ -846,7 +846,7 @@ void TMainForm::CreateFigureType1Click()
     if (m_links.ShowFigureBuilder)
         m_links.ShowFigureBuilder();
     else
-        Inform(BuilderMissing);
+        Inform(kBuilderMissing);
 }
 
 void TMainForm::Options1Click()
@@ -860,7 +860,7 @@ void TMainForm::ViewReadMe1Click()
     const std::filesystem::path readMe = (m_readMeFolder.empty() ? m_programFolder : m_readMeFolder) / "ReadMe.txt";
     std::error_code error;
     if (!std::filesystem::is_regular_file(readMe, error)) {
-        Inform(ReadMeMissing);
+        Inform(kReadMeMissing);
         return;
     }
     if (!platform::ui::openDocument(readMe))

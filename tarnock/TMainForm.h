@@ -52,23 +52,23 @@ public:
     };
 
     // Texts of the window.
-    static constexpr const char* Caption = "Tarnock: Hotkeys";
-    static constexpr const char* AppTitle = "Tarnock";
-    static constexpr const char* SaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
-    static constexpr const char* TnkFilter = "Tarnock File (*.tnk)|*.tnk";
-    static constexpr const char* PictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg;*.jpeg";
-    static constexpr const char* StkFilter = "Stick Figure File (*.stk)|*.stk";
-    static constexpr const char* AskSave = "Would you like to save the current project?";
-    static constexpr const char* AskReplace = "A file with that name already exists. Would you like to replace it?";
-    static constexpr const char* AskChangeAll = "This will change all frames in the animation. Do you wish to continue?";
-    static constexpr const char* NeedOneFrame = "You must create at least 1 frame before saving an animation";
-    static constexpr const char* NotTnkOrStk = "that is not a tnk or stk file";
-    static constexpr const char* ReadMeMissing = "ReadMe file not found in executable folder";
-    static constexpr const char* BuilderMissing = "The figure builder is not part of this build of Tarnock";
-    static constexpr const char* ExportMissing = "This build of Tarnock cannot export GIF files or bitmaps yet";
+    static constexpr const char* kCaption = "Tarnock: Hotkeys";
+    static constexpr const char* kAppTitle = "Tarnock";
+    static constexpr const char* kSaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
+    static constexpr const char* kTnkFilter = "Tarnock File (*.tnk)|*.tnk";
+    static constexpr const char* kPictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg;*.jpeg";
+    static constexpr const char* kStkFilter = "Stick Figure File (*.stk)|*.stk";
+    static constexpr const char* kAskSave = "Would you like to save the current project?";
+    static constexpr const char* kAskReplace = "A file with that name already exists. Would you like to replace it?";
+    static constexpr const char* kAskChangeAll = "This will change all frames in the animation. Do you wish to continue?";
+    static constexpr const char* kNeedOneFrame = "You must create at least 1 frame before saving an animation";
+    static constexpr const char* kNotTnkOrStk = "that is not a tnk or stk file";
+    static constexpr const char* kReadMeMissing = "ReadMe file not found in executable folder";
+    static constexpr const char* kBuilderMissing = "The figure builder is not part of this build of Tarnock";
+    static constexpr const char* kExportMissing = "This build of Tarnock cannot export GIF files or bitmaps yet";
 
-    static constexpr int DefaultTimerInterval = 50;
-    static constexpr int ThumbnailGap = 3;
+    static constexpr int kDefaultTimerInterval = 50;
+    static constexpr int kThumbnailGap = 3;
 
     // `programFolder` holds "ReadMe.txt", "animations" and "stick figures";
     // `arguments` are the command-line arguments after the program's name.
@@ -240,7 +240,7 @@ private:
     int m_playbackFrame = 0;
     bool m_playing = false;
     bool m_repeat = true;
-    int m_timerInterval = DefaultTimerInterval;
+    int m_timerInterval = kDefaultTimerInterval;
     bool m_saved = true;
     bool m_firstActivation = true;
     bool m_figureControls = true;

@@ -7,8 +7,8 @@
 // number.
 class TNameForm {
 public:
-    static constexpr const char* Caption = "Figure Name";
-    static constexpr const char* Prompt = "You must name the figure before adding it to the animation";
+    static constexpr const char* kCaption = "Figure Name";
+    static constexpr const char* kPrompt = "You must name the figure before adding it to the animation";
 
     std::string Text; // the edit box
     void FormHide();

@@ -17,12 +17,12 @@ void TOptionsForm::OKButtonClick()
     // Boxes that cannot be changed change nothing.
     if (!m_main.SizeBoxesEnabled())
         return;
-    const int width = std::clamp(m_width, MinSide, MaxSide);
-    const int height = std::clamp(m_height, MinSide, MaxSide);
+    const int width = std::clamp(m_width, kMinSide, kMaxSide);
+    const int height = std::clamp(m_height, kMinSide, kMaxSide);
     if (width == m_main.AnimationWidth() && height == m_main.AnimationHeight())
         return;
     if (m_main.FrameCount() > 0 &&
-        platform::ui::messageBox({TMainForm::AppTitle, TMainForm::AskChangeAll, platform::ui::MessageIcon::Warning,
+        platform::ui::messageBox({TMainForm::kAppTitle, TMainForm::kAskChangeAll, platform::ui::MessageIcon::Warning,
                                   platform::ui::MessageButtons::YesNo}) != platform::ui::MessageAnswer::Yes)
         return;
     m_main.ResizeAnimation(width, height);

@@ -6,10 +6,10 @@
 // window's animation in place and is shown modeless.
 class TOptionsForm {
 public:
-    static constexpr const char* Caption = "OptionsForm";
-    static constexpr const char* GroupCaption = "Animation Dimensions";
-    static constexpr int MinSide = 10;
-    static constexpr int MaxSide = 10000;
+    static constexpr const char* kCaption = "OptionsForm";
+    static constexpr const char* kGroupCaption = "Animation Dimensions";
+    static constexpr int kMinSide = 10;
+    static constexpr int kMaxSide = 10000;
 
     explicit TOptionsForm(AnimationSizeHost& main) : m_main(main) {}
 

@@ -22,5 +22,5 @@ private:
 };
 
 // The messages of the two file formats.
-inline constexpr const char* TnkNotCompatible = "that .tnk file is not compatible with this version of Tarnock";
-inline constexpr const char* StkNotCompatible = "that .stk file is not compatible with this version of Tarnock";
+inline constexpr const char* kTnkNotCompatible = "that .tnk file is not compatible with this version of Tarnock";
+inline constexpr const char* kStkNotCompatible = "that .stk file is not compatible with this version of Tarnock";

@@ -72,14 +72,14 @@ Background Background::FromJpegFile(const std::filesystem::path& file)
 
 Background Background::FromPictureFile(const std::filesystem::path& file)
 {
-    static constexpr std::string_view BmpSignature = "BM";
-    static constexpr std::string_view JpegSignature = "\xFF\xD8\xFF";
+    static constexpr std::string_view kBmpSignature = "BM";
+    static constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
     std::string bytes = ReadFileBytes(file);
-    if (StartsWith(bytes, JpegSignature))
+    if (StartsWith(bytes, kJpegSignature))
         return JpegBackground(std::move(bytes), file);
-    if (StartsWith(bytes, BmpSignature))
+    if (StartsWith(bytes, kBmpSignature))
         return BmpBackground(std::move(bytes), file);
-    throw TarnockFileError(file, NotBmpOrJpeg);
+    throw TarnockFileError(file, kNotBmpOrJpeg);
 }
 
 TarnockProject::TarnockProject(bool whiteBackground)

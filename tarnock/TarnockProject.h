@@ -36,16 +36,16 @@ struct Background {
 };
 
 // The refusal of a picture that is neither a BMP nor a JPEG file.
-inline constexpr const char* NotBmpOrJpeg = "the file is neither a BMP nor a JPEG picture";
+inline constexpr const char* kNotBmpOrJpeg = "the file is neither a BMP nor a JPEG picture";
 
 // Everything a project file holds: the animation size, the background, the
 // figure-type table with the names of its entries, and the stored frames.
 struct TarnockProject {
-    static constexpr int DefaultWidth = 506;
-    static constexpr int DefaultHeight = 415;
+    static constexpr int kDefaultWidth = 506;
+    static constexpr int kDefaultHeight = 415;
 
-    std::int32_t AnimationWidth = DefaultWidth;
-    std::int32_t AnimationHeight = DefaultHeight;
+    std::int32_t AnimationWidth = kDefaultWidth;
+    std::int32_t AnimationHeight = kDefaultHeight;
     Background Back;
     FigureTypeTable FigureTypes;
     std::vector<TFigures> Frames;

@@ -20,7 +20,7 @@ std::string CompressStream(std::string_view source, int level)
 
 std::string DecompressStream(std::string_view source, std::size_t limit)
 {
-    constexpr std::size_t Chunk = 4096;
+    constexpr std::size_t kChunk = 4096;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         throw CompressionError("the decompressor could not start");
@@ -28,7 +28,7 @@ std::string DecompressStream(std::string_view source, std::size_t limit)
     std::string failure;
     // zlib counts input in uInt; feed very large inputs in slices.
     std::size_t offset = 0;
-    char chunk[Chunk];
+    char chunk[kChunk];
     for (;;) {
         if (stream.avail_in == 0 && offset < source.size()) {
             const std::size_t slice = std::min<std::size_t>(source.size() - offset, std::numeric_limits<uInt>::max());
@@ -37,9 +37,9 @@ std::string DecompressStream(std::string_view source, std::size_t limit)
             offset += slice;
         }
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = Chunk;
+        stream.avail_out = kChunk;
         const int result = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = Chunk - stream.avail_out;
+        const std::size_t produced = kChunk - stream.avail_out;
         if (out.size() + produced > limit) {
             failure = "the data inflates beyond " + std::to_string(limit) + " bytes";
             break;

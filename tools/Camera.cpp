@@ -92,7 +92,7 @@ void Camera::setViewportSize(int width, int height)
 
 void Camera::setLookAt(const QX::Vector4& point, int mode)
 {
-    if (mode != 0 && getName() == ViewNames::perspective) {
+    if (mode != 0 && getName() == ViewNames::kPerspective) {
         if (mode == 1)
             turnToLookAt(point);
         return;
@@ -104,7 +104,7 @@ void Camera::setLookAt(const QX::Vector4& point, int mode)
 void Camera::dolly(float amount)
 {
     const float zoom = m_current.zoom + getViewSizeAtDepth(m_current.zoom) * amount;
-    m_current.zoom = std::max(zoom, minimumZoom);
+    m_current.zoom = std::max(zoom, kMinimumZoom);
     update();
 }
 
@@ -125,7 +125,7 @@ void Camera::pitch(float angle)
 {
     if (isRotationLocked())
         return;
-    m_current.pitch = std::clamp(m_current.pitch - angle, -pitchLimit, pitchLimit);
+    m_current.pitch = std::clamp(m_current.pitch - angle, -kPitchLimit, kPitchLimit);
     update();
 }
 

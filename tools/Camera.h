@@ -87,8 +87,8 @@ public:
     // the modelview matrix left as it was.
     QX::Matrix4 getViewMatrix() const;
 
-    static constexpr float minimumZoom = 0.1f;
-    static constexpr float pitchLimit = 1.57f;
+    static constexpr float kMinimumZoom = 0.1f;
+    static constexpr float kPitchLimit = 1.57f;
 
 protected:
     // Sets the eye from its offset to the look-at point before the turns by

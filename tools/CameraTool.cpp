@@ -10,7 +10,7 @@ CameraTool::CameraTool(ViewportManager* viewports, ToolInputState* input)
 
 int CameraTool::getType()
 {
-    return ToolNumbers::camera;
+    return ToolNumbers::kCamera;
 }
 
 int CameraTool::wheel(std::int16_t delta)
@@ -21,9 +21,9 @@ int CameraTool::wheel(std::int16_t delta)
 
 void CameraTool::resetCalibration()
 {
-    m_yawPitch = defaultYawPitch;
-    m_panCrane = defaultPanCrane;
-    m_mouseDolly = defaultMouseDolly;
-    m_wheelDolly = defaultWheelDolly;
-    m_showAxes = defaultShowAxes;
+    m_yawPitch = kDefaultYawPitch;
+    m_panCrane = kDefaultPanCrane;
+    m_mouseDolly = kDefaultMouseDolly;
+    m_wheelDolly = kDefaultWheelDolly;
+    m_showAxes = kDefaultShowAxes;
 }

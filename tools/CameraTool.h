@@ -8,11 +8,11 @@
 // viewports are linked. Its factors are the user's mouse calibration.
 class CameraTool : public Tool {
 public:
-    static constexpr float defaultYawPitch = 0.00592f;
-    static constexpr float defaultPanCrane = 1.0f;
-    static constexpr float defaultMouseDolly = 0.02f;
-    static constexpr float defaultWheelDolly = -0.001f;
-    static constexpr bool defaultShowAxes = true;
+    static constexpr float kDefaultYawPitch = 0.00592f;
+    static constexpr float kDefaultPanCrane = 1.0f;
+    static constexpr float kDefaultMouseDolly = 0.02f;
+    static constexpr float kDefaultWheelDolly = -0.001f;
+    static constexpr bool kDefaultShowAxes = true;
 
     CameraTool(ViewportManager* viewports, ToolInputState* input);
 
@@ -43,9 +43,9 @@ public:
     void setShowAxes(bool show) { m_showAxes = show; }
 
 private:
-    float m_yawPitch = defaultYawPitch;
-    float m_panCrane = defaultPanCrane;
-    float m_mouseDolly = defaultMouseDolly;
-    float m_wheelDolly = defaultWheelDolly;
-    bool m_showAxes = defaultShowAxes;
+    float m_yawPitch = kDefaultYawPitch;
+    float m_panCrane = kDefaultPanCrane;
+    float m_mouseDolly = kDefaultMouseDolly;
+    float m_wheelDolly = kDefaultWheelDolly;
+    bool m_showAxes = kDefaultShowAxes;
 };

@@ -33,15 +33,15 @@ Input::Input(Renderer& renderer, ViewportManager& viewports)
 {
     auto camera = std::make_unique<CameraTool>(&m_viewports, &m_state);
     m_cameraTool = camera.get();
-    m_tools.addTool(ToolNumbers::camera, std::move(camera));
+    m_tools.addTool(ToolNumbers::kCamera, std::move(camera));
 }
 
 Input::~Input() = default;
 
 void Input::setActiveTool(int n)
 {
-    if (n == ToolNumbers::rotate && m_state.m_selectedEventKind == ToolInputState::forceEventKind)
-        n = ToolNumbers::forceApplication;
+    if (n == ToolNumbers::kRotate && m_state.m_selectedEventKind == ToolInputState::kForceEventKind)
+        n = ToolNumbers::kForceApplication;
     m_requestedTool = n;
     m_tools.setCurrent(n, false);
     m_renderer.requestRedraw();
@@ -55,7 +55,7 @@ void Input::onMouseMove(int flags, int x, int y)
         if (to == m_lastMouse)
             return;
         const bool cameraCurrent = m_tools.getCurrent() == m_cameraTool;
-        const bool dragging = (flags & (MouseKeyFlags::Left | MouseKeyFlags::Right)) != 0;
+        const bool dragging = (flags & (MouseKeyFlags::kLeft | MouseKeyFlags::kRight)) != 0;
         if (m_renderer.isDrawingFrame() && (cameraCurrent || !dragging)) {
             // A newer move replaces one still waiting.
             m_pendingFlags = flags;
@@ -109,17 +109,17 @@ void Input::dispatchMove(MousePoint from, MousePoint to, int flags)
     Tool* current = m_tools.getCurrent();
     if (current && current->dispatchMouseMove(from, to, flags) != 0)
         return;
-    if (Tool* selection = m_tools.getTool(ToolNumbers::selection))
+    if (Tool* selection = m_tools.getTool(ToolNumbers::kSelection))
         selection->dispatchMouseMove(from, to, flags);
 }
 
 void Input::resetDefaults()
 {
-    m_pickingSensitivity = defaultPickingSensitivity;
-    m_pickBuffer.assign(defaultPickBufferEntries, 0);
+    m_pickingSensitivity = kDefaultPickingSensitivity;
+    m_pickBuffer.assign(kDefaultPickBufferEntries, 0);
     m_selectRectColor = QX::Color(1.0f, 1.0f, 1.0f, 1.0f);
     m_cameraTool->resetCalibration();
-    m_tools.setCurrent(ToolNumbers::selection, false);
+    m_tools.setCurrent(ToolNumbers::kSelection, false);
 }
 
 void Input::drawToolGraphics(int renderMode, ViewportRecord* viewport)

@@ -23,8 +23,8 @@ class ViewportManager;
 // lock.
 class Input {
 public:
-    static constexpr int defaultPickingSensitivity = 10;
-    static constexpr std::size_t defaultPickBufferEntries = 512;
+    static constexpr int kDefaultPickingSensitivity = 10;
+    static constexpr std::size_t kDefaultPickBufferEntries = 512;
 
     // Makes the camera tool (tool 0). The other tools are added to the tool
     // list by their owners.
@@ -87,7 +87,7 @@ private:
     MousePoint m_lastMouse;
     ToolList m_tools;
     CameraTool* m_cameraTool;
-    int m_requestedTool = ToolNumbers::none;
+    int m_requestedTool = ToolNumbers::kNone;
     ToolInputState m_state;
     // Guards the pending move and the last handled position.
     CriticalSection m_pendingLock;
@@ -96,7 +96,7 @@ private:
     int m_pendingY = 0;
     bool m_movePending = false;
     std::atomic<bool> m_redrawPending{false};
-    int m_pickingSensitivity = defaultPickingSensitivity;
+    int m_pickingSensitivity = kDefaultPickingSensitivity;
     QX::Color m_selectRectColor{1.0f, 1.0f, 1.0f, 1.0f};
-    std::vector<std::uint32_t> m_pickBuffer = std::vector<std::uint32_t>(defaultPickBufferEntries);
+    std::vector<std::uint32_t> m_pickBuffer = std::vector<std::uint32_t>(kDefaultPickBufferEntries);
 };

@@ -3,10 +3,10 @@
 // The key flags that come with every mouse message.
 namespace MouseKeyFlags {
 
-constexpr int Left = 1;
-constexpr int Right = 2;
-constexpr int Shift = 4;
-constexpr int Control = 8;
-constexpr int Middle = 16;
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kShift = 4;
+constexpr int kControl = 8;
+constexpr int kMiddle = 16;
 
 } // namespace MouseKeyFlags

@@ -9,11 +9,11 @@ namespace QXCamera {
 Orthogonal::Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag)
     : Camera(yUpFlag, orthoLockFlag)
 {
-    m_home.zoom = homeZoom;
+    m_home.zoom = kHomeZoom;
     m_home.lookAt = QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     m_home.up = QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
-    m_backCutPlane = defaultBackCutPlane;
-    m_frontCutPlane = defaultFrontCutPlane;
+    m_backCutPlane = kDefaultBackCutPlane;
+    m_frontCutPlane = kDefaultFrontCutPlane;
     m_current = m_home;
     update();
 }
@@ -33,7 +33,7 @@ std::string Orthogonal::getName() const
 {
     if (isAtHome())
         return m_name;
-    return ViewNames::turnedPrefix + m_name + ViewNames::turnedSuffix;
+    return ViewNames::kTurnedPrefix + m_name + ViewNames::kTurnedSuffix;
 }
 
 bool Orthogonal::isAtHome() const

@@ -8,9 +8,9 @@ namespace QXCamera {
 // look-at point and the zoom sizes the view instead.
 class Orthogonal : public Camera {
 public:
-    static constexpr float homeZoom = 10.0f;
-    static constexpr double defaultFrontCutPlane = -50.0;
-    static constexpr double defaultBackCutPlane = 50.0;
+    static constexpr float kHomeZoom = 10.0f;
+    static constexpr double kDefaultFrontCutPlane = -50.0;
+    static constexpr double kDefaultBackCutPlane = 50.0;
 
     Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag);
 

@@ -10,20 +10,20 @@ namespace QXCamera {
 namespace {
 
 // tan(30 degrees): half the height of a 60-degree view at unit depth.
-const double tanHalfSixtyDegrees = std::tan(M_PI / 6.0);
+const double kTanHalfSixtyDegrees = std::tan(M_PI / 6.0);
 
 } // namespace
 
 Perspective::Perspective(const bool* yUpFlag, const bool* orthoLockFlag)
     : Camera(yUpFlag, orthoLockFlag)
 {
-    m_home.pitch = homePitch;
-    m_home.zoom = homeZoom;
+    m_home.pitch = kHomePitch;
+    m_home.zoom = kHomeZoom;
     m_home.direction = QX::Vector3(0.0f, 0.0f, -1.0f);
     m_home.lookAt = QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     m_home.up = QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
-    m_backCutPlane = defaultBackCutPlane;
-    m_frontCutPlane = defaultFrontCutPlane;
+    m_backCutPlane = kDefaultBackCutPlane;
+    m_frontCutPlane = kDefaultFrontCutPlane;
     m_current = m_home;
     update();
 }
@@ -35,7 +35,7 @@ void Perspective::applyProjection() const
 
 float Perspective::getViewSizeAtDepth(float depth) const
 {
-    return static_cast<float>(std::fabs(2.0 * depth * tanHalfSixtyDegrees));
+    return static_cast<float>(std::fabs(2.0 * depth * kTanHalfSixtyDegrees));
 }
 
 } // namespace QXCamera

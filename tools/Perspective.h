@@ -8,11 +8,11 @@ namespace QXCamera {
 // look-at point.
 class Perspective : public Camera {
 public:
-    static constexpr double defaultFieldOfView = 60.0;
-    static constexpr float homePitch = -0.3f;
-    static constexpr float homeZoom = 10.0f;
-    static constexpr double defaultFrontCutPlane = 0.01;
-    static constexpr double defaultBackCutPlane = 100.0;
+    static constexpr double kDefaultFieldOfView = 60.0;
+    static constexpr float kHomePitch = -0.3f;
+    static constexpr float kHomeZoom = 10.0f;
+    static constexpr double kDefaultFrontCutPlane = 0.01;
+    static constexpr double kDefaultBackCutPlane = 100.0;
 
     Perspective(const bool* yUpFlag, const bool* orthoLockFlag);
 
@@ -25,7 +25,7 @@ public:
     bool isOrthogonal() const override { return false; }
 
 private:
-    double m_fieldOfView = defaultFieldOfView;
+    double m_fieldOfView = kDefaultFieldOfView;
 };
 
 } // namespace QXCamera

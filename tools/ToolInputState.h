@@ -6,10 +6,10 @@
 // it makes.
 struct ToolInputState {
     // Kinds of the single selected timeline event that the tools react to.
-    static constexpr std::int32_t forceEventKind = 3;
-    static constexpr std::int32_t desiredPoseEventKind = 6;
+    static constexpr std::int32_t kForceEventKind = 3;
+    static constexpr std::int32_t kDesiredPoseEventKind = 6;
     // The selection is not exactly one timeline event.
-    static constexpr std::int32_t noEventKind = 10;
+    static constexpr std::int32_t kNoEventKind = 10;
 
     bool m_leftDown = false;
     // A selection change arrived while a left release was being handled.
@@ -23,7 +23,7 @@ struct ToolInputState {
     // A button chord is (or was) in progress, so the next right release
     // opens no context menu.
     bool m_buttonChord = false;
-    std::int32_t m_selectedEventKind = noEventKind;
-    std::int32_t m_previousEventKind = noEventKind;
+    std::int32_t m_selectedEventKind = kNoEventKind;
+    std::int32_t m_previousEventKind = kNoEventKind;
     bool m_sameEventAsBefore = false;
 };

@@ -13,7 +13,7 @@ void ToolList::addTool(int number, std::unique_ptr<Tool> tool)
 {
     if (!tool)
         throw std::invalid_argument("no tool given for tool number " + std::to_string(number));
-    if (number < 0 || number >= ToolNumbers::count)
+    if (number < 0 || number >= ToolNumbers::kCount)
         throw std::invalid_argument("tool number " + std::to_string(number) + " is outside the tool list");
     if (m_tools[number])
         throw std::invalid_argument("tool number " + std::to_string(number) + " already has a tool");
@@ -22,7 +22,7 @@ void ToolList::addTool(int number, std::unique_ptr<Tool> tool)
 
 Tool* ToolList::getTool(int number) const
 {
-    if (number < 0 || number >= ToolNumbers::count)
+    if (number < 0 || number >= ToolNumbers::kCount)
         return nullptr;
     return m_tools[number].get();
 }

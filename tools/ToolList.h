@@ -29,7 +29,7 @@ public:
     int getCurrentIndex() const { return m_currentIndex; }
 
 private:
-    int m_currentIndex = ToolNumbers::none;
-    std::array<std::unique_ptr<Tool>, ToolNumbers::count> m_tools;
+    int m_currentIndex = ToolNumbers::kNone;
+    std::array<std::unique_ptr<Tool>, ToolNumbers::kCount> m_tools;
     Tool* m_current = nullptr;
 };

@@ -3,18 +3,18 @@
 // The places of the viewport input's tools in its tool list.
 namespace ToolNumbers {
 
-constexpr int camera = 0;
-constexpr int selection = 1;
-constexpr int translate = 2;
-constexpr int rotate = 3;
-constexpr int resize = 4;
-constexpr int joint = 5;
-constexpr int pose = 6;
-constexpr int forceApplication = 7;
-constexpr int snapTranslate = 8;
-constexpr int reshape = 9;
-constexpr int count = 10;
+constexpr int kCamera = 0;
+constexpr int kSelection = 1;
+constexpr int kTranslate = 2;
+constexpr int kRotate = 3;
+constexpr int kResize = 4;
+constexpr int kJoint = 5;
+constexpr int kPose = 6;
+constexpr int kForceApplication = 7;
+constexpr int kSnapTranslate = 8;
+constexpr int kReshape = 9;
+constexpr int kCount = 10;
 // No tool: the current number before any tool was made current.
-constexpr int none = 10;
+constexpr int kNone = 10;
 
 } // namespace ToolNumbers

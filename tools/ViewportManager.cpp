@@ -15,17 +15,17 @@
 
 namespace {
 
-constexpr const char* cameraKind = "Camera";
+constexpr const char* kCameraKind = "Camera";
 
 // What each viewport shows when its camera goes away.
-constexpr std::array<const char*, ViewportManager::viewportCount> defaultViewOfRecord = {
-    ViewNames::perspective, ViewNames::top, ViewNames::left, ViewNames::front};
+constexpr std::array<const char*, ViewportManager::kViewportCount> kDefaultViewOfRecord = {
+    ViewNames::kPerspective, ViewNames::kTop, ViewNames::kLeft, ViewNames::kFront};
 
 // The order in which showView looks for a viewport already showing a view.
-constexpr std::array<int, ViewportManager::viewportCount> showViewSearchOrder = {1, 0, 3, 2};
+constexpr std::array<int, ViewportManager::kViewportCount> kShowViewSearchOrder = {1, 0, 3, 2};
 
-constexpr double perspectiveFrontCutPlane = 0.1;
-constexpr double perspectiveBackCutPlane = 100.0;
+constexpr double kPerspectiveFrontCutPlane = 0.1;
+constexpr double kPerspectiveBackCutPlane = 100.0;
 
 struct BuiltInView {
     const char* name;
@@ -41,18 +41,18 @@ CameraOrbit orbit(float pitch, float zoom, QX::Vector3 direction, QX::Vector4 lo
 
 // The seven built-in views at home, in the order ViewNames::builtIn names
 // them.
-std::array<BuiltInView, ViewNames::builtIn.size()> builtInViews()
+std::array<BuiltInView, ViewNames::kBuiltIn.size()> builtInViews()
 {
     const QX::Vector4 orthoLookAt(0.0f, 1.0f, 0.0f, 0.0f);
     return {{
-        {ViewNames::perspective, true,
+        {ViewNames::kPerspective, true,
          orbit(-0.5f, 3.25f, {-0.8f, 0.15f, -0.8f}, {0.0f, 0.8f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f})},
-        {ViewNames::top, false, orbit(0.0f, 3.0f, {0.0f, -1.0f, 0.0f}, orthoLookAt, {0.0f, 0.0f, -1.0f})},
-        {ViewNames::left, false, orbit(0.0f, 3.0f, {-1.0f, 0.0f, 0.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
-        {ViewNames::front, false, orbit(0.0f, 3.0f, {0.0f, 0.0f, -1.0f}, orthoLookAt, {0.0f, 4.0f, 0.0f})},
-        {ViewNames::bottom, false, orbit(0.0f, 3.0f, {0.0f, 1.0f, 0.0f}, orthoLookAt, {0.0f, 0.0f, 1.0f})},
-        {ViewNames::right, false, orbit(0.0f, 3.0f, {1.0f, 0.0f, 0.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
-        {ViewNames::back, false, orbit(0.0f, 3.0f, {0.0f, 0.0f, 1.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
+        {ViewNames::kTop, false, orbit(0.0f, 3.0f, {0.0f, -1.0f, 0.0f}, orthoLookAt, {0.0f, 0.0f, -1.0f})},
+        {ViewNames::kLeft, false, orbit(0.0f, 3.0f, {-1.0f, 0.0f, 0.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
+        {ViewNames::kFront, false, orbit(0.0f, 3.0f, {0.0f, 0.0f, -1.0f}, orthoLookAt, {0.0f, 4.0f, 0.0f})},
+        {ViewNames::kBottom, false, orbit(0.0f, 3.0f, {0.0f, 1.0f, 0.0f}, orthoLookAt, {0.0f, 0.0f, 1.0f})},
+        {ViewNames::kRight, false, orbit(0.0f, 3.0f, {1.0f, 0.0f, 0.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
+        {ViewNames::kBack, false, orbit(0.0f, 3.0f, {0.0f, 0.0f, 1.0f}, orthoLookAt, {0.0f, 1.0f, 0.0f})},
     }};
 }
 
@@ -62,30 +62,30 @@ using Slot = ViewportLayout::CameraRecord;
 void writeRecord(const CameraOrbit& orbit, ViewportLayout::CameraRecord& record)
 {
     float* v = record.values;
-    v[Slot::pitchIndex] = orbit.pitch;
-    v[Slot::yawIndex] = orbit.yaw;
-    v[Slot::zoomIndex] = orbit.zoom;
-    std::copy_n(orbit.lookAt.data(), 4, v + Slot::lookAtIndex);
-    std::copy_n(orbit.up.data(), 4, v + Slot::upIndex);
-    std::copy_n(orbit.direction.data(), 3, v + Slot::directionIndex);
+    v[Slot::kPitchIndex] = orbit.pitch;
+    v[Slot::kYawIndex] = orbit.yaw;
+    v[Slot::kZoomIndex] = orbit.zoom;
+    std::copy_n(orbit.lookAt.data(), 4, v + Slot::kLookAtIndex);
+    std::copy_n(orbit.up.data(), 4, v + Slot::kUpIndex);
+    std::copy_n(orbit.direction.data(), 3, v + Slot::kDirectionIndex);
 }
 
 CameraOrbit readRecord(const ViewportLayout::CameraRecord& record)
 {
     const float* v = record.values;
     CameraOrbit orbit;
-    orbit.pitch = v[Slot::pitchIndex];
-    orbit.yaw = v[Slot::yawIndex];
-    orbit.zoom = v[Slot::zoomIndex];
-    std::copy_n(v + Slot::lookAtIndex, 4, orbit.lookAt.data());
-    std::copy_n(v + Slot::upIndex, 4, orbit.up.data());
-    std::copy_n(v + Slot::directionIndex, 3, orbit.direction.data());
+    orbit.pitch = v[Slot::kPitchIndex];
+    orbit.yaw = v[Slot::kYawIndex];
+    orbit.zoom = v[Slot::kZoomIndex];
+    std::copy_n(v + Slot::kLookAtIndex, 4, orbit.lookAt.data());
+    std::copy_n(v + Slot::kUpIndex, 4, orbit.up.data());
+    std::copy_n(v + Slot::kDirectionIndex, 3, orbit.direction.data());
     return orbit;
 }
 
 bool isViewportIndex(int index)
 {
-    return index >= 0 && index < ViewportManager::viewportCount;
+    return index >= 0 && index < ViewportManager::kViewportCount;
 }
 
 } // namespace
@@ -96,18 +96,18 @@ ViewportManager::~ViewportManager() = default;
 
 void ViewportManager::resetDefaults()
 {
-    m_multiView = singleView;
+    m_multiView = kSingleView;
     m_activeView = 0;
     m_isYUp = true;
-    m_frameThickness = resetFrameThickness;
-    m_centreX = resetCentreX;
-    m_centreY = resetCentreY;
+    m_frameThickness = kResetFrameThickness;
+    m_centreX = kResetCentreX;
+    m_centreY = kResetCentreY;
     clearCameras();
     for (const BuiltInView& view : builtInViews()) {
         std::unique_ptr<Camera> camera;
         if (view.perspective) {
             camera = std::make_unique<QXCamera::Perspective>(&m_isYUp, &m_lockOrthoRotation);
-            camera->setCutPlanes(perspectiveFrontCutPlane, perspectiveBackCutPlane);
+            camera->setCutPlanes(kPerspectiveFrontCutPlane, kPerspectiveBackCutPlane);
         } else {
             camera = std::make_unique<QXCamera::Orthogonal>(&m_isYUp, &m_lockOrthoRotation);
         }
@@ -116,7 +116,7 @@ void ViewportManager::resetDefaults()
         camera->setCurrentOrbit(view.home);
         addCamera(view.name, std::move(camera));
     }
-    for (int i = 0; i < viewportCount; ++i) {
+    for (int i = 0; i < kViewportCount; ++i) {
         m_viewports[i].setCamera(&getDefaultCamera(i));
         m_viewports[i].setWireframe(false);
     }
@@ -128,7 +128,7 @@ void ViewportManager::resize(int width, int height)
     m_centreY = height / 2;
     m_width = width;
     m_height = height;
-    if (m_multiView == singleView) {
+    if (m_multiView == kSingleView) {
         for (ViewportRecord& record : m_viewports)
             record.setRect({0, 0, width, height});
         return;
@@ -150,10 +150,10 @@ void ViewportManager::setMultiView(int layout)
 
 bool ViewportManager::selectViewportAt(int x, int y)
 {
-    if (m_multiView == singleView)
+    if (m_multiView == kSingleView)
         return false;
     const int yUp = m_height - y;
-    for (int i = 0; i < viewportCount; ++i) {
+    for (int i = 0; i < kViewportCount; ++i) {
         if (m_viewports[i].getRect().contains(x, yUp)) {
             const bool changed = i != m_activeView;
             m_activeView = i;
@@ -216,7 +216,7 @@ void ViewportManager::setLinked(bool linked)
 void ViewportManager::addCamera(const std::string& name, std::unique_ptr<Camera> camera)
 {
     if (hasCamera(name))
-        throw DuplicateNameException(cameraKind, name);
+        throw DuplicateNameException(kCameraKind, name);
     m_cameras.emplace(name, std::move(camera));
 }
 
@@ -224,7 +224,7 @@ Camera& ViewportManager::getCamera(const std::string& name) const
 {
     auto found = m_cameras.find(name);
     if (found == m_cameras.end())
-        throw NotFoundException(cameraKind, name);
+        throw NotFoundException(kCameraKind, name);
     return *found->second;
 }
 
@@ -232,14 +232,14 @@ void ViewportManager::removeCamera(const std::string& name)
 {
     auto found = m_cameras.find(name);
     if (found == m_cameras.end())
-        throw NotFoundException(cameraKind, name);
+        throw NotFoundException(kCameraKind, name);
     // A viewport must never keep showing a deleted camera: it falls back to
     // its default view, or to none when that is the camera going away.
     const Camera* going = found->second.get();
-    for (int i = 0; i < viewportCount; ++i) {
+    for (int i = 0; i < kViewportCount; ++i) {
         if (m_viewports[i].getCamera() != going)
             continue;
-        auto fallback = m_cameras.find(defaultViewOfRecord[i]);
+        auto fallback = m_cameras.find(kDefaultViewOfRecord[i]);
         m_viewports[i].setCamera(fallback != m_cameras.end() && fallback != found ? fallback->second.get() : nullptr);
     }
     m_cameras.erase(found);
@@ -251,7 +251,7 @@ void ViewportManager::removeCamera(const Camera* camera)
                              [camera](const auto& entry) { return entry.second.get() == camera; });
     if (held == m_cameras.end())
         return;
-    for (int i = 0; i < viewportCount; ++i) {
+    for (int i = 0; i < kViewportCount; ++i) {
         if (m_viewports[i].getCamera() == camera)
             m_viewports[i].setCamera(&getDefaultCamera(i));
     }
@@ -267,7 +267,7 @@ void ViewportManager::setActiveViewportCamera(const std::string& name)
 
 void ViewportManager::showView(const std::string& name)
 {
-    for (int i : showViewSearchOrder) {
+    for (int i : kShowViewSearchOrder) {
         const Camera* camera = m_viewports[i].getCamera();
         if (camera && camera->getName().find(name) != std::string::npos) {
             m_activeView = i;
@@ -285,7 +285,7 @@ std::string ViewportManager::getActiveCameraName() const
 
 bool ViewportManager::isBuiltInCamera(const std::string& name)
 {
-    return std::find(ViewNames::builtIn.begin(), ViewNames::builtIn.end(), name) != ViewNames::builtIn.end();
+    return std::find(ViewNames::kBuiltIn.begin(), ViewNames::kBuiltIn.end(), name) != ViewNames::kBuiltIn.end();
 }
 
 std::vector<std::string> ViewportManager::getCameraNames() const
@@ -341,9 +341,9 @@ void ViewportManager::applyGridRotation() const
     if (!camera || !camera->isAtHome())
         return;
     const std::string name = camera->getName();
-    if (name == ViewNames::left || name == ViewNames::right)
+    if (name == ViewNames::kLeft || name == ViewNames::kRight)
         glRotatef(90.0f, 0.0f, 0.0f, -1.0f);
-    else if (name == ViewNames::front || name == ViewNames::back)
+    else if (name == ViewNames::kFront || name == ViewNames::kBack)
         glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
 }
 
@@ -356,13 +356,13 @@ void ViewportManager::storeLayout(ViewportLayout& layout) const
     layout.frameThickness = m_frameThickness;
     layout.centreX = m_centreX;
     layout.centreY = m_centreY;
-    for (int i = 0; i < viewportCount; ++i) {
+    for (int i = 0; i < kViewportCount; ++i) {
         const Camera* camera = m_viewports[i].getCamera();
         layout.cameraNames[i] = camera ? camera->getName() : std::string();
         layout.wireframe[i] = m_viewports[i].isWireframe();
     }
-    for (std::size_t i = 0; i < ViewNames::builtIn.size(); ++i) {
-        auto found = m_cameras.find(std::string(ViewNames::builtIn[i]));
+    for (std::size_t i = 0; i < ViewNames::kBuiltIn.size(); ++i) {
+        auto found = m_cameras.find(std::string(ViewNames::kBuiltIn[i]));
         if (found != m_cameras.end()) {
             layout.cameras[i].name = found->first;
             writeRecord(found->second->getCurrentOrbit(), layout.cameras[i]);
@@ -390,7 +390,7 @@ void ViewportManager::applyLayout(const ViewportLayout& layout)
         if (found != m_cameras.end())
             found->second->setCurrentOrbit(readRecord(record));
     }
-    for (int i = 0; i < viewportCount; ++i) {
+    for (int i = 0; i < kViewportCount; ++i) {
         auto found = m_cameras.find(layout.cameraNames[i]);
         m_viewports[i].setCamera(found != m_cameras.end() ? found->second.get() : &getDefaultCamera(i));
         m_viewports[i].setWireframe(layout.wireframe[i]);
@@ -399,7 +399,7 @@ void ViewportManager::applyLayout(const ViewportLayout& layout)
 
 Camera& ViewportManager::getDefaultCamera(int index) const
 {
-    return getCamera(defaultViewOfRecord[index]);
+    return getCamera(kDefaultViewOfRecord[index]);
 }
 
 void ViewportManager::clearCameras()

@@ -19,14 +19,14 @@ class ViewportLayout;
 // the renderer lock, which the callers take.
 class ViewportManager {
 public:
-    static constexpr int viewportCount = 4;
+    static constexpr int kViewportCount = 4;
     // Layout values of setMultiView.
-    static constexpr int singleView = 0;
-    static constexpr int fourViews = 1;
-    static constexpr int defaultFrameThickness = 2;
-    static constexpr int resetFrameThickness = 1;
-    static constexpr int resetCentreX = 320;
-    static constexpr int resetCentreY = 240;
+    static constexpr int kSingleView = 0;
+    static constexpr int kFourViews = 1;
+    static constexpr int kDefaultFrameThickness = 2;
+    static constexpr int kResetFrameThickness = 1;
+    static constexpr int kResetCentreX = 320;
+    static constexpr int kResetCentreY = 240;
 
     // The camera map stays empty, and the viewports show no camera, until
     // resetDefaults.
@@ -135,17 +135,17 @@ private:
     void clearCameras();
 
     bool m_isYUp = true;
-    std::array<ViewportRecord, viewportCount> m_viewports;
+    std::array<ViewportRecord, kViewportCount> m_viewports;
     int m_activeView = 0;
     int m_drawingView = 0;
     int m_centreX = 0;
     int m_centreY = 0;
-    int m_multiView = singleView;
+    int m_multiView = kSingleView;
     std::map<std::string, std::unique_ptr<Camera>> m_cameras;
     QX::Color m_activeFrameColour{1.0f, 0.0f, 0.0f, 1.0f};
     const QX::Color* m_frameColour = nullptr;
     const QX::Color* m_separatorColour = nullptr;
-    int m_frameThickness = defaultFrameThickness;
+    int m_frameThickness = kDefaultFrameThickness;
     int m_width = 0;
     int m_height = 0;
     bool m_linked = false;

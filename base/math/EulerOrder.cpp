@@ -30,16 +30,16 @@ namespace QX {
 
 EulerOrder decodeEulerOrder(int code)
 {
-    static constexpr int safe[4] = {0, 1, 2, 0};
-    static constexpr int next[4] = {1, 2, 0, 1};
+    static constexpr int kSafe[4] = {0, 1, 2, 0};
+    static constexpr int kNext[4] = {1, 2, 0, 1};
     const unsigned bits = static_cast<unsigned>(code);
     EulerOrder order{};
     order.rotatingFrame = bits & 1u;
     order.repeated = (bits >> 1) & 1u;
     order.oddParity = (bits >> 2) & 1u;
-    order.i = safe[(bits >> 3) & 3u];
-    order.j = next[order.i + (order.oddParity ? 1 : 0)];
-    order.k = next[order.i + (order.oddParity ? 0 : 1)];
+    order.i = kSafe[(bits >> 3) & 3u];
+    order.j = kNext[order.i + (order.oddParity ? 1 : 0)];
+    order.k = kNext[order.i + (order.oddParity ? 0 : 1)];
     return order;
 }
 

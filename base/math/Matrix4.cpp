@@ -22,8 +22,8 @@ Matrix4::Matrix4(const Vector4& row0, const Vector4& row1, const Vector4& row2, 
 
 const Matrix4& Matrix4::identity()
 {
-    static const Matrix4 shared;
-    return shared;
+    static const Matrix4 kShared;
+    return kShared;
 }
 
 Matrix4 Matrix4::operator*(const Matrix4& b) const
@@ -119,7 +119,7 @@ void Matrix4::lookAt(const Vector3& direction, const Vector3& up, float angle)
     x.normalize();
     Vector3 z = x.cross(up);
     // An up vector along the direction names no roll.
-    if (z.calcNorm() <= lookAtParallelTolerance * up.calcNorm() || up.calcNorm() == 0.0f)
+    if (z.calcNorm() <= kLookAtParallelTolerance * up.calcNorm() || up.calcNorm() == 0.0f)
         z = x.cross(x.getOrthogonal());
     z.normalize();
     Vector3 y = z.cross(x);
@@ -296,11 +296,11 @@ void Matrix4::changeBasis(const Matrix4& a, const Matrix4& b)
 
 void Matrix4::compare(const Matrix4& other, double tolerance) const
 {
-    static const char* const labels[] = {"m_elements[0]", "m_elements[1]", "m_elements[2]", "m_elements[3]"};
+    static const char* const kLabels[] = {"m_elements[0]", "m_elements[1]", "m_elements[2]", "m_elements[3]"};
     for (int r = 0; r < 4; ++r) {
         const float* mine = m_elements + r * 4;
         const float* theirs = other.m_elements + r * 4;
-        compareFloatRanges(tolerance, mine, mine + 4, theirs, theirs + 4, labels[r]);
+        compareFloatRanges(tolerance, mine, mine + 4, theirs, theirs + 4, kLabels[r]);
     }
 }
 

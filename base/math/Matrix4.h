@@ -68,7 +68,7 @@ public:
     void lookAt(const Vector3& direction, const Vector3& up, float angle);
     // How far, relative to its length, the up vector must stand off the
     // direction's line to name a roll.
-    static constexpr float lookAtParallelTolerance = 1e-6f;
+    static constexpr float kLookAtParallelTolerance = 1e-6f;
 
     // Rotation block := block * X(angle), Y(angle) or A(axis, angle).
     void rotateX(float angle);

@@ -187,11 +187,11 @@ Vector3 Vector3::getOrthogonal() const
 
 bool Vector3::axisAngleTo(const Vector3& b, Vector3& axis, float& angle) const
 {
-    constexpr double epsilon = 1e-5;
+    constexpr double kEpsilon = 1e-5;
     const Vector3& a = *this;
     const auto allWithin = [](const Vector3& d) {
-        return isNearlyZero(d[0], 10 * epsilon) && isNearlyZero(d[1], 10 * epsilon)
-            && isNearlyZero(d[2], 10 * epsilon);
+        return isNearlyZero(d[0], 10 * kEpsilon) && isNearlyZero(d[1], 10 * kEpsilon)
+            && isNearlyZero(d[2], 10 * kEpsilon);
     };
     if (allWithin(a - b)) {
         angle = 0.0f;
@@ -205,11 +205,11 @@ bool Vector3::axisAngleTo(const Vector3& b, Vector3& axis, float& angle) const
     }
     axis = a.cross(b);
     const double length = axis.calcNorm();
-    if (std::fabs(length) > epsilon)
+    if (std::fabs(length) > kEpsilon)
         axis.normalize();
     else
         axis = Vector3();
-    double result = (length >= epsilon && length <= 1.0 - epsilon) ? std::asin(length) : double(kPi) / 2.0;
+    double result = (length >= kEpsilon && length <= 1.0 - kEpsilon) ? std::asin(length) : double(kPi) / 2.0;
     if ((b - a).calcNorm() > std::sqrt(2.0))
         result = double(kPi) - result;
     angle = static_cast<float>(result);

@@ -87,9 +87,9 @@ Vector4 Vector4::transformInverse(const Matrix4& m) const
 
 void Vector4::compare(const Vector4& other, double tolerance) const
 {
-    static const char* const labels[] = {"m_elements[0]", "m_elements[1]", "m_elements[2]", "m_elements[3]"};
+    static const char* const kLabels[] = {"m_elements[0]", "m_elements[1]", "m_elements[2]", "m_elements[3]"};
     for (int i = 0; i < 4; ++i)
-        compareFloatsOrThrow(m_elements[i], other[i], tolerance, labels[i]);
+        compareFloatsOrThrow(m_elements[i], other[i], tolerance, kLabels[i]);
 }
 
 } // namespace QX

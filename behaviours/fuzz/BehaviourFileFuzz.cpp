@@ -18,7 +18,7 @@ namespace {
 void useFixtureProject()
 {
     static FileProject project;
-    static const bool loaded = [] {
+    static const bool kLoaded = [] {
         const std::string dir = std::string(KESTROVA_TEST_DATA_DIR) + "/behaviours/";
         std::string text = "<Project><Imports>";
         text += "<File type=\"StateImport\" name=\"stride\" path=\"" + dir + "stride.xml\"/>";
@@ -28,7 +28,7 @@ void useFixtureProject()
         project.loadFromString(text + "</Imports></Project>");
         return true;
     }();
-    (void)loaded;
+    (void)kLoaded;
 }
 
 } // namespace

@@ -21,11 +21,11 @@ struct InputFile {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const InputFile input;
-    writeTextFile(input.path, std::string(reinterpret_cast<const char*>(data), size));
+    static const InputFile kInput;
+    writeTextFile(kInput.path, std::string(reinterpret_cast<const char*>(data), size));
     for (bool onlyExisting : {false, true}) {
         BehaviourCompatibilityTable table;
-        table.load(input.path, onlyExisting);
+        table.load(kInput.path, onlyExisting);
         for (const char* key : {"Zorv", "Zorv_legacy", "Other", ""}) {
             const auto* names = table.findNames(key);
             const auto* descriptions = table.findDescriptions(key);

@@ -61,7 +61,7 @@ TEST(BehaviourDataSchemaTest, EveryParameterNameHasItsEntry)
     behaviourtest::registerOnce();
     XMLSchema schema;
     schema.load(FileProject::getInstance().getImportPath("XML", "xmlSchema"));
-    for (std::string_view name : BehaviourConstants::legacyParameterNames)
+    for (std::string_view name : BehaviourConstants::kLegacyParameterNames)
         EXPECT_NE(schema.findDefinition(std::string(name)), nullptr) << name;
     EXPECT_NE(schema.findDefinition("Behaviour"), nullptr);
 }

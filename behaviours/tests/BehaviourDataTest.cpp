@@ -42,7 +42,7 @@ namespace {
 
 using behaviourtest::kEventsDir;
 
-const std::string defaultName(BehaviourConstants::defaultBehaviourName);
+const std::string kDefaultName(BehaviourConstants::kDefaultBehaviourName);
 
 // The current file project while it lasts: "wave" and "windmill" as
 // behaviour imports, and, when asked, the default behaviour (the windmill's
@@ -56,7 +56,7 @@ public:
             text += "<File type=\"BehaviourImport\" name=\"" + std::string(name) + "\" path=\"" + kEventsDir + name +
                     ".xml\"/>";
         if (withDefault)
-            text += "<File type=\"StateImport\" name=\"" + defaultName + "\" path=\"" + kEventsDir + "windmill.xml\"/>";
+            text += "<File type=\"StateImport\" name=\"" + kDefaultName + "\" path=\"" + kEventsDir + "windmill.xml\"/>";
         text += "</Imports></Project>";
         m_project.loadFromString(text);
     }
@@ -113,7 +113,7 @@ TEST_F(BehaviourDataTest, CreationWithoutTheDefaultBehaviourFailsWithItsMessage)
                   QXData::TriggeredEventFactory::createTriggeredEvent("Behaviour01",
                                                                       QXData::TriggeredEventInterface::BEHAVIOUR, 0, 10, 1);
               }),
-              "BehaviourImport with the name '" + defaultName + "' could not be found.");
+              "BehaviourImport with the name '" + kDefaultName + "' could not be found.");
 }
 
 TEST_F(BehaviourDataTest, CreationLoadsTheDefaultBehaviourAndMarksItsParameters)
@@ -123,7 +123,7 @@ TEST_F(BehaviourDataTest, CreationLoadsTheDefaultBehaviourAndMarksItsParameters)
         QXData::TriggeredEventFactory::createTriggeredEvent("Behaviour01", QXData::TriggeredEventInterface::BEHAVIOUR, 3, 10, 1);
     auto* event = dynamic_cast<BehaviourData*>(made.get());
     ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->getBehaviourName(), defaultName);
+    EXPECT_EQ(event->getBehaviourName(), kDefaultName);
     EXPECT_EQ(event->getStartFrameNumber(), 3);
     EXPECT_EQ(event->getEndFrameNumber(), 10);
     EXPECT_EQ(event->getTopLevelState().getName(), "Windmill");
@@ -131,7 +131,7 @@ TEST_F(BehaviourDataTest, CreationLoadsTheDefaultBehaviourAndMarksItsParameters)
     // Only the parameter names take their own property type.
     EXPECT_EQ(variable(*event, "Amplitude")->getPropertyType(), "Amplitude");
     EXPECT_EQ(variable(*event, "turns")->getPropertyType(), "");
-    ASSERT_NE(event->getActiveState()->getAliases()->find(BehaviourData::characterAlias), nullptr);
+    ASSERT_NE(event->getActiveState()->getAliases()->find(BehaviourData::kCharacterAlias), nullptr);
 }
 
 TEST_F(BehaviourDataTest, ACopyLoadsItsBehaviourAfresh)
@@ -159,14 +159,14 @@ TEST_F(BehaviourDataTest, TheBehaviourListFollowsTheCharactersType)
     stranger.setTypeName("stranger");
 
     // The default behaviour is a legacy one for walkers: an extra entry.
-    BehaviourData event("Behaviour01", 0, 10, 1, defaultName);
+    BehaviourData event("Behaviour01", 0, 10, 1, kDefaultName);
     event.setCharacter(&walker);
     EXPECT_EQ(behaviourList(event), (std::vector<std::string>{"Waving", "Arms windmill", "Default windmill"}));
     EXPECT_EQ(event.getBehaviourNameIndex(), 2);
     EXPECT_EQ(event.getLegacyIndex(), 0);
     // The extra entry loads the current legacy behaviour again.
     event.setBehaviourNameIndex(2);
-    EXPECT_EQ(event.getBehaviourName(), defaultName);
+    EXPECT_EQ(event.getBehaviourName(), kDefaultName);
     EXPECT_EQ(event.getBehaviourNameIndex(), 2);
     EXPECT_EQ(event.getName(), "Default windmill");
 
@@ -206,7 +206,7 @@ TEST_F(BehaviourDataTest, TheWorldsBehavioursAreOfferedOnlyWithoutTheUserInterfa
     EXPECT_EQ(event.getBehaviourNameIndex(), 2);
     event.setBehaviourNameIndex(0);
     EXPECT_EQ(event.getActiveState(), sketch);
-    EXPECT_EQ(event.getBehaviourName(), std::string(BehaviourConstants::developmentStateName));
+    EXPECT_EQ(event.getBehaviourName(), std::string(BehaviourConstants::kDevelopmentStateName));
     EXPECT_EQ(event.getName(), "***DevBehaviour*** Sketch");
     EXPECT_EQ(event.getBehaviourNameIndex(), 0);
 
@@ -260,7 +260,7 @@ TEST_F(BehaviourDataTest, ACharacterBelowFullSimulationIsLeftAlone)
     QXData::CharacterData* character = owned.get();
     world.getScene().insertCharacter("Robot", std::move(owned));
     world.addCharacter(character);
-    ASSERT_NE(character->getPhysicsLevel(), BehaviourData::fullSimulationLevel);
+    ASSERT_NE(character->getPhysicsLevel(), BehaviourData::kFullSimulationLevel);
     BehaviourData event("Behaviour01", 0, 10, 1, "windmill");
     event.setCharacterByName("Robot");
     EXPECT_EQ(event.getCharacterName(), "Robot");
@@ -393,7 +393,7 @@ protected:
         runtime->addEffector("Knee", &knee);
         runtime->addEffector("Hip", &hip);
         robot->setRuntimeCharacter(std::move(runtime));
-        robot->setPhysicsLevel(BehaviourData::fullSimulationLevel, nullptr);
+        robot->setPhysicsLevel(BehaviourData::kFullSimulationLevel, nullptr);
     }
 
     // An incarnated windmill event of the robot over the frames.
@@ -423,7 +423,7 @@ protected:
 
 TEST_F(RunningRobot, UpdateEntersTicksAndExitsOverTheFrames)
 {
-    ASSERT_EQ(robot->getPhysicsLevel(), BehaviourData::fullSimulationLevel);
+    ASSERT_EQ(robot->getPhysicsLevel(), BehaviourData::kFullSimulationLevel);
     // Each step: the frame, then whether the machine is active and its
     // turn count afterwards.
     struct Step {
@@ -537,7 +537,7 @@ TEST_F(RunningRobot, TheGridReadsAndWritesTheCharacterAndTheEnabledFlag)
     enabled.getType()->assign(enabled, off);
     EXPECT_FALSE(event.isEnabled());
 
-    for (int hidden : {XMLNames::getToken("type"), static_cast<int>(XMLNames::SYMBOL_SOURCE_TOKEN)}) {
+    for (int hidden : {XMLNames::getToken("type"), static_cast<int>(XMLNames::kSymbolSourceToken)}) {
         ExprParser::ValuePtr value = event.getPropertyValue(hidden);
         EXPECT_EQ(value.getType(), ExprParser::ValuePtr().getType()) << hidden;
     }
@@ -596,11 +596,11 @@ TEST_F(BehaviourDataTest, TheToolsEditTheTargetSelectionTwoBodyPartsAtATime)
     int drawMode = 0;
     int secondary = 0;
     event.getSelectionSettings(in, out, drawMode, secondary);
-    constexpr std::uint32_t parts = SelectionFilter::bodyPartCategory | SelectionFilter::keepParts;
-    EXPECT_EQ(in, SelectionFilter(parts | SelectionFilter::climbToOwner, BehaviourData::selectionMaxCount, nullptr));
-    EXPECT_EQ(out, SelectionFilter(parts, BehaviourData::selectionMaxCount, nullptr));
-    EXPECT_EQ(drawMode, SelectionVariable::selectionDrawMode);
-    EXPECT_EQ(secondary, SelectionVariable::selectionDrawMode);
+    constexpr std::uint32_t kParts = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+    EXPECT_EQ(in, SelectionFilter(kParts | SelectionFilter::kClimbToOwner, BehaviourData::kSelectionMaxCount, nullptr));
+    EXPECT_EQ(out, SelectionFilter(kParts, BehaviourData::kSelectionMaxCount, nullptr));
+    EXPECT_EQ(drawMode, SelectionVariable::kSelectionDrawMode);
+    EXPECT_EQ(secondary, SelectionVariable::kSelectionDrawMode);
     event.getTargetSelection().setTargetName("LeftArm");
     EXPECT_EQ(event.getDependentNames(), (std::vector<std::string>{"LeftArm"}));
 }

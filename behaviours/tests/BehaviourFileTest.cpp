@@ -33,8 +33,8 @@ using testsupport::messageOf;
 namespace {
 
 const std::string kBehaviourDir = std::string(KESTROVA_TEST_DATA_DIR) + "/behaviours/";
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-const std::string incompatible = "Incompatible Behaviour XML Format. Please upgrade your behaviour file.";
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kIncompatible = "Incompatible Behaviour XML Format. Please upgrade your behaviour file.";
 
 // Every field of the stored form, as text, for comparing two behaviours.
 void describe(State& state, std::ostream& out, const std::string& indent)
@@ -113,7 +113,7 @@ protected:
     static std::unique_ptr<TopLevelState> read(const std::string& text)
     {
         auto state = std::make_unique<TopLevelState>();
-        state->loadFromString(declaration + text);
+        state->loadFromString(kDeclaration + text);
         return state;
     }
 
@@ -178,7 +178,7 @@ TEST_F(BehaviourFileTest, SaveThenLoadGivesBackEveryField)
     TopLevelState original;
     original.setName("Balance");
     original.setBounds({0.0f, 0.0f, 1.0f, 1.0f});
-    original.setDecomposition(State::parallel);
+    original.setDecomposition(State::kParallel);
     original.setEntryCode("a = 1\nb = 2");
     original.setExitCode("done = true");
     original.getRefNames() = {"Hips", "Feet"};
@@ -239,9 +239,9 @@ TEST_F(BehaviourFileTest, TheDecompositionMarksThatMeanParallel)
         const char* mark;
         int decomposition;
     };
-    const Case cases[] = {{"1", State::parallel},  {"AND", State::parallel}, {"parallel", State::parallel},
-                          {"0", State::exclusive}, {"2", State::exclusive},  {"OR", State::exclusive},
-                          {nullptr, State::exclusive}};
+    const Case cases[] = {{"1", State::kParallel},  {"AND", State::kParallel}, {"parallel", State::kParallel},
+                          {"0", State::kExclusive}, {"2", State::kExclusive},  {"OR", State::kExclusive},
+                          {nullptr, State::kExclusive}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mark ? c.mark : "(none)");
         auto state = read(c.mark ? "<cc hs=\"" + std::string(c.mark) + "\"/>" : "<cc/>");
@@ -413,7 +413,7 @@ TEST_F(BehaviourFileTest, AFailedReadLeavesTheBehaviourAsItWas)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"<Scene/>", incompatible},
+        {"<Scene/>", kIncompatible},
         {"<cc><hi><bh fk=\"Gone\" yr=\"nowhere\"/></hi></cc>",
          "BehaviourImport with the name 'nowhere' could not be found."},
         {"<cc sv=\"0\" vw=\"" + oneName + "\"><hi><cc sv=\"0\"/><cc sv=\"1\"/></hi></cc>",
@@ -432,7 +432,7 @@ TEST_F(BehaviourFileTest, AFailedReadLeavesTheBehaviourAsItWas)
     const std::string tableBefore = state.getNameTableText();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.message, messageOf<QXException>([&] { state.loadFromString(declaration + c.text); }));
+        EXPECT_EQ(c.message, messageOf<QXException>([&] { state.loadFromString(kDeclaration + c.text); }));
         EXPECT_EQ(before, saved(state));
         EXPECT_EQ(tableBefore, state.getNameTableText());
         EXPECT_EQ(nullptr, NameTable::getCurrent());
@@ -456,7 +456,7 @@ TEST_F(BehaviourFileTest, ErrorsInReferencedFilesNameTheirFile)
 
     TempDir dir;
     TempDir::writeFile(dir / "bad-table.xml",
-                       declaration + "<cc vw=\"1 11" + std::string(1, ByteBlockText::endMark) + "\"/>");
+                       kDeclaration + "<cc vw=\"1 11" + std::string(1, ByteBlockText::kEndMark) + "\"/>");
     EXPECT_EQ("The name table of '" + (dir / "bad-table.xml").string() +
                   "' is malformed: its text is not in the table's encoding.",
               messageOf<QXException>([&] { loader.load((dir / "bad-table.xml").string()); }));
@@ -466,7 +466,7 @@ TEST_F(BehaviourFileTest, ErrorsInReferencedFilesNameTheirFile)
 TEST_F(BehaviourFileTest, ReloadingAFileReferenceTakesTheFilesContent)
 {
     TopLevelState root;
-    root.loadFromString(declaration + "<cc fk=\"Root\"><hi><cc fk=\"Before\"/><bh fk=\"Ref\" yr=\"stride\">"
+    root.loadFromString(kDeclaration + "<cc fk=\"Root\"><hi><cc fk=\"Before\"/><bh fk=\"Ref\" yr=\"stride\">"
                                       "<df><xa zg=\"Before\"/></df>"
                                       "<ll left=\"0.5\" top=\"0.5\" right=\"0.7\" bottom=\"0.7\"/></bh></hi></cc>");
     State* reference = root.findSubState("Ref");

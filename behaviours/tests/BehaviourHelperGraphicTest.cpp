@@ -88,7 +88,7 @@ void registerLocatorOnce()
     static std::once_flag once;
     std::call_once(once, [] {
         ClassFactory<SymbolSource>::getInstance().registerCreator(
-            HelperGraphic::className,
+            HelperGraphic::kClassName,
             [](const SymbolSource*) -> std::unique_ptr<SymbolSource> { return std::make_unique<TestLocator>(); },
             true);
     });

@@ -205,7 +205,7 @@ TEST(Chromosome, InitializeModeThreeSpansTheMagnitudeAboveTheLowerInitLimit)
     chromosome.getDescriptor().setChromosomeSize(50);
     chromosome.getDescriptor().setLowerInitLimit(4.0f);
     chromosome.getDescriptor().setUpperInitLimit(-4.0f);
-    chromosome.initialize(Chromosome::UniformMode);
+    chromosome.initialize(Chromosome::kUniformMode);
     ASSERT_EQ(50u, chromosome.getGenes().size());
     for (std::size_t i = 0; i < 50; ++i) {
         EXPECT_EQ(4.0 + ref.rand() * 8.0, chromosome.getGenes()[i]) << i;
@@ -249,7 +249,7 @@ TEST(Chromosome, InitializeModeOneMutatesByTheMaximumRateAsACount)
     LentGenerator lent(mt);
     Chromosome chromosome = withGenes({0.5, 0.5, 0.5});
     chromosome.getDescriptor().setChromosomeSize(6);
-    chromosome.initialize(Chromosome::MutateMode);
+    chromosome.initialize(Chromosome::kMutateMode);
     std::vector<double> expected = {0.5, 0.5, 0.5, 0.0, 0.0, 0.0};
     referenceMutation(ref, expected, static_cast<double>(0.4f), static_cast<double>(0.5f), -8.0, 8.0);
     EXPECT_EQ(expected, genesOf(chromosome));
@@ -264,10 +264,10 @@ TEST(Chromosome, InitializeModeZeroKeepsLoadedGenesAndPadsWithoutDrawing)
     LentGenerator lent(mt);
     Chromosome chromosome = withGenes({1.5, -2.5, 3.25, 4.0, -0.125});
     chromosome.getDescriptor().setChromosomeSize(8);
-    chromosome.initialize(Chromosome::KeepGenesMode);
+    chromosome.initialize(Chromosome::kKeepGenesMode);
     EXPECT_EQ((std::vector<double>{1.5, -2.5, 3.25, 4.0, -0.125, 0.0, 0.0, 0.0}), genesOf(chromosome));
     chromosome.getDescriptor().setChromosomeSize(2);
-    chromosome.initialize(Chromosome::KeepGenesMode);
+    chromosome.initialize(Chromosome::kKeepGenesMode);
     EXPECT_EQ((std::vector<double>{1.5, -2.5}), genesOf(chromosome));
     expectSameState(mt, ref);
 }

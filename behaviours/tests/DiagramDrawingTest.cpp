@@ -19,7 +19,7 @@ using StateMachineEditor::FSMEditView;
 
 namespace {
 
-const std::string black = "(0,0,0,1)";
+const std::string kBlack = "(0,0,0,1)";
 
 // A behaviour drawn through a recording context, with or without an
 // editor view showing it.
@@ -103,7 +103,7 @@ TEST_F(DiagramDrawing, AnActiveStateIsBlueAndOneWider)
     root.getInitialTransitions().emplace_back();
     root.getInitialTransitions().back().setResultantState("Stand");
     State& run = add(root, "Run", {0.5f, 0.2f, 0.7f, 0.4f});
-    run.setDecomposition(State::parallel);
+    run.setDecomposition(State::kParallel);
     stand.setSelected(true);
     add(run, "Arms", {0.1f, 0.1f, 0.2f, 0.2f});
     root.setParentRecursively(nullptr);
@@ -142,22 +142,22 @@ TEST_F(DiagramDrawing, TextSizesShrinkWithDepthToTheirFloorAndChildrenStopAtTheD
          false,
          0,
          0,
-         {"[0] text \"Walk\" " + black + " s100", "[1] text \"One\" " + black + " s85",
-          "[2] text \"Two\" " + black + " s70"}},
+         {"[0] text \"Walk\" " + kBlack + " s100", "[1] text \"One\" " + kBlack + " s85",
+          "[2] text \"Two\" " + kBlack + " s70"}},
         {"font size 10, depth 3",
          true,
          10,
          3,
-         {"[0] text \"Walk\" " + black + " s100", "[0] text \"\r\n\r\n\" " + black + " s95",
-          "[1] text \"One\" " + black + " s85", "[1] text \"\r\n\r\n\" " + black + " s80",
-          "[2] text \"Two\" " + black + " s70", "[2] text \"\r\n\r\n\" " + black + " s65",
-          "[3] text \"Three\" " + black + " s55", "[3] text \"\r\n\r\n\" " + black + " s50"}},
+         {"[0] text \"Walk\" " + kBlack + " s100", "[0] text \"\r\n\r\n\" " + kBlack + " s95",
+          "[1] text \"One\" " + kBlack + " s85", "[1] text \"\r\n\r\n\" " + kBlack + " s80",
+          "[2] text \"Two\" " + kBlack + " s70", "[2] text \"\r\n\r\n\" " + kBlack + " s65",
+          "[3] text \"Three\" " + kBlack + " s55", "[3] text \"\r\n\r\n\" " + kBlack + " s50"}},
         {"font size 1: the floor of 1",
          true,
          1,
          1,
-         {"[0] text \"Walk\" " + black + " s10", "[0] text \"\r\n\r\n\" " + black + " s5",
-          "[1] text \"One\" " + black + " s1", "[1] text \"\r\n\r\n\" " + black + " s1"}},
+         {"[0] text \"Walk\" " + kBlack + " s10", "[0] text \"\r\n\r\n\" " + kBlack + " s5",
+          "[1] text \"One\" " + kBlack + " s1", "[1] text \"\r\n\r\n\" " + kBlack + " s1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,10 +183,10 @@ TEST_F(DiagramDrawing, AFileReferenceShowsItsFileAndNothingElse)
     showInView().setDrawActions(true);
     behaviourtest::RecordingDrawingContext context;
     context.calls = drawn();
-    EXPECT_EQ((std::vector<std::string>{"[0] text \"Walk\" " + black + " s100",
-                                        "[0] text \"\r\n\r\n\" " + black + " s95",
-                                        "[1] text \"Stride\" " + black + " s85",
-                                        "[1] text \"\r\nFile:stride\" " + black + " s85"}),
+    EXPECT_EQ((std::vector<std::string>{"[0] text \"Walk\" " + kBlack + " s100",
+                                        "[0] text \"\r\n\r\n\" " + kBlack + " s95",
+                                        "[1] text \"Stride\" " + kBlack + " s85",
+                                        "[1] text \"\r\nFile:stride\" " + kBlack + " s85"}),
               context.only("text"));
     EXPECT_EQ(2u, context.only("rect").size());
 }
@@ -222,7 +222,7 @@ TEST_F(DiagramDrawing, TheBodyShowsStoredVariablesOrTheRunTimeValuesAndTheCode)
         behaviourtest::RecordingDrawingContext context;
         context.calls = drawn();
         ASSERT_EQ(2u, context.only("text").size());
-        EXPECT_EQ("[0] text \"" + c.expected + "\" " + black + " s95", context.only("text")[1]);
+        EXPECT_EQ("[0] text \"" + c.expected + "\" " + kBlack + " s95", context.only("text")[1]);
     }
 
     // While a machine exists: its name table, sorted by name, with the live
@@ -233,7 +233,7 @@ TEST_F(DiagramDrawing, TheBodyShowsStoredVariablesOrTheRunTimeValuesAndTheCode)
     machine.enter();
     behaviourtest::RecordingDrawingContext context;
     context.calls = drawn();
-    EXPECT_EQ("[0] text \"\r\n\r\nVariables:\nlaps: 0\nspeed: 1.5\n\" " + black + " s95", context.only("text")[1]);
+    EXPECT_EQ("[0] text \"\r\n\r\nVariables:\nlaps: 0\nspeed: 1.5\n\" " + kBlack + " s95", context.only("text")[1]);
 
     // The editor's default drawing is the same drawing.
     behaviourtest::RecordingDrawingContext byDefault;
@@ -317,8 +317,8 @@ TEST_F(TransitionDrawing, LabelsAreNumberedPerListOrMarkedAsConditions)
         const std::vector<std::string> texts = context.only("text");
         // The root's and each sub-state's name and body, and two labels.
         ASSERT_EQ(8u, texts.size());
-        EXPECT_EQ("[1] text \"" + c.first + "\" " + black + " s85", texts[2]);
-        EXPECT_EQ("[1] text \"" + c.second + "\" " + black + " s85", texts[3]);
+        EXPECT_EQ("[1] text \"" + c.first + "\" " + kBlack + " s85", texts[2]);
+        EXPECT_EQ("[1] text \"" + c.second + "\" " + kBlack + " s85", texts[3]);
         // Two marks at the label's corner, down and to the right.
         const std::vector<std::string> lines = context.only("line");
         // Three lines, and two marks for each of A's transitions.

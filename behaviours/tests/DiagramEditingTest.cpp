@@ -17,18 +17,18 @@ using QXData::Transition;
 
 namespace {
 
-constexpr float tolerance = 1e-5f;
+constexpr float kTolerance = 1e-5f;
 
 void expectRect(const GuiRect& expected, const GuiRect& actual)
 {
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_NEAR(expected[i], actual[i], tolerance) << "coordinate " << i;
+        EXPECT_NEAR(expected[i], actual[i], kTolerance) << "coordinate " << i;
 }
 
 void expectPoint(const GuiPoint& expected, const GuiPoint& actual)
 {
-    EXPECT_NEAR(expected[0], actual[0], tolerance);
-    EXPECT_NEAR(expected[1], actual[1], tolerance);
+    EXPECT_NEAR(expected[0], actual[0], kTolerance);
+    EXPECT_NEAR(expected[1], actual[1], kTolerance);
 }
 
 // A root holding A and B side by side, A's transition to B, the root's
@@ -82,23 +82,23 @@ TEST_F(Diagram, AStatesHitTestFindsItsHandlesJustBeyondTheBox)
         int expected;
     };
     const Case cases[] = {
-        {"the bottom-right corner", {0.6f, 0.6f}, GuiBaseElement::hitResizeHandle},
-        {"just outside the corner, within 0.014", {0.6135f, 0.6135f}, GuiBaseElement::hitResizeHandle},
-        {"beyond the resize handle", {0.6145f, 0.6f}, GuiBaseElement::hitNothing},
-        {"the middle of the top edge", {0.4f, 0.2f}, GuiBaseElement::hitTopHandle},
-        {"above the top edge, within 0.021", {0.4f, 0.1795f}, GuiBaseElement::hitTopHandle},
-        {"aside on the top edge, within 0.021", {0.4205f, 0.2f}, GuiBaseElement::hitTopHandle},
-        {"beyond the top handle, above the box", {0.4f, 0.1785f}, GuiBaseElement::hitNothing},
-        {"beyond the top handle, on the edge", {0.4215f, 0.2f}, GuiBaseElement::hitInside},
-        {"inside", {0.3f, 0.5f}, GuiBaseElement::hitInside},
-        {"outside", {0.1f, 0.5f}, GuiBaseElement::hitNothing},
+        {"the bottom-right corner", {0.6f, 0.6f}, GuiBaseElement::kHitResizeHandle},
+        {"just outside the corner, within 0.014", {0.6135f, 0.6135f}, GuiBaseElement::kHitResizeHandle},
+        {"beyond the resize handle", {0.6145f, 0.6f}, GuiBaseElement::kHitNothing},
+        {"the middle of the top edge", {0.4f, 0.2f}, GuiBaseElement::kHitTopHandle},
+        {"above the top edge, within 0.021", {0.4f, 0.1795f}, GuiBaseElement::kHitTopHandle},
+        {"aside on the top edge, within 0.021", {0.4205f, 0.2f}, GuiBaseElement::kHitTopHandle},
+        {"beyond the top handle, above the box", {0.4f, 0.1785f}, GuiBaseElement::kHitNothing},
+        {"beyond the top handle, on the edge", {0.4215f, 0.2f}, GuiBaseElement::kHitInside},
+        {"inside", {0.3f, 0.5f}, GuiBaseElement::kHitInside},
+        {"outside", {0.1f, 0.5f}, GuiBaseElement::kHitNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.expected, b->hitTest(c.point));
     }
     EXPECT_TRUE(b->contains({0.2f, 0.6f}));
-    EXPECT_EQ(GuiBaseElement::noControlPoint, b->pickControlPoint({0.6f, 0.6f}));
+    EXPECT_EQ(GuiBaseElement::kNoControlPoint, b->pickControlPoint({0.6f, 0.6f}));
     expectPoint({0.6f, 0.6f}, b->getControlPoint(0));
 }
 
@@ -114,20 +114,20 @@ TEST_F(Diagram, ATransitionIsHitOnItsPointsItsMiddleAndItsEnds)
     const Case cases[] = {
         {"on the first point", {0.45f, 0.3f}, true, 0},
         {"within 0.007 of the last point", {0.55f, 0.3065f}, true, 1},
-        {"just beyond the last point", {0.5575f, 0.29f}, false, GuiBaseElement::noControlPoint},
-        {"within 0.014 of the middle", {0.5f, 0.3135f}, true, GuiBaseElement::noControlPoint},
-        {"beyond the middle", {0.5f, 0.3145f}, false, GuiBaseElement::noControlPoint},
-        {"within 0.028 of the end anchor", {0.6275f, 0.3f}, true, GuiBaseElement::noControlPoint},
-        {"beyond the end anchor", {0.6285f, 0.3f}, false, GuiBaseElement::noControlPoint},
-        {"within 0.028 of the start anchor", {0.3725f, 0.3f}, true, GuiBaseElement::noControlPoint},
-        {"beyond the start anchor", {0.3715f, 0.3f}, false, GuiBaseElement::noControlPoint},
+        {"just beyond the last point", {0.5575f, 0.29f}, false, GuiBaseElement::kNoControlPoint},
+        {"within 0.014 of the middle", {0.5f, 0.3135f}, true, GuiBaseElement::kNoControlPoint},
+        {"beyond the middle", {0.5f, 0.3145f}, false, GuiBaseElement::kNoControlPoint},
+        {"within 0.028 of the end anchor", {0.6275f, 0.3f}, true, GuiBaseElement::kNoControlPoint},
+        {"beyond the end anchor", {0.6285f, 0.3f}, false, GuiBaseElement::kNoControlPoint},
+        {"within 0.028 of the start anchor", {0.3725f, 0.3f}, true, GuiBaseElement::kNoControlPoint},
+        {"beyond the start anchor", {0.3715f, 0.3f}, false, GuiBaseElement::kNoControlPoint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.contained, aToB->contains(c.point));
         EXPECT_EQ(c.controlPoint, aToB->pickControlPoint(c.point));
-        EXPECT_EQ(c.controlPoint == GuiBaseElement::noControlPoint ? GuiBaseElement::hitInside
-                                                                   : GuiBaseElement::hitControlPoint,
+        EXPECT_EQ(c.controlPoint == GuiBaseElement::kNoControlPoint ? GuiBaseElement::kHitInside
+                                                                   : GuiBaseElement::kHitControlPoint,
                   aToB->hitTest(c.point));
     }
 }
@@ -276,7 +276,7 @@ TEST_F(Diagram, ATransitionMovesItsPointsWithinTheSquareAndRecomputesItsAnchors)
 TEST_F(Diagram, AnchorsNeedTwoPointsAndInitialOrSourcelessTransitionsStartNowhere)
 {
     // Linking computed them.
-    expectPoint(Transition::noStartAnchor, initial->getStartAnchor());
+    expectPoint(Transition::kNoStartAnchor, initial->getStartAnchor());
     expectPoint({0.25f, 0.5f}, initial->getEndAnchor());
 
     aToB->setControlPoints({{0.45f, 0.3f}, {0.55f, 0.3f}});
@@ -289,7 +289,7 @@ TEST_F(Diagram, AnchorsNeedTwoPointsAndInitialOrSourcelessTransitionsStartNowher
 
     Transition loose;
     loose.setControlPoints({{0.1f, 0.1f}, {0.2f, 0.2f}});
-    expectPoint(Transition::noStartAnchor, loose.getStartAnchor());
+    expectPoint(Transition::kNoStartAnchor, loose.getStartAnchor());
     expectPoint({0.0f, 0.0f}, loose.getEndAnchor());
 }
 

@@ -113,24 +113,24 @@ TEST_P(GeneticOperation, LeavesFitnessAndEvaluatedFlag)
     EXPECT_EQ(c.evaluated, target->isEvaluated()) << c.what;
 }
 
-const auto copyFrom = [](EvolvedIndividual& t, const EvolvedIndividual& a, const EvolvedIndividual&) {
+const auto kCopyFrom = [](EvolvedIndividual& t, const EvolvedIndividual& a, const EvolvedIndividual&) {
     t.copyFrom(a);
 };
-const auto copyMutated = [](EvolvedIndividual& t, const EvolvedIndividual& a, const EvolvedIndividual&) {
+const auto kCopyMutated = [](EvolvedIndividual& t, const EvolvedIndividual& a, const EvolvedIndividual&) {
     t.copyMutated(a);
 };
-const auto breed = [](EvolvedIndividual& t, const EvolvedIndividual& a, const EvolvedIndividual& b) {
+const auto kBreed = [](EvolvedIndividual& t, const EvolvedIndividual& a, const EvolvedIndividual& b) {
     t.breed(a, b);
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, GeneticOperation,
-                         ::testing::Values(OperationCase{"copy of evaluated", copyFrom, true, 3.0, true},
-                                           OperationCase{"copy of unevaluated", copyFrom, false, 3.0, false},
-                                           OperationCase{"mutated copy of evaluated", copyMutated, true, 0.0, false},
-                                           OperationCase{"mutated copy of unevaluated", copyMutated, false, 0.0,
+                         ::testing::Values(OperationCase{"copy of evaluated", kCopyFrom, true, 3.0, true},
+                                           OperationCase{"copy of unevaluated", kCopyFrom, false, 3.0, false},
+                                           OperationCase{"mutated copy of evaluated", kCopyMutated, true, 0.0, false},
+                                           OperationCase{"mutated copy of unevaluated", kCopyMutated, false, 0.0,
                                                          false},
-                                           OperationCase{"breed of evaluated", breed, true, 0.0, false},
-                                           OperationCase{"breed of unevaluated", breed, false, 0.0, false}));
+                                           OperationCase{"breed of evaluated", kBreed, true, 0.0, false},
+                                           OperationCase{"breed of unevaluated", kBreed, false, 0.0, false}));
 
 TEST_F(EvolvedIndividualTest, CopyFromCopiesTheChromosomesExactly)
 {

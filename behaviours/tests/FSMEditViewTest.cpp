@@ -19,7 +19,7 @@ using StateMachineEditor::FSMEditView;
 
 namespace {
 
-const char* const optionNames[] = {"drawVariables",  "drawActions", "drawDepth",         "drawConditions",
+const char* const kOptionNames[] = {"drawVariables",  "drawActions", "drawDepth",         "drawConditions",
                                    "drawConditionNumber", "fontSize", "codeWindowFontSize"};
 
 ValuePtr option(FSMEditView& view, const std::string& name)
@@ -84,7 +84,7 @@ TEST_F(FSMEditViewTest, ANewViewDrawsAsTheEditorDoesWithoutAView)
 
 TEST_F(FSMEditViewTest, TheSevenOptionsAreRegisteredOnceAndASecondRunFailsAtTheFirst)
 {
-    for (const char* name : optionNames) {
+    for (const char* name : kOptionNames) {
         SCOPED_TRACE(name);
         EXPECT_NE(nullptr, ReflectionRegistry::getSecondaryInstance().findBinding("FSMEditView", name));
     }
@@ -187,7 +187,7 @@ TEST_F(FSMEditViewTest, WithoutAViewEveryReadAndWriteIsAnInvalidUse)
 {
     const CodeWindowFontSizeKept kept;
     FSMEditView::setCodeWindowFontSize(11);
-    for (const char* name : optionNames) {
+    for (const char* name : kOptionNames) {
         SCOPED_TRACE(name);
         ValuePtr h;
         h.setTypeWord(ReflectionRegistry::getSecondaryInstance().findBinding("FSMEditView", name));

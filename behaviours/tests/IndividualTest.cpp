@@ -215,7 +215,7 @@ TEST_F(IndividualTest, InitializeChromosomesReachesEveryInterpreter)
     for (const auto& interpreter : individual.getInterpreters())
         for (Chromosome& chromosome : interpreter->getChromosomes())
             chromosome.getDescriptor().setChromosomeSize(4);
-    individual.initializeChromosomes(Chromosome::KeepGenesMode);
+    individual.initializeChromosomes(Chromosome::kKeepGenesMode);
     for (const auto& interpreter : individual.getInterpreters())
         for (Chromosome& chromosome : interpreter->getChromosomes())
             EXPECT_EQ(4u, chromosome.getGenes().size());
@@ -239,10 +239,10 @@ TEST_F(IndividualTest, AsTheWorldsTaskItGivesScriptsItsInterpreters)
     Individual individual;
     individual.addInterpreter(testKind("legs"));
     World world;
-    EXPECT_EQ(nullptr, world.getChildSymbol(World::interpretersName));
+    EXPECT_EQ(nullptr, world.getChildSymbol(World::kInterpretersName));
     world.setCurrentTask(&individual);
-    EXPECT_EQ(&individual, world.getChildSymbol(World::interpretersName));
-    EXPECT_EQ(&individual.getInterpreter(0), world.getChildSymbol(World::interpretersName)->getChildSymbol("legs"));
+    EXPECT_EQ(&individual, world.getChildSymbol(World::kInterpretersName));
+    EXPECT_EQ(&individual.getInterpreter(0), world.getChildSymbol(World::kInterpretersName)->getChildSymbol("legs"));
 }
 
 TEST_F(IndividualTest, TheGridAddsPlainInterpretersAndRemovesThemWithUndo)

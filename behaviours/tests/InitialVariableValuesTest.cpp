@@ -31,7 +31,7 @@ std::unique_ptr<InitialVariableValues> withEntries(const std::vector<std::pair<s
     values->setType("InitialVariableValues");
     for (const auto& [name, gene] : entries)
         values->getVariables().add(std::make_unique<QXData::VariableValue>(nullptr, 0, name));
-    values->initializeChromosomes(Chromosome::KeepGenesMode);
+    values->initializeChromosomes(Chromosome::kKeepGenesMode);
     std::size_t index = 0;
     for (const auto& entry : entries)
         values->getChromosomes().front().getGenes().at(index++).value = entry.second;

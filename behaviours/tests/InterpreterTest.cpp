@@ -160,7 +160,7 @@ TEST_F(InterpreterTest, InitializeChromosomesSizesEveryChromosomeByItsDescriptor
         chromosome.getDescriptor().setChromosomeSize(size);
         interpreter->getChromosomes().push_back(chromosome);
     }
-    interpreter->initializeChromosomes(Chromosome::KeepGenesMode);
+    interpreter->initializeChromosomes(Chromosome::kKeepGenesMode);
     EXPECT_EQ(3u, interpreter->getChromosomes()[0].getGenes().size());
     EXPECT_EQ(1u, interpreter->getChromosomes()[1].getGenes().size());
 }
@@ -200,7 +200,7 @@ TEST_F(InterpreterTest, TheReplacedInterpreterStaysValidForHandlesAndChangesNoth
     Individual individual;
     individual.addInterpreter(testKind("only", 1));
     Interpreter* old = &individual.getInterpreter(0);
-    ExprParser::ValuePtr type = Properties::getPropertyValue(PropertyIterator(old), PropertyTokens::undefined, "type");
+    ExprParser::ValuePtr type = Properties::getPropertyValue(PropertyIterator(old), PropertyTokens::kUndefined, "type");
     ASSERT_NE(nullptr, type.getType());
     type.getType()->assign(type, ExprParser::ValuePtr("OtherTestInterpreter"));
     Interpreter* fresh = &individual.getInterpreter(0);

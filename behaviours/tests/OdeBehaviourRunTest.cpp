@@ -94,9 +94,9 @@ protected:
         effector->setSwingStiffness(kStiffness);
         effector->setTwistDamping(kDamping);
         effector->setSwingDamping(kDamping);
-        effector->setAngularDriveMode(DriveMode::position);
+        effector->setAngularDriveMode(DriveMode::kPosition);
         runtime.addEffector("shoulderEffector", effector);
-        hero->setPhysicsLevel(BehaviourData::fullSimulationLevel, nullptr);
+        hero->setPhysicsLevel(BehaviourData::kFullSimulationLevel, nullptr);
     }
 
     ~OdeBehaviourRun() override
@@ -133,7 +133,7 @@ TEST_F(OdeBehaviourRun, TheBehavioursStateTurnsTheJointDuringTheWorldsTicks)
     event.setCharacterByName("Hero");
     world.getScene().addEvent(std::move(made));
     event.incarnate();
-    event.update(BehaviourData::resetFrame);
+    event.update(BehaviourData::kResetFrame);
 
     const QX::Vector3 start = effector->getActualTwistAndSwingAngleRaw();
     for (int tick = 0; tick < kTicks; ++tick)

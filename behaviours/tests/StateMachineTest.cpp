@@ -51,7 +51,7 @@ public:
         noted(root);
     }
 
-    QXData::State& add(QXData::State& parent, const std::string& name, int decomposition = QXData::State::exclusive)
+    QXData::State& add(QXData::State& parent, const std::string& name, int decomposition = QXData::State::kExclusive)
     {
         parent.getSubStates().emplace_back();
         QXData::State& state = parent.getSubStates().back();
@@ -210,7 +210,7 @@ TEST_F(StateMachineTest, TickSemantics)
          "eA eRoot ", {"dRoot dA "}},
         {"children of a parallel state never take their own transitions",
          [](Behaviour& b) {
-             QXData::State& p = b.add(b.root, "P", QXData::State::parallel);
+             QXData::State& p = b.add(b.root, "P", QXData::State::kParallel);
              b.add(p, "P1");
              b.add(p, "P2");
              b.go(b.state("P.P1"), "P2");
@@ -219,7 +219,7 @@ TEST_F(StateMachineTest, TickSemantics)
          "eP1 eP2 eP eRoot ", {"dRoot dP dP1 dP2 "}},
         {"every child chain of a parallel state gets its own transition",
          [](Behaviour& b) {
-             QXData::State& p = b.add(b.root, "P", QXData::State::parallel);
+             QXData::State& p = b.add(b.root, "P", QXData::State::kParallel);
              QXData::State& l = b.add(p, "L");
              QXData::State& r = b.add(p, "R");
              b.add(l, "L1");
@@ -305,7 +305,7 @@ TEST_F(StateMachineTest, AnUnresolvedTargetIsNeverEvaluatedAndWarnedOfOnlyWithou
 
 TEST_F(StateMachineTest, ExitRunsInnermostFirstAndOnlyForActiveStates)
 {
-    QXData::State& p = b.add(b.root, "P", QXData::State::parallel);
+    QXData::State& p = b.add(b.root, "P", QXData::State::kParallel);
     QXData::State& l = b.add(p, "L");
     b.add(p, "R");
     b.add(l, "L1");

@@ -87,17 +87,17 @@ TEST(StateDefaultsTest, ANewStateAndTransitionStartEmpty)
 {
     State state;
     EXPECT_EQ(state.getName(), "");
-    EXPECT_EQ(state.getDecomposition(), State::exclusive);
+    EXPECT_EQ(state.getDecomposition(), State::kExclusive);
     EXPECT_FALSE(state.isDeactivated());
     EXPECT_FALSE(state.isFileReference());
     EXPECT_EQ(state.getInheritedTag(), 1);
     EXPECT_EQ(state.getBounds(), (GuiBaseElement::Rect{0, 0, 0, 0}));
     EXPECT_EQ(state.getParentState(), nullptr);
-    EXPECT_EQ(state.getBufferSlot(), State::noSlot);
+    EXPECT_EQ(state.getBufferSlot(), State::kNoSlot);
     EXPECT_EQ(state.getElementName(), "cc");
 
     Transition transition;
-    EXPECT_EQ(transition.getBufferSlot(), Transition::noSlot);
+    EXPECT_EQ(transition.getBufferSlot(), Transition::kNoSlot);
     EXPECT_EQ(transition.getCondition(), "");
     EXPECT_EQ(transition.getSource(), nullptr);
     EXPECT_EQ(transition.getTarget(), nullptr);
@@ -320,7 +320,7 @@ TEST(StatePropertiesTest, TheRootsVariablesCarryFlag32)
     State& a = addSubState(root, "A");
     root.setParentRecursively(nullptr);
     const int variables = XMLNames::getToken("Variables");
-    EXPECT_EQ(root.getPropertyFlags(variables, 1), State::rootVariablesFlags);
+    EXPECT_EQ(root.getPropertyFlags(variables, 1), State::kRootVariablesFlags);
     EXPECT_EQ(a.getPropertyFlags(variables, 1), 1);
     EXPECT_EQ(root.getPropertyFlags(XMLNames::getToken("Entry"), 5), 5);
 }
@@ -391,10 +391,10 @@ TEST_F(StateTree, ACopyIsADeepIndependentTree)
 
 TEST(BehaviourConstantsTest, NamesTheDefaultBehaviourAndTheLegacyParameters)
 {
-    EXPECT_EQ(BehaviourConstants::defaultBehaviourName, "Zorv2: Arms Windmill 2.0");
-    EXPECT_EQ(BehaviourConstants::developmentStateName, "*DevState*");
-    EXPECT_EQ(BehaviourConstants::legacyParameterNames.front(), "Amplitude");
-    EXPECT_EQ(BehaviourConstants::legacyParameterNames.back(), "UrgencyUpDown");
+    EXPECT_EQ(BehaviourConstants::kDefaultBehaviourName, "Zorv2: Arms Windmill 2.0");
+    EXPECT_EQ(BehaviourConstants::kDevelopmentStateName, "*DevState*");
+    EXPECT_EQ(BehaviourConstants::kLegacyParameterNames.front(), "Amplitude");
+    EXPECT_EQ(BehaviourConstants::kLegacyParameterNames.back(), "UrgencyUpDown");
 }
 
 TEST(StateListDispatcherTest, IsOneForTheProcess)
@@ -498,7 +498,7 @@ TEST_F(StateBufferTest, TheWholeTreeTakesSlotsAndGivesThemBackWhenDestroyed)
     root->findSubState("B")->getTransitions().emplace_back();
     root->registerBufferedValues(buffer(), true);
     EXPECT_EQ(a.getBufferSlot(), slots[1]);
-    EXPECT_NE(root->findSubState("B")->getTransitions().front().getBufferSlot(), Transition::noSlot);
+    EXPECT_NE(root->findSubState("B")->getTransitions().front().getBufferSlot(), Transition::kNoSlot);
 
     root.reset();
     for (int slot : slots)
@@ -526,11 +526,11 @@ TEST_F(StateBufferTest, ACopyHoldsNoSlotAndDestroyingItKeepsTheSourcesSlot)
     State& a = *root->findSubState("A");
     {
         State copy(a);
-        EXPECT_EQ(copy.getBufferSlot(), State::noSlot);
-        EXPECT_EQ(copy.getTransitions().front().getBufferSlot(), Transition::noSlot);
-        EXPECT_EQ(copy.getVariables().at(0)->getSlot(), ValuePtrData::noSlot);
+        EXPECT_EQ(copy.getBufferSlot(), State::kNoSlot);
+        EXPECT_EQ(copy.getTransitions().front().getBufferSlot(), Transition::kNoSlot);
+        EXPECT_EQ(copy.getVariables().at(0)->getSlot(), ValuePtrData::kNoSlot);
         Transition transitionCopy(a.getTransitions().front());
-        EXPECT_EQ(transitionCopy.getBufferSlot(), Transition::noSlot);
+        EXPECT_EQ(transitionCopy.getBufferSlot(), Transition::kNoSlot);
     }
     EXPECT_EQ(buffer().getBufferedBoolObject(a.getBufferSlot()), &a);
     EXPECT_EQ(buffer().getBufferedBoolObject(a.getTransitions().front().getBufferSlot()),

@@ -218,7 +218,7 @@ TEST_F(ThreeLayerNetTest, ChangingNumHiddenNodesRenamesTheEntriesAndClearsTheUnd
     CommandHistory history;
     auto net = storedNet({"a", "b"}, {"y"}, 3);
     struct Nothing : Command {
-        Nothing() : Command(Command::Undoable) {}
+        Nothing() : Command(Command::kUndoable) {}
         void execute() override {}
         void undo() override {}
         std::string getDescription() const override { return "nothing"; }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string behavioursDir = std::string(KESTROVA_TEST_DATA_DIR) + "/behaviours/";
+const std::string kBehavioursDir = std::string(KESTROVA_TEST_DATA_DIR) + "/behaviours/";
 
 // A project of a World file, a scene that brings its own environment, one
 // behaviour file at the given path and the state file its reference reads.
@@ -44,7 +44,7 @@ protected:
                                 "<File type=\"Scene\" name=\"scene\" path=\"" + (dir / "scene.kps").string() + "\"/>"
                                 "<File type=\"State\" name=\"walk\" path=\"" + behaviourPath + "\"/>"
                                 "</ProjectFiles><Imports>"
-                                "<File type=\"StateImport\" name=\"stride\" path=\"" + behavioursDir + "stride.xml\"/>"
+                                "<File type=\"StateImport\" name=\"stride\" path=\"" + kBehavioursDir + "stride.xml\"/>"
                                 "</Imports></Project>");
     }
 
@@ -56,7 +56,7 @@ protected:
 TEST_F(WorldBehaviourCreatorTest, TheWorldReadsTheProjectsBehaviourAsATopLevelState)
 {
     ASSERT_NE(nullptr, WorldSetUpCreators::getBehaviourCreator());
-    useProject(behavioursDir + "walk.xml");
+    useProject(kBehavioursDir + "walk.xml");
     world->setUpFromDocument();
 
     ASSERT_EQ(1u, world->getBehaviours().size());

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float FRAME = 1.0f / 120.0f;
+constexpr float kFrame = 1.0f / 120.0f;
 
 // One key per frame over the range, then playback from the start, one frame
 // per iteration; the clock wraps round at the end.
@@ -16,13 +16,13 @@ void BM_RealChannelPlayback(benchmark::State& state)
     const int keys = static_cast<int>(state.range(0));
     QXData::RealChannel channel;
     for (int i = 0; i < keys; ++i)
-        channel.setKeyFrameAt(i * 4 * FRAME, std::sin(i * 0.1f));
+        channel.setKeyFrameAt(i * 4 * kFrame, std::sin(i * 0.1f));
     channel.updateInterpolator();
     const float end = channel.getEndTime();
     float time = 0.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(channel.valueAt(time));
-        time += FRAME;
+        time += kFrame;
         if (time > end)
             time = 0.0f;
     }
@@ -36,14 +36,14 @@ void BM_QuatChannelPlayback(benchmark::State& state)
     QXData::QuatChannel channel;
     for (int i = 0; i < keys; ++i) {
         const float half = i * 0.05f;
-        channel.setKeyFrameAt(i * 4 * FRAME, QX::Vector4(std::cos(half), 0.0f, std::sin(half), 0.0f));
+        channel.setKeyFrameAt(i * 4 * kFrame, QX::Vector4(std::cos(half), 0.0f, std::sin(half), 0.0f));
     }
     channel.updateInterpolator();
     const float end = channel.getEndTime();
     float time = 0.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(channel.valueAt(time).data());
-        time += FRAME;
+        time += kFrame;
         if (time > end)
             time = 0.0f;
     }
@@ -58,7 +58,7 @@ void BM_RealChannelRecording(benchmark::State& state)
     for (auto _ : state) {
         QXData::RealChannel channel;
         for (int i = 0; i < keys; ++i)
-            channel.setKeyFrameAt(i * FRAME, float(i));
+            channel.setKeyFrameAt(i * kFrame, float(i));
         benchmark::DoNotOptimize(channel.getNumKeys());
     }
     state.SetItemsProcessed(state.iterations() * keys);

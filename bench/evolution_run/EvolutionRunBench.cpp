@@ -97,7 +97,7 @@ BENCHMARK(BM_EvolutionGeneration)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BlockingRunsAlone(benchmark::State& state)
 {
     RuntimeEngine& runtime = *fixture().engine->getRuntimeEngine();
-    runtime.setTimerRate(RuntimeEngine::maxTimerRate);
+    runtime.setTimerRate(RuntimeEngine::kMaxTimerRate);
     for (auto _ : state) {
         for (int i = 0; i < kIndividuals; ++i) {
             state.PauseTiming();

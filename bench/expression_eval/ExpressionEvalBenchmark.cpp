@@ -118,12 +118,12 @@ int luaPosition(lua_State* lua)
 
 void registerTypesOnce()
 {
-    static const bool registered = [] {
+    static const bool kRegistered = [] {
         ExprParser::registerStandardTypes();
         ExprParser::registerExpressionTypes();
         return true;
     }();
-    benchmark::DoNotOptimize(registered);
+    benchmark::DoNotOptimize(kRegistered);
 }
 
 void BM_ExpressionEvaluate(benchmark::State& state)

@@ -28,7 +28,7 @@ struct Scene {
                 for (int x = 0; x < kSize; ++x)
                     doc.GetFrameBitmap(f)->SetPixel(x, (y + static_cast<int>(f)) % kSize, false);
         view = std::make_unique<CPelmorraView>(doc, host);
-        view->OnCommand(PelmorraCommand::NextFrame);
+        view->OnCommand(PelmorraCommand::kNextFrame);
     }
 
     void press(int x, int y) { view->OnLButtonDown(x * view->GetZoom() + 2, y * view->GetZoom() + 2); }
@@ -47,14 +47,14 @@ BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond);
 void BM_FloodFillWholeFrame(benchmark::State& state)
 {
     Scene scene;
-    scene.view->OnCommand(PelmorraCommand::ClearFrame);
-    scene.view->OnCommand(PelmorraCommand::Pencil + 1);
-    scene.view->OnCommand(PelmorraCommand::Screentone0 + 4);
+    scene.view->OnCommand(PelmorraCommand::kClearFrame);
+    scene.view->OnCommand(PelmorraCommand::kPencil + 1);
+    scene.view->OnCommand(PelmorraCommand::kScreentone0 + 4);
     for (auto _ : state) {
         // Fill the white frame, then undo so the next fill has it all again.
         scene.press(1, 1);
         scene.release(1, 1);
-        scene.view->OnCommand(PelmorraCommand::Undo);
+        scene.view->OnCommand(PelmorraCommand::kUndo);
     }
 }
 BENCHMARK(BM_FloodFillWholeFrame)->Unit(benchmark::kMillisecond);
@@ -63,8 +63,8 @@ void BM_StampTurnedSelection(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     Scene scene;
-    scene.view->OnCommand(PelmorraCommand::ModeScale + 2);
-    scene.view->OnCommand(PelmorraCommand::Select);
+    scene.view->OnCommand(PelmorraCommand::kModeScale + 2);
+    scene.view->OnCommand(PelmorraCommand::kSelect);
     for (auto _ : state) {
         scene.press(100, 100);
         scene.move(100 + side, 100 + side);

@@ -424,8 +424,8 @@ constexpr float kEffectorGradientCap = 10.0f;
 
 // The hinges' limit window as the effectors see it: the stored bounds (0, 2)
 // drawn in by the effector's margin.
-constexpr float kEffectorLow = 0.0f + Effector::limitMargin;
-constexpr float kEffectorHigh = 2.0f - Effector::limitMargin;
+constexpr float kEffectorLow = 0.0f + Effector::kLimitMargin;
+constexpr float kEffectorHigh = 2.0f - Effector::kLimitMargin;
 
 // The runtime hinge character, each hinge driven by an effector of a
 // run-time character: every step each effector takes the motor's velocity

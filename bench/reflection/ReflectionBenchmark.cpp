@@ -32,7 +32,7 @@ using MassBinding = ExprParser::ReadWriteMethodType<Body, float, &Body::getMass,
 
 void registerOnce()
 {
-    static const bool registered = [] {
+    static const bool kRegistered = [] {
         ReflectionRegistry& registry = ReflectionRegistry::getInstance();
         addBinding(registry.getClassSymbols("Body"), "mass", MassBinding::instance());
         for (const char* name : {"density", "friction", "restitution", "volume"})
@@ -41,7 +41,7 @@ void registerOnce()
         registry.getClassSymbols("Hand", "Limb");
         return true;
     }();
-    benchmark::DoNotOptimize(registered);
+    benchmark::DoNotOptimize(kRegistered);
 }
 
 void BM_ReadBoundProperty(benchmark::State& state)

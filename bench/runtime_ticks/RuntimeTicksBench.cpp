@@ -38,7 +38,7 @@ RuntimeEngine& engine()
         engine->getPhysicsAdapter().setTimeStep(1.0f / scene.getEngine().m_simulationFrameRate);
         engine->getFrameBuffer()->setFrameRate(scene.getEngine().m_posBufferFrameRate);
         engine->createRenderer();
-        engine->setTimerRate(RuntimeEngine::maxTimerRate);
+        engine->setTimerRate(RuntimeEngine::kMaxTimerRate);
         return engine;
     }();
     return *made;

@@ -68,15 +68,15 @@ void makeBehaviour(QXData::TopLevelState& root)
     root.setName("Walker");
     root.getVariables().add(std::make_unique<QXData::ValuePtrData>("t", "Real", "0"));
     root.setDuringCode("t += 1");
-    QXData::State& idle = add(root, "Idle", QXData::State::exclusive);
+    QXData::State& idle = add(root, "Idle", QXData::State::kExclusive);
     idle.getVariables().add(std::make_unique<QXData::ValuePtrData>("rest", "Real", "0"));
     idle.setEntryCode("rest = 0");
     idle.setDuringCode("rest += 0.5");
-    QXData::State& walk = add(root, "Walk", QXData::State::parallel);
-    QXData::State& legs = add(walk, "Legs", QXData::State::exclusive);
+    QXData::State& walk = add(root, "Walk", QXData::State::kParallel);
+    QXData::State& legs = add(walk, "Legs", QXData::State::kExclusive);
     legs.getVariables().add(std::make_unique<QXData::ValuePtrData>("phase", "Real", "0"));
     legs.setDuringCode("phase = phase + 0.1; if (phase > 1) phase = 0;");
-    QXData::State& arms = add(walk, "Arms", QXData::State::exclusive);
+    QXData::State& arms = add(walk, "Arms", QXData::State::kExclusive);
     arms.getVariables().add(std::make_unique<QXData::ValuePtrData>("swing", "Real", "0"));
     arms.setDuringCode("swing = $root.t * 0.01");
     go(root.getInitialTransitions(), "Idle", "", "");
@@ -87,14 +87,14 @@ void makeBehaviour(QXData::TopLevelState& root)
 
 void BM_StateMachineTick(benchmark::State& state)
 {
-    static const bool registered = [] {
+    static const bool kRegistered = [] {
         registerBaseClasses();
         registerNodeClasses();
         registerEventClasses();
         registerBehaviourClasses();
         return true;
     }();
-    (void)registered;
+    (void)kRegistered;
     QXData::TopLevelState root;
     makeBehaviour(root);
     StateMachine::State machine(root);

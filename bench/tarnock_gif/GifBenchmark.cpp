@@ -25,15 +25,15 @@
 
 namespace {
 
-constexpr int FrameCount = 100;
+constexpr int kFrameCount = 100;
 
 // Five figures walking across the picture.
 const std::vector<platform::ui::Image>& Frames()
 {
-    static const std::vector<platform::ui::Image> frames = [] {
+    static const std::vector<platform::ui::Image> kFrames = [] {
         TarnockProject project;
         std::vector<platform::ui::Image> out;
-        for (int k = 0; k < FrameCount; ++k) {
+        for (int k = 0; k < kFrameCount; ++k) {
             TFigures frame;
             frame.SetCount(5);
             for (int i = 0; i < 5; ++i) {
@@ -48,7 +48,7 @@ const std::vector<platform::ui::Image>& Frames()
         }
         return out;
     }();
-    return frames;
+    return kFrames;
 }
 
 std::string Export(bool merge, bool crop, bool palette)
@@ -92,7 +92,7 @@ struct IndexedFrame {
 
 const std::vector<IndexedFrame>& IndexedFrames()
 {
-    static const std::vector<IndexedFrame> frames = [] {
+    static const std::vector<IndexedFrame> kFrames = [] {
         std::vector<IndexedFrame> out;
         for (const auto& f : Frames()) {
             IndexedFrame frame;
@@ -114,7 +114,7 @@ const std::vector<IndexedFrame>& IndexedFrames()
         }
         return out;
     }();
-    return frames;
+    return kFrames;
 }
 
 void GiflibLossless(benchmark::State& state)

@@ -146,8 +146,8 @@ void BM_DrawFrame(benchmark::State& state)
 // The work runs on the renderer thread: the caller's processor time says
 // nothing, the time waited does.
 BENCHMARK(BM_DrawFrame)
-    ->Arg(ViewportManager::singleView)
-    ->Arg(ViewportManager::fourViews)
+    ->Arg(ViewportManager::kSingleView)
+    ->Arg(ViewportManager::kFourViews)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

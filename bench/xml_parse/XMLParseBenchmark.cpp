@@ -82,7 +82,7 @@ std::string generateScene()
 // parser runs on a heap left warm by the generator's document.
 const std::string& sceneText()
 {
-    static const std::string text = [] {
+    static const std::string kText = [] {
         int fds[2];
         if (pipe(fds) != 0)
             return generateScene();
@@ -108,7 +108,7 @@ const std::string& sceneText()
         waitpid(child, &status, 0);
         return scene;
     }();
-    return text;
+    return kText;
 }
 
 size_t heapInUse()

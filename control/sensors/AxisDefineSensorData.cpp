@@ -8,13 +8,13 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* nameAttribute = "name";
-constexpr const char* typeAttribute = "type";
-constexpr const char* metaBodyAttribute = "metaBody";
-constexpr const char* pairsElement = "Pairs";
-constexpr const char* pairElement = "Pair";
-constexpr const char* fromAttribute = "string0";
-constexpr const char* toAttribute = "string1";
+constexpr const char* kNameAttribute = "name";
+constexpr const char* kTypeAttribute = "type";
+constexpr const char* kMetaBodyAttribute = "metaBody";
+constexpr const char* kPairsElement = "Pairs";
+constexpr const char* kPairElement = "Pair";
+constexpr const char* kFromAttribute = "string0";
+constexpr const char* kToAttribute = "string1";
 
 } // namespace
 
@@ -30,26 +30,26 @@ void AxisDefineSensorData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     MetaBodySensorData::loadFromXMLElement(element);
     m_pairs.clear();
-    AdvXMLParser::Element& pairs = element.getElement(pairsElement);
+    AdvXMLParser::Element& pairs = element.getElement(kPairsElement);
     if (AdvXMLParser::XMLNode::isNull(pairs))
         return;
     for (AdvXMLParser::ElementIterator it(pairs); !it.atEnd(); ++it)
-        m_pairs.emplace_back(it->getAttribute(fromAttribute).getValue(), it->getAttribute(toAttribute).getValue());
+        m_pairs.emplace_back(it->getAttribute(kFromAttribute).getValue(), it->getAttribute(kToAttribute).getValue());
 }
 
 AdvXMLParser::Element& AxisDefineSensorData::saveToXMLElement(AdvXMLParser::Element& parent)
 {
-    AdvXMLParser::Element& element = parent.addElement(elementName);
+    AdvXMLParser::Element& element = parent.addElement(kElementName);
     if (!getName().empty())
-        element.addAttribute(nameAttribute).setValue(getName());
+        element.addAttribute(kNameAttribute).setValue(getName());
     if (!m_type.empty())
-        element.addAttribute(typeAttribute).setValue(m_type);
-    element.addAttribute(metaBodyAttribute).setValue(m_metaBodyName);
-    AdvXMLParser::Element& pairs = element.addElement(pairsElement);
+        element.addAttribute(kTypeAttribute).setValue(m_type);
+    element.addAttribute(kMetaBodyAttribute).setValue(m_metaBodyName);
+    AdvXMLParser::Element& pairs = element.addElement(kPairsElement);
     for (const auto& pair : m_pairs) {
-        AdvXMLParser::Element& entry = pairs.addElement(pairElement);
-        entry.addAttribute(fromAttribute).setValue(pair.first);
-        entry.addAttribute(toAttribute).setValue(pair.second);
+        AdvXMLParser::Element& entry = pairs.addElement(kPairElement);
+        entry.addAttribute(kFromAttribute).setValue(pair.first);
+        entry.addAttribute(kToAttribute).setValue(pair.second);
     }
     return element;
 }

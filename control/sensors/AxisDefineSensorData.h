@@ -13,7 +13,7 @@ namespace QXData {
 // name, the kind, the body part and the pairs.
 class AxisDefineSensorData : public MetaBodySensorData {
 public:
-    static constexpr const char* elementName = "AxisDefine";
+    static constexpr const char* kElementName = "AxisDefine";
 
     AxisDefineSensorData() = default;
     AxisDefineSensorData(const AxisDefineSensorData& other) = default;

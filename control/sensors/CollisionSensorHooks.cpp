@@ -15,7 +15,7 @@ ExprParser::ValuePtr CollisionSensorHooks::getCollisionValue(QXData::MetaBodyDat
 {
     if (Sensors::SensorIsCollidingWith* sensor =
             Sensors::SensorIsCollidingWith::getForPair(&asking, &other, &character, 0))
-        return sensor->getSymbol(Sensors::SensorIsCollidingWith::normalizedName);
+        return sensor->getSymbol(Sensors::SensorIsCollidingWith::kNormalizedName);
     ExprParser::ValuePtr none;
     none.makeNull();
     return none;

@@ -19,7 +19,7 @@ float CompoundSensorConvertRefFrame::getComponent(int index)
 
 void CompoundSensorConvertRefFrame::computeVector()
 {
-    if (!hasInputs(inputCount)) {
+    if (!hasInputs(kInputCount)) {
         m_vector = QX::Vector3();
         return;
     }

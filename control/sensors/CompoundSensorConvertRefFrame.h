@@ -8,7 +8,7 @@ namespace Sensors {
 // without a reference body.
 class CompoundSensorConvertRefFrame : public CompoundSensor {
 public:
-    static constexpr std::size_t inputCount = 1;
+    static constexpr std::size_t kInputCount = 1;
 
     void setReferenceBody(QXData::MetaBodyData* metaBody) override { m_referenceBody = metaBody; }
     const QX::Vector3& getVector3() override;

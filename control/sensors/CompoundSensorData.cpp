@@ -10,9 +10,9 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* metaBodyAttribute = "metaBody";
-constexpr const char* inputsElement = "Inputs";
-constexpr const char* inputElement = "Sensor";
+constexpr const char* kMetaBodyAttribute = "metaBody";
+constexpr const char* kInputsElement = "Inputs";
+constexpr const char* kInputElement = "Sensor";
 
 } // namespace
 
@@ -57,24 +57,24 @@ void CompoundSensorData::reset()
 void CompoundSensorData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     loadCommon(element);
-    m_metaBodyName = element.getAttribute(metaBodyAttribute).getValue();
-    AdvXMLParser::Element& inputs = element.getElement(inputsElement);
+    m_metaBodyName = element.getAttribute(kMetaBodyAttribute).getValue();
+    AdvXMLParser::Element& inputs = element.getElement(kInputsElement);
     if (AdvXMLParser::XMLNode::isNull(inputs))
         return;
     for (AdvXMLParser::ElementIterator it(inputs); !it.atEnd(); ++it) {
-        if (it->getName() == inputElement)
+        if (it->getName() == kInputElement)
             m_inputNames.push_back(it->getValue());
     }
 }
 
 AdvXMLParser::Element& CompoundSensorData::saveToXMLElement(AdvXMLParser::Element& parent)
 {
-    AdvXMLParser::Element& element = parent.addElement(elementName);
+    AdvXMLParser::Element& element = parent.addElement(kElementName);
     saveCommon(element);
-    AdvXMLParser::Element& inputs = element.addElement(inputsElement);
-    element.addAttribute(metaBodyAttribute).setValue(m_metaBodyName);
+    AdvXMLParser::Element& inputs = element.addElement(kInputsElement);
+    element.addAttribute(kMetaBodyAttribute).setValue(m_metaBodyName);
     for (const std::string& name : m_inputNames)
-        inputs.addElement(inputElement).setValue(name);
+        inputs.addElement(kInputElement).setValue(name);
     return element;
 }
 

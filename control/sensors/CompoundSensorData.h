@@ -12,7 +12,7 @@ namespace QXData {
 // "CompoundSensor", its inputs "Sensor" children of "Inputs".
 class CompoundSensorData : public SensorData {
 public:
-    static constexpr const char* elementName = "CompoundSensor";
+    static constexpr const char* kElementName = "CompoundSensor";
 
     CompoundSensorData() = default;
     CompoundSensorData(const CompoundSensorData& other) = default;

@@ -13,7 +13,7 @@ namespace Sensors {
 // readings stay at their defaults.
 class CompoundSensorPlanes : public CompoundSensor {
 public:
-    static constexpr std::size_t inputCount = 2;
+    static constexpr std::size_t kInputCount = 2;
 
     void setReferenceBody(QXData::MetaBodyData* metaBody) override { m_referenceBody = metaBody; }
     // Recomputes the plane a*x + b*y + c*z + d = 0 and the axes. Without both
@@ -50,7 +50,7 @@ protected:
     void setPlaneThrough(const QX::Vector3& p1, const QX::Vector3& p2, const QX::Vector3& p3);
 
 private:
-    bool canComputePlane() const { return hasInputs(inputCount) && m_referenceBody; }
+    bool canComputePlane() const { return hasInputs(kInputCount) && m_referenceBody; }
 
     QXData::MetaBodyData* m_referenceBody = nullptr;
     double m_distance = 0.0;

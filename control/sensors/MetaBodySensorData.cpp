@@ -9,10 +9,10 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* metaBodyAttribute = "metaBody";
-constexpr const char* metaBody1Attribute = "metaBody1";
-constexpr const char* characterAttribute = "character";
-constexpr const char* indexAttribute = "index";
+constexpr const char* kMetaBodyAttribute = "metaBody";
+constexpr const char* kMetaBody1Attribute = "metaBody1";
+constexpr const char* kCharacterAttribute = "character";
+constexpr const char* kIndexAttribute = "index";
 
 MetaBodyData& secondBody(CharacterData& character, MetaBodyData& first, const std::string& name)
 {
@@ -69,23 +69,23 @@ void MetaBodySensorData::loadFromXMLElement(AdvXMLParser::Element& element)
 
 void MetaBodySensorData::loadMetaBodyFields(AdvXMLParser::Element& element)
 {
-    m_metaBodyName = element.getAttribute(metaBodyAttribute).getValue();
-    m_metaBody1Name = element.getAttribute(metaBody1Attribute).getValue();
-    m_characterName = element.getAttribute(characterAttribute).getValue();
-    m_index = element.getAttribute(indexAttribute).getIntValue();
+    m_metaBodyName = element.getAttribute(kMetaBodyAttribute).getValue();
+    m_metaBody1Name = element.getAttribute(kMetaBody1Attribute).getValue();
+    m_characterName = element.getAttribute(kCharacterAttribute).getValue();
+    m_index = element.getAttribute(kIndexAttribute).getIntValue();
 }
 
 AdvXMLParser::Element& MetaBodySensorData::saveToXMLElement(AdvXMLParser::Element& parent)
 {
-    AdvXMLParser::Element& element = parent.addElement(elementName);
+    AdvXMLParser::Element& element = parent.addElement(kElementName);
     saveCommon(element);
-    element.addAttribute(metaBodyAttribute).setValue(m_metaBodyName);
+    element.addAttribute(kMetaBodyAttribute).setValue(m_metaBodyName);
     if (!m_metaBody1Name.empty())
-        element.addAttribute(metaBody1Attribute).setValue(m_metaBody1Name);
+        element.addAttribute(kMetaBody1Attribute).setValue(m_metaBody1Name);
     if (!m_characterName.empty())
-        element.addAttribute(characterAttribute).setValue(m_characterName);
+        element.addAttribute(kCharacterAttribute).setValue(m_characterName);
     if (m_index != 0)
-        element.addAttribute(indexAttribute).setIntValue(m_index);
+        element.addAttribute(kIndexAttribute).setIntValue(m_index);
     return element;
 }
 

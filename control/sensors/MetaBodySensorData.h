@@ -10,7 +10,7 @@ namespace QXData {
 // MetaBodySensorFactory's. Element "Sensor".
 class MetaBodySensorData : public SensorData {
 public:
-    static constexpr const char* elementName = "Sensor";
+    static constexpr const char* kElementName = "Sensor";
 
     MetaBodySensorData() = default;
     MetaBodySensorData(const MetaBodySensorData& other) = default;

@@ -16,7 +16,7 @@ const QX::Vector3& SensorAbsoluteDifference::getVector3()
 
 void SensorAbsoluteDifference::computeValue()
 {
-    if (!hasInputs(inputCount)) {
+    if (!hasInputs(kInputCount)) {
         m_value = 0.0f;
         return;
     }
@@ -25,7 +25,7 @@ void SensorAbsoluteDifference::computeValue()
 
 void SensorAbsoluteDifference::computeVector()
 {
-    if (!hasInputs(inputCount)) {
+    if (!hasInputs(kInputCount)) {
         m_vector = QX::Vector3();
         return;
     }

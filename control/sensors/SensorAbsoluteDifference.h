@@ -8,7 +8,7 @@ namespace Sensors {
 // absolute value is taken, and stored controllers rely on the sign.
 class SensorAbsoluteDifference : public CompoundSensor {
 public:
-    static constexpr std::size_t inputCount = 2;
+    static constexpr std::size_t kInputCount = 2;
 
     float getValue() override;
     const QX::Vector3& getVector3() override;

@@ -10,7 +10,7 @@ namespace Sensors {
 namespace {
 
 // The Euler order the difference reads in.
-constexpr int diffEulerOrder = 0;
+constexpr int kDiffEulerOrder = 0;
 
 } // namespace
 
@@ -57,7 +57,7 @@ const QX::Vector3& SensorAbsoluteOrientation::getDiffTwistSwingAngles()
 
 const QX::Vector3& SensorAbsoluteOrientation::getDiffEulers()
 {
-    m_difference = difference().toEulers(diffEulerOrder);
+    m_difference = difference().toEulers(kDiffEulerOrder);
     return m_difference;
 }
 

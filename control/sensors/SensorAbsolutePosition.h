@@ -8,14 +8,14 @@ namespace Sensors {
 // are x, y and z; the kinds below differ in which of them is the value.
 class SensorAbsolutePosition : public MetaBodySensor {
 public:
-    static constexpr int numOutputs = 3;
+    static constexpr int kNumOutputs = 3;
 
     using MetaBodySensor::MetaBodySensor;
 
     const QX::Vector3& getVector3() override;
     float getComponent(int index) override;
     float getValue() override { return getVector3()[0]; }
-    int getNumOutputs() override { return numOutputs; }
+    int getNumOutputs() override { return kNumOutputs; }
     float getOutput(int index) override { return getComponent(index); }
 
 private:

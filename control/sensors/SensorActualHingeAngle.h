@@ -8,12 +8,12 @@ namespace Sensors {
 // while there is no joint or run-time joint. One output, whatever its index.
 class SensorActualHingeAngle : public MetaBodySensor {
 public:
-    static constexpr int numOutputs = 1;
+    static constexpr int kNumOutputs = 1;
 
     using MetaBodySensor::MetaBodySensor;
 
     float getValue() override;
-    int getNumOutputs() override { return numOutputs; }
+    int getNumOutputs() override { return kNumOutputs; }
     float getOutput(int) override { return getValue(); }
 
 private:

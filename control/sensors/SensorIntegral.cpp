@@ -12,7 +12,7 @@ namespace Sensors {
 void SensorIntegral::resize(int size)
 {
     m_sum = 0.0f;
-    m_samples.assign(static_cast<std::size_t>(std::max(size, minimumSize)), 0.0f);
+    m_samples.assign(static_cast<std::size_t>(std::max(size, kMinimumSize)), 0.0f);
     m_position = 0;
 }
 

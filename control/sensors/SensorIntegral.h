@@ -14,7 +14,7 @@ namespace Sensors {
 class SensorIntegral : public MetaBodySensor {
 public:
     // The smallest window: "Insert" needs a place and "Average" a divisor.
-    static constexpr int minimumSize = 1;
+    static constexpr int kMinimumSize = 1;
 
     using MetaBodySensor::MetaBodySensor;
 
@@ -31,7 +31,7 @@ public:
     static void registerBindings();
 
 private:
-    std::vector<float> m_samples = std::vector<float>(minimumSize, 0.0f);
+    std::vector<float> m_samples = std::vector<float>(kMinimumSize, 0.0f);
     std::size_t m_position = 0;
     float m_sum = 0.0f;
 };

@@ -21,9 +21,9 @@ SensorIsColliding::SensorIsColliding(const MetaBodySensorArgs& args) : MetaBodyS
 {
     const std::string name = args.metaBody ? args.metaBody->getName() : std::string();
     if (isCollidingRegister().try_emplace(args.metaBody, this).second)
-        printConsoleLine(creatingLine + name);
+        printConsoleLine(kCreatingLine + name);
     else
-        printConsoleLine(duplicateLine + name);
+        printConsoleLine(kDuplicateLine + name);
 }
 
 SensorIsColliding::~SensorIsColliding()

@@ -17,8 +17,8 @@ namespace Sensors {
 // first or a duplicate.
 class SensorIsColliding : public MetaBodySensor {
 public:
-    static constexpr const char* creatingLine = "Creating IsColliding Sensor for MetaBody ";
-    static constexpr const char* duplicateLine = "Creating duplicate sensor for metaBody ";
+    static constexpr const char* kCreatingLine = "Creating IsColliding Sensor for MetaBody ";
+    static constexpr const char* kDuplicateLine = "Creating duplicate sensor for metaBody ";
 
     explicit SensorIsColliding(const MetaBodySensorArgs& args);
     SensorIsColliding(const SensorIsColliding&) = default;

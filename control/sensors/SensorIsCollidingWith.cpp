@@ -81,7 +81,7 @@ bool SensorIsCollidingWith::getBool()
 ExprParser::ValuePtr SensorIsCollidingWith::getSymbol(const std::string& name)
 {
     ExprParser::ValuePtr value;
-    if (name == normalizedName || name == unNormalizedName)
+    if (name == kNormalizedName || name == kUnNormalizedName)
         return MetaBodySensor::getSymbol(name);
     value.makeNull();
     return value;
@@ -118,8 +118,8 @@ void SensorIsCollidingWith::registerBindings()
 {
     auto addReadings = [](const std::string& className, auto* binding) {
         ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(className);
-        addBinding(table, normalizedName, binding);
-        addBinding(table, unNormalizedName, binding);
+        addBinding(table, kNormalizedName, binding);
+        addBinding(table, kUnNormalizedName, binding);
     };
     using S = SensorIsCollidingWith;
     addReadings(getStaticTypeName<S>(), ExprParser::ReadMethodType<S, bool, &S::getBool>::instance());

@@ -12,8 +12,8 @@ namespace Sensors {
 class SensorIsCollidingWith : public MetaBodySensor {
 public:
     // The names scripts read it by.
-    static constexpr const char* normalizedName = "Normalized";
-    static constexpr const char* unNormalizedName = "UnNormalized";
+    static constexpr const char* kNormalizedName = "Normalized";
+    static constexpr const char* kUnNormalizedName = "UnNormalized";
 
     explicit SensorIsCollidingWith(const MetaBodySensorArgs& args);
     SensorIsCollidingWith(const SensorIsCollidingWith&) = default;

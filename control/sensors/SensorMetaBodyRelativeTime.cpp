@@ -22,7 +22,7 @@ void SensorMetaBodyRelativeTime::resetTime(float offset)
 void SensorMetaBodyRelativeTime::registerBindings()
 {
     using S = SensorMetaBodyRelativeTime;
-    addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<S>()), setName,
+    addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<S>()), kSetName,
                ExprParser::WriteMethodType<S, float, &S::resetTime>::instance());
 }
 

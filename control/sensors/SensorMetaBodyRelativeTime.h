@@ -8,7 +8,7 @@ namespace Sensors {
 // sensor of a body part.
 class SensorMetaBodyRelativeTime : public MetaBodySensor {
 public:
-    static constexpr const char* setName = "Set";
+    static constexpr const char* kSetName = "Set";
 
     using MetaBodySensor::MetaBodySensor;
 

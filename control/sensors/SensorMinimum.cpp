@@ -10,7 +10,7 @@ float SensorMinimum::getValue()
 
 void SensorMinimum::computeValue()
 {
-    if (!hasInputs(inputCount)) {
+    if (!hasInputs(kInputCount)) {
         m_value = 0.0f;
         return;
     }

@@ -8,7 +8,7 @@ namespace Sensors {
 // not compare. It computes no vector: that stays (0, 0, 0).
 class SensorMinimum : public CompoundSensor {
 public:
-    static constexpr std::size_t inputCount = 2;
+    static constexpr std::size_t kInputCount = 2;
 
     float getValue() override;
     const QX::Vector3& getVector3() override { return m_vector; }

@@ -22,7 +22,7 @@ void SensorRelativeTime::resetTime(float offset)
 void SensorRelativeTime::registerBindings()
 {
     using S = SensorRelativeTime;
-    addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<S>()), setName,
+    addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<S>()), kSetName,
                ExprParser::WriteMethodType<S, float, &S::resetTime>::instance());
 }
 

@@ -7,8 +7,8 @@ namespace Sensors {
 // The simulated time since a start that scripts set through "Set".
 class SensorRelativeTime : public WorldSensor {
 public:
-    static constexpr const char* kindName = "RelativeTime";
-    static constexpr const char* setName = "Set";
+    static constexpr const char* kIndName = "RelativeTime";
+    static constexpr const char* kSetName = "Set";
 
     SensorRelativeTime() = default;
     SensorRelativeTime(const SensorRelativeTime&) = default;

@@ -16,19 +16,19 @@ const QX::Vector3& SensorSimpleErrorFilter::getVector3()
 
 void SensorSimpleErrorFilter::computeValue()
 {
-    if (!hasInputs(inputCount)) {
+    if (!hasInputs(kInputCount)) {
         m_value = 0.0f;
         return;
     }
     // Single precision throughout, like the vector: the offset is the float
     // 0.03 and every step rounds to float.
-    const float error = input(1).getValue() - input(2).getValue() - errorOffset;
+    const float error = input(1).getValue() - input(2).getValue() - kErrorOffset;
     m_value = input(0).getNormalizedValue() + error * m_gain;
 }
 
 void SensorSimpleErrorFilter::computeVector()
 {
-    if (!hasInputs(inputCount)) {
+    if (!hasInputs(kInputCount)) {
         m_vector = QX::Vector3();
         return;
     }

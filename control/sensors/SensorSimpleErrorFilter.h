@@ -8,10 +8,10 @@ namespace Sensors {
 // between inputs 1 and 2; the value also subtracts a fixed dead band.
 class SensorSimpleErrorFilter : public CompoundSensor {
 public:
-    static constexpr std::size_t inputCount = 3;
-    static constexpr float defaultGain = 0.2f;
+    static constexpr std::size_t kInputCount = 3;
+    static constexpr float kDefaultGain = 0.2f;
     // Taken off the value's error only, not the vector's.
-    static constexpr float errorOffset = 0.03f;
+    static constexpr float kErrorOffset = 0.03f;
 
     float getValue() override;
     const QX::Vector3& getVector3() override;
@@ -24,7 +24,7 @@ public:
 private:
     float m_value = 0.0f;
     QX::Vector3 m_vector;
-    float m_gain = defaultGain;
+    float m_gain = kDefaultGain;
 };
 
 } // namespace Sensors

@@ -9,7 +9,7 @@ void ClassFactory<QXData::SensorData>::registerKinds()
 {
     ClassFactory<QXData::SensorData>& kinds = getInstance();
     const bool recordBase = false;
-    kinds.registerClass<QXData::MetaBodySensorData>(QXData::MetaBodySensorData::elementName, recordBase);
-    kinds.registerClass<QXData::CompoundSensorData>(QXData::CompoundSensorData::elementName, recordBase);
-    kinds.registerClass<QXData::AxisDefineSensorData>(QXData::AxisDefineSensorData::elementName, recordBase);
+    kinds.registerClass<QXData::MetaBodySensorData>(QXData::MetaBodySensorData::kElementName, recordBase);
+    kinds.registerClass<QXData::CompoundSensorData>(QXData::CompoundSensorData::kElementName, recordBase);
+    kinds.registerClass<QXData::AxisDefineSensorData>(QXData::AxisDefineSensorData::kElementName, recordBase);
 }

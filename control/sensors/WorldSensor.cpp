@@ -29,7 +29,7 @@ std::unique_ptr<WorldSensor> WorldSensor::load(const AdvXMLParser::Element& elem
     std::unique_ptr<WorldSensor> sensor = WorldSensorFactory::getInstance().create(type, nullptr, true);
     const AdvXMLParser::Element& scale = element.getElement("OutputScale");
     if (AdvXMLParser::XMLNode::isNull(scale))
-        sensor->setBounds(defaultLower, defaultUpper);
+        sensor->setBounds(kDefaultLower, kDefaultUpper);
     else
         sensor->setBounds(readDecimal(scale.getElement("Lower").getValue()),
                           readDecimal(scale.getElement("Upper").getValue()));
@@ -40,6 +40,6 @@ void WorldSensor::registerKinds()
 {
     recordBaseClass(getStaticTypeName<WorldSensor>(), getStaticTypeName<Sensor>());
     WorldSensorFactory& factory = WorldSensorFactory::getInstance();
-    factory.registerClass<Sensors::SensorAbsoluteTime>(Sensors::SensorAbsoluteTime::kindName);
-    factory.registerClass<Sensors::SensorRelativeTime>(Sensors::SensorRelativeTime::kindName);
+    factory.registerClass<Sensors::SensorAbsoluteTime>(Sensors::SensorAbsoluteTime::kIndName);
+    factory.registerClass<Sensors::SensorRelativeTime>(Sensors::SensorRelativeTime::kIndName);
 }

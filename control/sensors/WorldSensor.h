@@ -15,8 +15,8 @@ class Element;
 class WorldSensor : public Sensor {
 public:
     // Bounds of a sensor whose element has no "OutputScale".
-    static constexpr double defaultLower = -1.0;
-    static constexpr double defaultUpper = 1.0;
+    static constexpr double kDefaultLower = -1.0;
+    static constexpr double kDefaultUpper = 1.0;
 
     // The sensor of the element's "type" with the bounds of its
     // "OutputScale" (a missing "Lower" or "Upper" reads 0). A kind the

@@ -22,8 +22,8 @@ inline void registerOnce()
 {
     jointtest::registerOnce();
     simtest::registerSimOnce();
-    static const bool registered = (registerControlClasses(), true);
-    (void)registered;
+    static const bool kRegistered = (registerControlClasses(), true);
+    (void)kRegistered;
 }
 
 // Only QXException counts; anything else thrown escapes to the test.

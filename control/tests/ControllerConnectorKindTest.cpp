@@ -16,7 +16,7 @@ TEST(ControllerConnectorKindTest, TheCharacterFilesConnectorKindIsTheConnector)
 {
     controltest::registerOnce();
     std::unique_ptr<QXData::ControllerConnectorData> made =
-        ClassFactory<QXData::ControllerConnectorData>::getInstance().create(ControllerConnector::elementName, nullptr,
+        ClassFactory<QXData::ControllerConnectorData>::getInstance().create(ControllerConnector::kElementName, nullptr,
                                                                             true);
     auto* connector = dynamic_cast<ControllerConnector*>(made.get());
     ASSERT_NE(nullptr, connector);

@@ -101,11 +101,11 @@ TEST_F(EffectorGroupTest, ScaleForceCapsHalvesPlainMembersThroughItsScriptName)
     EffectorGroup group;
     group.addMember(&plain);
     write(group, "scaleForceCaps", 0.5f);
-    EXPECT_EQ(EffectorParameters::defaultBaseForceCap * 0.5f, plain.getForceBaseCap());
+    EXPECT_EQ(EffectorParameters::kDefaultBaseForceCap * 0.5f, plain.getForceBaseCap());
     // The group's own "scaleCalibration" scales the members' calibration.
     write(group, "scaleCalibration", 2.0f);
-    EXPECT_EQ(EffectorParameters::defaultGradient * 2.0f, plain.getGradient());
-    EXPECT_EQ(EffectorParameters::defaultGradientCap * 2.0f, plain.getGradientCap());
+    EXPECT_EQ(EffectorParameters::kDefaultGradient * 2.0f, plain.getGradient());
+    EXPECT_EQ(EffectorParameters::kDefaultGradientCap * 2.0f, plain.getGradientCap());
 }
 
 TEST_F(EffectorGroupTest, TheEightScriptNamesAreWriteOnlyAndReachTheirOperations)

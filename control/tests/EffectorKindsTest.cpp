@@ -107,8 +107,8 @@ TEST_F(EffectorKindsTest, MemoryEffectorStartsWithAWindowOfZeros)
 {
     EffectorWithMemory memory;
     EXPECT_EQ(0.0f, memory.getIntegralGradient());
-    EXPECT_EQ(EffectorWithMemory::defaultMemorySpan, memory.getMemorySpan());
-    EXPECT_EQ(EffectorWithMemory::defaultMemorySpan, memory.getErrorWindow().size());
+    EXPECT_EQ(EffectorWithMemory::kDefaultMemorySpan, memory.getMemorySpan());
+    EXPECT_EQ(EffectorWithMemory::kDefaultMemorySpan, memory.getErrorWindow().size());
     EXPECT_EQ(0.0f, memory.getErrorWindow().mean());
 
     memory.setIntegralGradient(2.5f);
@@ -123,10 +123,10 @@ TEST_F(EffectorKindsTest, ModesEffectorStartsFlatWithTwentyZeroSamplesAndNoWeigh
 {
     EffectorWithModes modes;
     EXPECT_EQ(0u, modes.getWindowWeights().size());
-    EXPECT_EQ(EffectorWithModes::defaultMemorySpan, modes.getMemorySpan());
-    EXPECT_EQ(std::vector<float>(EffectorWithModes::defaultMemorySpan, 0.0f), modes.getErrorSamples().elements());
+    EXPECT_EQ(EffectorWithModes::kDefaultMemorySpan, modes.getMemorySpan());
+    EXPECT_EQ(std::vector<float>(EffectorWithModes::kDefaultMemorySpan, 0.0f), modes.getErrorSamples().elements());
     EXPECT_EQ("Flat", modes.getWindowFunctionName());
-    EXPECT_EQ(EffectorWithModes::defaultMaxAccumulation, modes.getMaxAccumulation());
+    EXPECT_EQ(EffectorWithModes::kDefaultMaxAccumulation, modes.getMaxAccumulation());
 
     modes.setMaxAccumulation(5.0f);
     EXPECT_EQ(5.0f, EffectorWithModes(modes).getMaxAccumulation());

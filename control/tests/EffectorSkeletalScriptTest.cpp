@@ -224,7 +224,7 @@ TEST(EffectorSkeletalScriptTest, CompoundAssignmentWritesBack)
 {
     SkeletalScriptRig rig;
     rig.run("TwistStiffness *= 2");
-    EXPECT_FLOAT_EQ(2.0f * SkeletalDriveSettings::defaultTwistStiffness, rig.effector.getTwistStiffness());
+    EXPECT_FLOAT_EQ(2.0f * SkeletalDriveSettings::kDefaultTwistStiffness, rig.effector.getTwistStiffness());
     rig.run("Position = Vector(1, 2, 3); Position += Vector(1, 1, 1)");
     expectVector({2, 3, 4}, rig.effector.getDesiredPosition());
 }
@@ -252,7 +252,7 @@ TEST(EffectorSkeletalScriptTest, CalibrationAndBaseNamesReachTheEffector)
     EXPECT_FALSE(base.effector.isActive());
     ValuePtr velocity = base.effector.getSymbol("setRawDesiredPoseAngVelocity");
     velocity.getType()->assign(velocity, valuetest::vector4(1, 1, 1, 1));
-    EXPECT_EQ(EffectorSkeletal::rawPoseDriveMode, base.effector.getAngularDriveMode());
+    EXPECT_EQ(EffectorSkeletal::kRawPoseDriveMode, base.effector.getAngularDriveMode());
 }
 
 } // namespace

@@ -86,7 +86,7 @@ struct Rig {
         character.addCalibration("Run", std::move(run));
         auto normal = std::make_unique<RuntimeCalibration>();
         normal->add(kEffectorIndex, entry(11.0f, 0.03f));
-        character.addCalibration(EffectorSkeletal::normalCalibration, std::move(normal));
+        character.addCalibration(EffectorSkeletal::kNormalCalibration, std::move(normal));
         auto other = std::make_unique<RuntimeCalibration>();
         other->add(kEffectorIndex + 1, entry(21.0f, 0.0f));
         character.addCalibration("Other", std::move(other));
@@ -171,7 +171,7 @@ TEST(EffectorSkeletalTest, UpdateSendsGainsAndTargetsOnlyForNonzeroModes)
         Calls expected;
     };
     const Case cases[] = {
-        {DriveMode::none, DriveMode::none, {"linearEnum 0", "angularEnum 0"}},
+        {DriveMode::kNone, DriveMode::kNone, {"linearEnum 0", "angularEnum 0"}},
         {1, 0, join({{"linearEnum 1"}, linearGains, {"angularEnum 0"}})},
         {5, 0, join({{"linearEnum 5"}, linearGains, {"angularEnum 0"}})},
         {3, 0, join({{"linearEnum 3"}, linearGains, {"linearVelocity 0 1.5 0", "angularEnum 0"}})},
@@ -192,7 +192,7 @@ TEST(EffectorSkeletalTest, UpdateSendsGainsAndTargetsOnlyForNonzeroModes)
 
 TEST(EffectorSkeletalTest, InactiveEffectorSwitchesBothDrivesOffAndHoldsItsDelay)
 {
-    SkeletalDriveSettings settings = distinctSettings(DriveMode::position, DriveMode::position);
+    SkeletalDriveSettings settings = distinctSettings(DriveMode::kPosition, DriveMode::kPosition);
     settings.timeDelay = kDelay;
     Rig rig(settings, true);
     rig.effector.setActive(false);
@@ -225,7 +225,7 @@ TEST(EffectorSkeletalTest, StartDelayCountsWholeStepsAndRestarts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SkeletalDriveSettings settings = distinctSettings(DriveMode::position, DriveMode::none);
+        SkeletalDriveSettings settings = distinctSettings(DriveMode::kPosition, DriveMode::kNone);
         settings.timeDelay = c.delay;
         Rig rig(settings, true);
         if (c.restart) {
@@ -332,7 +332,7 @@ TEST(EffectorSkeletalTest, RawFlagsFollowTheSetters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(distinctSettings(DriveMode::none, DriveMode::posAndVelFL));
+        Rig rig(distinctSettings(DriveMode::kNone, DriveMode::kPosAndVelFl));
         c.before(rig.effector);
         c.setter(rig.effector);
         EXPECT_EQ(std::make_pair(std::string(c.angles), std::string(c.velocity)), forms(rig));
@@ -341,14 +341,14 @@ TEST(EffectorSkeletalTest, RawFlagsFollowTheSetters)
 
 TEST(EffectorSkeletalTest, RawPoseOperationsSwitchTheAngularModeOn)
 {
-    Rig rig(distinctSettings(DriveMode::none, DriveMode::none));
+    Rig rig(distinctSettings(DriveMode::kNone, DriveMode::kNone));
     rig.effector.setRawDesiredPoseAngVelocity(QX::Vector4(5, 5, 5, 5));
-    EXPECT_EQ(EffectorSkeletal::rawPoseDriveMode, rig.effector.getAngularDriveMode());
+    EXPECT_EQ(EffectorSkeletal::kRawPoseDriveMode, rig.effector.getAngularDriveMode());
     expectVector(QX::Vector3(0, 0, 2), rig.effector.getDesiredTwistAndSwingVelocity());
 
-    Rig rotated(distinctSettings(DriveMode::none, DriveMode::none));
+    Rig rotated(distinctSettings(DriveMode::kNone, DriveMode::kNone));
     rotated.effector.setRawDesiredPoseRotation(rotated.quarterTurn);
-    EXPECT_EQ(EffectorSkeletal::rawPoseDriveMode, rotated.effector.getAngularDriveMode());
+    EXPECT_EQ(EffectorSkeletal::kRawPoseDriveMode, rotated.effector.getAngularDriveMode());
     expectVector(QX::Quat::toTSA(rotated.quarterTurn), rotated.effector.getDesiredTwistAndSwingAngle());
 }
 
@@ -415,7 +415,7 @@ TEST(EffectorSkeletalTest, ScaleSettersWithoutNormalEntryChangeNothing)
 
 TEST(EffectorSkeletalTest, ResetRestoresSettingsHoldsThePresentRawAnglesAndDrives)
 {
-    Rig rig(distinctSettings(DriveMode::position, DriveMode::position));
+    Rig rig(distinctSettings(DriveMode::kPosition, DriveMode::kPosition));
     rig.effector.setLinearStiffness(100.0f);
     rig.effector.setDesiredPosition(QX::Vector3(9, 9, 9));
     rig.effector.setDesiredTwistAndSwingAngle(QX::Vector3(1, 1, 1));

@@ -74,7 +74,7 @@ const MemoryCase kMemoryCases[] = {
 
 TEST(EffectorWithMemoryTest, EachTickSendsTheCappedVelocityAndTheForceCapTheErrorsEarned)
 {
-    constexpr unsigned dof = 2;
+    constexpr unsigned kDof = 2;
     for (const MemoryCase& c : kMemoryCases) {
         SCOPED_TRACE(c.label);
         RecordingJoint joint(true, -10.0f, 10.0f);
@@ -83,7 +83,7 @@ TEST(EffectorWithMemoryTest, EachTickSendsTheCappedVelocityAndTheForceCapTheErro
             other = 100.0f;
         EffectorWithMemory effector;
         effector.setClient(&joint);
-        effector.setDof(dof);
+        effector.setDof(kDof);
         effector.setGradient(2.0f);
         effector.setGradientCap(1.5f);
         effector.setBaseForceCap(c.baseForceCap);
@@ -93,7 +93,7 @@ TEST(EffectorWithMemoryTest, EachTickSendsTheCappedVelocityAndTheForceCapTheErro
         effector.setScaledDesiredDisplacement(0.0f);
         for (size_t tick = 0; tick < c.actuals.size(); ++tick) {
             SCOPED_TRACE("tick " + std::to_string(tick + 1));
-            joint.actual[dof] = c.actuals[tick];
+            joint.actual[kDof] = c.actuals[tick];
             joint.calls.clear();
             joint.values.clear();
             effector.tick();
@@ -128,7 +128,7 @@ TEST(EffectorWithMemoryTest, ANewSpanForgetsTheErrorsAndASpanOf0KeepsOneSample)
     EXPECT_FLOAT_EQ(0.0f, effector.getForceCap());
 
     EXPECT_NO_THROW(effector.setMemorySpan(0));
-    EXPECT_EQ(EffectorWithMemory::smallestMemorySpan, effector.getMemorySpan());
+    EXPECT_EQ(EffectorWithMemory::kSmallestMemorySpan, effector.getMemorySpan());
     EXPECT_EQ(1u, effector.getErrorWindow().size());
 }
 

@@ -97,18 +97,18 @@ const ModesCase kModesCases[] = {
 
 TEST(EffectorWithModesTest, EachTickSendsTheCappedVelocityAndTheWeightedForceCap)
 {
-    constexpr unsigned dof = 1;
+    constexpr unsigned kDof = 1;
     for (const ModesCase& c : kModesCases) {
         SCOPED_TRACE(c.label);
         RecordingJoint joint(true, -10.0f, 10.0f);
         // The other degrees read values the effector must not take.
         for (float& other : joint.actual)
             other = 100.0f;
-        EffectorWithModes effector = effectorOn(joint, dof, c.settings, c.baseForceCap);
+        EffectorWithModes effector = effectorOn(joint, kDof, c.settings, c.baseForceCap);
         effector.setActive(c.active);
         for (size_t tick = 0; tick < c.actuals.size(); ++tick) {
             SCOPED_TRACE("tick " + std::to_string(tick + 1));
-            joint.actual[dof] = c.actuals[tick];
+            joint.actual[kDof] = c.actuals[tick];
             joint.calls.clear();
             joint.values.clear();
             effector.tick();

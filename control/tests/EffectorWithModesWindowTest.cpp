@@ -147,7 +147,7 @@ TEST(EffectorWithModesWindowTest, ASpanOf0KeepsOneSample)
 {
     EffectorWithModes effector;
     effector.setMemorySpan(0);
-    EXPECT_EQ(EffectorWithModes::smallestMemorySpan, effector.getMemorySpan());
+    EXPECT_EQ(EffectorWithModes::kSmallestMemorySpan, effector.getMemorySpan());
     EXPECT_EQ(1u, effector.getErrorSamples().size());
     EXPECT_EQ(1u, effector.getWindowWeights().size());
 }

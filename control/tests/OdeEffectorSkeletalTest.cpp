@@ -72,7 +72,7 @@ TEST(OdeEffectorSkeletal, APositionDriveTurnsTheJointToItsDesiredOrientation)
     for (const QX::Vector3& target : targets) {
         OdeShoulderEffector s;
         ASSERT_TRUE(s.joint.isRuntimeEnabled());
-        s.effector.setAngularDriveMode(DriveMode::position);
+        s.effector.setAngularDriveMode(DriveMode::kPosition);
         s.effector.setTwistStiffness(kStiffness);
         s.effector.setSwingStiffness(kStiffness);
         s.effector.setTwistDamping(kDamping);

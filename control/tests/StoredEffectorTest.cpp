@@ -45,8 +45,8 @@ using QXData::EffectorWithModesData;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/effectors/";
-constexpr double tolerance = 1e-6;
+const std::string kDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/effectors/";
+constexpr double kTolerance = 1e-6;
 
 std::string readFile(const std::string& path)
 {
@@ -85,7 +85,7 @@ std::vector<std::unique_ptr<EffectorBaseData>> readAll(const Element& container)
 std::string compareFailure(const EffectorBaseData& mine, const EffectorBaseData& theirs)
 {
     try {
-        mine.compare(theirs, tolerance);
+        mine.compare(theirs, kTolerance);
     } catch (const CppUnit::CompareException& e) {
         return e.location;
     }
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(StoredEffectorTest, EveryKindWritesBackTheFixtureByteForByte)
 {
-    const std::string fixture = readFile(dataDir + "AllKinds.xml");
+    const std::string fixture = readFile(kDataDir + "AllKinds.xml");
     ASSERT_FALSE(fixture.empty());
     std::unique_ptr<Document> read = parse(fixture);
     std::vector<std::unique_ptr<EffectorBaseData>> records = readAll(read->getRootElement());
@@ -113,7 +113,7 @@ TEST_F(StoredEffectorTest, EveryKindWritesBackTheFixtureByteForByte)
 
 TEST_F(StoredEffectorTest, TheFixtureReadsIntoEachKindsFields)
 {
-    std::unique_ptr<Document> read = parse(readFile(dataDir + "AllKinds.xml"));
+    std::unique_ptr<Document> read = parse(readFile(kDataDir + "AllKinds.xml"));
     std::vector<std::unique_ptr<EffectorBaseData>> records = readAll(read->getRootElement());
     ASSERT_EQ(5u, records.size());
 
@@ -163,7 +163,7 @@ TEST_F(StoredEffectorTest, ValuesMissingFromTheFileReadAsTheFormatSays)
     const SkeletalDriveSettings& settings = dynamic_cast<EffectorSkeletalData&>(*skeletal).m_settings;
     EXPECT_FALSE(settings.active);
     EXPECT_EQ(0, settings.linearDriveMode);
-    EXPECT_EQ(SkeletalDriveSettings::defaultSwingDamping, settings.swingDamping);
+    EXPECT_EQ(SkeletalDriveSettings::kDefaultSwingDamping, settings.swingDamping);
 
     // A "Calibration" without a value reads that value as 0.
     auto partial = readOne("<Effector type=\"Skeletal\"><Calibration swingDamping=\"3\"/></Effector>");
@@ -298,7 +298,7 @@ TEST_F(StoredEffectorTest, CompareNamesTheFirstFieldThatDiffers)
         EffectorWithMemoryData a;
         EffectorWithMemoryData b;
         b.m_memorySpan = 21;
-        a.compare(b, tolerance);
+        a.compare(b, kTolerance);
         FAIL();
     } catch (const CppUnit::CompareException& e) {
         EXPECT_EQ("20", e.expected);

@@ -26,17 +26,17 @@ namespace QXData {
 namespace {
 
 // Rotations within this of orthonormal are taken as they are.
-constexpr float orthonormalTolerance = 1e-5f;
+constexpr float kOrthonormalTolerance = 1e-5f;
 // Motion-buffer frame n is keyed at (n - keyFrameShift) frame periods.
-constexpr int keyFrameShift = 2;
+constexpr int kEyFrameShift = 2;
 
-const QX::Vector3 noStrength(0.0f, 0.0f, 0.0f);
-const QX::Vector3 unlimitedStrength(ActiveAnimationDriver::largestStrength, ActiveAnimationDriver::largestStrength,
-                                    ActiveAnimationDriver::largestStrength);
+const QX::Vector3 kNoStrength(0.0f, 0.0f, 0.0f);
+const QX::Vector3 kUnlimitedStrength(ActiveAnimationDriver::kLargestStrength, ActiveAnimationDriver::kLargestStrength,
+                                    ActiveAnimationDriver::kLargestStrength);
 
 QX::Matrix4 driverOrthonormal(QX::Matrix4 matrix)
 {
-    matrix.orthonormalizeIfNeeded(orthonormalTolerance);
+    matrix.orthonormalizeIfNeeded(kOrthonormalTolerance);
     return matrix;
 }
 
@@ -54,7 +54,7 @@ void forEachRecordedFrame(FrameBufferIterator& cursor, Visit visit)
     if (!cursor.goToStartAndStep())
         return;
     do {
-        const float time = cursor.getFramePeriod() * static_cast<float>(cursor.getFrameNumber() - keyFrameShift);
+        const float time = cursor.getFramePeriod() * static_cast<float>(cursor.getFrameNumber() - kEyFrameShift);
         visit(time);
     } while (cursor.goOneStepForwardUnbounded());
 }
@@ -148,8 +148,8 @@ void ActiveAnimationDriver::addJointChannels(AnimationEventData& event, Relation
                 PoseBlender::relativeTransform(joint, animated.getTMForBuffer(&cursor), position);
             channel.setKeyFrameAt(time, PoseBlender::poseValue(*effector, relative));
         });
-        constexpr bool mustBeNew = true;
-        PoseBlendEntry::addEntry(m_joints, effectorData.get(), channel, mustBeNew);
+        constexpr bool kMustBeNew = true;
+        PoseBlendEntry::addEntry(m_joints, effectorData.get(), channel, kMustBeNew);
     }
 }
 
@@ -186,13 +186,13 @@ void ActiveAnimationDriver::makeHolds(AnimationEventData& event, FrameBufferIter
     const bool full = mode == RigNode::FullHold;
     if (RigNode::holdsTranslation(mode)) {
         const bool unlimited = full || mode == RigNode::FullTranslationHold;
-        m_translationHold = makeHold(translationHoldKind, *character, *body, position, false,
-                                     unlimited ? unlimitedStrength : rig.getPositionStrength(), noStrength);
+        m_translationHold = makeHold(kTranslationHoldKind, *character, *body, position, false,
+                                     unlimited ? kUnlimitedStrength : rig.getPositionStrength(), kNoStrength);
     }
     if (RigNode::holdsRotation(mode)) {
         const bool unlimited = full || mode == RigNode::FullRotationHold;
-        m_rotationHold = makeHold(rotationHoldKind, *character, *body, position, true, noStrength,
-                                  unlimited ? unlimitedStrength : rig.getAngularStrength());
+        m_rotationHold = makeHold(kRotationHoldKind, *character, *body, position, true, kNoStrength,
+                                  unlimited ? kUnlimitedStrength : rig.getAngularStrength());
     }
 }
 
@@ -229,23 +229,23 @@ void ActiveAnimationDriver::prepare(AnimationEventData& event, FrameBufferIterat
 
 void ActiveAnimationDriver::drive(float strength, float time)
 {
-    const float scaled = strength * strengthFactor;
-    const bool driven = scaled > strengthThreshold;
-    const float calibrationScale = driven ? std::min(scaled, largestStrength) : strengthThreshold;
-    const bool calibrates = m_character && m_character->getCalibrationManager().hasCalibration(strengthCalibration);
+    const float scaled = strength * kStrengthFactor;
+    const bool driven = scaled > kStrengthThreshold;
+    const float calibrationScale = driven ? std::min(scaled, kLargestStrength) : kStrengthThreshold;
+    const bool calibrates = m_character && m_character->getCalibrationManager().hasCalibration(kStrengthCalibration);
     const bool blending = m_elapsed < m_blendPeriod;
     const float blend = blending ? m_elapsed / m_blendPeriod : 1.0f;
     ExprParser::ValuePtr calibration;
-    calibration.setString(driven ? strengthCalibration : releaseCalibration);
+    calibration.setString(driven ? kStrengthCalibration : kReleaseCalibration);
     ExprParser::ValuePtr factor;
     factor.setReal(calibrationScale);
     ExprParser::ValuePtr limit;
-    limit.setInt(calibrationClamp);
+    limit.setInt(kCalibrationClamp);
     for (std::size_t i = 0; i < m_joints.size(); ++i) {
         const PoseBlendEntry& entry = m_joints[i];
         EffectorBase& effector = PoseBlender::effectorOf(entry);
         if (!driven) {
-            PoseBlender::callByName(effector, PoseBlender::setCalibrationName, calibration);
+            PoseBlender::callByName(effector, PoseBlender::kSetCalibrationName, calibration);
             continue;
         }
         QX::Vector4 q = entry.getChannel().valueAt(time);
@@ -255,11 +255,11 @@ void ActiveAnimationDriver::drive(float strength, float time)
             q = QX::Quat::slerp(m_startOrientations[i], q, blend);
         ExprParser::ValuePtr rotation;
         rotation.setVector4(q.data());
-        PoseBlender::callByName(effector, PoseBlender::setRotationName, rotation);
+        PoseBlender::callByName(effector, PoseBlender::kSetRotationName, rotation);
         if (calibrates) {
-            PoseBlender::callByName(effector, PoseBlender::setCalibrationName, calibration);
-            PoseBlender::callByName(effector, PoseBlender::scaleCalibrationName, factor);
-            PoseBlender::callByName(effector, PoseBlender::clampCalibrationName, limit);
+            PoseBlender::callByName(effector, PoseBlender::kSetCalibrationName, calibration);
+            PoseBlender::callByName(effector, PoseBlender::kScaleCalibrationName, factor);
+            PoseBlender::callByName(effector, PoseBlender::kClampCalibrationName, limit);
         }
     }
     if (m_rootDriven) {
@@ -288,7 +288,7 @@ void ActiveAnimationDriver::finish()
         hold->disableRuntime();
     for (const PoseBlendEntry& entry : m_joints) {
         EffectorBase& effector = PoseBlender::effectorOf(entry);
-        effector.setCalibration(releaseCalibration);
+        effector.setCalibration(kReleaseCalibration);
         effector.hook();
     }
     m_elapsed = 0.0f;

@@ -31,17 +31,17 @@ class ActiveAnimationDriver {
 public:
     // The calibration through which the strength acts, and the one the
     // effectors fall back to below the threshold and when the drive ends.
-    static constexpr const char* strengthCalibration = "DesiredPoseCalibration";
-    static constexpr const char* releaseCalibration = "Default";
+    static constexpr const char* kStrengthCalibration = "DesiredPoseCalibration";
+    static constexpr const char* kReleaseCalibration = "Default";
     // The event's strength is scaled by this before it reaches the
     // calibration; scaled strengths not above the threshold drive nothing.
-    static constexpr float strengthFactor = 10.0f;
-    static constexpr float strengthThreshold = 1e-5f;
-    static constexpr float largestStrength = std::numeric_limits<float>::max();
-    static constexpr int calibrationClamp = 100;
+    static constexpr float kStrengthFactor = 10.0f;
+    static constexpr float kStrengthThreshold = 1e-5f;
+    static constexpr float kLargestStrength = std::numeric_limits<float>::max();
+    static constexpr int kCalibrationClamp = 100;
     // Factory kinds of the two root holds.
-    static constexpr const char* translationHoldKind = "MagnetJointData";
-    static constexpr const char* rotationHoldKind = "RPROMagnet";
+    static constexpr const char* kTranslationHoldKind = "MagnetJointData";
+    static constexpr const char* kRotationHoldKind = "RPROMagnet";
 
     ActiveAnimationDriver();
     ActiveAnimationDriver(const ActiveAnimationDriver&) = delete;

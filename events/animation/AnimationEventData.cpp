@@ -42,15 +42,15 @@ using A = AnimationEventData;
 using ExprParser::ReadMethodType;
 using ExprParser::ReadWriteMethodType;
 
-constexpr const char* animationElementName = "Animation";
-constexpr const char* constraintElementName = "Constraint";
-constexpr const char* rigNodeElementName = "TargetRigNode";
-constexpr const char* trueText = "true";
-constexpr const char* falseText = "false";
+constexpr const char* kAnimationElementName = "Animation";
+constexpr const char* kConstraintElementName = "Constraint";
+constexpr const char* kRigNodeElementName = "TargetRigNode";
+constexpr const char* kTrueText = "true";
+constexpr const char* kFalseText = "false";
 // Joints of one character, with the tools' part and owner flags.
-constexpr std::uint32_t inFilterMask =
-    SelectionFilter::jointCategory | SelectionFilter::keepParts | SelectionFilter::climbToOwner;
-constexpr std::uint32_t outFilterMask = SelectionFilter::jointCategory | SelectionFilter::keepParts;
+constexpr std::uint32_t kInFilterMask =
+    SelectionFilter::kJointCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
+constexpr std::uint32_t kOutFilterMask = SelectionFilter::kJointCategory | SelectionFilter::kEepParts;
 
 using TimeBinding = ReadMethodType<A, float, &A::getDummyBufferTime>;
 // The base's properties read the stored range, not the motion's; the
@@ -85,7 +85,7 @@ ExprParser::ValuePtrType* typeOf()
 }
 
 // The script's names, in their table's order.
-constexpr NamedBinding namedBindings[] = {
+constexpr NamedBinding kNamedBindings[] = {
     {"character", &typeOf<CharacterBinding>},       {"passiveEnabled", &typeOf<PassiveBinding>},
     {"activeEnabled", &typeOf<ActiveBinding>},      {"strength", &typeOf<StrengthBinding>},
     {"motionStartFrameNumber", &typeOf<MotionStartBinding>}, {"motionEndFrameNumber", &typeOf<MotionEndBinding>},
@@ -99,12 +99,12 @@ std::unique_ptr<TriggeredEventData> createEvent(const std::string& name, int sta
 
 const char* boolText(bool value)
 {
-    return value ? trueText : falseText;
+    return value ? kTrueText : kFalseText;
 }
 
 bool isTrue(const AdvXMLParser::Element& element, const char* name)
 {
-    return element.getAttribute(name).getValue() == trueText;
+    return element.getAttribute(name).getValue() == kTrueText;
 }
 
 float worldFrameRate()
@@ -117,18 +117,18 @@ float worldFrameRate()
 
 
 AnimationEventData::AnimationEventData(const std::string& name)
-    : TriggeredEventData(name), m_geometry(Geometry::Animation, QX::Vector3(geometrySize, geometrySize, geometrySize))
+    : TriggeredEventData(name), m_geometry(Geometry::Animation, QX::Vector3(kGeometrySize, kGeometrySize, kGeometrySize))
 {
     bindToOwnParts();
-    m_geometry.setFileName(geometryFileName);
+    m_geometry.setFileName(kGeometryFileName);
 }
 
 AnimationEventData::AnimationEventData(const std::string& name, int startFrame, int endFrame, int priority)
     : TriggeredEventData(name, startFrame, endFrame, priority),
-      m_geometry(Geometry::Animation, QX::Vector3(geometrySize, geometrySize, geometrySize))
+      m_geometry(Geometry::Animation, QX::Vector3(kGeometrySize, kGeometrySize, kGeometrySize))
 {
     bindToOwnParts();
-    m_geometry.setFileName(geometryFileName);
+    m_geometry.setFileName(kGeometryFileName);
 }
 
 AnimationEventData::AnimationEventData(const AnimationEventData& other)
@@ -170,17 +170,17 @@ void AnimationEventData::bindToOwnParts()
 void AnimationEventData::registerKind()
 {
     ReflectionRegistry::SymbolTable& script =
-        ReflectionRegistry::getInstance().getClassSymbols(className, TriggeredEventData::scriptClassName);
+        ReflectionRegistry::getInstance().getClassSymbols(kClassName, TriggeredEventData::kScriptClassName);
     ReflectionRegistry::SymbolTable& properties =
-        ReflectionRegistry::getSecondaryInstance().getClassSymbols(className, TriggeredEventData::scriptClassName);
-    for (const NamedBinding& binding : namedBindings) {
+        ReflectionRegistry::getSecondaryInstance().getClassSymbols(kClassName, TriggeredEventData::kScriptClassName);
+    for (const NamedBinding& binding : kNamedBindings) {
         addBinding(script, binding.name, binding.type());
         addBinding(properties, binding.name, binding.type());
     }
     TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::ANIMATION, &createEvent);
-    constexpr bool recordBase = false;
-    ClassFactory<TriggeredEventInterface>::getInstance().registerClass<AnimationEventData>(elementName, recordBase);
-    ClassFactory<SymbolSource>::getInstance().registerClass<AnimationEventData>(std::string(), recordBase);
+    constexpr bool kRecordBase = false;
+    ClassFactory<TriggeredEventInterface>::getInstance().registerClass<AnimationEventData>(kElementName, kRecordBase);
+    ClassFactory<SymbolSource>::getInstance().registerClass<AnimationEventData>(std::string(), kRecordBase);
 }
 
 std::unique_ptr<ObjectNode> AnimationEventData::clone()
@@ -195,27 +195,27 @@ std::unique_ptr<ObjectNode> AnimationEventData::clone()
 
 int AnimationEventData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(elementName);
-    return token;
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 ExprParser::ValuePtr AnimationEventData::getPropertyValue(int token)
 {
-    static const int startToken = XMLNames::getToken("startFrameNumber");
-    static const int endToken = XMLNames::getToken("endFrameNumber");
-    static const int initialValueToken = XMLNames::getToken("initialValue");
-    if (token == startToken)
+    static const int kStartToken = XMLNames::getToken("startFrameNumber");
+    static const int kEndToken = XMLNames::getToken("endFrameNumber");
+    static const int kInitialValueToken = XMLNames::getToken("initialValue");
+    if (token == kStartToken)
         return ExprParser::proxyOf(StartBinding::instance(), this);
-    if (token == endToken)
+    if (token == kEndToken)
         return ExprParser::proxyOf(EndBinding::instance(), this);
-    if (token == initialValueToken) {
+    if (token == kInitialValueToken) {
         SceneData* scene = SceneData::getCurrentScene();
         if (scene && !scene->containsEvent(this))
             return ExprParser::proxyOf(InitialValueBinding::instance(), this);
     }
     // Names outside the schema's vocabulary are reached by the script only.
-    for (const NamedBinding& binding : namedBindings) {
-        if (token != XMLNames::UNDEFINED_TOKEN && token == XMLNames::getToken(binding.name))
+    for (const NamedBinding& binding : kNamedBindings) {
+        if (token != XMLNames::kUndefinedToken && token == XMLNames::getToken(binding.name))
             return ExprParser::proxyOf(binding.type(), this);
     }
     return TriggeredEventData::getPropertyValue(token);
@@ -223,15 +223,15 @@ ExprParser::ValuePtr AnimationEventData::getPropertyValue(int token)
 
 PropertyIterator AnimationEventData::getChildIterator(int token)
 {
-    static const int constraintToken = XMLNames::getToken(constraintElementName);
-    if (token == constraintToken && m_activeEnabled)
+    static const int kConstraintToken = XMLNames::getToken(kConstraintElementName);
+    if (token == kConstraintToken && m_activeEnabled)
         return PropertyIterator(&m_targetRigNode);
     return TriggeredEventData::getChildIterator(token);
 }
 
 void AnimationEventData::createXMLElement(AdvXMLParser::Element& parent)
 {
-    saveToXMLElement(parent.addElement(elementName));
+    saveToXMLElement(parent.addElement(kElementName));
 }
 
 ExprParser::ValuePtr AnimationEventData::getStartFrameProperty()
@@ -255,7 +255,7 @@ AdvXMLParser::Element& AnimationEventData::saveToXMLElement(AdvXMLParser::Elemen
     element.addAttribute("frameOffset").setIntValue(m_frameOffset);
     element.addAttribute("activeAnimationOffset").setIntValue(m_activeAnimationOffset);
     element.addAttribute("animationVisible").setValue(boolText(m_animationVisible));
-    m_targetRigNode.saveToXMLElement(element.addElement(constraintElementName));
+    m_targetRigNode.saveToXMLElement(element.addElement(kConstraintElementName));
     return element;
 }
 
@@ -285,7 +285,7 @@ void AnimationEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     const AdvXMLParser::Attribute& add = element.getAttribute("addToFrameBuffer");
     setAddToFrameBuffer(AdvXMLParser::XMLNode::isNull(add) ? addToFrameBuffer : add.getBoolValue());
     m_animation.setTimeSource(&m_timeSource);
-    m_animation.loadChannels(element.getElement(animationElementName));
+    m_animation.loadChannels(element.getElement(kAnimationElementName));
     if (!AdvXMLParser::XMLNode::isNull(element.getAttribute("passive"))) {
         m_passiveEnabled = isTrue(element, "passive");
         m_activeEnabled = isTrue(element, "active");
@@ -297,16 +297,16 @@ void AnimationEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     updateDummyBufferFrames();
     m_animationVisible = isTrue(element, "animationVisible");
     SceneData* scene = SceneData::getCurrentScene();
-    if (scene && scene->getReleaseVersion() < legacyObjectNamesReleaseVersion)
+    if (scene && scene->getReleaseVersion() < kLegacyObjectNamesReleaseVersion)
         m_convertLegacyObjects = true;
-    if (scene && scene->getReleaseVersion() < characterRelativeReleaseVersion && m_character) {
+    if (scene && scene->getReleaseVersion() < kCharacterRelativeReleaseVersion && m_character) {
         FrameBufferIterator* cursor = FrameBufferPositions::getCurrent();
         QX::Matrix4& own = getTMForBufferRef(cursor);
         own.multiplyOrthonormal(m_character->getWorldTM(cursor));
     }
-    const AdvXMLParser::Element& constraint = element.getElement(constraintElementName);
+    const AdvXMLParser::Element& constraint = element.getElement(kConstraintElementName);
     if (!AdvXMLParser::XMLNode::isNull(constraint)) {
-        const AdvXMLParser::Element& rigNode = constraint.getElement(rigNodeElementName);
+        const AdvXMLParser::Element& rigNode = constraint.getElement(kRigNodeElementName);
         if (!AdvXMLParser::XMLNode::isNull(rigNode)) {
             m_targetRigNode.loadFromXMLElement(const_cast<AdvXMLParser::Element&>(rigNode));
             m_targetRigNode.setUpdateClient(this);
@@ -428,16 +428,16 @@ void AnimationEventData::stopSimulation()
     if (World* world = World::getInstance())
         world->getSimulationCursor().removeTickListener(this);
     m_restartCursor = m_restartFrames.size();
-    m_lastUpdateFrame = noFrame;
-    m_lastPreUpdateFrame = noFrame;
+    m_lastUpdateFrame = kNoFrame;
+    m_lastPreUpdateFrame = kNoFrame;
 }
 
 void AnimationEventData::incarnate()
 {
     fillMotionBuffer();
     updateDummyBufferFrames();
-    m_lastUpdateFrame = noFrame;
-    m_lastPreUpdateFrame = noFrame;
+    m_lastUpdateFrame = kNoFrame;
+    m_lastPreUpdateFrame = kNoFrame;
     World* world = World::getInstance();
     m_timeStep = world ? world->getPhysicsTimeStep() : 0.0f;
     m_animationTime = static_cast<float>(m_frameOffset) / worldFrameRate();
@@ -565,10 +565,10 @@ Renderable* AnimationEventData::createRenderObject(RendererHandle* handle)
 void AnimationEventData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                                               int& secondaryDrawMode)
 {
-    inFilter = SelectionFilter(inFilterMask, inFilter.getMaxCount(), m_character);
-    outFilter = SelectionFilter(outFilterMask, outFilter.getMaxCount(), m_character);
-    drawMode = selectionGranularity;
-    secondaryDrawMode = selectionGranularity;
+    inFilter = SelectionFilter(kInFilterMask, inFilter.getMaxCount(), m_character);
+    outFilter = SelectionFilter(kOutFilterMask, outFilter.getMaxCount(), m_character);
+    drawMode = kSelectionGranularity;
+    secondaryDrawMode = kSelectionGranularity;
 }
 
 void AnimationEventData::convertLegacyObjectNames()
@@ -581,8 +581,8 @@ void AnimationEventData::convertLegacyObjectNames()
     int drawMode = 0;
     int secondaryDrawMode = 0;
     getSelectionSettings(filter, secondFilter, drawMode, secondaryDrawMode);
-    scratch->setDrawMode(legacySelectionGranularity);
-    scratch->setSecondaryDrawMode(legacySelectionGranularity);
+    scratch->setDrawMode(kLegacySelectionGranularity);
+    scratch->setSecondaryDrawMode(kLegacySelectionGranularity);
     scratch->selectByNames(m_objectNames, EditingSelection::Change::Replace, filter);
     std::vector<std::string> names;
     for (ObjectNode* node : scratch->getSelectedObjectNodes()) {
@@ -610,7 +610,7 @@ float AnimationEventData::getDummyBufferTime()
         return m_animationTime;
     FrameBufferIterator& cursor = m_motionBuffer.getRecordIterator();
     const int frame = cursor.getFrameNumber();
-    if (frame == FrameBuffer::LiveFrame)
+    if (frame == FrameBuffer::kLiveFrame)
         return 0.0f;
     return static_cast<float>(frame - 1) * cursor.getFramePeriod();
 }
@@ -626,7 +626,7 @@ void AnimationEventData::updatePreviewFrame()
     if (!getRenderObject() || !world)
         return;
     const int frame = world->getPlaybackCursor().getFrameNumber() - getMotionStartFrameNumber();
-    m_motionBuffer.getVisibleIterator().goToFrame(std::max(FrameBuffer::FirstRecordedFrame, frame));
+    m_motionBuffer.getVisibleIterator().goToFrame(std::max(FrameBuffer::kFirstRecordedFrame, frame));
 }
 
 void AnimationEventData::copyTargetCharacter()
@@ -699,7 +699,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     const int content = io.getContentKind();
     const bool retarget = io.getImportSwitch("useRetargeting");
     const bool singleNode = io.getImportSwitch("singleNode");
-    if ((content & QXFileIO::CharacterContent) && !retarget) {
+    if ((content & QXFileIO::kCharacterContent) && !retarget) {
         io.importCharacter(fileNames.front());
         const std::string& rootName = io.getRootNodeName();
         if (io.canSelectRootNode() && !rootName.empty() && (!io.readsFromRootNode() || singleNode)) {
@@ -718,7 +718,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     }
     m_animationCharacter.registerBufferedTransforms(nullptr, &record);
     m_animationCharacter.getTMForBufferRef(FrameBufferPositions::getCurrent()) = QX::Matrix4::identity();
-    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+    if ((content & QXFileIO::kMotionContent) && io.getImportMotion()) {
         World* world = World::getInstance();
         {
             // The World's cursor comes back and baking ends on every way
@@ -730,7 +730,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
             recording.startBaking();
             record.recordNextFrame();
             std::unique_ptr<CharacterData> second;
-            if (content & QXFileIO::CharacterContent) {
+            if (content & QXFileIO::kCharacterContent) {
                 second = std::make_unique<CharacterData>();
                 io.setSecondCharacter(second.get());
                 io.importCharacter(fileNames.front());

@@ -35,22 +35,22 @@ class AnimationEventData : public TriggeredEventData,
                            public FrameBufferPlaybackEventListener,
                            public RigNodeUpdateClient {
 public:
-    static constexpr const char* className = "AnimationEventData";
-    static constexpr const char* elementName = "AnimationEvent";
-    static constexpr const char* geometryFileName = "animationEvent";
-    static constexpr double geometrySize = 0.05;
+    static constexpr const char* kClassName = "AnimationEventData";
+    static constexpr const char* kElementName = "AnimationEvent";
+    static constexpr const char* kGeometryFileName = "animationEvent";
+    static constexpr double kGeometrySize = 0.05;
     // The frame markers outside a run.
-    static constexpr int noFrame = INT_MAX;
-    static constexpr float defaultStrength = 0.1f;
+    static constexpr int kNoFrame = INT_MAX;
+    static constexpr float kDefaultStrength = 0.1f;
     // Scenes before this release name the objects in the old way.
-    static constexpr int legacyObjectNamesReleaseVersion = 15;
+    static constexpr int kLegacyObjectNamesReleaseVersion = 15;
     // Scenes before this release keep the event's transform relative to
     // its character.
-    static constexpr int characterRelativeReleaseVersion = 16;
+    static constexpr int kCharacterRelativeReleaseVersion = 16;
     // The selection tools' draw mode for the event's joints, and the one
     // that leaves draw modes alone while old names are converted.
-    static constexpr int selectionGranularity = 6;
-    static constexpr int legacySelectionGranularity = 8;
+    static constexpr int kSelectionGranularity = 6;
+    static constexpr int kLegacySelectionGranularity = 8;
 
     explicit AnimationEventData(const std::string& name);
     AnimationEventData() : AnimationEventData(std::string()) {}
@@ -67,8 +67,8 @@ public:
     // ObjectNode / PropertySource
     std::unique_ptr<ObjectNode> clone() override;
     int getTypeToken(int token) override;
-    std::string getClassName() override { return className; }
-    std::string getElementName() const override { return elementName; }
+    std::string getClassName() override { return kClassName; }
+    std::string getElementName() const override { return kElementName; }
     const Geometry& getGeometry() override { return m_geometry; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
     PropertyIterator getChildIterator(int token) override;
@@ -216,14 +216,14 @@ private:
     Geometry m_geometry;
     bool m_animationVisible = true;
     float m_entryBlendPeriod = 0.0f;
-    float m_strength = defaultStrength;
+    float m_strength = kDefaultStrength;
     int m_frameOffset = 0;
     int m_activeAnimationOffset = 0;
     ExprParser::ValuePtr m_timeSource;
     std::vector<int> m_restartFrames;
     std::size_t m_restartCursor = 0;
-    int m_lastUpdateFrame = noFrame;
-    int m_lastPreUpdateFrame = noFrame;
+    int m_lastUpdateFrame = kNoFrame;
+    int m_lastPreUpdateFrame = kNoFrame;
     int m_dummyBufferFrames = 0;
     bool m_convertLegacyObjects = false;
     bool m_activeEnabled = false;
@@ -233,7 +233,7 @@ private:
     TargetRigNode m_targetRigNode;
     std::unique_ptr<PassiveAnimationPlayer> m_passivePlayer;
     std::unique_ptr<ActiveAnimationDriver> m_activeDriver;
-    AnimationPreview m_preview{geometryFileName};
+    AnimationPreview m_preview{kGeometryFileName};
 };
 
 } // namespace QXData

@@ -48,17 +48,17 @@ void AnimationPreview::addJoint(const Target& target, StoredJoint& joint, Render
                     continue;
                 const QX::Matrix4& local = child->getLocalTM();
                 const QX::Vector3 end(local(3, 0), local(3, 1), local(3, 2));
-                float params[Geometry::paramCount] = {};
+                float params[Geometry::kParamCount] = {};
                 for (int c = 0; c < 3; ++c)
                     params[c] = end[c];
-                params[3] = std::min(boneRadiusShare * end.calcNorm(), maxBoneRadius);
+                params[3] = std::min(kBoneRadiusShare * end.calcNorm(), kMaxBoneRadius);
                 m_boneShape.setParams(params[0], params[1], params[2], params[3]);
                 Renderable* bone = makeJointObject(target, joint, m_boneShape);
                 if (!bone)
                     continue;
                 // The shape is shared; the bone keeps its own parameters.
                 bone->setSize(params);
-                bone->setDrawModeFlag(boneShownFlag, true);
+                bone->setDrawModeFlag(kBoneShownFlag, true);
                 m_boneRenderObjects.push_back(bone);
                 compound->addRenderable(bone);
             }
@@ -74,11 +74,11 @@ void AnimationPreview::addJoint(const Target& target, StoredJoint& joint, Render
 void AnimationPreview::setShown(bool shown)
 {
     for (Renderable* bone : m_boneRenderObjects) {
-        bone->setDrawModeFlag(boneShownFlag, shown);
+        bone->setDrawModeFlag(kBoneShownFlag, shown);
         bone->setDirty();
     }
     if (m_eventRenderObject) {
-        m_eventRenderObject->setDrawModeFlag(eventShownFlag, shown);
+        m_eventRenderObject->setDrawModeFlag(kEventShownFlag, shown);
         m_eventRenderObject->setDirty();
     }
 }

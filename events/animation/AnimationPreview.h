@@ -23,11 +23,11 @@ class StoredJoint;
 class AnimationPreview {
 public:
     // Draw-mode flags of the bones and of the event's own shape.
-    static constexpr unsigned boneShownFlag = RenderGlobals::BoneShown;
-    static constexpr unsigned eventShownFlag = RenderGlobals::PathShown;
+    static constexpr unsigned kBoneShownFlag = RenderGlobals::BoneShown;
+    static constexpr unsigned kEventShownFlag = RenderGlobals::PathShown;
     // A bone's radius is this share of its length, up to the limit.
-    static constexpr float boneRadiusShare = 0.095f;
-    static constexpr float maxBoneRadius = 0.0475f;
+    static constexpr float kBoneRadiusShare = 0.095f;
+    static constexpr float kMaxBoneRadius = 0.0475f;
 
     // Where the render objects come from and what they follow.
     struct Target {

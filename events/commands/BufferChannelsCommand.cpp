@@ -6,7 +6,7 @@
 namespace Commands {
 
 BufferChannelsCommand::BufferChannelsCommand(QXData::AnimationData& sceneChannels, BaseEventDispatcher* listener)
-    : Command(Command::Undoable), m_listener(listener), m_before(sceneChannels), m_sourceChannels(&sceneChannels)
+    : Command(Command::kUndoable), m_listener(listener), m_before(sceneChannels), m_sourceChannels(&sceneChannels)
 {
 }
 

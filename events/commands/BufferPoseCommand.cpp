@@ -8,7 +8,7 @@
 namespace Commands {
 
 BufferPoseCommand::BufferPoseCommand(BaseEventDispatcher* listener, QXData::TriggeredEventData* event)
-    : Command(Command::Undoable), m_listener(listener), m_event(event)
+    : Command(Command::kUndoable), m_listener(listener), m_event(event)
 {
     if (World* world = World::getInstance())
         world->captureCharacterPoses(m_before);

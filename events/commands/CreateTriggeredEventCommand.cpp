@@ -11,9 +11,9 @@ CreateTriggeredEventCommand::CreateTriggeredEventCommand(std::unique_ptr<QXData:
                                                          QXData::SceneData* scene)
     // Recorded: the macro that creates and selects an event takes the kind
     // of its first command, which is this one.
-    : Command(Command::Undoable), m_event(event.get()), m_ownedEvent(std::move(event)), m_scene(scene)
+    : Command(Command::kUndoable), m_event(event.get()), m_ownedEvent(std::move(event)), m_scene(scene)
 {
-    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::sceneContentsEvent));
+    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::kSceneContentsEvent));
 }
 
 CreateTriggeredEventCommand::~CreateTriggeredEventCommand() = default;
@@ -27,7 +27,7 @@ void CreateTriggeredEventCommand::execute()
     m_scene->addEvent(std::move(m_ownedEvent));
     if (EditingSelection* selection = EditingSelection::getCurrent()) {
         selection->changeSelectionNotifying({m_event}, EditingSelection::Change::Replace,
-                                            EngineEvents::dispatcherOf(EngineEvents::sceneContentsEvent));
+                                            EngineEvents::dispatcherOf(EngineEvents::kSceneContentsEvent));
         if (m_event->usesObjectSelection())
             selection->setSecondarySelectionTarget(m_event);
     }

@@ -6,7 +6,7 @@
 namespace Commands {
 
 DestroyTriggeredEventCommand::DestroyTriggeredEventCommand(QXData::SceneData* scene, QXData::TriggeredEventData* event)
-    : Command(Command::Undoable), m_event(event), m_scene(scene)
+    : Command(Command::kUndoable), m_event(event), m_scene(scene)
 {
 }
 

@@ -5,14 +5,14 @@
 
 namespace Commands {
 
-static_assert(DrawingSuspension::shownFlag == RenderGlobals::Shown);
+static_assert(DrawingSuspension::kShownFlag == RenderGlobals::Shown);
 
 namespace {
 
 void setShown(bool on)
 {
     if (World* world = World::getInstance())
-        world->setBufferedDrawModeFlag(DrawingSuspension::shownFlag, on, world->getSimulationCursor());
+        world->setBufferedDrawModeFlag(DrawingSuspension::kShownFlag, on, world->getSimulationCursor());
 }
 
 } // namespace

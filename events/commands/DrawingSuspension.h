@@ -14,7 +14,7 @@ public:
     DrawingSuspension& operator=(const DrawingSuspension&) = delete;
 
     // The draw-mode flag the scope clears.
-    static constexpr unsigned shownFlag = 4096;
+    static constexpr unsigned kShownFlag = 4096;
 };
 
 } // namespace Commands

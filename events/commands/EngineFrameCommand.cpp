@@ -3,7 +3,7 @@
 namespace Commands {
 
 EngineFrameCommand::EngineFrameCommand(RuntimeEngineRanges& runtimeEngine, int newFrame, int oldFrame)
-    : Command(Command::RunOnce), m_runtimeEngine(&runtimeEngine), m_newFrame(newFrame), m_oldFrame(oldFrame)
+    : Command(Command::kRunOnce), m_runtimeEngine(&runtimeEngine), m_newFrame(newFrame), m_oldFrame(oldFrame)
 {
 }
 

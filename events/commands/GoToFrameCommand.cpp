@@ -5,9 +5,9 @@
 
 namespace Commands {
 
-GoToFrameCommand::GoToFrameCommand(int frame) : Command(Command::RunOnce), m_frame(frame)
+GoToFrameCommand::GoToFrameCommand(int frame) : Command(Command::kRunOnce), m_frame(frame)
 {
-    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
+    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::kFrameBufferEvent));
 }
 
 void GoToFrameCommand::execute()

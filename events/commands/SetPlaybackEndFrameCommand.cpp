@@ -8,7 +8,7 @@ namespace Commands {
 SetPlaybackEndFrameCommand::SetPlaybackEndFrameCommand(RuntimeEngineRanges& runtimeEngine, int frame)
     : EngineFrameCommand(runtimeEngine, frame, runtimeEngine.getPlaybackEndFrame())
 {
-    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
+    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::kFrameBufferEvent));
 }
 
 void SetPlaybackEndFrameCommand::setFrame(int frame)

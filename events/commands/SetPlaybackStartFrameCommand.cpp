@@ -8,7 +8,7 @@ namespace Commands {
 SetPlaybackStartFrameCommand::SetPlaybackStartFrameCommand(RuntimeEngineRanges& runtimeEngine, int frame)
     : EngineFrameCommand(runtimeEngine, frame, runtimeEngine.getPlaybackStartFrame())
 {
-    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
+    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::kFrameBufferEvent));
 }
 
 void SetPlaybackStartFrameCommand::setFrame(int frame)

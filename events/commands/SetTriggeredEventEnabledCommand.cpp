@@ -10,10 +10,10 @@ namespace Commands {
 
 SetTriggeredEventEnabledCommand::SetTriggeredEventEnabledCommand(QXData::TriggeredEventData* event, bool enabled,
                                                                  QXData::SceneData* scene)
-    : Command(Command::Undoable), m_event(event), m_newEnabled(enabled), m_oldEnabled(event->isEnabled()),
+    : Command(Command::kUndoable), m_event(event), m_newEnabled(enabled), m_oldEnabled(event->isEnabled()),
       m_scene(scene)
 {
-    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::sceneContentsEvent));
+    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::kSceneContentsEvent));
 }
 
 void SetTriggeredEventEnabledCommand::execute()

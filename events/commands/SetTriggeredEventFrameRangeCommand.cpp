@@ -9,11 +9,11 @@ namespace Commands {
 SetTriggeredEventFrameRangeCommand::SetTriggeredEventFrameRangeCommand(QXData::TriggeredEventData* event,
                                                                        int startFrame, int endFrame, int priority,
                                                                        QXData::SceneData* scene)
-    : Command(Command::Undoable), m_event(event), m_newStart(startFrame), m_oldStart(event->getStartFrameNumber()),
+    : Command(Command::kUndoable), m_event(event), m_newStart(startFrame), m_oldStart(event->getStartFrameNumber()),
       m_newEnd(endFrame), m_oldEnd(event->getEndFrameNumber()), m_oldPriority(event->getPriority()),
       m_newPriority(priority), m_scene(scene)
 {
-    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::sceneContentsEvent));
+    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::kSceneContentsEvent));
 }
 
 void SetTriggeredEventFrameRangeCommand::execute()

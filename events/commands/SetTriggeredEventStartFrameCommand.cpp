@@ -10,10 +10,10 @@ namespace Commands {
 
 SetTriggeredEventStartFrameCommand::SetTriggeredEventStartFrameCommand(QXData::TriggeredEventData* event, int frame,
                                                                        QXData::SceneData* scene)
-    : Command(Command::Undoable), m_event(event), m_newFrame(frame), m_oldFrame(event->getStartFrameNumber()),
+    : Command(Command::kUndoable), m_event(event), m_newFrame(frame), m_oldFrame(event->getStartFrameNumber()),
       m_scene(scene)
 {
-    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::sceneContentsEvent));
+    setRefreshTarget(EngineEvents::dispatcherOf(EngineEvents::kSceneContentsEvent));
 }
 
 void SetTriggeredEventStartFrameCommand::execute()

@@ -10,13 +10,13 @@ namespace BodyObjects {
 void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                           int& secondaryDrawMode)
 {
-    inFilter = SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts |
-                                   SelectionFilter::climbToOwner,
+    inFilter = SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts |
+                                   SelectionFilter::kClimbToOwner,
                                inFilter.getMaxCount(), inFilter.getAncestor());
-    outFilter = SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts,
+    outFilter = SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts,
                                 outFilter.getMaxCount(), outFilter.getAncestor());
-    drawMode = selectionDrawMode;
-    secondaryDrawMode = selectionDrawMode;
+    drawMode = kSelectionDrawMode;
+    secondaryDrawMode = kSelectionDrawMode;
 }
 
 std::vector<std::string> selectedNames(SelectionEventSource* selection)

@@ -16,7 +16,7 @@ class MetaBodyData;
 namespace BodyObjects {
 
 // Display modes the selection tools use for such an event's objects.
-inline constexpr int selectionDrawMode = 6;
+inline constexpr int kSelectionDrawMode = 6;
 
 // Body parts kept as parts; the first filter also climbs to an owner.
 void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,

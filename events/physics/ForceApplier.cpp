@@ -22,14 +22,14 @@ QX::Vector3 ForceApplier::centreOf(const std::vector<MetaBodyData*>& bodies)
         centre = centre + positionOf(*body) * m;
         mass += m;
     }
-    if (mass > massEpsilon)
+    if (mass > kMassEpsilon)
         centre = centre * (1.0f / mass);
     return centre;
 }
 
 QX::Vector3 ForceApplier::pushFor(const QX::Vector3& force, const QX::Vector3& offset, float relativeAcceleration)
 {
-    if (offset.calcNorm() < centreDistance)
+    if (offset.calcNorm() < kCentreDistance)
         return force;
     QX::Vector3 unit = force;
     unit.normalize();

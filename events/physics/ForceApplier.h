@@ -17,9 +17,9 @@ class MetaBodyData;
 // pushed.
 struct ForceApplier {
     // Closer than this to the centre a body takes the force as it is.
-    static constexpr float centreDistance = 1e-4f;
+    static constexpr float kCentreDistance = 1e-4f;
     // Below this total mass the centre is the plain sum of the positions.
-    static constexpr float massEpsilon = 1e-6f;
+    static constexpr float kMassEpsilon = 1e-6f;
 
     std::vector<MetaBodyData*> m_bodies;
     QX::Matrix4* m_transform = nullptr;

@@ -33,8 +33,8 @@ using AccelerationBinding =
     ExprParser::ReadWriteMethodType<F, float, &F::getRelativeAcceleration, float, &F::setRelativeAcceleration>;
 
 // The arrow's shaft and head, a fiftieth of a unit arrow.
-constexpr std::array<double, 4> arrowSizes = {1.0 / 50, 1.0 / 50, 0.1 / 50, 0.07 / 50};
-const QX::Vector3 defaultDirection(0.0f, 0.0f, -1.0f);
+constexpr std::array<double, 4> kArrowSizes = {1.0 / 50, 1.0 / 50, 0.1 / 50, 0.07 / 50};
+const QX::Vector3 kDefaultDirection(0.0f, 0.0f, -1.0f);
 
 std::unique_ptr<TriggeredEventData> createForTimeline(const std::string& name, int startFrame, int, int priority)
 {
@@ -56,16 +56,16 @@ void setMagnitudeOf(QX::Matrix4& m, float magnitude)
 
 ForceEventData::ForceEventData(const std::string& name) : SingleFrameObjectEventData(name)
 {
-    setForce(defaultDirection);
-    setForceMagnitude(defaultMagnitude);
+    setForce(kDefaultDirection);
+    setForceMagnitude(kDefaultMagnitude);
     chooseDefaultObjects();
 }
 
 ForceEventData::ForceEventData(const std::string& name, int startFrame, int priority)
     : SingleFrameObjectEventData(name, startFrame, priority)
 {
-    setForce(defaultDirection);
-    setForceMagnitude(defaultMagnitude);
+    setForce(kDefaultDirection);
+    setForceMagnitude(kDefaultMagnitude);
     chooseDefaultObjects();
 }
 
@@ -84,8 +84,8 @@ std::unique_ptr<ObjectNode> ForceEventData::clone()
 const Geometry& ForceEventData::getArrowGeometry()
 {
     // Shared by every force event for the rest of the run.
-    static const Geometry* const arrow = new Geometry(Geometry::Arrow, std::span<const double>(arrowSizes));
-    return *arrow;
+    static const Geometry* const kArrow = new Geometry(Geometry::Arrow, std::span<const double>(kArrowSizes));
+    return *kArrow;
 }
 
 QX::Vector3 ForceEventData::getForce()
@@ -139,8 +139,8 @@ void ForceEventData::scaleBy(const QX::Vector3& factors)
 {
     QX::Matrix4& m = getCurrentTMRef();
     m.scaleRotation(std::fabs(factors[0]));
-    if (firstRow(m).calcNorm() > maxToolMagnitude)
-        setMagnitudeOf(m, maxToolMagnitude);
+    if (firstRow(m).calcNorm() > kMaxToolMagnitude)
+        setMagnitudeOf(m, kMaxToolMagnitude);
     setDirtyRecursive();
 }
 
@@ -165,19 +165,19 @@ Renderable* ForceEventData::createRenderObject(RendererHandle* handle)
 
 ExprParser::ValuePtr ForceEventData::getPropertyValue(int token)
 {
-    static const int frameToken = XMLNames::getToken("frameNumber");
-    static const int accelerationToken = XMLNames::getToken("relativeAcceleration");
-    if (token == frameToken)
+    static const int kFrameToken = XMLNames::getToken("frameNumber");
+    static const int kAccelerationToken = XMLNames::getToken("relativeAcceleration");
+    if (token == kFrameToken)
         return ExprParser::proxyOf(FrameBinding::instance(), this);
-    if (token == accelerationToken)
+    if (token == kAccelerationToken)
         return ExprParser::proxyOf(AccelerationBinding::instance(), this);
     return SingleFrameObjectEventData::getPropertyValue(token);
 }
 
 PropertyIterator ForceEventData::getChildIterator(int token)
 {
-    static const int forceVectorToken = XMLNames::getToken("ForceVector");
-    if (token == forceVectorToken) {
+    static const int kForceVectorToken = XMLNames::getToken("ForceVector");
+    if (token == kForceVectorToken) {
         // The matrix type adds no state (it says so with a static_assert), so
         // the transform itself is edited.
         return static_cast<MatrixWithProperties&>(getCurrentTMRef()).getPropertyIterator();
@@ -220,7 +220,7 @@ void ForceEventData::chooseDefaultObjects()
         return;
     MetaBodyData* body = nullptr;
     if (m_character) {
-        body = m_character->findMetaBody(defaultBodyName);
+        body = m_character->findMetaBody(kDefaultBodyName);
         if (!body && m_character->getRoot())
             body = m_character->getRoot()->getMetaBody1();
     } else {
@@ -237,9 +237,9 @@ void ForceEventData::chooseDefaultObjects()
 void ForceEventData::incarnate()
 {
     FrameBufferIterator* position = FrameBufferPositions::getCurrent();
-    setDrawModeFlag(waitingDrawFlag, true);
+    setDrawModeFlag(kWaitingDrawFlag, true);
     if (position)
-        setBufferedDrawModeFlag(waitingDrawFlag, true, *position);
+        setBufferedDrawModeFlag(kWaitingDrawFlag, true, *position);
     m_fired = false;
     m_applier = std::make_unique<ForceApplier>();
     m_applier->m_transform = &getCurrentTMRef();
@@ -252,13 +252,13 @@ void ForceEventData::update(int frame)
     if (frame == m_startFrame && !m_fired && m_isEnabled && m_applier) {
         FrameBufferIterator* position = FrameBufferPositions::getCurrent();
         if (position)
-            setBufferedDrawModeFlag(waitingDrawFlag, false, *position);
-        setDrawModeFlag(waitingDrawFlag, false);
+            setBufferedDrawModeFlag(kWaitingDrawFlag, false, *position);
+        setDrawModeFlag(kWaitingDrawFlag, false);
         m_applier->apply(position);
         m_fired = true;
     }
-    if (frame == m_startFrame + redrawDelay && m_fired)
-        setDrawModeFlag(waitingDrawFlag, true);
+    if (frame == m_startFrame + kRedrawDelay && m_fired)
+        setDrawModeFlag(kWaitingDrawFlag, true);
 }
 
 void ForceEventData::setDependentSelection(SelectionEventSource* selection)
@@ -270,17 +270,17 @@ void ForceEventData::setDependentSelection(SelectionEventSource* selection)
     if (!position)
         return;
     FrameBufferIteratorGuard keep(*position);
-    setBufferedDrawModeFlag(waitingDrawFlag, true, *position);
+    setBufferedDrawModeFlag(kWaitingDrawFlag, true, *position);
     position->goToFrame(m_startFrame + 1);
-    setBufferedDrawModeFlag(waitingDrawFlag, false, *position);
-    setDrawModeFlag(waitingDrawFlag, false);
+    setBufferedDrawModeFlag(kWaitingDrawFlag, false, *position);
+    setDrawModeFlag(kWaitingDrawFlag, false);
     setArrowPosition(ForceApplier::centreOf(BodyObjects::resolveBodies(m_objectNames)));
     setDirtyRecursive();
 }
 
 void ForceEventData::registerKind()
 {
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createForFile<ForceEventData>,
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(kElementName, &createForFile<ForceEventData>,
                                                                          true);
     TriggeredEventFactory::registerKindCreator(FORCE, &createForTimeline);
 }

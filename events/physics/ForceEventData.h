@@ -20,17 +20,17 @@ namespace QXData {
 // where its arrow stands; the transform tools move, turn and stretch it.
 class ForceEventData : public SingleFrameObjectEventData {
 public:
-    static constexpr const char* elementName = "ForceEvent";
-    static constexpr float defaultRelativeAcceleration = 0.2f;
-    static constexpr float defaultMagnitude = 12.0f;
+    static constexpr const char* kElementName = "ForceEvent";
+    static constexpr float kDefaultRelativeAcceleration = 0.2f;
+    static constexpr float kDefaultMagnitude = 12.0f;
     // Stretching the arrow with the scale tool stops here.
-    static constexpr float maxToolMagnitude = 50.0f;
+    static constexpr float kMaxToolMagnitude = 50.0f;
     // The arrow is drawn this way from the start of a run until it fires,
     // and again a little after.
-    static constexpr unsigned waitingDrawFlag = RenderGlobals::Ghosted;
-    static constexpr int redrawDelay = 3;
+    static constexpr unsigned kWaitingDrawFlag = RenderGlobals::Ghosted;
+    static constexpr int kRedrawDelay = 3;
     // The body part a new event pushes on a character.
-    static constexpr const char* defaultBodyName = "UpperSpineMass";
+    static constexpr const char* kDefaultBodyName = "UpperSpineMass";
 
     explicit ForceEventData(const std::string& name);
     ForceEventData(const std::string& name, int startFrame, int priority);
@@ -68,7 +68,7 @@ public:
 
     // ObjectNode
     std::unique_ptr<ObjectNode> clone() override;
-    std::string getElementName() const override { return elementName; }
+    std::string getElementName() const override { return kElementName; }
     Renderable* createRenderObject(RendererHandle* handle) override;
     ExprParser::ValuePtr getPropertyValue(int token) override;
     // "ForceVector": the transform at the current position as nine named
@@ -93,7 +93,7 @@ public:
 private:
     void setArrowPosition(const QX::Vector3& position);
 
-    float m_relativeAcceleration = defaultRelativeAcceleration;
+    float m_relativeAcceleration = kDefaultRelativeAcceleration;
     std::unique_ptr<ForceApplier> m_applier;
     bool m_fired = false;
 };

@@ -33,7 +33,7 @@ bool sceneOlderThan(int release)
 
 bool validLevel(int level)
 {
-    return level >= 0 && level < numPhysicsLevels;
+    return level >= 0 && level < kNumPhysicsLevels;
 }
 
 std::unique_ptr<TriggeredEventInterface> createIncarnationForFile(const TriggeredEventInterface* source)
@@ -80,14 +80,14 @@ std::string IncarnationEventData::getPhysicsLevelName() const
 {
     if (!validLevel(m_physicsLevel))
         return std::to_string(m_physicsLevel);
-    return std::string(physicsLevelDisplayNames[static_cast<size_t>(m_physicsLevel)]);
+    return std::string(kPhysicsLevelDisplayNames[static_cast<size_t>(m_physicsLevel)]);
 }
 
 void IncarnationEventData::setPhysicsLevelName(const std::string& text)
 {
-    for (int level = 0; level < numPhysicsLevels; ++level) {
-        if (physicsLevelNames[static_cast<size_t>(level)] == text ||
-            physicsLevelDisplayNames[static_cast<size_t>(level)] == text) {
+    for (int level = 0; level < kNumPhysicsLevels; ++level) {
+        if (kPhysicsLevelNames[static_cast<size_t>(level)] == text ||
+            kPhysicsLevelDisplayNames[static_cast<size_t>(level)] == text) {
             m_physicsLevel = level;
             return;
         }
@@ -97,24 +97,24 @@ void IncarnationEventData::setPhysicsLevelName(const std::string& text)
 
 int IncarnationEventData::levelOfText(const std::string& text)
 {
-    for (int level = 0; level < numPhysicsLevels; ++level) {
-        if (physicsLevelNames[static_cast<size_t>(level)] == text)
+    for (int level = 0; level < kNumPhysicsLevels; ++level) {
+        if (kPhysicsLevelNames[static_cast<size_t>(level)] == text)
             return level;
     }
-    for (int level = 0; level < numPhysicsLevels; ++level) {
-        if (physicsLevelDisplayNames[static_cast<size_t>(level)] == text)
+    for (int level = 0; level < kNumPhysicsLevels; ++level) {
+        if (kPhysicsLevelDisplayNames[static_cast<size_t>(level)] == text)
             return level;
     }
-    return unknownLevel;
+    return kUnknownLevel;
 }
 
 ExprParser::ValuePtr IncarnationEventData::getPropertyValue(int token)
 {
-    static const int levelToken = XMLNames::getToken("physicsLevel");
-    static const int scaleToken = XMLNames::getToken("scale");
-    if (token == levelToken)
+    static const int kLevelToken = XMLNames::getToken("physicsLevel");
+    static const int kScaleToken = XMLNames::getToken("scale");
+    if (token == kLevelToken)
         return ExprParser::proxyOf(LevelBinding::instance(), this);
-    if (token == scaleToken) {
+    if (token == kScaleToken) {
         // The momentum scale only counts at level 4.
         if (m_physicsLevel != CollisionOnlyWithInertia)
             return ExprParser::ValuePtr();
@@ -135,7 +135,7 @@ ExprParser::ValuePtr IncarnationEventData::getEndFrameProperty()
 
 void IncarnationEventData::createXMLElement(AdvXMLParser::Element& parent)
 {
-    saveToXMLElement(parent.addElement(elementName));
+    saveToXMLElement(parent.addElement(kElementName));
 }
 
 AdvXMLParser::Element& IncarnationEventData::saveToXMLElement(AdvXMLParser::Element& element)
@@ -143,7 +143,7 @@ AdvXMLParser::Element& IncarnationEventData::saveToXMLElement(AdvXMLParser::Elem
     // A level outside the tables (only the numeric fallback and
     // setKindValue make one) is saved as its number, which loads back.
     element.addAttribute("physicsLevel")
-        .setValue(validLevel(m_physicsLevel) ? std::string(physicsLevelNames[static_cast<size_t>(m_physicsLevel)])
+        .setValue(validLevel(m_physicsLevel) ? std::string(kPhysicsLevelNames[static_cast<size_t>(m_physicsLevel)])
                                              : std::to_string(m_physicsLevel));
     element.addAttribute("momentumScale").setValue(AdvXMLParser::formatFloat(m_momentumScaleFactor));
     return TriggeredEventData::saveToXMLElement(element);
@@ -156,9 +156,9 @@ void IncarnationEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     m_physicsLevel = levelOfText(level.getValue());
     const AdvXMLParser::Attribute& scale = element.getAttribute("momentumScale");
     m_momentumScaleFactor = AdvXMLParser::XMLNode::isNull(scale) ? 1.0f : scale.getFloatValue();
-    if (m_physicsLevel == unknownLevel) {
+    if (m_physicsLevel == kUnknownLevel) {
         const int number = AdvXMLParser::XMLNode::isNull(level) ? 0 : level.getIntValue();
-        m_physicsLevel = number == oldFullPhysicsNumber ? FullPhysics : number;
+        m_physicsLevel = number == kOldFullPhysicsNumber ? FullPhysics : number;
     }
 }
 
@@ -168,8 +168,8 @@ void IncarnationEventData::setCharacterByName(const std::string& name)
     CharacterData* character = world ? &world->getCharacter(name) : nullptr;
     m_objectNames.assign(1, name);
     m_character = character;
-    if (m_character && sceneOlderThan(SceneData::incarnationRuleReleaseVersion))
-        m_character->setRenderFlagRecursive(CharacterData::noPhysicsRenderFlag, true);
+    if (m_character && sceneOlderThan(SceneData::kIncarnationRuleReleaseVersion))
+        m_character->setRenderFlagRecursive(CharacterData::kNoPhysicsRenderFlag, true);
 }
 
 void IncarnationEventData::startSimulation()
@@ -187,10 +187,10 @@ void IncarnationEventData::startSimulation()
     m_levelSwitch->m_level = m_physicsLevel;
     m_levelSwitch->m_momentumScaleFactor = m_momentumScaleFactor;
     if (m_isEnabled) {
-        const bool animated = sceneOlderThan(SceneData::incarnationRuleReleaseVersion);
-        character.setRenderFlagsRecursive(CharacterData::noPhysicsRenderFlag, animated,
+        const bool animated = sceneOlderThan(SceneData::kIncarnationRuleReleaseVersion);
+        character.setRenderFlagsRecursive(CharacterData::kNoPhysicsRenderFlag, animated,
                                           FrameBufferPositions::getCurrent());
-        character.setRenderFlagRecursive(CharacterData::noPhysicsRenderFlag, animated);
+        character.setRenderFlagRecursive(CharacterData::kNoPhysicsRenderFlag, animated);
     }
 }
 
@@ -199,7 +199,7 @@ void IncarnationEventData::refresh()
     m_fired = false;
     if (!m_isEnabled || !m_levelSwitch)
         return;
-    if (sceneOlderThan(SceneData::incarnationRuleReleaseVersion) && m_levelSwitch->m_character)
+    if (sceneOlderThan(SceneData::kIncarnationRuleReleaseVersion) && m_levelSwitch->m_character)
         m_levelSwitch->m_character->setStoredPhysicsLevel(NoPhysics);
     m_levelSwitch->m_momentumScaleFactor = m_momentumScaleFactor;
 }
@@ -233,13 +233,13 @@ void IncarnationEventData::dropSwitch()
 
 void IncarnationEventData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int&, int&)
 {
-    inFilter = SelectionFilter(SelectionFilter::editedCharacterCategory, 1, inFilter.getAncestor());
-    outFilter = SelectionFilter(SelectionFilter::editedCharacterCategory, 1, outFilter.getAncestor());
+    inFilter = SelectionFilter(SelectionFilter::kEditedCharacterCategory, 1, inFilter.getAncestor());
+    outFilter = SelectionFilter(SelectionFilter::kEditedCharacterCategory, 1, outFilter.getAncestor());
 }
 
 void IncarnationEventData::registerKind()
 {
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createIncarnationForFile, true);
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(kElementName, &createIncarnationForFile, true);
     TriggeredEventFactory::registerKindCreator(INCARNATION, &createIncarnationForTimeline);
 }
 

@@ -14,12 +14,12 @@ namespace QXData {
 // key, the property grid shows its display name.
 class IncarnationEventData : public TriggeredEventData {
 public:
-    static constexpr const char* elementName = "IncarnationEvent";
+    static constexpr const char* kElementName = "IncarnationEvent";
     // What loading gives a level text that is no key and no display name;
     // the numeric fallback then decides.
-    static constexpr int unknownLevel = numPhysicsLevels;
+    static constexpr int kUnknownLevel = kNumPhysicsLevels;
     // The number older files stored for the full level.
-    static constexpr int oldFullPhysicsNumber = PosingCollision;
+    static constexpr int kOldFullPhysicsNumber = PosingCollision;
 
     explicit IncarnationEventData(const std::string& name);
     IncarnationEventData(const std::string& name, int startFrame);
@@ -43,7 +43,7 @@ public:
 
     // ObjectNode
     std::unique_ptr<ObjectNode> clone() override;
-    std::string getElementName() const override { return elementName; }
+    std::string getElementName() const override { return kElementName; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;

@@ -11,8 +11,8 @@ void PhysicsLevelSwitch::apply(FrameBufferIterator* position)
     m_character->resetRuntime(position);
     m_character->setPhysicsLevel(m_level, position);
     m_character->setMomentumScaleFactor(m_level == CollisionOnlyWithInertia ? m_momentumScaleFactor : 1.0f);
-    m_character->setRenderFlagRecursive(CharacterData::noPhysicsRenderFlag, m_level == NoPhysics);
-    m_character->setRenderFlagRecursive(CharacterData::collisionOnlyRenderFlag,
+    m_character->setRenderFlagRecursive(CharacterData::kNoPhysicsRenderFlag, m_level == NoPhysics);
+    m_character->setRenderFlagRecursive(CharacterData::kCollisionOnlyRenderFlag,
                                         m_level == CollisionOnly || m_level == CollisionOnlyWithInertia);
 }
 
@@ -20,7 +20,7 @@ void PhysicsLevelSwitch::release(FrameBufferIterator* position)
 {
     if (m_character) {
         m_character->setStoredPhysicsLevel(FullPhysics);
-        for (unsigned flag : {CharacterData::noPhysicsRenderFlag, CharacterData::collisionOnlyRenderFlag}) {
+        for (unsigned flag : {CharacterData::kNoPhysicsRenderFlag, CharacterData::kCollisionOnlyRenderFlag}) {
             m_character->setRenderFlagsRecursive(flag, false, position);
             m_character->setRenderFlagRecursive(flag, false);
         }

@@ -12,7 +12,7 @@ class RelationshipData;
 // class per way, made by its name through ClassFactory<SeverEvent>.
 class SeverEvent {
 public:
-    static constexpr const char* factoryName = "SeverEvent";
+    static constexpr const char* kFactoryName = "SeverEvent";
 
     virtual ~SeverEvent() = default;
 

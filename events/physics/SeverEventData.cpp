@@ -23,7 +23,7 @@ using SeverTypeBinding =
 
 std::unique_ptr<TriggeredEventData> createSeverForTimeline(const std::string& name, int startFrame, int, int priority)
 {
-    return std::make_unique<SeverEventData>(name, SeverEventData::defaultStrategy, startFrame, priority);
+    return std::make_unique<SeverEventData>(name, SeverEventData::kDefaultStrategy, startFrame, priority);
 }
 
 // The child body of the character's first joint, or null.
@@ -71,7 +71,7 @@ void SeverEventData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     SingleFrameObjectEventData::loadFromXMLElement(element);
     const SceneData* scene = SceneData::getCurrentScene();
-    const bool inName = scene && scene->getReleaseVersion() <= strategyInNameReleaseVersion;
+    const bool inName = scene && scene->getReleaseVersion() <= kStrategyInNameReleaseVersion;
     m_severEventType = element.getAttribute(inName ? "name" : "severEventType").getValue();
     loadSeparateFrameAndBodies(element);
 }
@@ -122,9 +122,9 @@ void SeverEventData::setDependentSelection(SelectionEventSource* selection)
 void SeverEventData::registerKind()
 {
     SeverEvent::registerStrategies();
-    addBinding(ReflectionRegistry::getInstance().getClassSymbols(scriptClass, scriptClassName), "severType",
+    addBinding(ReflectionRegistry::getInstance().getClassSymbols(kScriptClass, kScriptClassName), "severType",
                SeverTypeBinding::instance());
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(elementName, &createForFile<SeverEventData>,
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(kElementName, &createForFile<SeverEventData>,
                                                                          true);
     TriggeredEventFactory::registerKindCreator(SEVER, &createSeverForTimeline);
 }

@@ -14,12 +14,12 @@ namespace QXData {
 // stands for its own joint.
 class SeverEventData : public SingleFrameObjectEventData {
 public:
-    static constexpr const char* elementName = "SeverEvent";
-    static constexpr const char* scriptClass = "SeverEventData";
+    static constexpr const char* kElementName = "SeverEvent";
+    static constexpr const char* kScriptClass = "SeverEventData";
     // The strategy a new timeline event gets.
-    static constexpr const char* defaultStrategy = "Sever";
+    static constexpr const char* kDefaultStrategy = "Sever";
     // Scenes up to this release keep the strategy in the "name" attribute.
-    static constexpr int strategyInNameReleaseVersion = 4;
+    static constexpr int kStrategyInNameReleaseVersion = 4;
 
     explicit SeverEventData(const std::string& name);
     SeverEventData(const std::string& name, const std::string& strategy, int startFrame, int priority);
@@ -32,7 +32,7 @@ public:
 
     // ObjectNode
     std::unique_ptr<ObjectNode> clone() override;
-    std::string getElementName() const override { return elementName; }
+    std::string getElementName() const override { return kElementName; }
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
 

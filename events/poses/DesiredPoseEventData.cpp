@@ -37,13 +37,13 @@ using ExprParser::Method0Type;
 using ExprParser::ReadWriteMethodType;
 using ExprParser::WriteMethodType;
 
-constexpr const char* blendPeriodHexName = "bentryBlendPeriod";
-constexpr const char* blendPeriodName = "entryBlendPeriod";
-constexpr const char* strengthName = "strength";
+constexpr const char* kBlendPeriodHexName = "bentryBlendPeriod";
+constexpr const char* kBlendPeriodName = "entryBlendPeriod";
+constexpr const char* kStrengthName = "strength";
 // Joints of one character, with the tools' part and owner flags.
-constexpr std::uint32_t inFilterMask =
-    SelectionFilter::jointCategory | SelectionFilter::keepParts | SelectionFilter::climbToOwner;
-constexpr std::uint32_t outFilterMask = SelectionFilter::jointCategory | SelectionFilter::keepParts;
+constexpr std::uint32_t kInFilterMask =
+    SelectionFilter::kJointCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
+constexpr std::uint32_t kOutFilterMask = SelectionFilter::kJointCategory | SelectionFilter::kEepParts;
 
 std::unique_ptr<TriggeredEventData> createEvent(const std::string& name, int startFrame, int endFrame, int priority)
 {
@@ -66,7 +66,7 @@ CharacterData& worldCharacter(const std::string& name)
 void registerScriptNames()
 {
     ReflectionRegistry::SymbolTable& table =
-        ReflectionRegistry::getInstance().getClassSymbols(D::className, TriggeredEventData::scriptClassName);
+        ReflectionRegistry::getInstance().getClassSymbols(D::kClassName, TriggeredEventData::kScriptClassName);
     addBinding(table, "loadPoseDataFromFile",
                WriteMethodType<D, const std::string&, &D::loadPoseDataFromFile>::instance());
     addBinding(table, "loadPoseImport", WriteMethodType<D, const std::string&, &D::loadPoseImport>::instance());
@@ -87,7 +87,7 @@ void registerScriptNames()
 void registerProperties()
 {
     ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getSecondaryInstance().getClassSymbols(
-        D::className, TriggeredEventData::scriptClassName);
+        D::kClassName, TriggeredEventData::kScriptClassName);
     addBinding(table, "strength",
                ReadWriteMethodType<D, const std::string&, &D::getStrength, const std::string&, &D::setStrength>::instance());
     addBinding(table, "character",
@@ -114,7 +114,7 @@ void collectJoints(ObjectNode* node, std::vector<RelationshipData*>& joints)
 DesiredPoseEventData::DesiredPoseEventData(const std::string& name) : TriggeredEventData(name) {}
 
 DesiredPoseEventData::DesiredPoseEventData(const std::string& name, int startFrame, int endFrame, int priority)
-    : TriggeredEventData(name, startFrame, endFrame, priority), m_strength(defaultStrength)
+    : TriggeredEventData(name, startFrame, endFrame, priority), m_strength(kDefaultStrength)
 {
 }
 
@@ -132,9 +132,9 @@ void DesiredPoseEventData::registerKind()
     registerProperties();
     PoseToolOptions::registerProperties();
     TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::DESIRED_POSE, &createEvent);
-    constexpr bool recordBase = false;
-    ClassFactory<TriggeredEventInterface>::getInstance().registerClass<DesiredPoseEventData>(elementName, recordBase);
-    ClassFactory<SymbolSource>::getInstance().registerClass<DesiredPoseEventData>(std::string(), recordBase);
+    constexpr bool kRecordBase = false;
+    ClassFactory<TriggeredEventInterface>::getInstance().registerClass<DesiredPoseEventData>(kElementName, kRecordBase);
+    ClassFactory<SymbolSource>::getInstance().registerClass<DesiredPoseEventData>(std::string(), kRecordBase);
 }
 
 std::unique_ptr<ObjectNode> DesiredPoseEventData::clone()
@@ -144,14 +144,14 @@ std::unique_ptr<ObjectNode> DesiredPoseEventData::clone()
 
 int DesiredPoseEventData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(elementName);
-    return token;
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 PropertyIterator DesiredPoseEventData::getChildIterator(int token)
 {
-    static const int optionsToken = XMLNames::getToken(PoseToolOptions::elementName);
-    if (token == optionsToken)
+    static const int kOptionsToken = XMLNames::getToken(PoseToolOptions::kElementName);
+    if (token == kOptionsToken)
         return PropertyIterator(&m_poseToolOptions);
     return TriggeredEventData::getChildIterator(token);
 }
@@ -159,12 +159,12 @@ PropertyIterator DesiredPoseEventData::getChildIterator(int token)
 AdvXMLParser::Element& DesiredPoseEventData::saveToXMLElement(AdvXMLParser::Element& element)
 {
     TriggeredEventData::saveToXMLElement(element);
-    element.addAttribute(strengthName).setValue(m_strength);
-    writeFloatAttribute(element, m_entryBlendPeriod, blendPeriodHexName, blendPeriodName);
-    m_pose.saveToElement(element.addElement(poseElementName));
-    AdvXMLParser::Element* options = &element.getElement(PoseToolOptions::elementName);
+    element.addAttribute(kStrengthName).setValue(m_strength);
+    writeFloatAttribute(element, m_entryBlendPeriod, kBlendPeriodHexName, kBlendPeriodName);
+    m_pose.saveToElement(element.addElement(kPoseElementName));
+    AdvXMLParser::Element* options = &element.getElement(PoseToolOptions::kElementName);
     if (AdvXMLParser::XMLNode::isNull(*options))
-        options = &element.addElement(PoseToolOptions::elementName);
+        options = &element.addElement(PoseToolOptions::kElementName);
     m_poseToolOptions.saveToXMLElement(*options);
     return element;
 }
@@ -172,18 +172,18 @@ AdvXMLParser::Element& DesiredPoseEventData::saveToXMLElement(AdvXMLParser::Elem
 void DesiredPoseEventData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     TriggeredEventData::loadFromXMLElement(element);
-    m_strength = element.getAttribute(strengthName).getValue();
+    m_strength = element.getAttribute(kStrengthName).getValue();
     // A missing pose element reads as the empty pose.
-    m_pose.loadFromElement(element.getElement(poseElementName));
-    const AdvXMLParser::Element& options = element.getElement(PoseToolOptions::elementName);
+    m_pose.loadFromElement(element.getElement(kPoseElementName));
+    const AdvXMLParser::Element& options = element.getElement(PoseToolOptions::kElementName);
     if (!AdvXMLParser::XMLNode::isNull(options))
         m_poseToolOptions.loadFromXMLElement(options);
-    m_entryBlendPeriod = readFloatAttribute(element, blendPeriodHexName, blendPeriodName);
+    m_entryBlendPeriod = readFloatAttribute(element, kBlendPeriodHexName, kBlendPeriodName);
 }
 
 void DesiredPoseEventData::createXMLElement(AdvXMLParser::Element& parent)
 {
-    saveToXMLElement(parent.addElement(elementName));
+    saveToXMLElement(parent.addElement(kElementName));
 }
 
 ExprParser::ValuePtr DesiredPoseEventData::getStartFrameProperty()
@@ -301,7 +301,7 @@ void DesiredPoseEventData::update(int frame)
     if (!runtime)
         return;
     for (EffectorBase* effector : runtime->getEffectors())
-        effector->setCalibration(PoseBlender::releaseCalibration);
+        effector->setCalibration(PoseBlender::kReleaseCalibration);
 }
 
 void DesiredPoseEventData::stopSimulation()
@@ -341,10 +341,10 @@ void DesiredPoseEventData::chooseDefaultObjects()
 void DesiredPoseEventData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter,
                                                 int& drawMode, int& secondaryDrawMode)
 {
-    inFilter = SelectionFilter(inFilterMask, inFilter.getMaxCount(), m_character);
-    outFilter = SelectionFilter(outFilterMask, outFilter.getMaxCount(), m_character);
-    drawMode = selectionGranularity;
-    secondaryDrawMode = selectionGranularity;
+    inFilter = SelectionFilter(kInFilterMask, inFilter.getMaxCount(), m_character);
+    outFilter = SelectionFilter(kOutFilterMask, outFilter.getMaxCount(), m_character);
+    drawMode = kSelectionGranularity;
+    secondaryDrawMode = kSelectionGranularity;
 }
 
 void DesiredPoseEventData::setDependentSelection(SelectionEventSource* selection)
@@ -385,7 +385,7 @@ void DesiredPoseEventData::addJointWithChildren(const std::string& name)
     if (!m_character) {
         m_character = joint->getCharacter();
     } else if (m_character != joint->getCharacter()) {
-        printConsoleLine(otherCharacterWarning + name);
+        printConsoleLine(kOtherCharacterWarning + name);
         return;
     }
     std::vector<RelationshipData*> subtree;
@@ -404,7 +404,7 @@ void DesiredPoseEventData::loadPoseDataFromFile(const std::string& path)
 
 void DesiredPoseEventData::loadPoseImport(const std::string& name)
 {
-    m_pose.load(FileProject::getInstance().getImportPath(poseImportType, name));
+    m_pose.load(FileProject::getInstance().getImportPath(kPoseImportType, name));
 }
 
 void DesiredPoseEventData::capturePoseForBlend()

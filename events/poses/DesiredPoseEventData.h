@@ -23,16 +23,16 @@ class RelationshipData;
 // "Default" calibration. Its objects are the full names of the joints.
 class DesiredPoseEventData : public TriggeredEventData {
 public:
-    static constexpr const char* className = "DesiredPoseEventData";
-    static constexpr const char* elementName = "DesiredPoseEvent";
-    static constexpr const char* poseElementName = "Pose";
-    static constexpr int defaultPriority = 2;
-    static constexpr const char* defaultStrength = "1";
+    static constexpr const char* kClassName = "DesiredPoseEventData";
+    static constexpr const char* kElementName = "DesiredPoseEvent";
+    static constexpr const char* kPoseElementName = "Pose";
+    static constexpr int kDefaultPriority = 2;
+    static constexpr const char* kDefaultStrength = "1";
     // The import type under which the project lists stored poses.
-    static constexpr const char* poseImportType = "DesiredPose";
+    static constexpr const char* kPoseImportType = "DesiredPose";
     // The level of detail the selection tools use for the event's joints.
-    static constexpr int selectionGranularity = 6;
-    static constexpr const char* otherCharacterWarning =
+    static constexpr int kSelectionGranularity = 6;
+    static constexpr const char* kOtherCharacterWarning =
         "Warning: DesiredPoseEvent ignored additional Joint selection of separate character of joint ";
 
     // The loader's constructor: empty strength text.
@@ -55,8 +55,8 @@ public:
     int getTypeToken(int token) override;
     // "PoseToolOptions" iterates over the tool options.
     PropertyIterator getChildIterator(int token) override;
-    std::string getClassName() override { return className; }
-    std::string getElementName() const override { return elementName; }
+    std::string getClassName() override { return kClassName; }
+    std::string getElementName() const override { return kElementName; }
 
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
@@ -89,7 +89,7 @@ public:
     void incarnate() override;
     // Every joint of the character; nothing without one.
     void chooseDefaultObjects() override;
-    void setDefaultPriority() override { m_priority = defaultPriority; }
+    void setDefaultPriority() override { m_priority = kDefaultPriority; }
 
     // HasDependentSelection: joints of the event's own character.
     void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,

@@ -21,7 +21,7 @@ bool PoseBlendEntry::addEntry(std::vector<PoseBlendEntry>& entries, QXData::Effe
                                   });
     if (place != entries.end() && place->getEffectorData() == effectorData) {
         if (mustBeNew)
-            throw DuplicateNameException(duplicateKind, pointerToHexString(effectorData));
+            throw DuplicateNameException(kDuplicateKind, pointerToHexString(effectorData));
         return false;
     }
     entries.insert(place, PoseBlendEntry(effectorData, channel));

@@ -16,7 +16,7 @@ class EffectorBaseData;
 class PoseBlendEntry {
 public:
     // The kind word of the error for a key that is already listed.
-    static constexpr const char* duplicateKind = "QuatChannel";
+    static constexpr const char* kDuplicateKind = "QuatChannel";
 
     PoseBlendEntry(QXData::EffectorBaseData* effectorData, const QXData::QuatChannel& channel);
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr float maxStrength = std::numeric_limits<float>::max();
+constexpr float kMaxStrength = std::numeric_limits<float>::max();
 // Rotations within this of orthonormal are taken as they are.
-constexpr float orthonormalTolerance = 1e-5f;
+constexpr float kOrthonormalTolerance = 1e-5f;
 
 } // namespace
 
@@ -43,10 +43,10 @@ QX::Matrix4 PoseBlender::relativeTransform(QXData::RelationshipData& joint, cons
 void PoseBlender::build(QXData::DesiredPoseEventData& event, const std::vector<QXData::RelationshipData*>& joints)
 {
     clear();
-    constexpr bool allowAssign = false;
-    constexpr bool allowEmpty = false;
-    constexpr bool resolveNames = true;
-    m_strength.setExpression(event.getStrength(), nullptr, allowAssign, allowEmpty, nullptr, resolveNames);
+    constexpr bool kAllowAssign = false;
+    constexpr bool kAllowEmpty = false;
+    constexpr bool kResolveNames = true;
+    m_strength.setExpression(event.getStrength(), nullptr, kAllowAssign, kAllowEmpty, nullptr, kResolveNames);
     World* world = World::getInstance();
     m_timeStep = world ? world->getPhysicsTimeStep() : 0.0f;
     m_time = 0.0f;
@@ -103,23 +103,23 @@ void PoseBlender::drive(float strength)
     if (strength == 0.0f)
         strength = evaluateStrength();
     if (!std::isnan(strength))
-        strength = strength < minStrength ? minStrength : strength > maxStrength ? maxStrength : strength;
-    const bool calibrates = m_character && m_character->getCalibrationManager().hasCalibration(strengthCalibration);
+        strength = strength < kMinStrength ? kMinStrength : strength > kMaxStrength ? kMaxStrength : strength;
+    const bool calibrates = m_character && m_character->getCalibrationManager().hasCalibration(kStrengthCalibration);
     ExprParser::ValuePtr calibration;
-    calibration.setString(strengthCalibration);
+    calibration.setString(kStrengthCalibration);
     ExprParser::ValuePtr factor;
     factor.setReal(strength);
     ExprParser::ValuePtr limit;
-    limit.setInt(calibrationClamp);
+    limit.setInt(kCalibrationClamp);
     for (const PoseBlendEntry& entry : m_entries) {
         EffectorBase& effector = effectorOf(entry);
         ExprParser::ValuePtr rotation;
         rotation.setVector4(entry.getChannel().valueAt(m_time).data());
-        callByName(effector, setRotationName, rotation);
+        callByName(effector, kSetRotationName, rotation);
         if (calibrates) {
-            callByName(effector, setCalibrationName, calibration);
-            callByName(effector, scaleCalibrationName, factor);
-            callByName(effector, clampCalibrationName, limit);
+            callByName(effector, kSetCalibrationName, calibration);
+            callByName(effector, kScaleCalibrationName, factor);
+            callByName(effector, kClampCalibrationName, limit);
         }
     }
     m_time += m_timeStep;
@@ -128,7 +128,7 @@ void PoseBlender::drive(float strength)
 void PoseBlender::release()
 {
     for (const PoseBlendEntry& entry : m_entries)
-        effectorOf(entry).setCalibration(releaseCalibration);
+        effectorOf(entry).setCalibration(kReleaseCalibration);
 }
 
 EffectorBase& PoseBlender::effectorOf(const PoseBlendEntry& entry)

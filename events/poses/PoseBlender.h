@@ -28,17 +28,17 @@ class PoseBlender {
 public:
     // The calibration through which the strength acts, and the one a
     // release goes back to.
-    static constexpr const char* strengthCalibration = "DesiredPoseCalibration";
-    static constexpr const char* releaseCalibration = "Default";
+    static constexpr const char* kStrengthCalibration = "DesiredPoseCalibration";
+    static constexpr const char* kReleaseCalibration = "Default";
     // The bounds of a strength; a strength that is not a number stays so.
-    static constexpr float minStrength = 1e-5f;
+    static constexpr float kMinStrength = 1e-5f;
     // The limit every drive clamps the scaled calibration to.
-    static constexpr int calibrationClamp = 100;
+    static constexpr int kCalibrationClamp = 100;
     // The script names called on the effectors.
-    static constexpr const char* setRotationName = "setRawDesiredPoseRotation";
-    static constexpr const char* setCalibrationName = "setCalibration";
-    static constexpr const char* scaleCalibrationName = "scaleCalibration";
-    static constexpr const char* clampCalibrationName = "clampCalibration";
+    static constexpr const char* kSetRotationName = "setRawDesiredPoseRotation";
+    static constexpr const char* kSetCalibrationName = "setCalibration";
+    static constexpr const char* kScaleCalibrationName = "scaleCalibration";
+    static constexpr const char* kClampCalibrationName = "clampCalibration";
 
     PoseBlender() = default;
     PoseBlender(const PoseBlender&) = delete;

@@ -21,7 +21,7 @@ using ProjectRootBinding =
     ExprParser::ReadWriteMethodType<O, bool, &O::isProjectRootEnabled, bool, &O::setProjectRootEnabled>;
 
 // The stored order of the switches.
-const std::pair<const char*, bool O::*> storedSwitches[] = {
+const std::pair<const char*, bool O::*> kStoredSwitches[] = {
     {"groundEnabled", &O::groundCollision},       {"collisionEnabled", &O::collision},
     {"gravityEnabled", &O::gravity},              {"behavioursEnabled", &O::behaviours},
     {"projectRootEnabled", &O::projectRoot},      {"frictionEnabled", &O::friction},
@@ -31,20 +31,20 @@ const std::pair<const char*, bool O::*> storedSwitches[] = {
 
 void PoseToolOptions::loadFromXMLElement(const AdvXMLParser::Element& element)
 {
-    for (const auto& [attribute, member] : storedSwitches)
+    for (const auto& [attribute, member] : kStoredSwitches)
         this->*member = element.getAttribute(attribute).getValue() == "true";
 }
 
 void PoseToolOptions::saveToXMLElement(AdvXMLParser::Element& element) const
 {
-    for (const auto& [attribute, member] : storedSwitches)
+    for (const auto& [attribute, member] : kStoredSwitches)
         element.addAttribute(attribute).setBoolValue(this->*member);
 }
 
 void PoseToolOptions::registerProperties()
 {
     ReflectionRegistry::SymbolTable& table =
-        ReflectionRegistry::getSecondaryInstance().getClassSymbols(className, registryBaseName);
+        ReflectionRegistry::getSecondaryInstance().getClassSymbols(kClassName, kRegistryBaseName);
     addBinding(table, "groundEnabled", GroundBinding::instance());
     addBinding(table, "collisionEnabled", CollisionBinding::instance());
     addBinding(table, "gravityEnabled", GravityBinding::instance());

@@ -14,10 +14,10 @@ namespace QXData {
 // switches are properties.
 class PoseToolOptions : public PropertySource {
 public:
-    static constexpr const char* elementName = "PoseToolOptions";
+    static constexpr const char* kElementName = "PoseToolOptions";
     // The registry files the class under the event that holds it.
-    static constexpr const char* className = "PoseToolOptions";
-    static constexpr const char* registryBaseName = "DesiredPoseEventData";
+    static constexpr const char* kClassName = "PoseToolOptions";
+    static constexpr const char* kRegistryBaseName = "DesiredPoseEventData";
 
     // Ground collision and collision on, the rest off.
     PoseToolOptions() = default;
@@ -40,7 +40,7 @@ public:
     // The six switches as "true" or "false", in the stored order.
     void saveToXMLElement(AdvXMLParser::Element& element) const;
 
-    std::string getClassName() override { return className; }
+    std::string getClassName() override { return kClassName; }
 
     // The four properties; part of the desired-pose event's registration.
     static void registerProperties();

@@ -58,7 +58,7 @@ using TweakBinding = ExprParser::DynamicEnumType<R, &R::getTweakNameIndex, &R::s
 using SaveTweakBinding = ExprParser::ReadWriteMethodType<R, int, &R::getSaveTweakToStockCharacterDummy, int,
                                                          &R::saveTweakToStockCharacter>;
 
-constexpr const char* characterKind = "character";
+constexpr const char* kCharacterKind = "character";
 
 const char* rigBoolText(bool value)
 {
@@ -104,7 +104,7 @@ CharacterData& requireLiveCharacter(const std::string& name)
 {
     if (CharacterData* character = findLiveCharacter(name))
         return *character;
-    throw NotFoundException(characterKind, name);
+    throw NotFoundException(kCharacterKind, name);
 }
 
 // Object name entry and selection kept in step: a selection naming a
@@ -142,14 +142,14 @@ std::unique_ptr<TriggeredEventInterface> createRigEventForTag(const TriggeredEve
 
 RigEventData::RigEventData(const std::string& name, int startFrame, int endFrame, int priority)
     : TriggeredEventData(name, startFrame, endFrame, priority),
-      m_rigGeometry(Geometry::Cuboid, QX::Vector3(rigGeometrySize, rigGeometrySize, rigGeometrySize))
+      m_rigGeometry(Geometry::Cuboid, QX::Vector3(kRigGeometrySize, kRigGeometrySize, kRigGeometrySize))
 {
     initialise();
 }
 
 RigEventData::RigEventData(const std::string& name)
-    : TriggeredEventData(name), m_initialPhysicsTicks(loadedInitialPhysicsTicks),
-      m_rigGeometry(Geometry::Cuboid, QX::Vector3(rigGeometrySize, rigGeometrySize, rigGeometrySize))
+    : TriggeredEventData(name), m_initialPhysicsTicks(kLoadedInitialPhysicsTicks),
+      m_rigGeometry(Geometry::Cuboid, QX::Vector3(kRigGeometrySize, kRigGeometrySize, kRigGeometrySize))
 {
     initialise();
 }
@@ -180,17 +180,17 @@ RigEventData::~RigEventData() = default;
 void RigEventData::initialise()
 {
     setDirty(true);
-    m_objectNames.resize(objectNameCount);
+    m_objectNames.resize(kObjectNameCount);
     attachRigRoot();
-    m_rigGeometry.setFileName(rigGeometryFileName);
-    m_sourceSelection.setName(sourceSelectionName);
+    m_rigGeometry.setFileName(kRigGeometryFileName);
+    m_sourceSelection.setName(kSourceSelectionName);
     m_sourceSelection.setNumRequiredObjects(1);
     m_sourceSelection.setListener(this);
-    m_sourceSelection.setTargetName(unspecifiedSource);
-    m_targetSelection.setName(targetSelectionName);
+    m_sourceSelection.setTargetName(kUnspecifiedSource);
+    m_targetSelection.setName(kTargetSelectionName);
     m_targetSelection.setNumRequiredObjects(1);
     m_targetSelection.setListener(this);
-    m_targetSelection.setTargetName(unspecifiedTarget);
+    m_targetSelection.setTargetName(kUnspecifiedTarget);
 }
 
 void RigEventData::attachRigRoot()
@@ -214,26 +214,26 @@ PropertyIterator RigEventData::getChildIteratorByName(const std::string& name)
 
 PropertyIterator RigEventData::getChildIterator(int token)
 {
-    static const int rigToken = XMLNames::getToken("Rig");
-    if (token == rigToken)
+    static const int kRigToken = XMLNames::getToken("Rig");
+    if (token == kRigToken)
         return PropertyIterator(static_cast<PropertySource*>(this));
     return TriggeredEventData::getChildIterator(token);
 }
 
 int RigEventData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(EventKind::find(TriggeredEventInterface::RIG)->schemaSymbol);
-    return token;
+    static const int kToken = XMLNames::getToken(EventKind::find(TriggeredEventInterface::RIG)->schemaSymbol);
+    return kToken;
 }
 
 // --- Characters ---
 
 void RigEventData::syncObjectNames()
 {
-    if (m_objectNames.size() != objectNameCount)
+    if (m_objectNames.size() != kObjectNameCount)
         return;
-    syncEntry(m_targetSelection, m_objectNames[targetEntry], unspecifiedTarget);
-    syncEntry(m_sourceSelection, m_objectNames[sourceEntry], unspecifiedSource);
+    syncEntry(m_targetSelection, m_objectNames[kTargetEntry], kUnspecifiedTarget);
+    syncEntry(m_sourceSelection, m_objectNames[kSourceEntry], kUnspecifiedSource);
 }
 
 CharacterData* RigEventData::resolveCharacter(const std::string& name)
@@ -246,8 +246,8 @@ CharacterData* RigEventData::resolveCharacter(const std::string& name)
 void RigEventData::resolveCharacters(CharacterData*& target, CharacterData*& source)
 {
     syncObjectNames();
-    target = m_objectNames.size() > targetEntry ? resolveCharacter(m_objectNames[targetEntry]) : nullptr;
-    source = m_objectNames.size() > sourceEntry ? resolveCharacter(m_objectNames[sourceEntry]) : nullptr;
+    target = m_objectNames.size() > kTargetEntry ? resolveCharacter(m_objectNames[kTargetEntry]) : nullptr;
+    source = m_objectNames.size() > kSourceEntry ? resolveCharacter(m_objectNames[kSourceEntry]) : nullptr;
 }
 
 CharacterData* RigEventData::findSceneCharacter(const std::string& name) const
@@ -259,13 +259,13 @@ CharacterData* RigEventData::findSceneCharacter(const std::string& name) const
 std::string RigEventData::getSourceName()
 {
     syncObjectNames();
-    const std::string& name = m_objectNames.at(sourceEntry);
-    return name.empty() ? std::string(unspecifiedSource) : name;
+    const std::string& name = m_objectNames.at(kSourceEntry);
+    return name.empty() ? std::string(kUnspecifiedSource) : name;
 }
 
 void RigEventData::setSourceName(const std::string& name)
 {
-    m_objectNames.at(sourceEntry) = name;
+    m_objectNames.at(kSourceEntry) = name;
     m_sourceSelection.setTargetName(name);
     setRigTypeName(getRigTypeName());
     setTweakName(getTweakName(), m_character);
@@ -274,7 +274,7 @@ void RigEventData::setSourceName(const std::string& name)
 
 void RigEventData::setCharacterByName(const std::string& name)
 {
-    m_objectNames.at(targetEntry) = name;
+    m_objectNames.at(kTargetEntry) = name;
     m_targetSelection.setTargetName(name);
     setRigTypeName(getRigTypeName());
     setTweakName(getTweakName(), m_character);
@@ -286,23 +286,23 @@ void RigEventData::setCharacter(CharacterData* character)
     TriggeredEventData::setCharacter(character);
     if (character)
         m_targetSelection.setTargetName(character->getName());
-    setRigTypeName(RigManager::DefaultRigType);
-    setTweakName(RigManager::DefaultRigGroup, m_character);
+    setRigTypeName(RigManager::kDefaultRigType);
+    setTweakName(RigManager::kDefaultRigGroup, m_character);
 }
 
 void RigEventData::addKindDefaultObject()
 {
-    m_objectNames.push_back(unspecifiedSource);
-    setSourceName(unspecifiedSource);
+    m_objectNames.push_back(kUnspecifiedSource);
+    setSourceName(kUnspecifiedSource);
 }
 
 void RigEventData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                                         int& secondaryDrawMode)
 {
-    inFilter = SelectionFilter(selectionCategories, selectionMaxCount, nullptr);
-    outFilter = SelectionFilter(selectionCategories, selectionMaxCount, nullptr);
-    drawMode = selectionDrawMode;
-    secondaryDrawMode = selectionDrawMode;
+    inFilter = SelectionFilter(kSelectionCategories, kSelectionMaxCount, nullptr);
+    outFilter = SelectionFilter(kSelectionCategories, kSelectionMaxCount, nullptr);
+    drawMode = kSelectionDrawMode;
+    secondaryDrawMode = kSelectionDrawMode;
 }
 
 void RigEventData::setDependentSelection(SelectionEventSource* selection)
@@ -313,12 +313,12 @@ void RigEventData::setDependentSelection(SelectionEventSource* selection)
     std::vector<std::string> names;
     for (ObjectNode* node : nodes)
         names.push_back(node ? node->getName() : std::string());
-    names.resize(objectNameCount);
+    names.resize(kObjectNameCount);
     m_objectNames = names;
     // The selections are what the object names follow: without them the
     // next synchronisation would put the previous characters back.
-    m_targetSelection.setTargetName(names[targetEntry].empty() ? unspecifiedTarget : names[targetEntry]);
-    m_sourceSelection.setTargetName(names[sourceEntry].empty() ? unspecifiedSource : names[sourceEntry]);
+    m_targetSelection.setTargetName(names[kTargetEntry].empty() ? kUnspecifiedTarget : names[kTargetEntry]);
+    m_sourceSelection.setTargetName(names[kSourceEntry].empty() ? kUnspecifiedSource : names[kSourceEntry]);
     objectNamesChanged();
     markSceneModified();
     collectTargetRigNodes(dynamic_cast<CharacterData*>(nodes.front()));
@@ -327,7 +327,7 @@ void RigEventData::setDependentSelection(SelectionEventSource* selection)
 void RigEventData::selectionChanged()
 {
     syncObjectNames();
-    CharacterData* target = m_objectNames.empty() ? nullptr : findLiveCharacter(m_objectNames[targetEntry]);
+    CharacterData* target = m_objectNames.empty() ? nullptr : findLiveCharacter(m_objectNames[kTargetEntry]);
     if (target)
         collectTargetRigNodes(target);
 }
@@ -336,9 +336,9 @@ void RigEventData::getTargetBodyNames(std::vector<std::string>& names)
 {
     syncObjectNames();
     names.clear();
-    if (m_objectNames.empty() || m_objectNames[targetEntry].empty())
+    if (m_objectNames.empty() || m_objectNames[kTargetEntry].empty())
         return;
-    CharacterData& target = requireLiveCharacter(m_objectNames[targetEntry]);
+    CharacterData& target = requireLiveCharacter(m_objectNames[kTargetEntry]);
     for (const auto& [key, body] : target.getMetaBodies()) {
         const std::string& name = body->getName();
         if (!name.empty())
@@ -379,9 +379,9 @@ void RigEventData::setRigTypeName(const std::string& name)
         loadRigType(m_availableRigTypes[static_cast<std::size_t>(m_typeNameIndex)]);
     } else {
         // The fallbacks load no rig file.
-        m_typeNameIndex = findRigTypeIndex(RigManager::DefaultRigType);
+        m_typeNameIndex = findRigTypeIndex(RigManager::kDefaultRigType);
         if (m_typeNameIndex == getNumAvailableTypes())
-            m_typeNameIndex = findRigTypeIndex(RigManager::NotApplicable);
+            m_typeNameIndex = findRigTypeIndex(RigManager::kNotApplicable);
     }
     setDirty(false);
 }
@@ -391,9 +391,9 @@ void RigEventData::setTweakName(const std::string& name, CharacterData* characte
     refreshTweakList(character);
     m_tweakNameIndex = findTweakIndex(name);
     if (m_tweakNameIndex == getNumAvailableTweaks())
-        m_tweakNameIndex = findTweakIndex(RigManager::DefaultRigGroup);
+        m_tweakNameIndex = findTweakIndex(RigManager::kDefaultRigGroup);
     if (m_tweakNameIndex == getNumAvailableTweaks())
-        m_tweakNameIndex = findTweakIndex(RigManager::NotApplicable);
+        m_tweakNameIndex = findTweakIndex(RigManager::kNotApplicable);
     setDirty(false);
 }
 
@@ -401,14 +401,14 @@ std::string RigEventData::getRigTypeName() const
 {
     if (m_typeNameIndex >= 0 && m_typeNameIndex < getNumAvailableTypes())
         return m_availableRigTypes[static_cast<std::size_t>(m_typeNameIndex)];
-    return RigManager::DefaultRigType;
+    return RigManager::kDefaultRigType;
 }
 
 std::string RigEventData::getTweakName() const
 {
     if (m_tweakNameIndex >= 0 && m_tweakNameIndex < getNumAvailableTweaks())
         return m_availableTweaks[static_cast<std::size_t>(m_tweakNameIndex)];
-    return RigManager::DefaultRigGroup;
+    return RigManager::kDefaultRigGroup;
 }
 
 std::string RigEventData::getAvailableRigTypeName(int index) const
@@ -465,11 +465,11 @@ std::string RigEventData::rigFilePath(const std::string& name) const
 {
     FileProject& project = FileProject::getInstance();
     try {
-        return project.getImportPath(rigImportType, name);
+        return project.getImportPath(kRigImportType, name);
     } catch (const NotFoundException&) {
         // Projects without the import keep their rigs in the rig location.
     }
-    const std::string folder = appendBackslash(project.getLocationPath(RigManager::RigLocation));
+    const std::string folder = appendBackslash(project.getLocationPath(RigManager::kRigLocation));
     // File names keep their own letter case, which the rig type's name
     // does not tell: the listing that made the name gives the file.
     std::vector<std::string> names;
@@ -479,7 +479,7 @@ std::string RigEventData::rigFilePath(const std::string& name) const
         if (names[i] == name)
             return folder + files[i];
     }
-    return folder + name + "." + RigManager::RigFileExtension;
+    return folder + name + "." + RigManager::kRigFileExtension;
 }
 
 void RigEventData::loadRigType(const std::string& name)
@@ -488,8 +488,8 @@ void RigEventData::loadRigType(const std::string& name)
     m_rigRoot.setDirtyRecursive();
     markSceneModified();
     syncObjectNames();
-    if (!m_objectNames.empty() && !m_objectNames[targetEntry].empty())
-        collectTargetRigNodes(&requireLiveCharacter(m_objectNames[targetEntry]));
+    if (!m_objectNames.empty() && !m_objectNames[kTargetEntry].empty())
+        collectTargetRigNodes(&requireLiveCharacter(m_objectNames[kTargetEntry]));
 }
 
 void RigEventData::collectTargetRigNodes(CharacterData* character)
@@ -512,7 +512,7 @@ void RigEventData::collectTargetRigNodes(CharacterData* character)
 
 bool RigEventData::areRigNodeStrengthsEditable()
 {
-    return getTweakName() != RigManager::DefaultRigGroup;
+    return getTweakName() != RigManager::kDefaultRigGroup;
 }
 
 void RigEventData::saveTweakToStockCharacter(int)
@@ -544,10 +544,10 @@ void RigEventData::incarnate()
     }
     if (characters.empty())
         return;
-    CharacterData* source = characters.size() == objectNameCount ? characters[sourceEntry] : nullptr;
+    CharacterData* source = characters.size() == kObjectNameCount ? characters[kSourceEntry] : nullptr;
     WorldAccessor* accessor = WorldAccessor::getInstance();
     FrameBufferIterator* cursor = accessor ? accessor->getFrameBufferDispatcher() : nullptr;
-    createRetargeter(characters[targetEntry], source, cursor, cursor);
+    createRetargeter(characters[kTargetEntry], source, cursor, cursor);
 }
 
 void RigEventData::update(int frame)
@@ -666,7 +666,7 @@ Renderable* RigEventData::createRenderObject(RendererHandle* handle)
 
 void RigEventData::createXMLElement(AdvXMLParser::Element& parent)
 {
-    saveToXMLElement(parent.addElement(xmlElementName));
+    saveToXMLElement(parent.addElement(kXmlElementName));
 }
 
 AdvXMLParser::Element& RigEventData::saveToXMLElement(AdvXMLParser::Element& element)
@@ -690,15 +690,15 @@ AdvXMLParser::Element& RigEventData::saveToXMLElement(AdvXMLParser::Element& ele
 void RigEventData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     TriggeredEventData::loadFromXMLElement(element);
-    m_objectNames.resize(objectNameCount);
-    m_targetSelection.setTargetName(m_objectNames[targetEntry]);
-    m_sourceSelection.setTargetName(m_objectNames[sourceEntry]);
+    m_objectNames.resize(kObjectNameCount);
+    m_targetSelection.setTargetName(m_objectNames[kTargetEntry]);
+    m_sourceSelection.setTargetName(m_objectNames[kSourceEntry]);
 
-    std::string typeName = RigManager::DefaultRigType;
-    std::string tweakName = RigManager::DefaultRigGroup;
+    std::string typeName = RigManager::kDefaultRigType;
+    std::string tweakName = RigManager::kDefaultRigGroup;
     SceneData* scene = SceneData::getCurrentScene();
-    if (scene && scene->getReleaseVersion() < tweakNameReleaseVersion) {
-        tweakName = oldTweakPrefix + getName();
+    if (scene && scene->getReleaseVersion() < kTweakNameReleaseVersion) {
+        tweakName = kOldTweakPrefix + getName();
     } else {
         if (hasAttribute(element, "typeName"))
             typeName = element.getAttribute("typeName").getValue();
@@ -715,7 +715,7 @@ void RigEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     // Only a listed rig file is read: a rig type that neither character
     // carries names no file, and the scene must still open.
     const std::string chosenType = getRigTypeName();
-    if (m_typeNameIndex < getNumAvailableTypes() && chosenType != RigManager::NotApplicable)
+    if (m_typeNameIndex < getNumAvailableTypes() && chosenType != RigManager::kNotApplicable)
         loadRigType(chosenType);
 
     m_isLocked = readBool(element, "isLocked");
@@ -741,7 +741,7 @@ void RigEventData::loadFromXMLElement(AdvXMLParser::Element& element)
 void RigEventData::registerKind()
 {
     ReflectionRegistry::SymbolTable& table =
-        ReflectionRegistry::getInstance().getClassSymbols(scriptClass, TriggeredEventData::scriptClassName);
+        ReflectionRegistry::getInstance().getClassSymbols(kScriptClass, TriggeredEventData::kScriptClassName);
     addBinding(table, "source", SourceBinding::instance());
     addBinding(table, "initTargetPose", InitTargetPoseBinding::instance());
     addBinding(table, "useAdditionalPhysicsTicks", SubTicksBinding::instance());
@@ -755,7 +755,7 @@ void RigEventData::registerKind()
     addBinding(table, "rigTweakName", TweakBinding::instance());
     addBinding(table, "saveCharacterization", SaveTweakBinding::instance());
     TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::RIG, &createRigEvent);
-    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(xmlElementName, &createRigEventForTag,
+    ClassFactory<TriggeredEventInterface>::getInstance().registerCreator(kXmlElementName, &createRigEventForTag,
                                                                          true);
 }
 

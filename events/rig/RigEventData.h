@@ -33,33 +33,33 @@ class RigEventData : public TriggeredEventData,
                      public RigNodeUpdateClient,
                      public DirtyOrCleanBase {
 public:
-    static constexpr const char* xmlElementName = "RigEvent";
-    static constexpr const char* scriptClass = "RigEventData";
-    static constexpr const char* unspecifiedSource = "Unspecified Source";
-    static constexpr const char* unspecifiedTarget = "Unspecified Target";
-    static constexpr const char* sourceSelectionName = "Source Character";
-    static constexpr const char* targetSelectionName = "Target Character";
+    static constexpr const char* kXmlElementName = "RigEvent";
+    static constexpr const char* kScriptClass = "RigEventData";
+    static constexpr const char* kUnspecifiedSource = "Unspecified Source";
+    static constexpr const char* kUnspecifiedTarget = "Unspecified Target";
+    static constexpr const char* kSourceSelectionName = "Source Character";
+    static constexpr const char* kTargetSelectionName = "Target Character";
     // The import type tried before the rig location.
-    static constexpr const char* rigImportType = "CharacterImport";
+    static constexpr const char* kRigImportType = "CharacterImport";
     // Scenes older than this release kept a tweak per event, named after it.
-    static constexpr int tweakNameReleaseVersion = 17;
-    static constexpr const char* oldTweakPrefix = "Settings: ";
-    static constexpr std::size_t targetEntry = 0;
-    static constexpr std::size_t sourceEntry = 1;
-    static constexpr std::size_t objectNameCount = 2;
+    static constexpr int kTweakNameReleaseVersion = 17;
+    static constexpr const char* kOldTweakPrefix = "Settings: ";
+    static constexpr std::size_t kTargetEntry = 0;
+    static constexpr std::size_t kSourceEntry = 1;
+    static constexpr std::size_t kObjectNameCount = 2;
 
-    static constexpr int defaultPhysicsTicks = 8;
-    static constexpr int defaultInitialPhysicsTicks = 20;
+    static constexpr int kDefaultPhysicsTicks = 8;
+    static constexpr int kDefaultInitialPhysicsTicks = 20;
     // The scene loader's constructor starts with this many.
-    static constexpr int loadedInitialPhysicsTicks = 30;
-    static constexpr float defaultRootBias = 0.5f;
-    static constexpr float rigGeometrySize = 0.05f;
-    static constexpr const char* rigGeometryFileName = "rig";
+    static constexpr int kLoadedInitialPhysicsTicks = 30;
+    static constexpr float kDefaultRootBias = 0.5f;
+    static constexpr float kRigGeometrySize = 0.05f;
+    static constexpr const char* kRigGeometryFileName = "rig";
     // What the selection tools may pick for the event: characters, at most
     // two, the first being the target.
-    static constexpr std::uint32_t selectionCategories = 64 | 4096 | 8192;
-    static constexpr std::uint32_t selectionMaxCount = 2;
-    static constexpr int selectionDrawMode = 6;
+    static constexpr std::uint32_t kSelectionCategories = 64 | 4096 | 8192;
+    static constexpr std::uint32_t kSelectionMaxCount = 2;
+    static constexpr int kSelectionDrawMode = 6;
 
     RigEventData(const std::string& name, int startFrame, int endFrame, int priority);
     explicit RigEventData(const std::string& name);
@@ -75,7 +75,7 @@ public:
     PropertyIterator getChildIteratorByName(const std::string& name) override;
     PropertyIterator getChildIterator(int token) override;
     int getTypeToken(int token) override;
-    std::string getElementName() const override { return xmlElementName; }
+    std::string getElementName() const override { return kXmlElementName; }
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
     // Chooses the rig again, then draws the rig geometry at the node.
@@ -221,12 +221,12 @@ private:
     bool m_useSubTicks = false;
     bool m_gravityEnabled = true;
     bool m_frictionEnabled = true;
-    float m_rootBias = defaultRootBias;
+    float m_rootBias = kDefaultRootBias;
     RigRoot m_rigRoot;
     // The target's rig nodes; the character owns them.
     std::vector<RigNode*> m_targetRigNodes;
-    std::int32_t m_physicsTicks = defaultPhysicsTicks;
-    std::int32_t m_initialPhysicsTicks = defaultInitialPhysicsTicks;
+    std::int32_t m_physicsTicks = kDefaultPhysicsTicks;
+    std::int32_t m_initialPhysicsTicks = kDefaultInitialPhysicsTicks;
     Geometry m_rigGeometry;
     std::int32_t m_userRetargetRefFrame = ObjectNode::CharacterFrame;
     CharacterSelection m_sourceSelection;

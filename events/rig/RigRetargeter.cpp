@@ -27,7 +27,7 @@ namespace {
 
 QX::Matrix4 orthonormal(QX::Matrix4 matrix)
 {
-    matrix.orthonormalizeIfNeeded(RigRetargeter::orthonormalTolerance);
+    matrix.orthonormalizeIfNeeded(RigRetargeter::kOrthonormalTolerance);
     return matrix;
 }
 
@@ -182,7 +182,7 @@ void RigRetargeter::attachSource(RigNode& node, RigNode& templateNode, Character
     if (body->getRenderObject()) {
         body->createRenderObjects(&node);
         node.setVisibility(m_isVisible);
-        setDrawFlag(node, rigHiddenDrawFlag, false, worldIterator());
+        setDrawFlag(node, kRigHiddenDrawFlag, false, worldIterator());
     }
 }
 
@@ -196,15 +196,15 @@ void RigRetargeter::attachTarget(RigNode& node, RigNode& templateNode, Character
     const int mode = targetNode->getHoldMode();
     MetaBodyData* body = target.findMetaBody(targetNode->getMetaBodyName());
     // Carries the node's pose for the drive; it has no run-time joint.
-    RelationshipData& carrier = addJoint(nullJointKind, node, target);
+    RelationshipData& carrier = addJoint(kNullJointKind, node, target);
     carrier.setRefFrameValue(ObjectNode::ParentFrame);
     if (!body || !body->getInertialBody())
         return;
     if (mode != RigNode::NoHold) {
-        body->setRenderFlagRecursive(pulledBodyRenderFlag, false);
+        body->setRenderFlagRecursive(kPulledBodyRenderFlag, false);
         const bool full = mode == RigNode::FullHold;
         if (RigNode::holdsTranslation(mode)) {
-            RelationshipData& magnet = addJoint(translationMagnetKind, node, target);
+            RelationshipData& magnet = addJoint(kTranslationMagnetKind, node, target);
             magnet.setName(targetNode->getMetaBodyName());
             magnet.attachUnder(node);
             if (templateNode.getIgnoreRigNodePosition()) {
@@ -225,7 +225,7 @@ void RigRetargeter::attachTarget(RigNode& node, RigNode& templateNode, Character
             }
         }
         if (RigNode::holdsRotation(mode)) {
-            RelationshipData& magnet = addJoint(rotationMagnetKind, node, target);
+            RelationshipData& magnet = addJoint(kRotationMagnetKind, node, target);
             magnet.attachUnder(node);
             magnet.getTMForBufferRef(FrameBufferPositions::getCurrent()) = rigidInverse(targetNode->getLocalTM());
             magnet.setDetachedMetaBody1(body);
@@ -245,7 +245,7 @@ void RigRetargeter::attachTarget(RigNode& node, RigNode& templateNode, Character
         targetNode->setParent(body);
         body->createRenderObjects(targetNode);
         targetNode->setVisibility(m_isVisible);
-        setDrawFlag(*targetNode, rigHiddenDrawFlag, false, worldIterator());
+        setDrawFlag(*targetNode, kRigHiddenDrawFlag, false, worldIterator());
     }
 }
 
@@ -381,8 +381,8 @@ void RigRetargeter::showJointBodies()
     for (const std::unique_ptr<RelationshipData>& joint : m_joints) {
         joint->enableRuntime();
         if (MetaBodyData* body = joint->getMetaBody1()) {
-            body->setRenderFlagRecursive(pulledBodyRenderFlag, true);
-            body->setRenderFlagsRecursive(pulledBodyRenderFlag, true, world);
+            body->setRenderFlagRecursive(kPulledBodyRenderFlag, true);
+            body->setRenderFlagsRecursive(kPulledBodyRenderFlag, true, world);
         }
     }
 }
@@ -392,9 +392,9 @@ void RigRetargeter::showRig()
     FrameBufferIterator* world = worldIterator();
     if (m_targetRigNodes) {
         for (RigNode* node : *m_targetRigNodes)
-            setDrawFlag(*node, rigHiddenDrawFlag, m_isVisible, world);
+            setDrawFlag(*node, kRigHiddenDrawFlag, m_isVisible, world);
     }
-    setDrawFlagRecursive(m_sourceRig, rigHiddenDrawFlag, m_isVisible, world);
+    setDrawFlagRecursive(m_sourceRig, kRigHiddenDrawFlag, m_isVisible, world);
 }
 
 // --- Release ---
@@ -421,14 +421,14 @@ void RigRetargeter::disengage()
     }
     // The target keeps the momentum of the transferred motion.
     for (const auto& [name, body] : m_target->getMetaBodies())
-        body->transferAnimationVelocity(m_targetIterator, releaseVelocityFactor);
+        body->transferAnimationVelocity(m_targetIterator, kReleaseVelocityFactor);
 }
 
 void RigRetargeter::hideJointBodies()
 {
     for (const std::unique_ptr<RelationshipData>& joint : m_joints) {
         if (MetaBodyData* body = joint->getMetaBody1())
-            body->setRenderFlagRecursive(pulledBodyRenderFlag, false);
+            body->setRenderFlagRecursive(kPulledBodyRenderFlag, false);
     }
 }
 
@@ -437,9 +437,9 @@ void RigRetargeter::hideRig()
     FrameBufferIterator* world = worldIterator();
     if (m_targetRigNodes) {
         for (RigNode* node : *m_targetRigNodes)
-            setDrawFlag(*node, rigHiddenDrawFlag, false, world);
+            setDrawFlag(*node, kRigHiddenDrawFlag, false, world);
     }
-    m_sourceRig.setRenderFlagRecursive(rigHiddenDrawFlag, false);
+    m_sourceRig.setRenderFlagRecursive(kRigHiddenDrawFlag, false);
 }
 
 void RigRetargeter::reset()

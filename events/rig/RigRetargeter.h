@@ -28,19 +28,19 @@ class RigNode;
 // importer's while it transfers motion outside the World's loop.
 class RigRetargeter {
 public:
-    static constexpr int defaultInitialPoseTicks = 20;
+    static constexpr int kDefaultInitialPoseTicks = 20;
     // Joint kinds of the joint factory.
-    static constexpr const char* nullJointKind = "Null";
-    static constexpr const char* translationMagnetKind = "MagnetJointData";
-    static constexpr const char* rotationMagnetKind = "RPROMagnet";
+    static constexpr const char* kNullJointKind = "Null";
+    static constexpr const char* kTranslationMagnetKind = "MagnetJointData";
+    static constexpr const char* kRotationMagnetKind = "RPROMagnet";
     // Drawn while a body part is pulled by a magnet.
-    static constexpr unsigned pulledBodyRenderFlag = 1024;
+    static constexpr unsigned kPulledBodyRenderFlag = 1024;
     // Set while a rig node is hidden from the run's drawing.
-    static constexpr unsigned rigHiddenDrawFlag = 4096;
+    static constexpr unsigned kRigHiddenDrawFlag = 4096;
     // Rotation blocks read from the frame buffer are cleaned to this.
-    static constexpr float orthonormalTolerance = 1e-05f;
+    static constexpr float kOrthonormalTolerance = 1e-05f;
     // The factor of the velocity that the target keeps on release.
-    static constexpr float releaseVelocityFactor = 1.0f;
+    static constexpr float kReleaseVelocityFactor = 1.0f;
 
     RigRetargeter(FrameBufferIterator* targetIterator, FrameBufferIterator* sourceIterator);
     RigRetargeter(const RigRetargeter&) = delete;
@@ -106,7 +106,7 @@ private:
     SourceRigNode m_sourceRig;
     QX::Matrix4 m_rootTarget;
     std::int32_t m_physicsTicks = 0;
-    std::int32_t m_initialPoseTicks = defaultInitialPoseTicks;
+    std::int32_t m_initialPoseTicks = kDefaultInitialPoseTicks;
     std::int32_t m_savedPhysicsLevel = 0;
     bool m_gravityEnabled = false;
     bool m_frictionEnabled = false;

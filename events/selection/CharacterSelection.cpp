@@ -7,12 +7,12 @@
 void CharacterSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                                               int& secondaryDrawMode)
 {
-    constexpr std::uint32_t mask = SelectionFilter::editedCharacterCategory | SelectionFilter::climbToOwner;
+    constexpr std::uint32_t kMask = SelectionFilter::kEditedCharacterCategory | SelectionFilter::kClimbToOwner;
     const auto count = static_cast<std::uint32_t>(getNumRequiredObjects());
-    inFilter = SelectionFilter(mask, count, nullptr);
-    outFilter = SelectionFilter(mask, count, nullptr);
-    drawMode = selectionDrawMode;
-    secondaryDrawMode = selectionDrawMode;
+    inFilter = SelectionFilter(kMask, count, nullptr);
+    outFilter = SelectionFilter(kMask, count, nullptr);
+    drawMode = kSelectionDrawMode;
+    secondaryDrawMode = kSelectionDrawMode;
 }
 
 void CharacterSelection::setDependentSelection(SelectionEventSource* selection)

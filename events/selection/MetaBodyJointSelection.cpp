@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const requiredObjectsAttribute = "numRequiredObjects";
+const char* const kRequiredObjectsAttribute = "numRequiredObjects";
 
 } // namespace
 
@@ -54,13 +54,13 @@ void MetaBodyJointSelection::rebuildJoints(const std::vector<SymbolSource*>& obj
 void MetaBodyJointSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter,
                                                   int& drawMode, int& secondaryDrawMode)
 {
-    constexpr std::uint32_t outMask = SelectionFilter::bodyPartCategory | SelectionFilter::keepParts;
-    constexpr std::uint32_t inMask = outMask | SelectionFilter::climbToOwner;
+    constexpr std::uint32_t kOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+    constexpr std::uint32_t kInMask = kOutMask | SelectionFilter::kClimbToOwner;
     const auto count = static_cast<std::uint32_t>(getNumRequiredObjects());
-    inFilter = SelectionFilter(inMask, count, nullptr);
-    outFilter = SelectionFilter(outMask, count, nullptr);
-    drawMode = selectionDrawMode;
-    secondaryDrawMode = selectionDrawMode;
+    inFilter = SelectionFilter(kInMask, count, nullptr);
+    outFilter = SelectionFilter(kOutMask, count, nullptr);
+    drawMode = kSelectionDrawMode;
+    secondaryDrawMode = kSelectionDrawMode;
 }
 
 void MetaBodyJointSelection::setDependentSelection(SelectionEventSource* selection)
@@ -83,7 +83,7 @@ void MetaBodyJointSelection::setDependentSelection(SelectionEventSource* selecti
 
 void MetaBodyJointSelection::loadFromElement(AdvXMLParser::Element& element)
 {
-    const AdvXMLParser::Attribute& count = element.getAttribute(requiredObjectsAttribute);
+    const AdvXMLParser::Attribute& count = element.getAttribute(kRequiredObjectsAttribute);
     if (!AdvXMLParser::XMLNode::isNull(count))
         setNumRequiredObjects(count.getIntValue());
     SelectionVariable::loadFromElement(element);
@@ -92,6 +92,6 @@ void MetaBodyJointSelection::loadFromElement(AdvXMLParser::Element& element)
 
 AdvXMLParser::Element& MetaBodyJointSelection::saveToElement(AdvXMLParser::Element& element)
 {
-    element.addAttribute(requiredObjectsAttribute).setIntValue(getNumRequiredObjects());
+    element.addAttribute(kRequiredObjectsAttribute).setIntValue(getNumRequiredObjects());
     return SelectionVariable::saveToElement(element);
 }

@@ -20,7 +20,7 @@ public:
     };
 
     // Both selection filters and draw modes of every kind.
-    static constexpr int selectionDrawMode = 6;
+    static constexpr int kSelectionDrawMode = 6;
 
     SelectionVariable() = default;
     // Copies the name, the count, the names, the elements and the listener.

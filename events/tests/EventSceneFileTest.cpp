@@ -42,11 +42,11 @@ protected:
 
 // The fixture: two test-kind events with the common part of every event,
 // and a note.
-const char* const fixtureName = "/scenes/timeline-events.kps";
+const char* const kFixtureName = "/scenes/timeline-events.kps";
 
 TEST_F(EventSceneFileTest, ASceneWithEventsOpensAndSavesByteForByte)
 {
-    const std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + fixtureName);
+    const std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + kFixtureName);
     const auto path = dir / "opened.kps";
     TempDir::writeFile(path, text);
     SceneData scene;
@@ -94,7 +94,7 @@ TEST_F(EventSceneFileTest, EventsMadeInASceneSaveAsTheFixture)
         const auto to = text.find("</Events>");
         return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
     };
-    const std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + fixtureName);
+    const std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + kFixtureName);
     ASSERT_NE(std::string(), events(text));
     EXPECT_EQ(events(text), events(saved(scene)));
 }

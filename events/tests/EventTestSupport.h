@@ -30,7 +30,7 @@ inline std::vector<std::string>& journal()
 // taking the table's default priority, recording its hooks.
 class TestEvent : public QXData::TriggeredEventData {
 public:
-    static constexpr const char* scriptClass = "TestEvent";
+    static constexpr const char* kScriptClass = "TestEvent";
 
     TestEvent() : TestEvent(std::string(), QXData::TriggeredEventInterface::FORCE) {}
     TestEvent(const std::string& name, int kind) : TriggeredEventData(name), kind(kind) {}
@@ -56,10 +56,10 @@ public:
     int getEventType() const override { return kind; }
     void setDefaultPriority() override
     {
-        if (row().defaultPriority != QXData::EventKind::keepsPriority)
+        if (row().defaultPriority != QXData::EventKind::kEepsPriority)
             m_priority = row().defaultPriority;
     }
-    std::string getClassName() override { return scriptClass; }
+    std::string getClassName() override { return kScriptClass; }
 
     void update(int frame) override { record("update", frame); }
     void preUpdate(int frame) override { record("preUpdate", frame); }
@@ -90,8 +90,8 @@ inline void registerOnce()
     characterfile::registerOnce();
     std::call_once(once, [] {
         registerEventClasses();
-        ReflectionRegistry::getInstance().getClassSymbols(TestEvent::scriptClass,
-                                                          QXData::TriggeredEventData::scriptClassName);
+        ReflectionRegistry::getInstance().getClassSymbols(TestEvent::kScriptClass,
+                                                          QXData::TriggeredEventData::kScriptClassName);
     });
 }
 
@@ -104,7 +104,7 @@ inline void registerSceneTestKind()
     std::call_once(once, [] {
         using Event = QXData::TriggeredEventInterface;
         ClassFactory<Event>::getInstance().registerCreator(
-            QXData::SceneData::behaviourEventTag,
+            QXData::SceneData::kBehaviourEventTag,
             [](const Event*) -> std::unique_ptr<Event> {
                 return std::make_unique<TestEvent>(std::string(), Event::BEHAVIOUR);
             },

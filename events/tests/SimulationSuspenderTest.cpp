@@ -127,7 +127,7 @@ public:
     void fireEvent(int, int) override {}
     BaseEventDispatcher* getEventDispatcher(int event) override
     {
-        return event == sceneContentsEvent ? &contents : event == frameBufferEvent ? &frames : nullptr;
+        return event == kSceneContentsEvent ? &contents : event == kFrameBufferEvent ? &frames : nullptr;
     }
     BaseEventDispatcher contents;
     BaseEventDispatcher frames;
@@ -135,10 +135,10 @@ public:
 
 TEST(EngineEventsTest, CommandsFindTheEnginesDispatchersByNumber)
 {
-    EXPECT_EQ(nullptr, EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
+    EXPECT_EQ(nullptr, EngineEvents::dispatcherOf(EngineEvents::kFrameBufferEvent));
     DispatchingEngine engine;
-    EXPECT_EQ(&engine.contents, EngineEvents::dispatcherOf(EngineEvents::sceneContentsEvent));
-    EXPECT_EQ(&engine.frames, EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
+    EXPECT_EQ(&engine.contents, EngineEvents::dispatcherOf(EngineEvents::kSceneContentsEvent));
+    EXPECT_EQ(&engine.frames, EngineEvents::dispatcherOf(EngineEvents::kFrameBufferEvent));
     EXPECT_EQ(nullptr, EngineEvents::dispatcherOf(3));
 }
 

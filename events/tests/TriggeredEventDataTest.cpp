@@ -211,7 +211,7 @@ TEST_F(TriggeredEventDataTest, NodeAnswersOfAnEvent)
 {
     TestEvent event("Sever02", Kind::SEVER);
     EXPECT_EQ("Events.Sever02", event.getFullName());
-    EXPECT_EQ(TriggeredEventData::selectionCategory, event.getSelectionCategory());
+    EXPECT_EQ(TriggeredEventData::kSelectionCategory, event.getSelectionCategory());
     EXPECT_EQ(512u, event.getSelectionCategory());
     EXPECT_EQ(nullptr, event.createRenderObject(nullptr));
     EXPECT_FALSE(event.usesObjectSelection());
@@ -251,7 +251,7 @@ TEST_F(TriggeredEventDataTest, PropertiesBySymbol)
     std::string text;
     EXPECT_EQ("Force", value("name").getString(text));
     EXPECT_EQ("Force", value("type").getString(text));
-    const ExprParser::ValuePtr description = event.getPropertyValue(XMLNames::SYMBOL_SOURCE_TOKEN);
+    const ExprParser::ValuePtr description = event.getPropertyValue(XMLNames::kSymbolSourceToken);
     ASSERT_NE(nullptr, description.getType());
     EXPECT_EQ("", description.getString(text));
     // Other symbols, also those of the node, give the null value.

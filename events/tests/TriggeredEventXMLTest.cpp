@@ -20,7 +20,7 @@ using Names = std::vector<std::string>;
 namespace {
 
 // The common part of a one-frame event with a character and two objects.
-const std::string forceWithObjects = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+const std::string kForceWithObjects = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                      "<ForceEvent name=\"Push\" visible=\"true\" addToFrameBuffer=\"false\" "
                                      "startFrameNumber=\"-3\" endFrameNumber=\"-2\" priority=\"7\" "
                                      "enabled=\"false\" character=\"Zorv\">\n"
@@ -30,7 +30,7 @@ const std::string forceWithObjects = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
                                      "\t</Objects>\n"
                                      "</ForceEvent>";
 // Without objects and character.
-const std::string bareForce = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+const std::string kBareForce = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<ForceEvent name=\"Force\" visible=\"true\" addToFrameBuffer=\"false\" "
                               "startFrameNumber=\"0\" endFrameNumber=\"0\" priority=\"0\" enabled=\"true\">\n"
                               "\t<Objects/>\n"
@@ -49,7 +49,7 @@ protected:
         project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
                                 std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
         scene = std::make_unique<SceneData>();
-        if (release != SceneData::currentReleaseVersion)
+        if (release != SceneData::kCurrentReleaseVersion)
             scene->loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
         ASSERT_EQ(release, scene->getReleaseVersion());
         auto character = std::make_unique<CharacterData>();
@@ -75,16 +75,16 @@ protected:
 
 TEST_F(TriggeredEventXMLTest, SavesTheCommonPartInItsOrder)
 {
-    openScene(SceneData::currentReleaseVersion);
+    openScene(SceneData::kCurrentReleaseVersion);
     TestEvent push("Push", Kind::FORCE, -3, -2, 7);
     push.setEnabled(false);
     push.setCharacter(zorv);
     push.getObjectNames() = {"Hip", "Left Knee"};
-    EXPECT_EQ(forceWithObjects, saved(push));
+    EXPECT_EQ(kForceWithObjects, saved(push));
 
     // No character: no attribute; no objects: an empty "Objects".
     TestEvent force("Force", Kind::FORCE);
-    EXPECT_EQ(bareForce, saved(force));
+    EXPECT_EQ(kBareForce, saved(force));
 }
 
 TEST_F(TriggeredEventXMLTest, LoadsWhatItSavesByteForByte)
@@ -92,8 +92,8 @@ TEST_F(TriggeredEventXMLTest, LoadsWhatItSavesByteForByte)
     // Without a character the scene's default would be saved, so the bare
     // event goes both ways without a scene.
     for (bool inScene : {true, false}) {
-        const std::string& text = inScene ? forceWithObjects : bareForce;
-        openScene(SceneData::currentReleaseVersion);
+        const std::string& text = inScene ? kForceWithObjects : kBareForce;
+        openScene(SceneData::kCurrentReleaseVersion);
         if (!inScene)
             scene.reset();
         TestEvent event("Other", Kind::FORCE, 1, 2, 3);
@@ -103,8 +103,8 @@ TEST_F(TriggeredEventXMLTest, LoadsWhatItSavesByteForByte)
         EXPECT_EQ(1, event.objectNameChanges);
     }
     TestEvent loaded("Other", Kind::FORCE);
-    openScene(SceneData::currentReleaseVersion);
-    loaded.loadFromString(forceWithObjects.c_str());
+    openScene(SceneData::kCurrentReleaseVersion);
+    loaded.loadFromString(kForceWithObjects.c_str());
     EXPECT_EQ(-3, loaded.getStartFrameNumber());
     EXPECT_EQ(-2, loaded.getEndFrameNumber());
     EXPECT_EQ(7, loaded.getPriority());
@@ -128,7 +128,7 @@ TEST_F(TriggeredEventXMLTest, NumbersAndFlagsAreReadLikeTheCLibrary)
         {"enabled=\"1\"", 0, 0, false},
         {"startFrameNumber=\"5\" endFrameNumber=\"2\"", 5, 2, false},
     };
-    openScene(SceneData::currentReleaseVersion);
+    openScene(SceneData::kCurrentReleaseVersion);
     for (const Case& c : cases) {
         TestEvent event("Force", Kind::FORCE, 1, 9, 0);
         event.setEnabled(false);
@@ -152,7 +152,7 @@ TEST_F(TriggeredEventXMLTest, AMissingPriorityTakesTheKindsDefaultOnlyBeforeRele
         {9, nullptr, 2},
         {9, "8", 8},
         {10, nullptr, 5},
-        {SceneData::currentReleaseVersion, nullptr, 5},
+        {SceneData::kCurrentReleaseVersion, nullptr, 5},
     };
     for (const Case& c : cases) {
         openScene(c.release);
@@ -181,7 +181,7 @@ TEST_F(TriggeredEventXMLTest, TheCharacterComesFromTheScene)
         {"", false, true},
     };
     for (const Case& c : cases) {
-        openScene(SceneData::currentReleaseVersion);
+        openScene(SceneData::kCurrentReleaseVersion);
         TestEvent event("Force", Kind::FORCE);
         event.loadFromString((std::string("<ForceEvent") + c.attribute + "/>").c_str());
         EXPECT_EQ(c.zorv, event.getCharacter() == zorv) << c.attribute;

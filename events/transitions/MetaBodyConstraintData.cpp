@@ -24,17 +24,17 @@ namespace {
 
 using C = MetaBodyConstraintData;
 
-constexpr std::array<const char*, C::lockTypeCount> lockTypeNames = {"LockPosition", "LockOrientation", "Lock",
+constexpr std::array<const char*, C::kLockTypeCount> kLockTypeNames = {"LockPosition", "LockOrientation", "Lock",
                                                                       "LockWithParent", "JoinBodies"};
 
 // The property iterator kind that walks three floats.
-constexpr int vector3IteratorKind = 3;
+constexpr int kVector3IteratorKind = 3;
 // The selection of body parts: the filters' categories and the granularity
 // the tools answer for both.
-constexpr std::uint32_t bodyPartSelectionMask =
-    SelectionFilter::bodyPartCategory | SelectionFilter::keepParts | SelectionFilter::climbToOwner;
-constexpr std::uint32_t bodyPartOutputMask = SelectionFilter::bodyPartCategory | SelectionFilter::keepParts;
-constexpr int bodyPartGranularity = 6;
+constexpr std::uint32_t kBodyPartSelectionMask =
+    SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
+constexpr std::uint32_t kBodyPartOutputMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+constexpr int kBodyPartGranularity = 6;
 
 using LockTypeBinding =
     ExprParser::ReadWriteMethodType<C, std::string, &C::getLockTypeString, const std::string&, &C::setLockTypeString>;
@@ -71,9 +71,9 @@ MetaBodyData* defaultBodyOf(const CharacterData& character)
 
 const char* MetaBodyConstraintData::lockTypeName(int lockType)
 {
-    if (lockType < 0 || lockType >= lockTypeCount)
+    if (lockType < 0 || lockType >= kLockTypeCount)
         return "";
-    return lockTypeNames[static_cast<std::size_t>(lockType)];
+    return kLockTypeNames[static_cast<std::size_t>(lockType)];
 }
 
 MetaBodyConstraintData::MetaBodyConstraintData(const std::string& name) : TriggeredEventData(name)
@@ -116,11 +116,11 @@ void MetaBodyConstraintData::copyFrom(SymbolSource* other)
 
 ExprParser::ValuePtr MetaBodyConstraintData::getPropertyValue(int token)
 {
-    static const int nameToken = XMLNames::getToken("name");
-    static const int preserveOffsetToken = XMLNames::getToken("preserveOffset");
-    if (token == nameToken)
+    static const int kNameToken = XMLNames::getToken("name");
+    static const int kPreserveOffsetToken = XMLNames::getToken("preserveOffset");
+    if (token == kNameToken)
         return ExprParser::ValuePtr();
-    if (token == preserveOffsetToken) {
+    if (token == kPreserveOffsetToken) {
         if (m_lockType != LockWithParent)
             return ExprParser::ValuePtr();
         return ExprParser::proxyOf(KeepOffsetBinding::instance(), this);
@@ -130,19 +130,19 @@ ExprParser::ValuePtr MetaBodyConstraintData::getPropertyValue(int token)
 
 PropertyIterator MetaBodyConstraintData::getChildIterator(int token)
 {
-    static const int angularToken = XMLNames::getToken("AngularStrength");
-    static const int positionToken = XMLNames::getToken("PositionStrength");
-    if (token == angularToken)
-        return PropertyIterator(vector3IteratorKind, m_angularStrength.data());
-    if (token == positionToken)
-        return PropertyIterator(vector3IteratorKind, m_positionStrength.data());
+    static const int kAngularToken = XMLNames::getToken("AngularStrength");
+    static const int kPositionToken = XMLNames::getToken("PositionStrength");
+    if (token == kAngularToken)
+        return PropertyIterator(kVector3IteratorKind, m_angularStrength.data());
+    if (token == kPositionToken)
+        return PropertyIterator(kVector3IteratorKind, m_positionStrength.data());
     return TriggeredEventData::getChildIterator(token);
 }
 
 int MetaBodyConstraintData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("MetaBodyConstraint");
-    return token;
+    static const int kToken = XMLNames::getToken("MetaBodyConstraint");
+    return kToken;
 }
 
 std::unique_ptr<ObjectNode> MetaBodyConstraintData::clone()
@@ -152,7 +152,7 @@ std::unique_ptr<ObjectNode> MetaBodyConstraintData::clone()
 
 void MetaBodyConstraintData::createXMLElement(AdvXMLParser::Element& parent)
 {
-    saveToXMLElement(parent.addElement(xmlElementName));
+    saveToXMLElement(parent.addElement(kXmlElementName));
 }
 
 ExprParser::ValuePtr MetaBodyConstraintData::getStartFrameProperty()
@@ -226,10 +226,10 @@ void MetaBodyConstraintData::chooseDefaultObjects()
 void MetaBodyConstraintData::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                                                   int& secondaryDrawMode)
 {
-    inFilter = SelectionFilter(bodyPartSelectionMask, inFilter.getMaxCount(), nullptr);
-    outFilter = SelectionFilter(bodyPartOutputMask, outFilter.getMaxCount(), nullptr);
-    drawMode = bodyPartGranularity;
-    secondaryDrawMode = bodyPartGranularity;
+    inFilter = SelectionFilter(kBodyPartSelectionMask, inFilter.getMaxCount(), nullptr);
+    outFilter = SelectionFilter(kBodyPartOutputMask, outFilter.getMaxCount(), nullptr);
+    drawMode = kBodyPartGranularity;
+    secondaryDrawMode = kBodyPartGranularity;
 }
 
 void MetaBodyConstraintData::setDependentSelection(SelectionEventSource* selection)
@@ -247,12 +247,12 @@ void MetaBodyConstraintData::setDependentSelection(SelectionEventSource* selecti
     }
     setObjectNames(names);
     if (last && (m_lockType == LockWithParent || m_lockType == JoinBodies))
-        last->setDrawMode(parentDrawMode);
+        last->setDrawMode(kParentDrawMode);
 }
 
 void MetaBodyConstraintData::setLockType(int lockType)
 {
-    if (static_cast<unsigned>(lockType) >= static_cast<unsigned>(lockTypeCount))
+    if (static_cast<unsigned>(lockType) >= static_cast<unsigned>(kLockTypeCount))
         return;
     m_lockType = lockType;
     markSceneModified();
@@ -266,8 +266,8 @@ std::string MetaBodyConstraintData::getLockTypeString()
 void MetaBodyConstraintData::setLockTypeString(const std::string& name)
 {
     int lockType = Lock;
-    for (int i = 0; i < lockTypeCount; ++i) {
-        if (name == lockTypeNames[static_cast<std::size_t>(i)])
+    for (int i = 0; i < kLockTypeCount; ++i) {
+        if (name == kLockTypeNames[static_cast<std::size_t>(i)])
             lockType = i;
     }
     setLockType(lockType);
@@ -326,7 +326,7 @@ void MetaBodyConstraintData::loadFromXMLElement(AdvXMLParser::Element& element)
     const AdvXMLParser::Attribute& keepOffset = element.getAttribute("keepOffset");
     m_mustKeepOffset = AdvXMLParser::XMLNode::isNull(keepOffset) || keepOffset.getValue() == "true";
     SceneData* scene = SceneData::getCurrentScene();
-    const bool namedInName = scene && scene->getReleaseVersion() < lockTypeAttributeReleaseVersion;
+    const bool namedInName = scene && scene->getReleaseVersion() < kLockTypeAttributeReleaseVersion;
     const AdvXMLParser::Attribute& lockType = element.getAttribute(namedInName ? "name" : "lockType");
     if (AdvXMLParser::XMLNode::isNull(lockType))
         setLockType(Lock);
@@ -355,7 +355,7 @@ void MetaBodyConstraintData::registerBindings()
 {
     using namespace ExprParser;
     ReflectionRegistry::SymbolTable& table =
-        ReflectionRegistry::getInstance().getClassSymbols(scriptClassName, TriggeredEventData::scriptClassName);
+        ReflectionRegistry::getInstance().getClassSymbols(kScriptClassName, TriggeredEventData::kScriptClassName);
     addBinding(table, "incarnate", Method0Type<C, &C::incarnateFromFSM>::instance());
     addBinding(table, "fire", Method0Type<C, &C::fireEnable>::instance());
     addBinding(table, "endEvent", Method0Type<C, &C::fireDisable>::instance());
@@ -365,7 +365,7 @@ void MetaBodyConstraintData::registerBindings()
     addBinding(table, "positionStrength", PositionStrengthBinding::instance());
     addBinding(table, "angularStrength", AngularStrengthBinding::instance());
     ReflectionRegistry::SymbolTable& properties = ReflectionRegistry::getSecondaryInstance().getClassSymbols(
-        scriptClassName, TriggeredEventData::scriptClassName);
+        kScriptClassName, TriggeredEventData::kScriptClassName);
     addBinding(properties, "lockType", LockTypeBinding::instance());
 }
 

@@ -15,15 +15,15 @@ namespace QXData {
 class MetaBodyConstraintData : public TriggeredEventData {
 public:
     enum LockType { LockPosition = 0, LockOrientation = 1, Lock = 2, LockWithParent = 3, JoinBodies = 4 };
-    static constexpr int lockTypeCount = 5;
-    static constexpr float defaultStrength = 100000.0f;
-    static constexpr int defaultPriority = 3;
+    static constexpr int kLockTypeCount = 5;
+    static constexpr float kDefaultStrength = 100000.0f;
+    static constexpr int kDefaultPriority = 3;
     // Scenes saved before this release name the lock type in "name".
-    static constexpr int lockTypeAttributeReleaseVersion = 5;
+    static constexpr int kLockTypeAttributeReleaseVersion = 5;
     // The draw mode that marks the parent body part of lock types 3 and 4.
-    static constexpr int parentDrawMode = 7;
-    static constexpr const char* xmlElementName = "TertiaryBehaviour";
-    static constexpr const char* scriptClassName = "MetaBodyConstraintData";
+    static constexpr int kParentDrawMode = 7;
+    static constexpr const char* kXmlElementName = "TertiaryBehaviour";
+    static constexpr const char* kScriptClassName = "MetaBodyConstraintData";
 
     // The lock type's name; empty outside the table.
     static const char* lockTypeName(int lockType);
@@ -41,7 +41,7 @@ public:
     // SymbolSource: another constraint's settings, frames, character and
     // objects become this event's; the name and place in the scene stay.
     void copyFrom(SymbolSource* other) override;
-    std::string getClassName() override { return scriptClassName; }
+    std::string getClassName() override { return kScriptClassName; }
     // PropertySource
     ExprParser::ValuePtr getPropertyValue(int token) override;
     PropertyIterator getChildIterator(int token) override;
@@ -49,7 +49,7 @@ public:
     std::unique_ptr<ObjectNode> clone() override;
 
     // LoadableFromXMLBase
-    std::string getElementName() const override { return xmlElementName; }
+    std::string getElementName() const override { return kXmlElementName; }
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
 
@@ -70,7 +70,7 @@ public:
     // The default body part of the event's character, or of the World's
     // first character.
     void chooseDefaultObjects() override;
-    void setDefaultPriority() override { m_priority = defaultPriority; }
+    void setDefaultPriority() override { m_priority = kDefaultPriority; }
 
     // HasDependentSelection: body parts.
     void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
@@ -112,8 +112,8 @@ public:
 private:
     std::unique_ptr<MetaBodyConstraintRuntime> m_constraint;
     int m_lockType = Lock;
-    QX::Vector3 m_positionStrength{defaultStrength, defaultStrength, defaultStrength};
-    QX::Vector3 m_angularStrength{defaultStrength, defaultStrength, defaultStrength};
+    QX::Vector3 m_positionStrength{kDefaultStrength, kDefaultStrength, kDefaultStrength};
+    QX::Vector3 m_angularStrength{kDefaultStrength, kDefaultStrength, kDefaultStrength};
     bool m_mustKeepOffset = true;
 };
 

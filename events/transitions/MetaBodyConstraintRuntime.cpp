@@ -14,7 +14,7 @@ namespace {
 
 using QXData::MetaBodyConstraintData;
 
-constexpr const char* magnetKind = "RPROMagnet";
+constexpr const char* kMagnetKind = "RPROMagnet";
 
 const QX::Vector3 kNoConstraintStrength(0.0f, 0.0f, 0.0f);
 
@@ -62,9 +62,9 @@ void MetaBodyConstraintRuntime::build(MetaBodyConstraintData& event)
 void MetaBodyConstraintRuntime::addMagnet(QXData::MetaBodyData& body, QXData::MetaBodyData* parent)
 {
     FrameBufferIterator* position = FrameBufferPositions::getCurrent();
-    body.setDrawModeFlag(heldDrawModeFlag, false);
+    body.setDrawModeFlag(kHeldDrawModeFlag, false);
     std::unique_ptr<QXData::RelationshipData> magnet =
-        ClassFactory<QXData::RelationshipData>::getInstance().create(magnetKind, nullptr, true);
+        ClassFactory<QXData::RelationshipData>::getInstance().create(kMagnetKind, nullptr, true);
     if (m_lockType == MetaBodyConstraintData::LockWithParent && parent) {
         magnet->setParent(parent->getParent());
         magnet->getTMForBufferRef(position) = parent->getWorldTM(position);
@@ -114,9 +114,9 @@ void MetaBodyConstraintRuntime::activate()
             if (position)
                 position->addTickListener(magnet.get());
         }
-        body.setDrawModeFlag(heldDrawModeFlag, true);
+        body.setDrawModeFlag(kHeldDrawModeFlag, true);
         if (position)
-            body.setBufferedDrawModeFlag(heldDrawModeFlag, true, *position);
+            body.setBufferedDrawModeFlag(kHeldDrawModeFlag, true, *position);
     }
     m_active = true;
     m_strengthsChanged = false;
@@ -131,7 +131,7 @@ void MetaBodyConstraintRuntime::deactivate()
         if (m_lockType == MetaBodyConstraintData::LockWithParent && position)
             position->removeTickListener(magnet.get());
         magnet->disableRuntime();
-        magnet->getMetaBody1()->setDrawModeFlag(heldDrawModeFlag, false);
+        magnet->getMetaBody1()->setDrawModeFlag(kHeldDrawModeFlag, false);
     }
     m_active = false;
 }

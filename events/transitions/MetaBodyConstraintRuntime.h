@@ -18,7 +18,7 @@ class MetaBodyData;
 class MetaBodyConstraintRuntime {
 public:
     // The draw-mode bit of a body part held by a switched-on constraint.
-    static constexpr unsigned heldDrawModeFlag = 32;
+    static constexpr unsigned kHeldDrawModeFlag = 32;
 
     MetaBodyConstraintRuntime() = default;
     MetaBodyConstraintRuntime(const MetaBodyConstraintRuntime&) = delete;

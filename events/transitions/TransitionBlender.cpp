@@ -20,15 +20,15 @@ namespace {
 using QXData::RigNode;
 
 // An unlimited hold: the kit reads the largest float as no limit.
-constexpr float unlimitedStrength = std::numeric_limits<float>::max();
+constexpr float kUnlimitedStrength = std::numeric_limits<float>::max();
 const QX::Vector3 kNoBlendStrength(0.0f, 0.0f, 0.0f);
-const QX::Vector3 unlimited(unlimitedStrength, unlimitedStrength, unlimitedStrength);
+const QX::Vector3 kUnlimited(kUnlimitedStrength, kUnlimitedStrength, kUnlimitedStrength);
 
 // The character's nodes lose the animated and colliding-only colours, in
 // the frame at the position and in the current state.
 void clearLevelColours(QXData::CharacterData& character, FrameBufferIterator* position)
 {
-    for (unsigned flag : {TransitionBlender::animatedFlag, TransitionBlender::collisionOnlyFlag}) {
+    for (unsigned flag : {TransitionBlender::kAnimatedFlag, TransitionBlender::kCollisionOnlyFlag}) {
         character.setRenderFlagsRecursive(flag, false, position);
         character.setRenderFlagRecursive(flag, false);
     }
@@ -72,7 +72,7 @@ void TransitionBlender::build(QXData::TransitionEventData& event)
     World* world = World::getInstance();
     if (world)
         world->getRenderer().getMaterialColour(
-            m_requiredPhysicsLevel == NoPhysics ? animatedMaterial : collisionOnlyMaterial, m_colour);
+            m_requiredPhysicsLevel == NoPhysics ? kAnimatedMaterial : kCollisionOnlyMaterial, m_colour);
     if (!m_character)
         return;
     m_character->setFadeColourRecursive(&m_character->getDisplayColour(), m_character);
@@ -81,13 +81,13 @@ void TransitionBlender::build(QXData::TransitionEventData& event)
     const bool full = mode == RigNode::FullHold;
     if (RigNode::holdsTranslation(mode)) {
         const bool unlimitedHold = full || mode == RigNode::FullTranslationHold;
-        m_translationMagnet = makeMagnet(translationMagnetKind, unlimitedHold ? unlimited : hold.getPositionStrength(),
+        m_translationMagnet = makeMagnet(kTranslationMagnetKind, unlimitedHold ? kUnlimited : hold.getPositionStrength(),
                                          kNoBlendStrength, false);
     }
     if (RigNode::holdsRotation(mode)) {
         const bool unlimitedHold = full || mode == RigNode::FullRotationHold;
-        m_rotationMagnet = makeMagnet(rotationMagnetKind, kNoBlendStrength,
-                                      unlimitedHold ? unlimited : hold.getAngularStrength(), true);
+        m_rotationMagnet = makeMagnet(kRotationMagnetKind, kNoBlendStrength,
+                                      unlimitedHold ? kUnlimited : hold.getAngularStrength(), true);
     }
 }
 
@@ -130,7 +130,7 @@ void TransitionBlender::beginWindow()
         clearLevelColours(*m_character, position);
         m_character->setDisplayColour(m_colour);
         m_character->setTransitionFactor(m_blend);
-        m_character->setRenderFlagRecursive(fadeFlag, true);
+        m_character->setRenderFlagRecursive(kFadeFlag, true);
     }
     for (QXData::RelationshipData* joint : m_joints)
         joint->setTransitionSource(&m_blend);
@@ -166,10 +166,10 @@ void TransitionBlender::finishWindow()
         m_character->setPhysicsLevel(m_requiredPhysicsLevel, FrameBufferPositions::getCurrent());
         m_character->setMomentumScaleFactor(m_requiredPhysicsLevel == CollisionOnlyWithInertia ? m_momentumScaleFactor
                                                                                                  : 1.0f);
-        m_character->setRenderFlagRecursive(animatedFlag, m_requiredPhysicsLevel == NoPhysics);
-        m_character->setRenderFlagRecursive(collisionOnlyFlag, m_requiredPhysicsLevel == CollisionOnly ||
+        m_character->setRenderFlagRecursive(kAnimatedFlag, m_requiredPhysicsLevel == NoPhysics);
+        m_character->setRenderFlagRecursive(kCollisionOnlyFlag, m_requiredPhysicsLevel == CollisionOnly ||
                                                                    m_requiredPhysicsLevel == CollisionOnlyWithInertia);
-        m_character->setRenderFlagRecursive(fadeFlag, false);
+        m_character->setRenderFlagRecursive(kFadeFlag, false);
     }
     for (QXData::RelationshipData* joint : m_joints)
         joint->setTransitionSource(nullptr);

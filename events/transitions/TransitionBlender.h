@@ -21,14 +21,14 @@ class TransitionBlender {
 public:
     // Draw-mode bits of the character's tree: drawn as animated, as
     // colliding only, and faded toward its display colour.
-    static constexpr unsigned animatedFlag = 0x200000;
-    static constexpr unsigned collisionOnlyFlag = 0x1000000;
-    static constexpr unsigned fadeFlag = 0x4000000;
+    static constexpr unsigned kAnimatedFlag = 0x200000;
+    static constexpr unsigned kCollisionOnlyFlag = 0x1000000;
+    static constexpr unsigned kFadeFlag = 0x4000000;
     // The materials whose colour the window shows, by required level.
-    static constexpr const char* animatedMaterial = "animated";
-    static constexpr const char* collisionOnlyMaterial = "collisionOnly";
-    static constexpr const char* translationMagnetKind = "MagnetJointData";
-    static constexpr const char* rotationMagnetKind = "RPROMagnet";
+    static constexpr const char* kAnimatedMaterial = "animated";
+    static constexpr const char* kCollisionOnlyMaterial = "collisionOnly";
+    static constexpr const char* kTranslationMagnetKind = "MagnetJointData";
+    static constexpr const char* kRotationMagnetKind = "RPROMagnet";
 
     TransitionBlender() = default;
     TransitionBlender(const TransitionBlender&) = delete;

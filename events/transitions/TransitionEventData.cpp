@@ -23,8 +23,8 @@ using LevelBinding = ExprParser::ReadWriteMethodType<T, std::string, &T::getRequ
 using ScaleBinding =
     ExprParser::ReadWriteMethodType<T, float, &T::getMomentumScaleFactor, float, &T::setMomentumScaleFactor>;
 
-static_assert(PhysicsLevelTables::blendWindowNames.size() == T::windowTypeCount);
-static_assert(PhysicsLevelTables::requiredLevelNames.size() == T::requiredLevelCount);
+static_assert(PhysicsLevelTables::kBlendWindowNames.size() == T::kWindowTypeCount);
+static_assert(PhysicsLevelTables::kRequiredLevelNames.size() == T::kRequiredLevelCount);
 
 // The index of the first entry equal to the name, or the fallback.
 template <typename Table>
@@ -73,7 +73,7 @@ TransitionEventData::~TransitionEventData()
 
 void TransitionEventData::setDefaultHold()
 {
-    const QX::Vector3 strength(defaultHoldStrength, defaultHoldStrength, defaultHoldStrength);
+    const QX::Vector3 strength(kDefaultHoldStrength, kDefaultHoldStrength, kDefaultHoldStrength);
     m_constraint.setUpdateClient(this);
     m_constraint.setHoldMode(RigNode::TranslationAndRotationHold);
     m_constraint.setPositionStrength(strength);
@@ -82,15 +82,15 @@ void TransitionEventData::setDefaultHold()
 
 ExprParser::ValuePtr TransitionEventData::getPropertyValue(int token)
 {
-    static const int windowToken = XMLNames::getToken("window");
-    static const int levelToken = XMLNames::getToken("physicsLevel");
-    static const int scaleToken = XMLNames::getToken("scale");
-    if (token == windowToken)
+    static const int kWindowToken = XMLNames::getToken("window");
+    static const int kLevelToken = XMLNames::getToken("physicsLevel");
+    static const int kScaleToken = XMLNames::getToken("scale");
+    if (token == kWindowToken)
         return ExprParser::proxyOf(WindowBinding::instance(), this);
-    if (token == levelToken)
+    if (token == kLevelToken)
         return ExprParser::proxyOf(LevelBinding::instance(), this);
-    if (token == scaleToken) {
-        if (m_requiredPhysicsLevel != momentumLevel)
+    if (token == kScaleToken) {
+        if (m_requiredPhysicsLevel != kMomentumLevel)
             return ExprParser::ValuePtr();
         return ExprParser::proxyOf(ScaleBinding::instance(), this);
     }
@@ -99,16 +99,16 @@ ExprParser::ValuePtr TransitionEventData::getPropertyValue(int token)
 
 PropertyIterator TransitionEventData::getChildIterator(int token)
 {
-    static const int constraintToken = XMLNames::getToken("Constraint");
-    if (token == constraintToken && m_character && !m_character->isEnvironment())
+    static const int kConstraintToken = XMLNames::getToken("Constraint");
+    if (token == kConstraintToken && m_character && !m_character->isEnvironment())
         return PropertyIterator(&m_constraint);
     return TriggeredEventData::getChildIterator(token);
 }
 
 int TransitionEventData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(xmlElementName);
-    return token;
+    static const int kToken = XMLNames::getToken(kXmlElementName);
+    return kToken;
 }
 
 std::unique_ptr<ObjectNode> TransitionEventData::clone()
@@ -118,7 +118,7 @@ std::unique_ptr<ObjectNode> TransitionEventData::clone()
 
 void TransitionEventData::createXMLElement(AdvXMLParser::Element& parent)
 {
-    saveToXMLElement(parent.addElement(xmlElementName));
+    saveToXMLElement(parent.addElement(kXmlElementName));
 }
 
 ExprParser::ValuePtr TransitionEventData::getStartFrameProperty()
@@ -163,7 +163,7 @@ void TransitionEventData::stopSimulation()
         m_blender->release();
         m_blender.reset();
     }
-    m_lastFrame = noFrame;
+    m_lastFrame = kNoFrame;
 }
 
 void TransitionEventData::incarnate()
@@ -171,7 +171,7 @@ void TransitionEventData::incarnate()
     m_blender.reset();
     m_blender = std::make_unique<TransitionBlender>();
     m_blender->build(*this);
-    m_lastFrame = noFrame;
+    m_lastFrame = kNoFrame;
 }
 
 void TransitionEventData::chooseDefaultObjects()
@@ -192,22 +192,22 @@ void TransitionEventData::chooseDefaultObjects()
 
 std::string TransitionEventData::getWindowTypeName()
 {
-    return nameAt(PhysicsLevelTables::blendWindowNames, m_windowType);
+    return nameAt(PhysicsLevelTables::kBlendWindowNames, m_windowType);
 }
 
 void TransitionEventData::setWindowTypeName(const std::string& name)
 {
-    m_windowType = indexOf(PhysicsLevelTables::blendWindowNames, name, Linear);
+    m_windowType = indexOf(PhysicsLevelTables::kBlendWindowNames, name, Linear);
 }
 
 std::string TransitionEventData::getRequiredPhysicsLevelName()
 {
-    return nameAt(PhysicsLevelTables::requiredLevelNames, m_requiredPhysicsLevel);
+    return nameAt(PhysicsLevelTables::kRequiredLevelNames, m_requiredPhysicsLevel);
 }
 
 void TransitionEventData::setRequiredPhysicsLevelName(const std::string& name)
 {
-    m_requiredPhysicsLevel = indexOf(PhysicsLevelTables::requiredLevelNames, name, 0);
+    m_requiredPhysicsLevel = indexOf(PhysicsLevelTables::kRequiredLevelNames, name, 0);
 }
 
 AdvXMLParser::Element& TransitionEventData::saveToXMLElement(AdvXMLParser::Element& element)

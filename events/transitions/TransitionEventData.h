@@ -19,15 +19,15 @@ namespace QXData {
 class TransitionEventData : public TriggeredEventData, public RigNodeUpdateClient {
 public:
     enum WindowType { Const = 0, Linear = 1, SlowInSlowOut = 2 };
-    static constexpr int windowTypeCount = 3;
-    static constexpr int requiredLevelCount = 5;
+    static constexpr int kWindowTypeCount = 3;
+    static constexpr int kRequiredLevelCount = 5;
     // The required level whose end keeps the momentum scaled.
-    static constexpr int momentumLevel = 4;
+    static constexpr int kMomentumLevel = 4;
     // m_lastFrame outside a window's updates.
-    static constexpr int noFrame = INT_MAX;
-    static constexpr float defaultHoldStrength = 500.0f;
-    static constexpr const char* xmlElementName = "TransitionEvent";
-    static constexpr const char* scriptClassName = "TransitionEventData";
+    static constexpr int kNoFrame = INT_MAX;
+    static constexpr float kDefaultHoldStrength = 500.0f;
+    static constexpr const char* kXmlElementName = "TransitionEvent";
+    static constexpr const char* kScriptClassName = "TransitionEventData";
 
     TransitionEventData() : TransitionEventData(std::string()) {}
     explicit TransitionEventData(const std::string& name);
@@ -38,7 +38,7 @@ public:
     // Finishes a running window first.
     ~TransitionEventData() override;
 
-    std::string getClassName() override { return scriptClassName; }
+    std::string getClassName() override { return kScriptClassName; }
     // PropertySource
     ExprParser::ValuePtr getPropertyValue(int token) override;
     PropertyIterator getChildIterator(int token) override;
@@ -46,7 +46,7 @@ public:
     std::unique_ptr<ObjectNode> clone() override;
 
     // LoadableFromXMLBase
-    std::string getElementName() const override { return xmlElementName; }
+    std::string getElementName() const override { return kXmlElementName; }
     void loadFromXMLElement(AdvXMLParser::Element& element) override;
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override;
 
@@ -91,7 +91,7 @@ public:
 private:
     void setDefaultHold();
 
-    int m_lastFrame = noFrame;
+    int m_lastFrame = kNoFrame;
     int m_windowType = Linear;
     std::unique_ptr<TransitionBlender> m_blender;
     int m_requiredPhysicsLevel = 0;

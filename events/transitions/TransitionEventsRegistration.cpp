@@ -34,8 +34,8 @@ void registerTransitionEventClasses()
     QXData::TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::META_BODY_CONSTRAINT, &makeConstraint);
     QXData::TriggeredEventFactory::registerKindCreator(TriggeredEventInterface::TRANSITION, &makeTransition);
     auto& sceneKinds = ClassFactory<TriggeredEventInterface>::getInstance();
-    sceneKinds.registerClass<MetaBodyConstraintData>(MetaBodyConstraintData::xmlElementName, false);
-    sceneKinds.registerClass<TransitionEventData>(TransitionEventData::xmlElementName, false);
+    sceneKinds.registerClass<MetaBodyConstraintData>(MetaBodyConstraintData::kXmlElementName, false);
+    sceneKinds.registerClass<TransitionEventData>(TransitionEventData::kXmlElementName, false);
     auto& objects = ClassFactory<SymbolSource>::getInstance();
     objects.registerClass<MetaBodyConstraintData>(std::string(), false);
     objects.registerClass<TransitionEventData>(std::string(), false);

@@ -58,15 +58,15 @@ TEST_F(EvaluatorTest, TaskFitnessesCombineByTheAccumulationTypeTheFirstOfEqualOn
         bool signBit;
     };
     const Case cases[] = {
-        {{2, 5, 5}, TaskManager::AccumulateAverage, 4.0, false},
-        {{2, 5, 5}, TaskManager::AccumulateMaximum, 5.0, false},
-        {{2, 5, 5}, TaskManager::AccumulateMinimum, 2.0, false},
-        {{-3}, TaskManager::AccumulateAverage, -3.0, true},
+        {{2, 5, 5}, TaskManager::kAccumulateAverage, 4.0, false},
+        {{2, 5, 5}, TaskManager::kAccumulateMaximum, 5.0, false},
+        {{2, 5, 5}, TaskManager::kAccumulateMinimum, 2.0, false},
+        {{-3}, TaskManager::kAccumulateAverage, -3.0, true},
         // 0 and -0 are equal: the first of them is the one taken.
-        {{-0.0f, 0.0f, -1}, TaskManager::AccumulateMaximum, 0.0, true},
-        {{0.0f, -0.0f, 1}, TaskManager::AccumulateMinimum, 0.0, false},
-        {{0.0f, -0.0f, -1}, TaskManager::AccumulateMaximum, 0.0, false},
-        {{-0.0f, 0.0f, 1}, TaskManager::AccumulateMinimum, 0.0, true},
+        {{-0.0f, 0.0f, -1}, TaskManager::kAccumulateMaximum, 0.0, true},
+        {{0.0f, -0.0f, 1}, TaskManager::kAccumulateMinimum, 0.0, false},
+        {{0.0f, -0.0f, -1}, TaskManager::kAccumulateMaximum, 0.0, false},
+        {{-0.0f, 0.0f, 1}, TaskManager::kAccumulateMinimum, 0.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " case " << (&c - cases));
@@ -174,23 +174,23 @@ TEST_F(EvaluatorTest, AScriptDeclaringAFitnessRecordsItAndSetsTheStopFlag)
 TEST_F(EvaluatorTest, ThePhysicalKindIsMadeByNameAndCopiesOnlyItsOwnKind)
 {
     ClassFactory<Evaluator>& factory = ClassFactory<Evaluator>::getInstance();
-    std::unique_ptr<Evaluator> made = factory.create(PhysicalEvaluator::kindName, nullptr, true);
+    std::unique_ptr<Evaluator> made = factory.create(PhysicalEvaluator::kIndName, nullptr, true);
     auto* physical = dynamic_cast<PhysicalEvaluator*>(made.get());
     ASSERT_NE(nullptr, physical);
     EXPECT_TRUE(physical->isStopRequested());
     EXPECT_EQ(0.0, physical->getRecordedFitness());
-    EXPECT_EQ(QXData::EvolveParams::defaultMaxNumPhysicsTicks, physical->getTickLimit());
+    EXPECT_EQ(QXData::EvolveParams::kDefaultMaxNumPhysicsTicks, physical->getTickLimit());
 
     QXData::EvolveParams params;
     physical->setParams(&params);
     physical->setTaskManager(&manager);
-    std::unique_ptr<Evaluator> copy = factory.create(PhysicalEvaluator::kindName, physical, true);
+    std::unique_ptr<Evaluator> copy = factory.create(PhysicalEvaluator::kIndName, physical, true);
     ASSERT_NE(nullptr, dynamic_cast<PhysicalEvaluator*>(copy.get()));
     EXPECT_EQ(&params, copy->getParams());
     EXPECT_EQ(&manager, copy->getTaskManager());
 
     EXPECT_EQ("Incorrect source type for cloning Evaluator", testsupport::messageOf<QXException>([&] {
-                  factory.create(PhysicalEvaluator::kindName, &evaluator, true);
+                  factory.create(PhysicalEvaluator::kIndName, &evaluator, true);
               }));
     EXPECT_THROW(factory.create("Biological", nullptr, true), UnregisteredTypeException);
 }

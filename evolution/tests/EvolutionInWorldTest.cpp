@@ -53,7 +53,7 @@ TEST_F(EvolutionInWorldTest, PreparingARunWithTheTaskPicksTheOptionsTaskAndIndiv
     engine->prepareSimulation(true);
     const std::string console = testing::internal::GetCapturedStdout();
 
-    EXPECT_NE(std::string::npos, console.find(std::string(EvolveEngineData::runningTaskText) + "1\n")) << console;
+    EXPECT_NE(std::string::npos, console.find(std::string(EvolveEngineData::kRunningTaskText) + "1\n")) << console;
     EXPECT_EQ(setup->getTaskManager().getTasks().at(1), setup->getTaskManager().getCurrentTask());
     EXPECT_EQ(population.getIndividuals()[2].get(), world().getCurrentTask());
 }
@@ -73,14 +73,14 @@ TEST_F(EvolutionInWorldTest, WithoutTheCurrentIndividualTheWorldFallsBackToTheTe
     setup->getRuntimeOptions().setCurrentTaskIndex(1);
     testing::internal::CaptureStdout();
     engine->prepareSimulation(false);
-    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find(EvolveEngineData::runningTaskText));
+    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find(EvolveEngineData::kRunningTaskText));
     EXPECT_EQ(&setup->getIndividual(), world().getCurrentTask());
     EXPECT_EQ(setup->getTaskManager().getTasks().at(0), setup->getTaskManager().getCurrentTask());
 }
 
 TEST_F(EvolutionInWorldTest, TheWorldPublishesTheSetupAndTheFacadeFindsItsRunControl)
 {
-    EXPECT_EQ(static_cast<SymbolSource*>(setup), world().getChildSymbol(World::evolutionName));
+    EXPECT_EQ(static_cast<SymbolSource*>(setup), world().getChildSymbol(World::kEvolutionName));
     EXPECT_EQ(static_cast<EvolutionRunControl*>(setup), dynamic_cast<EvolutionRunControl*>(world().getEvolveEngine()));
 }
 

@@ -30,12 +30,12 @@ namespace {
 using evolutiontest::CountingListener;
 using QXData::EvolveEngineData;
 
-constexpr int generations = 3;
-constexpr int seed = 7;
+constexpr int kGenerations = 3;
+constexpr int kSeed = 7;
 // Far more than a run of the fixture takes; a wait that reaches it fails.
-constexpr std::chrono::seconds waitLimit{120};
+constexpr std::chrono::seconds kWaitLimit{120};
 // The printout writes a fitness with the stream's six significant digits.
-constexpr double printedPrecision = 1e-5;
+constexpr double kPrintedPrecision = 1e-5;
 
 // The fixture project (the 15-body character on its back; a judge script
 // that pushes the pelvis up by the evolved speed "Evolution.start" on the
@@ -52,7 +52,7 @@ public:
         if (edit)
             edit(dir.path());
         std::filesystem::create_directories(output());
-        TempDir::writeFile(output() / userFile, userText);
+        TempDir::writeFile(output() / kUserFile, kUserText);
         project = std::make_unique<FileProject>();
         project->load((dir / "project.qxp").string());
         engine = std::make_unique<OrvSEngine>();
@@ -78,7 +78,7 @@ public:
     // number of times; false when the limit ran out.
     bool waitForFinishes(int count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
         while (listener.finished < count) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -90,7 +90,7 @@ public:
     // Waits, up to the limit, until the runtime has ticked past the count.
     bool waitForTicks(int count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
         while (engine->getRuntimeEngine()->getTickCount() <= count) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -119,14 +119,14 @@ public:
     // The total of a generation's printout, which judges its best again.
     double printedFitness(const std::string& name) const
     {
-        static const std::string total = "Total fitness: ";
+        static const std::string kTotal = "Total fitness: ";
         const std::string text = TempDir::readFile(output() / name);
-        const std::size_t at = text.rfind(total);
-        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + total.size()));
+        const std::size_t at = text.rfind(kTotal);
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + kTotal.size()));
     }
 
-    static constexpr const char* userFile = "notes.txt";
-    static constexpr const char* userText = "the user's own notes";
+    static constexpr const char* kUserFile = "notes.txt";
+    static constexpr const char* kUserText = "the user's own notes";
 
     TempDir stateHome;
     ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
@@ -154,8 +154,8 @@ TEST_F(EvolutionRunTest, ARunThroughTheFacadeWritesEveryGenerationReproduciblyAn
         EvolutionRun run;
         ASSERT_TRUE(run.engine->isEvolutionAvailable());
         EvolveEngineData& setup = *run.setup();
-        ASSERT_EQ(generations, setup.getParams().getMaxGenerationsPerRun());
-        ASSERT_EQ(seed, setup.getParams().getRandomNumberSeed());
+        ASSERT_EQ(kGenerations, setup.getParams().getMaxGenerationsPerRun());
+        ASSERT_EQ(kSeed, setup.getParams().getRandomNumberSeed());
 
         testing::internal::CaptureStdout();
         run.engine->startEvolution();
@@ -163,17 +163,17 @@ TEST_F(EvolutionRunTest, ARunThroughTheFacadeWritesEveryGenerationReproduciblyAn
         const std::string console = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(ended) << console;
 
-        EXPECT_EQ(generations, setup.getEvolveEngine()->getGenerationCount());
+        EXPECT_EQ(kGenerations, setup.getEvolveEngine()->getGenerationCount());
         EXPECT_EQ(1, run.listener.finished);
         const std::map<std::string, std::string> files = run.outputFiles();
-        const std::map<std::string, std::string>::const_iterator user = files.find(EvolutionRun::userFile);
+        const std::map<std::string, std::string>::const_iterator user = files.find(EvolutionRun::kUserFile);
         ASSERT_NE(files.end(), user);
-        EXPECT_EQ(EvolutionRun::userText, user->second);
+        EXPECT_EQ(EvolutionRun::kUserText, user->second);
         for (const char* name : {"best_01.qxi", "best_01.csv", "best_02.qxi", "best_02.csv", "best_03.qxi", "best_03.csv"})
             EXPECT_EQ(1u, files.count(name)) << name << "\n" << console;
         EXPECT_EQ(7u, files.size());
         EXPECT_EQ("Individuals/best_03.qxi", setup.getLastBestIndividual());
-        EXPECT_EQ(seed, setup.getParams().getLastSeed());
+        EXPECT_EQ(kSeed, setup.getParams().getLastSeed());
         // Lower is fitter in the fixture: how far the pelvis's rise misses
         // the judge's goal.
         EXPECT_LT(run.storedFitness("best_03.qxi"), run.storedFitness("best_01.qxi")) << console;
@@ -181,7 +181,7 @@ TEST_F(EvolutionRunTest, ARunThroughTheFacadeWritesEveryGenerationReproduciblyAn
         // its generation: the fitness follows from the individual alone.
         for (const char* generation : {"best_01", "best_02", "best_03"}) {
             const std::string name = generation;
-            EXPECT_NEAR(run.storedFitness(name + ".qxi"), run.printedFitness(name + ".csv"), printedPrecision) << name;
+            EXPECT_NEAR(run.storedFitness(name + ".qxi"), run.printedFitness(name + ".csv"), kPrintedPrecision) << name;
         }
 
         if (round == 0)
@@ -224,7 +224,7 @@ TEST_F(EvolutionRunTest, AStopDuringAnEvaluationEndsTheRunPromptlyWithOneNotific
     EXPECT_EQ(1, run.listener.finished);
     EXPECT_FALSE(EvolveEngine::running);
     EXPECT_FALSE(EvolveEngine::stopRequested);
-    EXPECT_NE(std::string::npos, console.find(EvolveEngine::stoppedText)) << console;
+    EXPECT_NE(std::string::npos, console.find(EvolveEngine::kStoppedText)) << console;
 }
 
 TEST_F(EvolutionRunTest, AResumeContinuesTheGenerationCountAndItsNumberedFiles)
@@ -241,14 +241,14 @@ TEST_F(EvolutionRunTest, AResumeContinuesTheGenerationCountAndItsNumberedFiles)
 
     EvolveEngineData& setup = *run.setup();
     // The resumed run is already at its limit: one more generation.
-    EXPECT_EQ(generations + 1, setup.getEvolveEngine()->getGenerationCount());
+    EXPECT_EQ(kGenerations + 1, setup.getEvolveEngine()->getGenerationCount());
     // A resumed run clears the engine's earlier files too, not the user's.
     std::vector<std::string> names;
     for (const auto& [name, bytes] : run.outputFiles())
         names.push_back(name);
-    EXPECT_EQ((std::vector<std::string>{"best_04.csv", "best_04.qxi", EvolutionRun::userFile}), names);
+    EXPECT_EQ((std::vector<std::string>{"best_04.csv", "best_04.qxi", EvolutionRun::kUserFile}), names);
     EXPECT_EQ("Individuals/best_04.qxi", setup.getLastBestIndividual());
-    EXPECT_NE(std::string::npos, console.find(EvolveEngine::resumingText)) << console;
+    EXPECT_NE(std::string::npos, console.find(EvolveEngine::kResumingText)) << console;
 }
 
 } // namespace

@@ -49,7 +49,7 @@ public:
 // with that count on each.
 class TestEvaluator : public Evaluator {
 public:
-    static constexpr const char* kindName = "Test";
+    static constexpr const char* kIndName = "Test";
 
     double evaluateTask(EvolvedIndividual& individual, double defaultFitness) override
     {
@@ -97,7 +97,7 @@ inline void registerOnce()
         Interpreter::registerKind<behaviourtest::OtherTestInterpreter>();
         registerRuntimeClasses();
         registerEvolutionClasses();
-        ClassFactory<Evaluator>::getInstance().registerClass<TestEvaluator>(TestEvaluator::kindName);
+        ClassFactory<Evaluator>::getInstance().registerClass<TestEvaluator>(TestEvaluator::kIndName);
     });
     static std::once_flag routine;
     std::call_once(routine, [] { RuntimeEngine::setRegistrationRoutine([] { registerOnce(); }); });

@@ -44,7 +44,7 @@ TEST_F(EvolveEngineDataTest, MissingParameterAttributesReadAsZeroNotAsTheirDefau
     EXPECT_FALSE(params.getRunInRealTime());
     EXPECT_FALSE(params.getSaveLatestGenerationOnly());
     // A new setup has the defaults.
-    EXPECT_EQ(QXData::EvolveParams::defaultForceLogAfter, EvolveEngineData().getParams().getForceLogAfter());
+    EXPECT_EQ(QXData::EvolveParams::kDefaultForceLogAfter, EvolveEngineData().getParams().getForceLogAfter());
 }
 
 TEST_F(EvolveEngineDataTest, SavedParametersSettingsAndVariablesLoadBackUnchanged)
@@ -89,7 +89,7 @@ TEST_F(EvolveEngineDataTest, TheTemplateComesFromTheLastBestIndividualWhenItsFil
     const Case cases[] = {
         {"no last best individual", "", 2, ""},
         {"a last best individual that exists", "previous.qxi", 1,
-         std::string(EvolveEngineData::loadedBestText) + previous + "\n"},
+         std::string(EvolveEngineData::kLoadedBestText) + previous + "\n"},
         {"a last best individual that does not exist", "gone.qxi", 2, ""},
     };
     for (const Case& c : cases) {
@@ -98,7 +98,7 @@ TEST_F(EvolveEngineDataTest, TheTemplateComesFromTheLastBestIndividualWhenItsFil
             printedBy([&] { setup = load(setupText("lastBestIndividual=\"" + c.lastBest + "\"", "")); });
         EXPECT_EQ(c.interpreters, setup->getIndividual().getNumInterpreters()) << c.name;
         if (c.console.empty())
-            EXPECT_EQ(std::string::npos, console.find(EvolveEngineData::loadedBestText)) << c.name;
+            EXPECT_EQ(std::string::npos, console.find(EvolveEngineData::kLoadedBestText)) << c.name;
         else
             EXPECT_NE(std::string::npos, console.find(c.console)) << c.name;
         EXPECT_NE(nullptr, setup->getEvolveEngine()) << c.name;
@@ -165,7 +165,7 @@ TEST_F(EvolveEngineDataTest, RunTaskAppliesTheCurrentTaskAndWithTaskPicksTheOpti
     EXPECT_FLOAT_EQ(1.0f, speed());
     EXPECT_EQ(nullptr, setup->getTaskManager().getCurrentTask());
 
-    EXPECT_EQ(std::string(EvolveEngineData::runningTaskText) + "1\n", printedBy([&] { setup->runTask(true); }));
+    EXPECT_EQ(std::string(EvolveEngineData::kRunningTaskText) + "1\n", printedBy([&] { setup->runTask(true); }));
     EXPECT_FLOAT_EQ(8.0f, speed());
 
     // False applies the task that is current, whatever the options say.
@@ -180,7 +180,7 @@ TEST_F(EvolveEngineDataTest, VariablesAreEditedThroughTheCommandHistory)
                                     "<Variable type=\"Real\" name=\"bias\" initialValue=\"0\"/></Variables>"));
     EvolveEngineData::Variables& variables = setup->getVariables();
     CommandHistory history;
-    const PropertyIterator set = setup->getChildIteratorByName(EvolveEngineData::variablesElement);
+    const PropertyIterator set = setup->getChildIteratorByName(EvolveEngineData::kVariablesElement);
     ASSERT_TRUE(set.isSequence());
     BaseEventDispatcher* notifier = &variables.getDispatcher();
     auto walkerOf = [&](const std::string& name) {
@@ -298,15 +298,15 @@ TEST_F(EvolveEngineDataTest, TheFactoryMakesCopiesOfSetupsOnlyAndTheWorldCreator
 {
     ClassFactory<ManagedFileDataObject>& factory = ClassFactory<ManagedFileDataObject>::getInstance();
     auto setup = load(setupText("lastBestIndividual=\"a.qxi\"", ""));
-    auto copy = factory.create(EvolveEngineData::elementName, setup.get(), true);
+    auto copy = factory.create(EvolveEngineData::kElementName, setup.get(), true);
     auto* copied = dynamic_cast<EvolveEngineData*>(copy.get());
     ASSERT_NE(nullptr, copied);
     EXPECT_EQ(saved(*setup), saved(*copied));
-    EXPECT_NE(nullptr, dynamic_cast<EvolveEngineData*>(factory.create(EvolveEngineData::elementName, nullptr, true).get()));
+    EXPECT_NE(nullptr, dynamic_cast<EvolveEngineData*>(factory.create(EvolveEngineData::kElementName, nullptr, true).get()));
 
     EvolvedIndividual other;
     EXPECT_EQ("Incorrect source type for cloning EvolveEngineData",
-              testsupport::messageOf([&] { factory.create(EvolveEngineData::elementName, &other, true); }));
+              testsupport::messageOf([&] { factory.create(EvolveEngineData::kElementName, &other, true); }));
 
     TempDir::writeFile(dir / "evolution.xml", setupText("", ""));
     WorldSetUpCreators::EvolveEngineCreator create = WorldSetUpCreators::getEvolveEngineCreator();

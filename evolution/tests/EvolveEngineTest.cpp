@@ -161,10 +161,10 @@ TEST_F(EvolveEngineTest, ARunStopsAtTheGenerationLimitHavingWrittenEveryReported
     EXPECT_EQ(3, engine.getGenerationCount());
     EXPECT_EQ(1, listener.finished);
     EXPECT_FALSE(EvolveEngine::running);
-    EXPECT_EQ(0u, console.find(std::string(EvolveEngine::startingText) + "\n" + EvolveEngine::startingRunText + "\n"));
+    EXPECT_EQ(0u, console.find(std::string(EvolveEngine::kStartingText) + "\n" + EvolveEngine::kStartingRunText + "\n"));
     EXPECT_TRUE(contains(console, "Generation: 1  Best Fitness: ")) << console;
     EXPECT_TRUE(contains(console, "Generation: 3  Best Fitness: ")) << console;
-    EXPECT_TRUE(contains(console, std::string(EvolveEngine::stoppedText) + "\n"));
+    EXPECT_TRUE(contains(console, std::string(EvolveEngine::kStoppedText) + "\n"));
     for (const char* name : {"best_01.qxi", "best_01.csv", "best_02.qxi", "best_02.csv", "best_03.qxi", "best_03.csv"})
         EXPECT_TRUE(std::filesystem::exists(output(name))) << name;
     EXPECT_FALSE(std::filesystem::exists(output("best_04.qxi")));
@@ -174,7 +174,7 @@ TEST_F(EvolveEngineTest, ARunStopsAtTheGenerationLimitHavingWrittenEveryReported
     const std::string printout = TempDir::readFile(output("best_03.csv"));
     EXPECT_TRUE(contains(printout, "Total fitness: ")) << printout;
     EXPECT_EQ("\n\n", printout.substr(printout.size() - 2));
-    EXPECT_TRUE(contains(runLog(), EvolveEngine::generationLimitText));
+    EXPECT_TRUE(contains(runLog(), EvolveEngine::kGenerationLimitText));
 }
 
 TEST_F(EvolveEngineTest, AResumedRunAlreadyAtTheLimitStopsAfterOneGeneration)
@@ -186,10 +186,10 @@ TEST_F(EvolveEngineTest, AResumedRunAlreadyAtTheLimitStopsAfterOneGeneration)
 
     const std::string console = runToEnd(engine, true);
 
-    EXPECT_EQ(0u, console.find(EvolveEngine::resumingText));
+    EXPECT_EQ(0u, console.find(EvolveEngine::kResumingText));
     EXPECT_EQ(4, engine.getGenerationCount());
     EXPECT_EQ(2, listener.finished);
-    EXPECT_TRUE(contains(TempDir::readFile(dir / "resumed.log"), EvolveEngine::generationLimitText));
+    EXPECT_TRUE(contains(TempDir::readFile(dir / "resumed.log"), EvolveEngine::kGenerationLimitText));
     EXPECT_TRUE(std::filesystem::exists(output("best_04.qxi")));
 }
 
@@ -213,8 +213,8 @@ TEST_F(EvolveEngineTest, WithoutALimitZeroOrNegativeTheRunGoesOnUntilStopped)
             engine.requestStop();
         });
         EXPECT_EQ(6, engine.getGenerationCount()) << limit;
-        EXPECT_FALSE(contains(runLog(), EvolveEngine::generationLimitText)) << limit;
-        EXPECT_TRUE(contains(console, EvolveEngine::stoppingText)) << limit;
+        EXPECT_FALSE(contains(runLog(), EvolveEngine::kGenerationLimitText)) << limit;
+        EXPECT_TRUE(contains(console, EvolveEngine::kStoppingText)) << limit;
     }
 }
 
@@ -246,9 +246,9 @@ TEST_F(EvolveEngineTest, AStopRequestEndsTheRunAfterTheCurrentGenerationWithOneN
     EXPECT_EQ(1, listener.finished);
     EXPECT_FALSE(EvolveEngine::stopRequested);
     EXPECT_FALSE(EvolveEngine::running);
-    const std::size_t stoppingAt = console.find(EvolveEngine::stoppingText);
+    const std::size_t stoppingAt = console.find(EvolveEngine::kStoppingText);
     ASSERT_NE(std::string::npos, stoppingAt) << console;
-    EXPECT_LT(stoppingAt, console.find(EvolveEngine::stoppedText));
+    EXPECT_LT(stoppingAt, console.find(EvolveEngine::kStoppedText));
     // A stop without a running thread does nothing.
     EXPECT_EQ("", printedBy([&] { engine.requestStop(); }));
 }
@@ -322,8 +322,8 @@ TEST_F(EvolveEngineTest, AnOutputFolderThatCannotBeWrittenEndsTheRunWithAMessage
 
     const std::string console = runToEnd(*setup->getEvolveEngine());
 
-    EXPECT_TRUE(contains(console, EvolveEngine::runFailedText)) << console;
-    EXPECT_TRUE(contains(console, EvolveEngine::stoppedText)) << console;
+    EXPECT_TRUE(contains(console, EvolveEngine::kRunFailedText)) << console;
+    EXPECT_TRUE(contains(console, EvolveEngine::kStoppedText)) << console;
     EXPECT_EQ(1, listener.finished);
     EXPECT_FALSE(EvolveEngine::running);
     EXPECT_EQ("not a folder", TempDir::readFile(dir / "Individuals"));
@@ -338,7 +338,7 @@ TEST_F(EvolveEngineTest, AFailureDuringAGenerationEndsTheRunWithAMessageAndOneNo
     };
     const Case cases[] = {
         {"an error of the program", [] { throw QXException("the evaluator broke"); }, "the evaluator broke"},
-        {"anything else thrown", [] { throw 7; }, EvolveEngine::unknownErrorText},
+        {"anything else thrown", [] { throw 7; }, EvolveEngine::kUnknownErrorText},
     };
     for (const Case& c : cases) {
         listener.finished = 0;
@@ -350,8 +350,8 @@ TEST_F(EvolveEngineTest, AFailureDuringAGenerationEndsTheRunWithAMessageAndOneNo
                 c.fail();
         };
         const std::string console = runToEnd(engine);
-        EXPECT_TRUE(contains(console, std::string(EvolveEngine::runFailedText) + c.message + "\n" +
-                                          EvolveEngine::stoppedText + "\n"))
+        EXPECT_TRUE(contains(console, std::string(EvolveEngine::kRunFailedText) + c.message + "\n" +
+                                          EvolveEngine::kStoppedText + "\n"))
             << c.name << console;
         EXPECT_EQ(2, engine.getGenerationCount()) << c.name;
         EXPECT_EQ(1, listener.finished) << c.name;

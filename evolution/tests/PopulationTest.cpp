@@ -28,7 +28,7 @@ namespace {
 using evolutiontest::TestEvaluator;
 using QXData::PopulationData;
 
-constexpr double most = std::numeric_limits<double>::max();
+constexpr double kMost = std::numeric_limits<double>::max();
 
 // A population of the test evaluator's kind over a two-interpreter
 // template, with the settings the test gives.
@@ -39,8 +39,8 @@ protected:
         evolutiontest::registerOnce();
         evolutiontest::seed(31337);
         templateIndividual = evolutiontest::makeIndividual();
-        settings.setEvaluator(TestEvaluator::kindName);
-        settings.setSeedLoadMode(Chromosome::UniformMode);
+        settings.setEvaluator(TestEvaluator::kIndName);
+        settings.setSeedLoadMode(Chromosome::kUniformMode);
     }
     ~PopulationTest() override
     {
@@ -110,7 +110,7 @@ TEST_F(PopulationTest, AnUnknownKindNameStopsTheConstruction)
 {
     settings.setSelectionMethod("Tournament");
     EXPECT_THROW(Population(settings, *templateIndividual), UnregisteredTypeException);
-    settings.setSelectionMethod(SelectionMethod::egalitarianElitistName);
+    settings.setSelectionMethod(SelectionMethod::kEgalitarianElitistName);
     settings.setEvaluator("Biological");
     EXPECT_THROW(Population(settings, *templateIndividual), UnregisteredTypeException);
     EXPECT_EQ(nullptr, settings.getPopulation());
@@ -134,7 +134,7 @@ TEST_F(PopulationTest, TheRunGoesOnWhileTheTargetIsStrictlyFitterThanTheBest)
         // Every individual's fitness is the one task's value.
         evolutiontest::addTasks(everyone, {"score"}, {{c.best}});
         settings.setSortOrder(c.sortOrder);
-        make(SelectionMethod::egalitarianElitistName, 3);
+        make(SelectionMethod::kEgalitarianElitistName, 3);
         population->getEvaluator().setTaskManager(&everyone);
         bool goesOn = true;
         printedBy([&] { goesOn = population->step(); });
@@ -145,7 +145,7 @@ TEST_F(PopulationTest, TheRunGoesOnWhileTheTargetIsStrictlyFitterThanTheBest)
 
 TEST_F(PopulationTest, AFirstStepInitialisesEvaluatesTheFirstIndividualAndCountsOneGeneration)
 {
-    make(SelectionMethod::steadyStateGridName, 4);
+    make(SelectionMethod::kSteadyStateGridName, 4);
     const std::string text = printedBy([&] { population->step(); });
 
     EXPECT_EQ(0u, text.find("Initializing Population\n"
@@ -166,8 +166,8 @@ TEST_F(PopulationTest, AResumedRunKeepsGenesAndGenerationCountAndResetsEveryFitn
         const char* method;
         const char* sortOrder;
     };
-    for (const Case c : {Case{SelectionMethod::egalitarianElitistName, ""},
-                         Case{SelectionMethod::steadyStateGridName, "HigherIsFitter"}}) {
+    for (const Case c : {Case{SelectionMethod::kEgalitarianElitistName, ""},
+                         Case{SelectionMethod::kSteadyStateGridName, "HigherIsFitter"}}) {
         SCOPED_TRACE(c.method);
         settings.setSortOrder(c.sortOrder);
         make(c.method, 9);
@@ -178,7 +178,7 @@ TEST_F(PopulationTest, AResumedRunKeepsGenesAndGenerationCountAndResetsEveryFitn
         });
         const std::vector<std::vector<double>> genes = allGenes();
         const double worst = population->getSelectionMethod().getWorstPossibleFitness();
-        EXPECT_EQ(std::string(c.sortOrder).empty() ? most : -most, worst);
+        EXPECT_EQ(std::string(c.sortOrder).empty() ? kMost : -kMost, worst);
         evaluator().calls = 0;
 
         const std::string text = printedBy([&] { population->initialize(true); });
@@ -202,7 +202,7 @@ TEST_F(PopulationTest, AResumedRunKeepsGenesAndGenerationCountAndResetsEveryFitn
 
 TEST_F(PopulationTest, KeepingIndividualsThatWereNeverBuiltRebuildsThem)
 {
-    make(SelectionMethod::egalitarianElitistName, 3);
+    make(SelectionMethod::kEgalitarianElitistName, 3);
     const std::string text = printedBy([&] { population->initialize(true); });
     EXPECT_NE(std::string::npos, text.find("Rebuilding individuals\n"));
     EXPECT_EQ(3u, population->getIndividuals().size());
@@ -210,7 +210,7 @@ TEST_F(PopulationTest, KeepingIndividualsThatWereNeverBuiltRebuildsThem)
 
 TEST_F(PopulationTest, RandomizeNowInitialisesBeforeARunAndGivesNewGenesDuringOne)
 {
-    make(SelectionMethod::egalitarianElitistName, 5);
+    make(SelectionMethod::kEgalitarianElitistName, 5);
     std::string text = printedBy([&] { settings.randomizeNow(); });
     EXPECT_EQ("calling randomize now\nInitializing Population\nRebuilding individuals\n", text);
     EXPECT_TRUE(population->isInitialized());
@@ -248,18 +248,18 @@ TEST_F(PopulationTest, APopulationTooSmallForItsSelectionMethodIsRefusedNamingIt
         std::string refusal;
     };
     const Case cases[] = {
-        {SelectionMethod::egalitarianElitistName, 0,
+        {SelectionMethod::kEgalitarianElitistName, 0,
          "A population of 0 individuals is too small for the selection method EgalitarianElitist, which needs at least "
          "1."},
-        {SelectionMethod::egalitarianElitistName, -5,
+        {SelectionMethod::kEgalitarianElitistName, -5,
          "A population of -5 individuals is too small for the selection method EgalitarianElitist, which needs at least "
          "1."},
-        {SelectionMethod::egalitarianElitistName, 1, ""},
-        {SelectionMethod::steadyStateGridName, 3,
+        {SelectionMethod::kEgalitarianElitistName, 1, ""},
+        {SelectionMethod::kSteadyStateGridName, 3,
          "A population of 3 individuals is too small for the selection method SteadyStateGrid, which needs at least 4."},
-        {SelectionMethod::steadyStateGridName, 0,
+        {SelectionMethod::kSteadyStateGridName, 0,
          "A population of 0 individuals is too small for the selection method SteadyStateGrid, which needs at least 4."},
-        {SelectionMethod::steadyStateGridName, 4, ""},
+        {SelectionMethod::kSteadyStateGridName, 4, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << " " << c.size);
@@ -285,7 +285,7 @@ TEST_F(PopulationTest, APopulationTooSmallForItsSelectionMethodIsRefusedNamingIt
 
 TEST_F(PopulationTest, TheBestIndividualIsClearedWhenItsPopulationFreesIt)
 {
-    make(SelectionMethod::egalitarianElitistName, 4);
+    make(SelectionMethod::kEgalitarianElitistName, 4);
     printedBy([&] { population->step(); });
     EvolvedIndividual* before = EvolvedIndividual::getBest();
     ASSERT_EQ(population->getIndividuals().front().get(), before);
@@ -312,7 +312,7 @@ TEST_F(PopulationTest, TheBestIndividualIsClearedWhenItsPopulationFreesIt)
 
 TEST_F(PopulationTest, AFixedSeedReproducesAFewGenerationsExactly)
 {
-    for (const char* method : {SelectionMethod::egalitarianElitistName, SelectionMethod::steadyStateGridName}) {
+    for (const char* method : {SelectionMethod::kEgalitarianElitistName, SelectionMethod::kSteadyStateGridName}) {
         SCOPED_TRACE(method);
         struct Run {
             std::vector<std::vector<double>> genes;
@@ -392,7 +392,7 @@ TEST_F(PopulationTest, TheSettingsReadAndWriteTheirNineAttributes)
 
 TEST_F(PopulationTest, ScriptsReachTheSettingsAndRandomizeNow)
 {
-    make(SelectionMethod::egalitarianElitistName, 4);
+    make(SelectionMethod::kEgalitarianElitistName, 4);
     SymbolResolver resolver(&settings);
     ExprParser::ValuePtr size = resolver.resolveValue("populationSize", &settings, nullptr);
     ASSERT_NE(nullptr, size.getType());

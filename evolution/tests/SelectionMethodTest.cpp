@@ -24,7 +24,7 @@ namespace {
 
 using evolutiontest::TestEvaluator;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLargestFitness = std::numeric_limits<double>::max();
 
 // A method of another kind, to copy from.
@@ -58,9 +58,9 @@ protected:
         evolutiontest::registerOnce();
         evolutiontest::seed(4242);
         templateIndividual = evolutiontest::makeIndividual();
-        settings.setSelectionMethod(SelectionMethod::egalitarianElitistName);
-        settings.setEvaluator(TestEvaluator::kindName);
-        settings.setSeedLoadMode(Chromosome::KeepGenesMode);
+        settings.setSelectionMethod(SelectionMethod::kEgalitarianElitistName);
+        settings.setEvaluator(TestEvaluator::kIndName);
+        settings.setSeedLoadMode(Chromosome::kKeepGenesMode);
     }
     ~SelectionTest() override { EvolvedIndividual::setBest(nullptr); }
 
@@ -125,9 +125,9 @@ TEST_F(SelectionTest, TheSortOrderDecidesWhichFitnessIsFitter)
     };
     const Case cases[] = {
         {"HigherIsFitter", 2, 1, true},  {"HigherIsFitter", 1, 1, false}, {"HigherIsFitter", 1, 2, false},
-        {"HigherIsFitter", nan, 1, false}, {"HigherIsFitter", 1, nan, false},
+        {"HigherIsFitter", kNan, 1, false}, {"HigherIsFitter", 1, kNan, false},
         {"", 1, 2, true},                {"", 2, 1, false},               {"", 1, 1, false},
-        {"", nan, 1, false},             {"higherIsFitter", 1, 2, true},  {"LowerIsFitter", 2, 1, false},
+        {"", kNan, 1, false},             {"higherIsFitter", 1, 2, true},  {"LowerIsFitter", 2, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.sortOrder << "\" " << c.a << " " << c.b);
@@ -207,7 +207,7 @@ TEST_F(SelectionTest, AFitnessThatDoesNotCompareSortsLast)
         build(40);
         std::vector<double> values;
         for (int i = 0; i < 40; ++i)
-            values.push_back(i % 3 == 0 ? nan : static_cast<double>((i * 13) % 40));
+            values.push_back(i % 3 == 0 ? kNan : static_cast<double>((i * 13) % 40));
         setFitnesses(values);
 
         method().evaluateAndSort();
@@ -323,21 +323,21 @@ TEST_F(SelectionTest, TheBestIsKeptUnchangedWithItsFitnessAndTheOthersAreMutants
 TEST_F(SelectionTest, TheMethodsAreMadeByNameAndCopyOnlyTheirOwnKind)
 {
     ClassFactory<SelectionMethod>& factory = ClassFactory<SelectionMethod>::getInstance();
-    std::unique_ptr<SelectionMethod> made = factory.create(SelectionMethod::egalitarianElitistName, nullptr, true);
+    std::unique_ptr<SelectionMethod> made = factory.create(SelectionMethod::kEgalitarianElitistName, nullptr, true);
     ASSERT_NE(nullptr, dynamic_cast<SelectionMethodEgalitarianElitist*>(made.get()));
     EXPECT_FALSE(made->isSorted());
     EXPECT_EQ(nullptr, made->getPopulation());
 
     build(2);
     std::unique_ptr<SelectionMethod> copy =
-        factory.create(SelectionMethod::egalitarianElitistName, &population->getSelectionMethod(), true);
+        factory.create(SelectionMethod::kEgalitarianElitistName, &population->getSelectionMethod(), true);
     ASSERT_NE(nullptr, dynamic_cast<SelectionMethodEgalitarianElitist*>(copy.get()));
     // A copy of the elitist method starts afresh.
     EXPECT_EQ(nullptr, copy->getPopulation());
 
     OtherMethod other;
     EXPECT_EQ("Incorrect source type for cloning SelectionMethod", testsupport::messageOf<QXException>([&] {
-                  factory.create(SelectionMethod::egalitarianElitistName, &other, true);
+                  factory.create(SelectionMethod::kEgalitarianElitistName, &other, true);
               }));
     EXPECT_THROW(registerSelectionMethods(), DuplicateNameException);
 }

@@ -27,7 +27,7 @@ namespace {
 using evolutiontest::TestEvaluator;
 using Grid = SelectionMethodSteadyStateGrid;
 
-constexpr double most = std::numeric_limits<double>::max();
+constexpr double kMost = std::numeric_limits<double>::max();
 
 // How often the text occurs in the printout.
 int countOf(const std::string& text, const std::string& part)
@@ -56,9 +56,9 @@ protected:
         evolutiontest::registerOnce();
         evolutiontest::seed(777);
         templateIndividual = evolutiontest::makeIndividual();
-        settings.setSelectionMethod(SelectionMethod::steadyStateGridName);
-        settings.setEvaluator(TestEvaluator::kindName);
-        settings.setSeedLoadMode(Chromosome::UniformMode);
+        settings.setSelectionMethod(SelectionMethod::kSteadyStateGridName);
+        settings.setEvaluator(TestEvaluator::kIndName);
+        settings.setSeedLoadMode(Chromosome::kUniformMode);
     }
     ~GridTest() override
     {
@@ -121,7 +121,7 @@ TEST_F(GridTest, TheGridIsTheLargestSquareAndCellsBeyondItAreNeverTouched)
             << printed;
         EXPECT_EQ(&at(0), population->getBestIndividual());
         // The worst possible fitness until a tournament finds better.
-        EXPECT_EQ(most, grid().getBestFitness());
+        EXPECT_EQ(kMost, grid().getBestFitness());
         const std::vector<std::vector<double>> before = allGenes();
 
         testing::internal::CaptureStdout();
@@ -133,7 +133,7 @@ TEST_F(GridTest, TheGridIsTheLargestSquareAndCellsBeyondItAreNeverTouched)
         for (int position = c.cells; position < c.n; ++position) {
             EXPECT_EQ(before[static_cast<std::size_t>(position)], evolutiontest::genesOf(at(position)));
             EXPECT_FALSE(at(position).isEvaluated());
-            EXPECT_EQ(most, at(position).getFitness());
+            EXPECT_EQ(kMost, at(position).getFitness());
         }
     }
 }
@@ -199,7 +199,7 @@ TEST_F(GridTest, TheTournamentPicksTheFittestOfThreeCellsOrTheFirstWhenNoneBeats
         std::array<double, 4> fitnesses;
     };
     const Case cases[] = {
-        {"all worst", {most, most, most, most}},
+        {"all worst", {kMost, kMost, kMost, kMost}},
         {"all equal", {1, 1, 1, 1}},
         {"distinct", {4, 2, 3, 1}},
         {"two equal best", {2, 1, 1, 3}},
@@ -227,7 +227,7 @@ TEST_F(GridTest, TheTournamentPicksTheFittestOfThreeCellsOrTheFirstWhenNoneBeats
         EXPECT_EQ(1, evaluator().calls);
         const double best = c.fitnesses[static_cast<std::size_t>(expected)];
         EXPECT_EQ(best, grid().getBestFitness());
-        EXPECT_EQ(best < most ? &at(expected) : &at(0), population->getBestIndividual());
+        EXPECT_EQ(best < kMost ? &at(expected) : &at(0), population->getBestIndividual());
     }
 }
 
@@ -381,18 +381,18 @@ TEST_F(GridTest, ACopyOfTheGridKeepsItsIslandsAndMigrationSettings)
 {
     ClassFactory<SelectionMethod>& factory = ClassFactory<SelectionMethod>::getInstance();
     Grid islands(3);
-    std::unique_ptr<SelectionMethod> copy = factory.create(SelectionMethod::steadyStateGridName, &islands, true);
+    std::unique_ptr<SelectionMethod> copy = factory.create(SelectionMethod::kSteadyStateGridName, &islands, true);
     auto* grid = dynamic_cast<Grid*>(copy.get());
     ASSERT_NE(nullptr, grid);
     EXPECT_EQ(3, grid->getIslandCount());
-    EXPECT_EQ(Grid::defaultMigrationRate, grid->getMigrationRate());
-    EXPECT_EQ(Grid::defaultMigrantFraction, grid->getMigrantFraction());
+    EXPECT_EQ(Grid::kDefaultMigrationRate, grid->getMigrationRate());
+    EXPECT_EQ(Grid::kDefaultMigrantFraction, grid->getMigrantFraction());
 
-    std::unique_ptr<SelectionMethod> made = factory.create(SelectionMethod::steadyStateGridName, nullptr, true);
+    std::unique_ptr<SelectionMethod> made = factory.create(SelectionMethod::kSteadyStateGridName, nullptr, true);
     EXPECT_EQ(1, dynamic_cast<Grid&>(*made).getIslandCount());
-    std::unique_ptr<SelectionMethod> elitist = factory.create(SelectionMethod::egalitarianElitistName, nullptr, true);
+    std::unique_ptr<SelectionMethod> elitist = factory.create(SelectionMethod::kEgalitarianElitistName, nullptr, true);
     EXPECT_EQ("Incorrect source type for cloning SelectionMethod", testsupport::messageOf<QXException>([&] {
-                  factory.create(SelectionMethod::steadyStateGridName, elitist.get(), true);
+                  factory.create(SelectionMethod::kSteadyStateGridName, elitist.get(), true);
               }));
 }
 

@@ -122,7 +122,7 @@ TEST(TaskManager, StartsEmptyWithTheAverage)
 {
     TaskManager manager;
     EXPECT_EQ(0, manager.getNumTasks());
-    EXPECT_EQ(TaskManager::AccumulateAverage, manager.getAccumulationType());
+    EXPECT_EQ(TaskManager::kAccumulateAverage, manager.getAccumulationType());
     EXPECT_EQ(nullptr, manager.getCurrentTask());
     EXPECT_TRUE(manager.getTemplate().getParams().empty());
 }
@@ -280,7 +280,7 @@ class AccumulationNames : public testing::TestWithParam<AccumulationCase> {};
 TEST_P(AccumulationNames, OnlyTheExactNamesChangeTheType)
 {
     TaskManager manager;
-    manager.setAccumulationType(TaskManager::AccumulateMaximum);
+    manager.setAccumulationType(TaskManager::kAccumulateMaximum);
     manager.setAccumulationMethodByName(GetParam().given);
     EXPECT_EQ(GetParam().expected, manager.getAccumulationType());
 }
@@ -301,7 +301,7 @@ class AccumulationTypes : public testing::TestWithParam<TypeCase> {};
 TEST_P(AccumulationTypes, TypesOutsideTheThreeAreIgnored)
 {
     TaskManager manager;
-    manager.setAccumulationType(TaskManager::AccumulateMinimum);
+    manager.setAccumulationType(TaskManager::kAccumulateMinimum);
     manager.setAccumulationType(GetParam().given);
     EXPECT_EQ(GetParam().expected, manager.getAccumulationType());
 }
@@ -327,7 +327,7 @@ TEST(TaskManager, SavesTheTemplateAlwaysAndTheTasksOnlyWhenThereAreAny)
     CommandHistory history;
     TaskManager manager;
     addTarget(manager, "speed", 0.5f, 2.0f);
-    manager.setAccumulationType(TaskManager::AccumulateMinimum);
+    manager.setAccumulationType(TaskManager::kAccumulateMinimum);
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<TaskManager accumulationMethod=\"Minimum\">\n"
               "\t<TaskTemplate>\n"
@@ -361,7 +361,7 @@ TEST(TaskManager, LoadsTheHandMadeSetupAndReconcilesIt)
 {
     TaskManager manager;
     manager.loadFromString(fixture("taskmanager.xml"));
-    EXPECT_EQ(TaskManager::AccumulateMaximum, manager.getAccumulationType());
+    EXPECT_EQ(TaskManager::kAccumulateMaximum, manager.getAccumulationType());
     ASSERT_EQ(2u, manager.getTemplate().getParams().size());
     EXPECT_EQ("gain", manager.getTemplate().getParams().at(0)->getTarget());
     EXPECT_EQ(-1.5f, manager.getTemplate().getParams().at(0)->getLowerBound());
@@ -478,10 +478,10 @@ TEST(TaskManager, ShowsTemplateAndTasksAsPropertyChildrenAndATaskItsID)
     Task* second = manager.getTasks().at(1);
     second->getChildIteratorByName("Params").forEach(taskParams);
     EXPECT_EQ((std::vector<PropertySource*>{&second->getParams()[0], &second->getParams()[1]}), taskParams.sources);
-    const ExprParser::ValuePtr id = second->getPropertyValue(Task::standsForKey);
+    const ExprParser::ValuePtr id = second->getPropertyValue(Task::kStandsForKey);
     ASSERT_NE(nullptr, id.getType());
     EXPECT_EQ(1, id.getType()->getInt(id));
-    const ExprParser::ValuePtr other = second->getPropertyValue(Task::standsForKey + 1);
+    const ExprParser::ValuePtr other = second->getPropertyValue(Task::kStandsForKey + 1);
     EXPECT_EQ(7, other.getType()->getKind()); // the null value
 }
 

@@ -21,7 +21,7 @@ using namespace platform::os;
 
 namespace {
 
-const std::string firstLine = "\r\n\r\nCalling installer\r\n";
+const std::string kFirstLine = "\r\n\r\nCalling installer\r\n";
 
 class PathSetterProgram : public ::testing::Test {
 protected:
@@ -71,7 +71,7 @@ protected:
     void setValue(const std::string& name, const std::string& data, RegistryValueKind kind = RegistryValueKind::ExpandString)
     {
         RegistryKey key;
-        ASSERT_EQ(key.create(RegistryHive::LocalMachine, environmentKeyPath, RegistryAccess::ReadWrite), RegistryStatus::Success);
+        ASSERT_EQ(key.create(RegistryHive::LocalMachine, kEnvironmentKeyPath, RegistryAccess::ReadWrite), RegistryStatus::Success);
         ASSERT_EQ(key.set(name, kind, data), RegistryStatus::Success) << key.errorText();
     }
 
@@ -79,7 +79,7 @@ protected:
     std::optional<std::string> value(const std::string& name, RegistryValueKind* kind = nullptr)
     {
         RegistryKey key;
-        if (key.open(RegistryHive::LocalMachine, environmentKeyPath, RegistryAccess::Read) != RegistryStatus::Success)
+        if (key.open(RegistryHive::LocalMachine, kEnvironmentKeyPath, RegistryAccess::Read) != RegistryStatus::Success)
             return std::nullopt;
         std::size_t size = 0;
         if (key.query(name, kind, {}, size) != RegistryStatus::Success)
@@ -103,7 +103,7 @@ TEST_F(PathSetterProgram, FewerThanTwoTokensEndWithOneAndOnlyTheFirstLine)
     for (const auto& arguments : cases) {
         TempDir::writeFile(workFolder() / "install.log", "old run\r\n");
         EXPECT_EQ(run(arguments), 1) << arguments.size();
-        EXPECT_EQ(log(), firstLine);
+        EXPECT_EQ(log(), kFirstLine);
     }
     EXPECT_FALSE(std::filesystem::exists(store()));
     EXPECT_FALSE(std::filesystem::exists(autoexec()));
@@ -115,7 +115,7 @@ TEST_F(PathSetterProgram, AddCreatesAMissingValueWithTheDirectoryAsGiven)
     RegistryValueKind kind = RegistryValueKind::String;
     EXPECT_EQ(value("PATH", &kind), text("/Opt/Tools"));
     EXPECT_EQ(kind, RegistryValueKind::ExpandString);
-    EXPECT_EQ(log(), firstLine + "adding path to registry: /Opt/Tools\r\n");
+    EXPECT_EQ(log(), kFirstLine + "adding path to registry: /Opt/Tools\r\n");
 }
 
 TEST_F(PathSetterProgram, AddAppendsAndTracesEveryStep)
@@ -125,7 +125,7 @@ TEST_F(PathSetterProgram, AddAppendsAndTracesEveryStep)
     RegistryValueKind kind = RegistryValueKind::String;
     EXPECT_EQ(value("PATH", &kind), text("/usr/bin;/bin;/opt/tools")); // names match in any case
     EXPECT_EQ(kind, RegistryValueKind::ExpandString);
-    EXPECT_EQ(log(), firstLine
+    EXPECT_EQ(log(), kFirstLine
                          + "adding path to registry: /opt/tools\r\n"
                            "The old path is: /usr/bin;/bin\r\n"
                            "Adding /opt/tools to /usr/bin;/bin\r\n"
@@ -141,7 +141,7 @@ TEST_F(PathSetterProgram, AddLeavesAPresentEntryUnwritten)
     const std::string before = TempDir::readFile(store());
     EXPECT_EQ(run({"1", "/opt/tools"}), 0);
     EXPECT_EQ(TempDir::readFile(store()), before);
-    EXPECT_EQ(log(), firstLine
+    EXPECT_EQ(log(), kFirstLine
                          + "adding path to registry: /opt/tools\r\n"
                            "The old path is: /opt/tools2;/opt/tools;/bin\r\n"
                            "Adding /opt/tools to /opt/tools2;/opt/tools;/bin\r\n"
@@ -189,7 +189,7 @@ TEST_F(PathSetterProgram, AddToAStoreThatCannotBeWrittenSaysSo)
     TempDir::writeFile(m_dir / "plain", "");
     ScopedEnv machine("KESTROVA_MACHINE_CONFIG", (m_dir / "plain" / "machine").string());
     EXPECT_EQ(run({"1", "/opt/tools"}), 0);
-    EXPECT_EQ(log(), firstLine
+    EXPECT_EQ(log(), kFirstLine
                          + "adding path to registry: /opt/tools\r\n"
                            "Error: Could not access registry: SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment\r\n"
                            "Error: " + (m_dir / "plain").string() + ": Not a directory\r\n");
@@ -242,7 +242,7 @@ TEST_F(PathSetterProgram, RemoveTakesEveryWholeEntryAndLogsNothing)
         RegistryValueKind kind = RegistryValueKind::String;
         EXPECT_EQ(value("PATH", &kind), text(c.result)) << c.stored;
         EXPECT_EQ(kind, RegistryValueKind::ExpandString);
-        EXPECT_EQ(log(), firstLine);
+        EXPECT_EQ(log(), kFirstLine);
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(PathSetterProgram, RemoveOfAnAbsentEntryWritesNothing)
     const std::string before = TempDir::readFile(store());
     EXPECT_EQ(run({"2", "/opt/tools"}), 0);
     EXPECT_EQ(TempDir::readFile(store()), before);
-    EXPECT_EQ(log(), firstLine);
+    EXPECT_EQ(log(), kFirstLine);
 }
 
 TEST_F(PathSetterProgram, AddToAutoexecAppendsTheLineOnce)
@@ -279,7 +279,7 @@ TEST_F(PathSetterProgram, AddToAutoexecAppendsTheLineOnce)
         EXPECT_EQ(TempDir::readFile(autoexec()), c.after) << c.before;
         EXPECT_EQ(run({"3", "/opt/my tools", "IGNORED"}), 0);
         EXPECT_EQ(TempDir::readFile(autoexec()), c.after) << c.before;
-        EXPECT_EQ(log(), firstLine);
+        EXPECT_EQ(log(), kFirstLine);
     }
     EXPECT_FALSE(std::filesystem::exists(store()));
 }
@@ -289,7 +289,7 @@ TEST_F(PathSetterProgram, RemoveFromAutoexecRewritesOnlyWhenTheLineIsThere)
     TempDir::writeFile(autoexec(), "@ECHO OFF\nSET PATH=%PATH%;\"/opt/tools\"\r\nSET PATH=%PATH%;\"/opt/tools2\"\nSET PATH=%PATH%;\"/opt/tools\"");
     EXPECT_EQ(run({"4", "/opt/tools"}), 0);
     EXPECT_EQ(TempDir::readFile(autoexec()), "@ECHO OFF\r\nSET PATH=%PATH%;\"/opt/tools2\"\r\n");
-    EXPECT_EQ(log(), firstLine);
+    EXPECT_EQ(log(), kFirstLine);
 
     // Without the line the file is not touched at all.
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
@@ -305,7 +305,7 @@ TEST_F(PathSetterProgram, RemoveFromAutoexecRewritesOnlyWhenTheLineIsThere)
     std::filesystem::remove(autoexec());
     EXPECT_EQ(run({"4", "/opt/tools"}), 0);
     EXPECT_FALSE(std::filesystem::exists(autoexec()));
-    EXPECT_EQ(log(), firstLine);
+    EXPECT_EQ(log(), kFirstLine);
 }
 
 TEST_F(PathSetterProgram, AFailedAutoexecWriteIsLoggedAndLosesNothing)
@@ -317,12 +317,12 @@ TEST_F(PathSetterProgram, AFailedAutoexecWriteIsLoggedAndLosesNothing)
     TempDir::writeFile(autoexec(), big + line + "\r\n");
     EXPECT_EQ(run({"4", "/opt/tools"}, 2000), 0);
     EXPECT_EQ(TempDir::readFile(autoexec()), big + line + "\r\n");
-    EXPECT_EQ(log(), firstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
+    EXPECT_EQ(log(), kFirstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
 
     TempDir::writeFile(autoexec(), big);
     EXPECT_EQ(run({"3", "/opt/tools"}, 2000), 0);
     EXPECT_EQ(TempDir::readFile(autoexec()), big);
-    EXPECT_EQ(log(), firstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
+    EXPECT_EQ(log(), kFirstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
 }
 
 TEST_F(PathSetterProgram, AnAppendThatWouldCrossAFullDiskLeavesNoPartialLine)
@@ -334,7 +334,7 @@ TEST_F(PathSetterProgram, AnAppendThatWouldCrossAFullDiskLeavesNoPartialLine)
     TempDir::writeFile(autoexec(), small);
     EXPECT_EQ(run({"3", "/opt/tools"}, 2000), 0);
     EXPECT_EQ(TempDir::readFile(autoexec()), small);
-    EXPECT_EQ(log(), firstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
+    EXPECT_EQ(log(), kFirstLine + "Error: Could not write " + autoexec().string() + ": File too large\r\n");
     // Nothing is left beside it either.
     std::vector<std::filesystem::path> left;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir / "drive"))
@@ -365,7 +365,7 @@ TEST_F(PathSetterProgram, AnArgumentWithADoubleQuoteIsRefusedAndChangesNothing)
                                         ? c.arguments[1]
                                         : c.arguments.back();
         EXPECT_EQ(run(c.arguments), c.exitCode) << quoted;
-        EXPECT_EQ(log(), firstLine + "Error: The argument " + quoted + " holds a double quote; nothing was changed\r\n");
+        EXPECT_EQ(log(), kFirstLine + "Error: The argument " + quoted + " holds a double quote; nothing was changed\r\n");
         EXPECT_EQ(TempDir::readFile(store()), before) << quoted;
         EXPECT_FALSE(std::filesystem::exists(autoexec())) << quoted;
     }
@@ -375,9 +375,9 @@ TEST_F(PathSetterProgram, AnUnreadableAutoexecIsLogged)
 {
     std::filesystem::create_directory(autoexec()); // a folder in its place
     EXPECT_EQ(run({"4", "/opt/tools"}), 0);
-    EXPECT_EQ(log(), firstLine + "Error: Could not read " + autoexec().string() + ": Is a directory\r\n");
+    EXPECT_EQ(log(), kFirstLine + "Error: Could not read " + autoexec().string() + ": Is a directory\r\n");
     EXPECT_EQ(run({"3", "/opt/tools"}), 0);
-    EXPECT_EQ(log(), firstLine + "Error: Could not read " + autoexec().string() + ": Is a directory\r\n"
+    EXPECT_EQ(log(), kFirstLine + "Error: Could not read " + autoexec().string() + ": Is a directory\r\n"
                          + "Error: Could not write " + autoexec().string() + ": Is a directory\r\n");
 }
 
@@ -387,7 +387,7 @@ TEST_F(PathSetterProgram, OtherModesDoNothing)
     const std::string before = TempDir::readFile(store());
     for (const char* mode : {"0", "5", "x", "add"}) {
         EXPECT_EQ(run({mode, "/opt/tools"}), 0);
-        EXPECT_EQ(log(), firstLine);
+        EXPECT_EQ(log(), kFirstLine);
         EXPECT_EQ(TempDir::readFile(store()), before);
     }
     EXPECT_EQ(run({"12", "/opt/tools"}), 0); // only the first character counts
@@ -399,7 +399,7 @@ TEST_F(PathSetterProgram, ADirectoryWithAControlCharacterIsRefused)
 {
     for (const char* mode : {"1", "3"}) {
         EXPECT_EQ(run({mode, "/opt/tools\r\nDEL C:\\*.*"}), 0);
-        EXPECT_EQ(log(), firstLine + "Error: The directory holds a control character; nothing was changed\r\n");
+        EXPECT_EQ(log(), kFirstLine + "Error: The directory holds a control character; nothing was changed\r\n");
     }
     EXPECT_FALSE(std::filesystem::exists(store()));
     EXPECT_FALSE(std::filesystem::exists(autoexec()));

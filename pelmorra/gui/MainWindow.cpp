@@ -31,70 +31,70 @@ struct PromptText {
 
 // Status text, then the tooltip after the line break.
 const PromptText kPrompts[] = {
-    {Cmd::FileNew, "Create a new document\nNew"},
-    {Cmd::FileOpen, "Open an existing document\nOpen"},
-    {Cmd::FileSave, "Save the active document\nSave"},
-    {Cmd::ExportGif, "Exports active document as an animated GIF.\nExport As GIF"},
-    {Cmd::PreviousFrame, "Changes active frame to the previous frame.\nPrevious Frame"},
-    {Cmd::NextFrame, "Changes active frame to the next frame.\nNext Frame"},
-    {Cmd::DeleteFrame, "Deletes active frame.\nDelete frame"},
-    {Cmd::InsertFrame, "Insert frame from clipboard.\nInsert frame"},
-    {Cmd::ClearFrame, "Clears contents of active frame.\nClear frame"},
-    {Cmd::ViewArtBar, "Shows or hides the bottom toolbar.\nToggle bottom toolbar on/off."},
-    {Cmd::ZoomDialog, "Zooms the picture.\nZoom"},
-    {Cmd::TimeInterval, "Sets the time interval between pictures.\nTime Delay"},
-    {Cmd::Preview, "Displays a preview of the finished animation.\nPreview"},
-    {Cmd::DelayField, "Adjusts the active frame's time delay.\nTime delay"},
-    {Cmd::Select, "Selects a rectangular part of the picture to move, copy, or edit.\nSelect"},
-    {Cmd::Pencil, "Draws a free-form line with desired width.\nPencil"},
-    {Cmd::Fill, "Flood-fills an area with desired color.\nFlood-fill"},
-    {Cmd::Line, "Draws a straight line.\nLine"},
-    {Cmd::Polygon, "Draws a Polygon.\nPolygon"},
-    {Cmd::Rectangle, "Draws a rectangle.\nRectangle."},
-    {Cmd::SolidRectangle, "Draws a solid-fill rectangle.\nSolid-Fill Rectangle"},
-    {Cmd::Ellipse, "Draws an elipse.\nElipse"},
-    {Cmd::SolidEllipse, "Draws a solid-fill elipse.\nSolid-Fill Elipse"},
-    {Cmd::BrushWidth, "Adjusts the brush width in pixels.\nBrush width"},
-    {Cmd::ExportBmp, "Export As BMP\nExport As BMP"},
-    {Cmd::TracePrevious, "Displays low-opacity image of previous frame.\nTrace Previous"},
-    {Cmd::TraceNext, "Displays low-opacity image of the next frame.\nTrace Next"},
-    {Cmd::Reverse, "Reverses the colors assigned.\nReverse"},
-    {Cmd::ZoomField, "Zooms image to selected amount.\nZoom"},
-    {Cmd::PreviewToFrame, "Previews the animation to selected frame.\nPreview to Frame"},
-    {Cmd::ModeScale, "拡大縮小\n拡大縮小"},
-    {Cmd::ModeProportionalScale, "等比拡大縮小\n等比拡大縮小"},
-    {Cmd::ModeRotate, "回転\n回転"},
-    {Cmd::ModeFree, "自由変形\n自由変形"},
-    {Cmd::BackTen, "10 コマ戻る\n10 コマ戻る"},
-    {Cmd::BackOne, "1 コマ戻る\n1 コマ戻る"},
-    {Cmd::ForwardOne, "1 コマ進む\n1 コマ進む"},
-    {Cmd::ForwardTen, "10 コマ進む\n10 コマ進む"},
-    {Cmd::FirstFrame, "最初に移動\n最初に移動"},
-    {Cmd::LastFrame, "最後に行く\n最後に行く"},
-    {Cmd::Screentone0, "塗り潰しパターン1\n塗り潰しパターン1"},
-    {Cmd::Screentone0 + 1, "塗り潰しパターン2\n塗り潰しパターン2"},
-    {Cmd::Screentone0 + 2, "塗り潰しパターン3\n塗り潰しパターン3"},
-    {Cmd::Screentone0 + 3, "塗り潰しパターン4\n塗り潰しパターン4"},
-    {Cmd::Screentone0 + 4, "塗り潰しパターン5\n塗り潰しパターン5"},
-    {Cmd::Screentone0 + 5, "塗り潰しパターン6\n塗り潰しパターン6"},
-    {Cmd::Screentone0 + 6, "塗り潰しパターン7\n塗り潰しパターン7"},
-    {Cmd::Screentone7, "塗り潰しパターン8\n塗り潰しパターン8"},
-    {Cmd::WidthSpin, "Adjusts the brush width by 1 pixel.\nBrush width"},
-    {Cmd::DelaySpin, "Adjusts active frame's time delay by 1 millisecond.\nTime delay"},
-    {Cmd::Copy, "Copies the selection and puts it on the clipboard.\nCopy"},
-    {Cmd::Cut, "Cuts the selection and puts it on the clipboard.\nCut"},
-    {Cmd::Paste, "Inserts the contents of the clipboard.\nPaste"},
-    {Cmd::Undo, "Undoes the last action.\nUndo"},
-    {Cmd::Redo, "Redoes the previously undone action.\nRedo"},
-    {Cmd::HelpContents, "Shows pelmorra help.\nContents"},
+    {Cmd::kFileNew, "Create a new document\nNew"},
+    {Cmd::kFileOpen, "Open an existing document\nOpen"},
+    {Cmd::kFileSave, "Save the active document\nSave"},
+    {Cmd::kExportGif, "Exports active document as an animated GIF.\nExport As GIF"},
+    {Cmd::kPreviousFrame, "Changes active frame to the previous frame.\nPrevious Frame"},
+    {Cmd::kNextFrame, "Changes active frame to the next frame.\nNext Frame"},
+    {Cmd::kDeleteFrame, "Deletes active frame.\nDelete frame"},
+    {Cmd::kInsertFrame, "Insert frame from clipboard.\nInsert frame"},
+    {Cmd::kClearFrame, "Clears contents of active frame.\nClear frame"},
+    {Cmd::kViewArtBar, "Shows or hides the bottom toolbar.\nToggle bottom toolbar on/off."},
+    {Cmd::kZoomDialog, "Zooms the picture.\nZoom"},
+    {Cmd::kTimeInterval, "Sets the time interval between pictures.\nTime Delay"},
+    {Cmd::kPreview, "Displays a preview of the finished animation.\nPreview"},
+    {Cmd::kDelayField, "Adjusts the active frame's time delay.\nTime delay"},
+    {Cmd::kSelect, "Selects a rectangular part of the picture to move, copy, or edit.\nSelect"},
+    {Cmd::kPencil, "Draws a free-form line with desired width.\nPencil"},
+    {Cmd::kFill, "Flood-fills an area with desired color.\nFlood-fill"},
+    {Cmd::kLine, "Draws a straight line.\nLine"},
+    {Cmd::kPolygon, "Draws a Polygon.\nPolygon"},
+    {Cmd::kRectangle, "Draws a rectangle.\nRectangle."},
+    {Cmd::kSolidRectangle, "Draws a solid-fill rectangle.\nSolid-Fill Rectangle"},
+    {Cmd::kEllipse, "Draws an elipse.\nElipse"},
+    {Cmd::kSolidEllipse, "Draws a solid-fill elipse.\nSolid-Fill Elipse"},
+    {Cmd::kBrushWidth, "Adjusts the brush width in pixels.\nBrush width"},
+    {Cmd::kExportBmp, "Export As BMP\nExport As BMP"},
+    {Cmd::kTracePrevious, "Displays low-opacity image of previous frame.\nTrace Previous"},
+    {Cmd::kTraceNext, "Displays low-opacity image of the next frame.\nTrace Next"},
+    {Cmd::kReverse, "Reverses the colors assigned.\nReverse"},
+    {Cmd::kZoomField, "Zooms image to selected amount.\nZoom"},
+    {Cmd::kPreviewToFrame, "Previews the animation to selected frame.\nPreview to Frame"},
+    {Cmd::kModeScale, "拡大縮小\n拡大縮小"},
+    {Cmd::kModeProportionalScale, "等比拡大縮小\n等比拡大縮小"},
+    {Cmd::kModeRotate, "回転\n回転"},
+    {Cmd::kModeFree, "自由変形\n自由変形"},
+    {Cmd::kBackTen, "10 コマ戻る\n10 コマ戻る"},
+    {Cmd::kBackOne, "1 コマ戻る\n1 コマ戻る"},
+    {Cmd::kForwardOne, "1 コマ進む\n1 コマ進む"},
+    {Cmd::kForwardTen, "10 コマ進む\n10 コマ進む"},
+    {Cmd::kFirstFrame, "最初に移動\n最初に移動"},
+    {Cmd::kLastFrame, "最後に行く\n最後に行く"},
+    {Cmd::kScreentone0, "塗り潰しパターン1\n塗り潰しパターン1"},
+    {Cmd::kScreentone0 + 1, "塗り潰しパターン2\n塗り潰しパターン2"},
+    {Cmd::kScreentone0 + 2, "塗り潰しパターン3\n塗り潰しパターン3"},
+    {Cmd::kScreentone0 + 3, "塗り潰しパターン4\n塗り潰しパターン4"},
+    {Cmd::kScreentone0 + 4, "塗り潰しパターン5\n塗り潰しパターン5"},
+    {Cmd::kScreentone0 + 5, "塗り潰しパターン6\n塗り潰しパターン6"},
+    {Cmd::kScreentone0 + 6, "塗り潰しパターン7\n塗り潰しパターン7"},
+    {Cmd::kScreentone7, "塗り潰しパターン8\n塗り潰しパターン8"},
+    {Cmd::kWidthSpin, "Adjusts the brush width by 1 pixel.\nBrush width"},
+    {Cmd::kDelaySpin, "Adjusts active frame's time delay by 1 millisecond.\nTime delay"},
+    {Cmd::kCopy, "Copies the selection and puts it on the clipboard.\nCopy"},
+    {Cmd::kCut, "Cuts the selection and puts it on the clipboard.\nCut"},
+    {Cmd::kPaste, "Inserts the contents of the clipboard.\nPaste"},
+    {Cmd::kUndo, "Undoes the last action.\nUndo"},
+    {Cmd::kRedo, "Redoes the previously undone action.\nRedo"},
+    {Cmd::kHelpContents, "Shows pelmorra help.\nContents"},
 };
 
 // Commands whose buttons show a pressed state.
 bool IsCheckable(int id)
 {
-    return (id >= Cmd::Select && id <= Cmd::SolidEllipse) || (id >= Cmd::ModeScale && id <= Cmd::ModeFree) ||
-        (id >= Cmd::Screentone0 && id <= Cmd::Screentone7) || id == Cmd::Reverse || id == Cmd::TracePrevious ||
-        id == Cmd::TraceNext;
+    return (id >= Cmd::kSelect && id <= Cmd::kSolidEllipse) || (id >= Cmd::kModeScale && id <= Cmd::kModeFree) ||
+        (id >= Cmd::kScreentone0 && id <= Cmd::kScreentone7) || id == Cmd::kReverse || id == Cmd::kTracePrevious ||
+        id == Cmd::kTraceNext;
 }
 
 // Text width of a caption: Latin letters are narrow, Japanese ones wide.
@@ -163,7 +163,7 @@ MainWindow::MainWindow(CMainFrame& frame, std::filesystem::path folder)
     : m_frame(frame), m_folder(std::move(folder)), m_form("pelmorra"), m_viewBox(m_form), m_view(m_viewBox),
       m_status(m_form), m_statusMessage(m_status, "Ready"), m_statusCounter(m_status, "000/000")
 {
-    m_form.setClientSize(ClientWidth, ClientHeight);
+    m_form.setClientSize(kClientWidth, kClientHeight);
     buildMenus();
     buildBars();
 
@@ -277,62 +277,62 @@ void MainWindow::buildMenus()
         m_menuItems[id] = &added;
     };
     Menu& file = bar.addSubmenu("&File");
-    item(file, "&New\tCtrl+N", Cmd::FileNew);
-    item(file, "&Open...\tCtrl+O", Cmd::FileOpen);
-    item(file, "&Save\tCtrl+S", Cmd::FileSave);
-    item(file, "Save &As...", Cmd::FileSaveAs);
+    item(file, "&New\tCtrl+N", Cmd::kFileNew);
+    item(file, "&Open...\tCtrl+O", Cmd::kFileOpen);
+    item(file, "&Save\tCtrl+S", Cmd::kFileSave);
+    item(file, "Save &As...", Cmd::kFileSaveAs);
     file.addSeparator();
-    item(file.addSubmenu("Import"), "pmr", Cmd::Import);
+    item(file.addSubmenu("Import"), "pmr", Cmd::kImport);
     Menu& exportMenu = file.addSubmenu("Export");
-    item(exportMenu, "As &GIF...", Cmd::ExportGif);
-    item(exportMenu, "As BMP", Cmd::ExportBmp);
+    item(exportMenu, "As &GIF...", Cmd::kExportGif);
+    item(exportMenu, "As BMP", Cmd::kExportBmp);
     file.addSeparator();
     Menu& recent = file.addSubmenu("Recently Opened Files");
     for (size_t i = 0; i < CMainFrame::kRecentFiles; ++i) {
-        const int id = Cmd::RecentFile1 + static_cast<int>(i);
+        const int id = Cmd::kRecentFile1 + static_cast<int>(i);
         item(recent, "Recent File", id);
         m_recentItems.push_back(m_menuItems[id]);
     }
     file.addSeparator();
-    item(file, "&Exit", Cmd::AppExit);
+    item(file, "&Exit", Cmd::kAppExit);
 
     Menu& edit = bar.addSubmenu("&Edit");
-    item(edit, "&Undo\tCtrl+Z", Cmd::Undo);
-    item(edit, "&Redo", Cmd::Redo);
+    item(edit, "&Undo\tCtrl+Z", Cmd::kUndo);
+    item(edit, "&Redo", Cmd::kRedo);
     edit.addSeparator();
-    item(edit, "&Cut\tCtrl+X", Cmd::Cut);
-    item(edit, "&Copy\tCtrl+C", Cmd::Copy);
-    item(edit, "&Paste\tCtrl+V", Cmd::Paste);
-    item(edit, "Insert Bitmap", Cmd::InsertBitmap);
+    item(edit, "&Cut\tCtrl+X", Cmd::kCut);
+    item(edit, "&Copy\tCtrl+C", Cmd::kCopy);
+    item(edit, "&Paste\tCtrl+V", Cmd::kPaste);
+    item(edit, "Insert Bitmap", Cmd::kInsertBitmap);
 
     Menu& frames = bar.addSubmenu("&Frames");
-    item(frames, "&Previous Frame\tCtrl+left", Cmd::PreviousFrame);
-    item(frames, "&Next Frame\tCtrl+right", Cmd::NextFrame);
+    item(frames, "&Previous Frame\tCtrl+left", Cmd::kPreviousFrame);
+    item(frames, "&Next Frame\tCtrl+right", Cmd::kNextFrame);
     frames.addSeparator();
-    item(frames, "&Insert Frame\tCtrl+I", Cmd::InsertFrame);
-    item(frames, "&Delete Frame\tCtrl+D", Cmd::DeleteFrame);
-    item(frames, "&Clear Frame\tCtrl+L", Cmd::ClearFrame);
+    item(frames, "&Insert Frame\tCtrl+I", Cmd::kInsertFrame);
+    item(frames, "&Delete Frame\tCtrl+D", Cmd::kDeleteFrame);
+    item(frames, "&Clear Frame\tCtrl+L", Cmd::kClearFrame);
 
     Menu& view = bar.addSubmenu("&View");
-    item(view, "&Top Toolbar", Cmd::ViewToolbar);
-    item(view, "&Bottom Toolbar", Cmd::ViewArtBar);
-    item(view, "&Status Bar", Cmd::ViewStatusBar);
+    item(view, "&Top Toolbar", Cmd::kViewToolbar);
+    item(view, "&Bottom Toolbar", Cmd::kViewArtBar);
+    item(view, "&Status Bar", Cmd::kViewStatusBar);
     view.addSeparator();
-    item(view, "&Zoom...", Cmd::ZoomDialog);
-    item(view, "&Time Interval...", Cmd::TimeInterval);
-    item(view, "&Preview...", Cmd::Preview);
+    item(view, "&Zoom...", Cmd::kZoomDialog);
+    item(view, "&Time Interval...", Cmd::kTimeInterval);
+    item(view, "&Preview...", Cmd::kPreview);
 
     Menu& help = bar.addSubmenu("&Help");
-    item(help, "&About...", Cmd::AppAbout);
-    item(help, "&Contents...", Cmd::HelpContents);
+    item(help, "&About...", Cmd::kAppAbout);
+    item(help, "&Contents...", Cmd::kHelpContents);
 
     const std::pair<const char*, int> accelerators[] = {
-        {"Ctrl+N", Cmd::FileNew},          {"Ctrl+O", Cmd::FileOpen},         {"Ctrl+S", Cmd::FileSave},
-        {"Ctrl+Z", Cmd::Undo},             {"Alt+Backspace", Cmd::Undo},      {"Ctrl+X", Cmd::Cut},
-        {"Shift+Del", Cmd::Cut},           {"Ctrl+C", Cmd::Copy},             {"Ctrl+Ins", Cmd::Copy},
-        {"Ctrl+V", Cmd::Paste},            {"Shift+Ins", Cmd::Paste},         {"Ctrl+I", Cmd::InsertFrame},
-        {"Ctrl+D", Cmd::DeleteFrame},      {"Ctrl+L", Cmd::ClearFrame},       {"Ctrl+Left", Cmd::PreviousFrame},
-        {"Ctrl+Right", Cmd::NextFrame},
+        {"Ctrl+N", Cmd::kFileNew},          {"Ctrl+O", Cmd::kFileOpen},         {"Ctrl+S", Cmd::kFileSave},
+        {"Ctrl+Z", Cmd::kUndo},             {"Alt+Backspace", Cmd::kUndo},      {"Ctrl+X", Cmd::kCut},
+        {"Shift+Del", Cmd::kCut},           {"Ctrl+C", Cmd::kCopy},             {"Ctrl+Ins", Cmd::kCopy},
+        {"Ctrl+V", Cmd::kPaste},            {"Shift+Ins", Cmd::kPaste},         {"Ctrl+I", Cmd::kInsertFrame},
+        {"Ctrl+D", Cmd::kDeleteFrame},      {"Ctrl+L", Cmd::kClearFrame},       {"Ctrl+Left", Cmd::kPreviousFrame},
+        {"Ctrl+Right", Cmd::kNextFrame},
     };
     for (const auto& [keys, id] : accelerators)
         m_form.addShortcut(keys, [this, id = id] { command(id); });
@@ -394,75 +394,75 @@ void MainWindow::addField(Bar& bar, const std::string& label, int id, int minimu
 
 void MainWindow::buildBars()
 {
-    Bar& toolbox = addBar("Toolbox", Cmd::ViewToolbar);
-    addButton(toolbox, Cmd::FileNew, "New");
-    addButton(toolbox, Cmd::FileOpen, "Open");
-    addButton(toolbox, Cmd::FileSave, "Save");
-    addButton(toolbox, Cmd::ExportGif, "GIF");
+    Bar& toolbox = addBar("Toolbox", Cmd::kViewToolbar);
+    addButton(toolbox, Cmd::kFileNew, "New");
+    addButton(toolbox, Cmd::kFileOpen, "Open");
+    addButton(toolbox, Cmd::kFileSave, "Save");
+    addButton(toolbox, Cmd::kExportGif, "GIF");
     addSeparator(toolbox);
-    addButton(toolbox, Cmd::Cut, "Cut");
-    addButton(toolbox, Cmd::Copy, "Copy");
-    addButton(toolbox, Cmd::Paste, "Paste");
+    addButton(toolbox, Cmd::kCut, "Cut");
+    addButton(toolbox, Cmd::kCopy, "Copy");
+    addButton(toolbox, Cmd::kPaste, "Paste");
     addSeparator(toolbox);
-    addButton(toolbox, Cmd::Undo, "Undo");
-    addButton(toolbox, Cmd::Redo, "Redo");
+    addButton(toolbox, Cmd::kUndo, "Undo");
+    addButton(toolbox, Cmd::kRedo, "Redo");
     addSeparator(toolbox);
-    addButton(toolbox, Cmd::PreviousFrame, "<");
-    addButton(toolbox, Cmd::NextFrame, ">");
+    addButton(toolbox, Cmd::kPreviousFrame, "<");
+    addButton(toolbox, Cmd::kNextFrame, ">");
     addSeparator(toolbox);
-    addButton(toolbox, Cmd::Preview, "Preview");
+    addButton(toolbox, Cmd::kPreview, "Preview");
     addSeparator(toolbox);
-    addButton(toolbox, Cmd::InsertFrame, "Ins");
-    addButton(toolbox, Cmd::DeleteFrame, "Del");
-    addButton(toolbox, Cmd::ClearFrame, "Clr");
+    addButton(toolbox, Cmd::kInsertFrame, "Ins");
+    addButton(toolbox, Cmd::kDeleteFrame, "Del");
+    addButton(toolbox, Cmd::kClearFrame, "Clr");
     addSeparator(toolbox);
-    addField(toolbox, "Intervl", Cmd::DelayField, 0, 32767);
+    addField(toolbox, "Intervl", Cmd::kDelayField, 0, 32767);
     addSeparator(toolbox);
-    addButton(toolbox, Cmd::TracePrevious, "Trace<");
-    addButton(toolbox, Cmd::TraceNext, "Trace>");
+    addButton(toolbox, Cmd::kTracePrevious, "Trace<");
+    addButton(toolbox, Cmd::kTraceNext, "Trace>");
     addSeparator(toolbox);
-    addField(toolbox, "Zoom x", Cmd::ZoomField, 1, 32);
+    addField(toolbox, "Zoom x", Cmd::kZoomField, 1, 32);
 
-    Bar& art = addBar("Art", Cmd::ViewArtBar);
+    Bar& art = addBar("Art", Cmd::kViewArtBar);
     const char* tools[] = {"Sel", "Pen", "Fill", "Line", "Poly", "Rect", "FRect", "Ell", "FEll"};
     for (int i = 0; i < 9; ++i)
-        addButton(art, Cmd::Select + i, tools[i]);
+        addButton(art, Cmd::kSelect + i, tools[i]);
     addSeparator(art);
-    addField(art, "Width", Cmd::WidthField, 1, 10);
+    addField(art, "Width", Cmd::kWidthField, 1, 10);
     addSeparator(art);
-    addField(art, "Width (2) ", Cmd::Width2Field, 1, 64);
+    addField(art, "Width (2) ", Cmd::kWidth2Field, 1, 64);
     addSeparator(art);
-    addButton(art, Cmd::Reverse, "Rev");
-    addButton(art, Cmd::NeighbourMerge, "Merge");
+    addButton(art, Cmd::kReverse, "Rev");
+    addButton(art, Cmd::kNeighbourMerge, "Merge");
 
     Bar& play = addBar("Play", 0);
-    addButton(play, Cmd::Preview, "Preview");
+    addButton(play, Cmd::kPreview, "Preview");
     addSeparator(play);
-    addField(play, "Appt. Frame", Cmd::PreviewFirstField, 1, CMainFrame::kPreviewFieldMax);
-    addButton(play, Cmd::PreviewToFrame, "To Frame");
-    addField(play, "", Cmd::PreviewLastField, 1, CMainFrame::kPreviewFieldMax);
+    addField(play, "Appt. Frame", Cmd::kPreviewFirstField, 1, CMainFrame::kPreviewFieldMax);
+    addButton(play, Cmd::kPreviewToFrame, "To Frame");
+    addField(play, "", Cmd::kPreviewLastField, 1, CMainFrame::kPreviewFieldMax);
 
     Bar& range = addBar("範囲指定", 0);
     const char* modes[] = {"拡大縮小", "等比拡大縮小", "回転", "自由変形"};
     for (int i = 0; i < 4; ++i)
-        addButton(range, Cmd::ModeScale + i, modes[i]);
+        addButton(range, Cmd::kModeScale + i, modes[i]);
 
     Bar& frames = addBar("FrameControl", 0);
-    const std::pair<int, const char*> steps[] = {{Cmd::FirstFrame, "|<"}, {Cmd::BackTen, "<<10"},
-                                                 {Cmd::BackOne, "<1"},    {Cmd::ForwardOne, "1>"},
-                                                 {Cmd::ForwardTen, "10>>"}, {Cmd::LastFrame, ">|"}};
+    const std::pair<int, const char*> steps[] = {{Cmd::kFirstFrame, "|<"}, {Cmd::kBackTen, "<<10"},
+                                                 {Cmd::kBackOne, "<1"},    {Cmd::kForwardOne, "1>"},
+                                                 {Cmd::kForwardTen, "10>>"}, {Cmd::kLastFrame, ">|"}};
     for (const auto& [id, caption] : steps)
         addButton(frames, id, caption);
 
     Bar& tones = addBar("Screentone Tools", 0);
     const Image picture = Screentone::MakeBarImage();
     for (int i = 0; i < Screentone::kCount; ++i) {
-        addButton(tones, Cmd::Screentone0 + i, "");
+        addButton(tones, Cmd::kScreentone0 + i, "");
         Image cell(Screentone::kCellWidth, Screentone::kCellHeight);
         for (int y = 0; y < cell.height(); ++y)
             for (int x = 0; x < cell.width(); ++x)
                 cell.setPixel(x, y, picture.pixel(i * Screentone::kCellWidth + x, y));
-        button(Cmd::Screentone0 + i).setImage(cell);
+        button(Cmd::kScreentone0 + i).setImage(cell);
     }
 
     for (Bar& bar : m_bars)
@@ -489,7 +489,7 @@ void MainWindow::layOut()
         rowHeight = kBarHeight;
     }
     const int barsBottom = y + rowHeight + 2;
-    const bool statusVisible = m_frame.IsBarVisible(Cmd::ViewStatusBar);
+    const bool statusVisible = m_frame.IsBarVisible(Cmd::kViewStatusBar);
     m_status.setVisible(statusVisible);
     const int statusTop = statusVisible ? clientHeight - kStatusHeight : clientHeight;
     m_status.setBounds(0, statusTop, clientWidth, kStatusHeight);
@@ -533,7 +533,7 @@ void MainWindow::refresh()
     m_form.setCaption(m_frame.GetWindowTitle());
     for (auto& [id, item] : m_menuItems) {
         item->setEnabled(m_frame.IsCommandEnabled(id));
-        if (id == Cmd::ViewToolbar || id == Cmd::ViewArtBar || id == Cmd::ViewStatusBar)
+        if (id == Cmd::kViewToolbar || id == Cmd::kViewArtBar || id == Cmd::kViewStatusBar)
             item->setChecked(m_frame.IsCommandChecked(id));
     }
     const auto& recent = m_frame.GetRecentFiles();
@@ -546,9 +546,9 @@ void MainWindow::refresh()
     }
     const CMainFrame::Fields& f = m_frame.GetFields();
     const std::pair<int, int> values[] = {
-        {Cmd::DelayField, f.delay},          {Cmd::ZoomField, f.zoom},
-        {Cmd::WidthField, f.leftWidth},      {Cmd::Width2Field, f.rightWidth},
-        {Cmd::PreviewFirstField, f.previewFirst}, {Cmd::PreviewLastField, f.previewLast},
+        {Cmd::kDelayField, f.delay},          {Cmd::kZoomField, f.zoom},
+        {Cmd::kWidthField, f.leftWidth},      {Cmd::kWidth2Field, f.rightWidth},
+        {Cmd::kPreviewFirstField, f.previewFirst}, {Cmd::kPreviewLastField, f.previewLast},
     };
     for (const auto& [id, value] : values) {
         SpinEdit& edit = *m_fields.at(id);

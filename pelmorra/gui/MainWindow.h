@@ -22,8 +22,8 @@
 // to CMainFrame and then shows what the controller says.
 class MainWindow {
 public:
-    static constexpr int ClientWidth = 1100;
-    static constexpr int ClientHeight = 640;
+    static constexpr int kClientWidth = 1100;
+    static constexpr int kClientHeight = 640;
 
     // `folder` is the program's folder (the About box links to it).
     MainWindow(CMainFrame& frame, std::filesystem::path folder);

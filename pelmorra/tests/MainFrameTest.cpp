@@ -112,7 +112,7 @@ TEST_F(MainFrameTest, NewDrawSaveAndReopen)
 
     const std::filesystem::path file = dir.path() / "drawn";
     files.push_back(file);
-    ASSERT_TRUE(frame.OnCommand(Cmd::FileSave)); // no name yet: Save As
+    ASSERT_TRUE(frame.OnCommand(Cmd::kFileSave)); // no name yet: Save As
     ASSERT_EQ(fileRequests.size(), 1u);
     EXPECT_TRUE(fileRequests[0].save);
     EXPECT_EQ(fileRequests[0].defaultExtension, "pmr");
@@ -121,17 +121,17 @@ TEST_F(MainFrameTest, NewDrawSaveAndReopen)
     EXPECT_FALSE(frame.GetDocument().IsModified());
 
     // New on an unmodified document asks nothing.
-    frame.OnCommand(Cmd::FileNew);
+    frame.OnCommand(Cmd::kFileNew);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
 
     files.push_back(dir.path() / "drawn.pmr");
-    frame.OnCommand(Cmd::FileOpen);
+    frame.OnCommand(Cmd::kFileOpen);
     EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(3, 1));
     EXPECT_EQ(frame.GetWindowTitle(), "drawn.pmr - pelmorra");
     ASSERT_EQ(frame.GetRecentFiles().GetFiles().size(), 1u);
-    EXPECT_TRUE(frame.IsCommandEnabled(Cmd::RecentFile1));
-    EXPECT_FALSE(frame.IsCommandEnabled(Cmd::RecentFile1 + 1));
+    EXPECT_TRUE(frame.IsCommandEnabled(Cmd::kRecentFile1));
+    EXPECT_FALSE(frame.IsCommandEnabled(Cmd::kRecentFile1 + 1));
 }
 
 TEST_F(MainFrameTest, SaveChangesQuestionYesNoAndCancel)
@@ -172,7 +172,7 @@ TEST_F(MainFrameTest, CommandLineFileAndBadFiles)
         CMainFrame maker(dir.path() / "README.md");
         maker.SetDialogs(dialogs());
         ASSERT_TRUE(maker.InitInstance({}));
-        maker.GetView().OnCommand(Cmd::InsertFrame);
+        maker.GetView().OnCommand(Cmd::kInsertFrame);
         files.push_back(good);
         ASSERT_TRUE(maker.OnFileSaveAs());
     }
@@ -200,7 +200,7 @@ TEST_F(MainFrameTest, CommandLineFileAndBadFiles)
     third.SetDialogs(dialogs());
     ASSERT_TRUE(third.InitInstance({}));
     ASSERT_EQ(third.GetRecentFiles().GetFiles().size(), 1u);
-    third.OnCommand(Cmd::RecentFile1);
+    third.OnCommand(Cmd::kRecentFile1);
     EXPECT_TRUE(third.GetRecentFiles().GetFiles().empty());
 }
 
@@ -215,34 +215,34 @@ TEST_F(MainFrameTest, BarsFieldsAndDialogs)
     EXPECT_EQ(f.rightWidth, 16);
     EXPECT_EQ(f.previewLimit, 1);
 
-    for (int toggle : {Cmd::ViewToolbar, Cmd::ViewArtBar, Cmd::ViewStatusBar}) {
+    for (int toggle : {Cmd::kViewToolbar, Cmd::kViewArtBar, Cmd::kViewStatusBar}) {
         EXPECT_TRUE(frame.IsCommandChecked(toggle));
         frame.OnCommand(toggle);
         EXPECT_FALSE(frame.IsCommandChecked(toggle));
         EXPECT_FALSE(frame.IsBarVisible(toggle));
     }
     // The tool commands reach the view and their checks follow it.
-    frame.OnCommand(Cmd::Line);
-    EXPECT_TRUE(frame.IsCommandChecked(Cmd::Line));
-    EXPECT_FALSE(frame.IsCommandChecked(Cmd::Pencil));
-    EXPECT_FALSE(frame.IsCommandEnabled(Cmd::Undo));
+    frame.OnCommand(Cmd::kLine);
+    EXPECT_TRUE(frame.IsCommandChecked(Cmd::kLine));
+    EXPECT_FALSE(frame.IsCommandChecked(Cmd::kPencil));
+    EXPECT_FALSE(frame.IsCommandEnabled(Cmd::kUndo));
 
     // Fields: values in range act, others are ignored.
-    frame.OnFieldChange(Cmd::ZoomField, 32);
+    frame.OnFieldChange(Cmd::kZoomField, 32);
     EXPECT_EQ(frame.GetView().GetZoom(), 32);
-    frame.OnFieldChange(Cmd::ZoomField, 33);
+    frame.OnFieldChange(Cmd::kZoomField, 33);
     EXPECT_EQ(frame.GetView().GetZoom(), 32);
-    frame.OnFieldChange(Cmd::WidthField, 10);
-    frame.OnFieldChange(Cmd::Width2Field, 64);
-    frame.OnFieldChange(Cmd::WidthField, 11);
+    frame.OnFieldChange(Cmd::kWidthField, 10);
+    frame.OnFieldChange(Cmd::kWidth2Field, 64);
+    frame.OnFieldChange(Cmd::kWidthField, 11);
     EXPECT_EQ(frame.GetView().GetButtonWidth(CPelmorraView::Button::Left), 10);
     EXPECT_EQ(frame.GetView().GetButtonWidth(CPelmorraView::Button::Right), 64);
-    frame.OnFieldChange(Cmd::DelayField, 7);
+    frame.OnFieldChange(Cmd::kDelayField, 7);
     EXPECT_EQ(frame.GetDocument().GetFrameDelay(0), 7);
 
     // Zoom Image: preset with the view's zoom; the bar's field keeps its value.
     zoomAnswer = 5;
-    frame.OnCommand(Cmd::ZoomDialog);
+    frame.OnCommand(Cmd::kZoomDialog);
     EXPECT_EQ(zoomPresets, std::vector<int>{32});
     EXPECT_EQ(frame.GetView().GetZoom(), 5);
     EXPECT_EQ(f.zoom, 32);
@@ -250,21 +250,21 @@ TEST_F(MainFrameTest, BarsFieldsAndDialogs)
     // Time Interval sets the default delay and marks the document.
     frame.GetDocument().SetModifiedFlag(false);
     delayAnswer = 50;
-    frame.OnCommand(Cmd::TimeInterval);
+    frame.OnCommand(Cmd::kTimeInterval);
     EXPECT_EQ(delayPresets, std::vector<int>{20});
     EXPECT_EQ(frame.GetDocument().GetDefaultDelay(), 50);
     EXPECT_TRUE(frame.GetDocument().IsModified());
 
     // Help opens the read-me; a failure says which file.
-    frame.OnCommand(Cmd::HelpContents);
+    frame.OnCommand(Cmd::kHelpContents);
     EXPECT_EQ(opened, std::vector<std::string>{(dir.path() / "README.md").string()});
     openSucceeds = false;
-    frame.OnCommand(Cmd::HelpContents);
+    frame.OnCommand(Cmd::kHelpContents);
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().find("README.md"), std::string::npos);
     // With no viewer, the message names the file's full path to read it by hand.
     TempDir::writeFile(dir.path() / "README.md", "# help\n");
-    frame.OnCommand(Cmd::HelpContents);
+    frame.OnCommand(Cmd::kHelpContents);
     EXPECT_EQ(messages.back(), "No viewer could open the help file. It is a text file you can read at "
                                    + (dir.path() / "README.md").string() + ".");
 }
@@ -278,7 +278,7 @@ TEST_F(MainFrameTest, HelpFromARelativeReadmeNamesItsFullPath)
     {
         CMainFrame frame("README.md");
         frame.SetDialogs(dialogs());
-        frame.OnCommand(Cmd::HelpContents);
+        frame.OnCommand(Cmd::kHelpContents);
     }
     std::filesystem::current_path(here);
     ASSERT_EQ(messages.size(), 1u);
@@ -291,32 +291,32 @@ TEST_F(MainFrameTest, FrameCounterAndPreviewRangesFollowTheFrames)
     frame.SetDialogs(dialogs());
     ASSERT_TRUE(frame.InitInstance({}));
     for (int i = 0; i < 4; ++i)
-        frame.OnCommand(Cmd::NextFrame); // appends at the end
+        frame.OnCommand(Cmd::kNextFrame); // appends at the end
     EXPECT_EQ(frame.GetFrameCounter(), "5/5");
     EXPECT_EQ(frame.GetFields().previewLimit, 5);
 
-    frame.OnFieldChange(Cmd::PreviewFirstField, 5);
-    frame.OnFieldChange(Cmd::PreviewLastField, 2);
-    frame.OnFieldChange(Cmd::PreviewLastField, 6); // beyond the frames: ignored
-    frame.OnCommand(Cmd::PreviewToFrame);
-    frame.OnCommand(Cmd::Preview);
+    frame.OnFieldChange(Cmd::kPreviewFirstField, 5);
+    frame.OnFieldChange(Cmd::kPreviewLastField, 2);
+    frame.OnFieldChange(Cmd::kPreviewLastField, 6); // beyond the frames: ignored
+    frame.OnCommand(Cmd::kPreviewToFrame);
+    frame.OnCommand(Cmd::kPreview);
     EXPECT_EQ(previews, (std::vector<std::pair<size_t, size_t>>{{4, 1}, {0, 4}}));
 
     // Deleting the last two frames brings the range back within them.
     answers = {ui::MessageAnswer::Ok, ui::MessageAnswer::Ok};
-    frame.OnCommand(Cmd::DeleteFrame);
-    frame.OnCommand(Cmd::DeleteFrame);
+    frame.OnCommand(Cmd::kDeleteFrame);
+    frame.OnCommand(Cmd::kDeleteFrame);
     EXPECT_EQ(frame.GetDocument().GetFrameCount(), 3u);
     EXPECT_EQ(frame.GetFields().previewFirst, 3);
     previews.clear();
-    frame.OnCommand(Cmd::PreviewToFrame);
+    frame.OnCommand(Cmd::kPreviewToFrame);
     EXPECT_EQ(previews, (std::vector<std::pair<size_t, size_t>>{{2, 1}}));
 
     // So does undoing an insert.
-    frame.OnCommand(Cmd::InsertFrame);
-    frame.OnFieldChange(Cmd::PreviewLastField, 4);
+    frame.OnCommand(Cmd::kInsertFrame);
+    frame.OnFieldChange(Cmd::kPreviewLastField, 4);
     EXPECT_EQ(frame.GetFields().previewLast, 4);
-    frame.OnCommand(Cmd::Undo);
+    frame.OnCommand(Cmd::kUndo);
     EXPECT_EQ(frame.GetDocument().GetFrameCount(), 3u);
     EXPECT_EQ(frame.GetFields().previewLast, 3);
 }

@@ -31,40 +31,40 @@ TEST_F(ViewClipboardTest, CopyTakesTheFrameOrTheFloatingBitmap)
 {
     Fixture f(12, 8);
     frametest::fillRandom(f.current(), 5);
-    f.v().OnCommand(Cmd::Copy);
+    f.v().OnCommand(Cmd::kCopy);
     EXPECT_EQ(board->contents, DibCodec::Encode(f.current()));
 
     const Picture original = f.picture();
-    f.v().OnCommand(Cmd::Select);
+    f.v().OnCommand(Cmd::kSelect);
     f.drag({2, 1}, {5, 3});
-    f.v().OnCommand(Cmd::Copy);
+    f.v().OnCommand(Cmd::kCopy);
     EXPECT_EQ(clipboardPicture(), (Picture{original[1].substr(2, 3), original[2].substr(2, 3)}));
 
     // A clipboard that cannot be opened keeps what it had.
     board->unavailable = true;
-    f.v().OnCommand(Cmd::Pencil);
-    f.v().OnCommand(Cmd::Copy);
+    f.v().OnCommand(Cmd::kPencil);
+    f.v().OnCommand(Cmd::kCopy);
     board->unavailable = false;
     EXPECT_EQ(clipboardPicture().size(), 2u);
 }
 
 TEST_F(ViewClipboardTest, CutOfAFloatingSelectionDropsIt)
 {
-    for (int mode : {Cmd::ModeScale, Cmd::ModeRotate}) {
+    for (int mode : {Cmd::kModeScale, Cmd::kModeRotate}) {
         SCOPED_TRACE(mode);
         Fixture f(12, 8);
         frametest::fillPattern(f.current(), [](int, int) { return false; });
-        f.v().OnCommand(Cmd::Select);
+        f.v().OnCommand(Cmd::kSelect);
         f.v().OnCommand(mode);
         f.drag({2, 2}, {6, 5});
         f.doc.SetModifiedFlag(false);
-        f.v().OnCommand(Cmd::Cut);
+        f.v().OnCommand(Cmd::kCut);
         EXPECT_EQ(clipboardPicture(), (Picture{"####", "####", "####"}));
         EXPECT_FALSE(f.v().GetSelection().IsFloating());
         EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);
         EXPECT_TRUE(f.doc.IsModified());
         EXPECT_EQ(f.v().Compose().pixel(3, 3), platform::ui::Color::white());
-        f.v().OnCommand(Cmd::Pencil); // commits nothing
+        f.v().OnCommand(Cmd::kPencil); // commits nothing
         EXPECT_TRUE(f.current().GetPixel(3, 3));
     }
 }
@@ -73,7 +73,7 @@ TEST_F(ViewClipboardTest, CutWithoutASelectionCopiesTheFrameAndKeepsIt)
 {
     Fixture f(12, 8);
     f.current().SetPixel(4, 4, false);
-    f.v().OnCommand(Cmd::Cut);
+    f.v().OnCommand(Cmd::kCut);
     EXPECT_EQ(board->contents, DibCodec::Encode(f.current()));
     EXPECT_FALSE(f.current().GetPixel(4, 4));
     EXPECT_TRUE(f.v().CanUndo());
@@ -87,8 +87,8 @@ TEST_F(ViewClipboardTest, PasteFloatsAtTheTopLeft)
     picture.SetPixel(0, 0, false);
     picture.SetPixel(2, 1, false);
     board->contents = DibCodec::Encode(picture);
-    f.v().OnCommand(Cmd::ModeRotate); // shown at once even in the rotate mode
-    f.v().OnCommand(Cmd::Paste);
+    f.v().OnCommand(Cmd::kModeRotate); // shown at once even in the rotate mode
+    f.v().OnCommand(Cmd::kPaste);
     const FloatingSelection& sel = f.v().GetSelection();
     EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);
     EXPECT_EQ(sel.source(), (ImageRect{0, 0, 3, 2}));
@@ -97,7 +97,7 @@ TEST_F(ViewClipboardTest, PasteFloatsAtTheTopLeft)
     EXPECT_TRUE(f.doc.IsModified());
     EXPECT_EQ(f.v().Compose().pixel(0, 0), platform::ui::Color::black());
     EXPECT_EQ(f.picture()[0], "............");
-    f.v().OnCommand(Cmd::Pencil);
+    f.v().OnCommand(Cmd::kPencil);
     EXPECT_EQ(f.picture()[0], "#...........");
     EXPECT_EQ(f.picture()[1], "..#.........");
 }
@@ -120,11 +120,11 @@ TEST_F(ViewClipboardTest, PasteFailuresSayWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f(12, 8);
-        f.v().OnCommand(Cmd::Select);
+        f.v().OnCommand(Cmd::kSelect);
         f.drag({0, 0}, {4, 4}); // a floating selection is committed first
         board->unavailable = c.unavailable;
         board->contents = c.contents;
-        f.v().OnCommand(Cmd::Paste);
+        f.v().OnCommand(Cmd::kPaste);
         EXPECT_EQ(f.host.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(f.v().GetSelection().IsFloating());
     }
@@ -134,13 +134,13 @@ TEST_F(ViewClipboardTest, InsertBitmapFloatsTheFileOrPassesOverIt)
 {
     Fixture f(12, 8);
     f.host.files = {std::nullopt, frametest::dataFile("dib/palette_2x2.bmp"), frametest::dataFile("dib/grey_3x2.bmp")};
-    f.v().OnCommand(Cmd::InsertBitmap); // cancelled
+    f.v().OnCommand(Cmd::kInsertBitmap); // cancelled
     EXPECT_EQ(f.host.fileRequests.at(0), "bmp|BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
-    f.v().OnCommand(Cmd::InsertBitmap); // not 24 bits: nothing, and no message
+    f.v().OnCommand(Cmd::kInsertBitmap); // not 24 bits: nothing, and no message
     EXPECT_FALSE(f.v().GetSelection().IsFloating());
     EXPECT_TRUE(f.host.messages.empty());
     EXPECT_FALSE(f.doc.IsModified());
-    f.v().OnCommand(Cmd::InsertBitmap);
+    f.v().OnCommand(Cmd::kInsertBitmap);
     ASSERT_TRUE(f.v().GetSelection().IsFloating());
     EXPECT_EQ(frametest::picture(*f.v().GetSelection().bitmap()), (Picture{"#..", ".#."}));
     EXPECT_EQ(f.v().GetTool(), CPelmorraView::ToolFloating);
@@ -153,7 +153,7 @@ TEST_F(ViewClipboardTest, InsertBitmapNamesAPathThatIsNotAFile)
     std::filesystem::create_directory(dir / "x.bmp");
     Fixture f(12, 8);
     f.host.files = {dir / "x.bmp"};
-    f.v().OnCommand(Cmd::InsertBitmap);
+    f.v().OnCommand(Cmd::kInsertBitmap);
     EXPECT_FALSE(f.v().GetSelection().IsFloating());
     EXPECT_FALSE(f.doc.IsModified());
     EXPECT_EQ(f.host.messages,

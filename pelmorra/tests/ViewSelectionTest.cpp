@@ -13,11 +13,11 @@ using Picture = std::vector<std::string>;
 using Sel = FloatingSelection;
 namespace Cmd = PelmorraCommand;
 
-const int kModes[] = {Cmd::ModeScale, Cmd::ModeScale + 1, Cmd::ModeScale + 2, Cmd::ModeFree};
+const int kModes[] = {Cmd::kModeScale, Cmd::kModeScale + 1, Cmd::kModeScale + 2, Cmd::kModeFree};
 
 void selectMode(Fixture& f, int modeCommand)
 {
-    f.v().OnCommand(Cmd::Select);
+    f.v().OnCommand(Cmd::kSelect);
     f.v().OnCommand(modeCommand);
 }
 
@@ -37,7 +37,7 @@ TEST(ViewSelectionTest, LiftThenCommitLeavesTheFrameUnchanged)
                 ASSERT_TRUE(f.current().GetPixel(x, y));
         EXPECT_TRUE(f.v().CanUndo());
         EXPECT_TRUE(f.doc.IsModified());
-        if (mode == Cmd::ModeScale) { // the scale modes show the bitmap at once
+        if (mode == Cmd::kModeScale) { // the scale modes show the bitmap at once
             EXPECT_EQ(f.v().Compose().pixel(3, 2) == platform::ui::Color::black(), original[2][3] == '#');
         }
 
@@ -52,7 +52,7 @@ TEST(ViewSelectionTest, ABandPastTheImageReadsWhiteOutside)
 {
     Fixture f(16, 8);
     frametest::fillPattern(f.current(), [](int, int) { return false; });
-    selectMode(f, Cmd::ModeScale);
+    selectMode(f, Cmd::kModeScale);
     f.drag({12, 5}, {30, 20});
     const CFrameBitmap* bitmap = f.v().GetSelection().bitmap();
     ASSERT_NE(bitmap, nullptr);
@@ -74,12 +74,12 @@ TEST(ViewSelectionTest, MoveByTheInsideHandle)
     Fixture f(12, 8);
     f.current().SetPixel(2, 2, false);
     f.current().SetPixel(3, 3, false);
-    selectMode(f, Cmd::ModeScale);
+    selectMode(f, Cmd::kModeScale);
     f.drag({1, 1}, {9, 7});
     f.drag({5, 4}, {8, 5}); // inside: moves by (3, 1)
     EXPECT_EQ(f.v().GetSelection().target(), (ImageRect{4, 2, 12, 8}));
     EXPECT_EQ(f.v().Compose().pixel(5, 3), platform::ui::Color::black());
-    f.v().OnCommand(Cmd::Pencil); // a tool change commits
+    f.v().OnCommand(Cmd::kPencil); // a tool change commits
     EXPECT_FALSE(f.v().GetSelection().IsFloating());
     EXPECT_EQ(f.picture()[2], "............");
     EXPECT_EQ(f.picture()[3], ".....#......");
@@ -89,14 +89,14 @@ TEST(ViewSelectionTest, MoveByTheInsideHandle)
 TEST(ViewSelectionTest, ProportionalScaleHasNoCornerHandles)
 {
     Fixture f(100, 60);
-    selectMode(f, Cmd::ModeScale + 1);
+    selectMode(f, Cmd::kModeScale + 1);
     f.drag({30, 20}, {70, 40});
     const Sel& sel = f.v().GetSelection();
     EXPECT_EQ(sel.HitTest({29, 19}), Sel::None);
     EXPECT_EQ(sel.HitTest({49, 19}), Sel::Top);
     EXPECT_EQ(sel.HitTest({71, 30}), Sel::Right);
     EXPECT_EQ(f.v().GetOverlay().handles.size(), 4u);
-    EXPECT_FALSE(f.v().IsCommandEnabled(Cmd::ModeScale));
+    EXPECT_FALSE(f.v().IsCommandEnabled(Cmd::kModeScale));
 
     f.drag({50, 20}, {50, 0});
     EXPECT_EQ(sel.target(), (ImageRect{10, 0, 90, 40})); // 80 wide about the old centre
@@ -105,7 +105,7 @@ TEST(ViewSelectionTest, ProportionalScaleHasNoCornerHandles)
 TEST(ViewSelectionTest, ScaleHandlesNeverTurnInsideOut)
 {
     Fixture f(40, 30);
-    selectMode(f, Cmd::ModeScale);
+    selectMode(f, Cmd::kModeScale);
     f.drag({10, 10}, {20, 16});
     const Sel& sel = f.v().GetSelection();
     EXPECT_EQ(sel.HitTest({9, 9}), Sel::TopLeft);
@@ -121,7 +121,7 @@ TEST(ViewSelectionTest, QuarterTurnMapsEveryPixel)
     Fixture f(24, 16);
     frametest::fillRandom(f.current(), 3);
     const CFrameBitmap original = f.current();
-    selectMode(f, Cmd::ModeScale + 2);
+    selectMode(f, Cmd::kModeScale + 2);
     f.drag({4, 4}, {12, 8});
     // The bitmap shows only once a rotate drag has ended.
     EXPECT_EQ(f.v().Compose().pixel(5, 5), platform::ui::Color::white());
@@ -147,7 +147,7 @@ TEST(ViewSelectionTest, QuarterTurnMapsEveryPixel)
 TEST(ViewSelectionTest, RotationNeverGoesNaN)
 {
     Fixture f(24, 16);
-    selectMode(f, Cmd::ModeScale + 2);
+    selectMode(f, Cmd::kModeScale + 2);
     f.drag({4, 4}, {12, 8});
     f.down({12, 8});
     f.move({8, 6}); // onto the centre: no direction
@@ -162,7 +162,7 @@ TEST(ViewSelectionTest, RotationNeverGoesNaN)
 TEST(ViewSelectionTest, FreeTransformCornersOntoOnePointCannotBeGrabbed)
 {
     Fixture f(24, 16);
-    selectMode(f, Cmd::ModeFree);
+    selectMode(f, Cmd::kModeFree);
     f.drag({4, 4}, {12, 8});
     f.drag({4, 4}, {8, 6});
     f.drag({12, 4}, {8, 6});
@@ -198,11 +198,11 @@ TEST(ViewSelectionTest, SelectWhileFloatingKeepsItAndDragsIt)
 {
     Fixture f(24, 16);
     f.current().SetPixel(5, 5, false);
-    selectMode(f, Cmd::ModeScale);
+    selectMode(f, Cmd::kModeScale);
     f.drag({2, 2}, {12, 12});
-    f.v().OnCommand(Cmd::Select);
+    f.v().OnCommand(Cmd::kSelect);
     EXPECT_TRUE(f.v().GetSelection().IsFloating());
-    EXPECT_TRUE(f.v().IsCommandChecked(Cmd::Select));
+    EXPECT_TRUE(f.v().IsCommandChecked(Cmd::kSelect));
     f.drag({7, 7}, {17, 7}); // grabbed and moved, never lifted over
     f.click({0, 15});
     EXPECT_TRUE(f.current().GetPixel(5, 5));
@@ -212,7 +212,7 @@ TEST(ViewSelectionTest, SelectWhileFloatingKeepsItAndDragsIt)
 TEST(ViewSelectionTest, RubberBandOverlay)
 {
     Fixture f(24, 16);
-    selectMode(f, Cmd::ModeScale);
+    selectMode(f, Cmd::kModeScale);
     f.down({2, 3});
     f.move({-5, 9});
     const Sel::Overlay band = f.v().GetOverlay();

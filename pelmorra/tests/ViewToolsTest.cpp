@@ -35,9 +35,9 @@ TEST(ViewToolsTest, InitialStateAndBars)
     EXPECT_EQ(f.host.delay, 0);
     EXPECT_EQ(f.host.previewResets, 1);
     EXPECT_EQ(f.host.previewLimit, 1);
-    EXPECT_TRUE(v.IsCommandChecked(Cmd::Pencil));
-    EXPECT_TRUE(v.IsCommandChecked(Cmd::Screentone0));
-    EXPECT_TRUE(v.IsCommandChecked(Cmd::ModeScale));
+    EXPECT_TRUE(v.IsCommandChecked(Cmd::kPencil));
+    EXPECT_TRUE(v.IsCommandChecked(Cmd::kScreentone0));
+    EXPECT_TRUE(v.IsCommandChecked(Cmd::kModeScale));
 }
 
 TEST(ViewToolsTest, CoordinatesMarginAndZoom)
@@ -61,7 +61,7 @@ TEST(ViewToolsTest, CoordinatesMarginAndZoom)
     EXPECT_EQ(v.CursorAt(13, 6), CPelmorraView::Cursor::Drawing);
     EXPECT_EQ(v.CursorAt(1, 6), CPelmorraView::Cursor::Default);
     EXPECT_EQ(v.CursorAt(62, 6), CPelmorraView::Cursor::Default);
-    v.OnCommand(Cmd::Reverse);
+    v.OnCommand(Cmd::kReverse);
     EXPECT_EQ(v.CursorAt(13, 6), CPelmorraView::Cursor::Unchanged);
 }
 
@@ -94,7 +94,7 @@ TEST(ViewToolsTest, LineClampsItsStartAndSetsItsEndPixel)
 {
     Fixture f;
     CPelmorraView& v = f.v();
-    v.OnCommand(Cmd::Line);
+    v.OnCommand(Cmd::kLine);
     v.SetButtonWidth(B::Left, 1);
     // Pressed in the margin left of the image: the start is clamped to x = 0.
     v.OnButtonDown(B::Left, 0, v.WindowFromImage({0, 3}).y);
@@ -119,19 +119,19 @@ TEST(ViewToolsTest, ShapesFromTheDragAndTheScreentone)
         Picture expected;
     };
     const Case cases[] = {
-        {"rectangle", Cmd::Rectangle, 0, {1, 1}, {5, 4},
+        {"rectangle", Cmd::kRectangle, 0, {1, 1}, {5, 4},
          {"............", ".####.......", ".#..#.......", ".####.......", "............", "............",
           "............", "............"}},
-        {"rectangle dragged backwards", Cmd::Rectangle, 0, {5, 4}, {1, 1},
+        {"rectangle dragged backwards", Cmd::kRectangle, 0, {5, 4}, {1, 1},
          {"............", ".####.......", ".#..#.......", ".####.......", "............", "............",
           "............", "............"}},
-        {"solid rectangle", Cmd::SolidRectangle, 0, {1, 1}, {5, 4},
+        {"solid rectangle", Cmd::kSolidRectangle, 0, {1, 1}, {5, 4},
          {"............", ".####.......", ".####.......", ".####.......", "............", "............",
           "............", "............"}},
-        {"ellipse centred on the start", Cmd::Ellipse, 0, {5, 3}, {7, 5},
+        {"ellipse centred on the start", Cmd::kEllipse, 0, {5, 3}, {7, 5},
          {"............", "....##......", "...#..#.....", "...#..#.....", "....##......", "............",
           "............", "............"}},
-        {"solid ellipse", Cmd::SolidEllipse, 0, {5, 4}, {8, 5},
+        {"solid ellipse", Cmd::kSolidEllipse, 0, {5, 4}, {8, 5},
          {"............", "............", "............", "..######....", "..######....", "............",
           "............", "............"}},
     };
@@ -140,7 +140,7 @@ TEST(ViewToolsTest, ShapesFromTheDragAndTheScreentone)
         Fixture f;
         f.v().SetButtonWidth(B::Left, 1);
         f.v().OnCommand(c.command);
-        f.v().OnCommand(Cmd::Screentone0 + c.screentone);
+        f.v().OnCommand(Cmd::kScreentone0 + c.screentone);
         f.drag(c.from, c.to);
         EXPECT_EQ(f.picture(), c.expected);
     }
@@ -151,8 +151,8 @@ TEST(ViewToolsTest, SolidRectangleWithTheRightButtonUsesTheInvertedTone)
     Fixture f(16, 8);
     frametest::fillPattern(f.current(), [](int, int) { return false; });
     f.v().SetButtonWidth(B::Right, 1);
-    f.v().OnCommand(Cmd::SolidRectangle);
-    f.v().OnCommand(Cmd::Screentone0 + 3);
+    f.v().OnCommand(Cmd::kSolidRectangle);
+    f.v().OnCommand(Cmd::kScreentone0 + 3);
     f.drag({0, 0}, {16, 8}, B::Right);
     const Screentone::Tile tile = Screentone::MakeTile(3);
     for (int y = 0; y < 8; ++y)
@@ -165,7 +165,7 @@ TEST(ViewToolsTest, SolidRectangleWithTheRightButtonUsesTheInvertedTone)
 TEST(ViewToolsTest, AnotherButtonCancelsTheGesture)
 {
     Fixture f;
-    f.v().OnCommand(Cmd::Rectangle);
+    f.v().OnCommand(Cmd::kRectangle);
     f.down({1, 1});
     f.move({6, 5});
     f.down({6, 5}, B::Right); // cancels
@@ -177,7 +177,7 @@ TEST(ViewToolsTest, AnotherButtonCancelsTheGesture)
     EXPECT_EQ(f.v().Compose().pixel(1, 1), Color::white()); // no preview left behind
 
     // The pencil keeps what it drew, and the document knows it changed.
-    f.v().OnCommand(Cmd::Pencil);
+    f.v().OnCommand(Cmd::kPencil);
     f.v().SetButtonWidth(B::Left, 1);
     f.down({1, 1});
     f.move({3, 1});
@@ -199,7 +199,7 @@ TEST(ViewToolsTest, FloodFill)
         frame.SetPixel(0, y, false);
         frame.SetPixel(5, y, false);
     }
-    f.v().OnCommand(Cmd::Fill);
+    f.v().OnCommand(Cmd::kFill);
     const Picture before = f.picture();
     f.click({-1, 2}); // outside the image: nothing
     f.click({0, 0});  // already black: nothing
@@ -213,7 +213,7 @@ TEST(ViewToolsTest, FloodFill)
 TEST(ViewToolsTest, PolygonIsAnOpenChainEndedByADoubleClick)
 {
     Fixture f;
-    f.v().OnCommand(Cmd::Polygon);
+    f.v().OnCommand(Cmd::kPolygon);
     f.v().SetButtonWidth(B::Left, 1);
     f.click({1, 1});
     EXPECT_TRUE(f.v().HasCapture()); // the polygon keeps the capture
@@ -228,7 +228,7 @@ TEST(ViewToolsTest, PolygonIsAnOpenChainEndedByADoubleClick)
                                     "............", "............", "............"}));
     // Points are clamped while drawing: a click past the right edge ends on it.
     Fixture g;
-    g.v().OnCommand(Cmd::Polygon);
+    g.v().OnCommand(Cmd::kPolygon);
     g.v().SetButtonWidth(B::Left, 1);
     g.click({2, 2});
     g.move({40, 2});
@@ -262,10 +262,10 @@ TEST(ViewToolsTest, OnionSkinComposition)
     EXPECT_EQ(shown.pixel(4, 4), Color::black());
     EXPECT_EQ(shown.pixel(5, 5), Color::white());
 
-    f.v().OnCommand(Cmd::TraceNext);
-    EXPECT_FALSE(f.v().IsCommandChecked(Cmd::TraceNext));
+    f.v().OnCommand(Cmd::kTraceNext);
+    EXPECT_FALSE(f.v().IsCommandChecked(Cmd::kTraceNext));
     EXPECT_EQ(f.v().Compose().pixel(3, 3), Color::white());
-    f.v().OnCommand(Cmd::TracePrevious); // frame 0 has no previous frame
+    f.v().OnCommand(Cmd::kTracePrevious); // frame 0 has no previous frame
     EXPECT_EQ(f.v().GetOnionLayer().pixel(3, 3), Color::white());
 
     // On the last frame only the previous one shows; both tints combine
@@ -283,8 +283,8 @@ TEST(ViewToolsTest, OnionSkinComposition)
     g.v().GoTo(2);
     EXPECT_EQ(g.v().Compose().pixel(1, 1), Color::white());
     EXPECT_EQ(g.v().Compose().pixel(4, 4), CPelmorraView::kPreviousTint);
-    g.v().OnCommand(Cmd::TraceNext);
-    g.v().OnCommand(Cmd::TracePrevious);
+    g.v().OnCommand(Cmd::kTraceNext);
+    g.v().OnCommand(Cmd::kTracePrevious);
     EXPECT_EQ(g.v().Compose().pixel(4, 4), Color::white());
     EXPECT_EQ(g.v().Compose().pixel(3, 3), Color::black());
 }
@@ -292,8 +292,8 @@ TEST(ViewToolsTest, OnionSkinComposition)
 TEST(ViewToolsTest, ReverseSwapsColoursNotWidths)
 {
     Fixture f;
-    f.v().OnCommand(Cmd::Reverse);
-    EXPECT_TRUE(f.v().IsCommandChecked(Cmd::Reverse));
+    f.v().OnCommand(Cmd::kReverse);
+    EXPECT_TRUE(f.v().IsCommandChecked(Cmd::kReverse));
     EXPECT_TRUE(f.v().GetButtonWhite(B::Left));
     EXPECT_EQ(f.v().GetButtonWidth(B::Left), 2);
     frametest::fillPattern(f.current(), [](int, int) { return false; });
@@ -307,22 +307,22 @@ TEST(ViewToolsTest, ACommandEndsTheGestureInProgress)
 {
     Fixture f(12, 8, 2);
     CPelmorraView& v = f.v();
-    v.OnCommand(Cmd::Line);
+    v.OnCommand(Cmd::kLine);
     const ImagePoint a = f.win({1, 1}), b = f.win({8, 5});
     v.OnLButtonDown(a.x, a.y);
     v.OnMouseMove(b.x, b.y);
-    v.OnCommand(Cmd::NextFrame);
+    v.OnCommand(Cmd::kNextFrame);
     EXPECT_FALSE(v.HasCapture());
     v.OnMouseMove(a.x, a.y);
     v.OnLButtonUp(b.x, b.y);
     EXPECT_EQ(frametest::picture(f.frame(0)), kWhite);
     EXPECT_EQ(frametest::picture(f.frame(1)), kWhite);
 
-    v.OnCommand(Cmd::Select);
+    v.OnCommand(Cmd::kSelect);
     v.OnLButtonDown(a.x, a.y);
     v.OnMouseMove(b.x, b.y);
     EXPECT_FALSE(v.GetOverlay().outline.empty());
-    v.OnCommand(Cmd::Pencil);
+    v.OnCommand(Cmd::kPencil);
     EXPECT_TRUE(v.GetOverlay().outline.empty());
     v.OnLButtonUp(b.x, b.y);
     EXPECT_FALSE(v.GetSelection().IsFloating());

@@ -18,7 +18,7 @@ namespace {
 // nothing changes through the read access. The write access hands out sets
 // of their own, so a write through a frame without limits never shows up in
 // another frame's answers.
-RelationshipData* const noOwner = nullptr;
+RelationshipData* const kNoOwner = nullptr;
 
 } // namespace
 
@@ -60,25 +60,25 @@ JointLimit Constraint::getJointLimit(int, int)
 
 const TwistAndSwingLimit& Constraint::getHardLimits() const
 {
-    static const TwistAndSwingLimit set(noOwner);
-    return set;
+    static const TwistAndSwingLimit kSet(kNoOwner);
+    return kSet;
 }
 
 TwistAndSwingLimit& Constraint::getHardLimits()
 {
-    static TwistAndSwingLimit set(noOwner);
+    static TwistAndSwingLimit set(kNoOwner);
     return set;
 }
 
 const TwistAndSwingLimit& Constraint::getSoftLimits() const
 {
-    static const TwistAndSwingLimit set(noOwner);
-    return set;
+    static const TwistAndSwingLimit kSet(kNoOwner);
+    return kSet;
 }
 
 TwistAndSwingLimit& Constraint::getSoftLimits()
 {
-    static TwistAndSwingLimit set(noOwner);
+    static TwistAndSwingLimit set(kNoOwner);
     return set;
 }
 
@@ -255,8 +255,8 @@ bool Constraint::readOffsetElement(const Element& element, const char* name)
 
 void Constraint::showSubtree(bool shown)
 {
-    setRenderFlagsRecursive(shownFlag, shown, FrameBufferPositions::getViewed());
-    setRenderFlagRecursive(shownFlag, shown);
+    setRenderFlagsRecursive(kShownFlag, shown, FrameBufferPositions::getViewed());
+    setRenderFlagRecursive(kShownFlag, shown);
 }
 
 } // namespace QXData

@@ -32,13 +32,13 @@ class RelationshipData;
 class Constraint : public TransformNode {
 public:
     // The draw-mode flag that shows or hides a display.
-    static constexpr unsigned shownFlag = 4096;
-    static constexpr std::uint32_t selectionCategory = 1024;
+    static constexpr unsigned kShownFlag = 4096;
+    static constexpr std::uint32_t kSelectionCategory = 1024;
 
     Constraint() = default;
     Constraint(const Constraint& other) = default;
 
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
 
     virtual void setJointLimit(const JointLimit& limit, int degree, int which);
     virtual void setInitialValue(int degree, float value);

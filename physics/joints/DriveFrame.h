@@ -15,7 +15,7 @@ public:
     void setInitialValues(const QX::Vector3& values) override;
     float getInitialValue(int degree) override { return getInitialValueOf(degree); }
     QX::Vector3 getInitialValues() override;
-    int getNumDegrees() override { return TwistAndSwingLimit::numDegrees; }
+    int getNumDegrees() override { return TwistAndSwingLimit::kNumDegrees; }
     const QX::Vector3& getDriveFrameOffset() const { return m_driveFrameOffset; }
 
     std::unique_ptr<ObjectNode> clone() override;

@@ -8,9 +8,9 @@ class BaseEventDispatcher;
 class EngineEvents {
 public:
     // The scene's contents changed: the timeline redraws its event tracks.
-    static constexpr int sceneContentsEvent = 0;
+    static constexpr int kSceneContentsEvent = 0;
     // The frame-buffer event the views listen to: what is shown changed.
-    static constexpr int frameBufferEvent = 5;
+    static constexpr int kFrameBufferEvent = 5;
 
     virtual ~EngineEvents() = default;
     virtual void fireEvent(int event, int argument) = 0;

@@ -63,7 +63,7 @@ void HingeConstraint::setDegreeEnabled(int, bool enabled)
 {
     m_enabled = enabled;
     showSubtree(enabled);
-    EngineEvents::fire(EngineEvents::frameBufferEvent, 0);
+    EngineEvents::fire(EngineEvents::kFrameBufferEvent, 0);
 }
 
 float HingeConstraint::getInitialValue(int degree)
@@ -161,9 +161,9 @@ Renderable* HingeConstraint::createRenderObject(RendererHandle* handle)
     Renderable* object = handle->createRenderObject(
         &m_limit.getShape(), &getTMForBuffer(FrameBufferPositions::getCurrent()), this, std::string());
     if (object) {
-        object->setDrawModeFlag(shownFlag, m_enabled);
+        object->setDrawModeFlag(kShownFlag, m_enabled);
         if (FrameBufferIterator* viewed = FrameBufferPositions::getViewed())
-            object->setBufferedDrawModeFlag(shownFlag, m_enabled, *viewed);
+            object->setBufferedDrawModeFlag(kShownFlag, m_enabled, *viewed);
     }
     return object;
 }

@@ -19,15 +19,15 @@ namespace QXData {
 
 namespace {
 
-const char* const primarySuffix = "Limit";
-const char* const secondarySuffix = "LimitOffset";
+const char* const kPrimarySuffix = "Limit";
+const char* const kSecondarySuffix = "LimitOffset";
 // The degree past the six coordinates that a hinge also reports free.
-constexpr int extraFreeDegree = 6;
-constexpr int lastAngularDegree = 2;
+constexpr int kExtraFreeDegree = 6;
+constexpr int kLastAngularDegree = 2;
 // Euler order code of the static X, Y, Z sequence.
 constexpr int kHingeDataEulerOrder = 0;
 // A stored rotation further than this from orthonormal is rebuilt on load.
-constexpr float loadOrthonormalTolerance = 1e-4f;
+constexpr float kLoadOrthonormalTolerance = 1e-4f;
 
 using CurrentAngleBinding = ExprParser::ReadWriteMethodType<HingeData, float, &HingeData::getUserCurrentAngle, float,
                                                             &HingeData::setUserCurrentAngle>;
@@ -37,14 +37,14 @@ using CurrentAngleBinding = ExprParser::ReadWriteMethodType<HingeData, float, &H
 HingeData::HingeData()
 {
     clearDofRecords();
-    for (int degree = 0; degree <= lastAngularDegree; ++degree)
+    for (int degree = 0; degree <= kLastAngularDegree; ++degree)
         addDofRecord(degree);
     makeFrames("");
 }
 
 HingeData::HingeData(const HingeData& other) : RelationshipData(other)
 {
-    for (int degree = 0; degree <= lastAngularDegree; ++degree)
+    for (int degree = 0; degree <= kLastAngularDegree; ++degree)
         addDofRecord(degree);
     makeFrames(getName());
     getHingeFrame()->getLimit() = other.getHingeFrame()->getLimit();
@@ -54,12 +54,12 @@ HingeData::HingeData(const HingeData& other) : RelationshipData(other)
 void HingeData::makeFrames(const std::string& prefix)
 {
     auto primary = std::make_unique<HingeConstraint>();
-    primary->setName(prefix + primarySuffix);
+    primary->setName(prefix + kPrimarySuffix);
     primary->setOwner(this);
     primary->setVisibility(false);
     setPrimaryFrame(std::move(primary));
     auto secondary = std::make_unique<HingeSecondaryConstraint>();
-    secondary->setName(prefix + secondarySuffix);
+    secondary->setName(prefix + kSecondarySuffix);
     secondary->setOwner(this);
     addChild(secondary.get(), false);
     secondary->setVisibility(false);
@@ -83,7 +83,7 @@ bool HingeData::isDofFree(int degree)
         return false;
     if (isSevered())
         return true;
-    return (degree >= 0 && degree <= lastAngularDegree) || degree == extraFreeDegree;
+    return (degree >= 0 && degree <= kLastAngularDegree) || degree == kExtraFreeDegree;
 }
 
 std::unique_ptr<ObjectNode> HingeData::clone()
@@ -107,8 +107,8 @@ const Geometry& HingeData::getGeometry()
 
 int HingeData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("Hinge");
-    return token;
+    static const int kToken = XMLNames::getToken("Hinge");
+    return kToken;
 }
 
 float HingeData::getCurrentAngle()
@@ -163,9 +163,9 @@ void HingeData::registerBindings()
 
 ExprParser::ValuePtr HingeData::getPropertyValue(int token)
 {
-    static const int currentAngleToken = XMLNames::getToken("currentAngle");
+    static const int kCurrentAngleToken = XMLNames::getToken("currentAngle");
     ExprParser::ValuePtr handle;
-    if (token == currentAngleToken)
+    if (token == kCurrentAngleToken)
         return CurrentAngleBinding::instance()->bind(handle, this);
     return RelationshipData::getPropertyValue(token);
 }
@@ -189,10 +189,10 @@ void HingeData::loadFromXMLElement(AdvXMLParser::Element& element)
     RelationshipData::loadFromXMLElement(element);
     getHingeFrame()->loadFromXMLElement(element);
     QX::Matrix4& rotation = getTMForBufferRef(FrameBufferPositions::getCurrent());
-    if (!QX::isOrthonormalRotation(rotation.getRotation(), loadOrthonormalTolerance))
+    if (!QX::isOrthonormalRotation(rotation.getRotation(), kLoadOrthonormalTolerance))
         rotation.orthonormalizeFromY();
-    getHingeFrame()->setName(getName() + primarySuffix);
-    getSecondaryFrame()->setName(getName() + secondarySuffix);
+    getHingeFrame()->setName(getName() + kPrimarySuffix);
+    getSecondaryFrame()->setName(getName() + kSecondarySuffix);
 }
 
 } // namespace QXData

@@ -24,9 +24,9 @@ void HingeLimit::reset()
 {
     m_set = false;
     m_shape.setParams(0.0f, 0.0f, 0.0f, 0.0f);
-    m_stiffness.fill(JointLimit::defaultStiffness);
-    m_restitution.fill(JointLimit::defaultRestitution);
-    m_damping.fill(JointLimit::defaultDamping);
+    m_stiffness.fill(JointLimit::kDefaultStiffness);
+    m_restitution.fill(JointLimit::kDefaultRestitution);
+    m_damping.fill(JointLimit::kDefaultDamping);
     m_shapeChanged = true;
 }
 

@@ -8,7 +8,7 @@ void HingeSecondaryConstraint::setVisibility(bool visible)
 {
     Constraint::setVisibility(visible);
     if (m_owner) {
-        m_owner->setDrawModeFlag(jointDisplayFlag, visible);
+        m_owner->setDrawModeFlag(kJointDisplayFlag, visible);
         m_owner->markRenderObjectDirty();
     }
 }

@@ -10,7 +10,7 @@ namespace QXData {
 class HingeSecondaryConstraint : public Constraint {
 public:
     // The draw-mode flag of a joint's display that follows this frame.
-    static constexpr unsigned jointDisplayFlag = 131072;
+    static constexpr unsigned kJointDisplayFlag = 131072;
 
     HingeSecondaryConstraint() = default;
     HingeSecondaryConstraint(const HingeSecondaryConstraint& other) = default;

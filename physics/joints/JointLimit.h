@@ -13,9 +13,9 @@ namespace QXData {
 // length for a radius degree).
 class JointLimit : public PropertySource {
 public:
-    static constexpr float defaultStiffness = 1.5f;
-    static constexpr float defaultRestitution = 0.1f;
-    static constexpr float defaultDamping = 1000.0f;
+    static constexpr float kDefaultStiffness = 1.5f;
+    static constexpr float kDefaultRestitution = 0.1f;
+    static constexpr float kDefaultDamping = 1000.0f;
 
     JointLimit() = default;
     JointLimit(const JointLimit&) = default;
@@ -50,9 +50,9 @@ public:
 private:
     bool m_set = false;
     float m_value = 0.0f;
-    float m_stiffness = defaultStiffness;
-    float m_restitution = defaultRestitution;
-    float m_damping = defaultDamping;
+    float m_stiffness = kDefaultStiffness;
+    float m_restitution = kDefaultRestitution;
+    float m_damping = kDefaultDamping;
 };
 
 } // namespace QXData

@@ -6,9 +6,9 @@ namespace QXData {
 
 namespace {
 
-const char* const primarySuffix = "Limit";
-const char* const secondarySuffix = "LimitOffset";
-const char* const driveFrameName = "DriveFrame";
+const char* const kPrimarySuffix = "Limit";
+const char* const kSecondarySuffix = "LimitOffset";
+const char* const kDriveFrameName = "DriveFrame";
 
 std::unique_ptr<Constraint> namedFrame(const std::string& name)
 {
@@ -22,9 +22,9 @@ std::unique_ptr<Constraint> namedFrame(const std::string& name)
 MagnetJointData::MagnetJointData()
 {
     rebuildDofList();
-    setPrimaryFrame(namedFrame(getName() + primarySuffix));
-    setSecondaryFrame(namedFrame(getName() + secondarySuffix));
-    setDriveFrame(namedFrame(driveFrameName));
+    setPrimaryFrame(namedFrame(getName() + kPrimarySuffix));
+    setSecondaryFrame(namedFrame(getName() + kSecondarySuffix));
+    setDriveFrame(namedFrame(kDriveFrameName));
     linkFrames();
 }
 
@@ -83,11 +83,11 @@ void MagnetJointData::loadFromXMLElement(AdvXMLParser::Element& element)
     RelationshipData::loadFromXMLElement(element);
     m_fixedCoords.setBits(static_cast<unsigned>(element.getAttribute("fixedCoordsRaw").getIntValue()));
     getPrimaryFrame()->loadFromXMLElement(element);
-    getPrimaryFrame()->setName(getName() + primarySuffix);
+    getPrimaryFrame()->setName(getName() + kPrimarySuffix);
     getSecondaryFrame()->loadFromXMLElement(element);
-    getSecondaryFrame()->setName(getName() + secondarySuffix);
+    getSecondaryFrame()->setName(getName() + kSecondarySuffix);
     getDriveFrame()->loadFromXMLElement(element);
-    getDriveFrame()->setName(driveFrameName);
+    getDriveFrame()->setName(kDriveFrameName);
     linkFrames();
 }
 

@@ -22,15 +22,15 @@ using P = PrimaryTwistAndSwingConstraint;
 template <auto Getter, auto Setter>
 using BoolBinding = ExprParser::ReadWriteMethodType<P, bool, Getter, bool, Setter>;
 
-const char* const flagNames[] = {"twistEnabled", "swingEnabled", "linearEnabled"};
+const char* const kFlagNames[] = {"twistEnabled", "swingEnabled", "linearEnabled"};
 
 void showGraphic(Renderable* graphic, bool shown)
 {
     if (!graphic)
         return;
     if (FrameBufferIterator* viewed = FrameBufferPositions::getViewed())
-        graphic->setBufferedDrawModeFlag(Constraint::shownFlag, shown, *viewed);
-    graphic->setDrawModeFlag(Constraint::shownFlag, shown);
+        graphic->setBufferedDrawModeFlag(Constraint::kShownFlag, shown, *viewed);
+    graphic->setDrawModeFlag(Constraint::kShownFlag, shown);
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void PrimaryTwistAndSwingConstraint::setDegreeEnabled(int degree, bool enabled)
         return;
     m_enabled[degree] = enabled;
     updateLimitGraphics();
-    EngineEvents::fire(EngineEvents::frameBufferEvent, 0);
+    EngineEvents::fire(EngineEvents::kFrameBufferEvent, 0);
 }
 
 std::string PrimaryTwistAndSwingConstraint::getLimitName(int which)
@@ -134,7 +134,7 @@ Element& PrimaryTwistAndSwingConstraint::saveToXMLElement(Element& element)
     m_softLimits.writeAttributes(element.getOrAddElement("SoftLimits"));
     m_hardLimits.writeAttributes(element.getOrAddElement("HardLimits"));
     for (int flag = TwistFlag; flag <= LinearFlag; ++flag)
-        element.addAttribute(flagNames[flag]).setBoolValue(m_enabled[flag]);
+        element.addAttribute(kFlagNames[flag]).setBoolValue(m_enabled[flag]);
     return element;
 }
 
@@ -154,7 +154,7 @@ void PrimaryTwistAndSwingConstraint::loadFromXMLElement(Element& element)
         readJointLimits(element.getElement("JointLimits"));
     }
     for (int flag = TwistFlag; flag <= LinearFlag; ++flag) {
-        const auto& attribute = element.getAttribute(flagNames[flag]);
+        const auto& attribute = element.getAttribute(kFlagNames[flag]);
         m_enabled[flag] = XMLNode::isNull(attribute) || attribute.getValue() == "true";
     }
 }
@@ -182,9 +182,9 @@ void PrimaryTwistAndSwingConstraint::registerBindings()
 {
     ReflectionRegistry::SymbolTable& table = ReflectionRegistry::getInstance().getClassSymbols(
         getStaticTypeName<PrimaryTwistAndSwingConstraint>(), getStaticTypeName<SecondaryTwistAndSwingConstraint>());
-    addBinding(table, flagNames[TwistFlag], BoolBinding<&P::isTwistEnabled, &P::setIsTwistEnabled>::instance());
-    addBinding(table, flagNames[SwingFlag], BoolBinding<&P::isSwingEnabled, &P::setIsSwingEnabled>::instance());
-    addBinding(table, flagNames[LinearFlag], BoolBinding<&P::isLinearEnabled, &P::setIsLinearEnabled>::instance());
+    addBinding(table, kFlagNames[TwistFlag], BoolBinding<&P::isTwistEnabled, &P::setIsTwistEnabled>::instance());
+    addBinding(table, kFlagNames[SwingFlag], BoolBinding<&P::isSwingEnabled, &P::setIsSwingEnabled>::instance());
+    addBinding(table, kFlagNames[LinearFlag], BoolBinding<&P::isLinearEnabled, &P::setIsLinearEnabled>::instance());
 }
 
 } // namespace QXData

@@ -16,8 +16,8 @@ RPROJointData::RPROJointData(const RPROJointData& other)
 
 void RPROJointData::setPhysicsLevel(int level, FrameBufferIterator* position)
 {
-    constexpr int collisionOnlyLevel = 3;
-    RelationshipData::setPhysicsLevel(level == runtimeLevel ? collisionOnlyLevel : level, position);
+    constexpr int kCollisionOnlyLevel = 3;
+    RelationshipData::setPhysicsLevel(level == kRuntimeLevel ? kCollisionOnlyLevel : level, position);
 }
 
 std::unique_ptr<ObjectNode> RPROJointData::clone()

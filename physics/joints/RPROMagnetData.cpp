@@ -14,8 +14,8 @@ std::unique_ptr<ObjectNode> RPROMagnetData::clone()
 
 int RPROMagnetData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("RPROMagnet");
-    return token;
+    static const int kToken = XMLNames::getToken("RPROMagnet");
+    return kToken;
 }
 
 AdvXMLParser::Element& RPROMagnetData::saveToXMLElement(AdvXMLParser::Element& element)

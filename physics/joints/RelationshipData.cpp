@@ -59,12 +59,12 @@ bool isWorldName(const std::string& name)
 {
     std::string upper = name;
     toUpperCase(upper);
-    return upper == RelationshipData::worldName;
+    return upper == RelationshipData::kWorldName;
 }
 
 } // namespace
 
-const char* const RelationshipData::worldName = "WORLD";
+const char* const RelationshipData::kWorldName = "WORLD";
 
 // --- Coordinate kinds --------------------------------------------------------
 
@@ -75,7 +75,7 @@ struct CoordsTypesEntry {
     RelationshipData::CoordsTypes value;
 };
 
-constexpr CoordsTypesEntry coordsTypesNames[] = {
+constexpr CoordsTypesEntry kCoordsTypesNames[] = {
     {"CoordsNone", RelationshipData::CoordsNone},
     {"CoordsTwist", RelationshipData::CoordsTwist},
     {"CoordsSwing1", RelationshipData::CoordsSwing1},
@@ -97,7 +97,7 @@ constexpr CoordsTypesEntry coordsTypesNames[] = {
 
 std::string RelationshipData::getCoordsTypesName(unsigned coords)
 {
-    for (const CoordsTypesEntry& entry : coordsTypesNames) {
+    for (const CoordsTypesEntry& entry : kCoordsTypesNames) {
         if (entry.value == coords)
             return entry.name;
     }
@@ -106,7 +106,7 @@ std::string RelationshipData::getCoordsTypesName(unsigned coords)
 
 RelationshipData::CoordsTypes RelationshipData::getCoordsTypesFromName(const std::string& name)
 {
-    for (const CoordsTypesEntry& entry : coordsTypesNames) {
+    for (const CoordsTypesEntry& entry : kCoordsTypesNames) {
         if (name == entry.name)
             return entry.value;
     }
@@ -246,7 +246,7 @@ void RelationshipData::attachUnder(ObjectNode& node)
     if (!m_primaryFrame)
         return;
     m_initialFrameNode = std::make_unique<TransformRefNode>(&getLocalTMRef(), &getRefFrame());
-    m_initialFrameNode->setName(getName() + TransformRefNode::initialSuffix);
+    m_initialFrameNode->setName(getName() + TransformRefNode::kInitialSuffix);
     m_initialFrameNode->addChild(m_primaryFrame.get(), false);
     node.addChild(m_initialFrameNode.get(), false);
 }
@@ -295,9 +295,9 @@ std::unique_ptr<RelationshipData> RelationshipData::createChildFromElement(Eleme
     // The magnet kind writes the tag "MagnetJoint" but is known to the
     // factory as "MagnetJointData"; without this a saved magnet could not
     // be read back.
-    static const std::string magnetTag = "MagnetJoint";
-    static const std::string magnetKey = "MagnetJointData";
-    const std::string& key = element.getName() == magnetTag ? magnetKey : element.getName();
+    static const std::string kMagnetTag = "MagnetJoint";
+    static const std::string kMagnetKey = "MagnetJointData";
+    const std::string& key = element.getName() == kMagnetTag ? kMagnetKey : element.getName();
     std::unique_ptr<RelationshipData> joint = ClassFactory<RelationshipData>::getInstance().create(key, nullptr, true);
     joint->m_character = character;
     joint->m_parentJoint = parentJoint;
@@ -369,9 +369,9 @@ void RelationshipData::setMetaBodyName1(const std::string& name)
 void RelationshipData::resolveMetaBodies()
 {
     if (m_metaBodyName0.empty())
-        m_metaBodyName0 = m_parentJoint ? m_parentJoint->m_metaBodyName1 : std::string(worldName);
+        m_metaBodyName0 = m_parentJoint ? m_parentJoint->m_metaBodyName1 : std::string(kWorldName);
     if (m_metaBodyName1.empty())
-        m_metaBodyName1 = worldName;
+        m_metaBodyName1 = kWorldName;
     // Body parts live in a character; a joint outside one keeps its names.
     if (!m_character)
         return;
@@ -410,7 +410,7 @@ void RelationshipData::setMetaBody1(MetaBodyData* body)
     // A joint made in code names its first body as a read joint would, so
     // that it is saved as it will be read back.
     if (m_metaBodyName0.empty())
-        m_metaBodyName0 = m_parentJoint ? m_parentJoint->m_metaBodyName1 : std::string(worldName);
+        m_metaBodyName0 = m_parentJoint ? m_parentJoint->m_metaBodyName1 : std::string(kWorldName);
     adoptChildBody();
 }
 
@@ -537,25 +537,25 @@ ExprParser::ValuePtr RelationshipData::getSymbol(const std::string& name)
 
 ExprParser::ValuePtr RelationshipData::getPropertyValue(int token)
 {
-    static const int metaBody0Token = XMLNames::getToken("metaBody0");
-    static const int metaBody1Token = XMLNames::getToken("metaBody1");
+    static const int kMetaBody0Token = XMLNames::getToken("metaBody0");
+    static const int kMetaBody1Token = XMLNames::getToken("metaBody1");
     ExprParser::ValuePtr handle;
-    if (token == metaBody0Token)
+    if (token == kMetaBody0Token)
         return MetaBody0Binding::instance()->bind(handle, this);
-    if (token == metaBody1Token)
+    if (token == kMetaBody1Token)
         return MetaBody1Binding::instance()->bind(handle, this);
     return StoredJoint::getPropertyValue(token);
 }
 
 PropertyIterator RelationshipData::getChildIterator(int token)
 {
-    static const int constraintToken = XMLNames::getToken("Constraint");
-    static const int primaryToken = XMLNames::getToken("PrimaryConstraint");
-    static const int secondaryToken = XMLNames::getToken("SecondaryConstraint");
-    const bool askedPrimary = token == constraintToken || token == primaryToken;
+    static const int kConstraintToken = XMLNames::getToken("Constraint");
+    static const int kPrimaryToken = XMLNames::getToken("PrimaryConstraint");
+    static const int kSecondaryToken = XMLNames::getToken("SecondaryConstraint");
+    const bool askedPrimary = token == kConstraintToken || token == kPrimaryToken;
     if (askedPrimary && m_primaryFrame)
         return PropertyIterator(static_cast<PropertySource*>(m_primaryFrame.get()));
-    if ((askedPrimary || token == secondaryToken) && m_secondaryFrame)
+    if ((askedPrimary || token == kSecondaryToken) && m_secondaryFrame)
         return PropertyIterator(static_cast<PropertySource*>(m_secondaryFrame.get()));
     return StoredJoint::getChildIterator(token);
 }
@@ -619,7 +619,7 @@ void RelationshipData::setPhysicsLevel(int level, FrameBufferIterator* position)
 void RelationshipData::raisePhysicsLevel(int level, FrameBufferIterator* position)
 {
     while (m_physicsLevel < level) {
-        if (m_physicsLevel + 1 == runtimeLevel) {
+        if (m_physicsLevel + 1 == kRuntimeLevel) {
             enableRuntime();
             joinTicks(position);
         }
@@ -651,7 +651,7 @@ void RelationshipData::joinTicks(FrameBufferIterator* position)
 void RelationshipData::lowerPhysicsLevel(int level, FrameBufferIterator* position)
 {
     while (m_physicsLevel > level) {
-        if (m_physicsLevel == runtimeLevel) {
+        if (m_physicsLevel == kRuntimeLevel) {
             disableRuntime();
             if (position)
                 position->removeTickListener(this);
@@ -780,7 +780,7 @@ void RelationshipData::fillStoredTM(QX::Matrix4& matrix)
 
 void RelationshipData::fillTM(QX::Matrix4& matrix)
 {
-    if (m_physicsLevel < runtimeLevel) {
+    if (m_physicsLevel < kRuntimeLevel) {
         // The odd levels leave what the buffer holds.
         if (m_physicsLevel % 2 == 0)
             fillStoredTM(matrix);
@@ -789,12 +789,12 @@ void RelationshipData::fillTM(QX::Matrix4& matrix)
     if (!m_runtimeJoint)
         return;
     const float factor = m_transitionSource ? *m_transitionSource : 0.0f;
-    if (factor > blendStoredOnly) {
+    if (factor > kBlendStoredOnly) {
         fillStoredTM(matrix);
         return;
     }
     m_runtimeJoint->fillTM(matrix);
-    if (factor >= blendRuntimeOnly)
+    if (factor >= kBlendRuntimeOnly)
         blendTowardStored(matrix, factor);
 }
 

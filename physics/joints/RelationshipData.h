@@ -65,14 +65,14 @@ public:
     static CoordsTypes getCoordsTypesFromName(const std::string& name);
 
     // The body name that stands for the world, in any letter case.
-    static const char* const worldName;
+    static const char* const kWorldName;
     // The physics levels at which the runtime joint is on.
-    static constexpr int runtimeLevel = 5;
-    static constexpr int topLevel = 6;
+    static constexpr int kRuntimeLevel = 5;
+    static constexpr int kTopLevel = 6;
     // Transition blend factors: below the first the runtime transform is
     // taken as it is, above the second the stored one.
-    static constexpr float blendRuntimeOnly = 0.001f;
-    static constexpr float blendStoredOnly = 0.999f;
+    static constexpr float kBlendRuntimeOnly = 0.001f;
+    static constexpr float kBlendStoredOnly = 0.999f;
 
     RelationshipData();
     // The node part, isVirtualMuscle, the pre- and post-rotation and the
@@ -270,29 +270,29 @@ public:
     // Display and editing.
     // The bone toward a child at distance d is drawn with radius
     // d * ratio, at most the cap; frozen characters draw thinner bones.
-    static constexpr float boneRadiusRatio = 0.1f;
-    static constexpr float boneRadiusCap = 0.05f;
-    static constexpr float frozenBoneRadiusRatio = 0.095f;
-    static constexpr float frozenBoneRadiusCap = 0.0475f;
+    static constexpr float kBoneRadiusRatio = 0.1f;
+    static constexpr float kBoneRadiusCap = 0.05f;
+    static constexpr float kFrozenBoneRadiusRatio = 0.095f;
+    static constexpr float kFrozenBoneRadiusCap = 0.0475f;
     static float getBoneRadius(float distance, bool frozen);
     // The material tags of the kind shapes.
-    static const char* const jointMaterialTag;
-    static const char* const frozenJointMaterialTag;
+    static const char* const kJointMaterialTag;
+    static const char* const kFrozenJointMaterialTag;
     // Draw orders: a joint without a parent joint, and the root.
-    static constexpr int topJointDrawOrder = 3;
-    static constexpr int rootDrawOrder = 4;
+    static constexpr int kTopJointDrawOrder = 3;
+    static constexpr int kRootDrawOrder = 4;
     // Draw modes a joint shows in place of the ones it is given.
-    static constexpr int selectedDrawMode = 1;
-    static constexpr int jointSelectedDrawMode = 3;
-    static constexpr int highlightedDrawMode = 2;
-    static constexpr int jointHighlightedDrawMode = 4;
+    static constexpr int kSelectedDrawMode = 1;
+    static constexpr int kJointSelectedDrawMode = 3;
+    static constexpr int kHighlightedDrawMode = 2;
+    static constexpr int kJointHighlightedDrawMode = 4;
     // Old and new bone directions closer than this (the length of their
     // cross product) count as the same: a stretch then does not turn.
-    static constexpr float stretchTurnTolerance = 0.000001f;
+    static constexpr float kStretchTurnTolerance = 0.000001f;
     // Bone geometry parameters: the radius, then the end point (the child
     // joint's local translation).
-    static constexpr int boneRadiusParam = 0;
-    static constexpr int boneEndParam = 1;
+    static constexpr int kBoneRadiusParam = 0;
+    static constexpr int kBoneEndParam = 1;
 
     // The character is shown as a reference or simulation copy.
     bool isOfFrozenCharacter() const;

@@ -33,16 +33,16 @@ QX::Vector3 scaled(const QX::Vector3& v, float factor)
 
 } // namespace
 
-const char* const RelationshipData::jointMaterialTag = "joint";
-const char* const RelationshipData::frozenJointMaterialTag = "frozenJoint";
+const char* const RelationshipData::kJointMaterialTag = "joint";
+const char* const RelationshipData::kFrozenJointMaterialTag = "frozenJoint";
 
 // --- Display -----------------------------------------------------------------
 
 float RelationshipData::getBoneRadius(float distance, bool frozen)
 {
     if (frozen)
-        return std::min(distance * frozenBoneRadiusRatio, frozenBoneRadiusCap);
-    return std::min(distance * boneRadiusRatio, boneRadiusCap);
+        return std::min(distance * kFrozenBoneRadiusRatio, kFrozenBoneRadiusCap);
+    return std::min(distance * kBoneRadiusRatio, kBoneRadiusCap);
 }
 
 bool RelationshipData::isOfFrozenCharacter() const
@@ -53,16 +53,16 @@ bool RelationshipData::isOfFrozenCharacter() const
 const Geometry& RelationshipData::styleDisplayGeometry(Geometry& shape)
 {
     shape.setRendered(m_isRendered);
-    std::vector<std::string> tags{jointMaterialTag};
+    std::vector<std::string> tags{kJointMaterialTag};
     if (isOfFrozenCharacter())
-        tags.emplace_back(frozenJointMaterialTag);
+        tags.emplace_back(kFrozenJointMaterialTag);
     shape.setMaterialTags(std::move(tags));
     return shape;
 }
 
 int RelationshipData::getCategory()
 {
-    return m_parentJoint ? m_parentJoint->getCategory() : topJointDrawOrder;
+    return m_parentJoint ? m_parentJoint->getCategory() : kTopJointDrawOrder;
 }
 
 std::vector<RelationshipData*> RelationshipData::getRenderedChildJoints() const
@@ -79,10 +79,10 @@ void RelationshipData::setBone(Renderable& bone, RelationshipData& child)
 {
     const QX::Matrix4& local = child.getTMForBuffer(FrameBufferPositions::getCurrent());
     const QX::Vector3 end(local(3, 0), local(3, 1), local(3, 2));
-    float params[Geometry::paramCount] = {};
-    params[boneRadiusParam] = getBoneRadius(end.calcNorm(), isOfFrozenCharacter());
+    float params[Geometry::kParamCount] = {};
+    params[kBoneRadiusParam] = getBoneRadius(end.calcNorm(), isOfFrozenCharacter());
     for (int c = 0; c < 3; ++c)
-        params[boneEndParam + c] = end[c];
+        params[kBoneEndParam + c] = end[c];
     bone.setSize(params);
     bone.setDirty();
 }
@@ -135,10 +135,10 @@ void RelationshipData::refresh()
 
 void RelationshipData::setDrawMode(int mode)
 {
-    if (mode == selectedDrawMode)
-        mode = jointSelectedDrawMode;
-    else if (mode == highlightedDrawMode)
-        mode = jointHighlightedDrawMode;
+    if (mode == kSelectedDrawMode)
+        mode = kJointSelectedDrawMode;
+    else if (mode == kHighlightedDrawMode)
+        mode = kJointHighlightedDrawMode;
     StoredJoint::setDrawMode(mode);
     if (!getRenderObject())
         return;
@@ -222,7 +222,7 @@ StretchRecord RelationshipData::computeStretch(const QX::Vector3& offset)
     u.normalize();
     QX::Vector3 w = newBone;
     w.normalize();
-    if (std::fabs(u.cross(w).calcNorm()) > stretchTurnTolerance)
+    if (std::fabs(u.cross(w).calcNorm()) > kStretchTurnTolerance)
         QX::Quat::fromVectorPair(u, w, record.axis, record.angle);
     return record;
 }

@@ -9,19 +9,19 @@
 
 namespace QXData {
 
-const char* const RootRelationshipData::defaultName = "root";
+const char* const RootRelationshipData::kDefaultName = "root";
 
 RootRelationshipData::RootRelationshipData()
 {
-    setName(defaultName);
+    setName(kDefaultName);
     rebuildDofList();
 }
 
 void RootRelationshipData::rebuildDofList()
 {
-    static constexpr std::array<int, 6> order{3, 4, 5, 0, 1, 2};
+    static constexpr std::array<int, 6> kOrder{3, 4, 5, 0, 1, 2};
     clearDofRecords();
-    for (int degree : order)
+    for (int degree : kOrder)
         addDofRecord(degree);
 }
 
@@ -43,19 +43,19 @@ const Geometry& RootRelationshipData::getGeometry()
 
 int RootRelationshipData::getCategory()
 {
-    return rootDrawOrder;
+    return kRootDrawOrder;
 }
 
 int RootRelationshipData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("Skeleton");
-    return token;
+    static const int kToken = XMLNames::getToken("Skeleton");
+    return kToken;
 }
 
 void RootRelationshipData::reset()
 {
     RelationshipData::reset();
-    setName(defaultName);
+    setName(kDefaultName);
 }
 
 bool RootRelationshipData::removeFromScene(NodeDeletionContext& context, std::vector<ObjectNode*>& references)
@@ -77,7 +77,7 @@ void RootRelationshipData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     RelationshipData::loadFromXMLElement(element);
     if (getName().empty())
-        setName(defaultName);
+        setName(kDefaultName);
 }
 
 } // namespace QXData

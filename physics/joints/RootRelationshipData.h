@@ -10,7 +10,7 @@ namespace QXData {
 // is the null runtime joint).
 class RootRelationshipData : public RelationshipData {
 public:
-    static const char* const defaultName;
+    static const char* const kDefaultName;
 
     RootRelationshipData();
     // The joint's copy; the degree list of a copy stays empty (a load

@@ -18,7 +18,7 @@ public:
     float getInitialValue(int degree) override;
     QX::Vector3 getInitialValues() override;
     // Twist, swing1, swing2 and radius.
-    int getNumDegrees() override { return TwistAndSwingLimit::numDegrees; }
+    int getNumDegrees() override { return TwistAndSwingLimit::kNumDegrees; }
     Constraint* getPrimaryFrame() const { return m_primaryFrame; }
 
     // Initial values of degrees 0 to 2 in the user's angle unit.

@@ -29,23 +29,23 @@ namespace QXData {
 
 namespace {
 
-const char* const primarySuffix = "Limit";
-const char* const secondarySuffix = "LimitOffset";
-const char* const driveFrameName = "DriveFrame";
-constexpr int coordinateCount = 6;
+const char* const kPrimarySuffix = "Limit";
+const char* const kSecondarySuffix = "LimitOffset";
+const char* const kDriveFrameName = "DriveFrame";
+constexpr int kCoordinateCount = 6;
 // The degree past the six coordinates: free while any angle is.
-constexpr int anyAngleDegree = 6;
+constexpr int kAnyAngleDegree = 6;
 // Euler order code of the static X, Y, Z sequence.
-constexpr int staticXYZ = 0;
+constexpr int kStaticXyz = 0;
 // The fixed-set bit of each degree 0 .. 5.
-constexpr unsigned degreeBits[coordinateCount] = {
+constexpr unsigned kDegreeBits[kCoordinateCount] = {
     RelationshipData::CoordsTwist, RelationshipData::CoordsSwing1, RelationshipData::CoordsSwing2,
     RelationshipData::CoordsPos0,  RelationshipData::CoordsPos1,   RelationshipData::CoordsPos2,
 };
 
 // A virtual muscle's secondary frame closer than this to the identity
 // writes no offset.
-constexpr float offsetTolerance = 1e-6f;
+constexpr float kOffsetTolerance = 1e-6f;
 
 bool isIdentityWithin(const QX::Matrix4& matrix, float tolerance)
 {
@@ -71,13 +71,13 @@ SkeletalJointData::SkeletalJointData()
 {
     rebuildDofList();
     auto primary = std::make_unique<PrimaryTwistAndSwingConstraint>();
-    primary->setName(getName() + primarySuffix);
+    primary->setName(getName() + kPrimarySuffix);
     setPrimaryFrame(std::move(primary));
     auto secondary = std::make_unique<SecondaryTwistAndSwingConstraint>();
-    secondary->setName(getName() + secondarySuffix);
+    secondary->setName(getName() + kSecondarySuffix);
     setSecondaryFrame(std::move(secondary));
     auto drive = std::make_unique<DriveFrame>();
-    drive->setName(driveFrameName);
+    drive->setName(kDriveFrameName);
     setDriveFrame(std::move(drive));
     linkFrames();
     hideFrames();
@@ -113,13 +113,13 @@ void SkeletalJointData::hideFrames()
 
 bool SkeletalJointData::isCoordinateFree(int degree) const
 {
-    return (m_fixedCoords.getBits() & degreeBits[degree]) == 0;
+    return (m_fixedCoords.getBits() & kDegreeBits[degree]) == 0;
 }
 
 int SkeletalJointData::getNumDofs() const
 {
     int free = 0;
-    for (int degree = 0; degree < coordinateCount; ++degree)
+    for (int degree = 0; degree < kCoordinateCount; ++degree)
         free += isCoordinateFree(degree) ? 1 : 0;
     return free;
 }
@@ -128,9 +128,9 @@ bool SkeletalJointData::isDofFree(int degree)
 {
     if (isBuffered() && isSevered())
         return true;
-    if (degree >= 0 && degree < coordinateCount)
+    if (degree >= 0 && degree < kCoordinateCount)
         return isCoordinateFree(degree);
-    if (degree == anyAngleDegree)
+    if (degree == kAnyAngleDegree)
         return (m_fixedCoords.getBits() & CoordsAngular) != CoordsAngular;
     return false;
 }
@@ -171,7 +171,7 @@ void SkeletalJointData::setCurrentTSAComponent(int component, float radians)
     turned = secondaryInverse * turned;
     // As for the hinge, only the edited frame turns: the joint's own
     // transform is what the angles are measured against.
-    getTMForBufferRef(current).setRotationEulers(staticXYZ, turned.getRotation().toEulers(staticXYZ));
+    getTMForBufferRef(current).setRotationEulers(kStaticXyz, turned.getRotation().toEulers(kStaticXyz));
     setDirtyRecursive();
     JointSceneAccess::requestRedraw();
 }
@@ -259,7 +259,7 @@ void SkeletalJointData::registerBindings()
 namespace {
 
 // The names the skeletal joint answers before the joint's own lookup.
-constexpr const char* earlyNames[] = {
+constexpr const char* kEarlyNames[] = {
     "hardLimitTwist", "hardLimitSwing1", "hardLimitSwing2", "hardLimitRadius", "softLimitTwist", "softLimitSwing1",
     "softLimitSwing2", "softLimitRadius", "currentTwist",   "currentSwing1",   "currentSwing2",
 };
@@ -268,26 +268,26 @@ constexpr const char* earlyNames[] = {
 
 ExprParser::ValuePtr SkeletalJointData::getPropertyValue(int token)
 {
-    static const int fixedCoordsToken = XMLNames::getToken("fixedCoords");
-    static const int twistToken = XMLNames::getToken("twist");
-    static const int swing1Token = XMLNames::getToken("swing1");
-    static const int swing2Token = XMLNames::getToken("swing2");
+    static const int kFixedCoordsToken = XMLNames::getToken("fixedCoords");
+    static const int kTwistToken = XMLNames::getToken("twist");
+    static const int kSwing1Token = XMLNames::getToken("swing1");
+    static const int kSwing2Token = XMLNames::getToken("swing2");
     using S = SkeletalJointData;
     ExprParser::ValuePtr handle;
-    if (token == fixedCoordsToken)
+    if (token == kFixedCoordsToken)
         return FixedCoordsBinding::instance()->bind(handle, this);
-    if (token == twistToken)
+    if (token == kTwistToken)
         return RealBinding<&S::getUserCurrentTwist, &S::setUserCurrentTwist>::instance()->bind(handle, this);
-    if (token == swing1Token)
+    if (token == kSwing1Token)
         return RealBinding<&S::getUserCurrentSwing1, &S::setUserCurrentSwing1>::instance()->bind(handle, this);
-    if (token == swing2Token)
+    if (token == kSwing2Token)
         return RealBinding<&S::getUserCurrentSwing2, &S::setUserCurrentSwing2>::instance()->bind(handle, this);
     return RelationshipData::getPropertyValue(token);
 }
 
 ExprParser::ValuePtr SkeletalJointData::getSymbol(const std::string& name)
 {
-    for (const char* early : earlyNames) {
+    for (const char* early : kEarlyNames) {
         if (name != early)
             continue;
         ExprParser::ValuePtr handle;
@@ -301,8 +301,8 @@ ExprParser::ValuePtr SkeletalJointData::getSymbol(const std::string& name)
 
 PropertyIterator SkeletalJointData::getChildIterator(int token)
 {
-    static const int currentValuesToken = XMLNames::getToken("CurrentValues");
-    if (token == currentValuesToken)
+    static const int kCurrentValuesToken = XMLNames::getToken("CurrentValues");
+    if (token == kCurrentValuesToken)
         return PropertyIterator(static_cast<PropertySource*>(this));
     return RelationshipData::getChildIterator(token);
 }
@@ -320,7 +320,7 @@ void SkeletalJointData::resolveLinks()
     bodyJoint->addChild(secondary, false);
     // While the character simulates, the frame follows the body's joint.
     const CharacterData* character = getCharacter();
-    if (!character || character->getPhysicsLevel() < runtimeLevel)
+    if (!character || character->getPhysicsLevel() < kRuntimeLevel)
         secondary->setTM(ObjectNode::WorldFrame, world, current);
 }
 
@@ -370,7 +370,7 @@ void SkeletalJointData::reset()
     getPrimaryFrame()->reset();
     getSecondaryFrame()->reset();
     getDriveFrame()->reset();
-    m_fixedCoords.setBits(defaultFixedCoords);
+    m_fixedCoords.setBits(kDefaultFixedCoords);
     linkFrames();
 }
 
@@ -384,7 +384,7 @@ AdvXMLParser::Element& SkeletalJointData::saveToXMLElement(AdvXMLParser::Element
         // moved, the secondary frame's offset.
         getSecondaryFrame()->Constraint::saveToXMLElement(own);
         const QX::Matrix4& offset = getSecondaryFrame()->getTMForBuffer(FrameBufferPositions::getCurrent());
-        if (!isIdentityWithin(offset, offsetTolerance))
+        if (!isIdentityWithin(offset, kOffsetTolerance))
             writeTransformMatrix(own.addElement("SecondaryFrameOffset"), offset, ObjectNode::ParentFrame);
     } else {
         getSecondaryFrame()->saveToXMLElement(own);
@@ -399,11 +399,11 @@ void SkeletalJointData::loadFromXMLElement(AdvXMLParser::Element& element)
     RelationshipData::loadFromXMLElement(element);
     setFixedCoordsName(element.getAttribute("fixedCoords").getValue());
     getPrimaryFrame()->loadFromXMLElement(element);
-    getPrimaryFrame()->setName(getName() + primarySuffix);
+    getPrimaryFrame()->setName(getName() + kPrimarySuffix);
     getSecondaryFrame()->loadFromXMLElement(element);
-    getSecondaryFrame()->setName(getName() + secondarySuffix);
+    getSecondaryFrame()->setName(getName() + kSecondarySuffix);
     getDriveFrame()->loadFromXMLElement(element);
-    getDriveFrame()->setName(getName() + driveFrameName);
+    getDriveFrame()->setName(getName() + kDriveFrameName);
     linkFrames();
     for (int degree = 0; degree < static_cast<int>(m_hardLimitCache.size()); ++degree) {
         m_hardLimitCache[degree] = getPrimaryFrame()->getHardLimits().getSize(degree);

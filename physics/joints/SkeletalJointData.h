@@ -18,7 +18,7 @@ namespace QXData {
 // and a drive frame (below the primary), all hidden.
 class SkeletalJointData : public RelationshipData {
 public:
-    static constexpr CoordsTypes defaultFixedCoords = CoordsLinear;
+    static constexpr CoordsTypes kDefaultFixedCoords = CoordsLinear;
 
     SkeletalJointData();
     // The joint's copy, the fixed set, fresh frames copied from the
@@ -123,7 +123,7 @@ private:
     void linkFrames();
     void hideFrames();
 
-    CompoundBool<CoordsTypes> m_fixedCoords{defaultFixedCoords};
+    CompoundBool<CoordsTypes> m_fixedCoords{kDefaultFixedCoords};
     std::array<float, 3> m_currentAngles{};
     std::array<float, 3> m_hardLimitCache{};
     std::array<float, 3> m_softLimitCache{};

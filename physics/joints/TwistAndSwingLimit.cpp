@@ -59,8 +59,8 @@ void TwistAndSwingLimit::reset()
     m_shape.setParams(0.0f, 0.0f, 0.0f, 0.0f);
     m_shapeChanged = true;
     updateDisplayShape();
-    m_stiffness.fill(JointLimit::defaultStiffness);
-    m_damping.fill(JointLimit::defaultDamping);
+    m_stiffness.fill(JointLimit::kDefaultStiffness);
+    m_damping.fill(JointLimit::kDefaultDamping);
 }
 
 void TwistAndSwingLimit::setSize(int degree, float value)

@@ -28,8 +28,8 @@ class TwistAndSwingLimit : public PropertySource {
 public:
     enum Degree { Twist = 0, Swing1 = 1, Swing2 = 2, Radius = 3 };
     enum Kind { TwistKind = 0, SwingKind = 1, LinearKind = 2 };
-    static constexpr int numDegrees = 4;
-    static constexpr int numKinds = 3;
+    static constexpr int kNumDegrees = 4;
+    static constexpr int kNumKinds = 3;
 
     // The set reads its owner through the given field.
     explicit TwistAndSwingLimit(RelationshipData* const& owner);
@@ -112,12 +112,12 @@ private:
     void storeSize(int degree, float value);
     void setUserSize(int degree, float radians);
 
-    std::array<bool, numKinds> m_set{};
+    std::array<bool, kNumKinds> m_set{};
     // The four degrees are the shape's parameters, in degree order.
     Geometry m_shape{Geometry::SwingLimit};
     Geometry m_displayShape{Geometry::SwingLimit};
-    std::array<float, numKinds> m_stiffness{};
-    std::array<float, numKinds> m_damping{};
+    std::array<float, kNumKinds> m_stiffness{};
+    std::array<float, kNumKinds> m_damping{};
     RelationshipData* const* m_owner;
     std::string m_shapeName;
     bool m_shapeChanged = true;

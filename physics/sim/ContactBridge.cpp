@@ -46,7 +46,7 @@ void ContactBridge::setMaterials(const QXData::EngineData& settings)
     m_materials.clear();
     m_materials.emplace_back(kDefaultMaterial, kDefaultMaterialId);
     setPairParameters(kDefaultMaterialId, kDefaultMaterialId,
-                      settings.getInteraction(QXData::MaterialInteraction::defaultName));
+                      settings.getInteraction(QXData::MaterialInteraction::kDefaultName));
 
     for (const std::string& name : settings.m_materialNames) {
         auto at = std::lower_bound(m_materials.begin(), m_materials.end(), name, byName);

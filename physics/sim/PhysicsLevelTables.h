@@ -7,11 +7,11 @@
 // its blend window, in their stored order.
 namespace PhysicsLevelTables {
 
-inline constexpr std::array<const char*, 5> requiredLevelNames = {
+inline constexpr std::array<const char*, 5> kRequiredLevelNames = {
     "No Simulation", "N/A", "Collision Only", "N/A", "Collision With Momentum",
 };
 
-inline constexpr std::array<const char*, 3> blendWindowNames = {
+inline constexpr std::array<const char*, 3> kBlendWindowNames = {
     "Const", "Linear", "Slow In Slow Out",
 };
 

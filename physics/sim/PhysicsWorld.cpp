@@ -92,10 +92,10 @@ void PhysicsWorld::reset()
 
 void PhysicsWorld::reportKitMessage(int level, const char* text)
 {
-    static const char* const prefixes[] = {"MeInfo: ", "MeWarning: ", "MeFatalError: "};
+    static const char* const kPrefixes[] = {"MeInfo: ", "MeWarning: ", "MeFatalError: "};
     if (level < kLevelInfo || level > kLevelFatal)
         return;
-    printConsoleLine(std::string(prefixes[level]) + text);
+    printConsoleLine(std::string(kPrefixes[level]) + text);
 }
 
 float PhysicsWorld::getTime() const

@@ -75,9 +75,9 @@ void Relationship::setDesiredTranslation(const QX::Vector3& translation)
 
 void Relationship::setDesiredTransform(const QX::Matrix4& transform)
 {
-    constexpr int translationRow = 3;
+    constexpr int kTranslationRow = 3;
     setDesiredTranslation(
-        QX::Vector3(transform(translationRow, 0), transform(translationRow, 1), transform(translationRow, 2)));
+        QX::Vector3(transform(kTranslationRow, 0), transform(kTranslationRow, 1), transform(kTranslationRow, 2)));
     QX::Vector3 angles;
     transform.getRotation().toShoulderEulers(angles);
     setDesiredOrientation(angles);

@@ -15,24 +15,24 @@ namespace platform::gif {
 
 namespace {
 
-constexpr std::uint32_t NoKey = 0xFFFFFFFF;
-constexpr std::uint16_t NoIndex = 256;
+constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
+constexpr std::uint16_t kNoIndex = 256;
 
 // The bytes of the file's blocks.
-constexpr char ExtensionIntroducer = 0x21;
-constexpr std::uint8_t GraphicControlLabel = 0xF9;
-constexpr char ImageSeparator = 0x2C;
-constexpr char Trailer = 0x3B;
-constexpr std::uint8_t TableFollows = 0x80;    // screen and image descriptors
-constexpr std::uint8_t ColorResolution = 0x70; // 8 bits a primary
-constexpr std::uint8_t NoTableSize = 0x07;     // the field when no global table follows
-constexpr std::uint8_t DisposeNotBits = 1 << 2;  // graphic control: leave the frame in place
-constexpr std::uint8_t TransparentFlag = 0x01;
-constexpr std::uint8_t NoTransparentIndex = 0xFF;
+constexpr char kExtensionIntroducer = 0x21;
+constexpr std::uint8_t kGraphicControlLabel = 0xF9;
+constexpr char kImageSeparator = 0x2C;
+constexpr char kTrailer = 0x3B;
+constexpr std::uint8_t kTableFollows = 0x80;    // screen and image descriptors
+constexpr std::uint8_t kColorResolution = 0x70; // 8 bits a primary
+constexpr std::uint8_t kNoTableSize = 0x07;     // the field when no global table follows
+constexpr std::uint8_t kDisposeNotBits = 1 << 2;  // graphic control: leave the frame in place
+constexpr std::uint8_t kTransparentFlag = 0x01;
+constexpr std::uint8_t kNoTransparentIndex = 0xFF;
 // Bytes around a frame's table and data (loop and graphic control
 // extensions, image descriptor), and around the whole file's.
-constexpr std::size_t FrameOverhead = 19 + 8 + 10;
-constexpr std::size_t FileOverhead = 6 + 7 + 1;
+constexpr std::size_t kFrameOverhead = 19 + 8 + 10;
+constexpr std::size_t kFileOverhead = 6 + 7 + 1;
 
 std::uint32_t key(GifImage::Color c)
 {
@@ -48,22 +48,22 @@ std::uint32_t key(const std::uint8_t* bgr)
 // over fixed arrays, so looking colours up never allocates.
 class ColorIndex {
 public:
-    ColorIndex() { m_keys.fill(NoKey); }
+    ColorIndex() { m_keys.fill(kNoKey); }
     // The index of the colour, or NoIndex.
     std::uint16_t find(std::uint32_t k) const
     {
-        for (std::size_t slot = hash(k);; slot = (slot + 1) % Slots) {
+        for (std::size_t slot = hash(k);; slot = (slot + 1) % kSlots) {
             if (m_keys[slot] == k)
                 return m_values[slot];
-            if (m_keys[slot] == NoKey)
-                return NoIndex;
+            if (m_keys[slot] == kNoKey)
+                return kNoIndex;
         }
     }
     // Adds the colour with `index` unless it is there; returns its index.
     std::uint16_t insert(std::uint32_t k, std::uint16_t index)
     {
         std::size_t slot = hash(k);
-        for (; m_keys[slot] != NoKey; slot = (slot + 1) % Slots)
+        for (; m_keys[slot] != kNoKey; slot = (slot + 1) % kSlots)
             if (m_keys[slot] == k)
                 return m_values[slot];
         m_keys[slot] = k;
@@ -72,16 +72,16 @@ public:
     }
 
 private:
-    static constexpr std::size_t Slots = 1024;
+    static constexpr std::size_t kSlots = 1024;
     static std::size_t hash(std::uint32_t k) { return (k * 2654435761u) >> 22; }
-    std::array<std::uint32_t, Slots> m_keys;
-    std::array<std::uint16_t, Slots> m_values;
+    std::array<std::uint32_t, kSlots> m_keys;
+    std::array<std::uint16_t, kSlots> m_values;
 };
 
 // Runs of one index are most of a frame: the passes over indices take them
 // eight at a time as one word.
-constexpr std::size_t WordBytes = 8;
-constexpr std::uint64_t EveryByte = 0x0101010101010101ull;
+constexpr std::size_t kWordBytes = 8;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 
 std::uint64_t loadWord(const std::uint8_t* p)
 {
@@ -93,7 +93,7 @@ std::uint64_t loadWord(const std::uint8_t* p)
 // Whether all eight bytes of the word are its lowest one.
 bool isRun(std::uint64_t word)
 {
-    return word == EveryByte * (word & 0xFF);
+    return word == kEveryByte * (word & 0xFF);
 }
 
 // Entries of the colour table written for `colors` colours: a power of two,
@@ -190,7 +190,7 @@ void GifImage::Layout::matchPrevious(const Frame& current, const Frame& previous
     ColorIndex index;
     for (std::size_t i = 0; i < current.palette.size(); ++i)
         index.insert(key(current.palette[i]), static_cast<std::uint16_t>(i));
-    fromPrevious.fill(NoIndex);
+    fromPrevious.fill(kNoIndex);
     samePalette = true;
     for (std::size_t i = 0; i < previous.palette.size(); ++i) {
         fromPrevious[i] = index.find(key(previous.palette[i]));
@@ -245,13 +245,13 @@ void GifImage::Layout::markEntries(const std::uint8_t* current, const std::uint8
             }
         };
         std::size_t x = 0;
-        for (; x + WordBytes <= rowWidth; x += WordBytes) {
+        for (; x + kWordBytes <= rowWidth; x += kWordBytes) {
             const std::uint64_t word = loadWord(now + x);
             if (isRun(word) && (!before || (samePalette && word == loadWord(before + x)))) {
                 usedFlags[word & 0xFF] = 1;
                 changedFlags[256] = before ? 1 : changedFlags[256];
             } else {
-                pixels(x, x + WordBytes);
+                pixels(x, x + kWordBytes);
             }
         }
         pixels(x, rowWidth);
@@ -277,14 +277,14 @@ void GifImage::Layout::symbols(const std::uint8_t* now, const std::uint8_t* befo
             }
         };
         std::size_t x = 0;
-        for (; x + WordBytes <= rowWidth; x += WordBytes) {
+        for (; x + kWordBytes <= rowWidth; x += kWordBytes) {
             const std::uint64_t word = loadWord(now + start + x);
             if (before && samePalette && word == loadWord(before + start + x))
-                std::memset(out + x, clear, WordBytes);
+                std::memset(out + x, clear, kWordBytes);
             else if (!before && isRun(word))
-                std::memset(out + x, remap.to[word & 0xFF], WordBytes);
+                std::memset(out + x, remap.to[word & 0xFF], kWordBytes);
             else
-                pixels(x, x + WordBytes);
+                pixels(x, x + kWordBytes);
         }
         pixels(x, rowWidth);
         out += rowWidth;
@@ -307,13 +307,13 @@ void GifImage::Layout::bothForms(const std::uint8_t* now, const std::uint8_t* be
             }
         };
         std::size_t x = 0;
-        for (; x + WordBytes <= rowWidth; x += WordBytes) {
+        for (; x + kWordBytes <= rowWidth; x += kWordBytes) {
             const std::uint64_t word = loadWord(now + start + x);
             if (samePalette && isRun(word) && word == loadWord(before + start + x)) {
-                std::memset(wholeOut + x, wholeRemap.to[word & 0xFF], WordBytes);
-                std::memset(mergedOut + x, clear, WordBytes);
+                std::memset(wholeOut + x, wholeRemap.to[word & 0xFF], kWordBytes);
+                std::memset(mergedOut + x, clear, kWordBytes);
             } else {
-                pixels(x, x + WordBytes);
+                pixels(x, x + kWordBytes);
             }
         }
         pixels(x, rowWidth);
@@ -367,13 +367,13 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t count = w * static_cast<std::size_t>(height);
     Frame frame;
-    frame.delay = std::clamp(delay, 0, MaxDelay);
+    frame.delay = std::clamp(delay, 0, kMaxDelay);
     frame.indices = m_indices.allocate(count);
 
     // Exact when the picture has no more than 256 colours.
     ColorIndex index;
     bool exact = true;
-    std::uint32_t lastKey = NoKey;
+    std::uint32_t lastKey = kNoKey;
     std::uint8_t lastIndex = 0;
     // The last colour four times over, as three words: runs of one colour
     // are most of a drawing, and go four pixels at a time past the table.
@@ -382,7 +382,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
         std::uint8_t* out = frame.indices + static_cast<std::size_t>(y) * w;
         for (std::size_t x = 0; x < w; ++x) {
-            if (x + 4 <= w && lastKey != NoKey) {
+            if (x + 4 <= w && lastKey != kNoKey) {
                 std::uint32_t four[3];
                 std::memcpy(four, row + 3 * x, sizeof four);
                 if (four[0] == run[0] && four[1] == run[1] && four[2] == run[2]) {
@@ -394,7 +394,7 @@ void GifImage::addFrame(int width, int height, const std::uint8_t* pixels, std::
             const std::uint32_t k = key(row + 3 * x);
             if (k != lastKey) {
                 std::uint16_t found = index.find(k);
-                if (found == NoIndex) {
+                if (found == kNoIndex) {
                     if (frame.palette.size() == 256) {
                         exact = false;
                         break;
@@ -640,7 +640,7 @@ std::string GifImage::writeHeader(const ColorTable& table, const ImageData& data
     for (const ImageData::Encoded& e : data.encoded)
         expected += e.data.size();
     std::string bytes;
-    bytes.reserve(expected + m_frames.size() * (FrameOverhead + 3 * 256) + 3 * 256 + FileOverhead);
+    bytes.reserve(expected + m_frames.size() * (kFrameOverhead + 3 * 256) + 3 * 256 + kFileOverhead);
     bytes += "GIF89a";
     putWord(bytes, m_width);
     putWord(bytes, m_height);
@@ -648,8 +648,8 @@ std::string GifImage::writeHeader(const ColorTable& table, const ImageData& data
     if (table.transparency)
         colors.push_back(Color{});
     const int tableColors = static_cast<int>(colors.size());
-    bytes.push_back(static_cast<char>(table.global ? TableFollows | ColorResolution | tableSizeField(tableColors)
-                                                   : ColorResolution | NoTableSize));
+    bytes.push_back(static_cast<char>(table.global ? kTableFollows | kColorResolution | tableSizeField(tableColors)
+                                                   : kColorResolution | kNoTableSize));
     bytes.push_back(0); // background colour
     bytes.push_back(0); // no aspect ratio
     if (table.global)
@@ -675,20 +675,20 @@ void GifImage::writeFrames(std::string& bytes, const std::vector<Layout>& layout
         const int colors = useGlobal ? tableColors : remap.colors + (l.merged ? 1 : 0);
 
         const bool keep = l.againstPrevious || (k + 1 < frames && (m_merge || m_crop));
-        bytes.push_back(ExtensionIntroducer);
-        bytes.push_back(static_cast<char>(GraphicControlLabel));
+        bytes.push_back(kExtensionIntroducer);
+        bytes.push_back(static_cast<char>(kGraphicControlLabel));
         bytes.push_back(4);
-        bytes.push_back(static_cast<char>((keep ? DisposeNotBits : 0) | (l.merged ? TransparentFlag : 0)));
+        bytes.push_back(static_cast<char>((keep ? kDisposeNotBits : 0) | (l.merged ? kTransparentFlag : 0)));
         putWord(bytes, frame.delay);
-        bytes.push_back(static_cast<char>(l.merged ? remap.colors : NoTransparentIndex));
+        bytes.push_back(static_cast<char>(l.merged ? remap.colors : kNoTransparentIndex));
         bytes.push_back(0);
 
-        bytes.push_back(ImageSeparator);
+        bytes.push_back(kImageSeparator);
         putWord(bytes, l.left);
         putWord(bytes, l.top);
         putWord(bytes, l.width);
         putWord(bytes, l.height);
-        bytes.push_back(static_cast<char>(useGlobal ? 0 : TableFollows | tableSizeField(colors)));
+        bytes.push_back(static_cast<char>(useGlobal ? 0 : kTableFollows | tableSizeField(colors)));
         if (!useGlobal) {
             std::vector<Color> local;
             local.reserve(static_cast<std::size_t>(colors));
@@ -710,7 +710,7 @@ void GifImage::writeFrames(std::string& bytes, const std::vector<Layout>& layout
                             colors, bytes);
         }
     }
-    bytes.push_back(Trailer);
+    bytes.push_back(kTrailer);
 }
 
 void GifImage::saveFile(const std::filesystem::path& file) const

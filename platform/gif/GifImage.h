@@ -27,7 +27,7 @@ public:
 class GifImage {
 public:
     // The largest delay a GIF can hold, in hundredths of a second.
-    static constexpr int MaxDelay = 65535;
+    static constexpr int kMaxDelay = 65535;
 
     struct Color {
         std::uint8_t red = 0, green = 0, blue = 0;

@@ -9,8 +9,8 @@ namespace platform::gif {
 
 namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-constexpr std::size_t MaxSlabBytes = 8 * HugePage;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kMaxSlabBytes = 8 * kHugePage;
 
 } // namespace
 
@@ -19,9 +19,9 @@ std::uint8_t* IndexStore::allocate(std::size_t bytes)
     if (m_slabs.empty() || m_capacity - m_used < bytes) {
         // Each slab as large as all before it (a small image stays small),
         // up to a limit that bounds what the last one leaves unused.
-        const std::size_t wanted = std::max(bytes, std::min(m_total, MaxSlabBytes));
-        const std::size_t size = (wanted + HugePage - 1) / HugePage * HugePage;
-        auto* slab = static_cast<std::uint8_t*>(std::aligned_alloc(HugePage, size));
+        const std::size_t wanted = std::max(bytes, std::min(m_total, kMaxSlabBytes));
+        const std::size_t size = (wanted + kHugePage - 1) / kHugePage * kHugePage;
+        auto* slab = static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, size));
         if (!slab)
             throw std::bad_alloc();
         m_slabs.emplace_back(slab);

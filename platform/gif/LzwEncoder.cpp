@@ -8,19 +8,19 @@ namespace platform::gif {
 
 namespace {
 
-constexpr int MaxCode = 4095;   // the last code a GIF table holds
-constexpr std::size_t BlockBytes = 255; // data bytes in a full sub-block
-constexpr int NoRun = -1;
-constexpr std::uint16_t NoCode = 0; // never a string's code: those follow the end code
+constexpr int kMaxCode = 4095;   // the last code a GIF table holds
+constexpr std::size_t kBlockBytes = 255; // data bytes in a full sub-block
+constexpr int kNoRun = -1;
+constexpr std::uint16_t kNoCode = 0; // never a string's code: those follow the end code
 
 // How many of the `n` symbols at `p` are `symbol`, compared eight at a time.
 std::size_t matching(const std::uint8_t* p, std::size_t n, std::uint8_t symbol)
 {
-    constexpr std::size_t WordBytes = 8;
+    constexpr std::size_t kWordBytes = 8;
     const std::uint64_t pattern = 0x0101010101010101ull * symbol;
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (; i + WordBytes <= n; i += WordBytes) {
+        for (; i + kWordBytes <= n; i += kWordBytes) {
             std::uint64_t word;
             std::memcpy(&word, p + i, sizeof word);
             if (const std::uint64_t differ = word ^ pattern)
@@ -60,15 +60,15 @@ public:
             m_block[1 + m_blockBytes++] = static_cast<std::uint8_t>(m_pending);
             m_pending >>= 8;
             m_pendingBits -= 8;
-            if (m_blockBytes == BlockBytes) {
-                m_block[0] = static_cast<std::uint8_t>(BlockBytes);
+            if (m_blockBytes == kBlockBytes) {
+                m_block[0] = static_cast<std::uint8_t>(kBlockBytes);
                 m_out.append(reinterpret_cast<const char*>(m_block), sizeof m_block);
                 m_blockBytes = 0;
                 // What is written so far and the terminator: the data can only grow.
                 m_over = m_over || m_out.size() - m_start + 1 > m_limit;
             }
         }
-        if (next >= m_widen && code <= MaxCode)
+        if (next >= m_widen && code <= kMaxCode)
             m_widen = 1 << ++m_bits;
     }
 
@@ -104,7 +104,7 @@ private:
     int m_widen = 0;
     std::uint64_t m_pending = 0; // bits not yet in a byte, lowest first
     int m_pendingBits = 0;
-    std::uint8_t m_block[1 + BlockBytes];
+    std::uint8_t m_block[1 + kBlockBytes];
     std::size_t m_blockBytes = 0;
     bool m_over = false;
 };
@@ -137,8 +137,8 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
                         std::size_t limit)
 {
     const std::size_t stride = static_cast<std::size_t>(std::max(alphabet, 1));
-    if (m_table.size() < (MaxCode + 1) * stride)
-        m_table.resize((MaxCode + 1) * stride, 0);
+    if (m_table.size() < (kMaxCode + 1) * stride)
+        m_table.resize((kMaxCode + 1) * stride, 0);
     if (m_runs.size() < stride)
         m_runs.resize(stride);
     emptyTables(stride);
@@ -169,9 +169,9 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
                 i = end;
                 continue;
             }
-        } else if (table[slot] != NoCode) {
+        } else if (table[slot] != kNoCode) {
             current = table[slot];
-            runSymbol = NoRun;
+            runSymbol = kNoRun;
             ++i;
             continue;
         }
@@ -180,7 +180,7 @@ bool LzwEncoder::encode(const std::uint8_t* symbols, std::size_t count, int alph
             writer.discard();
             return false;
         }
-        if (next >= MaxCode) {
+        if (next >= kMaxCode) {
             writer.put(clearCode, next);
             emptyTables(stride);
             writer.restartWidth();

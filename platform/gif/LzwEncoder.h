@@ -19,7 +19,7 @@ namespace platform::gif {
 // table between frames.
 class LzwEncoder {
 public:
-    static constexpr std::size_t NoLimit = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
     // The minimum code size of a table of `colors` entries (at least 2).
     static int minCodeSize(int colors);
@@ -29,7 +29,7 @@ public:
     // and the terminator. Returns false, leaving `out` as it was, as soon as
     // it is certain the data would come to more than `limit` bytes.
     bool encode(const std::uint8_t* symbols, std::size_t count, int alphabet, std::string& out,
-                std::size_t limit = NoLimit);
+                std::size_t limit = kNoLimit);
 
 private:
     void emptyTable();

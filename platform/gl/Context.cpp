@@ -46,7 +46,7 @@ Context::Context(int width, int height)
     m_impl->buffer = makeBuffer(width, height);
     m_impl->width = width;
     m_impl->height = height;
-    m_impl->context = OSMesaCreateContextExt(OSMESA_RGBA, DepthBits, kNoStencil, kNoAccumulation, nullptr);
+    m_impl->context = OSMesaCreateContextExt(OSMESA_RGBA, kDepthBits, kNoStencil, kNoAccumulation, nullptr);
     if (!m_impl->context)
         throw ContextError("an offscreen OpenGL context could not be made");
 }

@@ -14,7 +14,7 @@ namespace platform::gl {
 class Context {
 public:
     // The bits of the depth buffer every context is made with.
-    static constexpr int DepthBits = 16;
+    static constexpr int kDepthBits = 16;
 
     // An entry point of the OpenGL library, to be cast to its real type.
     using EntryPoint = void (*)();

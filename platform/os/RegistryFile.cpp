@@ -7,7 +7,7 @@ namespace platform::os {
 
 namespace {
 
-const std::string_view header = "kestrova registry 1";
+const std::string_view kHeader = "kestrova registry 1";
 
 char lowerAscii(char c)
 {
@@ -26,7 +26,7 @@ int hexDigit(char c)
 
 std::string quote(std::string_view text)
 {
-    static const char digits[] = "0123456789abcdef";
+    static const char kDigits[] = "0123456789abcdef";
     std::string out = "\"";
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -35,8 +35,8 @@ std::string quote(std::string_view text)
             out += c;
         } else if (byte < 0x20 || byte == 0x7f) {
             out += "\\x";
-            out += digits[byte >> 4];
-            out += digits[byte & 15];
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 15];
         } else {
             out += c;
         }
@@ -236,8 +236,8 @@ std::optional<RegistryFile> RegistryFile::parse(std::string_view bytes, std::str
             line.remove_suffix(1);
 
         if (lineNumber == 1) {
-            if (line != header)
-                return fail("the file does not begin with \"" + std::string(header) + "\"");
+            if (line != kHeader)
+                return fail("the file does not begin with \"" + std::string(kHeader) + "\"");
             continue;
         }
         LineReader reader(line);
@@ -285,7 +285,7 @@ std::optional<RegistryFile> RegistryFile::parse(std::string_view bytes, std::str
 
 std::string RegistryFile::format() const
 {
-    std::string out(header);
+    std::string out(kHeader);
     out += '\n';
     for (const RegistryKeyEntry& key : m_keys) {
         out += "key " + quote(key.path) + "\n";

@@ -31,9 +31,9 @@ std::uint32_t ContactTable::newMaterial()
 
 const ContactParameters& ContactTable::pair(std::uint32_t a, std::uint32_t b) const
 {
-    static const ContactParameters defaults;
+    static const ContactParameters kDefaults;
     auto it = m_pairs.find({std::min(a, b), std::max(a, b)});
-    return it == m_pairs.end() ? defaults : it->second;
+    return it == m_pairs.end() ? kDefaults : it->second;
 }
 
 ContactParameters* ContactTable::edit(std::uint32_t a, std::uint32_t b)

@@ -10,8 +10,8 @@ std::mutex hookMutex;
 
 void writeToStandardError(MessageLevel level, const std::string& text)
 {
-    static const char* const prefixes[] = {"physics info: ", "physics warning: ", "physics fatal error: "};
-    std::fprintf(stderr, "%s%s\n", prefixes[static_cast<int>(level)], text.c_str());
+    static const char* const kPrefixes[] = {"physics info: ", "physics warning: ", "physics fatal error: "};
+    std::fprintf(stderr, "%s%s\n", kPrefixes[static_cast<int>(level)], text.c_str());
 }
 
 MessageHook& hook()

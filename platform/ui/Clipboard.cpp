@@ -114,9 +114,9 @@ ClipboardResult MemoryClipboard::getDib(std::string& dib)
 
 std::shared_ptr<ClipboardBackend> clipboard()
 {
-    static const std::shared_ptr<ClipboardBackend> desktop = std::make_shared<DesktopClipboard>();
+    static const std::shared_ptr<ClipboardBackend> kDesktop = std::make_shared<DesktopClipboard>();
     std::lock_guard lock(g_mutex);
-    return g_backend ? g_backend : desktop;
+    return g_backend ? g_backend : kDesktop;
 }
 
 void setClipboardBackend(std::shared_ptr<ClipboardBackend> backend)

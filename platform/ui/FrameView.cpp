@@ -37,15 +37,15 @@ public:
     {
         int flags = 0;
         if (buttons & Qt::LeftButton)
-            flags |= FrameView::LeftButtonFlag;
+            flags |= FrameView::kLeftButtonFlag;
         if (buttons & Qt::RightButton)
-            flags |= FrameView::RightButtonFlag;
+            flags |= FrameView::kRightButtonFlag;
         if (buttons & Qt::MiddleButton)
-            flags |= FrameView::MiddleButtonFlag;
+            flags |= FrameView::kMiddleButtonFlag;
         if (modifiers & Qt::ShiftModifier)
-            flags |= FrameView::ShiftFlag;
+            flags |= FrameView::kShiftFlag;
         if (modifiers & Qt::ControlModifier)
-            flags |= FrameView::ControlFlag;
+            flags |= FrameView::kControlFlag;
         return flags;
     }
 
@@ -185,9 +185,9 @@ FrameView::Target FrameView::target() const
 
 const Image& FrameView::frame() const
 {
-    static const Image none;
+    static const Image kNone;
     FrameWidget* w = frameWidget(*this);
-    return w ? w->frame : none;
+    return w ? w->frame : kNone;
 }
 
 int FrameView::framesShown() const

@@ -16,11 +16,11 @@ namespace platform::ui {
 class FrameView : public Widget {
 public:
     // The key flags that come with every mouse and wheel event.
-    static constexpr int LeftButtonFlag = 1;
-    static constexpr int RightButtonFlag = 2;
-    static constexpr int ShiftFlag = 4;
-    static constexpr int ControlFlag = 8;
-    static constexpr int MiddleButtonFlag = 16;
+    static constexpr int kLeftButtonFlag = 1;
+    static constexpr int kRightButtonFlag = 2;
+    static constexpr int kShiftFlag = 4;
+    static constexpr int kControlFlag = 8;
+    static constexpr int kMiddleButtonFlag = 16;
 
     enum class Button { Left, Right, Middle };
 

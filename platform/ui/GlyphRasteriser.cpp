@@ -15,14 +15,14 @@ namespace platform::ui {
 
 namespace {
 
-constexpr int LastLatin1Code = 255;
-constexpr int InkThreshold = 128;
+constexpr int kLastLatin1Code = 255;
+constexpr int kInkThreshold = 128;
 // Room around the measured box, for glyphs whose ink leaves it.
-constexpr int Margin = 2;
+constexpr int kMargin = 2;
 
 bool isInk(const QImage& image, int x, int y)
 {
-    return qGray(image.pixel(x, y)) >= InkThreshold;
+    return qGray(image.pixel(x, y)) >= kInkThreshold;
 }
 
 GlyphBitmap rasteriseOne(const QFont& font, const QFontMetrics& metrics, QChar character)
@@ -30,10 +30,10 @@ GlyphBitmap rasteriseOne(const QFont& font, const QFontMetrics& metrics, QChar c
     GlyphBitmap glyph;
     glyph.advance = static_cast<float>(metrics.horizontalAdvance(character));
     const QRect box = metrics.boundingRect(character);
-    const int canvasWidth = std::max(box.width(), 1) + 2 * Margin;
-    const int canvasHeight = std::max(box.height(), 1) + 2 * Margin;
-    const int penX = Margin - box.left();
-    const int penY = Margin - box.top();
+    const int canvasWidth = std::max(box.width(), 1) + 2 * kMargin;
+    const int canvasHeight = std::max(box.height(), 1) + 2 * kMargin;
+    const int penX = kMargin - box.left();
+    const int penY = kMargin - box.top();
 
     QImage canvas(canvasWidth, canvasHeight, QImage::Format_RGB32);
     canvas.fill(Qt::black);
@@ -77,14 +77,14 @@ std::string GlyphRasteriser::resolveTypeface(const std::string& typeface)
 {
     const QString family = QString::fromStdString(typeface);
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive) ? typeface
-                                                                           : std::string(SubstituteTypeface);
+                                                                           : std::string(kSubstituteTypeface);
 }
 
 std::vector<GlyphBitmap> GlyphRasteriser::rasterise(const std::string& typeface, int height, int first, int last)
 {
     if (!QGuiApplication::instance())
         throw std::logic_error("character bitmaps need the GUI application");
-    if (height < 1 || first < 0 || last > LastLatin1Code || first > last)
+    if (height < 1 || first < 0 || last > kLastLatin1Code || first > last)
         throw std::invalid_argument("no character bitmaps for that height or range");
 
     QFont font(QString::fromStdString(resolveTypeface(typeface)));

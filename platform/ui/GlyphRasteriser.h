@@ -15,7 +15,7 @@ public:
     // Drawn in place of a typeface the machine does not have, so that text
     // (and pictures of it) look the same on every machine with the suite's
     // font packages.
-    static constexpr const char* SubstituteTypeface = "DejaVu Sans";
+    static constexpr const char* kSubstituteTypeface = "DejaVu Sans";
 
     // The typeface itself when it is installed, else the substitute.
     static std::string resolveTypeface(const std::string& typeface);

@@ -19,8 +19,8 @@ namespace {
 using platform::os::ByteReader;
 using platform::os::ByteWriter;
 
-constexpr std::uint32_t BiRgb = 0;
-constexpr std::uint32_t BiBitFields = 3;
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiBitFields = 3;
 
 std::size_t strideFor(int width, int bitsPerPixel)
 {
@@ -66,7 +66,7 @@ struct BmpLayout {
     std::int64_t height = 0; // positive once read; topDown keeps the sign
     bool topDown = false;
     int bits = 0;
-    std::uint32_t compression = BiRgb;
+    std::uint32_t compression = kBiRgb;
     std::uint32_t colorsUsed = 0;
     std::int32_t ppmX = 0;
     std::int32_t ppmY = 0;
@@ -109,7 +109,7 @@ void readBmpInfoHeader(std::string_view b, ByteReader& header, BmpLayout& layout
     layout.ppmX = header.readI32();
     layout.ppmY = header.readI32();
     layout.colorsUsed = header.readU32();
-    if (layout.compression == BiBitFields) {
+    if (layout.compression == kBiBitFields) {
         // The masks follow the 40-byte header, inside the larger ones.
         std::size_t masksAt = 54;
         if (b.size() < 66)
@@ -128,12 +128,12 @@ void checkBmpPixelFormat(BmpLayout& layout)
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         throw bmpReadError(std::to_string(bits) + " bits per pixel are not supported");
     const std::uint32_t compression = layout.compression;
-    if (!(compression == BiRgb || (compression == BiBitFields && (bits == 16 || bits == 32))))
+    if (!(compression == kBiRgb || (compression == kBiBitFields && (bits == 16 || bits == 32))))
         throw bmpReadError("compression " + std::to_string(compression) + " is not supported");
     layout.topDown = layout.height < 0;
     if (layout.topDown)
         layout.height = -layout.height;
-    if (layout.width <= 0 || layout.height <= 0 || layout.width > Image::MaxSide || layout.height > Image::MaxSide)
+    if (layout.width <= 0 || layout.height <= 0 || layout.width > Image::kMaxSide || layout.height > Image::kMaxSide)
         throw bmpReadError("the size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                            " is not supported");
 }
@@ -215,7 +215,7 @@ void readBmpRow(std::string_view rowBytes, const BmpLayout& layout, const std::v
         }
         case 24: c = {src[3 * x + 2], src[3 * x + 1], src[3 * x]}; break;
         case 32: {
-            if (layout.compression == BiBitFields) {
+            if (layout.compression == kBiBitFields) {
                 const std::uint32_t v = words.readU32();
                 c = {channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2])};
             } else {
@@ -253,7 +253,7 @@ std::vector<Color> bmpGreyTable(int bits)
 // The file header, the 40-byte info header, the masks and the colour table.
 void writeBmpHeaders(ByteWriter& out, const BmpLayout& layout, const std::vector<Color>& table, std::size_t stride)
 {
-    const bool bitFields = layout.compression == BiBitFields;
+    const bool bitFields = layout.compression == kBiBitFields;
     const std::size_t imageSize = stride * static_cast<std::size_t>(layout.height);
     const std::size_t offset = 14 + 40 + (bitFields ? 12 : 0) + 4 * table.size();
     out.writeBytes(std::string_view("BM"));
@@ -353,7 +353,7 @@ void writeBmpDirectPixels(ByteWriter& out, const Image& image, const BmpLayout& 
                 out.writeU8(c.red);
                 break;
             case 32:
-                if (layout.compression == BiBitFields) {
+                if (layout.compression == kBiBitFields) {
                     out.writeU32(masked());
                 } else {
                     out.writeU8(c.blue);
@@ -377,8 +377,8 @@ Image::Image(int width, int height)
 
 void Image::setSize(int width, int height)
 {
-    if (width < 0 || height < 0 || width > MaxSide || height > MaxSide ||
-        static_cast<std::int64_t>(width) * height > MaxPixels)
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+        static_cast<std::int64_t>(width) * height > kMaxPixels)
         throw ImageError("an image of " + std::to_string(width) + " x " + std::to_string(height) +
                          " pixels is beyond the supported size");
     m_width = width;
@@ -473,9 +473,9 @@ Image Image::loadBmp(std::string_view b)
 {
     BmpLayout layout = readBmpHeaders(b);
     const std::vector<Color> table = readBmpColorTable(b, layout);
-    if (layout.compression == BiBitFields)
+    if (layout.compression == kBiBitFields)
         checkBmpMasks(layout);
-    if (layout.compression == BiRgb && layout.bits == 16)
+    if (layout.compression == kBiRgb && layout.bits == 16)
         setRgb555Masks(layout.masks);
 
     const std::size_t stride = strideFor(static_cast<int>(layout.width), layout.bits);
@@ -485,7 +485,7 @@ Image Image::loadBmp(std::string_view b)
     Image image(static_cast<int>(layout.width), static_cast<int>(layout.height));
     image.m_bitsPerPixel = layout.bits;
     image.m_colorTable = table;
-    if (layout.compression == BiBitFields)
+    if (layout.compression == kBiBitFields)
         std::copy(std::begin(layout.masks), std::end(layout.masks), image.m_bitFields);
     image.m_pixelsPerMeterX = layout.ppmX;
     image.m_pixelsPerMeterY = layout.ppmY;
@@ -513,7 +513,7 @@ std::string Image::saveBmp() const
     layout.bits = m_bitsPerPixel;
     const bool bitFields =
         (layout.bits == 16 || layout.bits == 32) && (m_bitFields[0] | m_bitFields[1] | m_bitFields[2]) != 0;
-    layout.compression = bitFields ? BiBitFields : BiRgb;
+    layout.compression = bitFields ? kBiBitFields : kBiRgb;
     std::copy(std::begin(m_bitFields), std::end(m_bitFields), layout.masks);
     if (layout.bits == 16 && !bitFields)
         setRgb555Masks(layout.masks);

@@ -24,8 +24,8 @@ public:
 // table) and is saved back in it.
 class Image {
 public:
-    static constexpr int MaxSide = 65535;
-    static constexpr std::int64_t MaxPixels = std::int64_t{1} << 27;
+    static constexpr int kMaxSide = 65535;
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 27;
 
     Image() = default;
     // Black pixels. Throws ImageError for a negative size or one beyond

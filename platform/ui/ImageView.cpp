@@ -114,9 +114,9 @@ void ImageView::setImage(const Image& image)
 
 const Image& ImageView::image() const
 {
-    static const Image none;
+    static const Image kNone;
     Picture* p = picture(*this);
-    return p ? p->image : none;
+    return p ? p->image : kNone;
 }
 
 void ImageView::fitToImage()

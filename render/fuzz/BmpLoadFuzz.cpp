@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (header.bitCount == 24 || header.bitCount == 32) {
             volatile std::uint8_t sink = 0;
             const std::int64_t row = DIB::rowSize(header.bitCount, header.width);
-            const std::uint8_t* pixels = image + DIB::InfoHeaderSize;
+            const std::uint8_t* pixels = image + DIB::kInfoHeaderSize;
             for (std::int64_t i = 0; i < row * header.height; ++i)
                 sink = sink ^ pixels[i]; // the sanitizers see every byte the rows claim
         }

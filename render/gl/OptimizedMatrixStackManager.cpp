@@ -14,7 +14,7 @@ int modelviewStackDepth()
 } // namespace
 
 OptimizedMatrixStackManager::OptimizedMatrixStackManager()
-    : m_limit(modelviewStackDepth() - ReservedGLEntries)
+    : m_limit(modelviewStackDepth() - kReservedGlEntries)
 {
 }
 

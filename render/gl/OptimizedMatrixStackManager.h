@@ -9,7 +9,7 @@
 class OptimizedMatrixStackManager : public MatrixStackManager {
 public:
     // OpenGL's stack is left this many entries short of its maximum.
-    static constexpr int ReservedGLEntries = 3;
+    static constexpr int kReservedGlEntries = 3;
 
     // Reads OpenGL's modelview stack depth: needs a current context.
     OptimizedMatrixStackManager();

@@ -4,7 +4,7 @@
 
 QXMatrixStackManager::QXMatrixStackManager()
 {
-    m_stack.reserve(InitialCapacity);
+    m_stack.reserve(kInitialCapacity);
     m_stack.emplace_back();
 }
 

@@ -9,7 +9,7 @@
 class QXMatrixStackManager : public MatrixStackManager {
 public:
     // Room for this many matrices is made up front.
-    static constexpr int InitialCapacity = 64;
+    static constexpr int kInitialCapacity = 64;
 
     // One identity matrix on the stack.
     QXMatrixStackManager();

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int PaletteBitCount = 8;
-constexpr int TrueColourBitCount = 24;
-constexpr int QuadBitCount = 32;
-constexpr std::uint32_t FullPaletteEntries = 1u << PaletteBitCount;
-constexpr int BytesPerTriple = 3;
-constexpr int BytesPerQuad = 4;
+constexpr int kPaletteBitCount = 8;
+constexpr int kTrueColourBitCount = 24;
+constexpr int kQuadBitCount = 32;
+constexpr std::uint32_t kFullPaletteEntries = 1u << kPaletteBitCount;
+constexpr int kBytesPerTriple = 3;
+constexpr int kBytesPerQuad = 4;
 
 struct BlockDeleter {
     void operator()(std::uint8_t* block) const { DIB::freeImage(block); }
@@ -39,11 +39,11 @@ Block allocateBlock(std::uint64_t size)
 
 void writeFileHeader(platform::os::ByteWriter& out, std::uint32_t fileSize)
 {
-    out.writeU16(DIB::Signature);
+    out.writeU16(DIB::kSignature);
     out.writeU32(fileSize);
     out.writeU16(0);
     out.writeU16(0);
-    out.writeU32(DIB::PixelOffset);
+    out.writeU32(DIB::kPixelOffset);
 }
 
 // Exchanges the first and third byte of every pixel of every row.
@@ -61,7 +61,7 @@ void swapRedAndBlue(std::uint8_t* pixels, std::int64_t rowBytes, std::int32_t wi
 
 DIB::InfoHeader DIB::InfoHeader::read(const std::uint8_t* image)
 {
-    platform::os::ByteReader in(std::span<const std::uint8_t>(image, InfoHeaderSize));
+    platform::os::ByteReader in(std::span<const std::uint8_t>(image, kInfoHeaderSize));
     InfoHeader header;
     header.size = in.readU32();
     header.width = in.readI32();
@@ -91,19 +91,19 @@ void DIB::InfoHeader::write(std::uint8_t* image) const
     out.writeI32(yPelsPerMeter);
     out.writeU32(colorsUsed);
     out.writeU32(colorsImportant);
-    std::memcpy(image, out.bytes().data(), InfoHeaderSize);
+    std::memcpy(image, out.bytes().data(), kInfoHeaderSize);
 }
 
 std::int64_t DIB::rowSize(int bitCount, std::int64_t width)
 {
-    const std::int64_t round = RowAlignment - 1;
+    const std::int64_t round = kRowAlignment - 1;
     switch (bitCount) {
-    case PaletteBitCount:
-        return (width + round) / RowAlignment * RowAlignment;
-    case TrueColourBitCount:
-        return (BytesPerTriple * width + round) / RowAlignment * RowAlignment;
-    case QuadBitCount:
-        return BytesPerQuad * width;
+    case kPaletteBitCount:
+        return (width + round) / kRowAlignment * kRowAlignment;
+    case kTrueColourBitCount:
+        return (kBytesPerTriple * width + round) / kRowAlignment * kRowAlignment;
+    case kQuadBitCount:
+        return kBytesPerQuad * width;
     default:
         throw DIBException("Error - bits per pixel of " + std::to_string(bitCount) + " not supported");
     }
@@ -117,17 +117,17 @@ void DIB::saveBMP(const std::uint8_t* image, const std::string& path, bool keepO
     const std::int64_t row = rowSize(header.bitCount, header.width);
     // The file header and the pixel copy are those of 24-bit rows; other
     // depths would give a file that contradicts its own header.
-    if (header.bitCount != TrueColourBitCount)
+    if (header.bitCount != kTrueColourBitCount)
         throw DIBException(base + " - only 24-bit images can be saved");
-    const std::int64_t padding = row - BytesPerTriple * std::int64_t{header.width};
+    const std::int64_t padding = row - kBytesPerTriple * std::int64_t{header.width};
 
     platform::os::ByteWriter out;
-    writeFileHeader(out, static_cast<std::uint32_t>(row * header.height + PixelOffset));
-    out.writeBytes(std::span<const std::uint8_t>(image, InfoHeaderSize));
-    const std::uint8_t* pixels = image + InfoHeaderSize;
+    writeFileHeader(out, static_cast<std::uint32_t>(row * header.height + kPixelOffset));
+    out.writeBytes(std::span<const std::uint8_t>(image, kInfoHeaderSize));
+    const std::uint8_t* pixels = image + kInfoHeaderSize;
     for (std::int32_t y = 0; y < header.height; ++y) {
         const std::uint8_t* source = pixels + y * row;
-        for (std::int32_t x = 0; x < header.width; ++x, source += BytesPerTriple) {
+        for (std::int32_t x = 0; x < header.width; ++x, source += kBytesPerTriple) {
             out.writeU8(source[keepOrder ? 0 : 2]);
             out.writeU8(source[1]);
             out.writeU8(source[keepOrder ? 2 : 0]);
@@ -144,23 +144,23 @@ void DIB::writeFrameBMP(const std::string& path, int width, int height, int, int
 {
     const std::string base = "Error in DIB construction: " + path;
     createDirectoryPath(path);
-    const std::int64_t row = rowSize(TrueColourBitCount, width);
+    const std::int64_t row = rowSize(kTrueColourBitCount, width);
     if (width < 0 || height < 0 || static_cast<std::uint64_t>(row * height) > pixels.size())
         throw DIBException(base + " - the pixels do not fill a frame of that size.");
-    const std::int64_t padding = row - BytesPerTriple * std::int64_t{width};
+    const std::int64_t padding = row - kBytesPerTriple * std::int64_t{width};
 
     platform::os::ByteWriter out;
-    writeFileHeader(out, static_cast<std::uint32_t>(row * height + PixelOffset));
+    writeFileHeader(out, static_cast<std::uint32_t>(row * height + kPixelOffset));
     InfoHeader header;
     header.width = width;
     header.height = height;
-    header.bitCount = TrueColourBitCount;
-    std::uint8_t headerBytes[InfoHeaderSize];
+    header.bitCount = kTrueColourBitCount;
+    std::uint8_t headerBytes[kInfoHeaderSize];
     header.write(headerBytes);
     out.writeBytes(std::span<const std::uint8_t>(headerBytes));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* source = pixels.data() + y * row;
-        for (int x = 0; x < width; ++x, source += BytesPerTriple) {
+        for (int x = 0; x < width; ++x, source += kBytesPerTriple) {
             out.writeU8(source[2]);
             out.writeU8(source[1]);
             out.writeU8(source[0]);
@@ -197,7 +197,7 @@ std::uint8_t* DIB::decodeBMP(std::string_view fileBytes, const std::string& path
     } catch (const platform::os::EndOfBytes&) {
         throw refuse("can't read file properly");
     }
-    const std::uint32_t blockSize = fileSize - FileHeaderSize;
+    const std::uint32_t blockSize = fileSize - kFileHeaderSize;
     if (blockSize == 0)
         throw DIBException(base);
     if (blockSize > in.remaining())
@@ -205,54 +205,54 @@ std::uint8_t* DIB::decodeBMP(std::string_view fileBytes, const std::string& path
     Block block = allocateBlock(blockSize);
     if (!block)
         throw refuse("out of memory.");
-    std::memcpy(block.get(), fileBytes.data() + FileHeaderSize, blockSize);
-    if (blockSize < InfoHeaderSize)
+    std::memcpy(block.get(), fileBytes.data() + kFileHeaderSize, blockSize);
+    if (blockSize < kInfoHeaderSize)
         throw refuse("the information header is incomplete");
 
     const InfoHeader header = InfoHeader::read(block.get());
-    if (header.bitCount != PaletteBitCount && header.bitCount != TrueColourBitCount &&
-        header.bitCount != QuadBitCount)
+    if (header.bitCount != kPaletteBitCount && header.bitCount != kTrueColourBitCount &&
+        header.bitCount != kQuadBitCount)
         return block.release();
     if (header.width < 0 || header.height < 0)
         throw refuse("the width or height is negative");
 
     const std::uint64_t tableEntries =
-        header.bitCount == PaletteBitCount ? (header.colorsUsed ? header.colorsUsed : FullPaletteEntries) : 0;
-    const std::uint64_t tableBytes = tableEntries * ColourEntrySize;
-    if (InfoHeaderSize + tableBytes > blockSize)
+        header.bitCount == kPaletteBitCount ? (header.colorsUsed ? header.colorsUsed : kFullPaletteEntries) : 0;
+    const std::uint64_t tableBytes = tableEntries * kColourEntrySize;
+    if (kInfoHeaderSize + tableBytes > blockSize)
         throw refuse("the colour table does not fit the file");
     const std::int64_t row = rowSize(header.bitCount, header.width);
     if (static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(header.height) >
-        blockSize - InfoHeaderSize - tableBytes)
+        blockSize - kInfoHeaderSize - tableBytes)
         throw refuse("the pixel rows do not fit the file");
-    std::uint8_t* pixels = block.get() + InfoHeaderSize + tableBytes;
+    std::uint8_t* pixels = block.get() + kInfoHeaderSize + tableBytes;
 
-    if (header.bitCount == TrueColourBitCount || header.bitCount == QuadBitCount) {
+    if (header.bitCount == kTrueColourBitCount || header.bitCount == kQuadBitCount) {
         if (!keepOrder)
             swapRedAndBlue(pixels, row, header.width, header.height,
-                           header.bitCount == QuadBitCount ? BytesPerQuad : BytesPerTriple);
+                           header.bitCount == kQuadBitCount ? kBytesPerQuad : kBytesPerTriple);
         return block.release();
     }
 
-    const std::uint8_t* table = block.get() + InfoHeaderSize;
+    const std::uint8_t* table = block.get() + kInfoHeaderSize;
     for (std::int32_t y = 0; y < header.height; ++y)
         for (std::int32_t x = 0; x < header.width; ++x)
             if (pixels[y * row + x] >= tableEntries)
                 throw refuse("a pixel names no entry of the colour table");
-    const std::int64_t newRow = rowSize(TrueColourBitCount, header.width);
-    Block converted = allocateBlock(InfoHeaderSize + static_cast<std::uint64_t>(newRow) * header.height);
+    const std::int64_t newRow = rowSize(kTrueColourBitCount, header.width);
+    Block converted = allocateBlock(kInfoHeaderSize + static_cast<std::uint64_t>(newRow) * header.height);
     if (!converted)
         throw refuse("cannot allocate bitmap data");
     InfoHeader newHeader;
     newHeader.width = header.width;
     newHeader.height = header.height;
-    newHeader.bitCount = TrueColourBitCount;
+    newHeader.bitCount = kTrueColourBitCount;
     newHeader.write(converted.get());
-    std::uint8_t* target = converted.get() + InfoHeaderSize;
+    std::uint8_t* target = converted.get() + kInfoHeaderSize;
     for (std::int32_t y = 0; y < header.height; ++y) {
         for (std::int32_t x = 0; x < header.width; ++x) {
-            const std::uint8_t* entry = table + pixels[y * row + x] * ColourEntrySize;
-            std::uint8_t* out = target + y * newRow + x * BytesPerTriple;
+            const std::uint8_t* entry = table + pixels[y * row + x] * kColourEntrySize;
+            std::uint8_t* out = target + y * newRow + x * kBytesPerTriple;
             out[0] = entry[keepOrder ? 0 : 2];
             out[1] = entry[1];
             out[2] = entry[keepOrder ? 2 : 0];

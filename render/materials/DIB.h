@@ -15,17 +15,17 @@
 // DIBException.
 class DIB {
 public:
-    static constexpr std::uint16_t Signature = 0x4D42; // "BM"
-    static constexpr std::uint32_t FileHeaderSize = 14;
-    static constexpr std::uint32_t InfoHeaderSize = 40;
-    static constexpr std::uint32_t PixelOffset = FileHeaderSize + InfoHeaderSize;
-    static constexpr std::uint32_t ColourEntrySize = 4;
-    static constexpr int RowAlignment = 4;
-    static constexpr int FrameBitCount = 24;
+    static constexpr std::uint16_t kSignature = 0x4D42; // "BM"
+    static constexpr std::uint32_t kFileHeaderSize = 14;
+    static constexpr std::uint32_t kInfoHeaderSize = 40;
+    static constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+    static constexpr std::uint32_t kColourEntrySize = 4;
+    static constexpr int kRowAlignment = 4;
+    static constexpr int kFrameBitCount = 24;
 
     // The information header's fields, in file order.
     struct InfoHeader {
-        std::uint32_t size = InfoHeaderSize;
+        std::uint32_t size = kInfoHeaderSize;
         std::int32_t width = 0;
         std::int32_t height = 0;
         std::uint16_t planes = 1;

@@ -20,8 +20,8 @@ GLuint firstList = 0;
 
 void Font::build() const
 {
-    const auto glyphs = platform::ui::GlyphRasteriser::rasterise(m_typeface, m_height, FirstCharacter, LastCharacter);
-    firstList = glGenLists(ListCount);
+    const auto glyphs = platform::ui::GlyphRasteriser::rasterise(m_typeface, m_height, kFirstCharacter, kLastCharacter);
+    firstList = glGenLists(kListCount);
     // The bitmaps are packed rows of bytes, taken as they are when compiled.
     ClientAttribScope pixelStore(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -29,7 +29,7 @@ void Font::build() const
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    for (int i = 0; i < ListCount; ++i) {
+    for (int i = 0; i < kListCount; ++i) {
         const platform::ui::GlyphBitmap& glyph = glyphs[i];
         glNewList(firstList + i, GL_COMPILE);
         glBitmap(glyph.width, glyph.height, glyph.originX, glyph.originY, glyph.advance, 0.0f,
@@ -41,7 +41,7 @@ void Font::build() const
 void Font::deleteLists()
 {
     if (firstList)
-        glDeleteLists(firstList, ListCount);
+        glDeleteLists(firstList, kListCount);
     firstList = 0;
 }
 
@@ -54,7 +54,7 @@ void Font::print(const char* format, ...) const
 {
     if (!format || !firstList)
         return;
-    char formatted[MaxTextLength + 1];
+    char formatted[kMaxTextLength + 1];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(formatted, sizeof formatted, format, arguments);
@@ -62,14 +62,14 @@ void Font::print(const char* format, ...) const
 
     // Only bytes with a list of the block are drawn; any other would call a
     // list name outside it, which may belong to other drawing.
-    GLubyte text[MaxTextLength];
+    GLubyte text[kMaxTextLength];
     GLsizei length = 0;
     for (const char* c = formatted; *c; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
-        if (byte >= FirstCharacter && byte <= LastCharacter)
+        if (byte >= kFirstCharacter && byte <= kLastCharacter)
             text[length++] = byte;
     }
     AttribScope listBase(GL_LIST_BIT);
-    glListBase(firstList - FirstCharacter);
+    glListBase(firstList - kFirstCharacter);
     glCallLists(length, GL_UNSIGNED_BYTE, text);
 }

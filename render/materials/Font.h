@@ -10,13 +10,13 @@
 // need the renderer's context current.
 class Font {
 public:
-    static constexpr int DefaultHeight = 14;
-    static constexpr const char* DefaultTypeface = "Arial";
-    static constexpr int FirstCharacter = 32;
-    static constexpr int LastCharacter = 127;
-    static constexpr int ListCount = LastCharacter - FirstCharacter + 1;
+    static constexpr int kDefaultHeight = 14;
+    static constexpr const char* kDefaultTypeface = "Arial";
+    static constexpr int kFirstCharacter = 32;
+    static constexpr int kLastCharacter = 127;
+    static constexpr int kListCount = kLastCharacter - kFirstCharacter + 1;
     // Longer printed texts are cut to this many characters.
-    static constexpr int MaxTextLength = 255;
+    static constexpr int kMaxTextLength = 255;
 
     Font() = default;
     Font(std::string typeface, int height) : m_height(height), m_typeface(std::move(typeface)) {}
@@ -41,6 +41,6 @@ public:
     void print(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
 private:
-    int m_height = DefaultHeight;
-    std::string m_typeface = DefaultTypeface;
+    int m_height = kDefaultHeight;
+    std::string m_typeface = kDefaultTypeface;
 };

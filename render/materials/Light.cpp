@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* DirectionalLightElement = "DirectionalLight";
+constexpr const char* kDirectionalLightElement = "DirectionalLight";
 
 // The Vector3 inside one of the light's vector elements.
 QX::Vector3 readVector(const AdvXMLParser::Element& parent, const char* name)
@@ -33,18 +33,18 @@ void Light::setDefaults()
 {
     m_enabled = true;
     m_diffuse = QX::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    m_specular = QX::Color(0.0f, 0.0f, 0.0f, UnsetAlpha);
-    m_ambient = QX::Color(0.0f, 0.0f, 0.0f, UnsetAlpha);
+    m_specular = QX::Color(0.0f, 0.0f, 0.0f, kUnsetAlpha);
+    m_ambient = QX::Color(0.0f, 0.0f, 0.0f, kUnsetAlpha);
     m_position = {0.0f, 0.0f, 0.0f, 0.0f};
     m_spotExponent = 0.0f;
-    m_spotCutoff = DefaultSpotCutoff;
+    m_spotCutoff = kDefaultSpotCutoff;
     m_spotDirection = {0.0f, 0.0f, -1.0f};
     m_attenuation = {1.0f, 0.0f, 0.0f};
 }
 
 void Light::loadFromElement(AdvXMLParser::Element& element)
 {
-    setDirectional(element.getName() == DirectionalLightElement);
+    setDirectional(element.getName() == kDirectionalLightElement);
     m_enabled = element.getAttribute("enabled").getBoolValue();
     m_spotExponent = element.getAttribute("spotExponent").getFloatValue();
     m_spotCutoff = element.getAttribute("spotCutoff").getFloatValue();

@@ -10,11 +10,11 @@
 // give take the diffuse colour. Nothing is written back.
 class Light : public LoadableFromXML {
 public:
-    static constexpr float DirectionalW = 0.0f;
-    static constexpr float PositionalW = 1.0f;
+    static constexpr float kDirectionalW = 0.0f;
+    static constexpr float kPositionalW = 1.0f;
     // An alpha below 0 marks a colour the file did not set.
-    static constexpr float UnsetAlpha = -1.0f;
-    static constexpr float DefaultSpotCutoff = 180.0f;
+    static constexpr float kUnsetAlpha = -1.0f;
+    static constexpr float kDefaultSpotCutoff = 180.0f;
 
     Light();
     // The defaults, then the element.
@@ -31,8 +31,8 @@ public:
     QX::Color getAmbient() const { return m_ambient.alpha >= 0.0f ? m_ambient : m_diffuse; }
     // x, y, z, w; w is 0 for a directional light.
     const std::array<float, 4>& getPosition() const { return m_position; }
-    bool isDirectional() const { return m_position[3] == DirectionalW; }
-    void setDirectional(bool directional) { m_position[3] = directional ? DirectionalW : PositionalW; }
+    bool isDirectional() const { return m_position[3] == kDirectionalW; }
+    void setDirectional(bool directional) { m_position[3] = directional ? kDirectionalW : kPositionalW; }
 
     // Kept from the file; the renderer does not pass them to OpenGL.
     float getSpotExponent() const { return m_spotExponent; }

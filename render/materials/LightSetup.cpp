@@ -25,7 +25,7 @@ void setupDefaultLights(LightList& lights)
 
 void setupLights(const LightList& lights)
 {
-    const std::size_t count = std::min(lights.getNumLights(), MaxGLLights);
+    const std::size_t count = std::min(lights.getNumLights(), kMaxGlLights);
     for (std::size_t i = 0; i < count; ++i) {
         const Light light = lights.getLight(i);
         const GLenum id = static_cast<GLenum>(GL_LIGHT0 + i);

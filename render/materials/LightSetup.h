@@ -5,7 +5,7 @@
 class LightList;
 
 // OpenGL offers lights 0 to 7; lights of a list beyond them are ignored.
-inline constexpr std::size_t MaxGLLights = 8;
+inline constexpr std::size_t kMaxGlLights = 8;
 
 // Loads the installed light file (import "Lights", "defaultLights" of the
 // current file project) into the list and sets OpenGL's lights and light

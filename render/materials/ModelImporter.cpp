@@ -107,14 +107,14 @@ void ModelImporter::obj_read(const std::string& path, ObjData& data)
     // A folder or a device would read as an empty or endless mesh.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        fail(formatted(CannotOpenFileText, path));
+        fail(formatted(kCannotOpenFileText, path));
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        fail(formatted(CannotOpenFileText, path));
+        fail(formatted(kCannotOpenFileText, path));
     std::ostringstream bytes;
     bytes << file.rdbuf();
     if (file.bad())
-        fail(formatted(CannotOpenFileText, path));
+        fail(formatted(kCannotOpenFileText, path));
     file.close();
     readObjText(bytes.str(), path, data);
 }
@@ -136,8 +136,8 @@ std::vector<ModelImporter::JoinedLine> ModelImporter::catLines(std::string_view 
             line.pop_back();
         position = end + 1;
         ++lineNumber;
-        if (static_cast<int>(line.size()) > MaxLineLength)
-            fail(formatted(LineBufferText, LineBufferSize) + location(name, lineNumber));
+        if (static_cast<int>(line.size()) > kMaxLineLength)
+            fail(formatted(kLineBufferText, kLineBufferSize) + location(name, lineNumber));
         return true;
     };
 
@@ -147,9 +147,9 @@ std::vector<ModelImporter::JoinedLine> ModelImporter::catLines(std::string_view 
         while (!joined.text.empty() && joined.text.back() == '\\') {
             joined.text.pop_back();
             if (!nextLine(line))
-                fail(std::string(EofAfterBackslashText) + location(name, lineNumber));
-            if (static_cast<int>(joined.text.size() + line.size()) > MaxLineLength)
-                fail(formatted(LineBufferText, LineBufferSize) + location(name, lineNumber));
+                fail(std::string(kEofAfterBackslashText) + location(name, lineNumber));
+            if (static_cast<int>(joined.text.size() + line.size()) > kMaxLineLength)
+                fail(formatted(kLineBufferText, kLineBufferSize) + location(name, lineNumber));
             joined.text += line;
         }
         lines.push_back(std::move(joined));
@@ -166,7 +166,7 @@ void ModelImporter::readObjText(std::string_view text, const std::string& name, 
     } catch (const std::bad_alloc&) {
         // The joined lines are the reader's largest block; running out of
         // memory there is reported like its other allocations.
-        fail(OutOfMemoryArraysText);
+        fail(kOutOfMemoryArraysText);
     }
 
     int vertexCount = 0, normalCount = 0, texCoordCount = 0, faceCount = 0;
@@ -184,30 +184,30 @@ void ModelImporter::readObjText(std::string_view text, const std::string& name, 
     data.vertices = allocatePointers<float>(vertexCount);
     data.faces = allocatePointers<int>(faceCount);
     if (!data.vertices || !data.faces)
-        fail(OutOfMemoryArraysText);
+        fail(kOutOfMemoryArraysText);
     data.numVertices = vertexCount;
     for (int i = 0; i < vertexCount; ++i)
         if (!(data.vertices[i] = static_cast<float*>(std::calloc(3, sizeof(float)))))
-            fail(OutOfMemoryVertexText);
+            fail(kOutOfMemoryVertexText);
     if (normalCount > 0) {
         data.normals = allocatePointers<float>(normalCount);
         data.faceNormals = allocatePointers<int>(faceCount);
         if (!data.normals || !data.faceNormals)
-            fail(OutOfMemoryVertexText);
+            fail(kOutOfMemoryVertexText);
         data.numNormals = normalCount;
         for (int i = 0; i < normalCount; ++i)
             if (!(data.normals[i] = static_cast<float*>(std::calloc(3, sizeof(float)))))
-                fail(OutOfMemoryNormalText);
+                fail(kOutOfMemoryNormalText);
     }
     if (texCoordCount > 0) {
         data.texCoords = allocatePointers<float>(texCoordCount);
         data.faceTexCoords = allocatePointers<int>(faceCount);
         if (!data.texCoords || !data.faceTexCoords)
-            fail(OutOfMemoryTexArraysText);
+            fail(kOutOfMemoryTexArraysText);
         data.numTexCoords = texCoordCount;
         for (int i = 0; i < texCoordCount; ++i)
             if (!(data.texCoords[i] = static_cast<float*>(std::calloc(2, sizeof(float)))))
-                fail(OutOfMemoryTexCoordText);
+                fail(kOutOfMemoryTexCoordText);
     }
 
     int vertex = 0, normal = 0, texCoord = 0;
@@ -270,7 +270,7 @@ void ModelImporter::readFaces(const std::vector<JoinedLine>& lines, const std::s
         const int face = data.numFaces;
         int* corner = static_cast<int*>(std::calloc(static_cast<std::size_t>(corners) + 1, sizeof(int)));
         if (!corner)
-            fail(OutOfMemoryArraysText);
+            fail(kOutOfMemoryArraysText);
         data.faces[face] = corner;
         data.numFaces = face + 1; // counted at once, so a failure below frees it
         corner[0] = corners;
@@ -278,14 +278,14 @@ void ModelImporter::readFaces(const std::vector<JoinedLine>& lines, const std::s
         if (hasNormals) {
             int* normals = static_cast<int*>(std::calloc(static_cast<std::size_t>(corners), sizeof(int)));
             if (!normals)
-                fail(OutOfMemoryVertexText);
+                fail(kOutOfMemoryVertexText);
             data.faceNormals[face] = normals;
             std::copy(normalIndices.begin(), normalIndices.end(), normals);
         }
         if (hasTexCoords) {
             int* texs = static_cast<int*>(std::calloc(static_cast<std::size_t>(corners), sizeof(int)));
             if (!texs)
-                fail(OutOfMemoryTexArraysText);
+                fail(kOutOfMemoryTexArraysText);
             data.faceTexCoords[face] = texs;
             std::copy(texIndices.begin(), texIndices.end(), texs);
         }

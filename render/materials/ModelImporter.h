@@ -14,24 +14,24 @@ class ModelImporter {
 public:
     // Longest line, joined or not, including its end-of-line and the
     // terminating null of the line buffer it was once read into.
-    static constexpr int LineBufferSize = 2048;
-    static constexpr int MaxLineLength = LineBufferSize - 2;
+    static constexpr int kLineBufferSize = 2048;
+    static constexpr int kMaxLineLength = kLineBufferSize - 2;
 
-    static constexpr const char* CannotOpenFileText =
+    static constexpr const char* kCannotOpenFileText =
         "Error in char *createTempFile(char *filename):             Cannot open file %s\n";
-    static constexpr const char* EofAfterBackslashText =
+    static constexpr const char* kEofAfterBackslashText =
         "Error in void catLines(FILE*, FILE*):                   EOF after \\ \n";
-    static constexpr const char* LineBufferText =
+    static constexpr const char* kLineBufferText =
         "Error in void catLines(FILE*, FILE*):                   Line-buffer greater than %d\n";
-    static constexpr const char* OutOfMemoryArraysText =
+    static constexpr const char* kOutOfMemoryArraysText =
         "Error in void obj_read_01(char*, ObjDataPt) :            Out of memory\n";
-    static constexpr const char* OutOfMemoryVertexText =
+    static constexpr const char* kOutOfMemoryVertexText =
         "Error in void obj_read_01(char*, ObjDataPt) :               Out of memory\n";
-    static constexpr const char* OutOfMemoryNormalText =
+    static constexpr const char* kOutOfMemoryNormalText =
         "Error in void obj_read_01(char*, ObjDataPt) :                  Out of memory\n";
-    static constexpr const char* OutOfMemoryTexArraysText =
+    static constexpr const char* kOutOfMemoryTexArraysText =
         "Error in void obj_read(char*, ObjDataPt) :               Out of memory\n";
-    static constexpr const char* OutOfMemoryTexCoordText =
+    static constexpr const char* kOutOfMemoryTexCoordText =
         "Error in void obj_read(char*, ObjDataPt) :                  Out of memory\n";
 
     // One line after joining, with the number (from 1) of the file line it

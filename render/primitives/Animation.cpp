@@ -33,9 +33,9 @@ private:
 };
 
 // A path needs a segment.
-constexpr int MinPathFrames = 2;
+constexpr int kMinPathFrames = 2;
 // The transform whose translation is the path's point.
-constexpr int PathTransformIndex = 0;
+constexpr int kPathTransformIndex = 0;
 
 } // namespace
 
@@ -48,7 +48,7 @@ void Animation::initialise(Geometry* geometry, RenderProperties* properties, Ren
 void Animation::drawGeometry(unsigned pass)
 {
     Cuboid::drawGeometry(pass);
-    if (hasDrawModeFlags(RenderGlobals::PathShown) && m_path && m_path->getNumFrames() >= MinPathFrames)
+    if (hasDrawModeFlags(RenderGlobals::PathShown) && m_path && m_path->getNumFrames() >= kMinPathFrames)
         drawPath();
 }
 
@@ -60,7 +60,7 @@ void Animation::drawPath()
     glLineWidth(1.0f);
     glBegin(GL_LINES);
     while (true) {
-        const float* transform = m_path->getBufferedTM(PathTransformIndex).data();
+        const float* transform = m_path->getBufferedTM(kPathTransformIndex).data();
         glVertex3f(transform[12], transform[13], transform[14]);
         if (!m_path->goOneStepForwardUnbounded())
             break;

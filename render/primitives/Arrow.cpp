@@ -15,8 +15,8 @@ void Arrow::initialise(Geometry* geometry, RenderProperties* properties, RenderO
 {
     RenderObject::initialise(geometry, properties, owner);
     setDrawModeBits(Overlay, Ghosted);
-    const float scale = properties ? properties->forceArrowSize : RenderProperties::DefaultForceArrowSize;
-    const int slices = properties ? properties->forceArrowSlices : RenderProperties::DefaultForceArrowSlices;
+    const float scale = properties ? properties->forceArrowSize : RenderProperties::kDefaultForceArrowSize;
+    const int slices = properties ? properties->forceArrowSlices : RenderProperties::kDefaultForceArrowSlices;
     float p[4] = {};
     if (geometry)
         for (int i = 0; i < 3; ++i)

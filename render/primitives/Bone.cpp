@@ -31,7 +31,7 @@ void Bone::drawGeometry(unsigned)
     if (!hasDrawModeFlags(BoneShown))
         return;
     AttribScope lines(GL_LINE_BIT);
-    glLineWidth(LineWidth);
+    glLineWidth(kLineWidth);
     const QX::Vector3 origin(0.0f, 0.0f, 0.0f);
     const QX::Vector3 end(m_bone[0], m_bone[1], m_bone[2]);
     const float width = m_bone[3];
@@ -41,7 +41,7 @@ void Bone::drawGeometry(unsigned)
         glVertex3fv(a.data());
         glVertex3fv(b.data());
     };
-    if (length <= MinLength) {
+    if (length <= kMinLength) {
         line(origin, end);
         glEnd();
         return;

@@ -9,9 +9,9 @@ namespace Primitives {
 // at one width from the joint; only while the object has BoneShown.
 class Bone : public RenderObject, public Primitive {
 public:
-    static constexpr float LineWidth = 1.0f;
+    static constexpr float kLineWidth = 1.0f;
     // A bone this short or shorter is a single line.
-    static constexpr float MinLength = 0.001f;
+    static constexpr float kMinLength = 0.001f;
 
     // Overlay and unlit, not opaque; the end point and width from p0 to p3.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;

@@ -26,11 +26,11 @@ void CameraFrustum::drawGeometry(unsigned pass)
     const float farDistance = geometry->getParam(4);
     const float squeeze = geometry->getParam(5);
 
-    const float t = ApertureScale * horizontalAperture / focalLength;
+    const float t = kApertureScale * horizontalAperture / focalLength;
     // A zero vertical aperture counts as no aspect, not an infinite one.
     float aspect = verticalAperture != 0.0f ? horizontalAperture / verticalAperture : 0.0f;
     if (!(aspect > 0.0f))
-        aspect = MinAspect;
+        aspect = kMinAspect;
     const float nearW = t * nearDistance * squeeze;
     const float nearH = t * nearDistance / aspect;
     const float farW = t * farDistance * squeeze;
@@ -40,7 +40,7 @@ void CameraFrustum::drawGeometry(unsigned pass)
     // first corner.
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     glBegin(GL_QUAD_STRIP);
-    for (int i = 0; i < StripVertexCount / 2; ++i) {
+    for (int i = 0; i < kStripVertexCount / 2; ++i) {
         const float* c = corners[i % 4];
         glVertex3f(c[0] * nearW, c[1] * nearH, -nearDistance);
         glVertex3f(c[0] * farW, c[1] * farH, -farDistance);

@@ -12,10 +12,10 @@ class CameraFrustum : public RenderObject, public Primitive {
 public:
     // Half the aperture in millimetres per inch: the aperture is in inches,
     // the focal length in millimetres.
-    static constexpr float ApertureScale = 12.7f;
+    static constexpr float kApertureScale = 12.7f;
     // The aspect used when the apertures give none.
-    static constexpr float MinAspect = 1e-5f;
-    static constexpr int StripVertexCount = 10;
+    static constexpr float kMinAspect = 1e-5f;
+    static constexpr int kStripVertexCount = 10;
 
     // Wireframe, unlit and not pickable.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;

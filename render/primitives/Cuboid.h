@@ -12,15 +12,15 @@ namespace Primitives {
 // normals and texture coordinates.
 class Cuboid : public RenderObject, public Primitive {
 public:
-    static constexpr int CornerCount = 8;
-    static constexpr int FaceCount = 6;
+    static constexpr int kCornerCount = 8;
+    static constexpr int kFaceCount = 6;
 
     // Strobed.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
     void drawGeometry(unsigned pass) override;
 
 private:
-    std::array<QX::Vector3, CornerCount> m_corners;
+    std::array<QX::Vector3, kCornerCount> m_corners;
 };
 
 } // namespace Primitives

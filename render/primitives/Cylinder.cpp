@@ -49,10 +49,10 @@ void Cylinder::drawGeometry(unsigned)
 void Cylinder::reset()
 {
     RenderObject::reset();
-    m_slices = DefaultSlices;
-    m_stacks = DefaultStacks;
-    m_capped = DefaultCapped;
-    m_axis = DefaultAxis;
+    m_slices = kDefaultSlices;
+    m_stacks = kDefaultStacks;
+    m_capped = kDefaultCapped;
+    m_axis = kDefaultAxis;
 }
 
 } // namespace Primitives

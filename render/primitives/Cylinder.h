@@ -10,10 +10,10 @@ namespace Primitives {
 // with a disk on each end when capped.
 class Cylinder : public RenderObject, public Primitive {
 public:
-    static constexpr int DefaultSlices = 20;
-    static constexpr int DefaultStacks = 1;
-    static constexpr bool DefaultCapped = true;
-    static constexpr char DefaultAxis = 'z';
+    static constexpr int kDefaultSlices = 20;
+    static constexpr int kDefaultStacks = 1;
+    static constexpr bool kDefaultCapped = true;
+    static constexpr char kDefaultAxis = 'z';
 
     Cylinder();
 
@@ -29,10 +29,10 @@ public:
     char getAxis() const { return m_axis; }
 
 private:
-    int m_slices = DefaultSlices;
-    int m_stacks = DefaultStacks;
-    bool m_capped = DefaultCapped;
-    char m_axis = DefaultAxis;
+    int m_slices = kDefaultSlices;
+    int m_stacks = kDefaultStacks;
+    bool m_capped = kDefaultCapped;
+    char m_axis = kDefaultAxis;
     Quadric m_quadric;
 };
 

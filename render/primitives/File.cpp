@@ -25,7 +25,7 @@ void File::initialise(Geometry* geometry, RenderProperties* properties, RenderOb
     std::string path = geometry->getFileName();
     std::error_code error;
     if (!std::filesystem::exists(path, error))
-        path = FileProject::getInstance().getImportPath(ImportType, path);
+        path = FileProject::getInstance().getImportPath(kImportType, path);
     try {
         m_importer.obj_read(path, m_model);
     } catch (...) {

@@ -14,7 +14,7 @@ class File : public RenderObject, public Primitive {
 public:
     // The import type under which a file name that is no path is looked up
     // in the current file project.
-    static constexpr const char* ImportType = "ImageImport";
+    static constexpr const char* kImportType = "ImageImport";
 
     ~File() override;
 

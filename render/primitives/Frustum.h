@@ -10,8 +10,8 @@ namespace Primitives {
 // height p2.
 class Frustum : public RenderObject, public Primitive {
 public:
-    static constexpr int DefaultSlices = 20;
-    static constexpr int DefaultStacks = 1;
+    static constexpr int kDefaultSlices = 20;
+    static constexpr int kDefaultStacks = 1;
 
     Frustum();
 
@@ -24,8 +24,8 @@ public:
     int getStacks() const { return m_stacks; }
 
 private:
-    int m_slices = DefaultSlices;
-    int m_stacks = DefaultStacks;
+    int m_slices = kDefaultSlices;
+    int m_stacks = kDefaultStacks;
     Quadric m_quadric;
 };
 

@@ -21,13 +21,13 @@ void Hinge::initialise(Geometry* geometry, RenderProperties* properties, RenderO
     rebuild();
     WorldAccessor* world = WorldAccessor::getInstance();
     if (RendererHandle* handle = world ? world->getRendererHandle() : nullptr)
-        handle->getMaterialColour(OffsetMaterial, m_offsetColour);
+        handle->getMaterialColour(kOffsetMaterial, m_offsetColour);
 }
 
 void Hinge::rebuild()
 {
-    m_cross.setStyle(CrossScale * m_size, false, false);
-    m_spiral.build(SpiralHeight * m_size, SpiralRadius * m_size, SpiralTurns, SpiralPointsPerTurn);
+    m_cross.setStyle(kCrossScale * m_size, false, false);
+    m_spiral.build(kSpiralHeight * m_size, kSpiralRadius * m_size, kSpiralTurns, kSpiralPointsPerTurn);
 }
 
 void Hinge::setSize(const float* size)
@@ -49,8 +49,8 @@ QX::Color Hinge::getColour(DrawModeBits flags)
 
 void Hinge::drawPlate() const
 {
-    const float low[3] = {-PlateHalfThickness * m_size, 0.0f, -PlateHalfWidth * m_size};
-    const float high[3] = {PlateHalfThickness * m_size, PlateHeight * m_size, PlateHalfWidth * m_size};
+    const float low[3] = {-kPlateHalfThickness * m_size, 0.0f, -kPlateHalfWidth * m_size};
+    const float high[3] = {kPlateHalfThickness * m_size, kPlateHeight * m_size, kPlateHalfWidth * m_size};
     glBegin(GL_QUADS);
     // Each face counter-clockwise seen from outside.
     for (int axis = 0; axis < 3; ++axis) {
@@ -60,9 +60,9 @@ void Hinge::drawPlate() const
             float normal[3] = {0.0f, 0.0f, 0.0f};
             normal[axis] = static_cast<float>(side);
             glNormal3fv(normal);
-            static constexpr int Corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            static constexpr int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             for (int k = 0; k < 4; ++k) {
-                const auto& corner = Corners[side > 0 ? k : 3 - k];
+                const auto& corner = kCorners[side > 0 ? k : 3 - k];
                 float point[3];
                 point[axis] = side > 0 ? high[axis] : low[axis];
                 point[u] = corner[0] ? high[u] : low[u];
@@ -77,12 +77,12 @@ void Hinge::drawPlate() const
 void Hinge::drawGeometry(unsigned)
 {
     AttribScope lines(GL_LINE_BIT);
-    glLineWidth(LineWidth);
+    glLineWidth(kLineWidth);
     GLMatrixPush push;
     // The dashes and the spiral are made along Z; the hinge turns about X.
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     glBegin(GL_LINES);
-    for (const auto& dash : Dashes) {
+    for (const auto& dash : kDashes) {
         glVertex3f(0.0f, 0.0f, dash[0] * m_size);
         glVertex3f(0.0f, 0.0f, dash[1] * m_size);
     }
@@ -90,7 +90,7 @@ void Hinge::drawGeometry(unsigned)
     if (hasDrawModeFlags(DetailShown))
         drawPlate();
     m_cross.draw(Opaque);
-    glTranslatef(0.0f, 0.0f, SpiralStart * m_size);
+    glTranslatef(0.0f, 0.0f, kSpiralStart * m_size);
     m_spiral.draw(Opaque);
 }
 

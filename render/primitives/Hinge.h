@@ -14,22 +14,22 @@ namespace Primitives {
 // DetailShown, a thin plate marking the zero angle. Sized by the hinge size.
 class Hinge : public RenderObject, public Primitive {
 public:
-    static constexpr float LineWidth = 1.0f;
+    static constexpr float kLineWidth = 1.0f;
     // The dashes along the axis, as shares of the size: from, to.
-    static constexpr float Dashes[4][2] = {
+    static constexpr float kDashes[4][2] = {
         {-0.166f, -0.133f}, {-0.116f, -0.033f}, {0.033f, 0.116f}, {0.133f, 0.166f}};
     // The zero-angle plate: half thickness, height and half width.
-    static constexpr float PlateHalfThickness = 0.001f;
-    static constexpr float PlateHeight = 0.85f;
-    static constexpr float PlateHalfWidth = 0.04f;
-    static constexpr float CrossScale = 0.1f;
-    static constexpr float SpiralHeight = 0.333f;
-    static constexpr float SpiralRadius = 0.05f;
-    static constexpr int SpiralTurns = 5;
-    static constexpr int SpiralPointsPerTurn = 10;
+    static constexpr float kPlateHalfThickness = 0.001f;
+    static constexpr float kPlateHeight = 0.85f;
+    static constexpr float kPlateHalfWidth = 0.04f;
+    static constexpr float kCrossScale = 0.1f;
+    static constexpr float kSpiralHeight = 0.333f;
+    static constexpr float kSpiralRadius = 0.05f;
+    static constexpr int kSpiralTurns = 5;
+    static constexpr int kSpiralPointsPerTurn = 10;
     // Where the spiral starts along the axis.
-    static constexpr float SpiralStart = -0.166f;
-    static constexpr const char* OffsetMaterial = "jointOffset";
+    static constexpr float kSpiralStart = -0.166f;
+    static constexpr const char* kOffsetMaterial = "jointOffset";
 
     // Overlay, detail shown and unlit, not strobed; the hinge size, the
     // offset colour from the renderer's "jointOffset" material.

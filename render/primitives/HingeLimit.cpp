@@ -16,8 +16,8 @@ void HingeLimit::initialise(Geometry* geometry, RenderProperties* properties, Re
 {
     RenderObject::initialise(geometry, properties, owner);
     setDrawModeBits(Overlay, Strobe);
-    m_segments = properties ? properties->swingLimitSlices : RenderProperties::DefaultSwingLimitSlices;
-    m_length = LengthShare * JointDisplay::hingeSize(properties);
+    m_segments = properties ? properties->swingLimitSlices : RenderProperties::kDefaultSwingLimitSlices;
+    m_length = kLengthShare * JointDisplay::hingeSize(properties);
 }
 
 bool HingeLimit::update(RenderableTypes shownTypes)
@@ -38,7 +38,7 @@ void HingeLimit::drawGeometry(unsigned)
     const float lower = geometry->getParam(0);
     GLMatrixPush push;
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-    Sector::draw(m_quadric.get(), m_length, ThicknessShare * m_length, lower, geometry->getParam(1) - lower,
+    Sector::draw(m_quadric.get(), m_length, kThicknessShare * m_length, lower, geometry->getParam(1) - lower,
                  m_segments);
 }
 

@@ -10,8 +10,8 @@ namespace Primitives {
 // about the hinge's X axis.
 class HingeLimit : public RenderObject, public Primitive {
 public:
-    static constexpr float LengthShare = 0.75f;
-    static constexpr float ThicknessShare = 0.05f;
+    static constexpr float kLengthShare = 0.75f;
+    static constexpr float kThicknessShare = 0.05f;
 
     // Overlay, not strobed; segments from the swing limit settings.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;

@@ -7,7 +7,7 @@ namespace Primitives::JointDisplay {
 
 float hingeSize(const RenderProperties* properties)
 {
-    return properties ? properties->hingeSize : RenderProperties::DefaultHingeSize;
+    return properties ? properties->hingeSize : RenderProperties::kDefaultHingeSize;
 }
 
 float sizeOrHinge(const Geometry* geometry, const RenderProperties* properties)

@@ -20,7 +20,7 @@ void NullJoint::initialise(Geometry* geometry, RenderProperties* properties, Ren
 void NullJoint::drawGeometry(unsigned pass)
 {
     AttribScope lines(GL_LINE_BIT);
-    glLineWidth(LineWidth);
+    glLineWidth(kLineWidth);
     m_locator.draw(pass);
 }
 

@@ -9,7 +9,7 @@ namespace Primitives {
 // A joint without degrees of freedom: a cube locator, unlit, over the scene.
 class NullJoint : public RenderObject, public Primitive {
 public:
-    static constexpr float LineWidth = 2.0f;
+    static constexpr float kLineWidth = 2.0f;
 
     // As the root: overlay and unlit, not opaque, scaled to p0 or the
     // hinge size.

@@ -23,7 +23,7 @@ void RPRO::resize()
 {
     m_cross.setStyle(m_size, false, false);
     m_axes.setStyle(m_size, false, false);
-    m_arrow.set(m_size, ArrowHeadRadius * m_size, ArrowTailRadius * m_size, ArrowSlices);
+    m_arrow.set(m_size, kArrowHeadRadius * m_size, kArrowTailRadius * m_size, kArrowSlices);
 }
 
 void RPRO::setSize(const float* size)
@@ -46,7 +46,7 @@ QX::Color RPRO::getColour(DrawModeBits flags)
 void RPRO::drawGeometry(unsigned)
 {
     AttribScope lines(GL_LINE_BIT);
-    glLineWidth(LineWidth);
+    glLineWidth(kLineWidth);
     GLMatrixPush push;
     glMultMatrixf(m_frame.data());
     m_axes.draw(Opaque);

@@ -12,12 +12,12 @@ namespace Primitives {
 // An RPRO joint or magnet: axes in the frame its creator writes.
 class RPRO : public RenderObject, public Primitive {
 public:
-    static constexpr float DefaultSize = 1.0f;
-    static constexpr float LineWidth = 1.0f;
+    static constexpr float kDefaultSize = 1.0f;
+    static constexpr float kLineWidth = 1.0f;
     // The arrow's radii as shares of the size, and its slices.
-    static constexpr float ArrowHeadRadius = 0.02f;
-    static constexpr float ArrowTailRadius = 0.01f;
-    static constexpr int ArrowSlices = 10;
+    static constexpr float kArrowHeadRadius = 0.02f;
+    static constexpr float kArrowTailRadius = 0.01f;
+    static constexpr int kArrowSlices = 10;
 
     // Overlay and unlit, not opaque; the size is p0 or the hinge size.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
@@ -40,7 +40,7 @@ public:
 private:
     void resize();
 
-    float m_size = DefaultSize;
+    float m_size = kDefaultSize;
     int m_flag = 0;
     QX::Matrix4 m_frame;
     QX::Matrix4 m_secondFrame;

@@ -8,8 +8,8 @@ namespace Primitives {
 void RadiusLimit::initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner)
 {
     SwingLimit::initialise(geometry, properties, owner);
-    m_segments = properties ? properties->sphereSlices : RenderProperties::DefaultSphereSlices;
-    m_stacks = properties ? properties->sphereStacks : RenderProperties::DefaultSphereStacks;
+    m_segments = properties ? properties->sphereSlices : RenderProperties::kDefaultSphereSlices;
+    m_stacks = properties ? properties->sphereStacks : RenderProperties::kDefaultSphereStacks;
 }
 
 void RadiusLimit::drawGeometry(unsigned)

@@ -20,7 +20,7 @@ void Root::initialise(Geometry* geometry, RenderProperties* properties, RenderOb
 void Root::drawGeometry(unsigned pass)
 {
     AttribScope lines(GL_LINE_BIT);
-    glLineWidth(LineWidth);
+    glLineWidth(kLineWidth);
     m_locator.draw(pass);
 }
 

@@ -9,7 +9,7 @@ namespace Primitives {
 // A root joint: a ball locator, unlit, over the scene.
 class Root : public RenderObject, public Primitive {
 public:
-    static constexpr float LineWidth = 2.0f;
+    static constexpr float kLineWidth = 2.0f;
 
     // Overlay and unlit, not opaque; the locator scaled to p0, or to the
     // hinge size when p0 is not positive.

@@ -55,8 +55,8 @@ void Sector::draw(GLUquadric* quadric, float r, float th, float a0, float s, int
     }
     endFace(r, h, a0 + s, -1.0f);
     if (s != 0.0f) {
-        const double start = a0 * DegreesPerRadian;
-        const double sweep = s * DegreesPerRadian;
+        const double start = a0 * kDegreesPerRadian;
+        const double sweep = s * kDegreesPerRadian;
         glTranslatef(0.0f, 0.0f, h);
         gluQuadricOrientation(quadric, GLU_OUTSIDE);
         gluPartialDisk(quadric, 0.0, r, n, 1, start, sweep);

@@ -9,7 +9,7 @@ namespace Primitives {
 // so the point at angle a is (r sin a, r cos a).
 class Sector {
 public:
-    static constexpr double DegreesPerRadian = 57.29577951308232;
+    static constexpr double kDegreesPerRadian = 57.29577951308232;
 
     // Radius r, thickness th (centred on z = 0), start angle a0 and sweep s
     // in radians, n segments along the rim. A sweep of 0 gives only the two

@@ -26,7 +26,7 @@ struct Facing {
     int facing;
     float angle, x, y, z;
 };
-constexpr Facing Facings[] = {
+constexpr Facing kFacings[] = {
     {0, 90.0f, 0.0f, 1.0f, 0.0f},  {1, -90.0f, 1.0f, 0.0f, 0.0f}, {3, -90.0f, 0.0f, 1.0f, 0.0f},
     {4, 90.0f, 1.0f, 0.0f, 0.0f},  {5, 180.0f, 0.0f, 1.0f, 0.0f},
 };
@@ -61,19 +61,19 @@ void Sensor::rebuildDisplay(float size, int kind)
     switch (kind) {
     case ScreenLocator: {
         auto locator = std::make_unique<UtilityGraphics::Locator>();
-        locator->setSize(LocatorSizeFactor * size);
+        locator->setSize(kLocatorSizeFactor * size);
         m_display = std::move(locator);
         break;
     }
     case Ball:
-        m_display = axisGraphic<UtilityGraphics::BallLocator>(BallRadiusShare * size
-                                                              / UtilityGraphics::BallLocator::RadiusFactor);
+        m_display = axisGraphic<UtilityGraphics::BallLocator>(kBallRadiusShare * size
+                                                              / UtilityGraphics::BallLocator::kRadiusFactor);
         break;
     case Cross:
         m_display = axisGraphic<UtilityGraphics::CrossLocator>(size);
         break;
     case Cube:
-        m_display = axisGraphic<UtilityGraphics::CubeLocator>(size / UtilityGraphics::CubeLocator::HalfSize);
+        m_display = axisGraphic<UtilityGraphics::CubeLocator>(size / UtilityGraphics::CubeLocator::kHalfSize);
         break;
     case Line:
         m_display = std::make_unique<UtilityGraphics::Line>(size);
@@ -86,7 +86,7 @@ void Sensor::rebuildDisplay(float size, int kind)
         break;
     case Spiral: {
         auto spiral = std::make_unique<UtilityGraphics::SpiralArrow>();
-        spiral->build(size, SpiralRadius * size, SpiralTurns, SpiralPointsPerTurn);
+        spiral->build(size, kSpiralRadius * size, kSpiralTurns, kSpiralPointsPerTurn);
         m_display = std::move(spiral);
         break;
     }
@@ -111,7 +111,7 @@ void Sensor::drawGeometry(unsigned pass)
     rebuildDisplay(geometry->getParam(0), static_cast<int>(geometry->getParam(1)));
     GLMatrixPush push;
     const int facing = static_cast<int>(geometry->getParam(2));
-    for (const Facing& f : Facings)
+    for (const Facing& f : kFacings)
         if (f.facing == facing)
             glRotatef(f.angle, f.x, f.y, f.z);
     if (m_display)

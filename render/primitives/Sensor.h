@@ -27,12 +27,12 @@ public:
         Plane = 10,
     };
     // The screen locator's size per unit of p0.
-    static constexpr float LocatorSizeFactor = 20.0f;
+    static constexpr float kLocatorSizeFactor = 20.0f;
     // The ball's radius per unit of p0.
-    static constexpr float BallRadiusShare = 0.5f;
-    static constexpr float SpiralRadius = 0.05f;
-    static constexpr int SpiralTurns = 5;
-    static constexpr int SpiralPointsPerTurn = 10;
+    static constexpr float kBallRadiusShare = 0.5f;
+    static constexpr float kSpiralRadius = 0.05f;
+    static constexpr int kSpiralTurns = 5;
+    static constexpr int kSpiralPointsPerTurn = 10;
 
     // Overlay and unlit, not pickable or opaque.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;

@@ -13,7 +13,7 @@ void Sensor2::initialise(Geometry*, RenderProperties* properties, RenderObjectOw
 {
     setOwner(owner);
     setDrawModeBits(Overlay | Unlit, Pickable | Opaque);
-    m_size = properties ? properties->sensorSize : RenderProperties::DefaultSensorSize;
+    m_size = properties ? properties->sensorSize : RenderProperties::kDefaultSensorSize;
 }
 
 void Sensor2::drawGeometry(unsigned pass)

@@ -14,7 +14,7 @@ namespace Primitives {
 // binding.
 class Sensor2 : public RenderObject {
 public:
-    static constexpr float DefaultSize = 1.0f;
+    static constexpr float kDefaultSize = 1.0f;
 
     // Overlay and unlit, not pickable or opaque; keeps the owner and takes
     // the sensor size. Stays out of the frame buffer.
@@ -33,7 +33,7 @@ private:
     AttachableToTM* m_positionBinding = nullptr;
     UtilityGraphics::Locator m_locator;
     std::unique_ptr<Renderable> m_extra;
-    float m_size = DefaultSize;
+    float m_size = kDefaultSize;
 };
 
 } // namespace Primitives

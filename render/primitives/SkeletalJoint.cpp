@@ -26,14 +26,14 @@ void SkeletalJoint::drawGeometry(unsigned pass)
     if (!hasDrawModeFlags(DetailShown))
         return;
     AttribScope lines(GL_LINE_BIT);
-    glLineWidth(LineWidth);
+    glLineWidth(kLineWidth);
     GLMatrixPush push;
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-    const double length = NeedleLength * m_size;
-    const double radius = NeedleRadius * m_size;
+    const double length = kNeedleLength * m_size;
+    const double radius = kNeedleRadius * m_size;
     gluCylinder(m_quadric.get(), 0.0, radius, length, m_slices, m_stacks);
     glTranslated(0.0, 0.0, length);
-    gluCylinder(m_quadric.get(), radius, 0.0, TipLength * length, m_slices, m_stacks);
+    gluCylinder(m_quadric.get(), radius, 0.0, kTipLength * length, m_slices, m_stacks);
 }
 
 } // namespace Primitives

@@ -9,13 +9,13 @@ namespace Primitives {
 // along the axis.
 class SkeletalJoint : public Hinge {
 public:
-    static constexpr int DefaultSlices = 20;
-    static constexpr int DefaultStacks = 1;
+    static constexpr int kDefaultSlices = 20;
+    static constexpr int kDefaultStacks = 1;
     // The needle: its length and widest radius as shares of the size, and
     // its tip as a share of its length.
-    static constexpr float NeedleLength = 0.65f;
-    static constexpr float NeedleRadius = 0.01f;
-    static constexpr float TipLength = 0.1f;
+    static constexpr float kNeedleLength = 0.65f;
+    static constexpr float kNeedleRadius = 0.01f;
+    static constexpr float kTipLength = 0.1f;
 
     // As the hinge, then opaque and lit; slices and stacks from the
     // cylinder settings.
@@ -26,8 +26,8 @@ public:
     int getStacks() const { return m_stacks; }
 
 private:
-    int m_slices = DefaultSlices;
-    int m_stacks = DefaultStacks;
+    int m_slices = kDefaultSlices;
+    int m_stacks = kDefaultStacks;
     Quadric m_quadric;
 };
 

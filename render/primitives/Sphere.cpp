@@ -30,8 +30,8 @@ void Sphere::drawGeometry(unsigned)
 void Sphere::reset()
 {
     RenderObject::reset();
-    m_slices = DefaultSlices;
-    m_stacks = DefaultStacks;
+    m_slices = kDefaultSlices;
+    m_stacks = kDefaultStacks;
 }
 
 } // namespace Primitives

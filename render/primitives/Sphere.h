@@ -9,8 +9,8 @@ namespace Primitives {
 // A sphere of radius p0 about the origin.
 class Sphere : public RenderObject, public Primitive {
 public:
-    static constexpr int DefaultSlices = 20;
-    static constexpr int DefaultStacks = 20;
+    static constexpr int kDefaultSlices = 20;
+    static constexpr int kDefaultStacks = 20;
 
     Sphere();
 
@@ -23,8 +23,8 @@ public:
     int getStacks() const { return m_stacks; }
 
 private:
-    int m_slices = DefaultSlices;
-    int m_stacks = DefaultStacks;
+    int m_slices = kDefaultSlices;
+    int m_stacks = kDefaultStacks;
     Quadric m_quadric;
 };
 

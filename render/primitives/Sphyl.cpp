@@ -44,10 +44,10 @@ void Sphyl::drawGeometry(unsigned)
 void Sphyl::reset()
 {
     RenderObject::reset();
-    m_slices = DefaultSlices;
-    m_stacks = DefaultStacks;
-    m_capStacks = DefaultCapStacks;
-    m_axis = DefaultAxis;
+    m_slices = kDefaultSlices;
+    m_stacks = kDefaultStacks;
+    m_capStacks = kDefaultCapStacks;
+    m_axis = kDefaultAxis;
 }
 
 } // namespace Primitives

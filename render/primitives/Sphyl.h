@@ -10,10 +10,10 @@ namespace Primitives {
 // origin, with a sphere of the same radius on each end.
 class Sphyl : public RenderObject, public Primitive {
 public:
-    static constexpr int DefaultSlices = 20;
-    static constexpr int DefaultStacks = 1;
-    static constexpr int DefaultCapStacks = 20;
-    static constexpr char DefaultAxis = 'z';
+    static constexpr int kDefaultSlices = 20;
+    static constexpr int kDefaultStacks = 1;
+    static constexpr int kDefaultCapStacks = 20;
+    static constexpr char kDefaultAxis = 'z';
 
     Sphyl();
 
@@ -29,10 +29,10 @@ public:
     char getAxis() const { return m_axis; }
 
 private:
-    int m_slices = DefaultSlices;
-    int m_stacks = DefaultStacks;
-    int m_capStacks = DefaultCapStacks;
-    char m_axis = DefaultAxis;
+    int m_slices = kDefaultSlices;
+    int m_stacks = kDefaultStacks;
+    int m_capStacks = kDefaultCapStacks;
+    char m_axis = kDefaultAxis;
     Quadric m_quadric;
 };
 

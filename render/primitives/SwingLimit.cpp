@@ -18,8 +18,8 @@ void SwingLimit::initialise(Geometry* geometry, RenderProperties* properties, Re
 {
     RenderObject::initialise(geometry, properties, owner);
     setDrawModeBits(Overlay, Strobe);
-    m_segments = properties ? properties->swingLimitSlices : RenderProperties::DefaultSwingLimitSlices;
-    m_length = LengthShare * JointDisplay::hingeSize(properties);
+    m_segments = properties ? properties->swingLimitSlices : RenderProperties::kDefaultSwingLimitSlices;
+    m_length = kLengthShare * JointDisplay::hingeSize(properties);
 }
 
 bool SwingLimit::update(RenderableTypes shownTypes)
@@ -34,13 +34,13 @@ QX::Color SwingLimit::getColour(DrawModeBits flags)
 
 std::vector<QX::Vector3> SwingLimit::rimPoints(float swing1, float swing2, float length, int segments)
 {
-    const float a = std::clamp(swing1 / 2, MinHalfAngle, MaxHalfAngle);
-    const float b = std::clamp(swing2 / 2, MinHalfAngle, MaxHalfAngle);
+    const float a = std::clamp(swing1 / 2, kMinHalfAngle, kMaxHalfAngle);
+    const float b = std::clamp(swing2 / 2, kMinHalfAngle, kMaxHalfAngle);
     const float sa = std::sin(a / 2);
     const float sb = std::sin(b / 2);
     std::vector<QX::Vector3> points;
     for (int i = 0; i < segments; ++i) {
-        const float theta = TwoPi * i / segments;
+        const float theta = kTwoPi * i / segments;
         const float phi = std::atan2(sb * std::sin(theta), sa * std::cos(theta));
         const float cosPhi = std::cos(phi);
         const float sinPhi = std::sin(phi);
@@ -78,7 +78,7 @@ void SwingLimit::drawGeometry(unsigned)
         emit(at(i + 1), -unit(at(i).cross(at(i + 2))), false);
     }
     glEnd();
-    const QX::Vector3 inward(-InnerOffset, 0.0f, 0.0f);
+    const QX::Vector3 inward(-kInnerOffset, 0.0f, 0.0f);
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < n; ++i) {
         emit(apex + inward, unit(at(i).cross(at(i + 1))), false);

@@ -14,13 +14,13 @@ class SwingLimit : public RenderObject, public Primitive {
 public:
     // The half angles are kept inside these, so the cone never closes up or
     // turns inside out.
-    static constexpr float MinHalfAngle = 0.008726646f;
-    static constexpr float MaxHalfAngle = 3.1415918f;
-    static constexpr float TwoPi = 6.2831855f;
+    static constexpr float kMinHalfAngle = 0.008726646f;
+    static constexpr float kMaxHalfAngle = 3.1415918f;
+    static constexpr float kTwoPi = 6.2831855f;
     // The cone's length as a share of the hinge size.
-    static constexpr float LengthShare = 0.65f;
+    static constexpr float kLengthShare = 0.65f;
     // The inner surface sits this far behind the outer one along X.
-    static constexpr float InnerOffset = 0.0001f;
+    static constexpr float kInnerOffset = 0.0001f;
 
     // Overlay, not strobed; segments from the swing limit settings.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;

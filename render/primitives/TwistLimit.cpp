@@ -14,7 +14,7 @@ namespace Primitives {
 void TwistLimit::initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner)
 {
     SwingLimit::initialise(geometry, properties, owner);
-    m_length = LengthShare * JointDisplay::hingeSize(properties);
+    m_length = kLengthShare * JointDisplay::hingeSize(properties);
 }
 
 float TwistLimit::halfSweep(float limit)
@@ -23,7 +23,7 @@ float TwistLimit::halfSweep(float limit)
     // Written so that a NaN fails the test and gives 0.
     if (!(t > 0.0f))
         return 0.0f;
-    return std::min(t, MaxHalfSweep);
+    return std::min(t, kMaxHalfSweep);
 }
 
 void TwistLimit::drawGeometry(unsigned)
@@ -34,7 +34,7 @@ void TwistLimit::drawGeometry(unsigned)
     const float t = halfSweep(geometry->getParam(0));
     GLMatrixPush push;
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-    Sector::draw(m_quadric.get(), m_length, ThicknessShare * m_length, -t, 2 * t, m_segments);
+    Sector::draw(m_quadric.get(), m_length, kThicknessShare * m_length, -t, 2 * t, m_segments);
 }
 
 } // namespace Primitives

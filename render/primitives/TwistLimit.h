@@ -8,10 +8,10 @@ namespace Primitives {
 // A twist limit: a sector about the joint's X axis spanning -p0/2 to p0/2.
 class TwistLimit : public SwingLimit {
 public:
-    static constexpr float LengthShare = 0.75f;
-    static constexpr float ThicknessShare = 0.04f;
+    static constexpr float kLengthShare = 0.75f;
+    static constexpr float kThicknessShare = 0.04f;
     // The largest half sweep, just short of a half turn.
-    static constexpr float MaxHalfSweep = SwingLimit::MaxHalfAngle;
+    static constexpr float kMaxHalfSweep = SwingLimit::kMaxHalfAngle;
 
     // As the swing limit, with a longer radius.
     void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;

@@ -9,12 +9,12 @@ namespace QXData {
 
 CameraData::CameraData() : m_geometry(Geometry::CameraFrustum)
 {
-    *m_geometry.getParamPtr(FocalLength) = DefaultFocalLength;
-    *m_geometry.getParamPtr(HorizontalAperture) = DefaultHorizontalAperture;
-    *m_geometry.getParamPtr(VerticalAperture) = DefaultVerticalAperture;
-    *m_geometry.getParamPtr(NearDistance) = DefaultNearDistance;
-    *m_geometry.getParamPtr(FarDistance) = DefaultFarDistance;
-    *m_geometry.getParamPtr(SqueezeRatio) = DefaultSqueezeRatio;
+    *m_geometry.getParamPtr(FocalLength) = kDefaultFocalLength;
+    *m_geometry.getParamPtr(HorizontalAperture) = kDefaultHorizontalAperture;
+    *m_geometry.getParamPtr(VerticalAperture) = kDefaultVerticalAperture;
+    *m_geometry.getParamPtr(NearDistance) = kDefaultNearDistance;
+    *m_geometry.getParamPtr(FarDistance) = kDefaultFarDistance;
+    *m_geometry.getParamPtr(SqueezeRatio) = kDefaultSqueezeRatio;
 }
 
 void CameraData::setParam(Param param, float value)

@@ -8,12 +8,12 @@ namespace QXData {
 // the camera-frustum kind whose parameters are the camera's lens.
 class CameraData {
 public:
-    static constexpr float DefaultFocalLength = 35.0f;
-    static constexpr float DefaultHorizontalAperture = 1.417f;
-    static constexpr float DefaultVerticalAperture = 0.945f;
-    static constexpr float DefaultNearDistance = 0.01f;
-    static constexpr float DefaultFarDistance = 1000.0f;
-    static constexpr float DefaultSqueezeRatio = 1.0f;
+    static constexpr float kDefaultFocalLength = 35.0f;
+    static constexpr float kDefaultHorizontalAperture = 1.417f;
+    static constexpr float kDefaultVerticalAperture = 0.945f;
+    static constexpr float kDefaultNearDistance = 0.01f;
+    static constexpr float kDefaultFarDistance = 1000.0f;
+    static constexpr float kDefaultSqueezeRatio = 1.0f;
 
     CameraData();
 

@@ -58,27 +58,27 @@ class Label;
 class OglRenderer : public Renderer, public Thread, public Tickable {
 public:
     // A refresh period of 0 refreshes at this period.
-    static constexpr unsigned DefaultRefreshPeriodMs = 33;
+    static constexpr unsigned kDefaultRefreshPeriodMs = 33;
     // The single-threaded refresh tick.
-    static constexpr unsigned WindowTimerPeriodMs = 10;
+    static constexpr unsigned kWindowTimerPeriodMs = 10;
     // The refresh timer's thread runs one step below normal.
-    static constexpr int RefreshTimerPriority = 4;
+    static constexpr int kRefreshTimerPriority = 4;
     // Frames after a render object is made in which the opaque list is
     // marked dirty.
-    static constexpr int DirtyFrameCount = 2;
+    static constexpr int kDirtyFrameCount = 2;
     // The grid as constructed, before the settings give it theirs.
-    static constexpr float InitialGridWidth = 10.0f;
-    static constexpr float InitialGridLength = 10.0f;
-    static constexpr unsigned InitialGridMajor = 10;
-    static constexpr unsigned InitialGridMinor = 5;
-    static constexpr float GridMajorLineWidth = 4.0f;
+    static constexpr float kInitialGridWidth = 10.0f;
+    static constexpr float kInitialGridLength = 10.0f;
+    static constexpr unsigned kInitialGridMajor = 10;
+    static constexpr unsigned kInitialGridMinor = 5;
+    static constexpr float kGridMajorLineWidth = 4.0f;
     // The message font is this many times the text font's height.
-    static constexpr int MessageFontScale = 2;
+    static constexpr int kMessageFontScale = 2;
     // A background component below this gets a full selection-rectangle
     // component, one at or above it none.
-    static constexpr float ContrastThreshold = 0.5f;
+    static constexpr float kContrastThreshold = 0.5f;
     // The orientation tripod in each viewport's corner.
-    static constexpr float AxisIndicatorScale = 0.05f;
+    static constexpr float kAxisIndicatorScale = 0.05f;
 
     // The program's renderer, made on first use and destroyed at exit.
     static OglRenderer& getInstance();
@@ -437,7 +437,7 @@ private:
     std::string m_message;
     std::string m_statusMessage;
     ViewportManager m_viewports;
-    std::array<UtilityGraphics::Axis, ViewportManager::viewportCount> m_axisIndicators;
+    std::array<UtilityGraphics::Axis, ViewportManager::kViewportCount> m_axisIndicators;
     Font m_textFont;
     Font m_messageFont;
     RenderableList m_opaqueList;

@@ -12,9 +12,9 @@
 namespace {
 
 // A capture size of -1 stands for the picture's.
-constexpr int CurrentSize = -1;
-constexpr const char* WrittenPrefix = "DIB - ";
-constexpr const char* WrittenSuffix = " - written...... ";
+constexpr int kCurrentSize = -1;
+constexpr const char* kWrittenPrefix = "DIB - ";
+constexpr const char* kWrittenSuffix = " - written...... ";
 
 } // namespace
 
@@ -58,7 +58,7 @@ void OglRenderer::drawCapture(int width, int height, GLenum format, std::uint8_t
     m_viewports.setDrawingView(m_viewports.getActiveView());
     drawViewports();
     drawViewportLayout(m_viewports);
-    glPixelStorei(GL_PACK_ALIGNMENT, DIB::RowAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, DIB::kRowAlignment);
     glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, rows);
 }
 
@@ -70,20 +70,20 @@ std::vector<std::uint8_t> OglRenderer::grabFrame(int width, int height)
     withContext([&] {
         if (!m_context)
             return;
-        if (width == CurrentSize || width > m_frameWidth)
+        if (width == kCurrentSize || width > m_frameWidth)
             width = m_frameWidth;
-        if (height == CurrentSize || height > m_frameHeight)
+        if (height == kCurrentSize || height > m_frameHeight)
             height = m_frameHeight;
         if (width <= 0 || height <= 0)
             return;
         DIB::InfoHeader header;
         header.width = width;
         header.height = height;
-        header.bitCount = DIB::FrameBitCount;
+        header.bitCount = DIB::kFrameBitCount;
         // Four bytes a pixel always hold the padded rows of three.
-        block.assign(DIB::InfoHeaderSize + static_cast<std::size_t>(width) * height * 4, 0);
+        block.assign(DIB::kInfoHeaderSize + static_cast<std::size_t>(width) * height * 4, 0);
         header.write(block.data());
-        drawCapture(width, height, GL_BGR, block.data() + DIB::InfoHeaderSize);
+        drawCapture(width, height, GL_BGR, block.data() + DIB::kInfoHeaderSize);
     });
     redraw(true);
     return block;
@@ -94,16 +94,16 @@ void OglRenderer::writeFrame(int width, int height, const std::string& path)
     withContext([&] {
         if (!m_context)
             throw DIBException("Error - no picture to write to file '" + path + "': the renderer is not set up");
-        if (width == CurrentSize)
+        if (width == kCurrentSize)
             width = m_frameWidth;
-        if (height == CurrentSize)
+        if (height == kCurrentSize)
             height = m_frameHeight;
         if (width <= 0 || height <= 0)
             throw DIBException("Error - cannot write a frame of " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels to file '" + path + "'");
-        std::vector<std::uint8_t> rows(static_cast<std::size_t>(DIB::rowSize(DIB::FrameBitCount, width)) * height);
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(DIB::rowSize(DIB::kFrameBitCount, width)) * height);
         drawCapture(width, height, GL_RGB, rows.data());
-        DIB::writeFrameBMP(path, width, height, DIB::FrameBitCount, 0, 0, rows);
-        printConsoleLine(WrittenPrefix + path + WrittenSuffix);
+        DIB::writeFrameBMP(path, width, height, DIB::kFrameBitCount, 0, 0, rows);
+        printConsoleLine(kWrittenPrefix + path + kWrittenSuffix);
     });
 }

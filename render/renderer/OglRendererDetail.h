@@ -5,11 +5,11 @@
 // the label factory all look up.
 namespace OglRendererDetail {
 
-inline constexpr const char* BackgroundMaterial = "background";
-inline constexpr const char* LabelsMaterial = "labels";
-inline constexpr const char* ActiveViewMaterial = "activeView";
-inline constexpr const char* EditActiveViewMaterial = "editActiveView";
-inline constexpr const char* GridMajorMaterial = "gridMajor";
-inline constexpr const char* GridMinorMaterial = "gridMinor";
+inline constexpr const char* kBackgroundMaterial = "background";
+inline constexpr const char* kLabelsMaterial = "labels";
+inline constexpr const char* kActiveViewMaterial = "activeView";
+inline constexpr const char* kEditActiveViewMaterial = "editActiveView";
+inline constexpr const char* kGridMajorMaterial = "gridMajor";
+inline constexpr const char* kGridMinorMaterial = "gridMinor";
 
 } // namespace OglRendererDetail

@@ -21,9 +21,9 @@
 namespace {
 
 // The selection outlines.
-constexpr float OutlineLineWidth = 4.0f;
-constexpr float OutlineOffsetFactor = 0.7f;
-constexpr float OutlineOffsetUnits = 1.0f;
+constexpr float kOutlineLineWidth = 4.0f;
+constexpr float kOutlineOffsetFactor = 0.7f;
+constexpr float kOutlineOffsetUnits = 1.0f;
 
 // Sets a flag for the scope's length, also when an exception passes.
 class FlagScope {
@@ -44,14 +44,14 @@ private:
 void OglRenderer::startRefreshTimer(int periodMs)
 {
     stopRefresh();
-    const unsigned period = periodMs <= 0 ? DefaultRefreshPeriodMs : static_cast<unsigned>(periodMs);
+    const unsigned period = periodMs <= 0 ? kDefaultRefreshPeriodMs : static_cast<unsigned>(periodMs);
     if (m_properties.isSingleThreaded) {
         acquireContext();
-        m_refreshInterval = WindowTimerPeriodMs;
+        m_refreshInterval = kWindowTimerPeriodMs;
     } else {
         m_refreshInterval = period;
     }
-    m_refreshTimer.configure(m_refreshInterval, this, RefreshTimerPriority);
+    m_refreshTimer.configure(m_refreshInterval, this, kRefreshTimerPriority);
     m_refreshTimer.start();
 }
 
@@ -122,7 +122,7 @@ void OglRenderer::drawFrameContents()
     m_redrawRequested = false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawViewports();
-    if (m_viewports.getMultiView() == ViewportManager::singleView)
+    if (m_viewports.getMultiView() == ViewportManager::kSingleView)
         drawViewportFrame(m_viewports);
     else
         drawViewportLayout(m_viewports);
@@ -138,12 +138,12 @@ void OglRenderer::setViewportAndScissor(const ViewportRect& rect)
 
 void OglRenderer::drawViewports()
 {
-    if (m_viewports.getMultiView() == ViewportManager::singleView) {
+    if (m_viewports.getMultiView() == ViewportManager::kSingleView) {
         drawViewport(m_viewports.getActiveView());
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+    for (int i = 0; i < ViewportManager::kViewportCount; ++i)
         drawViewport(i);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -273,11 +273,11 @@ void OglRenderer::drawSelectionOutlines(bool lighting)
         glDisable(GL_LIGHTING);
     // The thick lines of the back faces, behind the filled front, make the
     // outline.
-    glLineWidth(OutlineLineWidth);
+    glLineWidth(kOutlineLineWidth);
     glCullFace(GL_FRONT);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_POLYGON_OFFSET_LINE);
-    glPolygonOffset(OutlineOffsetFactor, OutlineOffsetUnits);
+    glPolygonOffset(kOutlineOffsetFactor, kOutlineOffsetUnits);
     m_opaqueList.draw(RenderGlobals::Selected);
     glDisable(GL_POLYGON_OFFSET_LINE);
     glDepthFunc(GL_LESS);

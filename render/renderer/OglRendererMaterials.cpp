@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr const char* MaterialsFailedText = "Could not load RendererMaterials: ";
-constexpr const char* MaterialFileType = "Material";
-constexpr const char* MaterialFileName = "userMaterial";
+constexpr const char* kMaterialsFailedText = "Could not load RendererMaterials: ";
+constexpr const char* kMaterialFileType = "Material";
+constexpr const char* kMaterialFileName = "userMaterial";
 
 } // namespace
 
@@ -26,9 +26,9 @@ void OglRenderer::loadMaterials()
     RenderGlobals::clearRenderMaterials();
     m_materials.setDefaults();
     try {
-        m_materials.load(FileProject::getInstance().getImportPath(MaterialFileType, MaterialFileName));
+        m_materials.load(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
     } catch (const std::exception& e) {
-        Log::getInstance().write(std::string(MaterialsFailedText) + e.what());
+        Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
         m_materials.setDefaults();
     }
     takeMaterialColours();
@@ -40,13 +40,13 @@ void OglRenderer::loadMaterials()
 void OglRenderer::takeMaterialColours()
 {
     RenderGlobals::loadRenderMaterials(m_materials);
-    m_labelColour = &m_materials.getColour(OglRendererDetail::LabelsMaterial);
-    m_backgroundColour = &m_materials.getColour(OglRendererDetail::BackgroundMaterial);
+    m_labelColour = &m_materials.getColour(OglRendererDetail::kLabelsMaterial);
+    m_backgroundColour = &m_materials.getColour(OglRendererDetail::kBackgroundMaterial);
 }
 
 QX::Color OglRenderer::contrastingColour(const QX::Color& background)
 {
-    auto contrast = [](float component) { return component < ContrastThreshold ? 1.0f : 0.0f; };
+    auto contrast = [](float component) { return component < kContrastThreshold ? 1.0f : 0.0f; };
     return QX::Color(contrast(background.red), contrast(background.green), contrast(background.blue), 1.0f);
 }
 
@@ -55,12 +55,12 @@ void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& co
     Material& material = m_materials.getMaterial(name);
     material.colour = colour;
     material.setDirty(true);
-    if (name == OglRendererDetail::BackgroundMaterial) {
+    if (name == OglRendererDetail::kBackgroundMaterial) {
         withContext([&] {
             m_input->setSelectRectColor(contrastingColour(colour));
             glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
         });
-    } else if (name == OglRendererDetail::GridMajorMaterial || name == OglRendererDetail::GridMinorMaterial) {
+    } else if (name == OglRendererDetail::kGridMajorMaterial || name == OglRendererDetail::kGridMinorMaterial) {
         m_grid.markForRecompilation();
     }
     requestRedraw();
@@ -81,22 +81,22 @@ void OglRenderer::applyMaterials()
     m_materials.setDefaults();
     RenderGlobals::loadRenderMaterials(m_materials);
     withContext([this] {
-        const QX::Color& background = m_materials.getColour(OglRendererDetail::BackgroundMaterial);
+        const QX::Color& background = m_materials.getColour(OglRendererDetail::kBackgroundMaterial);
         glClearColor(background.red, background.green, background.blue, background.alpha);
         m_backgroundColour = &background;
     });
-    m_labelColour = &m_materials.getColour(OglRendererDetail::LabelsMaterial);
-    m_viewports.setFrameColours(&m_materials.getColour(OglRendererDetail::ActiveViewMaterial),
-                                &m_materials.getColour(OglRendererDetail::EditActiveViewMaterial));
-    m_grid.setColours(&m_materials.getColour(OglRendererDetail::GridMajorMaterial),
-                      &m_materials.getColour(OglRendererDetail::GridMinorMaterial));
+    m_labelColour = &m_materials.getColour(OglRendererDetail::kLabelsMaterial);
+    m_viewports.setFrameColours(&m_materials.getColour(OglRendererDetail::kActiveViewMaterial),
+                                &m_materials.getColour(OglRendererDetail::kEditActiveViewMaterial));
+    m_grid.setColours(&m_materials.getColour(OglRendererDetail::kGridMajorMaterial),
+                      &m_materials.getColour(OglRendererDetail::kGridMinorMaterial));
     m_grid.markForRecompilation();
     requestRedraw();
 }
 
 void OglRenderer::saveUserMaterials()
 {
-    m_materials.save(FileProject::getInstance().getImportPath(MaterialFileType, MaterialFileName));
+    m_materials.save(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
 }
 
 AdvXMLParser::Element& OglRenderer::saveSceneMaterials(AdvXMLParser::Element& element)
@@ -107,7 +107,7 @@ AdvXMLParser::Element& OglRenderer::saveSceneMaterials(AdvXMLParser::Element& el
 
 void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
 {
-    m_materials.load(FileProject::getInstance().getImportPath(MaterialFileType, MaterialFileName));
+    m_materials.load(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
     if (!AdvXMLParser::XMLNode::isNull(sceneMaterials))
         m_materials.loadMaterials(sceneMaterials, true);
 }

@@ -16,22 +16,22 @@
 
 namespace {
 
-constexpr double OverlayNear = -2.0;
-constexpr double OverlayFar = 2.0;
+constexpr double kOverlayNear = -2.0;
+constexpr double kOverlayFar = 2.0;
 // Texts in the overlay box: the indent is a share of the box's width, the
 // lines count in font heights from the top.
-constexpr double TextIndent = 0.01;
-constexpr double CameraNameLine = 0.5;
-constexpr double MessageLine = 3.0;
-constexpr double TimeCodeWidthInFonts = 12.0;
-constexpr float AxisIndicatorOffset = 0.07f;
-constexpr float AxisIndicatorLineWidth = 2.0f;
-constexpr float SimulationFrameLineWidth = 3.0f;
-constexpr int MillisecondsPerSecond = 1000;
-constexpr int SecondsPerMinute = 60;
-constexpr int MinutesPerHour = 60;
-constexpr int MillisecondsPerMinute = SecondsPerMinute * MillisecondsPerSecond;
-constexpr int MillisecondsPerHour = MinutesPerHour * MillisecondsPerMinute;
+constexpr double kTextIndent = 0.01;
+constexpr double kCameraNameLine = 0.5;
+constexpr double kMessageLine = 3.0;
+constexpr double kTimeCodeWidthInFonts = 12.0;
+constexpr float kAxisIndicatorOffset = 0.07f;
+constexpr float kAxisIndicatorLineWidth = 2.0f;
+constexpr float kSimulationFrameLineWidth = 3.0f;
+constexpr int kMillisecondsPerSecond = 1000;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kMinutesPerHour = 60;
+constexpr int kMillisecondsPerMinute = kSecondsPerMinute * kMillisecondsPerSecond;
+constexpr int kMillisecondsPerHour = kMinutesPerHour * kMillisecondsPerMinute;
 
 // Drawn over the whole window with the window's own pixel coordinates.
 class WindowOverlay {
@@ -83,7 +83,7 @@ void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, aspect, 0.0, 1.0, OverlayNear, OverlayFar);
+    glOrtho(0.0, aspect, 0.0, 1.0, kOverlayNear, kOverlayFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const double h = std::max(record.getRect().height(), 1);
@@ -95,14 +95,14 @@ void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
 
     if (m_labelColour)
         glColor4f(m_labelColour->red, m_labelColour->green, m_labelColour->blue, m_labelColour->alpha);
-    glRasterPos2d(aspect * TextIndent, 1.0 - (f * CameraNameLine + f) / h);
+    glRasterPos2d(aspect * kTextIndent, 1.0 - (f * kCameraNameLine + f) / h);
     m_textFont.print("%s", camera->getName().c_str());
 
     const std::string shown = getShownMessage();
     // Without the text font's glyphs (set-up could not make them) no font
     // can be made here either.
     if (!shown.empty() && Font::getFirstList() != 0) {
-        glRasterPos2d(aspect * TextIndent, 1.0 - (f * MessageLine + f) / h);
+        glRasterPos2d(aspect * kTextIndent, 1.0 - (f * kMessageLine + f) / h);
         Font::deleteLists();
         m_messageFont.build();
         m_messageFont.print("%s", shown.c_str());
@@ -111,7 +111,7 @@ void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
     }
 
     if (camera->showsTime()) {
-        glRasterPos2d(aspect * (1.0 - TimeCodeWidthInFonts * f / w), f / h);
+        glRasterPos2d(aspect * (1.0 - kTimeCodeWidthInFonts * f / w), f / h);
         m_textFont.print("%s", formatTimeCode(camera->getTimeMs()).c_str());
     }
 
@@ -125,22 +125,22 @@ void OglRenderer::drawAxisIndicator(int index, const Camera& camera)
     // The camera's turn only, placed in the overlay box's corner.
     QX::Matrix4 turn = camera.getViewMatrix();
     float* m = turn.data();
-    m[12] = AxisIndicatorOffset;
-    m[13] = AxisIndicatorOffset;
-    m[14] = AxisIndicatorOffset;
+    m[12] = kAxisIndicatorOffset;
+    m[13] = kAxisIndicatorOffset;
+    m[14] = kAxisIndicatorOffset;
     GLMatrixPush push;
     glLoadMatrixf(m);
     AttribScope lineAttributes(GL_LINE_BIT);
-    glLineWidth(AxisIndicatorLineWidth);
+    glLineWidth(kAxisIndicatorLineWidth);
     m_axisIndicators.at(index).draw(RenderGlobals::Opaque);
 }
 
 std::string OglRenderer::formatTimeCode(int milliseconds)
 {
-    const int hours = milliseconds / MillisecondsPerHour;
-    const int minutes = (milliseconds / MillisecondsPerMinute) % MinutesPerHour;
-    const int seconds = (milliseconds / MillisecondsPerSecond) % SecondsPerMinute;
-    const int rest = milliseconds % MillisecondsPerSecond;
+    const int hours = milliseconds / kMillisecondsPerHour;
+    const int minutes = (milliseconds / kMillisecondsPerMinute) % kMinutesPerHour;
+    const int seconds = (milliseconds / kMillisecondsPerSecond) % kSecondsPerMinute;
+    const int rest = milliseconds % kMillisecondsPerSecond;
     char text[64];
     std::snprintf(text, sizeof text, "%1i:%02i:%02i:%03i", hours, minutes, seconds, rest);
     return text;
@@ -184,7 +184,7 @@ void OglRenderer::drawViewportFrame(ViewportManager& viewports)
         return;
     WindowOverlay overlay(width, height);
     AttribScope attributes(GL_POLYGON_BIT | GL_LINE_BIT);
-    glLineWidth(SimulationFrameLineWidth);
+    glLineWidth(kSimulationFrameLineWidth);
     glPolygonMode(GL_FRONT, GL_LINE);
     setColour(viewports.getFrameColour());
     const ViewportRect& r = viewports.getActiveViewport().getRect();
@@ -193,7 +193,7 @@ void OglRenderer::drawViewportFrame(ViewportManager& viewports)
 
 void OglRenderer::drawViewportLayout(ViewportManager& viewports)
 {
-    if (viewports.getMultiView() == ViewportManager::singleView)
+    if (viewports.getMultiView() == ViewportManager::kSingleView)
         return;
     const int width = viewports.getWidth();
     const int height = viewports.getHeight();

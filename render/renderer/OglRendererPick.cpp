@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double EmptyPickShift = 3.0;
+constexpr double kEmptyPickShift = 3.0;
 
 } // namespace
 
@@ -43,7 +43,7 @@ int OglRenderer::pick(std::vector<std::uint32_t>& buffer, const ViewportRect& re
         } else {
             // GLU ignores a pick area without size, which would pick the
             // whole viewport; this one moves everything out of view.
-            glTranslated(EmptyPickShift, 0.0, 0.0);
+            glTranslated(kEmptyPickShift, 0.0, 0.0);
             glScaled(0.0, 0.0, 0.0);
         }
         if (const Camera* camera = active.getCamera())

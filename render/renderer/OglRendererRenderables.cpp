@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* SensorsMaterial = "sensors";
+constexpr const char* kSensorsMaterial = "sensors";
 
 } // namespace
 
@@ -59,7 +59,7 @@ UtilityGraphics::Label* OglRenderer::createLabel(const std::string& text)
     // The scene passes an empty text for "no label".
     if (text.empty())
         return nullptr;
-    auto* label = new UtilityGraphics::Label(text, &m_materials.getMaterial(OglRendererDetail::LabelsMaterial));
+    auto* label = new UtilityGraphics::Label(text, &m_materials.getMaterial(OglRendererDetail::kLabelsMaterial));
     addToLabelList(label);
     return label;
 }
@@ -98,7 +98,7 @@ RenderObject* OglRenderer::createAndAddRenderObject(const Geometry* geometry, Re
         addToTransparentList(object);
     else
         addToOpaqueList(object);
-    m_dirtyFrames = DirtyFrameCount;
+    m_dirtyFrames = kDirtyFrameCount;
     return object;
 }
 
@@ -115,7 +115,7 @@ RenderObject* OglRenderer::createRenderObjectForNode(const Geometry* geometry, R
         null->initialise(const_cast<Geometry*>(geometry), &m_properties, owner);
         object = null.release();
     }
-    m_dirtyFrames = DirtyFrameCount;
+    m_dirtyFrames = kDirtyFrameCount;
     return object;
 }
 
@@ -206,14 +206,14 @@ Renderable* OglRenderer::createRenderObject(const Geometry* geometry, const QX::
 Renderable* OglRenderer::createSensorGraphic(int bufferIndex, int, RenderObjectOwner*, const std::string& label)
 {
     auto sensor = std::make_unique<Primitives::Sensor2>();
-    sensor->setMaterial(&m_materials.getMaterial(SensorsMaterial));
+    sensor->setMaterial(&m_materials.getMaterial(kSensorsMaterial));
     sensor->attachToBufferedTM(bufferIndex);
     Geometry geometry;
     sensor->initialise(&geometry, &m_properties, nullptr);
     Primitives::Sensor2* object = sensor.release();
     addToSensorList(object);
     attachLabel(object, label);
-    m_dirtyFrames = DirtyFrameCount;
+    m_dirtyFrames = kDirtyFrameCount;
     return object;
 }
 

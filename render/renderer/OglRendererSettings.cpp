@@ -64,8 +64,8 @@ void OglRenderer::applyGridSettings()
         m_grid.set(p.altWidth, p.altLength, static_cast<unsigned>(p.altNumMajor), static_cast<unsigned>(p.altNumMinor));
     else
         m_grid.set(p.width, p.length, static_cast<unsigned>(p.numMajor), static_cast<unsigned>(p.numMinor));
-    m_grid.setColours(&m_materials.getColour(OglRendererDetail::GridMajorMaterial),
-                      &m_materials.getColour(OglRendererDetail::GridMinorMaterial));
+    m_grid.setColours(&m_materials.getColour(OglRendererDetail::kGridMajorMaterial),
+                      &m_materials.getColour(OglRendererDetail::kGridMinorMaterial));
     m_grid.markForRecompilation();
 }
 
@@ -209,7 +209,7 @@ void OglRenderer::saveUserSettings(std::string&)
 void OglRenderer::restoreDefaultSettings(std::string&)
 {
     m_properties.setDefaults();
-    setFourViewLayout(ViewportManager::singleView);
+    setFourViewLayout(ViewportManager::kSingleView);
     applyGridSettings();
 }
 

@@ -22,39 +22,39 @@
 
 namespace {
 
-constexpr const char* CreatedLine = "Created Renderer";
-constexpr const char* DestroyLine = "Destroy Renderer";
-constexpr const char* ShutdownLine = "OglRenderer::shutdown";
-constexpr const char* ErrorCaption = "ERROR";
-constexpr const char* NoContextText = "Can't Create A GL Rendering Context.";
-constexpr const char* GLErrorPrefix = ".\\OglRenderer(859): OpenGL Error - ";
-constexpr const char* GLErrorSuffix = " !";
+constexpr const char* kCreatedLine = "Created Renderer";
+constexpr const char* kDestroyLine = "Destroy Renderer";
+constexpr const char* kShutdownLine = "OglRenderer::shutdown";
+constexpr const char* kErrorCaption = "ERROR";
+constexpr const char* kNoContextText = "Can't Create A GL Rendering Context.";
+constexpr const char* kGlErrorPrefix = ".\\OglRenderer(859): OpenGL Error - ";
+constexpr const char* kGlErrorSuffix = " !";
 // Reported as a failed render-settings file is.
-constexpr const char* LightsFailedText = "Renderer Lights file failed to load!\r\n";
-constexpr const char* LightsOffText = "kestrova will go on with lighting off.";
-constexpr const char* ExtensionWarning = "WARNING ";
-constexpr const char* ExtensionWarningEnd = " extension not supported by this implementation of OpenGL";
-constexpr const char* ImagingExtension = "GL_ARB_imaging";
-constexpr const char* BlendColourEntryName = "glBlendColor";
+constexpr const char* kLightsFailedText = "Renderer Lights file failed to load!\r\n";
+constexpr const char* kLightsOffText = "kestrova will go on with lighting off.";
+constexpr const char* kExtensionWarning = "WARNING ";
+constexpr const char* kExtensionWarningEnd = " extension not supported by this implementation of OpenGL";
+constexpr const char* kImagingExtension = "GL_ARB_imaging";
+constexpr const char* kBlendColourEntryName = "glBlendColor";
 // glBlendColor is core from this version on.
-constexpr int BlendColourMajor = 1;
-constexpr int BlendColourMinor = 4;
-constexpr float AlphaTestReference = 1e-06f;
+constexpr int kBlendColourMajor = 1;
+constexpr int kBlendColourMinor = 4;
+constexpr float kAlphaTestReference = 1e-06f;
 
 int toMouseKeyFlags(int viewFlags)
 {
     using platform::ui::FrameView;
     int flags = 0;
-    if (viewFlags & FrameView::LeftButtonFlag)
-        flags |= MouseKeyFlags::Left;
-    if (viewFlags & FrameView::RightButtonFlag)
-        flags |= MouseKeyFlags::Right;
-    if (viewFlags & FrameView::ShiftFlag)
-        flags |= MouseKeyFlags::Shift;
-    if (viewFlags & FrameView::ControlFlag)
-        flags |= MouseKeyFlags::Control;
-    if (viewFlags & FrameView::MiddleButtonFlag)
-        flags |= MouseKeyFlags::Middle;
+    if (viewFlags & FrameView::kLeftButtonFlag)
+        flags |= MouseKeyFlags::kLeft;
+    if (viewFlags & FrameView::kRightButtonFlag)
+        flags |= MouseKeyFlags::kRight;
+    if (viewFlags & FrameView::kShiftFlag)
+        flags |= MouseKeyFlags::kShift;
+    if (viewFlags & FrameView::kControlFlag)
+        flags |= MouseKeyFlags::kControl;
+    if (viewFlags & FrameView::kMiddleButtonFlag)
+        flags |= MouseKeyFlags::kMiddle;
     return flags;
 }
 
@@ -78,16 +78,16 @@ OglRenderer& OglRenderer::getInstance()
 OglRenderer::OglRenderer()
 {
     m_viewports.resetDefaults();
-    m_grid.set(InitialGridWidth, InitialGridLength, InitialGridMajor, InitialGridMinor);
-    m_grid.setMajorLineWidth(GridMajorLineWidth);
+    m_grid.set(kInitialGridWidth, kInitialGridLength, kInitialGridMajor, kInitialGridMinor);
+    m_grid.setMajorLineWidth(kGridMajorLineWidth);
     m_input = std::make_unique<Input>(*this, m_viewports);
     m_labelList.setListVisible(false);
     for (UtilityGraphics::Axis& indicator : m_axisIndicators)
-        indicator.setStyle(AxisIndicatorScale, true, true);
+        indicator.setStyle(kAxisIndicatorScale, true, true);
     m_currentRenderableTypes = RenderableTypes();
     RenderGlobals::clearRenderMaterials();
     m_readyEvent = addEvent(true);
-    printConsoleLine(CreatedLine);
+    printConsoleLine(kCreatedLine);
     m_storedValue = 0;
     m_redrawRequested = true;
 }
@@ -96,7 +96,7 @@ OglRenderer::~OglRenderer()
 {
     stopRefresh();
     deleteRenderables();
-    printConsoleLine(DestroyLine);
+    printConsoleLine(kDestroyLine);
     m_handOff.close();
     join();
     // The tools' input refers to the viewport manager: it goes first.
@@ -179,7 +179,7 @@ bool OglRenderer::createContext()
     }
     if (m_contextFailed || !m_handOff.isOpen()) {
         join();
-        platform::os::showMessage(ErrorCaption, NoContextText, platform::os::MessageIcon::Warning);
+        platform::os::showMessage(kErrorCaption, kNoContextText, platform::os::MessageIcon::Warning);
         return false;
     }
     return true;
@@ -192,7 +192,7 @@ void OglRenderer::run()
         m_context->makeCurrent();
     } catch (const std::exception& e) {
         // Reported to the person by the set-up that waits for this thread.
-        printConsoleLine(std::string(GLErrorPrefix) + e.what() + GLErrorSuffix);
+        printConsoleLine(std::string(kGlErrorPrefix) + e.what() + kGlErrorSuffix);
         m_context.reset();
         m_contextFailed = true;
         setEvent(m_readyEvent);
@@ -200,8 +200,8 @@ void OglRenderer::run()
     }
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         const GLubyte* text = gluErrorString(error);
-        printConsoleLine(std::string(GLErrorPrefix) +
-                         (text ? reinterpret_cast<const char*>(text) : std::to_string(error)) + GLErrorSuffix);
+        printConsoleLine(std::string(kGlErrorPrefix) +
+                         (text ? reinterpret_cast<const char*>(text) : std::to_string(error)) + kGlErrorSuffix);
     }
     m_handOff.open();
     setEvent(m_readyEvent);
@@ -246,14 +246,14 @@ void OglRenderer::initGL()
             return;
         withContext([this] {
             loadMaterials();
-            m_viewports.setFrameColours(&m_materials.getColour(OglRendererDetail::ActiveViewMaterial),
-                                        &m_materials.getColour(OglRendererDetail::EditActiveViewMaterial));
+            m_viewports.setFrameColours(&m_materials.getColour(OglRendererDetail::kActiveViewMaterial),
+                                        &m_materials.getColour(OglRendererDetail::kEditActiveViewMaterial));
             initGLState();
             setupDefaultLights();
             applyGridSettings();
             m_textFont.setHeight(m_properties.fontSize);
             m_textFont.setTypeface(m_properties.fontTypeFace);
-            m_messageFont.setHeight(m_properties.fontSize * MessageFontScale);
+            m_messageFont.setHeight(m_properties.fontSize * kMessageFontScale);
             m_messageFont.setTypeface(m_properties.fontTypeFace);
             try {
                 m_textFont.build();
@@ -277,20 +277,20 @@ void OglRenderer::initGL()
 void OglRenderer::initGLState()
 {
     glShadeModel(GL_SMOOTH);
-    const QX::Color& background = m_materials.getColour(OglRendererDetail::BackgroundMaterial);
+    const QX::Color& background = m_materials.getColour(OglRendererDetail::kBackgroundMaterial);
     glClearColor(background.red, background.green, background.blue, background.alpha);
     glClearDepth(1.0);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glAlphaFunc(GL_GREATER, AlphaTestReference);
+    glAlphaFunc(GL_GREATER, kAlphaTestReference);
     // The offscreen buffer is single: frames are read from where they are
     // drawn.
-    const bool offered = versionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), BlendColourMajor,
-                                        BlendColourMinor) ||
-                         hasExtension(ImagingExtension);
+    const bool offered = versionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), kBlendColourMajor,
+                                        kBlendColourMinor) ||
+                         hasExtension(kImagingExtension);
     m_blendColour = offered ? reinterpret_cast<BlendColourEntry>(
-                                  platform::gl::Context::lookUpEntryPoint(BlendColourEntryName))
+                                  platform::gl::Context::lookUpEntryPoint(kBlendColourEntryName))
                             : nullptr;
     MatrixStackManager::setCurrent(std::make_unique<OptimizedMatrixStackManager>());
 }
@@ -304,7 +304,7 @@ bool OglRenderer::hasExtension(const std::string& name)
         if (all.find(" " + name + " ") != std::string::npos)
             return true;
     }
-    printConsoleLine(ExtensionWarning + name + ExtensionWarningEnd);
+    printConsoleLine(kExtensionWarning + name + kExtensionWarningEnd);
     return false;
 }
 
@@ -316,7 +316,7 @@ void OglRenderer::setupDefaultLights()
         // Set-up goes on unlit rather than never finishing.
         m_lights.reset();
         m_lights.setLightingEnabled(false);
-        platform::os::showMessage(ErrorCaption, std::string(LightsFailedText) + e.what() + "\r\n" + LightsOffText,
+        platform::os::showMessage(kErrorCaption, std::string(kLightsFailedText) + e.what() + "\r\n" + kLightsOffText,
                                   platform::os::MessageIcon::Warning);
     }
 }
@@ -392,7 +392,7 @@ void OglRenderer::endGL()
 void OglRenderer::shutdown()
 {
     stopRefresh();
-    printConsoleLine(ShutdownLine);
+    printConsoleLine(kShutdownLine);
     m_handOff.close();
     join();
     m_initialised = false;

@@ -6,7 +6,7 @@
 namespace RenderGlobals {
 
 // "auxilary" is the name the material files use.
-const std::array<const char*, RenderMaterialCount> renderMaterialNames = {
+const std::array<const char*, RenderMaterialCount> kRenderMaterialNames = {
     "selection",  "secondarySel", "primarySelJoints", "secondarySelJoints", "frozenSel",
     "drivenSel",  "severSel",     "frozen",           "driven",             "sever",
     "strobe",     "labels",       "auxilary",         "animated",           "collisionOnly"};
@@ -16,7 +16,7 @@ std::array<Material*, RenderMaterialCount> renderMaterials = {};
 void loadRenderMaterials(MaterialList& materials)
 {
     for (int i = 0; i < RenderMaterialCount; ++i)
-        renderMaterials[i] = &materials.getMaterial(renderMaterialNames[i]);
+        renderMaterials[i] = &materials.getMaterial(kRenderMaterialNames[i]);
 }
 
 void clearRenderMaterials()

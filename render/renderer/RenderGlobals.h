@@ -32,7 +32,7 @@ enum RenderMaterial {
 };
 
 // The names the materials are looked up by, in index order.
-extern const std::array<const char*, RenderMaterialCount> renderMaterialNames;
+extern const std::array<const char*, RenderMaterialCount> kRenderMaterialNames;
 // Null until the renderer loads its materials; not owned.
 extern std::array<Material*, RenderMaterialCount> renderMaterials;
 

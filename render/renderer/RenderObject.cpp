@@ -28,12 +28,12 @@ using namespace RenderGlobals;
 namespace {
 
 // Overlay passes draw the fill colour nearly invisible.
-constexpr float OverlayAlpha = 0.02f;
-constexpr float GhostedAlpha = 0.5f;
+constexpr float kOverlayAlpha = 0.02f;
+constexpr float kGhostedAlpha = 0.5f;
 // A material this opaque or more is drawn in the opaque pass.
-constexpr float OpaqueAlpha = 1.0f - 1.0e-5f;
+constexpr float kOpaqueAlpha = 1.0f - 1.0e-5f;
 
-constexpr std::uint32_t ResetDrawModes = Opaque | Pickable | Shown;
+constexpr std::uint32_t kResetDrawModes = Opaque | Pickable | Shown;
 
 // The object's pick name on the name stack while it draws.
 class PickNamePush {
@@ -101,7 +101,7 @@ RenderObject::~RenderObject()
 
 void RenderObject::reset()
 {
-    m_drawModes.setBits(ResetDrawModes);
+    m_drawModes.setBits(kResetDrawModes);
     m_geometry = nullptr;
     m_material = nullptr;
     m_fadeColour = nullptr;
@@ -118,11 +118,11 @@ void RenderObject::reset()
 
 void RenderObject::unregister()
 {
-    if (m_bufferIndex == NotRegistered)
+    if (m_bufferIndex == kNotRegistered)
         return;
     if (FrameBufferIterator* viewed = FrameBufferPositions::getViewed())
         viewed->getFrameBuffer()->unregisterUnsignedInt(m_bufferIndex);
-    m_bufferIndex = NotRegistered;
+    m_bufferIndex = kNotRegistered;
 }
 
 void RenderObject::initialise(Geometry*, RenderProperties*, RenderObjectOwner* owner)
@@ -167,7 +167,7 @@ void RenderObject::setDrawModeFlag(unsigned mask, bool on)
 void RenderObject::setBufferedDrawModeFlag(unsigned mask, bool on, FrameBufferIterator& position)
 {
     // The live frame shows the live bits whatever its table holds.
-    if (position.isOnLiveFrame() || m_bufferIndex == NotRegistered) {
+    if (position.isOnLiveFrame() || m_bufferIndex == kNotRegistered) {
         setDrawModeFlag(mask, on);
         return;
     }
@@ -197,8 +197,8 @@ bool RenderObject::hasDrawModeFlags(unsigned mask)
 
 void RenderObject::setDrawMode(int mode)
 {
-    constexpr int Unchanged = 8;
-    if (mode == Unchanged)
+    constexpr int kUnchanged = 8;
+    if (mode == kUnchanged)
         return;
     std::uint32_t bits = m_drawModes.getBits();
     auto clear = [&bits](std::uint32_t mask) { bits &= ~mask; };
@@ -216,7 +216,7 @@ void RenderObject::setDrawMode(int mode)
         clear(SecondaryJointSelected | Selected);
     clear(Selected);
 
-    static constexpr std::uint32_t modeBits[] = {0,
+    static constexpr std::uint32_t kModeBits[] = {0,
                                                  Selected,
                                                  Selected | SecondarySelected,
                                                  Selected | PrimaryJointSelected,
@@ -224,8 +224,8 @@ void RenderObject::setDrawMode(int mode)
                                                  Selected | FrozenSelected,
                                                  Selected | DrivenSelected,
                                                  Selected | SeveredSelected};
-    if (mode > 0 && mode < static_cast<int>(std::size(modeBits)))
-        bits |= modeBits[mode];
+    if (mode > 0 && mode < static_cast<int>(std::size(kModeBits)))
+        bits |= kModeBits[mode];
     m_drawModes.setBits(bits);
 }
 
@@ -258,7 +258,7 @@ void RenderObject::applyTransparencyRule()
 {
     if (!m_material)
         return;
-    const bool transparent = m_material->colour.alpha < OpaqueAlpha;
+    const bool transparent = m_material->colour.alpha < kOpaqueAlpha;
     m_drawModes.set(Transparent, transparent);
     m_drawModes.set(Opaque, !transparent);
 }
@@ -315,18 +315,18 @@ QX::Color RenderObject::getColour(DrawModeBits flags)
     else
         colour = QX::Color(0.0f, 0.0f, 0.0f, 0.0f);
     if (flags.get(Ghosted))
-        colour.alpha = GhostedAlpha;
+        colour.alpha = kGhostedAlpha;
     return colour;
 }
 
 QX::Color RenderObject::getOutlineColour(DrawModeBits flags) const
 {
     if (flags.get(Selected)) {
-        static constexpr std::pair<DrawModes, RenderMaterial> kinds[] = {
+        static constexpr std::pair<DrawModes, RenderMaterial> kInds[] = {
             {SecondarySelected, SecondarySelMaterial},       {PrimaryJointSelected, PrimarySelJointsMaterial},
             {SecondaryJointSelected, SecondarySelJointsMaterial}, {DrivenSelected, DrivenSelMaterial},
             {FrozenSelected, FrozenSelMaterial},             {SeveredSelected, SeverSelMaterial}};
-        for (const auto& [bit, material] : kinds)
+        for (const auto& [bit, material] : kInds)
             if (flags.get(bit))
                 return getRenderMaterialColour(material);
     }
@@ -346,7 +346,7 @@ void RenderObject::applyPassColour(unsigned pass, DrawModeBits effective)
         break;
     case Overlay: {
         QX::Color colour = getColour(effective);
-        colour.alpha = OverlayAlpha;
+        colour.alpha = kOverlayAlpha;
         setGLColour(colour);
         break;
     }
@@ -361,7 +361,7 @@ void RenderObject::applyPassColour(unsigned pass, DrawModeBits effective)
 std::uint32_t RenderObject::getEffectiveDrawModes() const
 {
     FrameBufferIterator* viewed = FrameBufferPositions::getViewed();
-    if (!viewed || m_bufferIndex == NotRegistered)
+    if (!viewed || m_bufferIndex == kNotRegistered)
         return m_drawModes.getBits();
     return viewed->getBufferedUnsignedInt(m_bufferIndex);
 }

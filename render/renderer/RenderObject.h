@@ -33,7 +33,7 @@ public:
     using RenderableTypes = CompoundBool<RenderGlobals::RenderableTypesForCompoundBool>;
 
     // The buffer index of an object not registered with a frame buffer.
-    static constexpr int NotRegistered = 0x7FFFFFFF;
+    static constexpr int kNotRegistered = 0x7FFFFFFF;
 
     // Opaque, pickable and shown; no display list, no binding.
     RenderObject();
@@ -131,7 +131,7 @@ private:
     Material* m_material = nullptr;
     const QX::Color* m_fadeColour = nullptr;
     FadeSource* m_fadeSource = nullptr;
-    int m_bufferIndex = NotRegistered;
+    int m_bufferIndex = kNotRegistered;
     unsigned m_displayList = 0;
     std::unique_ptr<AttachableToTM> m_binding;
     std::uint32_t m_pickName;

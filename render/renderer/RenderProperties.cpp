@@ -20,14 +20,14 @@ namespace {
 using AdvXMLParser::Element;
 
 // Added to the quotient before rounding, as the stored rates always were.
-constexpr double RoundingNudge = 1e-11;
-constexpr double MillisecondsPerSecond = 1000.0;
-constexpr long MinimumRefreshPeriod = 1;
+constexpr double kRoundingNudge = 1e-11;
+constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr long kMinimumRefreshPeriod = 1;
 
-constexpr const char* UserFileLeaf = "userRenderer.xml";
-constexpr const char* LoadFailedCaption = "ERROR";
-constexpr const char* LoadFailedText = "Renderer Preferences file failed to load!\r\n";
-constexpr const char* RevertText = "kestrova will revert to defaults.";
+constexpr const char* kUserFileLeaf = "userRenderer.xml";
+constexpr const char* kLoadFailedCaption = "ERROR";
+constexpr const char* kLoadFailedText = "Renderer Preferences file failed to load!\r\n";
+constexpr const char* kRevertText = "kestrova will revert to defaults.";
 
 // The frame rate of a View element; a missing or empty one, 0, or a text that
 // does not begin with digits gives no usable period and counts as missing.
@@ -36,9 +36,9 @@ int readFrameRate(const Element& view)
     const Element& node = view.getElement("FrameRate");
     const std::string text = node.getValue();
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
-        return RenderProperties::DefaultFrameRate;
+        return RenderProperties::kDefaultFrameRate;
     const int rate = node.getIntValue();
-    return rate > 0 ? rate : RenderProperties::DefaultFrameRate;
+    return rate > 0 ? rate : RenderProperties::kDefaultFrameRate;
 }
 
 Element& addGeometry(Element& primitives, const char* type)
@@ -58,53 +58,53 @@ int RenderProperties::refreshPeriodFromRate(int frameRate)
 {
     // A rate above 2000 would round to a period of 0, which has no rate to
     // write back; the shortest period the timer keeps is one millisecond.
-    const long period = std::lround(MillisecondsPerSecond / frameRate + RoundingNudge);
-    return static_cast<int>(std::max(period, MinimumRefreshPeriod));
+    const long period = std::lround(kMillisecondsPerSecond / frameRate + kRoundingNudge);
+    return static_cast<int>(std::max(period, kMinimumRefreshPeriod));
 }
 
 int RenderProperties::rateFromRefreshPeriod(int period)
 {
-    return static_cast<int>(std::lround(MillisecondsPerSecond / period + RoundingNudge));
+    return static_cast<int>(std::lround(kMillisecondsPerSecond / period + kRoundingNudge));
 }
 
 void RenderProperties::setDefaults()
 {
-    hRes = DefaultHRes;
-    vRes = DefaultVRes;
-    hFullscreenRes = DefaultHFullscreenRes;
-    vFullscreenRes = DefaultVFullscreenRes;
-    colorDepth = DefaultColorDepth;
-    name = DefaultName;
-    refreshPeriod = refreshPeriodFromRate(DefaultFrameRate);
+    hRes = kDefaultHRes;
+    vRes = kDefaultVRes;
+    hFullscreenRes = kDefaultHFullscreenRes;
+    vFullscreenRes = kDefaultVFullscreenRes;
+    colorDepth = kDefaultColorDepth;
+    name = kDefaultName;
+    refreshPeriod = refreshPeriodFromRate(kDefaultFrameRate);
     fullScreen = false;
     useCameraTracking = false;
     isSingleThreaded = true;
     isRunningFirstTime = true;
     gridOn = true;
-    width = DefaultGridWidth;
-    length = DefaultGridLength;
-    numMajor = DefaultNumMajor;
-    numMinor = DefaultNumMinor;
-    altWidth = DefaultAltWidth;
-    altLength = DefaultAltLength;
-    altNumMajor = DefaultAltNumMajor;
-    altNumMinor = DefaultAltNumMinor;
-    fontTypeFace = DefaultFontTypeFace;
-    fontSize = DefaultFontSize;
-    sphereSlices = DefaultSphereSlices;
-    sphereStacks = DefaultSphereStacks;
-    cylinderSlices = DefaultCylinderSlices;
-    cylinderStacks = DefaultCylinderStacks;
-    forceArrowSlices = DefaultForceArrowSlices;
-    swingLimitSlices = DefaultSwingLimitSlices;
+    width = kDefaultGridWidth;
+    length = kDefaultGridLength;
+    numMajor = kDefaultNumMajor;
+    numMinor = kDefaultNumMinor;
+    altWidth = kDefaultAltWidth;
+    altLength = kDefaultAltLength;
+    altNumMajor = kDefaultAltNumMajor;
+    altNumMinor = kDefaultAltNumMinor;
+    fontTypeFace = kDefaultFontTypeFace;
+    fontSize = kDefaultFontSize;
+    sphereSlices = kDefaultSphereSlices;
+    sphereStacks = kDefaultSphereStacks;
+    cylinderSlices = kDefaultCylinderSlices;
+    cylinderStacks = kDefaultCylinderStacks;
+    forceArrowSlices = kDefaultForceArrowSlices;
+    swingLimitSlices = kDefaultSwingLimitSlices;
     cylinderCaps = true;
-    cylinderAxis = DefaultCylinderAxis;
-    hingeSize = DefaultHingeSize;
-    sensorSize = DefaultSensorSize;
-    forceArrowSize = DefaultForceArrowSize;
-    toolLineWidth = DefaultToolLineWidth;
-    toolScale = DefaultToolScale;
-    toolInactiveDim = DefaultToolInactiveDim;
+    cylinderAxis = kDefaultCylinderAxis;
+    hingeSize = kDefaultHingeSize;
+    sensorSize = kDefaultSensorSize;
+    forceArrowSize = kDefaultForceArrowSize;
+    toolLineWidth = kDefaultToolLineWidth;
+    toolScale = kDefaultToolScale;
+    toolInactiveDim = kDefaultToolInactiveDim;
     if (viewportManager)
         viewportManager->setDefaults();
     if (input)
@@ -255,9 +255,9 @@ void RenderProperties::saveGraphics(Element& graphics)
 std::string RenderProperties::getUserSettingsPath()
 {
     std::string path;
-    if (FileProject::getInstance().findImportPathWithFallback(UserFileType, std::string(), UserFileName, path))
+    if (FileProject::getInstance().findImportPathWithFallback(kUserFileType, std::string(), kUserFileName, path))
         return path;
-    return (platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser) / UserFileLeaf).string();
+    return (platform::os::registryHiveFolder(platform::os::RegistryHive::CurrentUser) / kUserFileLeaf).string();
 }
 
 void RenderProperties::loadUserSettings()
@@ -267,8 +267,8 @@ void RenderProperties::loadUserSettings()
     try {
         load(getUserSettingsPath());
     } catch (const std::exception& e) {
-        platform::os::showMessage(LoadFailedCaption,
-                                  std::string(LoadFailedText) + e.what() + "\r\n" + RevertText,
+        platform::os::showMessage(kLoadFailedCaption,
+                                  std::string(kLoadFailedText) + e.what() + "\r\n" + kRevertText,
                                   platform::os::MessageIcon::Warning);
         setDefaults();
         loaded = true;

@@ -108,8 +108,8 @@ protected:
     // projection shows) is white.
     static bool whiteAt(const platform::gl::Pixels& pixels, float x, float y)
     {
-        const int px = static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(Width));
-        const int py = static_cast<int>((y + 1.0f) * 0.5f * static_cast<float>(Height));
+        const int px = static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(kWidth));
+        const int py = static_cast<int>((y + 1.0f) * 0.5f * static_cast<float>(kHeight));
         return pixels.at(px, py) == platform::gl::Pixels::Rgba{255, 255, 255, 255};
     }
 

@@ -16,8 +16,8 @@ TEST_F(CameraDataTest, SettersChangeTheFrustumShapeAndMarkItChanged)
     QXData::CameraData camera;
     Geometry& shape = camera.getGeometry();
     EXPECT_EQ(shape.getKind(), Geometry::CameraFrustum);
-    EXPECT_FLOAT_EQ(shape.getParam(0), QXData::CameraData::DefaultFocalLength);
-    EXPECT_FLOAT_EQ(shape.getParam(5), QXData::CameraData::DefaultSqueezeRatio);
+    EXPECT_FLOAT_EQ(shape.getParam(0), QXData::CameraData::kDefaultFocalLength);
+    EXPECT_FLOAT_EQ(shape.getParam(5), QXData::CameraData::kDefaultSqueezeRatio);
 
     struct Case {
         void (QXData::CameraData::*set)(float);
@@ -56,14 +56,14 @@ TEST_F(CameraDataTest, FrustumOfANewCameraReachesItsFarPlane)
     float farX = 0, farY = 0, farZ = 0;
     for (const auto& item : rendertest::captureFeedback([&] { frustum.drawGeometry(RenderGlobals::Opaque); }))
         for (const auto& v : item.vertices) {
-            farX = std::max(farX, std::fabs((v.x / Width * 2 - 1) / shrink));
-            farY = std::max(farY, std::fabs((v.y / Height * 2 - 1) / shrink));
+            farX = std::max(farX, std::fabs((v.x / kWidth * 2 - 1) / shrink));
+            farY = std::max(farY, std::fabs((v.y / kHeight * 2 - 1) / shrink));
             farZ = std::max(farZ, std::fabs((v.z * 2 - 1) / shrink));
         }
-    const float t = Primitives::CameraFrustum::ApertureScale * QXData::CameraData::DefaultHorizontalAperture
-                    / QXData::CameraData::DefaultFocalLength;
-    const float aspect = QXData::CameraData::DefaultHorizontalAperture / QXData::CameraData::DefaultVerticalAperture;
-    const float far = QXData::CameraData::DefaultFarDistance;
+    const float t = Primitives::CameraFrustum::kApertureScale * QXData::CameraData::kDefaultHorizontalAperture
+                    / QXData::CameraData::kDefaultFocalLength;
+    const float aspect = QXData::CameraData::kDefaultHorizontalAperture / QXData::CameraData::kDefaultVerticalAperture;
+    const float far = QXData::CameraData::kDefaultFarDistance;
     EXPECT_NEAR(farX, t * far, 0.5f);
     EXPECT_NEAR(farY, t * far / aspect, 0.5f);
     EXPECT_NEAR(farZ, far, 0.5f);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string bmpDir = std::string(KESTROVA_TEST_DATA_DIR) + "/bmp/";
+const std::string kBmpDir = std::string(KESTROVA_TEST_DATA_DIR) + "/bmp/";
 
 struct FreeImage {
     void operator()(std::uint8_t* image) const { DIB::freeImage(image); }
@@ -51,15 +51,15 @@ void putU16(std::string& bytes, std::size_t at, std::uint16_t value)
 }
 
 // Offsets of the file's fields.
-constexpr std::size_t FileSizeAt = 2;
-constexpr std::size_t WidthAt = DIB::FileHeaderSize + 4;
-constexpr std::size_t HeightAt = DIB::FileHeaderSize + 8;
-constexpr std::size_t BitCountAt = DIB::FileHeaderSize + 14;
-constexpr std::size_t ColorsUsedAt = DIB::FileHeaderSize + 32;
+constexpr std::size_t kFileSizeAt = 2;
+constexpr std::size_t kWidthAt = DIB::kFileHeaderSize + 4;
+constexpr std::size_t kHeightAt = DIB::kFileHeaderSize + 8;
+constexpr std::size_t kBitCountAt = DIB::kFileHeaderSize + 14;
+constexpr std::size_t kColorsUsedAt = DIB::kFileHeaderSize + 32;
 
 class DIBTest : public ::testing::Test {
 protected:
-    std::string fixture(const std::string& name) { return TempDir::readFile(bmpDir + name); }
+    std::string fixture(const std::string& name) { return TempDir::readFile(kBmpDir + name); }
     std::string write(const std::string& name, const std::string& bytes)
     {
         const std::string path = (m_dir / name).string();
@@ -73,13 +73,13 @@ TEST_F(DIBTest, PaddedRowsOf24BitImagesLoadInEitherByteOrder)
 {
     for (bool keepOrder : {true, false}) {
         SCOPED_TRACE(keepOrder);
-        ImagePtr image = load(bmpDir + "rgb24_3x2.bmp", keepOrder);
+        ImagePtr image = load(kBmpDir + "rgb24_3x2.bmp", keepOrder);
         const DIB::InfoHeader header = DIB::InfoHeader::read(image.get());
         EXPECT_EQ(3, header.width);
         EXPECT_EQ(2, header.height);
         EXPECT_EQ(24, header.bitCount);
         EXPECT_EQ(12, DIB::rowSize(24, header.width));
-        const std::uint8_t* pixels = image.get() + DIB::InfoHeaderSize;
+        const std::uint8_t* pixels = image.get() + DIB::kInfoHeaderSize;
         // Second pixel of the top row (stored blue 21, green 111, red 211).
         const std::uint8_t* p = pixels + 12 + 3;
         EXPECT_EQ(keepOrder ? 21 : 211, p[0]);
@@ -94,7 +94,7 @@ TEST_F(DIBTest, EightBitImagesBecome24BitThroughTheirTable)
 {
     for (bool keepOrder : {true, false}) {
         SCOPED_TRACE(keepOrder);
-        ImagePtr image = load(bmpDir + "pal8_3x2.bmp", keepOrder);
+        ImagePtr image = load(kBmpDir + "pal8_3x2.bmp", keepOrder);
         const DIB::InfoHeader header = DIB::InfoHeader::read(image.get());
         EXPECT_EQ(40u, header.size);
         EXPECT_EQ(3, header.width);
@@ -105,7 +105,7 @@ TEST_F(DIBTest, EightBitImagesBecome24BitThroughTheirTable)
         EXPECT_EQ(0, header.xPelsPerMeter);
         // Bottom row indices 0, 1, 2; top row 2, 2, 1. Table (b, g, r):
         // (1, 2, 3), (40, 50, 60), (70, 80, 90).
-        const std::uint8_t* pixels = image.get() + DIB::InfoHeaderSize;
+        const std::uint8_t* pixels = image.get() + DIB::kInfoHeaderSize;
         const std::vector<std::vector<std::uint8_t>> bgr = {{1, 2, 3}, {40, 50, 60}, {70, 80, 90},
                                                             {70, 80, 90}, {70, 80, 90}, {40, 50, 60}};
         for (int i = 0; i < 6; ++i) {
@@ -119,10 +119,10 @@ TEST_F(DIBTest, EightBitImagesBecome24BitThroughTheirTable)
 
 TEST_F(DIBTest, ThirtyTwoBitPixelsKeepTheirFourthByte)
 {
-    ImagePtr kept = load(bmpDir + "quad32_2x2.bmp", true);
-    ImagePtr swapped = load(bmpDir + "quad32_2x2.bmp", false);
-    const std::uint8_t* a = kept.get() + DIB::InfoHeaderSize;
-    const std::uint8_t* b = swapped.get() + DIB::InfoHeaderSize;
+    ImagePtr kept = load(kBmpDir + "quad32_2x2.bmp", true);
+    ImagePtr swapped = load(kBmpDir + "quad32_2x2.bmp", false);
+    const std::uint8_t* a = kept.get() + DIB::kInfoHeaderSize;
+    const std::uint8_t* b = swapped.get() + DIB::kInfoHeaderSize;
     for (int i = 0; i < 4; ++i) {
         const int v = 10 * i;
         EXPECT_EQ((std::vector<int>{v + 1, v + 2, v + 3, v + 4}),
@@ -136,20 +136,20 @@ TEST_F(DIBTest, OtherBitCountsSignaturesAndOffsetsLoadAsStored)
 {
     // A 16-bit block comes back exactly as stored, whatever keepOrder says.
     const std::string sixteen = fixture("rgb16_2x1.bmp");
-    ImagePtr image = load(bmpDir + "rgb16_2x1.bmp", false);
-    EXPECT_EQ(0, std::memcmp(image.get(), sixteen.data() + DIB::FileHeaderSize, sixteen.size() - 14));
+    ImagePtr image = load(kBmpDir + "rgb16_2x1.bmp", false);
+    EXPECT_EQ(0, std::memcmp(image.get(), sixteen.data() + DIB::kFileHeaderSize, sixteen.size() - 14));
 
     // Neither the signature nor the pixel offset is looked at.
-    ImagePtr odd = load(bmpDir + "othersig24_3x2.bmp", true);
-    ImagePtr normal = load(bmpDir + "rgb24_3x2.bmp", true);
-    EXPECT_EQ(0, std::memcmp(odd.get(), normal.get(), DIB::InfoHeaderSize + 24));
+    ImagePtr odd = load(kBmpDir + "othersig24_3x2.bmp", true);
+    ImagePtr normal = load(kBmpDir + "rgb24_3x2.bmp", true);
+    EXPECT_EQ(0, std::memcmp(odd.get(), normal.get(), DIB::kInfoHeaderSize + 24));
 }
 
 TEST_F(DIBTest, SavingWritesTheHeadersAndTheRowsInTheAskedOrder)
 {
-    ImagePtr image = load(bmpDir + "rgb24_3x2.bmp", true);
+    ImagePtr image = load(kBmpDir + "rgb24_3x2.bmp", true);
     const std::string original = fixture("rgb24_3x2.bmp");
-    const std::string before(reinterpret_cast<const char*>(image.get()), DIB::InfoHeaderSize + 24);
+    const std::string before(reinterpret_cast<const char*>(image.get()), DIB::kInfoHeaderSize + 24);
 
     const std::string kept = (m_dir / "sub/kept.bmp").string();
     DIB::saveBMP(image.get(), kept, true);
@@ -202,7 +202,7 @@ TEST_F(DIBTest, SavedFramesLoadBack)
     const std::string path = (m_dir / "frame.bmp").string();
     DIB::writeFrameBMP(path, 3, 1, 24, 0, 0, pixels);
     ImagePtr image = load(path, false);
-    EXPECT_EQ(0, std::memcmp(image.get() + DIB::InfoHeaderSize, pixels.data(), pixels.size()));
+    EXPECT_EQ(0, std::memcmp(image.get() + DIB::kInfoHeaderSize, pixels.data(), pixels.size()));
 }
 
 TEST_F(DIBTest, FailuresNameTheFileAndTheProblem)
@@ -210,12 +210,12 @@ TEST_F(DIBTest, FailuresNameTheFileAndTheProblem)
     const std::string missing = (m_dir / "missing.bmp").string();
     const std::string folder = m_dir.path().string();
     std::string sizeOnlyHeader = fixture("rgb24_3x2.bmp");
-    putU32(sizeOnlyHeader, FileSizeAt, 14);
+    putU32(sizeOnlyHeader, kFileSizeAt, 14);
     const std::string headerOnly = write("header.bmp", sizeOnlyHeader);
     std::string promised = fixture("rgb24_3x2.bmp");
-    putU32(promised, FileSizeAt, 200000);
+    putU32(promised, kFileSizeAt, 200000);
     const std::string shortFile = write("short.bmp", promised);
-    ImagePtr image = load(bmpDir + "rgb16_2x1.bmp", true);
+    ImagePtr image = load(kBmpDir + "rgb16_2x1.bmp", true);
     const std::vector<std::uint8_t> frame(12, 0);
     DIB::freeImage(nullptr); // ignored
 
@@ -232,7 +232,7 @@ TEST_F(DIBTest, FailuresNameTheFileAndTheProblem)
         {"16-bit rows", [&] { DIB::saveBMP(image.get(), (m_dir / "x.bmp").string(), true); },
          "Error - bits per pixel of 16 not supported"},
         {"save into a folder", [&] {
-             ImagePtr ok = load(bmpDir + "rgb24_3x2.bmp", true);
+             ImagePtr ok = load(kBmpDir + "rgb24_3x2.bmp", true);
              DIB::saveBMP(ok.get(), folder, true);
          },
          "DIB Exception: Cannot save " + folder + " - Cannot open file "},
@@ -256,26 +256,26 @@ TEST_F(DIBTest, MalformedFilesAreRefusedNamingTheFile)
         {"block shorter than the information header", "rgb24_3x2.bmp",
          [](std::string& b) {
              b.resize(30);
-             putU32(b, FileSizeAt, 30);
+             putU32(b, kFileSizeAt, 30);
          },
          "the information header is incomplete"},
-        {"negative width", "rgb24_3x2.bmp", [](std::string& b) { putU32(b, WidthAt, 0xFFFFFFFD); },
+        {"negative width", "rgb24_3x2.bmp", [](std::string& b) { putU32(b, kWidthAt, 0xFFFFFFFD); },
          "the width or height is negative"},
-        {"negative height", "quad32_2x2.bmp", [](std::string& b) { putU32(b, HeightAt, 0xFFFFFFFE); },
+        {"negative height", "quad32_2x2.bmp", [](std::string& b) { putU32(b, kHeightAt, 0xFFFFFFFE); },
          "the width or height is negative"},
-        {"24-bit rows past the end", "rgb24_3x2.bmp", [](std::string& b) { putU32(b, HeightAt, 3); },
+        {"24-bit rows past the end", "rgb24_3x2.bmp", [](std::string& b) { putU32(b, kHeightAt, 3); },
          "the pixel rows do not fit the file"},
-        {"32-bit rows past the end", "quad32_2x2.bmp", [](std::string& b) { putU32(b, WidthAt, 0x40000000); },
+        {"32-bit rows past the end", "quad32_2x2.bmp", [](std::string& b) { putU32(b, kWidthAt, 0x40000000); },
          "the pixel rows do not fit the file"},
-        {"8-bit rows past the end", "pal8_3x2.bmp", [](std::string& b) { putU32(b, WidthAt, 5); },
+        {"8-bit rows past the end", "pal8_3x2.bmp", [](std::string& b) { putU32(b, kWidthAt, 5); },
          "the pixel rows do not fit the file"},
-        {"colour table past the end", "pal8_3x2.bmp", [](std::string& b) { putU32(b, ColorsUsedAt, 0); },
+        {"colour table past the end", "pal8_3x2.bmp", [](std::string& b) { putU32(b, kColorsUsedAt, 0); },
          "the colour table does not fit the file"},
-        {"huge colour table", "pal8_3x2.bmp", [](std::string& b) { putU32(b, ColorsUsedAt, 0xFFFFFFFF); },
+        {"huge colour table", "pal8_3x2.bmp", [](std::string& b) { putU32(b, kColorsUsedAt, 0xFFFFFFFF); },
          "the colour table does not fit the file"},
         {"pixel beyond the table", "pal8_3x2.bmp",
-         [](std::string& b) { b[DIB::PixelOffset + 12 + 1] = 3; }, "a pixel names no entry of the colour table"},
-        {"24-bit file relabelled 8-bit", "rgb24_3x2.bmp", [](std::string& b) { putU16(b, BitCountAt, 8); },
+         [](std::string& b) { b[DIB::kPixelOffset + 12 + 1] = 3; }, "a pixel names no entry of the colour table"},
+        {"24-bit file relabelled 8-bit", "rgb24_3x2.bmp", [](std::string& b) { putU16(b, kBitCountAt, 8); },
          "the colour table does not fit the file"},
     };
     for (const Case& c : cases) {
@@ -295,24 +295,24 @@ TEST_F(DIBTest, EightBitConversionWithoutMemoryThrows)
         GTEST_SKIP() << "no address-space limit under the sanitizers";
     // 40 MB of pixels; 120 MB once converted, far beyond the child's limit
     // and any memory the process freed earlier and still holds.
-    constexpr std::int32_t width = 8000;
-    constexpr std::int32_t height = 5000;
-    std::string bytes = fixture("pal8_3x2.bmp").substr(0, DIB::PixelOffset + 12); // headers and table
-    bytes.resize(bytes.size() + std::size_t{width} * height, '\0');
-    putU32(bytes, FileSizeAt, static_cast<std::uint32_t>(bytes.size()));
-    putU32(bytes, WidthAt, width);
-    putU32(bytes, HeightAt, height);
-    constexpr int refused = 7; // not 1, the status of a program that ends itself
+    constexpr std::int32_t kWidth = 8000;
+    constexpr std::int32_t kHeight = 5000;
+    std::string bytes = fixture("pal8_3x2.bmp").substr(0, DIB::kPixelOffset + 12); // headers and table
+    bytes.resize(bytes.size() + std::size_t{kWidth} * kHeight, '\0');
+    putU32(bytes, kFileSizeAt, static_cast<std::uint32_t>(bytes.size()));
+    putU32(bytes, kWidthAt, kWidth);
+    putU32(bytes, kHeightAt, kHeight);
+    constexpr int kRefused = 7; // not 1, the status of a program that ends itself
     const int result = ChildLimits::Run(std::size_t{60} << 20, 10, [&] {
         try {
             DIB::freeImage(DIB::decodeBMP(bytes, "big.bmp", true));
         } catch (const DIBException& e) {
             const std::string expected = "DIB Exception: Cannot load big.bmp - cannot allocate bitmap data";
-            return e.what() == expected ? refused : 2;
+            return e.what() == expected ? kRefused : 2;
         }
         return 0;
     });
-    EXPECT_EQ(refused, result);
+    EXPECT_EQ(kRefused, result);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
     FontTest()
     {
         glMatrixMode(GL_PROJECTION);
-        glOrtho(0, Width, 0, Height, -1, 1);
+        glOrtho(0, kWidth, 0, kHeight, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -57,14 +57,14 @@ protected:
 TEST_F(FontTest, BuildingMakesListsForThePrintableCharactersOnly)
 {
     const Font font;
-    EXPECT_EQ(Font::DefaultTypeface, font.getTypeface());
-    EXPECT_EQ(Font::DefaultHeight, font.getHeight());
+    EXPECT_EQ(Font::kDefaultTypeface, font.getTypeface());
+    EXPECT_EQ(Font::kDefaultHeight, font.getHeight());
     font.build();
     const GLuint first = Font::getFirstList();
     ASSERT_NE(0u, first);
-    for (int i = 0; i < Font::ListCount; ++i)
-        EXPECT_EQ(GL_TRUE, glIsList(first + i)) << "character " << i + Font::FirstCharacter;
-    EXPECT_EQ(GL_FALSE, glIsList(first + Font::ListCount));
+    for (int i = 0; i < Font::kListCount; ++i)
+        EXPECT_EQ(GL_TRUE, glIsList(first + i)) << "character " << i + Font::kFirstCharacter;
+    EXPECT_EQ(GL_FALSE, glIsList(first + Font::kListCount));
     EXPECT_EQ(GL_FALSE, glIsList(first - 1));
 
     Font::deleteLists();
@@ -81,8 +81,8 @@ TEST_F(FontTest, PrintedTextAppearsAtTheRasterPositionInTheCurrentColour)
     font.print("H%d", 1);
     const platform::gl::Pixels pixels = context().readPixels();
     int inked = 0;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
             const auto p = pixels.at(x, y);
             if (p == platform::gl::Pixels::Rgba{0, 0, 0, 255})
                 continue;
@@ -104,9 +104,9 @@ TEST_F(FontTest, LongTextIsCutAt255Characters)
     font.build();
     const float one = advanceOf(font, "x");
     ASSERT_GT(one, 0.0f);
-    EXPECT_FLOAT_EQ(Font::MaxTextLength * one, advanceOf(font, std::string(300, 'x')));
-    EXPECT_FLOAT_EQ(Font::MaxTextLength * one, advanceOf(font, std::string(Font::MaxTextLength, 'x')));
-    EXPECT_FLOAT_EQ((Font::MaxTextLength - 1) * one, advanceOf(font, std::string(Font::MaxTextLength - 1, 'x')));
+    EXPECT_FLOAT_EQ(Font::kMaxTextLength * one, advanceOf(font, std::string(300, 'x')));
+    EXPECT_FLOAT_EQ(Font::kMaxTextLength * one, advanceOf(font, std::string(Font::kMaxTextLength, 'x')));
+    EXPECT_FLOAT_EQ((Font::kMaxTextLength - 1) * one, advanceOf(font, std::string(Font::kMaxTextLength - 1, 'x')));
 }
 
 TEST_F(FontTest, NullFormatsAndBytesWithoutAListDrawNothing)
@@ -115,13 +115,13 @@ TEST_F(FontTest, NullFormatsAndBytesWithoutAListDrawNothing)
     // whole view.
     const GLuint trap = glGenLists(1);
     glNewList(trap, GL_COMPILE);
-    glRecti(0, 0, Width, Height);
+    glRecti(0, 0, kWidth, kHeight);
     glEndList();
     const Font font("DejaVu Sans", 12);
     font.build();
-    const GLuint base = Font::getFirstList() - Font::FirstCharacter;
+    const GLuint base = Font::getFirstList() - Font::kFirstCharacter;
     const unsigned trapByte = trap - base; // the byte whose list name would be the trap's
-    ASSERT_TRUE(trapByte < Font::FirstCharacter || (trapByte > Font::LastCharacter && trapByte < 256));
+    ASSERT_TRUE(trapByte < Font::kFirstCharacter || (trapByte > Font::kLastCharacter && trapByte < 256));
     const platform::gl::Pixels before = context().readPixels();
 
     const std::string strays = {static_cast<char>(trapByte), '\x01', '\x80', '\xff'};

@@ -30,10 +30,10 @@ public:
         const float h = m_h;
         const float v[8][3] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
                                {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-        static constexpr int faces[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {0, 4, 7, 3},
+        static constexpr int kFaces[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {0, 4, 7, 3},
                                             {5, 1, 2, 6}, {3, 7, 6, 2}, {0, 1, 5, 4}};
         glBegin(GL_QUADS);
-        for (const auto& face : faces)
+        for (const auto& face : kFaces)
             for (int corner : face)
                 glVertex3fv(v[corner]);
         glEnd();

@@ -99,30 +99,30 @@ protected:
     // KESTROVA_UPDATE_IMAGES set the image is written as the new reference.
     void expectMatchesReference(const std::string& name)
     {
-        static constexpr int PixelTolerance = 96;
-        static constexpr double MaxDifferingShare = 0.02;
-        const int row = static_cast<int>(DIB::rowSize(DIB::FrameBitCount, Width));
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(row) * Height);
-        glPixelStorei(GL_PACK_ALIGNMENT, DIB::RowAlignment);
-        glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        static constexpr int kPixelTolerance = 96;
+        static constexpr double kMaxDifferingShare = 0.02;
+        const int row = static_cast<int>(DIB::rowSize(DIB::kFrameBitCount, kWidth));
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(row) * kHeight);
+        glPixelStorei(GL_PACK_ALIGNMENT, DIB::kRowAlignment);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
         const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/render/" + name + ".bmp";
         if (std::getenv("KESTROVA_UPDATE_IMAGES"))
-            DIB::writeFrameBMP(path, Width, Height, DIB::FrameBitCount, 0, 0, pixels);
+            DIB::writeFrameBMP(path, kWidth, kHeight, DIB::kFrameBitCount, 0, 0, pixels);
         std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> reference(DIB::loadBMP(path, true), DIB::freeImage);
         ASSERT_NE(reference, nullptr) << path;
-        const std::uint8_t* stored = reference.get() + DIB::InfoHeaderSize;
+        const std::uint8_t* stored = reference.get() + DIB::kInfoHeaderSize;
         int differing = 0;
         int shown = 0;
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * row + x * 3;
                 const int mine = pixels[at] + pixels[at + 1] + pixels[at + 2];
                 const int theirs = stored[at] + stored[at + 1] + stored[at + 2];
-                differing += std::abs(mine - theirs) > PixelTolerance;
+                differing += std::abs(mine - theirs) > kPixelTolerance;
                 shown += mine > 0;
             }
         EXPECT_GT(shown, 0) << name << " drew nothing";
-        EXPECT_LE(differing, MaxDifferingShare * Width * Height) << name;
+        EXPECT_LE(differing, kMaxDifferingShare * kWidth * kHeight) << name;
     }
 };
 
@@ -198,7 +198,7 @@ TEST_F(JointPrimitivesTest, SizesAndTessellationComeFromTheRenderSettings)
         float reach = 0;
         for (const Point& p : vertices(drawn(nullJoint)))
             reach = std::max({reach, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
-        EXPECT_NEAR(reach, UtilityGraphics::CubeLocator::HalfSize * expected, 1e-4f);
+        EXPECT_NEAR(reach, UtilityGraphics::CubeLocator::kHalfSize * expected, 1e-4f);
     }
 
     Geometry shape = makeGeometry(Geometry::Arrow, {2, 0.5f, 0.25f});
@@ -217,11 +217,11 @@ TEST_F(JointPrimitivesTest, SizesAndTessellationComeFromTheRenderSettings)
     EXPECT_FLOAT_EQ(skeletal.getSize().getX(), h);
     EXPECT_EQ(skeletal.getSlices(), 11);
     EXPECT_EQ(skeletal.getStacks(), 3);
-    EXPECT_FLOAT_EQ(swing.getLength(), Primitives::SwingLimit::LengthShare * h);
+    EXPECT_FLOAT_EQ(swing.getLength(), Primitives::SwingLimit::kLengthShare * h);
     EXPECT_EQ(swing.getSegments(), 7);
-    EXPECT_FLOAT_EQ(twist.getLength(), Primitives::TwistLimit::LengthShare * h);
+    EXPECT_FLOAT_EQ(twist.getLength(), Primitives::TwistLimit::kLengthShare * h);
     EXPECT_EQ(twist.getSegments(), 7);
-    EXPECT_FLOAT_EQ(hingeLimit.getLength(), Primitives::HingeLimit::LengthShare * h);
+    EXPECT_FLOAT_EQ(hingeLimit.getLength(), Primitives::HingeLimit::kLengthShare * h);
     EXPECT_EQ(hingeLimit.getSegments(), 7);
     EXPECT_EQ(radius.getSegments(), 9);
     EXPECT_EQ(radius.getStacks(), 4);
@@ -278,7 +278,7 @@ TEST_F(JointPrimitivesTest, HingeResizedScalesEverythingItDrawsAndRebuildsTheSpi
     const UtilityGraphics::SpiralArrow& spiral = hinge.getSpiral();
     EXPECT_FLOAT_EQ(spiral.getRadius(), 0.1f);
     const int points = spiral.getPointCount();
-    EXPECT_EQ(points, Primitives::Hinge::SpiralTurns * Primitives::Hinge::SpiralPointsPerTurn);
+    EXPECT_EQ(points, Primitives::Hinge::kSpiralTurns * Primitives::Hinge::kSpiralPointsPerTurn);
     EXPECT_NEAR(spiral.getPoints()[(points - 1) * 3 + 2], 0.666f * (points - 1) / points, 1e-5f);
     EXPECT_FLOAT_EQ(hinge.getCross().getScale(), 0.2f);
     // The dashes reach +-0.166 of the size along X.
@@ -306,17 +306,17 @@ TEST_F(JointPrimitivesTest, SwingConeRimLiesOnItsSphereWithTheAnglesClamped)
 {
     properties.hingeSize = 4.0f;
     properties.swingLimitSlices = 12;
-    const float length = Primitives::SwingLimit::LengthShare * properties.hingeSize;
+    const float length = Primitives::SwingLimit::kLengthShare * properties.hingeSize;
     struct Case {
         float swing1, swing2;
         float firstAngle;  // of rim point 0, towards +Y
         float quarterAngle; // of the rim point a quarter round, towards +Z
     };
     const Case cases[] = {
-        {0.0f, 0.0f, Primitives::SwingLimit::MinHalfAngle, Primitives::SwingLimit::MinHalfAngle},
-        {-3.0f, 1.0f, Primitives::SwingLimit::MinHalfAngle, 0.5f},
+        {0.0f, 0.0f, Primitives::SwingLimit::kMinHalfAngle, Primitives::SwingLimit::kMinHalfAngle},
+        {-3.0f, 1.0f, Primitives::SwingLimit::kMinHalfAngle, 0.5f},
         {1.0f, 2.0f, 0.5f, 1.0f},
-        {20.0f, 7.0f, Primitives::SwingLimit::MaxHalfAngle, Primitives::SwingLimit::MaxHalfAngle},
+        {20.0f, 7.0f, Primitives::SwingLimit::kMaxHalfAngle, Primitives::SwingLimit::kMaxHalfAngle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.swing1 << ", " << c.swing2);
@@ -344,7 +344,7 @@ TEST_F(JointPrimitivesTest, SwingConeInLineModeShowsOnlyItsRim)
 {
     properties.hingeSize = 4.0f;
     properties.swingLimitSlices = 32;
-    const float length = Primitives::SwingLimit::LengthShare * properties.hingeSize;
+    const float length = Primitives::SwingLimit::kLengthShare * properties.hingeSize;
     // A round cone of half angle 0.8, seen down its axis: the rim is a
     // circle about the apex.
     const float halfAngle = 0.8f;
@@ -390,7 +390,7 @@ TEST_F(JointPrimitivesTest, TwistLimitSweepsBothWaysAndAnUnusableLimitLeavesOnly
 {
     properties.hingeSize = 4.0f;
     properties.swingLimitSlices = 8;
-    const float radius = Primitives::TwistLimit::LengthShare * properties.hingeSize;
+    const float radius = Primitives::TwistLimit::kLengthShare * properties.hingeSize;
     struct Case {
         float limit;
         float halfSweep;
@@ -399,7 +399,7 @@ TEST_F(JointPrimitivesTest, TwistLimitSweepsBothWaysAndAnUnusableLimitLeavesOnly
         {-1.0f, 0.0f},
         {std::numeric_limits<float>::quiet_NaN(), 0.0f},
         {1.0f, 0.5f},
-        {10.0f, Primitives::TwistLimit::MaxHalfSweep},
+        {10.0f, Primitives::TwistLimit::kMaxHalfSweep},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
@@ -431,7 +431,7 @@ TEST_F(JointPrimitivesTest, TwistLimitSweepsBothWaysAndAnUnusableLimitLeavesOnly
 TEST_F(JointPrimitivesTest, HingeLimitSectorSpansItsTwoLimits)
 {
     properties.hingeSize = 4.0f;
-    const float radius = Primitives::HingeLimit::LengthShare * properties.hingeSize;
+    const float radius = Primitives::HingeLimit::kLengthShare * properties.hingeSize;
     Geometry shape = makeGeometry(Geometry::HingeLimit, {-0.5f, 1.0f});
     Primitives::HingeLimit limit;
     limit.initialise(&shape, &properties, nullptr);
@@ -447,7 +447,7 @@ TEST_F(JointPrimitivesTest, HingeLimitSectorSpansItsTwoLimits)
     }
     EXPECT_NEAR(lowest, -0.5f, 2e-3f);
     EXPECT_NEAR(highest, 1.0f, 2e-3f);
-    EXPECT_NEAR(thickness, Primitives::HingeLimit::ThicknessShare * radius, 1e-3f);
+    EXPECT_NEAR(thickness, Primitives::HingeLimit::kThicknessShare * radius, 1e-3f);
 }
 
 TEST_F(JointPrimitivesTest, LimitUpdateLeavesTheGeometryDirtyAndDoesNotAskTheOwnerToPrepare)
@@ -697,9 +697,9 @@ TEST_F(JointPrimitivesTest, RproDrawsItsAxesInTheFrameItsCreatorWrites)
     const float size[3] = {2, 0, 0};
     rpro.setSize(size);
     EXPECT_FLOAT_EQ(rpro.getArrow().getLength(), 2.0f);
-    EXPECT_FLOAT_EQ(rpro.getArrow().getHeadRadius(), Primitives::RPRO::ArrowHeadRadius * 2);
-    EXPECT_FLOAT_EQ(rpro.getArrow().getTailRadius(), Primitives::RPRO::ArrowTailRadius * 2);
-    EXPECT_EQ(rpro.getArrow().getSlices(), Primitives::RPRO::ArrowSlices);
+    EXPECT_FLOAT_EQ(rpro.getArrow().getHeadRadius(), Primitives::RPRO::kArrowHeadRadius * 2);
+    EXPECT_FLOAT_EQ(rpro.getArrow().getTailRadius(), Primitives::RPRO::kArrowTailRadius * 2);
+    EXPECT_EQ(rpro.getArrow().getSlices(), Primitives::RPRO::kArrowSlices);
     EXPECT_FLOAT_EQ(rpro.getAxes().getScale(), 2.0f);
 }
 
@@ -728,8 +728,8 @@ TEST_F(JointPrimitivesTest, SkeletalJointAddsItsNeedleOnlyWithDetail)
         return farthest;
     };
     // The needle and its tip run along +X, the tip a tenth of the needle.
-    const float needle = Primitives::SkeletalJoint::NeedleLength * 4.0f;
-    EXPECT_NEAR(reach(), needle * (1 + Primitives::SkeletalJoint::TipLength), 1e-3f);
+    const float needle = Primitives::SkeletalJoint::kNeedleLength * 4.0f;
+    EXPECT_NEAR(reach(), needle * (1 + Primitives::SkeletalJoint::kTipLength), 1e-3f);
     joint.setDrawModeFlag(DetailShown, false);
     EXPECT_LT(reach(), needle);
 }

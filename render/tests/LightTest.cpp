@@ -110,7 +110,7 @@ TEST_F(LightGLTest, EightLightsAndTheModelReachOpenGL)
 {
     ASSERT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     setupLights(listFrom(manyLights(10, "enabled=\"false\" twoSided=\"true\" localView=\"true\"")));
-    for (std::size_t i = 0; i < MaxGLLights; ++i) {
+    for (std::size_t i = 0; i < kMaxGlLights; ++i) {
         SCOPED_TRACE(i);
         const GLenum id = static_cast<GLenum>(GL_LIGHT0 + i);
         EXPECT_EQ(i != 2, glIsEnabled(id) == GL_TRUE);

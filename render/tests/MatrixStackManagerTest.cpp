@@ -92,7 +92,7 @@ protected:
 
 TEST_F(MatrixStackManagerTest, OptimizedNestingKeepsOpenGLEqualToTheTopAtEveryDepth)
 {
-    const int limit = glMaxStackDepth() - OptimizedMatrixStackManager::ReservedGLEntries;
+    const int limit = glMaxStackDepth() - OptimizedMatrixStackManager::kReservedGlEntries;
     const int depths[] = {1, limit - 1, limit, limit + 1, limit + 2, 40, 100};
     for (const int depth : depths) {
         SCOPED_TRACE("depth " + std::to_string(depth));
@@ -120,7 +120,7 @@ TEST_F(MatrixStackManagerTest, OptimizedNestingKeepsOpenGLEqualToTheTopAtEveryDe
 
 TEST_F(MatrixStackManagerTest, OptimizedLoadsAndTranslatesAtEveryDepth)
 {
-    const int limit = glMaxStackDepth() - OptimizedMatrixStackManager::ReservedGLEntries;
+    const int limit = glMaxStackDepth() - OptimizedMatrixStackManager::kReservedGlEntries;
     const int depths[] = {0, limit - 1, limit, limit + 1, 45};
     for (const int depth : depths) {
         SCOPED_TRACE("depth " + std::to_string(depth));

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string objDir = std::string(KESTROVA_TEST_DATA_DIR) + "/obj/";
+const std::string kObjDir = std::string(KESTROVA_TEST_DATA_DIR) + "/obj/";
 
 // The record of a read, freed with the test.
 struct ReadMesh {
@@ -38,7 +38,7 @@ TEST(ModelImporterTest, PlainFileGivesVerticesAndFacesOneLower)
 {
     ModelImporter importer;
     ReadMesh mesh;
-    importer.obj_read(objDir + "plain.obj", mesh.data);
+    importer.obj_read(kObjDir + "plain.obj", mesh.data);
     EXPECT_EQ(mesh.data.numVertices, 4); // the "vp" line and the comment are not counted
     EXPECT_EQ(mesh.data.numNormals, 0);
     EXPECT_EQ(mesh.data.numTexCoords, 0);
@@ -56,7 +56,7 @@ TEST(ModelImporterTest, NormalFacesKeepVertexAndNormalIndices)
 {
     ModelImporter importer;
     ReadMesh mesh;
-    importer.obj_read(objDir + "normals.obj", mesh.data);
+    importer.obj_read(kObjDir + "normals.obj", mesh.data);
     ASSERT_EQ(mesh.data.numFaces, 1);
     EXPECT_EQ(face(mesh.data, 0), (std::vector<int>{4, 0, 1, 2, 3}));
     EXPECT_EQ(corners(mesh.data.faceNormals, 0, 4), (std::vector<int>{0, 1, 2, 3}));
@@ -67,7 +67,7 @@ TEST(ModelImporterTest, TexturedFacesKeepAllThreeIndexLists)
 {
     ModelImporter importer;
     ReadMesh mesh;
-    importer.obj_read(objDir + "textured.obj", mesh.data);
+    importer.obj_read(kObjDir + "textured.obj", mesh.data);
     ASSERT_EQ(mesh.data.numFaces, 2);
     EXPECT_EQ(face(mesh.data, 1), (std::vector<int>{5, 2, 1, 0, 2, 1}));
     EXPECT_EQ(corners(mesh.data.faceTexCoords, 1, 5), (std::vector<int>{2, 1, 0, 2, 1}));
@@ -79,7 +79,7 @@ TEST(ModelImporterTest, ContinuationLinesAreJoined)
 {
     ModelImporter importer;
     ReadMesh mesh;
-    importer.obj_read(objDir + "continued.obj", mesh.data);
+    importer.obj_read(kObjDir + "continued.obj", mesh.data);
     ASSERT_EQ(mesh.data.numVertices, 3);
     EXPECT_EQ(floats(mesh.data.vertices, 0, 3), (std::vector<float>{0.25f, 0.5f, 0.75f}));
     ASSERT_EQ(mesh.data.numFaces, 1);
@@ -91,7 +91,7 @@ TEST(ModelImporterTest, LongLineInsideTheBufferIsRead)
 {
     ModelImporter importer;
     ReadMesh mesh;
-    importer.obj_read(objDir + "long.obj", mesh.data);
+    importer.obj_read(kObjDir + "long.obj", mesh.data);
     ASSERT_EQ(mesh.data.numFaces, 1);
     EXPECT_EQ(face(mesh.data, 0), (std::vector<int>{3, 0, 1, 2}));
 }
@@ -152,26 +152,26 @@ TEST_P(ObjErrorTest, IsRefusedNamingFileAndLineAndLeavesNothingBehind)
     EXPECT_EQ(TempDir::readFile(path), c.text); // the input is left as it was
 }
 
-const std::string threeVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+const std::string kThreeVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, ObjErrorTest,
     ::testing::Values(
-        ObjErrorCase{"eofAfterBackslash", threeVertices + "f 1 2 3 \\\n",
+        ObjErrorCase{"eofAfterBackslash", kThreeVertices + "f 1 2 3 \\\n",
                      "Error in void catLines(FILE*, FILE*):                   EOF after \\ \n", 4},
         ObjErrorCase{"joinedTooLong", "v 1 \\\n" + std::string(2044, ' ') + "\n",
                      "Error in void catLines(FILE*, FILE*):                   Line-buffer greater than 2048\n", 2},
-        ObjErrorCase{"lineTooLong", threeVertices + "f 1 2 3" + std::string(2040, ' ') + "\n",
+        ObjErrorCase{"lineTooLong", kThreeVertices + "f 1 2 3" + std::string(2040, ' ') + "\n",
                      "Error in void catLines(FILE*, FILE*):                   Line-buffer greater than 2048\n", 4},
-        ObjErrorCase{"vertexIndexTooHigh", threeVertices + "f 1 2 4\n", "", 4},
-        ObjErrorCase{"vertexIndexZero", threeVertices + "f 0 1 2\n", "", 4},
-        ObjErrorCase{"vertexIndexNegative", threeVertices + "f -1 2 3\n", "", 4},
-        ObjErrorCase{"vertexIndexHuge", threeVertices + "f 1 2 99999999999999999999\n", "", 4},
-        ObjErrorCase{"vertexIndexNotANumber", threeVertices + "\nf 1 2 x\n", "", 5},
-        ObjErrorCase{"normalIndexTooHigh", threeVertices + "vn 0 0 1\nf 1//1 2//2 3//1\n", "", 5},
-        ObjErrorCase{"texCoordIndexTooHigh", threeVertices + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/2/1 3/1/1\n", "", 6},
-        ObjErrorCase{"normalMissing", threeVertices + "vn 0 0 1\nf 1 2 3\n", "", 5},
-        ObjErrorCase{"texCoordsWithoutNormals", threeVertices + "vt 0 0\nf 1/1 2/1 3/1\n", "", 5}),
+        ObjErrorCase{"vertexIndexTooHigh", kThreeVertices + "f 1 2 4\n", "", 4},
+        ObjErrorCase{"vertexIndexZero", kThreeVertices + "f 0 1 2\n", "", 4},
+        ObjErrorCase{"vertexIndexNegative", kThreeVertices + "f -1 2 3\n", "", 4},
+        ObjErrorCase{"vertexIndexHuge", kThreeVertices + "f 1 2 99999999999999999999\n", "", 4},
+        ObjErrorCase{"vertexIndexNotANumber", kThreeVertices + "\nf 1 2 x\n", "", 5},
+        ObjErrorCase{"normalIndexTooHigh", kThreeVertices + "vn 0 0 1\nf 1//1 2//2 3//1\n", "", 5},
+        ObjErrorCase{"texCoordIndexTooHigh", kThreeVertices + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/2/1 3/1/1\n", "", 6},
+        ObjErrorCase{"normalMissing", kThreeVertices + "vn 0 0 1\nf 1 2 3\n", "", 5},
+        ObjErrorCase{"texCoordsWithoutNormals", kThreeVertices + "vt 0 0\nf 1/1 2/1 3/1\n", "", 5}),
     [](const ::testing::TestParamInfo<ObjErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ModelImporterTest, OutOfRangeMessagesSayWhichList)
@@ -181,7 +181,7 @@ TEST(ModelImporterTest, OutOfRangeMessagesSayWhichList)
     EXPECT_THROW(
         {
             try {
-                importer.readObjText(threeVertices + "vn 0 0 1\nf 1//1 2//2 3//1\n", "m.obj", mesh.data);
+                importer.readObjText(kThreeVertices + "vn 0 0 1\nf 1//1 2//2 3//1\n", "m.obj", mesh.data);
             } catch (const IOException& e) {
                 EXPECT_STREQ(e.what(), "m.obj, line 5: the face index 2 lies outside the 1 normals of the file\n");
                 throw;
@@ -192,7 +192,7 @@ TEST(ModelImporterTest, OutOfRangeMessagesSayWhichList)
 
 TEST(ModelImporterTest, MissingFilesAndFoldersAreRefusedWithTheirPath)
 {
-    for (const std::string& path : {objDir + "absent.obj", objDir}) {
+    for (const std::string& path : {kObjDir + "absent.obj", kObjDir}) {
         ModelImporter importer;
         ReadMesh mesh;
         try {
@@ -213,16 +213,16 @@ TEST(ModelImporterTest, RunningOutOfMemoryIsAnIOException)
     std::string text;
     for (int i = 0; i < 2'000'000; ++i)
         text += "v \n";
-    constexpr int refused = 7; // not 1, the status of a program that ends itself
+    constexpr int kRefused = 7; // not 1, the status of a program that ends itself
     const int result = ChildLimits::Run(std::size_t{40} << 20, 10, [&] {
         ModelImporter importer;
         ReadMesh mesh;
         try {
             importer.readObjText(text, "big.obj", mesh.data);
         } catch (const IOException& e) {
-            return std::string(e.what()) == ModelImporter::OutOfMemoryArraysText ? refused : 2;
+            return std::string(e.what()) == ModelImporter::kOutOfMemoryArraysText ? kRefused : 2;
         }
         return 0;
     });
-    EXPECT_EQ(result, refused);
+    EXPECT_EQ(result, kRefused);
 }

@@ -18,7 +18,7 @@ namespace rendertest {
 
 // The orthographic camera of the tests: looking down -Z at the square of
 // half size ViewExtent, depth -ViewExtent to ViewExtent.
-inline constexpr float ViewExtent = 4.0f;
+inline constexpr float kViewExtent = 4.0f;
 
 struct Point {
     float x, y, z;
@@ -38,7 +38,7 @@ protected:
     PrimitivesTest()
     {
         glMatrixMode(GL_PROJECTION);
-        glOrtho(-ViewExtent, ViewExtent, -ViewExtent, ViewExtent, -ViewExtent, ViewExtent);
+        glOrtho(-kViewExtent, kViewExtent, -kViewExtent, kViewExtent, -kViewExtent, kViewExtent);
         glMatrixMode(GL_MODELVIEW);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -48,12 +48,12 @@ protected:
     // Scene position of a feedback vertex (the modelview is the identity).
     static Point scene(const FeedbackVertex& v)
     {
-        return {(v.x / Width * 2 - 1) * ViewExtent, (v.y / Height * 2 - 1) * ViewExtent,
-                -(v.z * 2 - 1) * ViewExtent};
+        return {(v.x / kWidth * 2 - 1) * kViewExtent, (v.y / kHeight * 2 - 1) * kViewExtent,
+                -(v.z * 2 - 1) * kViewExtent};
     }
 
     // The pixel column or row of a scene coordinate.
-    static int pixel(float coordinate) { return static_cast<int>((coordinate / ViewExtent + 1) * Width / 2); }
+    static int pixel(float coordinate) { return static_cast<int>((coordinate / kViewExtent + 1) * kWidth / 2); }
 
     bool lit(int x, int y)
     {
@@ -65,12 +65,12 @@ protected:
     // The lit pixels' bounding box: x0, y0, x1, y1 (inclusive).
     std::array<int, 4> litBox()
     {
-        std::vector<unsigned char> rgba(Width * Height * 4);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::array<int, 4> box{Width, Height, -1, -1};
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x)
-                if (rgba[(y * Width + x) * 4] > 0) {
+        std::vector<unsigned char> rgba(kWidth * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::array<int, 4> box{kWidth, kHeight, -1, -1};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (rgba[(y * kWidth + x) * 4] > 0) {
                     box[0] = std::min(box[0], x);
                     box[1] = std::min(box[1], y);
                     box[2] = std::max(box[2], x);

@@ -180,12 +180,12 @@ TEST_F(PrimitivesTest, InitialiseTakesTessellationFromTheRenderSettingsAndResetR
     cylinder.reset();
     sphyl.reset();
     frustum.reset();
-    EXPECT_EQ(sphere.getSlices(), Primitives::Sphere::DefaultSlices);
-    EXPECT_EQ(sphere.getStacks(), Primitives::Sphere::DefaultStacks);
-    EXPECT_EQ(cylinder.getSlices(), Primitives::Cylinder::DefaultSlices);
-    EXPECT_EQ(cylinder.getAxis(), Primitives::Cylinder::DefaultAxis);
-    EXPECT_EQ(sphyl.getCapStacks(), Primitives::Sphyl::DefaultCapStacks);
-    EXPECT_EQ(frustum.getStacks(), Primitives::Frustum::DefaultStacks);
+    EXPECT_EQ(sphere.getSlices(), Primitives::Sphere::kDefaultSlices);
+    EXPECT_EQ(sphere.getStacks(), Primitives::Sphere::kDefaultStacks);
+    EXPECT_EQ(cylinder.getSlices(), Primitives::Cylinder::kDefaultSlices);
+    EXPECT_EQ(cylinder.getAxis(), Primitives::Cylinder::kDefaultAxis);
+    EXPECT_EQ(sphyl.getCapStacks(), Primitives::Sphyl::kDefaultCapStacks);
+    EXPECT_EQ(frustum.getStacks(), Primitives::Frustum::kDefaultStacks);
 }
 
 TEST_F(PrimitivesTest, SphylAndFrustumSpanTheirLengths)
@@ -304,7 +304,7 @@ TEST_F(PrimitivesTest, NullPrimitiveKeepsItsOwnerAndNeverDraws)
     EXPECT_EQ(null.getOwner(), &owner);
     EXPECT_EQ(null.getGeometry(), nullptr);
     EXPECT_FALSE(null.isDirty());
-    EXPECT_EQ(null.getBufferIndex(), RenderObject::NotRegistered);
+    EXPECT_EQ(null.getBufferIndex(), RenderObject::kNotRegistered);
     EXPECT_TRUE(captureFeedback([&] { null.draw(RenderGlobals::Opaque); }).empty());
 }
 

@@ -40,7 +40,7 @@ protected:
     MaterialsTest()
     {
         float shade = 0.05f;
-        for (const char* name : renderMaterialNames) {
+        for (const char* name : kRenderMaterialNames) {
             materials.addMaterial(name, Material(shade, 1.0f - shade, 0.5f, 1.0f));
             shade += 0.05f;
         }
@@ -152,7 +152,7 @@ protected:
 
 TEST_F(BufferedBitsTest, FrozenOnAnEarlierFrameChangesOnlyThatFrame)
 {
-    ASSERT_NE(RenderObject::NotRegistered, object.getBufferIndex());
+    ASSERT_NE(RenderObject::kNotRegistered, object.getBufferIndex());
     buffer.getVisibleIterator().goToFrame(2);
     object.setFrozen(true);
     EXPECT_FALSE(object.isFrozen()) << "the live bits stay";
@@ -177,7 +177,7 @@ TEST_F(BufferedBitsTest, AResetObjectIsNoLongerRecorded)
 {
     const int index = object.getBufferIndex();
     object.reset();
-    EXPECT_EQ(RenderObject::NotRegistered, object.getBufferIndex());
+    EXPECT_EQ(RenderObject::kNotRegistered, object.getBufferIndex());
     EXPECT_EQ(nullptr, buffer.getBufferedUnsignedIntObject(index));
 }
 

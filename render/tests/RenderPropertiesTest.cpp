@@ -21,7 +21,7 @@ using AdvXMLParser::Element;
 
 namespace {
 
-const std::string renderDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/render/";
+const std::string kRenderDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/render/";
 
 // The viewport manager's side: one camera name kept in "Cameras".
 class CamerasDouble : public ViewportCameraSettings {
@@ -101,11 +101,11 @@ TEST(RenderPropertiesTest, DefaultsAreTheDocumentedOnes)
     properties.viewportManager = &cameras;
     properties.input = &input;
     properties.setDefaults();
-    EXPECT_EQ(RenderProperties::DefaultName, properties.name);
-    EXPECT_EQ(RenderProperties::DefaultFontTypeFace, properties.fontTypeFace);
-    EXPECT_EQ(RenderProperties::DefaultCylinderAxis, properties.cylinderAxis);
+    EXPECT_EQ(RenderProperties::kDefaultName, properties.name);
+    EXPECT_EQ(RenderProperties::kDefaultFontTypeFace, properties.fontTypeFace);
+    EXPECT_EQ(RenderProperties::kDefaultCylinderAxis, properties.cylinderAxis);
     EXPECT_EQ(33, properties.refreshPeriod);
-    EXPECT_EQ(RenderProperties::DefaultHRes, properties.hRes);
+    EXPECT_EQ(RenderProperties::kDefaultHRes, properties.hRes);
     EXPECT_TRUE(properties.isSingleThreaded);
     EXPECT_TRUE(properties.isRunningFirstTime);
     EXPECT_EQ("Perspective", cameras.camera);
@@ -134,7 +134,7 @@ TEST(RenderPropertiesTest, ElementsReadAsTheirRulesSay)
         {"integer with trailing text", view("<HRes>800px</HRes>"), [](const RenderProperties& p) { return p.hRes; },
          800},
         {"missing geometry keeps its value", "<Renderer/>",
-         [](const RenderProperties& p) { return p.sphereSlices; }, RenderProperties::DefaultSphereSlices},
+         [](const RenderProperties& p) { return p.sphereSlices; }, RenderProperties::kDefaultSphereSlices},
         {"FrameRate 30", view("<FrameRate>30</FrameRate>"), period, 33},
         {"FrameRate 60", view("<FrameRate>60</FrameRate>"), period, 17},
         {"FrameRate with a unit", view("<FrameRate>25fps</FrameRate>"), period, 40},
@@ -193,7 +193,7 @@ TEST(RenderPropertiesTest, WritingFixesTrackingAndFirstRunAndGivesTheRate)
 
 TEST(RenderPropertiesTest, AFileRoundTripsByteForByte)
 {
-    const std::string fixture = TempDir::readFile(renderDataDir + "userRenderer.xml");
+    const std::string fixture = TempDir::readFile(kRenderDataDir + "userRenderer.xml");
     RenderProperties properties;
     CamerasDouble cameras;
     InputDouble input;
@@ -214,7 +214,7 @@ TEST(RenderPropertiesTest, AFileRoundTripsByteForByte)
 TEST(RenderPropertiesTest, WithoutManagerOrInputTheirElementsStayEmpty)
 {
     RenderProperties properties;
-    properties.loadFromString(TempDir::readFile(renderDataDir + "userRenderer.xml"));
+    properties.loadFromString(TempDir::readFile(kRenderDataDir + "userRenderer.xml"));
     const std::string text = saved(properties);
     EXPECT_NE(std::string::npos, text.find("<Cameras/>")) << text;
     EXPECT_NE(std::string::npos, text.find("<Input/>")) << text;
@@ -243,8 +243,8 @@ TEST(RenderPropertiesTest, AFileThatFailsIsReportedOnceAndGivesTheDefaults)
     EXPECT_TRUE(text.ends_with("\r\nkestrova will revert to defaults.")) << text;
 
     EXPECT_TRUE(properties.loaded);
-    EXPECT_EQ(RenderProperties::DefaultName, properties.name);
-    EXPECT_EQ(RenderProperties::DefaultHRes, properties.hRes);
+    EXPECT_EQ(RenderProperties::kDefaultName, properties.name);
+    EXPECT_EQ(RenderProperties::kDefaultHRes, properties.hRes);
     EXPECT_TRUE(properties.isSingleThreaded);
     EXPECT_EQ("Perspective", cameras.camera);
     EXPECT_EQ(0, cameras.singleViewSelected);

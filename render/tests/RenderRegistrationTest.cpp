@@ -87,7 +87,7 @@ TEST(RenderRegistrationTest, EachShapeKindMakesItsPrimitiveAndASecondCallThrows)
         {Geometry::NullRelationship, isExactly<Primitives::NullJoint>},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Geometry::geometryKindNames[c.kind]);
+        SCOPED_TRACE(Geometry::kGeometryKindNames[c.kind]);
         Geometry shape(c.kind);
         const auto primitive = shape.createPrimitive();
         ASSERT_NE(primitive, nullptr);

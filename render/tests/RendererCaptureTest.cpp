@@ -32,7 +32,7 @@ protected:
     // Pixels of the colour in 24-bit rows (blue, green, red, padded).
     static int countInRows(const std::uint8_t* rows, int width, int height, const QX::Color& colour)
     {
-        const std::int64_t rowBytes = DIB::rowSize(DIB::FrameBitCount, width);
+        const std::int64_t rowBytes = DIB::rowSize(DIB::kFrameBitCount, width);
         int n = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -57,13 +57,13 @@ protected:
 TEST_F(RendererCaptureTest, TheBitmapHasItsHeaderAndTheRowsReadBack)
 {
     const std::vector<std::uint8_t> block = renderer->grabFrame(-1, -1);
-    ASSERT_EQ(DIB::InfoHeaderSize + FrameWidth * FrameHeight * 4, block.size());
+    ASSERT_EQ(DIB::kInfoHeaderSize + kFrameWidth * kFrameHeight * 4, block.size());
     const DIB::InfoHeader header = DIB::InfoHeader::read(block.data());
-    EXPECT_EQ(DIB::InfoHeaderSize, header.size);
-    EXPECT_EQ(FrameWidth, header.width);
-    EXPECT_EQ(FrameHeight, header.height);
+    EXPECT_EQ(DIB::kInfoHeaderSize, header.size);
+    EXPECT_EQ(kFrameWidth, header.width);
+    EXPECT_EQ(kFrameHeight, header.height);
     EXPECT_EQ(1, header.planes);
-    EXPECT_EQ(DIB::FrameBitCount, header.bitCount);
+    EXPECT_EQ(DIB::kFrameBitCount, header.bitCount);
     EXPECT_EQ(0u, header.compression);
     EXPECT_EQ(0u, header.imageSize);
     EXPECT_EQ(0, header.xPelsPerMeter);
@@ -71,17 +71,17 @@ TEST_F(RendererCaptureTest, TheBitmapHasItsHeaderAndTheRowsReadBack)
 
     // The capture is followed by a normal frame of the same picture.
     const platform::gl::Pixels shown = readBack();
-    const std::int64_t rowBytes = DIB::rowSize(DIB::FrameBitCount, FrameWidth);
-    const std::uint8_t* rows = block.data() + DIB::InfoHeaderSize;
+    const std::int64_t rowBytes = DIB::rowSize(DIB::kFrameBitCount, kFrameWidth);
+    const std::uint8_t* rows = block.data() + DIB::kInfoHeaderSize;
     int differing = 0;
-    for (int y = 0; y < FrameHeight; ++y)
-        for (int x = 0; x < FrameWidth; ++x) {
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
             const std::uint8_t* p = rows + y * rowBytes + x * 3;
             const platform::gl::Pixels::Rgba pixel = shown.at(x, y);
             differing += p[0] != pixel.blue || p[1] != pixel.green || p[2] != pixel.red;
         }
     EXPECT_EQ(0, differing);
-    EXPECT_GT(countInRows(rows, FrameWidth, FrameHeight, kMagenta), 10);
+    EXPECT_GT(countInRows(rows, kFrameWidth, kFrameHeight, kMagenta), 10);
 }
 
 TEST_F(RendererCaptureTest, SizesLargerThanTheViewAreClampedToIt)
@@ -89,30 +89,30 @@ TEST_F(RendererCaptureTest, SizesLargerThanTheViewAreClampedToIt)
     struct Case {
         int width, height, expectedWidth, expectedHeight;
     };
-    const Case cases[] = {{5000, 20, FrameWidth, 20}, {-1, 5000, FrameWidth, FrameHeight}, {41, -1, 41, FrameHeight}};
+    const Case cases[] = {{5000, 20, kFrameWidth, 20}, {-1, 5000, kFrameWidth, kFrameHeight}, {41, -1, 41, kFrameHeight}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         const std::vector<std::uint8_t> block = renderer->grabFrame(c.width, c.height);
         const DIB::InfoHeader header = DIB::InfoHeader::read(block.data());
         EXPECT_EQ(c.expectedWidth, header.width);
         EXPECT_EQ(c.expectedHeight, header.height);
-        EXPECT_EQ(DIB::InfoHeaderSize + static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight * 4,
+        EXPECT_EQ(DIB::kInfoHeaderSize + static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight * 4,
                   block.size());
     }
-    EXPECT_EQ(FrameWidth, renderer->getViewportManager().getWidth()) << "the window's layout is back";
+    EXPECT_EQ(kFrameWidth, renderer->getViewportManager().getWidth()) << "the window's layout is back";
     EXPECT_TRUE(renderer->grabFrame(0, 10).empty()) << "no picture of no size";
 }
 
 TEST_F(RendererCaptureTest, TheFourViewCaptureHoldsEveryViewportAndTheSeparators)
 {
-    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
     const std::vector<std::uint8_t> block = renderer->grabFrame(-1, -1);
-    const std::uint8_t* rows = block.data() + DIB::InfoHeaderSize;
+    const std::uint8_t* rows = block.data() + DIB::kInfoHeaderSize;
     const ViewportManager& viewports = renderer->getViewportManager();
-    for (int i = 0; i < ViewportManager::viewportCount; ++i) {
+    for (int i = 0; i < ViewportManager::kViewportCount; ++i) {
         const ViewportRect& r = viewports.getViewport(i).getRect();
         int n = 0;
-        const std::int64_t rowBytes = DIB::rowSize(DIB::FrameBitCount, FrameWidth);
+        const std::int64_t rowBytes = DIB::rowSize(DIB::kFrameBitCount, kFrameWidth);
         for (int y = r.y0; y < r.y1; ++y)
             for (int x = r.x0; x < r.x1; ++x) {
                 const std::uint8_t* p = rows + y * rowBytes + x * 3;
@@ -122,7 +122,7 @@ TEST_F(RendererCaptureTest, TheFourViewCaptureHoldsEveryViewportAndTheSeparators
     }
     // The vertical separator lands in the column left of the split.
     const int x = viewports.getCentreX() - 2;
-    const std::uint8_t* p = rows + 5 * DIB::rowSize(DIB::FrameBitCount, FrameWidth) + x * 3;
+    const std::uint8_t* p = rows + 5 * DIB::rowSize(DIB::kFrameBitCount, kFrameWidth) + x * 3;
     EXPECT_TRUE(near(platform::gl::Pixels::Rgba{p[2], p[1], p[0], 255}, viewports.getActiveFrameColour()));
 }
 
@@ -135,20 +135,20 @@ TEST_F(RendererCaptureTest, AWrittenFramePadsItsRowsAndSaysSo)
     EXPECT_EQ("DIB - " + path.string() + " - written...... \n", printed);
 
     // 61 pixels of 3 bytes make 183, padded to 184.
-    const std::int64_t rowBytes = DIB::rowSize(DIB::FrameBitCount, 61);
+    const std::int64_t rowBytes = DIB::rowSize(DIB::kFrameBitCount, 61);
     EXPECT_EQ(184, rowBytes);
-    EXPECT_EQ(DIB::PixelOffset + rowBytes * FrameHeight, std::filesystem::file_size(path));
+    EXPECT_EQ(DIB::kPixelOffset + rowBytes * kFrameHeight, std::filesystem::file_size(path));
 
     const Image written(DIB::loadBMP(path.string(), true));
     const DIB::InfoHeader header = DIB::InfoHeader::read(written.get());
     EXPECT_EQ(61, header.width);
-    EXPECT_EQ(FrameHeight, header.height);
+    EXPECT_EQ(kFrameHeight, header.height);
     // The same picture as grabbed at that size.
     const std::vector<std::uint8_t> block = renderer->grabFrame(61, -1);
-    ASSERT_EQ(DIB::InfoHeaderSize + 61 * FrameHeight * 4, block.size());
-    EXPECT_EQ(0, std::memcmp(written.get() + DIB::InfoHeaderSize, block.data() + DIB::InfoHeaderSize,
-                             rowBytes * FrameHeight));
-    EXPECT_GT(countInRows(written.get() + DIB::InfoHeaderSize, 61, FrameHeight, kMagenta), 10);
+    ASSERT_EQ(DIB::kInfoHeaderSize + 61 * kFrameHeight * 4, block.size());
+    EXPECT_EQ(0, std::memcmp(written.get() + DIB::kInfoHeaderSize, block.data() + DIB::kInfoHeaderSize,
+                             rowBytes * kFrameHeight));
+    EXPECT_GT(countInRows(written.get() + DIB::kInfoHeaderSize, 61, kFrameHeight, kMagenta), 10);
 }
 
 TEST_F(RendererCaptureTest, AFrameLargerThanTheViewIsDrawnAtItsOwnSize)
@@ -161,16 +161,16 @@ TEST_F(RendererCaptureTest, AFrameLargerThanTheViewIsDrawnAtItsOwnSize)
     const DIB::InfoHeader header = DIB::InfoHeader::read(written.get());
     EXPECT_EQ(100, header.width);
     EXPECT_EQ(70, header.height);
-    const std::uint8_t* rows = written.get() + DIB::InfoHeaderSize;
+    const std::uint8_t* rows = written.get() + DIB::kInfoHeaderSize;
     EXPECT_GT(countInRows(rows, 100, 70, kMagenta), 10);
     // The top right corner, beyond the window, is drawn background.
-    const std::uint8_t* corner = rows + 69 * DIB::rowSize(DIB::FrameBitCount, 100) + 99 * 3;
+    const std::uint8_t* corner = rows + 69 * DIB::rowSize(DIB::kFrameBitCount, 100) + 99 * 3;
     EXPECT_TRUE(near(platform::gl::Pixels::Rgba{corner[2], corner[1], corner[0], 255}, background()));
 
-    EXPECT_EQ(FrameWidth, renderer->getViewportManager().getWidth());
+    EXPECT_EQ(kFrameWidth, renderer->getViewportManager().getWidth());
     const platform::gl::Pixels after = drawAndRead();
-    EXPECT_EQ(FrameWidth, after.width());
-    EXPECT_GT(countNear(after, ViewportRect{0, 0, FrameWidth, FrameHeight}, kMagenta), 10);
+    EXPECT_EQ(kFrameWidth, after.width());
+    EXPECT_GT(countNear(after, ViewportRect{0, 0, kFrameWidth, kFrameHeight}, kMagenta), 10);
 }
 
 TEST_F(RendererCaptureTest, AFailedWriteLeavesTheLockAndTheContextFree)
@@ -196,7 +196,7 @@ TEST_F(RendererCaptureTest, AFailedWriteLeavesTheLockAndTheContextFree)
         const int before = renderer->getFrameCounter();
         renderer->redraw(true);
         EXPECT_EQ(before + 1, renderer->getFrameCounter()) << "the renderer thread draws on";
-        EXPECT_EQ(FrameWidth, renderer->getViewportManager().getWidth());
+        EXPECT_EQ(kFrameWidth, renderer->getViewportManager().getWidth());
     }
 }
 

@@ -33,11 +33,11 @@ struct RenderClasses {
 // test (RenderRegistrationTest) checks what that call installed.
 inline const RenderClasses& ensureRenderClasses()
 {
-    static const RenderClasses installed = [] {
+    static const RenderClasses kInstalled = [] {
         registerRenderClasses();
         return RenderClasses{RenderableCreator::getInstance(), RendererStarter::getInstance()};
     }();
-    return installed;
+    return kInstalled;
 }
 
 // A renderer of its own per test, with the GUI application that builds its
@@ -47,9 +47,9 @@ inline const RenderClasses& ensureRenderClasses()
 // refresh period is longer than any test.
 class RendererTest : public UiTest {
 protected:
-    static constexpr int LongRefreshPeriod = 1000000;
-    static constexpr int FrameWidth = 64;
-    static constexpr int FrameHeight = 48;
+    static constexpr int kLongRefreshPeriod = 1000000;
+    static constexpr int kFrameWidth = 64;
+    static constexpr int kFrameHeight = 48;
 
     void SetUp() override
     {
@@ -69,9 +69,9 @@ protected:
         properties.setDefaults();
         properties.loaded = true;
         properties.isSingleThreaded = false;
-        properties.refreshPeriod = LongRefreshPeriod;
-        properties.hRes = FrameWidth;
-        properties.vRes = FrameHeight;
+        properties.refreshPeriod = kLongRefreshPeriod;
+        properties.hRes = kFrameWidth;
+        properties.vRes = kFrameHeight;
     }
 
     void TearDown() override

@@ -26,7 +26,7 @@ TEST_F(FrameDrawingTest, TheSingleViewShowsTheSceneThroughTheActiveCamera)
 {
     addCube(kMagenta);
     const platform::gl::Pixels pixels = drawAndRead();
-    const ViewportRect whole{0, 0, FrameWidth, FrameHeight};
+    const ViewportRect whole{0, 0, kFrameWidth, kFrameHeight};
     EXPECT_GT(countNear(pixels, whole, kMagenta), 50) << sketch(pixels, kMagenta);
     EXPECT_TRUE(near(pixels.at(60, 24), background()));
 
@@ -37,9 +37,9 @@ TEST_F(FrameDrawingTest, TheSingleViewShowsTheSceneThroughTheActiveCamera)
 TEST_F(FrameDrawingTest, TheFourViewLayoutDrawsEveryViewportAndItsSeparators)
 {
     addCube(kMagenta, 0.3f);
-    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
     const platform::gl::Pixels pixels = drawAndRead();
-    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+    for (int i = 0; i < ViewportManager::kViewportCount; ++i)
         EXPECT_GT(countNear(pixels, renderer->getViewportManager().getViewport(i).getRect(), kMagenta), 4)
             << "viewport " << i << sketch(pixels, kMagenta);
     // The separators in the frame colour, the active viewport (0, top
@@ -104,7 +104,7 @@ TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnInTheActiveViewportOnly)
     auto* recorder = new PassRecorder(renderer->getViewportManager());
     renderer->addToOpaqueList(recorder);
     renderer->setStrobeSettings(StrobeSettings{12, 24, true});
-    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
     renderer->getViewportManager().setActiveView(2);
 
     renderer->redraw(true);
@@ -114,7 +114,7 @@ TEST_F(FrameDrawingTest, StrobeGhostsAreDrawnInTheActiveViewportOnly)
     EXPECT_EQ(2, recorder->count(RenderGlobals::Strobe));
     EXPECT_EQ(2, recorder->count(RenderGlobals::Strobe, 2));
     EXPECT_EQ(1, position.getFrameNumber());
-    for (int i = 0; i < ViewportManager::viewportCount; ++i)
+    for (int i = 0; i < ViewportManager::kViewportCount; ++i)
         EXPECT_EQ(1, recorder->count(RenderGlobals::Opaque, i)) << "viewport " << i;
 
     recorder->passes.clear();
@@ -157,7 +157,7 @@ TEST_F(FrameDrawingTest, TheSingleViewIsFramedInTheSimulationModeOnly)
         SCOPED_TRACE(c.name);
         ViewportManager& viewports = renderer->getViewportManager();
         viewports.setSimulationMode(c.simulation);
-        viewports.resize(c.zeroWindow ? 0 : FrameWidth, c.zeroWindow ? 0 : FrameHeight);
+        viewports.resize(c.zeroWindow ? 0 : kFrameWidth, c.zeroWindow ? 0 : kFrameHeight);
         renderer->withContext([] {
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -252,14 +252,14 @@ Geometry makeShape(Geometry::Kind kind, std::initializer_list<float> params)
 // own factories.
 class DemoSceneTest : public FrameTest {
 protected:
-    static constexpr int Width = 160;
-    static constexpr int Height = 120;
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
 
     void SetUp() override
     {
         FrameTest::SetUp();
         renderer->getRenderProperties().gridOn = true;
-        renderer->resize(Width, Height);
+        renderer->resize(kWidth, kHeight);
         // Joints as large as the box, so that they show at this size.
         renderer->setHingeSize(1.0f);
         add(Geometry(Geometry::Cuboid, QX::Vector3(1.0f, 1.0f, 1.0f)), testsupport::translation(1.5f, 0.5f, 0.0f));
@@ -285,8 +285,8 @@ protected:
     // name; KESTROVA_UPDATE_IMAGES set writes the picture anew.
     void expectMatchesReference(const std::string& name)
     {
-        static constexpr int PixelTolerance = 96;
-        static constexpr double MaxDifferingShare = 0.02;
+        static constexpr int kPixelTolerance = 96;
+        static constexpr double kMaxDifferingShare = 0.02;
         const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/render/" + name + ".bmp";
         testing::internal::CaptureStdout();
         if (std::getenv("KESTROVA_UPDATE_IMAGES"))
@@ -297,20 +297,20 @@ protected:
         std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> reference(DIB::loadBMP(path, true), DIB::freeImage);
         std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> mine(DIB::loadBMP(drawn.string(), true),
                                                                     DIB::freeImage);
-        ASSERT_EQ(Width, DIB::InfoHeader::read(reference.get()).width) << path;
-        ASSERT_EQ(Height, DIB::InfoHeader::read(reference.get()).height) << path;
-        const int row = static_cast<int>(DIB::rowSize(DIB::FrameBitCount, Width));
-        const std::uint8_t* stored = reference.get() + DIB::InfoHeaderSize;
-        const std::uint8_t* pixels = mine.get() + DIB::InfoHeaderSize;
+        ASSERT_EQ(kWidth, DIB::InfoHeader::read(reference.get()).width) << path;
+        ASSERT_EQ(kHeight, DIB::InfoHeader::read(reference.get()).height) << path;
+        const int row = static_cast<int>(DIB::rowSize(DIB::kFrameBitCount, kWidth));
+        const std::uint8_t* stored = reference.get() + DIB::kInfoHeaderSize;
+        const std::uint8_t* pixels = mine.get() + DIB::kInfoHeaderSize;
         int differing = 0;
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * row + x * 3;
                 const int a = pixels[at] + pixels[at + 1] + pixels[at + 2];
                 const int b = stored[at] + stored[at + 1] + stored[at + 2];
-                differing += std::abs(a - b) > PixelTolerance;
+                differing += std::abs(a - b) > kPixelTolerance;
             }
-        EXPECT_LE(differing, MaxDifferingShare * Width * Height) << name;
+        EXPECT_LE(differing, kMaxDifferingShare * kWidth * kHeight) << name;
     }
 
     std::vector<std::unique_ptr<Geometry>> shapes;
@@ -324,7 +324,7 @@ TEST_F(DemoSceneTest, TheSingleViewMatchesItsReferencePicture)
 
 TEST_F(DemoSceneTest, TheFourViewLayoutMatchesItsReferencePicture)
 {
-    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
     expectMatchesReference("demoFourViews");
 }
 
@@ -347,7 +347,7 @@ protected:
         return cube;
     }
 
-    const ViewportRect whole{0, 0, FrameWidth, FrameHeight};
+    const ViewportRect whole{0, 0, kFrameWidth, kFrameHeight};
 };
 
 TEST_F(RendererPassesTest, WhichListsShowInTheFrame)
@@ -404,8 +404,8 @@ TEST_F(RendererPassesTest, SelectedObjectsAreOutlined)
     const platform::gl::Pixels pixels = drawAndRead();
     // The thick outline reaches out past the object's own pixels.
     int outside = 0;
-    for (int y = 0; y < FrameHeight; ++y)
-        for (int x = 0; x < FrameWidth; ++x)
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x)
             outside += near(pixels.at(x, y), selection) && !near(plain.at(x, y), kMagenta);
     EXPECT_GT(outside, 20) << sketch(pixels, selection);
 }
@@ -427,18 +427,18 @@ TEST_F(RendererPassesTest, TheCurrentToolDrawsInEveryViewportAndInAPick)
     Input& input = renderer->getViewportInput();
     auto tool = std::make_unique<RecordingTool>(&viewports, &input.getState());
     RecordingTool* recording = tool.get();
-    input.getTools().addTool(ToolNumbers::joint, std::move(tool));
-    input.getTools().setCurrent(ToolNumbers::joint, false);
-    renderer->setFourViewLayout(ViewportManager::fourViews);
+    input.getTools().addTool(ToolNumbers::kJoint, std::move(tool));
+    input.getTools().setCurrent(ToolNumbers::kJoint, false);
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
 
     renderer->redraw(true);
     ASSERT_EQ(4u, recording->draws.size());
-    for (int i = 0; i < ViewportManager::viewportCount; ++i) {
+    for (int i = 0; i < ViewportManager::kViewportCount; ++i) {
         EXPECT_EQ(GL_RENDER, recording->draws[i].first);
         EXPECT_EQ(&viewports.getViewport(i), recording->draws[i].second);
     }
     recording->draws.clear();
-    std::vector<std::uint32_t> buffer(Input::defaultPickBufferEntries);
+    std::vector<std::uint32_t> buffer(Input::kDefaultPickBufferEntries);
     renderer->pick(buffer, whole);
     ASSERT_EQ(1u, recording->draws.size());
     EXPECT_EQ(GL_SELECT, recording->draws[0].first);

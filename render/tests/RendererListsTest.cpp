@@ -55,9 +55,9 @@ int totalCount(OglRenderer& r)
 // One factory call with a geometry, an owner and a label text.
 using Factory = std::function<Renderable*(OglRenderer&, const Geometry*, RenderObjectOwner*, const std::string&)>;
 
-const QX::Matrix4 base = QX::Matrix4::identity();
-const QX::Matrix4 relative = QX::Matrix4::identity();
-constexpr int BufferIndex = 3;
+const QX::Matrix4 kBase = QX::Matrix4::identity();
+const QX::Matrix4 kRelative = QX::Matrix4::identity();
+constexpr int kBufferIndex = 3;
 
 struct FactoryCase {
     const char* name;
@@ -72,45 +72,45 @@ bool is(AttachableToTM* binding)
     return binding && typeid(*binding) == typeid(Binding);
 }
 
-const FactoryCase factories[] = {
+const FactoryCase kFactories[] = {
     {"relative to buffer",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObjectRelativeToBuffer(g, BufferIndex, 0, &relative, o, l);
+         return r.createRenderObjectRelativeToBuffer(g, kBufferIndex, 0, &kRelative, o, l);
      },
      true, is<HasRelativeToBufferTMPtr>},
     {"buffered",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObjectBuffered(g, BufferIndex, 0, o, l);
+         return r.createRenderObjectBuffered(g, kBufferIndex, 0, o, l);
      },
      true, is<HasBufferedTMPtr>},
     {"relative",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObjectRelative(g, &base, &relative, o, l);
+         return r.createRenderObjectRelative(g, &kBase, &kRelative, o, l);
      },
      true, is<HasRelativeTMPtr>},
     {"constant",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObjectConstant(g, &base, o, l);
+         return r.createRenderObjectConstant(g, &kBase, o, l);
      },
      true, is<HasConstantTMPtr>},
     {"for event",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObjectForEvent(g, nullptr, BufferIndex, o, l);
+         return r.createRenderObjectForEvent(g, nullptr, kBufferIndex, o, l);
      },
      false, is<HasCustomBufferedTMPtr>},
     {"for geometry",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObjectForGeometry(g, BufferIndex, o, l);
+         return r.createRenderObjectForGeometry(g, kBufferIndex, o, l);
      },
      false, is<HasBufferedTMPtr>},
     {"relative for node",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObjectRelativeForNode(g, &base, &relative, o, l);
+         return r.createRenderObjectRelativeForNode(g, &kBase, &kRelative, o, l);
      },
      false, is<HasRelativeTMPtr>},
     {"fixed for node",
      [](OglRenderer& r, const Geometry* g, RenderObjectOwner* o, const std::string& l) {
-         return r.createRenderObject(g, &base, o, l);
+         return r.createRenderObject(g, &kBase, o, l);
      },
      false, is<HasConstantTMPtr>},
 };
@@ -141,7 +141,7 @@ TEST_F(OglRendererFactoryTest, EachFactoryBindsItsObjectAndListsItByMaterial)
         {"stone", true, Place::Cached},
     };
     rendertest::TestOwner owner;
-    for (const FactoryCase& f : factories) {
+    for (const FactoryCase& f : kFactories) {
         for (const ListCase& l : lists) {
             SCOPED_TRACE(std::string(f.name) + " / " + l.material + (l.cached ? " / cached" : ""));
             Geometry shape(Geometry::Sphere);
@@ -155,7 +155,7 @@ TEST_F(OglRendererFactoryTest, EachFactoryBindsItsObjectAndListsItByMaterial)
             EXPECT_EQ(&owner, object->getOwner());
             EXPECT_EQ(&renderer->getMaterials().getMaterial(l.material), object->getMaterial());
             EXPECT_TRUE(f.bindingIsRight(object->getBinding()));
-            EXPECT_EQ(OglRenderer::DirtyFrameCount, renderer->getDirtyFrameCountdown());
+            EXPECT_EQ(OglRenderer::kDirtyFrameCount, renderer->getDirtyFrameCountdown());
             EXPECT_EQ(f.addsToList ? l.expected : Place::None, placeOf(*renderer, object));
             EXPECT_EQ(f.addsToList && l.cached, renderer->getCachedList()->isDirty());
             EXPECT_TRUE(renderer->getLabelList()->getChildren().empty()); // an empty text makes no label
@@ -169,7 +169,7 @@ TEST_F(OglRendererFactoryTest, EachFactoryBindsItsObjectAndListsItByMaterial)
 TEST_F(OglRendererFactoryTest, WithRenderingOffListAddingFactoriesMakeNothingAndTheOthersANull)
 {
     rendertest::TestOwner owner;
-    for (const FactoryCase& f : factories) {
+    for (const FactoryCase& f : kFactories) {
         SCOPED_TRACE(f.name);
         Geometry shape(Geometry::Sphere);
         shape.setRendered(false);
@@ -192,7 +192,7 @@ TEST_F(OglRendererFactoryTest, WithRenderingOffListAddingFactoriesMakeNothingAnd
 TEST_F(OglRendererFactoryTest, ALabelKeepsItsTextAndFollowsTheObjectsBinding)
 {
     rendertest::TestOwner owner;
-    for (const FactoryCase& f : factories) {
+    for (const FactoryCase& f : kFactories) {
         SCOPED_TRACE(f.name);
         Geometry shape(Geometry::Sphere);
         RendererLock lock(*renderer);
@@ -221,14 +221,14 @@ TEST_F(OglRendererFactoryTest, ASensorGraphicGoesToTheSensorListInTheSensorsMate
 {
     rendertest::TestOwner sensor;
     RendererLock lock(*renderer);
-    Renderable* made = renderer->createSensorGraphic(BufferIndex, 0, &sensor, "touch");
+    Renderable* made = renderer->createSensorGraphic(kBufferIndex, 0, &sensor, "touch");
     auto* graphic = dynamic_cast<Primitives::Sensor2*>(made);
     ASSERT_NE(nullptr, graphic);
     EXPECT_EQ(std::vector<Renderable*>{graphic}, renderer->getSensorList()->getChildren());
     EXPECT_EQ(&renderer->getMaterials().getMaterial("sensors"), graphic->getMaterial());
     EXPECT_TRUE(is<HasBufferedTMPtr>(graphic->getBinding()));
     ASSERT_EQ(1u, renderer->getLabelList()->getChildren().size());
-    EXPECT_EQ(OglRenderer::DirtyFrameCount, renderer->getDirtyFrameCountdown());
+    EXPECT_EQ(OglRenderer::kDirtyFrameCount, renderer->getDirtyFrameCountdown());
 }
 
 TEST_F(OglRendererFactoryTest, DeleteRenderablesEmptiesEveryList)
@@ -245,7 +245,7 @@ TEST_F(OglRendererFactoryTest, DeleteRenderablesEmptiesEveryList)
     renderer->addRenderable(nullptr); // ignored
     renderer->addToOpaqueList(nullptr);
     Geometry shape(Geometry::Sphere);
-    renderer->createRenderObjectConstant(&shape, &base, nullptr, "with label");
+    renderer->createRenderObjectConstant(&shape, &kBase, nullptr, "with label");
     ASSERT_EQ(8, totalCount(*renderer));
     for (RenderableList* list : {renderer->getOpaqueList(), renderer->getTransparentList(), renderer->getLabelList(),
                                  renderer->getSensorList(), renderer->getExtraList()})

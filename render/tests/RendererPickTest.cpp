@@ -50,9 +50,9 @@ protected:
 
     static ViewportRect around(int x, int y, int half) { return {x - half, y - half, x + half, y + half}; }
 
-    ViewportRect whole() const { return {0, 0, FrameWidth, FrameHeight}; }
+    ViewportRect whole() const { return {0, 0, kFrameWidth, kFrameHeight}; }
 
-    std::vector<std::uint32_t> buffer = std::vector<std::uint32_t>(Input::defaultPickBufferEntries);
+    std::vector<std::uint32_t> buffer = std::vector<std::uint32_t>(Input::kDefaultPickBufferEntries);
     rendertest::TestOwner owner{1};
 };
 
@@ -86,7 +86,7 @@ TEST_F(RendererPickTest, RectanglesOverBesideAndPartlyOverAnObject)
 TEST_F(RendererPickTest, TheFourViewLayoutPicksInTheActiveViewportOnly)
 {
     RenderObject* cube = addCube(kMagenta, 0.3f);
-    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
     ViewportManager& viewports = renderer->getViewportManager();
     viewports.setActiveView(3);
     const ViewportRect inThree = cubeBounds(viewports.getViewport(3).getRect());

@@ -36,9 +36,9 @@ TEST_F(OglRendererThreadTest, AStartWithoutAViewDrawsOffScreenAtTheSettingsSize)
     EXPECT_FALSE(renderer->isInitialised());
     EXPECT_EQ(renderer.get(), renderer->startRenderer());
     EXPECT_TRUE(renderer->isInitialised());
-    EXPECT_EQ(FrameWidth, renderer->getFrameWidth());
-    EXPECT_EQ(FrameHeight, renderer->getFrameHeight());
-    EXPECT_EQ(FrameWidth, renderer->getViewportManager().getWidth());
+    EXPECT_EQ(kFrameWidth, renderer->getFrameWidth());
+    EXPECT_EQ(kFrameHeight, renderer->getFrameHeight());
+    EXPECT_EQ(kFrameWidth, renderer->getViewportManager().getWidth());
     // The first frame is drawn during the start; a forced one follows.
     const int first = renderer->getFrameCounter();
     EXPECT_GE(first, 1);
@@ -94,7 +94,7 @@ TEST_F(OglRendererThreadTest, RefreshCases)
          [](OglRenderer& r) {
              r.startRefreshTimer(0);
              EXPECT_TRUE(r.isRefreshRunning());
-             EXPECT_EQ(OglRenderer::DefaultRefreshPeriodMs, r.getRefreshInterval());
+             EXPECT_EQ(OglRenderer::kDefaultRefreshPeriodMs, r.getRefreshInterval());
              r.startRefreshTimer(20);
              EXPECT_EQ(20u, r.getRefreshInterval());
          }},
@@ -123,7 +123,7 @@ TEST_F(OglRendererThreadTest, RefreshCases)
              r.setSingleThreaded(true);
              EXPECT_TRUE(r.isSingleThreaded());
              EXPECT_TRUE(r.isRefreshRunning());
-             EXPECT_EQ(OglRenderer::WindowTimerPeriodMs, r.getRefreshInterval());
+             EXPECT_EQ(OglRenderer::kWindowTimerPeriodMs, r.getRefreshInterval());
          }},
         {"a paused renderer keeps the request until it resumes",
          [](OglRenderer& r) {
@@ -160,9 +160,9 @@ TEST_F(OglRendererThreadTest, RefreshCases)
         properties.setDefaults();
         properties.loaded = true;
         properties.isSingleThreaded = false;
-        properties.refreshPeriod = LongRefreshPeriod;
-        properties.hRes = FrameWidth;
-        properties.vRes = FrameHeight;
+        properties.refreshPeriod = kLongRefreshPeriod;
+        properties.hRes = kFrameWidth;
+        properties.vRes = kFrameHeight;
         ASSERT_NE(nullptr, renderer->startRenderer());
         c.check(*renderer);
     }
@@ -207,8 +207,8 @@ TEST_F(OglRendererThreadTest, ContextWorkAskedFromAnotherThreadRunsOnTheRenderer
     EXPECT_NE(std::this_thread::get_id(), ranOn);
     EXPECT_FALSE(version.empty());
     EXPECT_TRUE(renderer->hasBlendColour()); // Debian's OSMesa offers OpenGL 1.4 and later
-    EXPECT_EQ(FrameWidth, viewport[2]);
-    EXPECT_EQ(FrameHeight, viewport[3]);
+    EXPECT_EQ(kFrameWidth, viewport[2]);
+    EXPECT_EQ(kFrameHeight, viewport[3]);
 }
 
 TEST_F(OglRendererThreadTest, TheSelectionRectangleContrastsWithTheBackground)
@@ -281,7 +281,7 @@ TEST_F(OglRendererThreadTest, TheGridIsRecompiledOnlyWhenMarked)
         drawGrid();
         EXPECT_FALSE(grid.isDirty());
     }
-    EXPECT_FLOAT_EQ(RenderProperties::DefaultAltWidth, renderer->getGridWidth());
+    EXPECT_FLOAT_EQ(RenderProperties::kDefaultAltWidth, renderer->getGridWidth());
     renderer->setCharacterEditView(false);
     EXPECT_FLOAT_EQ(7.0f, renderer->getGridWidth());
     EXPECT_EQ(4, renderer->getGridNumMajor());
@@ -300,7 +300,7 @@ TEST_F(OglRendererThreadTest, AContextThatCannotBeMadeStopsTheSetUp)
     EXPECT_EQ(0, renderer->getFrameCounter());
 
     // Once a context can be made, a later start sets up.
-    renderer->getRenderProperties().hRes = FrameWidth;
+    renderer->getRenderProperties().hRes = kFrameWidth;
     EXPECT_EQ(renderer.get(), renderer->startRenderer());
     EXPECT_TRUE(renderer->isInitialised());
     EXPECT_TRUE(messages.empty()) << joined(messages);
@@ -404,13 +404,13 @@ TEST_F(OglRendererThreadTest, AppliedMaterialsAndRestoredSettingsGoBackToTheDefa
               RenderGlobals::renderMaterials[RenderGlobals::StrobeMaterial]);
     EXPECT_TRUE(renderer->isRedrawRequested());
 
-    renderer->setFourViewLayout(ViewportManager::fourViews);
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
     renderer->setGridWidth(3.0f);
     renderer->withContext([&] { renderer->getGrid().draw(RenderGlobals::Opaque); });
     std::string error;
     renderer->restoreDefaultSettings(error);
-    EXPECT_EQ(ViewportManager::singleView, renderer->isFourViewLayout());
-    EXPECT_FLOAT_EQ(RenderProperties::DefaultGridWidth, renderer->getGridWidth());
+    EXPECT_EQ(ViewportManager::kSingleView, renderer->isFourViewLayout());
+    EXPECT_FLOAT_EQ(RenderProperties::kDefaultGridWidth, renderer->getGridWidth());
     EXPECT_TRUE(renderer->getGrid().isDirty());
 }
 
@@ -421,9 +421,9 @@ TEST_F(OglRendererThreadTest, TheRuntimesStartReachesTheProgramsRendererThroughT
     properties.setDefaults();
     properties.loaded = true;
     properties.isSingleThreaded = false;
-    properties.refreshPeriod = LongRefreshPeriod;
-    properties.hRes = FrameWidth;
-    properties.vRes = FrameHeight;
+    properties.refreshPeriod = kLongRefreshPeriod;
+    properties.hRes = kFrameWidth;
+    properties.vRes = kFrameHeight;
     program.addRenderable(new rendertest::SquareObject());
     EXPECT_EQ(&program, Renderer::start());
     EXPECT_TRUE(program.isInitialised());
@@ -437,7 +437,7 @@ TEST_F(OglRendererThreadTest, TheRuntimesStartReachesTheProgramsRendererThroughT
     EXPECT_EQ(nullptr, Renderer::start());
     EXPECT_FALSE(program.isInitialised());
     EXPECT_EQ(std::vector<std::string>{"ERROR: Can't Create A GL Rendering Context."}, messages);
-    properties.hRes = FrameWidth;
+    properties.hRes = kFrameWidth;
 }
 
 TEST_F(OglRendererThreadTest, TheViewsMouseAndWheelReachTheViewportInput)
@@ -468,7 +468,7 @@ TEST_F(OglRendererThreadTest, FontsTakeTheSettingsAndAChangeGivesBothFontsTheSam
     renderer->getRenderProperties().fontTypeFace = "DejaVu Sans";
     ASSERT_NE(nullptr, renderer->startRenderer());
     EXPECT_EQ(11, renderer->getTextFont().getHeight());
-    EXPECT_EQ(11 * OglRenderer::MessageFontScale, renderer->getMessageFont().getHeight());
+    EXPECT_EQ(11 * OglRenderer::kMessageFontScale, renderer->getMessageFont().getHeight());
     EXPECT_EQ("DejaVu Sans", renderer->getFontName());
     unsigned lists = 0;
     renderer->withContext([&] { lists = Font::getFirstList(); });

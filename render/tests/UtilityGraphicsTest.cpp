@@ -37,7 +37,7 @@ using rendertest::FeedbackVertex;
 
 namespace {
 
-constexpr float ViewExtent = 4.0f;
+constexpr float kViewExtent = 4.0f;
 
 struct Point {
     float x, y, z;
@@ -48,7 +48,7 @@ protected:
     UtilityGraphicsTest()
     {
         glMatrixMode(GL_PROJECTION);
-        glOrtho(-ViewExtent, ViewExtent, -ViewExtent, ViewExtent, -ViewExtent, ViewExtent);
+        glOrtho(-kViewExtent, kViewExtent, -kViewExtent, kViewExtent, -kViewExtent, kViewExtent);
         glMatrixMode(GL_MODELVIEW);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -58,10 +58,10 @@ protected:
     // Eye position of a feedback vertex.
     static Point eye(const FeedbackVertex& v)
     {
-        return {(v.x / Width * 2 - 1) * ViewExtent, (v.y / Height * 2 - 1) * ViewExtent,
-                -(v.z * 2 - 1) * ViewExtent};
+        return {(v.x / kWidth * 2 - 1) * kViewExtent, (v.y / kHeight * 2 - 1) * kViewExtent,
+                -(v.z * 2 - 1) * kViewExtent};
     }
-    static int pixel(float coordinate) { return static_cast<int>((coordinate / ViewExtent + 1) * Width / 2); }
+    static int pixel(float coordinate) { return static_cast<int>((coordinate / kViewExtent + 1) * kWidth / 2); }
 
     static std::vector<FeedbackItem> ofToken(const std::vector<FeedbackItem>& items, GLfloat token)
     {
@@ -74,10 +74,10 @@ protected:
 
     int litPixels()
     {
-        std::vector<unsigned char> rgba(Width * Height * 4);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> rgba(kWidth * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         int count = 0;
-        for (int i = 0; i < Width * Height; ++i)
+        for (int i = 0; i < kWidth * kHeight; ++i)
             count += rgba[i * 4] > 0 || rgba[i * 4 + 1] > 0 || rgba[i * 4 + 2] > 0;
         return count;
     }
@@ -114,8 +114,8 @@ TEST_F(UtilityGraphicsTest, LocatorsMarkTheOriginAtTheirScale)
     };
     const Case cases[] = {
         {&cross, 3, 1.0f, false},
-        {&cube, 12, UtilityGraphics::CubeLocator::HalfSize * 2, false},
-        {&ball, 3 * UtilityGraphics::BallLocator::CirclePoints, UtilityGraphics::BallLocator::RadiusFactor * 2, true},
+        {&cube, 12, UtilityGraphics::CubeLocator::kHalfSize * 2, false},
+        {&ball, 3 * UtilityGraphics::BallLocator::kCirclePoints, UtilityGraphics::BallLocator::kRadiusFactor * 2, true},
     };
     for (const Case& c : cases) {
         c.locator->setStyle(2.0f, false, true);
@@ -146,7 +146,7 @@ TEST_F(UtilityGraphicsTest, LocatorFacesTheViewerWhateverTheRotation)
             EXPECT_NEAR(p.z, 0.0f, 1e-3f);
             outermost = std::max(outermost, std::hypot(p.x - 1, p.y));
         }
-    EXPECT_NEAR(outermost, UtilityGraphics::Locator::CircleRadius * 50, 1e-3f);
+    EXPECT_NEAR(outermost, UtilityGraphics::Locator::kCircleRadius * 50, 1e-3f);
 }
 
 TEST_F(UtilityGraphicsTest, ArrowsReachTheirLength)
@@ -160,7 +160,7 @@ TEST_F(UtilityGraphicsTest, ArrowsReachTheirLength)
             headStart = std::min(headStart, eye(v).z);
             tip = std::max(tip, eye(v).z);
         }
-    EXPECT_NEAR(headStart, UtilityGraphics::Arrow::HeadStart * 2, 1e-3f);
+    EXPECT_NEAR(headStart, UtilityGraphics::Arrow::kHeadStart * 2, 1e-3f);
     EXPECT_NEAR(tip, 2.0f, 1e-3f);
 
     UtilityGraphics::FancyArrow fancy;
@@ -242,8 +242,8 @@ TEST_F(UtilityGraphicsTest, GridWithoutDivisionsDrawsOnlyItsCentreLines)
 TEST_F(UtilityGraphicsTest, SpiralOfOneTurnHasItsPointsAndAHeadOnTheLastSegment)
 {
     UtilityGraphics::SpiralArrow spiral;
-    EXPECT_EQ(spiral.getPointCount(), UtilityGraphics::SpiralArrow::DefaultTurns
-                                          * UtilityGraphics::SpiralArrow::DefaultPointsPerTurn);
+    EXPECT_EQ(spiral.getPointCount(), UtilityGraphics::SpiralArrow::kDefaultTurns
+                                          * UtilityGraphics::SpiralArrow::kDefaultPointsPerTurn);
     spiral.build(1.0f, 2.0f, 1, 10);
     ASSERT_EQ(spiral.getPointCount(), 10);
 
@@ -328,7 +328,7 @@ TEST_F(UtilityGraphicsTest, PhysicsDebugDrawsTheReportedLinesOnceInItsPass)
     EXPECT_TRUE(captureFeedback([&] { graphic->draw(RenderGlobals::Opaque); }).empty());
     EXPECT_EQ(api.flushes, 0);
 
-    const auto lines = ofToken(captureFeedback([&] { graphic->draw(UtilityGraphics::PhysicsDebug::DrawPass); }),
+    const auto lines = ofToken(captureFeedback([&] { graphic->draw(UtilityGraphics::PhysicsDebug::kDrawPass); }),
                                GL_LINE_TOKEN);
     EXPECT_EQ(api.flushes, 1);
     ASSERT_EQ(lines.size(), 2u);
@@ -341,7 +341,7 @@ TEST_F(UtilityGraphicsTest, PhysicsDebugDrawsTheReportedLinesOnceInItsPass)
     // Lines reported outside a flush wait for the next pass.
     api.callback({0, 0, 0}, {0, 0, 1}, {1, 1, 1});
     EXPECT_EQ(UtilityGraphics::PhysicsDebug::getCollectedLines().size(), 1u);
-    EXPECT_EQ(ofToken(captureFeedback([&] { graphic->draw(UtilityGraphics::PhysicsDebug::DrawPass); }),
+    EXPECT_EQ(ofToken(captureFeedback([&] { graphic->draw(UtilityGraphics::PhysicsDebug::kDrawPass); }),
                       GL_LINE_TOKEN)
                   .size(),
               1u);
@@ -377,7 +377,7 @@ TEST_F(TextGraphicsTest, LabelPrintsItsTextUnchangedAndNothingInThePickPass)
     ASSERT_EQ(bitmaps.size(), sizeof text - 1);
     EXPECT_FLOAT_EQ(bitmaps[0].vertices[0].colour[1], 1.0f);
     EXPECT_FLOAT_EQ(bitmaps[0].vertices[0].colour[0], 0.0f);
-    EXPECT_NEAR(eye(bitmaps[0].vertices[0]).x, UtilityGraphics::Label::RasterOffsetX, 0.01f);
+    EXPECT_NEAR(eye(bitmaps[0].vertices[0]).x, UtilityGraphics::Label::kRasterOffsetX, 0.01f);
 
     EXPECT_TRUE(captureFeedback([&] { label.draw(RenderGlobals::Pickable); }).empty());
     label.setVisible(false);

@@ -11,8 +11,8 @@ void Arrow::draw(unsigned pass)
     Line::draw(pass);
     const float length = getLength();
     GLMatrixPush push;
-    glTranslatef(0, 0, HeadStart * length);
-    gluCylinder(m_quadric.get(), HeadRadius * length, 0.0, HeadLength * length, HeadSlices, 1);
+    glTranslatef(0, 0, kHeadStart * length);
+    gluCylinder(m_quadric.get(), kHeadRadius * length, 0.0, kHeadLength * length, kHeadSlices, 1);
 }
 
 } // namespace UtilityGraphics

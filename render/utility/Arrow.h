@@ -10,10 +10,10 @@ class Arrow : public Line {
 public:
     // Per unit of length: where the cone starts, its base radius and
     // height.
-    static constexpr float HeadStart = 0.8f;
-    static constexpr float HeadRadius = 0.05f;
-    static constexpr float HeadLength = 0.2f;
-    static constexpr int HeadSlices = 8;
+    static constexpr float kHeadStart = 0.8f;
+    static constexpr float kHeadRadius = 0.05f;
+    static constexpr float kHeadLength = 0.2f;
+    static constexpr int kHeadSlices = 8;
 
     using Line::Line;
     void draw(unsigned pass) override;

@@ -10,7 +10,7 @@ namespace UtilityGraphics {
 
 namespace {
 
-constexpr const char* axisLabels[3] = {"X", "Y", "Z"};
+constexpr const char* kAxisLabels[3] = {"X", "Y", "Z"};
 
 } // namespace
 
@@ -26,7 +26,7 @@ void Axis::draw(unsigned)
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
         if (m_coloured)
-            glColor3fv(AxisColours::rgb[axis]);
+            glColor3fv(AxisColours::kRgb[axis]);
         float end[3] = {0, 0, 0};
         end[axis] = m_scale;
         glVertex3f(0, 0, 0);
@@ -39,12 +39,12 @@ void Axis::draw(unsigned)
     for (int axis = 0; axis < 3; ++axis) {
         GLMatrixPush push;
         if (m_coloured)
-            glColor3fv(AxisColours::rgb[axis]);
+            glColor3fv(AxisColours::kRgb[axis]);
         float end[3] = {0, 0, 0};
         end[axis] = m_scale;
         glTranslatef(end[0], end[1], end[2]);
         glRasterPos2f(0, 0);
-        font.print("%s", axisLabels[axis]);
+        font.print("%s", kAxisLabels[axis]);
     }
 }
 

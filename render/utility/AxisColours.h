@@ -4,7 +4,7 @@ namespace UtilityGraphics {
 
 // The colours of the X, Y and Z axes in every marker that colours them.
 struct AxisColours {
-    static constexpr float rgb[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    static constexpr float kRgb[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
 
 } // namespace UtilityGraphics

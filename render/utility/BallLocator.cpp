@@ -11,13 +11,13 @@ namespace UtilityGraphics {
 
 void BallLocator::draw(unsigned)
 {
-    const float r = RadiusFactor * getScale();
+    const float r = kRadiusFactor * getScale();
     if (isColoured())
-        glColor3fv(AxisColours::rgb[0]);
+        glColor3fv(AxisColours::kRgb[0]);
     for (int plane = 0; plane < 3; ++plane) {
         glBegin(GL_LINE_LOOP);
-        for (int i = 0; i < CirclePoints; ++i) {
-            const double angle = i * 2 * std::numbers::pi / CirclePoints;
+        for (int i = 0; i < kCirclePoints; ++i) {
+            const double angle = i * 2 * std::numbers::pi / kCirclePoints;
             const float s = r * static_cast<float>(std::sin(angle));
             const float c = r * static_cast<float>(std::cos(angle));
             if (plane == 0)

@@ -8,8 +8,8 @@ namespace UtilityGraphics {
 class BallLocator : public Axis {
 public:
     // The circles' radius per unit of scale, and their points.
-    static constexpr float RadiusFactor = 0.15f;
-    static constexpr int CirclePoints = 16;
+    static constexpr float kRadiusFactor = 0.15f;
+    static constexpr int kCirclePoints = 16;
 
     void draw(unsigned pass) override;
 };

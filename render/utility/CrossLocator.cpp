@@ -12,7 +12,7 @@ void CrossLocator::draw(unsigned)
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
         if (isColoured())
-            glColor3fv(AxisColours::rgb[axis]);
+            glColor3fv(AxisColours::kRgb[axis]);
         float from[3] = {0, 0, 0};
         float to[3] = {0, 0, 0};
         from[axis] = -half;

@@ -8,7 +8,7 @@ namespace UtilityGraphics {
 
 void CubeLocator::draw(unsigned)
 {
-    const float h = HalfSize * getScale();
+    const float h = kHalfSize * getScale();
     glBegin(GL_LINES);
     // Along each axis, the four edges at the corners of the other two.
     for (int axis = 0; axis < 3; ++axis) {

@@ -8,7 +8,7 @@ namespace UtilityGraphics {
 class CubeLocator : public Axis {
 public:
     // The cube's half size per unit of scale.
-    static constexpr float HalfSize = 0.08f;
+    static constexpr float kHalfSize = 0.08f;
 
     void draw(unsigned pass) override;
 };

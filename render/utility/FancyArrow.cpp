@@ -22,12 +22,12 @@ void FancyArrow::set(float length, float headRadius, float tailRadius, int slice
 void FancyArrow::draw(unsigned)
 {
     GLUquadric* quadric = m_quadric.get();
-    gluCylinder(quadric, 0.0, m_headRadius, HeadShare * m_length, m_slices, 1);
+    gluCylinder(quadric, 0.0, m_headRadius, kHeadShare * m_length, m_slices, 1);
     GLMatrixPush push;
-    glTranslatef(0, 0, HeadShare * m_length);
+    glTranslatef(0, 0, kHeadShare * m_length);
     gluDisk(quadric, 0.0, m_headRadius, m_slices, 1);
-    gluCylinder(quadric, 0.0, m_tailRadius, TailShare * m_length, m_slices, 1);
-    glTranslatef(0, 0, TailShare * m_length);
+    gluCylinder(quadric, 0.0, m_tailRadius, kTailShare * m_length, m_slices, 1);
+    glTranslatef(0, 0, kTailShare * m_length);
     gluDisk(quadric, 0.0, m_tailRadius, m_slices, 1);
 }
 

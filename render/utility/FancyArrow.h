@@ -9,13 +9,13 @@ namespace UtilityGraphics {
 // for the head, a closed cone for the tail.
 class FancyArrow : public Renderable {
 public:
-    static constexpr float DefaultHeadRadius = 0.1f;
-    static constexpr float DefaultTailRadius = 0.06f;
-    static constexpr float DefaultLength = 1.0f;
-    static constexpr int DefaultSlices = 12;
+    static constexpr float kDefaultHeadRadius = 0.1f;
+    static constexpr float kDefaultTailRadius = 0.06f;
+    static constexpr float kDefaultLength = 1.0f;
+    static constexpr int kDefaultSlices = 12;
     // The head's share of the length; the tail has the rest.
-    static constexpr float HeadShare = 0.33f;
-    static constexpr float TailShare = 0.67f;
+    static constexpr float kHeadShare = 0.33f;
+    static constexpr float kTailShare = 0.67f;
 
     void set(float length, float headRadius, float tailRadius);
     void set(float length, float headRadius, float tailRadius, int slices);
@@ -28,10 +28,10 @@ public:
 
 private:
     Quadric m_quadric;
-    float m_headRadius = DefaultHeadRadius;
-    float m_tailRadius = DefaultTailRadius;
-    float m_length = DefaultLength;
-    int m_slices = DefaultSlices;
+    float m_headRadius = kDefaultHeadRadius;
+    float m_tailRadius = kDefaultTailRadius;
+    float m_length = kDefaultLength;
+    int m_slices = kDefaultSlices;
 };
 
 } // namespace UtilityGraphics

@@ -48,7 +48,7 @@ void Grid::draw(unsigned)
     const unsigned n = m_majorDivisions;
     const unsigned m = m_minorDivisions;
     GLMatrixPush push;
-    glTranslatef(0, Lift, 0);
+    glTranslatef(0, kLift, 0);
     AttribScope lineAttributes(GL_LINE_BIT);
     glLineWidth(m_majorLineWidth);
     applyColour(m_majorColour);

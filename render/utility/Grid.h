@@ -14,7 +14,7 @@ namespace UtilityGraphics {
 class Grid : public Renderable {
 public:
     // Height above the ground, so the grid does not fight with it.
-    static constexpr float Lift = 0.01f;
+    static constexpr float kLift = 0.01f;
 
     void set(float width, float depth, unsigned majorDivisions, unsigned minorDivisions);
     // Not owned; a null colour leaves the current one.

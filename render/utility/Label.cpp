@@ -21,7 +21,7 @@ void Label::draw(unsigned pass)
     GLMatrixPush push;
     if (m_binding)
         m_binding->multiplyGL();
-    glRasterPos2f(RasterOffsetX, 0);
+    glRasterPos2f(kRasterOffsetX, 0);
     // The text is printed as it is: a '%' in it is no format.
     Font().print("%s", m_text.c_str());
 }

@@ -15,7 +15,7 @@ namespace UtilityGraphics {
 class Label : public Renderable {
 public:
     // The raster offset from the bound point.
-    static constexpr float RasterOffsetX = 0.02f;
+    static constexpr float kRasterOffsetX = 0.02f;
 
     // The label keeps its own copy of the text: the scene hands texts over
     // as temporaries. The material is not owned.

@@ -20,10 +20,10 @@ void Locator::draw(unsigned)
     glScalef(m_size, m_size, m_size);
     GLUquadric* quadric = m_quadric.get();
     gluQuadricDrawStyle(quadric, GLU_FILL);
-    gluDisk(quadric, 0.0, DotRadius, Slices, 1);
-    gluDisk(quadric, RingInnerRadius, RingOuterRadius, Slices, RingLoops);
+    gluDisk(quadric, 0.0, kDotRadius, kSlices, 1);
+    gluDisk(quadric, kRingInnerRadius, kRingOuterRadius, kSlices, kRingLoops);
     gluQuadricDrawStyle(quadric, GLU_LINE);
-    gluDisk(quadric, CircleRadius, CircleRadius, Slices, 1);
+    gluDisk(quadric, kCircleRadius, kCircleRadius, kSlices, 1);
 }
 
 } // namespace UtilityGraphics

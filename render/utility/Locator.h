@@ -9,12 +9,12 @@ namespace UtilityGraphics {
 // circle around both, scaled by size.
 class Locator : public Renderable {
 public:
-    static constexpr float DotRadius = 0.008f;
-    static constexpr float RingInnerRadius = 0.01f;
-    static constexpr float RingOuterRadius = 0.015f;
-    static constexpr float CircleRadius = 0.02f;
-    static constexpr int Slices = 16;
-    static constexpr int RingLoops = 2;
+    static constexpr float kDotRadius = 0.008f;
+    static constexpr float kRingInnerRadius = 0.01f;
+    static constexpr float kRingOuterRadius = 0.015f;
+    static constexpr float kCircleRadius = 0.02f;
+    static constexpr int kSlices = 16;
+    static constexpr int kRingLoops = 2;
 
     void draw(unsigned pass) override;
 

@@ -37,7 +37,7 @@ PhysicsDebug::PhysicsDebug(PhysicsDebugDrawAPI* api) : m_api(api)
 
 void PhysicsDebug::draw(unsigned pass)
 {
-    if (pass != DrawPass)
+    if (pass != kDrawPass)
         return;
     if (m_api)
         m_api->flush();

@@ -14,7 +14,7 @@ namespace UtilityGraphics {
 class PhysicsDebug : public Renderable {
 public:
     // The pass in which the lines are drawn.
-    static constexpr unsigned DrawPass = 0x40000;
+    static constexpr unsigned kDrawPass = 0x40000;
 
     struct DebugLine {
         QX::Vector3 start;

@@ -12,7 +12,7 @@ namespace UtilityGraphics {
 
 SpiralArrow::SpiralArrow()
 {
-    build(DefaultHeight, DefaultRadius, DefaultTurns, DefaultPointsPerTurn);
+    build(kDefaultHeight, kDefaultRadius, kDefaultTurns, kDefaultPointsPerTurn);
 }
 
 void SpiralArrow::build(float height, float radius, int turns, int pointsPerTurn)
@@ -26,7 +26,7 @@ void SpiralArrow::build(float height, float radius, int turns, int pointsPerTurn
     m_headAxis.set(0.0f, 0.0f, 1.0f);
     if (m_pointCount == 0)
         return;
-    const double step = TwoPi / pointsPerTurn;
+    const double step = kTwoPi / pointsPerTurn;
     const float dz = height / m_pointCount;
     for (int i = 0; i < m_pointCount; ++i) {
         m_points[i * 3] = radius * static_cast<float>(std::cos(i * step));
@@ -38,7 +38,7 @@ void SpiralArrow::build(float height, float radius, int turns, int pointsPerTurn
     const float* last = &m_points[(m_pointCount - 1) * 3];
     const float* secondLast = last - 3;
     QX::Vector3 d(last[0] - secondLast[0], last[1] - secondLast[1], last[2] - secondLast[2]);
-    m_headLength = HeadLengthFactor * d.calcNorm();
+    m_headLength = kHeadLengthFactor * d.calcNorm();
     d.normalize();
     QX::Quat::fromVectorPair(QX::Vector3(0.0f, 0.0f, 1.0f), d, m_headAxis, m_headAngle);
 }
@@ -49,9 +49,9 @@ void SpiralArrow::draw(unsigned)
         const float* secondLast = &m_points[(m_pointCount - 2) * 3];
         GLMatrixPush push;
         glTranslatef(secondLast[0], secondLast[1], secondLast[2]);
-        glRotatef(static_cast<float>(m_headAngle * DegreesPerRadian), m_headAxis.getX(), m_headAxis.getY(),
+        glRotatef(static_cast<float>(m_headAngle * kDegreesPerRadian), m_headAxis.getX(), m_headAxis.getY(),
                   m_headAxis.getZ());
-        gluCylinder(m_quadric.get(), HeadRadiusFactor * m_radius, 0.0, m_headLength, HeadSlices, 1);
+        gluCylinder(m_quadric.get(), kHeadRadiusFactor * m_radius, 0.0, m_headLength, kHeadSlices, 1);
     }
     if (m_pointCount == 0)
         return;

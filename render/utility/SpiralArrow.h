@@ -13,17 +13,17 @@ namespace UtilityGraphics {
 class SpiralArrow : public Renderable {
 public:
     // 2 pi and degrees per radian as the drawing computes them.
-    static constexpr double TwoPi = 6.2831854820251465;
-    static constexpr double DegreesPerRadian = 57.29577951308232;
+    static constexpr double kTwoPi = 6.2831854820251465;
+    static constexpr double kDegreesPerRadian = 57.29577951308232;
     // The head: base radius per unit of the helix radius, length per unit of
     // the last segment's length, slices.
-    static constexpr float HeadRadiusFactor = 0.4f;
-    static constexpr float HeadLengthFactor = 2.0f;
-    static constexpr int HeadSlices = 8;
-    static constexpr float DefaultHeight = 1.0f;
-    static constexpr float DefaultRadius = 1.0f;
-    static constexpr int DefaultTurns = 10;
-    static constexpr int DefaultPointsPerTurn = 10;
+    static constexpr float kHeadRadiusFactor = 0.4f;
+    static constexpr float kHeadLengthFactor = 2.0f;
+    static constexpr int kHeadSlices = 8;
+    static constexpr float kDefaultHeight = 1.0f;
+    static constexpr float kDefaultRadius = 1.0f;
+    static constexpr int kDefaultTurns = 10;
+    static constexpr int kDefaultPointsPerTurn = 10;
 
     SpiralArrow();
 

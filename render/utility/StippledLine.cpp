@@ -9,7 +9,7 @@ namespace UtilityGraphics {
 void StippledLine::draw(unsigned pass)
 {
     AttribScope lineAttributes(GL_LINE_BIT);
-    glLineStipple(StippleFactor, StipplePattern);
+    glLineStipple(kStippleFactor, kStipplePattern);
     glEnable(GL_LINE_STIPPLE);
     Line::draw(pass);
     glDisable(GL_LINE_STIPPLE);

@@ -7,8 +7,8 @@ namespace UtilityGraphics {
 // The line, dashed.
 class StippledLine : public Line {
 public:
-    static constexpr int StippleFactor = 2;
-    static constexpr unsigned short StipplePattern = 0xAAAA;
+    static constexpr int kStippleFactor = 2;
+    static constexpr unsigned short kStipplePattern = 0xAAAA;
 
     using Line::Line;
     void draw(unsigned pass) override;

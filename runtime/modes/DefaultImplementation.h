@@ -15,31 +15,31 @@ namespace OrvSModes {
 class DefaultImplementation : public OrvSMode {
 public:
     // What the user is told when a pose command finds no selected character.
-    static constexpr const char* poseImportErrorTitle = "Pose Import Error";
-    static constexpr const char* poseImportErrorText = "Please select a character to import pose onto";
-    static constexpr const char* poseExportErrorTitle = "Pose Export Error";
-    static constexpr const char* poseExportErrorText = "Please select a character to export pose from.";
+    static constexpr const char* kPoseImportErrorTitle = "Pose Import Error";
+    static constexpr const char* kPoseImportErrorText = "Please select a character to import pose onto";
+    static constexpr const char* kPoseExportErrorTitle = "Pose Export Error";
+    static constexpr const char* kPoseExportErrorText = "Please select a character to export pose from.";
     // Viewport tool numbers.
-    static constexpr int cameraTool = 0;
-    static constexpr int selectionTool = 1;
-    static constexpr int translateTool = 2;
-    static constexpr int rotateTool = 3;
-    static constexpr int resizeTool = 4;
-    static constexpr int jointTool = 5;
-    static constexpr int poseTool = 6;
-    static constexpr int forceTool = 7;
-    static constexpr int reshapeTool = 9;
+    static constexpr int kCameraTool = 0;
+    static constexpr int kSelectionTool = 1;
+    static constexpr int kTranslateTool = 2;
+    static constexpr int kRotateTool = 3;
+    static constexpr int kResizeTool = 4;
+    static constexpr int kJointTool = 5;
+    static constexpr int kPoseTool = 6;
+    static constexpr int kForceTool = 7;
+    static constexpr int kReshapeTool = 9;
     // What the viewport input is told to do in every mode.
-    static constexpr int viewportInputMode = 0;
+    static constexpr int kViewportInputMode = 0;
     // The viewport message while a simulation runs.
-    static constexpr const char* simulatingMessage = "Simulating...";
+    static constexpr const char* kSimulatingMessage = "Simulating...";
     // The console line of a failed clearFrames, before the error's text.
-    static constexpr const char* resetErrorLine = "Error during reset: ";
+    static constexpr const char* kResetErrorLine = "Error during reset: ";
     // The undoable step of createAndSelectEvent.
-    static constexpr const char* createAndSelectEventMacro = "Create and select triggered event";
+    static constexpr const char* kCreateAndSelectEventMacro = "Create and select triggered event";
     // Seconds by which a key range is widened on both sides, so that keys
     // at the range's frames are caught despite rounding.
-    static constexpr double keyTimeTolerance = 0.00001;
+    static constexpr double kEyTimeTolerance = 0.00001;
 
     // Document, files and the runtime.
     void loadRuntimeEngine() override;
@@ -66,10 +66,10 @@ public:
     // Import and export through a configured file IO object. The
     // suspension and the renderer locks are released on every exit; errors
     // of the readers and writers reach the caller.
-    static constexpr const char* importErrorTitle = "File Import Error";
-    static constexpr const char* selectCharacterMessage = "Please select a character.";
-    static constexpr const char* exportCreatorText = "Tavolant Export";
-    static constexpr const char* transferringAnimationText = "Transferring animation...";
+    static constexpr const char* kImportErrorTitle = "File Import Error";
+    static constexpr const char* kSelectCharacterMessage = "Please select a character.";
+    static constexpr const char* kExportCreatorText = "Tavolant Export";
+    static constexpr const char* kTransferringAnimationText = "Transferring animation...";
     void importFile(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
                     int eventPriority) override;
     // The motion becomes an animation event of the selected (or the

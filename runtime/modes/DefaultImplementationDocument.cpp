@@ -29,13 +29,13 @@
 namespace {
 
 // The translation row of a row-vector transform.
-constexpr int translationRow = 3;
+constexpr int kTranslationRow = 3;
 
 void keepTranslation(QX::Matrix4& target, const QX::Matrix4& current)
 {
     for (int column = 0; column < 3; ++column)
-        target(translationRow, column) = current(translationRow, column);
-    target(translationRow, 3) = 1.0f;
+        target(kTranslationRow, column) = current(kTranslationRow, column);
+    target(kTranslationRow, 3) = 1.0f;
 }
 
 void keepRotation(QX::Matrix4& target, const QX::Matrix4& current)
@@ -83,7 +83,7 @@ void DefaultImplementation::loadPose(const std::string& path, PoseLoadOptions op
     pose.load(path);
     const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
     if (selected.empty()) {
-        showInfoMessage(poseImportErrorTitle, poseImportErrorText);
+        showInfoMessage(kPoseImportErrorTitle, kPoseImportErrorText);
         return;
     }
     QXData::CharacterData& character = *selected.front();
@@ -114,7 +114,7 @@ void DefaultImplementation::savePose(const std::string& path)
     world.getFrameBuffer().copyPlayCursorToRecordCursor();
     const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
     if (selected.empty()) {
-        showInfoMessage(poseExportErrorTitle, poseExportErrorText);
+        showInfoMessage(kPoseExportErrorTitle, kPoseExportErrorText);
         return;
     }
     QXData::PoseData pose;
@@ -130,7 +130,7 @@ void DefaultImplementation::resetPose()
     const int remembered = tools->getCurrentToolNumber();
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     QXData::CharacterEditContext& context = runtime.getWorld()->getScene().getEditContext();
-    if (!context.isInactive() && remembered != poseTool)
+    if (!context.isInactive() && remembered != kPoseTool)
         return;
     RuntimeEngine::SimulationSuspender suspension(&runtime, true);
     selectPoseTool();
@@ -141,16 +141,16 @@ void DefaultImplementation::resetPose()
             toolEngine->resetPoses(toolEngine->getSelectedCharacters());
     }
     switch (remembered) {
-    case selectionTool:
+    case kSelectionTool:
         selectSelectionTool();
         break;
-    case translateTool:
+    case kTranslateTool:
         selectTranslateTool();
         break;
-    case rotateTool:
+    case kRotateTool:
         selectRotateTool();
         break;
-    case resizeTool:
+    case kResizeTool:
         selectResizeTool();
         break;
     default:
@@ -188,7 +188,7 @@ void DefaultImplementation::loadEnvironment(const std::string& path)
     QXData::BackGroundData& environment = runtime.getWorld()->getScene().getBackground();
     environment.reset();
     environment.load(path);
-    environment.setName(QXData::BackGroundData::backgroundName);
+    environment.setName(QXData::BackGroundData::kBackgroundName);
     runtime.returnToEditing();
     rebuildGraphics();
 }

@@ -268,7 +268,7 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
     character.setRenderFlagsRecursive(RenderGlobals::Animated, true, &record);
     ProgressClient* progress = io.getProgressClient();
     if (progress)
-        progress->setText(DefaultImplementation::transferringAnimationText);
+        progress->setText(DefaultImplementation::kTransferringAnimationText);
     for (int i = 0; i <= frames; ++i) {
         if (progress)
             progress->step();
@@ -311,7 +311,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     FileIOLoan loan(io);
     selectSelectionTool();
     const int content = io.getContentKind();
-    if (content & QXFileIO::OtherContent) {
+    if (content & QXFileIO::kOtherContent) {
         {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
             importOtherContent(runtime, paths.front(), io);
@@ -340,7 +340,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     }
 
     QXData::CharacterData* character = target;
-    if (content & QXFileIO::CharacterContent) {
+    if (content & QXFileIO::kCharacterContent) {
         runtime.createRenderer();
         {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
@@ -354,9 +354,9 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
         rebuildGraphics();
     }
 
-    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+    if ((content & QXFileIO::kMotionContent) && io.getImportMotion()) {
         if (!character) {
-            showInfoMessage(importErrorTitle, selectCharacterMessage);
+            showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
         } else {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
             recordImportedMotion(m_engine, m_manager, paths, io, *character, root);
@@ -381,7 +381,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     FileIOLoan loan(io);
     selectSelectionTool();
     const int content = io.getContentKind();
-    if (content & QXFileIO::OtherContent) {
+    if (content & QXFileIO::kOtherContent) {
         {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
             importOtherContent(runtime, paths.front(), io);
@@ -396,8 +396,8 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         io.setTargetCharacter(character);
     } else {
         io.setTargetCharacter(nullptr);
-        if (!(content & QXFileIO::CharacterContent)) {
-            showInfoMessage(importErrorTitle, selectCharacterMessage);
+        if (!(content & QXFileIO::kCharacterContent)) {
+            showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
             return;
         }
         m_engine.deselectAll();
@@ -423,7 +423,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
 
     OptionalRendererLock rendererLock(world.getRenderer().renderer);
     std::unique_ptr<QXData::TriggeredEventData> animation;
-    if ((content & QXFileIO::MotionContent) && io.getImportMotion()) {
+    if ((content & QXFileIO::kMotionContent) && io.getImportMotion()) {
         animation = makeEvent(scene, QXData::TriggeredEventInterface::ANIMATION, startFrame, startFrame + 1,
                               eventPriority, *character);
         animation->setDisplayName(eventName);
@@ -437,7 +437,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     }
     {
         CommandHistory& history = m_engine.getCommandHistory();
-        CommandHistory::MacroScope macro(history, createAndSelectEventMacro);
+        CommandHistory::MacroScope macro(history, kCreateAndSelectEventMacro);
         if (io.getImportSwitch("mustCreateSimulationEvents") && animation && !hasSimulationEvent(scene, *character)) {
             const int noPhysics = NoPhysics;
             history.submit(std::make_unique<Commands::CreateTriggeredEventCommand>(
@@ -467,7 +467,7 @@ void DefaultImplementation::exportFile(const std::string& path, QXFileIO& io, in
     FrameBufferIterator& record = world.getSimulationCursor();
     FrameBufferIteratorGuard guard(record);
     FileIOLoan loan(io);
-    io.setCreatorText(exportCreatorText);
+    io.setCreatorText(kExportCreatorText);
     if (io.getExportSwitch("useRetargeting")) {
         OptionalRendererLock rendererLock(world.getRenderer().renderer);
         // The buffer outlives the target bound to it.

@@ -58,9 +58,9 @@ void DefaultImplementation::deleteKeys(ObjectNode* node, int fromFrame, int toFr
     if (fromFrame != toFrame && toFrame < 0)
         node->removeChannelKeysFromRecursive(&channels, from);
     else if (fromFrame != toFrame)
-        node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, toFrame * framePeriod + keyTimeTolerance);
+        node->removeChannelKeysRecursive(&channels, from - kEyTimeTolerance, toFrame * framePeriod + kEyTimeTolerance);
     else
-        node->removeChannelKeysRecursive(&channels, from - keyTimeTolerance, from + keyTimeTolerance);
+        node->removeChannelKeysRecursive(&channels, from - kEyTimeTolerance, from + kEyTimeTolerance);
 }
 
 } // namespace OrvSModes

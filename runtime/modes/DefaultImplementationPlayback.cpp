@@ -17,7 +17,7 @@ void DefaultImplementation::simulate(int ticks)
 {
     leaveCharacterEditing();
     forwardTo(OrvSModeManager::SIMULATION_MODE, [ticks](OrvSMode& mode) { mode.simulate(ticks); });
-    m_engine.getRuntimeEngine()->getWorld()->getRenderer().setMessage(simulatingMessage);
+    m_engine.getRuntimeEngine()->getWorld()->getRenderer().setMessage(kSimulatingMessage);
 }
 
 void DefaultImplementation::setStepTicks(int ticks)
@@ -109,7 +109,7 @@ void DefaultImplementation::clearFrames()
         // The recording is left as it is; the views still hear that the
         // frames may have changed.
         runtime.returnToEditing();
-        printConsoleLine(std::string(resetErrorLine) + e.what());
+        printConsoleLine(std::string(kResetErrorLine) + e.what());
     }
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
 }
@@ -137,7 +137,7 @@ int DefaultImplementation::getLastFrame()
 
 int DefaultImplementation::getViewportInputMode()
 {
-    return viewportInputMode;
+    return kViewportInputMode;
 }
 
 } // namespace OrvSModes

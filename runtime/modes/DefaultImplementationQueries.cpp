@@ -50,7 +50,7 @@ bool DefaultImplementation::canResetPose()
     if (getCurrentFrame() == 0)
         return true;
     ViewportTools* tools = getViewportTools();
-    return tools && tools->getCurrentToolNumber() == poseTool;
+    return tools && tools->getCurrentToolNumber() == kPoseTool;
 }
 
 bool DefaultImplementation::canEditPlaybackSettings()

@@ -22,14 +22,14 @@ namespace OrvSModes {
 void DefaultImplementation::selectForceTool()
 {
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
-    selectViewportTool(forceTool);
+    selectViewportTool(kForceTool);
 }
 
 void DefaultImplementation::selectPoseTool()
 {
     leaveCharacterEditing();
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
-    selectViewportTool(poseTool);
+    selectViewportTool(kPoseTool);
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
 }
 
@@ -38,13 +38,13 @@ void DefaultImplementation::selectJointTool()
     if (!canSelectJointTool())
         return;
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
-    selectViewportTool(jointTool);
+    selectViewportTool(kJointTool);
 }
 
 void DefaultImplementation::selectResizeTool()
 {
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
-    selectViewportTool(resizeTool);
+    selectViewportTool(kResizeTool);
 }
 
 void DefaultImplementation::selectPoseMoveTool()
@@ -60,29 +60,29 @@ void DefaultImplementation::selectPoseRotateTool()
 void DefaultImplementation::selectRotateTool()
 {
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
-    selectViewportTool(rotateTool);
+    selectViewportTool(kRotateTool);
 }
 
 void DefaultImplementation::selectTranslateTool()
 {
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
-    selectViewportTool(translateTool);
+    selectViewportTool(kTranslateTool);
 }
 
 void DefaultImplementation::selectReshapeTool()
 {
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
-    selectViewportTool(reshapeTool);
+    selectViewportTool(kReshapeTool);
 }
 
 void DefaultImplementation::selectSelectionTool()
 {
-    selectViewportTool(selectionTool);
+    selectViewportTool(kSelectionTool);
 }
 
 void DefaultImplementation::selectCameraTool()
 {
-    selectViewportTool(cameraTool);
+    selectViewportTool(kCameraTool);
 }
 
 void DefaultImplementation::setSelectionGranularity(int)
@@ -127,7 +127,7 @@ void DefaultImplementation::selectPoseToolWith(int setting)
     RuntimeEngine::SimulationSuspender suspension(m_engine.getRuntimeEngine(), false);
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
     if (ViewportTools* tools = getViewportTools()) {
-        tools->selectTool(poseTool);
+        tools->selectTool(kPoseTool);
         tools->setPoseToolSetting(static_cast<ViewportTools::PoseToolSetting>(setting));
     }
 }
@@ -179,7 +179,7 @@ QXData::TriggeredEventData* DefaultImplementation::createAndSelectEvent(QXData::
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
     OrvSMode& edit = *m_manager.getCurrentMode();
     edit.selectSelectionTool();
-    CommandHistory::MacroScope macro(m_engine.getCommandHistory(), createAndSelectEventMacro);
+    CommandHistory::MacroScope macro(m_engine.getCommandHistory(), kCreateAndSelectEventMacro);
     QXData::TriggeredEventData* event = m_engine.createEvent(kind, startFrame, endFrame, priority, character);
     if (event && displayName)
         event->setDisplayName(displayName);

@@ -66,18 +66,18 @@ struct ShapePreset {
     float childParams[4];
 };
 
-const ShapePreset collisionBox{Geometry::Cuboid, {1.0f, 1.0f, 1.0f}, true, {0.4f, 0.3f, 0.2f, 1.0f}};
-const ShapePreset collisionSphere{Geometry::Sphere, {0.5f, 0.5f, 0.5f}, true, {0.15f, 0.15f, 0.15f, 1.0f}};
-const ShapePreset collisionCylinder{Geometry::Cylinder, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
-const ShapePreset collisionSphyl{Geometry::Sphyl, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
-const ShapePreset fluidBox{Geometry::Cuboid, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
-const ShapePreset fluidSphere{Geometry::Sphere, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
-const ShapePreset fluidCylinder{Geometry::Cylinder, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
-const ShapePreset fluidSphyl{Geometry::Sphyl, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
-const ShapePreset massSphyl{Geometry::Sphyl, {0.15f, 0.1f, 0.1f}, false, {}};
-const ShapePreset massCylinder{Geometry::Cylinder, {0.2f, 0.3f, 0.25f}, false, {}};
-const ShapePreset massSphere{Geometry::Sphere, {0.2f, 0.2f, 0.2f}, false, {}};
-const ShapePreset massBox{Geometry::Cuboid, {0.5f, 0.3f, 0.2f}, false, {}};
+const ShapePreset kCollisionBox{Geometry::Cuboid, {1.0f, 1.0f, 1.0f}, true, {0.4f, 0.3f, 0.2f, 1.0f}};
+const ShapePreset kCollisionSphere{Geometry::Sphere, {0.5f, 0.5f, 0.5f}, true, {0.15f, 0.15f, 0.15f, 1.0f}};
+const ShapePreset kCollisionCylinder{Geometry::Cylinder, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset kCollisionSphyl{Geometry::Sphyl, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset kFluidBox{Geometry::Cuboid, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset kFluidSphere{Geometry::Sphere, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset kFluidCylinder{Geometry::Cylinder, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset kFluidSphyl{Geometry::Sphyl, {0.5f, 1.0f, 1.0f}, true, {0.2f, 0.25f, 0.25f, 1.0f}};
+const ShapePreset kMassSphyl{Geometry::Sphyl, {0.15f, 0.1f, 0.1f}, false, {}};
+const ShapePreset kMassCylinder{Geometry::Cylinder, {0.2f, 0.3f, 0.25f}, false, {}};
+const ShapePreset kMassSphere{Geometry::Sphere, {0.2f, 0.2f, 0.2f}, false, {}};
+const ShapePreset kMassBox{Geometry::Cuboid, {0.5f, 0.3f, 0.2f}, false, {}};
 
 Geometry makeShape(const ShapePreset& preset, bool asChild)
 {
@@ -99,7 +99,7 @@ void EditMode::runEdit(EditSteps steps, Work&& work)
     if (steps.suspend)
         suspension.emplace(&runtime, true);
     ViewportTools* viewportTools = getViewportTools();
-    const int remembered = viewportTools ? viewportTools->getCurrentToolNumber() : selectionTool;
+    const int remembered = viewportTools ? viewportTools->getCurrentToolNumber() : kSelectionTool;
     if (steps.selectTool)
         selectSelectionTool();
     m_engine.getCommandHistory().clear();
@@ -161,73 +161,73 @@ void EditMode::deleteSelection()
 
 void EditMode::createCollisionBox(bool asChild)
 {
-    const Geometry shape = makeShape(collisionBox, asChild);
+    const Geometry shape = makeShape(kCollisionBox, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
 }
 
 void EditMode::createCollisionSphere(bool asChild)
 {
-    const Geometry shape = makeShape(collisionSphere, asChild);
+    const Geometry shape = makeShape(kCollisionSphere, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
 }
 
 void EditMode::createCollisionCylinder(bool asChild)
 {
-    const Geometry shape = makeShape(collisionCylinder, asChild);
+    const Geometry shape = makeShape(kCollisionCylinder, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
 }
 
 void EditMode::createCollisionSphyl(bool asChild)
 {
-    const Geometry shape = makeShape(collisionSphyl, asChild);
+    const Geometry shape = makeShape(kCollisionSphyl, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createCollisionObject(shape, true); });
 }
 
 void EditMode::createFluidBox(bool asChild)
 {
-    const Geometry shape = makeShape(fluidBox, asChild);
+    const Geometry shape = makeShape(kFluidBox, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
 }
 
 void EditMode::createFluidSphere(bool asChild)
 {
-    const Geometry shape = makeShape(fluidSphere, asChild);
+    const Geometry shape = makeShape(kFluidSphere, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
 }
 
 void EditMode::createFluidCylinder(bool asChild)
 {
-    const Geometry shape = makeShape(fluidCylinder, asChild);
+    const Geometry shape = makeShape(kFluidCylinder, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
 }
 
 void EditMode::createFluidSphyl(bool asChild)
 {
-    const Geometry shape = makeShape(fluidSphyl, asChild);
+    const Geometry shape = makeShape(kFluidSphyl, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createFluidObject(shape, true); });
 }
 
 void EditMode::createMassSphyl(bool asChild)
 {
-    const Geometry shape = makeShape(massSphyl, asChild);
+    const Geometry shape = makeShape(kMassSphyl, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
 }
 
 void EditMode::createMassCylinder(bool asChild)
 {
-    const Geometry shape = makeShape(massCylinder, asChild);
+    const Geometry shape = makeShape(kMassCylinder, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
 }
 
 void EditMode::createMassSphere(bool asChild)
 {
-    const Geometry shape = makeShape(massSphere, asChild);
+    const Geometry shape = makeShape(kMassSphere, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
 }
 
 void EditMode::createMassBox(bool asChild)
 {
-    const Geometry shape = makeShape(massBox, asChild);
+    const Geometry shape = makeShape(kMassBox, asChild);
     runEdit({.beginFlag = asChild}, [&](ToolEngineInterface& tools) { tools.createMassObject(shape); });
 }
 
@@ -349,7 +349,7 @@ void EditMode::rebuildGraphics()
         SceneEditScope edit(tools, toolFlag);
         // Each type toggled twice: the set stays as it was and every type's
         // visibility reaches the new renderer.
-        for (int type = 0; type < RenderGlobals::renderableTypeCount; ++type) {
+        for (int type = 0; type < RenderGlobals::kRenderableTypeCount; ++type) {
             m_engine.toggleRenderableTypeVisible(type);
             m_engine.toggleRenderableTypeVisible(type);
         }

@@ -65,7 +65,7 @@ void SimulationMode::simulate(int ticks)
     runtime.prepareSimulation(true);
     m_engine.fireEvent(OrvSEngine::FrameBuffer, 0);
     runtime.runTicks(ticks);
-    world.getRenderer().setMessage(simulatingMessage);
+    world.getRenderer().setMessage(kSimulatingMessage);
 }
 
 void SimulationMode::simulateTicks(int ticks)

@@ -47,26 +47,26 @@ using runtimetest::StarterScope;
 
 namespace {
 
-constexpr int jobFrames = 60;
+constexpr int kJobFrames = 60;
 // The fixture character's 15 bodies and its skeleton's 15 joints.
-constexpr std::size_t characterTransforms = 30;
-constexpr int characterBodies = 15;
-const std::string bodyPrefix = "Lying.MetaBodies.";
-constexpr int characterJoints = 14;
-const std::string jointPrefix = "Lying.Joints.";
-const std::string rootName = "Lying.root";
+constexpr std::size_t kCharacterTransforms = 30;
+constexpr int kCharacterBodies = 15;
+const std::string kBodyPrefix = "Lying.MetaBodies.";
+constexpr int kCharacterJoints = 14;
+const std::string kJointPrefix = "Lying.Joints.";
+const std::string kRootName = "Lying.root";
 // The character's thickest box is 0.2 deep; none of its centres rises
 // above this while it lies on the ground, nor sinks below the ground by
 // more than the contacts' give.
-constexpr float lyingHeight = 0.5f;
-constexpr float groundTolerance = 0.05f;
+constexpr float kLyingHeight = 0.5f;
+constexpr float kGroundTolerance = 0.05f;
 
 // A saved key is written as text; it gives its value back to this much.
-constexpr float keyPrecision = 1e-4f;
+constexpr float kEyPrecision = 1e-4f;
 
 // The test's export format: each export notes the file, the character,
 // the frames it could read and the engine's settled save range.
-constexpr const char* recordingFormat = "Recording";
+constexpr const char* kRecordingFormat = "Recording";
 
 struct ExportNote {
     std::string path;
@@ -102,7 +102,7 @@ void registerRecordingFormat()
     static std::once_flag once;
     std::call_once(once, [] {
         ClassFactory<QXFileIO>::getInstance().registerCreator(
-            recordingFormat, [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<RecordingExport>(); },
+            kRecordingFormat, [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<RecordingExport>(); },
             true);
     });
 }
@@ -134,7 +134,7 @@ protected:
     BatchJob job(const std::string& scene) const
     {
         BatchJob given;
-        given.frames = jobFrames;
+        given.frames = kJobFrames;
         given.scenePath = file(scene);
         return given;
     }
@@ -143,7 +143,7 @@ protected:
     {
         RecordedFrames result;
         for (const FrameBuffer::Frame& frame : buffer().getFrames()) {
-            if (frame.frameNumber < FrameBuffer::FirstRecordedFrame || frame.frameNumber > frames)
+            if (frame.frameNumber < FrameBuffer::kFirstRecordedFrame || frame.frameNumber > frames)
                 continue;
             std::vector<QX::Matrix4> transforms;
             for (const auto& stored : frame.transforms)
@@ -155,7 +155,7 @@ protected:
     // Polls as the batch dialog's timer does, within the tests' time-out.
     bool pollUntilDone(const BatchRun& run)
     {
-        const auto deadline = std::chrono::steady_clock::now() + runtimetest::timeOut;
+        const auto deadline = std::chrono::steady_clock::now() + runtimetest::kTimeOut;
         while (!run.poll()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -189,7 +189,7 @@ protected:
         std::map<int, std::string> result;
         for (int i = 0; i < static_cast<int>(transforms); ++i) {
             auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(i));
-            if (node && node->getFullName().starts_with(jointPrefix))
+            if (node && node->getFullName().starts_with(kJointPrefix))
                 result[i] = node->getFullName();
         }
         return result;
@@ -209,7 +209,7 @@ TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
 {
     BatchRun run(*engine, "BVH");
     const int timerRate = engine->getRuntimeEngine()->getTimerRate();
-    ASSERT_NE(RuntimeEngine::maxTimerRate, timerRate);
+    ASSERT_NE(RuntimeEngine::kMaxTimerRate, timerRate);
 
     run.runBlocking(job("lying.kps"));
 
@@ -218,43 +218,43 @@ TEST_F(BatchRunTest, ABlockingJobRecordsExactlyItsFramesOfTheLoadedScene)
     EXPECT_EQ(timerRate, engine->getRuntimeEngine()->getTimerRate());
     EXPECT_EQ(OrvSModeManager::EDIT_MODE, engine->getModeManager()->getCurrentIndex());
     EXPECT_FALSE(engine->getRuntimeEngine()->isRunning());
-    EXPECT_EQ(jobFrames + FrameBuffer::FirstRecordedFrame, buffer().getNumFrames());
-    const RecordedFrames frames = recorded(jobFrames);
-    ASSERT_EQ(std::size_t(jobFrames), frames.size());
+    EXPECT_EQ(kJobFrames + FrameBuffer::kFirstRecordedFrame, buffer().getNumFrames());
+    const RecordedFrames frames = recorded(kJobFrames);
+    ASSERT_EQ(std::size_t(kJobFrames), frames.size());
     // Every body and joint of the character is recorded, and it moves.
-    EXPECT_GE(frames.front().size(), characterTransforms);
+    EXPECT_GE(frames.front().size(), kCharacterTransforms);
     EXPECT_NE(frames.front(), frames.back());
     // Lying on the ground its bodies stay there: none falls through or
     // flies off. Bodies are recorded relative to their joints, which sit
     // where the bodies meet, so their heights are taken in the world at
     // the last recorded frame.
     FrameBufferIterator& last = buffer().getRecordIterator();
-    ASSERT_EQ(jobFrames, last.getFrameNumber());
+    ASSERT_EQ(kJobFrames, last.getFrameNumber());
     int bodies = 0;
     for (std::size_t i = 0; i < frames.back().size(); ++i) {
         auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(static_cast<int>(i)));
-        if (!node || !node->getFullName().starts_with(bodyPrefix))
+        if (!node || !node->getFullName().starts_with(kBodyPrefix))
             continue;
         ++bodies;
         SCOPED_TRACE(node->getFullName());
         const float height = node->getWorldTM(&last)(3, 1);
-        EXPECT_GT(height, -groundTolerance);
-        EXPECT_LT(height, lyingHeight);
+        EXPECT_GT(height, -kGroundTolerance);
+        EXPECT_LT(height, kLyingHeight);
     }
-    EXPECT_EQ(characterBodies, bodies);
+    EXPECT_EQ(kCharacterBodies, bodies);
     // The bodies are recorded relative to their joints; the character's
     // root joint follows the pelvis in the world, so it shows where the
     // character lies: still on the ground, neither fallen nor thrown.
     int root = -1;
     for (std::size_t i = 0; i < frames.front().size(); ++i) {
         auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(static_cast<int>(i)));
-        if (node && node->getFullName() == rootName)
+        if (node && node->getFullName() == kRootName)
             root = static_cast<int>(i);
     }
     ASSERT_NE(-1, root);
     for (std::size_t frame = 0; frame < frames.size(); ++frame) {
         SCOPED_TRACE(frame);
-        EXPECT_NEAR(0.0f, frames[frame][static_cast<std::size_t>(root)](3, 1), groundTolerance);
+        EXPECT_NEAR(0.0f, frames[frame][static_cast<std::size_t>(root)](3, 1), kGroundTolerance);
     }
 }
 
@@ -268,20 +268,20 @@ TEST_F(BatchRunTest, TheRecordedMotionOfABlockingJobBakesIntoAKeyAFramePerJoint)
 
     const float frameRate = engine->getRuntimeEngine()->getPosBufferFrameRate();
     int joints = 0;
-    for (int i = 0; i < static_cast<int>(recorded(jobFrames).front().size()); ++i) {
+    for (int i = 0; i < static_cast<int>(recorded(kJobFrames).front().size()); ++i) {
         auto* node = dynamic_cast<ObjectNode*>(buffer().getBufferedTMObject(i));
-        if (!node || !node->getFullName().starts_with(jointPrefix))
+        if (!node || !node->getFullName().starts_with(kJointPrefix))
             continue;
         ++joints;
         for (const char* part : {".tx", ".ty", ".tz", ".quat"}) {
             SCOPED_TRACE(node->getFullName() + part);
             const QXData::Channel* channel = world.getAnimationData()->findChannel(node->getFullName() + part);
             ASSERT_NE(nullptr, channel);
-            EXPECT_EQ(jobFrames, channel->getNumKeys());
-            EXPECT_FLOAT_EQ((jobFrames - 1) / frameRate, channel->getEndTime());
+            EXPECT_EQ(kJobFrames, channel->getNumKeys());
+            EXPECT_FLOAT_EQ((kJobFrames - 1) / frameRate, channel->getEndTime());
         }
     }
-    EXPECT_EQ(characterJoints, joints);
+    EXPECT_EQ(kCharacterJoints, joints);
 }
 
 TEST_F(BatchRunTest, ABakedJobSavedAndReopenedKeepsItsPosesAndGivesBackTheRecordedMotion)
@@ -289,13 +289,13 @@ TEST_F(BatchRunTest, ABakedJobSavedAndReopenedKeepsItsPosesAndGivesBackTheRecord
     engine->openFile(file("lying.kps"));
     const auto fixturePoses = storedPoses();
     const auto fixturePlacement = storedPlacement();
-    ASSERT_EQ(std::size_t(characterBodies), fixturePlacement.size());
+    ASSERT_EQ(std::size_t(kCharacterBodies), fixturePlacement.size());
     BatchRun run(*engine, "BVH");
     run.runBlocking(job("lying.kps"));
-    const RecordedFrames frames = recorded(jobFrames);
-    ASSERT_EQ(std::size_t(jobFrames), frames.size());
+    const RecordedFrames frames = recorded(kJobFrames);
+    ASSERT_EQ(std::size_t(kJobFrames), frames.size());
     const std::map<int, std::string> joints = recordedJoints(frames.front().size());
-    ASSERT_EQ(std::size_t(characterJoints), joints.size());
+    ASSERT_EQ(std::size_t(kCharacterJoints), joints.size());
     const float frameRate = engine->getRuntimeEngine()->getPosBufferFrameRate();
     engine->getRuntimeEngine()->getWorld()->createKeys(nullptr);
 
@@ -313,21 +313,21 @@ TEST_F(BatchRunTest, ABakedJobSavedAndReopenedKeepsItsPosesAndGivesBackTheRecord
         auto* quat = dynamic_cast<QXData::QuatChannel*>(animation->findChannel(name + ".quat"));
         ASSERT_TRUE(tx && ty && tz && quat);
         for (QXData::Channel* channel : std::initializer_list<QXData::Channel*>{tx, ty, tz, quat})
-            EXPECT_EQ(jobFrames, channel->getNumKeys());
-        for (int frame = 0; frame < jobFrames; ++frame) {
+            EXPECT_EQ(kJobFrames, channel->getNumKeys());
+        for (int frame = 0; frame < kJobFrames; ++frame) {
             SCOPED_TRACE(frame);
             const float time = static_cast<float>(frame) / frameRate;
             const QX::Matrix4& recordedTM = frames[static_cast<std::size_t>(frame)][static_cast<std::size_t>(index)];
-            EXPECT_NEAR(recordedTM(3, 0), tx->valueAt(time), keyPrecision);
-            EXPECT_NEAR(recordedTM(3, 1), ty->valueAt(time), keyPrecision);
-            EXPECT_NEAR(recordedTM(3, 2), tz->valueAt(time), keyPrecision);
+            EXPECT_NEAR(recordedTM(3, 0), tx->valueAt(time), kEyPrecision);
+            EXPECT_NEAR(recordedTM(3, 1), ty->valueAt(time), kEyPrecision);
+            EXPECT_NEAR(recordedTM(3, 2), tz->valueAt(time), kEyPrecision);
             // q and -q are the same orientation.
             const QX::Vector4 expected = QX::Quat::fromMatrix4(recordedTM);
             const QX::Vector4 keyed = quat->valueAt(time);
             float dot = 0.0f;
             for (int c = 0; c < 4; ++c)
                 dot += expected[c] * keyed[c];
-            EXPECT_NEAR(1.0f, std::abs(dot), keyPrecision);
+            EXPECT_NEAR(1.0f, std::abs(dot), kEyPrecision);
         }
     }
 }
@@ -336,16 +336,16 @@ TEST_F(BatchRunTest, BlockingAndTimerDrivenJobsRecordIdenticalFrames)
 {
     BatchRun run(*engine, "BVH");
     run.runBlocking(job("lying.kps"));
-    const RecordedFrames blocking = recorded(jobFrames);
-    ASSERT_EQ(std::size_t(jobFrames), blocking.size());
-    ASSERT_GE(blocking.front().size(), characterTransforms);
+    const RecordedFrames blocking = recorded(kJobFrames);
+    ASSERT_EQ(std::size_t(kJobFrames), blocking.size());
+    ASSERT_GE(blocking.front().size(), kCharacterTransforms);
 
     run.start(job("lying.kps"));
     ASSERT_TRUE(pollUntilDone(run));
     run.finish();
 
     EXPECT_FALSE(engine->getRuntimeEngine()->isRunning());
-    EXPECT_EQ(blocking, recorded(jobFrames));
+    EXPECT_EQ(blocking, recorded(kJobFrames));
 }
 
 TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)
@@ -354,7 +354,7 @@ TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)
 
     run.start(job("lying.kps"));
 
-    EXPECT_EQ(2 * jobFrames, engine->getRuntimeEngine()->getNumTicksToRun());
+    EXPECT_EQ(2 * kJobFrames, engine->getRuntimeEngine()->getNumTicksToRun());
     ASSERT_TRUE(pollUntilDone(run));
     run.finish();
     EXPECT_EQ(OrvSModeManager::EDIT_MODE, engine->getModeManager()->getCurrentIndex());
@@ -362,12 +362,12 @@ TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)
 
 TEST_F(BatchRunTest, JobsExportEachCharacterOfTheirOwnSceneNumbered)
 {
-    BatchRun run(*engine, recordingFormat);
+    BatchRun run(*engine, kRecordingFormat);
     BatchJob first = job("lying.kps");
     first.outputDirectory = dir.path().string();
     first.outputName = "lying.out";
     BatchJob second = job("scene.kps");
-    second.frames = jobFrames / 2;
+    second.frames = kJobFrames / 2;
     second.outputDirectory = dir.path().string();
     second.outputName = "ball.out";
 
@@ -377,8 +377,8 @@ TEST_F(BatchRunTest, JobsExportEachCharacterOfTheirOwnSceneNumbered)
     run.finish();
 
     const std::vector<ExportNote> expected{
-        {file("lying1.out"), "Lying", jobFrames + FrameBuffer::FirstRecordedFrame, {0, jobFrames - 1}, true},
-        {file("ball1.out"), "Ball", jobFrames / 2 + FrameBuffer::FirstRecordedFrame, {0, jobFrames / 2 - 1}, true},
+        {file("lying1.out"), "Lying", kJobFrames + FrameBuffer::kFirstRecordedFrame, {0, kJobFrames - 1}, true},
+        {file("ball1.out"), "Ball", kJobFrames / 2 + FrameBuffer::kFirstRecordedFrame, {0, kJobFrames / 2 - 1}, true},
     };
     EXPECT_EQ(expected, exportNotes());
     // The second scene alone is loaded, its frames recorded from the first.
@@ -387,7 +387,7 @@ TEST_F(BatchRunTest, JobsExportEachCharacterOfTheirOwnSceneNumbered)
 
 TEST_F(BatchRunTest, AJobWithoutAnOutputFolderExportsNothing)
 {
-    BatchRun run(*engine, recordingFormat);
+    BatchRun run(*engine, kRecordingFormat);
 
     run.runBlocking(job("lying.kps"));
 
@@ -406,8 +406,8 @@ TEST_F(BatchRunTest, AFailingJobEndsWithTheSystemsMessageAndLeavesItsSceneFileAl
         const char* format;
         const char* message;
     };
-    for (const Case& c : {Case{"missing.kps", recordingFormat, "missing.kps"},
-                          Case{"damaged.kps", recordingFormat, "damaged.kps"},
+    for (const Case& c : {Case{"missing.kps", kRecordingFormat, "missing.kps"},
+                          Case{"damaged.kps", kRecordingFormat, "damaged.kps"},
                           Case{"lying.kps", "NoSuchFormat", "NoSuchFormat"}}) {
         SCOPED_TRACE(c.scene);
         exportNotes().clear();
@@ -447,7 +447,7 @@ TEST_F(BatchRunTest, AProgramsStartUpRegistrationRunsOnceAndCarriesABatchJob)
             check(runtimetest::registrationRuns() == 1, "the engine's set-up ran the routine once");
             BatchRun run(*engine, "BVH");
             run.runBlocking(job("lying.kps"));
-            check(recorded(jobFrames).size() == std::size_t(jobFrames), "the job recorded its frames");
+            check(recorded(kJobFrames).size() == std::size_t(kJobFrames), "the job recorded its frames");
             check(engine->getRuntimeEngine()->getWorld()->getScene().getCharacters().contains("Lying"),
                   "the job loaded the character");
             check(runtimetest::registrationRuns() == 1, "the job ran no second registration");
@@ -479,7 +479,7 @@ TEST(BatchRunTicks, TheTicksRecordTheFramesAtTheSceneRates)
 }
 
 // A format that notes the export options it holds when it writes.
-constexpr const char* optionsFormat = "RecordingOptions";
+constexpr const char* kOptionsFormat = "RecordingOptions";
 
 struct OptionsNote {
     std::string path;
@@ -494,7 +494,7 @@ std::vector<OptionsNote>& optionsNotes()
 
 class OptionsRecordingExport : public QXFileIO {
 public:
-    void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement(optionsFormat)); }
+    void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement(kOptionsFormat)); }
     void loadFromXML(AdvXMLParser::Element& element) override { loadOptions(element); }
     void exportFile(const std::string& path) override { optionsNotes().push_back({path, getExportOptions()}); }
 };
@@ -504,7 +504,7 @@ void registerOptionsFormat()
     static std::once_flag once;
     std::call_once(once, [] {
         ClassFactory<QXFileIO>::getInstance().registerCreator(
-            optionsFormat,
+            kOptionsFormat,
             [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<OptionsRecordingExport>(); },
             true);
     });
@@ -516,17 +516,17 @@ TEST_F(BatchRunTest, EachJobExportsWithTheConfirmedOptionsOverItsOwnRange)
     optionsNotes().clear();
     IOOptions confirmed;
     confirmed.scale = 2.5f;
-    confirmed.distanceUnit = IOOptions::DistanceCentimetres;
+    confirmed.distanceUnit = IOOptions::kDistanceCentimetres;
     confirmed.useAscii = false;
     confirmed.retargetTweak = "Legs";
     confirmed.startFrame = 17;
     confirmed.endFrame = 5;
-    BatchRun run(*engine, optionsFormat, confirmed);
+    BatchRun run(*engine, kOptionsFormat, confirmed);
     BatchJob first = job("lying.kps");
     first.outputDirectory = dir.path().string();
     first.outputName = "lying.out";
     BatchJob second = job("scene.kps");
-    second.frames = jobFrames / 2;
+    second.frames = kJobFrames / 2;
     second.outputDirectory = dir.path().string();
     second.outputName = "ball.out";
 
@@ -536,7 +536,7 @@ TEST_F(BatchRunTest, EachJobExportsWithTheConfirmedOptionsOverItsOwnRange)
     run.finish();
 
     ASSERT_EQ(2u, optionsNotes().size());
-    const std::pair<std::string, int> jobs[] = {{file("lying1.out"), jobFrames}, {file("ball1.out"), jobFrames / 2}};
+    const std::pair<std::string, int> jobs[] = {{file("lying1.out"), kJobFrames}, {file("ball1.out"), kJobFrames / 2}};
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(jobs[i].first);
         IOOptions expected = confirmed;
@@ -551,9 +551,9 @@ TEST_F(BatchRunTest, WithoutConfirmedOptionsAJobExportsTheDefaultsOverItsRange)
 {
     registerOptionsFormat();
     optionsNotes().clear();
-    BatchRun run(*engine, optionsFormat);
+    BatchRun run(*engine, kOptionsFormat);
     BatchJob only = job("lying.kps");
-    only.frames = jobFrames / 3;
+    only.frames = kJobFrames / 3;
     only.outputDirectory = dir.path().string();
     only.outputName = "lying.out";
 
@@ -561,7 +561,7 @@ TEST_F(BatchRunTest, WithoutConfirmedOptionsAJobExportsTheDefaultsOverItsRange)
 
     ASSERT_EQ(1u, optionsNotes().size());
     IOOptions expected;
-    expected.endFrame = jobFrames / 3;
+    expected.endFrame = kJobFrames / 3;
     EXPECT_EQ(expected, optionsNotes()[0].options);
 }
 

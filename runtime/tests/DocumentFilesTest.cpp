@@ -58,8 +58,8 @@ protected:
     }
     FileProject::File& sceneEntry()
     {
-        return FileProject::getInstance().findFile(FileProject::PROJECT_FILES, OrvSEngine::sceneProjectFileType,
-                                                   OrvSEngine::sceneProjectFileName);
+        return FileProject::getInstance().findFile(FileProject::PROJECT_FILES, OrvSEngine::kSceneProjectFileType,
+                                                   OrvSEngine::kSceneProjectFileName);
     }
     std::string description() { return FileProject::getInstance().getDescription(); }
     bool sceneHas(const std::string& character)

@@ -25,8 +25,8 @@ using QXData::GraphEntryData;
 
 namespace {
 
-constexpr auto& colors = GraphEngineData::colorTable;
-constexpr const char* declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr auto& kColors = GraphEngineData::kColorTable;
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 class GraphEngineDataTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
     static std::string render(const GraphEngineData& settings)
     {
         AdvXMLParser::Document document("Scene");
-        settings.saveToXML(document.getRootElement().addElement(GraphEngineData::elementName));
+        settings.saveToXML(document.getRootElement().addElement(GraphEngineData::kElementName));
         std::string text;
         XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
         document.write(formatter);
@@ -48,7 +48,7 @@ protected:
     static void load(GraphEngineData& settings, const std::string& text)
     {
         std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
-        settings.loadFromXML(document->getRootElement().getElement(GraphEngineData::elementName));
+        settings.loadFromXML(document->getRootElement().getElement(GraphEngineData::kElementName));
     }
 
     static std::vector<std::string> expressions(const GraphEngineData& settings)
@@ -171,12 +171,12 @@ TEST_F(GraphEngineDataTest, ColoursFollowTheTableAndReuseTheFirstFreeOneAfterARe
     CommandHistory history;
     for (const char* text : {"one", "two", "three"})
         settings.addEntry(text);
-    EXPECT_EQ(entryColors(settings), (std::vector<int>{colors[0], colors[1], colors[2]}));
+    EXPECT_EQ(entryColors(settings), (std::vector<int>{kColors[0], kColors[1], kColors[2]}));
 
     history.submit(settings.createRemoveEntryCommand(settings.getEntries().at(0)));
     settings.addEntry("four");
     // table[2] is taken by "three": the first free colour is table[0].
-    EXPECT_EQ(entryColors(settings), (std::vector<int>{colors[1], colors[2], colors[0]}));
+    EXPECT_EQ(entryColors(settings), (std::vector<int>{kColors[1], kColors[2], kColors[0]}));
 }
 
 TEST_F(GraphEngineDataTest, AllTwelveColoursUsedKeepsTheCandidate)
@@ -186,8 +186,8 @@ TEST_F(GraphEngineDataTest, AllTwelveColoursUsedKeepsTheCandidate)
     const std::vector<int> list = entryColors(settings);
     ASSERT_EQ(list.size(), 13u);
     for (std::size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(list[i], colors[i]);
-    EXPECT_EQ(list[12], colors[0]);
+        EXPECT_EQ(list[i], kColors[i]);
+    EXPECT_EQ(list[12], kColors[0]);
 }
 
 TEST_F(GraphEngineDataTest, AddingAndRemovingEntriesIsUndoneAndRedone)
@@ -201,7 +201,7 @@ TEST_F(GraphEngineDataTest, AddingAndRemovingEntriesIsUndoneAndRedone)
     ASSERT_EQ(settings.getEntryCount(), 3u);
     GraphEntryData* added = settings.getEntries().at(1);
     EXPECT_EQ(added->getExpression(), "");
-    EXPECT_EQ(added->getColor(), colors[2]);
+    EXPECT_EQ(added->getColor(), kColors[2]);
     EXPECT_EQ(history.getUndoDescriptions().back(), "Add GraphEntryData");
 
     history.submit(settings.createRemoveEntryCommand(first));
@@ -232,20 +232,20 @@ TEST_F(GraphEngineDataTest, TheThreePropertiesAreReadAndWrittenByIdentifier)
     color.setInt(0x123456);
     ExprParser::ValuePtr active;
     active.setBool(false);
-    EXPECT_TRUE(entry.setPropertyValue(GraphEntryData::expressionPropertyId, text));
-    EXPECT_TRUE(entry.setPropertyValue(GraphEntryData::colorPropertyId, color));
-    EXPECT_TRUE(entry.setPropertyValue(GraphEntryData::activePropertyId, active));
-    EXPECT_FALSE(entry.setPropertyValue(GraphEntryData::activePropertyId + 1, active));
+    EXPECT_TRUE(entry.setPropertyValue(GraphEntryData::kExpressionPropertyId, text));
+    EXPECT_TRUE(entry.setPropertyValue(GraphEntryData::kColorPropertyId, color));
+    EXPECT_TRUE(entry.setPropertyValue(GraphEntryData::kActivePropertyId, active));
+    EXPECT_FALSE(entry.setPropertyValue(GraphEntryData::kActivePropertyId + 1, active));
     EXPECT_EQ(entry.getExpression(), "2 * 3");
     EXPECT_TRUE(entry.isFunctionOfX());
     EXPECT_EQ(entry.getColor(), 0x123456);
     EXPECT_FALSE(entry.isActive());
 
     std::string read;
-    ExprParser::ValuePtr value = GraphEntryData::getPropertyValue(entry, GraphEntryData::expressionPropertyId);
+    ExprParser::ValuePtr value = GraphEntryData::getPropertyValue(entry, GraphEntryData::kExpressionPropertyId);
     EXPECT_EQ(value.getString(read), "2 * 3");
     // Any other identifier has no property: the null value.
-    EXPECT_EQ(GraphEntryData::getPropertyValue(entry, GraphEntryData::expressionPropertyId - 1).getType(),
+    EXPECT_EQ(GraphEntryData::getPropertyValue(entry, GraphEntryData::kExpressionPropertyId - 1).getType(),
               ExprParser::ValuePtr().getType());
 }
 
@@ -281,25 +281,25 @@ TEST_F(GraphEngineDataTest, ThePropertyTreeListsTheEntriesWithTheirPropertiesAnd
     const PropertyIterator list = settings.getPropertyIterator();
     ASSERT_TRUE(list.isSequence());
     // The editor finds it as the settings' child list.
-    EXPECT_EQ(PropertyIterator(&settings).getChildByName(GraphEngineData::entriesElementName), list);
+    EXPECT_EQ(PropertyIterator(&settings).getChildByName(GraphEngineData::kEntriesElementName), list);
     std::vector<PropertyIterator> entries = walk(list);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(textOf(entries[0].getValue(GraphEntryData::expressionPropertyId)), "one");
-    EXPECT_EQ(entries[1].getValue(GraphEntryData::colorPropertyId).getType()->getInt(
-                  entries[1].getValue(GraphEntryData::colorPropertyId)),
-              colors[1]);
-    EXPECT_TRUE(ExprParser::isNullValue(entries[0].getValue(GraphEntryData::activePropertyId + 1)));
+    EXPECT_EQ(textOf(entries[0].getValue(GraphEntryData::kExpressionPropertyId)), "one");
+    EXPECT_EQ(entries[1].getValue(GraphEntryData::kColorPropertyId).getType()->getInt(
+                  entries[1].getValue(GraphEntryData::kColorPropertyId)),
+              kColors[1]);
+    EXPECT_TRUE(ExprParser::isNullValue(entries[0].getValue(GraphEntryData::kActivePropertyId + 1)));
 
     // A new default entry after the first one, with the next colour.
     const PropertyIterator added = list.addElement(nullptr, entries[0], nullptr, &settings);
     EXPECT_EQ(expressions(settings), (std::vector<std::string>{"one", "", "two"}));
     ASSERT_FALSE(added.isNull());
     EXPECT_EQ(added, walk(list)[1]);
-    EXPECT_EQ(settings.getEntries().at(1)->getColor(), colors[2]);
+    EXPECT_EQ(settings.getEntries().at(1)->getColor(), kColors[2]);
     EXPECT_EQ(history.getUndoDescriptions().back(), "Add GraphEntryData");
 
     // The editor writes through the handle, with undo.
-    ExprParser::ValuePtr property = added.getValue(GraphEntryData::expressionPropertyId);
+    ExprParser::ValuePtr property = added.getValue(GraphEntryData::kExpressionPropertyId);
     ExprParser::ValuePtr before;
     property.getValue(before);
     ExprParser::ValuePtr after;
@@ -380,14 +380,14 @@ TEST_F(GraphEngineDataTest, TheEightNamesReadAndWriteTheSettingsForScriptsAndThe
 TEST_F(GraphEngineDataTest, GraphViewRoundTripsByteExact)
 {
     const std::string texts[] = {
-        std::string(declaration) +
+        std::string(kDeclaration) +
             "<Scene>\n\t<GraphView updateSynchronously=\"true\">\n\t\t<GraphEntries>\n"
             "\t\t\t<GraphEntryData expression=\"a.v &lt; 2\" color=\"255\" isActive=\"true\" "
             "attachedToFrameBuffer=\"true\"/>\n"
             "\t\t\t<GraphEntryData expression=\"BestFitness\" color=\"16711680\" isActive=\"false\" "
             "attachedToFrameBuffer=\"false\"/>\n"
             "\t\t</GraphEntries>\n\t</GraphView>\n</Scene>",
-        std::string(declaration) + "<Scene>\n\t<GraphView updateSynchronously=\"false\"/>\n</Scene>",
+        std::string(kDeclaration) + "<Scene>\n\t<GraphView updateSynchronously=\"false\"/>\n</Scene>",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -402,7 +402,7 @@ TEST_F(GraphEngineDataTest, SettingsWithoutEntriesWriteOnlyTheFlag)
     settings.setUpdateSynchronously(false);
     settings.setRanges(1, 2, 3, 4);
     EXPECT_EQ(render(settings),
-              std::string(declaration) + "<Scene>\n\t<GraphView updateSynchronously=\"false\"/>\n</Scene>");
+              std::string(kDeclaration) + "<Scene>\n\t<GraphView updateSynchronously=\"false\"/>\n</Scene>");
 }
 
 TEST_F(GraphEngineDataTest, LoadingReplacesTheEntriesAndKeepsRangesAndSkipsOtherChildren)

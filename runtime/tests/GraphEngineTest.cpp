@@ -272,7 +272,7 @@ TEST_F(GraphEngineTest, TheScriptNameXReadsThePlotVariable)
 
 TEST_F(GraphEngineTest, StartProfilerStartsTheProgramWideProfileWithTheFourSections)
 {
-    GraphEngine::startProfiler(GraphEngine::profilerFileName);
+    GraphEngine::startProfiler(GraphEngine::kProfilerFileName);
     SectionTimingProfile& profile = SectionTimingProfile::getInstance();
     EXPECT_TRUE(profile.isStarted());
     EXPECT_EQ(profile.getSectionNames(),

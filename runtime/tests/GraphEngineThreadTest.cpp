@@ -24,7 +24,7 @@ using QXData::GraphEntryData;
 namespace {
 
 // A scene's graph settings with two sampled entries over the probes.
-const char* const sceneText = "<Scene><GraphView updateSynchronously=\"true\"><GraphEntries>"
+const char* const kSceneText = "<Scene><GraphView updateSynchronously=\"true\"><GraphEntries>"
                               "<GraphEntryData expression=\"a.v\" isActive=\"true\"/>"
                               "<GraphEntryData expression=\"b.v * 2\" isActive=\"true\"/>"
                               "</GraphEntries></GraphView></Scene>";
@@ -52,7 +52,7 @@ public:
     bool waitForSteps(int more)
     {
         const int target = m_steps + more;
-        const auto deadline = std::chrono::steady_clock::now() + runtimetest::timeOut;
+        const auto deadline = std::chrono::steady_clock::now() + runtimetest::kTimeOut;
         while (m_steps < target) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -79,8 +79,8 @@ protected:
 
     void loadScene()
     {
-        std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(sceneText);
-        settings.loadFromXML(document->getRootElement().getElement(GraphEngineData::elementName));
+        std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(kSceneText);
+        settings.loadFromXML(document->getRootElement().getElement(GraphEngineData::kElementName));
     }
 
     graphtest::ProbeScope probes;
@@ -156,7 +156,7 @@ TEST_F(GraphEngineThreadTest, EntriesAddedAndRemovedThroughThePropertyTreeWhileA
         // The editor recolours it. (Its text is not rewritten here: compiling
         // an expression uses the expression language's process-wide symbol
         // context, which the sampler's resets use too.)
-        ExprParser::ValuePtr property = walk.first.getValue(GraphEntryData::colorPropertyId);
+        ExprParser::ValuePtr property = walk.first.getValue(GraphEntryData::kColorPropertyId);
         ExprParser::ValuePtr before;
         property.getValue(before);
         ExprParser::ValuePtr after;

@@ -19,7 +19,7 @@ using runtimetest::TestRenderer;
 
 namespace {
 
-const std::string shots = "/work/out/shots";
+const std::string kShots = "/work/out/shots";
 
 // A project whose image exports are "shots" and "slashed" (a folder that
 // ends in a separator).
@@ -29,7 +29,7 @@ protected:
     {
         project.loadFromString("<Project><Exports>"
                                "<File type=\"ImageExport\" name=\"shots\" path=\"" +
-                               shots +
+                               kShots +
                                "\"/>"
                                "<File type=\"ImageExport\" name=\"slashed\" path=\"/work/out/slashed/\"/>"
                                "</Exports></Project>");
@@ -59,7 +59,7 @@ TEST_F(ImageExporterTest, ReadsItsElement)
     load("<ExportImages enabled=\"true\" path=\"shots\" frameRate=\"12.5\">"
          "<StartFrame>10</StartFrame><NumFrames>5</NumFrames><HRes>320</HRes><VRes>240</VRes></ExportImages>");
     EXPECT_TRUE(exporter.isEnabled());
-    EXPECT_EQ(shots, exporter.getDestination());
+    EXPECT_EQ(kShots, exporter.getDestination());
     EXPECT_FLOAT_EQ(12.5f, exporter.getFrameRate());
     EXPECT_EQ(10, exporter.getStartFrame());
     EXPECT_EQ(15, exporter.getEndFrame()) << "the end frame, not a count";
@@ -95,14 +95,14 @@ TEST_F(ImageExporterTest, TicksWriteTheFramesInTheirRangeAndCountEveryTick)
     };
     const Case table[] = {
         {"start 0, no frames: one file", "path=\"shots\"><StartFrame>0</StartFrame><NumFrames>0</NumFrames>", 3,
-         {"write 0x0 " + shots + "/0000.bmp"}, 3},
+         {"write 0x0 " + kShots + "/0000.bmp"}, 3},
         {"start 1, two frames", "path=\"shots\"><StartFrame>1</StartFrame><NumFrames>2</NumFrames>", 5,
-         {"write 0x0 " + shots + "/0001.bmp", "write 0x0 " + shots + "/0002.bmp",
-          "write 0x0 " + shots + "/0003.bmp"},
+         {"write 0x0 " + kShots + "/0001.bmp", "write 0x0 " + kShots + "/0002.bmp",
+          "write 0x0 " + kShots + "/0003.bmp"},
          5},
         {"a negative start writes from the first tick",
          "path=\"shots\"><StartFrame>-4</StartFrame><NumFrames>5</NumFrames><HRes>8</HRes><VRes>6</VRes>", 3,
-         {"write 8x6 " + shots + "/0000.bmp", "write 8x6 " + shots + "/0001.bmp"}, 3},
+         {"write 8x6 " + kShots + "/0000.bmp", "write 8x6 " + kShots + "/0001.bmp"}, 3},
         {"a folder ending in a separator gets no second one",
          "path=\"slashed\"><StartFrame>0</StartFrame><NumFrames>0</NumFrames>", 1,
          {"write 0x0 /work/out/slashed/0000.bmp"}, 1},
@@ -122,7 +122,7 @@ TEST_F(ImageExporterTest, CountersOfFiveDigitsKeepThemAll)
 {
     load("<ExportImages enabled=\"true\" path=\"shots\"><StartFrame>10000</StartFrame></ExportImages>");
     exporter.setRenderer(&renderer);
-    EXPECT_EQ((std::vector<std::string>{"write 0x0 " + shots + "/10000.bmp"}), written(10001));
+    EXPECT_EQ((std::vector<std::string>{"write 0x0 " + kShots + "/10000.bmp"}), written(10001));
 }
 
 TEST_F(ImageExporterTest, WithoutCaptureOrRendererNothingIsWrittenOrCounted)
@@ -144,7 +144,7 @@ TEST_F(ImageExporterTest, WithoutCaptureOrRendererNothingIsWrittenOrCounted)
 TEST(ImageExporterEngineTest, ARunExportsAtTheExportersRateFromACounterResetByThePreparation)
 {
     FileProject project;
-    project.loadFromString("<Project><Exports><File type=\"ImageExport\" name=\"shots\" path=\"" + shots +
+    project.loadFromString("<Project><Exports><File type=\"ImageExport\" name=\"shots\" path=\"" + kShots +
                            "\"/></Exports></Project>");
     TestRenderer renderer;
     runtimetest::StarterScope starter(renderer);
@@ -157,7 +157,7 @@ TEST(ImageExporterEngineTest, ARunExportsAtTheExportersRateFromACounterResetByTh
 
     engine.setTimerRate(120);
     engine.runTicks(8);
-    EXPECT_EQ((std::vector<std::string>{"write 0x0 " + shots + "/0000.bmp", "write 0x0 " + shots + "/0001.bmp"}),
+    EXPECT_EQ((std::vector<std::string>{"write 0x0 " + kShots + "/0000.bmp", "write 0x0 " + kShots + "/0001.bmp"}),
               renderer.journal.entries());
     engine.returnToEditing();
     engine.runTicks(4);

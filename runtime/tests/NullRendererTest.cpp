@@ -15,7 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto timeOut = 10s;
+constexpr auto kTimeOut = 10s;
 
 // Every query of the null renderer with the answer it must give: neutral
 // values, except the three that answer true.
@@ -117,7 +117,7 @@ TEST(NullRendererTest, BeginGLAndAcquireContextTakeNoLock)
     r.acquireContext();
     r.beginGL();
     auto other = std::async(std::launch::async, [&] { RendererLock lock(r); });
-    EXPECT_EQ(std::future_status::ready, other.wait_for(timeOut));
+    EXPECT_EQ(std::future_status::ready, other.wait_for(kTimeOut));
     r.endGL();
     r.releaseContext();
 }

@@ -356,7 +356,7 @@ TEST_F(OrvSEngineEditingTest, DeleteAllEventsIsOneStepAndAlwaysStopsAndAsksForAS
             continue;
         }
         EXPECT_EQ(before + 1, undoCount());
-        EXPECT_EQ(OrvSEngine::deleteAllEventsMacro, history().getUndoDescriptions().back());
+        EXPECT_EQ(OrvSEngine::kDeleteAllEventsMacro, history().getUndoDescriptions().back());
         engine->undo();
         EXPECT_EQ(static_cast<size_t>(events), scene().getEvents().size());
         engine->redo();
@@ -383,7 +383,7 @@ TEST_F(OrvSEngineEditingTest, TrackDeletionTakesOnlyTheCharactersEventsOfExactly
     engine->deleteCharacterTrackEvents(&ball(), 1);
 
     EXPECT_EQ(before + 1, undoCount());
-    EXPECT_EQ(OrvSEngine::deleteTrackEventsMacro, history().getUndoDescriptions().back());
+    EXPECT_EQ(OrvSEngine::kDeleteTrackEventsMacro, history().getUndoDescriptions().back());
     for (const auto& [event, deleted] : made) {
         bool listed = false;
         for (const auto& kept : scene().getEvents())
@@ -468,8 +468,8 @@ TEST_F(OrvSEngineEditingTest, SelectByNameOfWhatIsNoPropertySourceSelectsNothing
 {
     // The graph engine is a symbol source scripts reach, not a property
     // source; the other name resolves to nothing.
-    ASSERT_NE(nullptr, runtime().getWorld()->getChildSymbol(GraphEngine::scriptName));
-    for (const char* name : {GraphEngine::scriptName, "NoSuchObject"}) {
+    ASSERT_NE(nullptr, runtime().getWorld()->getChildSymbol(GraphEngine::kScriptName));
+    for (const char* name : {GraphEngine::kScriptName, "NoSuchObject"}) {
         SCOPED_TRACE(name);
         engine->selectByName(name);
         EXPECT_TRUE(selection().calls.empty());
@@ -677,12 +677,12 @@ TEST_F(OrvSEngineEditingTest, MirrorNeedsAnEditedCharacterAndIsOneMirrorToolStep
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = undoCount();
-        renderer.modeInput.current = OrvSModes::DefaultImplementation::cameraTool;
+        renderer.modeInput.current = OrvSModes::DefaultImplementation::kCameraTool;
         EXPECT_TRUE(c.call(*engine));
         EXPECT_EQ(before + 1, undoCount());
-        EXPECT_EQ(MirrorTool::macroName, history().getUndoDescriptions().back());
+        EXPECT_EQ(MirrorTool::kMacroName, history().getUndoDescriptions().back());
         // The selection tool was made current first.
-        EXPECT_EQ(OrvSModes::DefaultImplementation::selectionTool, renderer.modeInput.current);
+        EXPECT_EQ(OrvSModes::DefaultImplementation::kSelectionTool, renderer.modeInput.current);
     }
 }
 
@@ -712,7 +712,7 @@ TEST_F(OrvSEngineEditingTest, MirrorReflectsThePairedSideInOneStepThatUndoes)
     ASSERT_TRUE(engine->mirrorLeftToRight());
 
     ASSERT_EQ(1, undoCount());
-    EXPECT_EQ(MirrorTool::macroName, history().getUndoDescriptions().back());
+    EXPECT_EQ(MirrorTool::kMacroName, history().getUndoDescriptions().back());
     EXPECT_FLOAT_EQ(-1.5f, worldOf(right, 0));
     EXPECT_FLOAT_EQ(0.25f, worldOf(right, 1));
     EXPECT_FLOAT_EQ(1.5f, worldOf(left, 0));
@@ -745,9 +745,9 @@ TEST_F(OrvSEngineEditingTest, TheActiveEditCharacterReachesTheToolsOnlyWhileEdit
     for (bool select : {true, false}) {
         SCOPED_TRACE(select);
         tools.journal.clear();
-        renderer.modeInput.current = OrvSModes::DefaultImplementation::cameraTool;
+        renderer.modeInput.current = OrvSModes::DefaultImplementation::kCameraTool;
         engine->setActiveEditCharacter(0, select);
-        EXPECT_EQ(OrvSModes::DefaultImplementation::selectionTool, renderer.modeInput.current);
+        EXPECT_EQ(OrvSModes::DefaultImplementation::kSelectionTool, renderer.modeInput.current);
         const std::vector<Renderable*> expected =
             select ? std::vector<Renderable*>{shown} : std::vector<Renderable*>{};
         EXPECT_EQ((std::vector<std::string>{"clear pose selection", "edited character",
@@ -779,8 +779,8 @@ TEST_F(OrvSEngineEditingTest, SwitchingTheActiveEditCharacterAlternatesBetweenTh
         QXData::CharacterEditContext& context;
         ~Leave() { context.clear(); }
     } leave{context};
-    ASSERT_EQ(added, context.getCharacter(QXData::CharacterEditContext::simulationMember));
-    ASSERT_EQ(&ball(), context.getCharacter(QXData::CharacterEditContext::referenceMember));
+    ASSERT_EQ(added, context.getCharacter(QXData::CharacterEditContext::kSimulationMember));
+    ASSERT_EQ(&ball(), context.getCharacter(QXData::CharacterEditContext::kReferenceMember));
     ASSERT_EQ(added, context.getCurrent());
 
     for (QXData::CharacterData* expected : {&ball(), added, &ball()}) {

@@ -47,7 +47,7 @@ private:
 // A command that only needs to stand in the history.
 class MarkCommand : public Command {
 public:
-    MarkCommand() : Command(Undoable) {}
+    MarkCommand() : Command(kUndoable) {}
     void execute() override {}
     void undo() override {}
     std::string getDescription() const override { return "mark"; }
@@ -126,8 +126,8 @@ TEST_F(OrvSEngineTest, TheFrameBufferEventReachesItsListenersFromTheJointsInterf
     engine.addEventListener(OrvSEngine::FrameBuffer, &listener);
 
     EXPECT_EQ(engine.getEventDispatcher(OrvSEngine::FrameBuffer),
-              EngineEvents::dispatcherOf(EngineEvents::frameBufferEvent));
-    EngineEvents::fire(EngineEvents::frameBufferEvent, 0);
+              EngineEvents::dispatcherOf(EngineEvents::kFrameBufferEvent));
+    EngineEvents::fire(EngineEvents::kFrameBufferEvent, 0);
     EXPECT_EQ((std::vector<std::string>{"frame buffer 0"}), journal.entries());
 
     engine.getRuntimeEngine()->setTimeZoomFactor(2.0f);
@@ -156,7 +156,7 @@ TEST_F(OrvSEngineTest, ALoadBringsTheRuntimeUpAndASecondKeepsTheViewManager)
     RuntimeEngine& runtime = *engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
     EXPECT_EQ(&engine.getGraphSettings(), world.getScene().getGraphData());
-    EXPECT_EQ(&engine.getGraphEngine(), world.getChildSymbol(GraphEngine::scriptName));
+    EXPECT_EQ(&engine.getGraphEngine(), world.getChildSymbol(GraphEngine::kScriptName));
     EXPECT_EQ(static_cast<int>(world.getCharacters().size()), CharacterCounter::get());
     EXPECT_EQ(2, CharacterCounter::get());
     EXPECT_TRUE(runtime.isStrobeThreadRunning());

@@ -62,10 +62,10 @@ protected:
         engine = fixture.engine.get();
         frames = engine->getFrameBuffer();
         frames->registerPReal(&stamp);
-        engine->runTicks(recordedTicks);
+        engine->runTicks(kRecordedTicks);
     }
 
-    static constexpr int recordedTicks = 20;
+    static constexpr int kRecordedTicks = 20;
     Journal journal;
     ToolEngineScope tools;
     EngineFixture fixture;

@@ -119,7 +119,7 @@ TEST_F(RuntimeEngineRunTest, TimerRunsAsATableOfRates)
 
         EXPECT_EQ(c.events, log.text());
         EXPECT_EQ(c.backToBack, log.tickThread.load() == std::this_thread::get_id());
-        EXPECT_EQ(c.timerRate > RuntimeEngine::maxTimerRate ? RuntimeEngine::maxTimerRate : int(c.timerRate),
+        EXPECT_EQ(c.timerRate > RuntimeEngine::kMaxTimerRate ? RuntimeEngine::kMaxTimerRate : int(c.timerRate),
                   engine->getTimerRate());
         std::vector<int> steps;
         for (std::size_t i = 1; i < visible.size(); ++i)
@@ -180,7 +180,7 @@ TEST_F(RuntimeEngineRunTest, ARunAfterStopContinuesRecordingAndOneAfterReturnToE
     EventLog log(*engine);
     engine->runTicks(4);
     EXPECT_EQ('r', log.text().front()) << "the run was rewound first";
-    EXPECT_EQ(FrameBuffer::FirstRecordedFrame + 2, recordFrame()) << "recorded again after frame 1";
+    EXPECT_EQ(FrameBuffer::kFirstRecordedFrame + 2, recordFrame()) << "recorded again after frame 1";
     EXPECT_LT(recordFrame(), afterFirst + 2);
 }
 
@@ -192,7 +192,7 @@ TEST_F(RuntimeEngineRunTest, RewindingBuildsTheWorldForSimulationOnFrameOne)
     EXPECT_TRUE(engine->isPrepared());
     EXPECT_EQ(0, engine->getTickCount());
     EXPECT_EQ("r", log.text());
-    EXPECT_LE(recordFrame(), FrameBuffer::FirstRecordedFrame);
+    EXPECT_LE(recordFrame(), FrameBuffer::kFirstRecordedFrame);
 
     engine->returnToEditing();
     EXPECT_EQ(World::PREPARED, engine->getWorld()->getSimulationState());
@@ -205,7 +205,7 @@ TEST_F(RuntimeEngineRunTest, AWorldThatCannotReturnToEditingIsReportedAndTheEngi
     testing::internal::CaptureStdout();
     engine->returnToEditing();
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(0u, printed.rfind(RuntimeEngine::graphicsErrorLine, 0)) << printed;
+    EXPECT_EQ(0u, printed.rfind(RuntimeEngine::kGraphicsErrorLine, 0)) << printed;
     EXPECT_FALSE(engine->isPrepared());
     EXPECT_FALSE(engine->isRunning());
 }
@@ -217,7 +217,7 @@ TEST_F(RuntimeEngineRunTest, ClearingTheRecordingKeepsFramesZeroAndOne)
     ASSERT_GT(engine->getFrameBuffer()->getNumFrames(), 2);
     engine->clearRecording();
     EXPECT_EQ(2, engine->getFrameBuffer()->getNumFrames());
-    EXPECT_EQ(FrameBuffer::FirstRecordedFrame, recordFrame());
+    EXPECT_EQ(FrameBuffer::kFirstRecordedFrame, recordFrame());
     const RuntimeEngine::FrameIndices indices = engine->getFrameIndices();
     EXPECT_EQ(0, indices.playbackStartIndex);
     EXPECT_EQ(0, indices.playbackEndIndex);

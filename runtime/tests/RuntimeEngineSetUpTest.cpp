@@ -144,7 +144,7 @@ TEST(RuntimeEngineSetUpTest, ResetReturnsCountersFlagsIndicesAndStrobeSettings)
     EXPECT_EQ(0, indices.currentFrameIndex);
     EXPECT_EQ(0, indices.lastFrameIndex);
     const StrobeSettings strobe = engine.getStrobeSettings();
-    EXPECT_EQ(StrobeSettings::defaultInterval, strobe.interval);
+    EXPECT_EQ(StrobeSettings::kDefaultInterval, strobe.interval);
     EXPECT_EQ(0u, strobe.range);
     EXPECT_TRUE(strobe.enabled);
 }

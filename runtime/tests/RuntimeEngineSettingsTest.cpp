@@ -152,8 +152,8 @@ TEST_F(SettingsFileTest, TheSceneSettingsComeFirstAndTheOlderLayoutFillsIn)
          "</Scene>",
          30.0f, 0, 10, 10, true},
         {"an older range without attributes", withRate,
-         "<Scene><RuntimeParams><Playback/></RuntimeParams></Scene>", 30.0f, 0, RuntimeEngine::olderPlaybackStart,
-         RuntimeEngine::olderPlaybackEnd, false},
+         "<Scene><RuntimeParams><Playback/></RuntimeParams></Scene>", 30.0f, 0, RuntimeEngine::kOlderPlaybackStart,
+         RuntimeEngine::kOlderPlaybackEnd, false},
         {"no RuntimeParams", withRate, "<Scene/>", 30.0f, 0, 3, 7, true},
     };
     for (const Case& c : cases) {
@@ -193,10 +193,10 @@ TEST_F(SettingsTest, TheEngineViewsItselfAsItsImageExporterAndAnswersItsSourceNu
         PropertySource* viewed;
     };
     const Case cases[] = {
-        {RuntimeEngine::imageExporterTypeNumber, &engine->getImageExporter()},
+        {RuntimeEngine::kImageExporterTypeNumber, &engine->getImageExporter()},
         {0, nullptr},
         {34, nullptr},
-        {RuntimeEngine::runtimeEngineSourceNumber, nullptr},
+        {RuntimeEngine::kRuntimeEngineSourceNumber, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeNumber);
@@ -206,10 +206,10 @@ TEST_F(SettingsTest, TheEngineViewsItselfAsItsImageExporterAndAnswersItsSourceNu
             EXPECT_EQ(view.getPropertySource(), c.viewed);
         }
     }
-    EXPECT_EQ(source.getPropertySourceNumber(7), RuntimeEngine::runtimeEngineSourceNumber);
+    EXPECT_EQ(source.getPropertySourceNumber(7), RuntimeEngine::kRuntimeEngineSourceNumber);
     PropertySource plain;
     EXPECT_EQ(plain.getPropertySourceNumber(7), 7);
-    EXPECT_TRUE(plain.getAsType(RuntimeEngine::imageExporterTypeNumber).isNull());
+    EXPECT_TRUE(plain.getAsType(RuntimeEngine::kImageExporterTypeNumber).isNull());
 }
 
 } // namespace

@@ -34,7 +34,7 @@ protected:
         engine = fixture.engine.get();
         frames = engine->getFrameBuffer();
         // Back to back: the recording needs no timer.
-        engine->setTimerRate(RuntimeEngine::maxTimerRate);
+        engine->setTimerRate(RuntimeEngine::kMaxTimerRate);
         engine->runTicks(200);
         engine->setNumTicksToRun(0);
     }

@@ -12,7 +12,7 @@
 #include <string>
 
 using runtimetest::EventLog;
-using runtimetest::timeOut;
+using runtimetest::kTimeOut;
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(RuntimeEngineThreadTest, AStopFromAnotherThreadEndsATimerRun)
     ASSERT_TRUE(log.waitFor([&] { return count(log.text(), 't') >= 3; }));
 
     auto stopped = std::async(std::launch::async, [&] { engine->stop(); });
-    ASSERT_EQ(std::future_status::ready, stopped.wait_for(timeOut));
+    ASSERT_EQ(std::future_status::ready, stopped.wait_for(kTimeOut));
     EXPECT_FALSE(engine->isRunning());
     EXPECT_FALSE(engine->isSimulating());
     EXPECT_EQ(1, log.stops.load());
@@ -68,7 +68,7 @@ TEST_F(RuntimeEngineThreadTest, ABlockingTimerRunReturnsWhenAnotherThreadStopsIt
     auto run = std::async(std::launch::async, [&] { engine->runSimulation(true); });
     ASSERT_TRUE(log.waitFor([&] { return count(log.text(), 't') >= 2; }));
     engine->stop();
-    ASSERT_EQ(std::future_status::ready, run.wait_for(timeOut));
+    ASSERT_EQ(std::future_status::ready, run.wait_for(kTimeOut));
     EXPECT_EQ(1, log.stops.load());
 }
 
@@ -81,7 +81,7 @@ TEST_F(RuntimeEngineThreadTest, ABackToBackRunEndsWhenAnotherThreadStopsIt)
     auto run = std::async(std::launch::async, [&] { engine->runSimulation(true); });
     ASSERT_TRUE(log.waitFor([&] { return count(log.text(), 't') >= 2; }));
     engine->stop();
-    ASSERT_EQ(std::future_status::ready, run.wait_for(timeOut));
+    ASSERT_EQ(std::future_status::ready, run.wait_for(kTimeOut));
     EXPECT_LT(engine->getTickCount(), 1000000);
 }
 
@@ -107,7 +107,7 @@ TEST_F(RuntimeEngineThreadTest, TicksOnASecondThreadWaitForThePosingStepsOfAPose
         CriticalSection::Scope engineLock(getEngineLock());
         engine->getPhysicsAdapter().stepCollisionOnly();
     }
-    ASSERT_EQ(std::future_status::ready, ticking.wait_for(timeOut));
+    ASSERT_EQ(std::future_status::ready, ticking.wait_for(kTimeOut));
     EXPECT_EQ(20, engine->getTickCount());
 
     engine->stop();

@@ -25,7 +25,7 @@ namespace runtimetest {
 
 using namespace std::chrono_literals;
 // Every wait of a test gives up after this long.
-constexpr auto timeOut = 20s;
+constexpr auto kTimeOut = 20s;
 
 // How often the test program's registration routine ran.
 inline std::atomic<int>& registrationRuns()
@@ -107,7 +107,7 @@ public:
     bool waitFor(const std::function<bool()>& condition)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        return m_changed.wait_for(guard, timeOut, [&] {
+        return m_changed.wait_for(guard, kTimeOut, [&] {
             guard.unlock();
             const bool met = condition();
             guard.lock();

@@ -40,8 +40,8 @@ TEST(ShippedConfigurationTest, TheShippedConfigurationsStartNewDocumentsAndOpenA
     EXPECT_TRUE(engine.getRuntimeEngine()->getWorld()->getScene().getCharacters().contains("Ball"));
     EXPECT_EQ((dir / "ball.kps").string(),
               FileProject::getInstance()
-                  .findFile(FileProject::PROJECT_FILES, OrvSEngine::sceneProjectFileType,
-                            OrvSEngine::sceneProjectFileName)
+                  .findFile(FileProject::PROJECT_FILES, OrvSEngine::kSceneProjectFileType,
+                            OrvSEngine::kSceneProjectFileName)
                   .path);
 
     engine.newCharacterEditingDocument();

@@ -25,8 +25,8 @@ namespace {
 TEST(ShippedDataTest, AnEngineOverTheSystemProjectFindsItsSchemaTableAndPreferences)
 {
     runtimetest::installRegistration();
-    ASSERT_TRUE(FileProject::getInstance().findFileInProject(FileProject::IMPORTS, OrvSEngine::schemaImportType,
-                                                             OrvSEngine::schemaImportName) == nullptr);
+    ASSERT_TRUE(FileProject::getInstance().findFileInProject(FileProject::IMPORTS, OrvSEngine::kSchemaImportType,
+                                                             OrvSEngine::kSchemaImportName) == nullptr);
     const std::filesystem::path data = platform::os::SuiteFolders::find().data;
     {
         OrvSEngine engine;
@@ -45,7 +45,7 @@ TEST(ShippedDataTest, AnEngineOverTheSystemProjectFindsItsSchemaTableAndPreferen
 // A read-only folder stops only an unprivileged process: the case runs in a
 // child that gives up root (as nobody), for which the build tree's data/ is
 // read-only, and reports through its exit status.
-constexpr uid_t nobodyId = 65534;
+constexpr uid_t kNobodyId = 65534;
 
 #define CHILD_CHECK(condition)                                                                                \
     do {                                                                                                      \
@@ -57,7 +57,7 @@ constexpr uid_t nobodyId = 65534;
 
 [[noreturn]] void writeAndReadBackAsNobody()
 {
-    if (::geteuid() == 0 && (::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0))
+    if (::geteuid() == 0 && (::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0))
         std::_Exit(2);
     char pattern[] = "/tmp/kestrova-state-XXXXXX";
     if (::mkdtemp(pattern) == nullptr)
@@ -72,7 +72,7 @@ constexpr uid_t nobodyId = 65534;
         OrvSEngine engine;
         engine.getVersionControlManager().setSystem(VersionControlManager::REVISION_CONTROL);
     }
-    const std::filesystem::path kept = std::filesystem::path(pattern) / PreferencesLocation::programName /
+    const std::filesystem::path kept = std::filesystem::path(pattern) / PreferencesLocation::kProgramName /
                                        "versionControl.xml";
     CHILD_CHECK(std::filesystem::exists(kept));
     CHILD_CHECK(TempDir::readFile(kept).find("System=\"Perforce\"") != std::string::npos);

@@ -24,13 +24,13 @@ public:
         ++calls;
         entered = true;
         m_changed.notify_all();
-        m_changed.wait_for(guard, runtimetest::timeOut, [&] { return released; });
+        m_changed.wait_for(guard, runtimetest::kTimeOut, [&] { return released; });
     }
 
     bool waitUntilEntered()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        return m_changed.wait_for(guard, runtimetest::timeOut, [&] { return entered; });
+        return m_changed.wait_for(guard, runtimetest::kTimeOut, [&] { return entered; });
     }
 
     void release()

@@ -33,7 +33,7 @@ AboutWindow::AboutWindow(const std::string& version, const std::string& date)
       m_version(m_form, version),
       m_createdBy(m_form, "Created by"),
       m_date(m_form, date),
-      m_link(m_form, WebPage),
+      m_link(m_form, kWebPage),
       m_ok(m_form, "OK")
 {
     m_form.setClientSize(300, 170);
@@ -47,7 +47,7 @@ AboutWindow::AboutWindow(const std::string& version, const std::string& date)
     m_ok.setDefault(true);
     m_link.setTextColor(Color{0, 0, 255});
     setCursor(m_link, CursorShape::Hand);
-    m_link.onClick([] { openUrl(WebPage); });
+    m_link.onClick([] { openUrl(kWebPage); });
     m_ok.onClick([this] { m_form.endModal(1); });
 }
 

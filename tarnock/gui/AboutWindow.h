@@ -11,7 +11,7 @@
 // date.
 class AboutWindow {
 public:
-    static constexpr const char* WebPage = "https://tarnock.example.org/";
+    static constexpr const char* kWebPage = "https://tarnock.example.org/";
 
     explicit AboutWindow(const std::string& version = "Version 2.2.5", const std::string& date = "20 / 7 / 2004");
     platform::ui::Form& form() { return m_form; }

@@ -9,7 +9,7 @@ using namespace platform::ui;
 FigureBuilderWindow::FigureBuilderWindow(TMainForm& main, std::function<void()> typesChanged)
     : m_controller(main),
       m_typesChanged(std::move(typesChanged)),
-      m_form(TFigureBuilderForm::Caption),
+      m_form(TFigureBuilderForm::kCaption),
       m_addLine(m_form, "/"),
       m_addCircle(m_form, "O"),
       m_toggleKind(m_form, "/O"),
@@ -103,7 +103,7 @@ FigureBuilderWindow::FigureBuilderWindow(TMainForm& main, std::function<void()> 
     });
     m_form.onResize([this](int w, int h) { layOut(w, h); });
 
-    m_form.setClientSize(ClientWidth, ClientHeight);
+    m_form.setClientSize(kClientWidth, kClientHeight);
     layOut(m_form.clientWidth(), m_form.clientHeight());
     m_form.centre();
 }

@@ -16,8 +16,8 @@
 // and then shows what its state says.
 class FigureBuilderWindow {
 public:
-    static constexpr int ClientWidth = 381;
-    static constexpr int ClientHeight = 357;
+    static constexpr int kClientWidth = 381;
+    static constexpr int kClientHeight = 357;
 
     // `typesChanged` runs after Add To Animation changed the main window.
     FigureBuilderWindow(TMainForm& main, std::function<void()> typesChanged);

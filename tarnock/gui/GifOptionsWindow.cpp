@@ -4,15 +4,15 @@ using namespace platform::ui;
 
 GifOptionsWindow::GifOptionsWindow(GifExportHost& main)
     : m_controller(main),
-      m_form(TGifOptionsForm::Caption, Form::Border::ToolWindow),
+      m_form(TGifOptionsForm::kCaption, Form::Border::ToolWindow),
       m_delayLabel(m_form, "Frame Delay (1/100th second)"),
-      m_delay(m_form, TGifOptionsForm::MinDelay, TGifOptionsForm::MaxDelay, 1),
+      m_delay(m_form, TGifOptionsForm::kMinDelay, TGifOptionsForm::kMaxDelay, 1),
       m_group(m_form, "Optimization"),
       m_merge(m_group, "Merge"),
       m_crop(m_group, "Crop"),
       m_palette(m_group, "Palette"),
       m_shrinkLabel(m_form, "Shrink frames by    1 /"),
-      m_shrink(m_form, TGifOptionsForm::MinShrink, TGifOptionsForm::MaxShrink, 1),
+      m_shrink(m_form, TGifOptionsForm::kMinShrink, TGifOptionsForm::kMaxShrink, 1),
       m_ok(m_form, "OK")
 {
     m_form.setClientSize(267, 193);

@@ -16,7 +16,7 @@ using namespace platform::ui;
 
 MainWindow::MainWindow(TMainForm& controller)
     : m_controller(controller),
-      m_form(TMainForm::Caption),
+      m_form(TMainForm::kCaption),
       m_timeline(m_form),
       m_bevel(m_timeline),
       m_panel(m_form),
@@ -39,7 +39,7 @@ MainWindow::MainWindow(TMainForm& controller)
       m_nextFrame(m_panel, "&Next Frame"),
       m_drawingBox(m_form),
       m_editImage(m_drawingBox),
-      m_playTimer(TMainForm::DefaultTimerInterval),
+      m_playTimer(TMainForm::kDefaultTimerInterval),
       m_strip(
           m_timeline, m_frameMenu, [this](int frame) { m_controller.FramePopup(frame); },
           [this](int frame) {
@@ -51,7 +51,7 @@ MainWindow::MainWindow(TMainForm& controller)
     m_about = std::make_unique<AboutWindow>();
 
     // Placement inside the left panel, top to bottom.
-    m_panel.setBounds(PanelLeft, PanelTop, 121, 425);
+    m_panel.setBounds(kPanelLeft, kPanelTop, 121, 425);
     m_playback.setBounds(0, 0, 121, 110);
     m_play.setBounds(6, 16, 60, 26);
     m_stop.setBounds(6, 46, 60, 26);
@@ -177,7 +177,7 @@ MainWindow::MainWindow(TMainForm& controller)
         m_builder->refresh();
     };
 
-    m_form.setClientSize(ClientWidth, ClientHeight);
+    m_form.setClientSize(kClientWidth, kClientHeight);
     layOut(m_form.clientWidth(), m_form.clientHeight());
 }
 
@@ -210,9 +210,9 @@ void MainWindow::buildMenus()
 
 void MainWindow::layOut(int clientWidth, int clientHeight)
 {
-    m_timeline.setBounds(TimelineLeft, TimelineTop, std::max(clientWidth - 16, 0), TimelineHeight);
-    m_drawingBox.setBounds(DrawingLeft, DrawingTop, std::max(clientWidth - DrawingLeft - 8, 0),
-                           std::max(clientHeight - DrawingTop - 8, 0));
+    m_timeline.setBounds(kTimelineLeft, kTimelineTop, std::max(clientWidth - 16, 0), kTimelineHeight);
+    m_drawingBox.setBounds(kDrawingLeft, kDrawingTop, std::max(clientWidth - kDrawingLeft - 8, 0),
+                           std::max(clientHeight - kDrawingTop - 8, 0));
 }
 
 platform::ui::Button& MainWindow::button(const std::string& caption)

@@ -28,14 +28,14 @@ class OptionsWindow;
 class MainWindow {
 public:
     // Sizes of the designed layout.
-    static constexpr int ClientWidth = 664;
-    static constexpr int ClientHeight = 549;
-    static constexpr int TimelineLeft = 8;
-    static constexpr int TimelineTop = 4;
-    static constexpr int PanelLeft = 8;
-    static constexpr int PanelTop = 92;
-    static constexpr int DrawingLeft = 136;
-    static constexpr int DrawingTop = 92;
+    static constexpr int kClientWidth = 664;
+    static constexpr int kClientHeight = 549;
+    static constexpr int kTimelineLeft = 8;
+    static constexpr int kTimelineTop = 4;
+    static constexpr int kPanelLeft = 8;
+    static constexpr int kPanelTop = 92;
+    static constexpr int kDrawingLeft = 136;
+    static constexpr int kDrawingTop = 92;
 
     explicit MainWindow(TMainForm& controller);
     ~MainWindow();

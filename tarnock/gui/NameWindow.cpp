@@ -3,7 +3,7 @@
 using namespace platform::ui;
 
 NameWindow::NameWindow()
-    : m_form(TNameForm::Caption, Form::Border::Dialog), m_label(m_form, TNameForm::Prompt), m_edit(m_form), m_ok(m_form, "OK")
+    : m_form(TNameForm::kCaption, Form::Border::Dialog), m_label(m_form, TNameForm::kPrompt), m_edit(m_form), m_ok(m_form, "OK")
 {
     m_form.setClientSize(384, 100);
     m_label.setBounds(8, 8, 368, 20);

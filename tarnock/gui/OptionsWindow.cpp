@@ -5,12 +5,12 @@ using namespace platform::ui;
 OptionsWindow::OptionsWindow(AnimationSizeHost& main, std::function<void()> changed)
     : m_controller(main),
       m_changed(std::move(changed)),
-      m_form(TOptionsForm::Caption, Form::Border::Dialog),
-      m_group(m_form, TOptionsForm::GroupCaption),
+      m_form(TOptionsForm::kCaption, Form::Border::Dialog),
+      m_group(m_form, TOptionsForm::kGroupCaption),
       m_widthLabel(m_group, "Width"),
-      m_width(m_group, TOptionsForm::MinSide, TOptionsForm::MaxSide, 506),
+      m_width(m_group, TOptionsForm::kMinSide, TOptionsForm::kMaxSide, 506),
       m_heightLabel(m_group, "Height"),
-      m_height(m_group, TOptionsForm::MinSide, TOptionsForm::MaxSide, 362),
+      m_height(m_group, TOptionsForm::kMinSide, TOptionsForm::kMaxSide, 362),
       m_ok(m_form, "OK"),
       m_cancel(m_form, "Cancel")
 {

@@ -40,10 +40,10 @@ public:
             const auto r = controller.ThumbnailRect(static_cast<int>(i));
             m_views[i]->setImage(images[i]);
             m_views[i]->setBounds(r.left, r.top, r.width, r.height);
-            right = r.left + r.width + Controller::ThumbnailGap;
+            right = r.left + r.width + Controller::kThumbnailGap;
         }
         const int height = controller.ThumbnailRect(0).height;
-        m_timeline.setContentSize(std::max(right, 1), height + 2 * Controller::ThumbnailGap + 1);
+        m_timeline.setContentSize(std::max(right, 1), height + 2 * Controller::kThumbnailGap + 1);
     }
 
 private:

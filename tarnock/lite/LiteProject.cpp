@@ -24,8 +24,8 @@ namespace {
 [[noreturn]] void refuse(std::string_view bytes, const std::filesystem::path& file, const std::string& detail)
 {
     if (LooksLikeCompressedProject(bytes))
-        throw TarnockFileError(file, LiteIsTnkProject);
-    throw TarnockFileError(file, LiteProjectNotReadable, detail);
+        throw TarnockFileError(file, kLiteIsTnkProject);
+    throw TarnockFileError(file, kLiteProjectNotReadable, detail);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ std::string BuildLiteProject(const LiteProject& project)
     out.writeI32(static_cast<std::int32_t>(project.Frames.size()));
     for (const TStickmanFrame& frame : project.Frames) {
         out.writeU8(frame.Count);
-        for (int i = 0; i < frame.Count && i < TStickmanFrame::Slots; ++i)
+        for (int i = 0; i < frame.Count && i < TStickmanFrame::kSlots; ++i)
             frame.Stickmen[i].Write(out);
     }
     return out.take();
@@ -66,7 +66,7 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
         project.AnimationWidth = in.readI32();
         project.AnimationHeight = in.readI32();
         if (project.AnimationWidth <= 0 || project.AnimationHeight <= 0 ||
-            project.AnimationWidth > LiteProject::MaxSide || project.AnimationHeight > LiteProject::MaxSide)
+            project.AnimationWidth > LiteProject::kMaxSide || project.AnimationHeight > LiteProject::kMaxSide)
             throw std::runtime_error("the animation size " + std::to_string(project.AnimationWidth) + " x " +
                                      std::to_string(project.AnimationHeight) + " is not usable");
         ProjectBudget budget;
@@ -96,7 +96,7 @@ LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path&
         for (int f = 0; f < count; ++f) {
             TStickmanFrame& frame = project.Frames[f];
             frame.Count = in.readU8();
-            if (frame.Count > TStickmanFrame::Slots)
+            if (frame.Count > TStickmanFrame::kSlots)
                 throw std::runtime_error("frame " + std::to_string(f + 1) + " holds " + std::to_string(frame.Count) +
                                          " stickmen, more than 10");
             for (int i = 0; i < frame.Count; ++i)

@@ -16,14 +16,14 @@ namespace tarnocklite {
 // Everything the project file holds: the animation size, the optional BMP
 // background, and the stored frames.
 struct LiteProject {
-    static constexpr int DefaultWidth = 506;
-    static constexpr int DefaultHeight = 362;
+    static constexpr int kDefaultWidth = 506;
+    static constexpr int kDefaultHeight = 362;
     // Larger sizes come only from damaged files; they are refused rather than
     // allocated.
-    static constexpr int MaxSide = LiteProjectMaxSide;
+    static constexpr int kMaxSide = kLiteProjectMaxSide;
 
-    std::int32_t AnimationWidth = DefaultWidth;
-    std::int32_t AnimationHeight = DefaultHeight;
+    std::int32_t AnimationWidth = kDefaultWidth;
+    std::int32_t AnimationHeight = kDefaultHeight;
     Background Back;
     std::vector<TStickmanFrame> Frames;
 
@@ -32,7 +32,7 @@ struct LiteProject {
 };
 
 // The message of every project the reader refuses.
-inline constexpr const char* LiteProjectNotReadable = "that file is not a Tarnock 1.3 animation";
+inline constexpr const char* kLiteProjectNotReadable = "that file is not a Tarnock 1.3 animation";
 
 // The file's bytes (uncompressed, little-endian, no version byte).
 std::string BuildLiteProject(const LiteProject& project);

@@ -32,12 +32,12 @@ void DrawStickman(Canvas& canvas, const TStickman& s, Color colour)
     canvas.setPenColor(colour);
     canvas.setPenWidth(s.PenWidth);
     canvas.setBrushColor(Color::white());
-    const TPoint a = s.Starts[HeadSegment];
-    const TPoint b = s.Ends[HeadSegment];
-    const std::int64_t l = s.Lengths[HeadSegment];
+    const TPoint a = s.Starts[kHeadSegment];
+    const TPoint b = s.Ends[kHeadSegment];
+    const std::int64_t l = s.Lengths[kHeadSegment];
     canvas.ellipse(Half(a.x + std::int64_t{b.x}, -l), Half(a.y + std::int64_t{b.y}, -l),
                    Half(a.x + std::int64_t{b.x}, l), Half(a.y + std::int64_t{b.y}, l));
-    for (int i = 0; i <= BodySegment; ++i) {
+    for (int i = 0; i <= kBodySegment; ++i) {
         canvas.moveTo(s.Starts[i].x, s.Starts[i].y);
         canvas.lineTo(s.Ends[i].x, s.Ends[i].y);
     }
@@ -46,7 +46,7 @@ void DrawStickman(Canvas& canvas, const TStickman& s, Color colour)
 void DrawFramePicture(Canvas& canvas, const LiteProject& project, const TStickmanFrame& frame)
 {
     canvas.draw(0, 0, project.Back.Bitmap);
-    for (int i = 0; i < frame.Count && i < TStickmanFrame::Slots; ++i)
+    for (int i = 0; i < frame.Count && i < TStickmanFrame::kSlots; ++i)
         DrawStickman(canvas, frame.Stickmen[i], Color::black());
 }
 
@@ -54,18 +54,18 @@ void DrawGhost(Image& ghost, const LiteProject& project, const TStickmanFrame& f
 {
     Canvas canvas(ghost);
     canvas.draw(0, 0, project.Back.Bitmap);
-    for (int i = 0; i < frame.Count && i < TStickmanFrame::Slots; ++i)
-        DrawStickman(canvas, frame.Stickmen[i], Color::fromBgr(GhostSilver));
+    for (int i = 0; i < frame.Count && i < TStickmanFrame::kSlots; ++i)
+        DrawStickman(canvas, frame.Stickmen[i], Color::fromBgr(kGhostSilver));
 }
 
 void DrawFigures(Image& editImage, const Image& ghost, const TStickmanFrame& frame, int selected)
 {
     Canvas canvas(editImage);
     canvas.draw(0, 0, ghost);
-    for (int i = 0; i < frame.Count && i < TStickmanFrame::Slots; ++i) {
+    for (int i = 0; i < frame.Count && i < TStickmanFrame::kSlots; ++i) {
         const TStickman& s = frame.Stickmen[i];
         DrawStickman(canvas, s, Color::black());
-        canvas.setPenColor(Color::fromBgr(i == selected ? HandleRed : HandleBlue));
+        canvas.setPenColor(Color::fromBgr(i == selected ? kHandleRed : kHandleBlue));
         canvas.setPenWidth(2 * s.HandleHalfSize);
         for (const TPoint& end : s.Ends)
             Dot(canvas, end);

@@ -24,12 +24,12 @@ TMainForm::TMainForm(std::filesystem::path programFolder) : m_programFolder(std:
 
 void TMainForm::ShowError(const std::string& text) const
 {
-    platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
+    platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
 }
 
 bool TMainForm::AskYes(const std::string& text) const
 {
-    return platform::ui::messageBox({AppTitle, text, platform::ui::MessageIcon::Warning,
+    return platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Warning,
                                      platform::ui::MessageButtons::YesNo}) == platform::ui::MessageAnswer::Yes;
 }
 
@@ -49,9 +49,9 @@ void TMainForm::RebuildThumbnails()
 
 TMainForm::Rect TMainForm::ThumbnailRect(int frame) const
 {
-    const int height = TimelineHeight - 26;
+    const int height = kTimelineHeight - 26;
     const int width = ThumbnailWidthFor(height, m_project.AnimationWidth, m_project.AnimationHeight);
-    return {ThumbnailGap + frame * (width + ThumbnailGap), ThumbnailGap, width, height};
+    return {kThumbnailGap + frame * (width + kThumbnailGap), kThumbnailGap, width, height};
 }
 
 TMainForm::Rect TMainForm::BevelRect() const
@@ -83,7 +83,7 @@ const Image& TMainForm::EditImage() const
 
 void TMainForm::CentreStickmen()
 {
-    for (int i = 0; i < m_current.Count && i < TStickmanFrame::Slots; ++i)
+    for (int i = 0; i < m_current.Count && i < TStickmanFrame::kSlots; ++i)
         m_current.Stickmen[i].MoveHipTo(Middle());
 }
 
@@ -117,12 +117,12 @@ void TMainForm::New1Click()
 void TMainForm::InitializeFigure(int slot)
 {
     m_current.Stickmen[slot].Place(Middle());
-    m_sizeBar = DefaultSize;
+    m_sizeBar = kDefaultSize;
 }
 
 void TMainForm::AddFigureButtonClick()
 {
-    if (m_current.Count >= TStickmanFrame::Slots)
+    if (m_current.Count >= TStickmanFrame::kSlots)
         return;
     const int slot = m_current.Count++;
     InitializeFigure(slot);
@@ -186,7 +186,7 @@ void TMainForm::ImageMouseMove(TPoint p)
 void TMainForm::ImageMouseUp()
 {
     for (TStickman& s : m_current.Stickmen)
-        s.HoldState = HoldNothing;
+        s.HoldState = kHoldNothing;
     m_held = -1;
 }
 
@@ -296,7 +296,7 @@ void TMainForm::Delete1Click(int p)
 bool TMainForm::PreviewButtonClick(TPreviewForm& preview)
 {
     if (m_project.Frames.empty()) {
-        platform::ui::messageBox({"Tarnock", NoFramesToPreview, platform::ui::MessageIcon::Information,
+        platform::ui::messageBox({"Tarnock", kNoFramesToPreview, platform::ui::MessageIcon::Information,
                                   platform::ui::MessageButtons::Ok});
         return false;
     }
@@ -309,7 +309,7 @@ bool TMainForm::PreviewButtonClick(TPreviewForm& preview)
 void TMainForm::Open1Click()
 {
     platform::ui::FileRequest request;
-    request.filter = OpenFilter;
+    request.filter = kOpenFilter;
     request.defaultExtension = "tnk";
     if (!m_programFolder.empty())
         request.folder = m_programFolder / "animations";
@@ -357,7 +357,7 @@ void TMainForm::SaveAnimation1Click()
         return;
     platform::ui::FileRequest request;
     request.save = true;
-    request.filter = SaveFilter;
+    request.filter = kSaveFilter;
     request.defaultExtension = "tnk";
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
@@ -408,7 +408,7 @@ void TMainForm::LoadBackground1Click()
     if (!m_backgroundCommands)
         return;
     platform::ui::FileRequest request;
-    request.filter = PictureFilter;
+    request.filter = kPictureFilter;
     const auto choice = platform::ui::fileDialog(request);
     if (!choice)
         return;
@@ -420,9 +420,9 @@ void TMainForm::LoadBackground1Click()
         return;
     }
     // The project file could not be opened again with a larger animation.
-    if (picture.Bitmap.width() > LiteProject::MaxSide || picture.Bitmap.height() > LiteProject::MaxSide ||
+    if (picture.Bitmap.width() > LiteProject::kMaxSide || picture.Bitmap.height() > LiteProject::kMaxSide ||
         picture.Bitmap.empty()) {
-        ShowError(choice->file.string() + ": a background must be 1 to " + std::to_string(LiteProject::MaxSide) +
+        ShowError(choice->file.string() + ": a background must be 1 to " + std::to_string(LiteProject::kMaxSide) +
                   " pixels wide and high");
         return;
     }

@@ -17,7 +17,7 @@ namespace tarnocklite {
 
 class TPreviewForm;
 
-inline constexpr const char* NoFramesToPreview = "There are no frames to preview";
+inline constexpr const char* kNoFramesToPreview = "There are no frames to preview";
 
 // The main window without any window system: the current frame and what a
 // press, drag, release, wheel turn, size-bar change or button does to it, the
@@ -38,13 +38,13 @@ public:
         ExportProgress Progress;
     };
 
-    static constexpr const char* Caption = "Tarnock";
-    static constexpr const char* AppTitle = "Tarnock";
-    static constexpr const char* SaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
-    static constexpr const char* OpenFilter = "Tarnock File (*.tnk)|*.tnk";
-    static constexpr const char* PictureFilter = "Bitmaps (*.bmp)|*.bmp";
-    static constexpr int TimelineHeight = 81;
-    static constexpr int ThumbnailGap = 3;
+    static constexpr const char* kCaption = "Tarnock";
+    static constexpr const char* kAppTitle = "Tarnock";
+    static constexpr const char* kSaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
+    static constexpr const char* kOpenFilter = "Tarnock File (*.tnk)|*.tnk";
+    static constexpr const char* kPictureFilter = "Bitmaps (*.bmp)|*.bmp";
+    static constexpr int kTimelineHeight = 81;
+    static constexpr int kThumbnailGap = 3;
 
     // `programFolder` holds the "animations" folder the open dialog starts
     // in; empty for none.
@@ -171,7 +171,7 @@ private:
     LiteProject m_project;
     TStickmanFrame m_current;
     int m_selected = 0;
-    int m_sizeBar = DefaultSize;
+    int m_sizeBar = kDefaultSize;
     bool m_figureControls = false;
     int m_edited = -1;
     bool m_ghostPlain = true;

@@ -10,10 +10,10 @@ struct LiteProject;
 // bar's interval while the window is active.
 class TPreviewForm {
 public:
-    static constexpr int SpeedMin = 10;
-    static constexpr int SpeedMax = 300;
-    static constexpr int SpeedDefault = 100;
-    static constexpr int InitialInterval = 50;
+    static constexpr int kSpeedMin = 10;
+    static constexpr int kSpeedMax = 300;
+    static constexpr int kSpeedDefault = 100;
+    static constexpr int kInitialInterval = 50;
 
     // Sizes the picture to the animation and draws frame 0; the window is
     // (width + 32) × (height + 27) and the speed bar as tall as the picture.
@@ -42,7 +42,7 @@ private:
     platform::ui::Image m_picture;
     bool m_imageVisible = false;
     bool m_timerEnabled = false;
-    int m_interval = InitialInterval;
+    int m_interval = kInitialInterval;
     int m_index = 0;
     int m_clientWidth = 0;
     int m_clientHeight = 0;

@@ -17,7 +17,7 @@ namespace tarnocklite {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 
 // Points of damaged or extreme records never overflow.
 std::int32_t AddClamped(std::int64_t a, std::int64_t b)
@@ -28,28 +28,28 @@ std::int32_t AddClamped(std::int64_t a, std::int64_t b)
 }
 
 // The point each segment starts at: -1 the hip, else the end of that segment.
-constexpr std::array<int, SegmentCount> StartOf = {8, 0, 8, 2, -1, 4, -1, 6, -1, 8};
+constexpr std::array<int, kSegmentCount> kStartOf = {8, 0, 8, 2, -1, 4, -1, 6, -1, 8};
 
 bool IsUpperLimb(int j) { return j == 0 || j == 2 || j == 4 || j == 6; }
 
 } // namespace
 
-const std::array<std::int32_t, SegmentCount> BaseLengths = {40, 40, 40, 40, 50, 50, 50, 50, 60, 36};
-const std::array<double, SegmentCount> FirstAngles = {Pi / 4,      Pi / 3,      3 * Pi / 4, 2 * Pi / 3, 3 * Pi / 8,
-                                                      3 * Pi / 8, 5 * Pi / 8, 5 * Pi / 8, 3 * Pi / 2, 3 * Pi / 2};
-const std::array<int, SegmentCount> PlacingOrder = {8, 9, 0, 1, 2, 3, 4, 5, 6, 7};
+const std::array<std::int32_t, kSegmentCount> kBaseLengths = {40, 40, 40, 40, 50, 50, 50, 50, 60, 36};
+const std::array<double, kSegmentCount> kFirstAngles = {kPi / 4,      kPi / 3,      3 * kPi / 4, 2 * kPi / 3, 3 * kPi / 8,
+                                                      3 * kPi / 8, 5 * kPi / 8, 5 * kPi / 8, 3 * kPi / 2, 3 * kPi / 2};
+const std::array<int, kSegmentCount> kPlacingOrder = {8, 9, 0, 1, 2, 3, 4, 5, 6, 7};
 
 TPoint CalcPos(TPoint start, std::int32_t length, double a)
 {
     const double d = length;
     auto term = [](double v) { return static_cast<std::int64_t>(TruncToInt(v)); };
-    if (a >= 0 && a < Pi / 2)
+    if (a >= 0 && a < kPi / 2)
         return {AddClamped(start.x, term(d * std::cos(a))), AddClamped(start.y, term(d * std::sin(a)))};
-    if (a >= Pi / 2 && a < Pi)
-        return {AddClamped(start.x, -term(d * std::cos(Pi - a))), AddClamped(start.y, term(d * std::sin(Pi - a)))};
-    if (a >= Pi && a < 3 * Pi / 2)
-        return {AddClamped(start.x, -term(d * std::cos(a - Pi))), AddClamped(start.y, -term(d * std::sin(a - Pi)))};
-    return {AddClamped(start.x, term(d * std::cos(2 * Pi - a))), AddClamped(start.y, -term(d * std::sin(2 * Pi - a)))};
+    if (a >= kPi / 2 && a < kPi)
+        return {AddClamped(start.x, -term(d * std::cos(kPi - a))), AddClamped(start.y, term(d * std::sin(kPi - a)))};
+    if (a >= kPi && a < 3 * kPi / 2)
+        return {AddClamped(start.x, -term(d * std::cos(a - kPi))), AddClamped(start.y, -term(d * std::sin(a - kPi)))};
+    return {AddClamped(start.x, term(d * std::cos(2 * kPi - a))), AddClamped(start.y, -term(d * std::sin(2 * kPi - a)))};
 }
 
 double CalcAngle(TPoint from, TPoint to)
@@ -60,30 +60,30 @@ double CalcAngle(TPoint from, TPoint to)
 
 void TStickman::Place(TPoint hip)
 {
-    HoldState = HoldNothing;
+    HoldState = kHoldNothing;
     HandleHalfSize = 5;
     PenWidth = 7;
-    Size = DefaultSize;
-    Lengths = BaseLengths;
-    Angles = FirstAngles;
-    Starts[BodySegment] = hip;
+    Size = kDefaultSize;
+    Lengths = kBaseLengths;
+    Angles = kFirstAngles;
+    Starts[kBodySegment] = hip;
     RecomputeFromHip();
 }
 
 void TStickman::RecomputeFromHip()
 {
-    const TPoint hip = Starts[BodySegment];
-    for (int i : PlacingOrder) {
-        Starts[i] = StartOf[i] < 0 ? hip : Ends[StartOf[i]];
+    const TPoint hip = Starts[kBodySegment];
+    for (int i : kPlacingOrder) {
+        Starts[i] = kStartOf[i] < 0 ? hip : Ends[kStartOf[i]];
         Ends[i] = CalcPos(Starts[i], Lengths[i], Angles[i]);
     }
 }
 
 void TStickman::MoveHipTo(TPoint hip)
 {
-    const std::int64_t dx = static_cast<std::int64_t>(hip.x) - Starts[BodySegment].x;
-    const std::int64_t dy = static_cast<std::int64_t>(hip.y) - Starts[BodySegment].y;
-    for (int i = 0; i < SegmentCount; ++i) {
+    const std::int64_t dx = static_cast<std::int64_t>(hip.x) - Starts[kBodySegment].x;
+    const std::int64_t dy = static_cast<std::int64_t>(hip.y) - Starts[kBodySegment].y;
+    for (int i = 0; i < kSegmentCount; ++i) {
         Starts[i] = {AddClamped(Starts[i].x, dx), AddClamped(Starts[i].y, dy)};
         Ends[i] = {AddClamped(Ends[i].x, dx), AddClamped(Ends[i].y, dy)};
     }
@@ -94,8 +94,8 @@ void TStickman::Resize(int position)
     position = std::clamp(position, 0, 100);
     Size = static_cast<std::uint8_t>(position);
     const int a = 100 - position;
-    for (int i = 0; i < SegmentCount; ++i)
-        Lengths[i] = BaseLengths[i] * a / 50;
+    for (int i = 0; i < kSegmentCount; ++i)
+        Lengths[i] = kBaseLengths[i] * a / 50;
     RecomputeFromHip();
     HandleHalfSize = static_cast<std::uint8_t>(std::max(1, a * 5 / 50));
     PenWidth = static_cast<std::uint8_t>(a * 7 / 50);
@@ -103,8 +103,8 @@ void TStickman::Resize(int position)
 
 TPoint TStickman::BodyMiddle() const
 {
-    const TPoint hip = Starts[BodySegment];
-    const TPoint neck = Ends[BodySegment];
+    const TPoint hip = Starts[kBodySegment];
+    const TPoint neck = Ends[kBodySegment];
     return {static_cast<std::int32_t>((static_cast<std::int64_t>(hip.x) + neck.x) / 2),
             static_cast<std::int32_t>((static_cast<std::int64_t>(hip.y) + neck.y) / 2)};
 }
@@ -115,10 +115,10 @@ int TStickman::HitHandle(TPoint p) const
         return std::llabs(static_cast<long long>(p.x) - h.x) <= HandleHalfSize &&
                std::llabs(static_cast<long long>(p.y) - h.y) <= HandleHalfSize;
     };
-    for (int j = 0; j < SegmentCount; ++j)
+    for (int j = 0; j < kSegmentCount; ++j)
         if (near(Ends[j]))
             return j;
-    return near(BodyMiddle()) ? HoldWhole : -1;
+    return near(BodyMiddle()) ? kHoldWhole : -1;
 }
 
 DragAnchor TStickman::Anchor(TPoint press) const
@@ -129,27 +129,27 @@ DragAnchor TStickman::Anchor(TPoint press) const
 void TStickman::Drag(TPoint pointer, const DragAnchor& anchor)
 {
     const int j = HoldState;
-    if (j == HoldWhole) {
+    if (j == kHoldWhole) {
         const std::int64_t dx = static_cast<std::int64_t>(pointer.x) - anchor.Press.x;
         const std::int64_t dy = static_cast<std::int64_t>(pointer.y) - anchor.Press.y;
-        for (int i = 0; i < SegmentCount; ++i) {
+        for (int i = 0; i < kSegmentCount; ++i) {
             Starts[i] = {AddClamped(anchor.Starts[i].x, dx), AddClamped(anchor.Starts[i].y, dy)};
             Ends[i] = {AddClamped(anchor.Ends[i].x, dx), AddClamped(anchor.Ends[i].y, dy)};
         }
         return;
     }
-    if (j >= SegmentCount)
+    if (j >= kSegmentCount)
         return; // nothing held (or a hold state no press can set)
     const double angle = CalcAngle(Starts[j], pointer);
     const double d = angle - Angles[j];
     Angles[j] = angle;
     Ends[j] = CalcPos(Starts[j], Lengths[j], Angles[j]);
-    if (j == BodySegment) {
+    if (j == kBodySegment) {
         // The head and both arms turn with the body; the legs stay.
         for (int i : {0, 1, 2, 3, 9})
             Angles[i] += d;
         for (int i : {9, 0, 1, 2, 3}) {
-            Starts[i] = Ends[StartOf[i]];
+            Starts[i] = Ends[kStartOf[i]];
             Ends[i] = CalcPos(Starts[i], Lengths[i], Angles[i]);
         }
     } else if (IsUpperLimb(j)) {
@@ -205,7 +205,7 @@ bool TStickmanFrame::operator==(const TStickmanFrame& other) const
 {
     if (Count != other.Count)
         return false;
-    for (int i = 0; i < Count && i < Slots; ++i)
+    for (int i = 0; i < Count && i < kSlots; ++i)
         if (!(Stickmen[i] == other.Stickmen[i]))
             return false;
     return true;
@@ -213,7 +213,7 @@ bool TStickmanFrame::operator==(const TStickmanFrame& other) const
 
 bool TStickmanFrame::HitTest(TPoint p, int& slot, int& handle) const
 {
-    for (int i = 0; i < Count && i < Slots; ++i) {
+    for (int i = 0; i < Count && i < kSlots; ++i) {
         const int h = Stickmen[i].HitHandle(p);
         if (h >= 0) {
             slot = i;

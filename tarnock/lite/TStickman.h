@@ -22,37 +22,37 @@ TPoint CalcPos(TPoint start, std::int32_t length, double angle);
 // The direction from `from` to `to`, in [0, 2π); identical points give π.
 double CalcAngle(TPoint from, TPoint to);
 
-inline constexpr int SegmentCount = 10;
-inline constexpr int BodySegment = 8; // from the hip (the root) to the neck
-inline constexpr int HeadSegment = 9;
-inline constexpr std::uint8_t HoldNothing = 255;
-inline constexpr std::uint8_t HoldWhole = 10;
-inline constexpr std::uint8_t DefaultSize = 50;
+inline constexpr int kSegmentCount = 10;
+inline constexpr int kBodySegment = 8; // from the hip (the root) to the neck
+inline constexpr int kHeadSegment = 9;
+inline constexpr std::uint8_t kHoldNothing = 255;
+inline constexpr std::uint8_t kHoldWhole = 10;
+inline constexpr std::uint8_t kDefaultSize = 50;
 
 // Base lengths and first angles of the segments, and the order in which the
 // points are computed from the hip.
-extern const std::array<std::int32_t, SegmentCount> BaseLengths;
-extern const std::array<double, SegmentCount> FirstAngles;
-extern const std::array<int, SegmentCount> PlacingOrder;
+extern const std::array<std::int32_t, kSegmentCount> kBaseLengths;
+extern const std::array<double, kSegmentCount> kFirstAngles;
+extern const std::array<int, kSegmentCount> kPlacingOrder;
 
 // Where a press started a whole-stickman drag: the press point and every
 // point of the stickman at that moment.
 struct DragAnchor {
     TPoint Press;
-    std::array<TPoint, SegmentCount> Starts;
-    std::array<TPoint, SegmentCount> Ends;
+    std::array<TPoint, kSegmentCount> Starts;
+    std::array<TPoint, kSegmentCount> Ends;
 };
 
 // One stickman: a fixed record of 288 bytes, stored byte for byte.
 struct TStickman {
-    static constexpr std::size_t RecordSize = 288;
+    static constexpr std::size_t kRecordSize = 288;
 
-    std::array<double, SegmentCount> Angles{};
-    std::array<std::int32_t, SegmentCount> Lengths{};
-    std::array<TPoint, SegmentCount> Starts{};
-    std::array<TPoint, SegmentCount> Ends{};
-    std::uint8_t HoldState = HoldNothing;
-    std::uint8_t Size = DefaultSize;
+    std::array<double, kSegmentCount> Angles{};
+    std::array<std::int32_t, kSegmentCount> Lengths{};
+    std::array<TPoint, kSegmentCount> Starts{};
+    std::array<TPoint, kSegmentCount> Ends{};
+    std::uint8_t HoldState = kHoldNothing;
+    std::uint8_t Size = kDefaultSize;
     std::uint8_t HandleHalfSize = 5;
     std::uint8_t PenWidth = 7;
 
@@ -83,8 +83,8 @@ struct TStickman {
 
 // One frame: ten stickman slots and the number in use.
 struct TStickmanFrame {
-    static constexpr int Slots = 10;
-    std::array<TStickman, Slots> Stickmen{};
+    static constexpr int kSlots = 10;
+    std::array<TStickman, kSlots> Stickmen{};
     std::uint8_t Count = 0;
 
     bool operator==(const TStickmanFrame& other) const;

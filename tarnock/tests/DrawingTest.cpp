@@ -21,12 +21,12 @@ using imagepixels::Colours;
 using imagepixels::Count;
 using imagepixels::WhiteImage;
 
-const Color White = Color::white();
-const Color Black = Color::black();
-const Color Red = Color::fromBgr(HandleRed);
-const Color Orange = Color::fromBgr(RootOrange);
-const Color Blue = Color::fromBgr(HandleBlue);
-const Color Silver = Color::fromBgr(GhostSilver);
+const Color kWhite = Color::white();
+const Color kBlack = Color::black();
+const Color kRed = Color::fromBgr(kHandleRed);
+const Color kOrange = Color::fromBgr(kRootOrange);
+const Color kBlue = Color::fromBgr(kHandleBlue);
+const Color kSilver = Color::fromBgr(kGhostSilver);
 
 // The painted width of row y around column x.
 int RunAt(const Image& image, int x, int y, Color color)
@@ -104,9 +104,9 @@ TEST(FigureDrawing, ThicknessZeroIsInvisibleButItsHandleIsDrawnAndGrabbable)
     Image image = WhiteImage(40, 20);
     Canvas canvas(image);
     figure.Draw(table, canvas, 1.0f);
-    EXPECT_EQ(Count(image, White), 40 * 20);
-    figure.DrawHandles(table, canvas, HandleRed, RootOrange);
-    EXPECT_EQ(image.pixel(30, 10), Red);
+    EXPECT_EQ(Count(image, kWhite), 40 * 20);
+    figure.DrawHandles(table, canvas, kHandleRed, kRootOrange);
+    EXPECT_EQ(image.pixel(30, 10), kRed);
     EXPECT_EQ(figure.HandleAtPoint(table, 30, 10), 0);
 }
 
@@ -120,10 +120,10 @@ TEST(FigureDrawing, CircleIsAWhiteDiscOnTheSegmentAndTinyCirclesAreDots)
     Canvas canvas(image);
     figure.Draw(table, canvas, 1.0f);
     // The circle spans the segment from (10, 20) to (30, 20).
-    EXPECT_EQ(image.pixel(20, 20), White);      // brush inside
-    EXPECT_EQ(image.pixel(10, 20), Black);      // outline at the start
-    EXPECT_EQ(image.pixel(29, 20), Black);      // and at the end
-    EXPECT_EQ(image.pixel(20, 10), Black);      // top of the circle
+    EXPECT_EQ(image.pixel(20, 20), kWhite);      // brush inside
+    EXPECT_EQ(image.pixel(10, 20), kBlack);      // outline at the start
+    EXPECT_EQ(image.pixel(29, 20), kBlack);      // and at the end
+    EXPECT_EQ(image.pixel(20, 10), kBlack);      // top of the circle
     EXPECT_EQ(image.pixel(20, 7), (Color{0, 0, 255}));
     EXPECT_EQ(Colours(image).size(), 3u);
 
@@ -134,15 +134,15 @@ TEST(FigureDrawing, CircleIsAWhiteDiscOnTheSegmentAndTinyCirclesAreDots)
     TFigure dot = Place(table, t, {25, 20}, 0.04f);
     dot.Colour = 0x0000FF;
     dot.Draw(table, dotCanvas, 1.0f); // d = 0.8: pen width round(0.08) = 0, a single pixel
-    EXPECT_EQ(Count(dotImage, Red), 1);
-    EXPECT_EQ(dotImage.pixel(25, 20), Red);
+    EXPECT_EQ(Count(dotImage, kRed), 1);
+    EXPECT_EQ(dotImage.pixel(25, 20), kRed);
     Image zoomed = WhiteImage(50, 40);
     Canvas zoomedCanvas(zoomed);
     TFigure thick = dot;
     table[t].Segment(0).Thickness = 100; // pen width round(100 × 0.04) = 4
     thick.Draw(table, zoomedCanvas, 1.0f);
-    EXPECT_EQ(RunAt(zoomed, 25, 19, Red), 4);
-    EXPECT_EQ(RunAt(zoomed, 24, 20, Red), 4);
+    EXPECT_EQ(RunAt(zoomed, 25, 19, kRed), 4);
+    EXPECT_EQ(RunAt(zoomed, 24, 20, kRed), 4);
 }
 
 TEST(FigureDrawing, RootHandleWidthFollowsScaleWithinFourToTen)
@@ -154,10 +154,10 @@ TEST(FigureDrawing, RootHandleWidthFollowsScaleWithinFourToTen)
         Image image = WhiteImage(40, 40);
         Canvas canvas(image);
         TFigure figure = Place(table, t, {20, 20}, c.scale);
-        figure.DrawHandles(table, canvas, HandleRed, RootOrange);
+        figure.DrawHandles(table, canvas, kHandleRed, kRootOrange);
         const int y = c.width % 2 ? 20 : 19;
-        EXPECT_EQ(RunAt(image, 20, y, Orange), c.width) << c.scale;
-        EXPECT_EQ(Count(image, Red), 0);
+        EXPECT_EQ(RunAt(image, 20, y, kOrange), c.width) << c.scale;
+        EXPECT_EQ(Count(image, kRed), 0);
     }
 }
 
@@ -170,10 +170,10 @@ TEST(FigureDrawing, SegmentHandleWidthIsThicknessTimesScaleTimes1Point6Held)
         Image image = WhiteImage(60, 40);
         Canvas canvas(image);
         TFigure figure = Place(table, t, {10, 20}, c.scale);
-        figure.DrawHandles(table, canvas, HandleRed, RootOrange);
+        figure.DrawHandles(table, canvas, kHandleRed, kRootOrange);
         const int x = RoundToInt(10 + 20 * c.scale);
         const int y = c.width % 2 ? 20 : 19;
-        EXPECT_EQ(RunAt(image, x, y, Red), c.width) << c.thickness << " " << c.scale;
+        EXPECT_EQ(RunAt(image, x, y, kRed), c.width) << c.thickness << " " << c.scale;
     }
 }
 
@@ -186,10 +186,10 @@ TEST(FigureDrawing, HandlesOverlapInDrawingOrder)
     Image image = WhiteImage(30, 30);
     Canvas canvas(image);
     TFigure figure = Place(table, t, {15, 15});
-    figure.DrawHandles(table, canvas, HandleRed, RootOrange);
-    EXPECT_EQ(image.pixel(15, 15), Red);
+    figure.DrawHandles(table, canvas, kHandleRed, kRootOrange);
+    EXPECT_EQ(image.pixel(15, 15), kRed);
     // The root (10 wide) still shows around the handle dot (8 wide).
-    EXPECT_EQ(image.pixel(10, 14), Orange);
+    EXPECT_EQ(image.pixel(10, 14), kOrange);
 }
 
 TEST(FigureDrawing, HandleAtPointPrefersLaterSegmentsAndIsStrictAtBorders)
@@ -204,16 +204,16 @@ TEST(FigureDrawing, HandleAtPointPrefersLaterSegmentsAndIsStrictAtBorders)
     const Case cases[] = {
         {31, 10, 1},             // inside both segment boxes: the later wins
         {29, 10, 0},             // 33 - 4 = 29 is on segment 1's border
-        {26, 10, HitNothing},    // 30 - 4 = 26 is on segment 0's border
+        {26, 10, kHitNothing},    // 30 - 4 = 26 is on segment 0's border
         {36, 10, 1},
-        {37, 10, HitNothing},    // 33 + 4 = 37 is on segment 1's border
+        {37, 10, kHitNothing},    // 33 + 4 = 37 is on segment 1's border
         {31, 13, 1},
-        {31, 14, HitNothing},
-        {50, 10, HitNothing},    // static segment end: no handle
-        {10, 10, HitRoot},
-        {14, 14, HitRoot},
-        {15, 10, HitNothing},    // on the root box border
-        {10, 5, HitNothing},
+        {31, 14, kHitNothing},
+        {50, 10, kHitNothing},    // static segment end: no handle
+        {10, 10, kHitRoot},
+        {14, 14, kHitRoot},
+        {15, 10, kHitNothing},    // on the root box border
+        {10, 5, kHitNothing},
     };
     for (const Case& c : cases)
         EXPECT_EQ(figure.HandleAtPoint(table, c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -238,16 +238,16 @@ TEST(FrameDrawing, EditorViewDrawsFiguresThenAllHandlesInSelectionColours)
     Image ghost = WhiteImage(80, 40);
     Image edit(80, 40);
     DrawFigures(edit, ghost, project, frame, 0);
-    EXPECT_EQ(edit.pixel(10, 20), Orange);   // selected figure's root
-    EXPECT_EQ(edit.pixel(30, 20), Red);      // its end handle lies above figure 1's line
-    EXPECT_EQ(edit.pixel(25, 20), Blue);     // figure 1's root
-    EXPECT_EQ(edit.pixel(45, 20), Blue);     // figure 1's end handle
+    EXPECT_EQ(edit.pixel(10, 20), kOrange);   // selected figure's root
+    EXPECT_EQ(edit.pixel(30, 20), kRed);      // its end handle lies above figure 1's line
+    EXPECT_EQ(edit.pixel(25, 20), kBlue);     // figure 1's root
+    EXPECT_EQ(edit.pixel(45, 20), kBlue);     // figure 1's end handle
     EXPECT_EQ(edit.pixel(38, 20), Color::fromBgr(0x00FF00));
-    EXPECT_EQ(Colours(edit), (std::set<std::uint32_t>{White.toBgr(), Black.toBgr(), Orange.toBgr(), Red.toBgr(),
-                                                       Blue.toBgr(), 0x00FF00u}));
+    EXPECT_EQ(Colours(edit), (std::set<std::uint32_t>{kWhite.toBgr(), kBlack.toBgr(), kOrange.toBgr(), kRed.toBgr(),
+                                                       kBlue.toBgr(), 0x00FF00u}));
     DrawFigures(edit, ghost, project, frame, 1);
-    EXPECT_EQ(edit.pixel(10, 20), Blue);
-    EXPECT_EQ(edit.pixel(25, 20), Orange);
+    EXPECT_EQ(edit.pixel(10, 20), kBlue);
+    EXPECT_EQ(edit.pixel(25, 20), kOrange);
 
     // An empty frame shows the ghost alone.
     Image plain(80, 40);
@@ -271,8 +271,8 @@ TEST(FrameDrawing, GhostIsSilverOverTheBackgroundWithoutHandles)
     Canvas canvas(ghost);
     DrawGhost(canvas, project, frame);
     EXPECT_EQ(ghost.pixel(0, 0), (Color{1, 2, 3}));
-    EXPECT_EQ(ghost.pixel(20, 20), Silver);
-    EXPECT_EQ(Colours(ghost), (std::set<std::uint32_t>{White.toBgr(), Silver.toBgr(), 0x030201u}));
+    EXPECT_EQ(ghost.pixel(20, 20), kSilver);
+    EXPECT_EQ(Colours(ghost), (std::set<std::uint32_t>{kWhite.toBgr(), kSilver.toBgr(), 0x030201u}));
     EXPECT_EQ(frame[0].Colour, 0x0000FF); // the figure keeps its colour
 }
 
@@ -389,8 +389,8 @@ TEST(Thumbnails, SizesAndBothRenderingPaths)
     for (const Image& thumb : {MakeThumbnail(project, frame, w, 55), MakeThumbnailDoubled(project, frame, w, 55)}) {
         ASSERT_EQ(thumb.width(), 55);
         ASSERT_EQ(thumb.height(), 55);
-        EXPECT_EQ(thumb.pixel(25, 25), Black);   // inside the thick line
-        EXPECT_EQ(thumb.pixel(25, 10), White);   // background
-        EXPECT_EQ(thumb.pixel(50, 25), White);   // past the line's end
+        EXPECT_EQ(thumb.pixel(25, 25), kBlack);   // inside the thick line
+        EXPECT_EQ(thumb.pixel(25, 10), kWhite);   // background
+        EXPECT_EQ(thumb.pixel(50, 25), kWhite);   // past the line's end
     }
 }

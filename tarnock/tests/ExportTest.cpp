@@ -76,8 +76,8 @@ TEST(GifExport, DecodesToExactlyTheRenderedFramesWithEveryOptionCombination)
         EXPECT_TRUE(e.form.GifFileName().empty());
         const ShownGif gif = Decode(file);
         ASSERT_EQ(gif.frames.size(), 3u);
-        EXPECT_EQ(gif.width, TarnockProject::DefaultWidth);
-        EXPECT_EQ(gif.height, TarnockProject::DefaultHeight);
+        EXPECT_EQ(gif.width, TarnockProject::kDefaultWidth);
+        EXPECT_EQ(gif.height, TarnockProject::kDefaultHeight);
         for (int k = 0; k < 3; ++k)
             EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)].samePixels(e.Rendered(k))) << "frame " << k;
         EXPECT_EQ(gif.delays, (std::vector<int>{1, 1, 1}));
@@ -235,8 +235,8 @@ TEST(BitmapExport, NumberedFilesWithHeadersAndPixelsOfTheRenderedFrames)
             std::memcpy(&width, bytes.data() + 18, 4);
             std::memcpy(&height, bytes.data() + 22, 4);
             std::memcpy(&bits, bytes.data() + 28, 2);
-            EXPECT_EQ(width, TarnockProject::DefaultWidth);
-            EXPECT_EQ(height, TarnockProject::DefaultHeight);
+            EXPECT_EQ(width, TarnockProject::kDefaultWidth);
+            EXPECT_EQ(height, TarnockProject::kDefaultHeight);
             EXPECT_EQ(bits, 24);
             EXPECT_TRUE(Image::loadBmp(bytes).samePixels(e.Rendered(n))) << file;
         }

@@ -23,7 +23,7 @@ namespace {
 // compressed.
 std::string OneFrameProject(std::int32_t width, std::int32_t height)
 {
-    return CompressStream(EmptyFramesContent(width, height, 1), ProjectCompressionLevel);
+    return CompressStream(EmptyFramesContent(width, height, 1), kProjectCompressionLevel);
 }
 
 struct Case {
@@ -83,7 +83,7 @@ TEST(ExtremeProportions, EveryWayToAnExtremeSizeStillMakesThumbnails)
         EXPECT_EQ(f.FrameImages()[0].height(), ThumbnailHeight());
         EXPECT_EQ(width, ThumbnailWidth(f.Project(), ThumbnailHeight()));
         EXPECT_GE(width, 1);
-        EXPECT_LE(width, MaxThumbnailWidth);
+        EXPECT_LE(width, kMaxThumbnailWidth);
         // Storing another frame makes its thumbnail the other way too.
         f.NextFrameButtonClick();
         ASSERT_EQ(f.FrameImages().size(), 2u);
@@ -96,7 +96,7 @@ TEST(ExtremeProportions, ThumbnailWidthIsClampedToWhatCanBeDrawn)
     struct Row {
         int width, height, expected;
     } rows[] = {
-        {506, 415, 55 * 506 / 415}, {65535, 1, MaxThumbnailWidth}, {1, 65535, 1}, {10000, 10, MaxThumbnailWidth}, {16384, 2, MaxThumbnailWidth}, {1000, 10, 5500},
+        {506, 415, 55 * 506 / 415}, {65535, 1, kMaxThumbnailWidth}, {1, 65535, 1}, {10000, 10, kMaxThumbnailWidth}, {16384, 2, kMaxThumbnailWidth}, {1000, 10, 5500},
     };
     for (const Row& r : rows)
         EXPECT_EQ(ThumbnailWidthFor(55, r.width, r.height), r.expected) << r.width << " x " << r.height;

@@ -43,7 +43,7 @@ struct Builder {
 };
 
 // The root lies at the drawing area's centre.
-constexpr TFloatPoint Root{160, 152};
+constexpr TFloatPoint kRoot{160, 152};
 
 } // namespace
 
@@ -53,7 +53,7 @@ TEST(FigureBuilder, StartsWithOneUprightLine)
     const TFigureType& t = b.form.WorkingType();
     ASSERT_EQ(t.SegmentCount(), 1);
     EXPECT_EQ(t.Segment(0), (TSegment{0, 1, 48.0f, 0.0, 5.0f, SegmentLine, 0}));
-    EXPECT_EQ(b.Handle(0), Root);
+    EXPECT_EQ(b.Handle(0), kRoot);
     EXPECT_EQ(b.Handle(1), (TFloatPoint{160, 104}));
     EXPECT_DOUBLE_EQ(b.form.WorkingFigure().Angles[0], 3 * std::numbers::pi / 2);
     EXPECT_EQ(b.form.Status(), "line: thickness 5, length 48, dynamic");
@@ -119,13 +119,13 @@ TEST(FigureBuilder, AddingStepsAndTheirStatus)
 {
     Builder b;
     b.form.AddLineClick();
-    EXPECT_EQ(b.form.Status(), TFigureBuilderForm::SelectStart);
+    EXPECT_EQ(b.form.Status(), TFigureBuilderForm::kSelectStart);
     EXPECT_TRUE(b.form.CrossCursor());
     EXPECT_FALSE(b.form.SegmentButtonsEnabled());
     b.form.MouseDown(20, 20); // empty space: still choosing
     EXPECT_TRUE(b.form.ChoosingStart());
-    b.Press(Root);
-    EXPECT_EQ(b.form.Status(), TFigureBuilderForm::ClickToAdd);
+    b.Press(kRoot);
+    EXPECT_EQ(b.form.Status(), TFigureBuilderForm::kClickToAdd);
     EXPECT_TRUE(b.form.Placing());
     const int revision = b.form.Revision();
     b.form.MouseMove(100, 100); // rubber band
@@ -193,7 +193,7 @@ TEST(FigureBuilder, DeleteOnlyRemovesLeafSegmentsAndRebuildsTheFigure)
     EXPECT_EQ(b.form.WorkingType().SegmentCount(), 2);
     EXPECT_EQ(b.form.UndoCaption(), "Undo Delete");
     EXPECT_EQ(b.form.Selected(), 1); // the selection past the end moves to the last
-    EXPECT_EQ(b.Handle(0), Root);
+    EXPECT_EQ(b.Handle(0), kRoot);
     EXPECT_NEAR(b.Handle(2).x, elbow.x, 1e-3);
     EXPECT_NEAR(b.Handle(2).y, elbow.y, 1e-3);
     b.form.Undo1Click();
@@ -210,12 +210,12 @@ TEST(FigureBuilder, DuplicateAttachesACopyAtThePressedHandle)
     b.form.StaticClick();
     b.form.DuplicateClick();
     EXPECT_EQ(b.form.UndoCaption(), "Undo Duplicate");
-    EXPECT_EQ(b.form.Status(), TFigureBuilderForm::SelectAttach);
+    EXPECT_EQ(b.form.Status(), TFigureBuilderForm::kSelectAttach);
     EXPECT_EQ(pointer, (std::vector<std::pair<int, int>>{{160, 104}}));
     EXPECT_FALSE(b.form.SegmentButtonsEnabled());
     b.form.MouseDown(10, 10); // empty space
     EXPECT_TRUE(b.form.Duplicating());
-    b.Press(Root);
+    b.Press(kRoot);
     EXPECT_FALSE(b.form.Duplicating());
     const TSegment& copy = b.form.WorkingType().Segment(2);
     EXPECT_EQ(copy.Parent, 0);
@@ -248,7 +248,7 @@ TEST(FigureBuilder, DraggingTurnsOrStretchesSegments)
     EXPECT_FLOAT_EQ(b.form.WorkingType().Segment(2).Length, std::hypot(40.0f, 20.0f));
     EXPECT_EQ(b.form.Status(), "line: thickness 5, length 36, dynamic");
     // The root moves the whole figure.
-    b.Drag(Root, 170, 162);
+    b.Drag(kRoot, 170, 162);
     EXPECT_EQ(b.Handle(0), (TFloatPoint{170, 162}));
     EXPECT_EQ(b.Handle(3), (TFloatPoint{hand.x + 10, hand.y + 10}));
 }
@@ -257,13 +257,13 @@ TEST(FigureBuilder, SegmentLimit)
 {
     Builder b;
     ScriptedDialogs dialogs;
-    while (b.form.WorkingType().SegmentCount() < TFigureType::MaxSegments)
+    while (b.form.WorkingType().SegmentCount() < TFigureType::kMaxSegments)
         b.Add(false, 0, 100, 100);
     EXPECT_TRUE(dialogs.messages.empty());
     b.form.AddLineClick();
     b.form.DuplicateClick();
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TFigureBuilderForm::TooManySegments,
-                                                         TFigureBuilderForm::TooManySegments}));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TFigureBuilderForm::kTooManySegments,
+                                                         TFigureBuilderForm::kTooManySegments}));
     EXPECT_FALSE(b.form.ChoosingStart());
     EXPECT_FALSE(b.form.Duplicating());
 }
@@ -285,7 +285,7 @@ TEST(FigureBuilder, OpenAndUndoOpen)
     const TFigureType before = b.form.WorkingType();
     dialogs.files.push_back(FileChoice{Fixture("version2.stk"), 1});
     b.form.Open1Click();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{StkNotCompatible});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kStkNotCompatible});
     EXPECT_EQ(b.form.WorkingType(), before);
 
     ASSERT_TRUE(b.form.OpenFigure(Fixture("arm.stk")));
@@ -294,7 +294,7 @@ TEST(FigureBuilder, OpenAndUndoOpen)
     EXPECT_EQ(b.form.StaticFlags(), (std::vector<bool>{false, true}));
     EXPECT_EQ(b.form.WorkingType().Segment(1).Static, 0);
     EXPECT_EQ(b.form.ThicknessPosition(), 4);
-    EXPECT_EQ(b.Handle(0), Root);
+    EXPECT_EQ(b.Handle(0), kRoot);
     EXPECT_EQ(b.form.FileName(), Fixture("arm.stk"));
     b.form.Undo1Click();
     EXPECT_EQ(b.form.WorkingType(), before);
@@ -310,7 +310,7 @@ TEST(FigureBuilder, DecliningToReplaceKeepsTheFileAndTheOldName)
     dialogs.files.push_back(FileChoice{file, 1});
     dialogs.answers.push_back(MessageAnswer::No);
     b.form.SaveAs1Click();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::AskReplace});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::kAskReplace});
     EXPECT_TRUE(b.form.FileName().empty());
     // Save then asks for a name again instead of writing over the file.
     dialogs.files.push_back(std::nullopt);
@@ -348,7 +348,7 @@ TEST(FigureBuilder, AddToAnimationNamesAndPlacesTheType)
     b.form.links().ShowNameForm = [](TNameForm& n) { n.Text = "Figure Type 1"; };
     b.form.ShowBuilder();
     b.form.AddToAnimation1Click();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TFigureBuilderForm::NameTaken});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TFigureBuilderForm::kNameTaken});
     EXPECT_TRUE(b.form.Visible());
     EXPECT_EQ(b.main.Project().FigureTypes.Count(), before + 1);
     b.form.links().ShowNameForm = {};
@@ -372,5 +372,5 @@ TEST(FigureBuilder, EditingAnExistingTypeStartsUnnamed)
     EXPECT_FALSE(b.form.UndoEnabled());
     EXPECT_EQ(b.form.WorkingType().SegmentCount(), b.main.Project().FigureTypes[1].SegmentCount());
     EXPECT_EQ(b.form.Selected(), 0);
-    EXPECT_EQ(b.Handle(0), Root);
+    EXPECT_EQ(b.Handle(0), kRoot);
 }

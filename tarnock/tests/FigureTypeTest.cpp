@@ -65,7 +65,7 @@ TEST(FigureType, AddSegmentRefusesBadHandleAndFullType)
     EXPECT_THROW(type.AddSegment(4, SegmentLine, false, 0, 1, 1), std::invalid_argument);
     EXPECT_THROW(type.AddSegment(-1, SegmentLine, false, 0, 1, 1), std::invalid_argument);
     EXPECT_EQ(type.SegmentCount(), 3);
-    while (type.SegmentCount() < TFigureType::MaxSegments)
+    while (type.SegmentCount() < TFigureType::kMaxSegments)
         type.AddSegment(type.SegmentCount(), SegmentLine, false, 0, 1, 1);
     EXPECT_THROW(type.AddSegment(0, SegmentLine, false, 0, 1, 1), std::length_error);
     EXPECT_EQ(type.SegmentCount(), 255);
@@ -204,7 +204,7 @@ TEST(FigureTypeTable, AddStopsAt254EntriesAndRemoveKeepsBuiltIns)
     FigureTypeTable table;
     TFigureType type = SmallType();
     EXPECT_EQ(table.Add(type, "first"), 2);
-    while (table.Count() < FigureTypeTable::MaxCount)
+    while (table.Count() < FigureTypeTable::kMaxCount)
         table.Add(type, "t" + std::to_string(table.Count()));
     try {
         table.Add(type, "one too many");

@@ -27,7 +27,7 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-const Color White = Color::white();
+const Color kWhite = Color::white();
 
 struct Editor {
     TempDir folder;
@@ -105,11 +105,11 @@ TEST(MainForm, StartsWithOneBlackStickmanInTheMiddle)
     EXPECT_TRUE(f.Repeat());
     EXPECT_TRUE(f.Ghost().samePixels([&] {
         Image white(506, 415);
-        white.fill(White);
+        white.fill(kWhite);
         return white;
     }()));
-    EXPECT_EQ(f.EditImage().pixel(0, 0), White);
-    EXPECT_EQ(f.EditImage().pixel(253, 207), Color::fromBgr(RootOrange));
+    EXPECT_EQ(f.EditImage().pixel(0, 0), kWhite);
+    EXPECT_EQ(f.EditImage().pixel(253, 207), Color::fromBgr(kRootOrange));
     EXPECT_TRUE(f.EditImage().samePixels(Render(f)));
 }
 
@@ -292,7 +292,7 @@ TEST(MainForm, NextFrameStoresAndEditingRevisitsFrames)
     EXPECT_TRUE(f.FrameImages()[2].samePixels(MakeThumbnail(f.Project(), f.Project().Frames[2], 67, 55)));
     EXPECT_EQ(f.Project().Frames[1][0].Handles[0], (TFloatPoint{273, 207}));
     // The ghost shows the last stored frame in silver.
-    EXPECT_EQ(f.Ghost().pixel(283, 207), Color::fromBgr(GhostSilver));
+    EXPECT_EQ(f.Ghost().pixel(283, 207), Color::fromBgr(kGhostSilver));
     // The current frame is kept for the next pose.
     EXPECT_EQ(Handle(f, 0, 0), (TFloatPoint{283, 207}));
 
@@ -302,7 +302,7 @@ TEST(MainForm, NextFrameStoresAndEditingRevisitsFrames)
     EXPECT_TRUE(f.BevelVisible());
     EXPECT_EQ(f.BevelRect(), (TMainForm::Rect{71, 1, 72, 59}));
     EXPECT_EQ(Handle(f, 0, 0), (TFloatPoint{273, 207}));
-    EXPECT_EQ(f.Ghost().pixel(263, 207), Color::fromBgr(GhostSilver));
+    EXPECT_EQ(f.Ghost().pixel(263, 207), Color::fromBgr(kGhostSilver));
     Drag(f, Handle(f, 0, 0), 273, 100);
     f.NextFrameButtonClick();
     EXPECT_EQ(f.Project().Frames[1][0].Handles[0], (TFloatPoint{273, 100}));
@@ -501,8 +501,8 @@ TEST(MainForm, WholeSessionSavesAndReopensEqual)
     dialogs.answers.push_back(MessageAnswer::Yes);
     f.SaveAnimation1Click();
     EXPECT_EQ(LoadProject(file).Frames.size(), 4u);
-    EXPECT_EQ(dialogs.fileRequests.back().filter, TMainForm::SaveFilter);
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TMainForm::AskReplace, TMainForm::AskReplace}));
+    EXPECT_EQ(dialogs.fileRequests.back().filter, TMainForm::kSaveFilter);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TMainForm::kAskReplace, TMainForm::kAskReplace}));
 }
 
 TEST(MainForm, SaveAnimationNeedsAFrameAndHandsExportsOn)
@@ -511,7 +511,7 @@ TEST(MainForm, SaveAnimationNeedsAFrameAndHandsExportsOn)
     TMainForm& f = e.form;
     ScriptedDialogs dialogs;
     f.SaveAnimation1Click();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::NeedOneFrame});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::kNeedOneFrame});
     EXPECT_TRUE(dialogs.fileRequests.empty());
 
     f.NextFrameButtonClick();
@@ -571,7 +571,7 @@ TEST(MainForm, SavePrompt)
         dialogs.answers.push_back(MessageAnswer::No);
         EXPECT_TRUE(e.form.FormClose());
         EXPECT_TRUE(e.form.FormClose());
-        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::AskSave});
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::kAskSave});
     }
     // Yes, then Cancel in the file dialog: New is cancelled and the project
     // still counts as unsaved.
@@ -587,7 +587,7 @@ TEST(MainForm, SavePrompt)
         dialogs.answers.push_back(MessageAnswer::Yes);
         dialogs.files.push_back(std::nullopt);
         EXPECT_FALSE(e.form.FormClose());
-        EXPECT_EQ(dialogs.fileRequests.back().filter, TMainForm::TnkFilter);
+        EXPECT_EQ(dialogs.fileRequests.back().filter, TMainForm::kTnkFilter);
     }
     // Yes and a name that cannot be written: the error is shown, nothing is
     // lost and the project still counts as unsaved.
@@ -664,7 +664,7 @@ TEST(MainForm, OpenChecksTheWholeFileBeforeClosingTheProject)
     EXPECT_EQ(f.EditedFrame(), 0);
     EXPECT_FALSE(f.Saved());
     EXPECT_EQ(dialogs.fileRequests[0].folder, e.folder.path() / "animations");
-    EXPECT_EQ(dialogs.fileRequests[0].filter, TMainForm::TnkFilter);
+    EXPECT_EQ(dialogs.fileRequests[0].filter, TMainForm::kTnkFilter);
 
     // A good file: the prompt comes, then the project is replaced and the
     // editing of a stored frame ends.
@@ -703,8 +703,8 @@ TEST(MainForm, CommandLineIsHandledOnTheFirstActivationOnly)
     const Case cases[] = {
         {{}, 0, {}},
         {{(dir / "CAPS.TNK").string()}, 3, {}},
-        {{(dir / "notes.txt").string()}, 0, {TMainForm::NotTnkOrStk}},
-        {{(dir / "figure.stk").string()}, 0, {TMainForm::BuilderMissing}},
+        {{(dir / "notes.txt").string()}, 0, {TMainForm::kNotTnkOrStk}},
+        {{(dir / "figure.stk").string()}, 0, {TMainForm::kBuilderMissing}},
     };
     for (const Case& c : cases) {
         ScriptedDialogs dialogs;
@@ -754,7 +754,7 @@ TEST(MainForm, BackgroundsChangeTheAnimationSize)
     dialogs.answers.push_back(MessageAnswer::No);
     f.LoadBackground1Click();
     EXPECT_EQ(f.AnimationWidth(), 506);
-    EXPECT_EQ(f.Project().Back.Bitmap.pixel(0, 0), White);
+    EXPECT_EQ(f.Project().Back.Bitmap.pixel(0, 0), kWhite);
 
     // Yes: 320 × 240, every thumbnail redrawn, figures keep their places.
     dialogs.files.push_back(FileChoice{dir / "green.bmp", 1});
@@ -780,7 +780,7 @@ TEST(MainForm, BackgroundsChangeTheAnimationSize)
     f.ClearBackground1Click();
     EXPECT_FALSE(f.ClearBackgroundEnabled());
     EXPECT_EQ(f.AnimationWidth(), 320);
-    EXPECT_EQ(f.Ghost().pixel(0, 0), White);
+    EXPECT_EQ(f.Ghost().pixel(0, 0), kWhite);
     f.ClearBackground1Click(); // nothing to clear: no question
 
     // Without stored frames the figures are centred and nothing is asked.
@@ -793,7 +793,7 @@ TEST(MainForm, BackgroundsChangeTheAnimationSize)
     EXPECT_EQ(Handle(g.form, 0, 0),
               (TFloatPoint{static_cast<float>(jpeg.Bitmap.width() / 2), static_cast<float>(jpeg.Bitmap.height() / 2)}));
     EXPECT_TRUE(g.form.Project().Back.FromJpeg);
-    EXPECT_EQ(more.fileRequests[0].filter, TMainForm::PictureFilter);
+    EXPECT_EQ(more.fileRequests[0].filter, TMainForm::kPictureFilter);
 }
 
 TEST(MainForm, PathsThatAreNotFilesAreRefusedByName)
@@ -873,11 +873,11 @@ TEST(MainForm, LoadBackgroundReadsThePictureByItsContent)
             }
         } else {
             ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
-            EXPECT_EQ(dialogs.messages[0].text, (dir / c.name).string() + ": " + NotBmpOrJpeg);
+            EXPECT_EQ(dialogs.messages[0].text, (dir / c.name).string() + ": " + kNotBmpOrJpeg);
         }
     }
     // The JPEG filter lists both extensions.
-    EXPECT_NE(std::string(TMainForm::PictureFilter).find("*.jpg;*.jpeg"), std::string::npos);
+    EXPECT_NE(std::string(TMainForm::kPictureFilter).find("*.jpg;*.jpeg"), std::string::npos);
 }
 
 TEST(MainForm, ViewReadMeOfAnInstalledProgramOpensItAmongTheDocuments)
@@ -901,7 +901,7 @@ TEST(MainForm, LoadFigureType)
     dialogs.files.push_back(FileChoice{arm, 1});
     f.LoadFigure1Click();
     EXPECT_EQ(dialogs.fileRequests[0].folder, e.folder.path() / "stick figures");
-    EXPECT_EQ(dialogs.fileRequests[0].filter, TMainForm::StkFilter);
+    EXPECT_EQ(dialogs.fileRequests[0].filter, TMainForm::kStkFilter);
     EXPECT_EQ(f.FigureTypeNames(), (std::vector<std::string>{"Stickman", "arm"}));
     EXPECT_EQ(f.FigureTypeItem(), 1);
     ASSERT_EQ(f.CurrentFrame().Count(), 2);
@@ -918,7 +918,7 @@ TEST(MainForm, LoadFigureType)
     // A file of another version: the message, nothing added.
     dialogs.files.push_back(FileChoice{Fixture("version2.stk"), 1});
     f.LoadFigure1Click();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{StkNotCompatible});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kStkNotCompatible});
     EXPECT_EQ(f.FigureTypeNames().size(), 2u);
     EXPECT_EQ(f.CurrentFrame().Count(), 3);
 
@@ -983,9 +983,9 @@ TEST(MainForm, OptionsResizeTheAnimation)
     EXPECT_EQ(f.AnimationHeight(), 500);
     const Image& back = f.Project().Back.Bitmap;
     EXPECT_EQ(back.pixel(505, 414), (Color{255, 0, 0}));
-    EXPECT_EQ(back.pixel(506, 10), White);
-    EXPECT_EQ(back.pixel(10, 415), White);
-    EXPECT_EQ(back.pixel(599, 499), White);
+    EXPECT_EQ(back.pixel(506, 10), kWhite);
+    EXPECT_EQ(back.pixel(10, 415), kWhite);
+    EXPECT_EQ(back.pixel(599, 499), kWhite);
     EXPECT_EQ(f.FrameImages()[0].width(), 55 * 600 / 500);
     EXPECT_EQ(f.EditImage().height(), 500);
     // Figures keep their coordinates when frames are stored.
@@ -1014,8 +1014,8 @@ TEST(MainForm, ReadMeAboutExitAndMissingParts)
     EXPECT_EQ(dialogs.opened, std::vector<std::string>{(e.folder / "ReadMe.txt").string()});
     f.CreateFigureType1Click();
     f.EditButtonClick();
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TMainForm::ReadMeMissing, TMainForm::BuilderMissing,
-                                                         TMainForm::BuilderMissing}));
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{TMainForm::kReadMeMissing, TMainForm::kBuilderMissing,
+                                                         TMainForm::kBuilderMissing}));
     int about = 0, closed = 0, built = 0;
     f.links().ShowAbout = [&] { ++about; };
     f.links().Close = [&] { ++closed; };

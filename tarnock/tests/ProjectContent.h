@@ -12,7 +12,7 @@
 inline std::string EmptyFramesContent(std::int32_t width, std::int32_t height, std::int32_t frames)
 {
     platform::os::ByteWriter out;
-    out.writeU8(ProjectVersion);
+    out.writeU8(kProjectVersion);
     out.writeU8(0);
     out.writeI32(width);
     out.writeI32(height);

@@ -242,7 +242,7 @@ TEST(ProjectFile, WrongVersionAndForeignFilesGiveTheirMessages)
         LoadProject(Fixture("tarnocklite-project.tnk"));
         FAIL();
     } catch (const TarnockFileError& e) {
-        EXPECT_EQ(e.message(), TnkIsLiteProject);
+        EXPECT_EQ(e.message(), kTnkIsLiteProject);
         EXPECT_EQ(e.file(), Fixture("tarnocklite-project.tnk"));
     }
     const std::string cut = TempDir::readFile(Fixture("minimal.tnk"));

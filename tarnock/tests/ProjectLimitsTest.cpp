@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr std::size_t LittleMemory = std::size_t{64} << 20;
-constexpr unsigned FewSeconds = 5;
+constexpr std::size_t kLittleMemory = std::size_t{64} << 20;
+constexpr unsigned kFewSeconds = 5;
 
 // A small project whose content goes on with `zeros` more bytes, compressed
 // piece by piece so that the test never holds the inflated content.
@@ -56,20 +56,20 @@ TEST(ProjectLimits, FilesAskingForTooMuchAreRefusedAtOnceWithLittleMemory)
         const char* name;
         std::string file;
         const char* refusal; // empty: the project opens
-        std::size_t memory = LittleMemory;
+        std::size_t memory = kLittleMemory;
     } rows[] = {
         {"a huge animation", CompressStream(EmptyFramesContent(65535, 2048, 1), 9), "256 MiB"},
         {"wide thumbnails for many frames", CompressStream(EmptyFramesContent(65535, 1, 100), 9), "256 MiB"},
         {"thumbnails for very many frames", CompressStream(EmptyFramesContent(506, 415, 30000), 9), "256 MiB"},
         // Inflating stops once the content could no longer open.
         {"content that inflates past the limit", Inflating(std::size_t{160} << 20), "134217728",
-         ProjectBudget::MaxContentBytes + LittleMemory},
+         ProjectBudget::kMaxContentBytes + kLittleMemory},
         {"an ordinary project", CompressStream(EmptyFramesContent(506, 415, 200), 9), ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string refusal = row.refusal;
-        const int result = ChildLimits::Run(row.memory, FewSeconds, [&] {
+        const int result = ChildLimits::Run(row.memory, kFewSeconds, [&] {
             try {
                 LoadProjectFromBytes(row.file, "big.tnk");
                 return 1;
@@ -88,9 +88,9 @@ TEST(ProjectLimits, TheBudgetCountsPicturesRecordsAndRenders)
 {
     ProjectBudget budget;
     budget.AddAnimation(506, 415);
-    EXPECT_EQ(budget.Bytes(), ProjectBudget::AnimationPictures * 1520 * 415); // rows of 1518 bytes padded to 1520
+    EXPECT_EQ(budget.Bytes(), ProjectBudget::kAnimationPictures * 1520 * 415); // rows of 1518 bytes padded to 1520
     EXPECT_THROW(budget.AddRecords(std::uint64_t{1} << 40, std::uint64_t{1} << 40), ProjectBudget::Exceeded);
-    EXPECT_THROW(budget.AddThumbnailRenders(ProjectBudget::MaxThumbnailPixels, 2), ProjectBudget::Exceeded);
+    EXPECT_THROW(budget.AddThumbnailRenders(ProjectBudget::kMaxThumbnailPixels, 2), ProjectBudget::Exceeded);
     const std::uint64_t before = budget.Bytes();
     budget.AddRecords(10, 100);
     EXPECT_EQ(budget.Bytes(), before + 1000);

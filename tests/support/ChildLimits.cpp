@@ -40,17 +40,17 @@ int ChildLimits::Run(std::size_t growthBytes, unsigned cpuSeconds, const std::fu
     const std::size_t limit = MappedBytes() + growthBytes;
     const pid_t child = ::fork();
     if (child < 0)
-        return Killed;
+        return kKilled;
     if (child == 0) {
         const rlimit space{limit, limit};
         ::setrlimit(RLIMIT_AS, &space);
         const rlimit cpu{cpuSeconds, cpuSeconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
-        int code = Killed;
+        int code = kKilled;
         try {
             code = work();
         } catch (const std::bad_alloc&) {
-            code = OutOfMemory;
+            code = kOutOfMemory;
         } catch (...) {
         }
         ::_exit(code);
@@ -58,5 +58,5 @@ int ChildLimits::Run(std::size_t growthBytes, unsigned cpuSeconds, const std::fu
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : Killed;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kKilled;
 }

@@ -13,8 +13,8 @@
 // limit means nothing: there Available() is false and such tests skip.
 class ChildLimits {
 public:
-    static constexpr int OutOfMemory = 253;
-    static constexpr int Killed = 254;
+    static constexpr int kOutOfMemory = 253;
+    static constexpr int kKilled = 254;
 
     static bool Available();
     static int Run(std::size_t growthBytes, unsigned cpuSeconds, const std::function<int()>& work);

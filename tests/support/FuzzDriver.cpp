@@ -34,8 +34,8 @@ Bytes mutate(Bytes input, std::mt19937& rng)
             break;
         case 1: // set a byte to an interesting value
             if (!input.empty()) {
-                static const uint8_t interesting[] = {0, 1, 0x7f, 0x80, 0xff, '<', '>', '"', '&', ';', '\n'};
-                input[at(input.size() - 1)] = interesting[at(sizeof interesting - 1)];
+                static const uint8_t kInteresting[] = {0, 1, 0x7f, 0x80, 0xff, '<', '>', '"', '&', ';', '\n'};
+                input[at(input.size() - 1)] = kInteresting[at(sizeof kInteresting - 1)];
             }
             break;
         case 2: // insert a random byte

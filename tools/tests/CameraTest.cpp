@@ -78,8 +78,8 @@ TEST_P(CameraViewTest, ViewMatrixLooksFromTheOrbitsEyeAtItsLookAtPoint)
     EXPECT_TRUE(testsupport::nearMatrix(readMatrix(GL_MODELVIEW_MATRIX), glProduct(moved, expected))) << c.what;
 }
 
-const float s05 = std::sin(0.5f);
-const float c05 = std::cos(0.5f);
+const float kS05 = std::sin(0.5f);
+const float kC05 = std::cos(0.5f);
 
 INSTANTIATE_TEST_SUITE_P(
     KnownOrbits, CameraViewTest,
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {10.0f, 0.0f, 0.0f}},
         ViewCase{"perspective pitched down, look-at raised", false,
                  orbitAt(-0.5f, 0.0f, 10.0f, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}),
-                 {0.0f, 1.0f + 10.0f * s05, 10.0f * c05}},
+                 {0.0f, 1.0f + 10.0f * kS05, 10.0f * kC05}},
         ViewCase{"orthogonal stands one unit off whatever the zoom", true,
                  orbitAt(0.0f, 0.0f, 3.0f, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}), {0.0f, 1.0f, 1.0f}},
         ViewCase{"orthogonal from the left", true,
@@ -223,7 +223,7 @@ TEST(CameraTest, DollyStepsByTheViewSizeAtTheZoomAndStopsAtTheMinimum)
     orthogonal.dolly(-0.9f);
     EXPECT_NEAR(0.3f, orthogonal.getZoomValue(), 1e-6f);
     orthogonal.dolly(-0.9f);
-    EXPECT_FLOAT_EQ(Camera::minimumZoom, orthogonal.getZoomValue());
+    EXPECT_FLOAT_EQ(Camera::kMinimumZoom, orthogonal.getZoomValue());
 }
 
 TEST(CameraTest, PitchIsSubtractedAndHeldWithinTheLimit)
@@ -232,9 +232,9 @@ TEST(CameraTest, PitchIsSubtractedAndHeldWithinTheLimit)
     QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
     camera.setOrbit(0.0f, 0.0f, 10.0f);
     camera.pitch(-2.0f);
-    EXPECT_FLOAT_EQ(Camera::pitchLimit, camera.getCurrentOrbit().pitch);
+    EXPECT_FLOAT_EQ(Camera::kPitchLimit, camera.getCurrentOrbit().pitch);
     camera.pitch(4.0f);
-    EXPECT_FLOAT_EQ(-Camera::pitchLimit, camera.getCurrentOrbit().pitch);
+    EXPECT_FLOAT_EQ(-Camera::kPitchLimit, camera.getCurrentOrbit().pitch);
     camera.yaw(0.25f);
     EXPECT_FLOAT_EQ(-0.25f, camera.getCurrentOrbit().yaw);
 }
@@ -265,7 +265,7 @@ TEST(CameraTest, OrthogonalViewTurnedFromHomeSaysSoInItsNameUntilReset)
     Flags flags;
     flags.orthoLock = false;
     QXCamera::Orthogonal camera(&flags.yUp, &flags.orthoLock);
-    camera.setName(ViewNames::top);
+    camera.setName(ViewNames::kTop);
     EXPECT_EQ("Top View", camera.getName());
 
     camera.setOrbit(0.0f, 0.0f, 5.0f); // zoom is not part of the orientation
@@ -277,7 +277,7 @@ TEST(CameraTest, OrthogonalViewTurnedFromHomeSaysSoInItsNameUntilReset)
 
     camera.resetView();
     EXPECT_EQ("Top View", camera.getName());
-    EXPECT_EQ(QXCamera::Orthogonal::homeZoom, camera.getZoomValue());
+    EXPECT_EQ(QXCamera::Orthogonal::kHomeZoom, camera.getZoomValue());
 }
 
 TEST(CameraTest, ConstructorsStartAtTheirHomeOrbits)
@@ -285,8 +285,8 @@ TEST(CameraTest, ConstructorsStartAtTheirHomeOrbits)
     Flags flags;
     QXCamera::Perspective perspective(&flags.yUp, &flags.orthoLock);
     EXPECT_EQ(perspective.getHomeOrbit(), perspective.getCurrentOrbit());
-    EXPECT_FLOAT_EQ(QXCamera::Perspective::homePitch, perspective.getCurrentOrbit().pitch);
-    EXPECT_FLOAT_EQ(QXCamera::Perspective::homeZoom, perspective.getZoomValue());
+    EXPECT_FLOAT_EQ(QXCamera::Perspective::kHomePitch, perspective.getCurrentOrbit().pitch);
+    EXPECT_FLOAT_EQ(QXCamera::Perspective::kHomeZoom, perspective.getZoomValue());
     EXPECT_DOUBLE_EQ(60.0, perspective.getFieldOfView());
     EXPECT_FALSE(perspective.isOrthogonal());
 
@@ -312,7 +312,7 @@ TEST(CameraTest, LookAtModeOneTurnsThePerspectiveViewInPlace)
 {
     Flags flags;
     QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
-    camera.setName(ViewNames::perspective);
+    camera.setName(ViewNames::kPerspective);
     camera.setCurrentOrbit(orbitAt(0.0f, 0.0f, 10.0f, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}));
     const QX::Vector4 eye = camera.getEye();
 

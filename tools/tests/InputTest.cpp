@@ -63,7 +63,7 @@ protected:
     InputTest()
     {
         viewports.resetDefaults();
-        for (int n = ToolNumbers::selection; n < ToolNumbers::count; ++n) {
+        for (int n = ToolNumbers::kSelection; n < ToolNumbers::kCount; ++n) {
             auto tool = std::make_unique<NotingTool>(n, input, log);
             tools[n] = tool.get();
             input.getTools().addTool(n, std::move(tool));
@@ -79,7 +79,7 @@ protected:
     ViewportManager viewports;
     Input input{renderer, viewports};
     std::vector<std::string> log;
-    NotingTool* tools[ToolNumbers::count] = {};
+    NotingTool* tools[ToolNumbers::kCount] = {};
 };
 
 // ------------------------------------------------------------------ tool choice
@@ -111,30 +111,30 @@ TEST_P(InputToolChoiceTest, SetActiveToolMakesTheToolCurrentAndAsksForARedraw)
 // Event kind 3 is a force event: the rotate tool (3) gives way to the
 // force-application tool (7); kind 10 is no single event.
 INSTANTIATE_TEST_SUITE_P(EventKinds, InputToolChoiceTest,
-                         ::testing::Values(ToolChoiceCase{ToolInputState::forceEventKind, ToolNumbers::rotate,
-                                                          ToolNumbers::forceApplication},
-                                           ToolChoiceCase{ToolInputState::noEventKind, ToolNumbers::rotate,
-                                                          ToolNumbers::rotate},
-                                           ToolChoiceCase{ToolInputState::desiredPoseEventKind, ToolNumbers::rotate,
-                                                          ToolNumbers::rotate},
-                                           ToolChoiceCase{ToolInputState::forceEventKind, ToolNumbers::translate,
-                                                          ToolNumbers::translate},
-                                           ToolChoiceCase{ToolInputState::forceEventKind, ToolNumbers::camera,
-                                                          ToolNumbers::camera}));
+                         ::testing::Values(ToolChoiceCase{ToolInputState::kForceEventKind, ToolNumbers::kRotate,
+                                                          ToolNumbers::kForceApplication},
+                                           ToolChoiceCase{ToolInputState::kNoEventKind, ToolNumbers::kRotate,
+                                                          ToolNumbers::kRotate},
+                                           ToolChoiceCase{ToolInputState::kDesiredPoseEventKind, ToolNumbers::kRotate,
+                                                          ToolNumbers::kRotate},
+                                           ToolChoiceCase{ToolInputState::kForceEventKind, ToolNumbers::kTranslate,
+                                                          ToolNumbers::kTranslate},
+                                           ToolChoiceCase{ToolInputState::kForceEventKind, ToolNumbers::kCamera,
+                                                          ToolNumbers::kCamera}));
 
 TEST_F(InputTest, ToolListDeactivatesOrSuspendsTheToolItReplaces)
 {
     ToolList& list = input.getTools();
-    list.setCurrent(ToolNumbers::translate, false);
-    list.setCurrent(ToolNumbers::rotate, false);
-    list.setCurrent(ToolNumbers::resize, true);
-    list.setCurrent(ToolNumbers::resize, false); // already current
-    list.setCurrent(ToolNumbers::none, false);   // 10 and up are no tools
+    list.setCurrent(ToolNumbers::kTranslate, false);
+    list.setCurrent(ToolNumbers::kRotate, false);
+    list.setCurrent(ToolNumbers::kResize, true);
+    list.setCurrent(ToolNumbers::kResize, false); // already current
+    list.setCurrent(ToolNumbers::kNone, false);   // 10 and up are no tools
     list.setCurrent(42, false);
     EXPECT_EQ((std::vector<std::string>{"tool2 activate", "tool2 deactivate", "tool3 activate", "tool3 suspend",
                                         "tool4 activate"}),
               log);
-    EXPECT_EQ(ToolNumbers::resize, list.getCurrentIndex());
+    EXPECT_EQ(ToolNumbers::kResize, list.getCurrentIndex());
 }
 
 TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
@@ -143,30 +143,30 @@ TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
     nodetest::RecordingRenderer renderer;
     Input input(renderer, viewports);
     ToolList& list = input.getTools();
-    EXPECT_EQ(&input.getCameraTool(), list.getTool(ToolNumbers::camera));
-    EXPECT_EQ(nullptr, list.getTool(ToolNumbers::selection));
-    EXPECT_EQ(ToolNumbers::none, list.getCurrentIndex());
+    EXPECT_EQ(&input.getCameraTool(), list.getTool(ToolNumbers::kCamera));
+    EXPECT_EQ(nullptr, list.getTool(ToolNumbers::kSelection));
+    EXPECT_EQ(ToolNumbers::kNone, list.getCurrentIndex());
 
     auto camera = std::make_unique<CameraTool>(&viewports, &input.getState());
-    EXPECT_THROW(list.addTool(ToolNumbers::camera, std::move(camera)), std::invalid_argument);
-    EXPECT_THROW(list.addTool(ToolNumbers::count, std::make_unique<CameraTool>(&viewports, &input.getState())),
+    EXPECT_THROW(list.addTool(ToolNumbers::kCamera, std::move(camera)), std::invalid_argument);
+    EXPECT_THROW(list.addTool(ToolNumbers::kCount, std::make_unique<CameraTool>(&viewports, &input.getState())),
                  std::invalid_argument);
-    EXPECT_THROW(list.addTool(ToolNumbers::selection, nullptr), std::invalid_argument);
+    EXPECT_THROW(list.addTool(ToolNumbers::kSelection, nullptr), std::invalid_argument);
 
     // A number without a tool changes nothing.
-    list.setCurrent(ToolNumbers::selection, false);
-    EXPECT_EQ(ToolNumbers::none, list.getCurrentIndex());
+    list.setCurrent(ToolNumbers::kSelection, false);
+    EXPECT_EQ(ToolNumbers::kNone, list.getCurrentIndex());
 }
 
 // ---------------------------------------------------------------- mouse moves
 
 TEST_F(InputTest, MovesWaitingForAFrameAreHandledOnceFromTheLastHandledPositionToTheNewest)
 {
-    input.setActiveTool(ToolNumbers::translate);
+    input.setActiveTool(ToolNumbers::kTranslate);
     log.clear();
     renderer.drawing = true;
     input.onMouseMove(0, 5, 5);
-    input.onMouseMove(MouseKeyFlags::Shift, 9, 7);
+    input.onMouseMove(MouseKeyFlags::kShift, 9, 7);
     EXPECT_TRUE(log.empty()) << "a move reached a tool while a frame was drawn";
     EXPECT_TRUE(input.isMovePending());
 
@@ -177,7 +177,7 @@ TEST_F(InputTest, MovesWaitingForAFrameAreHandledOnceFromTheLastHandledPositionT
     EXPECT_FALSE(input.isMovePending());
 
     // The next one starts where the last one ended.
-    input.onMouseMove(MouseKeyFlags::Middle, 12, 3);
+    input.onMouseMove(MouseKeyFlags::kMiddle, 12, 3);
     input.processPendingMouseMove();
     EXPECT_EQ("tool2 move 9,7 -> 12,3 flags 16", log.back());
 }
@@ -195,12 +195,12 @@ TEST_F(InputTest, MoveTheCurrentToolDeclinesGoesToTheSelectionTool)
         ViewportManager viewports;
         Input input(renderer, viewports);
         std::vector<std::string> log;
-        for (int n : {ToolNumbers::selection, ToolNumbers::resize}) {
+        for (int n : {ToolNumbers::kSelection, ToolNumbers::kResize}) {
             auto tool = std::make_unique<NotingTool>(n, input, log);
-            tool->takesMoves = n != ToolNumbers::resize || c.currentTakes;
+            tool->takesMoves = n != ToolNumbers::kResize || c.currentTakes;
             input.getTools().addTool(n, std::move(tool));
         }
-        input.setActiveTool(ToolNumbers::resize);
+        input.setActiveTool(ToolNumbers::kResize);
         log.clear();
         renderer.drawing = true;
         input.onMouseMove(0, 3, 4);
@@ -211,23 +211,23 @@ TEST_F(InputTest, MoveTheCurrentToolDeclinesGoesToTheSelectionTool)
 
 TEST_F(InputTest, MoveOutsideAFrameGoesToTheToolAtOnceWithTheContextCurrent)
 {
-    input.setActiveTool(ToolNumbers::translate);
+    input.setActiveTool(ToolNumbers::kTranslate);
     log.clear();
     renderer.calls.clear();
-    input.onMouseMove(MouseKeyFlags::Left, 2, 2);
+    input.onMouseMove(MouseKeyFlags::kLeft, 2, 2);
     EXPECT_EQ((std::vector<std::string>{"tool2 move 0,0 -> 2,2 flags 1"}), log);
     EXPECT_EQ((std::vector<std::string>{"beginGL", "endGL", "redraw false"}), renderer.calls);
     EXPECT_FALSE(input.isMovePending());
 
     // The same position again reaches no tool and draws nothing.
-    input.onMouseMove(MouseKeyFlags::Left, 2, 2);
+    input.onMouseMove(MouseKeyFlags::kLeft, 2, 2);
     EXPECT_EQ(1u, log.size());
     EXPECT_EQ(3u, renderer.calls.size());
 }
 
 TEST_F(InputTest, DragWithATransformToolIsNotKeptWaitingForTheFrame)
 {
-    input.setActiveTool(ToolNumbers::translate);
+    input.setActiveTool(ToolNumbers::kTranslate);
     log.clear();
     renderer.drawing = true;
     struct Case {
@@ -235,8 +235,8 @@ TEST_F(InputTest, DragWithATransformToolIsNotKeptWaitingForTheFrame)
         bool waits;
     };
     int x = 10;
-    for (const Case& c : {Case{MouseKeyFlags::Left, false}, Case{MouseKeyFlags::Right, false},
-                          Case{MouseKeyFlags::Middle, true}, Case{MouseKeyFlags::Control, true}}) {
+    for (const Case& c : {Case{MouseKeyFlags::kLeft, false}, Case{MouseKeyFlags::kRight, false},
+                          Case{MouseKeyFlags::kMiddle, true}, Case{MouseKeyFlags::kControl, true}}) {
         log.clear();
         input.onMouseMove(c.flags, ++x, 1);
         EXPECT_EQ(c.waits, input.isMovePending()) << c.flags;
@@ -245,8 +245,8 @@ TEST_F(InputTest, DragWithATransformToolIsNotKeptWaitingForTheFrame)
     }
 
     // With the camera tool current even a drag waits.
-    input.setActiveTool(ToolNumbers::camera);
-    input.onMouseMove(MouseKeyFlags::Left, 40, 40);
+    input.setActiveTool(ToolNumbers::kCamera);
+    input.onMouseMove(MouseKeyFlags::kLeft, 40, 40);
     EXPECT_TRUE(input.isMovePending());
 }
 
@@ -309,7 +309,7 @@ TEST_F(InputTest, ResetDefaultsRestoresPickingAndCameraSettingsAndTheSelectionTo
     camera.setMouseDolly(0.0f);
     camera.setWheelDolly(0.0f);
     camera.setShowAxes(false);
-    input.setActiveTool(ToolNumbers::pose);
+    input.setActiveTool(ToolNumbers::kPose);
 
     input.resetDefaults();
     EXPECT_EQ(10, input.getPickingSensitivity());
@@ -320,7 +320,7 @@ TEST_F(InputTest, ResetDefaultsRestoresPickingAndCameraSettingsAndTheSelectionTo
     EXPECT_FLOAT_EQ(0.02f, camera.getMouseDolly());
     EXPECT_FLOAT_EQ(-0.001f, camera.getWheelDolly());
     EXPECT_TRUE(camera.getShowAxes());
-    EXPECT_EQ(ToolNumbers::selection, input.getTools().getCurrentIndex());
+    EXPECT_EQ(ToolNumbers::kSelection, input.getTools().getCurrentIndex());
 }
 
 } // namespace

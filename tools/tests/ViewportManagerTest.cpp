@@ -37,9 +37,9 @@ std::array<std::string, 4> shownNames(const ViewportManager& manager)
 // A camera of the scene's own, added beside the built-in views.
 std::unique_ptr<Camera> namedCamera(const std::string& name)
 {
-    static const bool yUp = true;
-    static const bool lock = true;
-    auto camera = std::make_unique<QXCamera::Perspective>(&yUp, &lock);
+    static const bool kYUp = true;
+    static const bool kLock = true;
+    auto camera = std::make_unique<QXCamera::Perspective>(&kYUp, &kLock);
     camera->setName(name);
     return camera;
 }
@@ -54,7 +54,7 @@ struct ResizeCase {
 
 void PrintTo(const ResizeCase& c, std::ostream* out)
 {
-    *out << (c.layout == ViewportManager::singleView ? "one view " : "four views ") << c.width << " x " << c.height;
+    *out << (c.layout == ViewportManager::kSingleView ? "one view " : "four views ") << c.width << " x " << c.height;
 }
 
 class ViewportLayoutRectsTest : public ::testing::TestWithParam<ResizeCase> {};
@@ -79,26 +79,26 @@ TEST_P(ViewportLayoutRectsTest, ResizeLaysOutTheFourRectangles)
     }
 }
 
-constexpr int one = ViewportManager::singleView;
-constexpr int four = ViewportManager::fourViews;
+constexpr int kOne = ViewportManager::kSingleView;
+constexpr int kFour = ViewportManager::kFourViews;
 
 INSTANTIATE_TEST_SUITE_P(
     WindowSizes, ViewportLayoutRectsTest,
     ::testing::Values(
-        ResizeCase{one, 640, 480, {{{0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}}}},
+        ResizeCase{kOne, 640, 480, {{{0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480}}}},
         // Records 0 top right, 1 top left, 2 bottom right, 3 bottom left.
-        ResizeCase{four, 640, 480, {{{320, 240, 640, 480}, {0, 240, 320, 480}, {320, 0, 640, 240}, {0, 0, 320, 240}}}},
+        ResizeCase{kFour, 640, 480, {{{320, 240, 640, 480}, {0, 240, 320, 480}, {320, 0, 640, 240}, {0, 0, 320, 240}}}},
         // Odd sizes: the split point is truncated and the right and top
         // viewports take the extra pixel.
-        ResizeCase{four, 801, 599, {{{400, 299, 801, 599}, {0, 299, 400, 599}, {400, 0, 801, 299}, {0, 0, 400, 299}}}},
-        ResizeCase{four, 1, 1, {{{0, 0, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}}}}));
+        ResizeCase{kFour, 801, 599, {{{400, 299, 801, 599}, {0, 299, 400, 599}, {400, 0, 801, 299}, {0, 0, 400, 299}}}},
+        ResizeCase{kFour, 1, 1, {{{0, 0, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}}}}));
 
 TEST(ViewportManagerTest, LayoutChangeMakesTheActiveViewportTheDrawingOne)
 {
     ViewportManager manager;
     manager.resetDefaults();
     manager.resize(640, 480);
-    for (int layout : {four, one, four}) {
+    for (int layout : {kFour, kOne, kFour}) {
         manager.setActiveView(2);
         manager.setDrawingView(3);
         manager.setMultiView(layout);
@@ -116,7 +116,7 @@ TEST(ViewportManagerTest, ClickSelectsAViewportOnlyInTheFourViewLayout)
     EXPECT_FALSE(manager.selectViewportAt(10, 470));
     EXPECT_EQ(0, manager.getActiveView());
 
-    manager.setMultiView(four);
+    manager.setMultiView(kFour);
     struct Click {
         int x, y; // y down
         int active;
@@ -143,7 +143,7 @@ TEST(ViewportManagerTest, DefaultsShowTheFourStandardViewsAndMakeSevenCameras)
 {
     ViewportManager manager;
     EXPECT_EQ(0u, manager.getCameraCount());
-    EXPECT_EQ(ViewportManager::defaultFrameThickness, manager.getFrameThickness());
+    EXPECT_EQ(ViewportManager::kDefaultFrameThickness, manager.getFrameThickness());
     EXPECT_EQ(QX::Color(1.0f, 0.0f, 0.0f, 1.0f), manager.getActiveFrameColour());
 
     manager.resetDefaults();
@@ -166,7 +166,7 @@ TEST(ViewportManagerTest, StoredLayoutAppliedToAnotherManagerIsStoredBackUnchang
     ViewportManager source;
     source.resetDefaults();
     source.resize(800, 600);
-    source.setMultiView(four);
+    source.setMultiView(kFour);
     source.setActiveView(2);
     source.setYUp(false);
     source.setFrameThickness(3);
@@ -180,7 +180,7 @@ TEST(ViewportManagerTest, StoredLayoutAppliedToAnotherManagerIsStoredBackUnchang
 
     ViewportLayout stored;
     source.storeLayout(stored);
-    EXPECT_EQ(four, stored.viewConfig);
+    EXPECT_EQ(kFour, stored.viewConfig);
     EXPECT_EQ(0, stored.activeView);
     EXPECT_EQ(0, stored.isYUp);
     EXPECT_EQ(3, stored.frameThickness);
@@ -211,9 +211,9 @@ TEST(ViewportManagerTest, StoredLayoutAppliedToAnotherManagerIsStoredBackUnchang
     EXPECT_EQ(stored.centreY, again.centreY);
     EXPECT_EQ(stored.cameraNames, again.cameraNames);
     EXPECT_EQ(stored.wireframe, again.wireframe);
-    for (int i = 0; i < ViewportLayout::cameraRecordCount; ++i) {
+    for (int i = 0; i < ViewportLayout::kCameraRecordCount; ++i) {
         EXPECT_EQ(stored.cameras[i].name, again.cameras[i].name);
-        for (int v = 0; v < ViewportLayout::CameraRecord::valueCount; ++v)
+        for (int v = 0; v < ViewportLayout::CameraRecord::kValueCount; ++v)
             EXPECT_EQ(stored.cameras[i].values[v], again.cameras[i].values[v]) << "camera " << i << " value " << v;
     }
 }
@@ -248,7 +248,7 @@ TEST(ViewportManagerTest, ALayoutNobodyFilledLeavesViewsAndCamerasAlone)
 {
     ViewportManager manager;
     manager.resetDefaults();
-    manager.setMultiView(four);
+    manager.setMultiView(kFour);
     manager.setActiveView(3);
     manager.getCamera("Top View").setOrbit(0.0f, 0.0f, 9.0f);
     const auto shown = shownNames(manager);
@@ -256,7 +256,7 @@ TEST(ViewportManagerTest, ALayoutNobodyFilledLeavesViewsAndCamerasAlone)
     layout.viewConfig = 1;
     layout.cameraNames = {"Back View", "Back View", "Back View", "Back View"};
     manager.applyLayout(layout);
-    EXPECT_EQ(four, manager.getMultiView());
+    EXPECT_EQ(kFour, manager.getMultiView());
     EXPECT_EQ(3, manager.getActiveView());
     EXPECT_EQ(shown, shownNames(manager));
     EXPECT_FLOAT_EQ(9.0f, manager.getCamera("Top View").getZoomValue());
@@ -383,7 +383,7 @@ TEST(ViewportManagerTest, ShowViewActivatesTheFirstViewportShowingItInTheOrder10
 {
     ViewportManager manager;
     manager.resetDefaults();
-    manager.setMultiView(four);
+    manager.setMultiView(kFour);
     manager.showView("Perspective View");
     EXPECT_EQ(0, manager.getActiveView());
 
@@ -412,7 +412,7 @@ TEST(ViewportManagerTest, CameraOperationsGoToTheActiveCameraOrEveryCameraWhileL
 
     manager.setLinked(true); // every camera now at zoom 4.5
     manager.dolly(-0.5f);
-    for (const auto& name : ViewNames::builtIn) {
+    for (const auto& name : ViewNames::kBuiltIn) {
         const Camera& camera = manager.getCamera(std::string(name));
         // An orthogonal view steps by its zoom, the perspective view by
         // its 60-degree view height at that depth.
@@ -432,7 +432,7 @@ TEST(ViewportManagerTest, ToggleAllViewportsAlignsEveryCameraWithTheActiveOneWhe
 
     manager.toggleAllViewports();
     EXPECT_TRUE(manager.isLinked());
-    for (const auto& name : ViewNames::builtIn) {
+    for (const auto& name : ViewNames::kBuiltIn) {
         const CameraOrbit& orbit = manager.getCamera(std::string(name)).getCurrentOrbit();
         EXPECT_EQ(QX::Vector4(1.0f, 2.0f, 3.0f, 1.0f), orbit.lookAt) << name;
         EXPECT_FLOAT_EQ(-0.2f, orbit.pitch) << name;

@@ -9,9 +9,9 @@ class BaseEventDispatcher;
 class Command {
 public:
     // Undo kinds.
-    static constexpr int Undoable = 0;      // recorded in the history
-    static constexpr int RunOnce = 1;       // run, then discarded
-    static constexpr int ClearsHistory = 2; // run, then the whole history is cleared
+    static constexpr int kUndoable = 0;      // recorded in the history
+    static constexpr int kRunOnce = 1;       // run, then discarded
+    static constexpr int kClearsHistory = 2; // run, then the whole history is cleared
 
     explicit Command(int undoKind);
     Command(const Command&) = delete;

@@ -61,7 +61,7 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
     // command that will be recorded replaces it: undoing the entry for one
     // that is discarded would leave an entry whose effect is already gone.
     Command* merged = nullptr;
-    if (m_mergeState == Merging && kind == Command::Undoable && !m_undoList.empty()) {
+    if (m_mergeState == Merging && kind == Command::kUndoable && !m_undoList.empty()) {
         merged = m_undoList.back().get();
         merged->undo();
     }
@@ -78,10 +78,10 @@ void CommandHistory::submit(std::unique_ptr<Command> command)
         throw;
     }
 
-    if (kind == Command::Undoable) {
+    if (kind == Command::kUndoable) {
         m_redoList.clear();
         record(std::move(command));
-    } else if (kind == Command::ClearsHistory) {
+    } else if (kind == Command::kClearsHistory) {
         clear();
     }
     // Any other kind ran once and is deleted here, the listeners untouched.
@@ -197,7 +197,7 @@ void CommandHistory::clear()
 void CommandHistory::beginMacro(const std::string& description)
 {
     if (m_macroDepth == 0)
-        m_openMacro = std::make_unique<MacroCommand>(description, Command::Undoable);
+        m_openMacro = std::make_unique<MacroCommand>(description, Command::kUndoable);
     ++m_macroDepth;
 }
 
@@ -230,7 +230,7 @@ void CommandHistory::setMaxSize(std::uint32_t maxSize)
 
 void CommandHistory::trim()
 {
-    if (m_maxSize != Unlimited) {
+    if (m_maxSize != kUnlimited) {
         while (m_undoList.size() > m_maxSize)
             m_undoList.pop_front();
     }

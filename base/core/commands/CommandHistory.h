@@ -18,8 +18,8 @@
 class CommandHistory {
 public:
     // The maximum size that means "never trim".
-    static constexpr std::uint32_t Unlimited = 0xFFFFFFFFu;
-    static constexpr std::uint32_t DefaultMaxSize = 1000;
+    static constexpr std::uint32_t kUnlimited = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kDefaultMaxSize = 1000;
 
     // Groups every command submitted while it lives into one undo step.
     // Closing the outermost scope runs the collected commands, so errors of
@@ -93,7 +93,7 @@ private:
 
     std::unique_ptr<MacroCommand> m_openMacro;
     int m_macroDepth = 0;
-    std::uint32_t m_maxSize = DefaultMaxSize;
+    std::uint32_t m_maxSize = kDefaultMaxSize;
     MergeState m_mergeState = MergeOff;
     std::deque<std::unique_ptr<Command>> m_undoList;
     std::vector<std::unique_ptr<Command>> m_redoList;

@@ -22,8 +22,8 @@ void MacroCommand::add(std::unique_ptr<Command> command)
         for (BaseEventDispatcher* target : macro->m_refreshTargets)
             addRefreshTarget(target);
     }
-    if (command->getUndoKind() == ClearsHistory)
-        setUndoKind(ClearsHistory);
+    if (command->getUndoKind() == kClearsHistory)
+        setUndoKind(kClearsHistory);
     m_commands.push_back(std::move(command));
 }
 

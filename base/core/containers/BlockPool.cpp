@@ -41,8 +41,8 @@ struct LivePools {
 
 LivePools& livePools()
 {
-    static LivePools* const live = new LivePools;
-    return *live;
+    static LivePools* const kLive = new LivePools;
+    return *kLive;
 }
 
 // A thread's cached free blocks of one pool; blocks[count - 1] is handed out

@@ -16,8 +16,8 @@ constexpr std::size_t kBlocksPerChunk = 256;
 
 BlockPool& MatrixHandle::getPool()
 {
-    static BlockPool* const pool = new BlockPool(kBlockBytes, kBlocksPerChunk, 64);
-    return *pool;
+    static BlockPool* const kPool = new BlockPool(kBlockBytes, kBlocksPerChunk, 64);
+    return *kPool;
 }
 
 float* MatrixHandle::allocateMatrix(bool initialize, const QX::Matrix4* source)

@@ -107,7 +107,7 @@ public:
 
     protected:
         ElementCommand(C& container, BaseEventDispatcher* dispatcher, Element* element, Owner* owner)
-            : Command(Command::Undoable), m_container(container), m_element(checked(element)), m_owner(owner),
+            : Command(Command::kUndoable), m_container(container), m_element(checked(element)), m_owner(owner),
               m_kind(getTypeName(typeid(*element))), m_name(PointainerWithUndoDetail::nameOf(container, element))
         {
             if (dispatcher != nullptr && dispatcher == &container.getDispatcher()) {

@@ -27,6 +27,6 @@ std::string getTypeName()
 template <typename T>
 const std::string& getStaticTypeName()
 {
-    static const std::string name = getTypeName<T>();
-    return name;
+    static const std::string kName = getTypeName<T>();
+    return kName;
 }

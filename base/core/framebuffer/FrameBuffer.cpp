@@ -157,8 +157,8 @@ void FrameBuffer::clear()
     m_recordIterator.resetToStart();
     m_visibleIterator.resetToStart();
     m_loopingEnabled = true;
-    m_playbackStart = FirstRecordedFrame;
-    m_playbackEnd = FirstRecordedFrame;
+    m_playbackStart = kFirstRecordedFrame;
+    m_playbackEnd = kFirstRecordedFrame;
     m_visibleIterator = m_recordIterator;
 }
 
@@ -262,7 +262,7 @@ HasBufferedValuePtr* FrameBuffer::getBufferedValuePtrObject(int index) const
 void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
 {
     Frames::iterator target;
-    int number = LiveFrame;
+    int number = kLiveFrame;
     if (m_frames.empty()) {
         target = m_frames.emplace(m_frames.end());
     } else {
@@ -360,7 +360,7 @@ void FrameBuffer::truncateToCursor()
 
 void FrameBuffer::truncateToFirstFrame()
 {
-    seekFrame(FirstRecordedFrame, true);
+    seekFrame(kFirstRecordedFrame, true);
     truncateToCursor();
 }
 
@@ -392,7 +392,7 @@ void FrameBuffer::setFrameRate(float rate)
 
 void FrameBuffer::setPlaybackStart(int frameNumber)
 {
-    m_playbackStart = frameNumber == LiveFrame ? FirstRecordedFrame : frameNumber;
+    m_playbackStart = frameNumber == kLiveFrame ? kFirstRecordedFrame : frameNumber;
 }
 
 void FrameBuffer::setPlaybackEnd(int frameNumber)

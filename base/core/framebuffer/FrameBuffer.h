@@ -22,8 +22,8 @@ public:
     using Frames = FrameBufferIterator::Frames;
 
     // Frame numbers: the live scene, and the first frame a run records.
-    static constexpr int LiveFrame = 0;
-    static constexpr int FirstRecordedFrame = 1;
+    static constexpr int kLiveFrame = 0;
+    static constexpr int kFirstRecordedFrame = 1;
 
     // Frame 0 only, both iterators on it, range 1 to 1, looping on, rate 1.
     FrameBuffer();
@@ -138,7 +138,7 @@ private:
     FrameBufferIterator m_recordIterator;
     FrameBufferIterator m_visibleIterator;
     bool m_loopingEnabled = true;
-    int m_playbackStart = FirstRecordedFrame;
-    int m_playbackEnd = FirstRecordedFrame;
+    int m_playbackStart = kFirstRecordedFrame;
+    int m_playbackEnd = kFirstRecordedFrame;
     float m_frameRate = 1.0f;
 };

@@ -171,7 +171,7 @@ bool FrameBufferIterator::goOneStepForwardUnbounded()
 bool FrameBufferIterator::goOneStepBack()
 {
     // Stepping back never reaches the live frame; only jumps do.
-    if (getFrameNumber() <= FrameBuffer::FirstRecordedFrame || isOnLiveFrame())
+    if (getFrameNumber() <= FrameBuffer::kFirstRecordedFrame || isOnLiveFrame())
         return false;
     --m_position;
     moved();

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }
-    } folder;
-    const std::string path = (folder.path / "document.xml").string();
+    } kFolder;
+    const std::string path = (kFolder.path / "document.xml").string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -6,23 +6,23 @@ namespace ByteBlockText {
 
 namespace {
 
-constexpr int notInAlphabet = -1;
+constexpr int kNotInAlphabet = -1;
 
 constexpr std::array<int, 256> makeSextets()
 {
     std::array<int, 256> sextets{};
     for (int& s : sextets)
-        s = notInAlphabet;
-    for (std::size_t i = 0; i < alphabet.size(); ++i)
-        sextets[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
+        s = kNotInAlphabet;
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+        sextets[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
     return sextets;
 }
 
-constexpr std::array<int, 256> sextets = makeSextets();
+constexpr std::array<int, 256> kSextets = makeSextets();
 
 int sextetOf(char c)
 {
-    return sextets[static_cast<unsigned char>(c)];
+    return kSextets[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -37,9 +37,9 @@ std::string encode(const std::string& bytes)
         for (std::size_t k = 0; k < 3; ++k)
             group = (group << 8) | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
         for (std::size_t k = 0; k < 4; ++k)
-            text += k <= count ? alphabet[(group >> (18 - 6 * k)) & 63u] : fill;
+            text += k <= count ? kAlphabet[(group >> (18 - 6 * k)) & 63u] : kFill;
     }
-    text += endMark;
+    text += kEndMark;
     return text;
 }
 
@@ -62,11 +62,11 @@ bool decode(const std::string& text, std::string& bytes)
         for (std::size_t k = 0; k < 4; ++k) {
             const char c = text[at + k];
             int sextet = sextetOf(c);
-            if (c == fill && k >= 2) {
+            if (c == kFill && k >= 2) {
                 if (yield == 3)
                     yield = static_cast<int>(k) - 1;
                 sextet = 0;
-            } else if (sextet == notInAlphabet) {
+            } else if (sextet == kNotInAlphabet) {
                 // An unknown character, or a fill in the first two places.
                 return false;
             }

@@ -10,9 +10,9 @@
 // alphabet cannot be read back.
 namespace ByteBlockText {
 
-inline constexpr char endMark = 127;
-inline constexpr char fill = '*';
-inline constexpr std::string_view alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
+inline constexpr char kEndMark = 127;
+inline constexpr char kFill = '*';
+inline constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
 
 // The text form of the bytes, end mark included; no line breaks.
 std::string encode(const std::string& bytes);

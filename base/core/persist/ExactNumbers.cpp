@@ -40,8 +40,8 @@ bool hasAttribute(const Element& element, const std::string& name)
     return !XMLNode::isNull(element.getAttribute(name));
 }
 
-const char* const decimalNames[] = {"x", "y", "z", "w"};
-const char* const hexNames[] = {"bx", "by", "bz", "bw"};
+const char* const kDecimalNames[] = {"x", "y", "z", "w"};
+const char* const kHexNames[] = {"bx", "by", "bz", "bw"};
 
 } // namespace
 
@@ -103,7 +103,7 @@ void writeVector3Attributes(Element& element, float x, float y, float z)
 {
     const float values[] = {x, y, z};
     for (int i = 0; i < 3; ++i)
-        writeFloatAttribute(element, values[i], hexNames[i], decimalNames[i]);
+        writeFloatAttribute(element, values[i], kHexNames[i], kDecimalNames[i]);
 }
 
 std::array<float, 3> readVector3Attributes(const Element& element)
@@ -112,7 +112,7 @@ std::array<float, 3> readVector3Attributes(const Element& element)
     if (XMLNode::isNull(element))
         return values;
     for (int i = 0; i < 3; ++i)
-        values[i] = readFloatAttribute(element, hexNames[i], decimalNames[i]);
+        values[i] = readFloatAttribute(element, kHexNames[i], kDecimalNames[i]);
     return values;
 }
 
@@ -120,7 +120,7 @@ void writeVector4Attributes(Element& element, float x, float y, float z, float w
 {
     const float values[] = {x, y, z, w};
     for (int i = 0; i < 4; ++i)
-        writeFloatAttribute(element, values[i], hexNames[i], decimalNames[i]);
+        writeFloatAttribute(element, values[i], kHexNames[i], kDecimalNames[i]);
 }
 
 std::array<float, 4> readVector4Attributes(const Element& element)
@@ -129,7 +129,7 @@ std::array<float, 4> readVector4Attributes(const Element& element)
     if (XMLNode::isNull(element))
         return values;
     for (int i = 0; i < 4; ++i)
-        values[i] = readFloatAttribute(element, hexNames[i], decimalNames[i]);
+        values[i] = readFloatAttribute(element, kHexNames[i], kDecimalNames[i]);
     return values;
 }
 

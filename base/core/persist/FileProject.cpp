@@ -24,7 +24,7 @@ using AdvXMLParser::XMLNode;
 
 std::atomic<FileProject*> currentProject{nullptr};
 
-const char* const categoryNames[] = {"ProjectFiles", "Imports", "Exports"};
+const char* const kCategoryNames[] = {"ProjectFiles", "Imports", "Exports"};
 
 // Stored paths come from files written on Windows too: drive roots map to
 // the system drive and backslashes become separators.
@@ -113,7 +113,7 @@ std::string FileProject::getSystemPathsFile()
 FileProject& FileProject::getSystemProject()
 {
     static FileProject systemProject(true);
-    static const bool loaded = [] {
+    static const bool kLoaded = [] {
         try {
             systemProject.load(getSystemPathsFile());
         } catch (const QXException& e) {
@@ -123,7 +123,7 @@ FileProject& FileProject::getSystemProject()
         }
         return true;
     }();
-    (void)loaded;
+    (void)kLoaded;
     return systemProject;
 }
 
@@ -142,7 +142,7 @@ bool FileProject::loadFromString(const char* text, const char* childName, size_t
     std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text, length);
     Element& root = document->getRootElement();
     const auto& release = root.getAttribute("releaseVersion");
-    if (!XMLNode::isNull(release) && release.getIntValue() > static_cast<int>(RELEASE_VERSION))
+    if (!XMLNode::isNull(release) && release.getIntValue() > static_cast<int>(kReleaseVersion))
         throw InvalidXMLException(root, InvalidXMLException::NEWER_VERSION,
                                   std::to_string(release.getIntValue()));
     m_document = std::move(document);
@@ -168,7 +168,7 @@ void FileProject::loadFromElement(Element& element)
         if (!child->isKindOf(XMLNode::ELEMENT_NODE))
             continue;
         for (int category = PROJECT_FILES; category < LOCATIONS; ++category)
-            if (child->getName() == categoryNames[category])
+            if (child->getName() == kCategoryNames[category])
                 loadCategory(category, static_cast<const Element&>(*child));
     }
 }
@@ -249,11 +249,11 @@ FileProject::File& FileProject::findFile(int category, const std::string& type, 
 
 const FileProject::Files& FileProject::getFiles(int category, const std::string& type) const
 {
-    static const Files empty;
+    static const Files kEmpty;
     if (category < 0 || category >= CATEGORY_COUNT)
-        return empty;
+        return kEmpty;
     const Files* files = m_categories[category].find(type);
-    return files ? *files : empty;
+    return files ? *files : kEmpty;
 }
 
 std::string FileProject::getProjectFilePath(const std::string& type, const std::string& name)

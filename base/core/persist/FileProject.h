@@ -117,26 +117,26 @@ private:
 
 // File-type keys, file patterns and dialog filters of the program's documents.
 namespace FileTypes {
-inline constexpr const char* projectType = "QXP";
-inline constexpr const char* projectPattern = "*.qxp";
-inline constexpr const char* projectFilter = "kestrova Projects (*.qxp)|*.qxp|";
-inline constexpr const char* cameraType = "QXCAM";
-inline constexpr const char* cameraPattern = "*.qxcam";
-inline constexpr const char* cameraFilter = "kestrova Cameras (*.qxcam)|*.qxcam|";
-inline constexpr const char* characterType = "KPC";
-inline constexpr const char* characterPattern = "*.kpc";
-inline constexpr const char* characterFilter = "kestrova PE Characters (*.kpc)|*.kpc|";
-inline constexpr const char* environmentType = "KPC";
-inline constexpr const char* environmentPattern = "*.kpc";
-inline constexpr const char* environmentFilter = "kestrova PE Environments (*.kpc)|*.kpc|";
-inline constexpr const char* poseType = "KPP";
-inline constexpr const char* posePattern = "*.kpp";
-inline constexpr const char* poseFilter = "kestrova PE Poses (*.kpp)|*.kpp|";
-inline constexpr const char* sceneType = "KPS";
-inline constexpr const char* scenePattern = "*.kps";
-inline constexpr const char* sceneFilter = "kestrova PE Scenes (*.kps)|*.kps|";
-inline constexpr const char* viewportType = "QXV";
-inline constexpr const char* viewportPattern = "*.qxv";
-inline constexpr const char* viewportFilter = "kestrova Viewports (*.qxv)|*.qxv|";
-inline constexpr const char* fullSceneType = "KNS";
+inline constexpr const char* kProjectType = "QXP";
+inline constexpr const char* kProjectPattern = "*.qxp";
+inline constexpr const char* kProjectFilter = "kestrova Projects (*.qxp)|*.qxp|";
+inline constexpr const char* kCameraType = "QXCAM";
+inline constexpr const char* kCameraPattern = "*.qxcam";
+inline constexpr const char* kCameraFilter = "kestrova Cameras (*.qxcam)|*.qxcam|";
+inline constexpr const char* kCharacterType = "KPC";
+inline constexpr const char* kCharacterPattern = "*.kpc";
+inline constexpr const char* kCharacterFilter = "kestrova PE Characters (*.kpc)|*.kpc|";
+inline constexpr const char* kEnvironmentType = "KPC";
+inline constexpr const char* kEnvironmentPattern = "*.kpc";
+inline constexpr const char* kEnvironmentFilter = "kestrova PE Environments (*.kpc)|*.kpc|";
+inline constexpr const char* kPoseType = "KPP";
+inline constexpr const char* kPosePattern = "*.kpp";
+inline constexpr const char* kPoseFilter = "kestrova PE Poses (*.kpp)|*.kpp|";
+inline constexpr const char* kSceneType = "KPS";
+inline constexpr const char* kScenePattern = "*.kps";
+inline constexpr const char* kSceneFilter = "kestrova PE Scenes (*.kps)|*.kps|";
+inline constexpr const char* kViewportType = "QXV";
+inline constexpr const char* kViewportPattern = "*.qxv";
+inline constexpr const char* kViewportFilter = "kestrova Viewports (*.qxv)|*.qxv|";
+inline constexpr const char* kFullSceneType = "KNS";
 } // namespace FileTypes

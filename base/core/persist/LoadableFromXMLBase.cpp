@@ -22,7 +22,7 @@ struct UpgradeStep {
     int bound;
     const char* table;
 };
-constexpr UpgradeStep upgradeSteps[] = {
+constexpr UpgradeStep kUpgradeSteps[] = {
     {9, "symbolTranslations_8_to_9"},
     {14, "symbolTranslations_9_to_14"},
     {17, "symbolTranslations_14_to_17"},
@@ -41,13 +41,13 @@ bool LoadableFromXMLBase::loadFromString(const char* text, const char* childName
     const Attribute& release = document->getRootElement().getAttribute("releaseVersion");
     if (!XMLNode::isNull(release)) {
         int version = release.getIntValue();
-        if (version > static_cast<int>(RELEASE_VERSION))
+        if (version > static_cast<int>(kReleaseVersion))
             throw InvalidXMLException(document->getRootElement(), InvalidXMLException::NEWER_VERSION,
                                       std::to_string(version));
-        if (version < static_cast<int>(RELEASE_VERSION)) {
+        if (version < static_cast<int>(kReleaseVersion)) {
             std::string upgraded(text, length);
             bool changed = false;
-            for (const UpgradeStep& step : upgradeSteps) {
+            for (const UpgradeStep& step : kUpgradeSteps) {
                 if (version >= step.bound)
                     continue;
                 SymbolTranslations pairs = loadSymbolTranslations(step.table);
@@ -77,7 +77,7 @@ void LoadableFromXMLBase::saveToString(std::string& output, bool stampVersions)
     AdvXMLParser::Element& root = document.getRootElement();
     saveToElement(root);
     if (stampVersions) {
-        root.addAttribute("releaseVersion").setUnsignedValue(RELEASE_VERSION);
+        root.addAttribute("releaseVersion").setUnsignedValue(kReleaseVersion);
         std::string build = getBuildVersion();
         if (!build.empty())
             root.addAttribute("buildVersion").setValue(build);

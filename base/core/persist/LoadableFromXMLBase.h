@@ -14,7 +14,7 @@ class Element;
 class LoadableFromXMLBase {
 public:
     // The current release of the stored formats; newer files are refused.
-    static constexpr unsigned RELEASE_VERSION = 18;
+    static constexpr unsigned kReleaseVersion = 18;
 
     virtual ~LoadableFromXMLBase();
 

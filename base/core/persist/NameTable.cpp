@@ -16,7 +16,7 @@ std::vector<NameTable*>& currentTables()
     return tables;
 }
 
-constexpr std::size_t countBytes = 4;
+constexpr std::size_t kCountBytes = 4;
 
 } // namespace
 
@@ -56,13 +56,13 @@ void NameTable::fillFromText(const std::string& text)
     std::string block;
     if (!ByteBlockText::decode(text, block))
         throw malformed("its text is not in the table's encoding");
-    if (block.size() < countBytes)
+    if (block.size() < kCountBytes)
         throw malformed("its block is too short for the count");
     std::uint32_t count = 0;
-    for (std::size_t i = 0; i < countBytes; ++i)
+    for (std::size_t i = 0; i < kCountBytes; ++i)
         count |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
     std::vector<std::string> names;
-    std::size_t at = countBytes;
+    std::size_t at = kCountBytes;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t end = block.find('\0', at);
         if (end == std::string::npos)
@@ -82,7 +82,7 @@ std::string NameTable::toText() const
 {
     std::string block;
     const auto count = static_cast<std::uint32_t>(m_names.size());
-    for (std::size_t i = 0; i < countBytes; ++i)
+    for (std::size_t i = 0; i < kCountBytes; ++i)
         block += static_cast<char>((count >> (8 * i)) & 0xffu);
     for (const std::string& name : m_names) {
         block += name;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const numberAttribute = "sv";
+const char* const kNumberAttribute = "sv";
 
 } // namespace
 
@@ -15,7 +15,7 @@ void writeValuePtrAttribute(AdvXMLParser::Element& element, const std::string& t
     if (text.empty())
         return;
     if (NameTable* table = NameTable::getCurrent()) {
-        element.addAttribute(numberAttribute).setIntValue(table->getNumber(text));
+        element.addAttribute(kNumberAttribute).setIntValue(table->getNumber(text));
         return;
     }
     element.addAttribute(name).setValue(text);
@@ -25,7 +25,7 @@ void readValuePtrAttribute(const AdvXMLParser::Element& element, std::string& te
                            NameRecording recording)
 {
     NameTable* table = NameTable::getCurrent();
-    const AdvXMLParser::Attribute& number = element.getAttribute(numberAttribute);
+    const AdvXMLParser::Attribute& number = element.getAttribute(kNumberAttribute);
     if (table && !AdvXMLParser::XMLNode::isNull(number)) {
         text = table->getName(number.getIntValue());
         return;

@@ -4,8 +4,8 @@ CriticalSection& getEngineLock()
 {
     // Never destroyed: threads still running while the process exits may
     // take it after static objects have gone.
-    static CriticalSection* const lock = new CriticalSection;
-    return *lock;
+    static CriticalSection* const kLock = new CriticalSection;
+    return *kLock;
 }
 
 namespace {

@@ -10,7 +10,7 @@
 namespace {
 
 // The length field is signed 32-bit; larger texts cannot be held.
-constexpr std::uint32_t maximumCapacity = std::uint32_t(1) << 31;
+constexpr std::uint32_t kMaximumCapacity = std::uint32_t(1) << 31;
 
 bool isOneOf(char c, const char* separators)
 {
@@ -43,7 +43,7 @@ CharBuffer::~CharBuffer()
 
 void CharBuffer::grow(std::uint32_t minimum)
 {
-    if (minimum >= maximumCapacity - 1)
+    if (minimum >= kMaximumCapacity - 1)
         throw std::length_error("CharBuffer: a text of " + std::to_string(minimum) + " bytes is too long");
     std::uint32_t capacity = m_capacity == 0 ? 128 : m_capacity;
     while (capacity <= minimum)
@@ -115,7 +115,7 @@ char* CharBuffer::append(const char* text)
 {
     const size_t n = std::strlen(text);
     if (static_cast<size_t>(m_length) + n >= m_capacity) {
-        if (static_cast<size_t>(m_length) + n >= maximumCapacity)
+        if (static_cast<size_t>(m_length) + n >= kMaximumCapacity)
             throw std::length_error("CharBuffer: text too long");
         grow(static_cast<std::uint32_t>(m_length + n));
     }

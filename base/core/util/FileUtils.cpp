@@ -67,7 +67,7 @@ void deletePath(const std::string& path)
 
 namespace {
 
-constexpr fs::perms writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 bool changePermissions(const std::string& path, bool readOnly)
 {
@@ -75,7 +75,7 @@ bool changePermissions(const std::string& path, bool readOnly)
     const fs::perms old = fs::status(path, error).permissions();
     if (error || old == fs::perms::unknown)
         return false;
-    const fs::perms wanted = readOnly ? (old & ~writeBits) : (old | fs::perms::owner_write);
+    const fs::perms wanted = readOnly ? (old & ~kWriteBits) : (old | fs::perms::owner_write);
     if (wanted == old)
         return false;
     fs::permissions(path, wanted, fs::perm_options::replace, error);

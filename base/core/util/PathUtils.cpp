@@ -10,11 +10,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char separator = '/';
+constexpr char kSeparator = '/';
 
 bool endsWithSeparator(const std::string& path)
 {
-    return !path.empty() && path.back() == separator;
+    return !path.empty() && path.back() == kSeparator;
 }
 
 void reportInvalid(const std::string& path)
@@ -46,7 +46,7 @@ struct PathParts {
 PathParts splitAbsolute(const std::string& absolute)
 {
     PathParts parts;
-    const size_t slash = absolute.rfind(separator);
+    const size_t slash = absolute.rfind(kSeparator);
     parts.directory = slash == std::string::npos ? std::string() : absolute.substr(0, slash + 1);
     const std::string last = slash == std::string::npos ? absolute : absolute.substr(slash + 1);
     const size_t dot = last.rfind('.');
@@ -64,13 +64,13 @@ PathParts splitAbsolute(const std::string& absolute)
 std::string withTrailingBackslash(std::string& path)
 {
     if (!endsWithSeparator(path))
-        path += separator;
+        path += kSeparator;
     return path;
 }
 
 std::string appendBackslash(const std::string& path)
 {
-    return endsWithSeparator(path) ? path : path + separator;
+    return endsWithSeparator(path) ? path : path + kSeparator;
 }
 
 std::string withoutTrailingBackslash(const std::string& path)
@@ -87,7 +87,7 @@ std::string makeAbsolutePath(const std::string& base, const std::string& path)
 
 bool isRelativePath(const std::string& path)
 {
-    return path.empty() || path.front() != separator;
+    return path.empty() || path.front() != kSeparator;
 }
 
 std::string canonicalizePath(const std::string& path)

@@ -225,9 +225,9 @@ std::string formatFloat(double value, int decimals)
 
 std::string pointerToHexString(const void* pointer)
 {
-    constexpr int digits = static_cast<int>(sizeof(std::uintptr_t) * 2);
+    constexpr int kDigits = static_cast<int>(sizeof(std::uintptr_t) * 2);
     char text[32];
-    std::snprintf(text, sizeof text, "%0*" PRIxPTR, digits, reinterpret_cast<std::uintptr_t>(pointer));
+    std::snprintf(text, sizeof text, "%0*" PRIxPTR, kDigits, reinterpret_cast<std::uintptr_t>(pointer));
     return text;
 }
 

@@ -8,7 +8,7 @@
 
 void signalInstanceEvent()
 {
-    platform::os::signalNamedEvent(instanceEventName);
+    platform::os::signalNamedEvent(kInstanceEventName);
 }
 
 void fatalError(const std::string& message)

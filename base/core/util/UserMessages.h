@@ -4,7 +4,7 @@
 
 // The name of the event that tells a waiting process (an installer) that
 // this program is up or going away.
-inline constexpr const char* instanceEventName = "21E11051-7C72-4028-99F0-98FE669104EA";
+inline constexpr const char* kInstanceEventName = "21E11051-7C72-4028-99F0-98FE669104EA";
 
 // Sets the instance event when another process waits on it.
 void signalInstanceEvent();

@@ -8,8 +8,8 @@ namespace AdvXMLParser {
 ArenaChunkPool& ArenaChunkPool::instance()
 {
     // Never destroyed, so that documents alive at exit can still give back.
-    static ArenaChunkPool* const pool = new ArenaChunkPool();
-    return *pool;
+    static ArenaChunkPool* const kPool = new ArenaChunkPool();
+    return *kPool;
 }
 
 ArenaChunkPool::~ArenaChunkPool()
@@ -50,7 +50,7 @@ void ArenaChunkPool::release(Chunk chunk)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_keptBytes + chunk.size <= KEPT_BYTES) {
+        if (m_keptBytes + chunk.size <= kKeptBytes) {
             m_free.push_back(chunk);
             m_keptBytes += chunk.size;
             return;

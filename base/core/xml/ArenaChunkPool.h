@@ -26,7 +26,7 @@ public:
     size_t keptBytes();
 
     // Blocks kept beyond this total are freed.
-    static constexpr size_t KEPT_BYTES = size_t(64) << 20;
+    static constexpr size_t kKeptBytes = size_t(64) << 20;
 
 private:
     ArenaChunkPool() = default;

@@ -16,8 +16,8 @@ namespace {
 
 const std::string* cdataNodeName()
 {
-    static const std::string* const name = new std::string("#cdata-section");
-    return name;
+    static const std::string* const kName = new std::string("#cdata-section");
+    return kName;
 }
 
 } // namespace

@@ -9,8 +9,8 @@ namespace {
 
 const std::string* noName()
 {
-    static const std::string* const name = new std::string();
-    return name;
+    static const std::string* const kName = new std::string();
+    return kName;
 }
 
 } // namespace
@@ -48,11 +48,11 @@ void CharRef::write(XMLFormatter& formatter) const
 {
     if (!isAllowedCodePoint(m_character))
         XMLFormatter::refuse(*this, "a character reference stands for a character that XML cannot carry.");
-    static const char digits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789ABCDEF";
     std::string hex;
     unsigned long value = m_character;
     do {
-        hex.insert(hex.begin(), digits[value & 0xF]);
+        hex.insert(hex.begin(), kDigits[value & 0xF]);
         value >>= 4;
     } while (value != 0);
     formatter.append("&#x");

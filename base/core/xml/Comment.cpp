@@ -16,8 +16,8 @@ namespace {
 
 const std::string* commentNodeName()
 {
-    static const std::string* const name = new std::string("#comment");
-    return name;
+    static const std::string* const kName = new std::string("#comment");
+    return kName;
 }
 
 } // namespace

@@ -43,10 +43,10 @@ DocumentArena::DocumentArena(const char* text, size_t length)
     : m_length(length)
     , m_nameSlots(64, NameSlot{nullptr, 0})
 {
-    m_text = static_cast<char*>(allocate(length + 1 + TEXT_PADDING, 1));
+    m_text = static_cast<char*>(allocate(length + 1 + kTextPadding, 1));
     if (length)
         std::memcpy(m_text, text, length);
-    std::memset(m_text + length, 0, 1 + TEXT_PADDING);
+    std::memset(m_text + length, 0, 1 + kTextPadding);
 }
 
 DocumentArena::~DocumentArena()
@@ -68,7 +68,7 @@ void* DocumentArena::allocateInNewChunk(size_t size, size_t alignment)
 {
     // What does not fit a chunk of the usual size (the copy of a long input)
     // gets one of its own.
-    const ArenaChunkPool::Chunk chunk = ArenaChunkPool::instance().acquire(std::max(size + alignment, CHUNK_SIZE));
+    const ArenaChunkPool::Chunk chunk = ArenaChunkPool::instance().acquire(std::max(size + alignment, kChunkSize));
     m_chunks.reserve(m_chunks.size() + 1);
     m_chunks.push_back(chunk);
     m_next = static_cast<char*>(chunk.memory);

@@ -29,7 +29,7 @@ public:
 
     // Zero bytes after the copy's terminator, so that a reader may load a few
     // bytes at a time near its end.
-    static constexpr size_t TEXT_PADDING = 16;
+    static constexpr size_t kTextPadding = 16;
 
     // The copy of the input; text()[length()] is 0.
     const char* text() const { return m_text; }
@@ -63,7 +63,7 @@ private:
     void* allocateInNewChunk(size_t size, size_t alignment);
     void growNames();
 
-    static constexpr size_t CHUNK_SIZE = size_t(1) << 20;
+    static constexpr size_t kChunkSize = size_t(1) << 20;
 
     std::vector<ArenaChunkPool::Chunk> m_chunks;
     char* m_text = nullptr;

@@ -52,20 +52,20 @@ namespace {
 // The names of the predefined entities, which outlive every node.
 const std::string* entityName(char character)
 {
-    static const std::string* const names[] = {new std::string("lt"), new std::string("gt"),
+    static const std::string* const kNames[] = {new std::string("lt"), new std::string("gt"),
                                                new std::string("amp"), new std::string("apos"),
                                                new std::string("quot")};
     switch (character) {
     case '<':
-        return names[0];
+        return kNames[0];
     case '>':
-        return names[1];
+        return kNames[1];
     case '&':
-        return names[2];
+        return kNames[2];
     case '\'':
-        return names[3];
+        return kNames[3];
     default:
-        return names[4];
+        return kNames[4];
     }
 }
 

@@ -66,11 +66,11 @@ constexpr std::array<unsigned char, 256> makeClasses()
     return table;
 }
 
-constexpr std::array<unsigned char, 256> classes = makeClasses();
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
 
 inline bool is(char c, unsigned char bits)
 {
-    return (classes[static_cast<unsigned char>(c)] & bits) != 0;
+    return (kClasses[static_cast<unsigned char>(c)] & bits) != 0;
 }
 
 // Compares with the literal byte by byte, so that the terminator stops it.
@@ -107,7 +107,7 @@ inline int stopMask(const char* p, char a, char b, char c, char d)
 // Names, runs of character data and attribute values are searched sixteen
 // bytes at a time: each ends before the terminator, and the copy is padded
 // after it.
-static_assert(DocumentArena::TEXT_PADDING >= 15, "a load of sixteen bytes at the terminator stays in the copy");
+static_assert(DocumentArena::kTextPadding >= 15, "a load of sixteen bytes at the terminator stays in the copy");
 inline const char* findTextStop(const char* p)
 {
 #ifdef __SSE2__
@@ -232,8 +232,8 @@ const std::string* FastParser::intern(const char* from, const char* to)
     // A few neighbouring slots are tried, so that two names of one hash do
     // not push each other out at every use.
     const size_t first = ((head ^ tail * 31 ^ length) * 0x9E3779B97F4A7C15ull) >> 56;
-    for (size_t i = 0; i < NAME_PROBES; ++i) {
-        CachedName& cached = m_names[(first + i) % NAME_CACHE_SIZE];
+    for (size_t i = 0; i < kNameProbes; ++i) {
+        CachedName& cached = m_names[(first + i) % kNameCacheSize];
         if (!cached.name)
             return (cached = CachedName{head, tail, length, m_arena->intern(std::string_view(from, length))}).name;
         if (cached.head == head && cached.tail == tail && cached.length == length)
@@ -270,7 +270,7 @@ const char* FastParser::skipSpaceCountingLines(const char* p)
 const char* FastParser::skipSpaceRun(const char* p)
 {
     for (;;) {
-        const unsigned char bits = classes[static_cast<unsigned char>(*p)];
+        const unsigned char bits = kClasses[static_cast<unsigned char>(*p)];
         if (!(bits & SPACE))
             return p;
         p = (bits & LINE_END) ? lineEnd(p) : p + 1;
@@ -382,7 +382,7 @@ Element* FastParser::element(NodeContainer& parent, int depth)
     // At "<" followed by neither "/", "!" nor "?".
     const char* start = m_p;
     const char* nameEnd = scanName(start + 1);
-    if (depth > Parser::MAX_DEPTH)
+    if (depth > Parser::kMaxDepth)
         giveUp();
     Element* element = m_arena->make<Element>(&parent, intern(start + 1, nameEnd), XMLNode::InArena{});
     m_pending.push_back(element);

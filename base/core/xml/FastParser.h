@@ -66,9 +66,9 @@ private:
         size_t length = 0;
         const std::string* name = nullptr;
     };
-    static constexpr size_t NAME_CACHE_SIZE = 256;
-    static constexpr size_t NAME_PROBES = 4;
-    CachedName m_names[NAME_CACHE_SIZE];
+    static constexpr size_t kNameCacheSize = 256;
+    static constexpr size_t kNameProbes = 4;
+    CachedName m_names[kNameCacheSize];
     // Children of the open containers, innermost last.
     std::vector<XMLNode*> m_pending;
     // Attributes of the start tag being read.

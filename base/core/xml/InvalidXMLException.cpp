@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const templates[] = {
+const char* const kTemplates[] = {
     "<%e> is unexpected in this context%s",
     "Invalid Reference: The element <%e> referred to %s which does not exist",
     "The element <%e> is inconsistent with the previous element %s found in this context",
@@ -23,15 +23,15 @@ const char* const templates[] = {
 };
 
 // One template per code, in the order of InvalidXMLException::Code.
-static_assert(std::size(templates) == InvalidXMLException::NEWER_VERSION + 1);
+static_assert(std::size(kTemplates) == InvalidXMLException::NEWER_VERSION + 1);
 
 // Replaces the first "%e" of the template by the name and the first "%s" by
 // the detail; neither replacement is searched for placeholders again.
 std::string fillTemplate(int code, std::string_view elementName, std::string_view detail)
 {
-    if (code < 0 || code >= static_cast<int>(std::size(templates)))
+    if (code < 0 || code >= static_cast<int>(std::size(kTemplates)))
         return "Invalid XML in <" + std::string(elementName) + ">";
-    std::string_view text = templates[code];
+    std::string_view text = kTemplates[code];
     size_t e = text.find("%e");
     size_t s = text.find("%s");
     std::string result;

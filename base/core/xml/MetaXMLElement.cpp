@@ -17,7 +17,7 @@ namespace {
 // Kinds of the type names that are not schema types.
 const std::map<std::string, int, std::less<>>& builtInKinds()
 {
-    static const std::map<std::string, int, std::less<>> kinds = {
+    static const std::map<std::string, int, std::less<>> kInds = {
         {"xs:string", MetaXMLElement::STRING_KIND},
         {"multiLine", MetaXMLElement::MULTI_LINE_KIND},
         {"symbolRef", MetaXMLElement::SYMBOL_REF_KIND},
@@ -39,7 +39,7 @@ const std::map<std::string, int, std::less<>>& builtInKinds()
         {"simpleTypeRef", MetaXMLElement::SIMPLE_TYPE_REF_KIND},
         {"dynamicNameRef", MetaXMLElement::DYNAMIC_NAME_REF_KIND},
     };
-    return kinds;
+    return kInds;
 }
 
 int restrictionKind(const std::string& base)
@@ -89,7 +89,7 @@ std::string declaredDefault(const Element& declaration)
 MetaXMLElement::MetaXMLElement(XMLSchema* schema, MetaXMLElement* parent)
     : m_schema(schema)
     , m_parent(parent)
-    , m_nameToken(XMLNames::UNDEFINED_TOKEN)
+    , m_nameToken(XMLNames::kUndefinedToken)
 {
 }
 
@@ -156,7 +156,7 @@ void MetaXMLElement::readGroup(const Element& group)
         entry.minOccurs = isPresent(minOccurs) ? minOccurs.getIntValue() : 1;
         const Attribute& maxOccurs = child.getAttribute("maxOccurs");
         if (maxOccurs.getValue() == "unbounded")
-            entry.maxOccurs = UNBOUNDED;
+            entry.maxOccurs = kUnbounded;
         else
             entry.maxOccurs = isPresent(maxOccurs) ? maxOccurs.getIntValue() : 1;
         entry.defaultValue = declaredDefault(child);

@@ -67,7 +67,7 @@ public:
         IS_MIRRORABLE_BIT = 0x40000,
     };
 
-    static constexpr int UNBOUNDED = 2147483647;
+    static constexpr int kUnbounded = 2147483647;
 
     // Allowed values and limits of a simple value.
     struct Restriction {

@@ -216,9 +216,9 @@ double parseDouble(std::string_view text)
 {
     // strtod under the "C" locale: the same prefix rules as atof, without
     // depending on the user's decimal separator.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    static const locale_t kCLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     std::string copy(text);
-    return strtod_l(copy.c_str(), nullptr, cLocale);
+    return strtod_l(copy.c_str(), nullptr, kCLocale);
 }
 
 } // namespace AdvXMLParser

@@ -69,11 +69,11 @@ std::unique_ptr<Document> Parser::parseCarefully(const char* text, size_t length
     misc(*document);
     Element* root = element(*document, 1);
     if (!root)
-        fail(ParsingException::NO_ROOT_ELEMENT);
+        fail(ParsingException::kNoRootElement);
     document->m_root = root;
     misc(*document);
     if (get() != 0)
-        fail(ParsingException::DATA_AFTER_ROOT);
+        fail(ParsingException::kDataAfterRoot);
     return document;
 }
 
@@ -248,27 +248,27 @@ bool Parser::number(int base, unsigned long& value)
 void Parser::declaration(Document& document)
 {
     if (!whitespace() || !literal("version"))
-        fail(ParsingException::INVALID_XML_DECLARATION);
+        fail(ParsingException::kInvalidXmlDeclaration);
     if (!eq())
-        fail(ParsingException::NO_EQUAL_SIGN);
+        fail(ParsingException::kNoEqualSign);
     int quote = get();
     if (!isQuote(quote))
-        fail(ParsingException::INVALID_XML_DECLARATION);
+        fail(ParsingException::kInvalidXmlDeclaration);
     std::string version;
     if (!versionNumber(version) || get() != quote)
-        fail(ParsingException::INVALID_XML_DECLARATION);
+        fail(ParsingException::kInvalidXmlDeclaration);
     document.m_version = version;
 
     Mark optional = mark();
     if (whitespace() && literal("encoding")) {
         if (!eq())
-            fail(ParsingException::NO_EQUAL_SIGN);
+            fail(ParsingException::kNoEqualSign);
         quote = get();
         if (!isQuote(quote))
-            fail(ParsingException::INVALID_ENCODING_DECLARATION);
+            fail(ParsingException::kInvalidEncodingDeclaration);
         std::string encoding;
         if (!encodingName(encoding) || get() != quote)
-            fail(ParsingException::INVALID_ENCODING_NAME);
+            fail(ParsingException::kInvalidEncodingName);
         document.m_encoding = encoding;
     } else {
         reset(optional);
@@ -277,25 +277,25 @@ void Parser::declaration(Document& document)
     optional = mark();
     if (whitespace() && literal("standalone")) {
         if (!eq())
-            fail(ParsingException::NO_EQUAL_SIGN);
+            fail(ParsingException::kNoEqualSign);
         quote = get();
         if (!isQuote(quote))
-            fail(ParsingException::INVALID_STANDALONE_DECLARATION);
+            fail(ParsingException::kInvalidStandaloneDeclaration);
         if (literal("yes"))
             document.m_standalone = true;
         else if (literal("no"))
             document.m_standalone = false;
         else
-            fail(ParsingException::INVALID_STANDALONE_VALUE);
+            fail(ParsingException::kInvalidStandaloneValue);
         if (get() != quote)
-            fail(ParsingException::INVALID_STANDALONE_VALUE);
+            fail(ParsingException::kInvalidStandaloneValue);
     } else {
         reset(optional);
     }
 
     whitespace();
     if (!literal("?>"))
-        fail(ParsingException::INVALID_END_OF_XML_DECLARATION);
+        fail(ParsingException::kInvalidEndOfXmlDeclaration);
 }
 
 void Parser::misc(NodeContainer& parent)
@@ -321,9 +321,9 @@ Element* Parser::element(NodeContainer& parent, int depth)
     }
     std::string tag;
     if (!name(tag))
-        fail(ParsingException::INVALID_TAG_NAME);
-    if (depth > MAX_DEPTH)
-        fail(ParsingException::NESTING_TOO_DEEP);
+        fail(ParsingException::kInvalidTagName);
+    if (depth > kMaxDepth)
+        fail(ParsingException::kNestingTooDeep);
 
     auto* element = static_cast<Element*>(parent.addChild(std::make_unique<Element>(&parent, tag)));
     element->m_orderNumber = m_nodeCounter++;
@@ -340,13 +340,13 @@ Element* Parser::element(NodeContainer& parent, int depth)
     int c = get();
     if (c == '/') {
         if (get() != '>')
-            fail(ParsingException::INVALID_EMPTY_TAG);
+            fail(ParsingException::kInvalidEmptyTag);
         element->m_position.endOffset = static_cast<int>(m_position);
         element->m_position.endLine = m_line;
         return element;
     }
     if (c != '>')
-        fail(ParsingException::INVALID_END_TAG);
+        fail(ParsingException::kInvalidEndTag);
     content(*element, depth);
     return element;
 }
@@ -357,12 +357,12 @@ bool Parser::attribute(Element& element)
     if (!name(attributeName))
         return false;
     if (!eq())
-        fail(ParsingException::NO_EQUAL_SIGN);
+        fail(ParsingException::kNoEqualSign);
     element.m_attributes.push_back(Element::Attributes::value_type(new Attribute(&element, attributeName)));
     Attribute& attribute = *element.m_attributes.back();
     attribute.m_orderNumber = m_nodeCounter++;
     if (!attributeValue(attribute))
-        fail(ParsingException::INVALID_ATTRIBUTE_VALUE);
+        fail(ParsingException::kInvalidAttributeValue);
     if (attributeName == "xml:space")
         element.m_preserveSpace = attribute.getValue() == "preserve";
     return true;
@@ -382,18 +382,18 @@ bool Parser::attributeValue(Attribute& attribute)
             return true;
         }
         if (c == 0)
-            fail(ParsingException::UNEXPECTED_END);
+            fail(ParsingException::kUnexpectedEnd);
         if (c == '<')
-            fail(ParsingException::UNEXPECTED_TAG);
+            fail(ParsingException::kUnexpectedTag);
         if (c == '&') {
             attribute.appendText(cut(from, 1));
             if (!reference(attribute))
-                fail(ParsingException::INVALID_REFERENCE);
+                fail(ParsingException::kInvalidReference);
             from = mark();
             continue;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::INVALID_CHARACTER);
+            fail(ParsingException::kInvalidCharacter);
     }
 }
 
@@ -405,17 +405,17 @@ void Parser::content(Element& element, int depth)
         Mark before = mark();
         int c = get();
         if (c == 0)
-            fail(ParsingException::UNEXPECTED_END);
+            fail(ParsingException::kUnexpectedEnd);
         if (c == '&') {
             element.appendText(cut(from, 1));
             if (!reference(element))
-                fail(ParsingException::INVALID_REFERENCE);
+                fail(ParsingException::kInvalidReference);
             from = mark();
             continue;
         }
         if (c == ']') {
             if (literal("]>"))
-                fail(ParsingException::CDATA_END_NOT_ALLOWED);
+                fail(ParsingException::kCdataEndNotAllowed);
             continue;
         }
         if (c == '<') {
@@ -426,12 +426,12 @@ void Parser::content(Element& element, int depth)
                 return;
             if (!comment(element) && !cdata(element) && !processingInstruction(element)
                 && !this->element(element, depth + 1))
-                fail(ParsingException::INVALID_MARKUP);
+                fail(ParsingException::kInvalidMarkup);
             from = mark();
             continue;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::INVALID_CHARACTER);
+            fail(ParsingException::kInvalidCharacter);
     }
 }
 
@@ -441,14 +441,14 @@ bool Parser::endTag(Element& element)
         return false;
     std::string tag;
     if (!name(tag))
-        fail(ParsingException::INVALID_TAG_NAME);
+        fail(ParsingException::kInvalidTagName);
     if (tag != element.getName())
-        fail(ParsingException::END_TAG_MISMATCH);
+        fail(ParsingException::kEndTagMismatch);
     whitespace();
     element.m_position.endOffset = static_cast<int>(m_position);
     element.m_position.endLine = m_line;
     if (get() != '>')
-        fail(ParsingException::INVALID_END_TAG);
+        fail(ParsingException::kInvalidEndTag);
     return true;
 }
 
@@ -460,12 +460,12 @@ bool Parser::comment(NodeContainer& parent)
     for (;;) {
         int c = get();
         if (c == 0)
-            fail(ParsingException::UNEXPECTED_END);
+            fail(ParsingException::kUnexpectedEnd);
         if (c == '-') {
             Mark afterDash = mark();
             if (get() == '-') {
                 if (get() != '>')
-                    fail(ParsingException::DOUBLE_HYPHEN_IN_COMMENT);
+                    fail(ParsingException::kDoubleHyphenInComment);
                 parent.addChild(std::make_unique<Comment>(&parent, cut(from, 3)));
                 return true;
             }
@@ -473,7 +473,7 @@ bool Parser::comment(NodeContainer& parent)
             continue;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::INVALID_CHARACTER);
+            fail(ParsingException::kInvalidCharacter);
     }
 }
 
@@ -485,13 +485,13 @@ bool Parser::cdata(NodeContainer& parent)
     for (;;) {
         int c = get();
         if (c == 0)
-            fail(ParsingException::UNEXPECTED_END);
+            fail(ParsingException::kUnexpectedEnd);
         if (c == ']' && literal("]>")) {
             parent.addChild(std::make_unique<CData>(&parent, cut(from, 3)));
             return true;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::INVALID_CHARACTER);
+            fail(ParsingException::kInvalidCharacter);
     }
 }
 
@@ -501,21 +501,21 @@ bool Parser::processingInstruction(NodeContainer& parent)
         return false;
     std::string target;
     if (!name(target))
-        fail(ParsingException::INVALID_PI_TARGET);
+        fail(ParsingException::kInvalidPiTarget);
     if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l')
-        fail(ParsingException::RESERVED_PI_TARGET);
+        fail(ParsingException::kReservedPiTarget);
     whitespace();
     Mark from = mark();
     for (;;) {
         int c = get();
         if (c == 0)
-            fail(ParsingException::UNEXPECTED_END);
+            fail(ParsingException::kUnexpectedEnd);
         if (c == '?' && literal(">")) {
             parent.addChild(std::make_unique<Pi>(&parent, target, cut(from, 2)));
             return true;
         }
         if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::INVALID_CHARACTER);
+            fail(ParsingException::kInvalidCharacter);
     }
 }
 
@@ -527,16 +527,16 @@ bool Parser::reference(NodeContainer& parent)
         unsigned long value = 0;
         if (get() == 'x') {
             if (!number(16, value))
-                fail(ParsingException::INVALID_HEXADECIMAL_NUMBER);
+                fail(ParsingException::kInvalidHexadecimalNumber);
         } else {
             reset(afterHash);
             if (!number(10, value))
-                fail(ParsingException::INVALID_DECIMAL_NUMBER);
+                fail(ParsingException::kInvalidDecimalNumber);
         }
         if (get() != ';')
-            fail(ParsingException::INVALID_REFERENCE);
+            fail(ParsingException::kInvalidReference);
         if (!isAllowedCodePoint(value))
-            fail(ParsingException::INVALID_CHARACTER);
+            fail(ParsingException::kInvalidCharacter);
         parent.addChild(std::make_unique<CharRef>(&parent, static_cast<char32_t>(value)));
         return true;
     }
@@ -545,10 +545,10 @@ bool Parser::reference(NodeContainer& parent)
     if (!name(entity))
         return false;
     if (get() != ';')
-        fail(ParsingException::INVALID_REFERENCE);
+        fail(ParsingException::kInvalidReference);
     auto ref = std::make_unique<EntityRef>(&parent, entity);
     if (ref->getCharacter() == '\0')
-        fail(ParsingException::UNKNOWN_ENTITY_REFERENCE);
+        fail(ParsingException::kUnknownEntityReference);
     parent.addChild(std::move(ref));
     return true;
 }

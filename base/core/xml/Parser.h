@@ -16,7 +16,7 @@ namespace AdvXMLParser {
 class Parser {
 public:
     // Deeper nesting is refused rather than risking the stack.
-    static constexpr int MAX_DEPTH = 1000;
+    static constexpr int kMaxDepth = 1000;
 
     virtual ~Parser();
 

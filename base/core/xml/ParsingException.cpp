@@ -8,64 +8,64 @@ namespace AdvXMLParser {
 namespace {
 
 // The message of each code, indexed by it.
-constexpr std::pair<int, const char*> messages[] = {
-    {ParsingException::NO_ERROR, "No error"},
-    {ParsingException::UNEXPECTED_END, "Unexpected end of document"},
-    {ParsingException::INVALID_CHARACTER, "Invalid character"},
-    {ParsingException::NO_EQUAL_SIGN, "There is no equal sign"},
-    {ParsingException::INVALID_ATTRIBUTE_VALUE, "Invalid value of the attribute"},
-    {ParsingException::UNEXPECTED_TAG, "Unexpected tag"},
-    {ParsingException::INVALID_REFERENCE, "Invalid reference"},
-    {ParsingException::INVALID_HEXADECIMAL_NUMBER, "Invalid hexadecimal number"},
-    {ParsingException::INVALID_DECIMAL_NUMBER, "Invalid decimal number"},
-    {ParsingException::UNKNOWN_ENTITY_REFERENCE, "Unknown entity reference"},
-    {ParsingException::INVALID_TAG_NAME, "Invalid name of tag"},
-    {ParsingException::INVALID_EMPTY_TAG, "Invalid empty tag"},
-    {ParsingException::INVALID_END_TAG, "Invalid end tag"},
-    {ParsingException::END_TAG_MISMATCH, "The end tag has not the same name as the start tag"},
-    {ParsingException::INVALID_MARKUP, "Invalid or unknown markup"},
-    {ParsingException::CDATA_END_NOT_ALLOWED, "']]>' is not allowed here"},
-    {ParsingException::NO_ROOT_ELEMENT, "The document has no root (element)"},
-    {ParsingException::INVALID_XML_DECLARATION, "Invalid XML declaration (version)"},
-    {ParsingException::INVALID_END_OF_XML_DECLARATION, "Invalid end of XML declaration"},
-    {ParsingException::INVALID_ENCODING_DECLARATION, "Invalid encoding declaration"},
-    {ParsingException::INVALID_ENCODING_NAME, "Invalid name of encoding"},
-    {ParsingException::INVALID_STANDALONE_DECLARATION, "Invalid standalone declaration"},
-    {ParsingException::INVALID_STANDALONE_VALUE, "Invalid standalone value. Must be 'yes' or 'no'"},
-    {ParsingException::DOUBLE_HYPHEN_IN_COMMENT, "'--' is not allowed in the content of a comment"},
-    {ParsingException::INVALID_PI_TARGET, "Invalid Processing instruction target name"},
-    {ParsingException::RESERVED_PI_TARGET, "Processing instruction target names may not be 'XML' in any combination of cases"},
-    {ParsingException::INVALID_DOCTYPE, "Error in DOCTYPE declaration"},
-    {ParsingException::INVALID_PARAMETER_ENTITY, "Invalid parameter entity"},
-    {ParsingException::INVALID_PUBLIC_LITERAL_CHARACTER, "Invalid character in PUBLIC literal"},
-    {ParsingException::INVALID_ELEMENT_DECLARATION, "Invalid ELEMENT declaration"},
-    {ParsingException::BAR_EXPECTED, "'|' is expected here"},
-    {ParsingException::COMMA_EXPECTED, "',' is expected here"},
-    {ParsingException::INVALID_CONTENT_PARTICLE, "Invalid content particle"},
-    {ParsingException::INVALID_ATTLIST_DECLARATION, "Invalid ATTLIST declaration"},
-    {ParsingException::INVALID_ATTRIBUTE_DEFINITION, "Invalid definition of attribute"},
-    {ParsingException::INVALID_NOTATION_TYPE, "Invalid NOTATION type"},
-    {ParsingException::INVALID_ENUMERATION, "Invalid enumeration"},
-    {ParsingException::INVALID_FIXED_DECLARATION, "Invalid #FIXED declaration"},
-    {ParsingException::INVALID_ENTITY_DECLARATION, "Invalid ENTITY declatation"},
-    {ParsingException::INVALID_NDATA_DECLARATION, "Invalid NDATA declaration"},
-    {ParsingException::INVALID_NOTATION_DECLARATION, "Invalid NOTATION declaration"},
-    {ParsingException::INVALID_SYSTEM_LITERAL, "Invalid SYSTEM literal"},
-    {ParsingException::INVALID_PUBLIC_LITERAL, "Invalid PUBLIC literal"},
-    {ParsingException::DATA_AFTER_ROOT, "Unexpected data after the root element"},
-    {ParsingException::NESTING_TOO_DEEP, "Elements are nested too deeply"},
+constexpr std::pair<int, const char*> kMessages[] = {
+    {ParsingException::kNoError, "No error"},
+    {ParsingException::kUnexpectedEnd, "Unexpected end of document"},
+    {ParsingException::kInvalidCharacter, "Invalid character"},
+    {ParsingException::kNoEqualSign, "There is no equal sign"},
+    {ParsingException::kInvalidAttributeValue, "Invalid value of the attribute"},
+    {ParsingException::kUnexpectedTag, "Unexpected tag"},
+    {ParsingException::kInvalidReference, "Invalid reference"},
+    {ParsingException::kInvalidHexadecimalNumber, "Invalid hexadecimal number"},
+    {ParsingException::kInvalidDecimalNumber, "Invalid decimal number"},
+    {ParsingException::kUnknownEntityReference, "Unknown entity reference"},
+    {ParsingException::kInvalidTagName, "Invalid name of tag"},
+    {ParsingException::kInvalidEmptyTag, "Invalid empty tag"},
+    {ParsingException::kInvalidEndTag, "Invalid end tag"},
+    {ParsingException::kEndTagMismatch, "The end tag has not the same name as the start tag"},
+    {ParsingException::kInvalidMarkup, "Invalid or unknown markup"},
+    {ParsingException::kCdataEndNotAllowed, "']]>' is not allowed here"},
+    {ParsingException::kNoRootElement, "The document has no root (element)"},
+    {ParsingException::kInvalidXmlDeclaration, "Invalid XML declaration (version)"},
+    {ParsingException::kInvalidEndOfXmlDeclaration, "Invalid end of XML declaration"},
+    {ParsingException::kInvalidEncodingDeclaration, "Invalid encoding declaration"},
+    {ParsingException::kInvalidEncodingName, "Invalid name of encoding"},
+    {ParsingException::kInvalidStandaloneDeclaration, "Invalid standalone declaration"},
+    {ParsingException::kInvalidStandaloneValue, "Invalid standalone value. Must be 'yes' or 'no'"},
+    {ParsingException::kDoubleHyphenInComment, "'--' is not allowed in the content of a comment"},
+    {ParsingException::kInvalidPiTarget, "Invalid Processing instruction target name"},
+    {ParsingException::kReservedPiTarget, "Processing instruction target names may not be 'XML' in any combination of cases"},
+    {ParsingException::kInvalidDoctype, "Error in DOCTYPE declaration"},
+    {ParsingException::kInvalidParameterEntity, "Invalid parameter entity"},
+    {ParsingException::kInvalidPublicLiteralCharacter, "Invalid character in PUBLIC literal"},
+    {ParsingException::kInvalidElementDeclaration, "Invalid ELEMENT declaration"},
+    {ParsingException::kBarExpected, "'|' is expected here"},
+    {ParsingException::kCommaExpected, "',' is expected here"},
+    {ParsingException::kInvalidContentParticle, "Invalid content particle"},
+    {ParsingException::kInvalidAttlistDeclaration, "Invalid ATTLIST declaration"},
+    {ParsingException::kInvalidAttributeDefinition, "Invalid definition of attribute"},
+    {ParsingException::kInvalidNotationType, "Invalid NOTATION type"},
+    {ParsingException::kInvalidEnumeration, "Invalid enumeration"},
+    {ParsingException::kInvalidFixedDeclaration, "Invalid #FIXED declaration"},
+    {ParsingException::kInvalidEntityDeclaration, "Invalid ENTITY declatation"},
+    {ParsingException::kInvalidNdataDeclaration, "Invalid NDATA declaration"},
+    {ParsingException::kInvalidNotationDeclaration, "Invalid NOTATION declaration"},
+    {ParsingException::kInvalidSystemLiteral, "Invalid SYSTEM literal"},
+    {ParsingException::kInvalidPublicLiteral, "Invalid PUBLIC literal"},
+    {ParsingException::kDataAfterRoot, "Unexpected data after the root element"},
+    {ParsingException::kNestingTooDeep, "Elements are nested too deeply"},
 };
 
 constexpr bool indexedByCode()
 {
-    for (int i = 0; i < static_cast<int>(std::size(messages)); ++i) {
-        if (messages[i].first != i)
+    for (int i = 0; i < static_cast<int>(std::size(kMessages)); ++i) {
+        if (kMessages[i].first != i)
             return false;
     }
     return true;
 }
 static_assert(indexedByCode());
-static_assert(std::size(messages) == ParsingException::NESTING_TOO_DEEP + 1);
+static_assert(std::size(kMessages) == ParsingException::kNestingTooDeep + 1);
 
 } // namespace
 
@@ -84,9 +84,9 @@ ParsingException::ParsingException(int code, int line, int column, int offset)
 
 const char* ParsingException::getMessage(int code)
 {
-    if (code < 0 || code >= static_cast<int>(std::size(messages)))
+    if (code < 0 || code >= static_cast<int>(std::size(kMessages)))
         return "Unknown error";
-    return messages[code].second;
+    return kMessages[code].second;
 }
 
 const char* ParsingException::getMessage() const

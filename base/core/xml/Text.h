@@ -29,8 +29,8 @@ public:
 private:
     static const std::string* nodeName()
     {
-        static const std::string* const name = new std::string("#text");
-        return name;
+        static const std::string* const kName = new std::string("#text");
+        return kName;
     }
 
     NodeText m_text;

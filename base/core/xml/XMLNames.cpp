@@ -11,7 +11,7 @@ namespace {
 // The vocabulary by token. Mostly in byte order, but not entirely
 // ("QXProject" sits among the N names), so lookups go through a hash map and
 // never through a binary search.
-constexpr std::array<std::string_view, TOKEN_COUNT> names = {
+constexpr std::array<std::string_view, kTokenCount> kNames = {
     // 0
     "ASF", "AcclaimAxisOrientation", "Action", "Actions", "Activation", "ActiveViewFrameColor", "Ambient",
     "AmbientColor", "AmbientLight", "Amplitude", "AmplitudeLeftRight", "AmplitudeSideways", "AmplitudeUpDown",
@@ -183,31 +183,31 @@ constexpr std::array<std::string_view, TOKEN_COUNT> names = {
 
 const std::unordered_map<std::string_view, int>& tokensByName()
 {
-    static const std::unordered_map<std::string_view, int> tokens = [] {
+    static const std::unordered_map<std::string_view, int> kTokens = [] {
         std::unordered_map<std::string_view, int> map;
-        map.reserve(NAME_COUNT);
-        for (int token = 0; token < NAME_COUNT; ++token)
-            map.emplace(names[static_cast<size_t>(token)], token);
-        map.emplace(names[SYMBOL_SOURCE_TOKEN], SYMBOL_SOURCE_TOKEN);
+        map.reserve(kNameCount);
+        for (int token = 0; token < kNameCount; ++token)
+            map.emplace(kNames[static_cast<size_t>(token)], token);
+        map.emplace(kNames[kSymbolSourceToken], kSymbolSourceToken);
         return map;
     }();
-    return tokens;
+    return kTokens;
 }
 
 } // namespace
 
 std::string_view getName(int token)
 {
-    if (token < 0 || token >= TOKEN_COUNT)
+    if (token < 0 || token >= kTokenCount)
         return {};
-    return names[static_cast<size_t>(token)];
+    return kNames[static_cast<size_t>(token)];
 }
 
 int getToken(std::string_view name)
 {
     const auto& tokens = tokensByName();
     auto it = tokens.find(name);
-    return it == tokens.end() ? UNDEFINED_TOKEN : it->second;
+    return it == tokens.end() ? kUndefinedToken : it->second;
 }
 
 } // namespace XMLNames

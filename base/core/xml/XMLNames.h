@@ -8,17 +8,17 @@
 namespace XMLNames {
 
 // Names that lookups find: tokens 0 to NAME_COUNT - 1.
-inline constexpr int NAME_COUNT = 899;
+inline constexpr int kNameCount = 899;
 // The token of every name outside the vocabulary; named "_undefined".
-inline constexpr int UNDEFINED_TOKEN = 899;
+inline constexpr int kUndefinedToken = 899;
 // Named "_default"; no lookup gives it.
-inline constexpr int DEFAULT_TOKEN = 900;
+inline constexpr int kDefaultToken = 900;
 // Named "SymbolSource": the pseudo-property through which an object answers
 // its description. It follows the fixed tokens 901 to 903 of property walks,
 // which have no name, and lookups find it.
-inline constexpr int SYMBOL_SOURCE_TOKEN = 904;
+inline constexpr int kSymbolSourceToken = 904;
 // Tokens below this may have a name.
-inline constexpr int TOKEN_COUNT = 905;
+inline constexpr int kTokenCount = 905;
 
 // The name of a token; empty for tokens without a name (negative, or above
 // DEFAULT_TOKEN, such as the fixed tokens of property walks).

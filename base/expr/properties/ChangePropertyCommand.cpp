@@ -11,7 +11,7 @@ using ExprParser::ValuePtr;
 ChangePropertyCommand::ChangePropertyCommand(const ValuePtr& property, BaseEventDispatcher* refreshTarget,
                                              int refreshArgument, const ValuePtr& oldValue,
                                              const ValuePtr& newValue)
-    : Command(Command::Undoable), m_property(property)
+    : Command(Command::kUndoable), m_property(property)
 {
     setRefreshTarget(refreshTarget);
     setRefreshArgument(refreshArgument);

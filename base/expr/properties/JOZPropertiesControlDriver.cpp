@@ -22,7 +22,7 @@ namespace Properties {
 namespace {
 
 // A Windows colour value (0x00BBGGRR): blue.
-constexpr int ExpressionColour = 0xFF0000;
+constexpr int kExpressionColour = 0xFF0000;
 
 } // namespace
 
@@ -99,7 +99,7 @@ void JOZPropertiesControlDriver::offerReferenceChoices(PropertyGrid::Item item, 
     int index = 0;
     for (const std::string& name : names)
         m_grid->addOption(item, name, index++);
-    m_grid->addOption(item, UnresolvedChoice, index);
+    m_grid->addOption(item, kUnresolvedChoice, index);
 }
 
 PropertyControl::ItemHandle JOZPropertiesControlDriver::addProperty(PropertyRow& row, ItemHandle parent, bool)
@@ -134,7 +134,7 @@ void JOZPropertiesControlDriver::showDrivingExpression(PropertyRow& row, Client*
     row.valueHandle = expression;
     // Edits and their undo then work on the text as well.
     expression.getValue(row.value);
-    row.colour = ExpressionColour;
+    row.colour = kExpressionColour;
     row.hasColour = true;
     row.plainText = true;
 }

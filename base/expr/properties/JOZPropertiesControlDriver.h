@@ -18,7 +18,7 @@ class ExpressionTargets;
 class JOZPropertiesControlDriver : public PropertyControl {
 public:
     // The text offered last by every reference list.
-    static constexpr const char* UnresolvedChoice = "*unresolved*";
+    static constexpr const char* kUnresolvedChoice = "*unresolved*";
 
     // Neither is owned; spinFeel is the grid's number editor.
     JOZPropertiesControlDriver(PropertyGrid* grid, PropertyGrid::Feel spinFeel);

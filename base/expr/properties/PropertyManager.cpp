@@ -26,10 +26,10 @@ namespace Properties {
 namespace {
 
 // Tokens that ask an object for what its own row shows.
-constexpr int RowValueToken = 901;
-constexpr int RowColourToken = 902;
-constexpr int RowEnabledToken = 903;
-constexpr int NameToken = 724;
+constexpr int kRowValueToken = 901;
+constexpr int kRowColourToken = 902;
+constexpr int kRowEnabledToken = 903;
+constexpr int kNameToken = 724;
 
 ValuePtr emptyText()
 {
@@ -186,7 +186,7 @@ MetaXMLElement* PropertyManager::resolveDefinition(const PropertyIterator& itera
 {
     if (declared && declared->isForceName())
         return declared;
-    int token = declared ? declared->getNameToken() : XMLNames::UNDEFINED_TOKEN;
+    int token = declared ? declared->getNameToken() : XMLNames::kUndefinedToken;
     token = iterator.getTypeToken(token);
     PropertySource* source = iterator.getPropertySource();
     if (source) {
@@ -194,7 +194,7 @@ MetaXMLElement* PropertyManager::resolveDefinition(const PropertyIterator& itera
         token = source->mapTypeToken(token, m_schema, ignored);
     }
     std::string name;
-    if (token != XMLNames::UNDEFINED_TOKEN) {
+    if (token != XMLNames::kUndefinedToken) {
         name = std::string(XMLNames::getName(token));
     } else if (source) {
         name = source->getClassName();
@@ -257,7 +257,7 @@ void PropertyManager::addElementRows(MetaXMLElement* definition, const PropertyI
     if (!m_firstDefinition)
         m_firstDefinition = definition;
 
-    ValuePtr ownValue = iterator.getValue(RowValueToken);
+    ValuePtr ownValue = iterator.getValue(kRowValueToken);
     if (isBareNullValue(ownValue))
         ownValue = emptyText();
     PropertyRow& row = addRow(definition, iterator, ownValue, parent, containerIterator, std::string());
@@ -276,7 +276,7 @@ void PropertyManager::addElementRows(MetaXMLElement* definition, const PropertyI
         }
         if (!isBareNullValue(value)) {
             const int token = attribute->getNameToken();
-            if (source && token != XMLNames::UNDEFINED_TOKEN) {
+            if (source && token != XMLNames::kUndefinedToken) {
                 MetaXMLElement* mapped = nullptr;
                 const int mappedToken = source->mapTypeToken(token, m_schema, mapped);
                 if (mapped) {
@@ -340,7 +340,7 @@ PropertyRow& PropertyManager::addRow(MetaXMLElement* definition, const PropertyI
     row.label = label;
     PropertySource* source = iterator.getPropertySource();
     if (definition->useNameFunction()) {
-        ValuePtr name = iterator.getValue(NameToken);
+        ValuePtr name = iterator.getValue(kNameToken);
         if (isBareNullValue(name) && source)
             name = source->getSymbol("name");
         if (!isBareNullValue(name))
@@ -359,14 +359,14 @@ PropertyRow& PropertyManager::addRow(MetaXMLElement* definition, const PropertyI
             added.extra = extra;
     }
     if (definition->hasCustomColor()) {
-        const ValuePtr colour = iterator.getValue(RowColourToken);
+        const ValuePtr colour = iterator.getValue(kRowColourToken);
         if (!isBareNullValue(colour)) {
             added.colour = colour.getType()->getInt(colour);
             added.hasColour = true;
         }
     }
     if (definition->canBeDisabled()) {
-        const ValuePtr enabled = iterator.getValue(RowEnabledToken);
+        const ValuePtr enabled = iterator.getValue(kRowEnabledToken);
         if (!isBareNullValue(enabled)) {
             added.enabledHandle = enabled;
             added.enabled = enabled.getType()->getBool(enabled);

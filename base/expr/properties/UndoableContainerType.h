@@ -36,8 +36,8 @@ public:
 
     static Derived* instance()
     {
-        static Derived* const type = new Derived;
-        return type;
+        static Derived* const kType = new Derived;
+        return kType;
     }
 
     static PropertyIterator iterate(Container& container) { return PropertyIterator(instance(), &container); }

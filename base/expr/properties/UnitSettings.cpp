@@ -16,7 +16,7 @@ constexpr double kPiSingle = 3.1415927410125732;
 
 bool isKnownUnit(std::int64_t index)
 {
-    return index >= 0 && index < static_cast<std::int64_t>(angleUnitNames.size());
+    return index >= 0 && index < static_cast<std::int64_t>(kAngleUnitNames.size());
 }
 
 } // namespace

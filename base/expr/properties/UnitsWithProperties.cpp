@@ -13,14 +13,14 @@ std::string UnitsWithProperties::getAngleUnitName() const
 {
     const std::int32_t index = m_settings->getAngleUnit();
     // The settings keep the index inside the table.
-    return std::string(angleUnitNames[static_cast<std::size_t>(index)]);
+    return std::string(kAngleUnitNames[static_cast<std::size_t>(index)]);
 }
 
 void UnitsWithProperties::setAngleUnitName(const std::string& name)
 {
     std::int32_t index = 0;
-    for (std::size_t i = 0; i < angleUnitNames.size(); ++i) {
-        if (angleUnitNames[i] == name) {
+    for (std::size_t i = 0; i < kAngleUnitNames.size(); ++i) {
+        if (kAngleUnitNames[i] == name) {
             index = static_cast<std::int32_t>(i);
             break;
         }
@@ -30,8 +30,8 @@ void UnitsWithProperties::setAngleUnitName(const std::string& name)
 
 int UnitsWithProperties::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("Units");
-    return token;
+    static const int kToken = XMLNames::getToken("Units");
+    return kToken;
 }
 
 void UnitsWithProperties::registerProperties()

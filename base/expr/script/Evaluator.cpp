@@ -64,8 +64,8 @@ struct DirectTypes {
 // The types' singletons are fixed once made: looked up once, not per run.
 const DirectTypes& directTypes()
 {
-    static const DirectTypes types;
-    return types;
+    static const DirectTypes kTypes;
+    return kTypes;
 }
 
 // fmod of two floats. Whole numbers below 2^24 fit an int exactly and their
@@ -462,7 +462,7 @@ void Evaluator::execute()
     m_jumps = 0;
     m_blockDepth = 0;
     m_topToken = nullptr;
-    m_topClass = m_incomingClass = m_incomingKind = PrecedenceClass::Statement;
+    m_topClass = m_incomingClass = m_incomingKind = PrecedenceClass::kStatement;
     m_operators.clear();
     m_values.clear();
     const std::vector<TokenEntry>& tokens = m_expression.tokens;
@@ -490,11 +490,11 @@ void Evaluator::execute()
         case TokenKind::IfTest:
         case TokenKind::WhileTest: {
             if (m_operators.empty() || m_operators.back()->getKind() != TokenKind::RightParenthesis)
-                throw RunExpressionException{ErrorCode::IncorrectIfStatement};
+                throw RunExpressionException{ErrorCode::kIncorrectIfStatement};
             while (!m_operators.empty())
                 m_operators.back()->takeOperands(m_operators, m_values);
             if (m_values.empty())
-                throw RunExpressionException{ErrorCode::NotEnoughValues};
+                throw RunExpressionException{ErrorCode::kNotEnoughValues};
             const ValuePtr& condition = m_values.back();
             const bool holds = condition.getType()->getBool(condition);
             m_values.pop_back();
@@ -517,12 +517,12 @@ void Evaluator::execute()
         case TokenKind::BlockEnd:
             finish();
             if (m_blockDepth < 1)
-                throw RunExpressionException{ErrorCode::InvalidSyntax};
+                throw RunExpressionException{ErrorCode::kInvalidSyntax};
             --m_blockDepth;
             break;
         default: {
             if (token.kind == TokenKind::LeftParenthesis && m_pc > 0 &&
-                getPrecedenceClass(tokens[static_cast<std::size_t>(m_pc - 1)].kind) == PrecedenceClass::Value &&
+                getPrecedenceClass(tokens[static_cast<std::size_t>(m_pc - 1)].kind) == PrecedenceClass::kValue &&
                 !m_values.empty() && !m_values.back().getType()->isWritable()) {
                 // A value followed by "(": a call through that value.
                 m_operators.push_back(getOperatorToken(TokenKind::FunctionNPtr));
@@ -530,7 +530,7 @@ void Evaluator::execute()
             }
             const ExprToken* incoming = getOperatorToken(token.kind);
             if (incoming == nullptr)
-                throw RunExpressionException{ErrorCode::InvalidSyntax};
+                throw RunExpressionException{ErrorCode::kInvalidSyntax};
             m_incomingClass = incoming->getPrecedence();
             m_incomingKind = token.kind;
             step();
@@ -545,14 +545,14 @@ void Evaluator::execute()
 void Evaluator::countJump()
 {
     if (++m_jumps > kMaxJumps)
-        throw RunExpressionException{ErrorCode::TooManyIterations};
+        throw RunExpressionException{ErrorCode::kTooManyIterations};
 }
 
 void Evaluator::step()
 {
     for (;;) {
         m_topToken = m_operators.empty() ? nullptr : m_operators.back();
-        m_topClass = m_topToken != nullptr ? m_topToken->getPrecedence() : PrecedenceClass::Statement;
+        m_topClass = m_topToken != nullptr ? m_topToken->getPrecedence() : PrecedenceClass::kStatement;
         switch (getPrecedenceAction(m_topClass, m_incomingClass)) {
         case 0:
             m_operators.push_back(getOperatorToken(m_incomingKind));
@@ -561,8 +561,8 @@ void Evaluator::step()
             if (m_topToken == nullptr) {
                 // Only "?" and ":" reduce against an empty stack: a "?"
                 // starts its operator, a ":" without its "?" is an error.
-                if (m_incomingClass != PrecedenceClass::Conditional)
-                    throw RunExpressionException{ErrorCode::InvalidSyntax};
+                if (m_incomingClass != PrecedenceClass::kConditional)
+                    throw RunExpressionException{ErrorCode::kInvalidSyntax};
                 m_operators.push_back(getOperatorToken(m_incomingKind));
                 return;
             }
@@ -577,7 +577,7 @@ void Evaluator::step()
         case 3:
             return;
         case 6:
-            m_incomingClass = PrecedenceClass::CallGroup;
+            m_incomingClass = PrecedenceClass::kCallGroup;
             step();
             if (!m_operators.empty())
                 m_operators.back() = getOperatorToken(TokenKind::FunctionNPtr);
@@ -587,13 +587,13 @@ void Evaluator::step()
             m_values.push_back(callMarker());
             return;
         case 5:
-            throw RunExpressionException{ErrorCode::MissingRightParenthesis};
+            throw RunExpressionException{ErrorCode::kMissingRightParenthesis};
         case 7:
-            throw RunExpressionException{ErrorCode::MissingLeftParenthesis};
+            throw RunExpressionException{ErrorCode::kMissingLeftParenthesis};
         case 8:
-            throw RunExpressionException{ErrorCode::InvalidFunctionArgument};
+            throw RunExpressionException{ErrorCode::kInvalidFunctionArgument};
         default:
-            throw RunExpressionException{ErrorCode::InvalidSyntax};
+            throw RunExpressionException{ErrorCode::kInvalidSyntax};
         }
     }
 }
@@ -606,7 +606,7 @@ void Evaluator::finish()
         // Two values without an operator: the second is stored into the
         // first when that one can be written.
         if (m_values.size() != 2 || !m_values[0].getType()->isWritable())
-            throw RunExpressionException{ErrorCode::MissingOperator};
+            throw RunExpressionException{ErrorCode::kMissingOperator};
         getOperatorToken(TokenKind::Assign)->evaluate(m_values[0], m_values[1]);
         m_values.pop_back();
     }

@@ -97,32 +97,32 @@ bool ExprToken::isIdentifier() const
 
 void ExprToken::takeOperands(OperatorStack&, ValueStack&) const
 {
-    throw RunExpressionException{ErrorCode::InvalidSyntax};
+    throw RunExpressionException{ErrorCode::kInvalidSyntax};
 }
 
 void ExprToken::evaluate(ValuePtr&) const
 {
-    throw RunExpressionException{ErrorCode::InvalidSyntax};
+    throw RunExpressionException{ErrorCode::kInvalidSyntax};
 }
 
 void ExprToken::evaluate(ValuePtr&, ValuePtr&) const
 {
-    throw RunExpressionException{ErrorCode::InvalidSyntax};
+    throw RunExpressionException{ErrorCode::kInvalidSyntax};
 }
 
 void ExprToken::evaluate(ValuePtr&, ValuePtr&, ValuePtr&) const
 {
-    throw RunExpressionException{ErrorCode::InvalidSyntax};
+    throw RunExpressionException{ErrorCode::kInvalidSyntax};
 }
 
 const ExprToken* getOperatorToken(int kind)
 {
     // Built once on first use and kept for the life of the process; the
     // first parse happens before any other thread evaluates.
-    static const TokenTable table = makeTokenTable();
+    static const TokenTable kTable = makeTokenTable();
     if (kind < 0 || kind >= TokenKind::Count)
         return nullptr;
-    return table[static_cast<std::size_t>(kind)].get();
+    return kTable[static_cast<std::size_t>(kind)].get();
 }
 
 } // namespace ExprParser

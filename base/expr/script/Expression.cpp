@@ -92,7 +92,7 @@ private:
 [[noreturn]] void throwInvalidSyntax(const Expression& expression)
 {
     throw ExpressionException(getErrorPrefix(expression.owner) + " '" + expression.text + "': " +
-                              getErrorMessage(ErrorCode::InvalidSyntax));
+                              getErrorMessage(ErrorCode::kInvalidSyntax));
 }
 
 } // namespace
@@ -212,7 +212,7 @@ void Expression::evaluate(bool allowCompiled)
         throwInvalidSyntax(*this);
     if (tokens.size() == 1) {
         const TokenEntry& token = tokens.front();
-        if (getPrecedenceClass(token.kind) != PrecedenceClass::Value || token.kind == TokenKind::LocalVariable)
+        if (getPrecedenceClass(token.kind) != PrecedenceClass::kValue || token.kind == TokenKind::LocalVariable)
             throwInvalidSyntax(*this);
         ValuePtr value;
         operands.at(static_cast<std::size_t>(token.argument)).getValue(value);

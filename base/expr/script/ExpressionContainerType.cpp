@@ -10,8 +10,8 @@ namespace ExprParser {
 
 ExpressionContainerType* ExpressionContainerType::instance()
 {
-    static ExpressionContainerType* const type = new ExpressionContainerType;
-    return type;
+    static ExpressionContainerType* const kType = new ExpressionContainerType;
+    return kType;
 }
 
 ExpressionContainer* ExpressionContainerType::functionOf(const ValuePtr& h)

@@ -164,7 +164,7 @@ bool ExpressionParser::parse()
 
     if (!text || !*text) {
         if (!allowEmpty)
-            fail(ErrorCode::EmptyExpression);
+            fail(ErrorCode::kEmptyExpression);
         ValuePtr zero;
         zero.setInt(0);
         append(TokenKind::ValueToken, appendOperand(std::move(zero)));
@@ -172,7 +172,7 @@ bool ExpressionParser::parse()
     }
 
     textStart = statementStart = cursor = text;
-    int previousClass = PrecedenceClass::Statement;
+    int previousClass = PrecedenceClass::kStatement;
     bool sawComment = false;
     while (*cursor) {
         skipSpace();
@@ -184,31 +184,31 @@ bool ExpressionParser::parse()
         const Read read = readToken();
         if (read.kind < 0) {
             if (!read.keepPrevious)
-                previousClass = read.kind == -2 ? PrecedenceClass::Function : previousClass;
+                previousClass = read.kind == -2 ? PrecedenceClass::kFunction : previousClass;
             continue;
         }
         int kind = read.kind;
         const int readClass = getPrecedenceClass(kind);
-        if (kind == TokenKind::Add && previousClass != PrecedenceClass::Value &&
-            previousClass != PrecedenceClass::RightParenthesis)
+        if (kind == TokenKind::Add && previousClass != PrecedenceClass::kValue &&
+            previousClass != PrecedenceClass::kRightParenthesis)
             continue; // unary plus
-        if ((read.isName || kind == TokenKind::ValueToken) && previousClass == PrecedenceClass::Value)
-            fail(ErrorCode::MissingOperator);
-        if (kind == TokenKind::Subtract && previousClass != PrecedenceClass::Value &&
-            previousClass != PrecedenceClass::RightParenthesis)
+        if ((read.isName || kind == TokenKind::ValueToken) && previousClass == PrecedenceClass::kValue)
+            fail(ErrorCode::kMissingOperator);
+        if (kind == TokenKind::Subtract && previousClass != PrecedenceClass::kValue &&
+            previousClass != PrecedenceClass::kRightParenthesis)
             kind = TokenKind::UnaryMinus;
         if (emitPending)
-            append(kind, readClass == PrecedenceClass::Value ? static_cast<int>(operands->size()) - 1 : 0);
+            append(kind, readClass == PrecedenceClass::kValue ? static_cast<int>(operands->size()) - 1 : 0);
         previousClass = getPrecedenceClass(kind);
         // A closed if or while condition starts a statement: what follows
         // is read as at the start of a text ("if (c) -x").
         if (kind == TokenKind::RightParenthesis && !emitPending && !tokens->empty() &&
             (tokens->back().kind == TokenKind::IfTest || tokens->back().kind == TokenKind::WhileTest))
-            previousClass = PrecedenceClass::Statement;
+            previousClass = PrecedenceClass::kStatement;
     }
     endStatement();
     if (!blockStack->empty())
-        fail(ErrorCode::InvalidSyntax);
+        fail(ErrorCode::kInvalidSyntax);
     if (sawComment && tokens->empty()) {
         ValuePtr zero;
         zero.setInt(0);
@@ -313,11 +313,11 @@ ExpressionParser::Read ExpressionParser::readOperator()
         return next == '=' ? readSymbol(2, TokenKind::NotEquals) : readSymbol(1, TokenKind::Not);
     case '&':
         if (next != '&')
-            fail(ErrorCode::UnknownToken);
+            fail(ErrorCode::kUnknownToken);
         return readSymbol(2, TokenKind::And);
     case '|':
         if (next != '|')
-            fail(ErrorCode::UnknownToken);
+            fail(ErrorCode::kUnknownToken);
         return readSymbol(2, TokenKind::Or);
     case '%':
         return readSymbol(1, TokenKind::Modulus);
@@ -367,7 +367,7 @@ void ExpressionParser::readString()
 {
     const char* close = std::strchr(cursor + 1, '"');
     if (!close)
-        fail(ErrorCode::MissingClosingQuotes);
+        fail(ErrorCode::kMissingClosingQuotes);
     ValuePtr h;
     h.setString(std::string(cursor + 1, close));
     appendOperand(std::move(h));
@@ -389,7 +389,7 @@ ExpressionParser::Read ExpressionParser::readKeywordOrName()
         for (const KeywordKind& type : kTypeKeywords) {
             if (matchKeyword(cursor, type.word)) {
                 if (!parseDeclaration(type.kind))
-                    fail(ErrorCode::InvalidTypeDeclaration);
+                    fail(ErrorCode::kInvalidTypeDeclaration);
                 read.kind = TokenKind::LocalVariable;
                 read.isName = true;
                 return read;
@@ -441,7 +441,7 @@ ExpressionParser::Read ExpressionParser::readKeywordOrName()
     }
     // A character that starts no token would never be consumed.
     if (!isPathChar(c))
-        fail(ErrorCode::UnknownToken);
+        fail(ErrorCode::kUnknownToken);
     read.isName = true;
     if (resolveNames) {
         read.kind = resolveIdentifier();
@@ -533,7 +533,7 @@ std::shared_ptr<QXData::ValuePtrData> ExpressionParser::declareUserVariable(cons
 void ExpressionParser::parseFunctionDefinition()
 {
     if (!functions)
-        fail(ErrorCode::FunctionDeclarationNotAllowed);
+        fail(ErrorCode::kFunctionDeclarationNotAllowed);
     functions->emplace_back();
     FunctionRecord& record = functions->back();
     skipSpace();
@@ -541,19 +541,19 @@ void ExpressionParser::parseFunctionDefinition()
     while (isIdentifierChar(*cursor))
         ++cursor;
     if (cursor == nameStart)
-        fail(ErrorCode::InvalidFunctionDeclaration);
+        fail(ErrorCode::kInvalidFunctionDeclaration);
     record.name.assign(nameStart, cursor);
     skipSpace();
     if (*cursor != '(')
-        fail(ErrorCode::InvalidFunctionDeclaration);
+        fail(ErrorCode::kInvalidFunctionDeclaration);
     ++cursor;
     parseParameterList(record);
     skipSpace();
     if (*cursor != '{')
-        fail(ErrorCode::InvalidFunctionDeclaration);
+        fail(ErrorCode::kInvalidFunctionDeclaration);
     const char* close = skipBracketed(cursor);
     if (!close)
-        fail(ErrorCode::InvalidFunctionDeclaration);
+        fail(ErrorCode::kInvalidFunctionDeclaration);
     record.body.assign(cursor + 1, close);
     record.bodyStart = offsetOf(cursor + 1);
     record.bodyEnd = offsetOf(close);
@@ -587,7 +587,7 @@ void ExpressionParser::parseParameterList(FunctionRecord& record)
         while (isIdentifierChar(*cursor))
             ++cursor;
         if (cursor == nameStart)
-            fail(ErrorCode::InvalidFunctionArgument);
+            fail(ErrorCode::kInvalidFunctionArgument);
         FunctionParameter parameter;
         parameter.name.assign(nameStart, cursor);
         parameter.index = index++;
@@ -608,7 +608,7 @@ void ExpressionParser::parseParameterList(FunctionRecord& record)
             ++cursor;
             return;
         }
-        fail(ErrorCode::InvalidFunctionArgument);
+        fail(ErrorCode::kInvalidFunctionArgument);
     }
 }
 
@@ -618,7 +618,7 @@ ValuePtr ExpressionParser::readParameterDefault()
     if (*cursor == '"') {
         const char* close = std::strchr(cursor + 1, '"');
         if (!close)
-            fail(ErrorCode::MissingClosingQuotes);
+            fail(ErrorCode::kMissingClosingQuotes);
         cursor = close + 1;
     } else if (isDigit(*cursor)) {
         cursor = numberEnd(cursor);
@@ -626,10 +626,10 @@ ValuePtr ExpressionParser::readParameterDefault()
         skipSpace();
         const char* close = *cursor == '(' ? skipBracketed(cursor) : nullptr;
         if (!close)
-            fail(ErrorCode::InvalidFunctionArgument);
+            fail(ErrorCode::kInvalidFunctionArgument);
         cursor = close + 1;
     } else {
-        fail(ErrorCode::InvalidFunctionArgument);
+        fail(ErrorCode::kInvalidFunctionArgument);
     }
     // Defaults have no owner and assign nothing.
     return evaluateText(std::string(start, cursor), nullptr, false);
@@ -751,7 +751,7 @@ void ExpressionParser::beforeOpenParenthesis()
 void ExpressionParser::closeParenthesis()
 {
     if (blockStack->empty() || blockStack->back().marker != BlockMarker::OpenParenthesis)
-        fail(ErrorCode::MissingLeftParenthesis);
+        fail(ErrorCode::kMissingLeftParenthesis);
     const int start = blockStack->back().index;
     blockStack->pop_back();
     if (blockStack->empty())
@@ -811,7 +811,7 @@ void ExpressionParser::endStatement()
             const int expected = top.marker == BlockMarker::IfBody ? TokenKind::IfTest : TokenKind::Jump;
             TokenEntry& token = (*tokens)[static_cast<size_t>(top.index)];
             if (token.kind != expected)
-                fail(ErrorCode::InvalidSyntax);
+                fail(ErrorCode::kInvalidSyntax);
             token.argument = static_cast<int>(tokens->size());
             blockStack->pop_back();
         } else if (top.marker == BlockMarker::WhileBody) {
@@ -819,7 +819,7 @@ void ExpressionParser::endStatement()
         } else if (top.marker == BlockMarker::OpenBlock) {
             return;
         } else {
-            fail(ErrorCode::InvalidSyntax);
+            fail(ErrorCode::kInvalidSyntax);
         }
     }
 }
@@ -838,7 +838,7 @@ void ExpressionParser::closeBlock()
     blockTokenIndex = 0;
     lastIfTest = -1;
     if (blockStack->empty() || blockStack->back().marker != BlockMarker::OpenBlock)
-        fail(ErrorCode::MissingLeftParenthesis);
+        fail(ErrorCode::kMissingLeftParenthesis);
     blockTokenIndex = std::max(0, blockStack->back().index - 1);
     blockStack->pop_back();
     append(TokenKind::BlockEnd, blockTokenIndex);
@@ -863,7 +863,7 @@ void ExpressionParser::closeWhileLoop()
     const BlockEntry top = blockStack->back();
     if (top.marker != BlockMarker::WhileBody || top.index < 0 || static_cast<size_t>(top.index) >= tokens->size() ||
         (*tokens)[static_cast<size_t>(top.index)].kind != TokenKind::WhileTest)
-        fail(ErrorCode::InvalidSyntax);
+        fail(ErrorCode::kInvalidSyntax);
     TokenEntry& test = (*tokens)[static_cast<size_t>(top.index)];
     const int back = test.argument;
     test.argument = static_cast<int>(tokens->size()) + 1;
@@ -879,17 +879,17 @@ void ExpressionParser::parseElse()
     while (!blockStack->empty() && blockStack->back().marker == BlockMarker::ElseBody) {
         TokenEntry& earlier = (*tokens)[static_cast<size_t>(blockStack->back().index)];
         if (earlier.kind != TokenKind::Jump)
-            fail(ErrorCode::InvalidSyntax);
+            fail(ErrorCode::kInvalidSyntax);
         earlier.argument = jump;
         blockStack->pop_back();
     }
     if (afterBlock) {
         if (lastIfTest < 0 || lastIfTest != blockTokenIndex)
-            fail(ErrorCode::MissingIf);
+            fail(ErrorCode::kMissingIf);
         (*tokens)[static_cast<size_t>(lastIfTest)].argument = static_cast<int>(tokens->size());
     } else {
         if (blockStack->empty() || blockStack->back().marker != BlockMarker::IfBody)
-            fail(ErrorCode::MissingIf);
+            fail(ErrorCode::kMissingIf);
         (*tokens)[static_cast<size_t>(blockStack->back().index)].argument = static_cast<int>(tokens->size());
         blockStack->pop_back();
     }
@@ -900,11 +900,11 @@ void ExpressionParser::parseElse()
 void ExpressionParser::checkAssignmentTarget() const
 {
     if (!allowAssign)
-        fail(ErrorCode::AssignmentInReadOnly);
+        fail(ErrorCode::kAssignmentInReadOnly);
     const int previous = tokens->empty() ? -1 : tokens->back().kind;
     if (previous != TokenKind::IdentifierToken && previous != TokenKind::RightParenthesis &&
         previous != TokenKind::LocalVariable && previous != TokenKind::LocalMember)
-        fail(ErrorCode::InvalidAssignment);
+        fail(ErrorCode::kInvalidAssignment);
 }
 
 void ExpressionParser::append(int kind, int argument)

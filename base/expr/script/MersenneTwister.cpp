@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int M = 397;
+constexpr int kM = 397;
 constexpr std::uint32_t kMatrix = 0x9908b0dfu;
 constexpr std::uint32_t kUpper = 0x80000000u;
 constexpr std::uint32_t kLower = 0x7fffffffu;
@@ -40,7 +40,7 @@ MersenneTwister::MersenneTwister()
 void MersenneTwister::seed(std::uint32_t value, bool mark)
 {
     m_state[0] = value;
-    for (int i = 1; i < N; ++i)
+    for (int i = 1; i < kN; ++i)
         m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
     reload();
     m_normal = 0.0;
@@ -69,13 +69,13 @@ std::uint32_t MersenneTwister::timeSeed()
 void MersenneTwister::reload()
 {
     int i = 0;
-    for (; i < N - M; ++i)
-        m_state[i] = twist(m_state[i], m_state[i + 1], m_state[i + M]);
-    for (; i < N - 1; ++i)
-        m_state[i] = twist(m_state[i], m_state[i + 1], m_state[i + M - N]);
-    m_state[N - 1] = twist(m_state[N - 1], m_state[0], m_state[M - 1]);
+    for (; i < kN - kM; ++i)
+        m_state[i] = twist(m_state[i], m_state[i + 1], m_state[i + kM]);
+    for (; i < kN - 1; ++i)
+        m_state[i] = twist(m_state[i], m_state[i + 1], m_state[i + kM - kN]);
+    m_state[kN - 1] = twist(m_state[kN - 1], m_state[0], m_state[kM - 1]);
     m_next = 0;
-    m_left = N;
+    m_left = kN;
 }
 
 std::uint32_t MersenneTwister::randInt()

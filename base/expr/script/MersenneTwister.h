@@ -6,7 +6,7 @@
 // unless a seed is given, with bounded integers and a cached normal deviate.
 class MersenneTwister {
 public:
-    static constexpr int N = 624;
+    static constexpr int kN = 624;
 
     // Seeded from the clock; not explicitly seeded.
     MersenneTwister();
@@ -36,7 +36,7 @@ public:
 private:
     void reload();
 
-    std::uint32_t m_state[N];
+    std::uint32_t m_state[kN];
     int m_next = 0;
     int m_left = 0;
     double m_normal = 0.0;

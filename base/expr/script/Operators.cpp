@@ -70,7 +70,7 @@ bool bothReal(const ValuePtr& a, const ValuePtr& b)
 void requireValues(const ValueStack& values, std::size_t count)
 {
     if (values.size() < count)
-        throw RunExpressionException{ErrorCode::NotEnoughValues};
+        throw RunExpressionException{ErrorCode::kNotEnoughValues};
 }
 
 } // namespace
@@ -100,7 +100,7 @@ LeftParenthesis::LeftParenthesis() : ExprToken(TokenKind::LeftParenthesis) {}
 
 void LeftParenthesis::takeOperands(OperatorStack&, ValueStack&) const
 {
-    throw RunExpressionException{ErrorCode::MissingRightParenthesis};
+    throw RunExpressionException{ErrorCode::kMissingRightParenthesis};
 }
 
 RightParenthesis::RightParenthesis() : ExprToken(TokenKind::RightParenthesis) {}
@@ -108,12 +108,12 @@ RightParenthesis::RightParenthesis() : ExprToken(TokenKind::RightParenthesis) {}
 void RightParenthesis::takeOperands(OperatorStack& operators, ValueStack& values) const
 {
     if (operators.size() < 2)
-        throw RunExpressionException{ErrorCode::MissingLeftParenthesis};
+        throw RunExpressionException{ErrorCode::kMissingLeftParenthesis};
     operators.pop_back();
-    while (!operators.empty() && operators.back()->getPrecedence() != PrecedenceClass::LeftParenthesis)
+    while (!operators.empty() && operators.back()->getPrecedence() != PrecedenceClass::kLeftParenthesis)
         operators.back()->takeOperands(operators, values);
     if (operators.empty())
-        throw RunExpressionException{ErrorCode::MissingLeftParenthesis};
+        throw RunExpressionException{ErrorCode::kMissingLeftParenthesis};
     operators.pop_back();
 }
 
@@ -151,7 +151,7 @@ private:
 void FunctionN::takeOperands(OperatorStack& operators, ValueStack& values) const
 {
     if (values.empty())
-        throw RunExpressionException{ErrorCode::NotEnoughValues};
+        throw RunExpressionException{ErrorCode::kNotEnoughValues};
     operators.pop_back();
     std::size_t position = values.size();
     for (std::size_t i = values.size(); i-- > 0;) {
@@ -161,16 +161,16 @@ void FunctionN::takeOperands(OperatorStack& operators, ValueStack& values) const
         }
     }
     if (position == values.size())
-        throw RunExpressionException{ErrorCode::InvalidFunctionDeclaration};
+        throw RunExpressionException{ErrorCode::kInvalidFunctionDeclaration};
     ValuePtr& function = values[position];
     auto* container = dynamic_cast<ExpressionContainer*>(function.getType()->getSymbolSource(function));
     if (container == nullptr)
-        throw RunExpressionException{ErrorCode::InvalidFunctionDeclaration};
+        throw RunExpressionException{ErrorCode::kInvalidFunctionDeclaration};
     const std::size_t given = values.size() - position - 1;
     std::vector<ValuePtr>& slots = container->getArgumentValues();
     const ParameterTable& parameters = container->getParameters();
     if (given > parameters.size())
-        throw RunExpressionException{ErrorCode::InvalidFunctionArgument};
+        throw RunExpressionException{ErrorCode::kInvalidFunctionArgument};
 
     // Arguments are read before any slot changes: an argument may itself
     // read a slot of this function.
@@ -211,7 +211,7 @@ void FunctionNPtr::takeOperands(OperatorStack& operators, ValueStack& values) co
         }
     }
     if (marker == values.size() || marker < 1)
-        throw RunExpressionException{ErrorCode::IncorrectMethodCall};
+        throw RunExpressionException{ErrorCode::kIncorrectMethodCall};
     ValuePtr& slot = values[marker - 1];
     ValuePtr callee;
     if (slot.getType()->isReference())
@@ -220,7 +220,7 @@ void FunctionNPtr::takeOperands(OperatorStack& operators, ValueStack& values) co
         callee = slot;
     const std::size_t argumentCount = values.size() - marker - 1;
     if (argumentCount > 2 || static_cast<int>(argumentCount) != callee.getType()->getArgumentCount(callee))
-        throw RunExpressionException{ErrorCode::IncorrectMethodCall};
+        throw RunExpressionException{ErrorCode::kIncorrectMethodCall};
     if (argumentCount == 1) {
         ValuePtr result;
         callee.getType()->call1(result, callee, values[marker + 1]);
@@ -354,15 +354,15 @@ ConstrainPi::ConstrainPi() : UnaryFunction(TokenKind::ConstrainPi) {}
 
 void ConstrainPi::evaluate(ValuePtr& a) const
 {
-    constexpr float pi = std::numbers::pi_v<float>;
-    constexpr float twoPi = 2.0f * pi;
+    constexpr float kPi = std::numbers::pi_v<float>;
+    constexpr float kTwoPi = 2.0f * kPi;
     float x = real(a);
     // Where a step of 2 pi no longer changes a large value, the steps would
     // never end: the rest is taken in one division instead.
     const auto settle = [&](float step) {
         const float next = x + step;
         if (next == x) {
-            x = static_cast<float>(std::remainder(static_cast<double>(x), static_cast<double>(twoPi)));
+            x = static_cast<float>(std::remainder(static_cast<double>(x), static_cast<double>(kTwoPi)));
             return false;
         }
         x = next;
@@ -370,11 +370,11 @@ void ConstrainPi::evaluate(ValuePtr& a) const
     };
     // NaN and infinities would never settle: they pass through unchanged.
     if (std::isfinite(x)) {
-        if (static_cast<double>(x) > static_cast<double>(pi) + 1e-6) {
-            while (x > pi && settle(-twoPi)) {
+        if (static_cast<double>(x) > static_cast<double>(kPi) + 1e-6) {
+            while (x > kPi && settle(-kTwoPi)) {
             }
-        } else if (x < -pi) {
-            while (x < -pi && settle(twoPi)) {
+        } else if (x < -kPi) {
+            while (x < -kPi && settle(kTwoPi)) {
             }
         }
     }

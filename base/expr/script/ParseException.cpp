@@ -8,7 +8,7 @@ namespace ExprParser {
 
 namespace {
 
-constexpr const char* kErrorMessages[ErrorCode::Count] = {
+constexpr const char* kErrorMessages[ErrorCode::kCount] = {
     "OK",
     "Unknown Token",
     "NotEnoughValues",
@@ -34,7 +34,7 @@ constexpr const char* kErrorMessages[ErrorCode::Count] = {
 
 const char* getErrorMessage(int code)
 {
-    return code >= 0 && code < ErrorCode::Count ? kErrorMessages[code] : "";
+    return code >= 0 && code < ErrorCode::kCount ? kErrorMessages[code] : "";
 }
 
 std::string getErrorPrefix(SymbolSource* owner)

@@ -11,26 +11,26 @@ namespace ExprParser {
 // Error codes of the expression language, shared by the parser and the
 // evaluator; getErrorMessage gives their texts.
 namespace ErrorCode {
-inline constexpr int OK = 0;
-inline constexpr int UnknownToken = 1;
-inline constexpr int NotEnoughValues = 2;
-inline constexpr int MissingLeftParenthesis = 3;
-inline constexpr int MissingRightParenthesis = 4;
-inline constexpr int InvalidSyntax = 5;
-inline constexpr int MissingOperator = 6;
-inline constexpr int InvalidFunctionArgument = 7;
-inline constexpr int AssignmentInReadOnly = 8;
-inline constexpr int InvalidAssignment = 9;
-inline constexpr int MissingIf = 10;
-inline constexpr int TooManyIterations = 11;
-inline constexpr int EmptyExpression = 12;
-inline constexpr int InvalidTypeDeclaration = 13;
-inline constexpr int IncorrectIfStatement = 14;
-inline constexpr int InvalidFunctionDeclaration = 15;
-inline constexpr int FunctionDeclarationNotAllowed = 16;
-inline constexpr int MissingClosingQuotes = 17;
-inline constexpr int IncorrectMethodCall = 18;
-inline constexpr int Count = 19;
+inline constexpr int kOk = 0;
+inline constexpr int kUnknownToken = 1;
+inline constexpr int kNotEnoughValues = 2;
+inline constexpr int kMissingLeftParenthesis = 3;
+inline constexpr int kMissingRightParenthesis = 4;
+inline constexpr int kInvalidSyntax = 5;
+inline constexpr int kMissingOperator = 6;
+inline constexpr int kInvalidFunctionArgument = 7;
+inline constexpr int kAssignmentInReadOnly = 8;
+inline constexpr int kInvalidAssignment = 9;
+inline constexpr int kMissingIf = 10;
+inline constexpr int kTooManyIterations = 11;
+inline constexpr int kEmptyExpression = 12;
+inline constexpr int kInvalidTypeDeclaration = 13;
+inline constexpr int kIncorrectIfStatement = 14;
+inline constexpr int kInvalidFunctionDeclaration = 15;
+inline constexpr int kFunctionDeclarationNotAllowed = 16;
+inline constexpr int kMissingClosingQuotes = 17;
+inline constexpr int kIncorrectMethodCall = 18;
+inline constexpr int kCount = 19;
 } // namespace ErrorCode
 
 // The text of an error code; the empty text for a number outside the table.

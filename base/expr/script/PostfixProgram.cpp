@@ -310,7 +310,7 @@ private:
         // A value followed by "(" is a call through the value when the value
         // is not writable: only the run can tell.
         if (token.kind == TokenKind::LeftParenthesis && m_pc > 0 &&
-            getPrecedenceClass(m_tokens[static_cast<std::size_t>(m_pc - 1)].kind) == PrecedenceClass::Value)
+            getPrecedenceClass(m_tokens[static_cast<std::size_t>(m_pc - 1)].kind) == PrecedenceClass::kValue)
             return false;
         return step(getPrecedenceClass(token.kind), token.kind) && fallThrough();
     }
@@ -319,7 +319,7 @@ private:
     {
         std::vector<int>& operators = m_state.operators;
         for (;;) {
-            const int topClass = operators.empty() ? PrecedenceClass::Statement : getPrecedenceClass(operators.back());
+            const int topClass = operators.empty() ? PrecedenceClass::kStatement : getPrecedenceClass(operators.back());
             switch (getPrecedenceAction(topClass, incomingClass)) {
             case 0:
                 operators.push_back(incomingKind);
@@ -327,7 +327,7 @@ private:
             case 1:
                 if (operators.empty()) {
                     // Only a "?" starts against an empty stack.
-                    if (incomingClass != PrecedenceClass::Conditional)
+                    if (incomingClass != PrecedenceClass::kConditional)
                         return false;
                     operators.push_back(incomingKind);
                     return true;
@@ -364,7 +364,7 @@ private:
             if (operators.size() < 2)
                 return false;
             operators.pop_back();
-            while (!operators.empty() && getPrecedenceClass(operators.back()) != PrecedenceClass::LeftParenthesis) {
+            while (!operators.empty() && getPrecedenceClass(operators.back()) != PrecedenceClass::kLeftParenthesis) {
                 if (!reduce())
                     return false;
             }

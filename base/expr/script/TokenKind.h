@@ -82,27 +82,27 @@ enum Value : int {
 
 // Precedence classes that the parser and the evaluator test by number.
 namespace PrecedenceClass {
-inline constexpr int Assignment = 0;
-inline constexpr int Conditional = 1;
-inline constexpr int Conditional2 = 2;
-inline constexpr int Compare = 3;
-inline constexpr int Or = 4;
-inline constexpr int And = 5;
-inline constexpr int Add = 6;
-inline constexpr int Multiply = 7;
-inline constexpr int Power = 8;
-inline constexpr int Unary = 9;
-inline constexpr int Function = 10;
-inline constexpr int Comma = 11;
-inline constexpr int LeftParenthesis = 12;
+inline constexpr int kAssignment = 0;
+inline constexpr int kConditional = 1;
+inline constexpr int kConditional2 = 2;
+inline constexpr int kCompare = 3;
+inline constexpr int kOr = 4;
+inline constexpr int kAnd = 5;
+inline constexpr int kAdd = 6;
+inline constexpr int kMultiply = 7;
+inline constexpr int kPower = 8;
+inline constexpr int kUnary = 9;
+inline constexpr int kFunction = 10;
+inline constexpr int kComma = 11;
+inline constexpr int kLeftParenthesis = 12;
 // Only ever an incoming class: the evaluator's call through a group.
-inline constexpr int CallGroup = 13;
-inline constexpr int RightParenthesis = 14;
+inline constexpr int kCallGroup = 13;
+inline constexpr int kRightParenthesis = 14;
 // Statement ends and blocks; also the class of an empty operator stack.
-inline constexpr int Statement = 15;
+inline constexpr int kStatement = 15;
 // The jumps, which the run loop handles itself; no operator has this class.
-inline constexpr int Jump = 16;
-inline constexpr int Value = 17;
+inline constexpr int kJump = 16;
+inline constexpr int kValue = 17;
 } // namespace PrecedenceClass
 
 // The precedence class of a token kind; Jump's class for a number that is no
@@ -111,48 +111,48 @@ constexpr int getPrecedenceClass(int kind)
 {
     using namespace TokenKind;
     if (kind < 0 || kind >= Count)
-        return PrecedenceClass::Jump;
+        return PrecedenceClass::kJump;
     if (kind <= LocalMember)
-        return PrecedenceClass::Value;
+        return PrecedenceClass::kValue;
     if (kind <= BlockEnd)
-        return PrecedenceClass::Statement;
+        return PrecedenceClass::kStatement;
     if (kind <= Jump)
-        return PrecedenceClass::Jump;
+        return PrecedenceClass::kJump;
     if (kind <= CopyValuePtr)
-        return PrecedenceClass::Assignment;
+        return PrecedenceClass::kAssignment;
     switch (kind) {
     case Conditional:
-        return PrecedenceClass::Conditional;
+        return PrecedenceClass::kConditional;
     case Conditional2:
-        return PrecedenceClass::Conditional2;
+        return PrecedenceClass::kConditional2;
     case Or:
-        return PrecedenceClass::Or;
+        return PrecedenceClass::kOr;
     case And:
-        return PrecedenceClass::And;
+        return PrecedenceClass::kAnd;
     case Add:
     case Subtract:
-        return PrecedenceClass::Add;
+        return PrecedenceClass::kAdd;
     case Multiply:
     case Divide:
     case Modulus:
-        return PrecedenceClass::Multiply;
+        return PrecedenceClass::kMultiply;
     case Power:
-        return PrecedenceClass::Power;
+        return PrecedenceClass::kPower;
     case Not:
     case UnaryMinus:
-        return PrecedenceClass::Unary;
+        return PrecedenceClass::kUnary;
     case Comma:
-        return PrecedenceClass::Comma;
+        return PrecedenceClass::kComma;
     case LeftParenthesis:
-        return PrecedenceClass::LeftParenthesis;
+        return PrecedenceClass::kLeftParenthesis;
     case RightParenthesis:
-        return PrecedenceClass::RightParenthesis;
+        return PrecedenceClass::kRightParenthesis;
     default:
         break;
     }
     if (kind <= GreaterEqual)
-        return PrecedenceClass::Compare;
-    return PrecedenceClass::Function;
+        return PrecedenceClass::kCompare;
+    return PrecedenceClass::kFunction;
 }
 
 } // namespace ExprParser

@@ -16,8 +16,8 @@ bool lowByte(const ValuePtr& h)
 
 BoolType* BoolType::instance()
 {
-    static BoolType* const type = new BoolType;
-    return type;
+    static BoolType* const kType = new BoolType;
+    return kType;
 }
 
 ValuePtr& BoolType::getValue(ValuePtr& out, const ValuePtr& h)
@@ -61,12 +61,12 @@ int BoolType::getKind() const
 
 const ValuePtr& BoolType::getDefaultValue(const QXData::ValuePtrData*)
 {
-    static const ValuePtr* const no = [] {
+    static const ValuePtr* const kNo = [] {
         auto* value = new ValuePtr;
         value->setBool(false);
         return value;
     }();
-    return *no;
+    return *kNo;
 }
 
 void BoolType::assign(ValuePtr& h, const ValuePtr& source)

@@ -16,8 +16,8 @@ class DynamicEnumType : public ReadWriteMethodType<C, int, GetIndex, int, SetInd
 public:
     static DynamicEnumType* instance()
     {
-        static DynamicEnumType* const type = new DynamicEnumType;
-        return type;
+        static DynamicEnumType* const kType = new DynamicEnumType;
+        return kType;
     }
 
     int getKind() const override { return 21; }

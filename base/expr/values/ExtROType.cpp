@@ -6,8 +6,8 @@ namespace ExprParser {
 
 ExtROType* ExtROType::instance()
 {
-    static ExtROType* const type = new ExtROType;
-    return type;
+    static ExtROType* const kType = new ExtROType;
+    return kType;
 }
 
 ValuePtr& ExtROType::targetOf(const ValuePtr& h)

@@ -15,8 +15,8 @@ class Function2Type : public RestrictedType {
 public:
     static Function2Type* instance()
     {
-        static Function2Type* const type = new Function2Type;
-        return type;
+        static Function2Type* const kType = new Function2Type;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override

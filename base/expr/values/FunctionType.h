@@ -15,8 +15,8 @@ class FunctionType : public RestrictedType {
 public:
     static FunctionType* instance()
     {
-        static FunctionType* const type = new FunctionType;
-        return type;
+        static FunctionType* const kType = new FunctionType;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override

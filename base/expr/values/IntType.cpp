@@ -7,8 +7,8 @@ namespace ExprParser {
 
 IntType* IntType::instance()
 {
-    static IntType* const type = new IntType;
-    return type;
+    static IntType* const kType = new IntType;
+    return kType;
 }
 
 ValuePtr& IntType::getValue(ValuePtr& out, const ValuePtr& h)
@@ -57,12 +57,12 @@ int IntType::getKind() const
 
 const ValuePtr& IntType::getDefaultValue(const QXData::ValuePtrData*)
 {
-    static const ValuePtr* const zero = [] {
+    static const ValuePtr* const kZero = [] {
         auto* value = new ValuePtr;
         value->setInt(0);
         return value;
     }();
-    return *zero;
+    return *kZero;
 }
 
 void IntType::assign(ValuePtr& h, const ValuePtr& source)

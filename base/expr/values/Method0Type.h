@@ -18,8 +18,8 @@ class Method0Type : public ValuePtrType {
 public:
     static Method0Type* instance()
     {
-        static Method0Type* const type = new Method0Type;
-        return type;
+        static Method0Type* const kType = new Method0Type;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override

@@ -16,8 +16,8 @@ class Method2Type : public RestrictedType {
 public:
     static Method2Type* instance()
     {
-        static Method2Type* const type = new Method2Type;
-        return type;
+        static Method2Type* const kType = new Method2Type;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override

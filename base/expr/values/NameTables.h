@@ -8,41 +8,41 @@
 // tables are constants, so they are ready before any start-up code runs.
 
 // Templates from which the editing tools make a new character.
-inline constexpr std::array<std::string_view, 6> characterTemplateNames = {
+inline constexpr std::array<std::string_view, 6> kCharacterTemplateNames = {
     "newCharacter", "zorvCharacter", "zorv2Character", "csBvhCharacter", "csFbxCharacter", "csXsiCharacter",
 };
 
 // Timeline events by event type. Types 1 and 2 are both behaviour events and
 // share their words; type 10 has none.
-inline constexpr std::array<std::string_view, 11> eventDisplayNames = {
+inline constexpr std::array<std::string_view, 11> kEventDisplayNames = {
     "Simulation Event", "Behaviour Event",       "Behaviour Event", "Force Event",
     "Constraint Event", "Sever Event",           "Active Pose Event", "Motion Transfer Event",
     "Animation Event",  "Transition Event",      "",
 };
-inline constexpr std::array<std::string_view, 11> eventKindKeys = {
+inline constexpr std::array<std::string_view, 11> kEventKindKeys = {
     "Simulation", "Behaviour", "Behaviour", "Force", "Constraint", "Sever",
     "ActivePose", "MotionTransfer", "Animation", "Transition", "",
 };
 
 // Hold modes of a retargeting rig node.
-inline constexpr std::array<std::string_view, 7> holdTypeNames = {
+inline constexpr std::array<std::string_view, 7> kHoldTypeNames = {
     "NoHold",   "TranslationHold",     "RotationHold",     "TranslationAndRotationHold",
     "FullHold", "FullTranslationHold", "FullRotationHold",
 };
 
 // Selection buffers and display sets. "auxilary" is spelled so in files and
 // scripts.
-inline constexpr std::array<std::string_view, 15> selectionSetNames = {
+inline constexpr std::array<std::string_view, 15> kSelectionSetNames = {
     "selection", "secondarySel", "primarySelJoints", "secondarySelJoints", "frozenSel",
     "drivenSel", "severSel",     "frozen",           "driven",             "sever",
     "strobe",    "labels",       "auxilary",         "animated",           "collisionOnly",
 };
 
 // Projection of a viewport or scene camera.
-inline constexpr std::array<std::string_view, 2> projectionNames = {"perspective", "orthogonal"};
+inline constexpr std::array<std::string_view, 2> kProjectionNames = {"perspective", "orthogonal"};
 
 // Units in which angles are shown and typed.
-inline constexpr std::array<std::string_view, 3> angleUnitNames = {"Degrees", "Radians", "Revolutions"};
+inline constexpr std::array<std::string_view, 3> kAngleUnitNames = {"Degrees", "Radians", "Revolutions"};
 
-inline constexpr std::string_view defaultName = "default";
-inline constexpr std::string_view characterEditModeName = "Character Edit Mode";
+inline constexpr std::string_view kDefaultName = "default";
+inline constexpr std::string_view kCharacterEditModeName = "Character Edit Mode";

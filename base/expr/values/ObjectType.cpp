@@ -12,8 +12,8 @@ namespace ExprParser {
 
 ObjectType* ObjectType::instance()
 {
-    static ObjectType* const type = new ObjectType;
-    return type;
+    static ObjectType* const kType = new ObjectType;
+    return kType;
 }
 
 ObjectContainer* ObjectType::containerOf(const ValuePtr& h)
@@ -102,20 +102,20 @@ const ValuePtr& ObjectType::getDefaultValue(const QXData::ValuePtrData* declarat
     if (declaration) {
         // Kept for the whole run, like the types themselves; the object
         // types derived from this one keep their own entries.
-        static auto* const byText = new std::map<std::pair<const ObjectType*, std::string>, ValuePtr>;
+        static auto* const kByText = new std::map<std::pair<const ObjectType*, std::string>, ValuePtr>;
         const auto key = std::make_pair(static_cast<const ObjectType*>(this), declaration->getInitialValue());
-        auto found = byText->find(key);
-        if (found != byText->end())
+        auto found = kByText->find(key);
+        if (found != kByText->end())
             return found->second;
         ValuePtr value;
         ObjectType::makeInitialValue(value, *declaration, nullptr, false, nullptr);
-        return byText->emplace(key, std::move(value)).first->second;
+        return kByText->emplace(key, std::move(value)).first->second;
     }
-    static const ValuePtr* const firstClass = [] {
+    static const ValuePtr* const kFirstClass = [] {
         const std::vector<std::string> keys = ClassFactory<SymbolSource>::getInstance().getKeys();
         return keys.empty() ? new ValuePtr : new ValuePtr(keys.front().c_str());
     }();
-    return *firstClass;
+    return *kFirstClass;
 }
 
 bool ObjectType::isReadable() const

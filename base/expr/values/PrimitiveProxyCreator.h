@@ -14,8 +14,8 @@ class PrimitiveProxyCreator : public ValuePtrType {
 public:
     static PrimitiveProxyCreator* instance()
     {
-        static PrimitiveProxyCreator* const type = new PrimitiveProxyCreator;
-        return type;
+        static PrimitiveProxyCreator* const kType = new PrimitiveProxyCreator;
+        return kType;
     }
 
     // Throws QXException when the object is not a C.

@@ -18,8 +18,8 @@ class PrimitiveProxyType : public PrimitiveROProxyType<T, true> {
 public:
     static PrimitiveProxyType* instance()
     {
-        static PrimitiveProxyType* const type = new PrimitiveProxyType;
-        return type;
+        static PrimitiveProxyType* const kType = new PrimitiveProxyType;
+        return kType;
     }
 
     void setReal(ValuePtr& h, float value) override { store(h, ValuePtr(value)); }

@@ -21,8 +21,8 @@ class PrimitiveROProxyType : public ValuePtrType {
 public:
     static PrimitiveROProxyType* instance()
     {
-        static PrimitiveROProxyType* const type = new PrimitiveROProxyType;
-        return type;
+        static PrimitiveROProxyType* const kType = new PrimitiveROProxyType;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override

@@ -95,7 +95,7 @@ PropertyIteratorType* getStandardType(int kind)
 ValuePtr getPropertyValue(const PropertyIterator& iterator, int token, const std::string& name)
 {
     ValuePtr value;
-    if (token != PropertyTokens::undefined)
+    if (token != PropertyTokens::kUndefined)
         value = iterator.getValue(token);
     if (isBareNullValue(value)) {
         if (PropertySource* source = iterator.getPropertySource()) {

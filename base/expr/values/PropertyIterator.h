@@ -15,16 +15,16 @@ class PropertyIteratorType;
 // Tokens with fixed meanings in property walks: positions in the sorted
 // table of XML names.
 namespace PropertyTokens {
-inline constexpr int TransformMatrix = 409;
-inline constexpr int Vector3 = 436;
-inline constexpr int Vi = 440;
-inline constexpr int Vj = 449;
-inline constexpr int Vk = 450;
-inline constexpr int Vp = 451;
-inline constexpr int x = 895;
-inline constexpr int y = 896;
-inline constexpr int z = 898;
-inline constexpr int undefined = 899;
+inline constexpr int kTransformMatrix = 409;
+inline constexpr int kVector3 = 436;
+inline constexpr int kVi = 440;
+inline constexpr int kVj = 449;
+inline constexpr int kVk = 450;
+inline constexpr int kVp = 451;
+inline constexpr int kX = 895;
+inline constexpr int kY = 896;
+inline constexpr int kZ = 898;
+inline constexpr int kUndefined = 899;
 } // namespace PropertyTokens
 
 // A handle that walks one thing for the property machinery: a shared

@@ -41,9 +41,9 @@ public:
     ExprParser::ValuePtr getValue(void* const* object, int token) override
     {
         auto* components = static_cast<float*>(*object);
-        const int index = token == PropertyTokens::x   ? 0
-                          : token == PropertyTokens::y ? 1
-                          : token == PropertyTokens::z ? 2
+        const int index = token == PropertyTokens::kX   ? 0
+                          : token == PropertyTokens::kY ? 1
+                          : token == PropertyTokens::kZ ? 2
                                                        : -1;
         if (!components || index < 0)
             return ExprParser::ValuePtr();
@@ -52,7 +52,7 @@ public:
         h.setPayloadPointer(components + index);
         return h;
     }
-    int getTypeToken(void* const*, int) override { return PropertyTokens::Vector3; }
+    int getTypeToken(void* const*, int) override { return PropertyTokens::kVector3; }
 };
 
 // Rows of a matrix through "Vi", "Vj", "Vk" and "Vp", each walked as a
@@ -63,16 +63,16 @@ public:
     PropertyIterator getChild(void* const* object, int token) override
     {
         M* matrix = static_cast<M*>(*object);
-        const int row = token == PropertyTokens::Vi   ? 0
-                        : token == PropertyTokens::Vj ? 1
-                        : token == PropertyTokens::Vk ? 2
-                        : token == PropertyTokens::Vp ? 3
+        const int row = token == PropertyTokens::kVi   ? 0
+                        : token == PropertyTokens::kVj ? 1
+                        : token == PropertyTokens::kVk ? 2
+                        : token == PropertyTokens::kVp ? 3
                                                       : -1;
         if (!matrix || row < 0 || row >= N)
             return PropertyIterator();
         return PropertyIterator(4, matrix->data() + N * row);
     }
-    int getTypeToken(void* const*, int) override { return PropertyTokens::TransformMatrix; }
+    int getTypeToken(void* const*, int) override { return PropertyTokens::kTransformMatrix; }
 };
 
 } // namespace Properties::PropertyIteratorTypes
@@ -91,8 +91,8 @@ class TerminalParentType : public PropertyIteratorType {
 public:
     static TerminalParentType* instance()
     {
-        static TerminalParentType* const type = new TerminalParentType;
-        return type;
+        static TerminalParentType* const kType = new TerminalParentType;
+        return kType;
     }
     ExprParser::ValuePtr getValue(void* const* object, int token) override
     {
@@ -128,8 +128,8 @@ class SequenceType : public PropertyIteratorType {
 public:
     static SequenceType* instance()
     {
-        static SequenceType* const type = new SequenceType;
-        return type;
+        static SequenceType* const kType = new SequenceType;
+        return kType;
     }
     void forEach(void* const* object, PropertyIterator::CallBack& callBack) override
     {

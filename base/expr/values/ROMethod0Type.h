@@ -14,8 +14,8 @@ class ROMethod0Type : public ValuePtrType {
 public:
     static ROMethod0Type* instance()
     {
-        static ROMethod0Type* const type = new ROMethod0Type;
-        return type;
+        static ROMethod0Type* const kType = new ROMethod0Type;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr&) override

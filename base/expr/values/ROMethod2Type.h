@@ -12,8 +12,8 @@ class ROMethod2Type : public RestrictedType {
 public:
     static ROMethod2Type* instance()
     {
-        static ROMethod2Type* const type = new ROMethod2Type;
-        return type;
+        static ROMethod2Type* const kType = new ROMethod2Type;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override

@@ -12,8 +12,8 @@ class ROWriteMethodType : public RestrictedType {
 public:
     static ROWriteMethodType* instance()
     {
-        static ROWriteMethodType* const type = new ROWriteMethodType;
-        return type;
+        static ROWriteMethodType* const kType = new ROWriteMethodType;
+        return kType;
     }
 
     int getKind() const override { return 14; }

@@ -21,8 +21,8 @@ public:
 
     static ReadMethodType* instance()
     {
-        static ReadMethodType* const type = new ReadMethodType;
-        return type;
+        static ReadMethodType* const kType = new ReadMethodType;
+        return kType;
     }
 
     ValuePtr& getValue(ValuePtr& out, const ValuePtr& h) override

@@ -16,8 +16,8 @@ class ReadWriteMethodType : public ReadMethodType<C, T, Getter, true> {
 public:
     static ReadWriteMethodType* instance()
     {
-        static ReadWriteMethodType* const type = new ReadWriteMethodType;
-        return type;
+        static ReadWriteMethodType* const kType = new ReadWriteMethodType;
+        return kType;
     }
 
     int getKind() const override { return 15; }

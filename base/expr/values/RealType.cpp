@@ -9,8 +9,8 @@ namespace ExprParser {
 
 RealType* RealType::instance()
 {
-    static RealType* const type = new RealType;
-    return type;
+    static RealType* const kType = new RealType;
+    return kType;
 }
 
 ValuePtr& RealType::getValue(ValuePtr& out, const ValuePtr& h)
@@ -60,8 +60,8 @@ int RealType::getKind() const
 
 const ValuePtr& RealType::getDefaultValue(const QXData::ValuePtrData*)
 {
-    static const ValuePtr* const zero = new ValuePtr(0.0f);
-    return *zero;
+    static const ValuePtr* const kZero = new ValuePtr(0.0f);
+    return *kZero;
 }
 
 void RealType::assign(ValuePtr& h, const ValuePtr& source)

@@ -21,14 +21,14 @@ ReflectionRegistry::ReflectionRegistry(bool useClassNameOperation) : m_useClassN
 ReflectionRegistry& ReflectionRegistry::getInstance()
 {
     // Never destroyed: bindings may be looked up by objects torn down at exit.
-    static ReflectionRegistry* const registry = new ReflectionRegistry(true);
-    return *registry;
+    static ReflectionRegistry* const kRegistry = new ReflectionRegistry(true);
+    return *kRegistry;
 }
 
 ReflectionRegistry& ReflectionRegistry::getSecondaryInstance()
 {
-    static ReflectionRegistry* const registry = new ReflectionRegistry(false);
-    return *registry;
+    static ReflectionRegistry* const kRegistry = new ReflectionRegistry(false);
+    return *kRegistry;
 }
 
 void ReflectionRegistry::installBaseClassRecorder()

@@ -6,8 +6,8 @@ RestrictedType::Exception::Exception() : QXException("Invalid use of restricted 
 
 RestrictedType* RestrictedType::instance()
 {
-    static RestrictedType* const type = new RestrictedType;
-    return type;
+    static RestrictedType* const kType = new RestrictedType;
+    return kType;
 }
 
 ValuePtr& RestrictedType::getValue(ValuePtr& out, const ValuePtr&)

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr int endOfStream = std::char_traits<char>::eof();
+constexpr int kEndOfStream = std::char_traits<char>::eof();
 
 // Consumes a line end that starts with a carriage return: CR LF as one, a
 // lone CR on its own.
@@ -17,7 +17,7 @@ void consumeCarriageReturn(std::istream& in)
 
 bool skipLine(std::istream& in)
 {
-    for (int c = in.get(); c != endOfStream; c = in.get())
+    for (int c = in.get(); c != kEndOfStream; c = in.get())
         if (c == '\n')
             return true;
     return false;
@@ -25,7 +25,7 @@ bool skipLine(std::istream& in)
 
 bool skipToChar(std::istream& in, char wanted)
 {
-    for (int c = in.peek(); c != endOfStream; c = in.peek()) {
+    for (int c = in.peek(); c != kEndOfStream; c = in.peek()) {
         if (c == static_cast<unsigned char>(wanted))
             return true;
         in.get();
@@ -76,7 +76,7 @@ bool readWordOnLine(std::istream& in, std::string& out)
                 return false;
             continue;
         }
-        if (c == endOfStream || c == '\n')
+        if (c == kEndOfStream || c == '\n')
             return false;
         return static_cast<bool>(in >> out);
     }
@@ -85,7 +85,7 @@ bool readWordOnLine(std::istream& in, std::string& out)
 bool readRestOfLine(std::istream& in, std::string& out)
 {
     out.clear();
-    for (int c = in.peek(); c != endOfStream; c = in.peek()) {
+    for (int c = in.peek(); c != kEndOfStream; c = in.peek()) {
         if (c == '\n') {
             in.get();
             break;
@@ -104,7 +104,7 @@ bool readUntilWord(std::istream& in, std::string& out, const std::string& wanted
     out.clear();
     if (wanted.empty())
         return false;
-    for (int c = in.get(); c != endOfStream; c = in.get()) {
+    for (int c = in.get(); c != kEndOfStream; c = in.get()) {
         if (c == static_cast<unsigned char>(wanted[0])) {
             in.unget();
             std::string word;

@@ -11,7 +11,7 @@ namespace ExprParser {
 
 namespace {
 
-const std::string emptyText;
+const std::string kEmptyText;
 
 } // namespace
 
@@ -19,14 +19,14 @@ StringType::StringType() : m_pool(sizeof(std::string), 32, 16) {}
 
 StringType* StringType::instance()
 {
-    static StringType* const type = new StringType;
-    return type;
+    static StringType* const kType = new StringType;
+    return kType;
 }
 
 const std::string& StringType::textOf(const ValuePtr& h)
 {
     const std::string* text = h.payloadAs<std::string>();
-    return text ? *text : emptyText;
+    return text ? *text : kEmptyText;
 }
 
 std::string& StringType::ownText(ValuePtr& h)
@@ -88,8 +88,8 @@ int StringType::getKind() const
 
 const ValuePtr& StringType::getDefaultValue(const QXData::ValuePtrData*)
 {
-    static const ValuePtr* const empty = new ValuePtr("");
-    return *empty;
+    static const ValuePtr* const kEmpty = new ValuePtr("");
+    return *kEmpty;
 }
 
 ValuePtr& StringType::makeInitialValue(ValuePtr& out, const QXData::ValuePtrData& declaration, SymbolSource*, bool,

@@ -36,8 +36,8 @@ struct Cache {
 Cache& cache()
 {
     // Never destroyed: handles in static objects may use their types at exit.
-    static Cache* const instance = new Cache;
-    return *instance;
+    static Cache* const kInstance = new Cache;
+    return *kInstance;
 }
 
 } // namespace

@@ -54,8 +54,8 @@ std::string SymbolSource::getClassName()
 
 const std::string& SymbolSource::getName()
 {
-    static const std::string* const unnamed = new std::string("unnamed");
-    return *unnamed;
+    static const std::string* const kUnnamed = new std::string("unnamed");
+    return *kUnnamed;
 }
 
 void SymbolSource::copyFrom(SymbolSource*) {}

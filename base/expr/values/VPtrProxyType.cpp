@@ -21,8 +21,8 @@ ValuePtr& targetOf(const ValuePtr& h)
 
 VPtrProxyType* VPtrProxyType::instance()
 {
-    static VPtrProxyType* const type = new VPtrProxyType;
-    return type;
+    static VPtrProxyType* const kType = new VPtrProxyType;
+    return kType;
 }
 
 ValuePtr& VPtrProxyType::getValue(ValuePtr& out, const ValuePtr& h)

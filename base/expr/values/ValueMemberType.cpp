@@ -93,9 +93,9 @@ ValueMemberType* ValueMemberType::forBinding(ValuePtrType* binding)
         return member;
     static std::mutex lock;
     // Kept, like the types in it, to the end of the process.
-    static auto* const types = new std::map<ValuePtrType*, ValueMemberType*>;
+    static auto* const kTypes = new std::map<ValuePtrType*, ValueMemberType*>;
     std::lock_guard guard(lock);
-    ValueMemberType*& type = (*types)[binding];
+    ValueMemberType*& type = (*kTypes)[binding];
     if (!type)
         type = new ValueMemberType(binding);
     return type;

@@ -159,15 +159,15 @@ ValuePtrData& ValuePtrData::getDefaultTypeVariable(int kind)
 {
     // Made together on first use and never freed: expressions all over the
     // program point at them until the process ends.
-    static std::array<ValuePtrData*, ExprParser::kKindCount>* const table = [] {
+    static std::array<ValuePtrData*, ExprParser::kKindCount>* const kTable = [] {
         auto* made = new std::array<ValuePtrData*, ExprParser::kKindCount>;
         for (int k = 0; k < ExprParser::kKindCount; ++k)
-            (*made)[static_cast<std::size_t>(k)] = new ValuePtrData(defaultTypeName, ExprParser::getKindName(k), "");
+            (*made)[static_cast<std::size_t>(k)] = new ValuePtrData(kDefaultTypeName, ExprParser::getKindName(k), "");
         return made;
     }();
     if (kind < 0 || kind >= ExprParser::kKindCount)
         throw NotFoundException("ValuePtrData", std::to_string(kind));
-    return *(*table)[static_cast<std::size_t>(kind)];
+    return *(*kTable)[static_cast<std::size_t>(kind)];
 }
 
 AdvXMLParser::Element& ValuePtrData::saveToElement(AdvXMLParser::Element& element)
@@ -223,16 +223,16 @@ FrameBuffer* ValuePtrData::getVariableFrameBuffer()
 
 void ValuePtrData::releaseSlot()
 {
-    if (m_slot == noSlot)
+    if (m_slot == kNoSlot)
         return;
     if (variableFrameBuffer)
         variableFrameBuffer->unregisterValuePtr(m_slot);
-    m_slot = noSlot;
+    m_slot = kNoSlot;
 }
 
 void ValuePtrData::registerBuffer(FrameBuffer& buffer, bool onlyIfNew)
 {
-    if (onlyIfNew && m_slot != noSlot)
+    if (onlyIfNew && m_slot != kNoSlot)
         return;
     if (!isPlainType(m_type))
         return;
@@ -242,7 +242,7 @@ void ValuePtrData::registerBuffer(FrameBuffer& buffer, bool onlyIfNew)
 
 void ValuePtrData::restoreFromBuffer(FrameBuffer& buffer)
 {
-    if (!m_liveValue || m_slot == noSlot)
+    if (!m_liveValue || m_slot == kNoSlot)
         return;
     applyBufferedValue(buffer.getVisibleIterator().getBufferedValuePtr(m_slot));
 }
@@ -280,33 +280,33 @@ using DescriptionBinding = ExprParser::ReadMethodType<Self, std::string, &Self::
 
 ExprParser::ValuePtr ValuePtrData::getPropertyValue(int token)
 {
-    static const int nameToken = XMLNames::getToken("name");
-    static const int typeToken = XMLNames::getToken("type");
-    static const int initialValueToken = XMLNames::getToken("initialValue");
-    static const int propertyTypeToken = XMLNames::getToken("propertyType");
-    static const int descriptionToken = XMLNames::getToken("description");
+    static const int kNameToken = XMLNames::getToken("name");
+    static const int kTypeToken = XMLNames::getToken("type");
+    static const int kInitialValueToken = XMLNames::getToken("initialValue");
+    static const int kPropertyTypeToken = XMLNames::getToken("propertyType");
+    static const int kDescriptionToken = XMLNames::getToken("description");
     ExprParser::ValuePtr handle;
-    if (token == nameToken)
+    if (token == kNameToken)
         return NameBinding::instance()->bind(handle, this);
-    if (token == typeToken)
+    if (token == kTypeToken)
         return TypeBinding::instance()->bind(handle, this);
-    if (token == initialValueToken)
+    if (token == kInitialValueToken)
         return InitialValueBinding::instance()->bind(handle, this);
-    if (token == propertyTypeToken)
+    if (token == kPropertyTypeToken)
         return PropertyTypeBinding::instance()->bind(handle, this);
-    if (token == descriptionToken)
+    if (token == kDescriptionToken)
         return DescriptionBinding::instance()->bind(handle, this);
     return handle;
 }
 
 int ValuePtrData::mapTypeToken(int token, XMLSchema* schema, MetaXMLElement*& definition)
 {
-    static const int initialValueToken = XMLNames::getToken("initialValue");
-    static const int createableToken = XMLNames::getToken("CreateableSymbol");
-    if (token != initialValueToken)
+    static const int kInitialValueToken = XMLNames::getToken("initialValue");
+    static const int kCreateableToken = XMLNames::getToken("CreateableSymbol");
+    if (token != kInitialValueToken)
         return token;
     if (m_type && m_type->getKind() == ExprParser::ValueKinds::Object)
-        return createableToken;
+        return kCreateableToken;
     if (!m_propertyType.empty() && schema) {
         if (MetaXMLElement* found = schema->findDefinition(m_propertyType))
             definition = found;
@@ -323,11 +323,11 @@ PropertySource* ValuePtrData::getEmbeddedSource() const
 
 int ValuePtrData::getTypeToken(int token)
 {
-    static const int embeddedToken = XMLNames::getToken("EmbeddedObject");
-    static const int withPropertiesToken = XMLNames::getToken("EmbeddedObjectWithProperties");
+    static const int kEmbeddedToken = XMLNames::getToken("EmbeddedObject");
+    static const int kWithPropertiesToken = XMLNames::getToken("EmbeddedObjectWithProperties");
     if (!getEmbeddedSource())
         return token;
-    return token == withPropertiesToken ? withPropertiesToken : embeddedToken;
+    return token == kWithPropertiesToken ? kWithPropertiesToken : kEmbeddedToken;
 }
 
 PropertyIterator ValuePtrData::getPropertyIterator()

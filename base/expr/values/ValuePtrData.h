@@ -29,9 +29,9 @@ namespace QXData {
 // editor and the frame buffer see the live value.
 class ValuePtrData : public PropertySource, public HasBufferedValuePtr, public LoadableFromXML {
 public:
-    static constexpr int noSlot = -1;
+    static constexpr int kNoSlot = -1;
     // The name every prototype of getDefaultTypeVariable carries.
-    static constexpr const char* defaultTypeName = "defaultType";
+    static constexpr const char* kDefaultTypeName = "defaultType";
 
     // No name, the Real type, initial value "0", no value yet.
     ValuePtrData();
@@ -170,7 +170,7 @@ private:
     ExprParser::ValuePtr m_value;
     std::string m_propertyType;
     std::string m_comment;
-    int m_slot = noSlot;
+    int m_slot = kNoSlot;
     ExprParser::ValuePtr* m_liveValue = nullptr;
 };
 

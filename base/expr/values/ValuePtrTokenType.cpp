@@ -4,8 +4,8 @@ namespace ExprParser {
 
 ValuePtrTokenType* ValuePtrTokenType::instance()
 {
-    static ValuePtrTokenType* const type = new ValuePtrTokenType;
-    return type;
+    static ValuePtrTokenType* const kType = new ValuePtrTokenType;
+    return kType;
 }
 
 int ValuePtrTokenType::getKind() const

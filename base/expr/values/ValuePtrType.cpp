@@ -133,8 +133,8 @@ ValuePtr& ValuePtrType::bind(ValuePtr& out, SymbolSource* object)
 
 const ValuePtr& ValuePtrType::getDefaultValue(const QXData::ValuePtrData*)
 {
-    static const ValuePtr* const null = new ValuePtr;
-    return *null;
+    static const ValuePtr* const kNull = new ValuePtr;
+    return *kNull;
 }
 
 bool ValuePtrType::isFunction() const

@@ -29,8 +29,8 @@ Vector3Type::Vector3Type() : m_pool(3 * sizeof(float), 32, 16) {}
 
 Vector3Type* Vector3Type::instance()
 {
-    static Vector3Type* const type = new Vector3Type;
-    return type;
+    static Vector3Type* const kType = new Vector3Type;
+    return kType;
 }
 
 Payload Vector3Type::newBlock(const float* xyz)
@@ -88,12 +88,12 @@ bool Vector3Type::isVector(const ValuePtr&)
 
 const ValuePtr& Vector3Type::getDefaultValue(const QXData::ValuePtrData*)
 {
-    static const ValuePtr* const zero = [] {
+    static const ValuePtr* const kZero = [] {
         auto* value = new ValuePtr;
         value->setVector3(kZeroVector3);
         return value;
     }();
-    return *zero;
+    return *kZero;
 }
 
 SymbolSource* Vector3Type::getSymbolSource(const ValuePtr&)

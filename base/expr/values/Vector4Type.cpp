@@ -22,8 +22,8 @@ Vector4Type::Vector4Type() : m_pool(4 * sizeof(float), 32, 16) {}
 
 Vector4Type* Vector4Type::instance()
 {
-    static Vector4Type* const type = new Vector4Type;
-    return type;
+    static Vector4Type* const kType = new Vector4Type;
+    return kType;
 }
 
 Payload Vector4Type::newBlock(const float* xyzw)

@@ -17,8 +17,8 @@ class WriteMethodType : public RestrictedType {
 public:
     static WriteMethodType* instance()
     {
-        static WriteMethodType* const type = new WriteMethodType;
-        return type;
+        static WriteMethodType* const kType = new WriteMethodType;
+        return kType;
     }
 
     int getKind() const override { return 14; }

@@ -15,8 +15,8 @@ class WriteOnlyMethod0Type : public ROMethod0Type<C, Fn> {
 public:
     static WriteOnlyMethod0Type* instance()
     {
-        static WriteOnlyMethod0Type* const type = new WriteOnlyMethod0Type;
-        return type;
+        static WriteOnlyMethod0Type* const kType = new WriteOnlyMethod0Type;
+        return kType;
     }
 
     void assign(ValuePtr& h, const ValuePtr&) override { std::invoke(Fn, BindingSupport::objectOf<C>(h)); }

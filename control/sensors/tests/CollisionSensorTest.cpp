@@ -236,7 +236,7 @@ TEST_F(PairCache, APairGivesOneSensorWhicheverWayRoundOwnedByTheRuntimeCharacter
     // Kept by the character under no name.
     EXPECT_EQ(2u, runtime->getSensors().size());
     EXPECT_EQ(armHand, runtime->getSensors().front());
-    EXPECT_EQ(nullptr, runtime->getChildSymbol(RuntimeCharacter::sensorsName)->getChildSymbol(""));
+    EXPECT_EQ(nullptr, runtime->getChildSymbol(RuntimeCharacter::kSensorsName)->getChildSymbol(""));
 
     touching({{kit(hand), kit(arm), 1}});
     EXPECT_FLOAT_EQ(1.0f, armHand->getValue());

@@ -28,7 +28,7 @@ using sensortest::readVector;
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kCompoundTolerance = 1e-5f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // An input whose readings the test sets.
@@ -59,7 +59,7 @@ std::unique_ptr<CompoundSensor> make(const std::string& kind, const std::vector<
     return sensor;
 }
 
-const char* const allKinds[] = {"AbsoluteDifference", "Minimum",         "SimpleErrorFilter", "RelativeAngle",
+const char* const kAllKinds[] = {"AbsoluteDifference", "Minimum",         "SimpleErrorFilter", "RelativeAngle",
                                 "RelativeAngleEl",    "ConvertRefFrame", "Average",           "FrontalPlane",
                                 "SagittalPlane",      "HorizontalPlane"};
 
@@ -71,15 +71,15 @@ TEST(CompoundSensorKinds, EachKindNameMakesItsClassWhichScriptsReachThroughItsCh
                                    "CompoundSensorRelativeAngleEl", "CompoundSensorConvertRefFrame",
                                    "CompoundSensorAverage",    "CompoundSensorFrontalPlane",
                                    "CompoundSensorSagittalPlane", "CompoundSensorHorizontalPlane"};
-    for (size_t i = 0; i < std::size(allKinds); ++i) {
-        std::unique_ptr<CompoundSensor> sensor = make(allKinds[i]);
-        EXPECT_EQ(classes[i], sensor->getClassName()) << allKinds[i];
-        EXPECT_EQ(classes[i], *ClassFactory<CompoundSensor>::getInstance().findClassName(allKinds[i]));
+    for (size_t i = 0; i < std::size(kAllKinds); ++i) {
+        std::unique_ptr<CompoundSensor> sensor = make(kAllKinds[i]);
+        EXPECT_EQ(classes[i], sensor->getClassName()) << kAllKinds[i];
+        EXPECT_EQ(classes[i], *ClassFactory<CompoundSensor>::getInstance().findClassName(kAllKinds[i]));
         // "Normalized" comes from Sensor, through CompoundSensor (and the
         // planes' own class for the plane kinds).
-        EXPECT_FALSE(sensortest::isNullValue(sensortest::symbol(*sensor, "Normalized"))) << allKinds[i];
-        const bool plane = std::string(allKinds[i]).ends_with("Plane");
-        EXPECT_EQ(plane, !sensortest::isNullValue(sensortest::symbol(*sensor, "checkDistance"))) << allKinds[i];
+        EXPECT_FALSE(sensortest::isNullValue(sensortest::symbol(*sensor, "Normalized"))) << kAllKinds[i];
+        const bool plane = std::string(kAllKinds[i]).ends_with("Plane");
+        EXPECT_EQ(plane, !sensortest::isNullValue(sensortest::symbol(*sensor, "checkDistance"))) << kAllKinds[i];
     }
 }
 
@@ -119,7 +119,7 @@ TEST(CompoundSensorKinds, EachKindReadsItsInputs)
         {"error filter",
          "SimpleErrorFilter",
          {{0.5f, {0.0f, 0.5f, -0.5f}}, {2.0f, {0.0f, 3.0f, 1.0f}}, {1.0f, {0.0f, 1.0f, 2.0f}}},
-         0.5f + Sensors::SensorSimpleErrorFilter::defaultGain * (1.0f - Sensors::SensorSimpleErrorFilter::errorOffset),
+         0.5f + Sensors::SensorSimpleErrorFilter::kDefaultGain * (1.0f - Sensors::SensorSimpleErrorFilter::kErrorOffset),
          {0.7f, 0.9f, -0.7f}},
         {"relative angle computes nothing", "RelativeAngle", {{4.0f, a}, {1.0f, b}}, 0.0f, {}},
         {"relative angle el computes nothing", "RelativeAngleEl", {{4.0f, a}, {1.0f, b}}, 0.0f, {}},
@@ -135,8 +135,8 @@ TEST(CompoundSensorKinds, EachKindReadsItsInputs)
         if (std::isnan(c.value))
             EXPECT_TRUE(std::isnan(sensor->getValue())) << c.what;
         else
-            EXPECT_NEAR(c.value, sensor->getValue(), kTolerance) << c.what;
-        expectVector(c.vector, readVector(*sensor, "Vector"), kTolerance, c.what);
+            EXPECT_NEAR(c.value, sensor->getValue(), kCompoundTolerance) << c.what;
+        expectVector(c.vector, readVector(*sensor, "Vector"), kCompoundTolerance, c.what);
     }
 }
 
@@ -354,9 +354,9 @@ TEST(CompoundSensorPlanes, EachPlanePassesThroughTheReferenceBodyOnItsSide)
         auto& plane = dynamic_cast<Sensors::CompoundSensorPlanes&>(*sensor);
         expectVector(QX::Vector3(), readVector(*sensor, "getVertAxis"), 0.0f, "before any distance");
         expectVector(QX::Vector3(), readVector(*sensor, "getHorzAxis"), 0.0f, "before any distance");
-        EXPECT_NEAR(c.distance, callCheckDistance(*sensor, c.point), kTolerance) << c.kind;
+        EXPECT_NEAR(c.distance, callCheckDistance(*sensor, c.point), kCompoundTolerance) << c.kind;
         QX::Vector3 normal = plane.getNormal();
-        expectVector(c.normalDirection, normal.normalize(), kTolerance, c.kind);
+        expectVector(c.normalDirection, normal.normalize(), kCompoundTolerance, c.kind);
         expectVector(vertical.vector, readVector(*sensor, "getVertAxis"), 0.0f, c.kind);
         expectVector(horizontal.vector, readVector(*sensor, "getHorzAxis"), 0.0f, c.kind);
         // The plain readings stay at their defaults.
@@ -377,8 +377,8 @@ TEST(CompoundSensorPlanes, TiltedAxesGiveTheSameSidesInTheirOwnFrame)
         make("HorizontalPlane", {&vertical, &horizontal}, reference.get());
     auto& sagittalPlane = dynamic_cast<Sensors::CompoundSensorPlanes&>(*sagittal);
     auto& level = dynamic_cast<Sensors::CompoundSensorPlanes&>(*horizontalPlane);
-    EXPECT_NEAR(-4.0f, sagittalPlane.checkDistance({4.0f, 9.0f, 3.0f}), kTolerance);
-    EXPECT_NEAR(9.0f, level.checkDistance({4.0f, 9.0f, 3.0f}), kTolerance);
+    EXPECT_NEAR(-4.0f, sagittalPlane.checkDistance({4.0f, 9.0f, 3.0f}), kCompoundTolerance);
+    EXPECT_NEAR(9.0f, level.checkDistance({4.0f, 9.0f, 3.0f}), kCompoundTolerance);
 }
 
 TEST(CompoundSensorPlanes, WhatAPlaneCannotBeBuiltFromReadsZero)
@@ -427,7 +427,7 @@ TEST(CompoundSensorConvertRefFrame, AVectorIsExpressedInTheReferenceBodysFrame)
     // Outside the simulation the body part has no rotation to undo.
     FixedInputSensor input(0.0f, {1.0f, 2.0f, 3.0f});
     std::unique_ptr<CompoundSensor> sensor = make("ConvertRefFrame", {&input}, part.get());
-    expectVector(input.vector, sensor->getVector3(), kTolerance, "identity");
+    expectVector(input.vector, sensor->getVector3(), kCompoundTolerance, "identity");
 
     part->incarnate(&world.position);
     part->setPhysicsLevel(FullPhysics, &world.position);

@@ -236,7 +236,7 @@ TEST_F(TurnedBody, EulerKindsReadTheBodysRotation)
     QX::Matrix3 rotation = body(ball).getRotation();
     QX::Vector3 shoulder;
     rotation.toShoulderEulers(shoulder);
-    const QX::Vector3 general = rotation.toEulers(Sensors::SensorAbsoluteGeneralEulers::eulerOrder);
+    const QX::Vector3 general = rotation.toEulers(Sensors::SensorAbsoluteGeneralEulers::kEulerOrder);
     struct Case {
         const char* kind;
         float value;

@@ -67,8 +67,8 @@ public:
     MetaBodyData* reference = nullptr;
 };
 
-constexpr const char* probeKind = "Probe";
-constexpr const char* compoundKind = "TestCompound";
+constexpr const char* kProbeKind = "Probe";
+constexpr const char* kCompoundKind = "TestCompound";
 
 std::unique_ptr<MetaBodySensor> makeProbe(const MetaBodySensor*, const MetaBodySensorArgs& args)
 {
@@ -79,14 +79,14 @@ std::unique_ptr<MetaBodySensor> makeProbe(const MetaBodySensor*, const MetaBodyS
 void registerOnce()
 {
     controltest::registerOnce();
-    static const bool registered = [] {
+    static const bool kRegistered = [] {
         MetaBodySensorFactory& bodies = MetaBodySensorFactory::getInstance();
-        bodies.registerCreator(probeKind, &makeProbe, true);
-        bodies.registerClassName(probeKind, "ProbeSensor", true);
-        ClassFactory<CompoundSensor>::getInstance().registerClass<TestCompound>(compoundKind, false);
+        bodies.registerCreator(kProbeKind, &makeProbe, true);
+        bodies.registerClassName(kProbeKind, "ProbeSensor", true);
+        ClassFactory<CompoundSensor>::getInstance().registerClass<TestCompound>(kCompoundKind, false);
         return true;
     }();
-    (void)registered;
+    (void)kRegistered;
 }
 
 // The run-time character as incarnation sees it: the sensors in the order
@@ -234,8 +234,8 @@ TEST_F(StoredSensorTest, TheSensorsOfAFileAreReadAndSavedAgainByteForByte)
     EXPECT_EQ("Other", foot.m_characterName);
     EXPECT_EQ(3, foot.m_index);
     auto& tilt = dynamic_cast<MetaBodySensorData&>(*hero.findSensor("Tilt"));
-    EXPECT_EQ(SensorData::defaultOutputScale0, tilt.m_outputScale0);
-    EXPECT_EQ(SensorData::defaultOutputScale1, tilt.m_outputScale1);
+    EXPECT_EQ(SensorData::kDefaultOutputScale0, tilt.m_outputScale0);
+    EXPECT_EQ(SensorData::kDefaultOutputScale1, tilt.m_outputScale1);
     EXPECT_EQ(0, tilt.m_index);
 
     std::string saved;
@@ -251,7 +251,7 @@ TEST_F(StoredSensorTest, TheOutputScaleReadsWhatItHasAndDefaultsWithoutIt)
         float upper;
     };
     const Case cases[] = {
-        {"<Sensor name='A' metaBody='Pelvis'/>", SensorData::defaultOutputScale0, SensorData::defaultOutputScale1},
+        {"<Sensor name='A' metaBody='Pelvis'/>", SensorData::kDefaultOutputScale0, SensorData::kDefaultOutputScale1},
         {"<Sensor name='A' metaBody='Pelvis'><OutputScale><Lower>-3</Lower></OutputScale></Sensor>", -3.0f, 0.0f},
         {"<CompoundSensor name='A'><OutputScale><Upper>4.5</Upper></OutputScale></CompoundSensor>", 0.0f, 4.5f},
         {"<AxisDefine name='A'><OutputScale><Lower>1</Lower><Upper>2</Upper></OutputScale></AxisDefine>", 1.0f,
@@ -294,16 +294,16 @@ TEST_F(StoredSensorTest, EveryChildOfPairsIsAPairAndAMissingPairsGivesNone)
 
 TEST_F(StoredSensorTest, TheFactoryCopiesARecordOfItsOwnKindAndRefusesAnother)
 {
-    auto& foot = add<MetaBodySensorData>("Foot", probeKind);
+    auto& foot = add<MetaBodySensorData>("Foot", kProbeKind);
     foot.m_metaBodyName = "Shin";
     foot.m_index = 2;
     ClassFactory<SensorData>& factory = ClassFactory<SensorData>::getInstance();
-    std::unique_ptr<SensorData> copy = factory.create(MetaBodySensorData::elementName, &foot, true);
+    std::unique_ptr<SensorData> copy = factory.create(MetaBodySensorData::kElementName, &foot, true);
     EXPECT_NO_THROW(copy->compare(foot, 0.0));
     EXPECT_EQ(2, dynamic_cast<MetaBodySensorData&>(*copy).m_index);
-    EXPECT_EQ(typeid(CompoundSensorData), typeid(*factory.create(CompoundSensorData::elementName, nullptr, true)));
+    EXPECT_EQ(typeid(CompoundSensorData), typeid(*factory.create(CompoundSensorData::kElementName, nullptr, true)));
     try {
-        factory.create(CompoundSensorData::elementName, &foot, true);
+        factory.create(CompoundSensorData::kElementName, &foot, true);
         ADD_FAILURE() << "no exception";
     } catch (const QXException& error) {
         EXPECT_STREQ("Incorrect source type for cloning SensorData", error.what());
@@ -322,7 +322,7 @@ TEST_F(StoredSensorTest, CompareNamesTheFirstFieldThatDiffers)
         {[](SensorData& s) { s.m_outputScale0 = 0.5f; }, "m_outputScale0"},
         {[](SensorData& s) { s.m_outputScale1 = 0.5f; }, "m_outputScale1"},
     };
-    auto& base = add<MetaBodySensorData>("Foot", probeKind);
+    auto& base = add<MetaBodySensorData>("Foot", kProbeKind);
     for (const Case& c : cases) {
         MetaBodySensorData changed(base);
         c.change(changed);
@@ -347,14 +347,14 @@ TEST_F(StoredSensorTest, ResetKeepsOnlyTheCharacterName)
     EXPECT_EQ("", record.m_metaBodyName);
     EXPECT_EQ("", record.m_metaBody1Name);
     EXPECT_EQ(0, record.m_index);
-    EXPECT_EQ(SensorData::defaultOutputScale0, record.m_outputScale0);
-    EXPECT_EQ(SensorData::defaultOutputScale1, record.m_outputScale1);
+    EXPECT_EQ(SensorData::kDefaultOutputScale0, record.m_outputScale0);
+    EXPECT_EQ(SensorData::kDefaultOutputScale1, record.m_outputScale1);
     EXPECT_EQ("Other", record.m_characterName);
 }
 
 TEST_F(StoredSensorTest, ResetLeavesTheRuntimeSensorToTheNextRunOrRelease)
 {
-    auto& tilt = add<MetaBodySensorData>("Tilt", probeKind);
+    auto& tilt = add<MetaBodySensorData>("Tilt", kProbeKind);
     tilt.m_metaBodyName = "Pelvis";
     Sensor* sensor = tilt.incarnate(hero, 1);
     tilt.reset();
@@ -367,11 +367,11 @@ TEST_F(StoredSensorTest, ResetLeavesTheRuntimeSensorToTheNextRunOrRelease)
 
 TEST_F(StoredSensorTest, PlainSensorsComeFirstAndTheIndexCountsOnAcrossBothPasses)
 {
-    auto& alpha = add<CompoundSensorData>("Alpha", compoundKind);
+    auto& alpha = add<CompoundSensorData>("Alpha", kCompoundKind);
     alpha.m_inputNames = {"Gamma", "Beta"};
-    auto& beta = add<MetaBodySensorData>("Beta", probeKind);
+    auto& beta = add<MetaBodySensorData>("Beta", kProbeKind);
     beta.m_metaBodyName = "Pelvis";
-    auto& gamma = add<AxisDefineSensorData>("Gamma", probeKind);
+    auto& gamma = add<AxisDefineSensorData>("Gamma", kProbeKind);
     gamma.m_metaBodyName = "Shin";
     SensorList runtime;
 
@@ -384,9 +384,9 @@ TEST_F(StoredSensorTest, PlainSensorsComeFirstAndTheIndexCountsOnAcrossBothPasse
     EXPECT_EQ(beta.getRuntimeSensor(), runtime.sensors[0].second);
     EXPECT_EQ(gamma.getRuntimeSensor(), runtime.sensors[1].second);
     EXPECT_EQ(alpha.getRuntimeSensor(), runtime.sensors[2].second);
-    EXPECT_EQ(SensorData::firstSensorIndex, beta.m_sensorIndex);
-    EXPECT_EQ(SensorData::firstSensorIndex + 1, gamma.m_sensorIndex);
-    EXPECT_EQ(SensorData::firstSensorIndex + 2, alpha.m_sensorIndex);
+    EXPECT_EQ(SensorData::kFirstSensorIndex, beta.m_sensorIndex);
+    EXPECT_EQ(SensorData::kFirstSensorIndex + 1, gamma.m_sensorIndex);
+    EXPECT_EQ(SensorData::kFirstSensorIndex + 2, alpha.m_sensorIndex);
     auto& compound = dynamic_cast<TestCompound&>(*alpha.getRuntimeSensor());
     EXPECT_EQ((std::vector<Sensor*>{gamma.getRuntimeSensor(), beta.getRuntimeSensor()}), compound.getInputs());
     EXPECT_EQ(nullptr, compound.reference);
@@ -404,7 +404,7 @@ TEST_F(StoredSensorTest, TheRuntimeSensorGetsTheBodiesTheCharacterTheIndexAndThe
     Characters world;
     world.environment = &environment;
     world.others = {&other};
-    auto& probe = add<MetaBodySensorData>("Foot", probeKind);
+    auto& probe = add<MetaBodySensorData>("Foot", kProbeKind);
     probe.m_metaBodyName = "Shin";
     probe.m_outputScale0 = -2.0f;
     probe.m_outputScale1 = 3.0f;
@@ -446,13 +446,13 @@ TEST_F(StoredSensorTest, MissingBodiesAndKindsFailTheIncarnation)
     CharacterData environment;
     Characters world;
     world.environment = &environment;
-    auto& probe = add<MetaBodySensorData>("Foot", probeKind);
+    auto& probe = add<MetaBodySensorData>("Foot", kProbeKind);
     struct Case {
         const char* metaBody;
         const char* metaBody1;
         const char* type;
     };
-    const Case notFound[] = {{"Knee", "", probeKind}, {"Shin", "Floor", probeKind}};
+    const Case notFound[] = {{"Knee", "", kProbeKind}, {"Shin", "Floor", kProbeKind}};
     for (const Case& c : notFound) {
         probe.m_metaBodyName = c.metaBody;
         probe.m_metaBody1Name = c.metaBody1;
@@ -471,13 +471,13 @@ TEST_F(StoredSensorTest, MissingBodiesAndKindsFailTheIncarnation)
 
 TEST_F(StoredSensorTest, ACompoundSensorWithMissingPartsIsMadeAndSaysWhatIsMissing)
 {
-    auto& mix = add<CompoundSensorData>("Mix", compoundKind);
+    auto& mix = add<CompoundSensorData>("Mix", kCompoundKind);
     mix.m_metaBodyName = "Chest";
     mix.m_inputNames = {"Ghost", "Tilt", "Idle"};
-    auto& tilt = add<MetaBodySensorData>("Tilt", probeKind);
+    auto& tilt = add<MetaBodySensorData>("Tilt", kProbeKind);
     tilt.m_metaBodyName = "Pelvis";
     // A record that has not been incarnated yet has no sensor to give.
-    add<MetaBodySensorData>("Idle", probeKind);
+    add<MetaBodySensorData>("Idle", kProbeKind);
     tilt.incarnate(hero, 1);
 
     testing::internal::CaptureStdout();
@@ -509,7 +509,7 @@ TEST_F(StoredSensorTest, AFileSavedAfterARunKeepsTheUsersIndex)
     SensorData::incarnateAll(*loaded, runtime);
 
     auto& contact = dynamic_cast<MetaBodySensorData&>(*loaded->findSensor("Contact"));
-    EXPECT_EQ(SensorData::firstSensorIndex + 1, contact.m_sensorIndex);
+    EXPECT_EQ(SensorData::kFirstSensorIndex + 1, contact.m_sensorIndex);
     EXPECT_EQ(5, dynamic_cast<ProbeSensor&>(*contact.getRuntimeSensor()).made.index);
     SensorsElement document(*loaded);
     std::string saved;
@@ -522,9 +522,9 @@ TEST_F(StoredSensorTest, AFileSavedAfterARunKeepsTheUsersIndex)
 
 TEST_F(StoredSensorTest, RepeatedRunsAndCopiesOwnEachSensorOnce)
 {
-    auto& tilt = add<MetaBodySensorData>("Tilt", probeKind);
+    auto& tilt = add<MetaBodySensorData>("Tilt", kProbeKind);
     tilt.m_metaBodyName = "Pelvis";
-    auto& mix = add<CompoundSensorData>("Mix", compoundKind);
+    auto& mix = add<CompoundSensorData>("Mix", kCompoundKind);
     mix.m_inputNames = {"Tilt"};
     for (int run = 0; run < 3; ++run) {
         SensorList runtime;
@@ -538,7 +538,7 @@ TEST_F(StoredSensorTest, RepeatedRunsAndCopiesOwnEachSensorOnce)
         EXPECT_EQ(nullptr, mixCopy.getRuntimeSensor());
         EXPECT_EQ(tilt.m_sensorIndex, tiltCopy.m_sensorIndex);
         std::unique_ptr<SensorData> cloned =
-            ClassFactory<SensorData>::getInstance().create(MetaBodySensorData::elementName, &tilt, true);
+            ClassFactory<SensorData>::getInstance().create(MetaBodySensorData::kElementName, &tilt, true);
         EXPECT_EQ(nullptr, cloned->getRuntimeSensor());
     }
     EXPECT_EQ(2, Census::alive);
@@ -567,12 +567,12 @@ TEST_F(StoredSensorTest, ScriptNamesAndClassNamesComeFromTheRuntimeSide)
     EXPECT_TRUE(sensortest::isNullValue(position.getSymbol("Normalized")));
 
     EXPECT_EQ("SensorAbsolutePosition", position.getClassName());
-    EXPECT_EQ("ProbeSensor", add<MetaBodySensorData>("Foot", probeKind).getClassName());
+    EXPECT_EQ("ProbeSensor", add<MetaBodySensorData>("Foot", kProbeKind).getClassName());
     EXPECT_EQ("", add<MetaBodySensorData>("Eye", "NoSuchKind").getClassName());
-    EXPECT_EQ("TestCompound", add<CompoundSensorData>("Mix", compoundKind).getClassName());
-    EXPECT_EQ("", add<CompoundSensorData>("Sum", probeKind).getClassName());
-    EXPECT_EQ("", add<AxisDefineSensorData>("Across", probeKind).getClassName());
-    EXPECT_EQ(SensorData::renderableType, position.getRenderableType());
+    EXPECT_EQ("TestCompound", add<CompoundSensorData>("Mix", kCompoundKind).getClassName());
+    EXPECT_EQ("", add<CompoundSensorData>("Sum", kProbeKind).getClassName());
+    EXPECT_EQ("", add<AxisDefineSensorData>("Across", kProbeKind).getClassName());
+    EXPECT_EQ(SensorData::kRenderableType, position.getRenderableType());
 }
 
 } // namespace

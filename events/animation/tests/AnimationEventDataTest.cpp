@@ -152,7 +152,7 @@ TEST_F(AnimationEventDataTest, TheScriptNamesReachTheAccessors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExprParser::ValuePtrType* binding =
-            ReflectionRegistry::getInstance().findBinding(AnimationEventData::className, c.name);
+            ReflectionRegistry::getInstance().findBinding(AnimationEventData::kClassName, c.name);
         ASSERT_NE(nullptr, binding);
         ExprParser::ValuePtr handle = ExprParser::proxyOf(binding, &event);
         ASSERT_NE(nullptr, handle.getType());
@@ -168,7 +168,7 @@ TEST_F(AnimationEventDataTest, TheScriptNamesReachTheAccessors)
     const char* const names[] = {"character", "passiveEnabled", "activeEnabled", "strength", "motionStartFrameNumber",
                                  "motionEndFrameNumber", "visibility", "blendPeriod"};
     for (const char* n : names)
-        EXPECT_NE(nullptr, ReflectionRegistry::getInstance().findBinding(AnimationEventData::className, n)) << n;
+        EXPECT_NE(nullptr, ReflectionRegistry::getInstance().findBinding(AnimationEventData::kClassName, n)) << n;
     EXPECT_EQ("Bob", name);
 }
 

@@ -52,7 +52,7 @@ protected:
                                 std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
         // The load replaces the document's characters, so the World lets go
         // of the fixture's character first (false once it has gone).
-        world->removeCharacter(characterName);
+        world->removeCharacter(kCharacterName);
         world->getScene().loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
         ASSERT_EQ(release, world->getScene().getReleaseVersion());
     }
@@ -196,10 +196,10 @@ TEST_F(AnimationEventXMLTest, ReleasesBefore16PlaceTheEventRelativeToItsCharacte
         SCOPED_TRACE(c.release);
         setRelease(c.release);
         auto character = std::make_unique<QXData::CharacterData>();
-        character->setName(characterName);
+        character->setName(kCharacterName);
         character->getTMForBufferRef(current) = nodetest::rotationZ(1.5707963f, 1.0f, 2.0f, 3.0f);
         QXData::CharacterData* inserted = character.get();
-        world->getScene().insertCharacter(characterName, std::move(character));
+        world->getScene().insertCharacter(kCharacterName, std::move(character));
         // Listed, as the fixture's own, so that the next scene lets it go.
         world->addCharacter(inserted);
         std::unique_ptr<AnimationEventData> event = loaded(text);

@@ -73,7 +73,7 @@ public:
     }
 
     std::map<std::string, std::string> options;
-    int content = CharacterContent | MotionContent;
+    int content = kCharacterContent | kMotionContent;
     int motionFrames = 0;
     bool failMotion = false;
     bool selectsRootNode = false;
@@ -110,7 +110,7 @@ TEST_F(AnimationImportTest, DeleteExistingDecidesWhetherOldChannelsStay)
         AnimationEventData& event = makeEvent(0, 10);
         addChannel(event, "Bob.old.tx", 1.0f);
         RecordingFileIO io;
-        io.content = QXFileIO::MotionContent;
+        io.content = QXFileIO::kMotionContent;
         io.motionFrames = 30;
         io.options["deleteExisting"] = c.deleteExisting;
         event.importAnimation({"walk.bvh"}, io, 0, false);
@@ -124,7 +124,7 @@ TEST_F(AnimationImportTest, ImportedMotionSetsTheRangeFromTheStartFrameAndTheOff
 {
     AnimationEventData& event = makeEvent(0, 10);
     RecordingFileIO io;
-    io.content = QXFileIO::MotionContent;
+    io.content = QXFileIO::kMotionContent;
     io.motionFrames = 31;
     io.options["frameOffset"] = "4";
     event.importAnimation({"walk.bvh"}, io, 100, true);
@@ -148,8 +148,8 @@ TEST_F(AnimationImportTest, AFileWithoutMotionLeavesChannelsRangeAndOffsetButRef
         bool motionSwitch;
     };
     const Case cases[] = {
-        {"character only", QXFileIO::CharacterContent, true},
-        {"motion switched off", QXFileIO::CharacterContent | QXFileIO::MotionContent, false},
+        {"character only", QXFileIO::kCharacterContent, true},
+        {"motion switched off", QXFileIO::kCharacterContent | QXFileIO::kMotionContent, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,9 +180,9 @@ TEST_F(AnimationImportTest, TheContentBitsDecideWhatIsRead)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {QXFileIO::CharacterContent | QXFileIO::MotionContent,
+        {QXFileIO::kCharacterContent | QXFileIO::kMotionContent,
          {"character bob.asf", "character bob.asf second", "motion walk.amc"}},
-        {QXFileIO::MotionContent, {"motion walk.amc"}},
+        {QXFileIO::kMotionContent, {"motion walk.amc"}},
         {0, {}},
     };
     for (const Case& c : cases) {
@@ -237,8 +237,8 @@ TEST_F(AnimationImportTest, ACharacterWithBodiesIsCopiedAnewWhenTheFileBringsNoC
         bool channels;
     };
     const Case cases[] = {
-        {"motion only", QXFileIO::MotionContent, true, true},
-        {"motion switched off", QXFileIO::MotionContent, false, false},
+        {"motion only", QXFileIO::kMotionContent, true, true},
+        {"motion switched off", QXFileIO::kMotionContent, false, false},
         {"nothing readable", 0, true, false},
     };
     for (const Case& c : cases) {
@@ -266,7 +266,7 @@ TEST_F(AnimationImportTest, ABranchOfTheFilesCharacterReplacesTheCharacterRead)
 {
     RecordingFileIO io;
     io.bringsHip = true;
-    io.content = QXFileIO::CharacterContent;
+    io.content = QXFileIO::kCharacterContent;
     io.selectsRootNode = true;
     io.setRootNodeName("hip");
     io.options["singleNode"] = "true";
@@ -285,7 +285,7 @@ TEST_F(AnimationImportTest, AFailedMotionReadRestoresTheCursorAndTheSwitch)
     animationtest::RecordingEngine engine;
     AnimationEventData& event = makeEvent(0, 10);
     RecordingFileIO io;
-    io.content = QXFileIO::MotionContent;
+    io.content = QXFileIO::kMotionContent;
     io.failMotion = true;
     EXPECT_THROW(event.importAnimation({"walk.bvh"}, io, 0, false), std::runtime_error);
     EXPECT_EQ(&world->getSimulationCursor(), FrameBufferPositions::getCurrent());

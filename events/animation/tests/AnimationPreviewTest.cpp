@@ -149,7 +149,7 @@ TEST_F(AnimationPreviewTest, JointsFollowTheMotionBufferAndBonesLeadToChildJoint
     EXPECT_EQ(Geometry::Animation, shape->kind);
     EXPECT_EQ(&event, shape->madeFor);
     EXPECT_EQ(&event.getTMForBuffer(FrameBufferPositions::getCurrent()), shape->binding);
-    EXPECT_TRUE(shape->flags & AnimationPreview::eventShownFlag);
+    EXPECT_TRUE(shape->flags & AnimationPreview::kEventShownFlag);
 
     // Joints keeping buffered transforms follow the play cursor; the others
     // their own transform. A virtual muscle is drawn, without a bone to it.
@@ -182,7 +182,7 @@ TEST_F(AnimationPreviewTest, JointsFollowTheMotionBufferAndBonesLeadToChildJoint
         PreviewObject* object = objectOf(*bone.from, Geometry::Bone);
         ASSERT_NE(nullptr, object);
         EXPECT_EQ(&event, object->madeFor);
-        EXPECT_TRUE(object->flags & AnimationPreview::boneShownFlag);
+        EXPECT_TRUE(object->flags & AnimationPreview::kBoneShownFlag);
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(bone.params[i], object->params[i], 1e-6f) << i;
             EXPECT_NEAR(bone.params[i], object->size[i], 1e-6f) << i;
@@ -208,7 +208,7 @@ TEST_F(AnimationPreviewTest, VisibilitySwitchesTheBonesAndTheEventsShapeOnly)
         unsigned shapeFlags;
     };
     for (const Case c : {Case{false, 0u, 0u},
-                         Case{true, AnimationPreview::boneShownFlag, AnimationPreview::eventShownFlag}}) {
+                         Case{true, AnimationPreview::kBoneShownFlag, AnimationPreview::kEventShownFlag}}) {
         SCOPED_TRACE(c.visible);
         const int redraws = renderer.redraws;
         const int boneMarks = bones().front()->dirtyMarks;

@@ -160,7 +160,7 @@ TEST(AnimationRunTest, ADisabledEventAndAnEventWithoutPlayersDoNothing)
         }
         EXPECT_TRUE(rig.journal.empty());
         EXPECT_NEAR(0.0f, kneeSlotX(rig), kTolerance);
-        EXPECT_EQ(AnimationEventData::noFrame, event.getLastUpdateFrame());
+        EXPECT_EQ(AnimationEventData::kNoFrame, event.getLastUpdateFrame());
     }
     {
         RunRig rig(0.01f);
@@ -176,7 +176,7 @@ TEST(AnimationRunTest, ADisabledEventAndAnEventWithoutPlayersDoNothing)
         }
         // The clock still runs; preUpdate records nothing without a player.
         EXPECT_NEAR(0.02f, event.getAnimationTime(), kTolerance);
-        EXPECT_EQ(AnimationEventData::noFrame, event.getLastPreUpdateFrame());
+        EXPECT_EQ(AnimationEventData::kNoFrame, event.getLastPreUpdateFrame());
         EXPECT_EQ(12, event.getLastUpdateFrame());
     }
 }
@@ -249,8 +249,8 @@ TEST(AnimationRunTest, StopSimulationRestoresEveryRunFieldAndStopsListening)
     EXPECT_FLOAT_EQ(0.0f, event.getAnimationTime());
     EXPECT_FLOAT_EQ(0.0f, event.getTimeStep());
     EXPECT_EQ(event.getRestartFrames().size(), event.getRestartCursor());
-    EXPECT_EQ(AnimationEventData::noFrame, event.getLastUpdateFrame());
-    EXPECT_EQ(AnimationEventData::noFrame, event.getLastPreUpdateFrame());
+    EXPECT_EQ(AnimationEventData::kNoFrame, event.getLastUpdateFrame());
+    EXPECT_EQ(AnimationEventData::kNoFrame, event.getLastPreUpdateFrame());
     EXPECT_NEAR(0.0f, kneeSlotX(rig), kTolerance);
     cursor.recordNextFrame();
     EXPECT_EQ(1, event.ticks);

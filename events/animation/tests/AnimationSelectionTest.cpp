@@ -19,16 +19,16 @@ TEST_F(AnimationSelectionTest, TheSelectionToolsPickJointsOfItsCharacter)
 {
     AnimationEventData& event = makeEvent(10, 40);
     // The caller's limits stay; the rest is the event's.
-    SelectionFilter in(SelectionFilter::allCategories, 3, nullptr);
-    SelectionFilter out(SelectionFilter::allCategories, 4, nullptr);
+    SelectionFilter in(SelectionFilter::kAllCategories, 3, nullptr);
+    SelectionFilter out(SelectionFilter::kAllCategories, 4, nullptr);
     int drawMode = 2;
     int secondaryDrawMode = 2;
     event.getSelectionSettings(in, out, drawMode, secondaryDrawMode);
     using F = SelectionFilter;
-    EXPECT_EQ(F(F::jointCategory | F::keepParts | F::climbToOwner, 3, bob), in);
-    EXPECT_EQ(F(F::jointCategory | F::keepParts, 4, bob), out);
-    EXPECT_EQ(AnimationEventData::selectionGranularity, drawMode);
-    EXPECT_EQ(AnimationEventData::selectionGranularity, secondaryDrawMode);
+    EXPECT_EQ(F(F::kJointCategory | F::kEepParts | F::kClimbToOwner, 3, bob), in);
+    EXPECT_EQ(F(F::kJointCategory | F::kEepParts, 4, bob), out);
+    EXPECT_EQ(AnimationEventData::kSelectionGranularity, drawMode);
+    EXPECT_EQ(AnimationEventData::kSelectionGranularity, secondaryDrawMode);
 }
 
 TEST_F(AnimationSelectionTest, LegacyNamesBecomeTheNamesOfWhatAScratchSelectionMakesOfThem)
@@ -61,10 +61,10 @@ TEST_F(AnimationSelectionTest, LegacyNamesBecomeTheNamesOfWhatAScratchSelectionM
         EXPECT_EQ(legacy, log.names);
         EXPECT_EQ(EditingSelection::Change::Replace, log.change);
         using F = SelectionFilter;
-        EXPECT_EQ(F(F::jointCategory | F::keepParts | F::climbToOwner, 0, bob), log.filter);
+        EXPECT_EQ(F(F::kJointCategory | F::kEepParts | F::kClimbToOwner, 0, bob), log.filter);
         // The scratch buffer leaves every draw mode alone.
-        EXPECT_EQ(AnimationEventData::legacySelectionGranularity, log.drawMode);
-        EXPECT_EQ(AnimationEventData::legacySelectionGranularity, log.secondaryDrawMode);
+        EXPECT_EQ(AnimationEventData::kLegacySelectionGranularity, log.drawMode);
+        EXPECT_EQ(AnimationEventData::kLegacySelectionGranularity, log.secondaryDrawMode);
     }
 }
 

@@ -32,19 +32,19 @@ public:
 // joint "arm" below it. The World's buffer runs at 30 frames a second.
 class AnimationFixture : public ::testing::Test {
 protected:
-    static constexpr const char* characterName = "Bob";
-    static constexpr float worldRate = 30.0f;
+    static constexpr const char* kCharacterName = "Bob";
+    static constexpr float kWorldRate = 30.0f;
 
     void SetUp() override
     {
         worldtest::registerOnce();
         eventtest::registerOnce();
         world = std::make_unique<World>();
-        world->getFrameBuffer().setFrameRate(worldRate);
+        world->getFrameBuffer().setFrameRate(kWorldRate);
         auto made = std::make_unique<QXData::CharacterData>();
-        made->setName(characterName);
+        made->setName(kCharacterName);
         bob = made.get();
-        world->getScene().insertCharacter(characterName, std::move(made));
+        world->getScene().insertCharacter(kCharacterName, std::move(made));
         world->addCharacter(bob);
     }
 

@@ -44,9 +44,9 @@ public:
     }
     BaseEventDispatcher* getEventDispatcher(int event) override
     {
-        if (event == sceneContentsEvent)
+        if (event == kSceneContentsEvent)
             return &sceneContents;
-        if (event == frameBufferEvent)
+        if (event == kFrameBufferEvent)
             return &frameBuffer;
         return nullptr;
     }

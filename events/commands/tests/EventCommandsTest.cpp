@@ -112,37 +112,37 @@ TEST_F(EventCommandsTest, DescriptionsUndoKindsAndRefreshTargets)
         BaseEventDispatcher* refreshTarget;
     };
     const std::vector<Case> cases = {
-        {[] { return std::make_unique<Commands::GoToFrameCommand>(42); }, "Go To Frame 42", Command::RunOnce,
+        {[] { return std::make_unique<Commands::GoToFrameCommand>(42); }, "Go To Frame 42", Command::kRunOnce,
          frames},
         {[this] { return std::make_unique<Commands::SetPlaybackStartFrameCommand>(ranges, 7); },
-         "Set Loop Range Start Frame To 7", Command::RunOnce, frames},
+         "Set Loop Range Start Frame To 7", Command::kRunOnce, frames},
         {[this] { return std::make_unique<Commands::SetPlaybackEndFrameCommand>(ranges, 70); },
-         "Set Loop Range End Frame To 70", Command::RunOnce, frames},
+         "Set Loop Range End Frame To 70", Command::kRunOnce, frames},
         {[this] { return std::make_unique<Commands::SetSaveStartFrameCommand>(ranges, -3); },
-         "Set Save Range Start Frame To -3", Command::RunOnce, nullptr},
+         "Set Save Range Start Frame To -3", Command::kRunOnce, nullptr},
         {[this] { return std::make_unique<Commands::SetSaveEndFrameCommand>(ranges, 30); },
-         "Set Save Range End Frame To 30", Command::RunOnce, nullptr},
+         "Set Save Range End Frame To 30", Command::kRunOnce, nullptr},
         {[this] {
              return std::make_unique<Commands::CreateTriggeredEventCommand>(
                  std::make_unique<eventtest::TestEvent>("New", Kind::FORCE), &scene());
          },
-         "Create Event", Command::Undoable, contents},
+         "Create Event", Command::kUndoable, contents},
         {[this, event] { return std::make_unique<Commands::DestroyTriggeredEventCommand>(&scene(), event); },
-         "Delete Event At Frame 12", Command::Undoable, nullptr},
+         "Delete Event At Frame 12", Command::kUndoable, nullptr},
         {[this, event] { return std::make_unique<Commands::SetTriggeredEventEnabledCommand>(event, true, &scene()); },
-         "Enable Event1", Command::Undoable, contents},
+         "Enable Event1", Command::kUndoable, contents},
         {[this, event] {
              return std::make_unique<Commands::SetTriggeredEventEnabledCommand>(event, false, &scene());
          },
-         "Disable Event0", Command::Undoable, contents},
+         "Disable Event0", Command::kUndoable, contents},
         {[this, event] {
              return std::make_unique<Commands::SetTriggeredEventStartFrameCommand>(event, 20, &scene());
          },
-         "Move Event To Frame 20", Command::Undoable, contents},
+         "Move Event To Frame 20", Command::kUndoable, contents},
         {[this, event] {
              return std::make_unique<Commands::SetTriggeredEventFrameRangeCommand>(event, 5, 9, 3, &scene());
          },
-         "Set Event Frame Range To ( 5, 9)", Command::Undoable, contents},
+         "Set Event Frame Range To ( 5, 9)", Command::kUndoable, contents},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Command> command = c.make();
@@ -153,7 +153,7 @@ TEST_F(EventCommandsTest, DescriptionsUndoKindsAndRefreshTargets)
         // Submitted alone, only the undoable ones stay in the history.
         const int before = history.getNumUndo();
         history.submit(std::move(command));
-        EXPECT_EQ(before + (c.undoKind == Command::Undoable ? 1 : 0), history.getNumUndo()) << c.description;
+        EXPECT_EQ(before + (c.undoKind == Command::kUndoable ? 1 : 0), history.getNumUndo()) << c.description;
     }
 }
 

@@ -29,8 +29,8 @@ using QX::Vector3;
 
 namespace {
 
-constexpr unsigned waitingBit = ForceEventData::waitingDrawFlag;
-constexpr unsigned pushedBit = RenderGlobals::Driven;
+constexpr unsigned kWaitingBit = ForceEventData::kWaitingDrawFlag;
+constexpr unsigned kPushedBit = RenderGlobals::Driven;
 
 void expectNear(const Vector3& expected, const Vector3& actual, const std::string& what)
 {
@@ -198,18 +198,18 @@ TEST_F(ForceEventTest, ThePushDependsOnMassesAndPositions)
         // An arrow somewhere else: the push moves it to the centre.
         push.moveBy(Vector3(9, 9, 9));
         push.incarnate();
-        EXPECT_EQ(waitingBit, arrow.flags & waitingBit);
+        EXPECT_EQ(kWaitingBit, arrow.flags & kWaitingBit);
         creator.log.clear();
         push.update(4);
         EXPECT_TRUE(pushes().empty());
         push.update(5);
         EXPECT_TRUE(push.hasFired());
-        EXPECT_EQ(0u, arrow.flags & waitingBit);
+        EXPECT_EQ(0u, arrow.flags & kWaitingBit);
         const std::vector<Vector3> pushed = pushes();
         ASSERT_EQ(c.bodies.size(), pushed.size());
         for (size_t i = 0; i < pushed.size(); ++i) {
             expectNear(c.bodies[i].push, pushed[i], c.bodies[i].name);
-            EXPECT_EQ(pushedBit, drawn[names[i]].bufferedFlags[frame()] & pushedBit);
+            EXPECT_EQ(kPushedBit, drawn[names[i]].bufferedFlags[frame()] & kPushedBit);
         }
         expectNear(c.centre, translationOf(push.getCurrentTMRef()), "arrow");
         // Once per run; shown again three frames later.
@@ -217,7 +217,7 @@ TEST_F(ForceEventTest, ThePushDependsOnMassesAndPositions)
         push.update(5);
         EXPECT_TRUE(pushes().empty());
         push.update(8);
-        EXPECT_EQ(waitingBit, arrow.flags & waitingBit);
+        EXPECT_EQ(kWaitingBit, arrow.flags & kWaitingBit);
         push.stopSimulation();
         EXPECT_EQ(nullptr, push.getApplier());
     }
@@ -234,7 +234,7 @@ TEST_F(ForceEventTest, ADisabledEventOrOneWithoutARunDoesNothing)
     push.update(5);
     EXPECT_FALSE(push.hasFired());
     EXPECT_TRUE(pushes().empty());
-    EXPECT_EQ(waitingBit, arrow.flags & waitingBit);
+    EXPECT_EQ(kWaitingBit, arrow.flags & kWaitingBit);
 
     push.setEnabled(true);
     push.stopSimulation();
@@ -316,14 +316,14 @@ TEST_F(ForceEventTest, ASelectionNamesTheBodiesAndPlacesTheArrowAtTheirCentre)
     FrameBufferIterator* position = FrameBufferPositions::getCurrent();
     position->goToFrame(2);
     ForceEventData& push = makeEvent({});
-    arrow.flags = waitingBit;
+    arrow.flags = kWaitingBit;
     Picked picked({a, b});
     push.setDependentSelection(&picked);
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), push.getObjectNames());
     EXPECT_EQ(2, position->getFrameNumber());
-    EXPECT_EQ(waitingBit, arrow.bufferedFlags[2] & waitingBit);
-    EXPECT_EQ(0u, arrow.bufferedFlags[6] & waitingBit);
-    EXPECT_EQ(0u, arrow.flags & waitingBit);
+    EXPECT_EQ(kWaitingBit, arrow.bufferedFlags[2] & kWaitingBit);
+    EXPECT_EQ(0u, arrow.bufferedFlags[6] & kWaitingBit);
+    EXPECT_EQ(0u, arrow.flags & kWaitingBit);
     expectNear(Vector3(3, 0, 0), translationOf(push.getLocalTMRef()), "centre");
 
     // An empty selection keeps the bodies.
@@ -332,7 +332,7 @@ TEST_F(ForceEventTest, ASelectionNamesTheBodiesAndPlacesTheArrowAtTheirCentre)
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), push.getObjectNames());
 }
 
-const std::string forceElement =
+const std::string kForceElement =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<ForceEvent name=\"Push\" visible=\"true\" addToFrameBuffer=\"false\" startFrameNumber=\"5\" "
     "endFrameNumber=\"6\" priority=\"0\" enabled=\"true\" character=\"Hero\" brelativeAcceleration=\"3e99999a\" "
@@ -342,11 +342,11 @@ const std::string forceElement =
 TEST_F(ForceEventTest, ElementsRoundTripAndTheOlderLayoutReads)
 {
     ForceEventData loaded("");
-    loaded.loadFromString(forceElement);
+    loaded.loadFromString(kForceElement);
     EXPECT_FLOAT_EQ(0.3f, loaded.getRelativeAcceleration());
     std::string text;
     loaded.saveToString(text, false);
-    EXPECT_EQ(forceElement, text);
+    EXPECT_EQ(kForceElement, text);
 
     // The force and the arrow's place go with the node's transform.
     loaded.setForce(Vector3(0, 5, 0));

@@ -27,8 +27,8 @@ using QXData::SceneData;
 
 namespace {
 
-constexpr unsigned noPhysicsFlag = CharacterData::noPhysicsRenderFlag;
-constexpr unsigned collisionOnlyFlag = CharacterData::collisionOnlyRenderFlag;
+constexpr unsigned kNoPhysicsFlag = CharacterData::kNoPhysicsRenderFlag;
+constexpr unsigned kCollisionOnlyFlag = CharacterData::kCollisionOnlyRenderFlag;
 
 ExprParser::ValuePtr property(IncarnationEventData& event, const char* name)
 {
@@ -98,7 +98,7 @@ TEST(IncarnationEventTest, ScaleIsOfferedOnlyWithMomentum)
 {
     eventtest::registerOnce();
     IncarnationEventData event("Switch", 0);
-    for (int level = 0; level < numPhysicsLevels; ++level) {
+    for (int level = 0; level < kNumPhysicsLevels; ++level) {
         SCOPED_TRACE(level);
         event.setKindValue(level);
         ExprParser::ValuePtr scale = property(event, "scale");
@@ -170,7 +170,7 @@ protected:
         hero->setRuntimeCharacter(fixture.runtimeCharacters.create());
         hero->setRenderObject(&drawn);
         hero->addEffector("Drive", std::make_unique<worldtest::RunningEffector>(&drive));
-        hero->addCalibration(QXData::EffectorBaseData::defaultCalibrationName, nullptr);
+        hero->addCalibration(QXData::EffectorBaseData::kDefaultCalibrationName, nullptr);
     }
     ~IncarnationRunTest() override { hero->releaseRenderObject(); }
 
@@ -201,9 +201,9 @@ TEST_F(IncarnationRunTest, FiringSetsTheLevelTheMomentumAndTheFlagsOfTheLevel)
         bool calibrated;
     };
     const std::vector<Case> cases = {
-        {CollisionOnlyWithInertia, 0.5f, 0.5f, collisionOnlyFlag, false},
-        {CollisionOnly, 0.5f, 1.0f, collisionOnlyFlag, false},
-        {NoPhysics, 0.5f, 1.0f, noPhysicsFlag, false},
+        {CollisionOnlyWithInertia, 0.5f, 0.5f, kCollisionOnlyFlag, false},
+        {CollisionOnly, 0.5f, 1.0f, kCollisionOnlyFlag, false},
+        {NoPhysics, 0.5f, 1.0f, kNoPhysicsFlag, false},
         {FullPhysics, 0.5f, 1.0f, 0, true},
         {PosingPhysics, 0.5f, 1.0f, 0, false},
     };
@@ -212,7 +212,7 @@ TEST_F(IncarnationRunTest, FiringSetsTheLevelTheMomentumAndTheFlagsOfTheLevel)
         // Start away from the level so that the event has something to do.
         hero->setPhysicsLevel(c.level == FullPhysics ? CollisionOnly : FullPhysics, nullptr);
         hero->setMomentumScaleFactor(3.0f);
-        drawn.flags = noPhysicsFlag | collisionOnlyFlag;
+        drawn.flags = kNoPhysicsFlag | kCollisionOnlyFlag;
         calibrations.clear();
         std::unique_ptr<IncarnationEventData> event = makeEvent(c.level);
         event->setMomentumScaleFactor(c.factor);
@@ -260,9 +260,9 @@ TEST_F(IncarnationRunTest, ADisabledEventDoesNothing)
     std::unique_ptr<IncarnationEventData> event = makeEvent(NoPhysics);
     event->setEnabled(false);
     hero->setPhysicsLevel(FullPhysics, nullptr);
-    drawn.flags = noPhysicsFlag;
+    drawn.flags = kNoPhysicsFlag;
     event->startSimulation();
-    EXPECT_EQ(noPhysicsFlag, drawn.flags);
+    EXPECT_EQ(kNoPhysicsFlag, drawn.flags);
     event->update(5);
     EXPECT_FALSE(event->hasFired());
     EXPECT_EQ(FullPhysics, hero->getPhysicsLevel());
@@ -277,7 +277,7 @@ TEST_F(IncarnationRunTest, StoppingGivesBackTheFullLevelAndClearsBothFlags)
         hero->setStoredPhysicsLevel(NoPhysics);
         event->startSimulation();
         event->update(5);
-        drawn.bufferedFlags[frame()] = noPhysicsFlag | collisionOnlyFlag;
+        drawn.bufferedFlags[frame()] = kNoPhysicsFlag | kCollisionOnlyFlag;
         event->stopSimulation();
         EXPECT_EQ(nullptr, event->getLevelSwitch());
         EXPECT_EQ(FullPhysics, hero->getStoredPhysicsLevel());
@@ -332,11 +332,11 @@ TEST_F(IncarnationRunTest, TheReleaseDecidesTheOlderRules)
         drawn.bufferedFlags.clear();
 
         std::unique_ptr<IncarnationEventData> event = makeEvent(CollisionOnly);
-        EXPECT_EQ(c.older ? noPhysicsFlag : 0u, drawn.flags);
+        EXPECT_EQ(c.older ? kNoPhysicsFlag : 0u, drawn.flags);
         drawn.flags = 0;
         event->startSimulation();
-        EXPECT_EQ(c.older ? noPhysicsFlag : 0u, drawn.flags);
-        EXPECT_EQ(c.older ? noPhysicsFlag : 0u, bufferedFlags());
+        EXPECT_EQ(c.older ? kNoPhysicsFlag : 0u, drawn.flags);
+        EXPECT_EQ(c.older ? kNoPhysicsFlag : 0u, bufferedFlags());
         hero->setStoredPhysicsLevel(FullPhysics);
         event->refresh();
         EXPECT_EQ(c.older ? NoPhysics : FullPhysics, hero->getStoredPhysicsLevel());

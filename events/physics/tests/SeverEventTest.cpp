@@ -35,7 +35,7 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-constexpr unsigned severedBit = RenderGlobals::Severed;
+constexpr unsigned kSeveredBit = RenderGlobals::Severed;
 
 struct DrawnPart : nodetest::FakeRenderObject {
     DrawnPart() : FakeRenderObject(nullptr, nullptr) {}
@@ -126,13 +126,13 @@ TEST_F(SeverEventTest, EachStrategySwitchesItsJointsAndEffectors)
     };
     // Effectors switch their joint's runtime joint; the Knee has two.
     const std::vector<Case> cases = {
-        {"Sever", {"Knee disable"}, true, severedBit},
+        {"Sever", {"Knee disable"}, true, kSeveredBit},
         {"ReAttach", {"Knee enable", "Knee enable", "Knee enable"}, false, 0},
-        {"Disable", {"Knee disable", "Knee disable"}, false, severedBit},
-        {"Enable", {"Knee enable", "Knee enable"}, false, severedBit},
-        {"SeverSwitchOffChildren", {"Knee disable", "Toe disable", "Ankle disable"}, true, severedBit},
-        {"DisableChildren", {"Toe disable", "Ankle disable"}, false, severedBit},
-        {"EnableChildren", {"Toe enable", "Ankle enable"}, false, severedBit},
+        {"Disable", {"Knee disable", "Knee disable"}, false, kSeveredBit},
+        {"Enable", {"Knee enable", "Knee enable"}, false, kSeveredBit},
+        {"SeverSwitchOffChildren", {"Knee disable", "Toe disable", "Ankle disable"}, true, kSeveredBit},
+        {"DisableChildren", {"Toe disable", "Ankle disable"}, false, kSeveredBit},
+        {"EnableChildren", {"Toe enable", "Ankle enable"}, false, kSeveredBit},
     };
     SymbolResolver resolver(hero);
     for (const Case& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(SeverEventTest, EachStrategySwitchesItsJointsAndEffectors)
         joints["Knee"]->setSevered(false);
         drawn["Knee"].bufferedFlags.clear();
         // ReAttach clears the mark a cut left.
-        drawn["Knee"].bufferedFlags[position()->getFrameNumber()] = c.kneeBit ? 0 : severedBit;
+        drawn["Knee"].bufferedFlags[position()->getFrameNumber()] = c.kneeBit ? 0 : kSeveredBit;
         runtimeLog().clear();
         std::unique_ptr<SeverEventData> event = makeEvent(c.strategy, {"KneePart"});
         event->incarnate();
@@ -169,7 +169,7 @@ TEST_F(SeverEventTest, TheStrategyRunsEachTimeTheStartFrameComesAndNeverWhenDisa
     event->update(5);
     event->update(5);
     EXPECT_EQ((Log{"Ankle disable", "Ankle disable"}), runtimeLog());
-    EXPECT_EQ(severedBit, bufferedFlags("Elbow"));
+    EXPECT_EQ(kSeveredBit, bufferedFlags("Elbow"));
 
     runtimeLog().clear();
     event->setEnabled(false);
@@ -181,7 +181,7 @@ TEST_F(SeverEventTest, TheStrategyRunsEachTimeTheStartFrameComesAndNeverWhenDisa
     leaf->incarnate();
     leaf->update(5);
     EXPECT_TRUE(runtimeLog().empty());
-    EXPECT_EQ(severedBit, bufferedFlags("Toe"));
+    EXPECT_EQ(kSeveredBit, bufferedFlags("Toe"));
 }
 
 TEST_F(SeverEventTest, AnUnknownStrategyIsRefusedAndTheOldOneStays)
@@ -243,7 +243,7 @@ TEST_F(SeverEventTest, TheScriptPropertySeverTypeReadsAndWrites)
     EXPECT_EQ("ReAttach", event->getSeverEventType());
 }
 
-const std::string severElement =
+const std::string kSeverElement =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<SeverEvent name=\"Cut\" visible=\"true\" addToFrameBuffer=\"false\" startFrameNumber=\"5\" "
     "endFrameNumber=\"6\" priority=\"0\" enabled=\"true\" character=\"Hero\" severEventType=\"DisableChildren\">\n"
@@ -252,11 +252,11 @@ const std::string severElement =
 TEST_F(SeverEventTest, ElementsRoundTripAndOlderLayoutsRead)
 {
     SeverEventData event("");
-    event.loadFromString(severElement);
+    event.loadFromString(kSeverElement);
     EXPECT_EQ("DisableChildren", event.getSeverEventType());
     std::string text;
     event.saveToString(text, false);
-    EXPECT_EQ(severElement, text);
+    EXPECT_EQ(kSeverElement, text);
 
     characterfile::FileJointCreator fileJoints;
     FileProject project;

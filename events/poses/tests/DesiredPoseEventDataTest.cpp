@@ -70,7 +70,7 @@ Journal concat(Journal first, const Journal& second)
     return first;
 }
 
-const Journal allDefault = {"Hip calibration Default", "Knee calibration Default", "Ankle calibration Default",
+const Journal kAllDefault = {"Hip calibration Default", "Knee calibration Default", "Ankle calibration Default",
                             "Tail calibration Default"};
 
 TEST(DesiredPoseEventDataTest, UpdateDrivesOverTheRangeAndReleasesOnTheLastFrame)
@@ -81,7 +81,7 @@ TEST(DesiredPoseEventDataTest, UpdateDrivesOverTheRangeAndReleasesOnTheLastFrame
         Journal lastFrame;
     };
     const Case cases[] = {
-        {"alone", false, concat(Journal{"Knee rotation"}, allDefault)},
+        {"alone", false, concat(Journal{"Knee rotation"}, kAllDefault)},
         {"overlapped", true, {"Knee rotation", "Knee calibration Default"}},
     };
     for (const Case& c : cases) {
@@ -116,7 +116,7 @@ TEST(DesiredPoseEventDataTest, ADisabledEventDoesNothingAndAnEventWithoutJointsS
         ASSERT_NE(nullptr, event->getBlender());
         EXPECT_TRUE(event->getBlender()->getEntries().empty());
         EXPECT_TRUE(rig.tick(*event, 10).empty());
-        EXPECT_EQ(allDefault, rig.tick(*event, 19));
+        EXPECT_EQ(kAllDefault, rig.tick(*event, 19));
     }
     {
         // Without a blender, nothing at all.
@@ -238,7 +238,7 @@ TEST(DesiredPoseEventDataTest, SettersAndScriptSetters)
     EXPECT_EQ(0.0f, loaded.getEntryBlendPeriod());
     EXPECT_EQ("1", event.getStrength());
     loaded.setDefaultPriority();
-    EXPECT_EQ(DesiredPoseEventData::defaultPriority, loaded.getPriority());
+    EXPECT_EQ(DesiredPoseEventData::kDefaultPriority, loaded.getPriority());
     EXPECT_EQ(QXData::TriggeredEventInterface::DESIRED_POSE, loaded.getEventType());
 }
 
@@ -307,7 +307,7 @@ TEST(DesiredPoseEventDataTest, AddJointWithChildrenKeepsTheNamesSortedAndSingle)
 
     testing::internal::CaptureStdout();
     event.addJointWithChildren("Villain.Joints.Claw");
-    EXPECT_EQ(std::string(DesiredPoseEventData::otherCharacterWarning) + "Villain.Joints.Claw\n",
+    EXPECT_EQ(std::string(DesiredPoseEventData::kOtherCharacterWarning) + "Villain.Joints.Claw\n",
               testing::internal::GetCapturedStdout());
     EXPECT_EQ(4u, event.getObjectNames().size());
     EXPECT_EQ(rig.hero, event.getCharacter());
@@ -413,16 +413,16 @@ TEST(DesiredPoseEventDataTest, TheSelectionToolsPickJointsOfItsCharacter)
     DesiredPoseEventData event("Pose", 0, 10, 2);
     event.setCharacter(rig.hero);
 
-    SelectionFilter in(SelectionFilter::allCategories, 3, nullptr);
-    SelectionFilter out(SelectionFilter::allCategories, 4, nullptr);
+    SelectionFilter in(SelectionFilter::kAllCategories, 3, nullptr);
+    SelectionFilter out(SelectionFilter::kAllCategories, 4, nullptr);
     int drawMode = 0;
     int secondaryDrawMode = 0;
     event.getSelectionSettings(in, out, drawMode, secondaryDrawMode);
     using F = SelectionFilter;
-    EXPECT_EQ(F(F::jointCategory | F::keepParts | F::climbToOwner, 3, rig.hero), in);
-    EXPECT_EQ(F(F::jointCategory | F::keepParts, 4, rig.hero), out);
-    EXPECT_EQ(DesiredPoseEventData::selectionGranularity, drawMode);
-    EXPECT_EQ(DesiredPoseEventData::selectionGranularity, secondaryDrawMode);
+    EXPECT_EQ(F(F::kJointCategory | F::kEepParts | F::kClimbToOwner, 3, rig.hero), in);
+    EXPECT_EQ(F(F::kJointCategory | F::kEepParts, 4, rig.hero), out);
+    EXPECT_EQ(DesiredPoseEventData::kSelectionGranularity, drawMode);
+    EXPECT_EQ(DesiredPoseEventData::kSelectionGranularity, secondaryDrawMode);
 
     // The hero's joints become the objects by their full names.
     FixedSelection selection;

@@ -19,12 +19,12 @@ using QXData::DesiredPoseEventData;
 
 namespace {
 
-const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 // An event with objects, a pose and tool options that differ from the
 // defaults.
-const std::string fullEvent =
-    header +
+const std::string kFullEvent =
+    kHeader +
     "<DesiredPoseEvent name=\"Reach\" visible=\"true\" addToFrameBuffer=\"false\" startFrameNumber=\"10\" "
     "endFrameNumber=\"40\" priority=\"2\" enabled=\"false\" character=\"Hero\" strength=\"0.5 * 2\" "
     "bentryBlendPeriod=\"3e800000\" entryBlendPeriod=\"0.25\">\n"
@@ -51,8 +51,8 @@ const std::string fullEvent =
 
 // A new event of the (name, range, priority) constructor: strength "1", an
 // empty pose, default tool options.
-const std::string newEvent =
-    header +
+const std::string kNewEvent =
+    kHeader +
     "<DesiredPoseEvent name=\"Bare\" visible=\"true\" addToFrameBuffer=\"false\" startFrameNumber=\"0\" "
     "endFrameNumber=\"1\" priority=\"2\" enabled=\"true\" strength=\"1\" bentryBlendPeriod=\"00000000\" "
     "entryBlendPeriod=\"0.0\">\n"
@@ -102,16 +102,16 @@ TEST(DesiredPoseEventXMLTest, SavesTheKindsPartAfterTheCommonOne)
     options.gravity = true;
     options.projectRoot = true;
     options.friction = true;
-    EXPECT_EQ(fullEvent, saved(event));
+    EXPECT_EQ(kFullEvent, saved(event));
 
     DesiredPoseEventData bare("Bare", 0, 1, 2);
-    EXPECT_EQ(newEvent, saved(bare));
+    EXPECT_EQ(kNewEvent, saved(bare));
 
     // Into a parent: the kind's element.
     AdvXMLParser::Document document("Events");
     AdvXMLParser::Element& parent = document.getRootElement();
     bare.createXMLElement(parent);
-    EXPECT_FALSE(AdvXMLParser::XMLNode::isNull(parent.getElement(DesiredPoseEventData::elementName)));
+    EXPECT_FALSE(AdvXMLParser::XMLNode::isNull(parent.getElement(DesiredPoseEventData::kElementName)));
 }
 
 TEST(DesiredPoseEventXMLTest, LoadsWhatItSavesByteForByte)
@@ -120,14 +120,14 @@ TEST(DesiredPoseEventXMLTest, LoadsWhatItSavesByteForByte)
     // default, so the new event goes both ways without a scene; the full
     // one names its character, which the scene holds.
     std::unique_ptr<DesiredPoseEventData> event = staleEvent();
-    event->loadFromString(newEvent.c_str());
-    EXPECT_EQ(newEvent, saved(*event));
+    event->loadFromString(kNewEvent.c_str());
+    EXPECT_EQ(kNewEvent, saved(*event));
     PoseRig rig;
     event = staleEvent();
-    event->loadFromString(fullEvent.c_str());
-    EXPECT_EQ(fullEvent, saved(*event));
+    event->loadFromString(kFullEvent.c_str());
+    EXPECT_EQ(kFullEvent, saved(*event));
     event = staleEvent();
-    event->loadFromString(fullEvent.c_str());
+    event->loadFromString(kFullEvent.c_str());
     EXPECT_EQ(rig.hero, event->getCharacter());
     EXPECT_EQ("0.5 * 2", event->getStrength());
     EXPECT_EQ(0.25f, event->getEntryBlendPeriod());

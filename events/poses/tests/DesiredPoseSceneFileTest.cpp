@@ -91,7 +91,7 @@ TEST_F(DesiredPoseSceneFileTest, AScenesDesiredPoseEventsOpenAndSaveByteForByte)
 TEST_F(DesiredPoseSceneFileTest, TheSymbolSourceFactoryMakesAndCopiesTheEvent)
 {
     ClassFactory<SymbolSource>& factory = ClassFactory<SymbolSource>::getInstance();
-    std::unique_ptr<SymbolSource> fresh = factory.create(DesiredPoseEventData::className, nullptr, true);
+    std::unique_ptr<SymbolSource> fresh = factory.create(DesiredPoseEventData::kClassName, nullptr, true);
     auto* made = dynamic_cast<DesiredPoseEventData*>(fresh.get());
     ASSERT_NE(nullptr, made);
     EXPECT_EQ("", made->getName());
@@ -99,7 +99,7 @@ TEST_F(DesiredPoseSceneFileTest, TheSymbolSourceFactoryMakesAndCopiesTheEvent)
 
     DesiredPoseEventData source("Pose", 2, 6, 1);
     source.setStrength("3");
-    std::unique_ptr<SymbolSource> copy = factory.create(DesiredPoseEventData::className, &source, true);
+    std::unique_ptr<SymbolSource> copy = factory.create(DesiredPoseEventData::kClassName, &source, true);
     auto* copied = dynamic_cast<DesiredPoseEventData*>(copy.get());
     ASSERT_NE(nullptr, copied);
     EXPECT_EQ("3", copied->getStrength());

@@ -284,7 +284,7 @@ TEST(PoseBlenderTest, DrivesTheSkeletalEffector)
         blender.build(*event, {knee});
         blender.drive(0.0f);
 
-        EXPECT_EQ(EffectorSkeletal::rawPoseDriveMode, skeletal.getAngularDriveMode());
+        EXPECT_EQ(EffectorSkeletal::kRawPoseDriveMode, skeletal.getAngularDriveMode());
         const QX::Vector3 expected = QX::Quat::toTSA(quatAboutZ(0.6f));
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(expected[i], skeletal.getDesiredTwistAndSwingAngle()[i], kTolerance) << i;

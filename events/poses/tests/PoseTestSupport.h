@@ -186,7 +186,7 @@ public:
     {
         character = character ? character : hero;
         runtimeCharacters[character]->getCalibrationManager().addCalibration(
-            PoseBlender::strengthCalibration, std::make_unique<RuntimeCalibration>());
+            PoseBlender::kStrengthCalibration, std::make_unique<RuntimeCalibration>());
     }
 
     // An event of the hero over the range whose pose holds the matrices.

@@ -66,7 +66,7 @@ TEST(PoseToolOptionsTest, FourSwitchesAreProperties)
 
     // The event shows its options as its sub-property.
     QXData::DesiredPoseEventData event("Pose", 0, 10, 2);
-    PropertyIterator child = event.getChildIterator(XMLNames::getToken(PoseToolOptions::elementName));
+    PropertyIterator child = event.getChildIterator(XMLNames::getToken(PoseToolOptions::kElementName));
     EXPECT_EQ(&event.getPoseToolOptions(), child.getPropertySource());
     // And its own three properties.
     for (const char* name : {"strength", "character", "blendPeriod"})

@@ -313,9 +313,9 @@ TEST_F(RigEventDataTest, SelectionsChooseTheTargetAndTheSource)
     int secondary = 0;
     event.getSelectionSettings(in, out, drawMode, secondary);
     // Characters, at most two: a click inside one picks the character.
-    constexpr std::uint32_t characters =
-        SelectionFilter::editedCharacterCategory | SelectionFilter::keepParts | SelectionFilter::climbToOwner;
-    EXPECT_EQ(SelectionFilter(characters, 2, nullptr), in);
+    constexpr std::uint32_t kCharacters =
+        SelectionFilter::kEditedCharacterCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
+    EXPECT_EQ(SelectionFilter(kCharacters, 2, nullptr), in);
     EXPECT_EQ(in, out);
     EXPECT_EQ(6, drawMode);
     EXPECT_EQ(6, secondary);

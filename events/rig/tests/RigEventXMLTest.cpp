@@ -14,7 +14,7 @@ namespace {
 
 // Hero follows Villain through "Arm" with the tweak "Loose"; every setting
 // differs from its default.
-const std::string heroFollowsVillain =
+const std::string kHeroFollowsVillain =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<RigEvent typeName=\"Arm\" tweakName=\"Loose\" isLocked=\"false\" visibility=\"false\" "
     "isInitTargetPoseEnabled=\"false\" isUseSubTicksEnabled=\"true\" rootBias=\"0.25\" initialPhysicsTicks=\"12\" "
@@ -28,7 +28,7 @@ const std::string heroFollowsVillain =
     "</RigEvent>";
 
 // A new event: every attribute is written, defaults too.
-const std::string newEvent =
+const std::string kNewEvent =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<RigEvent typeName=\"Standard Character Rig\" tweakName=\"Standard Motion Transfer\" isLocked=\"true\" "
     "visibility=\"true\" isInitTargetPoseEnabled=\"true\" isUseSubTicksEnabled=\"false\" rootBias=\"0.5\" "
@@ -53,7 +53,7 @@ class RigEventXMLTest : public rigtest::RigWorld {};
 TEST_F(RigEventXMLTest, SavesTheTwelveAttributesThenTheCommonPart)
 {
     RigEventData fresh("Rig02", 0, 10, 4);
-    EXPECT_EQ(newEvent, saved(fresh));
+    EXPECT_EQ(kNewEvent, saved(fresh));
 
     RigEventData event("Rig01", 2, 30, 4);
     event.setCharacter(hero);
@@ -61,22 +61,22 @@ TEST_F(RigEventXMLTest, SavesTheTwelveAttributesThenTheCommonPart)
     event.setSourceName("Villain");
     event.setRigTypeName("Arm");
     event.setTweakName("Loose", hero);
-    event.loadFromString(heroFollowsVillain); // the settings; the choice stays
-    EXPECT_EQ(heroFollowsVillain, saved(event));
+    event.loadFromString(kHeroFollowsVillain); // the settings; the choice stays
+    EXPECT_EQ(kHeroFollowsVillain, saved(event));
 }
 
 TEST_F(RigEventXMLTest, LoadsWhatItSavesByteForByte)
 {
     RigEventData ofHero("Rig03", 5, 6, 4);
     ofHero.setCharacter(hero);
-    for (const std::string& text : {heroFollowsVillain, saved(ofHero)}) {
+    for (const std::string& text : {kHeroFollowsVillain, saved(ofHero)}) {
         RigEventData event("");
         event.loadFromString(text);
         EXPECT_EQ(text, saved(event));
         EXPECT_TRUE(event.isDirty());
     }
     RigEventData event("");
-    event.loadFromString(heroFollowsVillain);
+    event.loadFromString(kHeroFollowsVillain);
     EXPECT_EQ("Arm", event.getRigTypeName());
     EXPECT_EQ("Loose", event.getTweakName());
     EXPECT_EQ(hero, event.getCharacter());

@@ -99,8 +99,8 @@ TEST(CharacterSelectionTest, TheToolsPickCharactersUpToTheRequiredCount)
     int drawMode = 0;
     int secondary = 0;
     variable.getSelectionSettings(in, out, drawMode, secondary);
-    constexpr std::uint32_t characters = SelectionFilter::editedCharacterCategory | SelectionFilter::climbToOwner;
-    EXPECT_EQ(SelectionFilter(characters, 1, nullptr), in);
+    constexpr std::uint32_t kCharacters = SelectionFilter::kEditedCharacterCategory | SelectionFilter::kClimbToOwner;
+    EXPECT_EQ(SelectionFilter(kCharacters, 1, nullptr), in);
     EXPECT_EQ(in, out);
     EXPECT_EQ(6, drawMode);
     EXPECT_EQ(6, secondary);

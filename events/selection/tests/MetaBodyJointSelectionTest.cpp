@@ -69,12 +69,12 @@ TEST_F(JointedBodies, TheToolsPickBodyPartsInAnyNumber)
     int drawMode = 0;
     int secondary = 0;
     variable.getSelectionSettings(in, out, drawMode, secondary);
-    EXPECT_EQ(in, SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts |
-                                      SelectionFilter::climbToOwner,
+    EXPECT_EQ(in, SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts |
+                                      SelectionFilter::kClimbToOwner,
                                   0, nullptr));
-    EXPECT_EQ(out, SelectionFilter(SelectionFilter::bodyPartCategory | SelectionFilter::keepParts, 0, nullptr));
-    EXPECT_EQ(drawMode, SelectionVariable::selectionDrawMode);
-    EXPECT_EQ(secondary, SelectionVariable::selectionDrawMode);
+    EXPECT_EQ(out, SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts, 0, nullptr));
+    EXPECT_EQ(drawMode, SelectionVariable::kSelectionDrawMode);
+    EXPECT_EQ(secondary, SelectionVariable::kSelectionDrawMode);
 }
 
 TEST(MetaBodyJointSelectionTest, TheElementKeepsTheCountAndTheNames)

@@ -168,7 +168,7 @@ TEST_F(ConstraintRun, TheRangeSwitchesOnAndOffAndADisabledEventIsLeftAlone)
     auto held = std::make_unique<nodetest::FakeRenderObject>(nullptr, nullptr);
     nodetest::FakeRenderObject* shown = held.get();
     body("a")->setRenderObject(shown);
-    shown->flags = MetaBodyConstraintRuntime::heldDrawModeFlag;
+    shown->flags = MetaBodyConstraintRuntime::kHeldDrawModeFlag;
     MetaBodyConstraintData& event = makeEvent(Lock::Lock, {"a"});
     event.incarnate();
     EXPECT_EQ(shown->flags, 0u) << "cleared when the magnet is made";
@@ -177,9 +177,9 @@ TEST_F(ConstraintRun, TheRangeSwitchesOnAndOffAndADisabledEventIsLeftAlone)
         event.update(frame);
         EXPECT_EQ(event.getRuntime()->isActive(), on) << "frame " << frame;
         EXPECT_EQ(kit.isEnabled(), on) << "frame " << frame;
-        EXPECT_EQ(shown->flags, on ? MetaBodyConstraintRuntime::heldDrawModeFlag : 0u) << "frame " << frame;
+        EXPECT_EQ(shown->flags, on ? MetaBodyConstraintRuntime::kHeldDrawModeFlag : 0u) << "frame " << frame;
     }
-    EXPECT_EQ(shown->bufferedFlags[position()->getFrameNumber()], MetaBodyConstraintRuntime::heldDrawModeFlag)
+    EXPECT_EQ(shown->bufferedFlags[position()->getFrameNumber()], MetaBodyConstraintRuntime::kHeldDrawModeFlag)
         << "also for the recorded frame";
 
     event.update(kStart);
@@ -243,8 +243,8 @@ TEST_F(ConstraintRun, ASelectionNamesTheBodyPartsAndMarksTheParentOfLockTypes3An
         int lockType;
         int parentDrawMode;
     };
-    for (const Case& c : {Case{Lock::Lock, 0}, Case{Lock::LockWithParent, MetaBodyConstraintData::parentDrawMode},
-                          Case{Lock::JoinBodies, MetaBodyConstraintData::parentDrawMode}}) {
+    for (const Case& c : {Case{Lock::Lock, 0}, Case{Lock::LockWithParent, MetaBodyConstraintData::kParentDrawMode},
+                          Case{Lock::JoinBodies, MetaBodyConstraintData::kParentDrawMode}}) {
         auto drawn = std::make_unique<nodetest::FakeRenderObject>(nullptr, nullptr);
         nodetest::FakeRenderObject* shown = drawn.get();
         body("c")->setRenderObject(shown);

@@ -21,7 +21,7 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-const std::string xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 class TransitionEventsXMLTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
         project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
                                 std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
         scene = std::make_unique<SceneData>();
-        if (release != SceneData::currentReleaseVersion)
+        if (release != SceneData::kCurrentReleaseVersion)
             scene->loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
         ASSERT_EQ(release, scene->getReleaseVersion());
         auto character = std::make_unique<CharacterData>();
@@ -74,8 +74,8 @@ protected:
 };
 
 // keepOffset first, the common part, the lock type, then both strengths.
-const std::string joinBodies =
-    xmlHeader +
+const std::string kJoinBodies =
+    kXmlHeader +
     "<TertiaryBehaviour keepOffset=\"false\" name=\"Pin\" visible=\"true\" addToFrameBuffer=\"false\" "
     "startFrameNumber=\"2\" endFrameNumber=\"9\" priority=\"3\" enabled=\"true\" character=\"Zorv\" "
     "lockType=\"JoinBodies\">\n"
@@ -90,13 +90,13 @@ const std::string joinBodies =
 
 TEST_F(TransitionEventsXMLTest, AConstraintElementRoundTripsByteForByte)
 {
-    openScene(SceneData::currentReleaseVersion);
-    std::unique_ptr<MetaBodyConstraintData> event = loaded<MetaBodyConstraintData>(joinBodies);
+    openScene(SceneData::kCurrentReleaseVersion);
+    std::unique_ptr<MetaBodyConstraintData> event = loaded<MetaBodyConstraintData>(kJoinBodies);
     EXPECT_EQ(event->getLockType(), MetaBodyConstraintData::JoinBodies);
     EXPECT_FALSE(event->mustKeepOffset());
     EXPECT_EQ(event->getPositionStrength()[2], 0.25f);
     EXPECT_EQ(event->getObjectNames(), (Names{"Zorv.MetaBodies.hand", "Zorv.MetaBodies.arm"}));
-    EXPECT_EQ(saved(*event), joinBodies);
+    EXPECT_EQ(saved(*event), kJoinBodies);
 }
 
 TEST_F(TransitionEventsXMLTest, OlderConstraintLayoutsLoad)
@@ -111,9 +111,9 @@ TEST_F(TransitionEventsXMLTest, OlderConstraintLayoutsLoad)
     };
     const std::vector<Case> cases = {
         // No keepOffset: kept; an unknown lock type: "Lock".
-        {SceneData::currentReleaseVersion, "lockType=\"Hinge\"", "", MetaBodyConstraintData::Lock, true, {}},
-        {SceneData::currentReleaseVersion, "keepOffset=\"yes\"", "", MetaBodyConstraintData::Lock, false, {}},
-        {SceneData::currentReleaseVersion, "lockType=\"LockOrientation\"",
+        {SceneData::kCurrentReleaseVersion, "lockType=\"Hinge\"", "", MetaBodyConstraintData::Lock, true, {}},
+        {SceneData::kCurrentReleaseVersion, "keepOffset=\"yes\"", "", MetaBodyConstraintData::Lock, false, {}},
+        {SceneData::kCurrentReleaseVersion, "lockType=\"LockOrientation\"",
          "<Objects><Object>x</Object></Objects><MetaBodies><MetaBody>a</MetaBody><MetaBody>b</MetaBody></MetaBodies>",
          MetaBodyConstraintData::LockOrientation, true, {"a", "b"}},
         // Before release 5 the lock type is the element's "name".
@@ -129,13 +129,13 @@ TEST_F(TransitionEventsXMLTest, OlderConstraintLayoutsLoad)
         EXPECT_EQ(event->getLockType(), c.lockType) << c.attributes;
         EXPECT_EQ(event->mustKeepOffset(), c.keepOffset) << c.attributes;
         EXPECT_EQ(event->getObjectNames(), c.objects) << c.attributes;
-        EXPECT_EQ(event->getPositionStrength()[0], MetaBodyConstraintData::defaultStrength) << "absent: kept";
+        EXPECT_EQ(event->getPositionStrength()[0], MetaBodyConstraintData::kDefaultStrength) << "absent: kept";
     }
 }
 
 TEST_F(TransitionEventsXMLTest, ConstraintPropertiesAndScriptNames)
 {
-    openScene(SceneData::currentReleaseVersion);
+    openScene(SceneData::kCurrentReleaseVersion);
     MetaBodyConstraintData event("Pin");
     EXPECT_EQ(event.getLockTypeString(), "Lock");
     auto value = [&event](const char* symbol) { return event.getPropertyValue(XMLNames::getToken(symbol)); };
@@ -182,7 +182,7 @@ TEST_F(TransitionEventsXMLTest, ConstraintPropertiesAndScriptNames)
 
 TEST_F(TransitionEventsXMLTest, CopiesAndAssignmentsTakeTheSettings)
 {
-    openScene(SceneData::currentReleaseVersion);
+    openScene(SceneData::kCurrentReleaseVersion);
     MetaBodyConstraintData source("Pin", MetaBodyConstraintData::JoinBodies, 3, 8, 3);
     source.setMustKeepOffset(false);
     source.setPositionStrengthFromFSM(QX::Vector3(1.0f, 2.0f, 3.0f));
@@ -203,8 +203,8 @@ TEST_F(TransitionEventsXMLTest, CopiesAndAssignmentsTakeTheSettings)
 
 // The kind's attributes, the rig node under "Constraint", then the common
 // part.
-const std::string momentumTransition =
-    xmlHeader +
+const std::string kMomentumTransition =
+    kXmlHeader +
     "<TransitionEvent window=\"Slow In Slow Out\" requiredPhysicsLevel=\"Collision With Momentum\" "
     "momentumScale=\"0.5\" name=\"Hand over\" visible=\"true\" addToFrameBuffer=\"false\" startFrameNumber=\"10\" "
     "endFrameNumber=\"20\" priority=\"0\" enabled=\"true\" character=\"Zorv\">\n"
@@ -222,19 +222,19 @@ const std::string momentumTransition =
 
 TEST_F(TransitionEventsXMLTest, ATransitionElementRoundTripsByteForByte)
 {
-    openScene(SceneData::currentReleaseVersion);
-    std::unique_ptr<TransitionEventData> event = loaded<TransitionEventData>(momentumTransition);
+    openScene(SceneData::kCurrentReleaseVersion);
+    std::unique_ptr<TransitionEventData> event = loaded<TransitionEventData>(kMomentumTransition);
     EXPECT_EQ(event->getWindowType(), TransitionEventData::SlowInSlowOut);
-    EXPECT_EQ(event->getRequiredPhysicsLevel(), TransitionEventData::momentumLevel);
+    EXPECT_EQ(event->getRequiredPhysicsLevel(), TransitionEventData::kMomentumLevel);
     EXPECT_FLOAT_EQ(event->getMomentumScaleFactor(), 0.5f);
     EXPECT_EQ(event->getConstraint().getHoldMode(), QXData::RigNode::FullHold);
     EXPECT_EQ(event->getConstraint().getAngularStrength()[1], 250.0f);
-    EXPECT_EQ(saved(*event), momentumTransition);
+    EXPECT_EQ(saved(*event), kMomentumTransition);
 }
 
 TEST_F(TransitionEventsXMLTest, TransitionLoadDefaultsAndTheForcedPriority)
 {
-    openScene(SceneData::currentReleaseVersion);
+    openScene(SceneData::kCurrentReleaseVersion);
     struct Case {
         std::string attributes;
         int window;
@@ -260,7 +260,7 @@ TEST_F(TransitionEventsXMLTest, TransitionLoadDefaultsAndTheForcedPriority)
 
 TEST_F(TransitionEventsXMLTest, TransitionPropertyBindings)
 {
-    openScene(SceneData::currentReleaseVersion);
+    openScene(SceneData::kCurrentReleaseVersion);
     TransitionEventData event("Hand over", 0, 10, 0);
     auto value = [&event](const char* symbol) { return event.getPropertyValue(XMLNames::getToken(symbol)); };
     struct Case {

@@ -88,7 +88,7 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
     auto drawn = std::make_unique<nodetest::FakeRenderObject>(nullptr, nullptr);
     nodetest::FakeRenderObject* shown = drawn.get();
     character->setRenderObject(shown);
-    shown->flags = TransitionBlender::animatedFlag | TransitionBlender::collisionOnlyFlag;
+    shown->flags = TransitionBlender::kAnimatedFlag | TransitionBlender::kCollisionOnlyFlag;
     TransitionEventData& event = makeEvent("Collision With Momentum", RigNode::FullHold);
     event.setMomentumScaleFactor(0.5f);
     event.incarnate();
@@ -108,7 +108,7 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
         EXPECT_NE(joint->getTransitionSource(), nullptr) << joint->getName();
     EXPECT_TRUE(eventtest::isPulling(blender.getTranslationMagnet()));
     EXPECT_TRUE(eventtest::isPulling(blender.getRotationMagnet()));
-    EXPECT_EQ(shown->flags, TransitionBlender::fadeFlag);
+    EXPECT_EQ(shown->flags, TransitionBlender::kFadeFlag);
 
     event.update(kStart + 1);
     EXPECT_EQ(character->getPhysicsLevel(), FullPhysics);
@@ -120,7 +120,7 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
         EXPECT_EQ(joint->getTransitionSource(), nullptr) << joint->getName();
     EXPECT_FALSE(eventtest::isPulling(blender.getTranslationMagnet()));
     EXPECT_FALSE(eventtest::isPulling(blender.getRotationMagnet()));
-    EXPECT_EQ(shown->flags, TransitionBlender::collisionOnlyFlag);
+    EXPECT_EQ(shown->flags, TransitionBlender::kCollisionOnlyFlag);
 
     // Any other level keeps the momentum whole.
     event.stopSimulation();
@@ -136,7 +136,7 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
     EXPECT_EQ(event.getBlender()->getColour().red, renderer.animated.red) << "the animated colour for no simulation";
     event.update(kStart);
     event.update(kEnd);
-    EXPECT_EQ(shown->flags, TransitionBlender::animatedFlag);
+    EXPECT_EQ(shown->flags, TransitionBlender::kAnimatedFlag);
 }
 
 TEST_F(TransitionRun, TheHoldModeChoosesTheMagnetsAndTheirStrengths)
@@ -223,7 +223,7 @@ TEST_F(TransitionRun, AStopBeforeTheWindowStillSetsTheRequiredLevel)
     event.stopSimulation();
     EXPECT_EQ(character->getPhysicsLevel(), CollisionOnly);
     EXPECT_EQ(event.getBlender(), nullptr);
-    EXPECT_EQ(event.getLastFrame(), TransitionEventData::noFrame);
+    EXPECT_EQ(event.getLastFrame(), TransitionEventData::kNoFrame);
 }
 
 TEST_F(TransitionRun, ARunStartingInsideTheWindowStepsWithoutBeginning)
@@ -245,7 +245,7 @@ TEST_F(TransitionRun, ARunStartingInsideTheWindowStepsWithoutBeginning)
 TEST_F(TransitionRun, TheEnvironmentGetsNoHold)
 {
     TransitionEventData& event = makeEvent("No Simulation");
-    event.setCharacterByName(characterName);
+    event.setCharacterByName(kCharacterName);
     EXPECT_EQ(event.getConstraint().getHoldMode(), RigNode::TranslationAndRotationHold);
     EXPECT_EQ(event.getCharacter(), character);
     const int constraintToken = XMLNames::getToken("Constraint");

@@ -56,7 +56,7 @@ TEST_F(TransitionSceneFileTest, AScenesConstraintAndTransitionEventsOpenAndSaveB
     EXPECT_EQ(pin->getLockType(), MetaBodyConstraintData::LockWithParent);
     auto* handOver = dynamic_cast<TransitionEventData*>(scene.findEvent("Transition01"));
     ASSERT_NE(handOver, nullptr);
-    EXPECT_EQ(handOver->getRequiredPhysicsLevel(), TransitionEventData::momentumLevel);
+    EXPECT_EQ(handOver->getRequiredPhysicsLevel(), TransitionEventData::kMomentumLevel);
     EXPECT_EQ(saved(scene), text);
 }
 

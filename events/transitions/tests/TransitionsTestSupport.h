@@ -30,7 +30,7 @@ namespace transitionstest {
 // made for the dynamics kit runs on ODE instead.
 class Figure : public testing::Test {
 public:
-    static constexpr const char* characterName = "Bob";
+    static constexpr const char* kCharacterName = "Bob";
     enum class Kit { Recording, Dynamics };
 
     explicit Figure(Kit kit = Kit::Recording)
@@ -47,9 +47,9 @@ public:
         adapter.create(settings.engine);
         world = std::make_unique<World>();
         auto made = std::make_unique<QXData::CharacterData>();
-        made->setName(characterName);
+        made->setName(kCharacterName);
         character = made.get();
-        world->getScene().insertCharacter(characterName, std::move(made));
+        world->getScene().insertCharacter(kCharacterName, std::move(made));
         world->addCharacter(character);
         resolver = std::make_unique<SymbolResolver>(world.get());
         float x = 0.0f;

@@ -104,18 +104,18 @@ TEST_F(MainWindowTest, MenusBarsAndTheirTexts)
 
     for (const char* caption : {"Toolbox", "Art", "Play", "範囲指定", "FrameControl", "Screentone Tools"})
         EXPECT_TRUE(window.bar(caption).visible()) << caption;
-    EXPECT_EQ(window.button(Cmd::ExportGif).hint(), "Export As GIF");
-    EXPECT_EQ(window.button(Cmd::ModeFree).hint(), "自由変形");
-    EXPECT_EQ(window.button(Cmd::Screentone7).hint(), "塗り潰しパターン8");
-    EXPECT_EQ(window.button(Cmd::Screentone0).image().pixel(5, 5), Color::black()) << "tile 0 is solid black";
-    EXPECT_EQ(window.button(Cmd::Screentone7).image().width(), 16);
-    EXPECT_EQ(window.button(Cmd::FirstFrame).hint(), "最初に移動");
-    EXPECT_EQ(MainWindow::Prompt(Cmd::DeleteFrame), "Deletes active frame.\nDelete frame");
+    EXPECT_EQ(window.button(Cmd::kExportGif).hint(), "Export As GIF");
+    EXPECT_EQ(window.button(Cmd::kModeFree).hint(), "自由変形");
+    EXPECT_EQ(window.button(Cmd::kScreentone7).hint(), "塗り潰しパターン8");
+    EXPECT_EQ(window.button(Cmd::kScreentone0).image().pixel(5, 5), Color::black()) << "tile 0 is solid black";
+    EXPECT_EQ(window.button(Cmd::kScreentone7).image().width(), 16);
+    EXPECT_EQ(window.button(Cmd::kFirstFrame).hint(), "最初に移動");
+    EXPECT_EQ(MainWindow::Prompt(Cmd::kDeleteFrame), "Deletes active frame.\nDelete frame");
 
-    EXPECT_EQ(window.field(Cmd::ZoomField).value(), 2);
-    EXPECT_EQ(window.field(Cmd::WidthField).value(), 2);
-    EXPECT_EQ(window.field(Cmd::Width2Field).value(), 16);
-    EXPECT_EQ(window.field(Cmd::PreviewFirstField).value(), 1);
+    EXPECT_EQ(window.field(Cmd::kZoomField).value(), 2);
+    EXPECT_EQ(window.field(Cmd::kWidthField).value(), 2);
+    EXPECT_EQ(window.field(Cmd::kWidth2Field).value(), 16);
+    EXPECT_EQ(window.field(Cmd::kPreviewFirstField).value(), 1);
     EXPECT_EQ(window.statusMessage(), "Ready");
     EXPECT_EQ(window.frameCounter(), "1/1");
 }
@@ -124,35 +124,35 @@ TEST_F(MainWindowTest, UpdateHandlersFollowTheControllers)
 {
     MainWindow window(frame, dir.path());
     start(window);
-    EXPECT_TRUE(window.button(Cmd::Pencil).checked());
-    EXPECT_FALSE(window.button(Cmd::Undo).enabled());
-    EXPECT_FALSE(window.menuItem(Cmd::Undo).enabled());
-    EXPECT_FALSE(window.button(Cmd::PreviousFrame).enabled());
+    EXPECT_TRUE(window.button(Cmd::kPencil).checked());
+    EXPECT_FALSE(window.button(Cmd::kUndo).enabled());
+    EXPECT_FALSE(window.menuItem(Cmd::kUndo).enabled());
+    EXPECT_FALSE(window.button(Cmd::kPreviousFrame).enabled());
 
-    window.button(Cmd::Fill).click();
-    EXPECT_TRUE(window.button(Cmd::Fill).checked());
-    EXPECT_FALSE(window.button(Cmd::Pencil).checked());
-    window.button(Cmd::Pencil).click();
+    window.button(Cmd::kFill).click();
+    EXPECT_TRUE(window.button(Cmd::kFill).checked());
+    EXPECT_FALSE(window.button(Cmd::kPencil).checked());
+    window.button(Cmd::kPencil).click();
 
     stroke(window, {2, 2}, {10, 2});
-    EXPECT_TRUE(window.button(Cmd::Undo).enabled());
-    EXPECT_TRUE(window.menuItem(Cmd::Undo).enabled());
+    EXPECT_TRUE(window.button(Cmd::kUndo).enabled());
+    EXPECT_TRUE(window.menuItem(Cmd::kUndo).enabled());
 
     // Next Frame appends a frame: the counter and Previous follow.
-    window.button(Cmd::NextFrame).click();
+    window.button(Cmd::kNextFrame).click();
     EXPECT_EQ(window.frameCounter(), "2/2");
-    EXPECT_TRUE(window.button(Cmd::PreviousFrame).enabled());
+    EXPECT_TRUE(window.button(Cmd::kPreviousFrame).enabled());
 
     // The Bottom Toolbar toggle hides the Art bar and unchecks itself.
-    EXPECT_TRUE(window.menuItem(Cmd::ViewArtBar).checked());
-    window.menuItem(Cmd::ViewArtBar).trigger();
+    EXPECT_TRUE(window.menuItem(Cmd::kViewArtBar).checked());
+    window.menuItem(Cmd::kViewArtBar).trigger();
     EXPECT_FALSE(window.bar("Art").visible());
-    EXPECT_FALSE(window.menuItem(Cmd::ViewArtBar).checked());
+    EXPECT_FALSE(window.menuItem(Cmd::kViewArtBar).checked());
 
     // Typing in a field reaches the view; the zoom field takes up to 32.
-    window.field(Cmd::ZoomField).typeText("32");
+    window.field(Cmd::kZoomField).typeText("32");
     EXPECT_EQ(frame.GetView().GetZoom(), 32);
-    window.field(Cmd::WidthField).typeText("7");
+    window.field(Cmd::kWidthField).typeText("7");
     EXPECT_EQ(frame.GetView().GetButtonWidth(CPelmorraView::Button::Left), 7);
 
     // An accelerator runs its command.
@@ -177,14 +177,14 @@ TEST_F(MainWindowTest, DrawSaveAndReopenThroughTheWindow)
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "stroke.pmr"));
     EXPECT_EQ(window.form().caption(), "stroke.pmr - pelmorra");
 
-    window.menuItem(Cmd::FileNew).trigger();
+    window.menuItem(Cmd::kFileNew).trigger();
     EXPECT_TRUE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
     EXPECT_EQ(window.form().caption(), "Untitled - pelmorra");
 
-    window.menuItem(Cmd::RecentFile1).trigger();
+    window.menuItem(Cmd::kRecentFile1).trigger();
     EXPECT_FALSE(frame.GetDocument().GetFrameBitmap(0)->GetPixel(10, 4));
     EXPECT_EQ(window.form().caption(), "stroke.pmr - pelmorra");
-    EXPECT_EQ(window.menuItem(Cmd::RecentFile1).caption(), "&1 stroke.pmr");
+    EXPECT_EQ(window.menuItem(Cmd::kRecentFile1).caption(), "&1 stroke.pmr");
     EXPECT_TRUE(messages.empty());
 }
 
@@ -212,19 +212,19 @@ TEST_F(MainWindowTest, ScreenshotsOfTheMainWindowAndThePreview)
     MainWindow window(frame, dir.path());
     start(window);
     stroke(window, {10, 10}, {80, 60});
-    window.button(Cmd::Ellipse).click();
+    window.button(Cmd::kEllipse).click();
     stroke(window, {90, 20}, {140, 90});
     window.form().show();
     app().processEvents();
     const Image shot = window.form().render();
-    EXPECT_EQ(shot.width(), MainWindow::ClientWidth);
+    EXPECT_EQ(shot.width(), MainWindow::kClientWidth);
     const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
     savePngFile(shot, folder / "pelmorra-main.png");
     EXPECT_TRUE(std::filesystem::exists(folder / "pelmorra-main.png"));
 
     // The preview plays the two frames on a clock the test turns.
-    window.button(Cmd::NextFrame).click();
+    window.button(Cmd::kNextFrame).click();
     stroke(window, {20, 20}, {60, 100});
     std::uint64_t now = 0;
     CPreviewDialog preview = CPreviewDialog::Whole(frame.GetDocument(), 2, [&] { return now; });

@@ -18,7 +18,7 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-const std::string fixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/";
+const std::string kFixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/";
 
 class CharacterFileJointsTest : public ::testing::Test {
 protected:
@@ -31,9 +31,9 @@ protected:
 TEST_F(CharacterFileJointsTest, ACharacterWithRealJointsIsReadAndWrittenByteForByte)
 {
     CharacterData character;
-    character.load(fixtures + "characters/walker.kpc");
+    character.load(kFixtures + "characters/walker.kpc");
     character.save((dir / "walker.kpc").string());
-    EXPECT_EQ(TempDir::readFile(dir / "walker.kpc"), TempDir::readFile(fixtures + "characters/walker.kpc"));
+    EXPECT_EQ(TempDir::readFile(dir / "walker.kpc"), TempDir::readFile(kFixtures + "characters/walker.kpc"));
 
     // The skeleton hangs below the root, the free body on its own joint.
     auto& root = dynamic_cast<RelationshipData&>(*character.getRoot());
@@ -99,11 +99,11 @@ TEST_F(CharacterFileJointsTest, AResetDropsTheJointsBeforeTheBodyPartsTheyHold)
     // AddressSanitizer a body part that went before its joint shows here),
     // and the character reads its file again as new.
     CharacterData character;
-    character.load(fixtures + "characters/walker.kpc");
+    character.load(kFixtures + "characters/walker.kpc");
     character.reset();
     EXPECT_TRUE(character.getMetaBodies().empty());
     EXPECT_EQ(character.findRelationship("Knee"), nullptr);
-    character.load(fixtures + "characters/walker.kpc");
+    character.load(kFixtures + "characters/walker.kpc");
 
     EXPECT_EQ(character.getMetaBody("Shin").getOwnerJoint(), &character.getRelationship("Knee"));
     EXPECT_EQ(character.getRelationship("Knee").getMetaBody1(), character.findMetaBody("Shin"));

@@ -15,14 +15,14 @@ TEST(CharacterRootJointTest, ACharacterMadeWithTheJointLibraryHasARootRelationsh
     CharacterData character;
     auto* root = dynamic_cast<RootRelationshipData*>(character.getRoot());
     ASSERT_NE(nullptr, root);
-    EXPECT_EQ(RootRelationshipData::defaultName, root->getName());
+    EXPECT_EQ(RootRelationshipData::kDefaultName, root->getName());
     EXPECT_EQ(&character, root->getCharacter());
     ASSERT_FALSE(character.getChildren().empty());
     EXPECT_EQ(root, character.getChildren().front());
     EXPECT_EQ(root, character.findRelationship("root"));
 
     character.reset();
-    EXPECT_EQ(RootRelationshipData::defaultName, root->getName());
+    EXPECT_EQ(RootRelationshipData::kDefaultName, root->getName());
     EXPECT_EQ(&character, root->getCharacter());
     EXPECT_EQ(root, character.getChildren().front());
 }

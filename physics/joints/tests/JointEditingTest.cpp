@@ -56,7 +56,7 @@ public:
         : FakeRenderObject(binding, log), kind(shape ? shape->getKind() : Geometry::Null)
     {
     }
-    void setSize(const float* values) override { size.assign(values, values + Geometry::paramCount); }
+    void setSize(const float* values) override { size.assign(values, values + Geometry::kParamCount); }
 
     Geometry::Kind kind;
     std::vector<float> size;
@@ -177,9 +177,9 @@ TEST_F(JointEditingTest, BoneRadiusFollowsTheBoneLengthUpToACap)
         auto* bone = dynamic_cast<SizedRenderObject*>(top->getBoneRenderObjects()[0]);
         ASSERT_NE(nullptr, bone);
         EXPECT_EQ(Geometry::Bone, bone->kind);
-        ASSERT_EQ(static_cast<std::size_t>(Geometry::paramCount), bone->size.size());
-        EXPECT_NEAR(c.radius, bone->size[RelationshipData::boneRadiusParam], 1e-6f);
-        EXPECT_NEAR(c.distance, bone->size[RelationshipData::boneEndParam + 1], 1e-6f);
+        ASSERT_EQ(static_cast<std::size_t>(Geometry::kParamCount), bone->size.size());
+        EXPECT_NEAR(c.radius, bone->size[RelationshipData::kBoneRadiusParam], 1e-6f);
+        EXPECT_NEAR(c.distance, bone->size[RelationshipData::kBoneEndParam + 1], 1e-6f);
         EXPECT_NEAR(c.radius, RelationshipData::getBoneRadius(c.distance, c.frozen), 1e-6f);
     }
 }
@@ -240,8 +240,8 @@ TEST_F(JointEditingTest, RenderObjectHasOneBonePerRenderedChildAndFollowsTheJoin
     // A refresh sets the bones again from the children's translations.
     c->getLocalTMRef() = translation(0, 0, 0.4f);
     top->updateAfterEdit();
-    EXPECT_NEAR(0.04f, toC->size[RelationshipData::boneRadiusParam], 1e-6f);
-    EXPECT_NEAR(0.4f, toC->size[RelationshipData::boneEndParam + 2], 1e-6f);
+    EXPECT_NEAR(0.04f, toC->size[RelationshipData::kBoneRadiusParam], 1e-6f);
+    EXPECT_NEAR(0.4f, toC->size[RelationshipData::kBoneEndParam + 2], 1e-6f);
 
     struct ModeCase {
         int given;
@@ -270,13 +270,13 @@ TEST_F(JointEditingTest, DrawOrderComesFromTheTopOfTheJointTree)
 {
     TestJoint* top = addJoint("top", nullptr, Vector3(0, 0, 0));
     TestJoint* child = addJoint("child", top, Vector3(1, 0, 0));
-    EXPECT_EQ(RelationshipData::topJointDrawOrder, top->getCategory());
-    EXPECT_EQ(RelationshipData::topJointDrawOrder, child->getCategory());
+    EXPECT_EQ(RelationshipData::kTopJointDrawOrder, top->getCategory());
+    EXPECT_EQ(RelationshipData::kTopJointDrawOrder, child->getCategory());
     QXData::RootRelationshipData skeleton;
     TestJoint below;
     skeleton.addChildJoint(&below);
-    EXPECT_EQ(RelationshipData::rootDrawOrder, skeleton.getCategory());
-    EXPECT_EQ(RelationshipData::rootDrawOrder, below.getCategory());
+    EXPECT_EQ(RelationshipData::kRootDrawOrder, skeleton.getCategory());
+    EXPECT_EQ(RelationshipData::kRootDrawOrder, below.getCategory());
     skeleton.removeChildJoint(&below);
 }
 
@@ -410,7 +410,7 @@ TEST_F(JointEditingTest, ResizingATreeScalesEveryOffsetAndTheRootsDistanceFromTh
     EXPECT_TRUE(chest->stretches.empty()) << "a user character resizes its bodies";
 
     // The scene's auxiliary characters take the stretch walk instead.
-    hero.setTypeName(CharacterData::referenceTypeName);
+    hero.setTypeName(CharacterData::kReferenceTypeName);
     skeleton->scaleSubtree(QX::Vector4(0.5f, 0.5f, 0.5f, 1));
     expectAt(*skeleton, 1, 0, 0);
     expectAt(*head, 1, 1, 2);

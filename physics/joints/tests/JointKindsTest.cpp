@@ -66,7 +66,7 @@ struct KindCase {
     Geometry::Kind geometry;
 };
 
-const std::vector<KindCase> kindCases = {
+const std::vector<KindCase> kIndCases = {
     {"Hinge", "HingeData", false, "Hinge", 1, {0, 1, 2}, Geometry::Hinge},
     {"RPROJoint", "RPROJointData", false, "RPROJoint", 6, {0, 1, 2, 3, 4, 5}, Geometry::RPRO},
     {"RPROMagnet", "RPROMagnetData", false, "RPROMagnet", 6, {0, 1, 2, 3, 4, 5}, Geometry::RPRO},
@@ -79,7 +79,7 @@ const std::vector<KindCase> kindCases = {
 
 TEST_F(JointKindsTest, EachKindIsRegisteredWithItsSettings)
 {
-    for (const KindCase& kind : kindCases) {
+    for (const KindCase& kind : kIndCases) {
         SCOPED_TRACE(kind.key);
         ASSERT_NE(nullptr, jointFactory().findClassName(kind.key));
         EXPECT_EQ(kind.className, *jointFactory().findClassName(kind.key));
@@ -102,13 +102,13 @@ TEST_F(JointKindsTest, EachKindIsRegisteredWithItsSettings)
 
 TEST_F(JointKindsTest, SchemaElements)
 {
-    constexpr int given = 12;
-    EXPECT_EQ(given, NullRelationshipData().getTypeToken(given));
-    EXPECT_EQ(given, FixedPathJointData().getTypeToken(given));
-    EXPECT_EQ(given, MagnetJointData().getTypeToken(given));
-    EXPECT_EQ(XMLNames::getToken("Skeleton"), RootRelationshipData().getTypeToken(given));
-    EXPECT_EQ(XMLNames::getToken("Hinge"), HingeData().getTypeToken(given));
-    EXPECT_NE(XMLNames::UNDEFINED_TOKEN, HingeData().getTypeToken(given));
+    constexpr int kGiven = 12;
+    EXPECT_EQ(kGiven, NullRelationshipData().getTypeToken(kGiven));
+    EXPECT_EQ(kGiven, FixedPathJointData().getTypeToken(kGiven));
+    EXPECT_EQ(kGiven, MagnetJointData().getTypeToken(kGiven));
+    EXPECT_EQ(XMLNames::getToken("Skeleton"), RootRelationshipData().getTypeToken(kGiven));
+    EXPECT_EQ(XMLNames::getToken("Hinge"), HingeData().getTypeToken(kGiven));
+    EXPECT_NE(XMLNames::kUndefinedToken, HingeData().getTypeToken(kGiven));
 }
 
 TEST_F(JointKindsTest, CopiesOfTheFrameLessKindsStartWithAnEmptyDegreeList)

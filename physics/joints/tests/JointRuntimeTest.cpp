@@ -183,7 +183,7 @@ TEST_F(JointRuntimeTest, LevelsWalkBothWaysSwitchingTheRuntimeJointOnceAt5)
         EXPECT_EQ(step.level, hip->getPhysicsLevel());
         EXPECT_EQ(step.level, knee->getPhysicsLevel());
         EXPECT_EQ(step.log, runtimeLog());
-        EXPECT_EQ(step.level >= RelationshipData::runtimeLevel, hip->isRuntimeEnabled());
+        EXPECT_EQ(step.level >= RelationshipData::kRuntimeLevel, hip->isRuntimeEnabled());
         runtimeLog().clear();
         world.position.recordNextFrame();
         EXPECT_EQ(step.ticks, count("Hip setTransform"));

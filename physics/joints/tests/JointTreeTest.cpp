@@ -381,7 +381,7 @@ TEST_F(JointTreeTest, ChildObjectsAreTheFrames)
     EXPECT_EQ(second, joint->getChildIterator(secondaryToken).getPropertySource());
     // The node chain's own children still answer.
     EXPECT_EQ(static_cast<PropertySource*>(joint),
-              joint->getChildIterator(PropertyTokens::TransformMatrix).getPropertySource());
+              joint->getChildIterator(PropertyTokens::kTransformMatrix).getPropertySource());
 }
 
 TEST_F(JointTreeTest, BodyNamesAreReachedByTheirPropertyIds)

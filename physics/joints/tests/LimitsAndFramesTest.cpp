@@ -30,15 +30,15 @@ using testsupport::BinaryAttributes;
 
 namespace {
 
-constexpr int degreesUnit = 0;
-constexpr int radiansUnit = 1;
-constexpr int revolutionsUnit = 2;
-constexpr float pi = std::numbers::pi_v<float>;
+constexpr int kDegreesUnit = 0;
+constexpr int kRadiansUnit = 1;
+constexpr int kRevolutionsUnit = 2;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 class SwitchableUnitWorld : public nodetest::FakeWorld {
 public:
     int getAngleUnit() override { return unit; }
-    int unit = degreesUnit;
+    int unit = kDegreesUnit;
 };
 
 // A joint that counts the refreshes of its runtime limits.
@@ -58,7 +58,7 @@ public:
     void fireEvent(int event, int) override { events.push_back(event); }
     BaseEventDispatcher* getEventDispatcher(int event) override
     {
-        return event == EngineEvents::frameBufferEvent ? &frameBuffer : nullptr;
+        return event == EngineEvents::kFrameBufferEvent ? &frameBuffer : nullptr;
     }
     std::vector<int> events;
     BaseEventDispatcher frameBuffer;
@@ -175,32 +175,32 @@ TEST_F(LimitsAndFramesTest, ScriptNamesUseTheUsersAngleUnit)
         int unit;
         float shownForHalfPi;
     };
-    for (const Case& c : {Case{degreesUnit, 90.0f}, Case{radiansUnit, pi / 2}, Case{revolutionsUnit, 0.25f}}) {
+    for (const Case& c : {Case{kDegreesUnit, 90.0f}, Case{kRadiansUnit, kPi / 2}, Case{kRevolutionsUnit, 0.25f}}) {
         SCOPED_TRACE(c.unit);
         world.unit = c.unit;
         JointLimit limit;
-        limit.setValue(pi / 2);
+        limit.setValue(kPi / 2);
         EXPECT_NEAR(c.shownForHalfPi, readReal(&limit, "Value"), 1e-5);
         writeReal(&limit, "Value", c.shownForHalfPi / 2);
-        EXPECT_NEAR(pi / 4, limit.getValue(), 1e-6);
+        EXPECT_NEAR(kPi / 4, limit.getValue(), 1e-6);
 
         HingeLimit hinge;
         writeReal(&hinge, "upperLimit", c.shownForHalfPi);
-        EXPECT_NEAR(pi / 2, hinge.getUpperLimit(), 1e-6);
+        EXPECT_NEAR(kPi / 2, hinge.getUpperLimit(), 1e-6);
         EXPECT_NEAR(c.shownForHalfPi, readReal(&hinge, "upperLimit"), 1e-5);
 
         RelationshipData* none = nullptr;
         TwistAndSwingLimit set(none);
         writeReal(&set, "twistSize", c.shownForHalfPi);
-        EXPECT_NEAR(pi / 2, set.getSize(TwistAndSwingLimit::Twist), 1e-6);
-        EXPECT_NEAR(pi / 2, set.getDisplayShapeParam(TwistAndSwingLimit::Twist), 1e-6);
+        EXPECT_NEAR(kPi / 2, set.getSize(TwistAndSwingLimit::Twist), 1e-6);
+        EXPECT_NEAR(kPi / 2, set.getDisplayShapeParam(TwistAndSwingLimit::Twist), 1e-6);
         writeReal(&set, "radius", 2.0f);
         EXPECT_EQ(2.0f, set.getSize(TwistAndSwingLimit::Radius));
         EXPECT_EQ(2.0f, readReal(&set, "radius"));
 
         HingeConstraint frame;
         writeReal(&frame, "initialAngle", c.shownForHalfPi / 3);
-        EXPECT_NEAR(pi / 6, frame.getInitialValue(0), 1e-5);
+        EXPECT_NEAR(kPi / 6, frame.getInitialValue(0), 1e-5);
 
         PrimaryTwistAndSwingConstraint primary;
         primary.setInitialValue(1, 0.3f);
@@ -325,21 +325,21 @@ TEST_F(LimitsAndFramesTest, EnableFlagsReachTheRenderFlagsAndFireTheEngineEvent)
     auto* own = static_cast<nodetest::FakeRenderObject*>(hinge->getRenderObject());
     auto* below = static_cast<nodetest::FakeRenderObject*>(kid->getRenderObject());
     ASSERT_NE(nullptr, own);
-    EXPECT_EQ(Constraint::shownFlag, own->flags & Constraint::shownFlag) << "the display starts shown";
+    EXPECT_EQ(Constraint::kShownFlag, own->flags & Constraint::kShownFlag) << "the display starts shown";
     const int frame = world.position.getFrameNumber();
 
     writeBool(hinge, "enabled", false);
     EXPECT_FALSE(hinge->isEnabled());
     for (nodetest::FakeRenderObject* object : {own, below}) {
-        EXPECT_EQ(0u, object->flags & Constraint::shownFlag);
-        EXPECT_EQ(0u, object->bufferedFlags[frame] & Constraint::shownFlag);
+        EXPECT_EQ(0u, object->flags & Constraint::kShownFlag);
+        EXPECT_EQ(0u, object->bufferedFlags[frame] & Constraint::kShownFlag);
     }
-    EXPECT_EQ(std::vector<int>{EngineEvents::frameBufferEvent}, engine.events);
+    EXPECT_EQ(std::vector<int>{EngineEvents::kFrameBufferEvent}, engine.events);
     EXPECT_EQ(nullptr, hinge->getChildSymbol("JointLimits"));
     hinge->setIsEnabled(true);
     EXPECT_EQ(&hinge->getLimit(), hinge->getChildSymbol("JointLimits"));
     EXPECT_EQ(kid, hinge->getChildSymbol("kid"));
-    EXPECT_EQ(Constraint::shownFlag, below->bufferedFlags[frame]);
+    EXPECT_EQ(Constraint::kShownFlag, below->bufferedFlags[frame]);
 
     PrimaryTwistAndSwingConstraint primary;
     // The hard swing graphic heads a compound that also holds the soft one.
@@ -351,10 +351,10 @@ TEST_F(LimitsAndFramesTest, EnableFlagsReachTheRenderFlagsAndFireTheEngineEvent)
     writeBool(&primary, "swingEnabled", false);
     for (Renderable* graphic : {swings->head, swings->members[0]}) {
         auto* swing = static_cast<nodetest::FakeRenderObject*>(graphic);
-        EXPECT_EQ(0u, swing->flags & Constraint::shownFlag);
+        EXPECT_EQ(0u, swing->flags & Constraint::kShownFlag);
     }
-    EXPECT_EQ(Constraint::shownFlag, twist->flags & Constraint::shownFlag);
-    EXPECT_EQ(Constraint::shownFlag, twist->bufferedFlags[frame]);
+    EXPECT_EQ(Constraint::kShownFlag, twist->flags & Constraint::kShownFlag);
+    EXPECT_EQ(Constraint::kShownFlag, twist->bufferedFlags[frame]);
     EXPECT_EQ(3u, engine.events.size());
 
     EXPECT_EQ(&primary, primary.getChildSymbol("PrimaryFrameOffset"));

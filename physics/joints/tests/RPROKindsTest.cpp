@@ -75,7 +75,7 @@ TEST_F(RPROKindsTest, KindNamesDegreesAndSchemaElement)
     EXPECT_EQ(6u, magnet.getDofRecords().size());
     EXPECT_FALSE(joint.getIsInGlobalTargetMode());
     EXPECT_EQ(XMLNames::getToken("RPROMagnet"), magnet.getTypeToken(12));
-    EXPECT_NE(XMLNames::UNDEFINED_TOKEN, magnet.getTypeToken(12));
+    EXPECT_NE(XMLNames::kUndefinedToken, magnet.getTypeToken(12));
     EXPECT_EQ(12, joint.getTypeToken(12));
 }
 

@@ -26,7 +26,7 @@ inline std::vector<std::string>& runtimeLog()
 // test sets.
 class RecordingRelationship : public Relationship {
 public:
-    static constexpr const char* kindName = "Recording";
+    static constexpr const char* kIndName = "Recording";
 
     void createConstraint(QXData::RelationshipData* storedJoint, FrameBufferIterator*) override
     {
@@ -77,12 +77,12 @@ private:
 // makes it answer the root query.
 class TestJoint : public QXData::RelationshipData {
 public:
-    static constexpr const char* tagName = "TestJoint";
+    static constexpr const char* kTagName = "TestJoint";
 
     TestJoint() { rebuildDofList(); }
     TestJoint(const TestJoint& other) = default;
 
-    std::string getRuntimeKindName() const override { return RecordingRelationship::kindName; }
+    std::string getRuntimeKindName() const override { return RecordingRelationship::kIndName; }
     int getNumDofs() const override { return 3; }
     void createDefaultEffector() override {}
     bool isRootJoint() const override { return root; }
@@ -94,7 +94,7 @@ public:
     }
     AdvXMLParser::Element& saveToXMLElement(AdvXMLParser::Element& element) override
     {
-        return RelationshipData::saveToXMLElement(element.addElement(tagName));
+        return RelationshipData::saveToXMLElement(element.addElement(kTagName));
     }
 
     bool root = false;
@@ -106,8 +106,8 @@ inline void registerRecordingKinds()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        ClassFactory<Relationship>::getInstance().registerClass<RecordingRelationship>(RecordingRelationship::kindName);
-        ClassFactory<QXData::RelationshipData>::getInstance().registerClass<TestJoint>(TestJoint::tagName);
+        ClassFactory<Relationship>::getInstance().registerClass<RecordingRelationship>(RecordingRelationship::kIndName);
+        ClassFactory<QXData::RelationshipData>::getInstance().registerClass<TestJoint>(TestJoint::kTagName);
         using IsOn = ExprParser::ReadMethodType<RecordingRelationship, bool, &RecordingRelationship::isEnabled>;
         addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<RecordingRelationship>()),
                    "isOn", IsOn::instance());

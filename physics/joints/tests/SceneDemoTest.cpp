@@ -41,14 +41,14 @@ using QXData::SceneData;
 
 namespace {
 
-const std::filesystem::path demo = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "demo";
+const std::filesystem::path kDemo = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "demo";
 
 // The material an inertial body's shape is drawn with.
-constexpr const char* inertialMaterial = "inertial";
+constexpr const char* kInertialMaterial = "inertial";
 
 // The engine settings the runtime gives a scene that brings none: the
 // project's own, with a material of the ground's.
-constexpr const char* engineSettings = R"(<Engine simulationFrameRate="240.0" numTicksToRun="500">
+constexpr const char* kEngineSettings = R"(<Engine simulationFrameRate="240.0" numTicksToRun="500">
 	<Gravity x="0.0" y="-1.62" z="0.0"/>
 	<MaterialOptions>
 		<Materials>
@@ -127,7 +127,7 @@ protected:
     void SetUp() override
     {
         registerOnce();
-        std::filesystem::copy(demo, dir.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(kDemo, dir.path(), std::filesystem::copy_options::recursive);
         useProject("");
         world = std::make_unique<World>();
     }
@@ -171,7 +171,7 @@ protected:
         world->setUpFromDocument();
         if (world->getScene().hasEngineSettings())
             return;
-        std::unique_ptr<AdvXMLParser::Document> engine = AdvXMLParser::Parser().parse(engineSettings);
+        std::unique_ptr<AdvXMLParser::Document> engine = AdvXMLParser::Parser().parse(kEngineSettings);
         world->getScene().getEngine().loadFromXML(engine->getRootElement());
     }
 
@@ -241,7 +241,7 @@ TEST_F(SceneDemoTest, ACharacterInItsEnvironmentEndToEndThroughTheFiles)
     auto inertial = std::make_unique<QXData::InertialBodyData>();
     inertial->getGeometry() = Geometry(Geometry::Sphere, QX::Vector3(0.1f, 0.0f, 0.0f));
     inertial->getGeometry().setGeometryParent(inertial.get());
-    inertial->getGeometry().setRenderMaterial(inertialMaterial);
+    inertial->getGeometry().setRenderMaterial(kInertialMaterial);
     pasted->setInertialBody(std::move(inertial));
     ASSERT_TRUE(pasted->pasteInto(robot().findMetaBody("Chest")));
     QXData::MetaBodyData* added = pasted.release(); // the character holds it now
@@ -297,7 +297,7 @@ TEST_F(SceneDemoTest, ACharacterInItsEnvironmentEndToEndThroughTheFiles)
     for (const std::string name : {"release12", "referenced"}) {
         SCOPED_TRACE(name);
         const std::string text = openedAndSavedTwice("old/" + name + ".kps", name);
-        const std::string expected = TempDir::readFile(demo / "expected" / (name + ".kps"));
+        const std::string expected = TempDir::readFile(kDemo / "expected" / (name + ".kps"));
         EXPECT_EQ(savedHere(expected, dir.path().string()), text);
     }
     CharacterData& veteran = world->getCharacter("Veteran");

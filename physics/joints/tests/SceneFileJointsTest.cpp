@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string fixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/";
+const std::string kFixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/";
 
 // The fixture's processor text is replaced by this machine's, which saves.
 std::string onThisMachine(std::string text)
@@ -34,9 +34,9 @@ protected:
 TEST_F(SceneFileJointsTest, ASceneWhoseCharactersHoldRealJointsSavesBackByteExactly)
 {
     QXData::SceneData scene;
-    scene.load(fixtures + "scenes/walker.kps");
+    scene.load(kFixtures + "scenes/walker.kps");
     scene.save((dir / "walker.kps").string(), 0);
-    EXPECT_EQ(TempDir::readFile(dir / "walker.kps"), onThisMachine(TempDir::readFile(fixtures + "scenes/walker.kps")));
+    EXPECT_EQ(TempDir::readFile(dir / "walker.kps"), onThisMachine(TempDir::readFile(kFixtures + "scenes/walker.kps")));
     QXData::CharacterData& walker = scene.getCharacter("Walker");
     EXPECT_EQ(walker.getRelationship("Knee").getParent(), &walker.getRelationship("Hip"));
 }

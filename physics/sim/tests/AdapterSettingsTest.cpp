@@ -190,10 +190,10 @@ TEST(MainPhysicsAdapterDebugDraw, PropertiesReadAndWriteTheSwitches)
 
 TEST(PhysicsLevelTables, RequiredLevelsAndBlendWindowsInStoredOrder)
 {
-    EXPECT_STREQ(PhysicsLevelTables::requiredLevelNames[0], "No Simulation");
-    EXPECT_STREQ(PhysicsLevelTables::requiredLevelNames[1], "N/A");
-    EXPECT_STREQ(PhysicsLevelTables::requiredLevelNames[4], "Collision With Momentum");
-    EXPECT_STREQ(PhysicsLevelTables::blendWindowNames[2], "Slow In Slow Out");
+    EXPECT_STREQ(PhysicsLevelTables::kRequiredLevelNames[0], "No Simulation");
+    EXPECT_STREQ(PhysicsLevelTables::kRequiredLevelNames[1], "N/A");
+    EXPECT_STREQ(PhysicsLevelTables::kRequiredLevelNames[4], "Collision With Momentum");
+    EXPECT_STREQ(PhysicsLevelTables::kBlendWindowNames[2], "Slow In Slow Out");
 }
 
 } // namespace

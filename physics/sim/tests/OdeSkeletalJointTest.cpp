@@ -156,12 +156,12 @@ struct Push {
 
 const std::vector<Push>& pushes()
 {
-    static const std::vector<Push> cases = {
+    static const std::vector<Push> kCases = {
         {"about z", QX::Vector3(0.0f, 0.0f, kPush)},
         {"about -y", QX::Vector3(0.0f, -kPush, 0.0f)},
         {"diagonal", QX::Vector3(0.0f, kPush * 0.7f, kPush * 0.7f)},
     };
-    return cases;
+    return kCases;
 }
 
 TEST(OdeSkeletalJoint, AHardCircularConeHoldsTheChildAtItsRim)

@@ -53,7 +53,7 @@ bool isA(const Relationship& joint)
 
 const std::vector<KindCase>& kinds()
 {
-    static const std::vector<KindCase> cases = {
+    static const std::vector<KindCase> kCases = {
         {"Hinge", "RelationshipHinge", 1, isA<RelationshipHinge>},
         {"RPROJoint", "RelationshipRPROJoint", 6, isA<RelationshipRPROJoint>},
         {"RPROMagnet", "RelationshipRPROMagnet", 6, isA<RelationshipRPROMagnet>},
@@ -61,7 +61,7 @@ const std::vector<KindCase>& kinds()
         {"Null", "NullRelationship", 0, isA<NullRelationship>},
         {"MagnetJoint", "MagnetJoint", 6, isA<MagnetJoint>},
     };
-    return cases;
+    return kCases;
 }
 
 TEST(RelationshipFactory, EachKeyMakesItsKindWithItsDegreeRecords)

@@ -71,8 +71,8 @@ inline void load(MainPhysicsAdapter& adapter, const std::string& engineText)
 // The debug-draw properties, published once for the whole test program.
 inline void registerOnce()
 {
-    static const bool registered = (MainPhysicsAdapter::registerProperties(), true);
-    (void)registered;
+    static const bool kRegistered = (MainPhysicsAdapter::registerProperties(), true);
+    (void)kRegistered;
 }
 
 } // namespace simtest

@@ -135,7 +135,7 @@ std::string encode(const std::vector<Picture>& frames, Options o, int delay = 7)
     return gif.encode();
 }
 
-const Options allOptions[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, false},
+const Options kAllOptions[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, false},
                               {false, false, true},  {true, false, true},  {false, true, true},  {true, true, true}};
 
 } // namespace
@@ -143,7 +143,7 @@ const Options allOptions[] = {{false, false, false}, {true, false, false}, {fals
 TEST(GifImage, FewColoursDecodeToExactlyTheFramesWithEveryOption)
 {
     std::vector<Picture> frames{walker(20, 18, 0), walker(20, 18, 1), walker(20, 18, 1), walker(20, 18, 3)};
-    for (const Options& o : allOptions) {
+    for (const Options& o : kAllOptions) {
         SCOPED_TRACE(testing::Message() << "merge " << o.merge << " crop " << o.crop << " palette " << o.palette);
         Decoded d(encode(frames, o));
         ASSERT_EQ(d.gif->ImageCount, 4);
@@ -172,7 +172,7 @@ TEST(GifImage, ManyColoursAreReducedAndDecodeToTheReducedFramesWithEveryOption)
         EXPECT_LE(distinct.size(), 256u);
         EXPECT_GT(distinct.size(), 16u);
     }
-    for (const Options& o : allOptions) {
+    for (const Options& o : kAllOptions) {
         SCOPED_TRACE(testing::Message() << "merge " << o.merge << " crop " << o.crop << " palette " << o.palette);
         Decoded d(encode(frames, o));
         ASSERT_EQ(d.gif->ImageCount, 3);
@@ -410,7 +410,7 @@ TEST(GifImage, MergingOnlyWhenSmallerNeverMakesTheFileLarger)
         // than the wider codes cost frame 0.
         noiseThenFlat(256, 40), noiseThenFlat(256, 80), noiseThenFlat(256, 256)};
     for (const auto& frames : animations)
-        for (const Options& o : allOptions) {
+        for (const Options& o : kAllOptions) {
             if (!o.merge)
                 continue;
             SCOPED_TRACE(testing::Message() << "crop " << o.crop << " palette " << o.palette << " " << frames[0].width);
@@ -430,7 +430,7 @@ TEST(GifImage, MergingOnlyWhenSmallerMergesWhereThatSavesBytes)
     // Changes scattered over a busy picture: the unchanged pixels, left
     // transparent, make long runs that the whole frame lacks.
     const std::vector<Picture> frames{speckled(40, 30, 0), speckled(40, 30, 1)};
-    for (const Options& o : allOptions) {
+    for (const Options& o : kAllOptions) {
         if (!o.merge)
             continue;
         SCOPED_TRACE(testing::Message() << "crop " << o.crop << " palette " << o.palette);

@@ -48,7 +48,7 @@ TEST(ContextTest, ProvidesTheCompatibilityContextTheRendererNeeds)
     EXPECT_GE(std::stod(version), 1.1);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    EXPECT_EQ(depthBits, Context::DepthBits);
+    EXPECT_EQ(depthBits, Context::kDepthBits);
     GLint stackDepth = 0;
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackDepth);
     EXPECT_GE(stackDepth, 32);

@@ -12,14 +12,14 @@
 // projection and modelview matrices.
 class GLContextTest : public ::testing::Test {
 protected:
-    static constexpr int Width = 64;
-    static constexpr int Height = 64;
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 64;
 
     GLContextTest()
-        : m_context(Width, Height)
+        : m_context(kWidth, kHeight)
         , m_current(m_context)
     {
-        glViewport(0, 0, Width, Height);
+        glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }
-    } folder;
-    const std::filesystem::path file = folder.path / "autoexec.bat";
+    } kFolder;
+    const std::filesystem::path file = kFolder.path / "autoexec.bat";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

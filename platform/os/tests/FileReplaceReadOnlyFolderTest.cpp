@@ -19,11 +19,11 @@ namespace {
 // A read-only folder stops only an unprivileged process, so each case runs
 // in a child that gives up root first (as nobody) and reports through its
 // exit status: 0 when every check held, otherwise the failed check's line.
-constexpr uid_t NobodyId = 65534;
+constexpr uid_t kNobodyId = 65534;
 
 [[noreturn]] void runUnprivileged(const std::function<void(const std::filesystem::path& folder)>& body)
 {
-    if (::geteuid() == 0 && (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
+    if (::geteuid() == 0 && (::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0))
         std::_Exit(2);
     char pattern[] = "/tmp/kestrova-readonly-XXXXXX";
     if (::mkdtemp(pattern) == nullptr)

@@ -8,16 +8,16 @@
 using platform::os::processorVendorIdentifier;
 
 namespace {
-const std::filesystem::path data = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "cpuinfo";
+const std::filesystem::path kData = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "cpuinfo";
 }
 
 TEST(ProcessorVendor, TheFirstProcessorNamesTheVendor)
 {
-    EXPECT_EQ(processorVendorIdentifier(data / "intel"), "GenuineIntel");
+    EXPECT_EQ(processorVendorIdentifier(kData / "intel"), "GenuineIntel");
 }
 
 TEST(ProcessorVendor, NoVendorOfTheFirstProcessorOrNoFileGivesNothing)
 {
-    EXPECT_EQ(processorVendorIdentifier(data / "novendor"), "");
-    EXPECT_EQ(processorVendorIdentifier(data / "does-not-exist"), "");
+    EXPECT_EQ(processorVendorIdentifier(kData / "novendor"), "");
+    EXPECT_EQ(processorVendorIdentifier(kData / "does-not-exist"), "");
 }

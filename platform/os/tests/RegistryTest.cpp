@@ -14,7 +14,7 @@ using namespace platform::os;
 
 namespace {
 
-const char* const environmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const char* const kEnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
 } // namespace
 
@@ -58,11 +58,11 @@ TEST_F(RegistryTest, HivesLiveWhereTheSettingsSay)
 TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingMakesIt)
 {
     RegistryKey key;
-    EXPECT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::NotFound);
+    EXPECT_EQ(key.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::NotFound);
     EXPECT_FALSE(key.isOpen());
     EXPECT_FALSE(std::filesystem::exists(machineFile())); // looking changes nothing
 
-    ASSERT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success) << key.errorText();
+    ASSERT_EQ(key.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success) << key.errorText();
     EXPECT_TRUE(key.isOpen());
     key.close();
     EXPECT_FALSE(key.isOpen());
@@ -72,7 +72,7 @@ TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingMakesIt)
               RegistryStatus::Success);
     EXPECT_EQ(again.open(RegistryHive::LocalMachine, "SYSTEM\\CurrentControlSet", RegistryAccess::Read), RegistryStatus::Success);
     // The other hive is a store of its own.
-    EXPECT_EQ(again.open(RegistryHive::CurrentUser, environmentKey, RegistryAccess::Read), RegistryStatus::NotFound);
+    EXPECT_EQ(again.open(RegistryHive::CurrentUser, kEnvironmentKey, RegistryAccess::Read), RegistryStatus::NotFound);
     EXPECT_EQ(again.open(RegistryHive::LocalMachine, "SYSTEM\\\\CurrentControlSet", RegistryAccess::Read), RegistryStatus::InvalidArgument);
 }
 
@@ -80,7 +80,7 @@ TEST_F(RegistryTest, ValuesPersistWithTheirKindAcrossOpenings)
 {
     {
         RegistryKey key;
-        ASSERT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+        ASSERT_EQ(key.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
         ASSERT_EQ(key.set("Path", RegistryValueKind::ExpandString, bytes(std::string_view("/usr/bin\0", 9))), RegistryStatus::Success);
         ASSERT_EQ(key.set("Name", RegistryValueKind::String, bytes("text")), RegistryStatus::Success);
         const std::array<char, 4> dword{'\x2a', 0, 0, 0};
@@ -89,7 +89,7 @@ TEST_F(RegistryTest, ValuesPersistWithTheirKindAcrossOpenings)
                   RegistryStatus::Success); // replaces "Path", keeping its stored name
     }
     RegistryKey key;
-    ASSERT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::Read), RegistryStatus::Success);
+    ASSERT_EQ(key.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::Read), RegistryStatus::Success);
     RegistryValueKind kind = RegistryValueKind::String;
     EXPECT_EQ(valueOf(key, "path", &kind), std::string("/usr/bin;/opt/tools\0", 20));
     EXPECT_EQ(kind, RegistryValueKind::ExpandString);
@@ -152,8 +152,8 @@ TEST_F(RegistryTest, ChangesThroughOneKeyAreSeenThroughAnother)
 {
     RegistryKey first;
     RegistryKey second;
-    ASSERT_EQ(first.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
-    ASSERT_EQ(second.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+    ASSERT_EQ(first.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+    ASSERT_EQ(second.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
     ASSERT_EQ(first.set("A", RegistryValueKind::String, bytes("1")), RegistryStatus::Success);
     ASSERT_EQ(second.set("B", RegistryValueKind::String, bytes("2")), RegistryStatus::Success);
     EXPECT_EQ(valueOf(first, "B"), "2");
@@ -166,10 +166,10 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenRefusesWriteAccess)
     TempDir::writeFile(m_dir / "plain", "");
     ScopedEnv machine("KESTROVA_MACHINE_CONFIG", (m_dir / "plain" / "store").string());
     RegistryKey key;
-    EXPECT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::AccessDenied);
+    EXPECT_EQ(key.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::AccessDenied);
     EXPECT_NE(key.errorText().find((m_dir / "plain").string()), std::string::npos) << key.errorText();
     EXPECT_FALSE(key.isOpen());
-    EXPECT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::Read), RegistryStatus::NotFound);
+    EXPECT_EQ(key.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::Read), RegistryStatus::NotFound);
 }
 
 TEST_F(RegistryTest, AMalformedStoreIsReportedAndNeverOverwritten)
@@ -197,20 +197,20 @@ TEST_F(RegistryTest, AValueSetWhileTheFileIsBrokenFailsAndKeepsTheFile)
 
 TEST_F(RegistryTest, WritersAtTheSameTimeLoseNoValue)
 {
-    constexpr int writers = 4;
-    constexpr int valuesEach = 25;
+    constexpr int kWriters = 4;
+    constexpr int kValuesEach = 25;
     {
         RegistryKey key;
-        ASSERT_EQ(key.create(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
+        ASSERT_EQ(key.create(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite), RegistryStatus::Success);
     }
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
-    for (int w = 0; w < writers; ++w)
+    for (int w = 0; w < kWriters; ++w)
         threads.emplace_back([w, &failures] {
             RegistryKey key;
-            if (key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::ReadWrite) != RegistryStatus::Success)
+            if (key.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite) != RegistryStatus::Success)
                 ++failures;
-            for (int i = 0; i < valuesEach; ++i) {
+            for (int i = 0; i < kValuesEach; ++i) {
                 const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
                 if (key.set(name, RegistryValueKind::String, bytes(name)) != RegistryStatus::Success)
                     ++failures;
@@ -220,9 +220,9 @@ TEST_F(RegistryTest, WritersAtTheSameTimeLoseNoValue)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
     RegistryKey key;
-    ASSERT_EQ(key.open(RegistryHive::LocalMachine, environmentKey, RegistryAccess::Read), RegistryStatus::Success);
-    for (int w = 0; w < writers; ++w)
-        for (int i = 0; i < valuesEach; ++i) {
+    ASSERT_EQ(key.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::Read), RegistryStatus::Success);
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValuesEach; ++i) {
             const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
             EXPECT_EQ(valueOf(key, name), name);
         }

@@ -22,8 +22,8 @@ using namespace platform::physics;
 
 namespace {
 
-const float notANumber = std::numeric_limits<float>::quiet_NaN();
-const float infinite = std::numeric_limits<float>::infinity();
+const float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+const float kInfinite = std::numeric_limits<float>::infinity();
 
 } // namespace
 
@@ -34,29 +34,29 @@ TEST(Guards, ValuesThatAreNotNumbersNeverReachTheBackend)
     Matrix4 mirrored;
     mirrored.setRow(2, {0, 0, -1});
     Matrix4 unfinished;
-    unfinished.at(3, 1) = infinite;
+    unfinished.at(3, 1) = kInfinite;
     struct Case {
         const char* name;
         std::function<void(DynamicsWorld&, RigidBody&, Collider&, HingeJoint&)> act;
     };
     const Case cases[] = {
-        {"gravity", [](auto& w, auto&, auto&, auto&) { w.setGravity({0, notANumber, 0}); }},
+        {"gravity", [](auto& w, auto&, auto&, auto&) { w.setGravity({0, kNotANumber, 0}); }},
         {"transform", [&](auto&, auto& b, auto&, auto&) { b.setTransform(unfinished); }},
         {"flat transform", [&](auto&, auto& b, auto&, auto&) { b.setTransform(flat); }},
         {"mirrored transform", [&](auto&, auto& b, auto&, auto&) { b.setTransform(mirrored); }},
-        {"position", [](auto&, auto& b, auto&, auto&) { b.setPosition({infinite, 0, 0}); }},
+        {"position", [](auto&, auto& b, auto&, auto&) { b.setPosition({kInfinite, 0, 0}); }},
         {"rotation", [](auto&, auto& b, auto&, auto&) { b.setRotation({0, 0, 0, 0, 0, 0, 0, 0, 0}); }},
-        {"linear velocity", [](auto&, auto& b, auto&, auto&) { b.setLinearVelocity({notANumber, 0, 0}); }},
-        {"angular velocity", [](auto&, auto& b, auto&, auto&) { b.setAngularVelocity({0, 0, infinite}); }},
-        {"force", [](auto&, auto& b, auto&, auto&) { b.addForce({notANumber, 0, 0}); }},
-        {"torque", [](auto&, auto& b, auto&, auto&) { b.addTorque({notANumber, 0, 0}); }},
-        {"impulse", [](auto&, auto& b, auto&, auto&) { b.addImpulse({notANumber, 0, 0}); }},
-        {"force at point", [](auto&, auto& b, auto&, auto&) { b.addForceAtPoint({1, 0, 0}, {notANumber, 0, 0}); }},
-        {"impulse at point", [](auto&, auto& b, auto&, auto&) { b.addImpulseAtPoint({infinite, 0, 0}, {}); }},
+        {"linear velocity", [](auto&, auto& b, auto&, auto&) { b.setLinearVelocity({kNotANumber, 0, 0}); }},
+        {"angular velocity", [](auto&, auto& b, auto&, auto&) { b.setAngularVelocity({0, 0, kInfinite}); }},
+        {"force", [](auto&, auto& b, auto&, auto&) { b.addForce({kNotANumber, 0, 0}); }},
+        {"torque", [](auto&, auto& b, auto&, auto&) { b.addTorque({kNotANumber, 0, 0}); }},
+        {"impulse", [](auto&, auto& b, auto&, auto&) { b.addImpulse({kNotANumber, 0, 0}); }},
+        {"force at point", [](auto&, auto& b, auto&, auto&) { b.addForceAtPoint({1, 0, 0}, {kNotANumber, 0, 0}); }},
+        {"impulse at point", [](auto&, auto& b, auto&, auto&) { b.addImpulseAtPoint({kInfinite, 0, 0}, {}); }},
         {"model placement", [&](auto&, auto&, auto& c, auto&) { c.place(flat); }},
         {"model on a body", [&](auto&, auto& b, auto& c, auto&) { c.attachTo(b, unfinished); }},
-        {"hinge motor", [](auto&, auto&, auto&, auto& h) { h.setMotor(notANumber, 1); }},
-        {"hinge limit position", [](auto&, auto&, auto&, auto& h) { h.setLimitPosition(infinite); }},
+        {"hinge motor", [](auto&, auto&, auto&, auto& h) { h.setMotor(kNotANumber, 1); }},
+        {"hinge limit position", [](auto&, auto&, auto&, auto& h) { h.setLimitPosition(kInfinite); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,11 +124,11 @@ TEST(OdeGuards, DriveValuesThatAreNotNumbersLeaveTheStepSound)
     joint->setFrame(1, {});
     joint->setFixedMask(0);
     joint->setLinearDriveMode(TwistSwingJoint::kDrivePosition);
-    joint->setDesiredPosition({notANumber, 0, 0});
+    joint->setDesiredPosition({kNotANumber, 0, 0});
     joint->setAngularDriveMode(TwistSwingJoint::kDrivePosition | TwistSwingJoint::kDriveVelocity);
-    joint->setDriveStiffness(TwistSwingJoint::DriveAxis::Twist, notANumber);
-    joint->setDesiredAngularVelocity({infinite, 0, 0});
-    joint->setDesiredOrientation({notANumber, 0, 0, 0});
+    joint->setDriveStiffness(TwistSwingJoint::DriveAxis::Twist, kNotANumber);
+    joint->setDesiredAngularVelocity({kInfinite, 0, 0});
+    joint->setDesiredOrientation({kNotANumber, 0, 0, 0});
     joint->enable();
     for (int i = 0; i < 10; ++i)
         world.step(1.0f / 120);

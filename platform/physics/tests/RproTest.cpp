@@ -17,7 +17,7 @@ using ::testing::ElementsAreArray;
 namespace {
 
 constexpr float kRproStep = 1.0f / 120;
-const float s = std::sqrt(0.5f);
+const float kS = std::sqrt(0.5f);
 
 } // namespace
 
@@ -47,9 +47,9 @@ TEST(RecordingRpro, OperationsKeepTheValuesHandedIn)
     const Case cases[] = {
         {"position", [](RproJoint& r) { r.setAttachmentPosition(1, {1, 2, 3}); }, Op::RproAttachmentPosition,
          {1, 1, 2, 3}, [](const RproJoint& r) { EXPECT_EQ(r.attachmentPosition(1), (Vec3{1, 2, 3})); }},
-        {"orientation", [](RproJoint& r) { r.setAttachmentOrientation(0, {s, 0, s, 0}); },
-         Op::RproAttachmentOrientation, {0, s, 0, s, 0},
-         [](const RproJoint& r) { EXPECT_EQ(r.attachmentOrientation(0), (Quat{s, 0, s, 0})); }},
+        {"orientation", [](RproJoint& r) { r.setAttachmentOrientation(0, {kS, 0, kS, 0}); },
+         Op::RproAttachmentOrientation, {0, kS, 0, kS, 0},
+         [](const RproJoint& r) { EXPECT_EQ(r.attachmentOrientation(0), (Quat{kS, 0, kS, 0})); }},
         {"relative", [](RproJoint& r) { r.setRelativeOrientation({0, 0, 0, 1}); }, Op::RproRelativeOrientation,
          {0, 0, 0, 1}, [](const RproJoint& r) { EXPECT_EQ(r.relativeOrientation(), (Quat{0, 0, 0, 1})); }},
         {"linear strength", [](RproJoint& r) { r.setLinearStrength({0, 5, kLargestFloat}); },
@@ -110,7 +110,7 @@ TEST(OdeRpro, PullsItsBodyToTheTarget)
     rpro->setBodies(body, nullptr);
     rpro->setAttachmentPosition(0, {0, 0, 0});
     rpro->setAttachmentPosition(1, {0, 0, 1}); // target point in the world
-    rpro->setRelativeOrientation({s, 0, 0, s}); // a quarter turn about z
+    rpro->setRelativeOrientation({kS, 0, 0, kS}); // a quarter turn about z
     rpro->enable();
     for (int i = 0; i < 240; ++i)
         world.step(kRproStep);

@@ -125,10 +125,10 @@ TEST_F(FrameViewTest, SizeMouseAndWheelEventsReachTheHandlersWithKeyFlags)
     turnWheel(view, -120);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "move 0 1,2",
-                       "downL " + std::to_string(FrameView::LeftButtonFlag) + " 3,4",
-                       "move " + std::to_string(FrameView::LeftButtonFlag) + " 5,6",
+                       "downL " + std::to_string(FrameView::kLeftButtonFlag) + " 3,4",
+                       "move " + std::to_string(FrameView::kLeftButtonFlag) + " 5,6",
                        "upL 0 5,6",
-                       "downR " + std::to_string(FrameView::RightButtonFlag) + " 7,8",
+                       "downR " + std::to_string(FrameView::kRightButtonFlag) + " 7,8",
                        "upR 0 7,8",
                        "wheel 0 -120 20,15",
                    }));

@@ -12,9 +12,9 @@ using platform::ui::GlyphRasteriser;
 
 namespace {
 
-constexpr int Space = 32;
-constexpr int Last = 127;
-constexpr int Height = 20;
+constexpr int kSpace = 32;
+constexpr int kLast = 127;
+constexpr int kHeight = 20;
 
 using GlyphRasteriserTest = UiTest;
 
@@ -31,8 +31,8 @@ int inkCount(const GlyphBitmap& glyph)
 
 TEST_F(GlyphRasteriserTest, CharactersBecomeBitmapsStandingOnTheBaseline)
 {
-    const auto glyphs = GlyphRasteriser::rasterise(GlyphRasteriser::SubstituteTypeface, Height, Space, Last);
-    ASSERT_EQ(static_cast<std::size_t>(Last - Space + 1), glyphs.size());
+    const auto glyphs = GlyphRasteriser::rasterise(GlyphRasteriser::kSubstituteTypeface, kHeight, kSpace, kLast);
+    ASSERT_EQ(static_cast<std::size_t>(kLast - kSpace + 1), glyphs.size());
 
     const GlyphBitmap& space = glyphs[0];
     EXPECT_EQ(0, space.width);
@@ -41,34 +41,34 @@ TEST_F(GlyphRasteriserTest, CharactersBecomeBitmapsStandingOnTheBaseline)
 
     // A capital stands on the baseline, is at most the character height and
     // is inked in every row (a vertical stroke runs through it).
-    const GlyphBitmap& capital = glyphs['H' - Space];
+    const GlyphBitmap& capital = glyphs['H' - kSpace];
     EXPECT_EQ(0.0f, capital.originY);
-    EXPECT_GT(capital.height, Height / 2);
-    EXPECT_LE(capital.height, Height);
+    EXPECT_GT(capital.height, kHeight / 2);
+    EXPECT_LE(capital.height, kHeight);
     EXPECT_EQ(static_cast<std::size_t>(capital.bytesPerRow() * capital.height), capital.bits.size());
     for (int y = 0; y < capital.height; ++y)
         EXPECT_TRUE(capital.isSet(0, y)) << "row " << y;
     EXPECT_GE(capital.advance, static_cast<float>(capital.width));
 
     // A descender reaches below the baseline.
-    EXPECT_GT(glyphs['p' - Space].originY, 0.0f);
+    EXPECT_GT(glyphs['p' - kSpace].originY, 0.0f);
     // Bigger text has more ink.
-    const auto big = GlyphRasteriser::rasterise(GlyphRasteriser::SubstituteTypeface, 2 * Height, 'H', 'H');
+    const auto big = GlyphRasteriser::rasterise(GlyphRasteriser::kSubstituteTypeface, 2 * kHeight, 'H', 'H');
     EXPECT_GT(inkCount(big[0]), inkCount(capital));
 }
 
 TEST_F(GlyphRasteriserTest, MissingTypefacesDrawAsTheSubstitute)
 {
-    const std::string substitute = GlyphRasteriser::SubstituteTypeface;
+    const std::string substitute = GlyphRasteriser::kSubstituteTypeface;
     EXPECT_EQ(substitute, GlyphRasteriser::resolveTypeface(substitute));
     EXPECT_EQ(substitute, GlyphRasteriser::resolveTypeface("No Such Typeface 42"));
-    const auto expected = GlyphRasteriser::rasterise(substitute, Height, 'A', 'z');
+    const auto expected = GlyphRasteriser::rasterise(substitute, kHeight, 'A', 'z');
     for (const char* typeface : {"Arial", "Tahoma", "No Such Typeface 42"}) {
         SCOPED_TRACE(typeface);
         const std::string resolved = GlyphRasteriser::resolveTypeface(typeface);
         if (resolved != substitute)
             continue; // installed here: drawn as itself
-        const auto glyphs = GlyphRasteriser::rasterise(typeface, Height, 'A', 'z');
+        const auto glyphs = GlyphRasteriser::rasterise(typeface, kHeight, 'A', 'z');
         ASSERT_EQ(expected.size(), glyphs.size());
         for (std::size_t i = 0; i < glyphs.size(); ++i)
             EXPECT_EQ(expected[i].bits, glyphs[i].bits) << "character " << static_cast<char>('A' + i);
@@ -77,7 +77,7 @@ TEST_F(GlyphRasteriserTest, MissingTypefacesDrawAsTheSubstitute)
 
 TEST_F(GlyphRasteriserTest, RefusesHeightsAndCodesItCannotDraw)
 {
-    EXPECT_THROW(GlyphRasteriser::rasterise("Arial", 0, Space, Last), std::invalid_argument);
-    EXPECT_THROW(GlyphRasteriser::rasterise("Arial", Height, Space, 256), std::invalid_argument);
-    EXPECT_THROW(GlyphRasteriser::rasterise("Arial", Height, 'b', 'a'), std::invalid_argument);
+    EXPECT_THROW(GlyphRasteriser::rasterise("Arial", 0, kSpace, kLast), std::invalid_argument);
+    EXPECT_THROW(GlyphRasteriser::rasterise("Arial", kHeight, kSpace, 256), std::invalid_argument);
+    EXPECT_THROW(GlyphRasteriser::rasterise("Arial", kHeight, 'b', 'a'), std::invalid_argument);
 }

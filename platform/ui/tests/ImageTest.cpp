@@ -18,17 +18,17 @@ std::filesystem::path Fixture(const std::string& name)
     return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / name;
 }
 
-const Color Red{255, 0, 0};
-const Color Green{0, 255, 0};
-const Color Blue{0, 0, 255};
-const Color White = Color::white();
+const Color kRed{255, 0, 0};
+const Color kGreen{0, 255, 0};
+const Color kBlue{0, 0, 255};
+const Color kWhite = Color::white();
 
 } // namespace
 
 TEST(Color, ConvertsFromBgrValue)
 {
-    EXPECT_EQ(Color::fromBgr(255), Red);
-    EXPECT_EQ(Color::fromBgr(0xFF0000), Blue);
+    EXPECT_EQ(Color::fromBgr(255), kRed);
+    EXPECT_EQ(Color::fromBgr(0xFF0000), kBlue);
     EXPECT_EQ(Color::fromBgr(0x0088FF), (Color{0xFF, 0x88, 0x00}));
     EXPECT_EQ((Color{1, 2, 3}).toBgr(), 0x030201u);
 }
@@ -43,9 +43,9 @@ TEST(Image, ScanLinesHoldBlueGreenRedRowsPaddedToFourBytes)
     EXPECT_EQ(row[3], 30);
     EXPECT_EQ(row[4], 20);
     EXPECT_EQ(row[5], 10);
-    image.fill(Red);
-    EXPECT_EQ(image.pixel(0, 0), Red);
-    EXPECT_EQ(image.pixel(2, 1), Red);
+    image.fill(kRed);
+    EXPECT_EQ(image.pixel(0, 0), kRed);
+    EXPECT_EQ(image.pixel(2, 1), kRed);
     EXPECT_THROW(image.pixel(3, 0), std::out_of_range);
     EXPECT_THROW(image.scanLine(2), std::out_of_range);
     EXPECT_THROW(Image(-1, 5), ImageError);
@@ -57,11 +57,11 @@ TEST(Image, LoadsEachPixelFormat)
 {
     struct Case { const char* file; int bits; int width; int height; std::vector<Color> pixels; };
     const Case cases[] = {
-        {"palette8.bmp", 8, 3, 2, {Red, Green, Blue, White, Red, Green}},
-        {"topdown24.bmp", 24, 2, 2, {Color::black(), White, {10, 20, 30}, {40, 50, 60}}},
-        {"mono1.bmp", 1, 10, 1, {White, Color::black(), White, Color::black(), Color::black(), Color::black(),
-                                 Color::black(), Color::black(), White, White}},
-        {"rgb565.bmp", 16, 2, 1, {Red, Blue}},
+        {"palette8.bmp", 8, 3, 2, {kRed, kGreen, kBlue, kWhite, kRed, kGreen}},
+        {"topdown24.bmp", 24, 2, 2, {Color::black(), kWhite, {10, 20, 30}, {40, 50, 60}}},
+        {"mono1.bmp", 1, 10, 1, {kWhite, Color::black(), kWhite, Color::black(), Color::black(), Color::black(),
+                                 Color::black(), Color::black(), kWhite, kWhite}},
+        {"rgb565.bmp", 16, 2, 1, {kRed, kBlue}},
     };
     for (const Case& c : cases) {
         Image image = Image::loadBmpFile(Fixture(c.file));
@@ -89,28 +89,28 @@ TEST(Image, SavesBackInTheLoadedFormatByteForByte)
 TEST(Image, EveryFormatRoundTripsItsColours)
 {
     Image image(5, 3);
-    image.fill(White);
-    image.setPixel(0, 0, Red);
-    image.setPixel(4, 2, Blue);
+    image.fill(kWhite);
+    image.setPixel(0, 0, kRed);
+    image.setPixel(4, 2, kBlue);
     for (int bits : {1, 4, 8, 16, 24, 32}) {
         Image copy = image;
         if (bits == 1)
-            copy.setPixelFormat(1, {White, Red});
+            copy.setPixelFormat(1, {kWhite, kRed});
         else
-            copy.setPixelFormat(bits, bits <= 8 ? std::vector<Color>{White, Red, Blue} : std::vector<Color>{});
+            copy.setPixelFormat(bits, bits <= 8 ? std::vector<Color>{kWhite, kRed, kBlue} : std::vector<Color>{});
         Image back = Image::loadBmp(copy.saveBmp());
         EXPECT_EQ(back.bitsPerPixel(), bits);
-        EXPECT_EQ(back.pixel(0, 0), Red) << bits;
-        EXPECT_EQ(back.pixel(3, 1), White) << bits;
+        EXPECT_EQ(back.pixel(0, 0), kRed) << bits;
+        EXPECT_EQ(back.pixel(3, 1), kWhite) << bits;
         if (bits != 1) {
-            EXPECT_EQ(back.pixel(4, 2), Blue) << bits;
+            EXPECT_EQ(back.pixel(4, 2), kBlue) << bits;
         }
     }
     // A colour missing from the table takes the nearest entry.
     Image darkRed(1, 1);
     darkRed.fill(Color{200, 10, 0});
-    darkRed.setPixelFormat(8, {White, Red, Blue});
-    EXPECT_EQ(Image::loadBmp(darkRed.saveBmp()).pixel(0, 0), Red);
+    darkRed.setPixelFormat(8, {kWhite, kRed, kBlue});
+    EXPECT_EQ(Image::loadBmp(darkRed.saveBmp()).pixel(0, 0), kRed);
 }
 
 namespace {

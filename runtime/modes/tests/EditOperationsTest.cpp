@@ -23,7 +23,7 @@ using M = OrvSModeManager;
 
 namespace {
 
-constexpr int translateTool = OrvSModes::DefaultImplementation::translateTool;
+constexpr int kTranslateTool = OrvSModes::DefaultImplementation::kTranslateTool;
 
 class EditOperationsTest : public modetest::RecordingToolEngineScope, public LoadedEngineTest {
 protected:
@@ -34,7 +34,7 @@ protected:
     // and the journals empty.
     void prepare()
     {
-        renderer.modeInput.current = translateTool;
+        renderer.modeInput.current = kTranslateTool;
         markHistory();
         scene().markClean();
         toolJournal.clear();
@@ -42,9 +42,9 @@ protected:
     }
 };
 
-const std::string beginAside = "begin scene edit, selection aside";
-const std::string beginPlain = "begin scene edit";
-const std::string endEdit = "end scene edit";
+const std::string kBeginAside = "begin scene edit, selection aside";
+const std::string kBeginPlain = "begin scene edit";
+const std::string kEndEdit = "end scene edit";
 
 // The wrapper's steps for each operation: the tool engine's calls between
 // the begin and end of the scene edit, the tools the viewport input was
@@ -62,29 +62,29 @@ TEST_F(EditOperationsTest, EveryEditRunsInTheWrapperWithItsOwnSteps)
     const std::vector<std::string> restored = {"tool 1 suspended", "tool 2 suspended"};
     const std::vector<std::string> selectionToolStays = {"tool 1 suspended"};
     const Case cases[] = {
-        {"copy", [](OrvSMode& m) { m.copy(); }, {beginAside, "copy selection", endEdit}, {"tool 1", "tool 2"}, false},
-        {"resetAndPaste", [](OrvSMode& m) { m.resetAndPaste(); }, {beginAside, "reset and paste", endEdit}, restored,
+        {"copy", [](OrvSMode& m) { m.copy(); }, {kBeginAside, "copy selection", kEndEdit}, {"tool 1", "tool 2"}, false},
+        {"resetAndPaste", [](OrvSMode& m) { m.resetAndPaste(); }, {kBeginAside, "reset and paste", kEndEdit}, restored,
          true},
-        {"paste", [](OrvSMode& m) { m.paste(); }, {beginAside, "paste", endEdit}, restored, true},
-        {"cut", [](OrvSMode& m) { m.cut(); }, {beginAside, "cut selection", endEdit}, restored, true},
+        {"paste", [](OrvSMode& m) { m.paste(); }, {kBeginAside, "paste", kEndEdit}, restored, true},
+        {"cut", [](OrvSMode& m) { m.cut(); }, {kBeginAside, "cut selection", kEndEdit}, restored, true},
         {"deleteSelection", [](OrvSMode& m) { m.deleteSelection(); },
-         {beginAside, "delete selection", endEdit, "reset tool state"}, selectionToolStays, true},
+         {kBeginAside, "delete selection", kEndEdit, "reset tool state"}, selectionToolStays, true},
         {"createCollisionBox(false)", [](OrvSMode& m) { m.createCollisionBox(false); },
-         {beginPlain, "collision object", endEdit}, restored, true},
+         {kBeginPlain, "collision object", kEndEdit}, restored, true},
         {"createMassSphere(true)", [](OrvSMode& m) { m.createMassSphere(true); },
-         {beginAside, "mass object", endEdit}, restored, true},
+         {kBeginAside, "mass object", kEndEdit}, restored, true},
         {"createFluidSphyl(false)", [](OrvSMode& m) { m.createFluidSphyl(false); },
-         {beginPlain, "fluid object", endEdit}, restored, true},
-        {"useDefaultGround", [](OrvSMode& m) { m.useDefaultGround(); }, {beginAside, "add default ground", endEdit},
+         {kBeginPlain, "fluid object", kEndEdit}, restored, true},
+        {"useDefaultGround", [](OrvSMode& m) { m.useDefaultGround(); }, {kBeginAside, "add default ground", kEndEdit},
          restored, true},
         {"selectionOperationA", [](OrvSMode& m) { m.selectionOperationA(); },
-         {beginAside, "selection operation A", endEdit}, restored, false},
+         {kBeginAside, "selection operation A", kEndEdit}, restored, false},
         {"selectionOperationB", [](OrvSMode& m) { m.selectionOperationB(); },
-         {beginAside, "selection operation B", endEdit}, restored, false},
-        {"createHingeJoint", [](OrvSMode& m) { m.createHingeJoint(); }, {beginAside, "hinge joint", endEdit}, {}, true},
+         {kBeginAside, "selection operation B", kEndEdit}, restored, false},
+        {"createHingeJoint", [](OrvSMode& m) { m.createHingeJoint(); }, {kBeginAside, "hinge joint", kEndEdit}, {}, true},
         {"addTemplateCharacter", [](OrvSMode& m) { m.addTemplateCharacter(3); },
-         {beginAside, "template character 3", endEdit}, selectionToolStays, true},
-        {"createCamera", [](OrvSMode& m) { m.createCamera(); }, {beginAside, "camera", endEdit}, selectionToolStays,
+         {kBeginAside, "template character 3", kEndEdit}, selectionToolStays, true},
+        {"createCamera", [](OrvSMode& m) { m.createCamera(); }, {kBeginAside, "camera", kEndEdit}, selectionToolStays,
          true},
     };
     for (const Case& c : cases) {
@@ -121,7 +121,7 @@ TEST_F(EditOperationsTest, DeletingLeavesNothingSelected)
     current().deleteSelection();
     EXPECT_TRUE(tools().selection.selected.empty());
     EXPECT_FALSE(current().canDelete());
-    EXPECT_EQ(OrvSModes::DefaultImplementation::selectionTool, renderer.modeInput.current);
+    EXPECT_EQ(OrvSModes::DefaultImplementation::kSelectionTool, renderer.modeInput.current);
 }
 
 // The tools delete while no frame is being drawn: another thread cannot take
@@ -148,7 +148,7 @@ TEST_F(EditOperationsTest, TheDefaultGroundIsRemovedWhenTheSceneUsesIt)
     scene().setUseDefaultGround(true);
     prepare();
     current().useDefaultGround();
-    EXPECT_EQ((std::vector<std::string>{beginAside, "remove default ground", endEdit}), toolJournal.entries());
+    EXPECT_EQ((std::vector<std::string>{kBeginAside, "remove default ground", kEndEdit}), toolJournal.entries());
 }
 
 // The template is imported through the mode current during the edit.
@@ -158,7 +158,7 @@ TEST_F(EditOperationsTest, ATemplateCharacterIsImportedThroughTheEditMode)
     prepare();
     current().addTemplateCharacter(0);
     EXPECT_EQ(manager().getMode(M::EDIT_MODE), tools().templateImporter);
-    EXPECT_EQ((std::vector<std::string>{beginAside, "template character 0", endEdit}), toolJournal.entries());
+    EXPECT_EQ((std::vector<std::string>{kBeginAside, "template character 0", kEndEdit}), toolJournal.entries());
 }
 
 // The shape each creation hands to the tool engine: its kind and first four
@@ -216,7 +216,7 @@ TEST_F(EditOperationsTest, CreationsHandOverTheirShapePresets)
         for (int index = 0; index < checked; ++index)
             EXPECT_FLOAT_EQ(c.params[index], shape.getParam(index)) << "parameter " << index;
         EXPECT_EQ(c.flag, tools().shapeFlags.front());
-        EXPECT_EQ(c.asChild ? beginAside : beginPlain, toolJournal.entries().front());
+        EXPECT_EQ(c.asChild ? kBeginAside : kBeginPlain, toolJournal.entries().front());
     }
 }
 
@@ -256,10 +256,10 @@ TEST_F(EditOperationsTest, APasteElsewhereSwitchesToTheEditMode)
     prepare();
     current().paste();
     EXPECT_TRUE(current().isEditMode());
-    EXPECT_EQ((std::vector<std::string>{beginAside, "paste", endEdit}), toolJournal.entries());
+    EXPECT_EQ((std::vector<std::string>{kBeginAside, "paste", kEndEdit}), toolJournal.entries());
     EXPECT_TRUE(scene().isDirty());
     EXPECT_FALSE(engine->getCommandHistory().canUndo());
-    EXPECT_EQ(translateTool, renderer.modeInput.current);
+    EXPECT_EQ(kTranslateTool, renderer.modeInput.current);
 }
 
 // An edit that fails passes the error on with the suspension ended.
@@ -279,7 +279,7 @@ TEST_F(EditOperationsTest, AFailureOfTheToolsEndsTheSceneEdit)
     prepare();
     tools().failPaste = true;
     EXPECT_THROW(current().paste(), std::runtime_error);
-    EXPECT_EQ((std::vector<std::string>{beginAside, "paste", endEdit}), toolJournal.entries());
+    EXPECT_EQ((std::vector<std::string>{kBeginAside, "paste", kEndEdit}), toolJournal.entries());
     EXPECT_EQ(0, SimulationSuspender::getDepth());
 }
 

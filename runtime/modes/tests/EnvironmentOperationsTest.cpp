@@ -19,7 +19,7 @@ using M = OrvSModeManager;
 namespace {
 
 // An environment file with a body part "Rock" beside its "background".
-const std::string rockEnvironment = runtimetest::fixture("documents/environment.kpc");
+const std::string kRockEnvironment = runtimetest::fixture("documents/environment.kpc");
 
 class EnvironmentOperationsTest : public LoadedEngineTest {
 protected:
@@ -34,7 +34,7 @@ TEST_F(EnvironmentOperationsTest, AddingToTheEnvironmentMergesTheFileAndEndsInEd
         manager().setMode(mode);
         const std::size_t bodiesBefore = environment().getMetaBodies().size();
 
-        current().addToEnvironment(rockEnvironment);
+        current().addToEnvironment(kRockEnvironment);
 
         EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
         EXPECT_EQ(bodiesBefore + 1, environment().getMetaBodies().size());
@@ -45,7 +45,7 @@ TEST_F(EnvironmentOperationsTest, AddingToTheEnvironmentMergesTheFileAndEndsInEd
 
 TEST_F(EnvironmentOperationsTest, AnEnvironmentFileThatCannotBeReadChangesNothing)
 {
-    current().addToEnvironment(rockEnvironment);
+    current().addToEnvironment(kRockEnvironment);
     const std::size_t bodiesBefore = environment().getMetaBodies().size();
     ASSERT_EQ(2u, bodiesBefore);
     const std::string missing = (project.dir / "missing.kpc").string();
@@ -68,7 +68,7 @@ TEST_F(EnvironmentOperationsTest, AnEnvironmentFileThatCannotBeReadChangesNothin
 
 TEST_F(EnvironmentOperationsTest, SavingTheEnvironmentAtARecordedFrameKeepsBothCursors)
 {
-    current().addToEnvironment(rockEnvironment);
+    current().addToEnvironment(kRockEnvironment);
     ASSERT_EQ(2u, environment().getMetaBodies().size());
     record(40);
     current().goToFrame(5);
@@ -144,7 +144,7 @@ TEST_F(EnvironmentOperationsTest, LoadingTheEnvironmentInEditModeEndsThereWithAn
     manager().setMode(M::EDIT_MODE);
     markHistory();
 
-    current().loadEnvironment(rockEnvironment);
+    current().loadEnvironment(kRockEnvironment);
 
     EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
     EXPECT_FALSE(engine->getCommandHistory().canUndo());

@@ -101,7 +101,7 @@ public:
 
     std::map<std::string, std::string> importOptions;
     std::map<std::string, std::string> exportOptions;
-    int content = MotionContent;
+    int content = kMotionContent;
     int motionFrames = 0;
     float fileFrameRate = 60.0f;
     bool oneFileFormat = false;
@@ -510,7 +510,7 @@ TEST_F(ImportExportTest, OtherContentGoesOntoTheSelectedNodeOrTheEnvironment)
     };
     for (const Case& c : cases) {
         RecordingFileIO format;
-        format.content = QXFileIO::OtherContent;
+        format.content = QXFileIO::kOtherContent;
         tools->selection.selected.clear();
         if (c.selectNode)
             tools->selection.selected.push_back(&ball());
@@ -524,7 +524,7 @@ TEST_F(ImportExportTest, OtherContentGoesOntoTheSelectedNodeOrTheEnvironment)
 
 TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSelected)
 {
-    io.content = QXFileIO::CharacterContent;
+    io.content = QXFileIO::kCharacterContent;
     current().importFile({"walker.bvh"}, io, 0, 0);
     QXData::CharacterData* walker = scene().findCharacter("Walker");
     ASSERT_NE(nullptr, walker);
@@ -546,7 +546,7 @@ TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSel
 // their scene edit is open.
 TEST_F(ImportExportTest, ATemplateCharacterIsImportedWhileTheToolsEditTheScene)
 {
-    io.content = QXFileIO::CharacterContent;
+    io.content = QXFileIO::kCharacterContent;
     tools->importTemplate = [this](int, OrvSMode& importer) { importer.importFile({"walker.bvh"}, io, 0, 0); };
     manager().setMode(OrvSModeManager::SIMULATION_MODE);
     toolJournal.clear();
@@ -563,7 +563,7 @@ TEST_F(ImportExportTest, ATemplateCharacterIsImportedWhileTheToolsEditTheScene)
 
 TEST_F(ImportExportTest, AnAnimationEventImportBringsItsCharacterWithItsPath)
 {
-    io.content = QXFileIO::CharacterContent | QXFileIO::MotionContent;
+    io.content = QXFileIO::kCharacterContent | QXFileIO::kMotionContent;
     io.motionFrames = 3;
     current().importAsAnimationEvent({"takes/walker.bvh"}, io, 5, 0);
     QXData::CharacterData* walker = scene().findCharacter("Walker");

@@ -45,9 +45,9 @@ private:
 
 class ModeKeysTest : public modetest::RecordingToolEngineScope, public LoadedEngineTest {
 protected:
-    ModeKeysTest() { runtime().getWorld()->getScene().getEngine().m_simulationFrameRate = framesPerSecond; }
+    ModeKeysTest() { runtime().getWorld()->getScene().getEngine().m_simulationFrameRate = kFramesPerSecond; }
 
-    static constexpr float framesPerSecond = 120.0f;
+    static constexpr float kFramesPerSecond = 120.0f;
     Journal nodeJournal;
     KeyedNode node{nodeJournal};
 };
@@ -56,8 +56,8 @@ protected:
 // are widened by the tolerance on both sides.
 TEST_F(ModeKeysTest, DeletedKeyRangesAtTheFrameRate)
 {
-    const double d = 1.0 / framesPerSecond;
-    const double e = D::keyTimeTolerance;
+    const double d = 1.0 / kFramesPerSecond;
+    const double e = D::kEyTimeTolerance;
     struct Case {
         int from;
         int to;
@@ -109,7 +109,7 @@ TEST_F(ModeKeysTest, AllKeysFromAFrameReplaceTheKeysFromThere)
     current().createAllKeys(&node, 5);
     EXPECT_EQ((std::vector<std::string>{"create channels"}), nodeJournal.entries());
     ASSERT_EQ(1u, node.removedRanges.size());
-    EXPECT_NEAR(5.0 / framesPerSecond, node.removedRanges.front().first, 1e-12);
+    EXPECT_NEAR(5.0 / kFramesPerSecond, node.removedRanges.front().first, 1e-12);
     EXPECT_EQ(-1.0, node.removedRanges.front().second);
     ASSERT_FALSE(node.keyedFrames.empty());
     EXPECT_EQ(5, node.keyedFrames.front());

@@ -114,17 +114,17 @@ TEST_F(ModeQueriesTest, AnEmptyDisplayNameGivesTheCharacterName)
 TEST_F(ModeQueriesTest, CreateAndSelectEventMakesOneUndoableNamedEvent)
 {
     manager().setMode(M::SIMULATION_MODE);
-    renderer.modeInput.current = D::translateTool;
+    renderer.modeInput.current = D::kTranslateTool;
     const std::size_t eventsBefore = scene().getEvents().size();
     QXData::TriggeredEventData* event = current().createAndSelectEvent(&ball(), E::FORCE, 5, 9, 0, "Push");
     ASSERT_NE(nullptr, event);
     EXPECT_TRUE(current().isEditMode());
-    EXPECT_EQ(D::selectionTool, renderer.modeInput.current);
+    EXPECT_EQ(D::kSelectionTool, renderer.modeInput.current);
     EXPECT_EQ(eventsBefore + 1, scene().getEvents().size());
     EXPECT_EQ(&ball(), event->getCharacter());
     EXPECT_EQ(E::FORCE, event->getEventType());
     EXPECT_EQ("Push", event->getDisplayName());
-    EXPECT_EQ((std::vector<std::string>{D::createAndSelectEventMacro}),
+    EXPECT_EQ((std::vector<std::string>{D::kCreateAndSelectEventMacro}),
               engine->getCommandHistory().getUndoDescriptions());
     // Undone in one step.
     engine->undo();
@@ -184,7 +184,7 @@ TEST_F(ModeQueriesTest, CreateEventChoosesItsCharacterByTheKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.helper)
-            addCharacter(helperName, QXData::CharacterData::propTypeName);
+            addCharacter(helperName, QXData::CharacterData::kPropTypeName);
         if (c.secondUserCharacter)
             addCharacter(secondName, ball().getTypeName());
         QXData::CharacterData* helper = scene().findCharacter(helperName);
@@ -192,7 +192,7 @@ TEST_F(ModeQueriesTest, CreateEventChoosesItsCharacterByTheKind)
             {}, {&ball()}, {helper, &ball()}, {environment, &ball()}, {helper}, {environment}};
         const std::vector<QXData::CharacterData*> targets = {nullptr, &ball(), helper, environment};
         manager().setMode(M::SIMULATION_MODE);
-        renderer.modeInput.current = D::translateTool;
+        renderer.modeInput.current = D::kTranslateTool;
         engine->getCommandHistory().clear();
         tools().selectedCharacters = selections[c.selection];
         const std::size_t eventsBefore = scene().getEvents().size();
@@ -211,9 +211,9 @@ TEST_F(ModeQueriesTest, CreateEventChoosesItsCharacterByTheKind)
             EXPECT_EQ(4, event->getStartFrameNumber());
             EXPECT_EQ(1, event->getPriority());
             EXPECT_TRUE(current().isEditMode());
-            EXPECT_EQ(D::selectionTool, renderer.modeInput.current);
+            EXPECT_EQ(D::kSelectionTool, renderer.modeInput.current);
             EXPECT_EQ(eventsBefore + 1, scene().getEvents().size());
-            EXPECT_EQ((std::vector<std::string>{D::createAndSelectEventMacro}),
+            EXPECT_EQ((std::vector<std::string>{D::kCreateAndSelectEventMacro}),
                       engine->getCommandHistory().getUndoDescriptions());
         }
         engine->deleteAllEvents();
@@ -294,7 +294,7 @@ TEST_F(ModeQueriesTest, TheExportPathIsTheFirstSelectedCharacterFilePath)
 // At frame 0 a reset is allowed whatever tool is current.
 TEST_F(ModeQueriesTest, AtFrameZeroThePoseCanBeResetWithAnyTool)
 {
-    for (int tool : {D::cameraTool, D::selectionTool, D::translateTool, D::jointTool, D::poseTool, D::reshapeTool}) {
+    for (int tool : {D::kCameraTool, D::kSelectionTool, D::kTranslateTool, D::kJointTool, D::kPoseTool, D::kReshapeTool}) {
         SCOPED_TRACE(tool);
         renderer.modeInput.current = tool;
         EXPECT_EQ(0, current().getCurrentFrame());

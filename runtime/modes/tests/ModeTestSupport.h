@@ -21,7 +21,7 @@ namespace modetest {
 // A command that only needs to stand in the history.
 class MarkCommand : public Command {
 public:
-    MarkCommand() : Command(Undoable) {}
+    MarkCommand() : Command(kUndoable) {}
     void execute() override {}
     void undo() override {}
     std::string getDescription() const override { return "mark"; }

@@ -230,8 +230,8 @@ TEST_F(PoseOperationsTest, ResettingPosesGivesBackTheToolThatWasCurrent)
         int tool;
         int after;
     } cases[] = {
-        {D::selectionTool, D::selectionTool}, {D::translateTool, D::translateTool}, {D::rotateTool, D::rotateTool},
-        {D::resizeTool, D::resizeTool},       {D::cameraTool, D::poseTool},         {D::poseTool, D::poseTool},
+        {D::kSelectionTool, D::kSelectionTool}, {D::kTranslateTool, D::kTranslateTool}, {D::kRotateTool, D::kRotateTool},
+        {D::kResizeTool, D::kResizeTool},       {D::kCameraTool, D::kPoseTool},         {D::kPoseTool, D::kPoseTool},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -250,7 +250,7 @@ TEST_F(PoseOperationsTest, ResettingPosesWhileEditingACharacterWithAnotherToolDo
 {
     tools().selectedCharacters = {&ball()};
     ASSERT_TRUE(runtime().getWorld()->getScene().getEditContext().beginSingleEditing(&ball()));
-    renderer.modeInput.current = D::translateTool;
+    renderer.modeInput.current = D::kTranslateTool;
     toolJournal.clear();
     inputJournal().clear();
 
@@ -258,7 +258,7 @@ TEST_F(PoseOperationsTest, ResettingPosesWhileEditingACharacterWithAnotherToolDo
 
     EXPECT_TRUE(toolJournal.entries().empty());
     EXPECT_TRUE(inputJournal().entries().empty());
-    EXPECT_EQ(D::translateTool, renderer.modeInput.current);
+    EXPECT_EQ(D::kTranslateTool, renderer.modeInput.current);
     EXPECT_TRUE(runtime().getWorld()->getScene().getEditContext().isEditingSingle());
 }
 

@@ -164,7 +164,7 @@ TEST_F(SimulationCommandsTest, SimulateWithoutACountLeavesTheRunOnTheTimerAndRet
     EXPECT_EQ(std::vector<std::string>{"stop"}, evolution.entries());
     EXPECT_EQ(std::vector<HasDependentSelection*>{nullptr}, toolEngine().selection.targets);
     EXPECT_GE(frameBufferEvents.count.load(), 2);
-    EXPECT_TRUE(renderer.messaged(OrvSModes::DefaultImplementation::simulatingMessage));
+    EXPECT_TRUE(renderer.messaged(OrvSModes::DefaultImplementation::kSimulatingMessage));
 
     current().stop();
     EXPECT_FALSE(runtime().isRunning());
@@ -189,7 +189,7 @@ TEST_F(SimulationCommandsTest, SimulateWithACountReturnsAfterThatManyTicksRecord
     EXPECT_LT(lastFrame(), recorded);
     EXPECT_EQ(std::vector<bool>{true}, probe.suspended);
     EXPECT_FALSE(runtime().isSuspended());
-    EXPECT_TRUE(renderer.messaged(OrvSModes::DefaultImplementation::simulatingMessage));
+    EXPECT_TRUE(renderer.messaged(OrvSModes::DefaultImplementation::kSimulatingMessage));
 }
 
 // The evolution evaluator's run: blocking, from the start, with no stop of
@@ -215,7 +215,7 @@ TEST_F(SimulationCommandsTest, SimulateTicksRunsExactlyThatManyTicksAndNothingEl
     EXPECT_EQ(std::vector<bool>{false}, probe->suspended);
     EXPECT_TRUE(evolution.entries().empty());
     EXPECT_TRUE(toolEngine().selection.targets.empty());
-    EXPECT_FALSE(renderer.messaged(OrvSModes::DefaultImplementation::simulatingMessage));
+    EXPECT_FALSE(renderer.messaged(OrvSModes::DefaultImplementation::kSimulatingMessage));
     EXPECT_GE(frameBufferEvents.count.load(), 2);
     probe.reset();
     engine.reset();
@@ -385,10 +385,10 @@ TEST_F(SimulationCommandsTest, RebuildingTheGraphicsResendsTheUnchangedVisibilit
     EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
     // Every type toggled twice, and the set in the end as it was.
     const std::vector<std::uint32_t> sets = renderer.sets();
-    ASSERT_EQ(static_cast<std::size_t>(2 * RenderGlobals::renderableTypeCount), sets.size());
+    ASSERT_EQ(static_cast<std::size_t>(2 * RenderGlobals::kRenderableTypeCount), sets.size());
     EXPECT_EQ(visible, sets.back());
     EXPECT_FALSE(engine->isRenderableTypeVisible(hiddenType));
-    for (int type = 0; type < RenderGlobals::renderableTypeCount; ++type)
+    for (int type = 0; type < RenderGlobals::kRenderableTypeCount; ++type)
         EXPECT_EQ(type != hiddenType, engine->isRenderableTypeVisible(type)) << type;
     // The World dropped the run-time objects of the old graphics (the test's
     // tool engine does not return it to editing).
@@ -416,7 +416,7 @@ TEST_F(SimulationCommandsTest, LoadingTheRuntimeHandsTheVisibilitySetToTheRender
     current().loadRuntimeEngine();
 
     EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
-    EXPECT_EQ(static_cast<std::size_t>(2 * RenderGlobals::renderableTypeCount), renderer.sets().size());
+    EXPECT_EQ(static_cast<std::size_t>(2 * RenderGlobals::kRenderableTypeCount), renderer.sets().size());
 }
 
 } // namespace

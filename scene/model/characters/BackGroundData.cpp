@@ -8,37 +8,37 @@ namespace QXData {
 
 BackGroundData::BackGroundData()
 {
-    TransformNode::setName(backgroundName);
-    TransformNode::setDisplayName(environmentDisplayName);
+    TransformNode::setName(kBackgroundName);
+    TransformNode::setDisplayName(kEnvironmentDisplayName);
     setEditTarget(true);
-    setTypeName(environmentTypeName);
+    setTypeName(kEnvironmentTypeName);
 }
 
 void BackGroundData::setName(const std::string&)
 {
-    TransformNode::setName(backgroundName);
+    TransformNode::setName(kBackgroundName);
 }
 
 void BackGroundData::setDisplayName(const std::string&)
 {
-    TransformNode::setDisplayName(environmentDisplayName);
+    TransformNode::setDisplayName(kEnvironmentDisplayName);
 }
 
 void BackGroundData::nodePartRead()
 {
-    setName(backgroundName);
-    setDisplayName(environmentDisplayName);
+    setName(kBackgroundName);
+    setDisplayName(kEnvironmentDisplayName);
 }
 
 void BackGroundData::loadMetaBodies(AdvXMLParser::Element& element)
 {
     CharacterData::loadMetaBodies(element);
-    if (findMetaBody(backgroundName))
+    if (findMetaBody(kBackgroundName))
         return;
     auto body = std::make_unique<MetaBodyData>();
-    body->setName(backgroundName);
+    body->setName(kBackgroundName);
     MetaBodyData* added = body.get();
-    addMetaBody(backgroundName, std::move(body));
+    addMetaBody(kBackgroundName, std::move(body));
     if (StoredJoint* root = getRoot()) {
         root->setMetaBody1(added);
         added->setOwnerJoint(root);
@@ -49,19 +49,19 @@ void BackGroundData::loadMetaBodies(AdvXMLParser::Element& element)
 
 void BackGroundData::mergeFrom(CharacterData& other)
 {
-    StoredJoint::BodyNameMap bodyNames{{backgroundName, backgroundName}};
-    MetaBodyData* target = findMetaBody(backgroundName);
-    if (const MetaBodyData* source = other.findMetaBody(backgroundName); source && target) {
+    StoredJoint::BodyNameMap bodyNames{{kBackgroundName, kBackgroundName}};
+    MetaBodyData* target = findMetaBody(kBackgroundName);
+    if (const MetaBodyData* source = other.findMetaBody(kBackgroundName); source && target) {
         for (const auto& [name, model] : source->getCollisionModels()) {
             // The background's own model is taken only when there is none
             // here; every other model is added under a name free here.
-            if (name == backgroundName && target->getCollisionModels().contains(name))
+            if (name == kBackgroundName && target->getCollisionModels().contains(name))
                 continue;
             target->addCollisionModel(std::make_unique<CollisionModelData>(*model));
         }
     }
     for (const auto& [name, body] : other.getMetaBodies()) {
-        if (name == backgroundName)
+        if (name == kBackgroundName)
             continue;
         auto copy = std::make_unique<MetaBodyData>(*body);
         std::string newName = name;

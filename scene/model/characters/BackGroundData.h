@@ -10,9 +10,9 @@ namespace QXData {
 // always exists once body parts have been read.
 class BackGroundData : public CharacterData {
 public:
-    static constexpr const char* backgroundName = "background";
+    static constexpr const char* kBackgroundName = "background";
     // The renderable-type bits of the environment node.
-    static constexpr int environmentRenderableType = 2048;
+    static constexpr int kEnvironmentRenderableType = 2048;
 
     BackGroundData();
 
@@ -29,7 +29,7 @@ public:
     // "background" and the display name "Environment".
     void setName(const std::string& name) override;
     void setDisplayName(const std::string& name) override;
-    int getRenderableType() override { return environmentRenderableType; }
+    int getRenderableType() override { return kEnvironmentRenderableType; }
 
 protected:
     // The element's names give way to the fixed ones.

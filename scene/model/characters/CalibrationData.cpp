@@ -18,9 +18,9 @@ constexpr const char* kCalibrationNameAttribute = "name";
 // The variables a child element stands for, or null for any other tag.
 std::unique_ptr<CalibrationVariables> createVariables(const std::string& tag)
 {
-    if (tag == HingeCalibrationVariables::elementName)
+    if (tag == HingeCalibrationVariables::kElementName)
         return std::make_unique<HingeCalibrationVariables>();
-    if (tag == SkeletalCalibrationVariables::elementName)
+    if (tag == SkeletalCalibrationVariables::kElementName)
         return std::make_unique<SkeletalCalibrationVariables>();
     return nullptr;
 }
@@ -31,7 +31,7 @@ void addTo(CalibrationData::Entries& entries, const std::string& effectorName,
     if (!variables)
         return;
     if (entries.contains(effectorName))
-        throw DuplicateNameException(CalibrationData::entryKind, effectorName);
+        throw DuplicateNameException(CalibrationData::kEntryKind, effectorName);
     entries.emplace(effectorName, std::move(variables));
 }
 
@@ -64,12 +64,12 @@ void CalibrationData::setEntry(const std::string& effectorName, std::unique_ptr<
 void CalibrationData::removeVariables(const std::string& effectorName)
 {
     if (m_entries.erase(effectorName) == 0)
-        throw NotFoundException(entryKind, effectorName);
+        throw NotFoundException(kEntryKind, effectorName);
 }
 
 Element& CalibrationData::save(Element& parent) const
 {
-    Element& element = parent.addElement(elementName);
+    Element& element = parent.addElement(kElementName);
     element.addAttribute(kCalibrationNameAttribute).setValue(m_name);
     for (const auto& [effectorName, variables] : m_entries)
         variables->save(element).addAttribute(kCalibrationNameAttribute).setValue(effectorName);

@@ -18,9 +18,9 @@ class CalibrationData : public SymbolSource {
 public:
     using Entries = std::map<std::string, std::unique_ptr<CalibrationVariables>>;
 
-    static constexpr const char* elementName = "Calibration";
+    static constexpr const char* kElementName = "Calibration";
     // The kind word of failures about one entry.
-    static constexpr const char* entryKind = "CalibrationVariable";
+    static constexpr const char* kEntryKind = "CalibrationVariable";
 
     CalibrationData() = default;
     CalibrationData(const CalibrationData&) = delete;

@@ -31,23 +31,23 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* rigElement = "Rig";
-constexpr const char* environmentClassName = "BackGroundData";
-constexpr const char* effectorKind = "EffectorData";
-constexpr const char* relationshipKind = "RelationshipData";
-constexpr const char* characterMarkerMaterial = "characters";
-constexpr float markerSize = 0.05f;
-constexpr const char* characterElementName = "Character";
+constexpr const char* kRigElement = "Rig";
+constexpr const char* kEnvironmentClassName = "BackGroundData";
+constexpr const char* kEffectorKind = "EffectorData";
+constexpr const char* kRelationshipKind = "RelationshipData";
+constexpr const char* kCharacterMarkerMaterial = "characters";
+constexpr float kMarkerSize = 0.05f;
+constexpr const char* kCharacterElementName = "Character";
 // The marker colours of the World's characters, by their place in its list.
-constexpr const char* characterColours[] = {"blue", "brown", "green", "red", "cyan", "magenta", "yellow"};
+constexpr const char* kCharacterColours[] = {"blue", "brown", "green", "red", "cyan", "magenta", "yellow"};
 // The container of the sensors, whose raw readings getSymbol offers.
-constexpr const char* sensorsContainerName = "Sensors";
-constexpr const char* rawSensorSymbol = "UnNormalized";
+constexpr const char* kSensorsContainerName = "Sensors";
+constexpr const char* kRawSensorSymbol = "UnNormalized";
 // The operation kinds of isEligible.
-constexpr int anyCharacterOperations[] = {0, 3, 4, 8, 9};
-constexpr int userCharacterOperations[] = {1, 2};
-constexpr int nonEnvironmentOperations[] = {5, 6};
-constexpr int rigFileOperation = 7;
+constexpr int kAnyCharacterOperations[] = {0, 3, 4, 8, 9};
+constexpr int kUserCharacterOperations[] = {1, 2};
+constexpr int kNonEnvironmentOperations[] = {5, 6};
+constexpr int kRigFileOperation = 7;
 
 // base without its trailing digits, numbered 01, 02, ... until taken() no
 // longer holds; the first candidate is always numbered.
@@ -94,7 +94,7 @@ bool isOneOf(int kind, const int (&kinds)[N])
 // --- Construction and reset --------------------------------------------------
 
 CharacterData::CharacterData()
-    : m_markerGeometry(Geometry::Cuboid, QX::Vector3(markerSize, markerSize, markerSize)),
+    : m_markerGeometry(Geometry::Cuboid, QX::Vector3(kMarkerSize, kMarkerSize, kMarkerSize)),
       m_jointMaps{&m_topLevelJoints, &m_nestedJoints},
       m_disabledCollisionPairs(this)
 {
@@ -109,10 +109,10 @@ CharacterData::CharacterData()
     m_containers.add("Calibrations", std::make_unique<SymbolMapWithChildNameValidation<Calibrations>>(&m_calibrations));
     m_containers.add("DesiredPoses", std::make_unique<SymbolMapWithChildNameValidation<DesiredPoses>>(&m_desiredPoses));
     m_containers.add("Joints", std::make_unique<MultiSymbolMap<JointMap>>(&m_jointMaps));
-    m_markerGeometry.setRenderMaterial(characterMarkerMaterial);
+    m_markerGeometry.setRenderMaterial(kCharacterMarkerMaterial);
     m_rigManager.setCharacter(this);
     if (StoredJointCreator* creator = StoredJointCreator::getInstance())
-        m_root = creator->create(rootJointKind);
+        m_root = creator->create(kRootJointKind);
     reset();
 }
 
@@ -130,7 +130,7 @@ void CharacterData::reset()
     m_createDefaultCollisionModel = false;
     m_isFrozen = false;
     m_isTimelineExpanded = true;
-    m_timelineTrackCount = defaultTimelineTrackCount;
+    m_timelineTrackCount = kDefaultTimelineTrackCount;
     for (const auto& [name, joint] : m_topLevelJoints)
         removeChild(joint.get());
     m_topLevelJoints.clear();
@@ -152,10 +152,10 @@ void CharacterData::reset()
     m_rigManager.clearRigNodeList();
     if (m_root && m_root->getParent() != this)
         addChild(m_root.get(), false);
-    m_storedPhysicsLevel = defaultStoredPhysicsLevel;
+    m_storedPhysicsLevel = kDefaultStoredPhysicsLevel;
     m_physicsLevel = 0;
     m_momentumScaleFactor = 1.0f;
-    m_characterVersion = currentCharacterVersion;
+    m_characterVersion = kCurrentCharacterVersion;
     m_transitionFactor = 0.0f;
     if (m_world)
         m_world->forgetCharacterName(getName());
@@ -167,17 +167,17 @@ void CharacterData::makeReferenceCharacter()
 {
     if (isEnvironment())
         return;
-    if (isUserCharacter() || m_typeName == propTypeName)
-        m_typeName = referenceTypeName;
+    if (isUserCharacter() || m_typeName == kPropTypeName)
+        m_typeName = kReferenceTypeName;
 }
 
 CharacterData::Kind CharacterData::getKind() const
 {
     if (isEnvironment())
         return Kind::Environment;
-    if (m_typeName == propTypeName)
+    if (m_typeName == kPropTypeName)
         return Kind::Prop;
-    if (m_typeName.empty() || m_typeName == referenceTypeName)
+    if (m_typeName.empty() || m_typeName == kReferenceTypeName)
         return Kind::Reference;
     return Kind::Simulation;
 }
@@ -201,7 +201,7 @@ bool CharacterData::isSpecialCharacter() const
 {
     if (isEnvironment())
         return false;
-    return m_typeName.empty() || m_typeName == referenceTypeName || m_typeName == propTypeName;
+    return m_typeName.empty() || m_typeName == kReferenceTypeName || m_typeName == kPropTypeName;
 }
 
 bool CharacterData::isUserCharacter() const
@@ -231,13 +231,13 @@ bool CharacterData::allowsMassEditing() const
 
 bool CharacterData::isEligible(int operationKind) const
 {
-    if (isOneOf(operationKind, anyCharacterOperations))
+    if (isOneOf(operationKind, kAnyCharacterOperations))
         return true;
-    if (isOneOf(operationKind, userCharacterOperations))
+    if (isOneOf(operationKind, kUserCharacterOperations))
         return isUserCharacter();
-    if (isOneOf(operationKind, nonEnvironmentOperations))
+    if (isOneOf(operationKind, kNonEnvironmentOperations))
         return !isEnvironment();
-    if (operationKind == rigFileOperation)
+    if (operationKind == kRigFileOperation)
         return hasRigFile();
     return false;
 }
@@ -248,7 +248,7 @@ bool CharacterData::hasRigFile() const
         return false;
     std::vector<std::string> rigFiles;
     m_rigManager.listRigFiles(rigFiles, const_cast<CharacterData*>(this), nullptr);
-    return !rigFiles.empty() && rigFiles.front() != RigManager::NotApplicable;
+    return !rigFiles.empty() && rigFiles.front() != RigManager::kNotApplicable;
 }
 
 void CharacterData::getDescriptionLines(std::vector<std::string>& lines)
@@ -306,7 +306,7 @@ std::string CharacterData::makeUniqueDisplayName(const std::string& name) const
     auto taken = [this](const std::string& candidate) {
         return m_world && m_world->hasCharacterWithDisplayName(candidate);
     };
-    if (!taken(wanted) && wanted != environmentDisplayName)
+    if (!taken(wanted) && wanted != kEnvironmentDisplayName)
         return wanted;
     return numberedName(wanted, taken);
 }
@@ -332,7 +332,7 @@ void CharacterData::setWorld(WorldAccessor* world)
         return;
     const int slot = m_world->getCharacterSlot(*this);
     if (slot >= 0)
-        m_markerGeometry.setRenderMaterial(characterColours[slot % std::size(characterColours)]);
+        m_markerGeometry.setRenderMaterial(kCharacterColours[slot % std::size(kCharacterColours)]);
 }
 
 const std::string& CharacterData::getMarkerMaterial() const
@@ -360,7 +360,7 @@ void CharacterData::setScaleFactor(float scale)
     if (!(scale > 0.0f && m_scaleFactor > 0.0f))
         return;
     if (isUserCharacter())
-        scale = std::clamp(scale, minUserScale, maxUserScale);
+        scale = std::clamp(scale, kMinUserScale, kMaxUserScale);
     if (m_root) {
         const float ratio = scale / m_scaleFactor;
         m_root->scaleSubtree(QX::Vector4(ratio, ratio, ratio, 1.0f));
@@ -409,20 +409,20 @@ bool CharacterData::isRemovable() const
 
 int CharacterData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(characterElementName);
-    return token;
+    static const int kToken = XMLNames::getToken(kCharacterElementName);
+    return kToken;
 }
 
 std::uint32_t CharacterData::getSelectionCategory()
 {
     if (isEnvironment())
-        return environmentSelectionCategory;
-    return m_isEditTarget ? editTargetSelectionCategory : characterSelectionCategory;
+        return kEnvironmentSelectionCategory;
+    return m_isEditTarget ? kEditTargetSelectionCategory : kCharacterSelectionCategory;
 }
 
 PropertyIterator CharacterData::getChildIteratorByName(const std::string& name)
 {
-    if (name == rigElement && isEditingPair())
+    if (name == kRigElement && isEditingPair())
         return PropertyIterator(&m_rigManager);
     return TransformNode::getChildIteratorByName(name);
 }
@@ -492,7 +492,7 @@ void CharacterData::addTopLevelRelationship(std::unique_ptr<StoredJoint>&& joint
         return;
     const std::string name = joint->getName();
     if (m_topLevelJoints.contains(name))
-        throw DuplicateNameException(relationshipKind, name);
+        throw DuplicateNameException(kRelationshipKind, name);
     StoredJoint* added = joint.get();
     added->setCharacter(this);
     m_topLevelJoints.add(name, std::move(joint));
@@ -505,7 +505,7 @@ void CharacterData::addRelationship(std::unique_ptr<StoredJoint>&& joint)
         return;
     const std::string name = joint->getName();
     if (m_nestedJoints.contains(name))
-        throw DuplicateNameException(relationshipKind, name);
+        throw DuplicateNameException(kRelationshipKind, name);
     joint->setCharacter(this);
     m_nestedJoints.add(name, std::move(joint));
 }
@@ -530,7 +530,7 @@ StoredJoint& CharacterData::getRelationship(const std::string& name) const
 {
     if (StoredJoint* joint = findRelationship(name))
         return *joint;
-    throw NotFoundException(relationshipKind, name);
+    throw NotFoundException(kRelationshipKind, name);
 }
 
 StoredJoint* CharacterData::findRelationshipNoCase(const std::string& name) const
@@ -569,7 +569,7 @@ Characterization* CharacterData::findCharacterizationForRig(const std::string& n
                                                            const std::string& rigGroup) const
 {
     Characterization* characterization = findCharacterization(name);
-    if (rigGroup == standardRigGroup || !characterization)
+    if (rigGroup == kStandardRigGroup || !characterization)
         return characterization;
     return dynamic_cast<Characterization*>(characterization->getChild(rigGroup));
 }
@@ -584,7 +584,7 @@ void CharacterData::addSensor(const std::string& name, std::unique_ptr<SensorDat
 void CharacterData::addEffector(const std::string& name, std::unique_ptr<EffectorBaseData>&& effector)
 {
     if (m_effectors.contains(name))
-        throw DuplicateNameException(effectorKind, name);
+        throw DuplicateNameException(kEffectorKind, name);
     m_effectors.add(name, std::move(effector));
 }
 
@@ -617,8 +617,8 @@ SymbolSource* CharacterData::getChildSymbol(const std::string& name)
         return container;
     if (SymbolSource* child = TransformNode::getChildSymbol(name))
         return child;
-    static constexpr const char* fallbackContainers[] = {"Joints", "MetaBodies", "Effectors", "Sensors", "Markers"};
-    for (const char* containerName : fallbackContainers)
+    static constexpr const char* kFallbackContainers[] = {"Joints", "MetaBodies", "Effectors", "Sensors", "Markers"};
+    for (const char* containerName : kFallbackContainers)
         if (SymbolSource* found = m_containers.get(containerName).getChildSymbol(name))
             return found;
     return nullptr;
@@ -632,8 +632,8 @@ ExprParser::ValuePtr CharacterData::getSymbol(const std::string& name)
     if (m_calibrations.contains(name))
         return ExprParser::ValuePtr(name.c_str());
     if (!m_desiredPoses.contains(name)) {
-        SymbolSource* sensor = m_containers.get(sensorsContainerName).getChildSymbol(name);
-        return sensor ? sensor->getSymbol(rawSensorSymbol) : ExprParser::ValuePtr();
+        SymbolSource* sensor = m_containers.get(kSensorsContainerName).getChildSymbol(name);
+        return sensor ? sensor->getSymbol(kRawSensorSymbol) : ExprParser::ValuePtr();
     }
     return ExprParser::ValuePtr(name.c_str());
 }
@@ -673,14 +673,14 @@ bool CharacterData::buildPhysicalParts(StoredJoint& sourceJoint, bool withChildr
     } else {
         body = std::make_unique<MetaBodyData>();
         auto inertial = std::make_unique<InertialBodyData>();
-        inertial->setName(sourceJoint.getName() + defaultInertialBodySuffix);
-        inertial->getGeometry().setTypeString(Geometry::geometryKindNames[Geometry::Cuboid]);
-        inertial->getGeometry().setParams(defaultBodySize[0], defaultBodySize[1], defaultBodySize[2], 0.0f);
+        inertial->setName(sourceJoint.getName() + kDefaultInertialBodySuffix);
+        inertial->getGeometry().setTypeString(Geometry::kGeometryKindNames[Geometry::Cuboid]);
+        inertial->getGeometry().setParams(kDefaultBodySize[0], kDefaultBodySize[1], kDefaultBodySize[2], 0.0f);
         body->setInertialBody(std::move(inertial));
         auto model = std::make_unique<CollisionModelData>();
-        model->setName(defaultCollisionModelName);
+        model->setName(kDefaultCollisionModelName);
         body->addCollisionModel(std::move(model));
-        body->setName(sourceJoint.getName() + defaultBodySuffix);
+        body->setName(sourceJoint.getName() + kDefaultBodySuffix);
     }
     MetaBodyData& rootBody = *body;
     rootBody.setOwnerJoint(&root);
@@ -797,14 +797,14 @@ void CharacterData::registerBindings()
     registerGetName(table);
     registerSetPose(table);
     registerSetPhysicsLevel(table);
-    registry.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
+    registry.addBaseClass(kEnvironmentClassName, getStaticTypeName<CharacterData>());
 
     ReflectionRegistry& properties = ReflectionRegistry::getSecondaryInstance();
     SymbolTable& propertyTable =
         properties.getClassSymbols(getStaticTypeName<CharacterData>(), getStaticTypeName<TransformNode>());
     registerDisplayName(propertyTable);
     registerScale(propertyTable);
-    properties.addBaseClass(environmentClassName, getStaticTypeName<CharacterData>());
+    properties.addBaseClass(kEnvironmentClassName, getStaticTypeName<CharacterData>());
 }
 
 } // namespace QXData

@@ -61,49 +61,49 @@ public:
     enum class Kind { Environment, Prop, Reference, Simulation };
 
     // The kind words of m_typeName.
-    static constexpr const char* referenceTypeName = "referenceCharacter";
-    static constexpr const char* propTypeName = "animatableProp";
-    static constexpr const char* environmentTypeName = "environmentCharacter";
+    static constexpr const char* kReferenceTypeName = "referenceCharacter";
+    static constexpr const char* kPropTypeName = "animatableProp";
+    static constexpr const char* kEnvironmentTypeName = "environmentCharacter";
 
     // The layout version the writer stamps; older files run the
     // characterization upgrade.
-    static constexpr int currentCharacterVersion = 5;
+    static constexpr int kCurrentCharacterVersion = 5;
     // The version of a file that names none.
-    static constexpr int unversionedCharacterVersion = 4;
+    static constexpr int kUnversionedCharacterVersion = 4;
     // The element of a character, also the root of a character file.
-    static constexpr const char* elementName = "Character";
+    static constexpr const char* kElementName = "Character";
     // The rig type whose characterization the upgrade of older files fills.
-    static constexpr const char* upgradeRigType = "Standard Character Rig";
+    static constexpr const char* kUpgradeRigType = "Standard Character Rig";
     // The prefix the upgrade gives the old characterizations' names.
-    static constexpr const char* upgradedCharacterizationPrefix = "Settings: ";
+    static constexpr const char* kUpgradedCharacterizationPrefix = "Settings: ";
 
     // The physics level that stands for the stored level.
-    static constexpr int storedPhysicsLevelRequest = 7;
+    static constexpr int kStoredPhysicsLevelRequest = 7;
     // The default body part of a branch root without one: named after the
     // joint with these endings, a cuboid of these sizes, and one collision
     // model.
-    static constexpr const char* defaultBodySuffix = "Mass";
-    static constexpr const char* defaultInertialBodySuffix = "IB";
-    static constexpr const char* defaultCollisionModelName = "col";
-    static constexpr float defaultBodySize[3] = {0.1f, 0.2f, 0.3f};
+    static constexpr const char* kDefaultBodySuffix = "Mass";
+    static constexpr const char* kDefaultInertialBodySuffix = "IB";
+    static constexpr const char* kDefaultCollisionModelName = "col";
+    static constexpr float kDefaultBodySize[3] = {0.1f, 0.2f, 0.3f};
     // The rig group whose characterization is the rig type's own.
-    static constexpr const char* standardRigGroup = "Standard Motion Transfer";
+    static constexpr const char* kStandardRigGroup = "Standard Motion Transfer";
     // The joint kind of the root joint.
-    static constexpr const char* rootJointKind = "Root";
+    static constexpr const char* kRootJointKind = "Root";
     // The display name only the environment may carry.
-    static constexpr const char* environmentDisplayName = "Environment";
+    static constexpr const char* kEnvironmentDisplayName = "Environment";
     // Render flags set by script level changes: drawn as not simulated, and
     // drawn as colliding without being driven.
-    static constexpr unsigned noPhysicsRenderFlag = 0x200000;
-    static constexpr unsigned collisionOnlyRenderFlag = 0x1000000;
+    static constexpr unsigned kNoPhysicsRenderFlag = 0x200000;
+    static constexpr unsigned kCollisionOnlyRenderFlag = 0x1000000;
     // The smallest and largest scale of a character made from a template.
-    static constexpr float minUserScale = 0.5f;
-    static constexpr float maxUserScale = 2.0f;
+    static constexpr float kMinUserScale = 0.5f;
+    static constexpr float kMaxUserScale = 2.0f;
     // Node selection bits: the edited character, any other character, the
     // environment.
-    static constexpr std::uint32_t editTargetSelectionCategory = 64;
-    static constexpr std::uint32_t characterSelectionCategory = 64 | 128;
-    static constexpr std::uint32_t environmentSelectionCategory = 2048;
+    static constexpr std::uint32_t kEditTargetSelectionCategory = 64;
+    static constexpr std::uint32_t kCharacterSelectionCategory = 64 | 128;
+    static constexpr std::uint32_t kEnvironmentSelectionCategory = 2048;
 
     CharacterData();
     CharacterData(const CharacterData&) = delete;
@@ -148,7 +148,7 @@ public:
     // LoadableFromXML
     void loadFromElement(AdvXMLParser::Element& element) override { loadAll(element, 0); }
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override { return saveToXML(element); }
-    std::string getElementName() const override { return elementName; }
+    std::string getElementName() const override { return kElementName; }
     // The lines the timeline shows for the character.
     void getDescriptionLines(std::vector<std::string>& lines);
 
@@ -565,8 +565,8 @@ protected:
 private:
     using JointMap = PointainerMap<std::string, StoredJoint>;
 
-    static constexpr int defaultTimelineTrackCount = 3;
-    static constexpr int defaultStoredPhysicsLevel = 6;
+    static constexpr int kDefaultTimelineTrackCount = 3;
+    static constexpr int kDefaultStoredPhysicsLevel = 6;
 
     // The reader steps, each reading its own part of the element.
     void readLocations(AdvXMLParser::Element& element);
@@ -594,7 +594,7 @@ private:
     bool m_isFrozen = false;
     bool m_isDrawnCached = false;
     bool m_isTimelineExpanded = true;
-    int m_timelineTrackCount = defaultTimelineTrackCount;
+    int m_timelineTrackCount = kDefaultTimelineTrackCount;
     float m_scaleFactor = 1.0f;
     float m_refScaleFactor = 1.0f;
     float m_totalMass = 0.0f;
@@ -617,14 +617,14 @@ private:
     DisabledCollisionPairList m_disabledCollisionPairs;
     PointainerMap<std::string, Marker> m_markers;
     std::unique_ptr<Character> m_runtimeCharacter;
-    int m_storedPhysicsLevel = defaultStoredPhysicsLevel;
+    int m_storedPhysicsLevel = kDefaultStoredPhysicsLevel;
     int m_physicsLevel = 0;
-    int m_characterVersion = currentCharacterVersion;
+    int m_characterVersion = kCurrentCharacterVersion;
     float m_momentumScaleFactor = 1.0f;
     float m_transitionFactor = 0.0f;
     QX::Color m_displayColour;
-    static constexpr int unboundSlot = INT_MAX;
-    int m_transitionFactorSlot = unboundSlot;
+    static constexpr int kUnboundSlot = INT_MAX;
+    int m_transitionFactorSlot = kUnboundSlot;
     FrameBufferIterator* m_transitionFactorPosition = nullptr;
     WorldAccessor* m_world = nullptr;
     ExpressionEntryList m_expressionManager;

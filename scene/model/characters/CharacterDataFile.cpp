@@ -24,27 +24,27 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* calibrationsElement = "Calibrations";
-constexpr const char* desiredPosesElement = "DesiredPoses";
-constexpr const char* recordNameAttribute = "name";
-constexpr const char* metaBodyElement = "MetaBody";
-constexpr const char* typeNameAttribute = "typeName";
-constexpr const char* markersElement = "Markers";
-constexpr const char* sensorsElement = "Sensors";
-constexpr const char* effectorsElement = "Effectors";
-constexpr const char* connectorsElement = "ControllerConnectors";
-constexpr const char* relationshipsElement = "Relationships";
-constexpr const char* rootElement = "Root";
-constexpr const char* metaBodiesElement = "MetaBodies";
-constexpr const char* skeletonElement = "Skeleton";
-constexpr const char* expressionManagerElement = "ExpressionManager";
-constexpr const char* virtualMuscleSelectionElement = "VirtualMuscleSelection";
-constexpr const char* virtualMuscleElement = "VirtualMuscle";
-constexpr const char* connectorKind = "ControllerConnector";
-constexpr const char* controllerNameAttribute = "controllerName";
-constexpr const char* nullJointKind = "Null";
-constexpr const char* freeBodyJointSuffix = "Root";
-constexpr const char* markerParentKind = "MarkerParent";
+constexpr const char* kCalibrationsElement = "Calibrations";
+constexpr const char* kDesiredPosesElement = "DesiredPoses";
+constexpr const char* kRecordNameAttribute = "name";
+constexpr const char* kMetaBodyElement = "MetaBody";
+constexpr const char* kTypeNameAttribute = "typeName";
+constexpr const char* kMarkersElement = "Markers";
+constexpr const char* kSensorsElement = "Sensors";
+constexpr const char* kEffectorsElement = "Effectors";
+constexpr const char* kConnectorsElement = "ControllerConnectors";
+constexpr const char* kRelationshipsElement = "Relationships";
+constexpr const char* kRootElement = "Root";
+constexpr const char* kMetaBodiesElement = "MetaBodies";
+constexpr const char* kSkeletonElement = "Skeleton";
+constexpr const char* kExpressionManagerElement = "ExpressionManager";
+constexpr const char* kVirtualMuscleSelectionElement = "VirtualMuscleSelection";
+constexpr const char* kVirtualMuscleElement = "VirtualMuscle";
+constexpr const char* kConnectorKind = "ControllerConnector";
+constexpr const char* kControllerNameAttribute = "controllerName";
+constexpr const char* kNullJointKind = "Null";
+constexpr const char* kFreeBodyJointSuffix = "Root";
+constexpr const char* kMarkerParentKind = "MarkerParent";
 
 bool hasCharacterAttribute(const Element& element, const char* name)
 {
@@ -103,11 +103,11 @@ void replaceRecords(PointainerMap<std::string, T>& map, PointainerMap<std::strin
 Element& CharacterData::saveToXML(Element& element)
 {
     TransformNode::saveToXMLElement(element);
-    element.addAttribute(recordNameAttribute).setValue(getName());
-    element.addAttribute(typeNameAttribute).setValue(m_typeName);
+    element.addAttribute(kRecordNameAttribute).setValue(getName());
+    element.addAttribute(kTypeNameAttribute).setValue(m_typeName);
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "pathName", m_pathName);
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "asfPath", m_asfPath);
-    element.addAttribute("characterVersion").setUnsignedValue(currentCharacterVersion);
+    element.addAttribute("characterVersion").setUnsignedValue(kCurrentCharacterVersion);
     // Written either way, so a set flag survives a save and a read.
     element.addAttribute("createDefaultCollisionModel").setBoolValue(m_createDefaultCollisionModel);
     element.addAttribute("isTimelineExpanded").setBoolValue(m_isTimelineExpanded);
@@ -115,55 +115,55 @@ Element& CharacterData::saveToXML(Element& element)
     element.addAttribute("scaleFactor").setFloatValue(m_scaleFactor);
     element.addAttribute("refScaleFactor").setFloatValue(m_refScaleFactor);
     if (!getName().empty())
-        element.addAttribute(recordNameAttribute).setValue(getName());
+        element.addAttribute(kRecordNameAttribute).setValue(getName());
 
     if (!m_markers.empty()) {
-        Element& markers = element.addElement(markersElement);
+        Element& markers = element.addElement(kMarkersElement);
         for (const auto& [name, marker] : m_markers)
             marker->saveToXMLElement(markers);
     }
     if (!m_sensors.empty()) {
-        Element& sensors = element.addElement(sensorsElement);
+        Element& sensors = element.addElement(kSensorsElement);
         for (const auto& [name, sensor] : m_sensors)
             sensor->saveToXMLElement(sensors);
     }
     if (!m_effectors.empty()) {
-        Element& effectors = element.addElement(effectorsElement);
+        Element& effectors = element.addElement(kEffectorsElement);
         for (const auto& [name, effector] : m_effectors)
             effector->save(effectors);
     }
     saveCalibrations(element);
     saveDesiredPoses(element);
     if (!m_controllerConnectors.empty()) {
-        Element& connectors = element.addElement(connectorsElement);
+        Element& connectors = element.addElement(kConnectorsElement);
         for (const auto& [name, connector] : m_controllerConnectors)
-            connector->saveToXMLElement(connectors).addAttribute(controllerNameAttribute).setValue(name);
+            connector->saveToXMLElement(connectors).addAttribute(kControllerNameAttribute).setValue(name);
     }
     if (!m_topLevelJoints.empty()) {
-        Element& relationships = element.addElement(relationshipsElement);
+        Element& relationships = element.addElement(kRelationshipsElement);
         for (const auto& [name, joint] : m_topLevelJoints) {
             // The root kind writes into the element it is given.
             if (joint->isRootJoint())
-                joint->saveToXMLElement(relationships.addElement(rootElement));
+                joint->saveToXMLElement(relationships.addElement(kRootElement));
             else
                 joint->saveToXMLElement(relationships);
         }
     }
     if (!m_metaBodies.empty()) {
-        Element& bodies = element.addElement(metaBodiesElement);
+        Element& bodies = element.addElement(kMetaBodiesElement);
         for (const auto& [name, body] : m_metaBodies)
             body->saveToXMLElement(bodies);
     }
     if (m_root && (!m_root->getMetaBodyName0().empty() || !m_root->getMetaBodyName1().empty() ||
                    m_root->getNumChildJoints() > 0))
-        m_root->saveToXMLElement(element.addElement(skeletonElement));
-    m_expressionManager.save(element.addElement(expressionManagerElement));
-    Element& selection = element.addElement(virtualMuscleSelectionElement);
+        m_root->saveToXMLElement(element.addElement(kSkeletonElement));
+    m_expressionManager.save(element.addElement(kExpressionManagerElement));
+    Element& selection = element.addElement(kVirtualMuscleSelectionElement);
     for (const auto& [name, bodyNames] : m_virtualMuscleSelection) {
-        Element& muscle = selection.addElement(virtualMuscleElement);
-        muscle.addAttribute(recordNameAttribute).setValue(name);
+        Element& muscle = selection.addElement(kVirtualMuscleElement);
+        muscle.addAttribute(kRecordNameAttribute).setValue(name);
         for (const std::string& bodyName : bodyNames)
-            muscle.addElement(metaBodyElement).addAttribute(recordNameAttribute).setValue(bodyName);
+            muscle.addElement(kMetaBodyElement).addAttribute(kRecordNameAttribute).setValue(bodyName);
     }
     return element;
 }
@@ -172,7 +172,7 @@ void CharacterData::saveCalibrations(Element& characterElement) const
 {
     if (m_calibrations.empty())
         return;
-    Element& container = characterElement.addElement(calibrationsElement);
+    Element& container = characterElement.addElement(kCalibrationsElement);
     for (const auto& [name, calibration] : m_calibrations)
         calibration->save(container);
 }
@@ -181,9 +181,9 @@ void CharacterData::saveDesiredPoses(Element& characterElement) const
 {
     if (m_desiredPoses.empty())
         return;
-    Element& container = characterElement.addElement(desiredPosesElement);
+    Element& container = characterElement.addElement(kDesiredPosesElement);
     for (const auto& [name, pose] : m_desiredPoses)
-        pose->saveToElement(container.addElement(DesiredPoseData::elementName));
+        pose->saveToElement(container.addElement(DesiredPoseData::kElementName));
 }
 
 // --- Reading -----------------------------------------------------------------
@@ -196,14 +196,14 @@ void CharacterData::loadAll(Element& element, int)
     readLocations(element);
     readNodePart(element);
     const AdvXMLParser::Attribute& version = element.getAttribute("characterVersion");
-    m_characterVersion = XMLNode::isNull(version) ? unversionedCharacterVersion : version.getIntValue();
+    m_characterVersion = XMLNode::isNull(version) ? kUnversionedCharacterVersion : version.getIntValue();
     readSettings(element);
     loadSensors(element);
     loadEffectors(element);
     loadCalibrations(element);
     loadDesiredPoses(element);
     loadControllerConnectors(element);
-    loadMetaBodies(element.getElement(metaBodiesElement));
+    loadMetaBodies(element.getElement(kMetaBodiesElement));
     loadRelationships(element);
     loadSkeleton(element);
     jointFreeBodies();
@@ -212,7 +212,7 @@ void CharacterData::loadAll(Element& element, int)
     loadExpressions(element);
     loadVirtualMuscleSelection(element);
     runPostLoad();
-    if (!isEnvironment() && m_characterVersion < currentCharacterVersion)
+    if (!isEnvironment() && m_characterVersion < kCurrentCharacterVersion)
         upgradeCharacterizations();
     refreshSelfAndChildren();
 }
@@ -224,7 +224,7 @@ void CharacterData::loadUserEditableParts(Element& element)
     readLocations(element);
     readNodePart(element);
     readSettings(element);
-    loadMetaBodies(element.getElement(metaBodiesElement));
+    loadMetaBodies(element.getElement(kMetaBodiesElement));
     loadRelationships(element);
     loadSkeleton(element);
     jointFreeBodies();
@@ -251,8 +251,8 @@ std::string CharacterData::readTypeName(const Element& element) const
 {
     if (isEnvironment())
         return m_typeName;
-    std::string typeName = element.getAttribute(typeNameAttribute).getValue();
-    return typeName.empty() ? referenceTypeName : typeName;
+    std::string typeName = element.getAttribute(kTypeNameAttribute).getValue();
+    return typeName.empty() ? kReferenceTypeName : typeName;
 }
 
 void CharacterData::readLocations(Element& element)
@@ -295,7 +295,7 @@ void CharacterData::readSettings(Element& element)
 void CharacterData::loadSensors(Element& element)
 {
     m_sensors.clear();
-    forEachRecord(element, sensorsElement, [this](Element& record) {
+    forEachRecord(element, kSensorsElement, [this](Element& record) {
         std::unique_ptr<SensorData> sensor = SensorData::createFromElement(record);
         const std::string name = sensor->getName();
         addSensor(name, std::move(sensor));
@@ -305,7 +305,7 @@ void CharacterData::loadSensors(Element& element)
 void CharacterData::loadEffectors(Element& element)
 {
     m_effectors.clear();
-    forEachRecord(element, effectorsElement, [this](Element& record) {
+    forEachRecord(element, kEffectorsElement, [this](Element& record) {
         std::unique_ptr<EffectorBaseData> effector = EffectorBaseData::createFromElement(record);
         const std::string name = effector->getEffectorName();
         addEffector(name, std::move(effector));
@@ -315,10 +315,10 @@ void CharacterData::loadEffectors(Element& element)
 void CharacterData::loadCalibrations(const Element& characterElement)
 {
     Calibrations loaded;
-    forEachRecord(characterElement, calibrationsElement, [&loaded](Element& record) {
+    forEachRecord(characterElement, kCalibrationsElement, [&loaded](Element& record) {
         auto calibration = std::make_unique<CalibrationData>();
         calibration->load(record);
-        const std::string name = record.getAttribute(recordNameAttribute).getValue();
+        const std::string name = record.getAttribute(kRecordNameAttribute).getValue();
         calibration->setName(name);
         loaded.add(name, std::move(calibration));
     });
@@ -328,10 +328,10 @@ void CharacterData::loadCalibrations(const Element& characterElement)
 void CharacterData::loadDesiredPoses(const Element& characterElement)
 {
     DesiredPoses loaded;
-    forEachRecord(characterElement, desiredPosesElement, [&loaded](Element& record) {
+    forEachRecord(characterElement, kDesiredPosesElement, [&loaded](Element& record) {
         auto pose = std::make_unique<DesiredPoseData>();
         pose->loadFromElement(record);
-        loaded.add(record.getAttribute(recordNameAttribute).getValue(), std::move(pose));
+        loaded.add(record.getAttribute(kRecordNameAttribute).getValue(), std::move(pose));
     });
     replaceRecords(m_desiredPoses, loaded);
 }
@@ -340,10 +340,10 @@ void CharacterData::loadControllerConnectors(Element& element)
 {
     m_controllerConnectors.clear();
     const ClassFactory<ControllerConnectorData>& factory = ClassFactory<ControllerConnectorData>::getInstance();
-    forEachRecord(element, connectorsElement, [this, &factory](Element& record) {
-        std::unique_ptr<ControllerConnectorData> connector = factory.create(connectorKind, nullptr, true);
+    forEachRecord(element, kConnectorsElement, [this, &factory](Element& record) {
+        std::unique_ptr<ControllerConnectorData> connector = factory.create(kConnectorKind, nullptr, true);
         connector->loadFromXMLElement(record);
-        addControllerConnector(record.getAttribute(controllerNameAttribute).getValue(), std::move(connector));
+        addControllerConnector(record.getAttribute(kControllerNameAttribute).getValue(), std::move(connector));
     });
 }
 
@@ -351,7 +351,7 @@ void CharacterData::loadMetaBodies(Element& element)
 {
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
         Element& child = *it;
-        if (child.getName() != metaBodyElement)
+        if (child.getName() != kMetaBodyElement)
             continue;
         auto body = std::make_unique<MetaBodyData>();
         body->setCreateDefaultCollisionModel(m_createDefaultCollisionModel);
@@ -366,7 +366,7 @@ void CharacterData::loadRelationships(Element& element)
     for (const auto& [name, joint] : m_topLevelJoints)
         removeChild(joint.get());
     m_topLevelJoints.clear();
-    const Element& relationships = element.getElement(relationshipsElement);
+    const Element& relationships = element.getElement(kRelationshipsElement);
     if (XMLNode::isNull(relationships))
         return;
     StoredJointCreator* creator = StoredJointCreator::getInstance();
@@ -378,7 +378,7 @@ void CharacterData::loadRelationships(Element& element)
 
 void CharacterData::loadSkeleton(Element& element)
 {
-    loadRoot(element.getElement(skeletonElement));
+    loadRoot(element.getElement(kSkeletonElement));
 }
 
 void CharacterData::loadRoot(Element& element)
@@ -396,7 +396,7 @@ void CharacterData::jointFreeBodies()
             continue;
         if (!creator)
             throw QXException("No joint library is installed to join the body part " + name);
-        std::unique_ptr<StoredJoint> joint = creator->create(nullJointKind);
+        std::unique_ptr<StoredJoint> joint = creator->create(kNullJointKind);
         joint->setCharacter(this);
         joint->setMetaBody1(body.get());
         body->setOwnerJoint(joint.get());
@@ -404,14 +404,14 @@ void CharacterData::jointFreeBodies()
             joint->addChild(body.get(), false);
         joint->getTMForBufferRef(position) = body->getTMForBuffer(position);
         joint->setRefFrameValue(body->getRefFrame());
-        joint->setName(name + freeBodyJointSuffix);
+        joint->setName(name + kFreeBodyJointSuffix);
         addTopLevelRelationship(std::move(joint));
     }
 }
 
 void CharacterData::loadMarkers(Element& element)
 {
-    const Element& markers = element.getElement(markersElement);
+    const Element& markers = element.getElement(kMarkersElement);
     if (XMLNode::isNull(markers))
         return;
     m_markers.clear();
@@ -422,7 +422,7 @@ void CharacterData::loadMarkers(Element& element)
         SymbolSource* source = SymbolResolver::getCurrent().resolveSource(attachment, this, nullptr, false);
         auto* parent = dynamic_cast<ObjectNode*>(source);
         if (!parent)
-            throw NotFoundException(markerParentKind, attachment);
+            throw NotFoundException(kMarkerParentKind, attachment);
         Marker* added = marker.get();
         const std::string name = marker->getName();
         addMarker(name, std::move(marker));
@@ -438,25 +438,25 @@ void CharacterData::attachRoot()
 
 void CharacterData::loadExpressions(Element& element)
 {
-    Element& expressions = element.getElement(expressionManagerElement);
+    Element& expressions = element.getElement(kExpressionManagerElement);
     if (!XMLNode::isNull(expressions)) {
         m_expressionManager.load(expressions);
         return;
     }
-    Element empty(nullptr, expressionManagerElement);
+    Element empty(nullptr, kExpressionManagerElement);
     m_expressionManager.load(empty);
 }
 
 void CharacterData::loadVirtualMuscleSelection(Element& element)
 {
     m_virtualMuscleSelection.clear();
-    forEachRecord(element, virtualMuscleSelectionElement, [this](Element& record) {
-        if (record.getName() != virtualMuscleElement)
+    forEachRecord(element, kVirtualMuscleSelectionElement, [this](Element& record) {
+        if (record.getName() != kVirtualMuscleElement)
             return;
-        std::vector<std::string>& bodyNames = m_virtualMuscleSelection[record.getAttribute(recordNameAttribute).getValue()];
+        std::vector<std::string>& bodyNames = m_virtualMuscleSelection[record.getAttribute(kRecordNameAttribute).getValue()];
         bodyNames.clear();
         for (AdvXMLParser::ElementIterator it(record); !it.atEnd(); ++it)
-            bodyNames.push_back(it->getAttribute(recordNameAttribute).getValue());
+            bodyNames.push_back(it->getAttribute(kRecordNameAttribute).getValue());
     });
 }
 
@@ -474,14 +474,14 @@ void CharacterData::upgradeCharacterizations()
         auto* characterization = dynamic_cast<Characterization*>(child);
         if (!characterization)
             continue;
-        characterization->setName(upgradedCharacterizationPrefix + characterization->getName());
+        characterization->setName(kUpgradedCharacterizationPrefix + characterization->getName());
         if (!old)
             old = characterization;
     }
     m_rigManager.refreshRigTypes();
-    m_rigManager.setRigTypeByName(upgradeRigType);
+    m_rigManager.setRigTypeByName(kUpgradeRigType);
     m_rigManager.loadRigType();
-    Characterization* standard = m_rigManager.getCharacterizationForRigType(upgradeRigType);
+    Characterization* standard = m_rigManager.getCharacterizationForRigType(kUpgradeRigType);
     if (!standard)
         return;
     if (old) {

@@ -21,19 +21,19 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* runtimeEffectorKind = "Effector";
+constexpr const char* kRuntimeEffectorKind = "Effector";
 // What a restart gives every body part's run-time body.
-constexpr float restartMass = 0.1f;
+constexpr float kRestartMass = 0.1f;
 // How far from the identity an empty pose's root may be and still count as
 // no pose.
-constexpr float identityTolerance = 1e-6f;
+constexpr float kIdentityTolerance = 1e-6f;
 
 bool isNearIdentity(const QX::Matrix4& matrix)
 {
     const float* values = matrix.data();
     const float* identity = QX::Matrix4::identity().data();
     for (int i = 0; i < 16; ++i)
-        if (std::fabs(values[i] - identity[i]) > identityTolerance)
+        if (std::fabs(values[i] - identity[i]) > kIdentityTolerance)
             return false;
     return true;
 }
@@ -121,7 +121,7 @@ void CharacterData::disincarnate(FrameBufferIterator* position)
 
 void CharacterData::startRun(FrameBufferIterator* position)
 {
-    setPhysicsLevel(storedPhysicsLevelRequest, position);
+    setPhysicsLevel(kStoredPhysicsLevelRequest, position);
     m_expressionManager.compileAll(this);
 }
 
@@ -143,7 +143,7 @@ void CharacterData::setPhysicsLevel(int level, FrameBufferIterator* position)
 {
     if (!m_runtimeCharacter)
         return;
-    const int newLevel = level == storedPhysicsLevelRequest ? m_storedPhysicsLevel : level;
+    const int newLevel = level == kStoredPhysicsLevelRequest ? m_storedPhysicsLevel : level;
     if (newLevel == m_physicsLevel)
         return;
     if (m_root)
@@ -161,8 +161,8 @@ void CharacterData::setPhysicsLevelFromFSM(int level)
     FrameBufferIterator* position = FrameBufferPositions::getCurrent();
     resetRuntime(position);
     setPhysicsLevel(level, position);
-    setRenderFlagRecursive(noPhysicsRenderFlag, level == NoPhysics);
-    setRenderFlagRecursive(collisionOnlyRenderFlag, level == CollisionOnly || level == CollisionOnlyWithInertia);
+    setRenderFlagRecursive(kNoPhysicsRenderFlag, level == NoPhysics);
+    setRenderFlagRecursive(kCollisionOnlyRenderFlag, level == CollisionOnly || level == CollisionOnlyWithInertia);
 }
 
 void CharacterData::resetToPose(FrameBufferIterator* position)
@@ -192,7 +192,7 @@ void CharacterData::resetForRestart(FrameBufferIterator* position)
     setPhysicsLevel(m_storedPhysicsLevel != NoPhysics ? PosingCollision : NoPhysics, position);
     forEachMetaBodyRuntime();
     for (const auto& [name, body] : m_metaBodies)
-        body->setMass(restartMass);
+        body->setMass(kRestartMass);
     resetAllChannelSourcesRecursive();
     m_expressionManager.compileAll(this);
 }
@@ -286,7 +286,7 @@ void CharacterData::bindTransitionFactor(FrameBufferIterator* position)
 
 float CharacterData::getTransitionFactorValue()
 {
-    if (m_transitionFactorSlot == unboundSlot || !m_transitionFactorPosition)
+    if (m_transitionFactorSlot == kUnboundSlot || !m_transitionFactorPosition)
         return m_transitionFactor;
     return m_transitionFactorPosition->getBufferedReal(m_transitionFactorSlot);
 }
@@ -298,7 +298,7 @@ void CharacterData::setCalibration(const std::string& calibrationName)
     if (!m_calibrations.contains(calibrationName))
         return;
     for (const auto& [name, effector] : m_effectors) {
-        if (effector->getEffectorKind() != EffectorBaseData::singleKind)
+        if (effector->getEffectorKind() != EffectorBaseData::kSingleKind)
             continue;
         if (RuntimeEffector* runtimeEffector = effector->getRuntimeEffector())
             runtimeEffector->setCalibration(calibrationName);
@@ -310,7 +310,7 @@ RuntimeEffector* CharacterData::getRuntimeEffector(const std::string& effectorNa
     const EffectorBaseData* effector = m_effectors.find(effectorName);
     if (!effector) {
         printConsoleLine("Effector with the name " + effectorName + " could not be found.");
-        throw NotFoundException(runtimeEffectorKind, effectorName);
+        throw NotFoundException(kRuntimeEffectorKind, effectorName);
     }
     return effector->getRuntimeEffector();
 }
@@ -320,7 +320,7 @@ int CharacterData::getEffectorIndex(const std::string& effectorName) const
     const EffectorBaseData* effector = m_effectors.find(effectorName);
     if (!effector) {
         printConsoleLine("Effector with the name " + effectorName + " could not be found.");
-        throw NotFoundException(runtimeEffectorKind, effectorName);
+        throw NotFoundException(kRuntimeEffectorKind, effectorName);
     }
     return effector->getEffectorIndex();
 }

@@ -8,15 +8,15 @@ using AdvXMLParser::ElementIterator;
 
 namespace {
 
-constexpr const char* inputsName = "Inputs";
-constexpr const char* sensorName = "Sensor";
-constexpr const char* outputsName = "Outputs";
-constexpr const char* outputName = "Output";
-constexpr const char* effectorAttribute = "effector";
-constexpr const char* externalNameAttribute = "externalName";
-constexpr const char* scaleName = "Scale";
-constexpr const char* lowerAttribute = "lower";
-constexpr const char* upperAttribute = "upper";
+constexpr const char* kInputsName = "Inputs";
+constexpr const char* kSensorName = "Sensor";
+constexpr const char* kOutputsName = "Outputs";
+constexpr const char* kOutputName = "Output";
+constexpr const char* kEffectorAttribute = "effector";
+constexpr const char* kExternalNameAttribute = "externalName";
+constexpr const char* kScaleName = "Scale";
+constexpr const char* kLowerAttribute = "lower";
+constexpr const char* kUpperAttribute = "upper";
 
 } // namespace
 
@@ -28,20 +28,20 @@ void ControllerConnector::clear()
 
 Element& ControllerConnector::save(Element& parent) const
 {
-    Element& element = parent.addElement(elementName);
-    Element& inputs = element.addElement(inputsName);
+    Element& element = parent.addElement(kElementName);
+    Element& inputs = element.addElement(kInputsName);
     for (const std::string& name : m_inputSensorNames)
-        inputs.addElement(sensorName).setValue(name);
-    Element& outputs = element.addElement(outputsName);
+        inputs.addElement(kSensorName).setValue(name);
+    Element& outputs = element.addElement(kOutputsName);
     for (const Output& output : m_outputs) {
-        Element& written = outputs.addElement(outputName);
-        written.addAttribute(effectorAttribute).setValue(output.effectorName);
+        Element& written = outputs.addElement(kOutputName);
+        written.addAttribute(kEffectorAttribute).setValue(output.effectorName);
         if (!output.externalName.empty())
-            written.addAttribute(externalNameAttribute).setValue(output.externalName);
-        if (output.lower != defaultLower || output.upper != defaultUpper) {
-            Element& scale = written.addElement(scaleName);
-            scale.addAttribute(lowerAttribute).setDoubleValue(output.lower);
-            scale.addAttribute(upperAttribute).setDoubleValue(output.upper);
+            written.addAttribute(kExternalNameAttribute).setValue(output.externalName);
+        if (output.lower != kDefaultLower || output.upper != kDefaultUpper) {
+            Element& scale = written.addElement(kScaleName);
+            scale.addAttribute(kLowerAttribute).setDoubleValue(output.lower);
+            scale.addAttribute(kUpperAttribute).setDoubleValue(output.upper);
         }
     }
     return element;
@@ -51,20 +51,20 @@ void ControllerConnector::load(const Element& element)
 {
     clear();
     // A missing child is the null element, which has no children.
-    for (ElementIterator it(element.getElement(inputsName)); !it.atEnd(); ++it) {
-        if (it->getName() == sensorName)
+    for (ElementIterator it(element.getElement(kInputsName)); !it.atEnd(); ++it) {
+        if (it->getName() == kSensorName)
             m_inputSensorNames.push_back(it->getValue());
     }
-    for (ElementIterator it(element.getElement(outputsName)); !it.atEnd(); ++it) {
-        if (it->getName() != outputName)
+    for (ElementIterator it(element.getElement(kOutputsName)); !it.atEnd(); ++it) {
+        if (it->getName() != kOutputName)
             continue;
         Output output;
-        output.effectorName = it->getAttribute(effectorAttribute).getValue();
-        output.externalName = it->getAttribute(externalNameAttribute).getValue();
-        const Element& scale = it->getElement(scaleName);
+        output.effectorName = it->getAttribute(kEffectorAttribute).getValue();
+        output.externalName = it->getAttribute(kExternalNameAttribute).getValue();
+        const Element& scale = it->getElement(kScaleName);
         if (!AdvXMLParser::XMLNode::isNull(scale)) {
-            output.lower = scale.getAttribute(lowerAttribute).getDoubleValue();
-            output.upper = scale.getAttribute(upperAttribute).getDoubleValue();
+            output.lower = scale.getAttribute(kLowerAttribute).getDoubleValue();
+            output.upper = scale.getAttribute(kUpperAttribute).getDoubleValue();
         }
         m_outputs.push_back(output);
     }

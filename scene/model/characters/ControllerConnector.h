@@ -15,17 +15,17 @@ class Element;
 // controller name.
 class ControllerConnector : public QXData::ControllerConnectorData {
 public:
-    static constexpr const char* elementName = "ControllerConnector";
+    static constexpr const char* kElementName = "ControllerConnector";
     // The output range written only when it differs from this one.
-    static constexpr double defaultLower = -1.0;
-    static constexpr double defaultUpper = 1.0;
+    static constexpr double kDefaultLower = -1.0;
+    static constexpr double kDefaultUpper = 1.0;
 
     struct Output {
         // The name the output is known by outside the character.
         std::string externalName;
         std::string effectorName;
-        double upper = defaultUpper;
-        double lower = defaultLower;
+        double upper = kDefaultUpper;
+        double lower = kDefaultLower;
 
         bool operator==(const Output&) const = default;
     };

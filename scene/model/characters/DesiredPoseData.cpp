@@ -19,19 +19,19 @@ namespace QXData {
 namespace {
 
 constexpr const char* kDesiredPoseNameAttribute = "name";
-constexpr const char* entryElement = "EffectorParameters";
-constexpr const char* rotationElement = "DesiredRotation";
+constexpr const char* kEntryElement = "EffectorParameters";
+constexpr const char* kRotationElement = "DesiredRotation";
 // The older form: a single angle.
-constexpr const char* angleElement = "DesiredAngle";
-constexpr const char* fileElement = "File";
-constexpr const char* fileNameAttribute = "fileName";
+constexpr const char* kAngleElement = "DesiredAngle";
+constexpr const char* kFileElement = "File";
+constexpr const char* kFileNameAttribute = "fileName";
 
 QX::Vector4 readEntryValue(const Element& entry)
 {
-    const Element& angle = entry.getElement(angleElement);
+    const Element& angle = entry.getElement(kAngleElement);
     if (!XMLNode::isNull(angle))
         return QX::Vector4(angle.getFloatValue(), 0.0f, 0.0f, 0.0f);
-    const std::array<float, 4> rotation = readVector4Attributes(entry.getElement(rotationElement));
+    const std::array<float, 4> rotation = readVector4Attributes(entry.getElement(kRotationElement));
     return QX::Vector4(rotation[0], rotation[1], rotation[2], rotation[3]);
 }
 
@@ -82,10 +82,10 @@ void DesiredPoseData::loadFromElement(Element& element)
     if (!m_isFromFile)
         m_name = element.getAttribute(kDesiredPoseNameAttribute).getValue();
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
-        if (it->getName() == entryElement) {
+        if (it->getName() == kEntryElement) {
             addValue(it->getAttribute(kDesiredPoseNameAttribute).getValue(), readEntryValue(*it));
-        } else if (it->getName() == fileElement) {
-            const std::string fileName = it->getAttribute(fileNameAttribute).getValue();
+        } else if (it->getName() == kFileElement) {
+            const std::string fileName = it->getAttribute(kFileNameAttribute).getValue();
             // Only the record's own reference is kept: one inside a pose file
             // adds that file's entries, and the record is written back with
             // the reference that leads to all of them.
@@ -101,7 +101,7 @@ void DesiredPoseData::loadFromElement(Element& element)
 
 void DesiredPoseData::loadFile(const std::string& fileName)
 {
-    const std::string path = FileProject::getInstance().getImportPath(elementName, fileName);
+    const std::string path = FileProject::getInstance().getImportPath(kElementName, fileName);
     FileBeingLoaded mark(m_filesBeingLoaded, path);
     load(path);
 }
@@ -110,13 +110,13 @@ Element& DesiredPoseData::saveToElement(Element& element)
 {
     element.addAttribute(kDesiredPoseNameAttribute).setValue(m_name);
     if (m_isFromFile) {
-        element.addElement(fileElement).addAttribute(fileNameAttribute).setValue(m_fileName);
+        element.addElement(kFileElement).addAttribute(kFileNameAttribute).setValue(m_fileName);
         return element;
     }
     for (const auto& [effectorName, value] : m_entries) {
-        Element& entry = element.addElement(entryElement);
+        Element& entry = element.addElement(kEntryElement);
         entry.addAttribute(kDesiredPoseNameAttribute).setValue(effectorName);
-        writeVector4Attributes(entry.getOrAddElement(rotationElement), value[0], value[1], value[2], value[3]);
+        writeVector4Attributes(entry.getOrAddElement(kRotationElement), value[0], value[1], value[2], value[3]);
     }
     return element;
 }

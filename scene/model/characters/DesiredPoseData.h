@@ -23,7 +23,7 @@ public:
     using Entries = SearchableMap<QX::Vector4>;
 
     // The record element and the import type of pose files.
-    static constexpr const char* elementName = "DesiredPose";
+    static constexpr const char* kElementName = "DesiredPose";
 
     const std::string& getName() override { return m_name; }
     void setName(const std::string& name) { m_name = name; }

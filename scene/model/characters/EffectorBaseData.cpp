@@ -33,7 +33,7 @@ std::unique_ptr<EffectorBaseData> EffectorBaseData::createFromElement(const Elem
 {
     std::string kind = element.getAttribute(kEffectorTypeAttribute).getValue();
     if (kind.empty())
-        kind = defaultKind;
+        kind = kDefaultKind;
     std::unique_ptr<EffectorBaseData> effector =
         ClassFactory<EffectorBaseData>::getInstance().create(kind, nullptr, true);
     effector->load(element);

@@ -27,13 +27,13 @@ class EffectorBaseData : public SymbolSource {
 public:
     // The kinds the character tells apart: an effector of one joint, or a
     // group of effectors.
-    static constexpr int singleKind = 0;
-    static constexpr int groupKind = 1;
+    static constexpr int kSingleKind = 0;
+    static constexpr int kGroupKind = 1;
     // The kind an element without "type" is read as.
-    static constexpr const char* defaultKind = "Group";
+    static constexpr const char* kDefaultKind = "Group";
     // The calibrations a joint's default effector is entered in.
-    static constexpr const char* desiredPoseCalibrationName = "DesiredPoseCalibration";
-    static constexpr const char* defaultCalibrationName = "Default";
+    static constexpr const char* kDesiredPoseCalibrationName = "DesiredPoseCalibration";
+    static constexpr const char* kDefaultCalibrationName = "Default";
 
     ~EffectorBaseData() override;
 
@@ -69,7 +69,7 @@ public:
     virtual void compare(const EffectorBaseData& other, double tolerance) const;
 
     // The kinds the character tells apart, from isGroup.
-    virtual int getEffectorKind() const { return isGroup() ? groupKind : singleKind; }
+    virtual int getEffectorKind() const { return isGroup() ? kGroupKind : kSingleKind; }
     // The run-time effector of the last incarnation; null while there is
     // none.
     virtual RuntimeEffector* getRuntimeEffector() const { return m_runtimeEffector.get(); }

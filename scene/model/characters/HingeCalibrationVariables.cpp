@@ -9,26 +9,26 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* baseForceCapName = "BaseForceCap";
-constexpr const char* gradientName = "Gradient";
-constexpr const char* gradientCapName = "GradientCap";
+constexpr const char* kBaseForceCapName = "BaseForceCap";
+constexpr const char* kGradientName = "Gradient";
+constexpr const char* kGradientCapName = "GradientCap";
 
 } // namespace
 
 void HingeCalibrationVariables::load(const Element& element)
 {
     // An absent child is the null element, whose text reads as 0.
-    m_baseForceCap = element.getElement(baseForceCapName).getFloatValue();
-    m_gradient = element.getElement(gradientName).getFloatValue();
-    m_gradientCap = element.getElement(gradientCapName).getFloatValue();
+    m_baseForceCap = element.getElement(kBaseForceCapName).getFloatValue();
+    m_gradient = element.getElement(kGradientName).getFloatValue();
+    m_gradientCap = element.getElement(kGradientCapName).getFloatValue();
 }
 
 Element& HingeCalibrationVariables::save(Element& parent) const
 {
-    Element& element = parent.addElement(elementName);
-    element.getOrAddElement(baseForceCapName).setFloatValue(m_baseForceCap);
-    element.getOrAddElement(gradientName).setFloatValue(m_gradient);
-    element.getOrAddElement(gradientCapName).setFloatValue(m_gradientCap);
+    Element& element = parent.addElement(kElementName);
+    element.getOrAddElement(kBaseForceCapName).setFloatValue(m_baseForceCap);
+    element.getOrAddElement(kGradientName).setFloatValue(m_gradient);
+    element.getOrAddElement(kGradientCapName).setFloatValue(m_gradientCap);
     return element;
 }
 

@@ -9,7 +9,7 @@ namespace QXData {
 // drive may use. Stored as "EffectorParameters" with one child per value.
 class HingeCalibrationVariables : public CalibrationVariables {
 public:
-    static constexpr const char* elementName = "EffectorParameters";
+    static constexpr const char* kElementName = "EffectorParameters";
 
     float getGradient() const override { return m_gradient; }
     float getGradientCap() const override { return m_gradientCap; }

@@ -10,7 +10,7 @@ void RuntimeCalibration::add(int effectorIndex, std::unique_ptr<QXData::Calibrat
     if (!inserted) {
         // try_emplace leaves a refused value with the caller; this one is ours.
         variables.reset();
-        throw DuplicateNameException(duplicateKind, std::to_string(effectorIndex));
+        throw DuplicateNameException(kDuplicateKind, std::to_string(effectorIndex));
     }
 }
 

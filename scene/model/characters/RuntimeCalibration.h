@@ -12,7 +12,7 @@ public:
     using Entries = std::map<int, std::unique_ptr<QXData::CalibrationVariables>>;
 
     // The kind word of a second entry for one index.
-    static constexpr const char* duplicateKind = "Calibration";
+    static constexpr const char* kDuplicateKind = "Calibration";
 
     // Takes the variables over. An index already present frees them and
     // throws DuplicateNameException ("Calibration", the index in decimal).

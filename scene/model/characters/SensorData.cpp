@@ -12,11 +12,11 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* nameAttribute = "name";
-constexpr const char* typeAttribute = "type";
-constexpr const char* outputScaleElement = "OutputScale";
-constexpr const char* lowerElement = "Lower";
-constexpr const char* upperElement = "Upper";
+constexpr const char* kNameAttribute = "name";
+constexpr const char* kTypeAttribute = "type";
+constexpr const char* kOutputScaleElement = "OutputScale";
+constexpr const char* kLowerElement = "Lower";
+constexpr const char* kUpperElement = "Upper";
 
 } // namespace
 
@@ -41,7 +41,7 @@ std::unique_ptr<SensorData> SensorData::createFromElement(AdvXMLParser::Element&
 
 void SensorData::incarnateAll(CharacterData& character, Character& runtime)
 {
-    int sensorIndex = firstSensorIndex;
+    int sensorIndex = kFirstSensorIndex;
     for (bool compoundPass : {false, true}) {
         for (const auto& entry : character.getSensors()) {
             SensorData& record = *entry.second;
@@ -63,8 +63,8 @@ void SensorData::reset()
 {
     TransformNode::reset();
     m_type.clear();
-    m_outputScale0 = defaultOutputScale0;
-    m_outputScale1 = defaultOutputScale1;
+    m_outputScale0 = kDefaultOutputScale0;
+    m_outputScale1 = kDefaultOutputScale1;
     m_sensorIndex = 0;
 }
 
@@ -96,13 +96,13 @@ ExprParser::ValuePtr SensorData::getSymbol(const std::string& name)
 void SensorData::loadCommon(AdvXMLParser::Element& element)
 {
     reset();
-    setName(element.getAttribute(nameAttribute).getValue());
-    m_type = element.getAttribute(typeAttribute).getValue();
-    AdvXMLParser::Element& scale = element.getElement(outputScaleElement);
+    setName(element.getAttribute(kNameAttribute).getValue());
+    m_type = element.getAttribute(kTypeAttribute).getValue();
+    AdvXMLParser::Element& scale = element.getElement(kOutputScaleElement);
     if (!AdvXMLParser::XMLNode::isNull(scale)) {
         // A missing end reads as 0, as empty text does.
-        m_outputScale0 = scale.getElement(lowerElement).getFloatValue();
-        m_outputScale1 = scale.getElement(upperElement).getFloatValue();
+        m_outputScale0 = scale.getElement(kLowerElement).getFloatValue();
+        m_outputScale1 = scale.getElement(kUpperElement).getFloatValue();
     }
 }
 
@@ -110,14 +110,14 @@ void SensorData::saveCommon(AdvXMLParser::Element& element) const
 {
     const std::string& name = const_cast<SensorData&>(*this).getName();
     if (!name.empty())
-        element.addAttribute(nameAttribute).setValue(name);
+        element.addAttribute(kNameAttribute).setValue(name);
     if (!m_type.empty())
-        element.addAttribute(typeAttribute).setValue(m_type);
-    if (m_outputScale0 == defaultOutputScale0 && m_outputScale1 == defaultOutputScale1)
+        element.addAttribute(kTypeAttribute).setValue(m_type);
+    if (m_outputScale0 == kDefaultOutputScale0 && m_outputScale1 == kDefaultOutputScale1)
         return;
-    AdvXMLParser::Element& scale = element.addElement(outputScaleElement);
-    scale.addElement(lowerElement).setFloatValue(m_outputScale0);
-    scale.addElement(upperElement).setFloatValue(m_outputScale1);
+    AdvXMLParser::Element& scale = element.addElement(kOutputScaleElement);
+    scale.addElement(kLowerElement).setFloatValue(m_outputScale0);
+    scale.addElement(kUpperElement).setFloatValue(m_outputScale1);
 }
 
 void SensorData::adoptRuntimeSensor(Sensor* sensor, std::unique_ptr<SymbolSource>&& owner)

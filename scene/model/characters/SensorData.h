@@ -29,10 +29,10 @@ class SensorData : public TransformNode {
 public:
     // The output range a record starts with; a record with this range
     // writes no "OutputScale".
-    static constexpr float defaultOutputScale0 = -1.0f;
-    static constexpr float defaultOutputScale1 = 1.0f;
+    static constexpr float kDefaultOutputScale0 = -1.0f;
+    static constexpr float kDefaultOutputScale1 = 1.0f;
     // What every stored sensor answers to the render-object kind query.
-    static constexpr int renderableType = 8;
+    static constexpr int kRenderableType = 8;
 
     SensorData& operator=(const SensorData&) = delete;
     ~SensorData() override;
@@ -45,7 +45,7 @@ public:
     // character under the record's name: the plain sensors first, then the
     // compound ones, which read them; each pass in name order, the sensor
     // index counting on from firstSensorIndex across both.
-    static constexpr int firstSensorIndex = 1;
+    static constexpr int kFirstSensorIndex = 1;
     static void incarnateAll(CharacterData& character, Character& runtime);
     // Every record lets go of its run-time sensor; for after the run-time
     // character is gone.
@@ -65,14 +65,14 @@ public:
 
     // Script members are the run-time sensor's; without one there are none.
     ExprParser::ValuePtr getSymbol(const std::string& name) override;
-    int getRenderableType() override { return renderableType; }
+    int getRenderableType() override { return kRenderableType; }
 
     Sensor* getRuntimeSensor() const { return m_runtimeSensor; }
 
     // The run-time sensor kind to make.
     std::string m_type;
-    float m_outputScale0 = defaultOutputScale0;
-    float m_outputScale1 = defaultOutputScale1;
+    float m_outputScale0 = kDefaultOutputScale0;
+    float m_outputScale1 = kDefaultOutputScale1;
     // The index the last incarnation gave the sensor; never written.
     int m_sensorIndex = 0;
 

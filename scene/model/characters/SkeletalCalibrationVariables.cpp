@@ -16,7 +16,7 @@ struct SkeletalCalibrationVariables::StoredValue {
 };
 
 // In the order the file holds them.
-const SkeletalCalibrationVariables::StoredValue SkeletalCalibrationVariables::storedValues[] = {
+const SkeletalCalibrationVariables::StoredValue SkeletalCalibrationVariables::kStoredValues[] = {
     {"linearStiffness", "blinearStiffness", &SkeletalCalibrationVariables::m_linearStiffness},
     {"linearDamping", "blinearDamping", &SkeletalCalibrationVariables::m_linearDamping},
     {"swingStiffness", "bswingStiffness", &SkeletalCalibrationVariables::m_swingStiffness},
@@ -31,14 +31,14 @@ const SkeletalCalibrationVariables::StoredValue SkeletalCalibrationVariables::st
 
 void SkeletalCalibrationVariables::load(const Element& element)
 {
-    for (const StoredValue& value : storedValues)
+    for (const StoredValue& value : kStoredValues)
         this->*value.field = readFloatAttribute(element, value.exactCompanion, value.attribute);
 }
 
 Element& SkeletalCalibrationVariables::save(Element& parent) const
 {
-    Element& element = parent.addElement(elementName);
-    for (const StoredValue& value : storedValues)
+    Element& element = parent.addElement(kElementName);
+    for (const StoredValue& value : kStoredValues)
         writeFloatAttribute(element, this->*value.field, value.exactCompanion, value.attribute);
     return element;
 }

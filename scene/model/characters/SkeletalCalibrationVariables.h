@@ -9,7 +9,7 @@ namespace QXData {
 // "SkeletalEffectorParameters" with one exact float attribute per value.
 class SkeletalCalibrationVariables : public CalibrationVariables {
 public:
-    static constexpr const char* elementName = "SkeletalEffectorParameters";
+    static constexpr const char* kElementName = "SkeletalEffectorParameters";
 
     float getLinearStiffness() const override { return m_linearStiffness; }
     float getLinearDamping() const override { return m_linearDamping; }
@@ -41,7 +41,7 @@ public:
 
 private:
     struct StoredValue;
-    static const StoredValue storedValues[];
+    static const StoredValue kStoredValues[];
 
     float m_linearStiffness = 0.0f;
     float m_linearDamping = 0.0f;

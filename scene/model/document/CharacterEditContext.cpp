@@ -23,7 +23,7 @@ const World::Characters* worldCharacters()
 bool coincide(const QX::Vector4& a, const QX::Vector4& b)
 {
     for (int i = 0; i < 4; ++i) {
-        if (!(std::fabs(a[i] - b[i]) < CharacterEditContext::coincidenceTolerance))
+        if (!(std::fabs(a[i] - b[i]) < CharacterEditContext::kCoincidenceTolerance))
             return false;
     }
     return true;
@@ -35,15 +35,15 @@ bool CharacterEditContext::isActiveCharacter(int index) const
 {
     if (m_kind != PAIR || !m_current)
         return false;
-    return (index == simulationMember && m_current == m_simulationCharacter) ||
-           (index == referenceMember && m_current == m_referenceCharacter);
+    return (index == kSimulationMember && m_current == m_simulationCharacter) ||
+           (index == kReferenceMember && m_current == m_referenceCharacter);
 }
 
 CharacterData* CharacterEditContext::getCharacter(int index) const
 {
-    if (index == simulationMember)
+    if (index == kSimulationMember)
         return m_simulationCharacter;
-    if (index == referenceMember)
+    if (index == kReferenceMember)
         return m_referenceCharacter;
     return nullptr;
 }
@@ -78,9 +78,9 @@ bool CharacterEditContext::beginPairEditing()
             member->getRigManager().initRigTypes();
     }
     if (m_simulationCharacter)
-        m_simulationCharacter->setDisplayName(simulationDisplayName);
+        m_simulationCharacter->setDisplayName(kSimulationDisplayName);
     if (m_referenceCharacter)
-        m_referenceCharacter->setDisplayName(referenceDisplayName);
+        m_referenceCharacter->setDisplayName(kReferenceDisplayName);
     m_current = m_simulationCharacter ? m_simulationCharacter : m_referenceCharacter;
     applyEditingState();
     refreshWorld();
@@ -98,8 +98,8 @@ bool CharacterEditContext::findCharacterPair()
         CharacterData* only = list[1];
         if (only->isUserCharacter())
             m_simulationCharacter = only;
-        else if (only->getTypeName() == CharacterData::propTypeName ||
-                 only->getTypeName() == CharacterData::referenceTypeName)
+        else if (only->getTypeName() == CharacterData::kPropTypeName ||
+                 only->getTypeName() == CharacterData::kReferenceTypeName)
             m_referenceCharacter = only;
         return m_simulationCharacter || m_referenceCharacter;
     }
@@ -156,7 +156,7 @@ void CharacterEditContext::characterRemoved(CharacterData* character)
         // member may stay behind, and the other member, when there is one,
         // becomes current.
         clearCorrespondences();
-        const int other = character == m_simulationCharacter ? referenceMember : simulationMember;
+        const int other = character == m_simulationCharacter ? kReferenceMember : kSimulationMember;
         (character == m_simulationCharacter ? m_simulationCharacter : m_referenceCharacter) = nullptr;
         if (m_current != character)
             return;
@@ -228,12 +228,12 @@ void CharacterEditContext::showBanner()
     std::string text;
     if (m_kind == PAIR) {
         if (m_current && m_current == m_simulationCharacter)
-            text = simulationBanner;
+            text = kSimulationBanner;
         else if (m_current && m_current == m_referenceCharacter)
-            text = referenceBanner;
-        text += m_name.empty() ? std::string(untitledName) : m_name;
+            text = kReferenceBanner;
+        text += m_name.empty() ? std::string(kUntitledName) : m_name;
     } else if (m_kind == SINGLE && m_current) {
-        text = editingBanner + m_current->getDisplayName();
+        text = kEditingBanner + m_current->getDisplayName();
     }
     renderer.setMessage(text);
     renderer.setCharacterEditView(m_kind == PAIR);
@@ -247,18 +247,18 @@ void CharacterEditContext::applyEditingState()
             continue;
         character->setEditTarget(false);
         character->setFrozen(false);
-        character->setStoredPhysicsLevel(m_kind == NONE ? fullPhysicsLevel : noPhysicsLevel);
+        character->setStoredPhysicsLevel(m_kind == NONE ? kFullPhysicsLevel : kNoPhysicsLevel);
     }
     if (m_kind == NONE)
         return;
     if (isActive()) {
         m_current->setEditTarget(true);
-        m_current->setStoredPhysicsLevel(posingLevel);
+        m_current->setStoredPhysicsLevel(kPosingLevel);
     }
     if (m_simulationCharacter)
-        m_simulationCharacter->setFrozen(!isActiveCharacter(simulationMember));
+        m_simulationCharacter->setFrozen(!isActiveCharacter(kSimulationMember));
     if (m_referenceCharacter)
-        m_referenceCharacter->setFrozen(!isActiveCharacter(referenceMember));
+        m_referenceCharacter->setFrozen(!isActiveCharacter(kReferenceMember));
 }
 
 void CharacterEditContext::refreshWorld()

@@ -29,21 +29,21 @@ public:
 
     enum Kind { NONE = 0, PAIR = 1, SINGLE = 2 };
     // Pair members.
-    static constexpr int simulationMember = 0;
-    static constexpr int referenceMember = 1;
+    static constexpr int kSimulationMember = 0;
+    static constexpr int kReferenceMember = 1;
 
-    static constexpr const char* editingBanner = "Editing Character - ";
-    static constexpr const char* simulationBanner = "Simulation Character - ";
-    static constexpr const char* referenceBanner = "Reference Character - ";
-    static constexpr const char* untitledName = "Untitled";
-    static constexpr const char* simulationDisplayName = "Simulation Character";
-    static constexpr const char* referenceDisplayName = "Reference Character";
+    static constexpr const char* kEditingBanner = "Editing Character - ";
+    static constexpr const char* kSimulationBanner = "Simulation Character - ";
+    static constexpr const char* kReferenceBanner = "Reference Character - ";
+    static constexpr const char* kUntitledName = "Untitled";
+    static constexpr const char* kSimulationDisplayName = "Simulation Character";
+    static constexpr const char* kReferenceDisplayName = "Reference Character";
     // Joints closer than this in every coordinate coincide.
-    static constexpr float coincidenceTolerance = 0.001f;
+    static constexpr float kCoincidenceTolerance = 0.001f;
     // Physics levels written while editing and after it.
-    static constexpr int noPhysicsLevel = 0;
-    static constexpr int posingLevel = 1;
-    static constexpr int fullPhysicsLevel = 6;
+    static constexpr int kNoPhysicsLevel = 0;
+    static constexpr int kPosingLevel = 1;
+    static constexpr int kFullPhysicsLevel = 6;
 
     explicit CharacterEditContext(Characters& characters) : m_characters(characters) {}
     CharacterEditContext(const CharacterEditContext&) = delete;

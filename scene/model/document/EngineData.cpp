@@ -35,7 +35,7 @@ using UnitLengthBinding = ExprParser::ReadWriteMethodType<E, float, &E::getUnitL
 using UnitMassBinding = ExprParser::ReadWriteMethodType<E, float, &E::getUnitMass, float, &E::setUnitMass>;
 
 // The standard property-iterator kind that walks a Vector3's components.
-constexpr int vector3IteratorKind = 3;
+constexpr int kVector3IteratorKind = 3;
 
 using InteractionSetType = Properties::SetType<E::InteractionSet, Properties::GetPropertySource>;
 using PairSetType = Properties::SetType<E::PairSet, Properties::GetPropertySource>;
@@ -65,7 +65,7 @@ void writeFloat(Element& element, const std::string& name, float value)
 bool readRate(const Element& element, const char* name, float fallback, float& rate)
 {
     const float value = readFloat(element, name);
-    if (std::isfinite(value) && value >= EngineData::minimumFrameRate) {
+    if (std::isfinite(value) && value >= EngineData::kMinimumFrameRate) {
         rate = value;
         return true;
     }
@@ -182,9 +182,9 @@ void EngineData::reset()
 void EngineData::loadFromXML(const Element& element)
 {
     m_posBufferFrameRateRead =
-        readRate(element, "positionBufferFrameRate", defaultPosBufferFrameRate, m_posBufferFrameRate);
+        readRate(element, "positionBufferFrameRate", kDefaultPosBufferFrameRate, m_posBufferFrameRate);
     m_simulationFrameRateRead =
-        readRate(element, "simulationFrameRate", defaultSimulationFrameRate, m_simulationFrameRate);
+        readRate(element, "simulationFrameRate", kDefaultSimulationFrameRate, m_simulationFrameRate);
 
     const Element& gravity = element.getElement("Gravity");
     if (!XMLNode::isNull(gravity)) {
@@ -207,7 +207,7 @@ void EngineData::loadFromXML(const Element& element)
         m_unitsGiven = true;
     }
     m_numTicksToRun = hasAttribute(element, "numTicksToRun") ? element.getAttribute("numTicksToRun").getIntValue()
-                                                             : defaultNumTicksToRun;
+                                                             : kDefaultNumTicksToRun;
 
     loadMaterialOptions(element.getElement("MaterialOptions"));
 }
@@ -217,7 +217,7 @@ void EngineData::loadMaterialOptions(const Element& options)
     forEachChild(options.getElement("Materials"), "Material", [this](const Element& material) {
         insertSorted(m_materialNames, material.getAttribute("name").getStringValue());
     });
-    insertSorted(m_materialNames, MaterialPair::defaultMaterial);
+    insertSorted(m_materialNames, MaterialPair::kDefaultMaterial);
     replaceListedMaterialNames(m_materialNames);
 
     forEachChild(options.getElement("MaterialInteractions"), "MaterialInteraction", [this](const Element& stored) {
@@ -229,7 +229,7 @@ void EngineData::loadMaterialOptions(const Element& options)
         interaction->loadFromXML(stored);
         m_interactions.add(std::move(interaction));
     });
-    if (!m_interactions.find(MaterialInteraction::defaultName))
+    if (!m_interactions.find(MaterialInteraction::kDefaultName))
         m_interactions.add(std::make_unique<MaterialInteraction>(MaterialInteraction::makeDefault()));
     std::vector<std::string> interactionNames;
     for (const auto& interaction : m_interactions)
@@ -249,7 +249,7 @@ void EngineData::loadMaterialOptions(const Element& options)
         if (!matched)
             m_pairs.add(std::make_unique<MaterialPair>(read));
     });
-    if (!m_pairs.find(MaterialPair::defaultName))
+    if (!m_pairs.find(MaterialPair::kDefaultName))
         m_pairs.add(std::make_unique<MaterialPair>(MaterialPair::makeDefault()));
 }
 
@@ -291,7 +291,7 @@ void EngineData::saveMaterialOptions(Element& options) const
 PropertyIterator EngineData::getChildIteratorByName(const std::string& name)
 {
     if (name == "Gravity")
-        return PropertyIterator(vector3IteratorKind, m_gravity.data());
+        return PropertyIterator(kVector3IteratorKind, m_gravity.data());
     if (name == "MaterialInteractions")
         return InteractionSetType::iterate(m_interactions);
     if (name == "MaterialPairs")
@@ -301,8 +301,8 @@ PropertyIterator EngineData::getChildIteratorByName(const std::string& name)
 
 int EngineData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken("Engine");
-    return token;
+    static const int kToken = XMLNames::getToken("Engine");
+    return kToken;
 }
 
 void EngineData::registerProperties()

@@ -29,11 +29,11 @@ public:
     using InteractionSet = PointainerWithUndo<PointainerSet<MaterialInteraction>>;
     using PairSet = PointainerWithUndo<PointainerSet<MaterialPair>>;
 
-    static constexpr float defaultPosBufferFrameRate = 60.0f;
-    static constexpr float defaultSimulationFrameRate = 120.0f;
-    static constexpr std::int32_t defaultNumTicksToRun = 10000;
+    static constexpr float kDefaultPosBufferFrameRate = 60.0f;
+    static constexpr float kDefaultSimulationFrameRate = 120.0f;
+    static constexpr std::int32_t kDefaultNumTicksToRun = 10000;
     // Rates below this are unusable and read as the defaults.
-    static constexpr float minimumFrameRate = 1e-6f;
+    static constexpr float kMinimumFrameRate = 1e-6f;
 
     EngineData() = default;
     EngineData(const EngineData&) = delete;
@@ -85,8 +85,8 @@ public:
     QX::Vector3 m_gravity{0.0f, -9.8f, 0.0f};
     // Stored with the settings and read back; nothing else uses it.
     QX::Vector3 m_slip{0.1230123f, 0.2348012f, 0.1343947f};
-    float m_posBufferFrameRate = defaultPosBufferFrameRate;
-    float m_simulationFrameRate = defaultSimulationFrameRate;
+    float m_posBufferFrameRate = kDefaultPosBufferFrameRate;
+    float m_simulationFrameRate = kDefaultSimulationFrameRate;
     // Not stored.
     float m_timeZoomFactor = 1.0f;
     // Frame ranges: lo is the start, hi the end.
@@ -97,7 +97,7 @@ public:
     bool m_saveRangeSet = false;
     float m_unitLength = 1.0f;
     float m_unitMass = 1.0f;
-    std::int32_t m_numTicksToRun = defaultNumTicksToRun;
+    std::int32_t m_numTicksToRun = kDefaultNumTicksToRun;
     // Sorted, each name once.
     std::vector<std::string> m_materialNames;
     InteractionSet m_interactions;

@@ -22,7 +22,7 @@ struct Parameter {
 };
 
 // Stored and shown in this order.
-const std::array<Parameter, 6> parameters{{
+const std::array<Parameter, 6> kParameters{{
     {"restitution", "brestitution", &MaterialInteraction::restitution},
     {"friction", "bfriction", &MaterialInteraction::friction},
     {"primarySlip", "bprimarySlip", &MaterialInteraction::primarySlip},
@@ -40,9 +40,9 @@ bool hasInteractionAttribute(const AdvXMLParser::Element& element, const char* n
 
 MaterialInteraction MaterialInteraction::makeDefault()
 {
-    MaterialInteraction interaction(defaultName);
-    interaction.restitution = defaultRestitution;
-    interaction.friction = defaultFriction;
+    MaterialInteraction interaction(kDefaultName);
+    interaction.restitution = kDefaultRestitution;
+    interaction.friction = kDefaultFriction;
     return interaction;
 }
 
@@ -50,7 +50,7 @@ void MaterialInteraction::loadFromXML(const AdvXMLParser::Element& element)
 {
     if (hasInteractionAttribute(element, "name"))
         name = element.getAttribute("name").getStringValue();
-    for (const Parameter& parameter : parameters) {
+    for (const Parameter& parameter : kParameters) {
         if (hasInteractionAttribute(element, parameter.binaryName) || hasInteractionAttribute(element, parameter.name))
             this->*parameter.field = readFloatAttribute(element, parameter.binaryName, parameter.name);
     }
@@ -59,16 +59,16 @@ void MaterialInteraction::loadFromXML(const AdvXMLParser::Element& element)
 void MaterialInteraction::saveToXML(AdvXMLParser::Element& element) const
 {
     element.addAttribute("name").setValue(name);
-    for (const Parameter& parameter : parameters)
+    for (const Parameter& parameter : kParameters)
         writeFloatAttribute(element, this->*parameter.field, parameter.binaryName, parameter.name);
 }
 
 ExprParser::ValuePtr MaterialInteraction::getPropertyValue(int token)
 {
-    static const int nameToken = XMLNames::getToken("name");
-    if (token == nameToken)
+    static const int kNameToken = XMLNames::getToken("name");
+    if (token == kNameToken)
         return ExprParser::proxyOf(ExprParser::PrimitiveROProxyType<std::string, true>::instance(), &name);
-    for (const Parameter& parameter : parameters) {
+    for (const Parameter& parameter : kParameters) {
         if (token == XMLNames::getToken(parameter.name))
             return ExprParser::proxyOf(ExprParser::PrimitiveProxyType<float>::instance(), &(this->*parameter.field));
     }

@@ -16,9 +16,9 @@ namespace QXData {
 class MaterialInteraction : public PropertySource {
 public:
     // The interaction that every set of engine settings holds.
-    static constexpr const char* defaultName = "Default";
-    static constexpr float defaultRestitution = 0.2f;
-    static constexpr float defaultFriction = 100.0f;
+    static constexpr const char* kDefaultName = "Default";
+    static constexpr float kDefaultRestitution = 0.2f;
+    static constexpr float kDefaultFriction = 100.0f;
 
     // A new interaction: all six parameters 0.
     MaterialInteraction() = default;

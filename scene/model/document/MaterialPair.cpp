@@ -37,10 +37,10 @@ void readAttribute(const AdvXMLParser::Element& element, const char* name, std::
 MaterialPair MaterialPair::makeDefault()
 {
     MaterialPair pair;
-    pair.m_name = defaultName;
-    pair.m_materialA = defaultMaterial;
-    pair.m_materialB = defaultMaterial;
-    pair.m_interaction = MaterialInteraction::defaultName;
+    pair.m_name = kDefaultName;
+    pair.m_materialA = kDefaultMaterial;
+    pair.m_materialB = kDefaultMaterial;
+    pair.m_interaction = MaterialInteraction::kDefaultName;
     return pair;
 }
 
@@ -109,14 +109,14 @@ void MaterialPair::saveToXML(AdvXMLParser::Element& element) const
 
 ExprParser::ValuePtr MaterialPair::getPropertyValue(int token)
 {
-    static const int nameToken = XMLNames::getToken("name");
-    static const int materialAToken = XMLNames::getToken("materialA");
-    static const int materialBToken = XMLNames::getToken("materialB");
-    if (token == nameToken)
+    static const int kNameToken = XMLNames::getToken("name");
+    static const int kMaterialAToken = XMLNames::getToken("materialA");
+    static const int kMaterialBToken = XMLNames::getToken("materialB");
+    if (token == kNameToken)
         return ExprParser::proxyOf(ExprParser::PrimitiveROProxyType<std::string, true>::instance(), &m_name);
-    if (token == materialAToken)
+    if (token == kMaterialAToken)
         return ExprParser::proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_materialA);
-    if (token == materialBToken)
+    if (token == kMaterialBToken)
         return ExprParser::proxyOf(ExprParser::PrimitiveProxyType<std::string>::instance(), &m_materialB);
     return ExprParser::ValuePtr();
 }

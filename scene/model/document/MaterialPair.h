@@ -17,8 +17,8 @@ class MaterialPair : public PropertySource {
 public:
     // The pair that every set of engine settings holds: "default" with
     // itself through the interaction "Default".
-    static constexpr const char* defaultName = "default_default";
-    static constexpr const char* defaultMaterial = "default";
+    static constexpr const char* kDefaultName = "default_default";
+    static constexpr const char* kDefaultMaterial = "default";
 
     MaterialPair() = default;
     static MaterialPair makeDefault();

@@ -62,7 +62,7 @@ ExprParser::ValuePtrType* instanceOf()
     return B::instance();
 }
 
-const std::array<NamedBinding, 9> namedBindings = {{
+const std::array<NamedBinding, 9> kNamedBindings = {{
     {"tx", &instanceOf<Binding<&M::getX, &M::setX>>},
     {"ty", &instanceOf<Binding<&M::getY, &M::setY>>},
     {"tz", &instanceOf<Binding<&M::getZ, &M::setZ>>},
@@ -78,45 +78,45 @@ const std::array<NamedBinding, 9> namedBindings = {{
 
 float MatrixWithProperties::getAlpha() const
 {
-    return getRotation().toEulers(eulerOrder)[0];
+    return getRotation().toEulers(kEulerOrder)[0];
 }
 
 float MatrixWithProperties::getBeta() const
 {
-    return getRotation().toEulers(eulerOrder)[1];
+    return getRotation().toEulers(kEulerOrder)[1];
 }
 
 float MatrixWithProperties::getGamma() const
 {
-    return getRotation().toEulers(eulerOrder)[2];
+    return getRotation().toEulers(kEulerOrder)[2];
 }
 
 void MatrixWithProperties::setAlpha(float radians)
 {
-    QX::Vector3 angles = getRotation().toEulers(eulerOrder);
+    QX::Vector3 angles = getRotation().toEulers(kEulerOrder);
     angles[0] = radians;
-    setRotationEulers(eulerOrder, angles);
+    setRotationEulers(kEulerOrder, angles);
 }
 
 void MatrixWithProperties::setBeta(float radians)
 {
-    QX::Vector3 angles = getRotation().toEulers(eulerOrder);
+    QX::Vector3 angles = getRotation().toEulers(kEulerOrder);
     angles[1] = radians;
-    setRotationEulers(eulerOrder, angles);
+    setRotationEulers(kEulerOrder, angles);
 }
 
 void MatrixWithProperties::setGamma(float radians)
 {
-    QX::Vector3 angles = getRotation().toEulers(eulerOrder);
+    QX::Vector3 angles = getRotation().toEulers(kEulerOrder);
     angles[2] = radians;
-    setRotationEulers(eulerOrder, angles);
+    setRotationEulers(kEulerOrder, angles);
 }
 
 float MatrixWithProperties::getMagnitude() const
 {
     const float* m = m_elements;
     const float length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
-    return length == 0.0f ? zeroAxisMagnitude : length;
+    return length == 0.0f ? kZeroAxisMagnitude : length;
 }
 
 float MatrixWithProperties::getTheta() const
@@ -166,7 +166,7 @@ void MatrixWithProperties::getEulerAngles(int orderCode, float& a, float& b, flo
 
 ExprParser::ValuePtr MatrixWithProperties::getPropertyValue(MatrixWithProperties& matrix, int token)
 {
-    for (const NamedBinding& named : namedBindings) {
+    for (const NamedBinding& named : kNamedBindings) {
         if (XMLNames::getToken(named.name) != token)
             continue;
         ExprParser::ValuePtr h;

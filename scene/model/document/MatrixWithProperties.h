@@ -14,9 +14,9 @@ class MatrixWithProperties : public QX::Matrix4 {
 public:
     // The length read for an X axis that is exactly zero, so the angles and
     // the magnitude setter never divide by zero.
-    static constexpr float zeroAxisMagnitude = 9.99999997e-07f;
+    static constexpr float kZeroAxisMagnitude = 9.99999997e-07f;
     // The Euler order of the three angle properties.
-    static constexpr int eulerOrder = 0;
+    static constexpr int kEulerOrder = 0;
 
     MatrixWithProperties() = default;
     explicit MatrixWithProperties(const QX::Matrix4& m) : QX::Matrix4(m) {}

@@ -16,9 +16,9 @@ namespace {
 
 SceneData* currentScene = nullptr;
 
-constexpr const char* characterKind = "character";
-constexpr const char* poseKind = "pose";
-constexpr const char* ioSessionKind = "IOSession";
+constexpr const char* kCharacterKind = "character";
+constexpr const char* kPoseKind = "pose";
+constexpr const char* kIoSessionKind = "IOSession";
 
 std::unique_ptr<ManagedFileDataObject> createScene(const ManagedFileDataObject* source)
 {
@@ -43,7 +43,7 @@ SceneData::SceneData()
       m_eventDispatcher(std::make_unique<EventDispatcher>())
 {
     setDirty(true);
-    m_eventsNode.setName(eventsNodeName);
+    m_eventsNode.setName(kEventsNodeName);
     currentScene = this;
     clear();
 }
@@ -90,7 +90,7 @@ void SceneData::clear()
 
 CharacterData* SceneData::findCharacter(const std::string& name) const
 {
-    if (name == backgroundName)
+    if (name == kBackgroundName)
         return m_background.get();
     auto it = m_characters.find(name);
     return it == m_characters.end() ? nullptr : it->second.get();
@@ -100,7 +100,7 @@ CharacterData& SceneData::getCharacter(const std::string& name) const
 {
     CharacterData* character = findCharacter(name);
     if (!character)
-        throw NotFoundException(characterKind, name);
+        throw NotFoundException(kCharacterKind, name);
     return *character;
 }
 
@@ -115,13 +115,13 @@ CharacterData* SceneData::findCharacterByDisplayName(const std::string& name) co
 void SceneData::applyDefaultCalibration(const std::string& characterName)
 {
     if (CharacterData* character = findCharacter(characterName))
-        character->setCalibration(EffectorBaseData::defaultCalibrationName);
+        character->setCalibration(EffectorBaseData::kDefaultCalibrationName);
 }
 
 void SceneData::insertCharacter(const std::string& name, std::unique_ptr<CharacterData> character)
 {
     if (m_characters.count(name))
-        throw DuplicateNameException(characterKind, name);
+        throw DuplicateNameException(kCharacterKind, name);
     m_characters.emplace(name, std::move(character));
 }
 
@@ -129,7 +129,7 @@ void SceneData::eraseCharacter(const std::string& name)
 {
     auto it = m_characters.find(name);
     if (it == m_characters.end())
-        throw NotFoundException(characterKind, name);
+        throw NotFoundException(kCharacterKind, name);
     m_characters.erase(it);
 }
 
@@ -138,7 +138,7 @@ void SceneData::eraseCharacter(const std::string& name)
 void SceneData::addPose(const std::string& name, std::unique_ptr<PoseData> pose)
 {
     if (m_poses.count(name))
-        throw DuplicateNameException(poseKind, name);
+        throw DuplicateNameException(kPoseKind, name);
     m_poses.emplace(name, std::move(pose));
 }
 
@@ -146,7 +146,7 @@ PoseData& SceneData::getPose(const std::string& name) const
 {
     auto it = m_poses.find(name);
     if (it == m_poses.end())
-        throw NotFoundException(poseKind, name);
+        throw NotFoundException(kPoseKind, name);
     return *it->second;
 }
 
@@ -154,7 +154,7 @@ void SceneData::erasePose(const std::string& name)
 {
     auto it = m_poses.find(name);
     if (it == m_poses.end())
-        throw NotFoundException(poseKind, name);
+        throw NotFoundException(kPoseKind, name);
     m_poses.erase(it);
 }
 
@@ -163,7 +163,7 @@ void SceneData::erasePose(const std::string& name)
 void SceneData::addIOOptions(const std::string& formatName, std::unique_ptr<QXFileIO> io)
 {
     if (m_ioOptions.count(formatName))
-        throw DuplicateNameException(ioSessionKind, formatName);
+        throw DuplicateNameException(kIoSessionKind, formatName);
     m_ioOptions.emplace(formatName, std::move(io));
 }
 
@@ -179,9 +179,9 @@ QXFileIO* SceneData::getFileIOOptions(const std::string& formatName)
         return added;
     };
     QXFileIO* io = getOrCreate(formatName);
-    if (formatName == amcFormatName) {
+    if (formatName == kAmcFormatName) {
         // The motion half follows the skeleton half's settings on every call.
-        QXFileIO* asf = getOrCreate(asfFormatName);
+        QXFileIO* asf = getOrCreate(kAsfFormatName);
         io->setImportOptions(*asf);
         io->setExportOptions(*asf);
     }

@@ -43,59 +43,59 @@ public:
     using IOOptions = std::map<std::string, std::unique_ptr<QXFileIO>>;
     using Ranges = std::vector<std::pair<float, float>>;
 
-    static constexpr int currentReleaseVersion = 18;
-    static constexpr int currentCharacterVersion = 5;
+    static constexpr int kCurrentReleaseVersion = 18;
+    static constexpr int kCurrentCharacterVersion = 5;
     // Scenes older than this start a character at level 0 from frame 0
     // when it has an incarnation event.
-    static constexpr int incarnationRuleReleaseVersion = 13;
-    static constexpr const char* backgroundName = "background";
-    static constexpr const char* eventsNodeName = "Events";
-    static constexpr const char* unknownCpuType = "Unknown";
-    static constexpr const char* elementName = "Scene";
-    static constexpr const char* emptySceneText = "<Scene/>";
+    static constexpr int kIncarnationRuleReleaseVersion = 13;
+    static constexpr const char* kBackgroundName = "background";
+    static constexpr const char* kEventsNodeName = "Events";
+    static constexpr const char* kUnknownCpuType = "Unknown";
+    static constexpr const char* kElementName = "Scene";
+    static constexpr const char* kEmptySceneText = "<Scene/>";
     // The format whose settings mirror those of "ASF" on every request.
-    static constexpr const char* amcFormatName = "AMC";
-    static constexpr const char* asfFormatName = "ASF";
+    static constexpr const char* kAmcFormatName = "AMC";
+    static constexpr const char* kAsfFormatName = "ASF";
 
     // Release thresholds of the older layouts the reader accepts.
     // Events are kept in one "Events" element from this release on.
-    static constexpr int eventsElementReleaseVersion = currentReleaseVersion;
+    static constexpr int kEventsElementReleaseVersion = kCurrentReleaseVersion;
     // From this release a behaviour is named by "behaviourName" and sever
     // events are stored as "SeverEvent".
-    static constexpr int behaviourNameReleaseVersion = 5;
+    static constexpr int kBehaviourNameReleaseVersion = 5;
     // From this release the scene's characterVersion is read and a
     // referenced character's own nodes come from the scene.
-    static constexpr int characterVersionReleaseVersion = 4;
+    static constexpr int kCharacterVersionReleaseVersion = 4;
     // Scenes of this release number their physics levels the old way.
-    static constexpr int oldPhysicsLevelsReleaseVersion = 1;
+    static constexpr int kOldPhysicsLevelsReleaseVersion = 1;
     // The character version of scenes older than characterVersionReleaseVersion.
-    static constexpr int oldCharacterVersion = 3;
+    static constexpr int kOldCharacterVersion = 3;
     // Physics levels: the old number of full physics and its new one; the
     // level of the start event the incarnation upgrade adds.
-    static constexpr int oldFullPhysicsLevel = 5;
-    static constexpr int fullPhysicsLevel = 6;
-    static constexpr int collisionOnlyPhysicsLevel = 2;
-    static constexpr int startPhysicsLevel = 0;
+    static constexpr int kOldFullPhysicsLevel = 5;
+    static constexpr int kFullPhysicsLevel = 6;
+    static constexpr int kCollisionOnlyPhysicsLevel = 2;
+    static constexpr int kStartPhysicsLevel = 0;
     // The old single behaviour: its frames and the character text it is made with.
-    static constexpr int primaryBehaviourEndFrame = 20;
-    static constexpr const char* primaryBehaviourCharacter = "Zorv2: Arms Windmill 2.0";
+    static constexpr int kPrimaryBehaviourEndFrame = 20;
+    static constexpr const char* kPrimaryBehaviourCharacter = "Zorv2: Arms Windmill 2.0";
     // Project file types and the environment's file name.
-    static constexpr const char* backgroundFileType = "Background";
-    static constexpr const char* characterFileType = "Character";
-    static constexpr const char* characterImportFileType = "CharacterImport";
+    static constexpr const char* kBackgroundFileType = "Background";
+    static constexpr const char* kCharacterFileType = "Character";
+    static constexpr const char* kCharacterImportFileType = "CharacterImport";
     // The event element tags; each names a kind in ClassFactory<TriggeredEventInterface>,
     // where the events library registers its kinds. Old scenes store sever
     // events as oldSeverEventTag.
-    static constexpr const char* transitionEventTag = "TransitionEvent";
-    static constexpr const char* incarnationEventTag = "IncarnationEvent";
-    static constexpr const char* behaviourEventTag = "SecondaryBehaviour";
-    static constexpr const char* forceEventTag = "ForceEvent";
-    static constexpr const char* constraintEventTag = "TertiaryBehaviour";
-    static constexpr const char* severEventTag = "SeverEvent";
-    static constexpr const char* oldSeverEventTag = "BehaviourEvent";
-    static constexpr const char* rigEventTag = "RigEvent";
-    static constexpr const char* desiredPoseEventTag = "DesiredPoseEvent";
-    static constexpr const char* animationEventTag = "AnimationEvent";
+    static constexpr const char* kTransitionEventTag = "TransitionEvent";
+    static constexpr const char* kIncarnationEventTag = "IncarnationEvent";
+    static constexpr const char* kBehaviourEventTag = "SecondaryBehaviour";
+    static constexpr const char* kForceEventTag = "ForceEvent";
+    static constexpr const char* kConstraintEventTag = "TertiaryBehaviour";
+    static constexpr const char* kSeverEventTag = "SeverEvent";
+    static constexpr const char* kOldSeverEventTag = "BehaviourEvent";
+    static constexpr const char* kRigEventTag = "RigEvent";
+    static constexpr const char* kDesiredPoseEventTag = "DesiredPoseEvent";
+    static constexpr const char* kAnimationEventTag = "AnimationEvent";
 
     SceneData();
     SceneData(const SceneData&) = delete;
@@ -274,9 +274,9 @@ private:
     Poses m_poses;
     bool m_hasEngineSettings = false;
     bool m_useDefaultGround = false;
-    int m_characterVersion = currentCharacterVersion;
-    int m_releaseVersion = currentReleaseVersion;
-    std::string m_cpuType = unknownCpuType;
+    int m_characterVersion = kCurrentCharacterVersion;
+    int m_releaseVersion = kCurrentReleaseVersion;
+    std::string m_cpuType = kUnknownCpuType;
     ProgressClient* m_progress = nullptr;
 };
 

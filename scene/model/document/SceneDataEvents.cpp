@@ -19,9 +19,9 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* eventKind = "TriggeredEventData";
+constexpr const char* kEventKind = "TriggeredEventData";
 
-constexpr std::array<const char*, TriggeredEventInterface::KIND_COUNT + 1> eventBaseNames = {
+constexpr std::array<const char*, TriggeredEventInterface::KIND_COUNT + 1> kEventBaseNames = {
     "Simulation", "Behaviour", "Behaviour", "Force", "Constraint", "Sever", "ActivePose", "MotionTransfer",
     "Animation", "Transition", ""};
 
@@ -42,9 +42,9 @@ int scaleFrame(int frame, float ratio)
 
 const char* SceneData::getEventBaseName(int kind)
 {
-    if (kind < 0 || kind >= static_cast<int>(eventBaseNames.size()))
+    if (kind < 0 || kind >= static_cast<int>(kEventBaseNames.size()))
         return "";
-    return eventBaseNames[kind];
+    return kEventBaseNames[kind];
 }
 
 std::unique_ptr<TriggeredEventInterface> SceneData::createEvent(int kind, int startFrame, int endFrame,
@@ -142,7 +142,7 @@ std::string SceneData::makeUniqueEventName(const std::string& name) const
 void SceneData::registerEventName(const std::string& name, TriggeredEventInterface* event)
 {
     if (m_eventsByName.find(name))
-        throw DuplicateNameException(eventKind, name);
+        throw DuplicateNameException(kEventKind, name);
     m_eventsByName.add(name, event, true);
 }
 
@@ -287,20 +287,20 @@ void SceneData::getPhysicsLevelRanges(const CharacterData* character, int level,
                 starts.push_back(static_cast<float>(t->getEndFrameNumber()));
         }
         const SceneData* scene = getCurrentScene();
-        if (level == 0 && scene && scene->getReleaseVersion() < incarnationRuleReleaseVersion &&
+        if (level == 0 && scene && scene->getReleaseVersion() < kIncarnationRuleReleaseVersion &&
             !incarnations.empty())
             starts.push_back(0.0f);
     }
     std::sort(starts.begin(), starts.end());
     std::sort(ends.begin(), ends.end());
     ranges.clear();
-    constexpr float maxFloat = std::numeric_limits<float>::max();
-    float currentEnd = -maxFloat;
+    constexpr float kMaxFloat = std::numeric_limits<float>::max();
+    float currentEnd = -kMaxFloat;
     for (float start : starts) {
-        if (start < currentEnd || currentEnd == maxFloat)
+        if (start < currentEnd || currentEnd == kMaxFloat)
             continue;
         auto next = std::upper_bound(ends.begin(), ends.end(), start);
-        const float end = next == ends.end() ? maxFloat : *next;
+        const float end = next == ends.end() ? kMaxFloat : *next;
         ranges.emplace_back(start, end);
         currentEnd = end;
     }

@@ -29,32 +29,32 @@ using AdvXMLParser::ElementIterator;
 using AdvXMLParser::XMLNode;
 
 // The tags read from "Events", in reading order.
-constexpr std::array<const char*, 9> eventTags = {
-    SceneData::transitionEventTag, SceneData::incarnationEventTag, SceneData::behaviourEventTag,
-    SceneData::forceEventTag,      SceneData::constraintEventTag,  SceneData::severEventTag,
-    SceneData::rigEventTag,        SceneData::desiredPoseEventTag, SceneData::animationEventTag};
+constexpr std::array<const char*, 9> kEventTags = {
+    SceneData::kTransitionEventTag, SceneData::kIncarnationEventTag, SceneData::kBehaviourEventTag,
+    SceneData::kForceEventTag,      SceneData::kConstraintEventTag,  SceneData::kSeverEventTag,
+    SceneData::kRigEventTag,        SceneData::kDesiredPoseEventTag, SceneData::kAnimationEventTag};
 
 // Where scenes before the single "Events" element keep each kind.
 struct OldEventContainer {
     const char* container;
     const char* tag;
 };
-constexpr std::array<OldEventContainer, 9> oldEventContainers = {{
-    {"Events", SceneData::transitionEventTag},
-    {"Events", SceneData::incarnationEventTag},
-    {"SecondaryBehaviours", SceneData::behaviourEventTag},
-    {"ForceEvents", SceneData::forceEventTag},
-    {"TertiaryBehaviours", SceneData::constraintEventTag},
-    {"SeverBehaviourEvents", SceneData::severEventTag},
-    {"Events", SceneData::rigEventTag},
-    {"Events", SceneData::desiredPoseEventTag},
-    {"Events", SceneData::animationEventTag},
+constexpr std::array<OldEventContainer, 9> kOldEventContainers = {{
+    {"Events", SceneData::kTransitionEventTag},
+    {"Events", SceneData::kIncarnationEventTag},
+    {"SecondaryBehaviours", SceneData::kBehaviourEventTag},
+    {"ForceEvents", SceneData::kForceEventTag},
+    {"TertiaryBehaviours", SceneData::kConstraintEventTag},
+    {"SeverBehaviourEvents", SceneData::kSeverEventTag},
+    {"Events", SceneData::kRigEventTag},
+    {"Events", SceneData::kDesiredPoseEventTag},
+    {"Events", SceneData::kAnimationEventTag},
 }};
 
 // The kind a tag is read as: old sever events are sever events.
 std::string kindOfTag(const std::string& tag)
 {
-    return tag == SceneData::oldSeverEventTag ? SceneData::severEventTag : tag;
+    return tag == SceneData::kOldSeverEventTag ? SceneData::kSeverEventTag : tag;
 }
 
 int textLength(const Element& element)
@@ -180,7 +180,7 @@ Element& SceneData::saveToElement(Element& scene)
     showProgress("Saving...");
 
     if (m_graphData)
-        m_graphData->saveToXML(scene.addElement(GraphSettingsInterface::elementName));
+        m_graphData->saveToXML(scene.addElement(GraphSettingsInterface::kElementName));
     m_viewportLayout.saveToXML(scene);
     if (world) {
         world->getRenderer().saveSceneMaterials(scene.addElement("Materials"));
@@ -200,7 +200,7 @@ void SceneData::saveEvents(Element& eventsElement) const
 
 std::string SceneData::getElementName() const
 {
-    return elementName;
+    return kElementName;
 }
 
 bool SceneData::load(const std::string& path)
@@ -220,7 +220,7 @@ bool SceneData::load(const std::string& path)
 
 void SceneData::loadEmptyScene()
 {
-    loadFromString(emptySceneText);
+    loadFromString(kEmptySceneText);
 }
 
 void SceneData::loadFromElement(Element& scene)
@@ -250,19 +250,19 @@ void SceneData::loadFromElement(Element& scene)
     const int eventsLength = loadEvents(scene);
     indexEvents();
     if (World* world = World::getInstance())
-        world->setSymbolSource(eventsNodeName, &m_eventSymbols);
+        world->setSymbolSource(kEventsNodeName, &m_eventSymbols);
     advanceProgress(eventsLength, "Loading animation options...");
 
-    if (m_releaseVersion == oldPhysicsLevelsReleaseVersion) {
+    if (m_releaseVersion == kOldPhysicsLevelsReleaseVersion) {
         for (auto& event : m_events)
             if (event->getEventType() == TriggeredEventInterface::INCARNATION &&
-                event->getPhysicsLevel() == oldFullPhysicsLevel)
-                event->setPhysicsLevel(fullPhysicsLevel);
+                event->getPhysicsLevel() == kOldFullPhysicsLevel)
+                event->setPhysicsLevel(kFullPhysicsLevel);
     }
-    if (m_releaseVersion >= characterVersionReleaseVersion)
+    if (m_releaseVersion >= kCharacterVersionReleaseVersion)
         m_characterVersion = scene.getAttribute("characterVersion").getIntValue();
     else
-        m_characterVersion = oldCharacterVersion;
+        m_characterVersion = kOldCharacterVersion;
 
     Element& worldElement = scene.getElement("World");
     advanceProgress(textLength(worldElement), "Loading world...");
@@ -279,7 +279,7 @@ void SceneData::loadFromElement(Element& scene)
         m_progress->setPosition(textLength(scene));
 
     if (m_graphData)
-        m_graphData->loadFromXML(scene.getElement(GraphSettingsInterface::elementName));
+        m_graphData->loadFromXML(scene.getElement(GraphSettingsInterface::kElementName));
     m_viewportLayout.loadFromXML(scene.getElement("Viewports"));
     if (world) {
         world->getRenderer().loadUserMaterials(scene.getElement("Materials"));
@@ -292,7 +292,7 @@ void SceneData::loadFromElement(Element& scene)
 
     m_note.loadNote(scene);
 
-    if (m_releaseVersion < incarnationRuleReleaseVersion)
+    if (m_releaseVersion < kIncarnationRuleReleaseVersion)
         upgradeIncarnationEvents();
     m_progress = nullptr;
 }
@@ -306,8 +306,8 @@ void SceneData::loadEnvironment(Element& scene)
     else
         // Old scenes and new ones take the project's environment; a project
         // without one raises NotFoundException naming the missing file.
-        m_background->load(FileProject::getInstance().getProjectFilePath(backgroundFileType, backgroundName));
-    m_background->setName(backgroundName);
+        m_background->load(FileProject::getInstance().getProjectFilePath(kBackgroundFileType, kBackgroundName));
+    m_background->setName(kBackgroundName);
     m_background->setDrawnCached(false);
     advanceProgress(textLength(environment), "Loading characters...");
 }
@@ -328,7 +328,7 @@ void SceneData::loadCharacters(Element& scene)
         return;
     }
     const FileProject::Files& files =
-        FileProject::getInstance().getFiles(FileProject::PROJECT_FILES, characterFileType);
+        FileProject::getInstance().getFiles(FileProject::PROJECT_FILES, kCharacterFileType);
     if (files.empty())
         return;
     const FileProject::File& file = files.begin()->second;
@@ -352,7 +352,7 @@ void SceneData::importCharacter(Element& element, int releaseVersion)
     const bool holdsWholeCharacter =
         !XMLNode::isNull(element.getElement("Skeleton")) || !hasSceneAttribute(element, "importName");
     if (holdsWholeCharacter || !loadReferencedCharacter(*character, element))
-        character->loadAll(element, releaseVersion >= characterVersionReleaseVersion ? 1 : 0);
+        character->loadAll(element, releaseVersion >= kCharacterVersionReleaseVersion ? 1 : 0);
     if (!character->getImportName().empty())
         character->setName(element.getAttribute("name").getValue());
     const std::string name = character->getName();
@@ -367,16 +367,16 @@ bool SceneData::loadReferencedCharacter(CharacterData& character, Element& eleme
     if (importName.empty())
         return false;
     FileProject::File* file =
-        FileProject::getInstance().findFileInProject(FileProject::PROJECT_FILES, characterFileType, importName);
+        FileProject::getInstance().findFileInProject(FileProject::PROJECT_FILES, kCharacterFileType, importName);
     if (!file)
         file = FileProject::getSystemProject().findFileInProject(FileProject::PROJECT_FILES,
-                                                                 characterImportFileType, importName);
+                                                                 kCharacterImportFileType, importName);
     if (!file)
         return false;
     const std::string path = file->getAbsolutePath("");
     character.load(path);
     character.setPathName(path);
-    if (element.getAttribute("releaseVersion").getFloatValue() >= characterVersionReleaseVersion) {
+    if (element.getAttribute("releaseVersion").getFloatValue() >= kCharacterVersionReleaseVersion) {
         // Nodes the user added to the referenced character come from the scene.
         removeOwnedChildNodes(character);
         loadOwnedChildNodes(character, element);
@@ -433,30 +433,30 @@ int SceneData::loadEvents(Element& scene)
     Events& events = m_events;
     Element& primary = scene.getElement("PrimaryBehaviour");
     if (!XMLNode::isNull(primary)) {
-        const char* nameAttribute = m_releaseVersion < behaviourNameReleaseVersion ? "name" : "behaviourName";
+        const char* nameAttribute = m_releaseVersion < kBehaviourNameReleaseVersion ? "name" : "behaviourName";
         const std::string name = primary.getAttribute(nameAttribute).getValue();
         if (!name.empty()) {
             std::unique_ptr<TriggeredEventInterface> behaviour = createTriggeredEvent(
-                name, TriggeredEventInterface::BEHAVIOUR, 0, primaryBehaviourEndFrame, 0);
+                name, TriggeredEventInterface::BEHAVIOUR, 0, kPrimaryBehaviourEndFrame, 0);
             if (!behaviour)
-                throw UnregisteredTypeException(behaviourEventTag, getStaticTypeName<TriggeredEventInterface>());
-            behaviour->setCharacterName(primaryBehaviourCharacter);
+                throw UnregisteredTypeException(kBehaviourEventTag, getStaticTypeName<TriggeredEventInterface>());
+            behaviour->setCharacterName(kPrimaryBehaviourCharacter);
             behaviour->loadFromXML(primary);
             events.push_back(std::move(behaviour));
         }
     }
-    if (m_releaseVersion >= eventsElementReleaseVersion) {
+    if (m_releaseVersion >= kEventsElementReleaseVersion) {
         Element& container = scene.getElement("Events");
-        for (const char* tag : eventTags)
+        for (const char* tag : kEventTags)
             loadEventsOfKind(container, tag, events, false);
     } else {
         int first = -1;
         int last = 0;
-        for (const OldEventContainer& entry : oldEventContainers) {
+        for (const OldEventContainer& entry : kOldEventContainers) {
             const Element& container = scene.getElement(entry.container);
             const char* tag = entry.tag;
-            if (tag == std::string(severEventTag) && m_releaseVersion < behaviourNameReleaseVersion)
-                tag = oldSeverEventTag;
+            if (tag == std::string(kSeverEventTag) && m_releaseVersion < kBehaviourNameReleaseVersion)
+                tag = kOldSeverEventTag;
             loadEventsOfKind(container, tag, events, false);
             if (XMLNode::isNull(container))
                 continue;
@@ -489,7 +489,7 @@ void SceneData::indexEvents()
 {
     sortEvents();
     m_eventsNode.reset();
-    m_eventsNode.setName(eventsNodeName);
+    m_eventsNode.setName(kEventsNodeName);
     m_eventsByName.clear();
     for (auto& event : m_events) {
         const std::string& name = event->getEventName();
@@ -518,7 +518,7 @@ void SceneData::upgradeIncarnationEvents()
             if (event->getEventType() != TriggeredEventInterface::INCARNATION || event->getCharacter() != character)
                 continue;
             const int level = event->getPhysicsLevel();
-            needsStart = needsStart || level == fullPhysicsLevel || level == collisionOnlyPhysicsLevel;
+            needsStart = needsStart || level == kFullPhysicsLevel || level == kCollisionOnlyPhysicsLevel;
             hasFrameZero = hasFrameZero || event->getStartFrameNumber() == 0;
         }
         if (!needsStart || hasFrameZero)
@@ -527,7 +527,7 @@ void SceneData::upgradeIncarnationEvents()
             createEvent(TriggeredEventInterface::INCARNATION, 0, 1, 0, character);
         if (!start)
             continue;
-        start->setPhysicsLevel(startPhysicsLevel);
+        start->setPhysicsLevel(kStartPhysicsLevel);
         m_events.push_back(std::move(start));
     }
 }

@@ -12,14 +12,14 @@ using AdvXMLParser::Element;
 
 namespace {
 
-constexpr const char* centreElement = "Center";
-constexpr const char* viewCamerasElement = "ViewportCameras";
-constexpr const char* wireframeElement = "WireFrame";
-constexpr const char* cameraElement = "Camera";
-constexpr const char* orbitElement = "Position";
-constexpr const char* lookAtElement = "Lookat";
-constexpr const char* upElement = "UpVector";
-constexpr const char* directionElement = "Direction";
+constexpr const char* kCentreElement = "Center";
+constexpr const char* kViewCamerasElement = "ViewportCameras";
+constexpr const char* kWireframeElement = "WireFrame";
+constexpr const char* kCameraElement = "Camera";
+constexpr const char* kOrbitElement = "Position";
+constexpr const char* kLookAtElement = "Lookat";
+constexpr const char* kUpElement = "UpVector";
+constexpr const char* kDirectionElement = "Direction";
 
 using Record = ViewportLayout::CameraRecord;
 
@@ -31,17 +31,17 @@ std::string viewAttribute(int view)
 
 void writeCamera(Element& parent, const Record& record)
 {
-    Element& element = parent.addElement(cameraElement);
+    Element& element = parent.addElement(kCameraElement);
     element.addAttribute("name").setValue(record.name);
     const float* v = record.values;
-    writeVector3Attributes(element.addElement(orbitElement), v[Record::pitchIndex], v[Record::yawIndex],
-                           v[Record::zoomIndex]);
-    const float* lookAt = v + Record::lookAtIndex;
-    writeVector4Attributes(element.addElement(lookAtElement), lookAt[0], lookAt[1], lookAt[2], lookAt[3]);
-    const float* up = v + Record::upIndex;
-    writeVector4Attributes(element.addElement(upElement), up[0], up[1], up[2], up[3]);
-    const float* direction = v + Record::directionIndex;
-    writeVector3Attributes(element.addElement(directionElement), direction[0], direction[1], direction[2]);
+    writeVector3Attributes(element.addElement(kOrbitElement), v[Record::kPitchIndex], v[Record::kYawIndex],
+                           v[Record::kZoomIndex]);
+    const float* lookAt = v + Record::kLookAtIndex;
+    writeVector4Attributes(element.addElement(kLookAtElement), lookAt[0], lookAt[1], lookAt[2], lookAt[3]);
+    const float* up = v + Record::kUpIndex;
+    writeVector4Attributes(element.addElement(kUpElement), up[0], up[1], up[2], up[3]);
+    const float* direction = v + Record::kDirectionIndex;
+    writeVector3Attributes(element.addElement(kDirectionElement), direction[0], direction[1], direction[2]);
 }
 
 template <std::size_t N>
@@ -54,22 +54,22 @@ void copyInto(float* target, const std::array<float, N>& values)
 void readCamera(const Element& element, Record& record)
 {
     record.name = element.getAttribute("name").getValue();
-    copyInto(record.values + Record::pitchIndex, readVector3Attributes(element.getElement(orbitElement)));
-    copyInto(record.values + Record::lookAtIndex, readVector4Attributes(element.getElement(lookAtElement)));
-    copyInto(record.values + Record::upIndex, readVector4Attributes(element.getElement(upElement)));
-    copyInto(record.values + Record::directionIndex, readVector3Attributes(element.getElement(directionElement)));
+    copyInto(record.values + Record::kPitchIndex, readVector3Attributes(element.getElement(kOrbitElement)));
+    copyInto(record.values + Record::kLookAtIndex, readVector4Attributes(element.getElement(kLookAtElement)));
+    copyInto(record.values + Record::kUpIndex, readVector4Attributes(element.getElement(kUpElement)));
+    copyInto(record.values + Record::kDirectionIndex, readVector3Attributes(element.getElement(kDirectionElement)));
 }
 
 } // namespace
 
 void ViewportLayout::reset()
 {
-    viewConfig = defaultViewConfig;
+    viewConfig = kDefaultViewConfig;
     activeView = 0;
     isYUp = 1;
     frameThickness = 1;
-    centreX = defaultCentreX;
-    centreY = defaultCentreY;
+    centreX = kDefaultCentreX;
+    centreY = kDefaultCentreY;
     cameraNames.fill(std::string());
     wireframe.fill(false);
     cameras.fill(CameraRecord());
@@ -79,23 +79,23 @@ void ViewportLayout::reset()
 
 void ViewportLayout::saveToXML(Element& sceneElement) const
 {
-    Element& element = sceneElement.addElement(elementName);
+    Element& element = sceneElement.addElement(kElementName);
     element.addAttribute("viewConfig").setIntValue(viewConfig);
     element.addAttribute("activeView").setIntValue(activeView);
     element.addAttribute("isYUp").setBoolValue(isYUp != 0);
     element.addAttribute("frameThickness").setIntValue(frameThickness);
 
-    Element& centre = element.addElement(centreElement);
+    Element& centre = element.addElement(kCentreElement);
     centre.addAttribute("x").setIntValue(centreX);
     centre.addAttribute("y").setIntValue(centreY);
 
-    Element& views = element.addElement(viewCamerasElement);
+    Element& views = element.addElement(kViewCamerasElement);
     views.addAttribute("activeView").setIntValue(activeView);
-    for (int view = 0; view < viewCount; ++view)
+    for (int view = 0; view < kViewCount; ++view)
         views.addAttribute(viewAttribute(view)).setValue(cameraNames[view]);
 
-    Element& wire = element.addElement(wireframeElement);
-    for (int view = 0; view < viewCount; ++view)
+    Element& wire = element.addElement(kWireframeElement);
+    for (int view = 0; view < kViewCount; ++view)
         wire.addAttribute(viewAttribute(view)).setBoolValue(wireframe[view]);
 
     for (const CameraRecord& record : cameras)
@@ -115,32 +115,32 @@ void ViewportLayout::loadFromXML(const Element& element)
     read.isYUp = element.getAttribute("isYUp").getBoolValue() ? 1 : 0;
     read.frameThickness = element.getAttribute("frameThickness").getIntValue();
 
-    const Element& centre = element.getElement(centreElement);
+    const Element& centre = element.getElement(kCentreElement);
     read.centreX = centre.getAttribute("x").getIntValue();
     read.centreY = centre.getAttribute("y").getIntValue();
 
     // The active view of "Viewports" itself repeats this one and is not
     // read. The viewport tools index their views with it.
-    const Element& views = element.getElement(viewCamerasElement);
+    const Element& views = element.getElement(kViewCamerasElement);
     read.activeView = views.getAttribute("activeView").getIntValue();
-    if (read.activeView < 0 || read.activeView >= viewCount)
+    if (read.activeView < 0 || read.activeView >= kViewCount)
         throw InvalidXMLException(views, InvalidXMLException::UNEXPECTED_ELEMENT,
                                   ": its activeView " + std::to_string(read.activeView) +
-                                      " is not a view index from 0 to " + std::to_string(viewCount - 1));
-    for (int view = 0; view < viewCount; ++view)
+                                      " is not a view index from 0 to " + std::to_string(kViewCount - 1));
+    for (int view = 0; view < kViewCount; ++view)
         read.cameraNames[view] = views.getAttribute(viewAttribute(view)).getValue();
 
-    const Element& wire = element.getElement(wireframeElement);
-    for (int view = 0; view < viewCount; ++view)
+    const Element& wire = element.getElement(kWireframeElement);
+    for (int view = 0; view < kViewCount; ++view)
         read.wireframe[view] = wire.getAttribute(viewAttribute(view)).getBoolValue();
 
     int camera = 0;
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
-        if (it->getName() != cameraElement)
+        if (it->getName() != kCameraElement)
             continue;
-        if (camera == cameraRecordCount)
+        if (camera == kCameraRecordCount)
             throw InvalidXMLException(*it, InvalidXMLException::UNEXPECTED_ELEMENT,
-                                      ": a viewport layout holds " + std::to_string(cameraRecordCount) +
+                                      ": a viewport layout holds " + std::to_string(kCameraRecordCount) +
                                           " cameras");
         readCamera(*it, read.cameras[camera++]);
     }

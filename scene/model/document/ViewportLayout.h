@@ -12,25 +12,25 @@ class Element;
 // scene; the viewport tools fill and apply it.
 class ViewportLayout {
 public:
-    static constexpr int viewCount = 4;
-    static constexpr int cameraRecordCount = 7;
-    static constexpr int defaultViewConfig = 1;
-    static constexpr int defaultCentreX = 320;
-    static constexpr int defaultCentreY = 240;
-    static constexpr const char* elementName = "Viewports";
+    static constexpr int kViewCount = 4;
+    static constexpr int kCameraRecordCount = 7;
+    static constexpr int kDefaultViewConfig = 1;
+    static constexpr int kDefaultCentreX = 320;
+    static constexpr int kDefaultCentreY = 240;
+    static constexpr const char* kElementName = "Viewports";
 
     // One camera's stored placement: its name and, in values, the orbit
     // (pitch, yaw, zoom), the look-at point, the up vector and the view
     // direction. Only the first valueCount values are stored; the last two
     // are spare.
     struct CameraRecord {
-        static constexpr int pitchIndex = 0;
-        static constexpr int yawIndex = 1;
-        static constexpr int zoomIndex = 2;
-        static constexpr int lookAtIndex = 3;
-        static constexpr int upIndex = 7;
-        static constexpr int directionIndex = 11;
-        static constexpr int valueCount = 14;
+        static constexpr int kPitchIndex = 0;
+        static constexpr int kYawIndex = 1;
+        static constexpr int kZoomIndex = 2;
+        static constexpr int kLookAtIndex = 3;
+        static constexpr int kUpIndex = 7;
+        static constexpr int kDirectionIndex = 11;
+        static constexpr int kValueCount = 14;
 
         float values[16] = {};
         std::string name;
@@ -52,15 +52,15 @@ public:
     // layout as it was.
     void loadFromXML(const AdvXMLParser::Element& element);
 
-    int viewConfig = defaultViewConfig;
+    int viewConfig = kDefaultViewConfig;
     int activeView = 0;
     int isYUp = 1;
     int frameThickness = 1;
-    int centreX = defaultCentreX;
-    int centreY = defaultCentreY;
-    std::array<std::string, viewCount> cameraNames;
-    std::array<bool, viewCount> wireframe{};
-    std::array<CameraRecord, cameraRecordCount> cameras{};
+    int centreX = kDefaultCentreX;
+    int centreY = kDefaultCentreY;
+    std::array<std::string, kViewCount> cameraNames;
+    std::array<bool, kViewCount> wireframe{};
+    std::array<CameraRecord, kCameraRecordCount> cameras{};
     // Whether the renderer's camera follows the tracked object; kept by the
     // renderer.
     bool cameraTracking = false;

@@ -56,7 +56,7 @@ World::World()
     FrameBufferPositions::setViewed(&getPlaybackCursor());
     try {
         m_scene = std::make_unique<QXData::SceneData>();
-        QXData::Channel::setSharedClock(getSymbol(channelFrameTimeName));
+        QXData::Channel::setSharedClock(getSymbol(kChannelFrameTimeName));
         m_unitsSource = std::make_unique<UnitsWithProperties>(&m_units);
         setSimulationState(EMPTY);
     } catch (...) {
@@ -97,7 +97,7 @@ void World::releaseProgramWidePointers()
         instance = nullptr;
     // The scene entry must not keep a scene that goes with this World.
     if (FileProject::File* scene =
-            FileProject::getInstance().findFileInProject(FileProject::PROJECT_FILES, sceneFileType, std::string());
+            FileProject::getInstance().findFileInProject(FileProject::PROJECT_FILES, kSceneFileType, std::string());
         scene && scene->content == m_scene.get())
         scene->content = nullptr;
 }
@@ -115,7 +115,7 @@ void World::registerSymbols()
     addBinding(table, "TickNumber", ReadMethodType<World, std::int32_t, &World::getSimulationTickNumber>::instance());
     addBinding(table, "FrameNumber", ReadMethodType<World, std::int32_t, &World::getSimulationFrameNumber>::instance());
     addBinding(table, "FrameTime", ReadMethodType<World, float, &World::getSimulationFrameTime>::instance());
-    addBinding(table, channelFrameTimeName,
+    addBinding(table, kChannelFrameTimeName,
                ReadMethodType<World, float, &World::getChannelFrameTimeWithOffset>::instance());
     addBinding(table, "TimeStep", ReadMethodType<World, float, &World::getPhysicsTimeStep>::instance());
     addBinding(table, "SetGravity", WriteMethodType<World, float, &World::setGravity>::instance());
@@ -255,8 +255,8 @@ void World::reset()
 
 void World::loadFromXMLElement(AdvXMLParser::Element& element)
 {
-    loadSensors(element.getElement(sensorsElementName));
-    loadVariables(element.getElement(variablesElementName), variableElementName);
+    loadSensors(element.getElement(kSensorsElementName));
+    loadVariables(element.getElement(kVariablesElementName), kVariableElementName);
     m_simulationState = LOADED;
 }
 
@@ -264,7 +264,7 @@ void World::loadSensors(AdvXMLParser::Element& element)
 {
     WorldSensorReader* reader = WorldSensorReader::getInstance();
     for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
-        if (it->getName() != sensorElementName || !reader)
+        if (it->getName() != kSensorElementName || !reader)
             continue;
         std::unique_ptr<SymbolSource> sensor = reader->load(*it);
         if (sensor)
@@ -301,30 +301,30 @@ void World::setUpFromDocument()
         // All of them before the first is taken: a later file that fails
         // leaves none behind.
         std::vector<std::unique_ptr<BehaviourInterface>> read;
-        for (const auto& [name, file] : project.getFiles(FileProject::PROJECT_FILES, behaviourFileType))
+        for (const auto& [name, file] : project.getFiles(FileProject::PROJECT_FILES, kBehaviourFileType))
             read.push_back(create(file.getAbsolutePath(std::string())));
         for (std::unique_ptr<BehaviourInterface>& behaviour : read) {
             SymbolSource& source = behaviour->getSymbolSource();
             addBehaviour(std::move(behaviour));
             if (SymbolSource::Aliases* aliases = source.getAliases())
-                aliases->getOrCreate(characterPlaceholder) = defaultCharacterName;
+                aliases->getOrCreate(kCharacterPlaceholder) = kDefaultCharacterName;
         }
     }
-    const FileProject::Files& evolution = project.getFiles(FileProject::PROJECT_FILES, evolveEngineFileType);
+    const FileProject::Files& evolution = project.getFiles(FileProject::PROJECT_FILES, kEvolveEngineFileType);
     if (WorldSetUpCreators::EvolveEngineCreator create = WorldSetUpCreators::getEvolveEngineCreator();
         create && !evolution.empty())
         setEvolveEngine(create(evolution.begin()->second.getAbsolutePath(std::string())));
 
     // Reading the World file leaves the empty state.
-    load(project.getProjectFilePath(worldFileType, worldFileName));
+    load(project.getProjectFilePath(kWorldFileType, kWorldFileName));
 
     // Read through its entry, so that the entry holds the scene as its
     // content and a save of the project's files writes it back.
-    if (FileProject::File* scene = project.findFileInProject(FileProject::PROJECT_FILES, sceneFileType, std::string()))
+    if (FileProject::File* scene = project.findFileInProject(FileProject::PROJECT_FILES, kSceneFileType, std::string()))
         scene->loadInto(*m_scene);
     else
         m_scene->loadFromString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scene releaseVersion=\"" +
-                                std::to_string(QXData::SceneData::currentReleaseVersion) + "\"/>\n");
+                                std::to_string(QXData::SceneData::kCurrentReleaseVersion) + "\"/>\n");
 
     m_characters.clear();
     m_characterSlots.clear();
@@ -339,7 +339,7 @@ void World::setUpFromDocument()
     events.dispatch(0);
 
     if (const FileProject::File* individual =
-            project.findFileInProject(FileProject::PROJECT_FILES, individualFileType, individualFileName)) {
+            project.findFileInProject(FileProject::PROJECT_FILES, kIndividualFileType, kIndividualFileName)) {
         if (WorldSetUpCreators::IndividualCreator create = WorldSetUpCreators::getIndividualCreator())
             setDefaultTask(create(individual->getAbsolutePath(std::string())));
     }
@@ -351,7 +351,7 @@ SymbolSource* World::getChildSymbol(const std::string& name)
 {
     if (SymbolSource** source = m_symbolSources.find(name))
         return *source;
-    if (name == interpretersName) {
+    if (name == kInterpretersName) {
         if (m_currentTask)
             return m_currentTask->getInterpreterSymbols();
         if (m_evolveEngine) {
@@ -378,7 +378,7 @@ void World::getChildNames(std::vector<std::string>& names)
     for (const auto& [name, source] : m_symbolSources)
         names.push_back(name);
     if (m_evolveEngine)
-        names.push_back(interpretersName);
+        names.push_back(kInterpretersName);
 }
 
 void World::getSymbolNames(std::vector<std::string>& names)
@@ -402,7 +402,7 @@ void World::removeSymbolSource(const std::string& name)
 void World::addSensor(std::unique_ptr<SymbolSource>&& sensor, const std::string& name)
 {
     if (m_symbolSources.find(name))
-        throw DuplicateNameException(symbolSourceKind, name);
+        throw DuplicateNameException(kSymbolSourceKind, name);
     m_symbolSources.add(name, sensor.get(), true);
     m_sensors.push_back(std::move(sensor));
 }
@@ -410,7 +410,7 @@ void World::addSensor(std::unique_ptr<SymbolSource>&& sensor, const std::string&
 void World::addVariable(const QXData::ValuePtrData& variable)
 {
     if (m_variables.find(variable.getName()))
-        throw DuplicateNameException(variableKind, variable.getName());
+        throw DuplicateNameException(kVariableKind, variable.getName());
     m_variables.add(variable.getName(), variable, true);
 }
 
@@ -421,7 +421,7 @@ void World::createWorldSymbols()
         ExprParser::ValuePtr value;
         variable.createValue(value, this, true);
         if (m_worldSymbols.find(name))
-            throw DuplicateNameException(worldVariableKind, name);
+            throw DuplicateNameException(kWorldVariableKind, name);
         m_worldSymbols.add(name, value, true);
     }
 }
@@ -450,10 +450,10 @@ void World::setEvolveEngine(std::unique_ptr<EvolveEngineInterface>&& engine)
     // The old settings' task goes with them.
     if (m_evolveEngine && m_currentTask && m_currentTask == m_evolveEngine->getTask())
         m_currentTask = nullptr;
-    m_symbolSources.erase(evolutionName);
+    m_symbolSources.erase(kEvolutionName);
     m_evolveEngine = std::move(engine);
     if (m_evolveEngine)
-        setSymbolSource(evolutionName, &m_evolveEngine->getSymbolSource());
+        setSymbolSource(kEvolutionName, &m_evolveEngine->getSymbolSource());
 }
 
 EvaluationTask* World::setCurrentTask(EvaluationTask* task)
@@ -487,7 +487,7 @@ void World::prepareAnimationChannels()
 void World::createKeys(ProgressClient* progress)
 {
     if (progress)
-        progress->setText(createKeysText);
+        progress->setText(kCreateKeysText);
     std::size_t joints = 0;
     for (QXData::CharacterData* character : m_characters) {
         if (QXData::StoredJoint* root = character->getRoot()) {
@@ -770,7 +770,7 @@ void World::rewind()
         return;
     setSimulationState(LOADED);
     setSimulationState(PREPARED);
-    getSimulationCursor().goToFrame(FrameBuffer::FirstRecordedFrame);
+    getSimulationCursor().goToFrame(FrameBuffer::kFirstRecordedFrame);
     m_frameBuffer.copyRecordCursorToPlayCursor();
 }
 

@@ -63,36 +63,36 @@ public:
     };
 
     // The kind words of the World's own exceptions.
-    static constexpr const char* slotKind = "int";
-    static constexpr const char* symbolSourceKind = "SymbolSource";
-    static constexpr const char* variableKind = "ValuePtrData";
-    static constexpr const char* worldVariableKind = "ValuePtr";
+    static constexpr const char* kSlotKind = "int";
+    static constexpr const char* kSymbolSourceKind = "SymbolSource";
+    static constexpr const char* kVariableKind = "ValuePtrData";
+    static constexpr const char* kWorldVariableKind = "ValuePtr";
     // The child symbol that names the current task's interpreters.
-    static constexpr const char* interpretersName = "Interpreters";
+    static constexpr const char* kInterpretersName = "Interpreters";
     // The symbol under which the evolution settings are kept.
-    static constexpr const char* evolutionName = "Evolution";
+    static constexpr const char* kEvolutionName = "Evolution";
     // The symbol that is the channels' shared clock.
-    static constexpr const char* channelFrameTimeName = "ChannelFrameTime";
+    static constexpr const char* kChannelFrameTimeName = "ChannelFrameTime";
     // The World file's children.
-    static constexpr const char* sensorsElementName = "Sensors";
-    static constexpr const char* sensorElementName = "WorldSensor";
-    static constexpr const char* variablesElementName = "ry";
-    static constexpr const char* variableElementName = "wx";
+    static constexpr const char* kSensorsElementName = "Sensors";
+    static constexpr const char* kSensorElementName = "WorldSensor";
+    static constexpr const char* kVariablesElementName = "ry";
+    static constexpr const char* kVariableElementName = "wx";
     // The project's entries that set-up reads: file types, and the names of
     // the World file and of the individual to run.
-    static constexpr const char* behaviourFileType = "State";
-    static constexpr const char* evolveEngineFileType = "EvolveEngine";
-    static constexpr const char* worldFileType = "World";
-    static constexpr const char* worldFileName = "world";
-    static constexpr const char* sceneFileType = "Scene";
-    static constexpr const char* individualFileType = "Individual";
-    static constexpr const char* individualFileName = "run";
+    static constexpr const char* kBehaviourFileType = "State";
+    static constexpr const char* kEvolveEngineFileType = "EvolveEngine";
+    static constexpr const char* kWorldFileType = "World";
+    static constexpr const char* kWorldFileName = "world";
+    static constexpr const char* kSceneFileType = "Scene";
+    static constexpr const char* kIndividualFileType = "Individual";
+    static constexpr const char* kIndividualFileName = "run";
     // The placeholder of a behaviour's code that names its character, and
     // the name it is set to.
-    static constexpr const char* characterPlaceholder = "$character";
-    static constexpr const char* defaultCharacterName = "character01";
+    static constexpr const char* kCharacterPlaceholder = "$character";
+    static constexpr const char* kDefaultCharacterName = "character01";
     // Shown when a bake begins.
-    static constexpr const char* createKeysText = "Preparing to create keys...";
+    static constexpr const char* kCreateKeysText = "Preparing to create keys...";
 
     // Makes this the World of the program: the accessor, the frame-buffer
     // positions and the channels' clock point at it until it goes.

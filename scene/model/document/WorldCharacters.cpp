@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* characterKind = "character";
+constexpr const char* kCharacterKind = "character";
 
 // The order of the slot table: by the character's address.
 bool slotBefore(const World::CharacterSlot& entry, const QXData::CharacterData* character)
@@ -60,7 +60,7 @@ std::int32_t World::lookupOrThrow(const QXData::CharacterData* character) const
 {
     auto it = findSlotEntry(character);
     if (it == m_characterSlots.end())
-        throw NotFoundException(slotKind, pointerToHexString(character));
+        throw NotFoundException(kSlotKind, pointerToHexString(character));
     return it->second;
 }
 
@@ -84,7 +84,7 @@ void World::addCharacter(QXData::CharacterData* character)
 {
     // Refused before it is listed or hung under the World.
     if (findSlotEntry(character) != m_characterSlots.end())
-        throw DuplicateNameException(slotKind, pointerToHexString(character));
+        throw DuplicateNameException(kSlotKind, pointerToHexString(character));
     std::int32_t slot = 0;
     for (const CharacterSlot& entry : m_characterSlots)
         slot = std::max(slot, entry.second + 1);
@@ -116,7 +116,7 @@ bool World::removeCharacter(const std::string& name)
     // and the scene document never disagree after a failure.
     lookupOrThrow(character);
     if (!m_scene->getCharacters().count(name))
-        throw NotFoundException(characterKind, name);
+        throw NotFoundException(kCharacterKind, name);
 
     for (;;) {
         const auto& events = m_scene->getEvents();

@@ -7,7 +7,7 @@
 namespace Commands {
 
 MirrorCommand::MirrorCommand(ObjectNode& target, ObjectNode& reference, const QX::Vector4& plane)
-    : Command(Undoable), m_reference(&reference), m_node(&target), m_plane(plane)
+    : Command(kUndoable), m_reference(&reference), m_node(&target), m_plane(plane)
 {
     m_node->getTM(m_parentRelativeTM, ObjectNode::ParentFrame, FrameBufferPositions::getCurrent());
     m_localMatrix = m_node->getLocalTM();

@@ -15,7 +15,7 @@ namespace Commands {
 // is made, so undo puts back exactly that.
 class MirrorCommand : public Command {
 public:
-    static constexpr const char* description = "Mirror";
+    static constexpr const char* kDescription = "Mirror";
 
     // Neither node is owned; both outlive the command's use.
     MirrorCommand(ObjectNode& target, ObjectNode& reference, const QX::Vector4& plane);
@@ -26,7 +26,7 @@ public:
     // The saved matrix and parent-relative transform come back; then the
     // parent, the grandparent and the target refresh.
     void undo() override;
-    std::string getDescription() const override { return description; }
+    std::string getDescription() const override { return kDescription; }
 
     // A joint redraws its bones toward its child joints after an edit;
     // other nodes have nothing to do.

@@ -20,7 +20,7 @@ public:
     // Nothing is owned; the selection may be absent.
     MirrorPartCommand(QXData::MetaBodyData* body, T* source, const QX::Vector4& plane, EditingSelection* selection,
                       const char* description)
-        : Command(Undoable), m_body(body), m_source(source), m_plane(plane), m_selection(selection),
+        : Command(kUndoable), m_body(body), m_source(source), m_plane(plane), m_selection(selection),
           m_description(description)
     {
     }

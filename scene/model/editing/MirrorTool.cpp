@@ -58,10 +58,10 @@ MirrorTool::MirrorTool(Mode mode, XMLSchema* schema, CommandHistory& history, Ed
 std::string MirrorTool::swapSides(const std::string& name)
 {
     std::string swapped = name;
-    if (contains(name, leftWord))
-        replaceAll(swapped, leftWord, rightWord);
-    else if (contains(name, rightWord))
-        replaceAll(swapped, rightWord, leftWord);
+    if (contains(name, kLeftWord))
+        replaceAll(swapped, kLeftWord, kRightWord);
+    else if (contains(name, kRightWord))
+        replaceAll(swapped, kRightWord, kLeftWord);
     return swapped;
 }
 
@@ -109,8 +109,8 @@ void MirrorTool::sortSides()
     m_centerNames.clear();
     m_pairedLeftNames.clear();
     for (const std::string& name : m_allNames) {
-        const bool left = contains(name, leftWord);
-        const bool right = contains(name, rightWord);
+        const bool left = contains(name, kLeftWord);
+        const bool right = contains(name, kRightWord);
         if (left && !right)
             m_leftNames.insert(name);
         else if (right && !left)
@@ -215,7 +215,7 @@ void MirrorTool::findExtras()
         const std::string parentName = parent->getFullName();
         if (!m_pairedLeftNames.count(parentName) && !m_pairedLeftNames.count(swapSides(parentName)))
             continue;
-        if (contains(name, leftWord))
+        if (contains(name, kLeftWord))
             m_leftExtras.insert(name);
         else
             m_rightExtras.insert(name);
@@ -244,7 +244,7 @@ void MirrorTool::apply()
 
 void MirrorTool::runPass(bool printing)
 {
-    CommandHistory::MacroScope scope(*m_history, macroName);
+    CommandHistory::MacroScope scope(*m_history, kMacroName);
     CharacterData* jointCharacter = nullptr;
     bool jointPairMet = false;
     for (const auto& [source, target] : m_pairs) {

@@ -37,9 +37,9 @@ public:
         SelectedRightToLeft = 3,
     };
 
-    static constexpr const char* macroName = "Mirror Tool";
-    static constexpr const char* leftWord = "Left";
-    static constexpr const char* rightWord = "Right";
+    static constexpr const char* kMacroName = "Mirror Tool";
+    static constexpr const char* kLeftWord = "Left";
+    static constexpr const char* kRightWord = "Right";
 
     using NodePair = std::pair<ObjectNode*, ObjectNode*>;
     using Names = std::set<std::string>;

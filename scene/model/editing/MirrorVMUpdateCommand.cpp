@@ -5,7 +5,7 @@
 namespace Commands {
 
 MirrorVMUpdateCommand::MirrorVMUpdateCommand(QXData::CharacterData& character)
-    : Command(Undoable), m_character(&character)
+    : Command(kUndoable), m_character(&character)
 {
 }
 

@@ -16,14 +16,14 @@ namespace Commands {
 // the muscles in place.
 class MirrorVMUpdateCommand : public Command {
 public:
-    static constexpr const char* description = "Mirror Update";
+    static constexpr const char* kDescription = "Mirror Update";
 
     // Not owned.
     explicit MirrorVMUpdateCommand(QXData::CharacterData& character);
 
     void execute() override;
     void undo() override;
-    std::string getDescription() const override { return description; }
+    std::string getDescription() const override { return kDescription; }
 
 private:
     QXData::CharacterData* m_character;

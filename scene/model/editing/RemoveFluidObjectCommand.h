@@ -7,10 +7,10 @@ namespace Commands {
 // The deletion of a fluid object that has no partner on the other side.
 class RemoveFluidObjectCommand : public RemovePartCommand<QXData::FluidObjectData> {
 public:
-    static constexpr const char* description = "Delete Fluid Object";
+    static constexpr const char* kDescription = "Delete Fluid Object";
 
     RemoveFluidObjectCommand(QXData::MetaBodyData* body, QXData::FluidObjectData* object, EditingSelection* selection)
-        : RemovePartCommand(body, object, selection, description)
+        : RemovePartCommand(body, object, selection, kDescription)
     {
     }
 };

@@ -16,7 +16,7 @@ class RemovePartCommand : public Command {
 public:
     // Nothing is owned until execute; the selection may be absent.
     RemovePartCommand(QXData::MetaBodyData* body, T* object, EditingSelection* selection, const char* description)
-        : Command(Undoable), m_object(object), m_body(body), m_selection(selection), m_description(description)
+        : Command(kUndoable), m_object(object), m_body(body), m_selection(selection), m_description(description)
     {
     }
 

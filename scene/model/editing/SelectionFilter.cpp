@@ -29,7 +29,7 @@ PropertySource* findSelfOrAncestorWithCategory(std::uint32_t bits, PropertySourc
 
 void SelectionFilter::reset()
 {
-    m_categoryMask = allCategories;
+    m_categoryMask = kAllCategories;
     m_maxCount = 0;
     m_ancestor = nullptr;
 }
@@ -43,7 +43,7 @@ void SelectionFilter::set(std::uint32_t bits, bool on)
 void SelectionFilter::apply(const std::vector<PropertySource*>& input, std::vector<PropertySource*>& output,
                             bool climbToCharacter) const
 {
-    const bool anything = (m_categoryMask & anyCategory) != 0;
+    const bool anything = (m_categoryMask & kAnyCategory) != 0;
     if (anything && m_maxCount == 0 && !m_ancestor && !climbToCharacter) {
         output = input;
         return;
@@ -58,15 +58,15 @@ void SelectionFilter::apply(const std::vector<PropertySource*>& input, std::vect
         if (!entry)
             continue;
         PropertySource* o = entry;
-        if ((m_categoryMask & keepParts) == 0 || climbToCharacter) {
-            if (PropertySource* character = findSelfOrAncestorWithCategory(otherCharacterCategory, o))
+        if ((m_categoryMask & kEepParts) == 0 || climbToCharacter) {
+            if (PropertySource* character = findSelfOrAncestorWithCategory(kOtherCharacterCategory, o))
                 o = character;
         }
         if (!anything && (o->getSelectionCategory() & m_categoryMask) == 0) {
-            if ((m_categoryMask & climbToOwner) == 0)
+            if ((m_categoryMask & kClimbToOwner) == 0)
                 continue;
             std::uint32_t owner = 0;
-            for (std::uint32_t candidate : {editedCharacterCategory, jointCategory, bodyPartCategory})
+            for (std::uint32_t candidate : {kEditedCharacterCategory, kJointCategory, kBodyPartCategory})
                 if ((m_categoryMask & candidate) != 0) {
                     owner = candidate;
                     break;

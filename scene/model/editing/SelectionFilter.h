@@ -15,15 +15,15 @@ public:
     // that is not edited stands for that character; with climbToOwner an
     // object outside the mask is replaced by its nearest owner the mask
     // takes (character, joint or body part, in that order).
-    static constexpr std::uint32_t anyCategory = 1;
-    static constexpr std::uint32_t keepParts = 4096;
-    static constexpr std::uint32_t climbToOwner = 8192;
-    static constexpr std::uint32_t allCategories = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kAnyCategory = 1;
+    static constexpr std::uint32_t kEepParts = 4096;
+    static constexpr std::uint32_t kClimbToOwner = 8192;
+    static constexpr std::uint32_t kAllCategories = 0xFFFFFFFFu;
     // The categories an object may be replaced by.
-    static constexpr std::uint32_t editedCharacterCategory = 64;
-    static constexpr std::uint32_t otherCharacterCategory = 64 | 128;
-    static constexpr std::uint32_t jointCategory = 32;
-    static constexpr std::uint32_t bodyPartCategory = 8;
+    static constexpr std::uint32_t kEditedCharacterCategory = 64;
+    static constexpr std::uint32_t kOtherCharacterCategory = 64 | 128;
+    static constexpr std::uint32_t kJointCategory = 32;
+    static constexpr std::uint32_t kBodyPartCategory = 8;
 
     SelectionFilter() { reset(); }
     SelectionFilter(std::uint32_t categoryMask, std::uint32_t maxCount, PropertySource* ancestor)
@@ -49,7 +49,7 @@ public:
     PropertySource* getAncestor() const { return m_ancestor; }
 
 private:
-    std::uint32_t m_categoryMask = allCategories;
+    std::uint32_t m_categoryMask = kAllCategories;
     std::uint32_t m_maxCount = 0;
     PropertySource* m_ancestor = nullptr;
 };

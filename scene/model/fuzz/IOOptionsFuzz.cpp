@@ -31,7 +31,7 @@ Attributes saved(const QXFileIO& io, AdvXMLParser::Document& document)
     Attributes result;
     AdvXMLParser::Element& format = document.getRootElement().getElement("BVH");
     for (int i = 0; i < 2; ++i)
-        for (const auto& attribute : format.getElement(IOOptions::elementName, i).getAttributes())
+        for (const auto& attribute : format.getElement(IOOptions::kElementName, i).getAttributes())
             result.emplace_back(attribute->getName(), attribute->getValue());
     return result;
 }

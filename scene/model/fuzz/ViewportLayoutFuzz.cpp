@@ -30,7 +30,7 @@ std::string saved(const ViewportLayout& layout)
 void load(ViewportLayout& layout, const std::string& text)
 {
     std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
-    layout.loadFromXML(document->getRootElement().getElement(ViewportLayout::elementName));
+    layout.loadFromXML(document->getRootElement().getElement(ViewportLayout::kElementName));
 }
 
 } // namespace

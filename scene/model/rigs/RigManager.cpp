@@ -37,8 +37,8 @@ using RigNodeSequence = Properties::SequenceType<UnsortedSet<RigNode*>, Properti
 
 // The locations whose character files belong to the system and are never
 // rewritten.
-constexpr const char* systemCharacterLocations[] = {"StandardCharacters", "PreviousCharacters",
-                                                    RigManager::RigLocation};
+constexpr const char* kSystemCharacterLocations[] = {"StandardCharacters", "PreviousCharacters",
+                                                    RigManager::kRigLocation};
 
 std::string upperCased(std::string text)
 {
@@ -62,9 +62,9 @@ Element& findNamedElement(const Element& parent, const char* tag, const std::str
 void RigManager::listRigTypes(std::vector<std::string>& names, std::vector<std::string>& files)
 {
     names.clear();
-    const std::string folder = FileProject::getInstance().getLocationPath(RigLocation);
-    listFiles(files, appendBackslash(folder), std::string("*.") + RigFileExtension);
-    const std::string extension = std::string(".") + RigFileExtension;
+    const std::string folder = FileProject::getInstance().getLocationPath(kRigLocation);
+    listFiles(files, appendBackslash(folder), std::string("*.") + kRigFileExtension);
+    const std::string extension = std::string(".") + kRigFileExtension;
     for (const std::string& file : files) {
         const std::string::size_type cut = upperCased(file).find(extension);
         names.push_back(cut == std::string::npos ? file : file.substr(0, cut));
@@ -112,7 +112,7 @@ void RigManager::setRigTypeByName(const std::string& name)
 void RigManager::initRigTypes()
 {
     refreshRigTypes();
-    const int standard = findRigTypeIndex(DefaultRigType);
+    const int standard = findRigTypeIndex(kDefaultRigType);
     m_rigTypeIndex = standard >= 0 ? standard : getNumAvailableRigTypes();
     loadRigType();
     refreshRigNodeList();
@@ -135,7 +135,7 @@ Characterization* RigManager::findRigCharacterization(const std::string& rigType
                                                       const std::string& groupName) const
 {
     Characterization* rigType = getCharacterizationForRigType(rigTypeName);
-    if (!rigType || groupName == DefaultRigGroup)
+    if (!rigType || groupName == kDefaultRigGroup)
         return rigType;
     return dynamic_cast<Characterization*>(rigType->getChild(groupName));
 }
@@ -176,18 +176,18 @@ void RigManager::listRigFiles(std::vector<std::string>& out, RigCharacter* first
         out.push_back(name);
     }
     if (out.empty())
-        out.push_back(NotApplicable);
+        out.push_back(kNotApplicable);
 }
 
 void RigManager::getRigGroupNames(std::vector<std::string>& out, const std::string& rigTypeName,
                                   RigCharacter* character)
 {
     out.clear();
-    if (rigTypeName == NotApplicable) {
-        out.push_back(NotApplicable);
+    if (rigTypeName == kNotApplicable) {
+        out.push_back(kNotApplicable);
         return;
     }
-    out.push_back(DefaultRigGroup);
+    out.push_back(kDefaultRigGroup);
     if (!character)
         return;
     auto* rigType = dynamic_cast<Characterization*>(character->getCharacterNode().getChild(rigTypeName));
@@ -201,7 +201,7 @@ void RigManager::getRigGroupNames(std::vector<std::string>& out, const std::stri
 
 void RigManager::readRigFile(int index, RigRoot& root) const
 {
-    const std::string folder = FileProject::getInstance().getLocationPath(RigLocation);
+    const std::string folder = FileProject::getInstance().getLocationPath(kRigLocation);
     RigFileReader(root).load(appendBackslash(folder) + m_rigFileNames[static_cast<std::size_t>(index)]);
 }
 
@@ -276,13 +276,13 @@ bool RigManager::canSaveRigGroups() const
         return false;
     std::string drive, folder, name, extension;
     splitPath(path, drive, folder, name, extension);
-    if (upperCased("." + extension) != std::string(".") + RigFileExtension)
+    if (upperCased("." + extension) != std::string(".") + kRigFileExtension)
         return false;
     // Folder names are compared without regard to case, as the system's
     // own folders were.
     const std::string upperFolder = upperCased(appendBackslash(folder));
     FileProject& project = FileProject::getInstance();
-    for (const char* location : systemCharacterLocations) {
+    for (const char* location : kSystemCharacterLocations) {
         if (upperFolder == upperCased(appendBackslash(project.getLocationPath(location))))
             return false;
     }
@@ -291,7 +291,7 @@ bool RigManager::canSaveRigGroups() const
 
 void RigManager::saveRigGroups(const std::string& rigTypeName, const std::string& groupName)
 {
-    if (!canSaveRigGroups() || rigTypeName.empty() || groupName.empty() || groupName == DefaultRigGroup)
+    if (!canSaveRigGroups() || rigTypeName.empty() || groupName.empty() || groupName == kDefaultRigGroup)
         return;
     Characterization* group = findRigCharacterization(rigTypeName, groupName);
     if (!group)
@@ -322,8 +322,8 @@ void RigManager::saveRigGroups(const std::string& rigTypeName, const std::string
 
 PropertyIterator RigManager::getChildIterator(int token)
 {
-    static const int rigNodesToken = XMLNames::getToken("RigNodes");
-    if (token != rigNodesToken)
+    static const int kRigNodesToken = XMLNames::getToken("RigNodes");
+    if (token != kRigNodesToken)
         return PropertyIterator();
     refreshRigNodeList();
     return PropertyIterator(RigNodeSequence::instance(), &m_rigNodes);

@@ -23,14 +23,14 @@ class RigRoot;
 // file.
 class RigManager : public PropertySource {
 public:
-    static constexpr const char* RigLocation = "CharacterRigs";
-    static constexpr const char* DefaultRigType = "Standard Character Rig";
+    static constexpr const char* kRigLocation = "CharacterRigs";
+    static constexpr const char* kDefaultRigType = "Standard Character Rig";
     // The default rig group: the rig type's characterization itself.
-    static constexpr const char* DefaultRigGroup = "Standard Motion Transfer";
+    static constexpr const char* kDefaultRigGroup = "Standard Motion Transfer";
     // Stands alone in a list when no rig type or rig group applies.
-    static constexpr const char* NotApplicable = "n/a";
+    static constexpr const char* kNotApplicable = "n/a";
     // Extension of rig files, compared upper-cased.
-    static constexpr const char* RigFileExtension = "KPC";
+    static constexpr const char* kRigFileExtension = "KPC";
 
     RigManager() = default;
 

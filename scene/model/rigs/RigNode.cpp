@@ -24,9 +24,9 @@ namespace QXData {
 namespace {
 
 // The property iterator kind that walks three floats.
-constexpr int Vector3IteratorKind = 3;
+constexpr int kVector3IteratorKind = 3;
 
-constexpr std::array<const char*, RigNode::HoldModeCount> holdModeNames = {
+constexpr std::array<const char*, RigNode::HoldModeCount> kHoldModeNames = {
     "NoHold", "TranslationHold", "RotationHold", "TranslationAndRotationHold",
     "FullHold", "FullTranslationHold", "FullRotationHold"};
 
@@ -62,7 +62,7 @@ const char* RigNode::holdModeName(int mode)
 {
     if (mode < 0 || mode >= HoldModeCount)
         return "";
-    return holdModeNames[static_cast<std::size_t>(mode)];
+    return kHoldModeNames[static_cast<std::size_t>(mode)];
 }
 
 bool RigNode::holdsTranslation(int mode)
@@ -80,7 +80,7 @@ bool RigNode::holdsRotation(int mode)
 int RigNode::holdModeFromName(const std::string& name)
 {
     for (int mode = 0; mode < HoldModeCount; ++mode) {
-        if (name == holdModeNames[static_cast<std::size_t>(mode)])
+        if (name == kHoldModeNames[static_cast<std::size_t>(mode)])
             return mode;
     }
     return NoHold;
@@ -132,16 +132,16 @@ void RigNode::setMetaBodyNameProperty(const std::string&) {}
 
 PropertyIterator RigNode::getChildIterator(int token)
 {
-    static const int positionToken = XMLNames::getToken("PositionStrength");
-    static const int angularToken = XMLNames::getToken("AngularStrength");
-    if (token != positionToken && token != angularToken)
+    static const int kPositionToken = XMLNames::getToken("PositionStrength");
+    static const int kAngularToken = XMLNames::getToken("AngularStrength");
+    if (token != kPositionToken && token != kAngularToken)
         return TransformNode::getChildIterator(token);
     if (!m_updateClient || !m_updateClient->isRigEditable())
         return PropertyIterator();
-    if (token == positionToken && (m_holdMode == TranslationHold || m_holdMode == TranslationAndRotationHold))
-        return PropertyIterator(Vector3IteratorKind, m_positionStrength.data());
-    if (token == angularToken && (m_holdMode == RotationHold || m_holdMode == TranslationAndRotationHold))
-        return PropertyIterator(Vector3IteratorKind, m_angularStrength.data());
+    if (token == kPositionToken && (m_holdMode == TranslationHold || m_holdMode == TranslationAndRotationHold))
+        return PropertyIterator(kVector3IteratorKind, m_positionStrength.data());
+    if (token == kAngularToken && (m_holdMode == RotationHold || m_holdMode == TranslationAndRotationHold))
+        return PropertyIterator(kVector3IteratorKind, m_angularStrength.data());
     return PropertyIterator();
 }
 
@@ -188,8 +188,8 @@ void RigNode::tagRenderGeometry(Geometry&) {}
 Geometry& RigNode::getSharedGeometry()
 {
     // Shared by every rig node of every scene for the rest of the run.
-    static Geometry* const shared = new Geometry(Geometry::RPRO);
-    return *shared;
+    static Geometry* const kShared = new Geometry(Geometry::RPRO);
+    return *kShared;
 }
 
 Renderable* RigNode::createRenderObject(RendererHandle* handle)
@@ -201,7 +201,7 @@ Renderable* RigNode::createRenderObject(RendererHandle* handle)
     Renderable* object =
         handle->createRenderObject(&geometry, &getTMForBuffer(FrameBufferPositions::getCurrent()), this, std::string());
     if (object)
-        object->setDrawModeFlag(RenderFlag, true);
+        object->setDrawModeFlag(kRenderFlag, true);
     return object;
 }
 

@@ -30,7 +30,7 @@ public:
     };
 
     // Set on every rig node's render object.
-    static constexpr unsigned RenderFlag = 0x80000;
+    static constexpr unsigned kRenderFlag = 0x80000;
 
     RigNode() = default;
     // Copies the node and the record; the copy has no update client.

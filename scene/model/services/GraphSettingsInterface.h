@@ -11,7 +11,7 @@ namespace QXData {
 // holds them, not owned, while the engine facade attaches them.
 class GraphSettingsInterface {
 public:
-    static constexpr const char* elementName = "GraphView";
+    static constexpr const char* kElementName = "GraphView";
 
     virtual ~GraphSettingsInterface() = default;
 

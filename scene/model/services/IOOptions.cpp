@@ -11,30 +11,30 @@ namespace {
 
 using AdvXMLParser::Element;
 
-constexpr float quarterPi = 0.7853982f;
-constexpr const char* standardRigType = "Standard Character Rig";
+constexpr float kQuarterPi = 0.7853982f;
+constexpr const char* kStandardRigType = "Standard Character Rig";
 
 // Files keep the factors the formats were written with: single-precision
 // values carried in double.
-constexpr double degreesPerRadian = 57.29577951308232;
-constexpr double radiansPerDegree = 0.017453292519943295;
-constexpr double radiansPerRevolution = 2.0 * 3.1415927410125732;
-constexpr double centimetresPerMetre = 100.0;
-constexpr double millimetresPerMetre = 1000.0;
-constexpr double inchesPerMetre = 39.370079040527344;
-constexpr double feetPerMetre = 3.2808399200439453;
-constexpr double yardsPerMetre = 1.0936000347137451;
-constexpr double metresPerInch = 0.02539999969303608;
-constexpr double metresPerFoot = 0.30480000376701355;
-constexpr double metresPerYard = 0.9143999814987183;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kRadiansPerRevolution = 2.0 * 3.1415927410125732;
+constexpr double kCentimetresPerMetre = 100.0;
+constexpr double kMillimetresPerMetre = 1000.0;
+constexpr double kInchesPerMetre = 39.370079040527344;
+constexpr double kFeetPerMetre = 3.2808399200439453;
+constexpr double kYardsPerMetre = 1.0936000347137451;
+constexpr double kMetresPerInch = 0.02539999969303608;
+constexpr double kMetresPerFoot = 0.30480000376701355;
+constexpr double kMetresPerYard = 0.9143999814987183;
 // The vector form of metric units multiplies by single-precision factors.
-constexpr double metresPerCentimetreSingle = static_cast<double>(0.01f);
-constexpr double metresPerMillimetreSingle = static_cast<double>(0.001f);
+constexpr double kMetresPerCentimetreSingle = static_cast<double>(0.01f);
+constexpr double kMetresPerMillimetreSingle = static_cast<double>(0.001f);
 
 // Names of the reference frames in files.
-constexpr const char* worldFrameName = "World";
-constexpr const char* characterFrameName = "Character";
-constexpr const char* parentFrameName = "Parent";
+constexpr const char* kWorldFrameName = "World";
+constexpr const char* kCharacterFrameName = "Character";
+constexpr const char* kParentFrameName = "Parent";
 
 bool has(const Element& element, const char* name)
 {
@@ -105,8 +105,8 @@ void IOOptions::setDefaults()
     massScale = 1.0f;
     angleScale = 1.0f;
     lengthScale = 1.0f;
-    angleUnit = AngleDegrees;
-    distanceUnit = DistanceMetres;
+    angleUnit = kAngleDegrees;
+    distanceUnit = kDistanceMetres;
     massUnit = 0;
     passwordProtected = false;
     takeNames.clear();
@@ -124,17 +124,17 @@ void IOOptions::setDefaults()
     createTwistLimits = false;
     createSwingLimits = false;
     autoStretchLimits = false;
-    hingeLimitSize = quarterPi;
-    twistLimitSize = quarterPi;
-    swingLimitSize = quarterPi;
+    hingeLimitSize = kQuarterPi;
+    twistLimitSize = kQuarterPi;
+    swingLimitSize = kQuarterPi;
     exportMergeFile.clear();
     exportMerging = false;
     initialPhysicsTicks = 12;
     physicsTicks = 8;
-    retargetAccuracy = RetargetMedium;
+    retargetAccuracy = kRetargetMedium;
     useRetargeting = false;
     retargetRefFile.clear();
-    retargetType = standardRigType;
+    retargetType = kStandardRigType;
     retargetTweak.clear();
 }
 
@@ -152,10 +152,10 @@ bool IOOptions::clampFrameRange(int count)
 float IOOptions::toAngleUnit(float radians) const
 {
     switch (angleUnit) {
-    case AngleDegrees:
-        return single(radians * degreesPerRadian);
-    case AngleRevolutions:
-        return single(radians / radiansPerRevolution);
+    case kAngleDegrees:
+        return single(radians * kDegreesPerRadian);
+    case kAngleRevolutions:
+        return single(radians / kRadiansPerRevolution);
     default:
         return radians;
     }
@@ -169,10 +169,10 @@ QX::Vector3 IOOptions::toAngleUnit(const QX::Vector3& radians) const
 float IOOptions::fromAngleUnit(float value) const
 {
     switch (angleUnit) {
-    case AngleDegrees:
-        return single(value * radiansPerDegree);
-    case AngleRevolutions:
-        return single(value * radiansPerRevolution);
+    case kAngleDegrees:
+        return single(value * kRadiansPerDegree);
+    case kAngleRevolutions:
+        return single(value * kRadiansPerRevolution);
     default:
         return value;
     }
@@ -186,16 +186,16 @@ QX::Vector3 IOOptions::fromAngleUnit(const QX::Vector3& value) const
 float IOOptions::toLengthUnit(float metres) const
 {
     switch (distanceUnit) {
-    case DistanceCentimetres:
-        return single(metres * centimetresPerMetre);
-    case DistanceMillimetres:
-        return single(metres * millimetresPerMetre);
-    case DistanceInches:
-        return single(metres * inchesPerMetre);
-    case DistanceFeet:
-        return single(metres * feetPerMetre);
-    case DistanceYards:
-        return single(metres * yardsPerMetre);
+    case kDistanceCentimetres:
+        return single(metres * kCentimetresPerMetre);
+    case kDistanceMillimetres:
+        return single(metres * kMillimetresPerMetre);
+    case kDistanceInches:
+        return single(metres * kInchesPerMetre);
+    case kDistanceFeet:
+        return single(metres * kFeetPerMetre);
+    case kDistanceYards:
+        return single(metres * kYardsPerMetre);
     default:
         return metres;
     }
@@ -209,16 +209,16 @@ QX::Vector3 IOOptions::toLengthUnit(const QX::Vector3& metres) const
 float IOOptions::fromLengthUnit(float value) const
 {
     switch (distanceUnit) {
-    case DistanceCentimetres:
-        return single(value / centimetresPerMetre);
-    case DistanceMillimetres:
-        return single(value / millimetresPerMetre);
-    case DistanceInches:
-        return single(value * metresPerInch);
-    case DistanceFeet:
-        return single(value * metresPerFoot);
-    case DistanceYards:
-        return single(value * metresPerYard);
+    case kDistanceCentimetres:
+        return single(value / kCentimetresPerMetre);
+    case kDistanceMillimetres:
+        return single(value / kMillimetresPerMetre);
+    case kDistanceInches:
+        return single(value * kMetresPerInch);
+    case kDistanceFeet:
+        return single(value * kMetresPerFoot);
+    case kDistanceYards:
+        return single(value * kMetresPerYard);
     default:
         return value;
     }
@@ -227,10 +227,10 @@ float IOOptions::fromLengthUnit(float value) const
 QX::Vector3 IOOptions::fromLengthUnit(const QX::Vector3& value) const
 {
     switch (distanceUnit) {
-    case DistanceCentimetres:
-        return eachComponent(value, [](float c) { return single(c * metresPerCentimetreSingle); });
-    case DistanceMillimetres:
-        return eachComponent(value, [](float c) { return single(c * metresPerMillimetreSingle); });
+    case kDistanceCentimetres:
+        return eachComponent(value, [](float c) { return single(c * kMetresPerCentimetreSingle); });
+    case kDistanceMillimetres:
+        return eachComponent(value, [](float c) { return single(c * kMetresPerMillimetreSingle); });
     default:
         return eachComponent(value, [this](float c) { return fromLengthUnit(c); });
     }
@@ -280,7 +280,7 @@ QX::Vector3 IOOptions::importLength(const QX::Vector3& value) const
 
 void IOOptions::saveToXML(Element& parent) const
 {
-    Element& element = parent.addElement(elementName);
+    Element& element = parent.addElement(kElementName);
     writeInt(element, "startFrame", startFrame);
     writeInt(element, "endFrame", endFrame);
     element.addAttribute("frameRate").setFloatValue(frameRate);
@@ -297,9 +297,9 @@ void IOOptions::saveToXML(Element& parent) const
     writeFlag(element, "exportUnboundedAngles", exportUnboundedAngles);
     writeFlag(element, "includeAllChannels", includeAllChannels);
     element.addAttribute("refFrame")
-        .setValue(refFrame == ObjectNode::WorldFrame       ? worldFrameName
-                  : refFrame == ObjectNode::CharacterFrame ? characterFrameName
-                                                           : parentFrameName);
+        .setValue(refFrame == ObjectNode::WorldFrame       ? kWorldFrameName
+                  : refFrame == ObjectNode::CharacterFrame ? kCharacterFrameName
+                                                           : kParentFrameName);
     writeFlag(element, "createHingeLimits", createHingeLimits);
     writeFlag(element, "createTwistLimits", createTwistLimits);
     writeFlag(element, "createSwingLimits", createSwingLimits);

@@ -16,22 +16,22 @@ class Element;
 class IOOptions {
 public:
     // Angle units of the files ("Degrees", "Radians", "Revolutions").
-    static constexpr int AngleDegrees = 0;
-    static constexpr int AngleRadians = 1;
-    static constexpr int AngleRevolutions = 2;
+    static constexpr int kAngleDegrees = 0;
+    static constexpr int kAngleRadians = 1;
+    static constexpr int kAngleRevolutions = 2;
     // Distance units of the files; yards convert but no dialog offers them.
-    static constexpr int DistanceMetres = 0;
-    static constexpr int DistanceCentimetres = 1;
-    static constexpr int DistanceMillimetres = 2;
-    static constexpr int DistanceInches = 3;
-    static constexpr int DistanceFeet = 4;
-    static constexpr int DistanceYards = 5;
+    static constexpr int kDistanceMetres = 0;
+    static constexpr int kDistanceCentimetres = 1;
+    static constexpr int kDistanceMillimetres = 2;
+    static constexpr int kDistanceInches = 3;
+    static constexpr int kDistanceFeet = 4;
+    static constexpr int kDistanceYards = 5;
     // "Accuracy:" of motion transfer.
-    static constexpr int RetargetFast = 0;
-    static constexpr int RetargetMedium = 1;
-    static constexpr int RetargetAccurate = 2;
+    static constexpr int kRetargetFast = 0;
+    static constexpr int kRetargetMedium = 1;
+    static constexpr int kRetargetAccurate = 2;
 
-    static constexpr const char* elementName = "IOOptions";
+    static constexpr const char* kElementName = "IOOptions";
 
     IOOptions() { setDefaults(); }
 

@@ -60,7 +60,7 @@ void QXFileIO::loadOptions(const AdvXMLParser::Element& formatElement)
 {
     bool first = true;
     for (AdvXMLParser::ElementIterator it(formatElement); !it.atEnd(); ++it) {
-        if (it->getName() != IOOptions::elementName)
+        if (it->getName() != IOOptions::kElementName)
             continue;
         if (first) {
             m_importOptions.loadFromXML(*it);

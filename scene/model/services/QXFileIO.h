@@ -23,11 +23,11 @@ class CharacterData;
 class QXFileIO {
 public:
     // The content kind bits of a format.
-    static constexpr int CharacterContent = 1;
-    static constexpr int MotionContent = 2;
+    static constexpr int kCharacterContent = 1;
+    static constexpr int kMotionContent = 2;
     // What the content kind answers for a file of other content (a mesh, a
     // camera).
-    static constexpr int OtherContent = 4;
+    static constexpr int kOtherContent = 4;
 
     virtual ~QXFileIO() = default;
     // Copies the source's import (or export) options into this object's;

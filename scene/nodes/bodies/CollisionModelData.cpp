@@ -19,11 +19,11 @@ using M = CollisionModelData;
 using UseParentScaleBinding =
     ExprParser::ReadWriteMethodType<M, bool, &M::usesParentScale, bool, &M::setUseParentScale>;
 
-constexpr const char* elementName = "CollisionSurface";
+constexpr const char* kElementName = "CollisionSurface";
 
 } // namespace
 
-const std::string CollisionModelData::defaultName = "CollisionObject01";
+const std::string CollisionModelData::kDefaultName = "CollisionObject01";
 
 CollisionModelData::CollisionModelData()
 {
@@ -39,24 +39,24 @@ CollisionModelData::CollisionModelData(const CollisionModelData& source)
 
 int CollisionModelData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(elementName);
-    return token;
+    static const int kToken = XMLNames::getToken(kElementName);
+    return kToken;
 }
 
 ExprParser::ValuePtr CollisionModelData::getPropertyValue(int token)
 {
-    static const int parentToken = XMLNames::getToken("collidesWithParent");
-    static const int siblingsToken = XMLNames::getToken("collidesWithSiblings");
-    static const int ancestorsToken = XMLNames::getToken("collidesWithAncestors");
-    static const int useParentScaleToken = XMLNames::getToken("useParentScale");
+    static const int kParentToken = XMLNames::getToken("collidesWithParent");
+    static const int kSiblingsToken = XMLNames::getToken("collidesWithSiblings");
+    static const int kAncestorsToken = XMLNames::getToken("collidesWithAncestors");
+    static const int kUseParentScaleToken = XMLNames::getToken("useParentScale");
     ExprParser::ValuePtrType* flag = ExprParser::PrimitiveProxyType<bool>::instance();
-    if (token == parentToken)
+    if (token == kParentToken)
         return ExprParser::proxyOf(flag, &m_collidesWithParent);
-    if (token == siblingsToken)
+    if (token == kSiblingsToken)
         return ExprParser::proxyOf(flag, &m_collidesWithSiblings);
-    if (token == ancestorsToken)
+    if (token == kAncestorsToken)
         return ExprParser::proxyOf(flag, &m_collidesWithAncestors);
-    if (token == useParentScaleToken)
+    if (token == kUseParentScaleToken)
         return ExprParser::proxyOf(UseParentScaleBinding::instance(), this);
     return CollisionModelDataBase::getPropertyValue(token);
 }
@@ -114,7 +114,7 @@ RuntimeCollisionModel& CollisionModelData::createRuntimeModel()
 
 AdvXMLParser::Element& CollisionModelData::saveToXMLElement(AdvXMLParser::Element& parent)
 {
-    AdvXMLParser::Element& element = parent.addElement(elementName);
+    AdvXMLParser::Element& element = parent.addElement(kElementName);
     TransformNode::saveToXMLElement(element);
     if (!getMaterialName().empty())
         element.addAttribute("material").setValue(getMaterialName());
@@ -145,7 +145,7 @@ bool CollisionModelData::pasteInto(MetaBodyData* target)
 {
     if (!target)
         return false;
-    setName(defaultName);
+    setName(kDefaultName);
     std::unique_ptr<CollisionModelData> self(this);
     try {
         target->addCollisionModel(std::move(self));

@@ -14,9 +14,9 @@ namespace QXData {
 // makes a run-time collision model.
 class CollisionModelData : public CollisionModelDataBase {
 public:
-    static constexpr std::uint32_t selectionCategory = 4;
-    static constexpr int renderableType = 1;
-    static const std::string defaultName;
+    static constexpr std::uint32_t kSelectionCategory = 4;
+    static constexpr int kRenderableType = 1;
+    static const std::string kDefaultName;
 
     CollisionModelData();
     // The node part, own shape, display flag, material, filters and scale
@@ -26,14 +26,14 @@ public:
 
     // Kinds
     bool collides() override { return true; }
-    const std::string& getDefaultName() override { return defaultName; }
+    const std::string& getDefaultName() override { return kDefaultName; }
     bool isCollisionModel() override { return true; }
-    int getRenderableType() override { return renderableType; }
+    int getRenderableType() override { return kRenderableType; }
 
     // PropertySource: "CollisionSurface"; the filters and "useParentScale"
     // are read-write bool values.
     int getTypeToken(int token) override;
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
     ExprParser::ValuePtr getPropertyValue(int token) override;
 
     // Material cleared, filters on, scale flag off, then the base's reset.

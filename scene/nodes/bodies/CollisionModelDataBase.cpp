@@ -37,12 +37,12 @@ namespace {
 
 int geometryToken()
 {
-    static const int token = XMLNames::getToken("Geometry");
-    return token;
+    static const int kToken = XMLNames::getToken("Geometry");
+    return kToken;
 }
 
 // What a resize gives the shape's fourth value.
-constexpr float resizedFourthParameter = 1.0f;
+constexpr float kResizedFourthParameter = 1.0f;
 
 bool isListedIndex(int index)
 {
@@ -53,12 +53,12 @@ using B = CollisionModelDataBase;
 using V = QX::Vector3;
 
 // The answer of a distance query without a shape.
-constexpr float noDistance = std::numeric_limits<float>::max();
+constexpr float kNoDistance = std::numeric_limits<float>::max();
 
 const QX::Vector3& sharedZero()
 {
-    static const QX::Vector3 zero;
-    return zero;
+    static const QX::Vector3 kZero;
+    return kZero;
 }
 
 QX::Vector3 rowOf(const QX::Matrix4& m, int row)
@@ -91,20 +91,20 @@ CollisionModelDataBase::~CollisionModelDataBase() = default;
 
 const std::string& CollisionModelDataBase::getDefaultName()
 {
-    static const std::string none;
-    return none;
+    static const std::string kNone;
+    return kNone;
 }
 
 int CollisionModelDataBase::getTypeToken(int)
 {
-    return unnamedElementToken;
+    return kUnnamedElementToken;
 }
 
 PropertyIterator CollisionModelDataBase::getChildIterator(int token)
 {
     if (token == geometryToken())
         return m_geometry ? PropertyIterator(static_cast<PropertySource*>(m_geometry.get())) : PropertyIterator();
-    if (token == PropertyTokens::TransformMatrix && !m_geometry)
+    if (token == PropertyTokens::kTransformMatrix && !m_geometry)
         return PropertyIterator();
     return TransformNode::getChildIterator(token);
 }
@@ -165,7 +165,7 @@ void CollisionModelDataBase::loadOwnGeometry(const AdvXMLParser::Element& elemen
     if (AdvXMLParser::XMLNode::isNull(stored))
         return;
     auto geometry = std::make_unique<Geometry>();
-    geometry->setRenderMaterial(loadedRenderMaterial);
+    geometry->setRenderMaterial(kLoadedRenderMaterial);
     // Parented before reading, as every own shape is.
     geometry->setGeometryParent(this);
     geometry->loadFromXML(stored);
@@ -224,7 +224,7 @@ int CollisionModelDataBase::getNumSizeParameters()
 {
     if (!m_geometry)
         return 0;
-    return Geometry::geometryKindParamCounts[static_cast<std::size_t>(m_geometry->getKind())];
+    return Geometry::kGeometryKindParamCounts[static_cast<std::size_t>(m_geometry->getKind())];
 }
 
 void CollisionModelDataBase::getSize(QX::Vector4& out)
@@ -407,7 +407,7 @@ float CollisionModelDataBase::getVolume()
 float CollisionModelDataBase::getDistanceToPoint(const QX::Vector3& point)
 {
     if (!m_geometry)
-        return noDistance;
+        return kNoDistance;
     const QX::Vector4 local = QX::Vector4(point[0], point[1], point[2], 1.0f).transformInverse(currentWorldTM(*this));
     QX::Vector4 nearest;
     return m_geometry->getDistanceToPoint(nearest, local);
@@ -544,7 +544,7 @@ void CollisionModelDataBase::geometryChanged()
 
 void CollisionModelDataBase::geometryResizing(float p0, float p1, float p2, float)
 {
-    setSize(QX::Vector4(p0, p1, p2, resizedFourthParameter));
+    setSize(QX::Vector4(p0, p1, p2, kResizedFourthParameter));
 }
 
 } // namespace QXData

@@ -26,11 +26,11 @@ class MetaBodyData;
 class CollisionModelDataBase : public TransformNode, public FrameBufferTickEventListener, public GeometryParent {
 public:
     // The element identifier of the base, which names no element.
-    static constexpr int unnamedElementToken = 900;
-    static constexpr std::uint32_t baseSelectionCategory = 0;
+    static constexpr int kUnnamedElementToken = 900;
+    static constexpr std::uint32_t kBaseSelectionCategory = 0;
     // What a shape read from a stored model draws with unless it names a
     // material of its own.
-    static constexpr const char* loadedRenderMaterial = "collision";
+    static constexpr const char* kLoadedRenderMaterial = "collision";
 
     CollisionModelDataBase();
     // The node part, a copy of the own shape, the display flag and the
@@ -49,7 +49,7 @@ public:
 
     // PropertySource
     int getTypeToken(int token) override;
-    std::uint32_t getSelectionCategory() override { return baseSelectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kBaseSelectionCategory; }
     // "Geometry" walks into the own shape; "TransformMatrix" is offered
     // only with an own shape; without one both list nothing.
     PropertyIterator getChildIterator(int token) override;

@@ -17,10 +17,10 @@ using AddSelectedBinding = ExprParser::Method0Type<L, &L::addSelectedCollisionMo
 using RemoveSelectedBinding = ExprParser::Method0Type<L, &L::removeSelectedCollisionModels>;
 
 // The standard iterator kind of a read-only text.
-constexpr int textIteratorKind = 2;
+constexpr int kTextIteratorKind = 2;
 
 struct GetText {
-    static PropertyIterator get(std::string* text) { return PropertyIterator(textIteratorKind, text); }
+    static PropertyIterator get(std::string* text) { return PropertyIterator(kTextIteratorKind, text); }
 };
 using TextSequence = Properties::SequenceType<std::vector<std::string>, GetText, Properties::DeRefValue>;
 

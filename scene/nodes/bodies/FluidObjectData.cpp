@@ -12,7 +12,7 @@ constexpr const char* kFluidObjectElementName = "FluidObject";
 
 } // namespace
 
-const std::string FluidObjectData::defaultName = "FluidObject01";
+const std::string FluidObjectData::kDefaultName = "FluidObject01";
 
 FluidObjectData::FluidObjectData()
 {
@@ -21,8 +21,8 @@ FluidObjectData::FluidObjectData()
 
 int FluidObjectData::getTypeToken(int)
 {
-    static const int token = XMLNames::getToken(kFluidObjectElementName);
-    return token;
+    static const int kToken = XMLNames::getToken(kFluidObjectElementName);
+    return kToken;
 }
 
 void FluidObjectData::reset()
@@ -61,7 +61,7 @@ bool FluidObjectData::pasteInto(MetaBodyData* target)
 {
     if (!target)
         return false;
-    setName(defaultName);
+    setName(kDefaultName);
     std::unique_ptr<FluidObjectData> self(this);
     try {
         target->addFluidObject(std::move(self));

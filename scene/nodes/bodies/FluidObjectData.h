@@ -13,9 +13,9 @@ namespace QXData {
 // Stored as "FluidObject".
 class FluidObjectData : public CollisionModelDataBase {
 public:
-    static constexpr std::uint32_t selectionCategory = 16384;
-    static constexpr int renderableType = 2;
-    static const std::string defaultName;
+    static constexpr std::uint32_t kSelectionCategory = 16384;
+    static constexpr int kRenderableType = 2;
+    static const std::string kDefaultName;
 
     FluidObjectData();
     // The node part, own shape, display flag and material; no owner.
@@ -25,13 +25,13 @@ public:
     // Kinds
     bool isFluid() override { return true; }
     bool isFluidEnabled() override { return true; }
-    const std::string& getDefaultName() override { return defaultName; }
+    const std::string& getDefaultName() override { return kDefaultName; }
     bool isFluidObject() override { return true; }
-    int getRenderableType() override { return renderableType; }
+    int getRenderableType() override { return kRenderableType; }
 
     // PropertySource: "FluidObject".
     int getTypeToken(int token) override;
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
 
     // Material cleared, then the base's reset.
     void reset() override;

@@ -10,11 +10,11 @@ namespace QXData {
 namespace {
 
 // By geometry kind, from Null to Animation.
-constexpr std::array<int, 24> categoryOfKind = {0, 1, 3, 3, 2, 2, 3, 1, 3, 1, 0, 0,
+constexpr std::array<int, 24> kCategoryOfKind = {0, 1, 3, 3, 2, 2, 3, 1, 3, 1, 0, 0,
                                                 1, 1, 3, 3, 4, 1, 2, 1, 6, 4, 1, 3};
 
 // What a graphic's shape draws with unless its element names a material.
-constexpr const char* defaultRenderMaterial = "inertial";
+constexpr const char* kDefaultRenderMaterial = "inertial";
 
 } // namespace
 
@@ -42,14 +42,14 @@ std::unique_ptr<ObjectNode> GraphicData::clone()
 int GraphicData::getCategory()
 {
     const int kind = m_geometry.getKind();
-    if (kind < 0 || kind >= static_cast<int>(categoryOfKind.size()))
+    if (kind < 0 || kind >= static_cast<int>(kCategoryOfKind.size()))
         return 0;
-    return categoryOfKind[static_cast<std::size_t>(kind)];
+    return kCategoryOfKind[static_cast<std::size_t>(kind)];
 }
 
 int GraphicData::getNumSizeParameters()
 {
-    return Geometry::geometryKindParamCounts[static_cast<std::size_t>(m_geometry.getKind())];
+    return Geometry::kGeometryKindParamCounts[static_cast<std::size_t>(m_geometry.getKind())];
 }
 
 void GraphicData::scaleBy(const QX::Vector3& scale)
@@ -89,8 +89,8 @@ void GraphicData::updateRenderObjectSize()
 
 PropertyIterator GraphicData::getChildIterator(int token)
 {
-    static const int geometryToken = XMLNames::getToken("Geometry");
-    if (token == geometryToken)
+    static const int kGeometryToken = XMLNames::getToken("Geometry");
+    if (token == kGeometryToken)
         return PropertyIterator(static_cast<PropertySource*>(&m_geometry));
     return TransformNode::getChildIterator(token);
 }
@@ -106,7 +106,7 @@ AdvXMLParser::Element& GraphicData::saveToXMLElement(AdvXMLParser::Element& pare
 void GraphicData::loadFromXMLElement(AdvXMLParser::Element& element)
 {
     TransformNode::loadFromXMLElement(element);
-    m_geometry.setRenderMaterial(defaultRenderMaterial);
+    m_geometry.setRenderMaterial(kDefaultRenderMaterial);
     // Without a "Geometry" child the shape reads the null element: its kind
     // stays and its parameters become 0.
     m_geometry.loadFromXML(element.getElement("Geometry"));

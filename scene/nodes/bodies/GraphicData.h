@@ -14,7 +14,7 @@ namespace QXData {
 class GraphicData : public TransformNode {
 public:
     // A Sphere of radius 0.1, drawn, without render material.
-    static constexpr std::uint32_t selectionCategory = 2;
+    static constexpr std::uint32_t kSelectionCategory = 2;
 
     GraphicData();
     // The node part and a shape of its own.
@@ -27,7 +27,7 @@ public:
     // The render category of the geometry's kind; 0 for a kind past the
     // known ones.
     int getCategory() override;
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
     bool isBodyElement() override { return true; }
     bool isGraphic() override { return true; }
 

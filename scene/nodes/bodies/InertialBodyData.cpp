@@ -65,7 +65,7 @@ void InertialBodyData::reset()
 {
     m_name.clear();
     m_geometry.reset();
-    m_density = defaultDensity;
+    m_density = kDefaultDensity;
     m_linearVelocity = QX::Vector3();
     m_angularVelocity = QX::Vector3();
     m_linearVelocityDamping = 0.0f;
@@ -78,18 +78,18 @@ void InertialBodyData::reset()
 
 PropertyIterator InertialBodyData::getChildIterator(int token)
 {
-    static const int geometryToken = XMLNames::getToken("Geometry");
-    static const int inertiaToken = XMLNames::getToken("Inertia");
-    if (token == geometryToken)
+    static const int kGeometryToken = XMLNames::getToken("Geometry");
+    static const int kInertiaToken = XMLNames::getToken("Inertia");
+    if (token == kGeometryToken)
         return PropertyIterator(static_cast<PropertySource*>(&m_geometry));
-    if (token == inertiaToken)
+    if (token == kInertiaToken)
         return PropertyIterator(static_cast<PropertySource*>(this));
     return PropertyIterator();
 }
 
 float InertialBodyData::getStoredMass() const
 {
-    return m_geometry.getVolume() * m_density * massPerVolumeAndDensity;
+    return m_geometry.getVolume() * m_density * kMassPerVolumeAndDensity;
 }
 
 void InertialBodyData::incarnate(const QX::Matrix4& transform)
@@ -232,7 +232,7 @@ void InertialBodyData::geometryChanged()
     if (!parent || !parent->getRenderObject())
         return;
     m_ownerBody->setSize(QX::Vector4(m_geometry.getParam0(), m_geometry.getParam1(), m_geometry.getParam2(),
-                                     MetaBodyData::shapeChangeFourthSize));
+                                     MetaBodyData::kShapeChangeFourthSize));
     m_ownerBody->releaseRenderObject();
     parent->createRenderObjects(m_ownerBody);
 }
@@ -240,7 +240,7 @@ void InertialBodyData::geometryChanged()
 void InertialBodyData::geometryResizing(float p0, float p1, float p2, float)
 {
     if (m_ownerBody)
-        m_ownerBody->setSize(QX::Vector4(p0, p1, p2, MetaBodyData::shapeChangeFourthSize));
+        m_ownerBody->setSize(QX::Vector4(p0, p1, p2, MetaBodyData::kShapeChangeFourthSize));
 }
 
 Element& InertialBodyData::saveToXML(Element& parent) const

@@ -26,9 +26,9 @@ class MetaBodyData;
 // and reads give zero. Saved as "InertialBody" inside the body part.
 class InertialBodyData : public PropertySource, public GeometryParent {
 public:
-    static constexpr float defaultDensity = 0.75f;
+    static constexpr float kDefaultDensity = 0.75f;
     // Mass is volume * density * this.
-    static constexpr float massPerVolumeAndDensity = 1000.0f;
+    static constexpr float kMassPerVolumeAndDensity = 1000.0f;
 
     InertialBodyData();
     // The stored values and a shape of its own; no runtime body and no owner
@@ -123,7 +123,7 @@ public:
 private:
     std::string m_name;
     Geometry m_geometry;
-    float m_density = defaultDensity;
+    float m_density = kDefaultDensity;
     QX::Vector3 m_linearVelocity;
     QX::Vector3 m_angularVelocity;
     float m_linearVelocityDamping = 0.0f;

@@ -16,9 +16,9 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* markerMaterial = "markers";
+constexpr const char* kMarkerMaterial = "markers";
 // The kind word of the character's marker map in its errors.
-constexpr const char* markerKind = "Marker";
+constexpr const char* kMarkerKind = "Marker";
 
 } // namespace
 
@@ -41,7 +41,7 @@ Geometry& Marker::getSharedShape()
 {
     static Geometry shape = [] {
         Geometry made(Geometry::Marker);
-        made.setParams(sharedShapeScale, 0.0f, 0.0f, 0.0f);
+        made.setParams(kSharedShapeScale, 0.0f, 0.0f, 0.0f);
         return made;
     }();
     return shape;
@@ -50,7 +50,7 @@ Geometry& Marker::getSharedShape()
 const Geometry& Marker::getGeometry()
 {
     Geometry& shape = getSharedShape();
-    shape.setRenderMaterial(markerMaterial);
+    shape.setRenderMaterial(kMarkerMaterial);
     return shape;
 }
 
@@ -97,7 +97,7 @@ bool Marker::removeFromScene(NodeDeletionContext& context, std::vector<ObjectNod
     // Checked first: a marker left in the map while out of the tree would
     // be saved and come back on the next read.
     if (!m_character->getMarkers().findKeyOf(this))
-        throw NotFoundException(markerKind, getName());
+        throw NotFoundException(kMarkerKind, getName());
     std::replace(references.begin(), references.end(), static_cast<ObjectNode*>(this), static_cast<ObjectNode*>(nullptr));
     context.collectDeletedNodes(getChildren());
     if (ObjectNode* parent = getParent())

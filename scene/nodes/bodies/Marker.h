@@ -17,9 +17,9 @@ class CharacterData;
 class Marker : public TransformNode {
 public:
     // The selection category of markers.
-    static constexpr int selectionCategory = 256;
+    static constexpr int kSelectionCategory = 256;
     // The "scale" of the shape every marker draws.
-    static constexpr float sharedShapeScale = 0.025f;
+    static constexpr float kSharedShapeScale = 0.025f;
 
     Marker() = default;
     // The node's name and fields, the attachment; no character.
@@ -40,8 +40,8 @@ public:
     std::string getFullName() override;
     // The shape every marker draws, shared by all of them.
     const Geometry& getGeometry() override;
-    int getCategory() override { return selectionCategory; }
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    int getCategory() override { return kSelectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
     // A marker stands for a place on its attachment.
     bool isRealNode() override { return false; }
     // No character, no attachment, then the node's reset.

@@ -22,11 +22,11 @@ namespace QXData {
 
 namespace {
 
-constexpr const char* metaBodyElementName = "MetaBody";
-constexpr const char* inertialBodyElement = "InertialBody";
-constexpr const char* collisionModelElement = "CollisionSurface";
-constexpr const char* fluidObjectElement = "FluidObject";
-constexpr const char* graphicElement = "Graphic";
+constexpr const char* kMetaBodyElementName = "MetaBody";
+constexpr const char* kInertialBodyElement = "InertialBody";
+constexpr const char* kCollisionModelElement = "CollisionSurface";
+constexpr const char* kFluidObjectElement = "FluidObject";
+constexpr const char* kGraphicElement = "Graphic";
 
 int tokenOf(const char* name)
 {
@@ -262,24 +262,24 @@ void MetaBodyData::getChildNames(std::vector<std::string>& names)
 
 int MetaBodyData::getTypeToken(int)
 {
-    static const int token = tokenOf(metaBodyElementName);
-    return token;
+    static const int kToken = tokenOf(kMetaBodyElementName);
+    return kToken;
 }
 
 PropertyIterator MetaBodyData::getChildIterator(int token)
 {
-    static const int inertialToken = tokenOf(inertialBodyElement);
-    static const int collisionToken = tokenOf(collisionModelElement);
-    static const int fluidToken = tokenOf(fluidObjectElement);
-    if (token == inertialToken && m_inertialBody)
+    static const int kInertialToken = tokenOf(kInertialBodyElement);
+    static const int kCollisionToken = tokenOf(kCollisionModelElement);
+    static const int kFluidToken = tokenOf(kFluidObjectElement);
+    if (token == kInertialToken && m_inertialBody)
         return PropertyIterator(static_cast<PropertySource*>(m_inertialBody.get()));
-    if (token == inertialToken || token == collisionToken) {
+    if (token == kInertialToken || token == kCollisionToken) {
         if (CollisionModelData* model = firstWithoutOwnShape(m_collisionModels))
             return PropertyIterator(static_cast<PropertySource*>(model));
         if (FluidObjectData* object = firstWithoutOwnShape(m_fluidObjects))
             return PropertyIterator(static_cast<PropertySource*>(object));
     }
-    if (token == fluidToken)
+    if (token == kFluidToken)
         if (FluidObjectData* object = firstWithoutOwnShape(m_fluidObjects))
             return PropertyIterator(static_cast<PropertySource*>(object));
     return TransformNode::getChildIterator(token);
@@ -309,7 +309,7 @@ std::unique_ptr<ObjectNode> MetaBodyData::clone()
 
 AdvXMLParser::Element& MetaBodyData::saveToXMLElement(AdvXMLParser::Element& parent)
 {
-    AdvXMLParser::Element& element = parent.addElement(metaBodyElementName);
+    AdvXMLParser::Element& element = parent.addElement(kMetaBodyElementName);
     TransformNode::saveToXMLElement(element);
     for (const auto& graphic : m_graphics)
         graphic->saveToXMLElement(element);
@@ -330,17 +330,17 @@ void MetaBodyData::loadFromXMLElement(AdvXMLParser::Element& element)
             continue;
         auto& child = static_cast<AdvXMLParser::Element&>(*node);
         const std::string& kind = child.getName();
-        if (kind == inertialBodyElement) {
+        if (kind == kInertialBodyElement) {
             readInertialBody(child);
-        } else if (kind == collisionModelElement) {
+        } else if (kind == kCollisionModelElement) {
             auto model = std::make_unique<CollisionModelData>();
             model->loadFromXMLElement(child);
             addCollisionModel(std::move(model));
-        } else if (kind == fluidObjectElement) {
+        } else if (kind == kFluidObjectElement) {
             auto object = std::make_unique<FluidObjectData>();
             object->loadFromXMLElement(child);
             addFluidObject(std::move(object));
-        } else if (kind == graphicElement) {
+        } else if (kind == kGraphicElement) {
             auto graphic = std::make_unique<GraphicData>();
             graphic->loadFromXMLElement(child);
             addGraphic(std::move(graphic));
@@ -349,7 +349,7 @@ void MetaBodyData::loadFromXMLElement(AdvXMLParser::Element& element)
     setName(element.getAttribute("name").getValue());
     if (m_createDefaultCollisionModel && m_collisionModels.empty() && m_inertialBody) {
         auto model = std::make_unique<CollisionModelData>();
-        model->setName(defaultCollisionModelName);
+        model->setName(kDefaultCollisionModelName);
         addCollisionModel(std::move(model));
     }
 }

@@ -32,26 +32,26 @@ class StoredJoint;
 class MetaBodyData : public TransformNode, public RuntimeEngineEventListener {
 public:
     // Physics level of a body that is not simulated.
-    static constexpr int noPhysics = NoPhysics;
-    static constexpr std::uint32_t selectionCategory = 8;
+    static constexpr int kNoPhysics = NoPhysics;
+    static constexpr std::uint32_t kSelectionCategory = 8;
     // The name the default collision model is added under; adding makes
     // it col01.
-    static constexpr const char* defaultCollisionModelName = "col";
+    static constexpr const char* kDefaultCollisionModelName = "col";
 
     // The name a pasted body part starts from, and what its joint's name
     // appends to the body part's.
-    static constexpr const char* defaultName = "MassObject01";
-    static constexpr const char* jointNameSuffix = "Joint";
+    static constexpr const char* kDefaultName = "MassObject01";
+    static constexpr const char* kJointNameSuffix = "Joint";
     // The joint kinds pasting and moving make.
-    static constexpr const char* pastedJointKind = "Null";
-    static constexpr const char* movedJointKind = "Hinge";
+    static constexpr const char* kPastedJointKind = "Null";
+    static constexpr const char* kMovedJointKind = "Hinge";
     // The markers made from the shape: <body>M<index>-<kind name>, the
     // first three on the shape's x, y and z axes, the last at the origin.
-    static constexpr int markerCount = 4;
-    static constexpr const char* markerNameInfix = "M";
-    static constexpr const char* markerKindSeparator = "-";
+    static constexpr int kMarkerCount = 4;
+    static constexpr const char* kMarkerNameInfix = "M";
+    static constexpr const char* kMarkerKindSeparator = "-";
     // The fourth size value the inertial body passes on a shape change.
-    static constexpr float shapeChangeFourthSize = 1.0f;
+    static constexpr float kShapeChangeFourthSize = 1.0f;
 
     MetaBodyData() = default;
     // The node part and copies of the inertial body, graphics, collision
@@ -131,7 +131,7 @@ public:
     // without a shape of its own, else the first such fluid object;
     // "FluidObject" into the first such fluid object.
     int getTypeToken(int token) override;
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
     PropertyIterator getChildIterator(int token) override;
 
     bool isBodyElement() override { return true; }
@@ -314,7 +314,7 @@ private:
     PointainerMap<std::string, CollisionModelData> m_collisionModels;
     PointainerMap<std::string, FluidObjectData> m_fluidObjects;
     std::vector<std::unique_ptr<GraphicData>> m_graphics;
-    int m_physicsLevel = noPhysics;
+    int m_physicsLevel = kNoPhysics;
     StoredJoint* m_ownerJoint = nullptr;
     bool m_createDefaultCollisionModel = true;
     // Result slots of the vector accessors.

@@ -55,7 +55,7 @@ int MetaBodyData::getNumSizeParameters()
 {
     if (!m_inertialBody)
         return 0;
-    return Geometry::geometryKindParamCounts[static_cast<std::size_t>(m_inertialBody->getGeometry().getKind())];
+    return Geometry::kGeometryKindParamCounts[static_cast<std::size_t>(m_inertialBody->getGeometry().getKind())];
 }
 
 void MetaBodyData::getSize(QX::Vector4& out)
@@ -147,7 +147,7 @@ void MetaBodyData::moveMarkers(const Geometry& shape, const QX::Vector3& ratio)
 void MetaBodyData::createMarker(CharacterData& character, const Geometry& shape)
 {
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
-    for (int index = 0; index < markerCount; ++index) {
+    for (int index = 0; index < kMarkerCount; ++index) {
         auto marker = std::make_unique<Marker>();
         marker->setAttachmentName(getName());
         marker->setIsJointMarker(false);
@@ -157,7 +157,7 @@ void MetaBodyData::createMarker(CharacterData& character, const Geometry& shape)
         marker->getTMForBufferRef(current) = translationOnly(position[0], position[1], position[2]);
         marker->setDirtyRecursive();
         const std::string name =
-            getName() + markerNameInfix + std::to_string(index) + markerKindSeparator + shape.getTypeName();
+            getName() + kMarkerNameInfix + std::to_string(index) + kMarkerKindSeparator + shape.getTypeName();
         marker->setName(name);
         Marker* added = marker.get();
         character.addMarker(name, std::move(marker)); // takes the marker only when it succeeds
@@ -213,12 +213,12 @@ bool MetaBodyData::pasteInto(MetaBodyData* target)
     StoredJoint* root = character ? character->getRoot() : nullptr;
     if (!character || !creator || !root)
         return false;
-    std::string name = defaultName;
+    std::string name = kDefaultName;
     character->getMetaBodies().makeUniqueName(name);
     setName(name);
 
-    std::unique_ptr<StoredJoint> made = creator->create(pastedJointKind);
-    made->setName(name + jointNameSuffix);
+    std::unique_ptr<StoredJoint> made = creator->create(kPastedJointKind);
+    made->setName(name + kJointNameSuffix);
     StoredJoint* joint = made.get();
     character->addRelationship(std::move(made));
     root->addChildJoint(joint);
@@ -265,8 +265,8 @@ ObjectNode* MetaBodyData::moveInto(MetaBodyData* parent)
         target->getMetaBodies().makeUniqueName(name);
         copy->setName(name);
     }
-    std::unique_ptr<StoredJoint> hinge = creator->create(movedJointKind);
-    hinge->setName(name + jointNameSuffix);
+    std::unique_ptr<StoredJoint> hinge = creator->create(kMovedJointKind);
+    hinge->setName(name + kJointNameSuffix);
 
     if (StoredJoint* joint = m_ownerJoint) {
         CharacterData* own = joint->getCharacter();

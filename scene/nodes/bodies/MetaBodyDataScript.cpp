@@ -25,7 +25,7 @@ namespace QXData {
 namespace {
 
 // The answer of a distance query without a shape.
-constexpr float noShapeDistance = std::numeric_limits<float>::max();
+constexpr float kNoShapeDistance = std::numeric_limits<float>::max();
 
 QX::Vector3 translationOf(const QX::Matrix4& m)
 {
@@ -275,7 +275,7 @@ float MetaBodyData::getVolume() const
 float MetaBodyData::getDistanceToPoint(const QX::Vector3& point)
 {
     if (!m_inertialBody)
-        return noShapeDistance;
+        return kNoShapeDistance;
     const QX::Vector4 local = QX::Vector4(point[0], point[1], point[2], 1.0f)
                                   .transformInverse(transformAt(FrameBufferPositions::getCurrent()));
     QX::Vector4 nearest;

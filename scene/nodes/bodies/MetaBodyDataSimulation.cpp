@@ -19,7 +19,7 @@ namespace QXData {
 namespace {
 
 // Below this gap to 1 a momentum weight counts as 1.
-constexpr float unscaledWeightGap = 0.01f;
+constexpr float kUnscaledWeightGap = 0.01f;
 
 int nextIncarnationNumber()
 {
@@ -270,7 +270,7 @@ void MetaBodyData::transferAnimationVelocity(FrameBufferIterator* position, floa
         previous = transformAt(position);
     }
     body->setVelocityFromTransforms(previous, body->getTransform(), position->getFramePeriod(),
-                                    1.0f - weight > unscaledWeightGap ? weight : 1.0f);
+                                    1.0f - weight > kUnscaledWeightGap ? weight : 1.0f);
 }
 
 } // namespace QXData

@@ -16,16 +16,16 @@ enum PhysicsLevel : int {
     FullPhysics = 6,
 };
 
-inline constexpr int numPhysicsLevels = 7;
+inline constexpr int kNumPhysicsLevels = 7;
 
 // The key word of each level, by value.
-inline constexpr std::array<std::string_view, numPhysicsLevels> physicsLevelNames = {
+inline constexpr std::array<std::string_view, kNumPhysicsLevels> kPhysicsLevelNames = {
     "NoPhysics",     "PosingNoPhysics", "CollisionOnly", "PosingCollision", "CollisionOnlyWithInertia",
     "PosingPhysics", "FullPhysics",
 };
 
 // The text shown where a level is chosen, by value.
-inline constexpr std::array<std::string_view, numPhysicsLevels> physicsLevelDisplayNames = {
+inline constexpr std::array<std::string_view, kNumPhysicsLevels> kPhysicsLevelDisplayNames = {
     "No Simulation", "PosingNoPhysics", "Collision Only", "PosingCollision", "Collision With Momentum",
     "PosingPhysics", "Full Simulation",
 };

@@ -13,7 +13,7 @@ using PathBinding = ExprParser::ReadWriteMethodType<PoseLoader, const std::strin
                                                     const std::string&, &PoseLoader::setPath>;
 
 // The token of objects that have none of their own.
-constexpr int noToken = 899;
+constexpr int kNoToken = 899;
 
 } // namespace
 
@@ -27,7 +27,7 @@ void PoseLoader::copyFrom(SymbolSource* other)
 
 int PoseLoader::getTypeToken(int)
 {
-    return noToken;
+    return kNoToken;
 }
 
 void PoseLoader::loadFromElement(AdvXMLParser::Element& element)

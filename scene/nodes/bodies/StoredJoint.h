@@ -35,12 +35,12 @@ public:
     };
 
     // Every joint kind is selected as a joint.
-    static constexpr std::uint32_t selectionCategory = 32;
+    static constexpr std::uint32_t kSelectionCategory = 32;
 
     StoredJoint() = default;
     StoredJoint(const StoredJoint& other) = default;
 
-    std::uint32_t getSelectionCategory() override { return selectionCategory; }
+    std::uint32_t getSelectionCategory() override { return kSelectionCategory; }
 
     // The character that owns the joint; set by the character when the
     // joint is added to it.

@@ -18,11 +18,11 @@ namespace {
 
 void registerOnce()
 {
-    static const bool registered = [] {
+    static const bool kRegistered = [] {
         QXData::registerChannelKinds();
         return true;
     }();
-    (void)registered;
+    (void)kRegistered;
 }
 
 void checkOrder(const QXData::Channel& channel)

@@ -14,9 +14,9 @@ struct RendererHandle;
 // or hide it.
 class HelperGraphic : public SymbolSource {
 public:
-    static constexpr const char* className = "HelperGraphic";
+    static constexpr const char* kClassName = "HelperGraphic";
 
-    std::string getClassName() override { return className; }
+    std::string getClassName() override { return kClassName; }
 
     // A render object drawing the graphic, made through the handle's
     // renderer for the owner; the caller places it. Null without a renderer.

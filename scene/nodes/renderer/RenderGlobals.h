@@ -44,13 +44,13 @@ enum RenderableTypesForCompoundBool : std::uint32_t {};
 unsigned renderableTypeToBit(int renderableType);
 
 // Renderable types run from 0 to 14 ("undefined").
-constexpr int renderableTypeCount = 15;
+constexpr int kRenderableTypeCount = 15;
 // The name under which a view stores the visibility of the type; null
 // outside 0 to 14.
 const char* renderableTypeName(int renderableType);
 
 // Axes of the helper graphics: 0 to 5 are "X", "Y", "Z", "-X", "-Y", "-Z".
-constexpr int axisCount = 6;
+constexpr int kAxisCount = 6;
 // The index of the first equal name; 0 (the X axis) for any other text.
 int axisNameToIndex(const char* name);
 // The name of an axis index 0 to 5; null outside.

@@ -26,7 +26,7 @@ using QX::Vector4;
 
 namespace {
 
-const char* const degreeNames[] = {"rx", "ry", "rz", "tx", "ty", "tz", "quat"};
+const char* const kDegreeNames[] = {"rx", "ry", "rz", "tx", "ty", "tz", "quat"};
 
 using A = AnimatableTransform;
 using RXBinding = ExprParser::ReadWriteMethodType<A, float, &A::getEulerX, float, &A::setEulerX>;
@@ -102,7 +102,7 @@ bool AnimatableTransform::getUseOwnTransform()
 
 const char* AnimatableTransform::degreeName(int degree)
 {
-    return degree >= 0 && degree < DegreeCount ? degreeNames[degree] : "";
+    return degree >= 0 && degree < DegreeCount ? kDegreeNames[degree] : "";
 }
 
 int AnimatableTransform::channelIndexFromName(const std::string& name)
@@ -111,7 +111,7 @@ int AnimatableTransform::channelIndexFromName(const std::string& name)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (int i = 0; i < DegreeCount; ++i) {
-        if (lower == degreeNames[i])
+        if (lower == kDegreeNames[i])
             return i;
     }
     return NoDegree;
@@ -298,13 +298,13 @@ void AnimatableTransform::handOverChannels(QXData::AnimationData* data)
         return;
     // The value types of the channel kinds: a slot of one of them reads a
     // channel, not an outside value.
-    static ExprParser::ValuePtrType* const realChannelType = QXData::RealChannel().getValuePtr().getType();
-    static ExprParser::ValuePtrType* const quatChannelType = QXData::QuatChannel().getValuePtr().getType();
+    static ExprParser::ValuePtrType* const kRealChannelType = QXData::RealChannel().getValuePtr().getType();
+    static ExprParser::ValuePtrType* const kQuatChannelType = QXData::QuatChannel().getValuePtr().getType();
     for (int degree : {TX, TY, TZ, QUAT}) {
         ValuePtr& slot = m_channelSources[static_cast<std::size_t>(degree)];
         if (QXData::Channel* channel = data->findChannel(getChannelName(degree)))
             slot = channel->getValuePtr();
-        else if (slot.getType() == realChannelType || slot.getType() == quatChannelType)
+        else if (slot.getType() == kRealChannelType || slot.getType() == kQuatChannelType)
             resetChannelSource(degree);
     }
 }

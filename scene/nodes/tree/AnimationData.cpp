@@ -11,7 +11,7 @@ namespace QXData {
 namespace {
 
 // The container's name in messages.
-const char* const CONTAINER_NAME = "animationChannels";
+const char* const kContainerName = "animationChannels";
 
 } // namespace
 
@@ -64,7 +64,7 @@ void AnimationData::removeChannel(const std::string& name)
 {
     auto it = m_channels.find(name);
     if (it == m_channels.end())
-        throw NotFoundException(CONTAINER_NAME, name);
+        throw NotFoundException(kContainerName, name);
     m_channels.erase(it);
 }
 
@@ -134,7 +134,7 @@ void AnimationData::loadChannels(const AdvXMLParser::Element& element, ProgressC
 void AnimationData::insert(const std::string& name, std::unique_ptr<Channel> channel)
 {
     if (m_channels.count(name))
-        throw DuplicateNameException(CONTAINER_NAME, name);
+        throw DuplicateNameException(kContainerName, name);
     m_channels.emplace(name, std::move(channel));
 }
 

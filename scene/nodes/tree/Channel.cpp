@@ -16,13 +16,13 @@ namespace QXData {
 
 namespace {
 
-const char* const interpolationTypeNames[] = {"const", "linear", "cubic"};
+const char* const kInterpolationTypeNames[] = {"const", "linear", "cubic"};
 
 ExprParser::ValuePtr& sharedClock()
 {
     // Channels read it until the process ends, also from exit-time code.
-    static ExprParser::ValuePtr* const clock = new ExprParser::ValuePtr(0.0f);
-    return *clock;
+    static ExprParser::ValuePtr* const kClock = new ExprParser::ValuePtr(0.0f);
+    return *kClock;
 }
 
 } // namespace
@@ -121,14 +121,14 @@ const ExprParser::ValuePtr& Channel::getSharedClock()
 const char* interpolationTypeName(int type)
 {
     if (type >= INTERPOLATION_CONST && type <= INTERPOLATION_CUBIC)
-        return interpolationTypeNames[type];
-    return interpolationTypeNames[INTERPOLATION_LINEAR];
+        return kInterpolationTypeNames[type];
+    return kInterpolationTypeNames[INTERPOLATION_LINEAR];
 }
 
 int interpolationTypeFromName(const std::string& text)
 {
     for (int i = INTERPOLATION_CONST; i <= INTERPOLATION_CUBIC; ++i)
-        if (text == interpolationTypeNames[i])
+        if (text == kInterpolationTypeNames[i])
             return i;
     return INTERPOLATION_LINEAR;
 }

@@ -17,20 +17,20 @@
 #include <cstdlib>
 #include <sstream>
 
-const std::array<const char*, Geometry::kindCount> Geometry::geometryKindNames = {
+const std::array<const char*, Geometry::kIndCount> Geometry::kGeometryKindNames = {
     "Null",       "Sphere",    "Cuboid",     "Plane",       "Cylinder",      "Sphyl",
     "Frustum",    "Marker",    "Sensor",     "Root",        "Hinge",         "SkeletalJoint",
     "RPRO",       "File",      "Arrow",      "Mesh",        "SwingLimit",    "TwistLimit",
     "HingeLimit", "RadiusLimit", "CameraFrustum", "Bone",   "NullRelationship", "Animation",
 };
 
-const std::array<int, Geometry::kindCount> Geometry::geometryKindParamCounts = {
+const std::array<int, Geometry::kIndCount> Geometry::kGeometryKindParamCounts = {
     0, 1, 3, 3, 2, 2, 3, 1, 3, 1, 0, 0, 1, 1, 3, 3, 4, 1, 2, 1, 6, 4, 1, 3,
 };
 
 namespace {
 
-constexpr float defaultSphereRadius = 0.1f;
+constexpr float kDefaultSphereRadius = 0.1f;
 
 std::unique_ptr<Geometry::GeometryType> makeStrategy(int kind)
 {
@@ -65,14 +65,14 @@ std::unique_ptr<Geometry::GeometryType> makeStrategy(int kind)
 
 bool isKind(int kind)
 {
-    return kind >= 0 && kind < Geometry::kindCount;
+    return kind >= 0 && kind < Geometry::kIndCount;
 }
 
 // A shape without a strategy yet behaves as a display-only kind.
 const Geometry::GeometryType& noStrategy()
 {
-    static const Geometry::NullType* const strategy = new Geometry::NullType;
-    return *strategy;
+    static const Geometry::NullType* const kStrategy = new Geometry::NullType;
+    return *kStrategy;
 }
 
 // Below zero becomes zero; NaN stays.
@@ -100,7 +100,7 @@ struct KindSymbol {
 
 std::string symbolTableOf(Geometry::Kind kind)
 {
-    return std::string("Geometry.") + Geometry::geometryKindNames[kind];
+    return std::string("Geometry.") + Geometry::kGeometryKindNames[kind];
 }
 
 // Integers separated by white space, up to the first token that is not one.
@@ -192,7 +192,7 @@ void Geometry::reset()
     m_geometryType = makeStrategy(Sphere);
     m_isRendered = true;
     m_params = {};
-    m_params[0] = defaultSphereRadius;
+    m_params[0] = kDefaultSphereRadius;
     m_renderMaterial.clear();
     setDirty();
 }
@@ -202,7 +202,7 @@ void Geometry::setType(int kind)
     // A number outside the kinds has no parameter count to look up either.
     if (!isKind(kind))
         return;
-    const int count = geometryKindParamCounts[static_cast<std::size_t>(kind)];
+    const int count = kGeometryKindParamCounts[static_cast<std::size_t>(kind)];
     for (int i = 1; i < count; ++i)
         if (m_params[static_cast<std::size_t>(i)] == 0.0f)
             m_params[static_cast<std::size_t>(i)] = m_params[0];
@@ -278,9 +278,9 @@ void Geometry::convertParamsTo(int kind)
 void Geometry::setTypeString(const std::string& name)
 {
     int kind = 0;
-    while (kind < kindCount && name != geometryKindNames[static_cast<std::size_t>(kind)])
+    while (kind < kIndCount && name != kGeometryKindNames[static_cast<std::size_t>(kind)])
         ++kind;
-    if (kind == kindCount)
+    if (kind == kIndCount)
         return;
     const bool hadStrategy = m_geometryType != nullptr;
     convertParamsTo(kind);
@@ -293,7 +293,7 @@ void Geometry::setTypeString(const std::string& name)
 
 std::string Geometry::getTypeName() const
 {
-    return geometryKindNames[static_cast<std::size_t>(m_kind)];
+    return kGeometryKindNames[static_cast<std::size_t>(m_kind)];
 }
 
 Geometry::GeometryType& Geometry::getGeometryType() const
@@ -305,20 +305,20 @@ Geometry::GeometryType& Geometry::getGeometryType() const
 
 const Geometry& Geometry::getNullGeometry()
 {
-    static const Geometry* const shared = new Geometry(Null);
-    return *shared;
+    static const Geometry* const kShared = new Geometry(Null);
+    return *kShared;
 }
 
 float Geometry::getParam(int index) const
 {
-    if (index < 0 || index >= paramCount)
+    if (index < 0 || index >= kParamCount)
         return 0.0f;
     return m_params[static_cast<std::size_t>(index)];
 }
 
 float* Geometry::getParamPtr(int index)
 {
-    if (index < 0 || index >= paramCount)
+    if (index < 0 || index >= kParamCount)
         return nullptr;
     return &m_params[static_cast<std::size_t>(index)];
 }
@@ -462,7 +462,7 @@ AdvXMLParser::Element& Geometry::saveToXML(AdvXMLParser::Element& parent) const
     if (!m_isRendered)
         element.addAttribute("isRendered").setValue("false");
     AdvXMLParser::writeStringAttributeIfNotEmpty(element, "renderMaterial", m_renderMaterial);
-    const int count = geometryKindParamCounts[static_cast<std::size_t>(m_kind)];
+    const int count = kGeometryKindParamCounts[static_cast<std::size_t>(m_kind)];
     for (int i = 0; i < count; ++i) {
         const std::string name = "param" + std::to_string(i);
         writeFloatAttribute(element, m_params[static_cast<std::size_t>(i)], "b" + name, name);
@@ -489,7 +489,7 @@ void Geometry::loadFromXML(const AdvXMLParser::Element& element)
         else if (attribute->getName() == "isRendered")
             m_isRendered = attribute->getValue() == "true";
     }
-    const int count = geometryKindParamCounts[static_cast<std::size_t>(m_kind)];
+    const int count = kGeometryKindParamCounts[static_cast<std::size_t>(m_kind)];
     for (int i = 0; i < count; ++i) {
         const std::string name = "param" + std::to_string(i);
         m_params[static_cast<std::size_t>(i)] = readFloatAttribute(element, "b" + name, name.c_str());

@@ -57,13 +57,13 @@ public:
         NullRelationship,
         Animation,
     };
-    static constexpr int kindCount = 24;
-    static constexpr int paramCount = 6;
+    static constexpr int kIndCount = 24;
+    static constexpr int kParamCount = 6;
 
     // By kind number: the kind's name, and how many parameters it stores,
     // scales and shows.
-    static const std::array<const char*, kindCount> geometryKindNames;
-    static const std::array<int, kindCount> geometryKindParamCounts;
+    static const std::array<const char*, kIndCount> kGeometryKindNames;
+    static const std::array<int, kIndCount> kGeometryKindParamCounts;
 
     // One corner list per face: indices into the vertex, texture-coordinate
     // and normal lists, as read.
@@ -202,7 +202,7 @@ private:
 
     int m_kind = Null;
     std::unique_ptr<GeometryType> m_geometryType;
-    std::array<float, paramCount> m_params{};
+    std::array<float, kParamCount> m_params{};
     std::string m_renderMaterial;
     std::vector<std::string> m_materialTags;
     bool m_isRendered = true;

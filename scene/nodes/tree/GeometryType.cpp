@@ -13,12 +13,12 @@
 namespace {
 
 // Single-precision constants, as every shape formula uses them.
-constexpr float pi = 3.14159274f;
-constexpr float twoPi = 6.28318548f;
-constexpr float fourThirdsPi = 4.18879032f;
-constexpr float fourThirds = 4.0f / 3.0f;
-constexpr float solidSphereFactor = 0.4f;
-constexpr float massPerVolumeAndDensity = 1000.0f;
+constexpr float kPi = 3.14159274f;
+constexpr float kTwoPi = 6.28318548f;
+constexpr float kFourThirdsPi = 4.18879032f;
+constexpr float kFourThirds = 4.0f / 3.0f;
+constexpr float kSolidSphereFactor = 0.4f;
+constexpr float kMassPerVolumeAndDensity = 1000.0f;
 
 float clampTo(float value, float low, float high)
 {
@@ -46,14 +46,14 @@ QX::Vector3 boxInertia(float mass, float a, float b, float c)
 
 float massOf(const Geometry& geometry, const RuntimeBody& body)
 {
-    return geometry.getVolume() * body.getDensity() * massPerVolumeAndDensity;
+    return geometry.getVolume() * body.getDensity() * kMassPerVolumeAndDensity;
 }
 
 // One ring of points at height z, segments points around the z axis.
 void appendRing(std::vector<QX::Vector3>& points, float radius, float z, int segments)
 {
     for (int j = 0; j < segments; ++j) {
-        const float angle = static_cast<float>(j) * twoPi / static_cast<float>(segments);
+        const float angle = static_cast<float>(j) * kTwoPi / static_cast<float>(segments);
         points.emplace_back(std::cos(angle) * radius, std::sin(angle) * radius, z);
     }
 }
@@ -96,8 +96,8 @@ void Geometry::GeometryType::setFileName(const std::string&) {}
 
 const std::string& Geometry::GeometryType::getFileName() const
 {
-    static const std::string* const empty = new std::string;
-    return *empty;
+    static const std::string* const kEmpty = new std::string;
+    return *kEmpty;
 }
 
 float Geometry::GeometryType::getHalfExtent(int axis, const std::array<float, 4>& params) const
@@ -109,15 +109,15 @@ void Geometry::GeometryType::setAnimationSource(const AnimationSource&) {}
 
 const Geometry::AnimationSource& Geometry::GeometryType::getAnimationSource() const
 {
-    static const AnimationSource none;
-    return none;
+    static const AnimationSource kNone;
+    return kNone;
 }
 
 namespace {
 const std::vector<QX::Vector3>& emptyVectors()
 {
-    static const std::vector<QX::Vector3>* const empty = new std::vector<QX::Vector3>;
-    return *empty;
+    static const std::vector<QX::Vector3>* const kEmpty = new std::vector<QX::Vector3>;
+    return *kEmpty;
 }
 } // namespace
 
@@ -138,8 +138,8 @@ const std::vector<QX::Vector3>& Geometry::GeometryType::getTextureCoords() const
 
 const std::vector<Geometry::MeshFace>& Geometry::GeometryType::getFaces() const
 {
-    static const std::vector<MeshFace>* const empty = new std::vector<MeshFace>;
-    return *empty;
+    static const std::vector<MeshFace>* const kEmpty = new std::vector<MeshFace>;
+    return *kEmpty;
 }
 
 void Geometry::GeometryType::getSurfacePoints(const Geometry&, std::vector<QX::Vector3>&, int, int) const {}
@@ -161,9 +161,9 @@ template <Geometry::Kind K>
 ExprParser::ValuePtr& GeometryTypeOfKind<K>::getSymbol(ExprParser::ValuePtr& out, const std::string& name,
                                                        Geometry& geometry) const
 {
-    static const std::string table = symbolTableName();
+    static const std::string kTable = symbolTableName();
     out = ExprParser::ValuePtr();
-    if (ExprParser::ValuePtrType* binding = ReflectionRegistry::getInstance().findBinding(table, name))
+    if (ExprParser::ValuePtrType* binding = ReflectionRegistry::getInstance().findBinding(kTable, name))
         binding->bind(out, &geometry);
     return out;
 }
@@ -199,7 +199,7 @@ void Geometry::SphereType::setBodyMassProperties(RuntimeBody& body, const Geomet
 {
     const float mass = massOf(geometry, body);
     const float r = geometry.getParam0();
-    const float inertia = solidSphereFactor * mass * r * r;
+    const float inertia = kSolidSphereFactor * mass * r * r;
     body.setMass(mass);
     body.setDiagonalInertia(QX::Vector3(inertia, inertia, inertia));
 }
@@ -212,7 +212,7 @@ void Geometry::SphereType::createCollisionModel(CollisionHolder& holder, const G
 float Geometry::SphereType::getVolume(const Geometry& geometry) const
 {
     const float r = geometry.getParam0();
-    return fourThirdsPi * r * r * r;
+    return kFourThirdsPi * r * r * r;
 }
 
 float Geometry::SphereType::getDistanceToPoint(QX::Vector4& nearest, const Geometry& geometry,
@@ -228,7 +228,7 @@ float Geometry::SphereType::getDistanceToPoint(QX::Vector4& nearest, const Geome
 float Geometry::SphereType::getAreaToNormal(const Geometry& geometry, const QX::Vector4&) const
 {
     const float r = geometry.getParam0();
-    return std::fabs(pi * r * r);
+    return std::fabs(kPi * r * r);
 }
 
 float Geometry::SphereType::getHalfExtent(int, const std::array<float, 4>& params) const
@@ -297,12 +297,12 @@ float Geometry::CuboidType::getHalfExtent(int axis, const std::array<float, 4>& 
 void Geometry::CuboidType::getSurfacePoints(const Geometry& geometry, std::vector<QX::Vector3>& points, int,
                                             int) const
 {
-    static constexpr float corners[8][3] = {
+    static constexpr float kCorners[8][3] = {
         {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, -0.5f, 0.5f},
         {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f},
     };
     points.clear();
-    for (const auto& corner : corners)
+    for (const auto& corner : kCorners)
         points.emplace_back(corner[0] * geometry.getParam0(), corner[1] * geometry.getParam1(),
                             corner[2] * geometry.getParam2());
 }
@@ -332,7 +332,7 @@ void Geometry::CylinderType::createCollisionModel(CollisionHolder& holder, const
 float Geometry::CylinderType::getVolume(const Geometry& geometry) const
 {
     const float r = geometry.getParam0();
-    return geometry.getParam1() * (r * (pi * r));
+    return geometry.getParam1() * (r * (kPi * r));
 }
 
 float Geometry::CylinderType::getDistanceToPoint(QX::Vector4& nearest, const Geometry& geometry,
@@ -355,7 +355,7 @@ float Geometry::CylinderType::getAreaToNormal(const Geometry& geometry, const QX
 {
     const float r = geometry.getParam0();
     const float side = geometry.getParam1() * (r + r);
-    const float cap = std::fabs(pi * r * r * direction[2]);
+    const float cap = std::fabs(kPi * r * r * direction[2]);
     return side * direction[0] + cap + side * direction[1];
 }
 
@@ -398,7 +398,7 @@ void Geometry::SphylType::createCollisionModel(CollisionHolder& holder, const Ge
 float Geometry::SphylType::getVolume(const Geometry& geometry) const
 {
     const float r = geometry.getParam0();
-    return (geometry.getParam1() + fourThirds * r) * (pi * r * r);
+    return (geometry.getParam1() + kFourThirds * r) * (kPi * r * r);
 }
 
 float Geometry::SphylType::getDistanceToPoint(QX::Vector4& nearest, const Geometry& geometry,
@@ -416,8 +416,8 @@ float Geometry::SphylType::getDistanceToPoint(QX::Vector4& nearest, const Geomet
 float Geometry::SphylType::getAreaToNormal(const Geometry& geometry, const QX::Vector4& direction) const
 {
     const float r = geometry.getParam0();
-    const float side = geometry.getParam1() * (r + r) + pi * r * r;
-    const float cap = std::fabs(pi * r * r * direction[2]);
+    const float side = geometry.getParam1() * (r + r) + kPi * r * r;
+    const float cap = std::fabs(kPi * r * r * direction[2]);
     return side * direction[0] + cap + side * direction[1];
 }
 
@@ -464,5 +464,5 @@ void Geometry::FrustumType::setBodyMassProperties(RuntimeBody& body, const Geome
 float Geometry::FrustumType::getVolume(const Geometry& geometry) const
 {
     const float meanRadius = (geometry.getParam0() + geometry.getParam1()) * 0.5f;
-    return pi * meanRadius * meanRadius * geometry.getParam2();
+    return kPi * meanRadius * meanRadius * geometry.getParam2();
 }

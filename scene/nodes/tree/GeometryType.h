@@ -50,7 +50,7 @@ public:
     ExprParser::ValuePtr& getSymbol(ExprParser::ValuePtr& out, const std::string& name,
                                     Geometry& geometry) const override;
     // Where the kind's script names are registered.
-    static std::string symbolTableName() { return std::string("Geometry.") + Geometry::geometryKindNames[K]; }
+    static std::string symbolTableName() { return std::string("Geometry.") + Geometry::kGeometryKindNames[K]; }
 };
 
 class Geometry::NullType : public GeometryTypeOfKind<Geometry::Null> {};

@@ -6,7 +6,7 @@
 namespace {
 
 // Keys closer than this to k0 take k0's value.
-constexpr double KEY_TOLERANCE = 1e-6;
+constexpr double kKeyTolerance = 1e-6;
 
 // The fraction of the way from k0 to k1 at the time, when the time lies past
 // k0 and a k1 exists; false otherwise.
@@ -16,7 +16,7 @@ bool fractionTowardsNext(const std::vector<Key>& keys, std::size_t position, flo
     if (position + 1 >= keys.size())
         return false;
     const Key& k0 = keys[position];
-    if (!(double(time) > double(k0.time) + KEY_TOLERANCE))
+    if (!(double(time) > double(k0.time) + kKeyTolerance))
         return false;
     const Key& k1 = keys[position + 1];
     u = static_cast<float>((double(time) - k0.time) / (double(k1.time) - k0.time));
@@ -51,8 +51,8 @@ namespace Interpolator {
 Const& Const::instance()
 {
     // Channels keep pointers to it until the process ends.
-    static Const* const function = new Const;
-    return *function;
+    static Const* const kFunction = new Const;
+    return *kFunction;
 }
 
 const float* Const::interpolateEulers(std::vector<EulerKey>& keys, std::size_t position, float)
@@ -72,8 +72,8 @@ float Const::interpolateReal(std::vector<RealKey>& keys, std::size_t position, f
 
 Linear& Linear::instance()
 {
-    static Linear* const function = new Linear;
-    return *function;
+    static Linear* const kFunction = new Linear;
+    return *kFunction;
 }
 
 const float* Linear::interpolateEulers(std::vector<EulerKey>& keys, std::size_t position, float time)

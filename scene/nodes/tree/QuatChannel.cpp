@@ -15,7 +15,7 @@ namespace {
 using QuatChannelBinding = ExprParser::ReadWriteMethodType<QuatChannel, const QX::Vector4&, &QuatChannel::getValue,
                                                            const QX::Vector4&, &QuatChannel::setKeyFrame>;
 
-const QX::Vector4 identity(1.0f, 0.0f, 0.0f, 0.0f);
+const QX::Vector4 kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 
 QX::Vector4 quatFromEulers(float x, float y, float z)
 {
@@ -148,7 +148,7 @@ const QX::Vector4& QuatChannel::valueAt(float time)
         return m_cachedValue;
     m_cachedTime = time;
     if (m_keys.empty()) {
-        m_cachedValue = identity;
+        m_cachedValue = kIdentity;
         return m_cachedValue;
     }
     seek(m_keys, time);

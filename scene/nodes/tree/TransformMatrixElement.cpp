@@ -13,7 +13,7 @@ using QX::Matrix4;
 
 namespace {
 
-const char* const rowNames[] = {"Vi", "Vj", "Vk", "Vp"};
+const char* const kRowNames[] = {"Vi", "Vj", "Vk", "Vp"};
 
 bool isIdentityWithin(const Matrix4& m, double tolerance)
 {
@@ -35,7 +35,7 @@ void writeTransformMatrix(Element& element, const Matrix4& matrix, int refFrame)
     if (refFrame != ObjectNode::ParentFrame)
         matrixElement.addAttribute("refFrame").setValue(refFrameToString(refFrame));
     for (int row = 0; row < 4; ++row)
-        writeVector3Attributes(matrixElement.addElement(rowNames[row]), matrix(row, 0), matrix(row, 1),
+        writeVector3Attributes(matrixElement.addElement(kRowNames[row]), matrix(row, 0), matrix(row, 1),
                                matrix(row, 2));
 }
 
@@ -45,7 +45,7 @@ int readTransformMatrix(const Element& element, Matrix4& matrix)
     if (XMLNode::isNull(matrixElement))
         return -1;
     for (int row = 0; row < 4; ++row) {
-        const Element& rowElement = matrixElement.getElement(rowNames[row]);
+        const Element& rowElement = matrixElement.getElement(kRowNames[row]);
         if (XMLNode::isNull(rowElement))
             continue;
         const std::array<float, 3> values = readVector3Attributes(rowElement);

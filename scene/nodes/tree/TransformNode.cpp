@@ -90,7 +90,7 @@ const Matrix4& TransformNode::getWorldTMToBuffer()
 
 PropertyIterator TransformNode::getChildIterator(int token)
 {
-    if (token == PropertyTokens::TransformMatrix)
+    if (token == PropertyTokens::kTransformMatrix)
         return PropertyIterator(static_cast<PropertySource*>(this));
     return AnimatableTransform::getChildIterator(token);
 }
@@ -119,13 +119,13 @@ void TransformNode::setUserRefFrame(const std::string& text)
 
 void TransformNode::setRotationEulers(const QX::Vector3& angles)
 {
-    constexpr int orderCode = 0;
+    constexpr int kOrderCode = 0;
     FrameBufferIterator* current = FrameBufferPositions::getCurrent();
     Matrix4& buffered = getTMForBufferRef(current);
-    buffered.setRotationEulers(orderCode, angles);
+    buffered.setRotationEulers(kOrderCode, angles);
     Matrix4& own = getLocalTMRef();
     if (&own != &buffered)
-        own.setRotationEulers(orderCode, angles);
+        own.setRotationEulers(kOrderCode, angles);
 }
 
 void TransformNode::setWorldTransform(int frame, const QX::Matrix4& matrix, FrameBufferIterator* position)

@@ -92,5 +92,5 @@ void TransformRefNode::appendDisplayPath(std::string& text)
         text += ".";
     }
     const std::string& name = getName();
-    text += name.substr(0, name.find(initialSuffix));
+    text += name.substr(0, name.find(kInitialSuffix));
 }

@@ -11,7 +11,7 @@
 class TransformRefNode : public ObjectNode {
 public:
     // The suffix that the path text cuts off.
-    static constexpr const char* initialSuffix = "Initial";
+    static constexpr const char* kInitialSuffix = "Initial";
 
     TransformRefNode(QX::Matrix4* matrix, int* referenceFrame);
     TransformRefNode(const TransformRefNode& other);

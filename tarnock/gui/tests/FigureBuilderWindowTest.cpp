@@ -49,7 +49,7 @@ TEST_F(FigureBuilderWindowTest, MenusButtonsAndAddingThroughTheWindow)
     // Add a line from the root with the mouse.
     window.button("add line").click();
     EXPECT_FALSE(window.button("delete segment").enabled());
-    EXPECT_EQ(window.status().text(), TFigureBuilderForm::SelectStart);
+    EXPECT_EQ(window.status().text(), TFigureBuilderForm::kSelectStart);
     const TFloatPoint root = window.controller().WorkingFigure().Handles[0];
     clickMouse(window.drawingArea(), RoundToInt(root.x), RoundToInt(root.y));
     clickMouse(window.drawingArea(), RoundToInt(root.x) - 40, RoundToInt(root.y));
@@ -180,8 +180,8 @@ TEST_F(FigureBuilderWindowTest, RendersTheBuilderToAPicture)
     clickMouse(window.drawingArea(), RoundToInt(root.x) + 30, RoundToInt(root.y) + 50);
     app().processEvents();
     const Image shot = window.form().render();
-    ASSERT_GE(shot.width(), FigureBuilderWindow::ClientWidth);
-    ASSERT_GE(shot.height(), FigureBuilderWindow::ClientHeight);
+    ASSERT_GE(shot.width(), FigureBuilderWindow::kClientWidth);
+    ASSERT_GE(shot.height(), FigureBuilderWindow::kClientHeight);
     const std::filesystem::path shots = KESTROVA_SCREENSHOT_DIR;
     std::filesystem::create_directories(shots);
     savePngFile(shot, shots / "tarnock-builder.png");

@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, MenuTreeShortcutsAndControls)
     window.start();
     Form& form = window.form();
     EXPECT_EQ(form.caption(), "Tarnock: Hotkeys");
-    EXPECT_EQ(form.clientWidth(), MainWindow::ClientWidth);
+    EXPECT_EQ(form.clientWidth(), MainWindow::kClientWidth);
 
     Menu& bar = form.menuBar();
     EXPECT_EQ(Captions(bar), (std::vector<std::string>{"File", "Options", "Help"}));
@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, MenuTreeShortcutsAndControls)
 
     // Alt+K is Save Animation, which needs a stored frame.
     pressKeys(window.button("&Play"), "Alt+K");
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::NeedOneFrame});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{TMainForm::kNeedOneFrame});
     // Alt+O opens the open dialog; cancelled here.
     dialogs.files.push_back(std::nullopt);
     pressKeys(window.editImage(), "Alt+O");
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, AboutBoxTexts)
     AboutWindow about;
     EXPECT_EQ(about.form().caption(), "About");
     clickMouse(about.link(), 3, 3);
-    EXPECT_EQ(dialogs.opened, std::vector<std::string>{AboutWindow::WebPage});
+    EXPECT_EQ(dialogs.opened, std::vector<std::string>{AboutWindow::kWebPage});
 }
 
 // A picture of the main window for a person to look at.
@@ -190,8 +190,8 @@ TEST_F(MainWindowTest, RendersTheMainWindowToAPng)
     }
     app().processEvents();
     const Image shot = window.form().render();
-    ASSERT_GE(shot.width(), MainWindow::ClientWidth);
-    ASSERT_GE(shot.height(), MainWindow::ClientHeight);
+    ASSERT_GE(shot.width(), MainWindow::kClientWidth);
+    ASSERT_GE(shot.height(), MainWindow::kClientHeight);
     const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
     savePngFile(shot, folder / "tarnock-main.png");

@@ -16,7 +16,7 @@ namespace tarnocklite {
 
 LiteMainWindow::LiteMainWindow(TMainForm& controller)
     : m_controller(controller),
-      m_form(TMainForm::Caption),
+      m_form(TMainForm::kCaption),
       m_timeline(m_form),
       m_bevel(m_timeline),
       m_panel(m_form),
@@ -24,7 +24,7 @@ LiteMainWindow::LiteMainWindow(TMainForm& controller)
       m_previewButton(m_panel, "Preview"),
       m_addFigure(m_panel, "Add Figure"),
       m_stickmanGroup(m_panel, "Current Stickman"),
-      m_size(m_stickmanGroup, true, 0, 100, DefaultSize),
+      m_size(m_stickmanGroup, true, 0, 100, kDefaultSize),
       m_delete(m_stickmanGroup, "Delete"),
       m_center(m_stickmanGroup, "Center"),
       m_drawingBox(m_form),
@@ -36,7 +36,7 @@ LiteMainWindow::LiteMainWindow(TMainForm& controller)
               refresh();
           })
 {
-    m_panel.setBounds(PanelLeft, PanelTop, 121, 300);
+    m_panel.setBounds(kPanelLeft, kPanelTop, 121, 300);
     m_nextFrame.setBounds(0, 0, 121, 32);
     m_previewButton.setBounds(0, 38, 121, 28);
     m_addFigure.setBounds(0, 72, 121, 28);
@@ -103,7 +103,7 @@ LiteMainWindow::LiteMainWindow(TMainForm& controller)
     links.Progress.SetPosition = [this](int p) { m_progress->bar().setPosition(p); };
     links.Progress.Hide = [this] { m_progress->hide(); };
 
-    m_form.setClientSize(ClientWidth, ClientHeight);
+    m_form.setClientSize(kClientWidth, kClientHeight);
     layOut(m_form.clientWidth(), m_form.clientHeight());
     refresh();
 }
@@ -132,9 +132,9 @@ void LiteMainWindow::buildMenus()
 
 void LiteMainWindow::layOut(int clientWidth, int clientHeight)
 {
-    m_timeline.setBounds(TimelineLeft, TimelineTop, std::max(clientWidth - 16, 0), TMainForm::TimelineHeight);
-    m_drawingBox.setBounds(DrawingLeft, DrawingTop, std::max(clientWidth - DrawingLeft - 8, 0),
-                           std::max(clientHeight - DrawingTop - 8, 0));
+    m_timeline.setBounds(kTimelineLeft, kTimelineTop, std::max(clientWidth - 16, 0), TMainForm::kTimelineHeight);
+    m_drawingBox.setBounds(kDrawingLeft, kDrawingTop, std::max(clientWidth - kDrawingLeft - 8, 0),
+                           std::max(clientHeight - kDrawingTop - 8, 0));
 }
 
 Button& LiteMainWindow::button(const std::string& caption)

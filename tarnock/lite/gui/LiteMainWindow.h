@@ -27,14 +27,14 @@ class PreviewWindow;
 // shows what its state says.
 class LiteMainWindow {
 public:
-    static constexpr int ClientWidth = 681;
-    static constexpr int ClientHeight = 470;
-    static constexpr int TimelineLeft = 8;
-    static constexpr int TimelineTop = 4;
-    static constexpr int PanelLeft = 8;
-    static constexpr int PanelTop = 92;
-    static constexpr int DrawingLeft = 136;
-    static constexpr int DrawingTop = 92;
+    static constexpr int kClientWidth = 681;
+    static constexpr int kClientHeight = 470;
+    static constexpr int kTimelineLeft = 8;
+    static constexpr int kTimelineTop = 4;
+    static constexpr int kPanelLeft = 8;
+    static constexpr int kPanelTop = 92;
+    static constexpr int kDrawingLeft = 136;
+    static constexpr int kDrawingTop = 92;
 
     explicit LiteMainWindow(TMainForm& controller);
     ~LiteMainWindow();

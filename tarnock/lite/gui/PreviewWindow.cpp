@@ -9,8 +9,8 @@ namespace tarnocklite {
 PreviewWindow::PreviewWindow()
     : m_form("Preview", Form::Border::Dialog),
       m_image(m_form),
-      m_speed(m_form, true, TPreviewForm::SpeedMin, TPreviewForm::SpeedMax, TPreviewForm::SpeedDefault),
-      m_timer(TPreviewForm::InitialInterval)
+      m_speed(m_form, true, TPreviewForm::kSpeedMin, TPreviewForm::kSpeedMax, TPreviewForm::kSpeedDefault),
+      m_timer(TPreviewForm::kInitialInterval)
 {
     m_timer.setEnabled(false);
     m_image.setVisible(false);

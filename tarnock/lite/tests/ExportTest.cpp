@@ -114,7 +114,7 @@ TEST(LiteGifExport, AnExistingGifIsReplacedOnlyAfterYes)
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].icon, platform::ui::MessageIcon::Warning);
         EXPECT_NE(dialogs.messages[0].text.find("walk.gif"), std::string::npos);
-        EXPECT_NE(dialogs.messages[0].text.find(::TMainForm::AskReplace), std::string::npos);
+        EXPECT_NE(dialogs.messages[0].text.find(::TMainForm::kAskReplace), std::string::npos);
     }
     EXPECT_EQ(TempDir::readFile(a.folder / "walk.gif"), "old");
 

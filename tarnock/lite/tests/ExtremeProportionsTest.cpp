@@ -30,7 +30,7 @@ TEST(LiteExtremeProportions, AVeryWideOrTallProjectOpensWithThumbnails)
         const tarnocklite::TMainForm::Rect slot = form.ThumbnailRect(0);
         EXPECT_EQ(form.FrameImages()[0].width(), slot.width);
         EXPECT_GE(slot.width, 1);
-        EXPECT_LE(slot.width, MaxThumbnailWidth);
+        EXPECT_LE(slot.width, kMaxThumbnailWidth);
         form.NextFrameButtonClick();
         EXPECT_EQ(form.FrameImages().size(), 2u);
     }

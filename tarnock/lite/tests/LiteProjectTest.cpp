@@ -38,7 +38,7 @@ void ExpectRefused(const std::string& bytes, const std::string& detailPart)
         ReadLiteProject(bytes, "broken.tnl");
         ADD_FAILURE() << "accepted: " << detailPart;
     } catch (const TarnockFileError& e) {
-        EXPECT_EQ(e.message(), LiteProjectNotReadable);
+        EXPECT_EQ(e.message(), kLiteProjectNotReadable);
         EXPECT_EQ(e.file(), "broken.tnl");
         EXPECT_NE(e.detail().find(detailPart), std::string::npos) << e.detail();
     }
@@ -121,7 +121,7 @@ TEST(LiteProjectFile, NamesTheNewerBuildsProjectForWhatItIs)
         LoadLiteProject(dir / "newer.tnk");
         ADD_FAILURE();
     } catch (const TarnockFileError& e) {
-        EXPECT_EQ(e.message(), LiteIsTnkProject);
+        EXPECT_EQ(e.message(), kLiteIsTnkProject);
         EXPECT_EQ(e.file(), dir / "newer.tnk");
     }
 }

@@ -28,7 +28,7 @@ TEST(LiteMainForm, NewPlacesOneSelectedStickmanAtTheMiddle)
     EXPECT_EQ(form.DrawingHeight(), 362);
     EXPECT_TRUE(form.Project().Frames.empty());
     ASSERT_EQ(form.Current().Count, 1);
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{253, 181}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{253, 181}));
     EXPECT_EQ(form.Selected(), 0);
     EXPECT_TRUE(form.FigureControlsEnabled());
     EXPECT_TRUE(form.BackgroundCommandsEnabled());
@@ -80,19 +80,19 @@ TEST(LiteMainForm, PressSelectsDragMovesReleaseLetsGo)
     // Both stickmen stand on the same hip: the first in slot order wins.
     form.ImageMouseDown({253, 151}); // body middle
     EXPECT_EQ(form.Selected(), 0);
-    EXPECT_EQ(form.Current().Stickmen[0].HoldState, HoldWhole);
+    EXPECT_EQ(form.Current().Stickmen[0].HoldState, kHoldWhole);
     form.ImageMouseMove({263, 151});
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{263, 181}));
-    EXPECT_EQ(form.Current().Stickmen[1].Starts[BodySegment], (TPoint{253, 181}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{263, 181}));
+    EXPECT_EQ(form.Current().Stickmen[1].Starts[kBodySegment], (TPoint{253, 181}));
     form.ImageMouseUp();
-    EXPECT_EQ(form.Current().Stickmen[0].HoldState, HoldNothing);
+    EXPECT_EQ(form.Current().Stickmen[0].HoldState, kHoldNothing);
     form.ImageMouseMove({400, 300}); // nothing held any more
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{263, 181}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{263, 181}));
 
     form.ImageMouseDown({0, 0}); // a miss keeps the selection
     EXPECT_EQ(form.Selected(), 0);
     form.CenterButtonClick();
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{253, 181}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{253, 181}));
 }
 
 TEST(LiteMainForm, WheelWrapsAroundTheStickmen)
@@ -162,12 +162,12 @@ TEST(LiteMainForm, InsertDuplicatesTheFrameBeforeOrTheFormerFirst)
     EXPECT_EQ(form.SizeBarPosition(), 30);
 
     const TStickmanFrame first = form.Project().Frames[0];
-    ASSERT_EQ(first.Stickmen[0].Starts[BodySegment], (TPoint{200, 130}));
+    ASSERT_EQ(first.Stickmen[0].Starts[kBodySegment], (TPoint{200, 130}));
     form.Insert1Click(0);
     EXPECT_EQ(form.Project().Frames[0], first); // stays as it was until stored
     EXPECT_EQ(form.Project().Frames[1], first);
     // The current frame's first stickman is placed anew.
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{253, 181}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{253, 181}));
     EXPECT_EQ(form.Current().Stickmen[0].Size, 50);
     EXPECT_EQ(form.SizeBarPosition(), 50);
     EXPECT_EQ(form.EditedFrame(), 0);

@@ -16,8 +16,8 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-const Color White = Color::white();
-const Color Red{255, 0, 0};
+const Color kWhite = Color::white();
+const Color kRed{255, 0, 0};
 
 // A program folder with three stored frames: one stickman dragged aside,
 // two stickmen, and one with none.
@@ -58,7 +58,7 @@ TEST(LiteProjectCommands, SaveWritesTheChosenFileAndOpenReadsItBackWithoutAnyQue
         a.form.SaveAnimation1Click();
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
         EXPECT_TRUE(dialogs.fileRequests[0].save);
-        EXPECT_EQ(dialogs.fileRequests[0].filter, tarnocklite::TMainForm::SaveFilter);
+        EXPECT_EQ(dialogs.fileRequests[0].filter, tarnocklite::TMainForm::kSaveFilter);
         EXPECT_EQ(dialogs.fileRequests[0].defaultExtension, "tnk");
         EXPECT_TRUE(dialogs.messages.empty());
     }
@@ -141,7 +141,7 @@ TEST(LiteProjectCommands, AFileThatCannotBeReadIsReportedAndTheProjectStays)
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].icon, platform::ui::MessageIcon::Error);
         EXPECT_NE(dialogs.messages[0].text.find(c.name), std::string::npos) << dialogs.messages[0].text;
-        EXPECT_NE(dialogs.messages[0].text.find(LiteProjectNotReadable), std::string::npos);
+        EXPECT_NE(dialogs.messages[0].text.find(kLiteProjectNotReadable), std::string::npos);
         EXPECT_EQ(a.form.Project().Frames, before);
         EXPECT_EQ(a.form.Current(), current);
         EXPECT_EQ(a.form.FrameImages().size(), before.size());
@@ -155,7 +155,7 @@ TEST(LiteProjectCommands, AFileThatCannotBeReadIsReportedAndTheProjectStays)
 TEST(LiteProjectCommands, LoadBackgroundSizesTheAnimationAndCentresTheStickmen)
 {
     TempDir folder;
-    WriteBmp(folder / "red.bmp", 320, 240, Red);
+    WriteBmp(folder / "red.bmp", 320, 240, kRed);
     tarnocklite::TMainForm form;
     form.ImageMouseDown({253, 151});
     form.ImageMouseMove({100, 100});
@@ -171,12 +171,12 @@ TEST(LiteProjectCommands, LoadBackgroundSizesTheAnimationAndCentresTheStickmen)
     EXPECT_EQ(form.AnimationWidth(), 320);
     EXPECT_EQ(form.AnimationHeight(), 240);
     EXPECT_TRUE(form.Project().Back.Present);
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{160, 120}));
-    EXPECT_EQ(form.Current().Stickmen[1].Starts[BodySegment], (TPoint{160, 120}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{160, 120}));
+    EXPECT_EQ(form.Current().Stickmen[1].Starts[kBodySegment], (TPoint{160, 120}));
     EXPECT_TRUE(form.GhostPlain());
     const Image& shown = form.EditImage();
     EXPECT_EQ(shown.width(), 320);
-    EXPECT_EQ(shown.pixel(2, 2), Red);
+    EXPECT_EQ(shown.pixel(2, 2), kRed);
 
     // The background goes into the project file and comes back.
     form.NextFrameButtonClick();
@@ -201,13 +201,13 @@ TEST(LiteProjectCommands, ABackgroundThatCannotBeReadChangesNothing)
     EXPECT_NE(dialogs.messages[0].text.find("bad.bmp"), std::string::npos);
     EXPECT_EQ(form.AnimationWidth(), 506);
     EXPECT_FALSE(form.Project().Back.Present);
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{253, 181}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{253, 181}));
 }
 
 TEST(LiteProjectCommands, OptionsResizeTheBackgroundAndCentreTheStickmenWithoutAQuestion)
 {
     TempDir folder;
-    WriteBmp(folder / "red.bmp", 300, 200, Red);
+    WriteBmp(folder / "red.bmp", 300, 200, kRed);
     tarnocklite::TMainForm form;
     ScriptedDialogs dialogs; // no question may come
     dialogs.files.push_back(FileChoice{folder / "red.bmp", 1});
@@ -230,7 +230,7 @@ TEST(LiteProjectCommands, OptionsResizeTheBackgroundAndCentreTheStickmenWithoutA
     form.ImageMouseUp();
     options.OKButtonClick(); // unchanged: the stickman stays where it was put
     EXPECT_FALSE(options.Visible());
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{40, 90}));
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{40, 90}));
 
     options.Show();
     options.FormActivate();
@@ -240,10 +240,10 @@ TEST(LiteProjectCommands, OptionsResizeTheBackgroundAndCentreTheStickmenWithoutA
     EXPECT_EQ(form.AnimationWidth(), 400);
     EXPECT_EQ(form.AnimationHeight(), 250);
     const Image& back = form.Project().Back.Bitmap;
-    EXPECT_EQ(back.pixel(299, 199), Red);
-    EXPECT_EQ(back.pixel(300, 10), White);
-    EXPECT_EQ(back.pixel(10, 200), White);
-    EXPECT_EQ(form.Current().Stickmen[0].Starts[BodySegment], (TPoint{200, 125}));
+    EXPECT_EQ(back.pixel(299, 199), kRed);
+    EXPECT_EQ(back.pixel(300, 10), kWhite);
+    EXPECT_EQ(back.pixel(10, 200), kWhite);
+    EXPECT_EQ(form.Current().Stickmen[0].Starts[kBodySegment], (TPoint{200, 125}));
     EXPECT_TRUE(form.GhostPlain());
 
     // With a frame stored the boxes are off and OK changes nothing.

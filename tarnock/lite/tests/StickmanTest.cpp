@@ -15,7 +15,7 @@ using namespace tarnocklite;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 
 template <typename T>
 T At(const std::string& bytes, std::size_t offset)
@@ -39,14 +39,14 @@ TEST(StickmanGeometry, CalcPosTruncatesEachTermTowardZeroPerQuadrant)
     struct Case { double angle; int length; TPoint expected; };
     const Case cases[] = {
         {0, 10, {110, 100}},
-        {Pi / 4, 40, {128, 128}},          // 28.28 each way
-        {3 * Pi / 4, 40, {72, 128}},       // −28.28 truncates to −28, not −29
-        {5 * Pi / 4, 40, {72, 72}},
-        {7 * Pi / 4, 40, {128, 72}},
-        {Pi / 2, 60, {100, 160}},
-        {3 * Pi / 2, 60, {100, 40}},       // no sign noise on the axis
-        {Pi, 7, {93, 100}},
-        {-Pi / 2, 5, {100, 95}},            // below 0 falls to the last quadrant's formula
+        {kPi / 4, 40, {128, 128}},          // 28.28 each way
+        {3 * kPi / 4, 40, {72, 128}},       // −28.28 truncates to −28, not −29
+        {5 * kPi / 4, 40, {72, 72}},
+        {7 * kPi / 4, 40, {128, 72}},
+        {kPi / 2, 60, {100, 160}},
+        {3 * kPi / 2, 60, {100, 40}},       // no sign noise on the axis
+        {kPi, 7, {93, 100}},
+        {-kPi / 2, 5, {100, 95}},            // below 0 falls to the last quadrant's formula
     };
     for (const Case& c : cases)
         EXPECT_EQ(CalcPos({100, 100}, c.length, c.angle), c.expected) << c.angle;
@@ -54,15 +54,15 @@ TEST(StickmanGeometry, CalcPosTruncatesEachTermTowardZeroPerQuadrant)
 
 TEST(StickmanGeometry, CalcAngleOnIntegerPoints)
 {
-    EXPECT_DOUBLE_EQ(CalcAngle({5, 5}, {5, 5}), Pi);
-    EXPECT_DOUBLE_EQ(CalcAngle({0, 0}, {0, 10}), Pi / 2);
-    EXPECT_DOUBLE_EQ(CalcAngle({0, 0}, {0, -10}), 3 * Pi / 2);
-    EXPECT_NEAR(CalcAngle({0, 0}, {-10, -10}), 5 * Pi / 4, 1e-12);
+    EXPECT_DOUBLE_EQ(CalcAngle({5, 5}, {5, 5}), kPi);
+    EXPECT_DOUBLE_EQ(CalcAngle({0, 0}, {0, 10}), kPi / 2);
+    EXPECT_DOUBLE_EQ(CalcAngle({0, 0}, {0, -10}), 3 * kPi / 2);
+    EXPECT_NEAR(CalcAngle({0, 0}, {-10, -10}), 5 * kPi / 4, 1e-12);
 }
 
 TEST(StickmanGeometry, CalcPosHoldsExtremeValuesWithinIntRange)
 {
-    const TPoint far = CalcPos({2147483600, -2147483600}, 2147483647, Pi / 4);
+    const TPoint far = CalcPos({2147483600, -2147483600}, 2147483647, kPi / 4);
     EXPECT_EQ(far.x, 2147483647);
     EXPECT_EQ(far.y, -2147483600 + 1518500249);
     EXPECT_EQ(CalcPos({1, 2}, 10, std::numeric_limits<double>::quiet_NaN()).x, 1);
@@ -80,11 +80,11 @@ TEST(Stickman, PlacedFromTheHipInTheSegmentTable)
     // 40·cos(π − 2π/3) comes out just below 20 and truncates to 19.
     const TPoint ends[] = {{281, 149}, {301, 183}, {225, 149}, {206, 183}, {272, 227},
                            {291, 273}, {234, 227}, {215, 273}, neck,       {253, 85}};
-    for (int i = 0; i < SegmentCount; ++i) {
+    for (int i = 0; i < kSegmentCount; ++i) {
         EXPECT_EQ(s.Starts[i], starts[i]) << i;
         EXPECT_EQ(s.Ends[i], ends[i]) << i;
-        EXPECT_EQ(s.Lengths[i], BaseLengths[i]) << i;
-        EXPECT_DOUBLE_EQ(s.Angles[i], FirstAngles[i]) << i;
+        EXPECT_EQ(s.Lengths[i], kBaseLengths[i]) << i;
+        EXPECT_DOUBLE_EQ(s.Angles[i], kFirstAngles[i]) << i;
     }
     EXPECT_EQ(s.BodyMiddle(), (TPoint{253, 151}));
 }
@@ -100,8 +100,8 @@ TEST(Stickman, RecordLayoutIsByteExact)
     ByteWriter out;
     s.Write(out);
     const std::string bytes = out.take();
-    ASSERT_EQ(bytes.size(), TStickman::RecordSize);
-    for (int i = 0; i < SegmentCount; ++i) {
+    ASSERT_EQ(bytes.size(), TStickman::kRecordSize);
+    for (int i = 0; i < kSegmentCount; ++i) {
         EXPECT_EQ(At<double>(bytes, 8 * i), s.Angles[i]);
         EXPECT_EQ(At<std::int32_t>(bytes, 80 + 4 * i), s.Lengths[i]);
         EXPECT_EQ(At<std::int32_t>(bytes, 120 + 8 * i), s.Starts[i].x);
@@ -161,11 +161,11 @@ TEST(StickmanDrag, NeckTurnsHeadAndArmsWithTheBodyLegsStay)
 {
     TStickman s = Placed();
     const TStickman before = s;
-    s.HoldState = BodySegment;
+    s.HoldState = kBodySegment;
     s.Drag({313, 181}, s.Anchor({253, 121})); // pointer due right of the hip
     EXPECT_DOUBLE_EQ(s.Angles[8], 0.0);
     EXPECT_EQ(s.Ends[8], (TPoint{313, 181}));
-    const double d = -3 * Pi / 2;
+    const double d = -3 * kPi / 2;
     for (int i : {0, 1, 2, 3, 9})
         EXPECT_DOUBLE_EQ(s.Angles[i], before.Angles[i] + d) << i;
     EXPECT_EQ(s.Starts[9], s.Ends[8]);
@@ -191,8 +191,8 @@ TEST(StickmanDrag, UpperLimbCarriesTheLowerOneLowerLimbTurnsAlone)
         s.HoldState = static_cast<std::uint8_t>(c.held);
         const TPoint pointer{s.Starts[c.held].x, s.Starts[c.held].y - 30}; // straight up
         s.Drag(pointer, s.Anchor({}));
-        const double d = 3 * Pi / 2 - before.Angles[c.held];
-        EXPECT_DOUBLE_EQ(s.Angles[c.held], 3 * Pi / 2) << c.held;
+        const double d = 3 * kPi / 2 - before.Angles[c.held];
+        EXPECT_DOUBLE_EQ(s.Angles[c.held], 3 * kPi / 2) << c.held;
         EXPECT_EQ(s.Ends[c.held], (TPoint{s.Starts[c.held].x, s.Starts[c.held].y - s.Lengths[c.held]}));
         EXPECT_EQ(s.Starts[c.next], s.Ends[c.held]);
         EXPECT_DOUBLE_EQ(s.Angles[c.next], before.Angles[c.next] + d);
@@ -205,7 +205,7 @@ TEST(StickmanDrag, UpperLimbCarriesTheLowerOneLowerLimbTurnsAlone)
         s.Drag({s.Starts[held].x + 50, s.Starts[held].y}, s.Anchor({}));
         EXPECT_DOUBLE_EQ(s.Angles[held], 0.0) << held;
         EXPECT_EQ(s.Ends[held], (TPoint{s.Starts[held].x + s.Lengths[held], s.Starts[held].y}));
-        for (int i = 0; i < SegmentCount; ++i)
+        for (int i = 0; i < kSegmentCount; ++i)
             if (i != held) {
                 EXPECT_EQ(s.Ends[i], before.Ends[i]) << held << " moved " << i;
                 EXPECT_EQ(s.Angles[i], before.Angles[i]) << held << " turned " << i;
@@ -217,18 +217,18 @@ TEST(StickmanDrag, WholeStickmanFollowsThePointerFromTheRememberedPoints)
 {
     TStickman s = Placed();
     const TStickman before = s;
-    s.HoldState = HoldWhole;
+    s.HoldState = kHoldWhole;
     const DragAnchor anchor = s.Anchor({253, 151});
     s.Drag({260, 140}, anchor);
     s.Drag({243, 161}, anchor); // relative to the press, not to the last move
-    for (int i = 0; i < SegmentCount; ++i) {
+    for (int i = 0; i < kSegmentCount; ++i) {
         EXPECT_EQ(s.Starts[i], (TPoint{before.Starts[i].x - 10, before.Starts[i].y + 10})) << i;
         EXPECT_EQ(s.Ends[i], (TPoint{before.Ends[i].x - 10, before.Ends[i].y + 10})) << i;
     }
     EXPECT_EQ(s.Angles, before.Angles);
 
     s = before;
-    s.HoldState = HoldNothing; // nothing held: nothing moves
+    s.HoldState = kHoldNothing; // nothing held: nothing moves
     s.Drag({0, 0}, anchor);
     EXPECT_EQ(s, before);
 }
@@ -255,7 +255,7 @@ TEST(Stickman, SizeBarScalesFromTheHip)
     }
     TStickman s = Placed();
     s.Resize(100);
-    for (int i = 0; i < SegmentCount; ++i) {
+    for (int i = 0; i < kSegmentCount; ++i) {
         EXPECT_EQ(s.Lengths[i], 0);
         EXPECT_EQ(s.Ends[i], (TPoint{253, 181}));
     }
@@ -266,7 +266,7 @@ TEST(Stickman, MoveHipToShiftsAllTwentyPoints)
     TStickman s = Placed({10, 20});
     const TStickman before = s;
     s.MoveHipTo({253, 181});
-    for (int i = 0; i < SegmentCount; ++i) {
+    for (int i = 0; i < kSegmentCount; ++i) {
         EXPECT_EQ(s.Starts[i], (TPoint{before.Starts[i].x + 243, before.Starts[i].y + 161}));
         EXPECT_EQ(s.Ends[i], (TPoint{before.Ends[i].x + 243, before.Ends[i].y + 161}));
     }

@@ -32,7 +32,7 @@ struct Faults {
 // Adds its delta to the document; logs every call so order can be checked.
 class AddCommand : public Command {
 public:
-    AddCommand(Document& doc, std::string name, int delta, int undoKind = Undoable,
+    AddCommand(Document& doc, std::string name, int delta, int undoKind = kUndoable,
                BaseEventDispatcher* target = nullptr, int refreshArgument = 0)
         : Command(undoKind), m_doc(doc), m_name(std::move(name)), m_delta(delta)
     {
@@ -95,7 +95,7 @@ public:
 
 class CommandHistoryTest : public ::testing::Test {
 protected:
-    std::unique_ptr<AddCommand> make(const std::string& name, int delta, int kind = Command::Undoable)
+    std::unique_ptr<AddCommand> make(const std::string& name, int delta, int kind = Command::kUndoable)
     {
         return std::make_unique<AddCommand>(doc, name, delta, kind);
     }
@@ -105,7 +105,7 @@ protected:
         command->faults = faults;
         return command;
     }
-    void submit(const std::string& name, int delta, int kind = Command::Undoable)
+    void submit(const std::string& name, int delta, int kind = Command::kUndoable)
     {
         history.submit(make(name, delta, kind));
     }
@@ -151,7 +151,7 @@ TEST_F(CommandHistoryTest, SubmitRunsRefreshesAndRecords)
     CodeRecorder recorder(events);
     BaseEventDispatcher target;
     target.addBaseListener(&recorder);
-    history.submit(std::make_unique<AddCommand>(doc, "a", 5, Command::Undoable, &target, 3));
+    history.submit(std::make_unique<AddCommand>(doc, "a", 5, Command::kUndoable, &target, 3));
     EXPECT_EQ(doc.value, 5);
     EXPECT_EQ(doc.log, (Log{"do a", "refresh a"}));
     EXPECT_EQ(events, (Log{"event 3"}));
@@ -244,7 +244,7 @@ TEST_F(CommandHistoryTest, SetMaxSizeTrimsTheOldestUndoEntriesOnly)
 
 TEST_F(CommandHistoryTest, AnUnlimitedHistoryNeverTrims)
 {
-    history.setMaxSize(CommandHistory::Unlimited);
+    history.setMaxSize(CommandHistory::kUnlimited);
     for (int i = 0; i < 1500; ++i)
         submit(std::to_string(i), 1);
     EXPECT_EQ(history.getNumUndo(), 1500);
@@ -259,7 +259,7 @@ TEST_F(CommandHistoryTest, RunOnceCommandsLeaveTheHistoryAlone)
     history.addListener(&listener);
     doc.log.clear();
 
-    submit("goto", 10, Command::RunOnce);
+    submit("goto", 10, Command::kRunOnce);
     EXPECT_EQ(doc.value, 11);
     EXPECT_EQ(doc.log, (Log{"do goto", "refresh goto"}));
     EXPECT_EQ(doc.deleted, (Log{"goto"}));
@@ -276,7 +276,7 @@ TEST_F(CommandHistoryTest, AClearingCommandRunsThenEmptiesTheHistory)
     history.beginMergeMode();
     history.addListener(&listener);
 
-    submit("reset", 10, Command::ClearsHistory);
+    submit("reset", 10, Command::kClearsHistory);
     EXPECT_EQ(doc.value, 11);
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.canRedo());
@@ -363,7 +363,7 @@ TEST_F(CommandHistoryTest, TheFirstCommandDecidesTheMacrosKindAndAClearingOneWin
     submit("before", 1);
     {
         CommandHistory::MacroScope scope(history, "Go");
-        submit("goto", 10, Command::RunOnce);
+        submit("goto", 10, Command::kRunOnce);
         submit("edit", 100);
     }
     EXPECT_EQ(doc.value, 111);
@@ -373,7 +373,7 @@ TEST_F(CommandHistoryTest, TheFirstCommandDecidesTheMacrosKindAndAClearingOneWin
     {
         CommandHistory::MacroScope scope(history, "Reset");
         submit("edit2", 1000);
-        submit("reset", 10000, Command::ClearsHistory);
+        submit("reset", 10000, Command::kClearsHistory);
     }
     EXPECT_EQ(doc.value, 11111);
     EXPECT_FALSE(history.canUndo());
@@ -454,9 +454,9 @@ TEST_F(CommandHistoryTest, MacroRefreshesEachTargetOnceWithTheLargestArgument)
     second.addBaseListener(&secondRecorder);
     {
         CommandHistory::MacroScope scope(history, "Edit");
-        history.submit(std::make_unique<AddCommand>(doc, "a", 1, Command::Undoable, &first, 0));
-        history.submit(std::make_unique<AddCommand>(doc, "b", 1, Command::Undoable, &second, 1));
-        history.submit(std::make_unique<AddCommand>(doc, "c", 1, Command::Undoable, &first, 0));
+        history.submit(std::make_unique<AddCommand>(doc, "a", 1, Command::kUndoable, &first, 0));
+        history.submit(std::make_unique<AddCommand>(doc, "b", 1, Command::kUndoable, &second, 1));
+        history.submit(std::make_unique<AddCommand>(doc, "c", 1, Command::kUndoable, &first, 0));
     }
     // The commands' own refresh is not called one by one.
     EXPECT_EQ(doc.log, (Log{"do a", "do b", "do c"}));
@@ -479,15 +479,15 @@ TEST(MacroCommand, CollectsTargetsOfNestedMacrosAndTheirKind)
     a.addBaseListener(&recorder);
     b.addBaseListener(&recorder);
 
-    auto inner = std::make_unique<MacroCommand>("inner", Command::Undoable);
-    inner->add(std::make_unique<AddCommand>(doc, "x", 1, Command::Undoable, &b, 2));
-    inner->add(std::make_unique<AddCommand>(doc, "y", 1, Command::ClearsHistory, &a, 0));
-    EXPECT_EQ(inner->getUndoKind(), Command::ClearsHistory);
+    auto inner = std::make_unique<MacroCommand>("inner", Command::kUndoable);
+    inner->add(std::make_unique<AddCommand>(doc, "x", 1, Command::kUndoable, &b, 2));
+    inner->add(std::make_unique<AddCommand>(doc, "y", 1, Command::kClearsHistory, &a, 0));
+    EXPECT_EQ(inner->getUndoKind(), Command::kClearsHistory);
 
-    MacroCommand outer("outer", Command::Undoable);
-    outer.add(std::make_unique<AddCommand>(doc, "z", 1, Command::Undoable, &a, 0));
+    MacroCommand outer("outer", Command::kUndoable);
+    outer.add(std::make_unique<AddCommand>(doc, "z", 1, Command::kUndoable, &a, 0));
     outer.add(std::move(inner));
-    EXPECT_EQ(outer.getUndoKind(), Command::ClearsHistory);
+    EXPECT_EQ(outer.getUndoKind(), Command::kClearsHistory);
     EXPECT_EQ(outer.getRefreshArgument(), 2);
     EXPECT_EQ(outer.getNumCommands(), 2u);
     EXPECT_EQ(outer.getDescription(), "outer");
@@ -504,7 +504,7 @@ TEST(MacroCommand, CollectsTargetsOfNestedMacrosAndTheirKind)
 TEST(MacroCommand, AFailedStepPutsBackWhatAlreadyRan)
 {
     Document doc;
-    MacroCommand macro("m", Command::Undoable);
+    MacroCommand macro("m", Command::kUndoable);
     std::vector<AddCommand*> parts;
     for (auto [name, delta] : {std::pair{"a", 1}, std::pair{"b", 10}, std::pair{"c", 100}}) {
         auto command = std::make_unique<AddCommand>(doc, name, delta);
@@ -612,7 +612,7 @@ TEST_F(CommandHistoryTest, DiscardedCommandsDoNotDisturbAMerge)
     history.beginMergeMode();
     submit("drag1", 1);
     submit("drag2", 2);
-    submit("goto", 10, Command::RunOnce);
+    submit("goto", 10, Command::kRunOnce);
     EXPECT_EQ(doc.value, 1012);
     submit("drag3", 3);
     EXPECT_EQ(doc.value, 1013);

@@ -15,7 +15,7 @@ using AdvXMLParser::Element;
 
 namespace {
 
-const float interestingFloats[] = {
+const float kInterestingFloats[] = {
     1.0f,
     -0.0f,
     0.0f,
@@ -34,7 +34,7 @@ const float interestingFloats[] = {
 
 TEST(ExactNumbersTest, FloatAttributesRoundTripBitForBit)
 {
-    for (float value : interestingFloats) {
+    for (float value : kInterestingFloats) {
         Element element(nullptr, "V");
         writeFloatAttribute(element, value, "bv", "v");
         float back = readFloatAttribute(element, "bv", "v");

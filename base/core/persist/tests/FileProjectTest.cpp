@@ -24,7 +24,7 @@ using AdvXMLParser::Element;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/persistence/";
+const std::string kDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/persistence/";
 
 using testsupport::messageOf;
 
@@ -76,7 +76,7 @@ TEST_F(FileProjectTest, LookupsFallBackToTheSystemProject)
 {
     FileProject project;
     EXPECT_EQ(&project, &FileProject::getInstance());
-    project.loadFromString(TempDir::readFile(dataDir + "project.qxp"));
+    project.loadFromString(TempDir::readFile(kDataDir + "project.qxp"));
     EXPECT_EQ("Test project", project.getDescription());
     EXPECT_EQ(installedData(), project.getBasePath());
 
@@ -116,7 +116,7 @@ TEST_F(FileProjectTest, LookupsFallBackToTheSystemProject)
 TEST_F(FileProjectTest, EntriesAndLocations)
 {
     FileProject project;
-    project.loadFromString(TempDir::readFile(dataDir + "project.qxp"));
+    project.loadFromString(TempDir::readFile(kDataDir + "project.qxp"));
     const FileProject::File& bob = project.findFile(FileProject::IMPORTS, "KPC", "bob");
     EXPECT_EQ("/work/scenes/nested/bob.kpc", bob.path); // a location may use earlier ones
     EXPECT_EQ("/work/scenes/t.kpc", bob.templatePath);
@@ -207,12 +207,12 @@ TEST_F(FileProjectTest, NewerProjectsAreRefusedBeforeAnythingIsLoaded)
 TEST_F(FileProjectTest, SavingWritesBackTheLoadedDocumentWithoutBlankLines)
 {
     FileProject project;
-    project.load(dataDir + "project.qxp");
-    EXPECT_EQ(dataDir, project.getBasePath());
-    EXPECT_EQ(dataDir + "out/pose.kpp", project.getExportPath("KPP", "pose"));
+    project.load(kDataDir + "project.qxp");
+    EXPECT_EQ(kDataDir, project.getBasePath());
+    EXPECT_EQ(kDataDir + "out/pose.kpp", project.getExportPath("KPP", "pose"));
     std::string saved;
     project.saveToString(saved, true);
-    std::string expected = TempDir::readFile(dataDir + "project.qxp");
+    std::string expected = TempDir::readFile(kDataDir + "project.qxp");
     // The fixture's blank line and the line of blanks go; the rest stays.
     size_t blank;
     while ((blank = expected.find("\n\n")) != std::string::npos)

@@ -17,7 +17,7 @@ using testsupport::messageOf;
 
 namespace {
 
-const std::string end(1, ByteBlockText::endMark);
+const std::string kEnd(1, ByteBlockText::kEndMark);
 
 // The block of a name table: the count as 4 little-endian bytes, then each
 // name and a zero byte.
@@ -39,14 +39,14 @@ TEST(ByteBlockTextTest, GroupsOfThreeBytesBecomeFourCharactersAndAFillMarksShort
     };
     // "0" is sextet 0, "1" sextet 1, "A" sextet 36; "M" (0x4d) is 010011 01.
     const std::vector<Case> cases = {
-        {"", end},
-        {std::string(1, '\0'), "00**" + end},
-        {std::string(2, '\0'), "000*" + end},
-        {std::string(3, '\0'), "0000" + end},
-        {"\x04\x10\x41", "1111" + end},
-        {"\xff\xff\xff", "____" + end},
-        {"M", "jg**" + end},
-        {"Man", "jm5K" + end},
+        {"", kEnd},
+        {std::string(1, '\0'), "00**" + kEnd},
+        {std::string(2, '\0'), "000*" + kEnd},
+        {std::string(3, '\0'), "0000" + kEnd},
+        {"\x04\x10\x41", "1111" + kEnd},
+        {"\xff\xff\xff", "____" + kEnd},
+        {"M", "jg**" + kEnd},
+        {"Man", "jm5K" + kEnd},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.text, ByteBlockText::encode(c.bytes)) << c.text;
@@ -59,7 +59,7 @@ TEST(ByteBlockTextTest, GroupsOfThreeBytesBecomeFourCharactersAndAFillMarksShort
 TEST(ByteBlockTextTest, LineBreaksBeforeAGroupAreSkippedAndBadTextsRefused)
 {
     std::string bytes;
-    EXPECT_TRUE(ByteBlockText::decode("\r\n1111\n0000" + end, bytes));
+    EXPECT_TRUE(ByteBlockText::decode("\r\n1111\n0000" + kEnd, bytes));
     EXPECT_EQ(std::string("\x04\x10\x41\0\0\0", 6), bytes);
     // The last character is dropped whatever it is.
     EXPECT_TRUE(ByteBlockText::decode("1111!", bytes));
@@ -67,12 +67,12 @@ TEST(ByteBlockTextTest, LineBreaksBeforeAGroupAreSkippedAndBadTextsRefused)
 
     const std::vector<std::string> refused = {
         "",                 // not even the end mark
-        "111" + end,        // a group cut short
-        "1111\n11" + end,   // the same after a line break
-        "1 11" + end,       // a character outside the alphabet
-        "1+11" + end,       // another one
-        "*111" + end,       // a fill in the first place
-        "1*11" + end,       // and in the second
+        "111" + kEnd,        // a group cut short
+        "1111\n11" + kEnd,   // the same after a line break
+        "1 11" + kEnd,       // a character outside the alphabet
+        "1+11" + kEnd,       // another one
+        "*111" + kEnd,       // a fill in the first place
+        "1*11" + kEnd,       // and in the second
     };
     for (const std::string& text : refused)
         EXPECT_FALSE(ByteBlockText::decode(text, bytes)) << text;
@@ -119,7 +119,7 @@ TEST(NameTableTest, AMalformedTableIsRefusedNamingItsFileAndLeftAsItWas)
         std::string why;
     };
     const std::vector<Case> cases = {
-        {"1 11" + end, "its text is not in the table's encoding"},
+        {"1 11" + kEnd, "its text is not in the table's encoding"},
         {ByteBlockText::encode(std::string("\x01\0", 2)), "its block is too short for the count"},
         {ByteBlockText::encode(blockOf(3, {"A", "B"})), "it holds 3 names, but its block ends within name 2"},
         {ByteBlockText::encode(blockOf(1, {}) + "open"), "it holds 1 names, but its block ends within name 0"},

@@ -90,25 +90,25 @@ TEST(Log, LinesOfConcurrentWritersStayWhole)
 {
     TempDir dir;
     LogFile use(dir / "kestrovaLog.txt");
-    constexpr int threads = 4;
-    constexpr int perThread = 50;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 50;
     std::vector<std::thread> writers;
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < kThreads; ++t)
         writers.emplace_back([t] {
-            for (int i = 0; i < perThread; ++i)
+            for (int i = 0; i < kPerThread; ++i)
                 Log::getInstance().write("writer " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (auto& writer : writers)
         writer.join();
     const auto lines = linesOf(dir / "kestrovaLog.txt");
-    ASSERT_EQ(lines.size(), static_cast<size_t>(threads * perThread));
-    std::vector<int> next(threads, 0);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kPerThread));
+    std::vector<int> next(kThreads, 0);
     for (const auto& line : lines) {
         // Each writer's lines arrive whole and in its own order.
         const auto at = line.find(": writer ");
         ASSERT_NE(at, std::string::npos) << line;
         const int t = line[at + 9] - '0';
-        ASSERT_TRUE(t >= 0 && t < threads) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line;
         EXPECT_TRUE(isStampedLine(line, "writer " + std::to_string(t) + " line " + std::to_string(next[t]))) << line;
         ++next[t];
     }

@@ -33,7 +33,7 @@ TEST(UserMessagesDeathTest, FatalErrorShowsTheMessageAndEndsWithMinusOne)
 TEST(UserMessagesDeathTest, FatalErrorSignalsTheInstanceEvent)
 {
     // The waiting side, as an installer would hold it.
-    const std::string name = std::string("/") + instanceEventName;
+    const std::string name = std::string("/") + kInstanceEventName;
     sem_t* event = ::sem_open(name.c_str(), O_CREAT, 0600, 0);
     ASSERT_NE(event, SEM_FAILED);
     int before = -1;

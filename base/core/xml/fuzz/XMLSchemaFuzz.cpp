@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         walk(*type, seen);
     }
-    for (int token = 0; token < XMLNames::NAME_COUNT; ++token)
+    for (int token = 0; token < XMLNames::kNameCount; ++token)
         if (const MetaXMLElement* definition = schema.findDefinition(std::string(XMLNames::getName(token))))
             walk(*definition, seen);
     schema.refreshFileProjectEnumerations();

@@ -16,7 +16,7 @@ using namespace AdvXMLParser;
 
 namespace {
 
-const char* const source = "<r a='1' b='x &amp; y'>\n"
+const char* const kSource = "<r a='1' b='x &amp; y'>\n"
                            "\t<e n='one'>text<!--c--></e>\n"
                            "\t<e n='two'><f/>&#65;</e>\n"
                            "</r>";
@@ -76,8 +76,8 @@ TEST(XMLParsedDocument, ChangedNodesBehaveLikeNodesBuiltOnTheHeap)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto parsed = Parser().parse(source);
-        auto careful = Parser().parseCarefully(source, std::char_traits<char>::length(source));
+        auto parsed = Parser().parse(kSource);
+        auto careful = Parser().parseCarefully(kSource, std::char_traits<char>::length(kSource));
         ASSERT_TRUE(parsed->getRootElement().isInArena());
         ASSERT_FALSE(careful->getRootElement().isInArena());
         c.change(*parsed);
@@ -88,9 +88,9 @@ TEST(XMLParsedDocument, ChangedNodesBehaveLikeNodesBuiltOnTheHeap)
 
 TEST(XMLParsedDocument, ClonesOutliveTheirDocument)
 {
-    auto careful = Parser().parseCarefully(source, std::char_traits<char>::length(source));
+    auto careful = Parser().parseCarefully(kSource, std::char_traits<char>::length(kSource));
     const std::string expected = written(*careful->getRootElement().clone(nullptr));
-    auto document = Parser().parse(source);
+    auto document = Parser().parse(kSource);
     ASSERT_TRUE(document->getRootElement().isInArena());
     std::unique_ptr<XMLNode> rootCopy = document->getRootElement().clone(nullptr);
     std::unique_ptr<XMLNode> documentCopy = document->clone(nullptr);
@@ -103,8 +103,8 @@ TEST(XMLParsedDocument, ClonesOutliveTheirDocument)
 
 TEST(XMLParsedDocument, KeepsEachNameOnce)
 {
-    auto first = Parser().parse(source);
-    auto second = Parser().parse(source);
+    auto first = Parser().parse(kSource);
+    auto second = Parser().parse(kSource);
     const Element& root = first->getRootElement();
     EXPECT_EQ(&child(root, 0).getName(), &child(root, 1).getName());
     EXPECT_EQ(&child(root, 0).getAttribute("n").getName(), &child(root, 1).getAttribute("n").getName());
@@ -114,7 +114,7 @@ TEST(XMLParsedDocument, KeepsEachNameOnce)
 
 TEST(XMLParsedDocument, ReadersOnSeveralThreadsSeeTheSameTree)
 {
-    auto document = Parser().parse(source);
+    auto document = Parser().parse(kSource);
     const std::string expected = written(*document);
     const std::string value = document->getRootElement().getValue();
     std::vector<std::string> seen(4);

@@ -163,49 +163,49 @@ TEST(XMLParser, ErrorCodesOnSmallInputs)
         int code;
     };
     const std::vector<Case> cases = {
-        {"<a>", ParsingException::UNEXPECTED_END},
-        {"<a x=\"1", ParsingException::UNEXPECTED_END},
-        {"<a><!-- open", ParsingException::UNEXPECTED_END},
-        {std::string("<a>\x01</a>"), ParsingException::INVALID_CHARACTER},
-        {"<a>&#1;</a>", ParsingException::INVALID_CHARACTER},
-        {"<a>&#0;</a>", ParsingException::INVALID_CHARACTER},
-        {"<a>&#xD800;</a>", ParsingException::INVALID_CHARACTER},
-        {"<a>&#x110000;</a>", ParsingException::INVALID_CHARACTER},
-        {"<a>&#4294967361;</a>", ParsingException::INVALID_CHARACTER}, // would wrap to 'A' in 32 bits
-        {"<a x/>", ParsingException::NO_EQUAL_SIGN},
-        {"<?xml version\"1.0\"?><a/>", ParsingException::NO_EQUAL_SIGN},
-        {"<a x=1/>", ParsingException::INVALID_ATTRIBUTE_VALUE},
-        {"<a x=\"<\"/>", ParsingException::UNEXPECTED_TAG},
-        {"<a>& b</a>", ParsingException::INVALID_REFERENCE},
-        {"<a>&amp b</a>", ParsingException::INVALID_REFERENCE},
-        {"<a x=\"&;\"/>", ParsingException::INVALID_REFERENCE},
-        {"<a>&#xZ;</a>", ParsingException::INVALID_HEXADECIMAL_NUMBER},
-        {"<a>&#Z;</a>", ParsingException::INVALID_DECIMAL_NUMBER},
-        {"<a>&nbsp;</a>", ParsingException::UNKNOWN_ENTITY_REFERENCE},
-        {"<1a/>", ParsingException::INVALID_TAG_NAME},
-        {"<a></>", ParsingException::INVALID_TAG_NAME},
-        {"<a/ >", ParsingException::INVALID_EMPTY_TAG},
-        {"<a></a x>", ParsingException::INVALID_END_TAG},
-        {"<a x=\"1\"y=\"2\"/>", ParsingException::INVALID_END_TAG},
-        {"<a></b>", ParsingException::END_TAG_MISMATCH},
-        {"<a><!DOCTYPE a></a>", ParsingException::INVALID_MARKUP},
-        {"<a>]]></a>", ParsingException::CDATA_END_NOT_ALLOWED},
-        {"", ParsingException::NO_ROOT_ELEMENT},
-        {" \n\t ", ParsingException::NO_ROOT_ELEMENT},
-        {"<!--only a comment-->", ParsingException::NO_ROOT_ELEMENT},
-        {"<?xml encoding=\"UTF-8\"?><a/>", ParsingException::INVALID_XML_DECLARATION},
-        {"<?xml version=\"1.0?><a/>", ParsingException::INVALID_XML_DECLARATION},
-        {"<?xml version=\"1.0\" ><a/>", ParsingException::INVALID_END_OF_XML_DECLARATION},
-        {"<?xml version=\"1.0\" encoding=UTF-8?><a/>", ParsingException::INVALID_ENCODING_DECLARATION},
-        {"<?xml version=\"1.0\" encoding=\"8bit\"?><a/>", ParsingException::INVALID_ENCODING_NAME},
-        {"<?xml version=\"1.0\" standalone=yes?><a/>", ParsingException::INVALID_STANDALONE_DECLARATION},
-        {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", ParsingException::INVALID_STANDALONE_VALUE},
-        {"<a><!-- a -- b --></a>", ParsingException::DOUBLE_HYPHEN_IN_COMMENT},
-        {"<a><? x?></a>", ParsingException::INVALID_PI_TARGET},
-        {" <?xml version=\"1.0\"?><a/>", ParsingException::RESERVED_PI_TARGET},
-        {"<a><?XmL data?></a>", ParsingException::RESERVED_PI_TARGET},
-        {"<a/>x", ParsingException::DATA_AFTER_ROOT},
-        {"<a/><b/>", ParsingException::DATA_AFTER_ROOT},
+        {"<a>", ParsingException::kUnexpectedEnd},
+        {"<a x=\"1", ParsingException::kUnexpectedEnd},
+        {"<a><!-- open", ParsingException::kUnexpectedEnd},
+        {std::string("<a>\x01</a>"), ParsingException::kInvalidCharacter},
+        {"<a>&#1;</a>", ParsingException::kInvalidCharacter},
+        {"<a>&#0;</a>", ParsingException::kInvalidCharacter},
+        {"<a>&#xD800;</a>", ParsingException::kInvalidCharacter},
+        {"<a>&#x110000;</a>", ParsingException::kInvalidCharacter},
+        {"<a>&#4294967361;</a>", ParsingException::kInvalidCharacter}, // would wrap to 'A' in 32 bits
+        {"<a x/>", ParsingException::kNoEqualSign},
+        {"<?xml version\"1.0\"?><a/>", ParsingException::kNoEqualSign},
+        {"<a x=1/>", ParsingException::kInvalidAttributeValue},
+        {"<a x=\"<\"/>", ParsingException::kUnexpectedTag},
+        {"<a>& b</a>", ParsingException::kInvalidReference},
+        {"<a>&amp b</a>", ParsingException::kInvalidReference},
+        {"<a x=\"&;\"/>", ParsingException::kInvalidReference},
+        {"<a>&#xZ;</a>", ParsingException::kInvalidHexadecimalNumber},
+        {"<a>&#Z;</a>", ParsingException::kInvalidDecimalNumber},
+        {"<a>&nbsp;</a>", ParsingException::kUnknownEntityReference},
+        {"<1a/>", ParsingException::kInvalidTagName},
+        {"<a></>", ParsingException::kInvalidTagName},
+        {"<a/ >", ParsingException::kInvalidEmptyTag},
+        {"<a></a x>", ParsingException::kInvalidEndTag},
+        {"<a x=\"1\"y=\"2\"/>", ParsingException::kInvalidEndTag},
+        {"<a></b>", ParsingException::kEndTagMismatch},
+        {"<a><!DOCTYPE a></a>", ParsingException::kInvalidMarkup},
+        {"<a>]]></a>", ParsingException::kCdataEndNotAllowed},
+        {"", ParsingException::kNoRootElement},
+        {" \n\t ", ParsingException::kNoRootElement},
+        {"<!--only a comment-->", ParsingException::kNoRootElement},
+        {"<?xml encoding=\"UTF-8\"?><a/>", ParsingException::kInvalidXmlDeclaration},
+        {"<?xml version=\"1.0?><a/>", ParsingException::kInvalidXmlDeclaration},
+        {"<?xml version=\"1.0\" ><a/>", ParsingException::kInvalidEndOfXmlDeclaration},
+        {"<?xml version=\"1.0\" encoding=UTF-8?><a/>", ParsingException::kInvalidEncodingDeclaration},
+        {"<?xml version=\"1.0\" encoding=\"8bit\"?><a/>", ParsingException::kInvalidEncodingName},
+        {"<?xml version=\"1.0\" standalone=yes?><a/>", ParsingException::kInvalidStandaloneDeclaration},
+        {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", ParsingException::kInvalidStandaloneValue},
+        {"<a><!-- a -- b --></a>", ParsingException::kDoubleHyphenInComment},
+        {"<a><? x?></a>", ParsingException::kInvalidPiTarget},
+        {" <?xml version=\"1.0\"?><a/>", ParsingException::kReservedPiTarget},
+        {"<a><?XmL data?></a>", ParsingException::kReservedPiTarget},
+        {"<a/>x", ParsingException::kDataAfterRoot},
+        {"<a/><b/>", ParsingException::kDataAfterRoot},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -291,9 +291,9 @@ TEST(XMLParser, DeepNestingIsRefusedNotOverflowed)
             text += "</a>";
         return text;
     };
-    EXPECT_NO_THROW(parse(nested(Parser::MAX_DEPTH)));
-    EXPECT_EQ(failureOf(nested(Parser::MAX_DEPTH + 1)).code, ParsingException::NESTING_TOO_DEEP);
-    EXPECT_EQ(failureOf(nested(100000)).code, ParsingException::NESTING_TOO_DEEP);
+    EXPECT_NO_THROW(parse(nested(Parser::kMaxDepth)));
+    EXPECT_EQ(failureOf(nested(Parser::kMaxDepth + 1)).code, ParsingException::kNestingTooDeep);
+    EXPECT_EQ(failureOf(nested(100000)).code, ParsingException::kNestingTooDeep);
 }
 
 TEST(XMLParser, ReadsOnlyTheGivenBytes)
@@ -301,19 +301,19 @@ TEST(XMLParser, ReadsOnlyTheGivenBytes)
     const char text[] = "<a/>garbage";
     auto document = Parser().parse(text, 4);
     EXPECT_EQ(document->getRootElement().getName(), "a");
-    EXPECT_EQ(failureOf(std::string(text, 3)).code, ParsingException::INVALID_EMPTY_TAG);
+    EXPECT_EQ(failureOf(std::string(text, 3)).code, ParsingException::kInvalidEmptyTag);
 }
 
 TEST(XMLParser, MessagesOfTheCodes)
 {
-    EXPECT_STREQ(ParsingException::getMessage(ParsingException::NO_ERROR), "No error");
-    EXPECT_STREQ(ParsingException::getMessage(ParsingException::UNEXPECTED_TAG), "Unexpected tag");
-    EXPECT_STREQ(ParsingException::getMessage(ParsingException::BAR_EXPECTED), "'|' is expected here");
-    EXPECT_STREQ(ParsingException::getMessage(ParsingException::DATA_AFTER_ROOT),
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::kNoError), "No error");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::kUnexpectedTag), "Unexpected tag");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::kBarExpected), "'|' is expected here");
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::kDataAfterRoot),
                  "Unexpected data after the root element");
     EXPECT_STREQ(ParsingException::getMessage(-1), "Unknown error");
-    EXPECT_STREQ(ParsingException::getMessage(ParsingException::NESTING_TOO_DEEP + 1), "Unknown error");
-    EXPECT_STREQ(ParsingException(ParsingException::END_TAG_MISMATCH, 1, 1, 0).getMessage(),
+    EXPECT_STREQ(ParsingException::getMessage(ParsingException::kNestingTooDeep + 1), "Unknown error");
+    EXPECT_STREQ(ParsingException(ParsingException::kEndTagMismatch, 1, 1, 0).getMessage(),
                  "The end tag has not the same name as the start tag");
 }
 
@@ -361,7 +361,7 @@ TEST(XMLParser, ReadsAUTF8FileWithCRLFLineEnds)
 
 TEST(XMLParser, MalformedFixturesFailWithTheirCodes)
 {
-    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).code, ParsingException::END_TAG_MISMATCH);
+    EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).code, ParsingException::kEndTagMismatch);
     EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).line, 3);
     auto duplicates = parse(fixture("duplicate-attributes.xml"));
     EXPECT_EQ(duplicates->getRootElement().getAttributes().size(), 2u);

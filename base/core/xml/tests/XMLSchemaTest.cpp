@@ -22,7 +22,7 @@ using Enumeration = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
-const std::string kindsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
+const std::string kIndsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
 
 using testsupport::messageOf;
 
@@ -42,7 +42,7 @@ Enumeration values(std::initializer_list<const char*> texts)
 
 class XMLSchemaTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_schema.load(kindsFile); }
+    void SetUp() override { m_schema.load(kIndsFile); }
 
     const MetaXMLElement& attribute(const std::string& element, const std::string& name)
     {
@@ -161,13 +161,13 @@ TEST_F(XMLSchemaTest, ChildEntriesWithOccurrencesAndPrecedingDefinitions)
     EXPECT_EQ(nullptr, children[3].precedingDefinition);
 
     const std::tuple<int, int, const char*> occurrences[] = {
-        {1, 1, ""}, {0, 1, ""}, {2, MetaXMLElement::UNBOUNDED, ""}, {1, 3, "none"}};
+        {1, 1, ""}, {0, 1, ""}, {2, MetaXMLElement::kUnbounded, ""}, {1, 3, "none"}};
     for (size_t i = 0; i < children.size(); ++i) {
         EXPECT_EQ(std::get<0>(occurrences[i]), children[i].minOccurs) << i;
         EXPECT_EQ(std::get<1>(occurrences[i]), children[i].maxOccurs) << i;
         EXPECT_EQ(std::get<2>(occurrences[i]), children[i].defaultValue) << i;
     }
-    EXPECT_EQ(2147483647, MetaXMLElement::UNBOUNDED);
+    EXPECT_EQ(2147483647, MetaXMLElement::kUnbounded);
 
     EXPECT_EQ(children[1].definition, camera.findChildDefinition("Position"));
     EXPECT_EQ(nullptr, camera.findChildDefinition("Nothing"));
@@ -177,7 +177,7 @@ TEST_F(XMLSchemaTest, ChildEntriesWithOccurrencesAndPrecedingDefinitions)
 
     const MetaXMLElement& lights = m_schema.getElementDefinition("Lights");
     ASSERT_EQ(1u, lights.getChildEntries().size());
-    EXPECT_EQ(MetaXMLElement::UNBOUNDED, lights.getChildEntries()[0].maxOccurs);
+    EXPECT_EQ(MetaXMLElement::kUnbounded, lights.getChildEntries()[0].maxOccurs);
 }
 
 TEST_F(XMLSchemaTest, AttributeEntriesRequiredAndDefaults)
@@ -329,7 +329,7 @@ TEST_F(XMLSchemaTest, NameTokens)
     EXPECT_EQ(XMLNames::getToken("Camera"), m_schema.getElementDefinition("Camera").getNameToken());
     EXPECT_EQ(37, m_schema.getElementDefinition("Camera").getNameToken());
     EXPECT_EQ(724, attribute("Camera", "name").getNameToken());
-    EXPECT_EQ(XMLNames::UNDEFINED_TOKEN, m_schema.getElementDefinition("Kinds").getNameToken());
+    EXPECT_EQ(XMLNames::kUndefinedToken, m_schema.getElementDefinition("Kinds").getNameToken());
 }
 
 TEST_F(XMLSchemaTest, KindPredicates)

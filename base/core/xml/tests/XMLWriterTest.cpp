@@ -26,7 +26,7 @@ using namespace AdvXMLParser;
 
 namespace {
 
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 std::string render(const XMLNode& node, unsigned flags = XMLFormatter::VERBATIM,
                    std::optional<std::string> unit = std::nullopt)
@@ -53,7 +53,7 @@ TEST(XMLWriter, SceneWithOneEmptyChild)
 {
     Document document("Scene");
     document.getRootElement().addElement("World");
-    EXPECT_EQ(render(document), declaration + "\n<Scene>\n\t<World/>\n</Scene>");
+    EXPECT_EQ(render(document), kDeclaration + "\n<Scene>\n\t<World/>\n</Scene>");
 }
 
 TEST(XMLWriter, LayoutOfNestedElementsTextAndMarkup)
@@ -71,7 +71,7 @@ TEST(XMLWriter, LayoutOfNestedElementsTextAndMarkup)
     root.addElement("Empty").appendText("");
 
     EXPECT_EQ(render(document),
-              declaration + "\n"
+              kDeclaration + "\n"
                             "<Scene releaseVersion=\"18\">\n"
                             "\t<Character name=\"Bob\">\n"
                             "\t\t<Name>Bob  the &quot;first&quot;</Name>\n"
@@ -86,7 +86,7 @@ TEST(XMLWriter, LayoutOfNestedElementsTextAndMarkup)
                             "</Scene>");
 
     EXPECT_EQ(render(document, 0, "  "),
-              declaration + "\n"
+              kDeclaration + "\n"
                             "<Scene releaseVersion=\"18\">\n"
                             "  <Character name=\"Bob\">\n"
                             "    <Name>Bob the &quot;first&quot;</Name>\n"
@@ -101,12 +101,12 @@ TEST(XMLWriter, LayoutOfNestedElementsTextAndMarkup)
                             "</Scene>");
 
     EXPECT_EQ(render(document, XMLFormatter::VERBATIM, ""),
-              declaration + "\n<Scene releaseVersion=\"18\">\n<Character name=\"Bob\">\n<Name>Bob  the "
+              kDeclaration + "\n<Scene releaseVersion=\"18\">\n<Character name=\"Bob\">\n<Name>Bob  the "
                             "&quot;first&quot;</Name>\n<Joint>\n<Limit/>\n</Joint>\n<!-- note -->\n</Character>\n"
                             "<?target?>\n<![CDATA[<raw>]]>\n<Empty></Empty>\n</Scene>");
 
     EXPECT_EQ(render(document, XMLFormatter::COMPACT),
-              declaration + "<Scene releaseVersion=\"18\"><Character name=\"Bob\"><Name>Bob the "
+              kDeclaration + "<Scene releaseVersion=\"18\"><Character name=\"Bob\"><Name>Bob the "
                             "&quot;first&quot;</Name><Joint><Limit/></Joint><!-- note --></Character><?target?>"
                             "<![CDATA[<raw>]]><Empty></Empty></Scene>");
 }

@@ -97,7 +97,7 @@ TEST_F(ChangePropertyCommandTest, KeepsPlainCopiesOfTheValues)
     command.undo();
     EXPECT_EQ(1.0f, dial.level);
     EXPECT_EQ("Change 1.0 To 4.0", command.getDescription());
-    EXPECT_EQ(Command::Undoable, command.getUndoKind());
+    EXPECT_EQ(Command::kUndoable, command.getUndoKind());
 }
 
 TEST_F(ChangePropertyCommandTest, DescribesABooleanToggle)

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         registerBindings();
-        schema.load(schemaFile);
+        schema.load(kSchemaFile);
     }
 
     XMLSchema schema;

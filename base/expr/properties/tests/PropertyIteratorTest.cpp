@@ -25,7 +25,7 @@ public:
     }
     PropertyIterator getChildIterator(int token) override
     {
-        return token == PropertyTokens::TransformMatrix ? PropertyIterator(6, &matrix) : PropertyIterator();
+        return token == PropertyTokens::kTransformMatrix ? PropertyIterator(6, &matrix) : PropertyIterator();
     }
     PropertyIterator getChildIteratorByName(const std::string& name) override
     {

@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         registerBindings();
-        schema.load(schemaFile);
+        schema.load(kSchemaFile);
         manager.setControl(&control);
     }
 

@@ -22,7 +22,7 @@
 // and a recording stand-in for an undoable name-keyed container.
 namespace propertytest {
 
-inline const std::string schemaFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/properties.xsd";
+inline const std::string kSchemaFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/properties.xsd";
 
 class Settings : public PropertySource {
 public:
@@ -72,8 +72,8 @@ public:
 
     static ItemSetType& instance()
     {
-        static ItemSetType* const type = new ItemSetType;
-        return *type;
+        static ItemSetType* const kType = new ItemSetType;
+        return *kType;
     }
 
     void forEach(void* const* object, PropertyIterator::CallBack& callBack) override

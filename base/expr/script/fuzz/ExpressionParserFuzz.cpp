@@ -59,14 +59,14 @@ std::string outcome(ExprParser::Expression& expression, bool reference)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = [] {
+    static const bool kRegistered = [] {
         ExprParser::registerStandardTypes();
         ExprParser::registerExpressionTypes();
         ExprParser::registerBuiltinBindings();
         UserInterfaceFlag::set(true);
         return true;
     }();
-    (void)registered;
+    (void)kRegistered;
     static FuzzOwner owner;
 
     const std::string text(reinterpret_cast<const char*>(data), size);

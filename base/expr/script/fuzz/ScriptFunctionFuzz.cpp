@@ -12,12 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = [] {
+    static const bool kRegistered = [] {
         ExprParser::registerStandardTypes();
         ExprParser::registerExpressionTypes();
         return true;
     }();
-    (void)registered;
+    (void)kRegistered;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     ExprParser::ExpressionContainer function;

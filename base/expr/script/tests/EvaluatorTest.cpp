@@ -194,14 +194,14 @@ TEST_F(EvaluatorTest, OperatorsAndBuiltIns)
 
 TEST_F(EvaluatorTest, ConstrainPiSettlesValuesTooLargeToStepThrough)
 {
-    constexpr float pi = std::numbers::pi_v<float>;
+    constexpr float kPi = std::numbers::pi_v<float>;
     // Far beyond the point where a step of 2 pi changes a float at all; the
     // answer still lies within one turn.
     for (const float x : {1.0e20f, -1.0e20f, 3.0e8f, -3.0e38f}) {
         SCOPED_TRACE(x);
         const float settled = real(run({op(K::ConstrainPi), num(x)}));
-        EXPECT_LE(settled, pi + 1e-5f);
-        EXPECT_GE(settled, -pi - 1e-5f);
+        EXPECT_LE(settled, kPi + 1e-5f);
+        EXPECT_GE(settled, -kPi - 1e-5f);
     }
 }
 

@@ -64,7 +64,7 @@ TEST(ExprTokenTest, JumpsHaveNoTokenObjectAndNoOperatorClass)
     for (int kind : {static_cast<int>(TokenKind::IfTest), static_cast<int>(TokenKind::WhileTest),
                      static_cast<int>(TokenKind::Jump)}) {
         EXPECT_EQ(nullptr, getOperatorToken(kind));
-        EXPECT_EQ(PrecedenceClass::Jump, getPrecedenceClass(kind));
+        EXPECT_EQ(PrecedenceClass::kJump, getPrecedenceClass(kind));
     }
     EXPECT_EQ(nullptr, getOperatorToken(-1));
     EXPECT_EQ(nullptr, getOperatorToken(TokenKind::Count));

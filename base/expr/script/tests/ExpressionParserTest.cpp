@@ -48,7 +48,7 @@ protected:
         } catch (const ParseException& error) {
             return error.getCode();
         }
-        return ErrorCode::OK;
+        return ErrorCode::kOk;
     }
 
     parsertest::ScriptOwner owner{"bob"};
@@ -147,26 +147,26 @@ TEST_F(ExpressionParserTest, ErrorCodesOnMinimalInputs)
         int code;
         bool allowAssign;
     } cases[] = {
-        {"a & b", ErrorCode::UnknownToken, true},
-        {"a | b", ErrorCode::UnknownToken, true},
-        {"a @ b", ErrorCode::UnknownToken, true},
-        {"a)", ErrorCode::MissingLeftParenthesis, true},
-        {"a; }", ErrorCode::MissingLeftParenthesis, true},
-        {"(a", ErrorCode::InvalidSyntax, true},
-        {"{ a", ErrorCode::InvalidSyntax, true},
-        {"if a", ErrorCode::InvalidSyntax, true},
-        {"a b", ErrorCode::MissingOperator, true},
-        {"a Real y", ErrorCode::MissingOperator, true},
-        {digits41, ErrorCode::MissingOperator, true},
-        {"x = 4", ErrorCode::AssignmentInReadOnly, false},
-        {"3 = 4", ErrorCode::InvalidAssignment, true},
-        {"3 += 4", ErrorCode::InvalidAssignment, true},
-        {"else x;", ErrorCode::MissingIf, true},
-        {"a; {b} else c", ErrorCode::MissingIf, true},
-        {"Real 5", ErrorCode::InvalidTypeDeclaration, true},
-        {"Real", ErrorCode::InvalidTypeDeclaration, true},
-        {"Function f(Real a, b = 2) { a + b }", ErrorCode::FunctionDeclarationNotAllowed, true},
-        {"\"abc", ErrorCode::MissingClosingQuotes, true},
+        {"a & b", ErrorCode::kUnknownToken, true},
+        {"a | b", ErrorCode::kUnknownToken, true},
+        {"a @ b", ErrorCode::kUnknownToken, true},
+        {"a)", ErrorCode::kMissingLeftParenthesis, true},
+        {"a; }", ErrorCode::kMissingLeftParenthesis, true},
+        {"(a", ErrorCode::kInvalidSyntax, true},
+        {"{ a", ErrorCode::kInvalidSyntax, true},
+        {"if a", ErrorCode::kInvalidSyntax, true},
+        {"a b", ErrorCode::kMissingOperator, true},
+        {"a Real y", ErrorCode::kMissingOperator, true},
+        {digits41, ErrorCode::kMissingOperator, true},
+        {"x = 4", ErrorCode::kAssignmentInReadOnly, false},
+        {"3 = 4", ErrorCode::kInvalidAssignment, true},
+        {"3 += 4", ErrorCode::kInvalidAssignment, true},
+        {"else x;", ErrorCode::kMissingIf, true},
+        {"a; {b} else c", ErrorCode::kMissingIf, true},
+        {"Real 5", ErrorCode::kInvalidTypeDeclaration, true},
+        {"Real", ErrorCode::kInvalidTypeDeclaration, true},
+        {"Function f(Real a, b = 2) { a + b }", ErrorCode::kFunctionDeclarationNotAllowed, true},
+        {"\"abc", ErrorCode::kMissingClosingQuotes, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

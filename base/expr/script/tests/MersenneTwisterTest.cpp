@@ -20,7 +20,7 @@ TEST(MersenneTwisterTest, StandardSeedGivesTheReferenceStream)
     std::mt19937 reference(5489);
     for (std::size_t i = 0; i < expected.size(); ++i)
         reference();
-    for (int i = 0; i < 3 * MersenneTwister::N; ++i)
+    for (int i = 0; i < 3 * MersenneTwister::kN; ++i)
         ASSERT_EQ(reference(), generator.randInt()) << i;
 }
 

@@ -25,7 +25,7 @@ private:
 TEST(ParseExceptionTest, NumbersOutsideTheCodesHaveNoText)
 {
     EXPECT_STREQ("", getErrorMessage(-1));
-    EXPECT_STREQ("", getErrorMessage(ErrorCode::Count));
+    EXPECT_STREQ("", getErrorMessage(ErrorCode::kCount));
 }
 
 TEST(ParseExceptionTest, PrefixNamesTheOwnerByClassAndFullName)
@@ -59,11 +59,11 @@ TEST(ParseExceptionTest, LocationQuotesTheStatementAndPutsTheCaretUnderTheCursor
 TEST(ParseExceptionTest, MessageJoinsPrefixLocationAndText)
 {
     const char* text = "a b";
-    ParseException e(ErrorCode::MissingOperator, getErrorPrefix(nullptr), getErrorLocation(text, text + 3));
-    EXPECT_EQ(ErrorCode::MissingOperator, e.getCode());
+    ParseException e(ErrorCode::kMissingOperator, getErrorPrefix(nullptr), getErrorLocation(text, text + 3));
+    EXPECT_EQ(ErrorCode::kMissingOperator, e.getCode());
     EXPECT_STREQ("Error:\n'a b'\n    ^: MissingOperator", e.what());
 
-    ParseException empty(ErrorCode::EmptyExpression, "Error:", getErrorLocation(nullptr, nullptr));
+    ParseException empty(ErrorCode::kEmptyExpression, "Error:", getErrorLocation(nullptr, nullptr));
     EXPECT_STREQ("Error: The expression is empty", empty.what());
 
     const char* path = "foo.bar";

@@ -33,7 +33,7 @@ public:
 inline std::string spell(const std::vector<ExprParser::TokenEntry>& tokens)
 {
     using namespace ExprParser::TokenKind;
-    static const std::map<int, std::string> symbols = {
+    static const std::map<int, std::string> kSymbols = {
         {Assign, "="},       {AssignAdd, "+="},     {AssignSubtract, "-="}, {AssignMultiply, "*="},
         {AssignDivide, "/="}, {CopyValuePtr, "<~"}, {Conditional, "?"},     {Conditional2, ":"},
         {Equals, "=="},      {NotEquals, "!="},     {Less, "<"},            {LessEqual, "<="},
@@ -49,7 +49,7 @@ inline std::string spell(const std::vector<ExprParser::TokenEntry>& tokens)
         {FunctionN, "fN"},   {FunctionNPtr, "fNPtr"}, {Method2, "m2"},      {Comma, ","},
         {LeftParenthesis, "("}, {RightParenthesis, ")"},
     };
-    static const std::map<int, std::string> withArgument = {
+    static const std::map<int, std::string> kWithArgument = {
         {ValueToken, "V"},  {IdentifierToken, "I"}, {LocalVariable, "L"}, {LocalMember, "M"},
         {EndOfSegment, ";"}, {BlockStart, "{"},     {BlockEnd, "}"},      {IfTest, "if>"},
         {WhileTest, "while>"}, {Jump, "jmp>"},
@@ -58,9 +58,9 @@ inline std::string spell(const std::vector<ExprParser::TokenEntry>& tokens)
     for (const ExprParser::TokenEntry& t : tokens) {
         if (!out.empty())
             out += ' ';
-        if (auto w = withArgument.find(t.kind); w != withArgument.end()) {
+        if (auto w = kWithArgument.find(t.kind); w != kWithArgument.end()) {
             out += w->second + std::to_string(t.argument);
-        } else if (auto s = symbols.find(t.kind); s != symbols.end()) {
+        } else if (auto s = kSymbols.find(t.kind); s != kSymbols.end()) {
             out += s->second;
             if (t.argument != 0)
                 out += "!" + std::to_string(t.argument);

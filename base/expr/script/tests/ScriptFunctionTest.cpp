@@ -90,17 +90,17 @@ TEST_F(ScriptFunctionTest, FaultyDefinitions)
         const char* text;
         int code;
     } cases[] = {
-        {"Function f(Real) { }", ErrorCode::InvalidFunctionArgument},
-        {"Function f(a b) { }", ErrorCode::InvalidFunctionArgument},
-        {"Function f(a = x) { }", ErrorCode::InvalidFunctionArgument},
-        {"Function f(a = Vector 1) { }", ErrorCode::InvalidFunctionArgument},
-        {"Function f(a = \"x) { }", ErrorCode::MissingClosingQuotes},
-        {"Function (a) { }", ErrorCode::InvalidFunctionDeclaration},
-        {"Function f a { }", ErrorCode::InvalidFunctionDeclaration},
-        {"Function f(a) a", ErrorCode::InvalidFunctionDeclaration},
-        {"Function f(a) { a", ErrorCode::InvalidFunctionDeclaration},
-        {"Function f(a", ErrorCode::InvalidFunctionArgument},
-        {"Function f(", ErrorCode::InvalidFunctionDeclaration},
+        {"Function f(Real) { }", ErrorCode::kInvalidFunctionArgument},
+        {"Function f(a b) { }", ErrorCode::kInvalidFunctionArgument},
+        {"Function f(a = x) { }", ErrorCode::kInvalidFunctionArgument},
+        {"Function f(a = Vector 1) { }", ErrorCode::kInvalidFunctionArgument},
+        {"Function f(a = \"x) { }", ErrorCode::kMissingClosingQuotes},
+        {"Function (a) { }", ErrorCode::kInvalidFunctionDeclaration},
+        {"Function f a { }", ErrorCode::kInvalidFunctionDeclaration},
+        {"Function f(a) a", ErrorCode::kInvalidFunctionDeclaration},
+        {"Function f(a) { a", ErrorCode::kInvalidFunctionDeclaration},
+        {"Function f(a", ErrorCode::kInvalidFunctionArgument},
+        {"Function f(", ErrorCode::kInvalidFunctionDeclaration},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

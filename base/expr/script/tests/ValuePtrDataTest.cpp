@@ -106,7 +106,7 @@ TEST_F(ValuePtrDataTest, ANewVariableIsAnUnnamedRealOfTextZeroWithoutValue)
     EXPECT_TRUE(ExprParser::isNullValue(variable.getValue()));
     EXPECT_EQ("", variable.getPropertyType());
     EXPECT_EQ("", variable.getComment());
-    EXPECT_EQ(ValuePtrData::noSlot, variable.getSlot());
+    EXPECT_EQ(ValuePtrData::kNoSlot, variable.getSlot());
     EXPECT_EQ(nullptr, variable.getLiveValue());
 }
 
@@ -285,7 +285,7 @@ TEST_F(ValuePtrDataTest, APlainVariableRecordsItsLiveValueAndRestoresIt)
     ValuePtrData speed("speed", "Real", "1");
     speed.registerBuffer(buffer, false);
     const int slot = speed.getSlot();
-    ASSERT_NE(ValuePtrData::noSlot, slot);
+    ASSERT_NE(ValuePtrData::kNoSlot, slot);
     EXPECT_EQ(&speed, buffer.getBufferedValuePtrObject(slot));
     speed.registerBuffer(buffer, true);
     EXPECT_EQ(slot, speed.getSlot()) << "onlyIfNew keeps the slot";
@@ -312,7 +312,7 @@ TEST_F(ValuePtrDataTest, APlainVariableRecordsItsLiveValueAndRestoresIt)
     const int second = speed.getSlot();
     speed.releaseSlot();
     EXPECT_EQ(nullptr, buffer.getBufferedValuePtrObject(second));
-    EXPECT_EQ(ValuePtrData::noSlot, speed.getSlot());
+    EXPECT_EQ(ValuePtrData::kNoSlot, speed.getSlot());
 }
 
 TEST_F(ValuePtrDataTest, ObjectVariablesTakeNoSlotAndUnlinkedOnesRestoreNothing)
@@ -320,7 +320,7 @@ TEST_F(ValuePtrDataTest, ObjectVariablesTakeNoSlotAndUnlinkedOnesRestoreNothing)
     FrameBuffer buffer;
     ValuePtrData object("o", "Object", "VariableTestGauge");
     object.registerBuffer(buffer, false);
-    EXPECT_EQ(ValuePtrData::noSlot, object.getSlot());
+    EXPECT_EQ(ValuePtrData::kNoSlot, object.getSlot());
 
     ValuePtrData speed("speed", "Real", "1");
     speed.registerBuffer(buffer, false);
@@ -345,11 +345,11 @@ TEST_F(ValuePtrDataTest, ACopyHasNeitherSlotNorLinkAndLeavesTheSourcesSlotAlone)
         const ValuePtrData copy(*source);
         EXPECT_EQ("speed", copy.getName());
         EXPECT_EQ("c", copy.getComment());
-        EXPECT_EQ(ValuePtrData::noSlot, copy.getSlot());
+        EXPECT_EQ(ValuePtrData::kNoSlot, copy.getSlot());
         EXPECT_EQ(nullptr, copy.getLiveValue());
         ValuePtrData assigned;
         assigned = *source;
-        EXPECT_EQ(ValuePtrData::noSlot, assigned.getSlot());
+        EXPECT_EQ(ValuePtrData::kNoSlot, assigned.getSlot());
         EXPECT_EQ(nullptr, assigned.getLiveValue());
     }
     EXPECT_EQ(source.get(), buffer.getBufferedValuePtrObject(slot)) << "the copies gave back no slot of the source";

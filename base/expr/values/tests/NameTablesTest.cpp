@@ -34,7 +34,7 @@ TEST(XMLNamesTest, TokensOfNames)
         {"Node", 264},
         {"Physics", 297},
         {"R", 317},
-        {"auxilary", XMLNames::UNDEFINED_TOKEN},
+        {"auxilary", XMLNames::kUndefinedToken},
         {"isYUp", 661},
         {"IsYUp", 198},
         {"bValue", 484},
@@ -58,12 +58,12 @@ TEST(XMLNamesTest, NamesOutsideTheVocabularyHaveTheUndefinedToken)
         std::string_view("x\0", 2), "ZZZ",       "\xc3\xa9",
     };
     for (std::string_view name : unknown)
-        EXPECT_EQ(XMLNames::UNDEFINED_TOKEN, XMLNames::getToken(name)) << name;
+        EXPECT_EQ(XMLNames::kUndefinedToken, XMLNames::getToken(name)) << name;
 }
 
 TEST(XMLNamesTest, EveryNameFindsItsOwnToken)
 {
-    for (int token = 0; token < XMLNames::NAME_COUNT; ++token) {
+    for (int token = 0; token < XMLNames::kNameCount; ++token) {
         std::string_view name = XMLNames::getName(token);
         ASSERT_FALSE(name.empty()) << token;
         EXPECT_EQ(token, XMLNames::getToken(std::string(name))) << name;
@@ -75,8 +75,8 @@ TEST(XMLNamesTest, NamesOfTokens)
     EXPECT_EQ("ASF", XMLNames::getName(0));
     EXPECT_EQ("z", XMLNames::getName(898));
     EXPECT_EQ("QXProject", XMLNames::getName(261));
-    EXPECT_EQ("_undefined", XMLNames::getName(XMLNames::UNDEFINED_TOKEN));
-    EXPECT_EQ("_default", XMLNames::getName(XMLNames::DEFAULT_TOKEN));
+    EXPECT_EQ("_undefined", XMLNames::getName(XMLNames::kUndefinedToken));
+    EXPECT_EQ("_default", XMLNames::getName(XMLNames::kDefaultToken));
     // Tokens without a name, such as the fixed tokens of property walks.
     for (int token : {-1, 901, 902, 903, 100000})
         EXPECT_TRUE(XMLNames::getName(token).empty()) << token;
@@ -84,59 +84,59 @@ TEST(XMLNamesTest, NamesOfTokens)
 
 TEST(XMLNamesTest, TheDescriptionPseudoPropertyHasItsOwnTokenAfterThePropertyWalkTokens)
 {
-    EXPECT_EQ(XMLNames::SYMBOL_SOURCE_TOKEN, XMLNames::getToken("SymbolSource"));
-    EXPECT_EQ("SymbolSource", XMLNames::getName(XMLNames::SYMBOL_SOURCE_TOKEN));
-    EXPECT_GT(XMLNames::SYMBOL_SOURCE_TOKEN, XMLNames::DEFAULT_TOKEN);
-    EXPECT_EQ(XMLNames::UNDEFINED_TOKEN, XMLNames::getToken("symbolSource"));
+    EXPECT_EQ(XMLNames::kSymbolSourceToken, XMLNames::getToken("SymbolSource"));
+    EXPECT_EQ("SymbolSource", XMLNames::getName(XMLNames::kSymbolSourceToken));
+    EXPECT_GT(XMLNames::kSymbolSourceToken, XMLNames::kDefaultToken);
+    EXPECT_EQ(XMLNames::kUndefinedToken, XMLNames::getToken("symbolSource"));
 }
 
 TEST(NameTablesTest, EntriesByIndex)
 {
-    EXPECT_EQ(6u, characterTemplateNames.size());
-    EXPECT_EQ("newCharacter", characterTemplateNames[0]);
-    EXPECT_EQ("csFbxCharacter", characterTemplateNames[4]);
-    EXPECT_EQ("csXsiCharacter", characterTemplateNames[5]);
+    EXPECT_EQ(6u, kCharacterTemplateNames.size());
+    EXPECT_EQ("newCharacter", kCharacterTemplateNames[0]);
+    EXPECT_EQ("csFbxCharacter", kCharacterTemplateNames[4]);
+    EXPECT_EQ("csXsiCharacter", kCharacterTemplateNames[5]);
 
-    ASSERT_EQ(11u, eventDisplayNames.size());
-    ASSERT_EQ(11u, eventKindKeys.size());
-    EXPECT_EQ("Simulation Event", eventDisplayNames[0]);
-    EXPECT_EQ("Behaviour Event", eventDisplayNames[1]);
-    EXPECT_EQ("Behaviour Event", eventDisplayNames[2]);
-    EXPECT_EQ("Active Pose Event", eventDisplayNames[6]);
-    EXPECT_EQ("Transition Event", eventDisplayNames[9]);
-    EXPECT_EQ("", eventDisplayNames[10]);
-    EXPECT_EQ("Behaviour", eventKindKeys[2]);
-    EXPECT_EQ("ActivePose", eventKindKeys[6]);
-    EXPECT_EQ("MotionTransfer", eventKindKeys[7]);
-    EXPECT_EQ("", eventKindKeys[10]);
+    ASSERT_EQ(11u, kEventDisplayNames.size());
+    ASSERT_EQ(11u, kEventKindKeys.size());
+    EXPECT_EQ("Simulation Event", kEventDisplayNames[0]);
+    EXPECT_EQ("Behaviour Event", kEventDisplayNames[1]);
+    EXPECT_EQ("Behaviour Event", kEventDisplayNames[2]);
+    EXPECT_EQ("Active Pose Event", kEventDisplayNames[6]);
+    EXPECT_EQ("Transition Event", kEventDisplayNames[9]);
+    EXPECT_EQ("", kEventDisplayNames[10]);
+    EXPECT_EQ("Behaviour", kEventKindKeys[2]);
+    EXPECT_EQ("ActivePose", kEventKindKeys[6]);
+    EXPECT_EQ("MotionTransfer", kEventKindKeys[7]);
+    EXPECT_EQ("", kEventKindKeys[10]);
     // Every event type's key is its display name without " Event" and blanks.
     for (size_t type = 0; type < 10; ++type) {
-        std::string display(eventDisplayNames[type]);
+        std::string display(kEventDisplayNames[type]);
         display = display.substr(0, display.size() - std::string(" Event").size());
         std::erase(display, ' ');
-        EXPECT_EQ(display, eventKindKeys[type]) << type;
+        EXPECT_EQ(display, kEventKindKeys[type]) << type;
     }
 
-    ASSERT_EQ(7u, holdTypeNames.size());
-    EXPECT_EQ("NoHold", holdTypeNames[0]);
-    EXPECT_EQ("TranslationAndRotationHold", holdTypeNames[3]);
-    EXPECT_EQ("FullRotationHold", holdTypeNames[6]);
+    ASSERT_EQ(7u, kHoldTypeNames.size());
+    EXPECT_EQ("NoHold", kHoldTypeNames[0]);
+    EXPECT_EQ("TranslationAndRotationHold", kHoldTypeNames[3]);
+    EXPECT_EQ("FullRotationHold", kHoldTypeNames[6]);
 
-    ASSERT_EQ(15u, selectionSetNames.size());
-    EXPECT_EQ("selection", selectionSetNames[0]);
-    EXPECT_EQ("severSel", selectionSetNames[6]);
-    EXPECT_EQ("auxilary", selectionSetNames[12]);
-    EXPECT_EQ("collisionOnly", selectionSetNames[14]);
+    ASSERT_EQ(15u, kSelectionSetNames.size());
+    EXPECT_EQ("selection", kSelectionSetNames[0]);
+    EXPECT_EQ("severSel", kSelectionSetNames[6]);
+    EXPECT_EQ("auxilary", kSelectionSetNames[12]);
+    EXPECT_EQ("collisionOnly", kSelectionSetNames[14]);
 
-    ASSERT_EQ(2u, projectionNames.size());
-    EXPECT_EQ("perspective", projectionNames[0]);
-    EXPECT_EQ("orthogonal", projectionNames[1]);
+    ASSERT_EQ(2u, kProjectionNames.size());
+    EXPECT_EQ("perspective", kProjectionNames[0]);
+    EXPECT_EQ("orthogonal", kProjectionNames[1]);
 
-    ASSERT_EQ(3u, angleUnitNames.size());
-    EXPECT_EQ("Degrees", angleUnitNames[0]);
-    EXPECT_EQ("Radians", angleUnitNames[1]);
-    EXPECT_EQ("Revolutions", angleUnitNames[2]);
+    ASSERT_EQ(3u, kAngleUnitNames.size());
+    EXPECT_EQ("Degrees", kAngleUnitNames[0]);
+    EXPECT_EQ("Radians", kAngleUnitNames[1]);
+    EXPECT_EQ("Revolutions", kAngleUnitNames[2]);
 
-    EXPECT_EQ("default", defaultName);
-    EXPECT_EQ("Character Edit Mode", characterEditModeName);
+    EXPECT_EQ("default", kDefaultName);
+    EXPECT_EQ("Character Edit Mode", kCharacterEditModeName);
 }

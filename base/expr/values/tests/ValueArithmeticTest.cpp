@@ -22,11 +22,11 @@ std::string describe(const ValuePtr& h)
 
 using Operation = std::function<void(ValuePtr&, const ValuePtr&)>;
 
-const Operation add = [](ValuePtr& a, const ValuePtr& b) { a.getType()->addAssign(a, b); };
-const Operation subtract = [](ValuePtr& a, const ValuePtr& b) { a.getType()->subtractAssign(a, b); };
-const Operation multiply = [](ValuePtr& a, const ValuePtr& b) { a.getType()->multiplyAssign(a, b); };
-const Operation power = [](ValuePtr& a, const ValuePtr& b) { a.getType()->powerAssign(a, b); };
-const Operation absolute = [](ValuePtr& a, const ValuePtr&) { a.getType()->absolute(a); };
+const Operation kAdd = [](ValuePtr& a, const ValuePtr& b) { a.getType()->addAssign(a, b); };
+const Operation kSubtract = [](ValuePtr& a, const ValuePtr& b) { a.getType()->subtractAssign(a, b); };
+const Operation kMultiply = [](ValuePtr& a, const ValuePtr& b) { a.getType()->multiplyAssign(a, b); };
+const Operation kPower = [](ValuePtr& a, const ValuePtr& b) { a.getType()->powerAssign(a, b); };
+const Operation kAbsolute = [](ValuePtr& a, const ValuePtr&) { a.getType()->absolute(a); };
 
 } // namespace
 
@@ -40,45 +40,45 @@ TEST(ValueArithmetic, OperationsOnEveryPlainKind)
         std::string expected; // kind and text of a afterwards, or the error
     };
     const std::vector<Row> rows = {
-        {"Real + Real", ValuePtr(1.5f), add, ValuePtr(2.0f), "0 3.5"},
-        {"Real - Int", ValuePtr(1.5f), subtract, intValue(2), "0 -0.5"},
-        {"Real * Real", ValuePtr(1.5f), multiply, ValuePtr(2.0f), "0 3.0"},
-        {"Real * Vector", ValuePtr(2.0f), multiply, vector3(1, 2, 3), "4 Vector(2.0, 4.0, 6.0)"},
-        {"Real ^ Real", ValuePtr(2.0f), power, ValuePtr(10.0f), "0 1024.0"},
-        {"Real + Vector", ValuePtr(2.0f), add, vector3(1, 2, 3), kInvalid},
-        {"Int + Int", intValue(2), add, intValue(3), "0 5.0"},
-        {"Int * Bool", intValue(2), multiply, boolValue(true), "0 2.0"},
-        {"Bool false + true", boolValue(false), add, boolValue(true), "2 true"},
-        {"Bool false + false", boolValue(false), add, boolValue(false), "2 false"},
-        {"Bool true + false", boolValue(true), add, boolValue(false), "2 true"},
-        {"Bool true + Vector", boolValue(true), add, vector3(1, 2, 3), "2 true"},
-        {"Bool false + Real 2", boolValue(false), add, ValuePtr(2.0f), "2 true"},
-        {"Bool true - Real 0.5", boolValue(true), subtract, ValuePtr(0.5f), "0 0.5"},
-        {"empty String + Int 5", ValuePtr(""), add, intValue(5), "3 5"},
-        {"String a + String b", ValuePtr("a"), add, ValuePtr("b"), "3 ab"},
-        {"String + Real", ValuePtr("x="), add, ValuePtr(1.5f), "3 x=1.5"},
-        {"String + Vector", ValuePtr("v="), add, vector3(1, 0, 0), "3 v=Vector(1.0, 0.0, 0.0)"},
-        {"String 5 - Int 2", ValuePtr("5"), subtract, intValue(2), "0 3.0"},
-        {"String 3 * String 2", ValuePtr("3"), multiply, ValuePtr("2"), "0 6.0"},
-        {"Vector + Vector", vector3(1, 2, 3), add, vector3(4, 5, 6), "4 Vector(5.0, 7.0, 9.0)"},
-        {"Vector - Vector", vector3(1, 2, 3), subtract, vector3(4, 5, 6), "4 Vector(-3.0, -3.0, -3.0)"},
-        {"Vector * Vector", vector3(1, 2, 3), multiply, vector3(4, 5, 6), "0 32.0"},
-        {"Vector * Real", vector3(1, 2, 3), multiply, ValuePtr(2.0f), "4 Vector(2.0, 4.0, 6.0)"},
-        {"Vector * Int", vector3(1, 2, 3), multiply, intValue(-1), "4 Vector(-1.0, -2.0, -3.0)"},
-        {"Vector ^ Vector", vector3(1, 0, 0), power, vector3(0, 1, 0), "4 Vector(0.0, 0.0, 1.0)"},
-        {"|Vector|", vector3(3, 4, 0), absolute, ValuePtr(), "0 5.0"},
-        {"Vector + Real", vector3(1, 2, 3), add, ValuePtr(1.0f), kInvalid},
-        {"Vector * Vector4", vector3(1, 2, 3), multiply, vector4(1, 1, 1, 1), kInvalid},
-        {"Vector4 * Vector4", vector4(1, 2, 3, 4), multiply, vector4(1, 1, 1, 1), "0 10.0"},
-        {"|Vector4|", vector4(3, 4, 0, 9), absolute, ValuePtr(), "0 5.0"},
-        {"Real - Null", ValuePtr(1.0f), subtract, ValuePtr(), kRestricted},
-        {"Null + Real", ValuePtr(), add, ValuePtr(1.0f), kRestricted},
-        {"|Real -2|", ValuePtr(-2.0f), absolute, ValuePtr(), "0 2.0"},
-        {"|Real -0|", ValuePtr(-0.0f), absolute, ValuePtr(), "0 -0.0"},
-        {"|Real 3|", ValuePtr(3.0f), absolute, ValuePtr(), "0 3.0"},
-        {"|Int -2|", intValue(-2), absolute, ValuePtr(), "0 2.0"},
-        {"|Int 2|", intValue(2), absolute, ValuePtr(), "1 2"},
-        {"|String -4|", ValuePtr("-4"), absolute, ValuePtr(), "0 4.0"},
+        {"Real + Real", ValuePtr(1.5f), kAdd, ValuePtr(2.0f), "0 3.5"},
+        {"Real - Int", ValuePtr(1.5f), kSubtract, intValue(2), "0 -0.5"},
+        {"Real * Real", ValuePtr(1.5f), kMultiply, ValuePtr(2.0f), "0 3.0"},
+        {"Real * Vector", ValuePtr(2.0f), kMultiply, vector3(1, 2, 3), "4 Vector(2.0, 4.0, 6.0)"},
+        {"Real ^ Real", ValuePtr(2.0f), kPower, ValuePtr(10.0f), "0 1024.0"},
+        {"Real + Vector", ValuePtr(2.0f), kAdd, vector3(1, 2, 3), kInvalid},
+        {"Int + Int", intValue(2), kAdd, intValue(3), "0 5.0"},
+        {"Int * Bool", intValue(2), kMultiply, boolValue(true), "0 2.0"},
+        {"Bool false + true", boolValue(false), kAdd, boolValue(true), "2 true"},
+        {"Bool false + false", boolValue(false), kAdd, boolValue(false), "2 false"},
+        {"Bool true + false", boolValue(true), kAdd, boolValue(false), "2 true"},
+        {"Bool true + Vector", boolValue(true), kAdd, vector3(1, 2, 3), "2 true"},
+        {"Bool false + Real 2", boolValue(false), kAdd, ValuePtr(2.0f), "2 true"},
+        {"Bool true - Real 0.5", boolValue(true), kSubtract, ValuePtr(0.5f), "0 0.5"},
+        {"empty String + Int 5", ValuePtr(""), kAdd, intValue(5), "3 5"},
+        {"String a + String b", ValuePtr("a"), kAdd, ValuePtr("b"), "3 ab"},
+        {"String + Real", ValuePtr("x="), kAdd, ValuePtr(1.5f), "3 x=1.5"},
+        {"String + Vector", ValuePtr("v="), kAdd, vector3(1, 0, 0), "3 v=Vector(1.0, 0.0, 0.0)"},
+        {"String 5 - Int 2", ValuePtr("5"), kSubtract, intValue(2), "0 3.0"},
+        {"String 3 * String 2", ValuePtr("3"), kMultiply, ValuePtr("2"), "0 6.0"},
+        {"Vector + Vector", vector3(1, 2, 3), kAdd, vector3(4, 5, 6), "4 Vector(5.0, 7.0, 9.0)"},
+        {"Vector - Vector", vector3(1, 2, 3), kSubtract, vector3(4, 5, 6), "4 Vector(-3.0, -3.0, -3.0)"},
+        {"Vector * Vector", vector3(1, 2, 3), kMultiply, vector3(4, 5, 6), "0 32.0"},
+        {"Vector * Real", vector3(1, 2, 3), kMultiply, ValuePtr(2.0f), "4 Vector(2.0, 4.0, 6.0)"},
+        {"Vector * Int", vector3(1, 2, 3), kMultiply, intValue(-1), "4 Vector(-1.0, -2.0, -3.0)"},
+        {"Vector ^ Vector", vector3(1, 0, 0), kPower, vector3(0, 1, 0), "4 Vector(0.0, 0.0, 1.0)"},
+        {"|Vector|", vector3(3, 4, 0), kAbsolute, ValuePtr(), "0 5.0"},
+        {"Vector + Real", vector3(1, 2, 3), kAdd, ValuePtr(1.0f), kInvalid},
+        {"Vector * Vector4", vector3(1, 2, 3), kMultiply, vector4(1, 1, 1, 1), kInvalid},
+        {"Vector4 * Vector4", vector4(1, 2, 3, 4), kMultiply, vector4(1, 1, 1, 1), "0 10.0"},
+        {"|Vector4|", vector4(3, 4, 0, 9), kAbsolute, ValuePtr(), "0 5.0"},
+        {"Real - Null", ValuePtr(1.0f), kSubtract, ValuePtr(), kRestricted},
+        {"Null + Real", ValuePtr(), kAdd, ValuePtr(1.0f), kRestricted},
+        {"|Real -2|", ValuePtr(-2.0f), kAbsolute, ValuePtr(), "0 2.0"},
+        {"|Real -0|", ValuePtr(-0.0f), kAbsolute, ValuePtr(), "0 -0.0"},
+        {"|Real 3|", ValuePtr(3.0f), kAbsolute, ValuePtr(), "0 3.0"},
+        {"|Int -2|", intValue(-2), kAbsolute, ValuePtr(), "0 2.0"},
+        {"|Int 2|", intValue(2), kAbsolute, ValuePtr(), "1 2"},
+        {"|String -4|", ValuePtr("-4"), kAbsolute, ValuePtr(), "0 4.0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,14 +100,14 @@ TEST(ValueArithmetic, FourVectorsKeepTheirKind)
         return std::vector<float>(v, v + 4);
     };
     ValuePtr a = vector4(1, 2, 3, 4);
-    add(a, vector4(1, 1, 1, 1));
+    kAdd(a, vector4(1, 1, 1, 1));
     EXPECT_EQ((std::vector<float>{2, 3, 4, 5}), components(a));
-    subtract(a, vector4(2, 2, 2, 2));
+    kSubtract(a, vector4(2, 2, 2, 2));
     EXPECT_EQ((std::vector<float>{0, 1, 2, 3}), components(a));
-    multiply(a, ValuePtr(2.0f));
+    kMultiply(a, ValuePtr(2.0f));
     EXPECT_EQ((std::vector<float>{0, 2, 4, 6}), components(a));
     ValuePtr x = vector4(1, 0, 0, 5);
-    power(x, vector4(0, 1, 0, 7));
+    kPower(x, vector4(0, 1, 0, 7));
     EXPECT_EQ((std::vector<float>{0, 0, 1, 0}), components(x));
     EXPECT_EQ(8, kind(x));
 }
@@ -115,7 +115,7 @@ TEST(ValueArithmetic, FourVectorsKeepTheirKind)
 TEST(ValueArithmetic, AbsoluteOfNaNLeavesItUnchanged)
 {
     ValuePtr a(std::nanf(""));
-    absolute(a, a);
+    kAbsolute(a, a);
     EXPECT_EQ(0, kind(a));
     EXPECT_TRUE(std::isnan(real(a)));
 }
@@ -123,22 +123,22 @@ TEST(ValueArithmetic, AbsoluteOfNaNLeavesItUnchanged)
 TEST(ValueArithmetic, AValueMayBeItsOwnOperand)
 {
     ValuePtr s("ab");
-    add(s, s);
+    kAdd(s, s);
     EXPECT_EQ("abab", text(s));
     ValuePtr v = vector3(1, 2, 3);
-    add(v, v);
+    kAdd(v, v);
     EXPECT_EQ("Vector(2.0, 4.0, 6.0)", text(v));
     ValuePtr dot = vector3(1, 2, 3);
-    multiply(dot, dot);
+    kMultiply(dot, dot);
     EXPECT_EQ("0 14.0", describe(dot));
     ValuePtr cross = vector3(1, 2, 3);
-    power(cross, cross);
+    kPower(cross, cross);
     EXPECT_EQ("Vector(0.0, 0.0, 0.0)", text(cross));
     ValuePtr q = vector4(1, 2, 3, 4);
-    multiply(q, q);
+    kMultiply(q, q);
     EXPECT_EQ("0 30.0", describe(q));
     ValuePtr r(3.0f);
-    power(r, r);
+    kPower(r, r);
     EXPECT_EQ("27.0", text(r));
 }
 

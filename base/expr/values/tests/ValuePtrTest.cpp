@@ -40,7 +40,7 @@ public:
     Payload lastReleased = 0;
 };
 
-constexpr float vector[3] = {1.0f, 2.0f, 3.0f};
+constexpr float kVector[3] = {1.0f, 2.0f, 3.0f};
 
 ValuePtr counted(CountingType& type, Payload payload)
 {
@@ -213,9 +213,9 @@ TEST(ValuePtr, DefaultWritesReleaseAndChangeTheKind)
         {"Real setBool", ValuePtr(2.5f), [](ValuePtr& h) { h.getType()->setBool(h, true); }, 2, "true"},
         {"Vector setString", vector3(1, 2, 3), [](ValuePtr& h) { h.getType()->setString(h, "s"); }, 3, "s"},
         {"String setReal", ValuePtr("s"), [](ValuePtr& h) { h.getType()->setReal(h, 1.0f); }, 0, "1.0"},
-        {"String setVector3", ValuePtr("s"), [](ValuePtr& h) { h.getType()->setVector3(h, vector); }, 4,
+        {"String setVector3", ValuePtr("s"), [](ValuePtr& h) { h.getType()->setVector3(h, kVector); }, 4,
          "Vector(1.0, 2.0, 3.0)"},
-        {"Null setVector3", ValuePtr(), [](ValuePtr& h) { h.getType()->setVector3(h, vector); }, 4,
+        {"Null setVector3", ValuePtr(), [](ValuePtr& h) { h.getType()->setVector3(h, kVector); }, 4,
          "Vector(1.0, 2.0, 3.0)"},
         {"Vector4 setInt", vector4(1, 2, 3, 4), [](ValuePtr& h) { h.getType()->setInt(h, -1); }, 1, "-1"},
         {"Bool setString", boolValue(true), [](ValuePtr& h) { h.getType()->setString(h, ""); }, 3, ""},

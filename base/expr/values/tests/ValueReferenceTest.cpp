@@ -21,7 +21,7 @@ struct Write {
 };
 
 // Every write, applied to a Real -2 with the operand Real 3.
-const std::vector<Write> writes = {
+const std::vector<Write> kWrites = {
     {"setReal", [](ValuePtr& h) { h.getType()->setReal(h, 7.0f); }, "7.0"},
     {"assign", [](ValuePtr& h) { h.getType()->assign(h, ValuePtr(3.0f)); }, "3.0"},
     {"add", [](ValuePtr& h) { h.getType()->addAssign(h, ValuePtr(3.0f)); }, "1.0"},
@@ -35,7 +35,7 @@ const std::vector<Write> writes = {
 
 TEST(ValueReferences, AWritableReferenceWritesThroughToItsTarget)
 {
-    for (const Write& write : writes) {
+    for (const Write& write : kWrites) {
         SCOPED_TRACE(write.name);
         ValuePtr target(-2.0f);
         ValuePtr reference = ValuePtr::proxy(target);
@@ -48,7 +48,7 @@ TEST(ValueReferences, AWritableReferenceWritesThroughToItsTarget)
 
 TEST(ValueReferences, AReadOnlyReferenceDetachesOnWriteAndLeavesItsTarget)
 {
-    for (const Write& write : writes) {
+    for (const Write& write : kWrites) {
         SCOPED_TRACE(write.name);
         ValuePtr target(-2.0f);
         ValuePtr reference = ValuePtr::extRO(target);

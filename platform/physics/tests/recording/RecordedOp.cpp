@@ -5,7 +5,7 @@
 namespace platform::physics {
 namespace {
 
-constexpr const char* opNames[] = {
+constexpr const char* kOpNames[] = {
     "WorldCreate", "WorldOption", "WorldGravity", "WorldStep", "WorldClearAccumulators", "WorldDestroy",
     "BodyCreate", "BodyDestroy", "BodyEnable", "BodyDisable", "BodySortKey", "BodyTransform", "BodyPosition",
     "BodyRotation", "BodyLinearVelocity", "BodyAngularVelocity", "BodyLinearDamping", "BodyAngularDamping",
@@ -28,14 +28,14 @@ constexpr const char* opNames[] = {
     "TsDriveDamping", "TsDriveForceLimit", "TsDesiredPosition", "TsDesiredVelocity", "TsDesiredOrientation",
     "TsDesiredAngularVelocity",
 };
-static_assert(std::size(opNames) == static_cast<std::size_t>(Op::Count), "one name per operation");
+static_assert(std::size(kOpNames) == static_cast<std::size_t>(Op::Count), "one name per operation");
 
 } // namespace
 
 const char* opName(Op op)
 {
     auto i = static_cast<std::size_t>(op);
-    return i < std::size(opNames) ? opNames[i] : "?";
+    return i < std::size(kOpNames) ? kOpNames[i] : "?";
 }
 
 } // namespace platform::physics

@@ -26,9 +26,9 @@ using QXData::StoredJoint;
 
 namespace {
 
-constexpr float tolerance = 1e-5f;
+constexpr float kTolerance = 1e-5f;
 // A character kind whose body parts the user may not edit.
-constexpr const char* ordinaryCharacterType = "biped";
+constexpr const char* kOrdinaryCharacterType = "biped";
 
 // A stored joint that knows the kind it was made as.
 class KindJoint : public nodetest::TestStoredJoint {
@@ -43,7 +43,7 @@ class EditingJointCreator : public charactertest::JointCreatorScope {
 public:
     std::unique_ptr<StoredJoint> create(const std::string& kindName) override
     {
-        if (kindName == MetaBodyData::pastedJointKind || kindName == MetaBodyData::movedJointKind)
+        if (kindName == MetaBodyData::kPastedJointKind || kindName == MetaBodyData::kMovedJointKind)
             return std::make_unique<KindJoint>(kindName);
         return JointCreatorScope::create(kindName);
     }
@@ -82,7 +82,7 @@ protected:
     {
         nodetest::registerOnce();
         character.setName("Robot");
-        character.setTypeName(ordinaryCharacterType);
+        character.setTypeName(kOrdinaryCharacterType);
     }
 
     // A body part on a new joint below the character's root joint, added to
@@ -128,7 +128,7 @@ void expectNear(const QX::Vector3& expected, const QX::Vector3& actual)
 {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(std::isfinite(actual[i])) << "axis " << i;
-        EXPECT_NEAR(expected[i], actual[i], tolerance) << "axis " << i;
+        EXPECT_NEAR(expected[i], actual[i], kTolerance) << "axis " << i;
     }
 }
 
@@ -301,10 +301,10 @@ TEST_F(BodyPartEditingOperationsTest, ShapeChangesOfTheInertialBodyResizeTheBody
             EXPECT_EQ(c.params, (std::vector<float>{shape.getParam(0), shape.getParam(1), shape.getParam(2),
                                                      shape.getParam(3)}));
         }
-        EXPECT_NEAR(c.xMarker, markerAt(owner, "BM0-Sphere")[0], tolerance);
+        EXPECT_NEAR(c.xMarker, markerAt(owner, "BM0-Sphere")[0], kTolerance);
         if (c.rebuilt) {
             // The body part and its four markers are drawn again.
-            EXPECT_EQ(made + 1 + MetaBodyData::markerCount, world.renderer.made);
+            EXPECT_EQ(made + 1 + MetaBodyData::kMarkerCount, world.renderer.made);
             EXPECT_NE(nullptr, body.getRenderObject());
         } else {
             EXPECT_EQ(made, world.renderer.made);
@@ -335,7 +335,7 @@ TEST_F(BodyPartEditingOperationsTest, PastedBodyPartsHangOnNewNullJointsBelowThe
         EXPECT_EQ(body, character.findMetaBody(names[i]));
         auto* joint = dynamic_cast<KindJoint*>(body->getOwnerJoint());
         ASSERT_NE(nullptr, joint);
-        EXPECT_EQ(MetaBodyData::pastedJointKind, joint->kind);
+        EXPECT_EQ(MetaBodyData::kPastedJointKind, joint->kind);
         EXPECT_EQ(std::string(names[i]) + "Joint", joint->getName());
         EXPECT_EQ(joint, character.findRelationship(joint->getName()));
         EXPECT_EQ(character.getRoot(), joint->getParentJoint());
@@ -349,7 +349,7 @@ TEST_F(BodyPartEditingOperationsTest, PastedBodyPartsHangOnNewNullJointsBelowThe
         EXPECT_TRUE(model.collidesWithSiblings());
         EXPECT_TRUE(model.collidesWithAncestors());
         EXPECT_EQ(body, model.getOwnerBody());
-        for (int m = 0; m < MetaBodyData::markerCount; ++m)
+        for (int m = 0; m < MetaBodyData::kMarkerCount; ++m)
             EXPECT_NE(nullptr, character.findMarker(std::string(names[i]) + "M" + std::to_string(m) + "-Sphere"));
     }
     EXPECT_EQ(3, character.getRoot()->getNumChildJoints());
@@ -367,8 +367,8 @@ TEST_F(BodyPartEditingOperationsTest, OnlyBodyPartsOfTheEnvironmentAndAuxiliaryC
         {"environment", nullptr, false, true},
         {"environment's root body", nullptr, true, false},
         {"auxiliary character", "", false, true},
-        {"prop", CharacterData::propTypeName, false, true},
-        {"ordinary character", ordinaryCharacterType, false, false},
+        {"prop", CharacterData::kPropTypeName, false, true},
+        {"ordinary character", kOrdinaryCharacterType, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,7 +404,7 @@ TEST_F(BodyPartEditingOperationsTest, OnlyBodyPartsOfTheEnvironmentAndAuxiliaryC
         } else {
             EXPECT_EQ((std::vector<ObjectNode*>{body, joint}), references);
             EXPECT_EQ(body, owner->findMetaBody("Rock"));
-            EXPECT_EQ(static_cast<std::size_t>(MetaBodyData::markerCount), owner->getMarkers().size());
+            EXPECT_EQ(static_cast<std::size_t>(MetaBodyData::kMarkerCount), owner->getMarkers().size());
             EXPECT_EQ(body, joint->getMetaBody1());
             EXPECT_EQ(1u, body->getCollisionModels().size());
             EXPECT_TRUE(context.deleted.empty());
@@ -427,7 +427,7 @@ TEST_F(BodyPartEditingOperationsTest, AMovedBodyPartHangsBelowItsNewParentOnAHin
     auto* hinge = dynamic_cast<KindJoint*>(moved->getOwnerJoint());
     ASSERT_NE(nullptr, hinge);
     EXPECT_NE(oldJoint, hinge);
-    EXPECT_EQ(MetaBodyData::movedJointKind, hinge->kind);
+    EXPECT_EQ(MetaBodyData::kMovedJointKind, hinge->kind);
     EXPECT_EQ("HandJoint", hinge->getName());
     EXPECT_EQ(hinge, character.findRelationship("HandJoint"));
     EXPECT_EQ(&arm, hinge->getMetaBody0());
@@ -437,7 +437,7 @@ TEST_F(BodyPartEditingOperationsTest, AMovedBodyPartHangsBelowItsNewParentOnAHin
     EXPECT_EQ(hinge, moved->getParent());
     EXPECT_EQ(1u, moved->getCollisionModels().size());
     EXPECT_EQ(1, character.getRoot()->getNumChildJoints());
-    EXPECT_NEAR(0.2f, moved->getInertialBody()->getGeometry().getParam0(), tolerance);
+    EXPECT_NEAR(0.2f, moved->getInertialBody()->getGeometry().getParam0(), kTolerance);
 }
 
 TEST_F(BodyPartEditingOperationsTest, AMoveIntoACharacterHoldingTheNameKeepsTheBodyPart)
@@ -453,8 +453,8 @@ TEST_F(BodyPartEditingOperationsTest, AMoveIntoACharacterHoldingTheNameKeepsTheB
     EXPECT_EQ("Hand01", moved->getName());
     EXPECT_EQ(moved, other.findMetaBody("Hand01"));
     EXPECT_EQ("Hand01Joint", moved->getOwnerJoint()->getName());
-    EXPECT_NEAR(0.2f, moved->getInertialBody()->getGeometry().getParam0(), tolerance);
-    EXPECT_NEAR(2.0f, other.getMetaBody("Hand").getInertialBody()->getGeometry().getParam0(), tolerance);
+    EXPECT_NEAR(0.2f, moved->getInertialBody()->getGeometry().getParam0(), kTolerance);
+    EXPECT_NEAR(2.0f, other.getMetaBody("Hand").getInertialBody()->getGeometry().getParam0(), kTolerance);
     EXPECT_EQ(nullptr, character.findMetaBody("Hand"));
     EXPECT_EQ(nullptr, character.findRelationship("HandJoint"));
 }

@@ -38,13 +38,13 @@ struct Slot {
     Setter set; // null: the value has no setter
 };
 
-const Slot hingeSlots[] = {
+const Slot kHingeSlots[] = {
     {"gradient", &CalibrationVariables::getGradient, &CalibrationVariables::setGradient},
     {"gradientCap", &CalibrationVariables::getGradientCap, &CalibrationVariables::setGradientCap},
     {"baseForceCap", &CalibrationVariables::getBaseForceCap, &CalibrationVariables::setBaseForceCap},
 };
 
-const Slot skeletalSlots[] = {
+const Slot kSkeletalSlots[] = {
     {"linearStiffness", &CalibrationVariables::getLinearStiffness, &CalibrationVariables::setLinearStiffness},
     {"linearDamping", &CalibrationVariables::getLinearDamping, &CalibrationVariables::setLinearDamping},
     {"swingStiffness", &CalibrationVariables::getSwingStiffness, &CalibrationVariables::setSwingStiffness},
@@ -61,9 +61,9 @@ const Slot skeletalSlots[] = {
 void setAll(CalibrationVariables& variables)
 {
     float value = 1.0f;
-    for (const Slot& slot : hingeSlots)
+    for (const Slot& slot : kHingeSlots)
         (variables.*slot.set)(value++);
-    for (const Slot& slot : skeletalSlots)
+    for (const Slot& slot : kSkeletalSlots)
         if (slot.set)
             (variables.*slot.set)(value++);
 }
@@ -98,19 +98,19 @@ TEST(CalibrationVariablesTest, EachKindKeepsItsOwnGroupAndAnswersTheOtherWithZer
 {
     HingeCalibrationVariables hinge;
     SkeletalCalibrationVariables skeletal;
-    for (const Slot& slot : hingeSlots)
+    for (const Slot& slot : kHingeSlots)
         EXPECT_EQ(0.0f, (hinge.*slot.get)()) << slot.name;
-    for (const Slot& slot : skeletalSlots)
+    for (const Slot& slot : kSkeletalSlots)
         EXPECT_EQ(0.0f, (skeletal.*slot.get)()) << slot.name;
 
     setAll(hinge);
     setAll(skeletal);
     float value = 1.0f;
-    for (const Slot& slot : hingeSlots) {
+    for (const Slot& slot : kHingeSlots) {
         EXPECT_EQ(value++, (hinge.*slot.get)()) << slot.name;
         EXPECT_EQ(0.0f, (skeletal.*slot.get)()) << slot.name;
     }
-    for (const Slot& slot : skeletalSlots) {
+    for (const Slot& slot : kSkeletalSlots) {
         EXPECT_EQ(0.0f, (hinge.*slot.get)()) << slot.name;
         EXPECT_EQ(slot.set ? value++ : 0.0f, (skeletal.*slot.get)()) << slot.name;
     }
@@ -131,7 +131,7 @@ TEST(CalibrationVariablesTest, SkeletalValuesComeBackBitForBitOnlyWithTheirExact
             BinaryAttributes binary(exact);
             element = &written.save(document.getRootElement());
         }
-        EXPECT_EQ(SkeletalCalibrationVariables::elementName, element->getName());
+        EXPECT_EQ(SkeletalCalibrationVariables::kElementName, element->getName());
         EXPECT_EQ(exact, !AdvXMLParser::XMLNode::isNull(element->getAttribute("btwistDamping")));
         EXPECT_EQ("0.333333", element->getAttribute("twistDamping").getValue());
 

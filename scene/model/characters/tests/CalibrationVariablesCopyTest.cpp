@@ -19,7 +19,7 @@ namespace {
 using Getter = float (CalibrationVariables::*)() const;
 
 // Every value either kind may hold, read through the common getters.
-const Getter allGetters[] = {
+const Getter kAllGetters[] = {
     &CalibrationVariables::getGradient,       &CalibrationVariables::getGradientCap,
     &CalibrationVariables::getBaseForceCap,   &CalibrationVariables::getLinearStiffness,
     &CalibrationVariables::getLinearDamping,  &CalibrationVariables::getSwingStiffness,
@@ -40,7 +40,7 @@ std::unique_ptr<SkeletalCalibrationVariables> skeletalFrom(const std::string& at
     return variables;
 }
 
-const char* const distinctSkeletal = "linearStiffness=\"1\" linearDamping=\"2\" swingStiffness=\"3\" "
+const char* const kDistinctSkeletal = "linearStiffness=\"1\" linearDamping=\"2\" swingStiffness=\"3\" "
                                      "twistStiffness=\"4\" swingDamping=\"5\" twistDamping=\"6\" "
                                      "linearForceLimit=\"7\" swingForceLimit=\"8\" twistForceLimit=\"9\" "
                                      "timeDelay=\"10\"";
@@ -67,7 +67,7 @@ std::string firstDifference(const CalibrationVariables& a, const CalibrationVari
 
 void expectSameValues(const CalibrationVariables& expected, const CalibrationVariables& actual)
 {
-    for (Getter get : allGetters)
+    for (Getter get : kAllGetters)
         EXPECT_EQ((expected.*get)(), (actual.*get)());
 }
 
@@ -75,7 +75,7 @@ void expectSameValues(const CalibrationVariables& expected, const CalibrationVar
 
 TEST(CalibrationVariablesCopyTest, CloneMakesAnIndependentCopyOfTheSameKind)
 {
-    std::unique_ptr<CalibrationVariables> originals[] = {hinge(0.5f, 2.0f, 12.0f), skeletalFrom(distinctSkeletal)};
+    std::unique_ptr<CalibrationVariables> originals[] = {hinge(0.5f, 2.0f, 12.0f), skeletalFrom(kDistinctSkeletal)};
     for (const auto& original : originals) {
         SCOPED_TRACE(original->getTypeName());
         std::unique_ptr<CalibrationVariables> copy = original->clone();
@@ -121,7 +121,7 @@ TEST(CalibrationVariablesCopyTest, HingeCompareNamesTheFirstDifferingField)
 
 TEST(CalibrationVariablesCopyTest, SkeletalCompareNamesTheFirstDifferingFieldInItsOwnOrder)
 {
-    const auto reference = skeletalFrom(distinctSkeletal);
+    const auto reference = skeletalFrom(kDistinctSkeletal);
     struct Case {
         const char* otherAttributes;
         const char* named;
@@ -153,7 +153,7 @@ TEST(CalibrationVariablesCopyTest, SkeletalCompareNamesTheFirstDifferingFieldInI
 TEST(CalibrationVariablesCopyTest, CompareReadsTheOtherKindThroughItsGetters)
 {
     // Skeletal variables answer the hinge getters with 0.
-    EXPECT_EQ("", firstDifference(*hinge(0.0f, 0.0f, 0.0f), *skeletalFrom(distinctSkeletal), 0.0));
-    EXPECT_EQ("m_gradientCap", firstDifference(*hinge(0.0f, 1.0f, 0.0f), *skeletalFrom(distinctSkeletal), 0.0));
-    EXPECT_EQ("m_linearDamping", firstDifference(*skeletalFrom(distinctSkeletal), *hinge(1.0f, 2.0f, 3.0f), 0.0));
+    EXPECT_EQ("", firstDifference(*hinge(0.0f, 0.0f, 0.0f), *skeletalFrom(kDistinctSkeletal), 0.0));
+    EXPECT_EQ("m_gradientCap", firstDifference(*hinge(0.0f, 1.0f, 0.0f), *skeletalFrom(kDistinctSkeletal), 0.0));
+    EXPECT_EQ("m_linearDamping", firstDifference(*skeletalFrom(kDistinctSkeletal), *hinge(1.0f, 2.0f, 3.0f), 0.0));
 }

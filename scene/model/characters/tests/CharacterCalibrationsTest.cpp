@@ -28,7 +28,7 @@ using QXData::DesiredPoseData;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/calibrations/";
+const std::string kDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/calibrations/";
 
 // The calibrations and desired poses of a character element, read and
 // written as the character file does.
@@ -64,7 +64,7 @@ public:
     {
         TempDir::writeFile(m_dir / "project.qxp", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project><Imports>"
                                                   "<File type=\"DesiredPose\" name=\"wave\" path=\"" +
-                                                      dataDir + "poses/wave.xml\"/>"
+                                                      kDataDir + "poses/wave.xml\"/>"
                                                       "</Imports></Project>\n");
         m_project.load((m_dir / "project.qxp").string());
     }
@@ -88,7 +88,7 @@ std::vector<std::string> keys(const Map& map)
 TEST(CharacterCalibrationsTest, CalibrationsAndDesiredPosesAreReadAndWrittenBackByteExactly)
 {
     WaveProject project;
-    const std::string fixture = TempDir::readFile(dataDir + "character.xml");
+    const std::string fixture = TempDir::readFile(kDataDir + "character.xml");
     CharacterRecords records;
     records.loadFromString(fixture);
     const CharacterData& character = records.character;
@@ -116,7 +116,7 @@ TEST(CharacterCalibrationsTest, CalibrationsAndDesiredPosesAreReadAndWrittenBack
 TEST(CharacterCalibrationsTest, OlderAndUnusualFormsAreReadAndWrittenInTheCurrentForm)
 {
     CharacterRecords records;
-    records.loadFromString(TempDir::readFile(dataDir + "older.xml"));
+    records.loadFromString(TempDir::readFile(kDataDir + "older.xml"));
     CalibrationData& run = records.character.getCalibration("Run");
     // The child of another tag is skipped.
     EXPECT_EQ((std::vector<std::string>{"back", "neck", "wrist"}), keys(run.getEntries()));
@@ -130,7 +130,7 @@ TEST(CharacterCalibrationsTest, OlderAndUnusualFormsAreReadAndWrittenInTheCurren
     EXPECT_EQ(Vector4(0.5f, 0, 0, 0), *sit.getEntries().find("knee"));
     EXPECT_EQ(Vector4(), *sit.getEntries().find("ankle"));
 
-    EXPECT_EQ(TempDir::readFile(dataDir + "older-saved.xml"), records.rendered());
+    EXPECT_EQ(TempDir::readFile(kDataDir + "older-saved.xml"), records.rendered());
 }
 
 TEST(CharacterCalibrationsTest, EmptyMapsWriteNothingAndAbsentContainersEmptyTheMaps)

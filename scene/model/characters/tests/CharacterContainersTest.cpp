@@ -297,11 +297,11 @@ TEST(CharacterContainersTest, CalibrationsCollisionModelsAndCharacterizations)
         QXData::Characterization* expected;
     };
     const Case cases[] = {
-        {"Biped", CharacterData::standardRigGroup, biped},
+        {"Biped", CharacterData::kStandardRigGroup, biped},
         {"Biped", "Hands", group},
         {"Biped", "Feet", nullptr}, // not a characterization
         {"Biped", "Arms", nullptr},
-        {"Hip", CharacterData::standardRigGroup, nullptr}, // a joint, not a characterization
+        {"Hip", CharacterData::kStandardRigGroup, nullptr}, // a joint, not a characterization
         {"Quadruped", "Hands", nullptr},
     };
     for (const Case& c : cases) {
@@ -320,8 +320,8 @@ TEST(CharacterContainersTest, KindsAndCapabilities)
     };
     const Case cases[] = {
         {"", CharacterData::Kind::Reference, "Reference Character"},
-        {CharacterData::referenceTypeName, CharacterData::Kind::Reference, "Reference Character"},
-        {CharacterData::propTypeName, CharacterData::Kind::Prop, "Prop Character"},
+        {CharacterData::kReferenceTypeName, CharacterData::Kind::Reference, "Reference Character"},
+        {CharacterData::kPropTypeName, CharacterData::Kind::Prop, "Prop Character"},
         {"Biped", CharacterData::Kind::Simulation, "Simulation Character"},
     };
     for (const Case& c : cases) {
@@ -380,12 +380,12 @@ TEST(CharacterContainersTest, ReferenceCharactersAndStoredTypeNames)
         std::string read;
     };
     const Case cases[] = {
-        {"Biped", CharacterData::referenceTypeName, "<Character typeName=\"Biped\"/>", "Biped"},
-        {CharacterData::propTypeName, CharacterData::referenceTypeName, "<Character typeName=\"\"/>",
-         CharacterData::referenceTypeName},
-        {CharacterData::referenceTypeName, CharacterData::referenceTypeName, "<Character/>",
-         CharacterData::referenceTypeName},
-        {"", "", "<Character typeName=\"animatableProp\"/>", CharacterData::propTypeName},
+        {"Biped", CharacterData::kReferenceTypeName, "<Character typeName=\"Biped\"/>", "Biped"},
+        {CharacterData::kPropTypeName, CharacterData::kReferenceTypeName, "<Character typeName=\"\"/>",
+         CharacterData::kReferenceTypeName},
+        {CharacterData::kReferenceTypeName, CharacterData::kReferenceTypeName, "<Character/>",
+         CharacterData::kReferenceTypeName},
+        {"", "", "<Character typeName=\"animatableProp\"/>", CharacterData::kPropTypeName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeName);
@@ -398,10 +398,10 @@ TEST(CharacterContainersTest, ReferenceCharactersAndStoredTypeNames)
         EXPECT_EQ(c.afterMakeReference, character.getTypeName());
     }
     TestEnvironment environment;
-    environment.setTypeName(CharacterData::environmentTypeName);
+    environment.setTypeName(CharacterData::kEnvironmentTypeName);
     std::unique_ptr<AdvXMLParser::Document> document =
         AdvXMLParser::Parser().parse(std::string_view("<Character typeName=\"Biped\"/>"));
-    EXPECT_EQ(CharacterData::environmentTypeName, environment.readTypeName(document->getRootElement()));
+    EXPECT_EQ(CharacterData::kEnvironmentTypeName, environment.readTypeName(document->getRootElement()));
     environment.makeReferenceCharacter();
-    EXPECT_EQ(CharacterData::environmentTypeName, environment.getTypeName());
+    EXPECT_EQ(CharacterData::kEnvironmentTypeName, environment.getTypeName());
 }

@@ -17,8 +17,8 @@ TEST(CharacterDataTest, KindsAndBodyPartEditingFollowTheTypeName)
     };
     const Case cases[] = {
         {"", true, false},
-        {CharacterData::referenceTypeName, true, false},
-        {CharacterData::propTypeName, true, false},
+        {CharacterData::kReferenceTypeName, true, false},
+        {CharacterData::kPropTypeName, true, false},
         {"Biped", false, true},
         {"ReferenceCharacter", false, true}, // the kind words are case-sensitive
     };
@@ -34,7 +34,7 @@ TEST(CharacterDataTest, KindsAndBodyPartEditingFollowTheTypeName)
     }
 
     TestEnvironment environment;
-    environment.setTypeName(CharacterData::environmentTypeName);
+    environment.setTypeName(CharacterData::kEnvironmentTypeName);
     EXPECT_FALSE(environment.isSpecialCharacter());
     EXPECT_FALSE(environment.isUserCharacter());
     EXPECT_TRUE(environment.allowsBodyPartEditing());

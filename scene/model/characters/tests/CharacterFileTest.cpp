@@ -35,7 +35,7 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-const std::string characters = std::string(KESTROVA_TEST_DATA_DIR) + "/characters/";
+const std::string kCharacters = std::string(KESTROVA_TEST_DATA_DIR) + "/characters/";
 
 using testsupport::messageOf;
 
@@ -80,20 +80,20 @@ protected:
 TEST_F(CharacterFileTest, AFreshCharacterIsSavedWithItsDefaultsOnly)
 {
     CharacterData character;
-    EXPECT_EQ(savedText(character, dir), TempDir::readFile(characters + "fresh.kpc"));
+    EXPECT_EQ(savedText(character, dir), TempDir::readFile(kCharacters + "fresh.kpc"));
 }
 
 TEST_F(CharacterFileTest, ACharacterFileIsReadAndWrittenAgainByteForByte)
 {
     CharacterData character;
-    character.load(characters + "full.kpc");
-    EXPECT_EQ(savedText(character, dir), TempDir::readFile(characters + "full.kpc"));
+    character.load(kCharacters + "full.kpc");
+    EXPECT_EQ(savedText(character, dir), TempDir::readFile(kCharacters + "full.kpc"));
 }
 
 TEST_F(CharacterFileTest, EveryPartOfTheFileReachesTheCharacter)
 {
     CharacterData character;
-    character.load(characters + "full.kpc");
+    character.load(kCharacters + "full.kpc");
 
     EXPECT_EQ(character.getName(), "Robot");
     EXPECT_EQ(character.getTypeName(), "walker");
@@ -121,7 +121,7 @@ TEST_F(CharacterFileTest, EveryPartOfTheFileReachesTheCharacter)
 
     EXPECT_EQ(keysOf(character.getSensors()), (Names{"Eye"}));
     EXPECT_EQ(keysOf(character.getEffectors()), (Names{"Arms", "Bend"}));
-    EXPECT_EQ(character.getEffectors().get("Arms").getEffectorKind(), QXData::EffectorBaseData::groupKind);
+    EXPECT_EQ(character.getEffectors().get("Arms").getEffectorKind(), QXData::EffectorBaseData::kGroupKind);
     EXPECT_EQ(keysOf(character.getCalibrations()), (Names{"Default"}));
     EXPECT_EQ(keysOf(character.getDesiredPoses()), (Names{"Crouch"}));
     EXPECT_EQ(keysOf(character.getControllerConnectors()), (Names{"Joystick"}));
@@ -137,8 +137,8 @@ TEST_F(CharacterFileTest, AnEmptyElementReadsAsAnOlderReferenceCharacterWithTheD
 {
     CharacterData character;
     read(character, "<Character/>", &CharacterData::loadFromElement);
-    EXPECT_EQ(character.getTypeName(), CharacterData::referenceTypeName);
-    EXPECT_EQ(character.getCharacterVersion(), CharacterData::unversionedCharacterVersion);
+    EXPECT_EQ(character.getTypeName(), CharacterData::kReferenceTypeName);
+    EXPECT_EQ(character.getCharacterVersion(), CharacterData::kUnversionedCharacterVersion);
     EXPECT_FLOAT_EQ(character.getScaleFactor(), 1.0f);
     EXPECT_TRUE(character.isTimelineExpanded());
     EXPECT_EQ(character.getTimelineTrackCount(), 3);
@@ -218,7 +218,7 @@ TEST_F(CharacterFileTest, TheUserEditablePartsAreTheBodyJointsAndSettings)
     character.addCalibration("Mine", nullptr);
     character.setTypeName("walker");
     character.setVirtualMuscleBodies("Mine", {"A"});
-    read(character, TempDir::readFile(characters + "full.kpc"), &CharacterData::loadUserEditableParts);
+    read(character, TempDir::readFile(kCharacters + "full.kpc"), &CharacterData::loadUserEditableParts);
 
     EXPECT_EQ(character.getName(), "Robot");
     EXPECT_EQ(character.getTimelineTrackCount(), 5);
@@ -245,7 +245,7 @@ TEST_F(CharacterFileTest, TheNonEditablePartsComeWithTheFile)
     read(character, "<Character name=\"Scene\" scaleFactor=\"2\"><MetaBodies><MetaBody name=\"Chest\"/>"
                     "<MetaBody name=\"Pelvis\"/><MetaBody name=\"Added\"/></MetaBodies>"
                     "<Relationships><Hinge name=\"Spine\" metaBody=\"Chest\"/></Relationships></Character>");
-    read(character, TempDir::readFile(characters + "full.kpc"), &CharacterData::loadNonEditableParts);
+    read(character, TempDir::readFile(kCharacters + "full.kpc"), &CharacterData::loadNonEditableParts);
 
     EXPECT_EQ(character.getName(), "Scene");
     EXPECT_FLOAT_EQ(character.getScaleFactor(), 2.0f);
@@ -331,7 +331,7 @@ TEST_F(CharacterFileTest, UnreadableFilesFailWithTheFileNamed)
 
 TEST_F(CharacterFileTest, DescriptionLinesFollowTheKindOfCharacter)
 {
-    const std::string existing = characters + "fresh.kpc";
+    const std::string existing = kCharacters + "fresh.kpc";
     struct Case {
         const char* typeName;
         const char* name;
@@ -394,10 +394,10 @@ TEST_F(CharacterRigsTest, AnOlderFileMovesItsCharacterizationsIntoTheStandardRig
 {
     installStandardRig();
     CharacterData character;
-    character.load(characters + "old.kpc");
+    character.load(kCharacters + "old.kpc");
 
-    EXPECT_EQ(characterizationNames(character), (Names{QXData::RigManager::DefaultRigType}));
-    QXData::Characterization* standard = character.findCharacterization(QXData::RigManager::DefaultRigType);
+    EXPECT_EQ(characterizationNames(character), (Names{QXData::RigManager::kDefaultRigType}));
+    QXData::Characterization* standard = character.findCharacterization(QXData::RigManager::kDefaultRigType);
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(characterizationNames(*standard),
               (Names{"Settings: Standard Character Rig", "Settings: Walk"}));
@@ -413,7 +413,7 @@ TEST_F(CharacterRigsTest, AnOlderFileMovesItsCharacterizationsIntoTheStandardRig
 TEST_F(CharacterRigsTest, WithoutTheStandardRigTheUpgradeOnlyRenames)
 {
     CharacterData character;
-    character.load(characters + "old.kpc");
+    character.load(kCharacters + "old.kpc");
     EXPECT_EQ(characterizationNames(character), (Names{"Settings: Standard Character Rig", "Settings: Walk"}));
     EXPECT_FALSE(character.hasRigFile());
 }
@@ -421,14 +421,14 @@ TEST_F(CharacterRigsTest, WithoutTheStandardRigTheUpgradeOnlyRenames)
 TEST_F(CharacterRigsTest, CurrentFilesAndTheEnvironmentAreNeverUpgraded)
 {
     installStandardRig();
-    std::string current = TempDir::readFile(characters + "old.kpc");
+    std::string current = TempDir::readFile(kCharacters + "old.kpc");
     current.replace(current.find("typeName"), 0, "characterVersion=\"5\" ");
     CharacterData character;
     read(character, current, &CharacterData::loadFromElement);
     EXPECT_EQ(characterizationNames(character), (Names{"Standard Character Rig", "Walk"}));
 
     QXData::BackGroundData environment;
-    environment.load(characters + "old.kpc");
+    environment.load(kCharacters + "old.kpc");
     EXPECT_EQ(characterizationNames(environment), (Names{"Standard Character Rig", "Walk"}));
     EXPECT_FALSE(environment.hasRigFile());
 }
@@ -440,7 +440,7 @@ TEST_F(CharacterFileTest, TheEnvironmentKeepsItsIdentityAndItsBackground)
     EXPECT_EQ(environment.getDisplayName(), "Environment");
     EXPECT_EQ(environment.getTypeName(), "environmentCharacter");
     EXPECT_TRUE(environment.isEditTarget());
-    EXPECT_EQ(environment.getRenderableType(), QXData::BackGroundData::environmentRenderableType);
+    EXPECT_EQ(environment.getRenderableType(), QXData::BackGroundData::kEnvironmentRenderableType);
 
     read(environment, "<Character name=\"Other\" displayName=\"Elsewhere\" typeName=\"walker\"/>",
          &CharacterData::loadFromElement);
@@ -528,7 +528,7 @@ protected:
     void SetUp() override
     {
         CharacterFileTest::SetUp();
-        character.load(characters + "full.kpc");
+        character.load(kCharacters + "full.kpc");
     }
     CharacterData character;
 };
@@ -643,7 +643,7 @@ TEST_F(CharacterLookupTest, RemovingAJointsEffectorsClearsThemFromEveryCalibrati
 TEST_F(CharacterLookupTest, EligibilityFollowsTheKindOfCharacter)
 {
     CharacterData reference;
-    reference.setTypeName(CharacterData::referenceTypeName);
+    reference.setTypeName(CharacterData::kReferenceTypeName);
     QXData::BackGroundData environment;
     struct Case {
         int kind;

@@ -277,7 +277,7 @@ TEST_F(CharacterRootTest, ScriptLevelChangesSetTheRenderFlagsOfTheSubtree)
         ASSERT_NE(nullptr, own);
         ASSERT_NE(nullptr, root);
         // Flags left by an earlier level go.
-        walker.character.setRenderFlagRecursive(CharacterData::noPhysicsRenderFlag | CharacterData::collisionOnlyRenderFlag,
+        walker.character.setRenderFlagRecursive(CharacterData::kNoPhysicsRenderFlag | CharacterData::kCollisionOnlyRenderFlag,
                                                 true);
         walker.joints.journal.clear();
 
@@ -285,8 +285,8 @@ TEST_F(CharacterRootTest, ScriptLevelChangesSetTheRenderFlagsOfTheSubtree)
         EXPECT_EQ(c.level, walker.character.getPhysicsLevel());
         EXPECT_EQ("runtime reset", walker.joints.journal.at(6)) << "the run-time state is reset first";
         for (auto* object : {own, root}) {
-            EXPECT_EQ(c.notSimulated, (object->flags & CharacterData::noPhysicsRenderFlag) != 0);
-            EXPECT_EQ(c.collisionOnly, (object->flags & CharacterData::collisionOnlyRenderFlag) != 0);
+            EXPECT_EQ(c.notSimulated, (object->flags & CharacterData::kNoPhysicsRenderFlag) != 0);
+            EXPECT_EQ(c.collisionOnly, (object->flags & CharacterData::kCollisionOnlyRenderFlag) != 0);
         }
     }
 }

@@ -71,9 +71,9 @@ struct Rig {
 
     Rig()
     {
-        character.addEffector("Grip", std::make_unique<TestEffector>("Grip", QXData::EffectorBaseData::singleKind, &grip));
-        character.addEffector("Arms", std::make_unique<TestEffector>("Arms", QXData::EffectorBaseData::groupKind, &arms));
-        character.addEffector("Idle", std::make_unique<TestEffector>("Idle", QXData::EffectorBaseData::singleKind, nullptr));
+        character.addEffector("Grip", std::make_unique<TestEffector>("Grip", QXData::EffectorBaseData::kSingleKind, &grip));
+        character.addEffector("Arms", std::make_unique<TestEffector>("Arms", QXData::EffectorBaseData::kGroupKind, &arms));
+        character.addEffector("Idle", std::make_unique<TestEffector>("Idle", QXData::EffectorBaseData::kSingleKind, nullptr));
         character.addCalibration("Walk", nullptr);
     }
 };

@@ -166,11 +166,11 @@ TEST_F(CharacterWorldTest, ScaleFollowsTheKindOnlyWhileCharactersAreEdited)
          {"root scale 2.000000 2.000000 2.000000 1.000000"}, 1.0f},
         {"a user character too small", "Biped", true, true, 0.1f, 0.5f,
          {"root scale 0.500000 0.500000 0.500000 1.000000"}, 1.0f},
-        {"a reference character", CharacterData::referenceTypeName, true, true, 3.0f, 3.0f,
+        {"a reference character", CharacterData::kReferenceTypeName, true, true, 3.0f, 3.0f,
          {"root scale 3.000000 3.000000 3.000000 1.000000"}, 3.0f},
-        {"a prop", CharacterData::propTypeName, true, true, 0.25f, 0.25f,
+        {"a prop", CharacterData::kPropTypeName, true, true, 0.25f, 0.25f,
          {"root scale 0.250000 0.250000 0.250000 1.000000"}, 0.25f},
-        {"zero", CharacterData::referenceTypeName, true, true, 0.0f, 1.0f, {}, 1.0f},
+        {"zero", CharacterData::kReferenceTypeName, true, true, 0.0f, 1.0f, {}, 1.0f},
         {"negative", "Biped", true, true, -2.0f, 1.0f, {}, 1.0f},
     };
     for (const Case& c : cases) {
@@ -276,12 +276,12 @@ TEST_F(CharacterWorldTest, EditingPairDecidesRemovabilityAndVirtualMuscleFollowU
 TEST_F(CharacterWorldTest, SelectionBitsAndSchemaElement)
 {
     CharacterData character;
-    EXPECT_EQ(CharacterData::characterSelectionCategory, character.getSelectionCategory());
+    EXPECT_EQ(CharacterData::kCharacterSelectionCategory, character.getSelectionCategory());
     character.setEditTarget(true);
-    EXPECT_EQ(CharacterData::editTargetSelectionCategory, character.getSelectionCategory());
+    EXPECT_EQ(CharacterData::kEditTargetSelectionCategory, character.getSelectionCategory());
     TestEnvironment environment;
     environment.setEditTarget(true);
-    EXPECT_EQ(CharacterData::environmentSelectionCategory, environment.getSelectionCategory());
+    EXPECT_EQ(CharacterData::kEnvironmentSelectionCategory, environment.getSelectionCategory());
     EXPECT_EQ(XMLNames::getToken("Character"), character.getTypeToken(0));
     EXPECT_EQ(44, character.getTypeToken(0));
 }

@@ -21,7 +21,7 @@ using Output = ControllerConnector::Output;
 
 namespace {
 
-const std::string dataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/connectors/";
+const std::string kDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/connectors/";
 
 std::string readFile(const std::string& path)
 {
@@ -53,7 +53,7 @@ ControllerConnector read(const std::string& text)
 
 TEST(ControllerConnectorTest, ConnectorsWriteBackTheFixtureByteForByte)
 {
-    const std::string fixture = readFile(dataDir + "Connectors.xml");
+    const std::string fixture = readFile(kDataDir + "Connectors.xml");
     ASSERT_FALSE(fixture.empty());
     std::unique_ptr<Document> document = parse(fixture);
     Document written("ControllerConnectors");
@@ -69,7 +69,7 @@ TEST(ControllerConnectorTest, ConnectorsWriteBackTheFixtureByteForByte)
 
 TEST(ControllerConnectorTest, InputsAndOutputsComeBackInOrderWithTheirRanges)
 {
-    std::unique_ptr<Document> document = parse(readFile(dataDir + "Connectors.xml"));
+    std::unique_ptr<Document> document = parse(readFile(kDataDir + "Connectors.xml"));
     ControllerConnector connector;
     connector.load(document->getRootElement().getElement("ControllerConnector"));
     EXPECT_EQ((std::vector<std::string>{"LeftFoot", "Balance"}), connector.m_inputSensorNames);

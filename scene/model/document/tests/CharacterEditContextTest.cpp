@@ -18,9 +18,9 @@ using QXData::StoredJoint;
 
 namespace {
 
-constexpr const char* userTemplate = "humanoid";
-constexpr const char* prop = CharacterData::propTypeName;
-constexpr const char* reference = CharacterData::referenceTypeName;
+constexpr const char* kUserTemplate = "humanoid";
+constexpr const char* kProp = CharacterData::kPropTypeName;
+constexpr const char* kReference = CharacterData::kReferenceTypeName;
 
 // Notes when its lock is taken, among the banner calls.
 class LockNotingRenderer : public nodetest::RecordingRenderer {
@@ -135,25 +135,25 @@ TEST_F(CharacterEditContextTest, PairEditingDocuments)
         std::vector<std::string> flagsAfter; // edited, frozen, physics level
     };
     const std::vector<Case> cases = {
-        {"one user character", {{"Walker", userTemplate}}, "", true, "Walker", nullptr, {userTemplate},
+        {"one user character", {{"Walker", kUserTemplate}}, "", true, "Walker", nullptr, {kUserTemplate},
          {"Simulation Character"}, "Simulation Character - Untitled", {"E-1"}},
-        {"one reference character", {{"Ghost", reference}}, "Doc", true, nullptr, "Ghost", {reference},
+        {"one reference character", {{"Ghost", kReference}}, "Doc", true, nullptr, "Ghost", {kReference},
          {"Reference Character"}, "Reference Character - Doc", {"E-1"}},
-        {"one prop keeps its template", {{"Box", prop}}, "Doc", true, nullptr, "Box", {prop},
+        {"one prop keeps its template", {{"Box", kProp}}, "Doc", true, nullptr, "Box", {kProp},
          {"Reference Character"}, "Reference Character - Doc", {"E-1"}},
-        {"user then prop", {{"Walker", userTemplate}, {"Box", prop}}, "Doc", true, "Walker", "Box",
-         {userTemplate, reference}, {"Simulation Character", "Reference Character"},
+        {"user then prop", {{"Walker", kUserTemplate}, {"Box", kProp}}, "Doc", true, "Walker", "Box",
+         {kUserTemplate, kReference}, {"Simulation Character", "Reference Character"},
          "Simulation Character - Doc", {"E-1", "-F0"}},
-        {"prop then user", {{"Box", prop}, {"Walker", userTemplate}}, "", true, "Walker", "Box",
-         {reference, userTemplate}, {"Reference Character", "Simulation Character"},
+        {"prop then user", {{"Box", kProp}, {"Walker", kUserTemplate}}, "", true, "Walker", "Box",
+         {kReference, kUserTemplate}, {"Reference Character", "Simulation Character"},
          "Simulation Character - Untitled", {"-F0", "E-1"}},
-        {"two users: the first is the reference", {{"Alpha", userTemplate}, {"Beta", userTemplate}}, "Doc",
-         true, "Beta", "Alpha", {reference, userTemplate}, {"Reference Character", "Simulation Character"},
+        {"two users: the first is the reference", {{"Alpha", kUserTemplate}, {"Beta", kUserTemplate}}, "Doc",
+         true, "Beta", "Alpha", {kReference, kUserTemplate}, {"Reference Character", "Simulation Character"},
          "Simulation Character - Doc", {"-F0", "E-1"}},
-        {"two special characters", {{"Box", prop}, {"Ghost", reference}}, "Doc", false, nullptr, nullptr,
-         {prop, reference}, {"Box", "Ghost"}, "", {"--6", "--6"}},
-        {"four characters", {{"A", userTemplate}, {"B", prop}, {"C", userTemplate}}, "Doc", false, nullptr, nullptr,
-         {userTemplate, prop, userTemplate}, {"A", "B", "C"}, "", {"--6", "--6", "--6"}},
+        {"two special characters", {{"Box", kProp}, {"Ghost", kReference}}, "Doc", false, nullptr, nullptr,
+         {kProp, kReference}, {"Box", "Ghost"}, "", {"--6", "--6"}},
+        {"four characters", {{"A", kUserTemplate}, {"B", kProp}, {"C", kUserTemplate}}, "Doc", false, nullptr, nullptr,
+         {kUserTemplate, kProp, kUserTemplate}, {"A", "B", "C"}, "", {"--6", "--6", "--6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,8 +168,8 @@ TEST_F(CharacterEditContextTest, PairEditingDocuments)
         EXPECT_EQ(c.begins, context().beginPairEditing());
 
         const auto member = [&](const char* name) { return name ? scene().findCharacter(name) : nullptr; };
-        EXPECT_EQ(member(c.simulation), context().getCharacter(CharacterEditContext::simulationMember));
-        EXPECT_EQ(member(c.reference), context().getCharacter(CharacterEditContext::referenceMember));
+        EXPECT_EQ(member(c.simulation), context().getCharacter(CharacterEditContext::kSimulationMember));
+        EXPECT_EQ(member(c.reference), context().getCharacter(CharacterEditContext::kReferenceMember));
         EXPECT_EQ(nullptr, context().getCharacter(2));
         EXPECT_EQ(c.begins, context().isEditingPair());
         EXPECT_EQ(c.begins, context().isActive());
@@ -200,8 +200,8 @@ TEST_F(CharacterEditContextTest, PairEditingDocuments)
 
 TEST_F(CharacterEditContextTest, SelectingAPairMember)
 {
-    CharacterData* walker = character("Walker", userTemplate);
-    CharacterData* box = character("Box", prop);
+    CharacterData* walker = character("Walker", kUserTemplate);
+    CharacterData* box = character("Box", kProp);
     context().setName("Doc");
     ASSERT_TRUE(context().beginPairEditing());
     struct Case {
@@ -242,8 +242,8 @@ TEST_F(CharacterEditContextTest, SelectingAPairMember)
 
 TEST_F(CharacterEditContextTest, SingleEditing)
 {
-    CharacterData* walker = character("Walker", userTemplate);
-    CharacterData* box = character("Box", prop);
+    CharacterData* walker = character("Walker", kUserTemplate);
+    CharacterData* box = character("Box", kProp);
     walker->setDisplayName("Walky");
     renderer.calls.clear();
 
@@ -278,15 +278,15 @@ TEST_F(CharacterEditContextTest, SingleEditing)
 TEST_F(CharacterEditContextTest, RemovingTheCurrentCharacter)
 {
     // Single editing: the context lets go.
-    CharacterData* walker = character("Walker", userTemplate);
+    CharacterData* walker = character("Walker", kUserTemplate);
     ASSERT_TRUE(context().beginSingleEditing(walker));
     world->removeCharacter("Walker");
     EXPECT_TRUE(context().isInactive());
     EXPECT_EQ(nullptr, context().getCurrent());
 
     // Pair editing: the removed member goes and the other becomes current.
-    character("Walker", userTemplate);
-    CharacterData* box = character("Box", prop);
+    character("Walker", kUserTemplate);
+    CharacterData* box = character("Box", kProp);
     ASSERT_TRUE(context().beginPairEditing());
     world->removeCharacter("Walker");
     EXPECT_TRUE(context().isEditingPair());
@@ -306,8 +306,8 @@ TEST_F(CharacterEditContextTest, RemovingTheCurrentCharacter)
 
 TEST_F(CharacterEditContextTest, RemovingTheOtherMemberDropsItsJointsAndKeepsTheCurrent)
 {
-    CharacterData* walker = character("Walker", userTemplate);
-    CharacterData* box = character("Box", prop);
+    CharacterData* walker = character("Walker", kUserTemplate);
+    CharacterData* box = character("Box", kProp);
     MuscleJoint* a = joint(walker->getRoot(), "a", 1, 2, 3);
     joint(box->getRoot(), "b", 1, 2, 3);
     ASSERT_TRUE(context().beginPairEditing());
@@ -322,8 +322,8 @@ TEST_F(CharacterEditContextTest, RemovingTheOtherMemberDropsItsJointsAndKeepsThe
 
 TEST_F(CharacterEditContextTest, SynchroniseMatchesJointsWithinTheTolerance)
 {
-    CharacterData* walker = character("Walker", userTemplate);
-    CharacterData* box = character("Box", prop);
+    CharacterData* walker = character("Walker", kUserTemplate);
+    CharacterData* box = character("Box", kProp);
     StoredJoint* walkerRoot = walker->getRoot();
     StoredJoint* boxRoot = box->getRoot();
     ASSERT_NE(nullptr, walkerRoot);

@@ -268,7 +268,7 @@ TEST(EngineDataTest, ThePropertyGridReachesGravityAndTheSetsByName)
     load(engine, readFixture("full.xml"));
     const PropertyIterator gravity = engine.getChildIteratorByName("Gravity");
     ASSERT_FALSE(gravity.isNull());
-    ExprParser::ValuePtr y = gravity.getValue(PropertyTokens::y);
+    ExprParser::ValuePtr y = gravity.getValue(PropertyTokens::kY);
     EXPECT_EQ(-1.62f, realOf(y));
     assign(y, ExprParser::ValuePtr(-3.0f));
     EXPECT_EQ(-3.0f, engine.m_gravity[1]);

@@ -44,8 +44,8 @@ inline std::string render(const QXData::EngineData& engine)
 // The model's property names, published once for the whole test program.
 inline void registerOnce()
 {
-    static const bool registered = (registerModelProperties(), true);
-    (void)registered;
+    static const bool kRegistered = (registerModelProperties(), true);
+    (void)kRegistered;
 }
 
 } // namespace enginetest

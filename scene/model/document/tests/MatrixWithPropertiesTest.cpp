@@ -51,7 +51,7 @@ TEST(MatrixWithPropertiesTest, ReadingsOfTheXAxis)
         float magnitude, theta, phi;
     };
     const std::vector<Case> cases = {
-        {"zero axis", QX::Vector4(0, 0, 0, 0), MatrixWithProperties::zeroAxisMagnitude, 90.0f, 0.0f},
+        {"zero axis", QX::Vector4(0, 0, 0, 0), MatrixWithProperties::kZeroAxisMagnitude, 90.0f, 0.0f},
         {"up", QX::Vector4(0, 2, 0, 0), 2.0f, 0.0f, 0.0f},
         {"down", QX::Vector4(0, -3, 0, 0), 3.0f, 180.0f, 0.0f},
         {"along x", QX::Vector4(4, 0, 0, 0), 4.0f, 90.0f, 0.0f},
@@ -70,7 +70,7 @@ TEST(MatrixWithPropertiesTest, ReadingsOfTheXAxis)
 TEST(MatrixWithPropertiesTest, TranslationAndEulerReadings)
 {
     MatrixWithProperties m;
-    m.setRotationEulers(MatrixWithProperties::eulerOrder, QX::Vector3(0.3f, -0.2f, 0.5f));
+    m.setRotationEulers(MatrixWithProperties::kEulerOrder, QX::Vector3(0.3f, -0.2f, 0.5f));
     m.setX(1.5f);
     m.setY(-2.0f);
     m.setZ(7.0f);
@@ -82,7 +82,7 @@ TEST(MatrixWithPropertiesTest, TranslationAndEulerReadings)
     EXPECT_NEAR(-0.2f, m.getBeta(), 1e-5f);
     EXPECT_NEAR(0.5f, m.getGamma(), 1e-5f);
     float a = 0, b = 0, c = 0;
-    m.getEulerAngles(MatrixWithProperties::eulerOrder, a, b, c);
+    m.getEulerAngles(MatrixWithProperties::kEulerOrder, a, b, c);
     EXPECT_EQ(m.getAlpha(), a);
     EXPECT_EQ(m.getBeta(), b);
     EXPECT_EQ(m.getGamma(), c);
@@ -103,7 +103,7 @@ TEST(MatrixWithPropertiesTest, EulerSettersReplaceOneAngleAndLoseTheScale)
     };
     for (const Case& c : cases) {
         MatrixWithProperties m;
-        m.setRotationEulers(MatrixWithProperties::eulerOrder, QX::Vector3(0.1f, 0.2f, -0.4f));
+        m.setRotationEulers(MatrixWithProperties::kEulerOrder, QX::Vector3(0.1f, 0.2f, -0.4f));
         m.scaleRotation(5.0f);
         m.setX(1.0f);
         m.setY(2.0f);
@@ -188,7 +188,7 @@ TEST(MatrixWithPropertiesTest, MagnitudeOfAZeroAxisScalesByTheStandInLength)
 {
     MatrixWithProperties m = withRows(QX::Vector4(0, 0, 0, 0), QX::Vector4(0, 1e-6f, 0, 0), QX::Vector4(0, 0, 0, 0));
     m.setMagnitude(2.0f);
-    EXPECT_FLOAT_EQ(1e-6f * (2.0f / MatrixWithProperties::zeroAxisMagnitude), m(1, 1));
+    EXPECT_FLOAT_EQ(1e-6f * (2.0f / MatrixWithProperties::kZeroAxisMagnitude), m(1, 1));
     EXPECT_EQ(0.0f, m(0, 0));
 }
 
@@ -252,7 +252,7 @@ TEST(MatrixWithPropertiesTest, NineNamesAnswerBoundRealsOthersNull)
         const ValuePtr h = property(m, other);
         EXPECT_EQ(ValuePtr().getType(), h.getType()) << other;
     }
-    const ValuePtr undefined = MatrixWithProperties::getPropertyValue(m, XMLNames::UNDEFINED_TOKEN);
+    const ValuePtr undefined = MatrixWithProperties::getPropertyValue(m, XMLNames::kUndefinedToken);
     EXPECT_EQ(ValuePtr().getType(), undefined.getType());
 }
 

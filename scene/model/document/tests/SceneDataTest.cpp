@@ -78,8 +78,8 @@ TEST_F(SceneDataTest, ANewSceneHasItsDefaultsAndIsCurrent)
 {
     EXPECT_EQ(SceneData::getCurrentScene(), &scene);
     EXPECT_TRUE(scene.isDirty());
-    EXPECT_EQ(scene.getReleaseVersion(), SceneData::currentReleaseVersion);
-    EXPECT_EQ(scene.getCharacterVersion(), SceneData::currentCharacterVersion);
+    EXPECT_EQ(scene.getReleaseVersion(), SceneData::kCurrentReleaseVersion);
+    EXPECT_EQ(scene.getCharacterVersion(), SceneData::kCurrentCharacterVersion);
     EXPECT_EQ(scene.getCpuType(), "Unknown");
     EXPECT_EQ(scene.getEventsNode().getName(), "Events");
     EXPECT_EQ(scene.getElementName(), "Scene");
@@ -128,12 +128,12 @@ TEST_F(SceneDataTest, TheDefaultCalibrationReachesTheNamedCharactersEffectorsOnl
     for (auto [name, runtime] : {std::pair{"walker", &walkerGrip}, std::pair{"other", &otherGrip}}) {
         CharacterData* character = addCharacter(name);
         character->addEffector("Grip", std::make_unique<RunningEffector>(runtime));
-        character->addCalibration(QXData::EffectorBaseData::defaultCalibrationName, nullptr);
+        character->addCalibration(QXData::EffectorBaseData::kDefaultCalibrationName, nullptr);
     }
 
     scene.applyDefaultCalibration("walker");
     scene.applyDefaultCalibration("nobody");
-    EXPECT_EQ(walkerGrip.calibrations, std::vector<std::string>{QXData::EffectorBaseData::defaultCalibrationName});
+    EXPECT_EQ(walkerGrip.calibrations, std::vector<std::string>{QXData::EffectorBaseData::kDefaultCalibrationName});
     EXPECT_TRUE(otherGrip.calibrations.empty());
 }
 
@@ -347,7 +347,7 @@ TEST_F(SceneDataTest, RescalingRoundsFramesAndKeepsClampedKindsApart)
 
 TEST_F(SceneDataTest, PhysicsLevelRangesFollowIncarnationsAndTransitions)
 {
-    constexpr float open = std::numeric_limits<float>::max();
+    constexpr float kOpen = std::numeric_limits<float>::max();
     CharacterData* walker = addCharacter("walker");
     CharacterData* other = addCharacter("other");
     TestTriggeredEvent* incarnation = add(Kind::INCARNATION, 10, 11, 0, walker);
@@ -367,7 +367,7 @@ TEST_F(SceneDataTest, PhysicsLevelRangesFollowIncarnationsAndTransitions)
         SceneData::Ranges expected;
     };
     const std::vector<Case> cases = {
-        {2, false, {{10, 30}, {70, open}}},
+        {2, false, {{10, 30}, {70, kOpen}}},
         {1, false, {{40, 60}}},
         {0, false, {}},
         {1, true, {{30, 40}}},

@@ -234,7 +234,7 @@ TEST_F(SceneFileFormatTest, FaultsRaiseTheReadersErrorsAndKeepWhatWasReadBefore)
 TEST_F(SceneFileFormatTest, AProjectWithoutBackgroundFailsNewAndOldScenesNamingTheMissingFile)
 {
     useProject(false, true);
-    const std::string message = NotFoundException(SceneData::backgroundFileType, "background").what();
+    const std::string message = NotFoundException(SceneData::kBackgroundFileType, "background").what();
     for (const std::string& text : {std::string("<Scene/>"), std::string("<Scene releaseVersion=\"18\"/>")}) {
         SceneData scene;
         try {
@@ -262,7 +262,7 @@ TEST_F(SceneFileFormatTest, EngineSettingsOfTheSceneBeforeNeitherMergeNorLeakBut
     EXPECT_EQ(scene.getEngine().m_numTicksToRun, 7);
     EXPECT_FALSE(scene.getEngine().m_interactions.find("Grippy"));
     EXPECT_FALSE(scene.getEngine().m_pairs.find("ice_rubber"));
-    EXPECT_FLOAT_EQ(scene.getEngine().m_simulationFrameRate, QXData::EngineData::defaultSimulationFrameRate);
+    EXPECT_FLOAT_EQ(scene.getEngine().m_simulationFrameRate, QXData::EngineData::kDefaultSimulationFrameRate);
     EXPECT_EQ(saved(scene).find("Grippy"), std::string::npos);
 
     open(scene, fixture("full.kps"));

@@ -84,10 +84,10 @@ TEST_F(SceneFileUpgradeTest, EachReleaseThresholdChangesTheReadingExactlyAtItsRe
         // The added start event comes after the sorted events.
         {"incarnation start", 12, lateStart, versioned, {"Go 0 30-31 6 Robot", "Simulation01 0 0-1 0 Robot"}, 5},
         {"incarnation start", 13, lateStart, versioned, {"Go 0 30-31 6 Robot"}, 5},
-        {"character version", 3, "", versioned, {}, SceneData::oldCharacterVersion},
+        {"character version", 3, "", versioned, {}, SceneData::kOldCharacterVersion},
         {"character version", 4, "", versioned, {}, 5},
-        {"physics levels", 1, oldLevel, versioned, {"Go 0 0-1 6 Robot"}, SceneData::oldCharacterVersion},
-        {"physics levels", 2, oldLevel, versioned, {"Go 0 0-1 5 Robot"}, SceneData::oldCharacterVersion},
+        {"physics levels", 1, oldLevel, versioned, {"Go 0 0-1 6 Robot"}, SceneData::kOldCharacterVersion},
+        {"physics levels", 2, oldLevel, versioned, {"Go 0 0-1 5 Robot"}, SceneData::kOldCharacterVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at release " + std::to_string(c.release));
@@ -105,7 +105,7 @@ TEST_F(SceneFileUpgradeTest, APrimaryBehaviourIsMadeForTheOldCharacterTextAndNot
     open(document, scene(5, "<PrimaryBehaviour behaviourName=\"Run\"/><Events><SecondaryBehaviour name=\"Wave\" "
                             "start=\"0\" end=\"5\" priority=\"9\"/></Events>"));
     auto& run = event(document, "Run");
-    EXPECT_EQ(run.characterName, SceneData::primaryBehaviourCharacter);
+    EXPECT_EQ(run.characterName, SceneData::kPrimaryBehaviourCharacter);
     EXPECT_EQ(run.getEventNode().getParent(), &document.getEventsNode());
 
     SceneData unnamed;
@@ -215,7 +215,7 @@ TEST_F(SceneFileUpgradeTest, ANewSceneTakesTheProjectsEnvironmentAndCharacter)
     SceneData document;
     document.loadEmptyScene();
     EXPECT_EQ(document.getReleaseVersion(), 0);
-    EXPECT_EQ(document.getCharacterVersion(), SceneData::oldCharacterVersion);
+    EXPECT_EQ(document.getCharacterVersion(), SceneData::kOldCharacterVersion);
     EXPECT_EQ(document.getBackground().getName(), "background");
     EXPECT_EQ(document.getCharacters().count("Robot"), 1u);
     EXPECT_TRUE(document.getEvents().empty());

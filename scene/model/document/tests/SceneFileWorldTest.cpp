@@ -41,7 +41,7 @@ TEST_F(SceneFileWorldTest, TheWorldReadsItsNodesAndExpressionsAndPublishesTheEve
     EXPECT_NE(world->getChild("Lamp"), nullptr);
     EXPECT_TRUE(world->ownsChild(world->getChild("Lamp")));
     EXPECT_EQ(world->getExpressionManager().size(), 1u);
-    SymbolSource* events = world->getChildSymbol(SceneData::eventsNodeName);
+    SymbolSource* events = world->getChildSymbol(SceneData::kEventsNodeName);
     ASSERT_NE(events, nullptr);
     EXPECT_EQ(events->getChildSymbol("Force01"), &event(scene, "Force01").getEventNode());
 }

@@ -38,27 +38,27 @@ public:
     std::string exportOptions;
 };
 
-inline constexpr std::array<const char*, 3> testFormats = {"ASF", "AMC", "BVH"};
+inline constexpr std::array<const char*, 3> kTestFormats = {"ASF", "AMC", "BVH"};
 
 template <std::size_t Index>
 std::unique_ptr<QXFileIO> createTestFileIO(const QXFileIO*)
 {
     auto io = std::make_unique<TestFileIO>();
-    io->format = testFormats[Index];
+    io->format = kTestFormats[Index];
     return io;
 }
 
 // Registers the test formats once per process.
 inline void registerFormatsOnce()
 {
-    static const bool done = [] {
+    static const bool kDone = [] {
         auto& factory = ClassFactory<QXFileIO>::getInstance();
-        factory.registerCreator(testFormats[0], &createTestFileIO<0>, true);
-        factory.registerCreator(testFormats[1], &createTestFileIO<1>, true);
-        factory.registerCreator(testFormats[2], &createTestFileIO<2>, true);
+        factory.registerCreator(kTestFormats[0], &createTestFileIO<0>, true);
+        factory.registerCreator(kTestFormats[1], &createTestFileIO<1>, true);
+        factory.registerCreator(kTestFormats[2], &createTestFileIO<2>, true);
         return true;
     }();
-    (void)done;
+    (void)kDone;
 }
 
 } // namespace scenetest

@@ -19,11 +19,11 @@ namespace scenetest {
 inline const char* tagOfKind(int kind)
 {
     using Scene = QXData::SceneData;
-    static constexpr std::array<const char*, QXData::TriggeredEventInterface::KIND_COUNT> tags = {
-        Scene::incarnationEventTag, "", Scene::behaviourEventTag, Scene::forceEventTag,
-        Scene::constraintEventTag, Scene::severEventTag, Scene::desiredPoseEventTag, Scene::rigEventTag,
-        Scene::animationEventTag, Scene::transitionEventTag};
-    return tags.at(static_cast<std::size_t>(kind));
+    static constexpr std::array<const char*, QXData::TriggeredEventInterface::KIND_COUNT> kTags = {
+        Scene::kIncarnationEventTag, "", Scene::kBehaviourEventTag, Scene::kForceEventTag,
+        Scene::kConstraintEventTag, Scene::kSeverEventTag, Scene::kDesiredPoseEventTag, Scene::kRigEventTag,
+        Scene::kAnimationEventTag, Scene::kTransitionEventTag};
+    return kTags.at(static_cast<std::size_t>(kind));
 }
 
 // A timeline event of any kind code, holding its fields plainly and noting
@@ -140,7 +140,7 @@ std::unique_ptr<QXData::TriggeredEventInterface> createTestEventOfKind(const QXD
 // Registers the test kinds under the event tags, once per process.
 inline void registerTestEventTags()
 {
-    static const bool done = [] {
+    static const bool kDone = [] {
         using Event = QXData::TriggeredEventInterface;
         auto& factory = ClassFactory<Event>::getInstance();
         factory.registerCreator(tagOfKind(Event::INCARNATION), &createTestEventOfKind<Event::INCARNATION>, true);
@@ -155,7 +155,7 @@ inline void registerTestEventTags()
         factory.registerCreator(tagOfKind(Event::TRANSITION), &createTestEventOfKind<Event::TRANSITION>, true);
         return true;
     }();
-    (void)done;
+    (void)kDone;
 }
 
 // Makes every kind except 1, as the event library does.

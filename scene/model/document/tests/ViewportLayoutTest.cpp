@@ -41,21 +41,21 @@ std::string render(const ViewportLayout& layout)
 void load(ViewportLayout& layout, const std::string& text)
 {
     std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
-    layout.loadFromXML(document->getRootElement().getElement(ViewportLayout::elementName));
+    layout.loadFromXML(document->getRootElement().getElement(ViewportLayout::kElementName));
 }
 
 void setCamera(Record& record, const std::string& name, float pitch, float yaw, float zoom,
                std::array<float, 3> direction, std::array<float, 4> lookAt, std::array<float, 4> up)
 {
     record.name = name;
-    record.values[Record::pitchIndex] = pitch;
-    record.values[Record::yawIndex] = yaw;
-    record.values[Record::zoomIndex] = zoom;
+    record.values[Record::kPitchIndex] = pitch;
+    record.values[Record::kYawIndex] = yaw;
+    record.values[Record::kZoomIndex] = zoom;
     for (int i = 0; i < 3; ++i)
-        record.values[Record::directionIndex + i] = direction[i];
+        record.values[Record::kDirectionIndex + i] = direction[i];
     for (int i = 0; i < 4; ++i) {
-        record.values[Record::lookAtIndex + i] = lookAt[i];
-        record.values[Record::upIndex + i] = up[i];
+        record.values[Record::kLookAtIndex + i] = lookAt[i];
+        record.values[Record::kUpIndex + i] = up[i];
     }
 }
 
@@ -91,11 +91,11 @@ std::string describe(const ViewportLayout& layout)
     out << layout.viewConfig << ' ' << layout.activeView << ' ' << layout.isYUp << ' ' << layout.frameThickness
         << ' ' << layout.centreX << ' ' << layout.centreY << " tracking " << layout.cameraTracking << " valid "
         << layout.valid << '\n';
-    for (int view = 0; view < ViewportLayout::viewCount; ++view)
+    for (int view = 0; view < ViewportLayout::kViewCount; ++view)
         out << '[' << layout.cameraNames[view] << "] " << layout.wireframe[view] << '\n';
     for (const Record& record : layout.cameras) {
         out << '[' << record.name << ']';
-        for (int i = 0; i < Record::valueCount; ++i)
+        for (int i = 0; i < Record::kValueCount; ++i)
             out << ' ' << record.values[i];
         out << '\n';
     }
@@ -149,8 +149,8 @@ TEST(ViewportLayoutTest, ReadingTakesOnlyTheStoredFields)
     picked.cameraNames[1] = "Top View";
     picked.wireframe[0] = true;
     picked.cameras[0].name = "Perspective View";
-    picked.cameras[0].values[Record::zoomIndex] = 2.5f;
-    picked.cameras[0].values[Record::upIndex + 1] = 1.0f;
+    picked.cameras[0].values[Record::kZoomIndex] = 2.5f;
+    picked.cameras[0].values[Record::kUpIndex + 1] = 1.0f;
     picked.cameras[1].name = "Top View";
     ViewportLayout unread;
     const Case cases[] = {

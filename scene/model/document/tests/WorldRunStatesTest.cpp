@@ -372,7 +372,7 @@ TEST_F(WorldRunStatesTest, ABodyPartRemovedWhilePreparedLeavesNothingForTheWalkD
     // marker and collision model, is recorded in the frame buffer.
     characterfile::FileJointCreator joints;
     CharacterData* prop = addCharacter("Crate");
-    prop->setTypeName(CharacterData::propTypeName);
+    prop->setTypeName(CharacterData::kPropTypeName);
     auto joint = std::make_unique<characterfile::FileJoint>("Null", false);
     joint->setName("LidJoint");
     QXData::StoredJoint* lidJoint = joint.get();

@@ -147,7 +147,7 @@ TEST_F(WorldRunTest, ResettingCalibratesCharactersEntersMachinesThenUpdatesEvent
     worldtest::JournalEffector ballSpin("Ball", journal);
     for (auto [character, runtime] : {std::pair{robot, &robotGrip}, std::pair{ball, &ballSpin}}) {
         character->addEffector("Drive", std::make_unique<worldtest::RunningEffector>(runtime));
-        character->addCalibration(QXData::EffectorBaseData::defaultCalibrationName, nullptr);
+        character->addCalibration(QXData::EffectorBaseData::kDefaultCalibrationName, nullptr);
     }
     addBehaviour("Walk");
     addBehaviour("Wave");
@@ -158,7 +158,7 @@ TEST_F(WorldRunTest, ResettingCalibratesCharactersEntersMachinesThenUpdatesEvent
 
     world->resetSimulation();
 
-    const std::string calibration = QXData::EffectorBaseData::defaultCalibrationName;
+    const std::string calibration = QXData::EffectorBaseData::kDefaultCalibrationName;
     EXPECT_EQ((Journal{"calibrate Robot " + calibration, "calibrate Ball " + calibration, "enter Walk", "enter Wave",
                        "update " + a + " -1", "update " + b + " -1"}),
               journal);

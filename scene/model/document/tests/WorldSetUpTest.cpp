@@ -92,7 +92,7 @@ public:
     Journal calls;
 };
 
-constexpr const char* worldFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr const char* kWorldFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Element>
 	<Sensors>
 		<WorldSensor name="floor" type="Contact"/>
@@ -108,7 +108,7 @@ constexpr const char* worldFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // Two characters whose names sort Zeta before alpha, a pose for Zeta only,
 // and an event.
-constexpr const char* sceneFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr const char* kSceneFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Scene releaseVersion="18">
 	<Events>
 		<ForceEvent name="Push" start="10" end="12" priority="0" physicsLevel="0" character="alpha"/>
@@ -160,7 +160,7 @@ protected:
     static std::vector<Entry> essentials()
     {
         return {{"Background", "background", "background.kpc", scenefile::fixture("background.kpc")},
-                {"World", "world", "world.xml", worldFile}};
+                {"World", "world", "world.xml", kWorldFile}};
     }
 
     // Writes the entries' files into the temporary folder and makes a new
@@ -208,7 +208,7 @@ TEST_F(WorldSetUpTest, AProjectWithoutOptionalEntriesGivesAnEmptySceneWithItsEnv
     world->setUpFromDocument();
 
     EXPECT_EQ(World::LOADED, world->getSimulationState());
-    EXPECT_EQ(QXData::SceneData::currentReleaseVersion, scene().getReleaseVersion());
+    EXPECT_EQ(QXData::SceneData::kCurrentReleaseVersion, scene().getReleaseVersion());
     EXPECT_EQ((std::vector<std::string>{"background"}), listedNames());
     EXPECT_EQ(static_cast<CharacterData*>(&scene().getBackground()), world->getCharacterForSlot(0));
     EXPECT_EQ(1u, scene().getPoses().size());
@@ -243,7 +243,7 @@ TEST_F(WorldSetUpTest, AFullProjectGivesBehavioursEvolutionSceneAndTheIndividual
     entries.push_back({"State", "a-state", "run.xml", "Run"});
     entries.push_back({"EvolveEngine", "first", "first.xml", "settings"});
     entries.push_back({"EvolveEngine", "second", "second.xml", "settings"});
-    entries.push_back({"Scene", "scene", "scene.kps", sceneFile});
+    entries.push_back({"Scene", "scene", "scene.kps", kSceneFile});
     entries.push_back({"Individual", "other", "other.qxi", "other interpreters"});
     entries.push_back({"Individual", "run", "run.qxi", "run interpreters"});
     useProject(entries);
@@ -264,7 +264,7 @@ TEST_F(WorldSetUpTest, AFullProjectGivesBehavioursEvolutionSceneAndTheIndividual
     for (const auto& behaviour : world->getBehaviours()) {
         SymbolSource& source = behaviour->getSymbolSource();
         EXPECT_EQ(&source, world->getChildSymbol(source.getName()));
-        const std::string* character = source.getAliases()->find(World::characterPlaceholder);
+        const std::string* character = source.getAliases()->find(World::kCharacterPlaceholder);
         ASSERT_NE(nullptr, character);
         EXPECT_EQ("character01", *character);
     }
@@ -310,7 +310,7 @@ TEST_F(WorldSetUpTest, AFullProjectGivesBehavioursEvolutionSceneAndTheIndividual
 TEST_F(WorldSetUpTest, WithoutAnIndividualNamedRunTheTasksStayAndASecondSetUpStartsAfresh)
 {
     std::vector<Entry> entries = essentials();
-    entries.push_back({"Scene", "scene", "scene.kps", sceneFile});
+    entries.push_back({"Scene", "scene", "scene.kps", kSceneFile});
     entries.push_back({"State", "walk", "walk.xml", "Walk"});
     entries.push_back({"Individual", "run", "run.qxi", "run interpreters"});
     useProject(entries);
@@ -366,17 +366,17 @@ TEST_F(WorldSetUpTest, MissingOrUnreadableFilesAreNamedAndTheWorldTakesNothingHa
          {{"Background", "background", "background.kpc", scenefile::fixture("background.kpc")}},
          "World with the name 'world' could not be found."},
         {"no environment for a scene without one",
-         {{"World", "world", "world.xml", worldFile}},
+         {{"World", "world", "world.xml", kWorldFile}},
          "Background with the name 'background' could not be found."},
         {"a World file that is not there",
          {{"Background", "background", "background.kpc", scenefile::fixture("background.kpc")},
           {"World", "world", "nowhere.xml", ""}},
          missingWorld},
         {"a behaviour that fails to read",
-         {{"World", "world", "world.xml", worldFile}, {"State", "walk", "walk.xml", "broken"}},
+         {{"World", "world", "world.xml", kWorldFile}, {"State", "walk", "walk.xml", "broken"}},
          "Failed to load " + (dir / "walk.xml").string()},
         {"a behaviour that fails to read after one that read",
-         {{"World", "world", "world.xml", worldFile},
+         {{"World", "world", "world.xml", kWorldFile},
           {"State", "a-run", "run.xml", "Run"},
           {"State", "b-walk", "walk.xml", "broken"}},
          "Failed to load " + (dir / "walk.xml").string()},
@@ -396,7 +396,7 @@ TEST_F(WorldSetUpTest, MissingOrUnreadableFilesAreNamedAndTheWorldTakesNothingHa
 TEST_F(WorldSetUpTest, TheSceneEntryHoldsTheSceneUntilTheWorldGoes)
 {
     std::vector<Entry> entries = essentials();
-    entries.push_back({"Scene", "scene01", "scene.kps", sceneFile});
+    entries.push_back({"Scene", "scene01", "scene.kps", kSceneFile});
     useProject(entries);
 
     world->setUpFromDocument();

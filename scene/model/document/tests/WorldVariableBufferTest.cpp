@@ -31,7 +31,7 @@ TEST_F(WorldVariableBufferTest, ALinkedVariableRecordsItsLiveValueAndShowsItAgai
     ExprParser::ValuePtr live(1.0f);
     speed.setLiveValue(&live);
     speed.registerBuffer(buffer, true);
-    ASSERT_NE(ValuePtrData::noSlot, speed.getSlot());
+    ASSERT_NE(ValuePtrData::kNoSlot, speed.getSlot());
 
     FrameBufferIterator& cursor = world->getSimulationCursor();
     for (float value : {2.0f, 3.0f}) {
@@ -54,11 +54,11 @@ TEST_F(WorldVariableBufferTest, DestroyingAVariableGivesItsSlotBackButACopyGives
     auto speed = std::make_unique<ValuePtrData>("speed", "Real", "4");
     speed->registerBuffer(buffer, false);
     const int slot = speed->getSlot();
-    ASSERT_NE(ValuePtrData::noSlot, slot);
+    ASSERT_NE(ValuePtrData::kNoSlot, slot);
 
     // A copy, as the World's variable list takes one.
     auto copy = std::make_unique<ValuePtrData>(*speed);
-    EXPECT_EQ(ValuePtrData::noSlot, copy->getSlot());
+    EXPECT_EQ(ValuePtrData::kNoSlot, copy->getSlot());
     copy.reset();
     EXPECT_EQ(speed.get(), buffer.getBufferedValuePtrObject(slot));
     world->getSimulationCursor().recordNextFrame(); // asks the source, which lives

@@ -138,28 +138,28 @@ using mirrortest::MirrorJoint;
 using nodetest::rotationZ;
 using nodetest::translation;
 
-constexpr float tolerance = 1e-5f;
-const std::string schemaFile = std::string(KESTROVA_TEST_DATA_DIR) + "/mirror/mirrorable.xsd";
+constexpr float kTolerance = 1e-5f;
+const std::string kSchemaFile = std::string(KESTROVA_TEST_DATA_DIR) + "/mirror/mirrorable.xsd";
 
 // The full names every test meets.
-const std::string leftShoulder = "Robot.root.Spine.LeftShoulder";
-const std::string rightShoulder = "Robot.root.Spine.RightShoulder";
-const std::string leftElbow = leftShoulder + ".LeftElbow";
-const std::string rightElbow = rightShoulder + ".RightElbow";
-const std::string leftArm = "Robot.MetaBodies.LeftArm";
-const std::string rightArm = "Robot.MetaBodies.RightArm";
-const std::string leftForearm = "Robot.MetaBodies.LeftForearm";
-const std::string rightForearm = "Robot.MetaBodies.RightForearm";
-const std::string leftArmCollision = leftShoulder + ".LeftArm.col01";
-const std::string rightArmCollision = rightShoulder + ".RightArm.col01";
-const std::string leftSkin = leftShoulder + ".LeftArm.Skin";
-const std::string rightSkin = rightShoulder + ".RightArm.Skin";
-const std::string leftSail = leftShoulder + ".LeftArm.Sail01";
-const std::string rightSail = rightShoulder + ".RightArm.Sail01";
-const std::string leftMarker = "Robot.Markers.LeftHandMarker";
-const std::string rightMarker = "Robot.Markers.RightHandMarker";
-const std::string leftGuard = leftElbow + ".LeftForearm.Guard01";
-const std::string rightFin = rightElbow + ".RightForearm.Fin01";
+const std::string kLeftShoulder = "Robot.root.Spine.LeftShoulder";
+const std::string kRightShoulder = "Robot.root.Spine.RightShoulder";
+const std::string kLeftElbow = kLeftShoulder + ".LeftElbow";
+const std::string kRightElbow = kRightShoulder + ".RightElbow";
+const std::string kLeftArm = "Robot.MetaBodies.LeftArm";
+const std::string kRightArm = "Robot.MetaBodies.RightArm";
+const std::string kLeftForearm = "Robot.MetaBodies.LeftForearm";
+const std::string kRightForearm = "Robot.MetaBodies.RightForearm";
+const std::string kLeftArmCollision = kLeftShoulder + ".LeftArm.col01";
+const std::string kRightArmCollision = kRightShoulder + ".RightArm.col01";
+const std::string kLeftSkin = kLeftShoulder + ".LeftArm.Skin";
+const std::string kRightSkin = kRightShoulder + ".RightArm.Skin";
+const std::string kLeftSail = kLeftShoulder + ".LeftArm.Sail01";
+const std::string kRightSail = kRightShoulder + ".RightArm.Sail01";
+const std::string kLeftMarker = "Robot.Markers.LeftHandMarker";
+const std::string kRightMarker = "Robot.Markers.RightHandMarker";
+const std::string kLeftGuard = kLeftElbow + ".LeftForearm.Guard01";
+const std::string kRightFin = kRightElbow + ".RightForearm.Fin01";
 
 // What a reflection across the plane x = 0 makes of a world transform,
 // worked out by hand: the x column (position included) changes sign, then
@@ -178,7 +178,7 @@ void expectMatrixNear(const QX::Matrix4& expected, const QX::Matrix4& actual, co
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(expected(r, c), actual(r, c), tolerance) << what << " [" << r << "][" << c << "]";
+            EXPECT_NEAR(expected(r, c), actual(r, c), kTolerance) << what << " [" << r << "][" << c << "]";
 }
 
 std::vector<std::string> lines(const std::string& text)
@@ -196,7 +196,7 @@ protected:
     {
         nodetest::registerOnce();
         mirrortest::registerMirrorJointOnce();
-        schema.load(schemaFile);
+        schema.load(kSchemaFile);
         buildCharacter();
     }
 
@@ -311,7 +311,7 @@ protected:
     {
         testing::internal::CaptureStdout();
         {
-            CommandHistory::MacroScope macro(history, MirrorTool::macroName);
+            CommandHistory::MacroScope macro(history, MirrorTool::kMacroName);
             MirrorTool tool(mode, &schema, history, &selection);
             tool.setCharacter(character);
             tool.apply();
@@ -391,22 +391,22 @@ TEST_F(MirrorToolTest, NamesPairByFullNameAndOnlyWholeSideWords)
     const MirrorTool::Names& paired = tool.getPairedLeftNames();
     const MirrorTool::Names& center = tool.getCenterNames();
     // Children of the same name pair through their parents' names.
-    for (const std::string& name : {leftShoulder, leftElbow, leftArm, leftForearm, leftArmCollision, leftSkin,
-                                    leftSail, leftMarker}) {
+    for (const std::string& name : {kLeftShoulder, kLeftElbow, kLeftArm, kLeftForearm, kLeftArmCollision, kLeftSkin,
+                                    kLeftSail, kLeftMarker}) {
         EXPECT_TRUE(paired.count(name)) << name;
         EXPECT_TRUE(tool.getRightNames().count(MirrorTool::swapSides(name))) << name;
     }
     // Lower case has no side, both words make a name central, and a left
     // name without a partner is central too.
     const std::vector<std::string> central = {"Robot.root.Spine.leftHip", "Robot.root.Spine.LeftRightTwist",
-                                              "Robot.root.Spine.LeftTail", "Robot", "Robot.root.Spine", leftGuard};
+                                              "Robot.root.Spine.LeftTail", "Robot", "Robot.root.Spine", kLeftGuard};
     for (const std::string& name : central) {
         EXPECT_TRUE(center.count(name)) << name;
         EXPECT_FALSE(paired.count(name)) << name;
     }
     EXPECT_TRUE(tool.getLeftNames().count("Robot.root.Spine.LeftTail"));
-    EXPECT_EQ((MirrorTool::Names{leftGuard}), tool.getLeftExtras());
-    EXPECT_EQ((MirrorTool::Names{rightFin}), tool.getRightExtras());
+    EXPECT_EQ((MirrorTool::Names{kLeftGuard}), tool.getLeftExtras());
+    EXPECT_EQ((MirrorTool::Names{kRightFin}), tool.getRightExtras());
 
     EXPECT_EQ("Robot.RightArm.Right", MirrorTool::swapSides("Robot.LeftArm.Left"));
     EXPECT_EQ("Robot.LeftArm", MirrorTool::swapSides("Robot.RightArm"));
@@ -450,17 +450,17 @@ TEST_F(MirrorToolTest, LeftToRightMirrorsEveryPairCopiesMirrorablePropertiesAndS
     const std::string output = runAsEngine(MirrorTool::LeftToRight);
 
     EXPECT_EQ((std::vector<std::string>{
-                  "Mirrored Relationship " + leftShoulder + " onto " + rightShoulder,
-                  "Mirrored Metabody " + leftArm + " onto " + rightArm,
-                  "Mirrored CollisionModel " + leftArmCollision + " onto " + rightArmCollision,
-                  "Mirrored Graphic " + leftSkin + " onto " + rightSkin,
-                  "Mirrored FluidObject " + leftSail + " onto " + rightSail,
-                  "Mirrored Relationship " + leftElbow + " onto " + rightElbow,
-                  "Mirrored Metabody " + leftForearm + " onto " + rightForearm,
-                  "Mirrored Marker " + leftMarker + " onto " + rightMarker,
+                  "Mirrored Relationship " + kLeftShoulder + " onto " + kRightShoulder,
+                  "Mirrored Metabody " + kLeftArm + " onto " + kRightArm,
+                  "Mirrored CollisionModel " + kLeftArmCollision + " onto " + kRightArmCollision,
+                  "Mirrored Graphic " + kLeftSkin + " onto " + kRightSkin,
+                  "Mirrored FluidObject " + kLeftSail + " onto " + kRightSail,
+                  "Mirrored Relationship " + kLeftElbow + " onto " + kRightElbow,
+                  "Mirrored Metabody " + kLeftForearm + " onto " + kRightForearm,
+                  "Mirrored Marker " + kLeftMarker + " onto " + kRightMarker,
                   "",
-                  "Removed " + rightFin,
-                  "Mirrored " + leftGuard + " and added it to " + rightForearm,
+                  "Removed " + kRightFin,
+                  "Mirrored " + kLeftGuard + " and added it to " + kRightForearm,
               }),
               lines(output));
 
@@ -476,7 +476,7 @@ TEST_F(MirrorToolTest, LeftToRightMirrorsEveryPairCopiesMirrorablePropertiesAndS
     // The left side and the central nodes have not moved.
     const std::map<std::string, QX::Matrix4> after = worldTransforms();
     for (const std::string& name :
-         std::vector<std::string>{leftShoulder, leftArm, leftElbow, leftForearm, leftGuard, "Robot.root.Spine",
+         std::vector<std::string>{kLeftShoulder, kLeftArm, kLeftElbow, kLeftForearm, kLeftGuard, "Robot.root.Spine",
                                   "Robot.MetaBodies.Chest", "Robot.root.Spine.LeftTail", "Robot.root.Spine.leftHip"})
         expectMatrixNear(before.at(name), after.at(name), name);
 
@@ -508,7 +508,7 @@ TEST_F(MirrorToolTest, UndoingTheRunRestoresEveryTransformPropertyAndObject)
     const std::map<std::string, QX::Matrix4> before = worldTransforms();
     runAsEngine(MirrorTool::LeftToRight);
     ASSERT_EQ(1, history.getNumUndo());
-    EXPECT_EQ((std::vector<std::string>{MirrorTool::macroName}), history.getUndoDescriptions());
+    EXPECT_EQ((std::vector<std::string>{MirrorTool::kMacroName}), history.getUndoDescriptions());
     CollisionModelData* copy = rForearm->getCollisionModels().find("Guard01");
     ASSERT_NE(nullptr, copy);
     selection.selected = {copy};
@@ -540,8 +540,8 @@ TEST_F(MirrorToolTest, UndoingTheRunRestoresEveryTransformPropertyAndObject)
 TEST_F(MirrorToolTest, RightToLeftMirrorsTheOtherWayAndRemovesTheLeftOneSidedObjects)
 {
     const std::string output = runAsEngine(MirrorTool::RightToLeft);
-    EXPECT_EQ("Mirrored Relationship " + rightShoulder + " onto " + leftShoulder, lines(output).front());
-    EXPECT_EQ("Mirrored " + rightFin + " and added it to " + leftForearm, lines(output).back());
+    EXPECT_EQ("Mirrored Relationship " + kRightShoulder + " onto " + kLeftShoulder, lines(output).front());
+    EXPECT_EQ("Mirrored " + kRightFin + " and added it to " + kLeftForearm, lines(output).back());
     expectMatrixNear(mirroredAcrossX(nodetest::worldOf(*rElbow)), nodetest::worldOf(*lElbow), "left elbow");
     EXPECT_EQ((std::vector<std::string>{"Fin01"}), partNames(*lForearm));
     EXPECT_EQ((std::vector<std::string>{"Fin01"}), partNames(*rForearm));
@@ -573,34 +573,34 @@ TEST_F(MirrorToolTest, SelectedModesMirrorTheSelectionWithWhatHangsOnAJointsPare
         {"a left joint brings its parent and the parent's body part",
          MirrorTool::SelectedLeftToRight,
          {lElbow},
-         {{leftElbow, rightElbow},
-          {leftShoulder, rightShoulder},
-          {leftArm, rightArm},
-          {leftArmCollision, rightArmCollision},
-          {leftSkin, rightSkin},
-          {leftSail, rightSail}},
+         {{kLeftElbow, kRightElbow},
+          {kLeftShoulder, kRightShoulder},
+          {kLeftArm, kRightArm},
+          {kLeftArmCollision, kRightArmCollision},
+          {kLeftSkin, kRightSkin},
+          {kLeftSail, kRightSail}},
          {"Guard01"},
          {"Fin01"}},
         {"a selected body part copies its one-sided objects",
          MirrorTool::SelectedLeftToRight,
          {lForearm},
-         {{leftForearm, rightForearm}},
+         {{kLeftForearm, kRightForearm}},
          {"Guard01"},
          {"Guard01", "Fin01"}},
         {"a central parent is mirrored onto itself",
          MirrorTool::SelectedRightToLeft,
          {rShoulder},
-         {{rightShoulder, leftShoulder}, {spineName, spineName}, {chestName, chestName}},
+         {{kRightShoulder, kLeftShoulder}, {spineName, spineName}, {chestName, chestName}},
          {"Guard01"},
          {"Fin01"}},
         {"a selected counterpart is not overwritten",
          MirrorTool::SelectedRightToLeft,
          {rElbow, lShoulder},
-         {{rightElbow, leftElbow},
-          {rightArm, leftArm},
-          {rightArmCollision, leftArmCollision},
-          {rightSkin, leftSkin},
-          {rightSail, leftSail}},
+         {{kRightElbow, kLeftElbow},
+          {kRightArm, kLeftArm},
+          {kRightArmCollision, kLeftArmCollision},
+          {kRightSkin, kLeftSkin},
+          {kRightSail, kLeftSail}},
          {"Guard01"},
          {"Fin01"}},
         {"nothing selected, nothing mirrored", MirrorTool::SelectedLeftToRight, {}, {}, {"Guard01"}, {"Fin01"}},
@@ -634,10 +634,10 @@ TEST_F(MirrorToolTest, ThePlanePassesThroughTheRootAcrossItsIAxis)
     EXPECT_EQ(QX::Vector4(1, 0, 0, 0), tool.getPlane());
     tool.setCharacter(character);
     const QX::Vector4 plane = tool.getPlane();
-    EXPECT_NEAR(n[0], plane[0], tolerance);
-    EXPECT_NEAR(n[1], plane[1], tolerance);
-    EXPECT_NEAR(0.0f, plane[2], tolerance);
-    EXPECT_NEAR(-2.0f, plane[3], tolerance);
+    EXPECT_NEAR(n[0], plane[0], kTolerance);
+    EXPECT_NEAR(n[1], plane[1], kTolerance);
+    EXPECT_NEAR(0.0f, plane[2], kTolerance);
+    EXPECT_NEAR(-2.0f, plane[3], kTolerance);
 
     runAsEngine(MirrorTool::LeftToRight);
     // p' = p - 2 (n . p + d) n.
@@ -645,10 +645,10 @@ TEST_F(MirrorToolTest, ThePlanePassesThroughTheRootAcrossItsIAxis)
     const QX::Matrix4 right = nodetest::worldOf(*rShoulder);
     const float distance = n[0] * left(3, 0) + n[1] * left(3, 1) + n[2] * left(3, 2) - 2.0f;
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(left(3, i) - 2.0f * distance * n[i], right(3, i), tolerance) << i;
+        EXPECT_NEAR(left(3, i) - 2.0f * distance * n[i], right(3, i), kTolerance) << i;
     const QX::Matrix4 spineAt = nodetest::worldOf(*spine);
     const float rightDistance = n[0] * right(3, 0) + n[1] * right(3, 1) + n[2] * right(3, 2) - 2.0f;
-    EXPECT_NEAR(-distance, rightDistance, tolerance);
+    EXPECT_NEAR(-distance, rightDistance, kTolerance);
     EXPECT_LT(std::fabs(right(3, 0) - spineAt(3, 0)), 1.0f);
 }
 

@@ -56,11 +56,11 @@ protected:
     CollisionModelData* robotModel = nullptr;
 };
 
-constexpr std::uint32_t bodyParts = MetaBodyData::selectionCategory;
-constexpr std::uint32_t joints = QXData::StoredJoint::selectionCategory;
-constexpr std::uint32_t characters = CharacterData::editTargetSelectionCategory;
-constexpr std::uint32_t keep = SelectionFilter::keepParts;
-constexpr std::uint32_t climb = SelectionFilter::climbToOwner;
+constexpr std::uint32_t kBodyParts = MetaBodyData::kSelectionCategory;
+constexpr std::uint32_t kJoints = QXData::StoredJoint::kSelectionCategory;
+constexpr std::uint32_t kCharacters = CharacterData::kEditTargetSelectionCategory;
+constexpr std::uint32_t kEep = SelectionFilter::kEepParts;
+constexpr std::uint32_t kClimb = SelectionFilter::kClimbToOwner;
 
 TEST_F(SelectionFilterTest, AppliesTheCategoryLimitAndAncestorRules)
 {
@@ -74,30 +74,30 @@ TEST_F(SelectionFilterTest, AppliesTheCategoryLimitAndAncestorRules)
     PropertySource* body = &robotBody;
     const Case cases[] = {
         {"everything copies the input", SelectionFilter(), false, {body, nullptr, body}, {body, nullptr, body}},
-        {"a limit drops null", SelectionFilter(SelectionFilter::allCategories, 5, nullptr), false,
+        {"a limit drops null", SelectionFilter(SelectionFilter::kAllCategories, 5, nullptr), false,
          {body, nullptr}, {body}},
         {"nothing", SelectionFilter(0, 0, nullptr), false, {body, &robot}, {}},
-        {"collision model climbs to its body part", SelectionFilter(bodyParts | keep | climb, 0, nullptr), false,
+        {"collision model climbs to its body part", SelectionFilter(kBodyParts | kEep | kClimb, 0, nullptr), false,
          {robotModel}, {body}},
-        {"body part stays", SelectionFilter(bodyParts | keep | climb, 0, nullptr), false, {body}, {body}},
-        {"joint without body part above", SelectionFilter(bodyParts | keep | climb, 0, nullptr), false,
+        {"body part stays", SelectionFilter(kBodyParts | kEep | kClimb, 0, nullptr), false, {body}, {body}},
+        {"joint without body part above", SelectionFilter(kBodyParts | kEep | kClimb, 0, nullptr), false,
          {&looseJoint}, {}},
-        {"part of a character not edited", SelectionFilter(characters | climb, 0, nullptr), false, {body},
+        {"part of a character not edited", SelectionFilter(kCharacters | kClimb, 0, nullptr), false, {body},
          {&robot}},
-        {"part of the edited character", SelectionFilter(characters | climb, 0, nullptr), false, {&editedBody},
+        {"part of the edited character", SelectionFilter(kCharacters | kClimb, 0, nullptr), false, {&editedBody},
          {&edited}},
-        {"climb to character first", SelectionFilter(bodyParts | keep, 0, nullptr), true, {body}, {}},
-        {"edited character's parts are kept", SelectionFilter(bodyParts | keep, 0, nullptr), true,
+        {"climb to character first", SelectionFilter(kBodyParts | kEep, 0, nullptr), true, {body}, {}},
+        {"edited character's parts are kept", SelectionFilter(kBodyParts | kEep, 0, nullptr), true,
          {&editedBody}, {&editedBody}},
-        {"limit of one", SelectionFilter(bodyParts | keep, 1, nullptr), false,
+        {"limit of one", SelectionFilter(kBodyParts | kEep, 1, nullptr), false,
          {body, &editedBody, &editedLooseBody}, {body}},
-        {"limit after a skipped entry", SelectionFilter(bodyParts | keep, 1, nullptr), false,
+        {"limit after a skipped entry", SelectionFilter(kBodyParts | kEep, 1, nullptr), false,
          {&looseJoint, &editedBody, body}, {&editedBody}},
-        {"below the ancestor", SelectionFilter(SelectionFilter::allCategories, 0, &robot), false,
+        {"below the ancestor", SelectionFilter(SelectionFilter::kAllCategories, 0, &robot), false,
          {body, &editedBody, &robot}, {body, &robot}},
-        {"desired-pose target: joint above the part", SelectionFilter(joints | keep | climb, 0, &edited), false,
+        {"desired-pose target: joint above the part", SelectionFilter(kJoints | kEep | kClimb, 0, &edited), false,
          {&editedBody, &editedLooseBody, &robotJoint}, {&editedJoint}},
-        {"duplicates stay", SelectionFilter(characters | climb, 0, nullptr), false, {body, robotModel},
+        {"duplicates stay", SelectionFilter(kCharacters | kClimb, 0, nullptr), false, {body, robotModel},
          {&robot, &robot}},
     };
     for (const Case& c : cases) {
@@ -110,26 +110,26 @@ TEST_F(SelectionFilterTest, AppliesTheCategoryLimitAndAncestorRules)
 
 TEST_F(SelectionFilterTest, FindsTheNearestSelfOrAncestorHoldingAllBits)
 {
-    EXPECT_EQ(&robotBody, findSelfOrAncestorWithCategory(bodyParts, robotModel));
-    EXPECT_EQ(&robotJoint, findSelfOrAncestorWithCategory(joints, &robotBody));
-    EXPECT_EQ(&robot, findSelfOrAncestorWithCategory(SelectionFilter::otherCharacterCategory, robotModel));
-    EXPECT_EQ(nullptr, findSelfOrAncestorWithCategory(SelectionFilter::otherCharacterCategory, &editedBody));
-    EXPECT_EQ(nullptr, findSelfOrAncestorWithCategory(bodyParts, &looseJoint));
-    EXPECT_EQ(nullptr, findSelfOrAncestorWithCategory(bodyParts, nullptr));
+    EXPECT_EQ(&robotBody, findSelfOrAncestorWithCategory(kBodyParts, robotModel));
+    EXPECT_EQ(&robotJoint, findSelfOrAncestorWithCategory(kJoints, &robotBody));
+    EXPECT_EQ(&robot, findSelfOrAncestorWithCategory(SelectionFilter::kOtherCharacterCategory, robotModel));
+    EXPECT_EQ(nullptr, findSelfOrAncestorWithCategory(SelectionFilter::kOtherCharacterCategory, &editedBody));
+    EXPECT_EQ(nullptr, findSelfOrAncestorWithCategory(kBodyParts, &looseJoint));
+    EXPECT_EQ(nullptr, findSelfOrAncestorWithCategory(kBodyParts, nullptr));
 }
 
 TEST(SelectionFilterBits, SetToggleAndEquality)
 {
-    SelectionFilter filter(SelectionFilter::keepParts | 8, 0, nullptr);
+    SelectionFilter filter(SelectionFilter::kEepParts | 8, 0, nullptr);
     const SelectionFilter before = filter;
-    filter.set(SelectionFilter::keepParts, true);
+    filter.set(SelectionFilter::kEepParts, true);
     EXPECT_EQ(before, filter);
-    filter.set(SelectionFilter::keepParts, false);
+    filter.set(SelectionFilter::kEepParts, false);
     EXPECT_EQ(8u, filter.getCategoryMask());
-    filter.set(SelectionFilter::keepParts, true);
+    filter.set(SelectionFilter::kEepParts, true);
     EXPECT_EQ(before, filter);
     filter.toggle(4 | 8);
-    EXPECT_EQ(SelectionFilter::keepParts | 4, filter.getCategoryMask());
+    EXPECT_EQ(SelectionFilter::kEepParts | 4, filter.getCategoryMask());
     filter.toggle(4 | 8);
     EXPECT_EQ(before, filter);
 
@@ -140,7 +140,7 @@ TEST(SelectionFilterBits, SetToggleAndEquality)
     SelectionFilter reset(0, 3, &somewhere);
     reset.reset();
     EXPECT_EQ(SelectionFilter(), reset);
-    EXPECT_EQ(SelectionFilter::allCategories, reset.getCategoryMask());
+    EXPECT_EQ(SelectionFilter::kAllCategories, reset.getCategoryMask());
     EXPECT_EQ(0u, reset.getMaxCount());
     EXPECT_EQ(nullptr, reset.getAncestor());
 }

@@ -326,10 +326,10 @@ TEST_F(RigNodeTest, StrengthsShowForTheHoldModesThatUseThem)
         EXPECT_EQ(c.showsPosition, !shownPosition.isNull());
         EXPECT_EQ(c.showsAngular, !shownAngular.isNull());
         if (c.showsPosition) {
-            EXPECT_FLOAT_EQ(2.0f, componentOf(shownPosition, PropertyTokens::y));
+            EXPECT_FLOAT_EQ(2.0f, componentOf(shownPosition, PropertyTokens::kY));
         }
         if (c.showsAngular) {
-            EXPECT_FLOAT_EQ(6.0f, componentOf(shownAngular, PropertyTokens::z));
+            EXPECT_FLOAT_EQ(6.0f, componentOf(shownAngular, PropertyTokens::kZ));
         }
     }
     // A rig that may not be edited, or no rig user at all, shows neither.
@@ -338,7 +338,7 @@ TEST_F(RigNodeTest, StrengthsShowForTheHoldModesThatUseThem)
     node.setUpdateClient(nullptr);
     EXPECT_TRUE(node.getChildIterator(angular).isNull());
     // Other names are the transform node's.
-    EXPECT_FALSE(node.getChildIterator(PropertyTokens::TransformMatrix).isNull());
+    EXPECT_FALSE(node.getChildIterator(PropertyTokens::kTransformMatrix).isNull());
     EXPECT_EQ(XMLNames::getToken("TargetRigNode"), node.getTypeToken(0));
 }
 
@@ -374,7 +374,7 @@ TEST_F(RigNodeTest, RigNodesDrawTheSharedGeometryWithTheRigFlag)
     for (RigNode* node : std::vector<RigNode*>{&source, &target, &plain}) {
         std::unique_ptr<Renderable> object(node->createRenderObject(&world.handle));
         ASSERT_NE(nullptr, object);
-        EXPECT_EQ(RigNode::RenderFlag, static_cast<FakeRenderObject&>(*object).flags);
+        EXPECT_EQ(RigNode::kRenderFlag, static_cast<FakeRenderObject&>(*object).flags);
     }
     EXPECT_EQ(3, world.renderer.made);
     EXPECT_EQ(Geometry::RPRO, RigNode::getSharedGeometry().getKind());

@@ -22,7 +22,7 @@ namespace {
 using AdvXMLParser::Element;
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-constexpr float pi = 3.1415927f;
+constexpr float kPi = 3.1415927f;
 
 
 // The attributes of the element the record writes, in order.
@@ -31,7 +31,7 @@ Attributes written(const IOOptions& options)
     AdvXMLParser::Document document("Format");
     options.saveToXML(document.getRootElement());
     Attributes result;
-    for (const auto& attribute : document.getRootElement().getElement(IOOptions::elementName).getAttributes())
+    for (const auto& attribute : document.getRootElement().getElement(IOOptions::kElementName).getAttributes())
         result.emplace_back(attribute->getName(), attribute->getValue());
     return result;
 }
@@ -41,7 +41,7 @@ IOOptions read(const std::string& element)
 {
     std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse("<Format>" + element + "</Format>");
     IOOptions options;
-    options.loadFromXML(document->getRootElement().getElement(IOOptions::elementName));
+    options.loadFromXML(document->getRootElement().getElement(IOOptions::kElementName));
     return options;
 }
 
@@ -50,7 +50,7 @@ IOOptions roundTrip(const IOOptions& options)
     AdvXMLParser::Document document("Format");
     options.saveToXML(document.getRootElement());
     IOOptions result;
-    result.loadFromXML(document.getRootElement().getElement(IOOptions::elementName));
+    result.loadFromXML(document.getRootElement().getElement(IOOptions::kElementName));
     return result;
 }
 
@@ -72,8 +72,8 @@ IOOptions changedStoredFields()
     options.massScale = 0.1f;
     options.angleScale = 0.3f;
     options.lengthScale = 0.01f;
-    options.angleUnit = IOOptions::AngleRevolutions;
-    options.distanceUnit = IOOptions::DistanceInches;
+    options.angleUnit = IOOptions::kAngleRevolutions;
+    options.distanceUnit = IOOptions::kDistanceInches;
     options.massUnit = 2;
     options.passwordProtected = true;
     options.useParentTransforms = false;
@@ -89,7 +89,7 @@ IOOptions changedStoredFields()
     options.swingLimitSize = 0.3f;
     options.exportMergeFile = "/takes/template.fbx";
     options.exportMerging = true;
-    options.retargetAccuracy = IOOptions::RetargetAccurate;
+    options.retargetAccuracy = IOOptions::kRetargetAccurate;
     options.useRetargeting = true;
     options.retargetRefFile = "/characters/reference file.kpc";
     options.retargetType = "Quadruped Rig";
@@ -233,7 +233,7 @@ TEST(IOOptionsTest, AbsentAttributesFallBackAsOlderFilesNeed)
     EXPECT_TRUE(empty.mustCreateAnimEvent);
     EXPECT_TRUE(empty.mustCreateSimulationEvents);
     EXPECT_EQ("Standard Character Rig", empty.retargetType);
-    EXPECT_EQ(IOOptions::RetargetFast, empty.retargetAccuracy);
+    EXPECT_EQ(IOOptions::kRetargetFast, empty.retargetAccuracy);
 
     const IOOptions off =
         read(R"(<IOOptions deleteExisting="false" mustCreateAnimEvent="false" mustCreateSimulationEvents="false"
@@ -349,9 +349,9 @@ TEST(IOOptionsTest, AnglesConvertToAndFromTheFilesUnit)
         float radians;
         float inUnit;
     };
-    for (const Case& c : {Case{IOOptions::AngleDegrees, pi, 180.0f}, Case{IOOptions::AngleDegrees, -pi / 2, -90.0f},
-                          Case{IOOptions::AngleRadians, 1.25f, 1.25f}, Case{IOOptions::AngleRevolutions, pi, 0.5f},
-                          Case{IOOptions::AngleRevolutions, 2 * pi, 1.0f}, Case{7, 1.25f, 1.25f}}) {
+    for (const Case& c : {Case{IOOptions::kAngleDegrees, kPi, 180.0f}, Case{IOOptions::kAngleDegrees, -kPi / 2, -90.0f},
+                          Case{IOOptions::kAngleRadians, 1.25f, 1.25f}, Case{IOOptions::kAngleRevolutions, kPi, 0.5f},
+                          Case{IOOptions::kAngleRevolutions, 2 * kPi, 1.0f}, Case{7, 1.25f, 1.25f}}) {
         SCOPED_TRACE(testing::Message() << "unit " << c.unit << ", " << c.radians);
         IOOptions options;
         options.angleUnit = c.unit;
@@ -367,10 +367,10 @@ TEST(IOOptionsTest, AnglesConvertToAndFromTheFilesUnit)
     }
     // A half revolution is exactly pi and back.
     IOOptions revolutions;
-    revolutions.angleUnit = IOOptions::AngleRevolutions;
-    EXPECT_EQ(0.5f, revolutions.toAngleUnit(pi));
-    EXPECT_EQ(0.5f, revolutions.toAngleUnit(QX::Vector3(pi, pi, pi))[2]);
-    EXPECT_EQ(pi, revolutions.fromAngleUnit(0.5f));
+    revolutions.angleUnit = IOOptions::kAngleRevolutions;
+    EXPECT_EQ(0.5f, revolutions.toAngleUnit(kPi));
+    EXPECT_EQ(0.5f, revolutions.toAngleUnit(QX::Vector3(kPi, kPi, kPi))[2]);
+    EXPECT_EQ(kPi, revolutions.fromAngleUnit(0.5f));
 }
 
 TEST(IOOptionsTest, LengthsConvertToAndFromTheFilesUnit)
@@ -384,12 +384,12 @@ TEST(IOOptionsTest, LengthsConvertToAndFromTheFilesUnit)
         float fileValue;
         float fileValueInMetres;
     };
-    for (const Case& c : {Case{IOOptions::DistanceMetres, 1.5f, 1.5f, 2.0f, 2.0f},
-                          Case{IOOptions::DistanceCentimetres, 1.5f, 150.0f, 150.0f, 1.5f},
-                          Case{IOOptions::DistanceMillimetres, 1.5f, 1500.0f, 1500.0f, 1.5f},
-                          Case{IOOptions::DistanceInches, 0.0254f, 1.0f, 1.0f, 0.0254f},
-                          Case{IOOptions::DistanceFeet, 0.3048f, 1.0f, 1.0f, 0.3048f},
-                          Case{IOOptions::DistanceYards, 1.0f, 1.0936f, 1.0f, 0.9144f},
+    for (const Case& c : {Case{IOOptions::kDistanceMetres, 1.5f, 1.5f, 2.0f, 2.0f},
+                          Case{IOOptions::kDistanceCentimetres, 1.5f, 150.0f, 150.0f, 1.5f},
+                          Case{IOOptions::kDistanceMillimetres, 1.5f, 1500.0f, 1500.0f, 1.5f},
+                          Case{IOOptions::kDistanceInches, 0.0254f, 1.0f, 1.0f, 0.0254f},
+                          Case{IOOptions::kDistanceFeet, 0.3048f, 1.0f, 1.0f, 0.3048f},
+                          Case{IOOptions::kDistanceYards, 1.0f, 1.0936f, 1.0f, 0.9144f},
                           Case{-1, 1.5f, 1.5f, 2.0f, 2.0f}}) {
         SCOPED_TRACE(testing::Message() << "unit " << c.unit);
         IOOptions options;
@@ -409,16 +409,16 @@ TEST(IOOptionsTest, LengthsConvertToAndFromTheFilesUnit)
 TEST(IOOptionsTest, ExportAndImportApplyTheScalesAndUndoEachOther)
 {
     IOOptions options;
-    options.distanceUnit = IOOptions::DistanceCentimetres;
+    options.distanceUnit = IOOptions::kDistanceCentimetres;
     options.lengthScale = 0.5f;
     options.scale = 3.0f;
-    options.angleUnit = IOOptions::AngleDegrees;
+    options.angleUnit = IOOptions::kAngleDegrees;
     options.angleScale = 2.0f;
 
     EXPECT_FLOAT_EQ(300.0f, options.exportLength(2.0f));
     EXPECT_FLOAT_EQ(2.0f, options.importLength(300.0f));
-    EXPECT_FLOAT_EQ(360.0f, options.exportAngle(pi));
-    EXPECT_FLOAT_EQ(pi, options.importAngle(360.0f));
+    EXPECT_FLOAT_EQ(360.0f, options.exportAngle(kPi));
+    EXPECT_FLOAT_EQ(kPi, options.importAngle(360.0f));
 
     const QX::Vector3 length = options.exportLength(QX::Vector3(2.0f, -1.0f, 0.0f));
     EXPECT_FLOAT_EQ(300.0f, length[0]);
@@ -426,9 +426,9 @@ TEST(IOOptionsTest, ExportAndImportApplyTheScalesAndUndoEachOther)
     const QX::Vector3 imported = options.importLength(length);
     EXPECT_FLOAT_EQ(2.0f, imported[0]);
     EXPECT_FLOAT_EQ(-1.0f, imported[1]);
-    const QX::Vector3 angle = options.importAngle(options.exportAngle(QX::Vector3(pi, 0.0f, -pi / 4)));
-    EXPECT_FLOAT_EQ(pi, angle[0]);
-    EXPECT_FLOAT_EQ(-pi / 4, angle[2]);
+    const QX::Vector3 angle = options.importAngle(options.exportAngle(QX::Vector3(kPi, 0.0f, -kPi / 4)));
+    EXPECT_FLOAT_EQ(kPi, angle[0]);
+    EXPECT_FLOAT_EQ(-kPi / 4, angle[2]);
 }
 
 } // namespace

@@ -22,8 +22,8 @@ using AdvXMLParser::Element;
 // A format with nothing of its own: its element holds the two records.
 class OptionsOnlyIO : public QXFileIO {
 public:
-    static constexpr const char* formatName = "BVH";
-    void saveToXML(Element& parent) const override { saveOptions(parent.addElement(formatName)); }
+    static constexpr const char* kFormatName = "BVH";
+    void saveToXML(Element& parent) const override { saveOptions(parent.addElement(kFormatName)); }
     void loadFromXML(Element& element) override { loadOptions(element); }
 };
 
@@ -39,7 +39,7 @@ IOOptions changedOptions(int frameOffset)
     options.useRetargeting = true;
     options.retargetRefFile = "/characters/reference.kpc";
     options.scale = 2.0f;
-    options.distanceUnit = IOOptions::DistanceCentimetres;
+    options.distanceUnit = IOOptions::kDistanceCentimetres;
     return options;
 }
 
@@ -67,7 +67,7 @@ std::string render(const QXFileIO& io)
 void loadStored(QXFileIO& io, const std::string& text)
 {
     auto document = parse(text);
-    io.loadFromXML(document->getRootElement().getElement(OptionsOnlyIO::formatName));
+    io.loadFromXML(document->getRootElement().getElement(OptionsOnlyIO::kFormatName));
 }
 
 TEST(QXFileIOTest, AFreshFormatStoresTwoDefaultRecordsAndReadsThemBack)
@@ -75,11 +75,11 @@ TEST(QXFileIOTest, AFreshFormatStoresTwoDefaultRecordsAndReadsThemBack)
     AdvXMLParser::Document document("IOSessions");
     OptionsOnlyIO().saveToXML(document.getRootElement());
 
-    Element& format = document.getRootElement().getElement(OptionsOnlyIO::formatName);
+    Element& format = document.getRootElement().getElement(OptionsOnlyIO::kFormatName);
     ASSERT_EQ(2u, format.getChildren().size());
     for (int i = 0; i < 2; ++i) {
         IOOptions stored = changedOptions(9);
-        stored.loadFromXML(format.getElement(IOOptions::elementName, i));
+        stored.loadFromXML(format.getElement(IOOptions::kElementName, i));
         EXPECT_EQ(IOOptions(), stored) << i;
     }
     OptionsOnlyIO reread;
@@ -104,14 +104,14 @@ TEST(QXFileIOTest, StoredOptionsReadAndSaveBackByteForByte)
     EXPECT_EQ(24.0f, exported.frameRate);
     EXPECT_EQ(0.01f, exported.lengthScale);
     EXPECT_EQ(0.25f, exported.scale);
-    EXPECT_EQ(IOOptions::AngleRevolutions, exported.angleUnit);
-    EXPECT_EQ(IOOptions::DistanceInches, exported.distanceUnit);
+    EXPECT_EQ(IOOptions::kAngleRevolutions, exported.angleUnit);
+    EXPECT_EQ(IOOptions::kDistanceInches, exported.distanceUnit);
     EXPECT_EQ(-4, exported.frameOffset);
     EXPECT_EQ(ObjectNode::CharacterFrame, exported.refFrame);
     EXPECT_TRUE(exported.createSwingLimits);
     EXPECT_EQ(1.0f, exported.swingLimitSize);
     EXPECT_FALSE(exported.useAscii);
-    EXPECT_EQ(IOOptions::RetargetAccurate, exported.retargetAccuracy);
+    EXPECT_EQ(IOOptions::kRetargetAccurate, exported.retargetAccuracy);
     EXPECT_EQ("/characters/reference.kpc", exported.retargetRefFile);
     EXPECT_EQ("Arms", exported.retargetTweak);
     EXPECT_EQ("/takes/template.bvh", exported.exportMergeFile);
@@ -131,7 +131,7 @@ TEST(QXFileIOTest, OptionsOfAnOlderWriterServeBothRecordsWithTheirFallbacks)
     EXPECT_EQ(24.0f, read.frameRate);
     EXPECT_EQ(0.01f, read.lengthScale);
     EXPECT_EQ(2.0f, read.scale);
-    EXPECT_EQ(IOOptions::DistanceCentimetres, read.distanceUnit);
+    EXPECT_EQ(IOOptions::kDistanceCentimetres, read.distanceUnit);
     EXPECT_EQ(5, read.frameOffset);
     EXPECT_TRUE(read.useRetargeting);
     EXPECT_EQ("characters/reference.kpc", read.retargetRefFile);
@@ -155,7 +155,7 @@ TEST(QXFileIOTest, TheImportRecordComesFirstAndTheExportRecordSecond)
 
     io.saveToXML(document.getRootElement());
     OptionsOnlyIO reread;
-    reread.loadFromXML(document.getRootElement().getElement(OptionsOnlyIO::formatName));
+    reread.loadFromXML(document.getRootElement().getElement(OptionsOnlyIO::kFormatName));
 
     EXPECT_EQ(changedOptions(4), reread.getImportOptions());
     EXPECT_EQ(changedOptions(-6), reread.getExportOptions());

@@ -65,7 +65,7 @@ TEST_F(VariableDataOwnerTest, AnUndoableRemoveFreesTheVariablesSlot)
     VariableDataOwner::Variables::RemoveElementCommand remove(owner.getVariables(),
                                                              &owner.getVariables().getDispatcher(), a, &owner);
     remove.execute();
-    EXPECT_EQ(a->getSlot(), ValuePtrData::noSlot);
+    EXPECT_EQ(a->getSlot(), ValuePtrData::kNoSlot);
     EXPECT_EQ(frameBuffer.getBufferedValuePtrObject(slotA), nullptr);
     EXPECT_EQ(frameBuffer.getBufferedValuePtrObject(slotB), &second);
     EXPECT_EQ(b->getSlot(), slotB);
@@ -78,7 +78,7 @@ TEST_F(VariableDataOwnerTest, WithoutAFrameBufferTheSlotIsStillDropped)
     const int slot = a->getSlot();
     ValuePtrData::setVariableFrameBuffer(nullptr);
     owner.elementRemoved(a, 0);
-    EXPECT_EQ(a->getSlot(), ValuePtrData::noSlot);
+    EXPECT_EQ(a->getSlot(), ValuePtrData::kNoSlot);
     EXPECT_EQ(frameBuffer.getBufferedValuePtrObject(slot), &recorded);
 }
 

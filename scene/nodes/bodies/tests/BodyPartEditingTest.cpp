@@ -23,7 +23,7 @@ using nodetest::TestStoredJoint;
 namespace {
 
 // Kind words of characters whose body parts the user may not edit.
-constexpr const char* ordinaryCharacterType = "biped";
+constexpr const char* kOrdinaryCharacterType = "biped";
 
 class BodyPartEditingTest : public ::testing::Test {
 protected:
@@ -198,9 +198,9 @@ TEST_F(BodyPartEditingTest, RemovalGoesThroughTheBodyPartAndIsRefusedForOrdinary
     };
     const Case cases[] = {
         {"", true, true},                     // auxiliary character
-        {CharacterData::propTypeName, true, true},
-        {ordinaryCharacterType, true, false}, // its body parts are not edited
-        {ordinaryCharacterType, false, true}, // a body part without a character
+        {CharacterData::kPropTypeName, true, true},
+        {kOrdinaryCharacterType, true, false}, // its body parts are not edited
+        {kOrdinaryCharacterType, false, true}, // a body part without a character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.characterType) + (c.hasCharacter ? "" : " without character"));

@@ -87,9 +87,9 @@ struct LevelCase {
     Lines steps;
 };
 
-const Lines raiseTo2 = {"a enable", "b enable"};
-const Lines attach = {"enable", "a place on body", "b place on body", "a x b", "makeImmovable", "listen"};
-const Lines shapeMass = {"setMass", "setDiagonalInertia"};
+const Lines kRaiseTo2 = {"a enable", "b enable"};
+const Lines kAttach = {"enable", "a place on body", "b place on body", "a x b", "makeImmovable", "listen"};
+const Lines kShapeMass = {"setMass", "setDiagonalInertia"};
 
 Lines join(std::initializer_list<Lines> parts)
 {
@@ -120,20 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LevelSteps,
     ::testing::Values(
         LevelCase{"PosingNoPhysicsStaysAt0", 0, PosingNoPhysics, true, 0, {}},
-        LevelCase{"PosingCollisionRaisesTo2", 0, PosingCollision, true, 2, raiseTo2},
-        LevelCase{"To2", 0, CollisionOnly, true, 2, raiseTo2},
-        LevelCase{"To4", 0, CollisionOnlyWithInertia, true, 4, join({raiseTo2, attach})},
-        LevelCase{"To4WithoutInertialBodyStopsAt2", 0, CollisionOnlyWithInertia, false, 2, raiseTo2},
-        LevelCase{"To5WithoutInertialBody", 0, PosingPhysics, false, 5, join({raiseTo2, {"listen", "leave"}})},
+        LevelCase{"PosingCollisionRaisesTo2", 0, PosingCollision, true, 2, kRaiseTo2},
+        LevelCase{"To2", 0, CollisionOnly, true, 2, kRaiseTo2},
+        LevelCase{"To4", 0, CollisionOnlyWithInertia, true, 4, join({kRaiseTo2, kAttach})},
+        LevelCase{"To4WithoutInertialBodyStopsAt2", 0, CollisionOnlyWithInertia, false, 2, kRaiseTo2},
+        LevelCase{"To5WithoutInertialBody", 0, PosingPhysics, false, 5, join({kRaiseTo2, {"listen", "leave"}})},
         // One recorded frame: no velocity to hand over.
-        LevelCase{"To6", 0, FullPhysics, true, 6, join({raiseTo2, attach, shapeMass, {"leave"}})},
-        LevelCase{"From4To6", 4, FullPhysics, true, 6, join({shapeMass, {"leave"}})},
+        LevelCase{"To6", 0, FullPhysics, true, 6, join({kRaiseTo2, kAttach, kShapeMass, {"leave"}})},
+        LevelCase{"From4To6", 4, FullPhysics, true, 6, join({kShapeMass, {"leave"}})},
         LevelCase{"From6To4", 6, CollisionOnlyWithInertia, true, 4, {"listen", "makeImmovable"}},
         LevelCase{"From6To2", 6, CollisionOnly, true, 2,
-                  join({{"listen", "makeImmovable", "leave"}, shapeMass,
+                  join({{"listen", "makeImmovable", "leave"}, kShapeMass,
                         {"a place free", "b place free", "disable"}})},
         LevelCase{"From6To0", 6, NoPhysics, true, 0,
-                  join({{"listen", "makeImmovable", "leave"}, shapeMass,
+                  join({{"listen", "makeImmovable", "leave"}, kShapeMass,
                         {"a place free", "b place free", "disable", "a disable", "b disable"}})},
         LevelCase{"From5To0WithoutInertialBody", 5, PosingNoPhysics, false, 0,
                   {"listen", "leave", "a disable", "b disable"}},

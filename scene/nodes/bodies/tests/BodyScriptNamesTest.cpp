@@ -29,10 +29,10 @@ namespace {
 using Lines = std::vector<std::string>;
 using ExprParser::ValuePtr;
 
-constexpr float largestFloat = std::numeric_limits<float>::max();
+constexpr float kLargestFloat = std::numeric_limits<float>::max();
 // Volume of a sphere of radius 0.1, and its mass at density 1.
-constexpr float sphereVolume = 0.00418879f;
-constexpr float sphereMass = 4.18879f;
+constexpr float kSphereVolume = 0.00418879f;
+constexpr float kSphereMass = 4.18879f;
 
 ValuePtr vector(float x, float y, float z)
 {
@@ -203,8 +203,8 @@ TEST_F(ScriptNames, BodyRealReadsInAndOutOfTheSimulation)
         float simulated;
     };
     const std::vector<Case> cases = {
-        {"mass", sphereMass, sphereMass},
-        {"getVolume", sphereVolume, sphereVolume},
+        {"mass", kSphereMass, kSphereMass},
+        {"getVolume", kSphereVolume, kSphereVolume},
         {"linearVelocityDamping", 0.0f, 0.25f},
         {"angularVelocityDamping", 0.0f, 0.5f},
     };
@@ -248,7 +248,7 @@ TEST_F(ScriptNames, BodyWritesReachOnlyARuntimeBody)
         EXPECT_EQ(Lines({c.line}), doubles.journal) << c.name;
     }
     // The stored mass stays.
-    EXPECT_NEAR(sphereMass, readReal(body, "mass"), 1e-4f);
+    EXPECT_NEAR(kSphereMass, readReal(body, "mass"), 1e-4f);
 }
 
 TEST_F(ScriptNames, BodyMethodsReachOnlyARuntimeBody)
@@ -301,7 +301,7 @@ TEST_F(ScriptNames, BodyWithoutInertialBody)
     EXPECT_EQ(0.0f, readReal(bare, "mass"));
     EXPECT_EQ(0.0f, readReal(bare, "getVolume"));
     ValuePtr distance = call(bare, "distanceToPoint", vector(1, 0, 0));
-    EXPECT_EQ(largestFloat, distance.getType()->getReal(distance));
+    EXPECT_EQ(kLargestFloat, distance.getType()->getReal(distance));
     expectVector({0, 0, 0}, asVector(call(bare, "nearestToPoint", vector(1, 0, 0))), "nearest");
     ValuePtr area = call(bare, "areaToNormal", vector(0, 1, 0));
     EXPECT_EQ(0.0f, area.getType()->getReal(area));
@@ -438,7 +438,7 @@ TEST_F(ModelScriptNames, BodyValuesComeFromTheBodyPart)
         expectVector(c.owned, readVector(*collision, c.name), std::string("owned ") + c.name);
     }
     EXPECT_EQ(0.0f, readReal(loose, "getMass"));
-    EXPECT_NEAR(sphereMass, readReal(*collision, "getMass"), 1e-4f);
+    EXPECT_NEAR(kSphereMass, readReal(*collision, "getMass"), 1e-4f);
     expectVector({0, 0, 0}, asVector(call(loose, "getVelocityAtPoint", vector(1, 1, 1))), "loose point");
     expectVector({2, 1, 1}, asVector(call(*collision, "getVelocityAtPoint", vector(1, 1, 1))), "owned point");
 }
@@ -478,7 +478,7 @@ TEST_F(ModelScriptNames, ShapeQueriesUseTheOwnShapeOnly)
     body.addCollisionModel(std::move(bare));
     CollisionModelData& without = *body.getCollisionModels().find("bare01");
     ValuePtr far = call(without, "distanceToPoint", vector(1, 0, 0));
-    EXPECT_EQ(largestFloat, far.getType()->getReal(far));
+    EXPECT_EQ(kLargestFloat, far.getType()->getReal(far));
     expectVector({0, 0, 0}, asVector(call(without, "nearestToPoint", vector(1, 0, 0))), "bare nearest");
     EXPECT_EQ(0.0f, readReal(without, "getVolume"));
     ValuePtr area = call(without, "areaToNormal", vector(0, 1, 0));

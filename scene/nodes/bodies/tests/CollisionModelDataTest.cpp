@@ -465,10 +465,10 @@ TEST_F(CollisionModelDataTest, ShapeAndTransformAreOfferedOnlyWithAnOwnShape)
     const int geometry = XMLNames::getToken("Geometry");
     CollisionModelData model;
     EXPECT_TRUE(model.getChildIterator(geometry).isNull());
-    EXPECT_TRUE(model.getChildIterator(PropertyTokens::TransformMatrix).isNull());
+    EXPECT_TRUE(model.getChildIterator(PropertyTokens::kTransformMatrix).isNull());
     model.setGeometry(cuboid(1, 2, 3));
     EXPECT_EQ(model.getOwnGeometry(), model.getChildIterator(geometry).getPropertySource());
-    EXPECT_FALSE(model.getChildIterator(PropertyTokens::TransformMatrix).isNull());
+    EXPECT_FALSE(model.getChildIterator(PropertyTokens::kTransformMatrix).isNull());
 }
 
 TEST_F(CollisionModelDataTest, ResetKeepsMaterialOnlyInTheBase)

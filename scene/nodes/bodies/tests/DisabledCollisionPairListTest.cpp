@@ -152,7 +152,7 @@ TEST_F(DisabledCollisionPairListTest, OtherNamesWalkTheDependentSelectionAsTexts
             bool operator()(const PropertyIterator& element) override
             {
                 std::string text;
-                ExprParser::ValuePtr value = element.getValue(PropertyTokens::undefined);
+                ExprParser::ValuePtr value = element.getValue(PropertyTokens::kUndefined);
                 out->push_back(value.getString(text));
                 return true;
             }

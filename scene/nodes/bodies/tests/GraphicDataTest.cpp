@@ -223,7 +223,7 @@ TEST_F(GraphicDataTest, GeometryIsAChildPropertySource)
     EXPECT_EQ(PropertyIterator(static_cast<PropertySource*>(const_cast<Geometry*>(&graphic.getGeometry()))),
               graphic.getChildIterator(XMLNames::getToken("Geometry")));
     EXPECT_EQ(PropertyIterator(static_cast<PropertySource*>(&graphic)),
-              graphic.getChildIterator(PropertyTokens::TransformMatrix));
+              graphic.getChildIterator(PropertyTokens::kTransformMatrix));
 }
 
 TEST_F(GraphicDataTest, ResetGivesBackTheNewShapeAndTransform)

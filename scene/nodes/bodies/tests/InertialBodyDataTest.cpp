@@ -46,7 +46,7 @@ TEST_F(InertialBodyDataTest, NewBodyIsASphereOfDensityThreeQuartersAndSavesOnlyS
     EXPECT_FLOAT_EQ(0.1f, body.getGeometry().getParam0());
     EXPECT_EQ("", body.getGeometry().getRenderMaterial());
     EXPECT_EQ(&body, body.getGeometry().getGeometryParent());
-    EXPECT_FLOAT_EQ(InertialBodyData::defaultDensity, body.getDensity());
+    EXPECT_FLOAT_EQ(InertialBodyData::kDefaultDensity, body.getDensity());
     EXPECT_EQ(nullptr, body.getRuntimeBody());
     EXPECT_EQ(nodetest::readBodyFixture("inertial-new.xml"), saved(body));
 }

@@ -111,9 +111,9 @@ TEST_F(MarkerTest, EveryMarkerDrawsTheOneSharedShape)
     const Geometry& shape = first.getGeometry();
     EXPECT_EQ(&shape, &second.getGeometry());
     EXPECT_EQ(Geometry::Marker, shape.getKind());
-    EXPECT_FLOAT_EQ(Marker::sharedShapeScale, shape.getParam0());
+    EXPECT_FLOAT_EQ(Marker::kSharedShapeScale, shape.getParam0());
     EXPECT_EQ("markers", shape.getRenderMaterial());
-    EXPECT_EQ(Marker::selectionCategory, first.getCategory());
+    EXPECT_EQ(Marker::kSelectionCategory, first.getCategory());
 
     // Someone else drew with it in another material: asking again restores it.
     Marker::getSharedShape().setRenderMaterial("other");
@@ -121,7 +121,7 @@ TEST_F(MarkerTest, EveryMarkerDrawsTheOneSharedShape)
     // A new scale reaches every marker.
     Marker::getSharedShape().setParams(0.05f, 0.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(0.05f, second.getGeometry().getParam0());
-    Marker::getSharedShape().setParams(Marker::sharedShapeScale, 0.0f, 0.0f, 0.0f);
+    Marker::getSharedShape().setParams(Marker::kSharedShapeScale, 0.0f, 0.0f, 0.0f);
 }
 
 TEST_F(MarkerTest, CharacterMarkerMapRefusesTakenNamesAndFindsRenamedMarkers)

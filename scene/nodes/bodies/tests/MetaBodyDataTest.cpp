@@ -264,7 +264,7 @@ void expectOwnParts(MetaBodyData& copy, MetaBodyData& source)
     EXPECT_FALSE(copy.getCreateDefaultCollisionModel());
     EXPECT_EQ(nullptr, copy.getOwnerJoint());
     EXPECT_EQ(nullptr, copy.getParent());
-    EXPECT_EQ(MetaBodyData::noPhysics, copy.getPhysicsLevel());
+    EXPECT_EQ(MetaBodyData::kNoPhysics, copy.getPhysicsLevel());
 }
 
 TEST_F(MetaBodyDataTest, CopiesHaveFreshNamesNoOwnerJointAndPartsOfTheirOwn)
@@ -389,7 +389,7 @@ TEST_F(MetaBodyDataTest, NamesKindsAndPropertySources)
     EXPECT_FALSE(full.body.isJoint());
     EXPECT_FALSE(full.body.isCollisionModel());
     EXPECT_EQ(XMLNames::getToken("MetaBody"), full.body.getTypeToken(0));
-    EXPECT_EQ(MetaBodyData::selectionCategory, full.body.getSelectionCategory());
+    EXPECT_EQ(MetaBodyData::kSelectionCategory, full.body.getSelectionCategory());
     // Drawn with the inertial body's shape, or the empty shape without one.
     EXPECT_EQ(&full.body.getInertialBody()->getGeometry(), &full.body.getGeometry());
     MetaBodyData bare;

@@ -20,7 +20,7 @@ TEST(RenderGlobalsTest, EveryRenderableTypeHasItsNameAndVisibilityBit)
         {8, "sensor", 128},      {9, "triggeredEvent", 256},  {10, "limit", 512},        {11, "character", 1024},
         {12, "bone", 2048},      {13, "cameras", 4096},       {14, "undefined", 8192},
     };
-    ASSERT_EQ(cases.size(), static_cast<size_t>(RenderGlobals::renderableTypeCount));
+    ASSERT_EQ(cases.size(), static_cast<size_t>(RenderGlobals::kRenderableTypeCount));
     for (const Case& c : cases) {
         ASSERT_NE(RenderGlobals::renderableTypeName(c.type), nullptr) << c.type;
         EXPECT_EQ(std::string(RenderGlobals::renderableTypeName(c.type)), c.name) << c.type;
@@ -37,7 +37,7 @@ TEST(RenderGlobalsTest, AxisNamesAndIndices)
                                                             {"-Y", 4}, {"-Z", 5}, {"W", 0}, {"x", 0}};
     for (const auto& [name, index] : cases)
         EXPECT_EQ(RenderGlobals::axisNameToIndex(name.c_str()), index) << name;
-    for (int i = 0; i < RenderGlobals::axisCount; ++i)
+    for (int i = 0; i < RenderGlobals::kAxisCount; ++i)
         EXPECT_EQ(RenderGlobals::axisNameToIndex(RenderGlobals::axisIndexToName(i)), i);
     EXPECT_EQ(std::string(RenderGlobals::axisIndexToName(4)), "-Y");
     EXPECT_EQ(RenderGlobals::axisIndexToName(6), nullptr);

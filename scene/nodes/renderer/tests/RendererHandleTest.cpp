@@ -23,13 +23,13 @@ std::string address(const void* pointer)
 }
 
 // Stand-ins for what the scene passes; only their addresses travel.
-ViewportLayout* const layout = reinterpret_cast<ViewportLayout*>(0x1000);
-Renderable* const renderable = reinterpret_cast<Renderable*>(0x2000);
-PhysicsDebugDrawAPI* const debugApi = reinterpret_cast<PhysicsDebugDrawAPI*>(0x3000);
-RenderObjectOwner* const owner = reinterpret_cast<RenderObjectOwner*>(0x4000);
-FrameBufferIterator* const iterator = reinterpret_cast<FrameBufferIterator*>(0x5000);
-const Geometry* const geometry = reinterpret_cast<const Geometry*>(0x6000);
-const QX::Matrix4* const matrix = reinterpret_cast<const QX::Matrix4*>(0x7000);
+ViewportLayout* const kLayout = reinterpret_cast<ViewportLayout*>(0x1000);
+Renderable* const kRenderable = reinterpret_cast<Renderable*>(0x2000);
+PhysicsDebugDrawAPI* const kDebugApi = reinterpret_cast<PhysicsDebugDrawAPI*>(0x3000);
+RenderObjectOwner* const kOwner = reinterpret_cast<RenderObjectOwner*>(0x4000);
+FrameBufferIterator* const kIterator = reinterpret_cast<FrameBufferIterator*>(0x5000);
+const Geometry* const kGeometry = reinterpret_cast<const Geometry*>(0x6000);
+const QX::Matrix4* const kMatrix = reinterpret_cast<const QX::Matrix4*>(0x7000);
 
 struct Forwarding {
     const char* name;
@@ -43,10 +43,10 @@ AdvXMLParser::Element element(nullptr, "Materials");
 std::vector<Forwarding> nullSafe()
 {
     return {
-        {"getViewportSettings", [](RendererHandle& h) { h.getViewportSettings(*layout); },
-         "getViewportSettings " + address(layout)},
-        {"setViewportSettings", [](RendererHandle& h) { h.setViewportSettings(*layout); },
-         "setViewportSettings " + address(layout)},
+        {"getViewportSettings", [](RendererHandle& h) { h.getViewportSettings(*kLayout); },
+         "getViewportSettings " + address(kLayout)},
+        {"setViewportSettings", [](RendererHandle& h) { h.setViewportSettings(*kLayout); },
+         "setViewportSettings " + address(kLayout)},
         {"getMaterialColour", [](RendererHandle& h) { h.getMaterialColour("gridMajor", colour); },
          "getMaterialColour gridMajor " + address(&colour)},
         {"deleteRenderables", [](RendererHandle& h) { h.deleteRenderables(); }, "deleteRenderables"},
@@ -90,21 +90,21 @@ TEST(RendererHandleTest, ForwardersThatRequireARendererPassTheirArgumentsUnchang
 {
     const std::vector<Forwarding> table = {
         {"getInput", [](RendererHandle& h) { h.getInput(); }, "getInput"},
-        {"addRenderable", [](RendererHandle& h) { h.addRenderable(renderable); },
-         "addRenderable " + address(renderable)},
-        {"createRenderObject", [](RendererHandle& h) { h.createRenderObject(geometry, matrix, owner, "hip"); },
-         "createRenderObject " + address(geometry) + " " + address(matrix) + " " + address(owner) + " hip"},
+        {"addRenderable", [](RendererHandle& h) { h.addRenderable(kRenderable); },
+         "addRenderable " + address(kRenderable)},
+        {"createRenderObject", [](RendererHandle& h) { h.createRenderObject(kGeometry, kMatrix, kOwner, "hip"); },
+         "createRenderObject " + address(kGeometry) + " " + address(kMatrix) + " " + address(kOwner) + " hip"},
         {"createRenderObjectForGeometry",
-         [](RendererHandle& h) { h.createRenderObjectForGeometry(geometry, 7, owner, "knee"); },
-         "createRenderObjectForGeometry " + address(geometry) + " 7 " + address(owner) + " knee"},
+         [](RendererHandle& h) { h.createRenderObjectForGeometry(kGeometry, 7, kOwner, "knee"); },
+         "createRenderObjectForGeometry " + address(kGeometry) + " 7 " + address(kOwner) + " knee"},
         {"createRenderObjectForEvent",
-         [](RendererHandle& h) { h.createRenderObjectForEvent(geometry, iterator, 3, owner, "force"); },
-         "createRenderObjectForEvent " + address(geometry) + " " + address(iterator) + " 3 " + address(owner)
+         [](RendererHandle& h) { h.createRenderObjectForEvent(kGeometry, kIterator, 3, kOwner, "force"); },
+         "createRenderObjectForEvent " + address(kGeometry) + " " + address(kIterator) + " 3 " + address(kOwner)
              + " force"},
-        {"createCompoundRenderable", [](RendererHandle& h) { h.createCompoundRenderable(renderable); },
-         "createCompoundRenderable " + address(renderable)},
-        {"createPhysicsDebug", [](RendererHandle& h) { h.createPhysicsDebug(debugApi); },
-         "createPhysicsDebug " + address(debugApi)},
+        {"createCompoundRenderable", [](RendererHandle& h) { h.createCompoundRenderable(kRenderable); },
+         "createCompoundRenderable " + address(kRenderable)},
+        {"createPhysicsDebug", [](RendererHandle& h) { h.createPhysicsDebug(kDebugApi); },
+         "createPhysicsDebug " + address(kDebugApi)},
         {"setAddToCachedList", [](RendererHandle& h) { h.setAddToCachedList(true); }, "setAddToCachedList true"},
     };
     for (const Forwarding& f : table) {
@@ -123,9 +123,9 @@ TEST(RendererHandleTest, FactoriesAnswerWhatTheRendererMade)
     renderer.answer = &made;
     RendererHandle handle;
     handle.renderer = &renderer;
-    EXPECT_EQ(&made, handle.createRenderObject(geometry, matrix, owner, ""));
-    EXPECT_EQ(&made, handle.createRenderObjectForGeometry(geometry, 0, owner, ""));
-    EXPECT_EQ(&made, handle.createRenderObjectForEvent(geometry, iterator, 0, owner, ""));
+    EXPECT_EQ(&made, handle.createRenderObject(kGeometry, kMatrix, kOwner, ""));
+    EXPECT_EQ(&made, handle.createRenderObjectForGeometry(kGeometry, 0, kOwner, ""));
+    EXPECT_EQ(&made, handle.createRenderObjectForEvent(kGeometry, kIterator, 0, kOwner, ""));
 }
 
 TEST(RendererHandleTest, TheAddToCachedFlagIsKeptInTheHandle)

@@ -15,8 +15,8 @@ using namespace std::chrono_literals;
 
 // Long enough for a blocked thread to have got the lock if it could; a
 // wrong answer here can only let the test pass, never fail it spuriously.
-constexpr auto blockedProbe = 100ms;
-constexpr auto timeOut = 10s;
+constexpr auto kBlockedProbe = 100ms;
+constexpr auto kTimeOut = 10s;
 
 TEST(RendererLockTest, HoldsTheLockForItsScopeNestsAndKeepsOtherThreadsOut)
 {
@@ -28,9 +28,9 @@ TEST(RendererLockTest, HoldsTheLockForItsScopeNestsAndKeepsOtherThreadsOut)
             RendererLock inner(renderer); // the same thread enters again
         }
         other = std::async(std::launch::async, [&] { RendererLock lock(renderer); });
-        EXPECT_EQ(std::future_status::timeout, other.wait_for(blockedProbe)) << "the other thread got in";
+        EXPECT_EQ(std::future_status::timeout, other.wait_for(kBlockedProbe)) << "the other thread got in";
     }
-    ASSERT_EQ(std::future_status::ready, other.wait_for(timeOut));
+    ASSERT_EQ(std::future_status::ready, other.wait_for(kTimeOut));
     other.get();
 }
 
@@ -44,7 +44,7 @@ TEST(RendererLockTest, ReleasesTheLockWhenAnExceptionPasses)
         },
         int);
     auto other = std::async(std::launch::async, [&] { RendererLock lock(renderer); });
-    ASSERT_EQ(std::future_status::ready, other.wait_for(timeOut));
+    ASSERT_EQ(std::future_status::ready, other.wait_for(kTimeOut));
 }
 
 class Starter : public RendererStarter {

@@ -63,9 +63,9 @@ protected:
     void SetUp() override
     {
         nodetest::registerOnce();
-        static const bool registered =
+        static const bool kRegistered =
             ClassFactory<Channel>::getInstance().registerCreator("EndTimeChannel", &createEndTimeChannel, true);
-        (void)registered;
+        (void)kRegistered;
     }
 
     // A real channel of the set keyed (0, 0) and (4, 8).

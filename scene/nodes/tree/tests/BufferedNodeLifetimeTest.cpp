@@ -21,7 +21,7 @@ struct NodeKind {
     std::function<std::unique_ptr<TransformNode>()> make;
 };
 
-const NodeKind nodeKinds[] = {
+const NodeKind kNodeKinds[] = {
     {"transform node", [] { return std::make_unique<TransformNode>(); }},
     {"body part", [] { return std::make_unique<QXData::MetaBodyData>(); }},
 };
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(BufferedNodeLifetimeTest, NodeDestroyedBeforeItsBufferLeavesIt)
 {
-    for (const NodeKind& kind : nodeKinds) {
+    for (const NodeKind& kind : kNodeKinds) {
         SCOPED_TRACE(kind.name);
         FrameBuffer buffer;
         FrameBufferIterator position(&buffer);
@@ -57,7 +57,7 @@ TEST_F(BufferedNodeLifetimeTest, NodeDestroyedBeforeItsBufferLeavesIt)
 TEST_F(BufferedNodeLifetimeTest, BufferDestroyedOrClearedBeforeItsNodesIsForgotten)
 {
     enum class Ending { destroyed, cleared };
-    for (const NodeKind& kind : nodeKinds) {
+    for (const NodeKind& kind : kNodeKinds) {
         for (Ending ending : {Ending::destroyed, Ending::cleared}) {
             SCOPED_TRACE(std::string(kind.name) + (ending == Ending::destroyed ? " destroyed" : " cleared"));
             auto buffer = std::make_unique<FrameBuffer>();

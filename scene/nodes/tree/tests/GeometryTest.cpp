@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float largestFloat = std::numeric_limits<float>::max();
+constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
 Geometry make(Geometry::Kind kind, float p0, float p1 = 0.0f, float p2 = 0.0f, float p3 = 0.0f)
 {
@@ -170,7 +170,7 @@ TEST_F(GeometryTest, NearestPoints)
 
     // Display kinds answer the largest float and leave the point alone.
     QX::Vector4 untouched(9.0f, 8.0f, 7.0f, 6.0f);
-    EXPECT_EQ(largestFloat, make(Geometry::Frustum, 1, 1, 1).getDistanceToPoint(untouched, QX::Vector4(0, 0, 0, 1)));
+    EXPECT_EQ(kLargestFloat, make(Geometry::Frustum, 1, 1, 1).getDistanceToPoint(untouched, QX::Vector4(0, 0, 0, 1)));
     EXPECT_EQ(8.0f, untouched[1]);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const float halfPi = std::numbers::pi_v<float> / 2;
+const float kHalfPi = std::numbers::pi_v<float> / 2;
 
 QX::Vector4 aboutZ(float angle)
 {
@@ -71,11 +71,11 @@ TEST(InterpolatorTest, RealKeysAtAndBetweenKeys)
 TEST(InterpolatorTest, QuaternionSlerpTakesTheShortArc)
 {
     const QX::Vector4 q0 = aboutZ(0.0f);
-    const QX::Vector4 q1 = aboutZ(halfPi);
+    const QX::Vector4 q1 = aboutZ(kHalfPi);
     std::vector<QuatKey> keys{{0.0f, q0}, {1.0f, q1}};
     auto& linear = Interpolator::Linear::instance();
-    expectSameRotation(aboutZ(halfPi / 2), *linear.interpolateQuat(keys, 0, 0.5f));
-    expectSameRotation(aboutZ(halfPi / 4), *linear.interpolateQuat(keys, 0, 0.25f));
+    expectSameRotation(aboutZ(kHalfPi / 2), *linear.interpolateQuat(keys, 0, 0.5f));
+    expectSameRotation(aboutZ(kHalfPi / 4), *linear.interpolateQuat(keys, 0, 0.25f));
     // At a key and past the last key the key itself is the answer.
     EXPECT_EQ(&keys[0].q, linear.interpolateQuat(keys, 0, 0.0f));
     EXPECT_EQ(&keys[1].q, linear.interpolateQuat(keys, 1, 5.0f));
@@ -90,12 +90,12 @@ TEST(InterpolatorTest, QuaternionSlerpTakesTheShortArc)
 
 TEST(InterpolatorTest, EulerKeysGoThroughQuaternions)
 {
-    std::vector<EulerKey> keys{{0.0f, QX::Vector3(0.0f, 0.0f, 0.0f)}, {1.0f, QX::Vector3(0.0f, 0.0f, halfPi)}};
+    std::vector<EulerKey> keys{{0.0f, QX::Vector3(0.0f, 0.0f, 0.0f)}, {1.0f, QX::Vector3(0.0f, 0.0f, kHalfPi)}};
     auto& linear = Interpolator::Linear::instance();
     const float* half = linear.interpolateEulers(keys, 0, 0.5f);
     EXPECT_NEAR(0.0f, half[0], 1e-5f);
     EXPECT_NEAR(0.0f, half[1], 1e-5f);
-    EXPECT_NEAR(halfPi / 2, half[2], 1e-5f);
+    EXPECT_NEAR(kHalfPi / 2, half[2], 1e-5f);
 
     // Without a next key the stored angles come back as stored.
     std::vector<EulerKey> single{{0.0f, QX::Vector3(4.0f, 0.1f, -3.0f)}};

@@ -233,9 +233,9 @@ TEST_F(TransformNodeTest, CompareLocatesTheFirstDifferingSource)
 
 TEST_F(TransformNodeTest, TheTransformMatrixTokenWalksIntoTheNode)
 {
-    const PropertyIterator matrix = hips->getChildIterator(PropertyTokens::TransformMatrix);
+    const PropertyIterator matrix = hips->getChildIterator(PropertyTokens::kTransformMatrix);
     EXPECT_EQ(PropertyIterator(static_cast<PropertySource*>(hips)), matrix);
-    EXPECT_EQ(PropertyIterator(), hips->getChildIterator(PropertyTokens::Vector3));
+    EXPECT_EQ(PropertyIterator(), hips->getChildIterator(PropertyTokens::kVector3));
 }
 
 TEST_F(TransformNodeTest, TheFrameBufferRecordsWhatTheChannelsCompose)

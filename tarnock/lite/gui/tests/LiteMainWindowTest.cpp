@@ -63,7 +63,7 @@ TEST_F(LiteMainWindowTest, MenusControlsAndCaptions)
     window.start();
     Form& form = window.form();
     EXPECT_EQ(form.caption(), "Tarnock");
-    EXPECT_EQ(form.clientWidth(), LiteMainWindow::ClientWidth);
+    EXPECT_EQ(form.clientWidth(), LiteMainWindow::kClientWidth);
     Menu& bar = form.menuBar();
     EXPECT_EQ(Captions(bar), (std::vector<std::string>{"File", "Options", "Help"}));
     EXPECT_EQ(bar.entries()[1].submenu, nullptr);
@@ -103,7 +103,7 @@ TEST_F(LiteMainWindowTest, PosingResizingAndTheFrameList)
     window.start();
     EXPECT_TRUE(window.form().menuBar().submenu("File")->item("Load Background")->enabled());
     DragBody(window, 0, -50, 10);
-    EXPECT_EQ(controller.Current().Stickmen[0].Starts[tarnocklite::BodySegment], (TPoint{203, 191}));
+    EXPECT_EQ(controller.Current().Stickmen[0].Starts[tarnocklite::kBodySegment], (TPoint{203, 191}));
     EXPECT_TRUE(window.editImage().image().samePixels(controller.EditImage()));
 
     window.sizeBar().moveTo(80);
@@ -204,7 +204,7 @@ TEST_F(LiteMainWindowTest, PreviewPlaysWhileActive)
     LiteMainWindow window(controller);
     window.start();
     window.button("Preview").click();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{tarnocklite::NoFramesToPreview});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{tarnocklite::kNoFramesToPreview});
     PreviewWindow& preview = window.preview();
     EXPECT_FALSE(preview.form().visible());
 
@@ -258,8 +258,8 @@ TEST_F(LiteMainWindowTest, RendersTheMainAndPreviewWindowsToPngs)
     }
     app().processEvents();
     const Image shot = window.form().render();
-    ASSERT_GE(shot.width(), LiteMainWindow::ClientWidth);
-    ASSERT_GE(shot.height(), LiteMainWindow::ClientHeight);
+    ASSERT_GE(shot.width(), LiteMainWindow::kClientWidth);
+    ASSERT_GE(shot.height(), LiteMainWindow::kClientHeight);
     SavePng(shot, "tarnocklite-main.png");
 
     window.button("Preview").click();
