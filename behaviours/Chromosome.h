@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/persist/LoadableFromXML.h"
-#include "base/expr/values/DoubleArray.h"
+#include "base/expr/bindings/DoubleArray.h"
 #include "base/expr/values/PropertySource.h"
 
 #include <cstddef>

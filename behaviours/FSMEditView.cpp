@@ -1,7 +1,7 @@
 #include "behaviours/FSMEditView.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "behaviours/FSMEditViewWindow.h"
 

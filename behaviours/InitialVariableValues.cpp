@@ -5,7 +5,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/properties/PointainerVectorType.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 

@@ -5,8 +5,8 @@
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/Individual.h"
 

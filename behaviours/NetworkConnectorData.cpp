@@ -5,9 +5,9 @@
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/expr/properties/PointainerVectorType.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
-#include "base/expr/values/ReadMethodType.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
+#include "base/expr/bindings/ReadMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 #include <memory>

@@ -6,8 +6,8 @@
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 #include <algorithm>

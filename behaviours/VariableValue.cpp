@@ -3,8 +3,8 @@
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
-#include "base/expr/values/PrimitiveProxyCreator.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PrimitiveProxyCreator.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "behaviours/Interpreter.h"
 

@@ -1,10 +1,10 @@
 #include "control/Effector.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadMethodType.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 #include "control/CalibrationManager.h"
 #include "control/DesiredPoseManager.h"
 #include "control/EffectorData.h"

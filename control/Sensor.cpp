@@ -1,7 +1,7 @@
 #include "control/Sensor.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/MapRangeClamped.h"
 #include "control/sensors/MetaBodySensor.h"

@@ -10,7 +10,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/properties/SetType.h"
 #include "base/expr/values/VariableListXML.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/StandardTypes.h"
 #include "evolution/EvolveEngine.h"

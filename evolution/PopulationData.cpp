@@ -2,9 +2,9 @@
 
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
-#include "base/expr/values/PrimitiveProxyCreator.h"
+#include "base/expr/bindings/PrimitiveProxyCreator.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteOnlyMethod0Type.h"
+#include "base/expr/bindings/WriteOnlyMethod0Type.h"
 #include "evolution/Population.h"
 
 namespace QXData {

@@ -2,8 +2,8 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"

@@ -4,11 +4,11 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/expr/properties/PointainerVectorType.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
-#include "base/expr/values/ReadMethodType.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
+#include "base/expr/bindings/ReadMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteOnlyMethod0Type.h"
+#include "base/expr/bindings/WriteOnlyMethod0Type.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "base/core/xml/Element.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"
-#include "base/expr/values/PrimitiveProxyCreator.h"
+#include "base/expr/bindings/PrimitiveProxyCreator.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "evolution/TaskTemplateParam.h"
 

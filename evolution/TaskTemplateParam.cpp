@@ -2,7 +2,7 @@
 
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
-#include "base/expr/values/PrimitiveProxyCreator.h"
+#include "base/expr/bindings/PrimitiveProxyCreator.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 namespace QXData {

@@ -5,7 +5,7 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/threads/SectionTimingProfile.h"
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "runtime/GraphEntryData.h"

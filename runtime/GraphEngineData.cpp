@@ -5,8 +5,8 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/properties/UndoableContainerType.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 #include <algorithm>

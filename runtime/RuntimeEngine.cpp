@@ -9,7 +9,7 @@
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "runtime/EvolveEngineFlags.h"

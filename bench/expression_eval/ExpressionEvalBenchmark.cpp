@@ -11,7 +11,7 @@
 #include "base/expr/script/ExpressionContainerType.h"
 #include "base/expr/script/ExpressionParser.h"
 #include "base/expr/script/FunctionRecord.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/SymbolSource.h"

@@ -3,7 +3,7 @@
 // cost a call of the getter or setter and nothing else, and a lookup along
 // a chain of base classes should stay cheap.
 
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolSource.h"
 #include "base/expr/values/ValuePtr.h"

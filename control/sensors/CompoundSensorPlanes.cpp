@@ -1,8 +1,8 @@
 #include "control/sensors/CompoundSensorPlanes.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/FunctionType.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/FunctionType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 

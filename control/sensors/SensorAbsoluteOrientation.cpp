@@ -1,9 +1,9 @@
 #include "control/sensors/SensorAbsoluteOrientation.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 
 namespace Sensors {
 

@@ -1,7 +1,7 @@
 #include "control/sensors/SensorIsCollidingWith.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "control/RuntimeCharacter.h"
 #include "control/sensors/SensorIsColliding.h"

@@ -2,7 +2,7 @@
 
 #include "base/core/containers/TypeName.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 #include "control/sensors/SimulationClock.h"
 
 namespace Sensors {

@@ -2,8 +2,8 @@
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
-#include "base/expr/values/PrimitiveROProxyType.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PrimitiveROProxyType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "physics/sim/PhysicsLevelTables.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/World.h"

@@ -1,7 +1,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"
-#include "base/expr/values/PrimitiveProxyCreator.h"
+#include "base/expr/bindings/PrimitiveProxyCreator.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolResolver.h"

@@ -1,7 +1,7 @@
 #include "physics/joints/HingeLimit.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/joints/JointSceneAccess.h"
 #include "physics/joints/RelationshipData.h"

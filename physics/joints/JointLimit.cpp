@@ -2,7 +2,7 @@
 
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/joints/JointSceneAccess.h"
 

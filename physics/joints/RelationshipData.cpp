@@ -12,7 +12,7 @@
 #include "base/core/containers/TypeName.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/PropertyIterator.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/Quat.h"
 #include "scene/model/characters/CharacterData.h"

@@ -6,7 +6,7 @@
 #include "base/expr/values/PropertyIterator.h"
 #include "base/core/xml/Element.h"
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/values/CompoundBool.h"
+#include "base/expr/bindings/CompoundBool.h"
 #include "physics/joints/RelationshipData.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "physics/sim/MainPhysicsAdapter.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/sim/ContactBridge.h"
 #include "physics/sim/MeWorld.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/persist/LoadableFromXML.h"
-#include "base/expr/values/CompoundBool.h"
+#include "base/expr/bindings/CompoundBool.h"
 #include "base/expr/values/PropertySource.h"
 #include "scene/model/services/PhysicsAdapter.h"
 #include "scene/model/services/PhysicsDebugDrawAPI.h"

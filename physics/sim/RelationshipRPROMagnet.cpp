@@ -1,9 +1,9 @@
 #include "physics/sim/RelationshipRPROMagnet.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 #include "base/math/Matrix3.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/PhysicsBody.h"

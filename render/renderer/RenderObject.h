@@ -2,7 +2,7 @@
 
 #include "base/core/persist/Color.h"
 #include "base/core/framebuffer/HasBufferedUnsignedInt.h"
-#include "base/expr/values/CompoundBool.h"
+#include "base/expr/bindings/CompoundBool.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 

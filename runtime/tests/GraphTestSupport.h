@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/errors/QXException.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolSource.h"
 #include "runtime/RuntimeEngine.h"

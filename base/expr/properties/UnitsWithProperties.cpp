@@ -2,7 +2,7 @@
 
 #include "base/core/xml/XMLNames.h"
 #include "base/expr/values/NameTables.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 using AngleBinding = ExprParser::ReadWriteMethodType<UnitsWithProperties, std::string,

@@ -3,7 +3,7 @@
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/script/ValuePtrArrayObject.h"
-#include "base/expr/values/Vector3Bindings.h"
+#include "base/expr/bindings/Vector3Bindings.h"
 
 namespace ExprParser {
 

@@ -3,7 +3,7 @@
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/xml/Element.h"
 #include "base/core/errors/QXException.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"

@@ -3,13 +3,13 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/errors/QXException.h"
-#include "base/expr/values/Function2Type.h"
-#include "base/expr/values/FunctionType.h"
-#include "base/expr/values/Method0Type.h"
-#include "base/expr/values/ReadMethodType.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/Function2Type.h"
+#include "base/expr/bindings/FunctionType.h"
+#include "base/expr/bindings/Method0Type.h"
+#include "base/expr/bindings/ReadMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 #include "base/expr/values/PropertyIterator.h"
 
 #include "base/math/Matrix4.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/RestrictedType.h"
 #include "base/math/Vector3.h"

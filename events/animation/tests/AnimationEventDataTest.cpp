@@ -1,7 +1,7 @@
 #include "events/animation/tests/AnimationTestSupport.h"
 
 #include "base/core/xml/XMLNames.h"
-#include "base/expr/values/PrimitiveROProxyType.h"
+#include "base/expr/bindings/PrimitiveROProxyType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 #include <gtest/gtest.h>

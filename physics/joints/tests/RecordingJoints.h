@@ -3,7 +3,7 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/Relationship.h"

@@ -3,8 +3,8 @@
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
-#include "base/expr/values/PrimitiveProxyType.h"
-#include "base/expr/values/PrimitiveROProxyType.h"
+#include "base/expr/bindings/PrimitiveProxyType.h"
+#include "base/expr/bindings/PrimitiveROProxyType.h"
 
 #include <array>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "scene/model/document/MatrixWithProperties.h"
 
 #include "base/core/xml/XMLNames.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"

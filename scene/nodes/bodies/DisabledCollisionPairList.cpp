@@ -1,8 +1,8 @@
 #include "scene/nodes/bodies/DisabledCollisionPairList.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/Method0Type.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/Method0Type.h"
+#include "base/expr/bindings/ReadMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "scene/nodes/tree/SelectionEventSource.h"

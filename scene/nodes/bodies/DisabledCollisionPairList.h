@@ -3,7 +3,7 @@
 #include "base/core/containers/PointainerWithUndo.h"
 #include "base/core/containers/UndoablePointainerVector.h"
 #include "base/expr/properties/PointainerVectorType.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "base/expr/values/PropertySource.h"
 #include "scene/nodes/bodies/DisabledCollisionPair.h"
 #include "scene/nodes/tree/HasDependentSelection.h"

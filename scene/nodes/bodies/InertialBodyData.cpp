@@ -6,7 +6,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNames.h"
 #include "base/core/xml/XMLNode.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/bodies/RuntimeBodyCreator.h"

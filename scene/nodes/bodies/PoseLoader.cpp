@@ -4,7 +4,7 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/values/CompoundBool.h"
+#include "base/expr/bindings/CompoundBool.h"
 #include "base/math/Vector3.h"
 #include "base/core/persist/DirtyOrCleanBase.h"
 #include "scene/nodes/renderer/RenderGlobals.h"

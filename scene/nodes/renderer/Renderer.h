@@ -2,7 +2,7 @@
 
 #include "base/core/persist/Color.h"
 #include "base/core/threads/CriticalSection.h"
-#include "base/expr/values/CompoundBool.h"
+#include "base/expr/bindings/CompoundBool.h"
 #include "base/math/Matrix4.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/StrobeSettings.h"

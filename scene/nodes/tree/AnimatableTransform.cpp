@@ -6,7 +6,7 @@
 #include "base/core/xml/XMLNode.h"
 #include "base/math/CompareException.h"
 #include "base/math/Quat.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "scene/nodes/tree/AnimationData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/QuatChannel.h"

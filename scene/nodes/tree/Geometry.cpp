@@ -3,7 +3,7 @@
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/xml/Element.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/tree/GeometryParent.h"
 #include "scene/nodes/tree/GeometryType.h"

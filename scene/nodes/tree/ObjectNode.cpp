@@ -5,7 +5,7 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/framebuffer/FrameBufferIteratorGuard.h"
 #include "base/core/xml/XMLNode.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/Geometry.h"

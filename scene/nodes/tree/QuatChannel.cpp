@@ -6,7 +6,7 @@
 #include "base/core/util/StringUtils.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Quat.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 
 namespace QXData {
 

@@ -4,7 +4,7 @@
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/util/StringUtils.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 
 namespace QXData {
 

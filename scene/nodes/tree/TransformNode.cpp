@@ -3,7 +3,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/expr/values/PropertyIterator.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/containers/TypeName.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"

@@ -2,7 +2,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/errors/QXException.h"
 #include "base/expr/properties/ChangePropertyCommand.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/SymbolSource.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "base/core/containers/UndoablePointainerVector.h"
 #include "base/core/xml/XMLSchema.h"
 #include "base/expr/properties/PointainerVectorType.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "base/expr/values/PropertySource.h"
 #include "base/expr/properties/SetType.h"
 

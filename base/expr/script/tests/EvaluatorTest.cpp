@@ -2,10 +2,10 @@
 #include "base/expr/values/tests/ReflectionTestSupport.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 
-#include "base/expr/values/Function2Type.h"
-#include "base/expr/values/FunctionType.h"
-#include "base/expr/values/Method2Type.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/Function2Type.h"
+#include "base/expr/bindings/FunctionType.h"
+#include "base/expr/bindings/Method2Type.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 
 #include "base/expr/script/Evaluator.h"
 #include "base/expr/script/Expression.h"

@@ -17,7 +17,7 @@
 #include "base/expr/script/ExpressionEntryList.h"
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/script/ValuePtrArrayObject.h"
-#include "base/expr/values/DoubleArray.h"
+#include "base/expr/bindings/DoubleArray.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "base/math/Vector3.h"

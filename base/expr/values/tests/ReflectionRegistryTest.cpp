@@ -1,9 +1,9 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/DuplicateNameException.h"
-#include "base/expr/values/Method0Type.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/Method0Type.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 #include "base/expr/values/tests/ReflectionTestSupport.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/expr/values/PropertySource.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolResolver.h"

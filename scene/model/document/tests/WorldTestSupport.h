@@ -2,7 +2,7 @@
 
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 #include "scene/model/services/BehaviourInterface.h"
 #include "scene/model/characters/Character.h"
 #include "scene/model/services/CharacterCreator.h"

@@ -2,7 +2,7 @@
 
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/xml/XMLSchema.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/editing/EditingSelection.h"

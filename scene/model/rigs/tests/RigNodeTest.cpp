@@ -6,7 +6,7 @@
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
 #include "base/core/xml/XMLNames.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
 #include "scene/model/rigs/Characterization.h"
 #include "scene/model/rigs/RigFileReader.h"
 #include "scene/model/rigs/RigNode.h"

@@ -1,4 +1,4 @@
-#include "base/expr/values/BindingSupport.h"
+#include "base/expr/bindings/BindingSupport.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "base/expr/values/DoubleArray.h"
+#include "base/expr/bindings/DoubleArray.h"
 
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/persist/ExactNumbers.h"
-#include "base/expr/values/PropertyIteratorTypes.h"
+#include "base/expr/bindings/PropertyIteratorTypes.h"
 
 void DoubleArray::save(AdvXMLParser::Element& element, const std::string& childName) const
 {

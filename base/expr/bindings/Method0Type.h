@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
-#include "base/expr/values/ROMethod0Type.h"
+#include "base/expr/bindings/BindingSupport.h"
+#include "base/expr/bindings/ROMethod0Type.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/ValuePtrType.h"
 

@@ -1,14 +1,14 @@
-#include "base/expr/values/Vector3Bindings.h"
+#include "base/expr/bindings/Vector3Bindings.h"
 
 #include "base/core/containers/TypeName.h"
-#include "base/expr/values/Method0Type.h"
-#include "base/expr/values/Method2Type.h"
-#include "base/expr/values/ReadMethodType.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/Method0Type.h"
+#include "base/expr/bindings/Method2Type.h"
+#include "base/expr/bindings/ReadMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/math/Vector3.h"
 #include "base/expr/values/Vector3Type.h"
-#include "base/expr/values/WriteMethodType.h"
+#include "base/expr/bindings/WriteMethodType.h"
 
 namespace ExprParser {
 

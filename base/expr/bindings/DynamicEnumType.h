@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/BindingSupport.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 
 #include <functional>
 #include <string>

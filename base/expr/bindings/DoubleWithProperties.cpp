@@ -1,6 +1,6 @@
-#include "base/expr/values/DoubleWithProperties.h"
+#include "base/expr/bindings/DoubleWithProperties.h"
 
-#include "base/expr/values/ReadWriteMethodType.h"
+#include "base/expr/bindings/ReadWriteMethodType.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
-#include "base/expr/values/ReadMethodType.h"
+#include "base/expr/bindings/BindingSupport.h"
+#include "base/expr/bindings/ReadMethodType.h"
 
 #include <functional>
 

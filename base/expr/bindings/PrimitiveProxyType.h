@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
-#include "base/expr/values/PrimitiveROProxyType.h"
+#include "base/expr/bindings/BindingSupport.h"
+#include "base/expr/bindings/PrimitiveROProxyType.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/SubComponentType.h"
 #include "base/math/Vector3.h"
-#include "base/expr/values/Vector3Bindings.h"
+#include "base/expr/bindings/Vector3Bindings.h"
 #include "base/expr/values/Vector3Type.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
-#include "base/expr/values/ROWriteMethodType.h"
+#include "base/expr/bindings/BindingSupport.h"
+#include "base/expr/bindings/ROWriteMethodType.h"
 #include "base/expr/values/RestrictedType.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/values/DoubleWithProperties.h"
+#include "base/expr/bindings/DoubleWithProperties.h"
 #include "base/expr/values/PropertyIterator.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/XMLFormatter.h"
-#include "base/expr/values/DoubleArray.h"
-#include "base/expr/values/DoubleWithProperties.h"
+#include "base/expr/bindings/DoubleArray.h"
+#include "base/expr/bindings/DoubleWithProperties.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
+#include "base/expr/bindings/BindingSupport.h"
 #include "base/expr/values/RestrictedType.h"
 
 namespace ExprParser {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/core/errors/QXException.h"
-#include "base/expr/values/BindingSupport.h"
-#include "base/expr/values/PrimitiveProxyType.h"
+#include "base/expr/bindings/BindingSupport.h"
+#include "base/expr/bindings/PrimitiveProxyType.h"
 #include "base/expr/values/ValuePtrType.h"
 
 namespace ExprParser {

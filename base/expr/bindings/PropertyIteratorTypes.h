@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/values/PrimitiveProxyType.h"
+#include "base/expr/bindings/PrimitiveProxyType.h"
 #include "base/expr/values/PropertyIterator.h"
 #include "base/expr/values/PropertySource.h"
 

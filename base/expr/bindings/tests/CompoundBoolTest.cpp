@@ -1,4 +1,4 @@
-#include "base/expr/values/CompoundBool.h"
+#include "base/expr/bindings/CompoundBool.h"
 
 #include <gtest/gtest.h>
 

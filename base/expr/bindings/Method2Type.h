@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
-#include "base/expr/values/ROMethod2Type.h"
+#include "base/expr/bindings/BindingSupport.h"
+#include "base/expr/bindings/ROMethod2Type.h"
 #include "base/expr/values/RestrictedType.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/expr/values/BindingSupport.h"
+#include "base/expr/bindings/BindingSupport.h"
 #include "base/expr/values/ValuePtrType.h"
 
 #include <string>
@@ -89,4 +89,4 @@ ValuePtr proxyOf(ValuePtrType* type, T* member)
 
 } // namespace ExprParser
 
-#include "base/expr/values/PrimitiveProxyType.h"
+#include "base/expr/bindings/PrimitiveProxyType.h"
