@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform::fbx {
+
+// The value types of a record, each named by its type code in the binary form.
+enum class FbxValueType : char {
+    Boolean = 'C', // one byte: 0 or 1, or a letter ('T', 'Y', 'F', 'N', the key letters)
+    Int16 = 'Y',
+    Int32 = 'I',
+    Int64 = 'L',
+    Float32 = 'F',
+    Float64 = 'D',
+    String = 'S',
+    Raw = 'R',
+    BooleanArray = 'b',
+    Int32Array = 'i',
+    Int64Array = 'l',
+    Float32Array = 'f',
+    Float64Array = 'd',
+};
+
+// How an array is stored in the binary form.
+enum class FbxArrayEncoding : std::uint32_t {
+    Raw = 0,
+    Zlib = 1,
+};
+
+// One typed value of a record. A value is replaced whole, never edited in
+// place, so an array read compressed can keep its compressed bytes and be
+// written back exactly as it was read.
+class FbxValue {
+public:
+    static FbxValue boolean(bool value);
+    static FbxValue booleanByte(std::uint8_t byte);
+    static FbxValue int16(std::int16_t value);
+    static FbxValue int32(std::int32_t value);
+    static FbxValue int64(std::int64_t value);
+    static FbxValue float32(float value);
+    static FbxValue float64(double value);
+    static FbxValue string(std::string text);
+    static FbxValue raw(std::string bytes);
+    static FbxValue booleanArray(std::vector<std::uint8_t> bytes, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
+    static FbxValue int32Array(std::vector<std::int32_t> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
+    static FbxValue int64Array(std::vector<std::int64_t> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
+    static FbxValue float32Array(std::vector<float> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
+    static FbxValue float64Array(std::vector<double> values, FbxArrayEncoding encoding = FbxArrayEncoding::Raw);
+
+    FbxValueType type() const { return m_type; }
+    bool isArray() const;
+    bool isNumber() const; // a boolean, integer or float scalar
+
+    // A boolean's byte; false for 0, 'F' and 'N'.
+    bool asBool() const;
+    std::uint8_t booleanByte() const;
+    // Any integer scalar (and a boolean's byte), widened.
+    std::optional<std::int64_t> integer() const;
+    // Any number scalar, as a double (exact for every float and for
+    // integers up to 2^53).
+    std::optional<double> number() const;
+    // A Float32 as stored, or a Float64 narrowed: a float written to the
+    // ASCII form reads back as the double that equals it exactly.
+    std::optional<float> float32Value() const;
+    // The text of a String or the bytes of Raw.
+    const std::string& text() const;
+
+    const std::vector<std::uint8_t>& booleanArray() const;
+    const std::vector<std::int32_t>& int32Array() const;
+    const std::vector<std::int64_t>& int64Array() const;
+    const std::vector<float>& float32Array() const;
+    const std::vector<double>& float64Array() const;
+    std::size_t arraySize() const;
+
+    FbxArrayEncoding encoding() const { return m_encoding; }
+    // The compressed bytes an array was read from, empty otherwise.
+    const std::string& keptCompressed() const { return m_keptCompressed; }
+    // Marks a value read from compressed bytes with them.
+    FbxValue withKeptCompressed(std::string compressed) &&;
+
+    // Type, payload and encoding; floats compare by their bits.
+    bool operator==(const FbxValue& other) const;
+
+private:
+    using Payload = std::variant<std::uint8_t, std::int16_t, std::int32_t, std::int64_t, float, double, std::string,
+                                 std::vector<std::uint8_t>, std::vector<std::int32_t>, std::vector<std::int64_t>,
+                                 std::vector<float>, std::vector<double>>;
+    FbxValue(FbxValueType type, Payload payload, FbxArrayEncoding encoding = FbxArrayEncoding::Raw)
+        : m_type(type), m_payload(std::move(payload)), m_encoding(encoding)
+    {
+    }
+
+    FbxValueType m_type;
+    Payload m_payload;
+    FbxArrayEncoding m_encoding;
+    std::string m_keptCompressed;
+};
+
+// The type code of a byte of the binary form, if it is one.
+std::optional<FbxValueType> fbxValueTypeFromCode(char code);
+
+} // namespace platform::fbx

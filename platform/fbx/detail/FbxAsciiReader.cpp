@@ -1,0 +1,325 @@
+#include "platform/fbx/detail/FbxAsciiReader.h"
+
+#include "platform/fbx/detail/FbxAsciiFormat.h"
+#include "platform/fbx/detail/FbxBinaryFormat.h"
+#include "platform/fbx/detail/FbxNumberText.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::fbx::detail {
+
+namespace {
+
+struct FbxAsciiFailure {
+    FbxErrorCode code;
+    std::size_t line; // from 1
+    std::string problem;
+};
+
+
+bool isFbxBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view fbxTrimStart(std::string_view line)
+{
+    while (!line.empty() && isFbxBlank(line.front()))
+        line.remove_prefix(1);
+    return line;
+}
+
+bool isFbxAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+class FbxAsciiParse {
+public:
+    FbxAsciiParse(std::string_view text, FbxDocument& document) : m_document(document)
+    {
+        const std::size_t firstEnd = text.find('\n');
+        document.lineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
+                               ? FbxLineEnd::CrLf
+                               : FbxLineEnd::Lf;
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            std::string_view line = text.substr(0, end);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            m_lines.push_back(line);
+            if (end == std::string_view::npos)
+                break;
+            text.remove_prefix(end + 1);
+        }
+    }
+
+    void read()
+    {
+        std::size_t index = 0;
+        // The comment lines that open the file are its header.
+        while (index < m_lines.size() && !m_lines[index].empty() && m_lines[index].front() == kFbxCommentMark)
+            m_document.headerComments.emplace_back(m_lines[index++]);
+        for (m_line = index; m_line < m_lines.size(); ++m_line) {
+            const std::string_view line = fbxTrimStart(m_lines[m_line]);
+            if (line.empty() || line.front() == kFbxCommentMark)
+                m_pendingComments.emplace_back(line);
+            else if (line.front() == '}')
+                closeRecord(line);
+            else
+                readRecordLine(line);
+        }
+        if (!m_open.empty())
+            fail(FbxErrorCode::UnbalancedBraces, m_open.back().line,
+                 "record \"" + m_open.back().record.name + "\" is not closed by a '}'");
+        m_document.closingComments = std::move(m_pendingComments);
+        findVersion();
+    }
+
+    [[noreturn]] static void fail(FbxErrorCode code, std::size_t lineIndex, std::string problem)
+    {
+        throw FbxAsciiFailure{code, lineIndex + 1, std::move(problem)};
+    }
+
+private:
+    struct OpenRecord {
+        FbxRecord record;
+        std::size_t line;
+    };
+
+    void closeRecord(std::string_view line)
+    {
+        if (!fbxTrimStart(line.substr(1)).empty())
+            fail(FbxErrorCode::BadSyntax, m_line, "a '}' is followed by more on its line");
+        if (m_open.empty())
+            fail(FbxErrorCode::UnbalancedBraces, m_line, "a '}' closes no record");
+        OpenRecord closed = std::move(m_open.back());
+        m_open.pop_back();
+        closed.record.closingComments = std::move(m_pendingComments);
+        m_pendingComments.clear();
+        finish(std::move(closed.record), closed.line);
+    }
+
+    void finish(FbxRecord record, std::size_t line)
+    {
+        if (m_open.size() == 1 && m_open.back().record.name == kFbxHeaderExtensionName &&
+            record.name == kFbxVersionName && !m_versionLine) {
+            m_versionLine = line;
+            m_declaredVersion = declaredFbxVersion(record);
+        }
+        if (m_open.empty())
+            m_document.records.push_back(std::move(record));
+        else
+            m_open.back().record.children.push_back(std::move(record));
+    }
+
+    void readRecordLine(std::string_view line)
+    {
+        const std::size_t colon = line.find_first_of(kFbxAsciiDelimiters);
+        if (colon == 0 || colon == std::string_view::npos || line[colon] != ':')
+            fail(FbxErrorCode::BadSyntax, m_line, "a record name followed by ':' was expected");
+        if (!isFbxAsciiName(line.substr(0, colon)))
+            fail(FbxErrorCode::BadSyntax, m_line, "a record name holds a control character");
+        FbxRecord record;
+        record.name = std::string(line.substr(0, colon));
+        record.comments = std::move(m_pendingComments);
+        m_pendingComments.clear();
+        const std::size_t recordLine = m_line;
+        m_rest = line.substr(colon + 1);
+        const bool opens = readValues(record);
+        makeArray(record);
+        if (opens) {
+            if (m_open.size() + 1 >= static_cast<std::size_t>(kFbxMaxDepth))
+                fail(FbxErrorCode::TooDeep, recordLine,
+                     "records nest deeper than " + std::to_string(kFbxMaxDepth) + " levels");
+            record.hasChildList = true;
+            m_open.push_back({std::move(record), recordLine});
+        } else {
+            finish(std::move(record), recordLine);
+        }
+    }
+
+    // Reads the values after the ':' (continuing on lines that open with
+    // ','); returns whether the record opens a child list.
+    bool readValues(FbxRecord& record)
+    {
+        skipBlanks();
+        if (m_rest.empty())
+            return false;
+        if (m_rest.front() == '{')
+            return opensChildList();
+        for (;;) {
+            record.values.push_back(readValue());
+            skipBlanks();
+            if (m_rest.empty()) {
+                if (!continues())
+                    return false;
+            } else if (m_rest.front() == ',') {
+                m_rest.remove_prefix(1);
+                skipBlanks();
+                if (m_rest.empty()) { // a line that ends with ',' goes on on the next
+                    if (m_line + 1 >= m_lines.size())
+                        fail(FbxErrorCode::BadSyntax, m_line, "a value was expected after ','");
+                    m_rest = fbxTrimStart(m_lines[++m_line]);
+                }
+            } else if (m_rest.front() == '{') {
+                return opensChildList();
+            } else {
+                fail(FbxErrorCode::BadSyntax, m_line,
+                     std::string("'") + m_rest.front() + "' stands where ',' or '{' was expected");
+            }
+        }
+    }
+
+    bool opensChildList()
+    {
+        if (!fbxTrimStart(m_rest.substr(1)).empty())
+            fail(FbxErrorCode::BadSyntax, m_line, "a '{' is followed by more on its line");
+        return true;
+    }
+
+    // Whether the next line goes on with the values (it opens with ',').
+    bool continues()
+    {
+        if (m_line + 1 >= m_lines.size())
+            return false;
+        const std::string_view next = fbxTrimStart(m_lines[m_line + 1]);
+        if (next.empty() || next.front() != ',')
+            return false;
+        ++m_line;
+        m_rest = fbxTrimStart(next.substr(1));
+        return true;
+    }
+
+    void skipBlanks() { m_rest = fbxTrimStart(m_rest); }
+
+    FbxValue readValue()
+    {
+        if (m_rest.empty())
+            fail(FbxErrorCode::BadSyntax, m_line, "a value was expected");
+        if (m_rest.front() == '"') {
+            const std::size_t close = m_rest.find('"', 1);
+            if (close == std::string_view::npos)
+                fail(FbxErrorCode::UnterminatedString, m_line, "a quoted text is not closed on its line");
+            FbxValue text = FbxValue::string(std::string(m_rest.substr(1, close - 1)));
+            m_rest.remove_prefix(close + 1);
+            return text;
+        }
+        const std::size_t end = std::min(m_rest.find_first_of(kFbxAsciiDelimiters), m_rest.size());
+        const std::string_view token = m_rest.substr(0, end);
+        if (token.empty())
+            fail(FbxErrorCode::BadSyntax, m_line, std::string("'") + m_rest.front() + "' stands where a value was expected");
+        m_rest.remove_prefix(end);
+        if (token.size() == 1 && isFbxAsciiLetter(token.front()))
+            return FbxValue::booleanByte(static_cast<std::uint8_t>(token.front()));
+        const FbxNumber number = parseFbxNumber(token);
+        switch (number.kind) {
+        case FbxNumberKind::Integer:
+            if (number.integer >= std::numeric_limits<std::int32_t>::min() &&
+                number.integer <= std::numeric_limits<std::int32_t>::max())
+                return FbxValue::int32(static_cast<std::int32_t>(number.integer));
+            return FbxValue::int64(number.integer);
+        case FbxNumberKind::Real:
+            return FbxValue::float64(number.real);
+        case FbxNumberKind::OutOfRange:
+            fail(FbxErrorCode::NumberOutOfRange, m_line, "the number " + std::string(token) + " is out of range");
+        case FbxNumberKind::NotANumber:
+            break;
+        }
+        fail(FbxErrorCode::BadSyntax, m_line, "\"" + std::string(token) + "\" is no number, quoted text or letter");
+    }
+
+    // The ASCII form has no array marker: a record of two or more numbers
+    // and nothing else holds one array of them.
+    static void makeArray(FbxRecord& record)
+    {
+        if (record.values.size() < 2)
+            return;
+        bool real = false;
+        bool wide = false;
+        for (const FbxValue& value : record.values) {
+            switch (value.type()) {
+            case FbxValueType::Float64:
+                real = true;
+                break;
+            case FbxValueType::Int64:
+                wide = true;
+                break;
+            case FbxValueType::Int32:
+                break;
+            default:
+                return;
+            }
+        }
+        if (real) {
+            std::vector<double> numbers;
+            numbers.reserve(record.values.size());
+            for (const FbxValue& value : record.values)
+                numbers.push_back(*value.number());
+            record.values = {FbxValue::float64Array(std::move(numbers))};
+        } else if (wide) {
+            std::vector<std::int64_t> numbers;
+            numbers.reserve(record.values.size());
+            for (const FbxValue& value : record.values)
+                numbers.push_back(*value.integer());
+            record.values = {FbxValue::int64Array(std::move(numbers))};
+        } else {
+            std::vector<std::int32_t> numbers;
+            numbers.reserve(record.values.size());
+            for (const FbxValue& value : record.values)
+                numbers.push_back(static_cast<std::int32_t>(*value.integer()));
+            record.values = {FbxValue::int32Array(std::move(numbers))};
+        }
+    }
+
+    // The version is the FBXVersion record of the header extension, or
+    // else the one the first header comment names.
+    void findVersion()
+    {
+        std::optional<std::uint32_t> version;
+        std::size_t line = 0;
+        if (m_versionLine) {
+            line = *m_versionLine;
+            if (!m_declaredVersion || *m_declaredVersion < 0 ||
+                *m_declaredVersion > std::numeric_limits<std::uint32_t>::max())
+                fail(FbxErrorCode::UnknownVersion, line, "the FBXVersion record holds no version number");
+            version = static_cast<std::uint32_t>(*m_declaredVersion);
+        } else if (!m_document.headerComments.empty()) {
+            version = fbxVersionFromHeaderComment(m_document.headerComments.front());
+        }
+        if (!version)
+            fail(FbxErrorCode::UnknownVersion, line, "no FBX version: neither an FBXVersion record nor the header names one");
+        if (isFbxVersion7(*version))
+            fail(FbxErrorCode::Version7, line,
+                 "FBX version " + std::to_string(*version) + " (7.x) files are not read here");
+        if (!isSupportedFbxVersion(*version))
+            fail(FbxErrorCode::UnknownVersion, line, "unknown FBX version " + std::to_string(*version));
+        m_document.version = *version;
+    }
+
+    FbxDocument& m_document;
+    std::vector<std::string_view> m_lines;
+    std::size_t m_line = 0;
+    std::string_view m_rest;
+    std::vector<OpenRecord> m_open;
+    std::vector<std::string> m_pendingComments;
+    std::optional<std::size_t> m_versionLine;
+    std::optional<std::int64_t> m_declaredVersion;
+};
+
+} // namespace
+
+bool readFbxAscii(std::string_view text, std::string_view name, FbxDocument& document, FbxError& error)
+{
+    FbxDocument read;
+    read.form = FbxForm::Ascii;
+    try {
+        FbxAsciiParse parse(text, read);
+        parse.read();
+    } catch (const FbxAsciiFailure& failure) {
+        error.code = failure.code;
+        error.message = std::string(name) + ": line " + std::to_string(failure.line) + ": " + failure.problem;
+        return false;
+    }
+    document = std::move(read);
+    return true;
+}
+
+} // namespace platform::fbx::detail

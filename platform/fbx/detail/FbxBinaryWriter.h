@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/fbx/FbxDocument.h"
+#include "platform/fbx/FbxError.h"
+
+#include <string>
+
+namespace platform::fbx::detail {
+
+// The binary form of the document; on failure the error's text names the
+// record and the problem (the caller adds the file).
+bool writeFbxBinary(const FbxDocument& document, std::string& bytes, FbxError& error);
+
+} // namespace platform::fbx::detail

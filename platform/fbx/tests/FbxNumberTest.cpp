@@ -1,0 +1,122 @@
+#include "platform/fbx/FbxReader.h"
+#include "platform/fbx/FbxWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using platform::fbx::FbxDocument;
+using platform::fbx::FbxError;
+using platform::fbx::FbxForm;
+using platform::fbx::FbxReader;
+using platform::fbx::FbxRecord;
+using platform::fbx::FbxValue;
+using platform::fbx::FbxWriter;
+
+namespace {
+
+const std::vector<double> kAwkwardDoubles = {
+    0.1, -0.0, 1.0 / 3, 2.0 / 3, 1e-300, 5e-324, 2.2250738585072014e-308, std::numeric_limits<double>::max(),
+    -std::numeric_limits<double>::max(), 123456789012345678.0, 0.30000000000000004, 1.0, -2.0, 9007199254740993.0,
+    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+const std::vector<float> kAwkwardFloats = {0.1f, -0.0f, 1.0f / 3, 16777217.0f, 1e-45f, 3.4028235e38f, 1.17549435e-38f,
+                                           0.2f, 7.0f};
+
+// Writes the numbers as scalars, one record each, to the ASCII form and
+// reads them back.
+std::vector<FbxRecord> throughAscii(const std::vector<FbxValue>& values)
+{
+    FbxDocument document;
+    document.form = FbxForm::Ascii;
+    for (const FbxValue& value : values)
+        document.records.push_back(FbxRecord("N", {value}));
+    std::string text;
+    FbxError error;
+    EXPECT_TRUE(FbxWriter::writeBytes(document, text, error)) << error.message;
+    FbxDocument back;
+    EXPECT_TRUE(FbxReader::readBytes(text, "numbers.fbx", back, error)) << error.message << "\n" << text;
+    return back.records;
+}
+
+void expectBitExactThroughAscii()
+{
+    std::vector<FbxValue> values;
+    for (double number : kAwkwardDoubles)
+        values.push_back(FbxValue::float64(number));
+    for (float number : kAwkwardFloats)
+        values.push_back(FbxValue::float32(number));
+    const std::vector<FbxRecord> back = throughAscii(values);
+    ASSERT_EQ(back.size(), values.size());
+    for (std::size_t i = 0; i < kAwkwardDoubles.size(); ++i) {
+        ASSERT_EQ(back[i].values.size(), 1u);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*back[i].values[0].number()),
+                  std::bit_cast<std::uint64_t>(kAwkwardDoubles[i]))
+            << kAwkwardDoubles[i];
+    }
+    for (std::size_t i = 0; i < kAwkwardFloats.size(); ++i) {
+        const FbxValue& value = back[kAwkwardDoubles.size() + i].values.at(0);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*value.float32Value()), std::bit_cast<std::uint32_t>(kAwkwardFloats[i]))
+            << kAwkwardFloats[i];
+    }
+    // Arrays too.
+    const std::vector<FbxRecord> arrays =
+        throughAscii({FbxValue::float64Array(kAwkwardDoubles), FbxValue::float32Array(kAwkwardFloats)});
+    ASSERT_EQ(arrays.size(), 2u);
+    EXPECT_EQ(arrays[0].values, std::vector<FbxValue>{FbxValue::float64Array(kAwkwardDoubles)});
+    const std::vector<double>& floats = arrays[1].values.at(0).float64Array();
+    ASSERT_EQ(floats.size(), kAwkwardFloats.size());
+    for (std::size_t i = 0; i < floats.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(floats[i])),
+                  std::bit_cast<std::uint32_t>(kAwkwardFloats[i]));
+}
+
+// Switches LC_ALL to a comma-decimal locale for its lifetime, if one is
+// installed.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale()
+    {
+        m_old = std::setlocale(LC_ALL, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"})
+            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
+                m_active = true;
+                return;
+            }
+        std::setlocale(LC_ALL, m_old.c_str());
+    }
+    ~CommaDecimalLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
+    bool active() const { return m_active; }
+
+private:
+    std::string m_old;
+    bool m_active = false;
+};
+
+} // namespace
+
+TEST(FbxNumbers, DoublesAndFloatsRoundTripBitExactThroughAscii)
+{
+    expectBitExactThroughAscii();
+}
+
+TEST(FbxNumbers, RoundTripBitExactUnderACommaDecimalLocale)
+{
+    CommaDecimalLocale locale;
+    if (!locale.active())
+        GTEST_SKIP() << "no comma-decimal locale is installed";
+    expectBitExactThroughAscii();
+}
+
+TEST(FbxNumbers, DoublesAlwaysReadBackAsDoubles)
+{
+    // A whole double keeps a ".0", so it does not come back an integer.
+    const std::vector<FbxRecord> back = throughAscii({FbxValue::float64(3.0), FbxValue::float64(1e21)});
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].values, std::vector<FbxValue>{FbxValue::float64(3.0)});
+    EXPECT_EQ(back[1].values, std::vector<FbxValue>{FbxValue::float64(1e21)});
+}

@@ -1,0 +1,129 @@
+#include "platform/xsi/detail/Layouts.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace platform::xsi::detail {
+
+namespace {
+
+std::string parameterCountProblem(const Template& node, std::size_t expected)
+{
+    return describe(node) + " has " + std::to_string(node.parameterCount()) + " parameters, " +
+           std::to_string(expected) + " expected";
+}
+
+std::optional<std::string> requireCount(const Template& node, std::size_t expected)
+{
+    if (node.parameterCount() != expected)
+        return parameterCountProblem(node, expected);
+    return std::nullopt;
+}
+
+std::optional<std::string> requireNumbers(const Template& node, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        if (node.parameter(i).quoted || !node.parameter(i).number)
+            return "parameter " + std::to_string(i + 1) + " of " + describe(node) + " is not a number";
+    return std::nullopt;
+}
+
+std::optional<std::string> requireIntegers(const Template& node, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        if (node.parameter(i).quoted || !integerOf(node.parameter(i)))
+            return "parameter " + std::to_string(i + 1) + " of " + describe(node) + " is not a whole number";
+    return std::nullopt;
+}
+
+std::optional<std::string> checkCurve(const Template& node)
+{
+    if (node.parameterCount() < kCurveHeaderParameters)
+        return describe(node) + " has " + std::to_string(node.parameterCount()) +
+               " parameters, at least " + std::to_string(kCurveHeaderParameters) + " expected";
+    if (auto problem = requireIntegers(node, kCurveCountAt, kCurveHeaderParameters))
+        return problem;
+    const int curveCount = *integerOf(node.parameter(kCurveCountAt));
+    const int valueCount = *integerOf(node.parameter(kCurveValuesAt));
+    const int keyCount = *integerOf(node.parameter(kCurveKeyCountAt));
+    if (curveCount < 0 || valueCount < 0 || keyCount < 0)
+        return describe(node) + " has a negative count";
+    const auto curves = static_cast<std::uint64_t>(curveCount);
+    const auto values = static_cast<std::uint64_t>(valueCount);
+    const auto keys = static_cast<std::uint64_t>(keyCount);
+    // Counts are below 2^31 each, so this cannot overflow 64 bits.
+    const std::uint64_t expected = kCurveHeaderParameters + keys * (1 + curves * values);
+    if (node.parameterCount() != expected)
+        return describe(node) + " has " + std::to_string(node.parameterCount()) + " parameters, " +
+               std::to_string(expected) + " expected for its " + std::to_string(keys) + " keys";
+    if (node.childCount() != 0)
+        return describe(node) + " holds a nested template";
+    return requireNumbers(node, kCurveHeaderParameters, node.parameterCount());
+}
+
+} // namespace
+
+void appendIdentityTransform(Template& transform)
+{
+    for (std::size_t i = kScaleAt; i < kRotationAt; ++i)
+        transform.appendFloat(1.0f);
+    for (std::size_t i = kRotationAt; i < kTransformParameters; ++i)
+        transform.appendFloat(0.0f);
+}
+
+std::optional<int> integerOf(const Parameter& parameter)
+{
+    if (!parameter.number)
+        return std::nullopt;
+    const double value = *parameter.number;
+    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) ||
+        std::floor(value) != value)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string describe(const Template& node)
+{
+    return node.hasName() ? node.type() + " " + node.name() : node.type();
+}
+
+std::optional<std::string> checkLayout(const Template& node)
+{
+    const std::string& type = node.type();
+    if (type == kTransformType) {
+        if (auto problem = requireCount(node, kTransformParameters))
+            return problem;
+        return requireNumbers(node, 0, kTransformParameters);
+    }
+    if (type == kFCurveType)
+        return checkCurve(node);
+    if (type == kSceneInfoType) {
+        if (auto problem = requireCount(node, kSceneInfoParameters))
+            return problem;
+        return requireNumbers(node, kStartAt, kSceneInfoParameters);
+    }
+    if (type == kFileInfoType)
+        return requireCount(node, kFileInfoParameters);
+    if (type == kCoordinateSystemType) {
+        if (auto problem = requireCount(node, kCoordinateSystemParameters))
+            return problem;
+        return requireIntegers(node, 0, kCoordinateSystemParameters);
+    }
+    if (type == kAngleType || type == kVisibilityType) {
+        const std::size_t count = type == kAngleType ? kAngleParameters : kVisibilityParameters;
+        if (auto problem = requireCount(node, count))
+            return problem;
+        return requireIntegers(node, 0, count);
+    }
+    if (type == kIKJointType) {
+        if (auto problem = requireCount(node, kIKJointParameters))
+            return problem;
+        if (auto problem = requireNumbers(node, kJointLengthAt, kJointLengthAt + 1))
+            return problem;
+        return requireIntegers(node, kJointSolverAt, kJointSolverAt + 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace platform::xsi::detail

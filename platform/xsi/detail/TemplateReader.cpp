@@ -1,0 +1,312 @@
+#include "platform/xsi/detail/TemplateReader.h"
+
+#include "platform/xsi/detail/Layouts.h"
+#include "platform/xsi/detail/Numbers.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace platform::xsi {
+
+namespace detail {
+
+enum class TokenKind { End, Open, Close, Comma, Quoted, Word };
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    std::string_view text;   // a quoted text without its quotes
+    std::string_view before; // whitespace before the token
+    int line = 0;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::Token;
+using detail::TokenKind;
+
+
+// The header line: "xsi ", four version digits, "txt" or "bin", a space and
+// four digits of float size.
+constexpr std::size_t kHeaderLength = 16;
+constexpr std::string_view kMagic = "xsi ";
+constexpr std::string_view kTextForm = "txt";
+constexpr std::string_view kBinaryForm = "bin";
+constexpr int kReadMajor = 3;
+constexpr int kHighestReadMinor = 60;
+constexpr int kFloatSize32 = 32;
+constexpr int kFloatSize64 = 64;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && !isSpace(c)) || byte == 0x7f;
+}
+
+bool isWordCharacter(char c)
+{
+    return !isSpace(c) && !isControl(c) && c != '{' && c != '}' && c != ',' && c != '"';
+}
+
+bool startsTemplateType(std::string_view word)
+{
+    const char c = word.front();
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+std::optional<int> fourDigits(std::string_view text)
+{
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+struct TemplateReader::State {
+    std::string_view bytes;
+    std::string fileName;
+    Error& error;
+    std::vector<Token> tokens;
+    std::size_t next = 0;
+
+    bool fail(Status status, int line, std::string problem)
+    {
+        error.status = status;
+        error.file = fileName;
+        error.line = line;
+        error.problem = std::move(problem);
+        return false;
+    }
+
+    const Token& peek(std::size_t ahead = 0) const
+    {
+        const std::size_t at = next + ahead;
+        return at < tokens.size() ? tokens[at] : tokens.back();
+    }
+
+    bool tokenize(std::size_t from, int line)
+    {
+        std::size_t at = from;
+        while (true) {
+            const std::size_t spaceStart = at;
+            while (at < bytes.size() && isSpace(bytes[at])) {
+                if (bytes[at] == '\n')
+                    ++line;
+                ++at;
+            }
+            Token token;
+            token.before = bytes.substr(spaceStart, at - spaceStart);
+            token.line = line;
+            if (at == bytes.size()) {
+                tokens.push_back(token);
+                return true;
+            }
+            const char c = bytes[at];
+            if (c == '{' || c == '}' || c == ',') {
+                token.kind = c == '{' ? TokenKind::Open : c == '}' ? TokenKind::Close : TokenKind::Comma;
+                token.text = bytes.substr(at, 1);
+                ++at;
+            } else if (c == '"') {
+                const std::size_t start = ++at;
+                while (at < bytes.size() && bytes[at] != '"') {
+                    if (bytes[at] == '\n' || bytes[at] == '\r' || (isControl(bytes[at]) && bytes[at] != '\t'))
+                        return fail(Status::Malformed, line, "a quoted text is not closed on its line");
+                    ++at;
+                }
+                if (at == bytes.size())
+                    return fail(Status::Malformed, line, "a quoted text is not closed on its line");
+                token.kind = TokenKind::Quoted;
+                token.text = bytes.substr(start, at - start);
+                ++at;
+            } else if (isControl(c)) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                return fail(Status::Malformed, line, std::string("unexpected control character ") + code);
+            } else {
+                const std::size_t start = at;
+                while (at < bytes.size() && isWordCharacter(bytes[at]))
+                    ++at;
+                token.kind = TokenKind::Word;
+                token.text = bytes.substr(start, at - start);
+            }
+            tokens.push_back(token);
+        }
+    }
+
+    // A word opens a template when '{' follows it, or a name and then '{'.
+    bool opensTemplate() const
+    {
+        const Token& word = peek();
+        if (word.kind != TokenKind::Word || !startsTemplateType(word.text))
+            return false;
+        if (peek(1).kind == TokenKind::Open)
+            return true;
+        return peek(1).kind == TokenKind::Word && peek(2).kind == TokenKind::Open;
+    }
+};
+
+std::optional<detail::Document> TemplateReader::read(std::string_view bytes, const std::string& fileName, Error& error)
+{
+    error = Error{};
+    State state{bytes, fileName, error, {}, 0};
+    detail::Document document;
+    if (!readHeader(state, document))
+        return std::nullopt;
+    document.top = std::make_unique<Template>(std::string(), nullptr);
+    // New content follows the file's own line ends.
+    if (bytes.substr(kHeaderLength, 2) == "\r\n")
+        document.top->m_lineEnd = "\r\n";
+    if (!state.tokenize(kHeaderLength, 1))
+        return std::nullopt;
+    while (true) {
+        const Token& token = state.peek();
+        if (token.kind == TokenKind::End) {
+            document.tail = std::string(token.before);
+            break;
+        }
+        if (token.kind == TokenKind::Close)
+            return state.fail(Status::Malformed, token.line, "unexpected '}' outside any template"), std::nullopt;
+        if (!state.opensTemplate())
+            return state.fail(Status::Malformed, token.line,
+                              "expected a template, found '" + std::string(token.text) + "'"),
+                   std::nullopt;
+        if (!readTemplate(state, *document.top, 0))
+            return std::nullopt;
+    }
+    if (!checkTree(state, *document.top))
+        return std::nullopt;
+    return document;
+}
+
+bool TemplateReader::readHeader(State& state, detail::Document& document)
+{
+    const std::string_view bytes = state.bytes;
+    if (bytes.size() < kHeaderLength || !bytes.starts_with(kMagic))
+        return state.fail(Status::Malformed, 1, "not a dotXSI file: the first line is not a dotXSI header");
+    const auto version = fourDigits(bytes.substr(4, 4));
+    const std::string_view form = bytes.substr(8, 3);
+    const auto floatSize = fourDigits(bytes.substr(12, 4));
+    // Binary data follows a binary header directly.
+    if (form == kBinaryForm)
+        return state.fail(Status::BinaryFile, 1, "a binary dotXSI file; only the text form is read");
+    if (!version || form != kTextForm || bytes[11] != ' ' || !floatSize ||
+        (kHeaderLength < bytes.size() && !isSpace(bytes[kHeaderLength])))
+        return state.fail(Status::Malformed, 1, "not a dotXSI file: the first line is not a dotXSI header");
+    document.major = *version / 100;
+    document.minor = *version % 100;
+    document.floatSize = *floatSize;
+    if (document.major != kReadMajor || document.minor > kHighestReadMinor) {
+        char text[64];
+        std::snprintf(text, sizeof text, "dotXSI version %d.%02d is not read (3.0 to 3.6 are)", document.major,
+                      document.minor);
+        return state.fail(Status::UnsupportedVersion, 1, text);
+    }
+    if (document.floatSize != kFloatSize32 && document.floatSize != kFloatSize64)
+        return state.fail(Status::Malformed, 1, "float size " + std::to_string(document.floatSize) +
+                                                    " is neither 32 nor 64");
+    document.header = std::string(bytes.substr(0, kHeaderLength));
+    return true;
+}
+
+bool TemplateReader::readTemplate(State& state, Template& parent, int depth)
+{
+    if (depth >= detail::kMaxNesting)
+        return state.fail(Status::Malformed, state.peek().line,
+                          "templates are nested deeper than " + std::to_string(detail::kMaxNesting));
+    const Token type = state.peek();
+    ++state.next;
+    Template& node = parent.appendChild(type.text);
+    node.m_beforeType = std::string(type.before);
+    node.m_line = type.line;
+    if (state.peek().kind == TokenKind::Word) {
+        const Token& name = state.peek();
+        node.m_hasName = true;
+        node.m_name = std::string(name.text);
+        node.m_beforeName = std::string(name.before);
+        ++state.next;
+    } else {
+        node.m_beforeName.clear();
+    }
+    node.m_beforeOpen = std::string(state.peek().before);
+    ++state.next; // '{', which opensTemplate saw
+    return readBody(state, node, depth);
+}
+
+bool TemplateReader::readBody(State& state, Template& node, int depth)
+{
+    bool parameterWantsComma = false;
+    while (true) {
+        const Token& token = state.peek();
+        switch (token.kind) {
+        case TokenKind::End:
+            return state.fail(Status::Malformed, token.line,
+                              "the file ends inside " + detail::describe(node) + " opened on line " +
+                                  std::to_string(node.m_line));
+        case TokenKind::Close:
+            node.m_beforeClose = std::string(token.before);
+            ++state.next;
+            return true;
+        case TokenKind::Open:
+            return state.fail(Status::Malformed, token.line, "unexpected '{' in " + detail::describe(node));
+        case TokenKind::Comma:
+            return state.fail(Status::Malformed, token.line, "unexpected ',' in " + detail::describe(node));
+        case TokenKind::Quoted:
+        case TokenKind::Word:
+            if (token.kind == TokenKind::Word && state.opensTemplate()) {
+                if (!readTemplate(state, node, depth + 1))
+                    return false;
+                parameterWantsComma = false;
+                break;
+            }
+            if (parameterWantsComma)
+                return state.fail(Status::Malformed, token.line,
+                                  "expected ',' between the parameters of " + detail::describe(node));
+            {
+                Parameter parameter;
+                parameter.text = std::string(token.text);
+                parameter.quoted = token.kind == TokenKind::Quoted;
+                parameter.before = std::string(token.before);
+                if (!parameter.quoted)
+                    if (const auto parsed = detail::parseNumber(parameter.text)) {
+                        parameter.number = parsed->number;
+                        parameter.singleValue = parsed->single;
+                    }
+                ++state.next;
+                if (state.peek().kind == TokenKind::Comma) {
+                    parameter.comma = true;
+                    parameter.beforeComma = std::string(state.peek().before);
+                    ++state.next;
+                } else {
+                    parameter.comma = false;
+                    parameterWantsComma = true;
+                }
+                node.m_parameters.push_back(std::move(parameter));
+            }
+            break;
+        }
+    }
+}
+
+bool TemplateReader::checkTree(State& state, const Template& node)
+{
+    for (const auto& child : node.m_children) {
+        if (auto problem = detail::checkLayout(*child))
+            return state.fail(Status::Malformed, child->m_line, *problem);
+        if (!checkTree(state, *child))
+            return false;
+    }
+    return true;
+}
+
+} // namespace platform::xsi
