@@ -14,6 +14,7 @@
 #include "events/EventKind.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <algorithm>
@@ -243,6 +244,22 @@ std::string TriggeredEventData::makeEventNameUnique(const std::string& name)
 void TriggeredEventData::markSceneModified()
 {
     QXData::markSceneModified();
+}
+
+void TriggeredEventData::chooseCharacterJointNames()
+{
+    if (!m_character)
+        return;
+    std::vector<std::string> names;
+    if (StoredJoint* root = m_character->getRoot())
+        names.push_back(root->getName());
+    for (const auto* map : {&m_character->getTopLevelRelationships(), &m_character->getRelationships()}) {
+        for (const auto& entry : *map)
+            names.push_back(entry.first);
+    }
+    m_objectNames = names;
+    objectNamesChanged();
+    markSceneModified();
 }
 
 void TriggeredEventData::setStartFrameNumber(int frame)

@@ -158,6 +158,10 @@ public:
     static void registerBindings();
 
 protected:
+    // The objects become the character's root joint and then every joint of
+    // the character, top-level ones first; nothing without a character.
+    void chooseCharacterJointNames();
+
     int m_startFrame = 0;
     int m_endFrame = 0;
     int m_priority = 0;

@@ -1,9 +1,9 @@
-#include "base/core/threads/CpuInfo.h"
 #include "base/core/persist/FileProject.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "behaviours/BehaviourData.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "events/tests/EventSceneTestSupport.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "tests/support/TempDir.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,17 +20,6 @@ using QXData::BehaviourData;
 namespace {
 
 const std::string kTestDataDir = std::string(KESTROVA_TEST_DATA_DIR);
-
-// The text a fixture saves back as on this machine: the saving machine's
-// processor replaces the fixture's "OtherCPU".
-std::string onThisMachine(std::string text)
-{
-    const std::string written = "cpuType=\"OtherCPU\"";
-    const auto at = text.find(written);
-    if (at != std::string::npos)
-        text.replace(at, written.size(), "cpuType=\"" + CpuInfo::getName() + "\"");
-    return text;
-}
 
 // A live World and a project importing the behaviours "wave" and
 // "windmill"; scenes are opened from and saved to a folder of the test.
@@ -55,24 +43,11 @@ protected:
         world.reset();
     }
 
-    std::string saved()
-    {
-        const auto path = dir / "saved.kps";
-        world->getScene().save(path.string(), 0);
-        return TempDir::readFile(path);
-    }
-    void open(const std::string& text)
-    {
-        const auto path = dir / "opened.kps";
-        TempDir::writeFile(path, text);
-        world->getScene().load(path.string());
-    }
+    std::string saved() { return eventtest::savedSceneText(world->getScene(), dir); }
+    void open(const std::string& text) { eventtest::openSceneText(world->getScene(), dir, text); }
     BehaviourData& event(const std::string& name)
     {
-        auto* found = dynamic_cast<BehaviourData*>(world->getScene().findEvent(name));
-        if (!found)
-            throw std::runtime_error("no behaviour event " + name);
-        return *found;
+        return eventtest::sceneEventOfKind<BehaviourData>(world->getScene(), name, "behaviour");
     }
     static std::string parameter(BehaviourData& event, const std::string& name)
     {
@@ -90,7 +65,7 @@ TEST_F(BehaviourSceneTest, ASceneWithBehaviourEventsSavesBackByteExactly)
 {
     const std::string text = TempDir::readFile(kTestDataDir + "/scenes/behaviour.kps");
     open(text);
-    EXPECT_EQ(onThisMachine(text), saved());
+    EXPECT_EQ(scenefile::onThisMachine(text), saved());
 
     // The events are the behaviour kind, with their behaviours and the
     // parameter values of the scene, not of the behaviour files.

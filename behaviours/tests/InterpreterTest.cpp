@@ -10,6 +10,7 @@
 #include "behaviours/Individual.h"
 #include "behaviours/Interpreter.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "behaviours/tests/InterpreterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 namespace {
 
 using behaviourtest::OtherTestInterpreter;
+using behaviourtest::interpreterFromText;
+using behaviourtest::interpreterText;
 using behaviourtest::TestInterpreter;
 using behaviourtest::testKind;
 
@@ -27,38 +30,6 @@ class InterpreterTest : public ::testing::Test {
 protected:
     void SetUp() override { behaviourtest::registerOnce(); }
 };
-
-std::string savedElement(Interpreter& interpreter)
-{
-    AdvXMLParser::Document document("Interpreter");
-    interpreter.saveToXML(document.getRootElement());
-    std::string text;
-    struct Holder : LoadableFromXMLBase {
-        Interpreter& held;
-        explicit Holder(Interpreter& i) : held(i) {}
-        void loadFromElement(AdvXMLParser::Element&) override {}
-        AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& e) override
-        {
-            held.saveToXML(e);
-            return e;
-        }
-        std::string getElementName() const override { return "Interpreter"; }
-    } holder(interpreter);
-    holder.saveToString(text, false);
-    return text;
-}
-
-std::unique_ptr<Interpreter> loaded(const std::string& text)
-{
-    std::unique_ptr<Interpreter> result;
-    struct Reader : LoadableFromXMLBase {
-        std::unique_ptr<Interpreter>& out;
-        explicit Reader(std::unique_ptr<Interpreter>& o) : out(o) {}
-        void loadFromElement(AdvXMLParser::Element& e) override { out = Interpreter::createFromXML(e); }
-    } reader(result);
-    reader.loadFromString(text);
-    return result;
-}
 
 // The property sources that a walk meets, in order.
 std::vector<PropertySource*> walk(const PropertyIterator& container)
@@ -95,9 +66,9 @@ TEST_F(InterpreterTest, ANewInterpreterHasNoKindNoChromosomesNoOwner)
 TEST_F(InterpreterTest, WithoutChromosomesOnlyTheTypeIsSavedAndTheListLoadsEmpty)
 {
     auto interpreter = testKind("unnamed");
-    const std::string text = savedElement(*interpreter);
+    const std::string text = interpreterText(*interpreter);
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Interpreter type=\"TestInterpreter\"/>", text);
-    auto again = loaded(text);
+    auto again = interpreterFromText(text);
     EXPECT_EQ("TestInterpreter", again->getType());
     EXPECT_NE(nullptr, dynamic_cast<TestInterpreter*>(again.get()));
     EXPECT_TRUE(again->getChromosomes().empty());
@@ -105,7 +76,7 @@ TEST_F(InterpreterTest, WithoutChromosomesOnlyTheTypeIsSavedAndTheListLoadsEmpty
 
 TEST_F(InterpreterTest, LoadingReadsOnlyChromosomeChildrenOfChromosomesInOrder)
 {
-    auto interpreter = loaded("<Interpreter type=\"TestInterpreter\"><Chromosome chromosomeSize=\"9\"/>"
+    auto interpreter = interpreterFromText("<Interpreter type=\"TestInterpreter\"><Chromosome chromosomeSize=\"9\"/>"
                               "<Chromosomes><Chromosome name=\"a\" chromosomeSize=\"1\"/><Other/>"
                               "<Chromosome name=\"b\" chromosomeSize=\"2\"/></Chromosomes></Interpreter>");
     ASSERT_EQ(2u, interpreter->getChromosomes().size());
@@ -127,7 +98,7 @@ TEST_F(InterpreterTest, ARefusedChromosomeLeavesTheOldList)
 TEST_F(InterpreterTest, AnUnregisteredKindIsRefusedByName)
 {
     try {
-        loaded("<Interpreter type=\"NoSuchKind\"/>");
+        interpreterFromText("<Interpreter type=\"NoSuchKind\"/>");
         FAIL() << "loaded an unregistered kind";
     } catch (const UnregisteredTypeException& e) {
         EXPECT_STREQ("Unregistered instance: NoSuchKind of class Interpreter", e.what());

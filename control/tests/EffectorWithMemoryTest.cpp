@@ -5,6 +5,7 @@
 #include "base/expr/values/ValuePtrType.h"
 #include "control/EffectorWithModes.h"
 #include "control/tests/ControlTestSupport.h"
+#include "control/tests/EffectorTickTestSupport.h"
 #include "control/tests/RecordingJoint.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +79,7 @@ TEST(EffectorWithMemoryTest, EachTickSendsTheCappedVelocityAndTheForceCapTheErro
     for (const MemoryCase& c : kMemoryCases) {
         SCOPED_TRACE(c.label);
         RecordingJoint joint(true, -10.0f, 10.0f);
-        // The other degrees read values the effector must not take.
-        for (float& other : joint.actual)
-            other = 100.0f;
+        controltest::fillDegreesWithDecoys(joint);
         EffectorWithMemory effector;
         effector.setClient(&joint);
         effector.setDof(kDof);
@@ -93,17 +92,10 @@ TEST(EffectorWithMemoryTest, EachTickSendsTheCappedVelocityAndTheForceCapTheErro
         effector.setScaledDesiredDisplacement(0.0f);
         for (size_t tick = 0; tick < c.actuals.size(); ++tick) {
             SCOPED_TRACE("tick " + std::to_string(tick + 1));
-            joint.actual[kDof] = c.actuals[tick];
-            joint.calls.clear();
-            joint.values.clear();
-            effector.tick();
-            // No desired position: only the velocity and the force cap.
-            EXPECT_EQ((std::vector<std::string>{"velocity 2", "maxForce 2", "applyDrive"}), joint.calls);
-            ASSERT_EQ(2u, joint.values.size());
-            EXPECT_FLOAT_EQ(c.velocities[tick], float(joint.values[0]));
+            ASSERT_NO_FATAL_FAILURE(
+                controltest::tickWithoutDesiredPosition(effector, joint, kDof, c.actuals[tick], c.velocities[tick]));
             EXPECT_FLOAT_EQ(c.maxForces[tick], float(joint.values[1]));
             EXPECT_FLOAT_EQ(c.forceCaps[tick], effector.getForceCap());
-            EXPECT_FLOAT_EQ(c.actuals[tick], effector.getError());
         }
     }
 }

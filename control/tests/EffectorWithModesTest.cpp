@@ -1,5 +1,6 @@
 #include "control/EffectorWithModes.h"
 
+#include "control/tests/EffectorTickTestSupport.h"
 #include "control/tests/RecordingJoint.h"
 
 #include <gtest/gtest.h>
@@ -101,24 +102,15 @@ TEST(EffectorWithModesTest, EachTickSendsTheCappedVelocityAndTheWeightedForceCap
     for (const ModesCase& c : kModesCases) {
         SCOPED_TRACE(c.label);
         RecordingJoint joint(true, -10.0f, 10.0f);
-        // The other degrees read values the effector must not take.
-        for (float& other : joint.actual)
-            other = 100.0f;
+        controltest::fillDegreesWithDecoys(joint);
         EffectorWithModes effector = effectorOn(joint, kDof, c.settings, c.baseForceCap);
         effector.setActive(c.active);
         for (size_t tick = 0; tick < c.actuals.size(); ++tick) {
             SCOPED_TRACE("tick " + std::to_string(tick + 1));
-            joint.actual[kDof] = c.actuals[tick];
-            joint.calls.clear();
-            joint.values.clear();
-            effector.tick();
-            // No desired position: only the velocity and the force cap.
-            EXPECT_EQ((std::vector<std::string>{"velocity 1", "maxForce 1", "applyDrive"}), joint.calls);
-            ASSERT_EQ(2u, joint.values.size());
-            EXPECT_FLOAT_EQ(c.velocities[tick], float(joint.values[0]));
+            ASSERT_NO_FATAL_FAILURE(
+                controltest::tickWithoutDesiredPosition(effector, joint, kDof, c.actuals[tick], c.velocities[tick]));
             EXPECT_FLOAT_EQ(c.forceCaps[tick], effector.getForceCap());
             EXPECT_FLOAT_EQ(c.active ? c.forceCaps[tick] : 0.0f, float(joint.values[1]));
-            EXPECT_FLOAT_EQ(c.actuals[tick], effector.getError());
         }
     }
 }

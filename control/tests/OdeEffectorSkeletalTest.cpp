@@ -5,9 +5,6 @@
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/sim/SkeletalJoint.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
-#include "platform/physics/Backend.h"
-#include "scene/nodes/bodies/PhysicsLevel.h"
-#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,43 +21,18 @@ constexpr float kDamping = 4.0f;
 
 // Two balls in free fall on ODE joined by a skeletal joint at (0, 1.5, 0)
 // whose frames lie along the world axes, and a skeletal effector on it.
-struct OdeShoulderEffector {
+struct OdeShoulderEffector : jointsim::OdeShoulderRig {
     OdeShoulderEffector()
     {
         controltest::registerOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
-        upper->getLocalTMRef() = testsupport::translation(0.0f, 2.0f, 0.0f);
-        joint.setName("shoulder");
-        joint.setMetaBody0(upper.get());
-        joint.setMetaBody1(lower.get());
-        joint.getLocalTMRef() = kJointPlace;
-        lower->getLocalTMRef() = testsupport::translation(0.0f, -0.5f, 0.0f);
-        joint.getPrimaryFrame()->getLocalTMRef() = kJointPlace;
-        upper->incarnate(&world.position);
-        lower->incarnate(&world.position);
-        upper->setPhysicsLevel(FullPhysics, &world.position);
-        joint.incarnate(nullptr, &world.position);
-        joint.resetSubtree();
-        joint.setPhysicsLevel(FullPhysics, &world.position);
+        bindShoulder(joint);
+        simulateShoulder(joint);
         effector.setClient(joint.getRuntimeJoint());
         character.addEffector("shoulderEffector", &effector);
     }
 
-    ~OdeShoulderEffector()
-    {
-        joint.disincarnate(&world.position);
-        lower->disincarnate();
-        upper->disincarnate();
-    }
+    ~OdeShoulderEffector() { releaseShoulder(joint); }
 
-    const QX::Matrix4 kJointPlace = testsupport::translation(0.0f, 1.5f, 0.0f);
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
-    std::unique_ptr<QXData::MetaBodyData> upper = jointsim::makeBodyPart("upper");
-    std::unique_ptr<QXData::MetaBodyData> lower = jointsim::makeBodyPart("lower");
     QXData::SkeletalJointData joint;
     EffectorSkeletal effector;
     RuntimeCharacter character;

@@ -4,8 +4,6 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "base/core/xml/Parser.h"
-#include "base/core/xml/XMLFormatter.h"
 #include "base/math/CompareException.h"
 #include "control/Effector.h"
 #include "control/EffectorData.h"
@@ -24,12 +22,12 @@
 #include "scene/model/characters/HingeCalibrationVariables.h"
 #include "scene/model/characters/SkeletalCalibrationVariables.h"
 #include "scene/nodes/bodies/tests/TestStoredJoint.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
+#include "tests/support/XMLText.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,28 +46,9 @@ namespace {
 const std::string kDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/effectors/";
 constexpr double kTolerance = 1e-6;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::unique_ptr<Document> parse(const std::string& text)
-{
-    return AdvXMLParser::Parser().parse(text.c_str(), text.size());
-}
-
-std::string compact(const Element& element)
-{
-    std::string text;
-    XMLFormatter formatter(text, std::nullopt, XMLFormatter::COMPACT);
-    element.write(formatter);
-    return text;
-}
-
 std::unique_ptr<EffectorBaseData> readOne(const std::string& text)
 {
-    std::unique_ptr<Document> document = parse(text);
+    std::unique_ptr<Document> document = testsupport::parseXML(text);
     return EffectorBaseData::createFromElement(document->getRootElement());
 }
 
@@ -99,21 +78,21 @@ protected:
 
 TEST_F(StoredEffectorTest, EveryKindWritesBackTheFixtureByteForByte)
 {
-    const std::string fixture = readFile(kDataDir + "AllKinds.xml");
+    const std::string fixture = TempDir::readFile(kDataDir + "AllKinds.xml");
     ASSERT_FALSE(fixture.empty());
-    std::unique_ptr<Document> read = parse(fixture);
+    std::unique_ptr<Document> read = testsupport::parseXML(fixture);
     std::vector<std::unique_ptr<EffectorBaseData>> records = readAll(read->getRootElement());
     ASSERT_EQ(5u, records.size());
 
     Document written("Effectors");
     for (const auto& record : records)
         record->save(written.getRootElement());
-    EXPECT_EQ(fixture, compact(written.getRootElement()));
+    EXPECT_EQ(fixture, testsupport::compactXML(written.getRootElement()));
 }
 
 TEST_F(StoredEffectorTest, TheFixtureReadsIntoEachKindsFields)
 {
-    std::unique_ptr<Document> read = parse(readFile(kDataDir + "AllKinds.xml"));
+    std::unique_ptr<Document> read = testsupport::parseXML(TempDir::readFile(kDataDir + "AllKinds.xml"));
     std::vector<std::unique_ptr<EffectorBaseData>> records = readAll(read->getRootElement());
     ASSERT_EQ(5u, records.size());
 
@@ -205,8 +184,8 @@ TEST_F(StoredEffectorTest, AnElementWithoutKindIsAGroupWhateverItsTag)
 
 TEST_F(StoredEffectorTest, AGroupReadTwiceAppendsItsMembersAgain)
 {
-    std::unique_ptr<Document> document = parse("<EffectorGroup name=\"G\"><Effector>A</Effector><Other>X</Other>"
-                                               "<Effector>B</Effector></EffectorGroup>");
+    std::unique_ptr<Document> document = testsupport::parseXML(
+        "<EffectorGroup name=\"G\"><Effector>A</Effector><Other>X</Other><Effector>B</Effector></EffectorGroup>");
     EffectorGroupData group;
     group.load(document->getRootElement());
     group.load(document->getRootElement());

@@ -399,18 +399,7 @@ std::string AnimationEventData::getCharacterName() const
 
 void AnimationEventData::chooseDefaultObjects()
 {
-    if (!m_character)
-        return;
-    std::vector<std::string> names;
-    if (StoredJoint* root = m_character->getRoot())
-        names.push_back(root->getName());
-    for (const auto* map : {&m_character->getTopLevelRelationships(), &m_character->getRelationships()}) {
-        for (const auto& entry : *map)
-            names.push_back(entry.first);
-    }
-    m_objectNames = names;
-    objectNamesChanged();
-    markSceneModified();
+    chooseCharacterJointNames();
 }
 
 void AnimationEventData::stopSimulation()

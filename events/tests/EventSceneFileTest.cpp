@@ -1,5 +1,4 @@
-#include "base/core/persist/FileProject.h"
-#include "events/tests/EventTestSupport.h"
+#include "events/tests/EventSceneTestSupport.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/tests/SceneFileTestSupport.h"
@@ -18,26 +17,9 @@ using Kind = QXData::TriggeredEventInterface::Kind;
 
 namespace {
 
-class EventSceneFileTest : public ::testing::Test {
+class EventSceneFileTest : public eventtest::EventSceneFileFixture {
 protected:
-    void SetUp() override
-    {
-        eventtest::registerOnce();
-        eventtest::registerSceneTestKind();
-        project.loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
-                               std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
-    }
-
-    std::string saved(SceneData& scene)
-    {
-        const auto path = dir / "saved.kps";
-        scene.save(path.string(), 0);
-        return TempDir::readFile(path);
-    }
-
-    characterfile::FileJointCreator joints;
-    FileProject project;
-    TempDir dir;
+    void SetUp() override { eventtest::registerSceneTestKind(); }
 };
 
 // The fixture: two test-kind events with the common part of every event,
@@ -47,10 +29,8 @@ const char* const kFixtureName = "/scenes/timeline-events.kps";
 TEST_F(EventSceneFileTest, ASceneWithEventsOpensAndSavesByteForByte)
 {
     const std::string text = TempDir::readFile(std::string(KESTROVA_TEST_DATA_DIR) + kFixtureName);
-    const auto path = dir / "opened.kps";
-    TempDir::writeFile(path, text);
     SceneData scene;
-    scene.load(path.string());
+    open(scene, text);
 
     ASSERT_EQ(2u, scene.getEvents().size());
     auto& walk = dynamic_cast<TestEvent&>(*scene.getEvents()[0]);

@@ -1,9 +1,7 @@
-#include "base/core/persist/FileProject.h"
-#include "events/tests/EventTestSupport.h"
+#include "events/tests/EventSceneTestSupport.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
-#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +10,6 @@
 #include <vector>
 
 using eventtest::TestEvent;
-using QXData::CharacterData;
 using QXData::SceneData;
 using Kind = QXData::TriggeredEventInterface::Kind;
 using Names = std::vector<std::string>;
@@ -36,41 +33,14 @@ const std::string kBareForce = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "\t<Objects/>\n"
                               "</ForceEvent>";
 
-class TriggeredEventXMLTest : public ::testing::Test {
+class TriggeredEventXMLTest : public eventtest::ZorvSceneFixture {
 protected:
-    void SetUp() override { eventtest::registerOnce(); }
-
-    // A scene of the release with the character Zorv, made current.
+    // The scene starts unmodified.
     void openScene(int release)
     {
-        scene.reset();
-        // Older scenes take their environment from the project.
-        project = std::make_unique<FileProject>();
-        project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
-                                std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
-        scene = std::make_unique<SceneData>();
-        if (release != SceneData::kCurrentReleaseVersion)
-            scene->loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
-        ASSERT_EQ(release, scene->getReleaseVersion());
-        auto character = std::make_unique<CharacterData>();
-        character->setName("Zorv");
-        zorv = character.get();
-        scene->insertCharacter("Zorv", std::move(character));
+        ZorvSceneFixture::openScene(release);
         scene->setDirty(false);
     }
-
-    static std::string saved(TestEvent& event)
-    {
-        std::string text;
-        event.saveToString(text, false);
-        return text;
-    }
-
-    // Joins the environment's body parts while an older scene loads.
-    characterfile::FileJointCreator joints;
-    std::unique_ptr<FileProject> project;
-    std::unique_ptr<SceneData> scene;
-    CharacterData* zorv = nullptr;
 };
 
 TEST_F(TriggeredEventXMLTest, SavesTheCommonPartInItsOrder)

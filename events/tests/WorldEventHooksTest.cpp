@@ -14,25 +14,40 @@ using Names = std::vector<std::string>;
 
 namespace {
 
+// A simulating World on recording physics whose scene holds three test
+// events, added in this order: "Late" (priority 0), "Early" (priority 2) and
+// the disabled "Off" (priority 1). The list runs the higher priority first.
+class WorldEventHooksTest : public ::testing::Test {
+protected:
+    WorldEventHooksTest()
+    {
+        worldtest::registerOnce();
+        eventtest::registerOnce();
+        world = std::make_unique<World>();
+        world->setPhysics(&physics);
+        QXData::SceneData& scene = world->getScene();
+        auto made = std::make_unique<TestEvent>("Late", Kind::FORCE, 4, 5, 0);
+        late = made.get();
+        scene.addEvent(std::move(made));
+        scene.addEvent(std::make_unique<TestEvent>("Early", Kind::DESIRED_POSE, 1, 9, 2));
+        auto disabled = std::make_unique<TestEvent>("Off", Kind::FORCE, 2, 3, 1);
+        disabled->setEnabled(false);
+        scene.addEvent(std::move(disabled));
+        world->loadFromString("<Element/>");
+        world->setSimulationState(World::SIMULATING);
+    }
+    ~WorldEventHooksTest() override { world->setPhysics(nullptr); }
+
+    std::unique_ptr<World> world;
+    worldtest::Journal physicsJournal;
+    worldtest::RecordingPhysics physics{physicsJournal};
+    TestEvent* late = nullptr;
+};
+
 // A run of a World with the test events: the run states are walked down to
 // prepared and up to simulating, the World is reset and ticks once.
-TEST(WorldEventHooksTest, ARunCallsTheHooksOnEveryEventInListOrder)
+TEST_F(WorldEventHooksTest, ARunCallsTheHooksOnEveryEventInListOrder)
 {
-    worldtest::registerOnce();
-    eventtest::registerOnce();
-    auto world = std::make_unique<World>();
-    worldtest::Journal physicsJournal;
-    worldtest::RecordingPhysics physics(physicsJournal);
-    world->setPhysics(&physics);
-    QXData::SceneData& scene = world->getScene();
-    // List order: the higher priority first.
-    scene.addEvent(std::make_unique<TestEvent>("Late", Kind::FORCE, 4, 5, 0));
-    scene.addEvent(std::make_unique<TestEvent>("Early", Kind::DESIRED_POSE, 1, 9, 2));
-    auto disabled = std::make_unique<TestEvent>("Off", Kind::FORCE, 2, 3, 1);
-    disabled->setEnabled(false);
-    scene.addEvent(std::move(disabled));
-    world->loadFromString("<Element/>");
-    world->setSimulationState(World::SIMULATING);
     eventtest::journal().clear();
 
     world->setSimulationState(World::PREPARED);
@@ -46,32 +61,15 @@ TEST(WorldEventHooksTest, ARunCallsTheHooksOnEveryEventInListOrder)
                      "preUpdate Early 0", "preUpdate Off 0", "preUpdate Late 0",
                      "update Early 0", "update Off 0", "update Late 0"}),
               eventtest::journal());
-    world->setPhysics(nullptr);
 }
 
 // The run start as the runtime engine makes it on a prepared World: down to
 // prepared and up to simulating, the channels, the restart, the start, the
 // reset; then one tick and the stop. A priority changed since the list was
 // last sorted shows that the restart sorts before the refreshes.
-TEST(WorldEventHooksTest, APreparedRunCallsTheHooksInRunOrder)
+TEST_F(WorldEventHooksTest, APreparedRunCallsTheHooksInRunOrder)
 {
-    worldtest::registerOnce();
-    eventtest::registerOnce();
-    auto world = std::make_unique<World>();
-    worldtest::Journal physicsJournal;
-    worldtest::RecordingPhysics physics(physicsJournal);
-    world->setPhysics(&physics);
-    QXData::SceneData& scene = world->getScene();
-    auto late = std::make_unique<TestEvent>("Late", Kind::FORCE, 4, 5, 0);
-    TestEvent& lateEvent = *late;
-    scene.addEvent(std::move(late));
-    scene.addEvent(std::make_unique<TestEvent>("Early", Kind::DESIRED_POSE, 1, 9, 2));
-    auto disabled = std::make_unique<TestEvent>("Off", Kind::FORCE, 2, 3, 1);
-    disabled->setEnabled(false);
-    scene.addEvent(std::move(disabled));
-    world->loadFromString("<Element/>");
-    world->setSimulationState(World::SIMULATING);
-    lateEvent.setPriority(5);
+    late->setPriority(5);
     eventtest::journal().clear();
 
     world->setSimulationState(World::PREPARED);
@@ -92,7 +90,6 @@ TEST(WorldEventHooksTest, APreparedRunCallsTheHooksInRunOrder)
                      "update Late 0", "update Early 0", "update Off 0",
                      "stopSimulation Late", "stopSimulation Early", "stopSimulation Off"}),
               eventtest::journal());
-    world->setPhysics(nullptr);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "physics/sim/PhysicsLevelTables.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/bodies/StoredJoint.h"
 
 #include <cstdlib>
 
@@ -176,18 +175,7 @@ void TransitionEventData::incarnate()
 
 void TransitionEventData::chooseDefaultObjects()
 {
-    if (!m_character)
-        return;
-    std::vector<std::string> names;
-    if (StoredJoint* root = m_character->getRoot())
-        names.push_back(root->getName());
-    for (const auto* map : {&m_character->getTopLevelRelationships(), &m_character->getRelationships()}) {
-        for (const auto& entry : *map)
-            names.push_back(entry.first);
-    }
-    m_objectNames = names;
-    objectNamesChanged();
-    markSceneModified();
+    chooseCharacterJointNames();
 }
 
 std::string TransitionEventData::getWindowTypeName()

@@ -1,29 +1,26 @@
 #pragma once
 
 #include "base/core/containers/ClassFactory.h"
-#include "base/expr/properties/BaseRegistration.h"
 #include "base/expr/script/Randomizer.h"
-#include "behaviours/BehaviourRegistration.h"
 #include "behaviours/EvolvedIndividual.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
-#include "control/ControlRegistration.h"
-#include "events/EventRegistration.h"
 #include "evolution/Evaluator.h"
 #include "evolution/EvolutionRegistration.h"
+#include "evolution/Population.h"
+#include "evolution/PopulationData.h"
 #include "evolution/TaskManager.h"
-#include "physics/joints/JointRegistration.h"
-#include "physics/sim/SimRegistration.h"
 #include "runtime/EvolutionEventListener.h"
+#include "runtime/EvolveEngineFlags.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/RuntimeRegistration.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
-#include "scene/model/document/ModelRegistration.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/bodies/NodeRegistration.h"
 #include "tests/support/TestDataDir.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
@@ -85,17 +82,9 @@ inline void registerOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        registerBaseClasses();
-        registerNodeClasses();
-        registerModelProperties();
-        registerJointClasses();
-        registerSimClasses();
-        registerControlClasses();
-        registerEventClasses();
-        registerBehaviourClasses();
+        registerLibrariesUpToRuntime();
         Interpreter::registerKind<behaviourtest::TestInterpreter>();
         Interpreter::registerKind<behaviourtest::OtherTestInterpreter>();
-        registerRuntimeClasses();
         registerEvolutionClasses();
         ClassFactory<Evaluator>::getInstance().registerClass<TestEvaluator>(TestEvaluator::kIndName);
     });
@@ -171,5 +160,66 @@ inline void addTasks(QXData::TaskManager& manager, const std::vector<std::string
         for (std::size_t i = 0; i < rows[t].size(); ++i)
             manager.getTasks().at(t)->getParams().at(i).setValue(rows[t][i]);
 }
+
+// Gives the evolve engine's stop request back at the end of a test.
+class StopRequestScope {
+public:
+    StopRequestScope() = default;
+    ~StopRequestScope() { EvolveEngineFlags::stopRequested = false; }
+    StopRequestScope(const StopRequestScope&) = delete;
+    StopRequestScope& operator=(const StopRequestScope&) = delete;
+};
+
+// A population of the test evaluator's kind, which judges an individual by
+// the sum of its genes unless a task says otherwise, over copies of the
+// two-interpreter template; the generator starts from the seed given and
+// the task manager holds no tasks.
+class PopulationFixture : public testing::Test {
+protected:
+    PopulationFixture(std::uint32_t generatorSeed, int seedLoadMode)
+    {
+        registerOnce();
+        seed(generatorSeed);
+        templateIndividual = makeIndividual();
+        settings.setEvaluator(TestEvaluator::kIndName);
+        settings.setSeedLoadMode(seedLoadMode);
+    }
+    ~PopulationFixture() override
+    {
+        population.reset();
+        EvolvedIndividual::setBest(nullptr);
+    }
+
+    // A population of the size with the settings as they are, its evaluator
+    // on the fixture's task manager; not yet initialised.
+    Population& makePopulation(int size)
+    {
+        settings.setSize(size);
+        population = std::make_unique<Population>(settings, *templateIndividual);
+        population->getEvaluator().setTaskManager(&tasks);
+        return *population;
+    }
+    // Initialises the population; answers what that printed.
+    std::string initializePopulation()
+    {
+        testing::internal::CaptureStdout();
+        population->initialize(false);
+        return testing::internal::GetCapturedStdout();
+    }
+    TestEvaluator& evaluator() { return static_cast<TestEvaluator&>(population->getEvaluator()); }
+    // Each individual's genes, in the population's order.
+    std::vector<std::vector<double>> allGenes()
+    {
+        std::vector<std::vector<double>> genes;
+        for (const auto& individual : population->getIndividuals())
+            genes.push_back(genesOf(*individual));
+        return genes;
+    }
+
+    QXData::PopulationData settings;
+    QXData::TaskManager tasks;
+    std::unique_ptr<EvolvedIndividual> templateIndividual;
+    std::unique_ptr<Population> population;
+};
 
 } // namespace evolutiontest

@@ -61,6 +61,26 @@ protected:
         });
     }
 
+    // Starts the run and asks it to stop once `stopping` is set, keeping
+    // what it printed meanwhile.
+    std::string runUntilStopping(EvolveEngine& engine, const std::atomic<bool>& stopping)
+    {
+        return printedBy([&] {
+            engine.announceStart();
+            while (!stopping)
+                Thread::sleep(1);
+            engine.requestStop();
+        });
+    }
+
+    // Holds the evaluating thread until the stop request is seen, so that
+    // the rest of its generation runs while the stop is pending.
+    static void waitForStopRequest()
+    {
+        while (!EvolveEngine::stopRequested)
+            Thread::sleep(1);
+    }
+
     std::filesystem::path output(const std::string& name) const { return dir / "Individuals" / name; }
 
     // The run log's text; empty while nothing was written to it.
@@ -203,15 +223,9 @@ TEST_F(EvolveEngineTest, WithoutALimitZeroOrNegativeTheRunGoesOnUntilStopped)
         std::atomic<bool> stopping{false};
         evaluator.onTask = [&](int) {
             if (engine.getGenerationCount() >= 5 && !stopping.exchange(true))
-                while (!EvolveEngine::stopRequested)
-                    Thread::sleep(1);
+                waitForStopRequest();
         };
-        const std::string console = printedBy([&] {
-            engine.announceStart();
-            while (!stopping)
-                Thread::sleep(1);
-            engine.requestStop();
-        });
+        const std::string console = runUntilStopping(engine, stopping);
         EXPECT_EQ(6, engine.getGenerationCount()) << limit;
         EXPECT_FALSE(contains(runLog(), EvolveEngine::kGenerationLimitText)) << limit;
         EXPECT_TRUE(contains(console, EvolveEngine::kStoppingText)) << limit;
@@ -230,17 +244,10 @@ TEST_F(EvolveEngineTest, AStopRequestEndsTheRunAfterTheCurrentGenerationWithOneN
         if (engine.getGenerationCount() >= 2 && !stopping) {
             stoppedIn = engine.getGenerationCount() + 1;
             stopping = true;
-            // The rest of this generation runs while the stop is pending.
-            while (!EvolveEngine::stopRequested)
-                Thread::sleep(1);
+            waitForStopRequest();
         }
     };
-    const std::string console = printedBy([&] {
-        engine.announceStart();
-        while (!stopping)
-            Thread::sleep(1);
-        engine.requestStop();
-    });
+    const std::string console = runUntilStopping(engine, stopping);
 
     EXPECT_EQ(stoppedIn.load(), engine.getGenerationCount());
     EXPECT_EQ(1, listener.finished);

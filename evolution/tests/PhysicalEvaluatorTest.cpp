@@ -92,14 +92,7 @@ private:
     std::function<void(int)> m_onTick;
 };
 
-// Gives the evolve engine's stop request back at the end of a test.
-class StopRequestScope {
-public:
-    StopRequestScope() = default;
-    ~StopRequestScope() { EvolveEngineFlags::stopRequested = false; }
-    StopRequestScope(const StopRequestScope&) = delete;
-    StopRequestScope& operator=(const StopRequestScope&) = delete;
-};
+using evolutiontest::StopRequestScope;
 
 // An engine on the null renderer whose World holds the one-ball scene, the
 // test setup as "Evolution" and the behaviour "Judge", which declares the

@@ -30,39 +30,16 @@ using QXData::PopulationData;
 
 constexpr double kMost = std::numeric_limits<double>::max();
 
-// A population of the test evaluator's kind over a two-interpreter
-// template, with the settings the test gives.
-class PopulationTest : public testing::Test {
+// The fixture's population, with the selection method and the other
+// settings the test gives.
+class PopulationTest : public evolutiontest::PopulationFixture {
 protected:
-    PopulationTest()
-    {
-        evolutiontest::registerOnce();
-        evolutiontest::seed(31337);
-        templateIndividual = evolutiontest::makeIndividual();
-        settings.setEvaluator(TestEvaluator::kIndName);
-        settings.setSeedLoadMode(Chromosome::kUniformMode);
-    }
-    ~PopulationTest() override
-    {
-        population.reset();
-        EvolvedIndividual::setBest(nullptr);
-    }
+    PopulationTest() : PopulationFixture(31337, Chromosome::kUniformMode) {}
 
     Population& make(const std::string& method, int size)
     {
         settings.setSelectionMethod(method);
-        settings.setSize(size);
-        population = std::make_unique<Population>(settings, *templateIndividual);
-        population->getEvaluator().setTaskManager(&tasks);
-        return *population;
-    }
-    TestEvaluator& evaluator() { return static_cast<TestEvaluator&>(population->getEvaluator()); }
-    std::vector<std::vector<double>> allGenes()
-    {
-        std::vector<std::vector<double>> genes;
-        for (const auto& individual : population->getIndividuals())
-            genes.push_back(evolutiontest::genesOf(*individual));
-        return genes;
+        return makePopulation(size);
     }
     // Runs the action, keeping what was printed.
     template <typename F>
@@ -72,11 +49,6 @@ protected:
         action();
         return testing::internal::GetCapturedStdout();
     }
-
-    PopulationData settings;
-    QXData::TaskManager tasks;
-    std::unique_ptr<EvolvedIndividual> templateIndividual;
-    std::unique_ptr<Population> population;
 };
 
 TEST_F(PopulationTest, TheDefaultSettingsMakeAGridOfPhysicalEvaluationsWhereSmallerIsFitter)

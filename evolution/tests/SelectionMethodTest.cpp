@@ -48,32 +48,22 @@ double geneValue(const EvolvedIndividual& individual)
     return evolutiontest::genesOf(individual).front();
 }
 
-// A population of the test evaluator's kind, which judges an individual by
-// the sum of its genes, lower fitness fitter unless the test says otherwise; its individuals are copies of a two-interpreter
-// template whose genes the chromosomes keep when they are initialised.
-class SelectionTest : public testing::Test {
+// The egalitarian-elitist method over the fixture's population, lower
+// fitness fitter unless the test says otherwise; the chromosomes keep the
+// template's genes when they are initialised.
+class SelectionTest : public evolutiontest::PopulationFixture {
 protected:
-    SelectionTest()
+    SelectionTest() : PopulationFixture(4242, Chromosome::kKeepGenesMode)
     {
-        evolutiontest::registerOnce();
-        evolutiontest::seed(4242);
-        templateIndividual = evolutiontest::makeIndividual();
         settings.setSelectionMethod(SelectionMethod::kEgalitarianElitistName);
-        settings.setEvaluator(TestEvaluator::kIndName);
-        settings.setSeedLoadMode(Chromosome::kKeepGenesMode);
     }
-    ~SelectionTest() override { EvolvedIndividual::setBest(nullptr); }
 
     // Builds n individuals whose genes are all 1, 2, ... n in a shuffled
     // order, none evaluated.
     Population& build(int n)
     {
-        settings.setSize(n);
-        population = std::make_unique<Population>(settings, *templateIndividual);
-        population->getEvaluator().setTaskManager(&tasks);
-        testing::internal::CaptureStdout();
-        population->initialize(false);
-        testing::internal::GetCapturedStdout();
+        makePopulation(n);
+        initializePopulation();
         auto& list = population->getIndividuals();
         for (int i = 0; i < n; ++i) {
             // 7 is prime to every size used: the values are a permutation.
@@ -83,7 +73,6 @@ protected:
         evaluator().calls = 0;
         return *population;
     }
-    TestEvaluator& evaluator() { return static_cast<TestEvaluator&>(population->getEvaluator()); }
     SelectionMethod& method() { return population->getSelectionMethod(); }
     void setFitnesses(const std::vector<double>& fitnesses)
     {
@@ -107,12 +96,6 @@ protected:
                 chromosome.getDescriptor().setMutationSizeMax(0.0f);
             }
     }
-
-    QXData::PopulationData settings;
-    // No tasks: each individual is judged once, by its genes.
-    QXData::TaskManager tasks;
-    std::unique_ptr<EvolvedIndividual> templateIndividual;
-    std::unique_ptr<Population> population;
 };
 
 TEST_F(SelectionTest, TheSortOrderDecidesWhichFitnessIsFitter)

@@ -38,47 +38,34 @@ int countOf(const std::string& text, const std::string& part)
     return n;
 }
 
-// Gives the evolve engine's stop request back at the end of a test.
-class StopRequestScope {
-public:
-    StopRequestScope() = default;
-    ~StopRequestScope() { EvolveEngineFlags::stopRequested = false; }
-    StopRequestScope(const StopRequestScope&) = delete;
-    StopRequestScope& operator=(const StopRequestScope&) = delete;
-};
+using evolutiontest::StopRequestScope;
 
-// A grid population of the test evaluator's kind (fitness: the sum of the
-// genes), lower fitness fitter; the chromosomes start from random genes.
-class GridTest : public testing::Test {
+// The steady-state grid over the fixture's population (fitness: the sum of
+// the genes), lower fitness fitter; the chromosomes start from random genes.
+class GridTest : public evolutiontest::PopulationFixture {
 protected:
-    GridTest()
+    GridTest() : PopulationFixture(777, Chromosome::kUniformMode)
     {
-        evolutiontest::registerOnce();
-        evolutiontest::seed(777);
-        templateIndividual = evolutiontest::makeIndividual();
         settings.setSelectionMethod(SelectionMethod::kSteadyStateGridName);
-        settings.setEvaluator(TestEvaluator::kIndName);
-        settings.setSeedLoadMode(Chromosome::kUniformMode);
-    }
-    ~GridTest() override
-    {
-        population.reset();
-        EvolvedIndividual::setBest(nullptr);
     }
 
     // Builds and initialises n individuals, keeping what was printed.
     Population& build(int n)
     {
-        settings.setSize(n);
-        population = std::make_unique<Population>(settings, *templateIndividual);
-        population->getEvaluator().setTaskManager(&tasks);
-        testing::internal::CaptureStdout();
-        population->initialize(false);
-        printed = testing::internal::GetCapturedStdout();
+        makePopulation(n);
+        printed = initializePopulation();
         return *population;
     }
     Grid& grid() { return static_cast<Grid&>(population->getSelectionMethod()); }
-    TestEvaluator& evaluator() { return static_cast<TestEvaluator&>(population->getEvaluator()); }
+    // Gives the islands the population and initialises them; answers what
+    // that printed.
+    std::string initIslands(Grid& islands)
+    {
+        islands.setPopulation(population.get());
+        testing::internal::CaptureStdout();
+        islands.init();
+        return testing::internal::GetCapturedStdout();
+    }
     EvolvedIndividual& at(int position) { return *population->getIndividuals().at(static_cast<std::size_t>(position)); }
     // Evaluates everyone, so that only children are evaluated afterwards.
     void evaluateAll()
@@ -87,18 +74,7 @@ protected:
             if (!individual->isEvaluated())
                 evaluator().evaluate(*individual, grid().getWorstPossibleFitness());
     }
-    std::vector<std::vector<double>> allGenes()
-    {
-        std::vector<std::vector<double>> genes;
-        for (const auto& individual : population->getIndividuals())
-            genes.push_back(evolutiontest::genesOf(*individual));
-        return genes;
-    }
 
-    QXData::PopulationData settings;
-    QXData::TaskManager tasks;
-    std::unique_ptr<EvolvedIndividual> templateIndividual;
-    std::unique_ptr<Population> population;
     std::string printed;
 };
 
@@ -157,10 +133,7 @@ TEST_F(GridTest, NeighboursWrapRoundTheEdgesOfTheTorus)
     // The second island of two 4 x 4 grids starts at list position 16.
     build(32);
     Grid islands(2);
-    islands.setPopulation(population.get());
-    testing::internal::CaptureStdout();
-    islands.init();
-    EXPECT_EQ("Initialized GA to have 2 Islands with 16 individuals each (4*4)\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Initialized GA to have 2 Islands with 16 individuals each (4*4)\n", initIslands(islands));
     EXPECT_EQ(31, islands.neighbourCell(1, 0, 0));
     EXPECT_EQ(16, islands.neighbourCell(1, 15, 7));
     EXPECT_EQ(15, islands.neighbourCell(0, 0, 0));
@@ -275,10 +248,7 @@ TEST_F(GridTest, MigrationCopiesFewerThanHalfAnIslandOverTheLeastFitOfTheOther)
 {
     build(32);
     Grid islands(2);
-    islands.setPopulation(population.get());
-    testing::internal::CaptureStdout();
-    islands.init();
-    testing::internal::GetCapturedStdout();
+    initIslands(islands);
     std::set<int> moved;
     for (int round = 0; round < 300; ++round) {
         // Island 0 holds genes 1..16, island 1 genes 101..116; fitness is
@@ -351,10 +321,7 @@ TEST_F(GridTest, AStopRequestDuringTheFirstIslandSkipsTheRestAndTheMigration)
     StopRequestScope scope;
     build(32);
     Grid islands(2);
-    islands.setPopulation(population.get());
-    testing::internal::CaptureStdout();
-    islands.init();
-    testing::internal::GetCapturedStdout();
+    initIslands(islands);
     const std::vector<std::vector<double>> before = allGenes();
     evaluator().calls = 0;
     evaluator().onTask = [](int calls) {

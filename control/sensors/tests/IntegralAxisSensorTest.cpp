@@ -5,7 +5,6 @@
 #include "control/sensors/SensorIntegral.h"
 #include "control/sensors/tests/SensorTestSupport.h"
 #include "physics/sim/MainPhysicsAdapter.h"
-#include "platform/physics/Backend.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/tree/Geometry.h"
@@ -90,13 +89,10 @@ TEST(SensorIntegral, SizeEmptiesTheWindowAndResetDoesNot)
 
 // Two balls of a character on ODE, named so that scripts reach their
 // positions; the right one is pushed along z while both fall.
-struct Hips : testing::Test {
+struct Hips : testing::Test, simtest::OdeSceneWorld {
     Hips()
     {
         controltest::registerOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
         left = &addBall("LeftHip", -0.5f, 2.0f, 0.0f);
         right = &addBall("RightHip", 0.5f, 2.0f, 0.0f);
     }
@@ -143,9 +139,6 @@ struct Hips : testing::Test {
         return sensor;
     }
 
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
     QXData::CharacterData hero;
     MetaBodyData* left = nullptr;
     MetaBodyData* right = nullptr;

@@ -6,7 +6,6 @@
 #include "physics/joints/HingeData.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/Relationship.h"
-#include "platform/physics/Backend.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
@@ -34,13 +33,10 @@ constexpr float kMetaBodyTolerance = 1e-4f;
 constexpr int kMetaBodyOneSecond = 120;
 
 // Body parts on ODE with gravity -y; the physics world is the live scene's.
-struct OdeSensors : testing::Test {
+struct OdeSensors : testing::Test, simtest::OdeSceneWorld {
     OdeSensors()
     {
         controltest::registerOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
     }
 
     ~OdeSensors() override
@@ -84,9 +80,6 @@ struct OdeSensors : testing::Test {
             adapter.step();
     }
 
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
     std::vector<std::unique_ptr<MetaBodyData>> parts;
 };
 
@@ -361,14 +354,7 @@ struct Pendulum : OdeSensors {
     {
         hinge.setName("shoulder");
         hinge.setMetaBody1(&ball);
-        QX::Matrix4 place = nodetest::translation(0.0f, 1.0f, 0.0f);
-        place(0, 0) = 0.0f;
-        place(0, 2) = 1.0f;
-        place(1, 0) = 1.0f;
-        place(1, 1) = 0.0f;
-        place(2, 1) = 1.0f;
-        place(2, 2) = 0.0f;
-        hinge.getLocalTMRef() = place;
+        hinge.getLocalTMRef() = jointtest::hingeAboutWorldZ(0.0f, 1.0f, 0.0f);
     }
 
     ~Pendulum() override { hinge.disincarnate(&world.position); }

@@ -17,14 +17,12 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/WorldAccessor.h"
-#include "tests/support/TestDataDir.h"
+#include "tests/support/TestDataFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,14 +133,6 @@ MetaBodyData& addBody(CharacterData& character, const std::string& name)
     return added;
 }
 
-std::string readFixture(const std::string& name)
-{
-    std::ifstream file(std::string(KESTROVA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // A "Sensors" element read into the character and written back from it in
 // the character's (name) order, as the character file holds it.
 class SensorsElement : public LoadableFromXML {
@@ -211,7 +201,7 @@ protected:
 
 TEST_F(StoredSensorTest, TheSensorsOfAFileAreReadAndSavedAgainByteForByte)
 {
-    const std::string text = readFixture("sensors.xml");
+    const std::string text = testsupport::readTestDataFile("sensors.xml");
     ASSERT_FALSE(text.empty());
     SensorsElement document(hero);
     document.loadFromString(text);

@@ -48,44 +48,17 @@ public:
 
 TEST_F(ActiveAnimationHold, TheHoldModeChoosesTheHoldsAndTheirStrengths)
 {
-    const platform::physics::Vec3 zero{0.0f, 0.0f, 0.0f};
     const platform::physics::Vec3 held{1.0f, 2.0f, 3.0f};
     const platform::physics::Vec3 angular{4.0f, 5.0f, 6.0f};
     const platform::physics::Vec3 full{kLargestHoldStrength, kLargestHoldStrength, kLargestHoldStrength};
-    struct Case {
-        int mode;
-        bool translation;
-        platform::physics::Vec3 linear;
-        bool rotation;
-        platform::physics::Vec3 angular;
-    };
-    const Case cases[] = {
-        {RigNode::NoHold, false, zero, false, zero},
-        {RigNode::TranslationHold, true, held, false, zero},
-        {RigNode::RotationHold, false, zero, true, angular},
-        {RigNode::TranslationAndRotationHold, true, held, true, angular},
-        {RigNode::FullHold, true, full, true, full},
-        {RigNode::FullTranslationHold, true, full, false, zero},
-        {RigNode::FullRotationHold, false, zero, true, full},
-    };
-    for (const Case& c : cases) {
+    for (const eventtest::HoldModeCase& c : eventtest::holdModeCases(held, angular, full)) {
         SCOPED_TRACE(c.mode);
         const std::size_t before = kitConstraintCount();
         AnimationEventData& event = makeEvent(c.mode);
         ActiveAnimationDriver driver;
         driver.init(event, {});
-        ASSERT_EQ(c.translation, driver.getTranslationHold() != nullptr);
-        ASSERT_EQ(c.rotation, driver.getRotationHold() != nullptr);
-        if (c.translation) {
-            auto [linear, angularStrength] = eventtest::magnetStrengths(*driver.getTranslationHold());
-            jointsim::expectKitVector(linear, c.linear, "translation hold, linear");
-            jointsim::expectKitVector(angularStrength, zero, "translation hold, angular");
-        }
-        if (c.rotation) {
-            auto [linear, angularStrength] = eventtest::magnetStrengths(*driver.getRotationHold());
-            jointsim::expectKitVector(linear, zero, "rotation hold, linear");
-            jointsim::expectKitVector(angularStrength, c.angular, "rotation hold, angular");
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            eventtest::expectHoldMagnets(c, driver.getTranslationHold(), driver.getRotationHold(), "hold"));
         EXPECT_EQ(before + (c.translation ? 1u : 0u) + (c.rotation ? 1u : 0u), kitConstraintCount());
 
         // Off until the start frame, on until the frame before the end.

@@ -7,6 +7,7 @@
 #include "scene/nodes/tree/AnimatableTransform.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/bodies/StoredJoint.h"
+#include "tests/support/FileIOWithoutSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,8 @@ namespace {
 
 // An importer that records its calls. Its motion moves the target's root
 // along x one unit a frame, recording each frame at the recording cursor.
-class RecordingFileIO : public QXFileIO {
+class RecordingFileIO : public testsupport::FileIOWithoutSettings {
 public:
-    void setImportOptions(const QXFileIO&) override {}
-    void setExportOptions(const QXFileIO&) override {}
-    void saveToXML(AdvXMLParser::Element&) const override {}
-    void loadFromXML(AdvXMLParser::Element&) override {}
-
     std::string getImportOption(const std::string& name) const override
     {
         auto it = options.find(name);
@@ -83,21 +79,7 @@ public:
     FrameBufferIterator* transferCursor = nullptr;
 };
 
-class AnimationImportTest : public animationtest::AnimationFixture {
-protected:
-    void SetUp() override
-    {
-        AnimationFixture::SetUp();
-        resolver = std::make_unique<SymbolResolver>(world.get());
-    }
-    void TearDown() override
-    {
-        resolver.reset();
-        AnimationFixture::TearDown();
-    }
-
-    std::unique_ptr<SymbolResolver> resolver;
-};
+class AnimationImportTest : public animationtest::ResolvingAnimationFixture {};
 
 TEST_F(AnimationImportTest, DeleteExistingDecidesWhetherOldChannelsStay)
 {

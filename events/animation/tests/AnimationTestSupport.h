@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/expr/values/SymbolResolver.h"
 #include "events/SimulationSuspender.h"
 #include "events/animation/AnimationEventData.h"
 #include "events/tests/EventTestSupport.h"
@@ -86,6 +87,23 @@ protected:
     std::unique_ptr<World> world;
     QXData::CharacterData* bob = nullptr;
     std::vector<std::unique_ptr<QXData::AnimationEventData>> events;
+};
+
+// The same World, whose objects the events' names resolve from.
+class ResolvingAnimationFixture : public AnimationFixture {
+protected:
+    void SetUp() override
+    {
+        AnimationFixture::SetUp();
+        resolver = std::make_unique<SymbolResolver>(world.get());
+    }
+    void TearDown() override
+    {
+        resolver.reset();
+        AnimationFixture::TearDown();
+    }
+
+    std::unique_ptr<SymbolResolver> resolver;
 };
 
 } // namespace animationtest

@@ -28,19 +28,8 @@ public:
     }
 };
 
-class MotionBufferTest : public animationtest::AnimationFixture {
+class MotionBufferTest : public animationtest::ResolvingAnimationFixture {
 protected:
-    void SetUp() override
-    {
-        AnimationFixture::SetUp();
-        resolver = std::make_unique<SymbolResolver>(world.get());
-    }
-    void TearDown() override
-    {
-        resolver.reset();
-        AnimationFixture::TearDown();
-    }
-
     // The x translation of the copy's root joint at a motion-buffer frame.
     static float rootXAt(AnimationEventData& event, int frame)
     {
@@ -48,8 +37,6 @@ protected:
         position.goToFrame(frame);
         return event.getAnimationCharacter().getRoot()->getTMForBuffer(&position)(3, 0);
     }
-
-    std::unique_ptr<SymbolResolver> resolver;
 };
 
 TEST_F(MotionBufferTest, TheFillRecordsOneFrameMoreThanTheBufferFramesAndRestoresTheCursor)

@@ -1,8 +1,7 @@
-#include "base/core/persist/FileProject.h"
 #include "events/physics/ForceEventData.h"
 #include "events/physics/IncarnationEventData.h"
 #include "events/physics/SeverEventData.h"
-#include "events/tests/EventTestSupport.h"
+#include "events/tests/EventSceneTestSupport.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/tests/SceneFileTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -22,32 +21,7 @@ std::string physicsFixture(const std::string& name)
 
 // Scenes holding force, sever and incarnation events, opened and saved
 // through the scene file with the real kinds.
-class PhysicsEventSceneFileTest : public ::testing::Test {
-protected:
-    PhysicsEventSceneFileTest()
-    {
-        eventtest::registerOnce();
-        project.loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
-                               std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
-    }
-
-    std::string saved(QXData::SceneData& scene)
-    {
-        const auto path = dir / "saved.kps";
-        scene.save(path.string(), 0);
-        return TempDir::readFile(path);
-    }
-    void open(QXData::SceneData& scene, const std::string& text)
-    {
-        const auto path = dir / "opened.kps";
-        TempDir::writeFile(path, text);
-        scene.load(path.string());
-    }
-
-    characterfile::FileJointCreator joints;
-    FileProject project;
-    TempDir dir;
-};
+class PhysicsEventSceneFileTest : public eventtest::EventSceneFileFixture {};
 
 TEST_F(PhysicsEventSceneFileTest, TheThreeKindsOpenAndSaveByteExactly)
 {

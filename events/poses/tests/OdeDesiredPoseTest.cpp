@@ -6,10 +6,7 @@
 #include "events/poses/tests/PoseTestSupport.h"
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
-#include "platform/physics/Backend.h"
 #include "scene/model/characters/CharacterData.h"
-#include "scene/nodes/bodies/PhysicsLevel.h"
-#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,31 +25,18 @@ constexpr float kDamping = 4.0f;
 // On ODE: a character "Hero" of two balls joined by a skeletal joint
 // "shoulder" at (0, 1.5, 0), a skeletal effector on it, and a desired-pose
 // event over the whole run whose pose turns the joint.
-struct OdeShoulder {
+struct OdeShoulder : jointsim::OdeShoulderRig {
     OdeShoulder()
     {
         posetest::registerOnce();
         jointsim::registerOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
         hero.setName("Hero");
-        upper->getLocalTMRef() = testsupport::translation(0.0f, 2.0f, 0.0f);
         auto made = std::make_unique<QXData::SkeletalJointData>();
         joint = made.get();
         joint->setName("shoulder");
         hero.addRelationship(std::move(made));
-        joint->setMetaBody0(upper.get());
-        joint->setMetaBody1(lower.get());
-        joint->getLocalTMRef() = kJointPlace;
-        lower->getLocalTMRef() = testsupport::translation(0.0f, -0.5f, 0.0f);
-        joint->getPrimaryFrame()->getLocalTMRef() = kJointPlace;
-        upper->incarnate(&world.position);
-        lower->incarnate(&world.position);
-        upper->setPhysicsLevel(FullPhysics, &world.position);
-        joint->incarnate(nullptr, &world.position);
-        joint->resetSubtree();
-        joint->setPhysicsLevel(FullPhysics, &world.position);
+        bindShoulder(*joint);
+        simulateShoulder(*joint);
         effector.setClient(joint->getRuntimeJoint());
         effector.setTwistStiffness(kStiffness);
         effector.setSwingStiffness(kStiffness);
@@ -65,19 +49,8 @@ struct OdeShoulder {
         hero.addEffector("shoulderEffector", std::move(stored));
     }
 
-    ~OdeShoulder()
-    {
-        joint->disincarnate(&world.position);
-        lower->disincarnate();
-        upper->disincarnate();
-    }
+    ~OdeShoulder() { releaseShoulder(*joint); }
 
-    const QX::Matrix4 kJointPlace = testsupport::translation(0.0f, 1.5f, 0.0f);
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
-    std::unique_ptr<QXData::MetaBodyData> upper = jointsim::makeBodyPart("upper");
-    std::unique_ptr<QXData::MetaBodyData> lower = jointsim::makeBodyPart("lower");
     QXData::CharacterData hero;
     QXData::SkeletalJointData* joint = nullptr;
     EffectorSkeletal effector;

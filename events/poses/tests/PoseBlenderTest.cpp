@@ -35,6 +35,23 @@ Vector4 quatAboutZ(float angle)
     return rotationAboutZ(angle).getRotationQuaternion();
 }
 
+// A knee whose pose turns it by one radian with a blend period of one
+// second, its blender built and the start pose captured.
+struct BlendingKnee {
+    BlendingKnee()
+    {
+        event->setEntryBlendPeriod(1.0f);
+        blender.build(*event, {joint});
+        blender.captureStartPose(*event, &rig.world->getSimulationCursor());
+    }
+
+    PoseRig rig;
+    jointtest::TestJoint* joint = rig.addJoint("Knee");
+    posetest::PoseRecordingEffector* effector = rig.addEffector(*joint);
+    std::unique_ptr<QXData::DesiredPoseEventData> event = rig.makeEvent(0, 200, {{"Knee", rotationAboutZ(1.0f)}});
+    PoseBlender blender;
+};
+
 TEST(PoseBlenderTest, TheRelativeTransformTakesTheJointPlaceAndTheSecondaryFrame)
 {
     const Matrix4 place = rotationAboutZ(0.2f, 1.0f, 2.0f, 0.0f);
@@ -141,47 +158,33 @@ TEST(PoseBlenderTest, WithoutAPeriodEveryDriveUsesTheTargetAlsoWithoutACapture)
 
 TEST(PoseBlenderTest, APositivePeriodBlendsFromTheCapturedPoseOverTheTicks)
 {
-    PoseRig rig;
-    jointtest::TestJoint* knee = rig.addJoint("Knee");
-    posetest::PoseRecordingEffector* effector = rig.addEffector(*knee);
-    auto event = rig.makeEvent(0, 200, {{"Knee", rotationAboutZ(1.0f)}});
-    event->setEntryBlendPeriod(1.0f);
-    PoseBlender blender;
-    blender.build(*event, {knee});
-    blender.captureStartPose(*event, &rig.world->getSimulationCursor());
+    BlendingKnee knee;
     for (int k = 0; k <= 101; ++k)
-        blender.drive(0.0f);
+        knee.blender.drive(0.0f);
 
     struct Case {
         int drive;
         float angle;
     };
     for (const Case& c : {Case{0, 0.0f}, Case{25, 0.25f}, Case{50, 0.5f}, Case{100, 1.0f}, Case{101, 1.0f}})
-        expectQuatNear(quatAboutZ(c.angle), effector->rotations[static_cast<size_t>(c.drive)],
+        expectQuatNear(quatAboutZ(c.angle), knee.effector->rotations[static_cast<size_t>(c.drive)],
                        "drive " + std::to_string(c.drive));
 }
 
 TEST(PoseBlenderTest, ASecondCaptureReplacesTheStartAndTheBlendGoesOnFromItsTime)
 {
-    PoseRig rig;
-    jointtest::TestJoint* knee = rig.addJoint("Knee");
-    posetest::PoseRecordingEffector* effector = rig.addEffector(*knee);
-    auto event = rig.makeEvent(0, 200, {{"Knee", rotationAboutZ(1.0f)}});
-    event->setEntryBlendPeriod(1.0f);
-    PoseBlender blender;
-    blender.build(*event, {knee});
-    blender.captureStartPose(*event, &rig.world->getSimulationCursor());
+    BlendingKnee knee;
     for (int k = 0; k < 50; ++k)
-        blender.drive(0.0f);
+        knee.blender.drive(0.0f);
 
     // Turning the primary frame back by 0.4 makes the joint's own pose 0.4.
-    knee->getPrimaryFrame()->getCurrentTMRef() = rotationAboutZ(-0.4f);
-    blender.captureStartPose(*event, &rig.world->getSimulationCursor());
-    blender.drive(0.0f);
+    knee.joint->getPrimaryFrame()->getCurrentTMRef() = rotationAboutZ(-0.4f);
+    knee.blender.captureStartPose(*knee.event, &knee.rig.world->getSimulationCursor());
+    knee.blender.drive(0.0f);
 
-    EXPECT_NEAR(0.51f, blender.getTime(), 1e-5f);
+    EXPECT_NEAR(0.51f, knee.blender.getTime(), 1e-5f);
     // Halfway from 0.4 to the target.
-    expectQuatNear(quatAboutZ(0.7f), effector->rotations.back(), "after the second capture");
+    expectQuatNear(quatAboutZ(0.7f), knee.effector->rotations.back(), "after the second capture");
 }
 
 TEST(PoseBlenderTest, TheStrengthIsEvaluatedWhenZeroAndClamped)

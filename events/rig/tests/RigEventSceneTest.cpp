@@ -1,6 +1,6 @@
 #include "events/rig/tests/RigEventTestSupport.h"
 
-#include "base/core/threads/CpuInfo.h"
+#include "events/tests/EventSceneTestSupport.h"
 #include "scene/model/document/SceneData.h"
 
 namespace {
@@ -8,38 +8,14 @@ namespace {
 using QXData::RigEventData;
 using QXData::SceneData;
 
-// The text a fixture saves back as on this machine: the saving machine's
-// processor replaces the fixture's "OtherCPU".
-std::string onThisMachine(std::string text)
-{
-    const std::string written = "cpuType=\"OtherCPU\"";
-    const auto at = text.find(written);
-    if (at != std::string::npos)
-        text.replace(at, written.size(), "cpuType=\"" + CpuInfo::getName() + "\"");
-    return text;
-}
-
 // The live scene opened from a file and saved again.
 class RigEventSceneTest : public rigtest::RigProject {
 protected:
-    std::string saved()
-    {
-        const auto path = dir / "saved.kps";
-        world->getScene().save(path.string(), 0);
-        return TempDir::readFile(path);
-    }
-    void open(const std::string& text)
-    {
-        const auto path = dir / "opened.kps";
-        TempDir::writeFile(path, text);
-        world->getScene().load(path.string());
-    }
+    std::string saved() { return eventtest::savedSceneText(world->getScene(), dir); }
+    void open(const std::string& text) { eventtest::openSceneText(world->getScene(), dir, text); }
     RigEventData& event(const std::string& name)
     {
-        auto* found = dynamic_cast<RigEventData*>(world->getScene().findEvent(name));
-        if (!found)
-            throw std::runtime_error("no rig event " + name);
-        return *found;
+        return eventtest::sceneEventOfKind<RigEventData>(world->getScene(), name, "rig");
     }
 };
 
@@ -47,7 +23,7 @@ TEST_F(RigEventSceneTest, ASceneWithRigEventsSavesBackByteExactly)
 {
     const std::string text = TempDir::readFile(rigtest::fixture("scenes/rig.kps"));
     open(text);
-    EXPECT_EQ(onThisMachine(text), saved());
+    EXPECT_EQ(scenefile::onThisMachine(text), saved());
 
     // The events are the rig kind, with their choices and target rig nodes.
     RigEventData& follow = event("Rig01");

@@ -4,12 +4,12 @@
 #include "events/poses/DesiredPoseEventData.h"
 #include "events/rig/RigEventData.h"
 #include "events/tests/EventTestSupport.h"
+#include "events/tests/PhysicsKitTestSupport.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/sim/MagnetJoint.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/Relationship.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
-#include "platform/physics/Backend.h"
 #include "platform/physics/KitMath.h"
 #include "platform/physics/RproJoint.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
@@ -60,13 +60,7 @@ enum class Backend { Recording, Ode };
 struct TransferScene {
     explicit TransferScene(int holdMode = RigNode::TranslationAndRotationHold, Backend backend = Backend::Recording)
     {
-        if (backend == Backend::Recording)
-            recording.emplace();
-        else
-            platform::physics::installBackend(nullptr);
-        jointsim::registerOnce();
-        worldtest::registerOnce();
-        eventtest::registerOnce();
+        eventtest::setUpPhysicsKit(recording, backend == Backend::Recording);
         adapter.create(settings.engine);
         world = std::make_unique<World>();
         world->setPhysics(&adapter);

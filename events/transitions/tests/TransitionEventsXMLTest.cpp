@@ -1,11 +1,9 @@
-#include "base/core/persist/FileProject.h"
-#include "events/tests/EventTestSupport.h"
+#include "events/tests/EventSceneTestSupport.h"
 #include "events/transitions/MetaBodyConstraintData.h"
 #include "events/transitions/TransitionEventData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/rigs/RigNode.h"
 #include "scene/model/document/SceneData.h"
-#include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +11,6 @@
 #include <string>
 #include <vector>
 
-using QXData::CharacterData;
 using QXData::MetaBodyConstraintData;
 using QXData::SceneData;
 using QXData::TransitionEventData;
@@ -23,36 +20,8 @@ namespace {
 
 const std::string kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-class TransitionEventsXMLTest : public ::testing::Test {
+class TransitionEventsXMLTest : public eventtest::ZorvSceneFixture {
 protected:
-    void SetUp() override { eventtest::registerOnce(); }
-
-    // A scene of the release with the character Zorv, made current.
-    void openScene(int release)
-    {
-        scene.reset();
-        // Older scenes take their environment from the project.
-        project = std::make_unique<FileProject>();
-        project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
-                                std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
-        scene = std::make_unique<SceneData>();
-        if (release != SceneData::kCurrentReleaseVersion)
-            scene->loadFromString(("<Scene releaseVersion=\"" + std::to_string(release) + "\"/>").c_str());
-        ASSERT_EQ(release, scene->getReleaseVersion());
-        auto character = std::make_unique<CharacterData>();
-        character->setName("Zorv");
-        zorv = character.get();
-        scene->insertCharacter("Zorv", std::move(character));
-    }
-
-    template <class Event>
-    static std::string saved(Event& event)
-    {
-        std::string text;
-        event.saveToString(text, false);
-        return text;
-    }
-
     template <class Event>
     static std::unique_ptr<Event> loaded(const std::string& text)
     {
@@ -66,11 +35,6 @@ protected:
         std::string out;
         return value.getString(out);
     }
-
-    characterfile::FileJointCreator joints;
-    std::unique_ptr<FileProject> project;
-    std::unique_ptr<SceneData> scene;
-    CharacterData* zorv = nullptr;
 };
 
 // keepOffset first, the common part, the lock type, then both strengths.

@@ -141,42 +141,15 @@ TEST_F(TransitionRun, BeginningSteppingAndFinishingHandTheCharacterOver)
 
 TEST_F(TransitionRun, TheHoldModeChoosesTheMagnetsAndTheirStrengths)
 {
-    const platform::physics::Vec3 zero{0.0f, 0.0f, 0.0f};
     const platform::physics::Vec3 hold{500.0f, 500.0f, 500.0f};
     const platform::physics::Vec3 full{kLargest, kLargest, kLargest};
-    struct Case {
-        int mode;
-        bool translation;
-        platform::physics::Vec3 linear;
-        bool rotation;
-        platform::physics::Vec3 angular;
-    };
-    const std::vector<Case> cases = {
-        {RigNode::NoHold, false, zero, false, zero},
-        {RigNode::TranslationHold, true, hold, false, zero},
-        {RigNode::RotationHold, false, zero, true, hold},
-        {RigNode::TranslationAndRotationHold, true, hold, true, hold},
-        {RigNode::FullHold, true, full, true, full},
-        {RigNode::FullTranslationHold, true, full, false, zero},
-        {RigNode::FullRotationHold, false, zero, true, full},
-    };
-    for (const Case& c : cases) {
+    for (const eventtest::HoldModeCase& c : eventtest::holdModeCases(hold, hold, full)) {
         const std::size_t before = kitConstraintCount();
         TransitionEventData& event = makeEvent("No Simulation", c.mode);
         event.incarnate();
         TransitionBlender& blender = *event.getBlender();
-        ASSERT_EQ(blender.getTranslationMagnet() != nullptr, c.translation) << "mode " << c.mode;
-        ASSERT_EQ(blender.getRotationMagnet() != nullptr, c.rotation) << "mode " << c.mode;
-        if (c.translation) {
-            auto [linear, angular] = eventtest::magnetStrengths(*blender.getTranslationMagnet());
-            jointsim::expectKitVector(linear, c.linear, "translation magnet, linear");
-            jointsim::expectKitVector(angular, zero, "translation magnet, angular");
-        }
-        if (c.rotation) {
-            auto [linear, angular] = eventtest::magnetStrengths(*blender.getRotationMagnet());
-            jointsim::expectKitVector(linear, zero, "rotation magnet, linear");
-            jointsim::expectKitVector(angular, c.angular, "rotation magnet, angular");
-        }
+        ASSERT_NO_FATAL_FAILURE(eventtest::expectHoldMagnets(c, blender.getTranslationMagnet(),
+                                                             blender.getRotationMagnet(), "magnet"));
         EXPECT_EQ(kitConstraintCount(), before + (c.translation ? 1u : 0u) + (c.rotation ? 1u : 0u));
         event.stopSimulation();
         EXPECT_EQ(kitConstraintCount(), before) << "mode " << c.mode << ": the magnets are gone";

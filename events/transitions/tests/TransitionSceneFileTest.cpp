@@ -1,6 +1,5 @@
-#include "base/core/persist/FileProject.h"
 #include "tests/support/TempDir.h"
-#include "events/tests/EventTestSupport.h"
+#include "events/tests/EventSceneTestSupport.h"
 #include "events/transitions/MetaBodyConstraintData.h"
 #include "events/transitions/TransitionEventData.h"
 #include "scene/model/characters/BackGroundData.h"
@@ -24,27 +23,7 @@ std::string fixturePath(const std::string& name)
     return std::string(KESTROVA_TEST_DATA_DIR) + "/transitions/" + name;
 }
 
-class TransitionSceneFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        eventtest::registerOnce();
-        project = std::make_unique<FileProject>();
-        project->loadFromString("<Project><ProjectFiles><File type=\"Background\" name=\"background\" path=\"" +
-                                std::string(KESTROVA_TEST_DATA_DIR) + "/background.kpc\"/></ProjectFiles></Project>");
-    }
-
-    std::string saved(SceneData& scene)
-    {
-        const auto path = dir / "saved.kps";
-        scene.save(path.string(), 0);
-        return TempDir::readFile(path);
-    }
-
-    characterfile::FileJointCreator joints;
-    TempDir dir;
-    std::unique_ptr<FileProject> project;
-};
+class TransitionSceneFileTest : public eventtest::EventSceneFileFixture {};
 
 TEST_F(TransitionSceneFileTest, AScenesConstraintAndTransitionEventsOpenAndSaveByteForByte)
 {

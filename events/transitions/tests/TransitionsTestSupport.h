@@ -3,10 +3,10 @@
 #include "base/core/containers/ClassFactory.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "events/tests/EventTestSupport.h"
+#include "events/tests/PhysicsKitTestSupport.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/joints/RelationshipDataCreator.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
-#include "platform/physics/Backend.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/document/tests/WorldTestSupport.h"
@@ -35,13 +35,7 @@ public:
 
     explicit Figure(Kit kit = Kit::Recording)
     {
-        if (kit == Kit::Recording)
-            recording.emplace();
-        else
-            platform::physics::installBackend(nullptr);
-        jointsim::registerOnce();
-        worldtest::registerOnce();
-        eventtest::registerOnce();
+        eventtest::setUpPhysicsKit(recording, kit == Kit::Recording);
         // Other tests install creators of their own and take them away.
         QXData::StoredJointCreator::setInstance(&jointCreator);
         adapter.create(settings.engine);

@@ -528,16 +528,7 @@ TEST_F(JointKindsTest, AVirtualMuscleSavesOnlyTheSecondaryFrameOffsetThatMoved)
 
 TEST_F(JointKindsTest, LoadingASkeletalJointFillsTheLimitCaches)
 {
-    QXData::SkeletalJointData source;
-    for (int degree = 0; degree < 3; ++degree) {
-        source.getPrimaryFrame()->getHardLimits().setSize(degree, 0.5f + degree);
-        source.getPrimaryFrame()->getSoftLimits().setSize(degree, 0.25f + degree);
-    }
-    jointtest::Joints joints;
-    joints.push_back(std::make_unique<QXData::SkeletalJointData>(source));
-    joints[0]->getPrimaryFrame()->getHardLimits() = source.getPrimaryFrame()->getHardLimits();
-    joints[0]->getPrimaryFrame()->getSoftLimits() = source.getPrimaryFrame()->getSoftLimits();
-    jointtest::Joints loaded = jointtest::loadedFrom(jointtest::savedText(joints));
+    jointtest::Joints loaded = jointtest::reloadedSkeletalJointWithLimitSizes();
     auto* joint = dynamic_cast<QXData::SkeletalJointData*>(loaded[0].get());
     ASSERT_NE(nullptr, joint);
     EXPECT_EQ((std::array<float, 3>{0.5f, 1.5f, 2.5f}), joint->getHardLimitCache());

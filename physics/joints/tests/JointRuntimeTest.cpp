@@ -63,6 +63,15 @@ protected:
         return std::count(runtimeLog().begin(), runtimeLog().end(), entry);
     }
 
+    // A buffered "Hip", stored one along x and incarnated, whose runtime
+    // joint holds a turn about z elsewhere: the transforms the levels pick.
+    struct PlacedHip {
+        TestJoint* hip;
+        QX::Matrix4 stored;
+        QX::Matrix4 simulated;
+    };
+    PlacedHip placeHipStoredAndSimulated();
+
     nodetest::FakeWorld world;
     CharacterData hero;
 };
@@ -81,6 +90,17 @@ void expectNear(const QX::Matrix4& expected, const QX::Matrix4& actual)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(expected(r, c), actual(r, c), 1e-5f) << "row " << r << " column " << c;
+}
+
+JointRuntimeTest::PlacedHip JointRuntimeTest::placeHipStoredAndSimulated()
+{
+    TestJoint* hip = addJoint("Hip");
+    const QX::Matrix4 stored = nodetest::translation(1.0f, 0.0f, 0.0f);
+    hip->getLocalTMRef() = stored;
+    hip->incarnate(nullptr, &world.position);
+    const QX::Matrix4 simulated = rotationZ(0.5f, 0.0f, 4.0f, 0.0f);
+    runtimeOf(*hip).world = simulated;
+    return {hip, stored, simulated};
 }
 
 TEST_F(JointRuntimeTest, IncarnationMakesRuntimeJointsDownTheTree)
@@ -328,12 +348,7 @@ TEST_F(JointRuntimeTest, TickHandsTheWorldTransformUnlessATransitionRuns)
 
 TEST_F(JointRuntimeTest, BufferedTransformFollowsTheLevel)
 {
-    TestJoint* hip = addJoint("Hip");
-    const QX::Matrix4 stored = nodetest::translation(1.0f, 0.0f, 0.0f);
-    hip->getLocalTMRef() = stored;
-    hip->incarnate(nullptr, &world.position);
-    const QX::Matrix4 simulated = rotationZ(0.5f, 0.0f, 4.0f, 0.0f);
-    runtimeOf(*hip).world = simulated;
+    const auto [hip, stored, simulated] = placeHipStoredAndSimulated();
     const QX::Matrix4 untouched = nodetest::translation(7.0f, 7.0f, 7.0f);
 
     struct Case {
@@ -362,12 +377,7 @@ TEST_F(JointRuntimeTest, BufferedTransformFollowsTheLevel)
 
 TEST_F(JointRuntimeTest, RecordedFramesHoldTheTransformOfTheLevel)
 {
-    TestJoint* hip = addJoint("Hip");
-    const QX::Matrix4 stored = nodetest::translation(1.0f, 0.0f, 0.0f);
-    hip->getLocalTMRef() = stored;
-    hip->incarnate(nullptr, &world.position);
-    const QX::Matrix4 simulated = rotationZ(0.5f, 0.0f, 4.0f, 0.0f);
-    runtimeOf(*hip).world = simulated;
+    const auto [hip, stored, simulated] = placeHipStoredAndSimulated();
     FrameBufferIterator& record = world.buffer.getRecordIterator();
     const int index = hip->getBufferIndex();
 

@@ -18,13 +18,11 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/NodeDeletionContext.h"
 #include "scene/nodes/bodies/StoredJointCreator.h"
-#include "tests/support/TestDataDir.h"
+#include "tests/support/TestDataFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,14 +60,6 @@ TestJoint* addJoint(CharacterData& character, const std::string& name)
     TestJoint* added = joint.get();
     character.addRelationship(std::move(joint));
     return added;
-}
-
-std::string readFixture(const std::string& name)
-{
-    std::ifstream file(std::string(KESTROVA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // A character's "Relationships" element: each element is a top-level joint
@@ -251,7 +241,7 @@ TEST_F(JointTreeTest, ChildJointsAreReadIntoTheCharacterAndSavedAgainByteForByte
 {
     for (const char* name : {"Pelvis", "Thigh", "Shin", "Foot", "Tail"})
         addBody(hero, name);
-    const std::string text = readFixture("character_joints.xml");
+    const std::string text = testsupport::readTestDataFile("character_joints.xml");
     ASSERT_FALSE(text.empty());
     CharacterJoints document(hero);
     document.loadFromString(text);
@@ -285,7 +275,7 @@ TEST_F(JointTreeTest, AMagnetJointInACharacterIsSavedAndReadBack)
 {
     for (const char* name : {"Pelvis", "Thigh", "Shin"})
         addBody(hero, name);
-    const std::string text = readFixture("character_magnet.xml");
+    const std::string text = testsupport::readTestDataFile("character_magnet.xml");
     ASSERT_FALSE(text.empty());
     CharacterJoints document(hero);
     document.loadFromString(text);

@@ -14,14 +14,12 @@
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "tests/support/BinaryAttributes.h"
-#include "tests/support/TestDataDir.h"
+#include "tests/support/TestDataFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 using namespace QXData;
 using AdvXMLParser::Element;
@@ -88,14 +86,6 @@ std::string saved(Constraint& frame, const std::string& name)
 void load(Constraint& frame, const std::string& name, const std::string& text)
 {
     ASSERT_TRUE(FrameDocument(frame, name).loadFromString(text));
-}
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream file(std::string(KESTROVA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 float readReal(SymbolSource* object, const std::string& name)
@@ -426,7 +416,7 @@ TEST_F(LimitsAndFramesTest, FramesRoundTripByteExactWithAndWithoutExactCompanion
 TEST_F(LimitsAndFramesTest, OlderLayoutsAndExactCompanionsLoad)
 {
     HingeConstraint hinge;
-    load(hinge, "HingeConstraint", fixture("hinge_old_layout.xml"));
+    load(hinge, "HingeConstraint", testsupport::readTestDataFile("hinge_old_layout.xml"));
     EXPECT_NEAR(0.25f, hinge.getInitialValue(0), 1e-6);
     EXPECT_FALSE(hinge.isEnabled()) << "only \"true\" enables";
     EXPECT_TRUE(hinge.getLimit().isSet());
@@ -436,7 +426,7 @@ TEST_F(LimitsAndFramesTest, OlderLayoutsAndExactCompanionsLoad)
     EXPECT_EQ(0.0f, hinge.getLimit().getLowerLimit()) << "dof 1 and unknown tags are ignored";
 
     PrimaryTwistAndSwingConstraint primary;
-    load(primary, "TwistAndSwingConstraint", fixture("primary_old_layout.xml"));
+    load(primary, "TwistAndSwingConstraint", testsupport::readTestDataFile("primary_old_layout.xml"));
     EXPECT_NEAR(-0.3f, primary.getInitialValue(2), 1e-5);
     EXPECT_FALSE(primary.isSwingEnabled());
     EXPECT_TRUE(primary.isTwistEnabled());
@@ -450,7 +440,7 @@ TEST_F(LimitsAndFramesTest, OlderLayoutsAndExactCompanionsLoad)
     EXPECT_FALSE(primary.getHardLimits().isKindSet(TwistAndSwingLimit::TwistKind));
 
     PrimaryTwistAndSwingConstraint exact;
-    load(exact, "TwistAndSwingConstraint", fixture("soft_limits_companions.xml"));
+    load(exact, "TwistAndSwingConstraint", testsupport::readTestDataFile("soft_limits_companions.xml"));
     EXPECT_EQ(0.5f, exact.getSoftLimits().getSize(TwistAndSwingLimit::Twist)) << "the companion wins";
     EXPECT_EQ(0.25f, exact.getSoftLimits().getSize(TwistAndSwingLimit::Swing1));
     EXPECT_EQ(2.0f, exact.getSoftLimits().getSize(TwistAndSwingLimit::Radius));

@@ -7,12 +7,10 @@
 #include "base/core/xml/XMLNode.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/core/xml/XMLNames.h"
-#include "tests/support/TestDataDir.h"
+#include "tests/support/TestDataFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using AdvXMLParser::Element;
@@ -28,14 +26,6 @@ protected:
     void SetUp() override { jointtest::registerOnce(); }
     nodetest::FakeWorld world;
 };
-
-std::string readFixture(const std::string& name)
-{
-    std::ifstream file(std::string(KESTROVA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 const ClassFactory<RelationshipData>& jointFactory()
 {
@@ -178,7 +168,7 @@ TEST_F(RPROKindsTest, CreatorRefusesASourceOfAnotherKind)
 
 TEST_F(RPROKindsTest, FixtureRoundTripsByteForByte)
 {
-    const std::string text = readFixture("relationships.xml");
+    const std::string text = testsupport::readTestDataFile("relationships.xml");
     ASSERT_FALSE(text.empty());
     jointtest::Joints joints = jointtest::loadedFrom(text);
     ASSERT_EQ(2u, joints.size());

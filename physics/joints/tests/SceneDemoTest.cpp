@@ -7,9 +7,6 @@
 
 #include "base/core/threads/CpuInfo.h"
 #include "base/core/persist/FileProject.h"
-#include "base/core/xml/Document.h"
-#include "base/core/xml/Parser.h"
-#include "base/core/xml/XMLFormatter.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/CharacterReloader.h"
@@ -19,6 +16,7 @@
 #include "scene/model/characters/PoseData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/model/document/tests/EngineTestSupport.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
@@ -77,16 +75,6 @@ std::string savedHere(std::string text, const std::string& projectFolder)
     return text;
 }
 
-std::string engineText(const QXData::EngineData& engine)
-{
-    AdvXMLParser::Document document("Engine");
-    engine.saveToXML(document.getRootElement());
-    std::string text;
-    XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
-    document.write(formatter);
-    return text;
-}
-
 // What a scene holds, as a person reads it: characters with their body
 // parts, collision models and markers, the poses and the engine settings.
 std::string contents(SceneData& scene)
@@ -110,7 +98,7 @@ std::string contents(SceneData& scene)
         pose->saveToString(text, false);
         out << "pose " << name << "\n" << text;
     }
-    out << engineText(scene.getEngine());
+    out << enginetest::render(scene.getEngine());
     return out.str();
 }
 
@@ -171,8 +159,7 @@ protected:
         world->setUpFromDocument();
         if (world->getScene().hasEngineSettings())
             return;
-        std::unique_ptr<AdvXMLParser::Document> engine = AdvXMLParser::Parser().parse(kEngineSettings);
-        world->getScene().getEngine().loadFromXML(engine->getRootElement());
+        enginetest::load(world->getScene().getEngine(), kEngineSettings);
     }
 
     // The scene file (a path relative to the project) opened as the

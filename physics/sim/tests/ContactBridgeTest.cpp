@@ -31,6 +31,21 @@ ContactBridge& bridgeOf(MainPhysicsAdapter& adapter)
     return adapter.getWorld().getBridge();
 }
 
+// A world on the recording backend whose materials Rubber and Ice meet
+// through the "slippery" interaction.
+struct SlipperyPairWorld {
+    SlipperyPairWorld() : settings({"Rubber", "Ice"})
+    {
+        settings.interaction("slippery", 0.1f, 0.02f);
+        settings.pair("ice_rubber", "Ice", "Rubber", "slippery");
+        adapter.create(settings.engine);
+    }
+
+    ScopedRecordingBackend recording;
+    simtest::Settings settings;
+    MainPhysicsAdapter adapter;
+};
+
 ContactParameters expectedFrom(float restitution, float friction)
 {
     ContactParameters p;
@@ -71,14 +86,9 @@ TEST(ContactBridge, WithoutMaterialsOnlyTheDefaultPairIsSet)
 
 TEST(ContactBridge, MaterialsTakeIdsInListOrderAndPairsAreSymmetric)
 {
-    ScopedRecordingBackend recording;
-    simtest::Settings settings({"Rubber", "Ice"});
-    settings.interaction("slippery", 0.1f, 0.02f);
-    settings.pair("ice_rubber", "Ice", "Rubber", "slippery");
-    MainPhysicsAdapter adapter;
-    adapter.create(settings.engine);
+    SlipperyPairWorld world;
 
-    ContactBridge& bridge = bridgeOf(adapter);
+    ContactBridge& bridge = bridgeOf(world.adapter);
     EXPECT_EQ(bridge.getMaterials(),
               (std::vector<ContactBridge::MaterialEntry>{{"Default", 0}, {"Ice", 2}, {"Rubber", 1}}));
     EXPECT_EQ(bridge.getMaterialId("Rubber"), 1u);
@@ -159,17 +169,13 @@ TEST(ContactBridge, BadMaterialSettingsStopCreateAndReleaseTheWorld)
 
 TEST(ContactBridge, FrictionOffAndOnCoversEveryOrderedPair)
 {
-    ScopedRecordingBackend recording;
-    simtest::Settings settings({"Rubber", "Ice"});
-    settings.interaction("slippery", 0.1f, 0.02f);
-    settings.pair("ice_rubber", "Ice", "Rubber", "slippery");
-    MainPhysicsAdapter adapter;
-    adapter.create(settings.engine);
+    SlipperyPairWorld world;
+    MainPhysicsAdapter& adapter = world.adapter;
     const ContactTable& table = *bridgeOf(adapter).getKitBridge();
 
-    recording->clear();
+    world.recording->clear();
     adapter.setFrictionOff();
-    EXPECT_EQ(recording->calls().size(), 9u);
+    EXPECT_EQ(world.recording->calls().size(), 9u);
     for (std::uint32_t a = 0; a < 3; ++a)
         for (std::uint32_t b = 0; b < 3; ++b)
             EXPECT_EQ(table.pair(a, b).type, ContactBridge::kContactTypeFrictionless) << a << ", " << b;

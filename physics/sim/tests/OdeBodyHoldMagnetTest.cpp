@@ -1,9 +1,7 @@
 #include "physics/sim/BodyHoldMagnet.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 
-#include "platform/physics/Backend.h"
 #include "scene/nodes/bodies/PhysicsLevel.h"
-#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +17,10 @@ constexpr float kDragTolerance = 0.005f;
 
 // A ball simulated in full on ODE under gravity, held by the pose tool's
 // magnet.
-struct OdeHeldBall : testing::Test {
+struct OdeHeldBall : testing::Test, simtest::OdeSceneWorld {
     OdeHeldBall()
     {
         jointsim::registerOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
         ball->getLocalTMRef() = testsupport::translation(kStart[0], kStart[1], kStart[2]);
         ball->incarnate(&world.position);
         ball->setPhysicsLevel(FullPhysics, &world.position);
@@ -40,9 +35,6 @@ struct OdeHeldBall : testing::Test {
 
     QX::Vector3 at() { return jointsim::runtimeBody(*ball).getPosition(); }
 
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
     std::unique_ptr<QXData::MetaBodyData> ball = jointsim::makeBodyPart("ball");
     std::unique_ptr<BodyHoldMagnet> hold;
 };

@@ -2,7 +2,6 @@
 #include "physics/sim/SimRegistration.h"
 #include "physics/sim/tests/SimTestSupport.h"
 
-#include "platform/physics/Backend.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
@@ -30,14 +29,11 @@ constexpr int kBodyPartsTwoSeconds = 240;
 
 // Body parts of a scene on ODE, gravity -y; the test stands in for the
 // runtime engine, ticking the body parts that listen before every step.
-struct OdeBodyParts : testing::Test {
+struct OdeBodyParts : testing::Test, simtest::OdeSceneWorld {
     OdeBodyParts() : ticks(journal)
     {
         nodetest::registerOnce();
         simtest::registerSimOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
     }
 
     ~OdeBodyParts() override
@@ -104,9 +100,6 @@ struct OdeBodyParts : testing::Test {
         adapter.step();
     }
 
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
     std::vector<std::string> journal;
     nodetest::RecordingTickListeners ticks;
     std::vector<std::unique_ptr<MetaBodyData>> parts;

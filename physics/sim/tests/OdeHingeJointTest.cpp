@@ -3,9 +3,7 @@
 
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
-#include "platform/physics/Backend.h"
 #include "scene/nodes/bodies/PhysicsLevel.h"
-#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +19,14 @@ constexpr int kThreeSeconds = 360;
 
 // A ball on an arm, hinged to the world about z at (0, 1, 0), incarnated on
 // ODE and simulated in full; it starts level with the pivot, on the +x side.
-struct OdePendulum : testing::Test {
+struct OdePendulum : testing::Test, simtest::OdeSceneWorld {
     OdePendulum()
     {
         jointsim::registerOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
 
         hinge.setName("shoulder");
         hinge.setMetaBody1(ball.get());
-        // Axis z, orthogonal axis x.
-        QX::Matrix4 place = testsupport::translation(0.0f, 1.0f, 0.0f);
-        place(0, 0) = 0.0f;
-        place(0, 2) = 1.0f;
-        place(1, 0) = 1.0f;
-        place(1, 1) = 0.0f;
-        place(2, 1) = 1.0f;
-        place(2, 2) = 0.0f;
-        hinge.getLocalTMRef() = place;
+        hinge.getLocalTMRef() = jointtest::hingeAboutWorldZ(0.0f, 1.0f, 0.0f);
         // The ball hangs below the joint's node: kArm along the joint's y,
         // which is world x.
         ball->getLocalTMRef() = testsupport::translation(0.0f, kArm, 0.0f);
@@ -87,9 +74,6 @@ struct OdePendulum : testing::Test {
         return std::hypot(at[0], at[1] - 1.0f, at[2]);
     }
 
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
     std::unique_ptr<QXData::MetaBodyData> ball = jointsim::makeBodyPart("ball");
     QXData::HingeData hinge;
 };

@@ -4,9 +4,6 @@
 #include "base/math/Matrix3.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SkeletalJointData.h"
-#include "platform/physics/Backend.h"
-#include "scene/nodes/bodies/PhysicsLevel.h"
-#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,29 +38,14 @@ struct Swing {
 // Two balls in free fall on ODE, the child 0.5 below the parent side of a
 // skeletal joint at (0, 1.5, 0) whose frames lie along the world axes (the
 // twist axis x), incarnated through the stored joint.
-struct OdeShoulder {
+struct OdeShoulder : jointsim::OdeShoulderRig {
     OdeShoulder()
     {
         jointsim::registerOnce();
-        platform::physics::installBackend(nullptr);
-        adapter.create(settings.engine);
-        world.adapter = &adapter;
-        upper->getLocalTMRef() = testsupport::translation(0.0f, 2.0f, 0.0f);
-        joint.setName("shoulder");
-        joint.setMetaBody0(upper.get());
-        joint.setMetaBody1(lower.get());
-        joint.getLocalTMRef() = kJointPlace;
-        // The child body hangs below the joint's node.
-        lower->getLocalTMRef() = testsupport::translation(0.0f, -0.5f, 0.0f);
-        joint.getPrimaryFrame()->getLocalTMRef() = kJointPlace;
+        bindShoulder(joint);
     }
 
-    ~OdeShoulder()
-    {
-        joint.disincarnate(&world.position);
-        lower->disincarnate();
-        upper->disincarnate();
-    }
+    ~OdeShoulder() { releaseShoulder(joint); }
 
     // Hard swing limits of the given full sizes (the kit takes halves).
     void limitSwings(float swing1Size, float swing2Size)
@@ -79,13 +61,7 @@ struct OdeShoulder {
 
     void incarnate()
     {
-        upper->incarnate(&world.position);
-        lower->incarnate(&world.position);
-        upper->setPhysicsLevel(FullPhysics, &world.position);
-        joint.incarnate(nullptr, &world.position);
-        // A run starts from the stored set-up: frames and limits.
-        joint.resetSubtree();
-        joint.setPhysicsLevel(FullPhysics, &world.position);
+        simulateShoulder(joint);
         ASSERT_TRUE(joint.isRuntimeEnabled());
         jointsim::expectVector(jointsim::runtimeBody(*lower).getPosition(), QX::Vector3(0.0f, 1.0f, 0.0f), "child");
         jointsim::expectVector(jointsim::runtimeBody(*upper).getPosition(), QX::Vector3(0.0f, 2.0f, 0.0f), "parent");
@@ -140,12 +116,6 @@ struct OdeShoulder {
         return furthest;
     }
 
-    const QX::Matrix4 kJointPlace = testsupport::translation(0.0f, 1.5f, 0.0f);
-    simtest::Settings settings;
-    MainPhysicsAdapter adapter;
-    nodetest::SimulationWorld world;
-    std::unique_ptr<QXData::MetaBodyData> upper = jointsim::makeBodyPart("upper");
-    std::unique_ptr<QXData::MetaBodyData> lower = jointsim::makeBodyPart("lower");
     QXData::SkeletalJointData joint;
 };
 

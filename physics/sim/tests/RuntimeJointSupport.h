@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/joints/RelationshipData.h"
+#include "physics/joints/SkeletalJointData.h"
 #include "physics/joints/tests/JointTestSupport.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/MeWorld.h"
@@ -19,6 +20,7 @@
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
 #include "tests/support/Translation.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,48 @@ struct RecordedJointWorld : testing::Test {
     QX::Matrix4 childPlace = testsupport::translation(0.0f, 1.0f, 0.5f);
     std::unique_ptr<QXData::MetaBodyData> parent = makeBodyPart("upper");
     std::unique_ptr<QXData::MetaBodyData> child = makeBodyPart("lower");
+};
+
+// Two balls in free fall on ODE joined by a skeletal joint at (0, 1.5, 0)
+// whose frames lie along the world axes: the parent "upper" at (0, 2, 0),
+// the child "lower" 0.5 below the joint's node. The deriving fixture owns
+// the joint.
+struct OdeShoulderRig : simtest::OdeSceneWorld {
+    // Names the joint "shoulder", joins the balls with it and places it.
+    void bindShoulder(QXData::SkeletalJointData& joint)
+    {
+        upper->getLocalTMRef() = testsupport::translation(0.0f, 2.0f, 0.0f);
+        joint.setName("shoulder");
+        joint.setMetaBody0(upper.get());
+        joint.setMetaBody1(lower.get());
+        joint.getLocalTMRef() = kJointPlace;
+        // The child body hangs below the joint's node.
+        lower->getLocalTMRef() = testsupport::translation(0.0f, -0.5f, 0.0f);
+        joint.getPrimaryFrame()->getLocalTMRef() = kJointPlace;
+    }
+
+    // Incarnates the balls and the joint and simulates them in full.
+    void simulateShoulder(QXData::SkeletalJointData& joint)
+    {
+        upper->incarnate(&world.position);
+        lower->incarnate(&world.position);
+        upper->setPhysicsLevel(FullPhysics, &world.position);
+        joint.incarnate(nullptr, &world.position);
+        // A run starts from the stored set-up: frames and limits.
+        joint.resetSubtree();
+        joint.setPhysicsLevel(FullPhysics, &world.position);
+    }
+
+    void releaseShoulder(QXData::SkeletalJointData& joint)
+    {
+        joint.disincarnate(&world.position);
+        lower->disincarnate();
+        upper->disincarnate();
+    }
+
+    const QX::Matrix4 kJointPlace = testsupport::translation(0.0f, 1.5f, 0.0f);
+    std::unique_ptr<QXData::MetaBodyData> upper = makeBodyPart("upper");
+    std::unique_ptr<QXData::MetaBodyData> lower = makeBodyPart("lower");
 };
 
 inline void expectVector(const QX::Vector3& actual, const QX::Vector3& expected, const std::string& what)

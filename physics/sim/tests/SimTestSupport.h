@@ -5,9 +5,11 @@
 #include "base/core/xml/Parser.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/SimRegistration.h"
+#include "platform/physics/Backend.h"
 #include "scene/model/document/EngineData.h"
 #include "scene/model/document/MaterialInteraction.h"
 #include "scene/model/document/MaterialPair.h"
+#include "scene/nodes/bodies/tests/SimulationTestSupport.h"
 
 #include <memory>
 #include <mutex>
@@ -59,6 +61,21 @@ struct Settings {
     }
 
     QXData::EngineData engine;
+};
+
+// A physics world on ODE with the default settings, made the live scene's
+// before the deriving fixture sets up what it simulates.
+struct OdeSceneWorld {
+    OdeSceneWorld()
+    {
+        platform::physics::installBackend(nullptr);
+        adapter.create(settings.engine);
+        world.adapter = &adapter;
+    }
+
+    Settings settings;
+    MainPhysicsAdapter adapter;
+    nodetest::SimulationWorld world;
 };
 
 // Loads the adapter from an "Engine" element given as text.

@@ -286,16 +286,7 @@ TEST_F(SkeletalOnRecording, TheStoredFixedSetIsTheKitsFixedMaskAndAWorldParentIs
 
 TEST_F(SkeletalOnRecording, CreationCopiesTheSixLimitSizesThatTheStoredJointLoaded)
 {
-    QXData::SkeletalJointData source;
-    for (int degree = 0; degree < 3; ++degree) {
-        source.getPrimaryFrame()->getHardLimits().setSize(degree, 0.5f + degree);
-        source.getPrimaryFrame()->getSoftLimits().setSize(degree, 0.25f + degree);
-    }
-    jointtest::Joints joints;
-    joints.push_back(std::make_unique<QXData::SkeletalJointData>(source));
-    joints[0]->getPrimaryFrame()->getHardLimits() = source.getPrimaryFrame()->getHardLimits();
-    joints[0]->getPrimaryFrame()->getSoftLimits() = source.getPrimaryFrame()->getSoftLimits();
-    jointtest::Joints loaded = jointtest::loadedFrom(jointtest::savedText(joints));
+    jointtest::Joints loaded = jointtest::reloadedSkeletalJointWithLimitSizes();
     QXData::RelationshipData& loadedJoint = *loaded[0];
     loadedJoint.setMetaBody1(child.get());
     joint.createConstraint(&loadedJoint, nullptr);

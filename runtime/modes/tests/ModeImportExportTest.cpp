@@ -18,6 +18,7 @@
 #include "scene/model/document/World.h"
 #include "scene/nodes/bodies/PhysicsLevel.h"
 #include "scene/nodes/bodies/StoredJoint.h"
+#include "tests/support/FileIOWithoutSettings.h"
 
 #include <map>
 #include <set>
@@ -38,13 +39,8 @@ namespace {
 // else the target. Its motion moves the result character's root one unit a frame along x,
 // recorded from the live frame on at the file's own frame rate; its export walks the cursor to
 // the last frame.
-class RecordingFileIO : public QXFileIO {
+class RecordingFileIO : public testsupport::FileIOWithoutSettings {
 public:
-    void setImportOptions(const QXFileIO&) override {}
-    void setExportOptions(const QXFileIO&) override {}
-    void saveToXML(AdvXMLParser::Element&) const override {}
-    void loadFromXML(AdvXMLParser::Element&) override {}
-
     std::string getImportOption(const std::string& name) const override { return find(importOptions, name); }
     std::string getExportOption(const std::string& name) const override { return find(exportOptions, name); }
     int getContentKind() const override { return content; }

@@ -3,14 +3,12 @@
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
-#include "base/core/xml/Parser.h"
-#include "base/core/xml/XMLFormatter.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
+#include "tests/support/XMLText.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,29 +21,10 @@ namespace {
 
 const std::string kDataDir = std::string(KESTROVA_TEST_DATA_DIR) + "/connectors/";
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::unique_ptr<Document> parse(const std::string& text)
-{
-    return AdvXMLParser::Parser().parse(text.c_str(), text.size());
-}
-
-std::string compact(const Element& element)
-{
-    std::string text;
-    XMLFormatter formatter(text, std::nullopt, XMLFormatter::COMPACT);
-    element.write(formatter);
-    return text;
-}
-
 ControllerConnector read(const std::string& text)
 {
     ControllerConnector connector;
-    connector.load(parse(text)->getRootElement());
+    connector.load(testsupport::parseXML(text)->getRootElement());
     return connector;
 }
 
@@ -53,9 +32,9 @@ ControllerConnector read(const std::string& text)
 
 TEST(ControllerConnectorTest, ConnectorsWriteBackTheFixtureByteForByte)
 {
-    const std::string fixture = readFile(kDataDir + "Connectors.xml");
+    const std::string fixture = TempDir::readFile(kDataDir + "Connectors.xml");
     ASSERT_FALSE(fixture.empty());
-    std::unique_ptr<Document> document = parse(fixture);
+    std::unique_ptr<Document> document = testsupport::parseXML(fixture);
     Document written("ControllerConnectors");
     int count = 0;
     for (AdvXMLParser::ElementIterator it(document->getRootElement()); !it.atEnd(); ++it, ++count) {
@@ -64,12 +43,12 @@ TEST(ControllerConnectorTest, ConnectorsWriteBackTheFixtureByteForByte)
         connector.save(written.getRootElement());
     }
     EXPECT_EQ(2, count);
-    EXPECT_EQ(fixture, compact(written.getRootElement()));
+    EXPECT_EQ(fixture, testsupport::compactXML(written.getRootElement()));
 }
 
 TEST(ControllerConnectorTest, InputsAndOutputsComeBackInOrderWithTheirRanges)
 {
-    std::unique_ptr<Document> document = parse(readFile(kDataDir + "Connectors.xml"));
+    std::unique_ptr<Document> document = testsupport::parseXML(TempDir::readFile(kDataDir + "Connectors.xml"));
     ControllerConnector connector;
     connector.load(document->getRootElement().getElement("ControllerConnector"));
     EXPECT_EQ((std::vector<std::string>{"LeftFoot", "Balance"}), connector.m_inputSensorNames);
@@ -114,11 +93,11 @@ TEST(ControllerConnectorTest, OnlyARangeOtherThanTheDefaultAndANamedOutputAreWri
     EXPECT_EQ("<Root><ControllerConnector><Inputs/><Outputs><Output effector=\"A\"/>"
               "<Output effector=\"B\" externalName=\"ext\"><Scale lower=\"-1.0\" upper=\"2.0\"/></Output>"
               "</Outputs></ControllerConnector></Root>",
-              compact(document.getRootElement()));
+              testsupport::compactXML(document.getRootElement()));
 
     // Loading replaces what was there.
     connector.m_inputSensorNames = {"Old"};
-    connector.load(parse("<C><Inputs><Sensor>New</Sensor></Inputs></C>")->getRootElement());
+    connector.load(testsupport::parseXML("<C><Inputs><Sensor>New</Sensor></Inputs></C>")->getRootElement());
     EXPECT_EQ(std::vector<std::string>{"New"}, connector.m_inputSensorNames);
     EXPECT_TRUE(connector.m_outputs.empty());
     connector.clear();
