@@ -1,28 +1,11 @@
 #pragma once
 
-#include "render/renderer/RenderObject.h"
+#include "render/primitives/LocatorJoint.h"
 #include "render/utility/BallLocator.h"
-#include "scene/nodes/tree/Primitive.h"
 
 namespace Primitives {
 
 // A root joint: a ball locator, unlit, over the scene.
-class Root : public RenderObject, public Primitive {
-public:
-    static constexpr float kLineWidth = 2.0f;
-
-    // Overlay and unlit, not opaque; the locator scaled to p0, or to the
-    // hinge size when p0 is not positive.
-    void initialise(Geometry* geometry, RenderProperties* properties, RenderObjectOwner* owner) override;
-    void drawGeometry(unsigned pass) override;
-    // v[0] scales the locator.
-    void setSize(const float* size) override;
-    // (scale, 0, 0).
-    QX::Vector3 getSize() override;
-    QX::Color getColour(DrawModeBits flags) override;
-
-protected:
-    UtilityGraphics::BallLocator m_locator;
-};
+class Root : public LocatorJoint<UtilityGraphics::BallLocator> {};
 
 } // namespace Primitives

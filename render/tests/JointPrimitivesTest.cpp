@@ -89,7 +89,7 @@ protected:
         std::vector<Point> out;
         for (const FeedbackItem& item : items)
             for (const FeedbackVertex& v : item.vertices)
-                out.push_back(scene(v));
+                out.push_back(eye(v));
         return out;
     }
 
@@ -285,7 +285,7 @@ TEST_F(JointPrimitivesTest, HingeResizedScalesEverythingItDrawsAndRebuildsTheSpi
     float reach = 0;
     for (const FeedbackItem& line : itemsOf(drawn(hinge), GL_LINE_TOKEN))
         for (const FeedbackVertex& v : line.vertices)
-            reach = std::max(reach, scene(v).x);
+            reach = std::max(reach, eye(v).x);
     EXPECT_NEAR(reach, 0.332f, 1e-3f);
 }
 
@@ -331,8 +331,8 @@ TEST_F(JointPrimitivesTest, SwingConeRimLiesOnItsSphereWithTheAnglesClamped)
             EXPECT_TRUE(d < 1e-3f || std::abs(d - length) < 1e-3f) << d;
         }
         // The outer triangle i starts at the apex, then rim point i.
-        const Point first = scene(triangles[0].vertices[1]);
-        const Point quarter = scene(triangles[3].vertices[1]);
+        const Point first = eye(triangles[0].vertices[1]);
+        const Point quarter = eye(triangles[3].vertices[1]);
         EXPECT_NEAR(angleFromX(first), c.firstAngle, 2e-3f);
         EXPECT_NEAR(angleFromX(quarter), c.quarterAngle, 2e-3f);
         EXPECT_GE(first.y, -1e-4f);
@@ -592,8 +592,8 @@ TEST_F(JointPrimitivesTest, SensorTurnsToTheFacingItsThirdParameterNames)
         sensor.setGeometry(&shape);
         const auto lines = itemsOf(drawn(sensor), GL_LINE_TOKEN);
         ASSERT_EQ(lines.size(), 1u);
-        Point far = scene(lines[0].vertices[0]);
-        const Point other = scene(lines[0].vertices[1]);
+        Point far = eye(lines[0].vertices[0]);
+        const Point other = eye(lines[0].vertices[1]);
         if (distance(other) > distance(far))
             far = other;
         EXPECT_NEAR(far.x, 2 * c.tip.x, 1e-3f);
@@ -644,8 +644,8 @@ TEST_F(JointPrimitivesTest, SecondSensorDisplayStandsAtItsPositionOrInItsOwnBind
     sensor.setExtra(std::make_unique<UtilityGraphics::Line>(1.5f));
     const auto lines = itemsOf(drawn(sensor), GL_LINE_TOKEN);
     const bool extraInOwnBinding = std::any_of(lines.begin(), lines.end(), [&](const FeedbackItem& line) {
-        const Point from = scene(line.vertices[0]);
-        const Point to = scene(line.vertices[1]);
+        const Point from = eye(line.vertices[0]);
+        const Point to = eye(line.vertices[1]);
         return std::abs(from.x + 1) < 1e-4f && std::abs(from.y) < 1e-4f && std::abs(to.z - from.z - 1.5f) < 1e-4f;
     });
     EXPECT_TRUE(extraInOwnBinding);
@@ -686,8 +686,8 @@ TEST_F(JointPrimitivesTest, RproDrawsItsAxesInTheFrameItsCreatorWrites)
     ASSERT_EQ(lines.size(), 3u);
     for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE(axis);
-        const Point from = scene(lines[axis].vertices[0]);
-        const Point to = scene(lines[axis].vertices[1]);
+        const Point from = eye(lines[axis].vertices[0]);
+        const Point to = eye(lines[axis].vertices[1]);
         EXPECT_NEAR(from.x, 1.0f, 1e-4f);
         EXPECT_NEAR(from.y, -2.0f, 1e-4f);
         const float along[3] = {to.x - from.x, to.y - from.y, to.z - from.z};

@@ -33,9 +33,10 @@ inline Geometry makeGeometry(Geometry::Kind kind, std::initializer_list<float> p
     return geometry;
 }
 
-class PrimitivesTest : public GLContextTest {
+// The orthographic camera on a cleared black picture, drawing in white.
+class OrthographicViewTest : public GLContextTest {
 protected:
-    PrimitivesTest()
+    OrthographicViewTest()
     {
         glMatrixMode(GL_PROJECTION);
         glOrtho(-kViewExtent, kViewExtent, -kViewExtent, kViewExtent, -kViewExtent, kViewExtent);
@@ -45,16 +46,20 @@ protected:
         glColor3f(1, 1, 1);
     }
 
-    // Scene position of a feedback vertex (the modelview is the identity).
-    static Point scene(const FeedbackVertex& v)
+    // Eye position of a feedback vertex: the scene position while the
+    // modelview is the identity.
+    static Point eye(const FeedbackVertex& v)
     {
         return {(v.x / kWidth * 2 - 1) * kViewExtent, (v.y / kHeight * 2 - 1) * kViewExtent,
                 -(v.z * 2 - 1) * kViewExtent};
     }
 
-    // The pixel column or row of a scene coordinate.
+    // The pixel column or row of an eye coordinate.
     static int pixel(float coordinate) { return static_cast<int>((coordinate / kViewExtent + 1) * kWidth / 2); }
+};
 
+class PrimitivesTest : public OrthographicViewTest {
+protected:
     bool lit(int x, int y)
     {
         unsigned char rgba[4];

@@ -72,7 +72,7 @@ TEST_F(PrimitivesTest, CuboidFacesComeInOrderWithOutwardNormalsAndTextureCorners
         std::array<Point, 4> corners;
         for (int k = 0; k < 4; ++k) {
             const FeedbackVertex& v = positive[f][k];
-            corners[k] = scene(v);
+            corners[k] = eye(v);
             const float* p = &corners[k].x;
             for (int axis = 0; axis < 3; ++axis)
                 EXPECT_NEAR(std::fabs(p[axis]), half[axis], 1e-4f);
@@ -94,10 +94,10 @@ TEST_F(PrimitivesTest, CuboidFacesComeInOrderWithOutwardNormalsAndTextureCorners
         EXPECT_GT(cross[axes[f]] * signs[f], 0.0f);
     }
     // The +Z face runs over corners 3, 2, 1, 0: (-,-,+), (+,-,+), (+,+,+), (-,+,+).
-    const Point first = scene(positive[0][0]);
+    const Point first = eye(positive[0][0]);
     EXPECT_NEAR(first.x, -1, 1e-4f);
     EXPECT_NEAR(first.y, -2, 1e-4f);
-    const Point third = scene(positive[0][2]);
+    const Point third = eye(positive[0][2]);
     EXPECT_NEAR(third.x, 1, 1e-4f);
     EXPECT_NEAR(third.y, 2, 1e-4f);
 }
@@ -111,8 +111,8 @@ TEST_F(PrimitivesTest, CylinderSpansItsHeightWithBothCapsFacingOut)
     float low = 1e9f, high = -1e9f;
     for (const FeedbackItem& item : captureFeedback([&] { cylinder.drawGeometry(RenderGlobals::Opaque); }))
         for (const FeedbackVertex& v : item.vertices) {
-            low = std::min(low, scene(v).z);
-            high = std::max(high, scene(v).z);
+            low = std::min(low, eye(v).z);
+            high = std::max(high, eye(v).z);
         }
     EXPECT_NEAR(low, -1, 1e-4f);
     EXPECT_NEAR(high, 1, 1e-4f);
@@ -207,7 +207,7 @@ TEST_F(PrimitivesTest, SphylAndFrustumSpanTheirLengths)
         float low = 1e9f, high = -1e9f, widest = 0;
         for (const FeedbackItem& item : captureFeedback([&] { c.object->drawGeometry(RenderGlobals::Opaque); }))
             for (const FeedbackVertex& v : item.vertices) {
-                const Point p = scene(v);
+                const Point p = eye(v);
                 low = std::min(low, p.z);
                 high = std::max(high, p.z);
                 widest = std::max(widest, std::hypot(p.x, p.y));
@@ -247,7 +247,7 @@ TEST_F(PrimitivesTest, MeshDrawsTheKindsFacesScaledAndSkipsIndicesOutsideItsList
         ASSERT_EQ(item.vertices.size(), 3u);
         std::vector<std::pair<float, float>> corners;
         for (const FeedbackVertex& v : item.vertices)
-            corners.emplace_back(std::round(scene(v).x * 1000) / 1000, std::round(scene(v).y * 1000) / 1000);
+            corners.emplace_back(std::round(eye(v).x * 1000) / 1000, std::round(eye(v).y * 1000) / 1000);
         std::sort(corners.begin(), corners.end());
         EXPECT_EQ(corners, (std::vector<std::pair<float, float>>{{0, 0}, {0, 2}, {2, 0}}));
     }
@@ -331,7 +331,7 @@ TEST_F(PrimitivesTest, CameraFrustumOfZeroVerticalApertureUsesTheSmallestAspectA
     float maxX = 0, maxY = 0;
     for (const FeedbackItem& item : items)
         for (const FeedbackVertex& v : item.vertices) {
-            const Point p = scene(v);
+            const Point p = eye(v);
             maxX = std::max(maxX, std::fabs(p.x));
             maxY = std::max(maxY, std::fabs(p.y));
         }
@@ -389,7 +389,7 @@ TEST_F(PrimitivesTest, AnimationDrawsItsBoxAndThePathAndPutsTheIteratorBack)
             ++polygons;
         else
             for (const FeedbackVertex& v : item.vertices)
-                segments.push_back(scene(v));
+                segments.push_back(eye(v));
     }
     EXPECT_EQ(polygons, 12); // the box's six quads
     ASSERT_EQ(segments.size(), 4u);

@@ -65,13 +65,7 @@ protected:
                            "<Lights enabled=\"true\"><DirectionalLight enabled=\"true\"/></Lights>");
         useImports({});
         renderer = std::make_unique<OglRenderer>();
-        RenderProperties& properties = renderer->getRenderProperties();
-        properties.setDefaults();
-        properties.loaded = true;
-        properties.isSingleThreaded = false;
-        properties.refreshPeriod = kLongRefreshPeriod;
-        properties.hRes = kFrameWidth;
-        properties.vRes = kFrameHeight;
+        useTestSettings(renderer->getRenderProperties());
     }
 
     void TearDown() override
@@ -102,6 +96,18 @@ protected:
         project.reset();
         project = std::make_unique<FileProject>();
         project->loadFromString(text);
+    }
+
+    // The settings every test's renderer starts from: the defaults, taken as
+    // loaded, multi-threaded, refreshed only when asked and a small frame.
+    static void useTestSettings(RenderProperties& properties)
+    {
+        properties.setDefaults();
+        properties.loaded = true;
+        properties.isSingleThreaded = false;
+        properties.refreshPeriod = kLongRefreshPeriod;
+        properties.hRes = kFrameWidth;
+        properties.vRes = kFrameHeight;
     }
 
     // Handles GUI events until the condition holds or a few seconds pass.

@@ -156,13 +156,7 @@ TEST_F(OglRendererThreadTest, RefreshCases)
         SCOPED_TRACE(c.name);
         renderer.reset();
         renderer = std::make_unique<OglRenderer>();
-        RenderProperties& properties = renderer->getRenderProperties();
-        properties.setDefaults();
-        properties.loaded = true;
-        properties.isSingleThreaded = false;
-        properties.refreshPeriod = kLongRefreshPeriod;
-        properties.hRes = kFrameWidth;
-        properties.vRes = kFrameHeight;
+        useTestSettings(renderer->getRenderProperties());
         ASSERT_NE(nullptr, renderer->startRenderer());
         c.check(*renderer);
     }
@@ -418,12 +412,7 @@ TEST_F(OglRendererThreadTest, TheRuntimesStartReachesTheProgramsRendererThroughT
 {
     OglRenderer& program = OglRenderer::getInstance();
     RenderProperties& properties = program.getRenderProperties();
-    properties.setDefaults();
-    properties.loaded = true;
-    properties.isSingleThreaded = false;
-    properties.refreshPeriod = kLongRefreshPeriod;
-    properties.hRes = kFrameWidth;
-    properties.vRes = kFrameHeight;
+    useTestSettings(properties);
     program.addRenderable(new rendertest::SquareObject());
     EXPECT_EQ(&program, Renderer::start());
     EXPECT_TRUE(program.isInitialised());

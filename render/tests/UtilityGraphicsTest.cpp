@@ -17,7 +17,7 @@
 #include "render/utility/SpiralArrow.h"
 #include "render/utility/StippledLine.h"
 #include "render/tests/Feedback.h"
-#include "platform/gl/tests/GLContextTest.h"
+#include "render/tests/PrimitivesFixture.h"
 #include "scene/model/services/PhysicsDebugDrawAPI.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 
@@ -37,32 +37,10 @@ using rendertest::FeedbackVertex;
 
 namespace {
 
-constexpr float kViewExtent = 4.0f;
+using rendertest::Point;
 
-struct Point {
-    float x, y, z;
-};
-
-class UtilityGraphicsTest : public GLContextTest {
+class UtilityGraphicsTest : public rendertest::OrthographicViewTest {
 protected:
-    UtilityGraphicsTest()
-    {
-        glMatrixMode(GL_PROJECTION);
-        glOrtho(-kViewExtent, kViewExtent, -kViewExtent, kViewExtent, -kViewExtent, kViewExtent);
-        glMatrixMode(GL_MODELVIEW);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColor3f(1, 1, 1);
-    }
-
-    // Eye position of a feedback vertex.
-    static Point eye(const FeedbackVertex& v)
-    {
-        return {(v.x / kWidth * 2 - 1) * kViewExtent, (v.y / kHeight * 2 - 1) * kViewExtent,
-                -(v.z * 2 - 1) * kViewExtent};
-    }
-    static int pixel(float coordinate) { return static_cast<int>((coordinate / kViewExtent + 1) * kWidth / 2); }
-
     static std::vector<FeedbackItem> ofToken(const std::vector<FeedbackItem>& items, GLfloat token)
     {
         std::vector<FeedbackItem> out;

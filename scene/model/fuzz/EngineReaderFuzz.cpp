@@ -4,37 +4,16 @@
 // a file holding several such pairs saves shorter once more; from then on
 // saving and loading give the same text.
 #include "base/core/errors/QXException.h"
-#include "base/core/xml/Document.h"
-#include "base/core/xml/Element.h"
-#include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
-#include "base/core/xml/XMLFormatter.h"
 #include "scene/model/document/EngineData.h"
+#include "scene/model/document/tests/EngineTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-namespace {
-
-std::string saved(const QXData::EngineData& engine)
-{
-    AdvXMLParser::Document document("Engine");
-    engine.saveToXML(document.getRootElement());
-    std::string text;
-    XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
-    document.write(formatter);
-    return text;
-}
-
-void load(QXData::EngineData& engine, const std::string& text)
-{
-    std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
-    engine.loadFromXML(document->getRootElement());
-}
-
-} // namespace
+using enginetest::load;
+using enginetest::render;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -47,16 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const AdvXMLParser::ParsingException&) {
         return 0;
     }
-    std::string text1 = saved(engine);
+    std::string text1 = render(engine);
     std::string text2;
     std::string text3;
     try {
         QXData::EngineData second;
         load(second, text1);
-        text2 = saved(second);
+        text2 = render(second);
         QXData::EngineData third;
         load(third, text2);
-        text3 = saved(third);
+        text3 = render(third);
     } catch (...) {
         std::abort();
     }

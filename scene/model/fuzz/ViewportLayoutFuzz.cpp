@@ -3,37 +3,16 @@
 // element leaves the layout as it was. What loads saves, and the saved text
 // loads again to the same text.
 #include "base/core/errors/QXException.h"
-#include "base/core/xml/Document.h"
-#include "base/core/xml/Element.h"
-#include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
-#include "base/core/xml/XMLFormatter.h"
 #include "scene/model/document/ViewportLayout.h"
+#include "scene/model/document/tests/ViewportLayoutTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-namespace {
-
-std::string saved(const ViewportLayout& layout)
-{
-    AdvXMLParser::Document document("Scene");
-    layout.saveToXML(document.getRootElement());
-    std::string text;
-    XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
-    document.write(formatter);
-    return text;
-}
-
-void load(ViewportLayout& layout, const std::string& text)
-{
-    std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
-    layout.loadFromXML(document->getRootElement().getElement(ViewportLayout::kElementName));
-}
-
-} // namespace
+using viewporttest::load;
+using viewporttest::render;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -41,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ViewportLayout layout;
     layout.activeView = 3;
     layout.cameraNames[0] = "kept";
-    const std::string before = saved(layout);
+    const std::string before = render(layout);
     try {
         load(layout, text);
     } catch (const QXException&) {
-        if (saved(layout) != before)
+        if (render(layout) != before)
             std::abort();
         return 0;
     } catch (const AdvXMLParser::ParsingException&) {
         return 0;
     }
-    const std::string text1 = saved(layout);
+    const std::string text1 = render(layout);
     try {
         ViewportLayout second;
         load(second, text1);
-        if (saved(second) != text1)
+        if (render(second) != text1)
             std::abort();
     } catch (...) {
         std::abort();

@@ -22,6 +22,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/bodies/ListedMaterialNames.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/ShapeScaling.h"
 #include "scene/nodes/tree/NodeDeletionContext.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/Renderer.h"
@@ -268,17 +269,7 @@ void CollisionModelDataBase::scaleLength(float factor)
         return;
     QX::Vector4 size(0.0f, 0.0f, 0.0f, 0.0f);
     getSize(size);
-    switch (m_geometry->getKind()) {
-    case Geometry::Cylinder:
-    case Geometry::Sphyl:
-        size[1] *= factor;
-        break;
-    case Geometry::Cuboid:
-        size[2] *= factor;
-        break;
-    default:
-        break;
-    }
+    scaleShapeLength(m_geometry->getKind(), size, factor);
     setSize(size);
     showShapeSize();
 }

@@ -4,6 +4,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/bodies/Marker.h"
+#include "scene/nodes/bodies/ShapeScaling.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/bodies/StoredJointCreator.h"
@@ -111,17 +112,7 @@ void MetaBodyData::scaleLength(float factor)
         return;
     QX::Vector4 size;
     getSize(size);
-    switch (m_inertialBody->getGeometry().getKind()) {
-    case Geometry::Cylinder:
-    case Geometry::Sphyl:
-        size[1] *= factor;
-        break;
-    case Geometry::Cuboid:
-        size[2] *= factor;
-        break;
-    default:
-        break;
-    }
+    scaleShapeLength(m_inertialBody->getGeometry().getKind(), size, factor);
     setSize(size);
 }
 

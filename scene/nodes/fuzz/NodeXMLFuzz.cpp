@@ -1,7 +1,6 @@
 // Fuzz entry point of the node reader: any bytes either load a consistent
 // tree or raise the reader's own errors; what loads saves and loads again to
 // the same text.
-#include "base/core/persist/LoadableFromXML.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/errors/QXException.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
@@ -10,21 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+using nodetest::NodeDocument;
+
 namespace {
-
-class NodeDocument : public LoadableFromXML {
-public:
-    explicit NodeDocument(ObjectNode& node) : m_node(node) {}
-    void loadFromElement(AdvXMLParser::Element& element) override { m_node.loadFromXMLElement(element); }
-    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override
-    {
-        return m_node.saveToXMLElement(element);
-    }
-    std::string getElementName() const override { return "Scene"; }
-
-private:
-    ObjectNode& m_node;
-};
 
 void checkLinks(ObjectNode& node, int depth)
 {
@@ -35,13 +22,6 @@ void checkLinks(ObjectNode& node, int depth)
             std::abort();
         checkLinks(*child, depth + 1);
     }
-}
-
-std::string saved(ObjectNode& node)
-{
-    std::string text;
-    NodeDocument(node).saveToString(text, false);
-    return text;
 }
 
 } // namespace
@@ -60,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     checkLinks(root, 0);
-    const std::string first = saved(root);
+    const std::string first = NodeDocument(root).render();
     nodetest::TestRoot again;
     try {
         NodeDocument(again).loadFromString(first);
     } catch (...) {
         std::abort();
     }
-    if (saved(again) != first)
+    if (NodeDocument(again).render() != first)
         std::abort();
     return 0;
 }

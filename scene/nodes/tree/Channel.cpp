@@ -2,6 +2,7 @@
 
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
+#include "base/core/util/StringUtils.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -62,6 +63,18 @@ void Channel::saveCommonAttributes(AdvXMLParser::Element& element) const
 {
     element.addAttribute("name").setValue(m_channelName);
     element.addAttribute("type").setValue(interpolationTypeName(m_interpolationType));
+}
+
+Channel::ValueList Channel::readValueList(const AdvXMLParser::Element& element, float defaultTimeStep)
+{
+    ValueList list;
+    const AdvXMLParser::Attribute& values = element.getAttribute("values");
+    if (AdvXMLParser::XMLNode::isNull(values))
+        return list;
+    const AdvXMLParser::Attribute& stepAttribute = element.getAttribute("timeStep");
+    list.timeStep = AdvXMLParser::XMLNode::isNull(stepAttribute) ? defaultTimeStep : stepAttribute.getFloatValue();
+    tokenize(values.getValue(), " \t", list.numbers);
+    return list;
 }
 
 void Channel::setKeyFrameAt(float, float) {}

@@ -104,6 +104,15 @@ protected:
     // The name and type attributes of a saved channel.
     void saveCommonAttributes(AdvXMLParser::Element& element) const;
 
+    // The numbers of the element's "values" list, still as text, and the
+    // time between them: the list's own "timeStep", else the default step.
+    // No numbers when the element has no list.
+    struct ValueList {
+        std::vector<std::string> numbers;
+        float timeStep = 0.0f;
+    };
+    static ValueList readValueList(const AdvXMLParser::Element& element, float defaultTimeStep);
+
     // Moves the cursor onto the last key at or before time + 1e-6 (the
     // first key when all are later); going back restarts from the first.
     template <typename Key>

@@ -58,6 +58,25 @@ Bases basesOf(ObjectNode& parent, FrameBufferIterator* frameBuffer)
     return bases;
 }
 
+// Keys the channels of the node and its subtree at every step from the one
+// that goToFirst moves the buffer to, counting each on the progress, and
+// leaves the buffer where it was.
+template <typename GoToFirst>
+void keySubtreeStepByStep(ObjectNode& node, const std::string& name, FrameBufferIterator& frameBuffer,
+                          ProgressClient* progress, GoToFirst goToFirst)
+{
+    const FrameBufferIterator saved(frameBuffer);
+    if (progress)
+        progress->setText("Baking " + name);
+    goToFirst(frameBuffer);
+    do {
+        node.keyAllChannelsRecursive(&frameBuffer);
+        if (progress)
+            progress->step();
+    } while (frameBuffer.goOneStepForwardUnbounded());
+    frameBuffer = saved;
+}
+
 } // namespace
 
 // --- Frames ------------------------------------------------------------------
@@ -158,34 +177,16 @@ void ObjectNode::bake(QXData::AnimationData* data, bool force, FrameBufferIterat
                       ProgressClient* progress)
 {
     createChannelsRecursive(data, force);
-    if (!frameBuffer)
-        return;
-    const FrameBufferIterator saved(*frameBuffer);
-    if (progress)
-        progress->setText("Baking " + m_name);
-    frameBuffer->goToStartAndStep();
-    do {
-        keyAllChannelsRecursive(frameBuffer);
-        if (progress)
-            progress->step();
-    } while (frameBuffer->goOneStepForwardUnbounded());
-    *frameBuffer = saved;
+    if (frameBuffer)
+        keySubtreeStepByStep(*this, m_name, *frameBuffer, progress,
+                             [](FrameBufferIterator& position) { position.goToStartAndStep(); });
 }
 
 void ObjectNode::bakeFrom(QXData::AnimationData* data, int startFrame, bool force, FrameBufferIterator* frameBuffer,
                           ProgressClient* progress)
 {
     createChannelsRecursive(data, force);
-    if (!frameBuffer)
-        return;
-    const FrameBufferIterator saved(*frameBuffer);
-    if (progress)
-        progress->setText("Baking " + m_name);
-    frameBuffer->goToFrame(startFrame);
-    do {
-        keyAllChannelsRecursive(frameBuffer);
-        if (progress)
-            progress->step();
-    } while (frameBuffer->goOneStepForwardUnbounded());
-    *frameBuffer = saved;
+    if (frameBuffer)
+        keySubtreeStepByStep(*this, m_name, *frameBuffer, progress,
+                             [startFrame](FrameBufferIterator& position) { position.goToFrame(startFrame); });
 }

@@ -3,7 +3,6 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/persist/ExactNumbers.h"
-#include "base/core/util/StringUtils.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Quat.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
@@ -47,24 +46,17 @@ void QuatChannel::loadFromXMLElement(const AdvXMLParser::Element& element, float
 {
     Channel::loadFromXMLElement(element, defaultTimeStep);
     const bool eulers = element.getAttribute("format").getValue() == "eulers";
-    const AdvXMLParser::Attribute& values = element.getAttribute("values");
-    if (!AdvXMLParser::XMLNode::isNull(values)) {
-        const AdvXMLParser::Attribute& stepAttribute = element.getAttribute("timeStep");
-        const float step =
-            AdvXMLParser::XMLNode::isNull(stepAttribute) ? defaultTimeStep : stepAttribute.getFloatValue();
-        std::vector<std::string> tokens;
-        tokenize(values.getValue(), " \t", tokens);
-        const std::size_t perKey = eulers ? 3 : 4;
-        float number[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float time = 0.0f;
-        // Tokens after the last whole key are ignored.
-        for (std::size_t first = 0; first + perKey <= tokens.size(); first += perKey) {
-            for (std::size_t i = 0; i < perKey; ++i)
-                number[i] = static_cast<float>(AdvXMLParser::parseDouble(tokens[first + i]));
-            setKeyFrameAt(time, eulers ? quatFromEulers(number[0], number[1], number[2])
-                                       : quatFromFile(number[0], number[1], number[2], number[3]));
-            time += step;
-        }
+    const ValueList list = readValueList(element, defaultTimeStep);
+    const std::size_t perKey = eulers ? 3 : 4;
+    float number[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float time = 0.0f;
+    // Numbers after the last whole key are ignored.
+    for (std::size_t first = 0; first + perKey <= list.numbers.size(); first += perKey) {
+        for (std::size_t i = 0; i < perKey; ++i)
+            number[i] = static_cast<float>(AdvXMLParser::parseDouble(list.numbers[first + i]));
+        setKeyFrameAt(time, eulers ? quatFromEulers(number[0], number[1], number[2])
+                                   : quatFromFile(number[0], number[1], number[2], number[3]));
+        time += list.timeStep;
     }
     for (AdvXMLParser::ElementIterator child(element); !child.atEnd(); ++child) {
         const float time = readFloatAttribute(*child, "bt", "t");

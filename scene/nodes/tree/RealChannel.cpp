@@ -3,7 +3,6 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/ElementIterator.h"
 #include "base/core/persist/ExactNumbers.h"
-#include "base/core/util/StringUtils.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 
 namespace QXData {
@@ -24,18 +23,11 @@ RealChannel::~RealChannel() = default;
 void RealChannel::loadFromXMLElement(const AdvXMLParser::Element& element, float defaultTimeStep)
 {
     Channel::loadFromXMLElement(element, defaultTimeStep);
-    const AdvXMLParser::Attribute& values = element.getAttribute("values");
-    if (!AdvXMLParser::XMLNode::isNull(values)) {
-        const AdvXMLParser::Attribute& stepAttribute = element.getAttribute("timeStep");
-        const float step =
-            AdvXMLParser::XMLNode::isNull(stepAttribute) ? defaultTimeStep : stepAttribute.getFloatValue();
-        std::vector<std::string> tokens;
-        tokenize(values.getValue(), " \t", tokens);
-        float time = 0.0f;
-        for (const std::string& token : tokens) {
-            setKeyFrameAt(time, static_cast<float>(AdvXMLParser::parseDouble(token)));
-            time += step;
-        }
+    const ValueList list = readValueList(element, defaultTimeStep);
+    float time = 0.0f;
+    for (const std::string& number : list.numbers) {
+        setKeyFrameAt(time, static_cast<float>(AdvXMLParser::parseDouble(number)));
+        time += list.timeStep;
     }
     for (AdvXMLParser::ElementIterator child(element); !child.atEnd(); ++child)
         setKeyFrameAt(readFloatAttribute(*child, "bx", "x"), readFloatAttribute(*child, "by", "y"));

@@ -13,6 +13,7 @@
 #include "scene/model/characters/tests/CharacterFileSupport.h"
 #include "scene/model/document/tests/TestFileIO.h"
 #include "scene/model/document/tests/TestTriggeredEvent.h"
+#include "scene/model/document/tests/WorldTestSupport.h"
 #include "tests/support/ThrownMessage.h"
 #include "tests/support/TestDataDir.h"
 
@@ -112,22 +113,13 @@ public:
     std::vector<std::string> calibrations;
 };
 
-class RunningEffector : public charactertest::StoredEffectorDouble {
-public:
-    explicit RunningEffector(RuntimeEffector* runtime) : m_runtime(runtime) {}
-    RuntimeEffector* getRuntimeEffector() const override { return m_runtime; }
-
-private:
-    RuntimeEffector* m_runtime;
-};
-
 TEST_F(SceneDataTest, TheDefaultCalibrationReachesTheNamedCharactersEffectorsOnly)
 {
     RecordingRuntimeEffector walkerGrip;
     RecordingRuntimeEffector otherGrip;
     for (auto [name, runtime] : {std::pair{"walker", &walkerGrip}, std::pair{"other", &otherGrip}}) {
         CharacterData* character = addCharacter(name);
-        character->addEffector("Grip", std::make_unique<RunningEffector>(runtime));
+        character->addEffector("Grip", std::make_unique<worldtest::RunningEffector>(runtime));
         character->addCalibration(QXData::EffectorBaseData::kDefaultCalibrationName, nullptr);
     }
 

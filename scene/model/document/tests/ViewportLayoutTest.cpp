@@ -1,22 +1,20 @@
 #include "scene/model/document/ViewportLayout.h"
 
-#include "base/core/xml/Document.h"
-#include "base/core/xml/Element.h"
 #include "base/core/xml/InvalidXMLException.h"
-#include "base/core/xml/Parser.h"
-#include "base/core/xml/XMLFormatter.h"
+#include "scene/model/document/tests/ViewportLayoutTestSupport.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 namespace {
 
 using Record = ViewportLayout::CameraRecord;
+using viewporttest::load;
+using viewporttest::render;
 
 std::string readFixture(const std::string& name)
 {
@@ -24,24 +22,6 @@ std::string readFixture(const std::string& name)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The layout written under a "Scene" element, as a whole document.
-std::string render(const ViewportLayout& layout)
-{
-    AdvXMLParser::Document document("Scene");
-    layout.saveToXML(document.getRootElement());
-    std::string text;
-    XMLFormatter formatter(text, "\t", XMLFormatter::VERBATIM);
-    document.write(formatter);
-    return text;
-}
-
-// Reads the "Viewports" child of the text's root.
-void load(ViewportLayout& layout, const std::string& text)
-{
-    std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
-    layout.loadFromXML(document->getRootElement().getElement(ViewportLayout::kElementName));
 }
 
 void setCamera(Record& record, const std::string& name, float pitch, float yaw, float zoom,

@@ -1,6 +1,5 @@
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 
-#include "base/core/persist/LoadableFromXML.h"
 #include "base/core/errors/UnregisteredTypeException.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Parser.h"
@@ -36,25 +35,6 @@ using QX::Vector3;
 namespace {
 
 const std::string kRigNodeFixtures = std::string(KESTROVA_TEST_DATA_DIR) + "/rig/";
-
-// A node tree kept as a document of its own under a top node.
-class NodeDocument : public LoadableFromXML {
-public:
-    explicit NodeDocument(ObjectNode& node) : node(node) {}
-    void loadFromElement(AdvXMLParser::Element& element) override { node.loadFromXMLElement(element); }
-    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override
-    {
-        return node.saveToXMLElement(element);
-    }
-    std::string getElementName() const override { return "Scene"; }
-    std::string render()
-    {
-        std::string text;
-        saveToString(text, false);
-        return text;
-    }
-    ObjectNode& node;
-};
 
 // A rig user that counts the changes it hears of.
 class CountingClient : public QXData::RigNodeUpdateClient {

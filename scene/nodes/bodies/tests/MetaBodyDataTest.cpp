@@ -321,61 +321,60 @@ TEST_F(MetaBodyDataTest, ResetAndDestructionDeleteEveryPart)
     EXPECT_EQ(nullptr, marker->getParent());
 }
 
+// A character's joint tree, each joint but "Side" carrying a body of its
+// own, and a body outside the tree:
+// root - upper - lower
+//      \ side (no second body)
+//      \ other
+struct BranchingBodyTree {
+    BranchingBodyTree()
+    {
+        root.setCharacter(&robot);
+        root.setMetaBody1(&rootBody);
+        upper.setMetaBody1(&upperBody);
+        lower.setMetaBody1(&lowerBody);
+        other.setMetaBody1(&otherBody);
+        root.addChildJoint(&upper);
+        upper.addChildJoint(&lower);
+        root.addChildJoint(&side);
+        root.addChildJoint(&other);
+    }
+
+    CharacterData robot;
+    TestStoredJoint root{"Root"}, upper{"Upper"}, lower{"Lower"}, side{"Side"}, other{"Other"};
+    MetaBodyData rootBody, upperBody, lowerBody, otherBody, loose;
+};
+
 TEST_F(MetaBodyDataTest, SubtreeBodiesWalkTheJointTreeDepthFirst)
 {
-    // root - upper - lower
-    //      \ side (no second body)
-    //      \ other
-    CharacterData robot;
-    TestStoredJoint root("Root"), upper("Upper"), lower("Lower"), side("Side"), other("Other");
-    MetaBodyData rootBody, upperBody, lowerBody, otherBody, loose;
-    root.setCharacter(&robot);
-    root.setMetaBody1(&rootBody);
-    upper.setMetaBody1(&upperBody);
-    lower.setMetaBody1(&lowerBody);
-    other.setMetaBody1(&otherBody);
-    root.addChildJoint(&upper);
-    upper.addChildJoint(&lower);
-    root.addChildJoint(&side);
-    root.addChildJoint(&other);
+    BranchingBodyTree tree;
 
-    std::vector<MetaBodyData*> bodies = {&loose};
-    rootBody.getSubtreeBodies(bodies);
-    EXPECT_EQ((std::vector<MetaBodyData*>{&upperBody, &lowerBody, nullptr, &otherBody, &rootBody}), bodies);
-    upperBody.getSubtreeBodies(bodies);
-    EXPECT_EQ((std::vector<MetaBodyData*>{&lowerBody, &upperBody}), bodies);
-    lowerBody.getSubtreeBodies(bodies);
-    EXPECT_EQ((std::vector<MetaBodyData*>{&lowerBody}), bodies);
-    loose.getSubtreeBodies(bodies);
+    std::vector<MetaBodyData*> bodies = {&tree.loose};
+    tree.rootBody.getSubtreeBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&tree.upperBody, &tree.lowerBody, nullptr, &tree.otherBody,
+                                          &tree.rootBody}),
+              bodies);
+    tree.upperBody.getSubtreeBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&tree.lowerBody, &tree.upperBody}), bodies);
+    tree.lowerBody.getSubtreeBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&tree.lowerBody}), bodies);
+    tree.loose.getSubtreeBodies(bodies);
     EXPECT_TRUE(bodies.empty());
 }
 
 TEST_F(MetaBodyDataTest, LimbBodiesWalkTheJointTreeInPreOrderAndEndWithTheBodyItself)
 {
-    // root - upper - lower
-    //      \ side (no second body)
-    //      \ other
-    CharacterData robot;
-    TestStoredJoint root("Root"), upper("Upper"), lower("Lower"), side("Side"), other("Other");
-    MetaBodyData rootBody, upperBody, lowerBody, otherBody, loose;
-    root.setCharacter(&robot);
-    root.setMetaBody1(&rootBody);
-    upper.setMetaBody1(&upperBody);
-    lower.setMetaBody1(&lowerBody);
-    other.setMetaBody1(&otherBody);
-    root.addChildJoint(&upper);
-    upper.addChildJoint(&lower);
-    root.addChildJoint(&side);
-    root.addChildJoint(&other);
+    BranchingBodyTree tree;
 
-    std::vector<MetaBodyData*> bodies = {&loose};
-    rootBody.collectLimbBodies(bodies);
-    EXPECT_EQ((std::vector<MetaBodyData*>{&upperBody, &lowerBody, &otherBody, &rootBody}), bodies);
-    upperBody.collectLimbBodies(bodies);
-    EXPECT_EQ((std::vector<MetaBodyData*>{&lowerBody, &upperBody}), bodies);
-    lowerBody.collectLimbBodies(bodies);
-    EXPECT_EQ((std::vector<MetaBodyData*>{&lowerBody}), bodies);
-    loose.collectLimbBodies(bodies);
+    std::vector<MetaBodyData*> bodies = {&tree.loose};
+    tree.rootBody.collectLimbBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&tree.upperBody, &tree.lowerBody, &tree.otherBody, &tree.rootBody}),
+              bodies);
+    tree.upperBody.collectLimbBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&tree.lowerBody, &tree.upperBody}), bodies);
+    tree.lowerBody.collectLimbBodies(bodies);
+    EXPECT_EQ((std::vector<MetaBodyData*>{&tree.lowerBody}), bodies);
+    tree.loose.collectLimbBodies(bodies);
     EXPECT_TRUE(bodies.empty());
 }
 

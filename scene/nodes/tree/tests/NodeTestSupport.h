@@ -4,6 +4,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/HasBufferedTM.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/expr/script/BuiltinBindings.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/IdentityNode.h"
@@ -112,6 +113,28 @@ public:
 class TestRoot : public IdentityNode {
 public:
     TestRoot() { setName("World"); }
+};
+
+// A node tree kept as a document of its own under a "Scene" element, the
+// way the scene keeps its nodes inside its file.
+class NodeDocument : public LoadableFromXML {
+public:
+    explicit NodeDocument(ObjectNode& node) : node(node) {}
+    void loadFromElement(AdvXMLParser::Element& element) override { node.loadFromXMLElement(element); }
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override
+    {
+        return node.saveToXMLElement(element);
+    }
+    std::string getElementName() const override { return "Scene"; }
+
+    std::string render()
+    {
+        std::string text;
+        saveToString(text, false);
+        return text;
+    }
+
+    ObjectNode& node;
 };
 
 // Built-in bindings, the node layer's registration and the test kinds, once

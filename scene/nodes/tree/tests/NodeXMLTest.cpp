@@ -1,7 +1,6 @@
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 
 #include "base/core/xml/Document.h"
-#include "base/core/persist/LoadableFromXML.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/errors/UnregisteredTypeException.h"
@@ -17,28 +16,6 @@ using namespace nodetest;
 using QX::Matrix4;
 
 namespace {
-
-// A node tree kept as a document of its own, the way the scene keeps its
-// nodes inside its file.
-class NodeDocument : public LoadableFromXML {
-public:
-    explicit NodeDocument(ObjectNode& node) : node(node) {}
-    void loadFromElement(AdvXMLParser::Element& element) override { node.loadFromXMLElement(element); }
-    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override
-    {
-        return node.saveToXMLElement(element);
-    }
-    std::string getElementName() const override { return "Scene"; }
-
-    std::string render()
-    {
-        std::string text;
-        saveToString(text, false);
-        return text;
-    }
-
-    ObjectNode& node;
-};
 
 std::string readNodeFixture(const std::string& name)
 {

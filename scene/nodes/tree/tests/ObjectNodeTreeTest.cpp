@@ -309,17 +309,30 @@ TEST_F(ObjectNodeTreeTest, PublishedNamesReadAndWriteTheNode)
     EXPECT_THROW(registerNodeClasses(), DuplicateNameException);
 }
 
+// A world with "top" below its root and "kid" below top, their render
+// objects made.
+struct RenderedTopAndKid {
+    RenderedTopAndKid()
+    {
+        world.root.addChild(top, true);
+        top->addChild(kid, true);
+        world.root.createRenderObjectsRecursive(&world.handle, nullptr);
+        topObject = static_cast<FakeRenderObject*>(top->getRenderObject());
+        kidObject = static_cast<FakeRenderObject*>(kid->getRenderObject());
+    }
+
+    FakeWorld world;
+    TestNode* top = new TestNode("top");
+    TestNode* kid = new TestNode("kid");
+    FakeRenderObject* topObject = nullptr;
+    FakeRenderObject* kidObject = nullptr;
+};
+
 TEST_F(ObjectNodeTreeTest, VisibilityWalkersReachTheRenderObjects)
 {
-    FakeWorld world;
-    auto* top = new TestNode("top");
-    auto* kid = new TestNode("kid");
-    world.root.addChild(top, true);
-    top->addChild(kid, true);
-    world.root.createRenderObjectsRecursive(&world.handle, nullptr);
+    RenderedTopAndKid scene;
+    auto& [world, top, kid, topObject, kidObject] = scene;
     EXPECT_EQ(world.renderer.made, 3);
-    auto* topObject = static_cast<FakeRenderObject*>(top->getRenderObject());
-    auto* kidObject = static_cast<FakeRenderObject*>(kid->getRenderObject());
     ASSERT_NE(kidObject, nullptr);
     // Each node's binding is the matrix its buffered transform lives in.
     EXPECT_EQ(kidObject->binding, &kid->getLocalTM());
@@ -395,14 +408,8 @@ TEST_F(ObjectNodeTreeTest, RegistrationBindsOnlyNodesThatKeepBufferedTransforms)
 
 TEST_F(ObjectNodeTreeTest, PerFrameRenderFlagsReachTheWholeSubtreeAtThatFrame)
 {
-    FakeWorld world;
-    auto* top = new TestNode("top");
-    auto* kid = new TestNode("kid");
-    world.root.addChild(top, true);
-    top->addChild(kid, true);
-    world.root.createRenderObjectsRecursive(&world.handle, nullptr);
-    auto* topObject = static_cast<FakeRenderObject*>(top->getRenderObject());
-    auto* kidObject = static_cast<FakeRenderObject*>(kid->getRenderObject());
+    RenderedTopAndKid scene;
+    auto& [world, top, kid, topObject, kidObject] = scene;
     world.position.recordNextFrame();
     const int frame = world.position.getFrameNumber();
 
