@@ -25,30 +25,14 @@ TMainForm::TMainForm(std::filesystem::path programFolder, std::vector<std::strin
 
 // ---------------------------------------------------------------- helpers
 
-bool TMainForm::AskYes(const std::string& text) const
-{
-    return platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Warning,
-                                     platform::ui::MessageButtons::YesNo}) == platform::ui::MessageAnswer::Yes;
-}
-
 void TMainForm::Inform(const std::string& text) const
 {
     platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Information, platform::ui::MessageButtons::Ok});
 }
 
-void TMainForm::ShowError(const std::string& text) const
-{
-    platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
-}
-
 void TMainForm::TimelineChanged()
 {
     ++m_timelineRevision;
-}
-
-bool TMainForm::TakeScrollTimelineToEnd()
-{
-    return std::exchange(m_scrollToEnd, false);
 }
 
 Image TMainForm::Thumbnail(const TFigures& frame) const
@@ -62,12 +46,6 @@ TMainForm::Rect TMainForm::ThumbnailRect(int frame) const
     const int height = ThumbnailHeight();
     const int width = ThumbnailWidth(m_project, height);
     return {kThumbnailGap + frame * (width + kThumbnailGap), kThumbnailGap, width, height};
-}
-
-TMainForm::Rect TMainForm::BevelRect() const
-{
-    const Rect r = ThumbnailRect(std::max(m_edited, 0));
-    return {r.left - 2, r.top - 2, r.width + 5, r.height + 4};
 }
 
 std::vector<std::string> TMainForm::FigureTypeNames() const
@@ -694,11 +672,7 @@ void TMainForm::SaveAnimation1Click()
         Inform(kNeedOneFrame);
         return;
     }
-    platform::ui::FileRequest request;
-    request.save = true;
-    request.filter = kSaveFilter;
-    request.defaultExtension = "tnk";
-    const auto choice = platform::ui::fileDialog(request);
+    const auto choice = ChooseSaveFile();
     if (!choice)
         return;
     const std::string base = RemoveExtention(choice->file.string());
@@ -725,10 +699,7 @@ void TMainForm::SaveAnimation1Click()
         SaveProject(base);
         break;
     case 2:
-        m_gifFileName = base;
-        if (m_links.ShowGifOptions)
-            m_links.ShowGifOptions(base);
-        else
+        if (!OpenGifOptions(base))
             Inform(kExportMissing);
         break;
     case 3:
@@ -744,17 +715,6 @@ std::string TMainForm::AskReplaceFile(const std::filesystem::path& file)
     return file.filename().string() + "\n" + kAskReplace;
 }
 
-bool TMainForm::SaveAnimationAsBitmaps(const std::string& name)
-{
-    try {
-        WriteBitmapSeries(*this, name, m_links.Progress);
-    } catch (const TarnockFileError& e) {
-        ShowError(e.what());
-        return false;
-    }
-    return true;
-}
-
 void TMainForm::DrawExportFrame(Canvas& canvas, int index) const
 {
     DrawFrameScaled(canvas, m_project, m_project.Frames.at(static_cast<std::size_t>(index)), 1.0f);
@@ -762,9 +722,7 @@ void TMainForm::DrawExportFrame(Canvas& canvas, int index) const
 
 void TMainForm::LoadBackground1Click()
 {
-    platform::ui::FileRequest request;
-    request.filter = kPictureFilter;
-    const auto choice = platform::ui::fileDialog(request);
+    const auto choice = ChooseFileToOpen(kPictureFilter);
     if (!choice)
         return;
     Background picture;
@@ -849,12 +807,6 @@ void TMainForm::CreateFigureType1Click()
         Inform(kBuilderMissing);
 }
 
-void TMainForm::Options1Click()
-{
-    if (m_links.ShowOptions)
-        m_links.ShowOptions();
-}
-
 void TMainForm::ViewReadMe1Click()
 {
     const std::filesystem::path readMe = (m_readMeFolder.empty() ? m_programFolder : m_readMeFolder) / "ReadMe.txt";
@@ -865,16 +817,4 @@ void TMainForm::ViewReadMe1Click()
     }
     if (!platform::ui::openDocument(readMe))
         ShowError(readMe.string() + ": no program to show it could be started");
-}
-
-void TMainForm::About1Click()
-{
-    if (m_links.ShowAbout)
-        m_links.ShowAbout();
-}
-
-void TMainForm::Exit1Click()
-{
-    if (m_links.Close)
-        m_links.Close();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "tarnock/AnimationExport.h"
-#include "tarnock/AnimationSizeHost.h"
 #include "tarnock/ExportProgress.h"
+#include "tarnock/MainFormBase.h"
 #include "tarnock/TarnockProject.h"
 #include "platform/ui/Image.h"
 
@@ -13,48 +12,38 @@
 #include <string>
 #include <vector>
 
+// Windows and parts of the program that are not the animation editor's main
+// window (TMainForm::Links). Each is optional; a command whose part is
+// missing says so instead of acting.
+struct TMainFormLinks {
+    std::function<void()> ShowOptions;
+    std::function<void()> ShowAbout;
+    std::function<void()> Close;
+    // The figure builder: shown as it was left, shown with a type to edit
+    // (already placed in table entry 0), or opening a figure-type file.
+    std::function<void()> ShowFigureBuilder;
+    std::function<void()> EditFigureType;
+    std::function<void(const std::filesystem::path&)> OpenFigureInBuilder;
+    // The GIF options form, given the base name chosen in the save dialog.
+    std::function<void(const std::string&)> ShowGifOptions;
+    // The progress form of the bitmap export.
+    ExportProgress Progress;
+    // Hourglass cursor over the drawing area while a command works.
+    std::function<void(bool)> SetBusy;
+};
+
 // The animation editor's main window, without any window system: the current
 // frame and its figures, the stored frames with their thumbnails, posing with
 // the mouse, playback, and the project, background, figure-type and option
 // commands. The window in tarnock/gui forwards every event to the handler of
 // the same name and then shows what the state says.
-class TMainForm : public AnimationSizeHost, public GifExportHost {
+class TMainForm : public MainFormBase<TMainFormLinks> {
 public:
-    // Where thumbnails, frames and the bevel lie inside the timeline.
-    struct Rect {
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
-        bool operator==(const Rect&) const = default;
-    };
-
     // What a mouse button holds in the drawing area.
     enum class Hold { Nothing, Root, Segment };
 
-    // Windows and parts of the program that are not this window. Each is
-    // optional; a command whose part is missing says so instead of acting.
-    struct Links {
-        std::function<void()> ShowOptions;
-        std::function<void()> ShowAbout;
-        std::function<void()> Close;
-        // The figure builder: shown as it was left, shown with a type to edit
-        // (already placed in table entry 0), or opening a figure-type file.
-        std::function<void()> ShowFigureBuilder;
-        std::function<void()> EditFigureType;
-        std::function<void(const std::filesystem::path&)> OpenFigureInBuilder;
-        // The GIF options form, given the base name chosen in the save dialog.
-        std::function<void(const std::string&)> ShowGifOptions;
-        // The progress form of the bitmap export.
-        ExportProgress Progress;
-        // Hourglass cursor over the drawing area while a command works.
-        std::function<void(bool)> SetBusy;
-    };
-
     // Texts of the window.
     static constexpr const char* kCaption = "Tarnock: Hotkeys";
-    static constexpr const char* kAppTitle = "Tarnock";
-    static constexpr const char* kSaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
     static constexpr const char* kTnkFilter = "Tarnock File (*.tnk)|*.tnk";
     static constexpr const char* kPictureFilter = "Bitmap Image (*.bmp)|*.bmp|JPeg Image (*.jpg)|*.jpg;*.jpeg";
     static constexpr const char* kStkFilter = "Stick Figure File (*.stk)|*.stk";
@@ -68,13 +57,10 @@ public:
     static constexpr const char* kExportMissing = "This build of Tarnock cannot export GIF files or bitmaps yet";
 
     static constexpr int kDefaultTimerInterval = 50;
-    static constexpr int kThumbnailGap = 3;
 
     // `programFolder` holds "ReadMe.txt", "animations" and "stick figures";
     // `arguments` are the command-line arguments after the program's name.
     explicit TMainForm(std::filesystem::path programFolder, std::vector<std::string> arguments = {});
-
-    Links& links() { return m_links; }
 
     // ---- window events
     void FormCreate();
@@ -125,13 +111,10 @@ public:
     void ClearBackground1Click();
     void LoadFigure1Click();
     void CreateFigureType1Click();
-    void Options1Click();
     void ViewReadMe1Click();
     // Where View ReadMe finds "ReadMe.txt" when it is not in the program's
     // folder (an installed program keeps it among the suite's documents).
     void SetReadMeFolder(std::filesystem::path folder) { m_readMeFolder = std::move(folder); }
-    void About1Click();
-    void Exit1Click();
 
     // ---- project steps
     void NewProject();
@@ -147,11 +130,6 @@ public:
     // Writes `baseName` + ".tnk"; false (with the error shown) on failure.
     bool SaveProject(const std::string& baseName);
     void RedrawTimelineImages();
-    // Writes every stored frame as a 24-bit BMP named `name` + the frame
-    // number (zero-padded to the digits of the last number) + ".bmp",
-    // replacing files of those names. Stops at the first file that cannot be
-    // written, shows why and returns false.
-    bool SaveAnimationAsBitmaps(const std::string& name);
     // The overwrite question about `file`, naming it.
     static std::string AskReplaceFile(const std::filesystem::path& file);
     // The Options form's new animation size (see TOptionsForm).
@@ -166,7 +144,6 @@ public:
     int AnimationHeight() const override { return m_project.AnimationHeight; }
     const TFigures& CurrentFrame() const { return m_current; }
     int SelectedFigure() const { return m_selected; }
-    int EditedFrame() const { return m_edited; }
     int PopupFrame() const { return m_popup; }
     int FrameCount() const override { return static_cast<int>(m_project.Frames.size()); }
     bool Saved() const { return m_saved; }
@@ -175,14 +152,7 @@ public:
 
     const platform::ui::Image& EditImage() const { return m_editImage; }
     const platform::ui::Image& Ghost() const { return m_ghost; }
-    const std::vector<platform::ui::Image>& FrameImages() const { return m_frameImages; }
-    // Changes whenever a thumbnail picture or the thumbnail count changes.
-    int TimelineRevision() const { return m_timelineRevision; }
-    Rect ThumbnailRect(int frame) const;
-    bool BevelVisible() const { return m_edited >= 0; }
-    Rect BevelRect() const;
-    // Asks the window to scroll the timeline to its end; cleared when read.
-    bool TakeScrollTimelineToEnd();
+    Rect ThumbnailRect(int frame) const override;
 
     std::vector<std::string> FigureTypeNames() const;
     // The figure builder's Add To Animation: appends `type` under `name`,
@@ -201,9 +171,6 @@ public:
     int PlaybackFrame() const { return m_playbackFrame; }
     int TimerInterval() const { return m_timerInterval; }
     bool Repeat() const { return m_repeat; }
-    const std::string& GifFileName() const override { return m_gifFileName; }
-    void ClearGifFileName() override { m_gifFileName.clear(); }
-    const ExportProgress& ExportProgressForm() const override { return m_links.Progress; }
     void DrawExportFrame(platform::ui::Canvas& canvas, int index) const override;
 
 private:
@@ -218,20 +185,16 @@ private:
     void SizeImages();
     platform::ui::Image Thumbnail(const TFigures& frame) const;
     void TimelineChanged();
-    bool AskYes(const std::string& text) const;
     void Inform(const std::string& text) const;
-    void ShowError(const std::string& text) const;
     void ReplaceProject(TarnockProject&& project);
 
     std::filesystem::path m_programFolder;
     std::filesystem::path m_readMeFolder;
     std::vector<std::string> m_arguments;
-    Links m_links;
 
     TarnockProject m_project;
     TFigures m_current;
     int m_selected = 0;
-    int m_edited = -1;
     int m_popup = 0;
     Hold m_hold = Hold::Nothing;
     int m_heldSegment = -1;
@@ -247,11 +210,7 @@ private:
     int m_scaleEdit = 100;
     int m_typeItem = 0;
     platform::ui::Color m_colourDialog = platform::ui::Color::black();
-    std::string m_gifFileName;
 
     platform::ui::Image m_editImage;
     platform::ui::Image m_ghost;
-    std::vector<platform::ui::Image> m_frameImages;
-    int m_timelineRevision = 0;
-    bool m_scrollToEnd = false;
 };

@@ -50,6 +50,16 @@ void Camera::update()
     placeEye(m_current.direction * m_current.zoom);
 }
 
+void Camera::startAtHome(double frontCutPlane, double backCutPlane)
+{
+    m_home.lookAt = QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_home.up = QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
+    m_backCutPlane = backCutPlane;
+    m_frontCutPlane = frontCutPlane;
+    m_current = m_home;
+    update();
+}
+
 void Camera::placeEye(QX::Vector3 offset)
 {
     const QX::Vector3 up = xyz(m_current.up);

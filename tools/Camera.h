@@ -94,6 +94,10 @@ protected:
     // Sets the eye from its offset to the look-at point before the turns by
     // pitch and yaw of the current orbit.
     void placeEye(QX::Vector3 offset);
+    // How each kind's constructor ends once it has set its home orbit's
+    // pitch, zoom and direction: the home orbit looks at the origin with y
+    // up, the cut planes are the kind's, and the camera stands at home.
+    void startAtHome(double frontCutPlane, double backCutPlane);
     bool isYUp() const { return *m_yUpFlag; }
     bool isRotationLocked() const;
 

@@ -10,12 +10,7 @@ Orthogonal::Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag)
     : Camera(yUpFlag, orthoLockFlag)
 {
     m_home.zoom = kHomeZoom;
-    m_home.lookAt = QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    m_home.up = QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
-    m_backCutPlane = kDefaultBackCutPlane;
-    m_frontCutPlane = kDefaultFrontCutPlane;
-    m_current = m_home;
-    update();
+    startAtHome(kDefaultFrontCutPlane, kDefaultBackCutPlane);
 }
 
 void Orthogonal::applyProjection() const

@@ -20,12 +20,7 @@ Perspective::Perspective(const bool* yUpFlag, const bool* orthoLockFlag)
     m_home.pitch = kHomePitch;
     m_home.zoom = kHomeZoom;
     m_home.direction = QX::Vector3(0.0f, 0.0f, -1.0f);
-    m_home.lookAt = QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    m_home.up = QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
-    m_backCutPlane = kDefaultBackCutPlane;
-    m_frontCutPlane = kDefaultFrontCutPlane;
-    m_current = m_home;
-    update();
+    startAtHome(kDefaultFrontCutPlane, kDefaultBackCutPlane);
 }
 
 void Perspective::applyProjection() const

@@ -17,6 +17,7 @@
 // fixture scene's character as the runtime built it, beside the whole
 // runtime's batch job of FixtureSceneBench.cpp.
 #include "base/expr/properties/BaseRegistration.h"
+#include "bench/HeapAllocationCounter.h"
 #include "bench/physics_step/RawOdeSetUp.h"
 #include "control/Effector.h"
 #include "control/EffectorSkeletal.h"
@@ -53,42 +54,13 @@
 #include <ode/ode.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
-#include <new>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-// Every heap allocation of the program, so a run can count those of a
-// stretch of work. New and delete are replaced as a pair over malloc and
-// free, which GCC does not see where it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -219,6 +191,16 @@ double motorVelocity(int step)
     return std::sin(step * kStep * 3.0);
 }
 
+// Ticks the character into its resting contacts, then times its ticks.
+template <class Character>
+void timeTicksAfterWarmUp(benchmark::State& state, Character& c)
+{
+    for (int i = 0; i < kWarmUpSteps; ++i)
+        c.tick();
+    for (auto _ : state)
+        c.tick();
+}
+
 struct LayerCharacter {
     LayerCharacter()
     {
@@ -252,31 +234,48 @@ struct LayerCharacter {
 void BM_LayerStep(benchmark::State& state)
 {
     LayerCharacter c;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
+    timeTicksAfterWarmUp(state, c);
     state.counters["contacts"] = double(c.contacts->records().size());
 }
 BENCHMARK(BM_LayerStep);
 
 // --- through MainPhysicsAdapter::step -------------------------------------------
 
+// The adapter's world with the default material interaction, stepping
+// at the bench's step.
+void createAdapterWorld(QXData::EngineData& settings, MainPhysicsAdapter& adapter)
+{
+    settings.m_interactions.add(
+        std::make_unique<QXData::MaterialInteraction>(QXData::MaterialInteraction::makeDefault()));
+    adapter.setTimeStep(kStep);
+    adapter.create(settings);
+}
+
+// A runtime collision model on each of the colliders, so a tick also does
+// the contact bookkeeping.
+void attachCollisionModels(const std::vector<pp::Collider*>& colliders, std::vector<PhysicsCollisionModel>& models)
+{
+    models = std::vector<PhysicsCollisionModel>(colliders.size());
+    for (std::size_t i = 0; i < colliders.size(); ++i)
+        colliders[i]->setUserData(&models[i]);
+}
+
+// The pairs of models in contact after the adapter's last tick.
+double adapterContacts(MainPhysicsAdapter& adapter)
+{
+    return double(adapter.getWorld().getBridge().getCollidingList().size() / 2);
+}
+
 // The same character in the adapter's world, each model carrying a runtime
-// collision model, so a tick also does the contact bookkeeping.
+// collision model.
 struct AdapterCharacter {
     AdapterCharacter()
     {
-        settings.m_interactions.add(
-            std::make_unique<QXData::MaterialInteraction>(QXData::MaterialInteraction::makeDefault()));
-        adapter.setTimeStep(kStep);
-        adapter.create(settings);
+        createAdapterWorld(settings, adapter);
         PhysicsWorld& physics = adapter.getWorld();
         buildCharacter(*physics.getDynamics().getKitWorld(), *physics.getSpace().getKitSpace(),
                        physics.getSpace().getPairMatrix(), bodies, colliders);
-        models = std::vector<PhysicsCollisionModel>(colliders.size());
-        for (std::size_t i = 0; i < colliders.size(); ++i)
-            colliders[i]->setUserData(&models[i]);
+        attachCollisionModels(colliders, models);
     }
 
     QXData::EngineData settings;
@@ -293,7 +292,7 @@ void BM_AdapterStep(benchmark::State& state)
         c.adapter.step();
     for (auto _ : state)
         c.adapter.step();
-    state.counters["contacts"] = double(c.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+    state.counters["contacts"] = adapterContacts(c.adapter);
 }
 BENCHMARK(BM_AdapterStep);
 
@@ -331,25 +330,43 @@ void incarnateParts(std::vector<std::unique_ptr<QXData::MetaBodyData>>& parts, s
 }
 
 // The character in the adapter's world with runtime bodies made from body
-// parts, and its elbows and knees as runtime hinges made from stored hinges
-// (stops as the raw hinges have them); each step hands every hinge its
-// motor before the tick.
-struct RuntimeHingeCharacter {
-    RuntimeHingeCharacter()
+// parts, each model carrying a runtime collision model; the layer joins
+// the parts with its twist-and-swing joints where `withTwistSwings` asks,
+// the rest of the joints are the derived character's. A derived character
+// disincarnates the parts once its runtime joints are gone.
+struct IncarnatedCharacter {
+    explicit IncarnatedCharacter(bool withTwistSwings)
     {
         registerOnce();
-        settings.m_interactions.add(
-            std::make_unique<QXData::MaterialInteraction>(QXData::MaterialInteraction::makeDefault()));
-        adapter.setTimeStep(kStep);
-        adapter.create(settings);
+        createAdapterWorld(settings, adapter);
         std::vector<pp::RigidBody*> bodies;
         incarnateParts(parts, bodies);
         PhysicsWorld& physics = adapter.getWorld();
         attachCharacter(*physics.getDynamics().getKitWorld(), *physics.getSpace().getKitSpace(),
-                        physics.getSpace().getPairMatrix(), bodies, colliders, false);
-        models = std::vector<PhysicsCollisionModel>(colliders.size());
-        for (std::size_t i = 0; i < colliders.size(); ++i)
-            colliders[i]->setUserData(&models[i]);
+                        physics.getSpace().getPairMatrix(), bodies, colliders, false, withTwistSwings);
+        attachCollisionModels(colliders, models);
+    }
+
+    void disincarnateParts()
+    {
+        for (auto& part : parts)
+            part->getInertialBody()->disincarnate();
+    }
+
+    QXData::EngineData settings;
+    MainPhysicsAdapter adapter;
+    std::vector<std::unique_ptr<QXData::MetaBodyData>> parts;
+    std::vector<pp::Collider*> colliders;
+    std::vector<PhysicsCollisionModel> models;
+    int steps = 0;
+};
+
+// The incarnated character with its elbows and knees as runtime hinges made
+// from stored hinges (stops as the raw hinges have them); each step hands
+// every hinge its motor before the tick.
+struct RuntimeHingeCharacter : IncarnatedCharacter {
+    RuntimeHingeCharacter() : IncarnatedCharacter(true)
+    {
         for (int i = 0; i < kPartCount; ++i) {
             const Part& p = kParts[i];
             if (!p.hinge)
@@ -380,8 +397,7 @@ struct RuntimeHingeCharacter {
     ~RuntimeHingeCharacter()
     {
         hinges.clear();
-        for (auto& part : parts)
-            part->getInertialBody()->disincarnate();
+        disincarnateParts();
     }
 
     void tick()
@@ -395,24 +411,15 @@ struct RuntimeHingeCharacter {
         ++steps;
     }
 
-    QXData::EngineData settings;
-    MainPhysicsAdapter adapter;
-    std::vector<std::unique_ptr<QXData::MetaBodyData>> parts;
-    std::vector<pp::Collider*> colliders;
-    std::vector<PhysicsCollisionModel> models;
     std::vector<std::unique_ptr<QXData::HingeData>> storedHinges;
     std::vector<std::unique_ptr<RelationshipHinge>> hinges;
-    int steps = 0;
 };
 
 void BM_RuntimeHingesStep(benchmark::State& state)
 {
     RuntimeHingeCharacter c;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
-    state.counters["contacts"] = double(c.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+    timeTicksAfterWarmUp(state, c);
+    state.counters["contacts"] = adapterContacts(c.adapter);
 }
 BENCHMARK(BM_RuntimeHingesStep);
 
@@ -463,11 +470,8 @@ struct EffectorCharacter {
 void BM_CharacterEffectorsStep(benchmark::State& state)
 {
     EffectorCharacter c;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
-    state.counters["contacts"] = double(c.body.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+    timeTicksAfterWarmUp(state, c);
+    state.counters["contacts"] = adapterContacts(c.body.adapter);
 }
 BENCHMARK(BM_CharacterEffectorsStep);
 
@@ -492,27 +496,13 @@ QX::Vector3 skeletalRate(int step)
     return QX::Vector3(0.5f * r, r, -r);
 }
 
-// The character in the adapter's world with runtime bodies made from body
-// parts and all fourteen joints runtime skeletal joints made from stored
-// skeletal joints (frames along the world axes, the raw joints' hard
-// limits); each step hands every joint the skeletal effector's calls
-// before the tick and counts the allocations they made.
-struct SkeletalCharacter {
-    SkeletalCharacter()
+// The incarnated character with all fourteen joints runtime skeletal
+// joints made from stored skeletal joints (frames along the world axes, the
+// raw joints' hard limits); each step hands every joint the skeletal
+// effector's calls before the tick and counts the allocations they made.
+struct SkeletalCharacter : IncarnatedCharacter {
+    SkeletalCharacter() : IncarnatedCharacter(false)
     {
-        registerOnce();
-        settings.m_interactions.add(
-            std::make_unique<QXData::MaterialInteraction>(QXData::MaterialInteraction::makeDefault()));
-        adapter.setTimeStep(kStep);
-        adapter.create(settings);
-        std::vector<pp::RigidBody*> bodies;
-        incarnateParts(parts, bodies);
-        PhysicsWorld& physics = adapter.getWorld();
-        attachCharacter(*physics.getDynamics().getKitWorld(), *physics.getSpace().getKitSpace(),
-                        physics.getSpace().getPairMatrix(), bodies, colliders, false, false);
-        models = std::vector<PhysicsCollisionModel>(colliders.size());
-        for (std::size_t i = 0; i < colliders.size(); ++i)
-            colliders[i]->setUserData(&models[i]);
         for (int i = 0; i < kPartCount; ++i) {
             const Part& p = kParts[i];
             if (p.parent < 0)
@@ -544,8 +534,7 @@ struct SkeletalCharacter {
     ~SkeletalCharacter()
     {
         joints.clear();
-        for (auto& part : parts)
-            part->getInertialBody()->disincarnate();
+        disincarnateParts();
     }
 
     // A skeletal effector's calls of one tick, with an angular drive and
@@ -567,23 +556,17 @@ struct SkeletalCharacter {
     void tick()
     {
         const QX::Vector3 target = skeletalTarget(steps), rate = skeletalRate(steps);
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = heapAllocationCount();
         for (auto& joint : joints)
             drive(*joint, target, rate);
-        driveAllocations += allocations.load(std::memory_order_relaxed) - before;
+        driveAllocations += heapAllocationCount() - before;
         driveUpdates += long(joints.size());
         adapter.step();
         ++steps;
     }
 
-    QXData::EngineData settings;
-    MainPhysicsAdapter adapter;
-    std::vector<std::unique_ptr<QXData::MetaBodyData>> parts;
-    std::vector<pp::Collider*> colliders;
-    std::vector<PhysicsCollisionModel> models;
     std::vector<std::unique_ptr<QXData::SkeletalJointData>> storedJoints;
     std::vector<std::unique_ptr<SkeletalJoint>> joints;
-    int steps = 0;
     long driveAllocations = 0;
     long driveUpdates = 0;
 };
@@ -591,11 +574,8 @@ struct SkeletalCharacter {
 void BM_SkeletalJointsStep(benchmark::State& state)
 {
     SkeletalCharacter c;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
-    state.counters["contacts"] = double(c.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+    timeTicksAfterWarmUp(state, c);
+    state.counters["contacts"] = adapterContacts(c.adapter);
     state.counters["allocations per drive update"] = double(c.driveAllocations) / double(c.driveUpdates);
 }
 BENCHMARK(BM_SkeletalJointsStep);
@@ -642,11 +622,8 @@ struct SkeletalEffectorCharacter {
 void BM_SkeletalEffectorsStep(benchmark::State& state)
 {
     SkeletalEffectorCharacter c;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
-    state.counters["contacts"] = double(c.body.adapter.getWorld().getBridge().getCollidingList().size() / 2);
+    timeTicksAfterWarmUp(state, c);
+    state.counters["contacts"] = adapterContacts(c.body.adapter);
 }
 BENCHMARK(BM_SkeletalEffectorsStep);
 
@@ -912,10 +889,7 @@ struct RawCharacter {
 void BM_RawOdeStep(benchmark::State& state)
 {
     RawCharacter c;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
+    timeTicksAfterWarmUp(state, c);
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeStep);
@@ -924,10 +898,7 @@ void BM_RawOdeHingeMotorsStep(benchmark::State& state)
 {
     RawCharacter c;
     c.driveHinges = true;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
+    timeTicksAfterWarmUp(state, c);
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeHingeMotorsStep);
@@ -936,10 +907,7 @@ void BM_RawOdeEffectorMotorsStep(benchmark::State& state)
 {
     RawCharacter c;
     c.driveLikeEffectors = true;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
+    timeTicksAfterWarmUp(state, c);
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeEffectorMotorsStep);
@@ -948,10 +916,7 @@ void BM_RawOdeBallMotorsStep(benchmark::State& state)
 {
     RawCharacter c(true);
     c.driveMotors = true;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.tick();
-    for (auto _ : state)
-        c.tick();
+    timeTicksAfterWarmUp(state, c);
     state.counters["contacts"] = c.pairs;
 }
 BENCHMARK(BM_RawOdeBallMotorsStep);

@@ -3,6 +3,7 @@
 // with code and variables. Counts the heap allocations of the ticks.
 #include "base/expr/properties/BaseRegistration.h"
 #include "base/expr/values/ValuePtrData.h"
+#include "bench/HeapAllocationCounter.h"
 #include "behaviours/BehaviourRegistration.h"
 #include "events/EventRegistration.h"
 #include "scene/nodes/bodies/NodeRegistration.h"
@@ -11,37 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
-
-// Every heap allocation of the program, so a run can count those of a
-// stretch of work. New and delete are replaced as a pair over malloc and
-// free, which GCC does not see where it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -104,12 +76,12 @@ void BM_StateMachineTick(benchmark::State& state)
     for (int i = 0; i < 100; ++i)
         machine.tick();
     long ticks = 0;
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = heapAllocationCount();
     for (auto _ : state) {
         machine.tick();
         ++ticks;
     }
-    const long made = allocations.load(std::memory_order_relaxed) - before;
+    const long made = heapAllocationCount() - before;
     state.counters["allocations per tick"] = double(made) / double(ticks);
 }
 BENCHMARK(BM_StateMachineTick);

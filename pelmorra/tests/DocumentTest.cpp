@@ -573,17 +573,10 @@ TEST(DocumentTest, FilesAskingForTooMuchMemoryAreRefusedAtOnce)
         SCOPED_TRACE(row.name);
         writeBytes(dir / "big.pmr", row.file);
         const std::string refusal = row.refusal;
-        const int result = ChildLimits::Run(std::size_t{96} << 20, 5, [&] {
+        const int result = ChildLimits::RunReader<DocumentError>(std::size_t{96} << 20, 5, "big.pmr", refusal, [&] {
             CPelmorraDoc doc;
-            try {
-                doc.OnOpenDocument(dir / "big.pmr");
-                return doc.GetFrameCount() == 0xFFFF ? 1 : 4;
-            } catch (const DocumentError& e) {
-                const std::string what = e.what();
-                if (refusal.empty())
-                    return 2;
-                return what.find("big.pmr") != std::string::npos && what.find(refusal) != std::string::npos ? 0 : 3;
-            }
+            doc.OnOpenDocument(dir / "big.pmr");
+            return doc.GetFrameCount() == 0xFFFF ? 1 : 4;
         });
         EXPECT_EQ(result, refusal.empty() ? 1 : 0);
     }

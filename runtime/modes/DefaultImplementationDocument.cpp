@@ -59,6 +59,16 @@ void dropActivePoseEventsFromSelection(OrvSEngine& engine)
     engine.selectObjects(kept, EditingSelection::Change::Replace);
 }
 
+// Before the environment is replaced or added to: nothing selected, no
+// tool state left over, and a renderer to draw what comes.
+void clearEditingForEnvironment(OrvSEngine& engine, RuntimeEngine& runtime)
+{
+    engine.deselectAll();
+    if (ToolEngineInterface* tools = runtime.getToolEngine())
+        tools->resetToolState();
+    runtime.createRenderer();
+}
+
 } // namespace
 
 namespace OrvSModes {
@@ -177,10 +187,7 @@ void DefaultImplementation::loadEnvironment(const std::string& path)
 {
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     RuntimeEngine::SimulationSuspender suspension(&runtime, true);
-    m_engine.deselectAll();
-    if (ToolEngineInterface* tools = runtime.getToolEngine())
-        tools->resetToolState();
-    runtime.createRenderer();
+    clearEditingForEnvironment(m_engine, runtime);
     // A file that cannot be read must leave the environment as it was, and
     // reading needs an emptied environment: the file is read once on its
     // own before the environment is emptied and reads it.
@@ -214,10 +221,7 @@ void DefaultImplementation::addToEnvironment(const std::string& path)
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     {
         RuntimeEngine::SimulationSuspender suspension(&runtime, true);
-        m_engine.deselectAll();
-        if (ToolEngineInterface* tools = runtime.getToolEngine())
-            tools->resetToolState();
-        runtime.createRenderer();
+        clearEditingForEnvironment(m_engine, runtime);
         QXData::CharacterData added;
         added.load(path);
         runtime.getWorld()->getScene().getBackground().mergeFrom(added);

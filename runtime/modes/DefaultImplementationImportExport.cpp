@@ -150,6 +150,23 @@ void importOtherContent(RuntimeEngine& runtime, const std::string& path, QXFileI
     io.importOther(path);
 }
 
+// What both imports do first: the selection tool made current, then a file
+// of other content read in whole (true) under the renderer lock, which is
+// let go before the graphics are rebuilt, since that stops the runtime.
+bool importedAsOtherContent(DefaultImplementation& mode, RuntimeEngine& runtime, const std::string& path,
+                            QXFileIO& io)
+{
+    mode.selectSelectionTool();
+    if (!(io.getContentKind() & QXFileIO::kOtherContent))
+        return false;
+    {
+        OptionalRendererLock rendererLock(runtime.getWorld()->getRenderer().renderer);
+        importOtherContent(runtime, path, io);
+    }
+    mode.rebuildGraphics();
+    return true;
+}
+
 // Reads the motion through a reference character in a buffer of its own
 // and moves it onto the character by simulation.
 void importRetargetedMotion(const std::string& path, QXFileIO& io, QXData::CharacterData& character,
@@ -309,16 +326,9 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     // every run and strobe pass away for the whole import.
     RuntimeEngine::SimulationSuspender suspension(&runtime, true);
     FileIOLoan loan(io);
-    selectSelectionTool();
-    const int content = io.getContentKind();
-    if (content & QXFileIO::kOtherContent) {
-        {
-            OptionalRendererLock rendererLock(world.getRenderer().renderer);
-            importOtherContent(runtime, paths.front(), io);
-        }
-        rebuildGraphics();
+    if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
-    }
+    const int content = io.getContentKind();
 
     QXData::CharacterData* target = firstSelectedCharacter(runtime);
     m_engine.deselectAll();
@@ -379,16 +389,9 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     // the runtime.
     RuntimeEngine::SimulationSuspender suspension(&runtime, true);
     FileIOLoan loan(io);
-    selectSelectionTool();
-    const int content = io.getContentKind();
-    if (content & QXFileIO::kOtherContent) {
-        {
-            OptionalRendererLock rendererLock(world.getRenderer().renderer);
-            importOtherContent(runtime, paths.front(), io);
-        }
-        rebuildGraphics();
+    if (importedAsOtherContent(*this, runtime, paths.front(), io))
         return;
-    }
+    const int content = io.getContentKind();
     const std::string eventName = getFileNameWithExtension(paths.front());
 
     QXData::CharacterData* character = firstSelectedCharacter(runtime);

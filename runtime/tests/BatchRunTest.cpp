@@ -163,6 +163,26 @@ protected:
         }
         return true;
     }
+    // The lying scene's job run blocking, then the ball's scene's job of
+    // half the frames started and polled to its end; each exports into the
+    // test's folder. False when the second does not end in time.
+    bool exportLyingThenBall(BatchRun& run)
+    {
+        BatchJob first = job("lying.kps");
+        first.outputDirectory = dir.path().string();
+        first.outputName = "lying.out";
+        BatchJob second = job("scene.kps");
+        second.frames = kJobFrames / 2;
+        second.outputDirectory = dir.path().string();
+        second.outputName = "ball.out";
+
+        run.runBlocking(first);
+        run.start(second);
+        if (!pollUntilDone(run))
+            return false;
+        run.finish();
+        return true;
+    }
 
     // The loaded scene's stored poses: per character, each body's matrix.
     std::map<std::string, std::map<std::string, QX::Matrix4>> storedPoses() const
@@ -363,18 +383,7 @@ TEST_F(BatchRunTest, ATimerDrivenJobStopsItselfAfterTwiceItsFramesInTicks)
 TEST_F(BatchRunTest, JobsExportEachCharacterOfTheirOwnSceneNumbered)
 {
     BatchRun run(*engine, kRecordingFormat);
-    BatchJob first = job("lying.kps");
-    first.outputDirectory = dir.path().string();
-    first.outputName = "lying.out";
-    BatchJob second = job("scene.kps");
-    second.frames = kJobFrames / 2;
-    second.outputDirectory = dir.path().string();
-    second.outputName = "ball.out";
-
-    run.runBlocking(first);
-    run.start(second);
-    ASSERT_TRUE(pollUntilDone(run));
-    run.finish();
+    ASSERT_TRUE(exportLyingThenBall(run));
 
     const std::vector<ExportNote> expected{
         {file("lying1.out"), "Lying", kJobFrames + FrameBuffer::kFirstRecordedFrame, {0, kJobFrames - 1}, true},
@@ -522,18 +531,7 @@ TEST_F(BatchRunTest, EachJobExportsWithTheConfirmedOptionsOverItsOwnRange)
     confirmed.startFrame = 17;
     confirmed.endFrame = 5;
     BatchRun run(*engine, kOptionsFormat, confirmed);
-    BatchJob first = job("lying.kps");
-    first.outputDirectory = dir.path().string();
-    first.outputName = "lying.out";
-    BatchJob second = job("scene.kps");
-    second.frames = kJobFrames / 2;
-    second.outputDirectory = dir.path().string();
-    second.outputName = "ball.out";
-
-    run.runBlocking(first);
-    run.start(second);
-    ASSERT_TRUE(pollUntilDone(run));
-    run.finish();
+    ASSERT_TRUE(exportLyingThenBall(run));
 
     ASSERT_EQ(2u, optionsNotes().size());
     const std::pair<std::string, int> jobs[] = {{file("lying1.out"), kJobFrames}, {file("ball1.out"), kJobFrames / 2}};

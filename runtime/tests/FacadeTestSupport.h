@@ -3,6 +3,7 @@
 #include "runtime/tests/RuntimeTestSupport.h"
 #include "runtime/tests/TestRenderer.h"
 
+#include "base/core/commands/Command.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/errors/QXException.h"
 #include "events/SimulationSuspender.h"
@@ -20,6 +21,15 @@
 #include <vector>
 
 namespace facadetest {
+
+// A command that only needs to stand in the history.
+class MarkCommand : public Command {
+public:
+    MarkCommand() : Command(kUndoable) {}
+    void execute() override {}
+    void undo() override {}
+    std::string getDescription() const override { return "mark"; }
+};
 
 // The facade fixture's project, copied into a temporary folder (the engine
 // writes its preferences beside the shipped ones) and made current.

@@ -2,7 +2,6 @@
 
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/BaseEventListener.h"
-#include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/UserInterfaceFlag.h"
@@ -24,6 +23,7 @@
 #include <vector>
 
 using facadetest::GraphicsScope;
+using facadetest::MarkCommand;
 using facadetest::ModeInputRenderer;
 using facadetest::ProjectCopy;
 using facadetest::TestViewManager;
@@ -42,15 +42,6 @@ public:
 private:
     Journal& m_journal;
     std::string m_name;
-};
-
-// A command that only needs to stand in the history.
-class MarkCommand : public Command {
-public:
-    MarkCommand() : Command(kUndoable) {}
-    void execute() override {}
-    void undo() override {}
-    std::string getDescription() const override { return "mark"; }
 };
 
 class OrvSEngineTest : public ::testing::Test {

@@ -15,11 +15,7 @@
 using namespace platform::ui;
 
 MainWindow::MainWindow(TMainForm& controller)
-    : m_controller(controller),
-      m_form(TMainForm::kCaption),
-      m_timeline(m_form),
-      m_bevel(m_timeline),
-      m_panel(m_form),
+    : MainWindowBase(controller),
       m_playback(m_panel, ""),
       m_play(m_playback, "&Play"),
       m_stop(m_playback, "&Stop"),
@@ -256,18 +252,7 @@ void MainWindow::refresh()
         m_types.setSelectedIndex(m_controller.FigureTypeItem());
     m_repeat.setChecked(m_controller.Repeat());
 
-    m_editImage.setImage(m_controller.EditImage());
-    m_editImage.fitToImage();
-    m_drawingBox.setContentSize(m_controller.AnimationWidth(), m_controller.AnimationHeight());
-
-    m_strip.refresh(m_controller);
-    if (m_controller.BevelVisible()) {
-        const TMainForm::Rect r = m_controller.BevelRect();
-        m_bevel.setBounds(r.left, r.top, r.width, r.height);
-    }
-    m_bevel.setVisible(m_controller.BevelVisible());
-    if (m_controller.TakeScrollTimelineToEnd())
-        m_timeline.scrollToEnd();
+    showDrawingAndTimeline(m_editImage, m_drawingBox, m_strip);
 
     m_playTimer.setInterval(m_controller.TimerInterval());
     m_playTimer.setEnabled(m_controller.Playing());

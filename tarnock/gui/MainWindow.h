@@ -12,6 +12,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/Widget.h"
 #include "tarnock/TMainForm.h"
+#include "tarnock/gui/MainWindowBase.h"
 #include "tarnock/gui/ThumbnailStrip.h"
 
 #include <memory>
@@ -25,23 +26,15 @@ class OptionsWindow;
 
 // The animation editor's window: forwards every event to TMainForm and then
 // shows what its state says.
-class MainWindow {
+class MainWindow : public MainWindowBase<MainWindow, TMainForm> {
 public:
     // Sizes of the designed layout.
     static constexpr int kClientWidth = 664;
     static constexpr int kClientHeight = 549;
-    static constexpr int kTimelineLeft = 8;
-    static constexpr int kTimelineTop = 4;
-    static constexpr int kPanelLeft = 8;
-    static constexpr int kPanelTop = 92;
-    static constexpr int kDrawingLeft = 136;
-    static constexpr int kDrawingTop = 92;
 
     explicit MainWindow(TMainForm& controller);
     ~MainWindow();
 
-    platform::ui::Form& form() { return m_form; }
-    TMainForm& controller() { return m_controller; }
     OptionsWindow& options() { return *m_options; }
     GifOptionsWindow& gifOptions() { return *m_gifOptions; }
     ProgressWindow& progress() { return *m_progress; }
@@ -54,10 +47,8 @@ public:
     void refresh();
 
     // The controls, reachable for tests.
-    platform::ui::ScrollBox& timeline() { return m_timeline; }
     platform::ui::ScrollBox& drawingArea() { return m_drawingBox; }
     platform::ui::ImageView& editImage() { return m_editImage; }
-    platform::ui::Widget& bevel() { return m_bevel; }
     std::vector<std::unique_ptr<platform::ui::ImageView>>& thumbnails() { return m_strip.views(); }
     platform::ui::Menu& frameMenu() { return m_frameMenu; }
     platform::ui::Button& button(const std::string& caption);
@@ -70,21 +61,7 @@ public:
 private:
     void buildMenus();
     void layOut(int clientWidth, int clientHeight);
-    // Runs a controller command, then refreshes the window.
-    template <class F>
-    auto run(F command)
-    {
-        return [this, command] {
-            command();
-            refresh();
-        };
-    }
 
-    TMainForm& m_controller;
-    platform::ui::Form m_form;
-    platform::ui::ScrollBox m_timeline;
-    platform::ui::Bevel m_bevel;
-    platform::ui::Panel m_panel;
     platform::ui::GroupBox m_playback;
     platform::ui::Button m_play;
     platform::ui::Button m_stop;

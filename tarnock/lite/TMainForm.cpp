@@ -22,17 +22,6 @@ TMainForm::TMainForm(std::filesystem::path programFolder) : m_programFolder(std:
     New1Click();
 }
 
-void TMainForm::ShowError(const std::string& text) const
-{
-    platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Error, platform::ui::MessageButtons::Ok});
-}
-
-bool TMainForm::AskYes(const std::string& text) const
-{
-    return platform::ui::messageBox({kAppTitle, text, platform::ui::MessageIcon::Warning,
-                                     platform::ui::MessageButtons::YesNo}) == platform::ui::MessageAnswer::Yes;
-}
-
 Image TMainForm::Thumbnail(const TStickmanFrame& frame) const
 {
     const Rect r = ThumbnailRect(0);
@@ -52,17 +41,6 @@ TMainForm::Rect TMainForm::ThumbnailRect(int frame) const
     const int height = kTimelineHeight - 26;
     const int width = ThumbnailWidthFor(height, m_project.AnimationWidth, m_project.AnimationHeight);
     return {kThumbnailGap + frame * (width + kThumbnailGap), kThumbnailGap, width, height};
-}
-
-TMainForm::Rect TMainForm::BevelRect() const
-{
-    const Rect r = ThumbnailRect(std::max(m_edited, 0));
-    return {r.left - 2, r.top - 2, r.width + 5, r.height + 4};
-}
-
-bool TMainForm::TakeScrollTimelineToEnd()
-{
-    return std::exchange(m_scrollToEnd, false);
 }
 
 const Image& TMainForm::EditImage() const
@@ -355,11 +333,7 @@ void TMainForm::SaveAnimation1Click()
 {
     if (m_project.Frames.empty())
         return;
-    platform::ui::FileRequest request;
-    request.save = true;
-    request.filter = kSaveFilter;
-    request.defaultExtension = "tnk";
-    const auto choice = platform::ui::fileDialog(request);
+    const auto choice = ChooseSaveFile();
     if (!choice)
         return;
     const std::string base = ::TMainForm::RemoveExtention(choice->file.string());
@@ -374,9 +348,7 @@ void TMainForm::SaveAnimation1Click()
         std::error_code error;
         if (std::filesystem::exists(gif, error) && !AskYes(::TMainForm::AskReplaceFile(gif)))
             return;
-        m_gifFileName = base;
-        if (m_links.ShowGifOptions)
-            m_links.ShowGifOptions(base);
+        OpenGifOptions(base);
         break;
     }
     case 3:
@@ -392,24 +364,11 @@ void TMainForm::DrawExportFrame(Canvas& canvas, int index) const
     DrawFramePicture(canvas, m_project, m_project.Frames.at(static_cast<std::size_t>(index)));
 }
 
-bool TMainForm::SaveAnimationAsBitmaps(const std::string& name)
-{
-    try {
-        WriteBitmapSeries(*this, name, m_links.Progress);
-    } catch (const TarnockFileError& e) {
-        ShowError(e.what());
-        return false;
-    }
-    return true;
-}
-
 void TMainForm::LoadBackground1Click()
 {
     if (!m_backgroundCommands)
         return;
-    platform::ui::FileRequest request;
-    request.filter = kPictureFilter;
-    const auto choice = platform::ui::fileDialog(request);
+    const auto choice = ChooseFileToOpen(kPictureFilter);
     if (!choice)
         return;
     Background picture;
@@ -442,24 +401,6 @@ void TMainForm::ResizeAnimation(int width, int height)
     CentreStickmen();
     if (!m_project.Frames.empty())
         RebuildThumbnails();
-}
-
-void TMainForm::Options1Click()
-{
-    if (m_links.ShowOptions)
-        m_links.ShowOptions();
-}
-
-void TMainForm::About1Click()
-{
-    if (m_links.ShowAbout)
-        m_links.ShowAbout();
-}
-
-void TMainForm::Exit1Click()
-{
-    if (m_links.Close)
-        m_links.Close();
 }
 
 } // namespace tarnocklite

@@ -3,9 +3,8 @@
 #include "tarnock/lite/LiteProject.h"
 #include "tarnock/lite/TStickman.h"
 
-#include "tarnock/AnimationExport.h"
-#include "tarnock/AnimationSizeHost.h"
 #include "tarnock/ExportProgress.h"
+#include "tarnock/MainFormBase.h"
 #include "platform/ui/Image.h"
 
 #include <filesystem>
@@ -19,38 +18,33 @@ class TPreviewForm;
 
 inline constexpr const char* kNoFramesToPreview = "There are no frames to preview";
 
+// Windows and parts of the program that are not the main window
+// (TMainForm::Links); each is optional.
+struct LiteMainFormLinks {
+    std::function<void()> ShowOptions;
+    std::function<void()> ShowAbout;
+    std::function<void()> Close;
+    // The GIF options form, given the base name chosen in the save dialog.
+    std::function<void(const std::string&)> ShowGifOptions;
+    // The progress form of the exports.
+    ExportProgress Progress;
+};
+
 // The main window without any window system: the current frame and what a
 // press, drag, release, wheel turn, size-bar change or button does to it, the
 // stored frames with their thumbnails, and the project, background and
 // option commands. The view in tarnock/lite/gui forwards every event to the
 // handler of the same name and then shows what the state says.
-class TMainForm : public AnimationSizeHost, public GifExportHost {
+class TMainForm : public MainFormBase<LiteMainFormLinks> {
 public:
-    // Windows and parts of the program that are not this window; each is
-    // optional.
-    struct Links {
-        std::function<void()> ShowOptions;
-        std::function<void()> ShowAbout;
-        std::function<void()> Close;
-        // The GIF options form, given the base name chosen in the save dialog.
-        std::function<void(const std::string&)> ShowGifOptions;
-        // The progress form of the exports.
-        ExportProgress Progress;
-    };
-
     static constexpr const char* kCaption = "Tarnock";
-    static constexpr const char* kAppTitle = "Tarnock";
-    static constexpr const char* kSaveFilter = "Tarnock File (*.tnk)|*.tnk|Gif (*.gif)|*.gif|Bitmap (*.bmp)|*.bmp";
     static constexpr const char* kOpenFilter = "Tarnock File (*.tnk)|*.tnk";
     static constexpr const char* kPictureFilter = "Bitmaps (*.bmp)|*.bmp";
     static constexpr int kTimelineHeight = 81;
-    static constexpr int kThumbnailGap = 3;
 
     // `programFolder` holds the "animations" folder the open dialog starts
     // in; empty for none.
     explicit TMainForm(std::filesystem::path programFolder = {});
-
-    Links& links() { return m_links; }
 
     // New: default size, no frames, white background, one stickman placed
     // in slot 0 and selected. Asks nothing.
@@ -93,9 +87,6 @@ public:
     void SaveAnimation1Click();
     // The chosen BMP becomes the background and gives the animation its size.
     void LoadBackground1Click();
-    void Options1Click();
-    void About1Click();
-    void Exit1Click();
 
     // Reads the whole file first; a file that cannot be read is reported and
     // the current project stays. False when nothing was loaded.
@@ -114,36 +105,15 @@ public:
     // ---- what the window shows
     // The editing view: the ghost, then every stickman with its handles.
     const platform::ui::Image& EditImage() const;
-    const std::vector<platform::ui::Image>& FrameImages() const { return m_frameImages; }
-    // Changes whenever a thumbnail picture or the thumbnail count changes.
-    int TimelineRevision() const { return m_timelineRevision; }
-    struct Rect {
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
-        bool operator==(const Rect&) const = default;
-    };
-    Rect ThumbnailRect(int frame) const;
-    bool BevelVisible() const { return m_edited >= 0; }
-    Rect BevelRect() const;
-    // Asks the window to scroll the timeline to its end; cleared when read.
-    bool TakeScrollTimelineToEnd();
+    Rect ThumbnailRect(int frame) const override;
 
     // ---- the exports
-    const std::string& GifFileName() const override { return m_gifFileName; }
-    void ClearGifFileName() override { m_gifFileName.clear(); }
-    const ExportProgress& ExportProgressForm() const override { return m_links.Progress; }
     void DrawExportFrame(platform::ui::Canvas& canvas, int index) const override;
-    // Writes every stored frame as numbered bitmaps `name`0.bmp, ...; false
-    // (with the error shown) when a file cannot be written.
-    bool SaveAnimationAsBitmaps(const std::string& name);
 
     // What shows through behind the current frame: the plain background when
     // `GhostPlain`, else `GhostFrame` in silver.
     bool GhostPlain() const { return m_ghostPlain; }
     const TStickmanFrame& GhostFrame() const { return m_ghost; }
-    int EditedFrame() const { return m_edited; }
     // "Load Background" and the size boxes: only while nothing is stored.
     bool BackgroundCommandsEnabled() const { return m_backgroundCommands; }
 
@@ -160,8 +130,6 @@ private:
     platform::ui::Image Thumbnail(const TStickmanFrame& frame) const;
     void RebuildThumbnails();
     void CentreStickmen();
-    void ShowError(const std::string& text) const;
-    bool AskYes(const std::string& text) const;
     // Shows the selected stickman's size without acting on the change.
     void ShowSelectedSize();
     // Another frame became current: first stickman selected, the figure
@@ -173,7 +141,6 @@ private:
     int m_selected = 0;
     int m_sizeBar = kDefaultSize;
     bool m_figureControls = false;
-    int m_edited = -1;
     bool m_ghostPlain = true;
     TStickmanFrame m_ghost{};
     bool m_backgroundCommands = true;
@@ -181,11 +148,6 @@ private:
     DragAnchor m_anchor{};
 
     std::filesystem::path m_programFolder;
-    Links m_links;
-    std::vector<platform::ui::Image> m_frameImages;
-    int m_timelineRevision = 0;
-    bool m_scrollToEnd = false;
-    std::string m_gifFileName;
     mutable platform::ui::Image m_ghostImage;
     mutable platform::ui::Image m_editImage;
 };

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using platform::ui::Canvas;
 using platform::ui::Color;
 using platform::ui::FileChoice;
@@ -227,18 +225,8 @@ TEST(BitmapExport, NumberedFilesWithHeadersAndPixelsOfTheRenderedFrames)
             std::string number = std::to_string(n);
             number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
             const auto file = e.folder / ("walk" + number + ".bmp");
-            const std::string bytes = TempDir::readFile(file);
-            ASSERT_GE(bytes.size(), 54u) << file;
-            EXPECT_EQ(bytes.substr(0, 2), "BM");
-            std::int32_t width = 0, height = 0;
-            std::uint16_t bits = 0;
-            std::memcpy(&width, bytes.data() + 18, 4);
-            std::memcpy(&height, bytes.data() + 22, 4);
-            std::memcpy(&bits, bytes.data() + 28, 2);
-            EXPECT_EQ(width, TarnockProject::kDefaultWidth);
-            EXPECT_EQ(height, TarnockProject::kDefaultHeight);
-            EXPECT_EQ(bits, 24);
-            EXPECT_TRUE(Image::loadBmp(bytes).samePixels(e.Rendered(n))) << file;
+            ASSERT_NO_FATAL_FAILURE(ExpectBmpFile(file, TarnockProject::kDefaultWidth,
+                                                  TarnockProject::kDefaultHeight, e.Rendered(n)));
         }
         std::vector<int> expected;
         for (int n = 0; n < c.frames; ++n)

@@ -1,42 +1,26 @@
 #include "tarnock/FigureTypeFile.h"
 #include "tarnock/TarnockFileError.h"
+#include "tarnock/tests/FigureTypeTestSupport.h"
 #include "tarnock/tests/Fixture.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <numbers>
-
-namespace {
-
-// The type stored in arm.stk: a line and a static circle hanging from it.
-TFigureType Arm()
-{
-    TFigureType type;
-    type.SetSegmentCount(1);
-    type.Segment(0) = TSegment{0, 1, 30.0f, 0.0, 4.0f, SegmentLine, 0};
-    type.BuildVertices();
-    type.AddSegment(1, SegmentCircle, true, std::numbers::pi / 2, 2.0f, 20.0f);
-    return type;
-}
-
-} // namespace
-
 TEST(FigureTypeFile, ReadsTheHandMadeFixture)
 {
     TFigureType type = LoadFigureTypeFile(Fixture("arm.stk"));
-    EXPECT_EQ(type, Arm());
+    EXPECT_EQ(type, ArmFigureType());
     EXPECT_EQ(type.Vertex(1).Children, (std::vector<std::uint8_t>{1}));
 }
 
 TEST(FigureTypeFile, WritesVersionAndRecordByteForByte)
 {
-    EXPECT_EQ(BuildFigureTypeFile(Arm()), TempDir::readFile(Fixture("arm.stk")));
+    EXPECT_EQ(BuildFigureTypeFile(ArmFigureType()), TempDir::readFile(Fixture("arm.stk")));
     TempDir dir;
-    SaveFigureTypeFile(Arm(), dir / "copy.stk");
+    SaveFigureTypeFile(ArmFigureType(), dir / "copy.stk");
     EXPECT_EQ(TempDir::readFile(dir / "copy.stk"), TempDir::readFile(Fixture("arm.stk")));
-    EXPECT_EQ(LoadFigureTypeFile(dir / "copy.stk"), Arm());
+    EXPECT_EQ(LoadFigureTypeFile(dir / "copy.stk"), ArmFigureType());
     EXPECT_FALSE(std::filesystem::exists(dir / "copy.stk.saving"));
 }
 
@@ -70,6 +54,6 @@ TEST(FigureTypeFile, WriterRefusesUnreadableTypesAndReportsUnwritableFiles)
 {
     EXPECT_THROW(BuildFigureTypeFile(TFigureType()), std::logic_error);
     TempDir dir;
-    EXPECT_THROW(SaveFigureTypeFile(Arm(), dir / "missing-folder" / "arm.stk"), TarnockFileError);
+    EXPECT_THROW(SaveFigureTypeFile(ArmFigureType(), dir / "missing-folder" / "arm.stk"), TarnockFileError);
     EXPECT_THROW(LoadFigureTypeFile(dir / "nothing.stk"), TarnockFileError);
 }

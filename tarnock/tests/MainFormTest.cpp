@@ -27,7 +27,7 @@ using platform::ui::MessageAnswer;
 
 namespace {
 
-const Color kWhite = Color::white();
+const Color kBackgroundWhite = Color::white();
 
 struct Editor {
     TempDir folder;
@@ -105,10 +105,10 @@ TEST(MainForm, StartsWithOneBlackStickmanInTheMiddle)
     EXPECT_TRUE(f.Repeat());
     EXPECT_TRUE(f.Ghost().samePixels([&] {
         Image white(506, 415);
-        white.fill(kWhite);
+        white.fill(kBackgroundWhite);
         return white;
     }()));
-    EXPECT_EQ(f.EditImage().pixel(0, 0), kWhite);
+    EXPECT_EQ(f.EditImage().pixel(0, 0), kBackgroundWhite);
     EXPECT_EQ(f.EditImage().pixel(253, 207), Color::fromBgr(kRootOrange));
     EXPECT_TRUE(f.EditImage().samePixels(Render(f)));
 }
@@ -754,7 +754,7 @@ TEST(MainForm, BackgroundsChangeTheAnimationSize)
     dialogs.answers.push_back(MessageAnswer::No);
     f.LoadBackground1Click();
     EXPECT_EQ(f.AnimationWidth(), 506);
-    EXPECT_EQ(f.Project().Back.Bitmap.pixel(0, 0), kWhite);
+    EXPECT_EQ(f.Project().Back.Bitmap.pixel(0, 0), kBackgroundWhite);
 
     // Yes: 320 × 240, every thumbnail redrawn, figures keep their places.
     dialogs.files.push_back(FileChoice{dir / "green.bmp", 1});
@@ -780,7 +780,7 @@ TEST(MainForm, BackgroundsChangeTheAnimationSize)
     f.ClearBackground1Click();
     EXPECT_FALSE(f.ClearBackgroundEnabled());
     EXPECT_EQ(f.AnimationWidth(), 320);
-    EXPECT_EQ(f.Ghost().pixel(0, 0), kWhite);
+    EXPECT_EQ(f.Ghost().pixel(0, 0), kBackgroundWhite);
     f.ClearBackground1Click(); // nothing to clear: no question
 
     // Without stored frames the figures are centred and nothing is asked.
@@ -983,9 +983,9 @@ TEST(MainForm, OptionsResizeTheAnimation)
     EXPECT_EQ(f.AnimationHeight(), 500);
     const Image& back = f.Project().Back.Bitmap;
     EXPECT_EQ(back.pixel(505, 414), (Color{255, 0, 0}));
-    EXPECT_EQ(back.pixel(506, 10), kWhite);
-    EXPECT_EQ(back.pixel(10, 415), kWhite);
-    EXPECT_EQ(back.pixel(599, 499), kWhite);
+    EXPECT_EQ(back.pixel(506, 10), kBackgroundWhite);
+    EXPECT_EQ(back.pixel(10, 415), kBackgroundWhite);
+    EXPECT_EQ(back.pixel(599, 499), kBackgroundWhite);
     EXPECT_EQ(f.FrameImages()[0].width(), 55 * 600 / 500);
     EXPECT_EQ(f.EditImage().height(), 500);
     // Figures keep their coordinates when frames are stored.

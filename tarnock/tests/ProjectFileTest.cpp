@@ -4,6 +4,7 @@
 #include "tarnock/ProjectSignature.h"
 #include "tarnock/TarnockFileError.h"
 #include "tarnock/ZlibStream.h"
+#include "tarnock/tests/FigureTypeTestSupport.h"
 #include "tarnock/tests/Fixture.h"
 
 #include "tests/support/TempDir.h"
@@ -43,16 +44,6 @@ TarnockProject Minimal()
     return project;
 }
 
-TFigureType Arm()
-{
-    TFigureType type;
-    type.SetSegmentCount(1);
-    type.Segment(0) = TSegment{0, 1, 30.0f, 0.0, 4.0f, SegmentLine, 0};
-    type.BuildVertices();
-    type.AddSegment(1, SegmentCircle, true, std::numbers::pi / 2, 2.0f, 20.0f);
-    return type;
-}
-
 // The project stored in usertype.tnk.
 TarnockProject WithUserType()
 {
@@ -60,7 +51,7 @@ TarnockProject WithUserType()
     project.AnimationWidth = 320;
     project.AnimationHeight = 240;
     project.Back.Clear(320, 240);
-    const int arm = project.FigureTypes.Add(Arm(), "arm");
+    const int arm = project.FigureTypes.Add(ArmFigureType(), "arm");
     project.Frames.resize(2);
     project.Frames[0].SetCount(2);
     project.Frames[0][0] = Figure(project.FigureTypes, 1, 0.5f, 0x0000FF, {100, 120});
@@ -98,7 +89,7 @@ TEST(ProjectFile, ContentOfHandBuiltProjectsIsByteExact)
                                                       "\x00\x00\x00\x00", 15));
 
     // A name of 0 characters is a single 0 byte after the type record.
-    empty.FigureTypes.Add(Arm(), "");
+    empty.FigureTypes.Add(ArmFigureType(), "");
     const std::string content = BuildProjectContent(empty);
     ASSERT_EQ(content.size(), 15u + 49u + 1u);
     EXPECT_EQ(content[10], '\x03');
@@ -328,7 +319,7 @@ TEST(ProjectFile, WriterRefusesProjectsItCouldNotReadBack)
 {
     TarnockProject project = Minimal();
     TFigure working;
-    project.FigureTypes[0] = Arm();
+    project.FigureTypes[0] = ArmFigureType();
     working.SetFigureType(project.FigureTypes, 0);
     project.Frames[0].Figures().push_back(working);
     EXPECT_THROW(BuildProjectContent(project), std::logic_error);

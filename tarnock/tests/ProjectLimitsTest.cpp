@@ -69,16 +69,9 @@ TEST(ProjectLimits, FilesAskingForTooMuchAreRefusedAtOnceWithLittleMemory)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string refusal = row.refusal;
-        const int result = ChildLimits::Run(row.memory, kFewSeconds, [&] {
-            try {
-                LoadProjectFromBytes(row.file, "big.tnk");
-                return 1;
-            } catch (const TarnockFileError& e) {
-                const std::string what = e.what();
-                if (refusal.empty())
-                    return 2;
-                return what.find("big.tnk") != std::string::npos && what.find(refusal) != std::string::npos ? 0 : 3;
-            }
+        const int result = ChildLimits::RunReader<TarnockFileError>(row.memory, kFewSeconds, "big.tnk", refusal, [&] {
+            LoadProjectFromBytes(row.file, "big.tnk");
+            return 1;
         });
         EXPECT_EQ(result, refusal.empty() ? 1 : 0);
     }

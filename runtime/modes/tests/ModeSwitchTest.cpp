@@ -1,36 +1,21 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
-#include "base/core/commands/BaseEventListener.h"
-#include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/characters/PoseData.h"
 #include "scene/model/document/SceneData.h"
-#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
-using facadetest::GraphicsScope;
-using facadetest::ModeInputRenderer;
-using facadetest::ProjectCopy;
 using runtimetest::Journal;
-using runtimetest::StarterScope;
 
 namespace {
 
 using modetest::MarkCommand;
-
-// Counts the runtime's stop events.
-class StopCounter : public BaseEventListener {
-public:
-    void onEvent(int) override { ++stops; }
-    std::atomic<int> stops{0};
-};
 
 // A second client after the viewport input.
 class SecondClient : public ModeManager<OrvSMode>::Client {
@@ -42,31 +27,7 @@ private:
     Journal& m_journal;
 };
 
-// A loaded engine over the fixture project with a renderer whose input is
-// told of every switch.
-class ModeSwitchTest : public ::testing::Test {
-protected:
-    ModeSwitchTest()
-    {
-        runtimetest::installRegistration();
-        engine = std::make_unique<OrvSEngine>();
-        engine->getCurrentMode()->loadRuntimeEngine();
-        engine->addEventListener(OrvSEngine::RuntimeStop, &stopCounter);
-    }
-    ~ModeSwitchTest() override { engine.reset(); }
-
-    OrvSModeManager& manager() { return *engine->getModeManager(); }
-    Journal& inputJournal() { return renderer.modeInput.journal; }
-
-    TempDir stateHome;
-    ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
-    ProjectCopy project;
-    GraphicsScope graphics{false};
-    ModeInputRenderer renderer;
-    StarterScope starter{renderer};
-    StopCounter stopCounter;
-    std::unique_ptr<OrvSEngine> engine;
-};
+using ModeSwitchTest = modetest::LoadedEngineTest;
 
 TEST_F(ModeSwitchTest, SwitchingToTheCurrentModeRunsNoHookAndTellsNoClient)
 {
@@ -116,7 +77,7 @@ TEST_F(ModeSwitchTest, EachSwitchRunsTheLeaveAndEnterHooksOfItsModes)
             engine->getRuntimeEngine()->runSimulation(false);
         inputJournal().clear();
         clients.clear();
-        stopCounter.stops = 0;
+        stops.count = 0;
 
         manager().setMode(c.to);
 
@@ -130,7 +91,7 @@ TEST_F(ModeSwitchTest, EachSwitchRunsTheLeaveAndEnterHooksOfItsModes)
         EXPECT_EQ(told, inputJournal().entries());
         EXPECT_EQ((std::vector<std::string>{"second client told"}), clients.entries());
         if (c.running) {
-            EXPECT_EQ(c.stops, stopCounter.stops.load());
+            EXPECT_EQ(c.stops, stops.count.load());
             EXPECT_EQ(c.stops == 0, engine->getRuntimeEngine()->isRunning());
             engine->getRuntimeEngine()->stop();
         }

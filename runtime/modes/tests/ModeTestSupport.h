@@ -3,7 +3,6 @@
 #include "runtime/tests/FacadeTestSupport.h"
 
 #include "base/core/commands/BaseEventListener.h"
-#include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeCreators.h"
@@ -18,14 +17,7 @@
 
 namespace modetest {
 
-// A command that only needs to stand in the history.
-class MarkCommand : public Command {
-public:
-    MarkCommand() : Command(kUndoable) {}
-    void execute() override {}
-    void undo() override {}
-    std::string getDescription() const override { return "mark"; }
-};
+using facadetest::MarkCommand;
 
 // Counts the events of one table entry.
 class EventCounter : public BaseEventListener {

@@ -15,11 +15,7 @@ using namespace platform::ui;
 namespace tarnocklite {
 
 LiteMainWindow::LiteMainWindow(TMainForm& controller)
-    : m_controller(controller),
-      m_form(TMainForm::kCaption),
-      m_timeline(m_form),
-      m_bevel(m_timeline),
-      m_panel(m_form),
+    : MainWindowBase(controller),
       m_nextFrame(m_panel, "Next Frame"),
       m_previewButton(m_panel, "Preview"),
       m_addFigure(m_panel, "Add Figure"),
@@ -166,18 +162,7 @@ void LiteMainWindow::refresh()
     if (m_options)
         m_options->refreshEnabled();
 
-    m_editImage.setImage(m_controller.EditImage());
-    m_editImage.fitToImage();
-    m_drawingBox.setContentSize(m_controller.AnimationWidth(), m_controller.AnimationHeight());
-
-    m_strip.refresh(m_controller);
-    if (m_controller.BevelVisible()) {
-        const TMainForm::Rect r = m_controller.BevelRect();
-        m_bevel.setBounds(r.left, r.top, r.width, r.height);
-    }
-    m_bevel.setVisible(m_controller.BevelVisible());
-    if (m_controller.TakeScrollTimelineToEnd())
-        m_timeline.scrollToEnd();
+    showDrawingAndTimeline(m_editImage, m_drawingBox, m_strip);
 }
 
 } // namespace tarnocklite

@@ -7,6 +7,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/Widget.h"
+#include "tarnock/gui/MainWindowBase.h"
 #include "tarnock/gui/ThumbnailStrip.h"
 #include "tarnock/lite/TMainForm.h"
 
@@ -25,22 +26,14 @@ class PreviewWindow;
 
 // The older build's main window: forwards every event to TMainForm and then
 // shows what its state says.
-class LiteMainWindow {
+class LiteMainWindow : public MainWindowBase<LiteMainWindow, TMainForm> {
 public:
     static constexpr int kClientWidth = 681;
     static constexpr int kClientHeight = 470;
-    static constexpr int kTimelineLeft = 8;
-    static constexpr int kTimelineTop = 4;
-    static constexpr int kPanelLeft = 8;
-    static constexpr int kPanelTop = 92;
-    static constexpr int kDrawingLeft = 136;
-    static constexpr int kDrawingTop = 92;
 
     explicit LiteMainWindow(TMainForm& controller);
     ~LiteMainWindow();
 
-    platform::ui::Form& form() { return m_form; }
-    TMainForm& controller() { return m_controller; }
     PreviewWindow& preview() { return *m_preview; }
     OptionsWindow& options() { return *m_options; }
     GifOptionsWindow& gifOptions() { return *m_gifOptions; }
@@ -53,10 +46,8 @@ public:
     void refresh();
 
     // The controls, reachable for tests.
-    platform::ui::ScrollBox& timeline() { return m_timeline; }
     platform::ui::ScrollBox& drawingArea() { return m_drawingBox; }
     platform::ui::ImageView& editImage() { return m_editImage; }
-    platform::ui::Widget& bevel() { return m_bevel; }
     std::vector<std::unique_ptr<platform::ui::ImageView>>& thumbnails() { return m_strip.views(); }
     platform::ui::Menu& frameMenu() { return m_frameMenu; }
     platform::ui::Button& button(const std::string& caption);
@@ -65,20 +56,7 @@ public:
 private:
     void buildMenus();
     void layOut(int clientWidth, int clientHeight);
-    template <class F>
-    auto run(F command)
-    {
-        return [this, command] {
-            command();
-            refresh();
-        };
-    }
 
-    TMainForm& m_controller;
-    platform::ui::Form m_form;
-    platform::ui::ScrollBox m_timeline;
-    platform::ui::Bevel m_bevel;
-    platform::ui::Panel m_panel;
     platform::ui::Button m_nextFrame;
     platform::ui::Button m_previewButton;
     platform::ui::Button m_addFigure;

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using namespace tarnocklite;
 using platform::ui::Canvas;
 using platform::ui::FileChoice;
@@ -168,18 +166,7 @@ TEST(LiteBitmapExport, NumberedTwentyFourBitFilesOfTheFramePictures)
         EXPECT_TRUE(std::filesystem::exists(a.folder / c.first));
         for (int n = 0; n < c.frames; ++n) {
             const auto file = BitmapSeriesFileName((a.folder / "walk").string(), n, c.frames - 1);
-            const std::string bytes = TempDir::readFile(file);
-            ASSERT_GE(bytes.size(), 54u) << file;
-            EXPECT_EQ(bytes.substr(0, 2), "BM");
-            std::int32_t width = 0, height = 0;
-            std::uint16_t bits = 0;
-            std::memcpy(&width, bytes.data() + 18, 4);
-            std::memcpy(&height, bytes.data() + 22, 4);
-            std::memcpy(&bits, bytes.data() + 28, 2);
-            EXPECT_EQ(width, 506);
-            EXPECT_EQ(height, 362);
-            EXPECT_EQ(bits, 24);
-            EXPECT_TRUE(Image::loadBmp(bytes).samePixels(a.Rendered(n))) << file;
+            ASSERT_NO_FATAL_FAILURE(ExpectBmpFile(file, 506, 362, a.Rendered(n)));
         }
         EXPECT_EQ(a.positions.size(), static_cast<std::size_t>(c.frames));
         EXPECT_EQ(a.hidden, 1);

@@ -44,16 +44,9 @@ TEST(LiteProjectLimits, FilesAskingForTooMuchAreRefusedAtOnceWithLittleMemory)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string refusal = row.refusal;
-        const int result = ChildLimits::Run(std::size_t{64} << 20, 5, [&] {
-            try {
-                ReadLiteProject(row.file, "big.stk");
-                return 1;
-            } catch (const TarnockFileError& e) {
-                const std::string what = e.what();
-                if (refusal.empty())
-                    return 2;
-                return what.find("big.stk") != std::string::npos && what.find(refusal) != std::string::npos ? 0 : 3;
-            }
+        const int result = ChildLimits::RunReader<TarnockFileError>(std::size_t{64} << 20, 5, "big.stk", refusal, [&] {
+            ReadLiteProject(row.file, "big.stk");
+            return 1;
         });
         EXPECT_EQ(result, refusal.empty() ? 1 : 0);
     }
