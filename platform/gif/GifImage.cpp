@@ -183,7 +183,35 @@ struct GifImage::Layout {
     void bothForms(const std::uint8_t* now, const std::uint8_t* before, std::size_t imageWidth,
                    const Remap& wholeRemap, const Remap& mergedRemap, int transparent, std::uint8_t* wholeOut,
                    std::uint8_t* mergedOut) const;
+
+    // Where a row of the rectangle stands: the index of its first pixel in
+    // the image, and in the rectangle's own pixels.
+    struct RowStart {
+        std::size_t image;
+        std::size_t own;
+    };
+    // The walk of the passes above over the rectangle of an image imageWidth
+    // pixels wide, a word of pixels of `now` at a time: word(row, x, pixels)
+    // answers whether it dealt with the word at x of the row; the words it
+    // leaves, and each row's tail, go to pixels(row, from, to) one by one.
+    template <typename Word, typename Pixels>
+    void walkWords(const std::uint8_t* now, std::size_t imageWidth, Word word, Pixels pixels) const;
 };
+
+template <typename Word, typename Pixels>
+void GifImage::Layout::walkWords(const std::uint8_t* now, std::size_t imageWidth, Word word, Pixels pixels) const
+{
+    const std::size_t rowWidth = static_cast<std::size_t>(width);
+    for (int y = top; y < top + height; ++y) {
+        const RowStart row{static_cast<std::size_t>(y) * imageWidth + static_cast<std::size_t>(left),
+                           static_cast<std::size_t>(y - top) * rowWidth};
+        std::size_t x = 0;
+        for (; x + kWordBytes <= rowWidth; x += kWordBytes)
+            if (!word(row, x, loadWord(now + row.image + x)))
+                pixels(row, x, x + kWordBytes);
+        pixels(row, x, rowWidth);
+    }
+}
 
 void GifImage::Layout::matchPrevious(const Frame& current, const Frame& previous)
 {
@@ -231,31 +259,23 @@ void GifImage::Layout::markEntries(const std::uint8_t* current, const std::uint8
     // entry 256 of `changedFlags` stands for an unchanged pixel.
     std::array<std::uint8_t, 256> usedFlags{};
     std::array<std::uint8_t, 257> changedFlags{};
-    const std::size_t rowWidth = static_cast<std::size_t>(width);
-    for (int y = top; y < top + height; ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * imageWidth + static_cast<std::size_t>(left);
-        const std::uint8_t* now = current + start;
-        const std::uint8_t* before = previous ? previous + start : nullptr;
-        auto pixels = [&](std::size_t from, std::size_t to) {
+    walkWords(
+        current, imageWidth,
+        [&](const RowStart& row, std::size_t x, std::uint64_t word) {
+            if (!isRun(word) || (previous && !(samePalette && word == loadWord(previous + row.image + x))))
+                return false;
+            usedFlags[word & 0xFF] = 1;
+            changedFlags[256] = previous ? 1 : changedFlags[256];
+            return true;
+        },
+        [&](const RowStart& row, std::size_t from, std::size_t to) {
             for (std::size_t x = from; x < to; ++x) {
-                const std::uint8_t p = now[x];
+                const std::uint8_t p = current[row.image + x];
                 usedFlags[p] = 1;
-                if (before)
-                    changedFlags[fromPrevious[before[x]] == p ? 256 : p] = 1;
+                if (previous)
+                    changedFlags[fromPrevious[previous[row.image + x]] == p ? 256 : p] = 1;
             }
-        };
-        std::size_t x = 0;
-        for (; x + kWordBytes <= rowWidth; x += kWordBytes) {
-            const std::uint64_t word = loadWord(now + x);
-            if (isRun(word) && (!before || (samePalette && word == loadWord(before + x)))) {
-                usedFlags[word & 0xFF] = 1;
-                changedFlags[256] = before ? 1 : changedFlags[256];
-            } else {
-                pixels(x, x + kWordBytes);
-            }
-        }
-        pixels(x, rowWidth);
-    }
+        });
     for (std::size_t i = 0; i < 256; ++i) {
         used[i] = usedFlags[i] != 0;
         changed[i] = changedFlags[i] != 0;
@@ -266,60 +286,47 @@ void GifImage::Layout::markEntries(const std::uint8_t* current, const std::uint8
 void GifImage::Layout::symbols(const std::uint8_t* now, const std::uint8_t* before, std::size_t imageWidth,
                                const Remap& remap, int transparent, std::uint8_t* out) const
 {
-    const std::size_t rowWidth = static_cast<std::size_t>(width);
     const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
-    for (int y = top; y < top + height; ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * imageWidth + static_cast<std::size_t>(left);
-        auto pixels = [&](std::size_t from, std::size_t to) {
-            for (std::size_t x = from; x < to; ++x) {
-                const std::uint8_t p = now[start + x];
-                out[x] = before && fromPrevious[before[start + x]] == p ? clear : remap.to[p];
-            }
-        };
-        std::size_t x = 0;
-        for (; x + kWordBytes <= rowWidth; x += kWordBytes) {
-            const std::uint64_t word = loadWord(now + start + x);
-            if (before && samePalette && word == loadWord(before + start + x))
-                std::memset(out + x, clear, kWordBytes);
+    walkWords(
+        now, imageWidth,
+        [&](const RowStart& row, std::size_t x, std::uint64_t word) {
+            if (before && samePalette && word == loadWord(before + row.image + x))
+                std::memset(out + row.own + x, clear, kWordBytes);
             else if (!before && isRun(word))
-                std::memset(out + x, remap.to[word & 0xFF], kWordBytes);
+                std::memset(out + row.own + x, remap.to[word & 0xFF], kWordBytes);
             else
-                pixels(x, x + kWordBytes);
-        }
-        pixels(x, rowWidth);
-        out += rowWidth;
-    }
+                return false;
+            return true;
+        },
+        [&](const RowStart& row, std::size_t from, std::size_t to) {
+            for (std::size_t x = from; x < to; ++x) {
+                const std::uint8_t p = now[row.image + x];
+                out[row.own + x] = before && fromPrevious[before[row.image + x]] == p ? clear : remap.to[p];
+            }
+        });
 }
 
 void GifImage::Layout::bothForms(const std::uint8_t* now, const std::uint8_t* before, std::size_t imageWidth,
                                  const Remap& wholeRemap, const Remap& mergedRemap, int transparent,
                                  std::uint8_t* wholeOut, std::uint8_t* mergedOut) const
 {
-    const std::size_t rowWidth = static_cast<std::size_t>(width);
     const std::uint8_t clear = static_cast<std::uint8_t>(transparent);
-    for (int y = top; y < top + height; ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * imageWidth + static_cast<std::size_t>(left);
-        auto pixels = [&](std::size_t from, std::size_t to) {
+    walkWords(
+        now, imageWidth,
+        [&](const RowStart& row, std::size_t x, std::uint64_t word) {
+            if (!samePalette || !isRun(word) || word != loadWord(before + row.image + x))
+                return false;
+            std::memset(wholeOut + row.own + x, wholeRemap.to[word & 0xFF], kWordBytes);
+            std::memset(mergedOut + row.own + x, clear, kWordBytes);
+            return true;
+        },
+        [&](const RowStart& row, std::size_t from, std::size_t to) {
             for (std::size_t x = from; x < to; ++x) {
-                const std::uint8_t p = now[start + x];
-                wholeOut[x] = wholeRemap.to[p];
-                mergedOut[x] = fromPrevious[before[start + x]] == p ? clear : mergedRemap.to[p];
+                const std::uint8_t p = now[row.image + x];
+                wholeOut[row.own + x] = wholeRemap.to[p];
+                mergedOut[row.own + x] = fromPrevious[before[row.image + x]] == p ? clear : mergedRemap.to[p];
             }
-        };
-        std::size_t x = 0;
-        for (; x + kWordBytes <= rowWidth; x += kWordBytes) {
-            const std::uint64_t word = loadWord(now + start + x);
-            if (samePalette && isRun(word) && word == loadWord(before + start + x)) {
-                std::memset(wholeOut + x, wholeRemap.to[word & 0xFF], kWordBytes);
-                std::memset(mergedOut + x, clear, kWordBytes);
-            } else {
-                pixels(x, x + kWordBytes);
-            }
-        }
-        pixels(x, rowWidth);
-        wholeOut += rowWidth;
-        mergedOut += rowWidth;
-    }
+        });
 }
 
 // The global table, when there is one, and each frame's indices in it.

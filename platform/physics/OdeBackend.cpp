@@ -865,13 +865,9 @@ private:
             break;
         }
         case Constraint::Kind::TwistSwing:
+            // A ball joint with the two motors an RPRO joint is made of.
             j->main = dJointCreateBall(world, nullptr);
-            j->linear = dJointCreateLMotor(world, nullptr);
-            dJointSetLMotorNumAxes(j->linear, 3);
-            j->angular = dJointCreateAMotor(world, nullptr);
-            dJointSetAMotorMode(j->angular, dAMotorUser);
-            dJointSetAMotorNumAxes(j->angular, 3);
-            break;
+            [[fallthrough]];
         case Constraint::Kind::Rpro:
             j->linear = dJointCreateLMotor(world, nullptr);
             dJointSetLMotorNumAxes(j->linear, 3);

@@ -8,6 +8,7 @@
 #include "runtime/PreferencesLocation.h"
 #include "runtime/VersionControlManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnprivilegedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -42,27 +43,12 @@ TEST(ShippedDataTest, AnEngineOverTheSystemProjectFindsItsSchemaTableAndPreferen
         << written;
 }
 
-// A read-only folder stops only an unprivileged process: the case runs in a
-// child that gives up root (as nobody), for which the build tree's data/ is
-// read-only, and reports through its exit status.
-constexpr uid_t kNobodyId = 65534;
-
-#define CHILD_CHECK(condition)                                                                                \
-    do {                                                                                                      \
-        if (!(condition)) {                                                                                   \
-            std::fprintf(stderr, "check failed: %s\n", #condition);                                           \
-            std::_Exit(__LINE__ % 250 + 4);                                                                   \
-        }                                                                                                     \
-    } while (false)
-
+// The case runs in a child that gives up root (as nobody), for which the
+// build tree's data/ is read-only, and reports through its exit status.
 [[noreturn]] void writeAndReadBackAsNobody()
 {
-    if (::geteuid() == 0 && (::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0))
-        std::_Exit(2);
-    char pattern[] = "/tmp/kestrova-state-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::_Exit(3);
-    ::setenv("XDG_STATE_HOME", pattern, 1);
+    const std::filesystem::path state = testsupport::enterUnprivilegedChild("kestrova-state");
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     const std::filesystem::path data = platform::os::SuiteFolders::find().data;
     CHILD_CHECK(::access(data.c_str(), W_OK) != 0);
     const std::string shipped = TempDir::readFile(data / "versionControl.xml");
@@ -72,8 +58,7 @@ constexpr uid_t kNobodyId = 65534;
         OrvSEngine engine;
         engine.getVersionControlManager().setSystem(VersionControlManager::REVISION_CONTROL);
     }
-    const std::filesystem::path kept = std::filesystem::path(pattern) / PreferencesLocation::kProgramName /
-                                       "versionControl.xml";
+    const std::filesystem::path kept = state / PreferencesLocation::kProgramName / "versionControl.xml";
     CHILD_CHECK(std::filesystem::exists(kept));
     CHILD_CHECK(TempDir::readFile(kept).find("System=\"Perforce\"") != std::string::npos);
     CHILD_CHECK(TempDir::readFile(data / "versionControl.xml") == shipped);
@@ -82,7 +67,7 @@ constexpr uid_t kNobodyId = 65534;
         CHILD_CHECK(again.getVersionControlManager().getSystem() == VersionControlManager::REVISION_CONTROL);
     }
     std::error_code error;
-    std::filesystem::remove_all(pattern, error);
+    std::filesystem::remove_all(state, error);
     std::_Exit(0);
 }
 

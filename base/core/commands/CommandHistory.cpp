@@ -126,22 +126,23 @@ void CommandHistory::record(std::unique_ptr<Command> command)
     trim();
 }
 
-void CommandHistory::undo()
+template <class FromList, class ToList>
+void CommandHistory::stepNewestEntry(FromList& from, ToList& to, void (Command::*step)())
 {
-    if (m_undoList.empty())
+    if (from.empty())
         return;
-    std::unique_ptr<Command> entry = std::move(m_undoList.back());
-    m_undoList.pop_back();
+    std::unique_ptr<Command> entry = std::move(from.back());
+    from.pop_back();
     try {
-        entry->undo();
+        ((*entry).*step)();
     } catch (...) {
-        // Nothing was taken back: the entry stays where it was.
-        m_undoList.push_back(std::move(entry));
+        // Nothing was taken back or done again: the entry stays where it was.
+        from.push_back(std::move(entry));
         throw;
     }
     leaveMergedEntry();
     Command& moved = *entry;
-    m_redoList.push_back(std::move(entry));
+    to.push_back(std::move(entry));
     try {
         moved.refresh();
     } catch (...) {
@@ -151,28 +152,14 @@ void CommandHistory::undo()
     trim();
 }
 
+void CommandHistory::undo()
+{
+    stepNewestEntry(m_undoList, m_redoList, &Command::undo);
+}
+
 void CommandHistory::redo()
 {
-    if (m_redoList.empty())
-        return;
-    std::unique_ptr<Command> entry = std::move(m_redoList.back());
-    m_redoList.pop_back();
-    try {
-        entry->execute();
-    } catch (...) {
-        m_redoList.push_back(std::move(entry));
-        throw;
-    }
-    leaveMergedEntry();
-    Command& moved = *entry;
-    m_undoList.push_back(std::move(entry));
-    try {
-        moved.refresh();
-    } catch (...) {
-        trim();
-        throw;
-    }
-    trim();
+    stepNewestEntry(m_redoList, m_undoList, &Command::execute);
 }
 
 void CommandHistory::leaveMergedEntry()

@@ -88,6 +88,10 @@ private:
     void record(std::unique_ptr<Command> command);
     void restoreMergedEntry(Command& failed, bool failedExecuted);
     void leaveMergedEntry();
+    // Undo and redo alike: runs step on the newest entry of `from` and, when
+    // that succeeds, moves the entry onto `to`.
+    template <class FromList, class ToList>
+    void stepNewestEntry(FromList& from, ToList& to, void (Command::*step)());
     void trim();
     void tellListeners();
 

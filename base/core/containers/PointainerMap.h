@@ -2,6 +2,7 @@
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/containers/MapContainer.h"
 #include "base/core/containers/TypeName.h"
 #include "base/core/containers/UniqueName.h"
 
@@ -15,7 +16,10 @@
 // ascending byte order of their names, each object belongs to the map and
 // is deleted with it. Errors name T's bare class name as the kind.
 template <typename K, typename T>
-class PointainerMap {
+class PointainerMap : public MapContainer<std::map<K, std::unique_ptr<T>>> {
+    using Base = MapContainer<std::map<K, std::unique_ptr<T>>>;
+    using Base::m_map;
+
 public:
     using Map = std::map<K, std::unique_ptr<T>>;
     using element_type = T;
@@ -97,16 +101,4 @@ public:
     {
         ::makeUniqueName(name, [this](const std::string& candidate) { return contains(candidate); });
     }
-
-    bool empty() const { return m_map.empty(); }
-    std::size_t size() const { return m_map.size(); }
-    void clear() { m_map.clear(); }
-
-    typename Map::iterator begin() { return m_map.begin(); }
-    typename Map::iterator end() { return m_map.end(); }
-    typename Map::const_iterator begin() const { return m_map.begin(); }
-    typename Map::const_iterator end() const { return m_map.end(); }
-
-private:
-    Map m_map;
 };

@@ -3,6 +3,7 @@
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/xml/Element.h"
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/containers/MapContainer.h"
 #include "base/core/containers/TypeName.h"
 
 #include <map>
@@ -26,7 +27,10 @@ struct GetNameFromElement {
 // The name-keyed map of the data model. Names compare as bytes; entries are
 // kept in name order and destroyed with the map.
 template <typename T, typename NamePolicy = GetNameFromAttribute<T>>
-class SearchableMap {
+class SearchableMap : public MapContainer<std::map<std::string, T>> {
+    using Base = MapContainer<std::map<std::string, T>>;
+    using Base::m_map;
+
 public:
     using Map = std::map<std::string, T>;
 
@@ -71,14 +75,4 @@ public:
 
     // Forgets the name; false when it was not there.
     bool erase(const std::string& name) { return m_map.erase(name) > 0; }
-    bool empty() const { return m_map.empty(); }
-    size_t size() const { return m_map.size(); }
-    void clear() { m_map.clear(); }
-    typename Map::iterator begin() { return m_map.begin(); }
-    typename Map::iterator end() { return m_map.end(); }
-    typename Map::const_iterator begin() const { return m_map.begin(); }
-    typename Map::const_iterator end() const { return m_map.end(); }
-
-private:
-    Map m_map;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "base/core/commands/ContainerEventDispatcher.h"
+#include "base/core/containers/PointainerList.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
-#include <vector>
 
 // An owning list of objects of the data model, in the order they were put
 // in, with its own change dispatcher. Each object belongs to the list and is
@@ -14,17 +13,14 @@
 // in and out with insert and release and tell the dispatcher themselves;
 // add and remove are the plain edits and fire the change event (code 1).
 template <typename T>
-class UndoablePointainerVector {
+class UndoablePointainerVector : public PointainerList<UndoablePointainerVector<T>, T> {
+    using Base = PointainerList<UndoablePointainerVector<T>, T>;
+    using Base::m_dispatcher;
+    using Base::m_elements;
+
 public:
-    using element_type = T;
-    using Dispatcher = ContainerEventDispatcher<UndoablePointainerVector<T>, T>;
-    using List = std::vector<std::unique_ptr<T>>;
-
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-    UndoablePointainerVector() = default;
-    UndoablePointainerVector(const UndoablePointainerVector&) = delete;
-    UndoablePointainerVector& operator=(const UndoablePointainerVector&) = delete;
+    using typename Base::List;
+    using Base::npos;
 
     // Appends the object (taken over; null is ignored), then fires code 1.
     void add(std::unique_ptr<T>&& element)
@@ -39,7 +35,7 @@ public:
     // when it is not in the list.
     bool remove(T* element)
     {
-        const std::size_t index = indexOf(element);
+        const std::size_t index = this->indexOf(element);
         if (index == npos)
             return false;
         m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(index));
@@ -59,15 +55,7 @@ public:
     // Hands the object back to the caller without deleting it and answers
     // its former index; npos (and nothing released) when it is not in the
     // list. Fires nothing.
-    std::size_t release(T* element, std::unique_ptr<T>& out)
-    {
-        const std::size_t index = indexOf(element);
-        if (index == npos)
-            return npos;
-        out = std::move(m_elements[index]);
-        m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(index));
-        return index;
-    }
+    std::size_t release(T* element, std::unique_ptr<T>& out) { return this->takeOut(element, out); }
 
     // Orders the objects by less; objects that neither precedes keep their
     // order. Fires nothing.
@@ -93,27 +81,8 @@ public:
         return removed;
     }
 
-    std::size_t indexOf(const T* element) const
-    {
-        auto it = std::find_if(m_elements.begin(), m_elements.end(),
-                               [element](const std::unique_ptr<T>& held) { return held.get() == element; });
-        return it == m_elements.end() ? npos : static_cast<std::size_t>(it - m_elements.begin());
-    }
-
-    T* at(std::size_t index) const { return m_elements.at(index).get(); }
-    bool empty() const { return m_elements.empty(); }
-    std::size_t size() const { return m_elements.size(); }
-
+    using Base::begin;
+    using Base::end;
     typename List::iterator begin() { return m_elements.begin(); }
     typename List::iterator end() { return m_elements.end(); }
-    typename List::const_iterator begin() const { return m_elements.begin(); }
-    typename List::const_iterator end() const { return m_elements.end(); }
-
-    Dispatcher& getDispatcher() { return m_dispatcher; }
-
-private:
-    // Declared first so that it outlives the elements: observers may still
-    // be registered when the list goes.
-    Dispatcher m_dispatcher;
-    List m_elements;
 };

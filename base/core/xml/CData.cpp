@@ -23,25 +23,13 @@ const std::string* cdataNodeName()
 } // namespace
 
 CData::CData(XMLNode* parent, std::string text)
-    : XMLNode(parent, cdataNodeName())
-    , m_text(text)
+    : TextNode(parent, cdataNodeName(), text)
 {
 }
 
 CData::CData(XMLNode* parent, std::string_view text, InArena)
-    : XMLNode(parent, cdataNodeName(), InArena{})
-    , m_text(text, NodeText::Borrowed{})
+    : TextNode(parent, cdataNodeName(), text, InArena{})
 {
-}
-
-std::string CData::getRawValue() const
-{
-    return m_text.str();
-}
-
-std::string CData::getValue() const
-{
-    return m_text.str();
 }
 
 bool CData::isKindOf(int kind) const

@@ -23,25 +23,13 @@ const std::string* commentNodeName()
 } // namespace
 
 Comment::Comment(XMLNode* parent, std::string text)
-    : XMLNode(parent, commentNodeName())
-    , m_text(text)
+    : TextNode(parent, commentNodeName(), text)
 {
 }
 
 Comment::Comment(XMLNode* parent, std::string_view text, InArena)
-    : XMLNode(parent, commentNodeName(), InArena{})
-    , m_text(text, NodeText::Borrowed{})
+    : TextNode(parent, commentNodeName(), text, InArena{})
 {
-}
-
-std::string Comment::getRawValue() const
-{
-    return m_text.str();
-}
-
-std::string Comment::getValue() const
-{
-    return m_text.str();
 }
 
 bool Comment::isKindOf(int kind) const

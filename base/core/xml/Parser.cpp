@@ -192,17 +192,22 @@ bool Parser::name(std::string& out)
     return true;
 }
 
+template <typename Accept>
+void Parser::takeWhile(Accept accept)
+{
+    for (;;) {
+        Mark before = mark();
+        if (!accept(get())) {
+            reset(before);
+            return;
+        }
+    }
+}
+
 bool Parser::versionNumber(std::string& out)
 {
     Mark start = mark();
-    for (;;) {
-        Mark before = mark();
-        int c = get();
-        if (!(isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == ':' || c == '-')) {
-            reset(before);
-            break;
-        }
-    }
+    takeWhile([](int c) { return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == ':' || c == '-'; });
     out = cut(start, 0);
     return !out.empty();
 }
@@ -214,14 +219,7 @@ bool Parser::encodingName(std::string& out)
         reset(start);
         return false;
     }
-    for (;;) {
-        Mark before = mark();
-        int c = get();
-        if (!(isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == '-')) {
-            reset(before);
-            break;
-        }
-    }
+    takeWhile([](int c) { return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == '-'; });
     out = cut(start, 0);
     return true;
 }
@@ -245,15 +243,21 @@ bool Parser::number(int base, unsigned long& value)
     }
 }
 
+int Parser::openDeclarationValue(int notQuotedCode)
+{
+    if (!eq())
+        fail(ParsingException::kNoEqualSign);
+    const int quote = get();
+    if (!isQuote(quote))
+        fail(notQuotedCode);
+    return quote;
+}
+
 void Parser::declaration(Document& document)
 {
     if (!whitespace() || !literal("version"))
         fail(ParsingException::kInvalidXmlDeclaration);
-    if (!eq())
-        fail(ParsingException::kNoEqualSign);
-    int quote = get();
-    if (!isQuote(quote))
-        fail(ParsingException::kInvalidXmlDeclaration);
+    int quote = openDeclarationValue(ParsingException::kInvalidXmlDeclaration);
     std::string version;
     if (!versionNumber(version) || get() != quote)
         fail(ParsingException::kInvalidXmlDeclaration);
@@ -261,11 +265,7 @@ void Parser::declaration(Document& document)
 
     Mark optional = mark();
     if (whitespace() && literal("encoding")) {
-        if (!eq())
-            fail(ParsingException::kNoEqualSign);
-        quote = get();
-        if (!isQuote(quote))
-            fail(ParsingException::kInvalidEncodingDeclaration);
+        quote = openDeclarationValue(ParsingException::kInvalidEncodingDeclaration);
         std::string encoding;
         if (!encodingName(encoding) || get() != quote)
             fail(ParsingException::kInvalidEncodingName);
@@ -276,11 +276,7 @@ void Parser::declaration(Document& document)
 
     optional = mark();
     if (whitespace() && literal("standalone")) {
-        if (!eq())
-            fail(ParsingException::kNoEqualSign);
-        quote = get();
-        if (!isQuote(quote))
-            fail(ParsingException::kInvalidStandaloneDeclaration);
+        quote = openDeclarationValue(ParsingException::kInvalidStandaloneDeclaration);
         if (literal("yes"))
             document.m_standalone = true;
         else if (literal("no"))
@@ -452,29 +448,39 @@ bool Parser::endTag(Element& element)
     return true;
 }
 
+template <typename AtEnd>
+void Parser::scanToMarkupEnd(AtEnd atEnd)
+{
+    for (;;) {
+        int c = get();
+        if (c == 0)
+            fail(ParsingException::kUnexpectedEnd);
+        if (atEnd(c))
+            return;
+        if (!isAllowedCharByte(static_cast<unsigned char>(c)))
+            fail(ParsingException::kInvalidCharacter);
+    }
+}
+
 bool Parser::comment(NodeContainer& parent)
 {
     if (!literal("<!--"))
         return false;
     Mark from = mark();
-    for (;;) {
-        int c = get();
-        if (c == 0)
-            fail(ParsingException::kUnexpectedEnd);
-        if (c == '-') {
-            Mark afterDash = mark();
-            if (get() == '-') {
-                if (get() != '>')
-                    fail(ParsingException::kDoubleHyphenInComment);
-                parent.addChild(std::make_unique<Comment>(&parent, cut(from, 3)));
-                return true;
-            }
-            reset(afterDash);
-            continue;
+    scanToMarkupEnd([this](int c) {
+        if (c != '-')
+            return false;
+        Mark afterDash = mark();
+        if (get() == '-') {
+            if (get() != '>')
+                fail(ParsingException::kDoubleHyphenInComment);
+            return true;
         }
-        if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::kInvalidCharacter);
-    }
+        reset(afterDash);
+        return false;
+    });
+    parent.addChild(std::make_unique<Comment>(&parent, cut(from, 3)));
+    return true;
 }
 
 bool Parser::cdata(NodeContainer& parent)
@@ -482,17 +488,9 @@ bool Parser::cdata(NodeContainer& parent)
     if (!literal("<![CDATA["))
         return false;
     Mark from = mark();
-    for (;;) {
-        int c = get();
-        if (c == 0)
-            fail(ParsingException::kUnexpectedEnd);
-        if (c == ']' && literal("]>")) {
-            parent.addChild(std::make_unique<CData>(&parent, cut(from, 3)));
-            return true;
-        }
-        if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::kInvalidCharacter);
-    }
+    scanToMarkupEnd([this](int c) { return c == ']' && literal("]>"); });
+    parent.addChild(std::make_unique<CData>(&parent, cut(from, 3)));
+    return true;
 }
 
 bool Parser::processingInstruction(NodeContainer& parent)
@@ -506,17 +504,9 @@ bool Parser::processingInstruction(NodeContainer& parent)
         fail(ParsingException::kReservedPiTarget);
     whitespace();
     Mark from = mark();
-    for (;;) {
-        int c = get();
-        if (c == 0)
-            fail(ParsingException::kUnexpectedEnd);
-        if (c == '?' && literal(">")) {
-            parent.addChild(std::make_unique<Pi>(&parent, target, cut(from, 2)));
-            return true;
-        }
-        if (!isAllowedCharByte(static_cast<unsigned char>(c)))
-            fail(ParsingException::kInvalidCharacter);
-    }
+    scanToMarkupEnd([this](int c) { return c == '?' && literal(">"); });
+    parent.addChild(std::make_unique<Pi>(&parent, target, cut(from, 2)));
+    return true;
 }
 
 bool Parser::reference(NodeContainer& parent)

@@ -47,6 +47,15 @@ private:
     // The raw bytes from the mark to here, less the given trailing bytes.
     std::string cut(const Mark& from, size_t less) const;
     [[noreturn]] void fail(int code) const;
+    // Moves on while accept() takes the next byte (0 at the end of input);
+    // the first byte it refuses is left unread.
+    template <typename Accept>
+    void takeWhile(Accept accept);
+    // Reads the body of a comment, CDATA section or processing instruction
+    // until atEnd, given each byte read, answers that it has also read the
+    // closing delimiter; the end of input or a byte XML does not allow fails.
+    template <typename AtEnd>
+    void scanToMarkupEnd(AtEnd atEnd);
 
     bool whitespace();
     bool literal(std::string_view text);
@@ -56,6 +65,8 @@ private:
     bool encodingName(std::string& out);
     bool number(int base, unsigned long& value);
 
+    // The '=' and opening quote of a declaration value; answers the quote.
+    int openDeclarationValue(int notQuotedCode);
     void declaration(Document& document);
     void misc(NodeContainer& parent);
     Element* element(NodeContainer& parent, int depth);

@@ -7,19 +7,8 @@
 namespace AdvXMLParser {
 
 Text::Text(XMLNode* parent, std::string text)
-    : XMLNode(parent, nodeName())
-    , m_text(text)
+    : TextNode(parent, nodeName(), text)
 {
-}
-
-std::string Text::getRawValue() const
-{
-    return m_text.str();
-}
-
-std::string Text::getValue() const
-{
-    return m_text.str();
 }
 
 bool Text::isKindOf(int kind) const

@@ -1,27 +1,21 @@
 #pragma once
 
-#include "base/core/xml/NodeText.h"
-#include "base/core/xml/XMLNode.h"
+#include "base/core/xml/TextNode.h"
 
 #include <string_view>
 
 namespace AdvXMLParser {
 
 // Character data.
-class Text : public XMLNode {
+class Text : public TextNode {
 public:
     Text(XMLNode* parent, std::string text);
     // Refers to the bytes of the document's copy of its input.
     Text(XMLNode* parent, std::string_view text, InArena)
-        : XMLNode(parent, nodeName(), InArena{})
-        , m_text(text, NodeText::Borrowed{})
+        : TextNode(parent, nodeName(), text, InArena{})
     {
     }
 
-    std::string_view getText() const { return m_text.view(); }
-
-    std::string getRawValue() const override;
-    std::string getValue() const override;
     bool isKindOf(int kind) const override;
     std::unique_ptr<XMLNode> clone(XMLNode* parent) const override;
     void write(XMLFormatter& formatter) const override;
@@ -32,8 +26,6 @@ private:
         static const std::string* const kName = new std::string("#text");
         return kName;
     }
-
-    NodeText m_text;
 };
 
 } // namespace AdvXMLParser

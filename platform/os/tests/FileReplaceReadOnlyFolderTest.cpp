@@ -2,6 +2,7 @@
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnprivilegedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,13 @@ using namespace platform::os;
 
 namespace {
 
-// A read-only folder stops only an unprivileged process, so each case runs
-// in a child that gives up root first (as nobody) and reports through its
-// exit status: 0 when every check held, otherwise the failed check's line.
-constexpr uid_t kNobodyId = 65534;
-
+// Each case runs in a child that gives up root first (as nobody) and exits
+// with 0 when every check held, otherwise with the failed check's line.
 [[noreturn]] void runUnprivileged(const std::function<void(const std::filesystem::path& folder)>& body)
 {
-    if (::geteuid() == 0 && (::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0))
-        std::_Exit(2);
-    char pattern[] = "/tmp/kestrova-readonly-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
-        std::_Exit(3);
-    body(pattern);
+    body(testsupport::enterUnprivilegedChild("kestrova-readonly"));
     std::_Exit(0);
 }
-
-#define CHILD_CHECK(condition)                                                   \
-    do {                                                                         \
-        if (!(condition)) {                                                      \
-            std::fprintf(stderr, "check failed: %s\n", #condition);              \
-            std::_Exit(__LINE__ % 250 + 4);                                      \
-        }                                                                        \
-    } while (false)
 
 std::string contentsOf(const std::filesystem::path& file)
 {

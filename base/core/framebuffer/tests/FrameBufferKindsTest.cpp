@@ -47,36 +47,16 @@ class Probe : public HasBufferedTM, public HasBufferedVector, public HasBuffered
 public:
     explicit Probe(int n = 0) : live(n) {}
 
-    void fillTM(QX::Matrix4& matrix) override
-    {
-        ++asked;
-        matrix = live.tm;
-    }
+    void fillTM(QX::Matrix4& matrix) override { handOver(matrix, live.tm); }
     QX::Matrix4& getTMToBuffer() override { return own; }
     const QX::Matrix4& getTMToBufferConst() override { return own; }
-    void fillBufferedValue(QX::Vector3& out) override
-    {
-        ++asked;
-        out = live.vector;
-    }
+    void fillBufferedValue(QX::Vector3& out) override { handOver(out, live.vector); }
     void applyBufferedValue(const QX::Vector3& value) override { live.vector = value; }
-    void fillBufferedValue(float& out) override
-    {
-        ++asked;
-        out = live.real;
-    }
+    void fillBufferedValue(float& out) override { handOver(out, live.real); }
     void applyBufferedValue(const float& value) override { live.real = value; }
-    void fillBufferedValue(std::uint32_t& out) override
-    {
-        ++asked;
-        out = live.count;
-    }
+    void fillBufferedValue(std::uint32_t& out) override { handOver(out, live.count); }
     void applyBufferedValue(const std::uint32_t& value) override { live.count = value; }
-    void fillBufferedValue(bool& out) override
-    {
-        ++asked;
-        out = live.flag;
-    }
+    void fillBufferedValue(bool& out) override { handOver(out, live.flag); }
     void applyBufferedValue(const bool& value) override { live.flag = value; }
     void fillBufferedValue(ExprParser::ValuePtr& out) override
     {
@@ -91,6 +71,15 @@ public:
     Values live;
     QX::Matrix4 own = translation(-1.0f, -1.0f, -1.0f);
     int asked = 0;
+
+private:
+    // Every kind's capture: counted, so the tests see when the buffer asks.
+    template <typename Value>
+    void handOver(Value& out, const Value& current)
+    {
+        ++asked;
+        out = current;
+    }
 };
 
 // The six indices an object got, one per kind.
@@ -103,10 +92,42 @@ struct Slots {
     int value;
 };
 
-Slots registerAll(FrameBuffer& buffer, Probe& probe)
+// Registrations through the buffer or through an iterator, which forwards
+// them.
+template <typename Registrar>
+Slots registerAll(Registrar& registrar, Probe& probe)
 {
-    return {buffer.registerTM(&probe),          buffer.registerVector(&probe), buffer.registerPReal(&probe),
-            buffer.registerUnsignedInt(&probe), buffer.registerBool(&probe),   buffer.registerValuePtr(&probe)};
+    return {registrar.registerTM(&probe),          registrar.registerVector(&probe),
+            registrar.registerPReal(&probe),       registrar.registerUnsignedInt(&probe),
+            registrar.registerBool(&probe),        registrar.registerValuePtr(&probe)};
+}
+
+template <typename Registrar>
+void unregisterAll(Registrar& registrar, const Slots& slots)
+{
+    registrar.unregisterTM(slots.tm);
+    registrar.unregisterVector(slots.vector);
+    registrar.unregisterPReal(slots.real);
+    registrar.unregisterUnsignedInt(slots.count);
+    registrar.unregisterBool(slots.flag);
+    registrar.unregisterValuePtr(slots.value);
+}
+
+// The objects each kind's registry holds at the slots, null where it holds
+// none; compared with asEveryKind.
+std::vector<const void*> objectsAt(const FrameBuffer& buffer, const Slots& slots)
+{
+    return {buffer.getBufferedTMObject(slots.tm),          buffer.getBufferedVectorObject(slots.vector),
+            buffer.getBufferedPRealObject(slots.real),     buffer.getBufferedUnsignedIntObject(slots.count),
+            buffer.getBufferedBoolObject(slots.flag),      buffer.getBufferedValuePtrObject(slots.value)};
+}
+
+// The probe (or null) as the object of each kind, in objectsAt's order.
+std::vector<const void*> asEveryKind(const Probe* probe)
+{
+    return {static_cast<const HasBufferedTM*>(probe),          static_cast<const HasBufferedVector*>(probe),
+            static_cast<const HasBufferedPReal*>(probe),       static_cast<const HasBufferedUnsignedInt*>(probe),
+            static_cast<const HasBufferedBool*>(probe),        static_cast<const HasBufferedValuePtr*>(probe)};
 }
 
 int valueNumber(const ExprParser::ValuePtr& value)
@@ -278,26 +299,10 @@ TEST_F(FrameBufferKindsTest, UnregisteredEntriesStayEmptyAndIndicesAreNeverReuse
     const Slots a = registerAll(buffer, first);
     const Slots b = registerAll(buffer, second);
     record(1, 1);
-    buffer.unregisterTM(a.tm);
-    buffer.unregisterVector(a.vector);
-    buffer.unregisterPReal(a.real);
-    buffer.unregisterUnsignedInt(a.count);
-    buffer.unregisterBool(a.flag);
-    buffer.unregisterValuePtr(a.value);
-    for (int outside : {-1, 2, 99}) {
-        buffer.unregisterTM(outside);
-        buffer.unregisterVector(outside);
-        buffer.unregisterPReal(outside);
-        buffer.unregisterUnsignedInt(outside);
-        buffer.unregisterBool(outside);
-        buffer.unregisterValuePtr(outside);
-    }
-    EXPECT_EQ(buffer.getBufferedTMObject(a.tm), nullptr);
-    EXPECT_EQ(buffer.getBufferedVectorObject(a.vector), nullptr);
-    EXPECT_EQ(buffer.getBufferedPRealObject(a.real), nullptr);
-    EXPECT_EQ(buffer.getBufferedUnsignedIntObject(a.count), nullptr);
-    EXPECT_EQ(buffer.getBufferedBoolObject(a.flag), nullptr);
-    EXPECT_EQ(buffer.getBufferedValuePtrObject(a.value), nullptr);
+    unregisterAll(buffer, a);
+    for (int outside : {-1, 2, 99})
+        unregisterAll(buffer, Slots{outside, outside, outside, outside, outside, outside});
+    EXPECT_EQ(objectsAt(buffer, a), asEveryKind(nullptr));
     EXPECT_EQ(buffer.getBufferedValuePtrObject(b.value), &second);
 
     // Skipped when frames are stored: a new frame keeps the defaults, a
@@ -327,14 +332,8 @@ TEST_F(FrameBufferKindsTest, UnregisteredEntriesStayEmptyAndIndicesAreNeverReuse
 TEST_F(FrameBufferKindsTest, TheIteratorForwardsRegistrations)
 {
     FrameBufferIterator& record = buffer.getRecordIterator();
-    const Slots a{record.registerTM(&first),          record.registerVector(&first), record.registerPReal(&first),
-                  record.registerUnsignedInt(&first), record.registerBool(&first),   record.registerValuePtr(&first)};
-    EXPECT_EQ(buffer.getBufferedTMObject(a.tm), &first);
-    EXPECT_EQ(buffer.getBufferedVectorObject(a.vector), &first);
-    EXPECT_EQ(buffer.getBufferedPRealObject(a.real), &first);
-    EXPECT_EQ(buffer.getBufferedUnsignedIntObject(a.count), &first);
-    EXPECT_EQ(buffer.getBufferedBoolObject(a.flag), &first);
-    EXPECT_EQ(buffer.getBufferedValuePtrObject(a.value), &first);
+    const Slots a = registerAll(record, first);
+    EXPECT_EQ(objectsAt(buffer, a), asEveryKind(&first));
     EXPECT_EQ(record.getFirstRecordedTM(a.tm), nullptr) << "no frame 1 yet";
     this->record(1, 2);
     ASSERT_NE(record.getFirstRecordedTM(a.tm), nullptr);
@@ -343,18 +342,8 @@ TEST_F(FrameBufferKindsTest, TheIteratorForwardsRegistrations)
     EXPECT_EQ(buffer.getFirstRecordedTM(-1), nullptr);
     EXPECT_EQ(buffer.getFirstRecordedTM(1), nullptr);
 
-    record.unregisterTM(a.tm);
-    record.unregisterVector(a.vector);
-    record.unregisterPReal(a.real);
-    record.unregisterUnsignedInt(a.count);
-    record.unregisterBool(a.flag);
-    record.unregisterValuePtr(a.value);
-    EXPECT_EQ(buffer.getBufferedTMObject(a.tm), nullptr);
-    EXPECT_EQ(buffer.getBufferedVectorObject(a.vector), nullptr);
-    EXPECT_EQ(buffer.getBufferedPRealObject(a.real), nullptr);
-    EXPECT_EQ(buffer.getBufferedUnsignedIntObject(a.count), nullptr);
-    EXPECT_EQ(buffer.getBufferedBoolObject(a.flag), nullptr);
-    EXPECT_EQ(buffer.getBufferedValuePtrObject(a.value), nullptr);
+    unregisterAll(record, a);
+    EXPECT_EQ(objectsAt(buffer, a), asEveryKind(nullptr));
 }
 
 TEST_F(FrameBufferKindsTest, FirstRecordedTransformOfAnObjectRegisteredOnTheLiveFrameIsTheDefault)

@@ -8,6 +8,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
+#include "tests/support/UnprivilegedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ int exitCodeAsUnprivilegedUser(const std::function<int()>& action)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (!testsupport::dropRootForNobody())
             ::_exit(100);
         ::_exit(action());
     }

@@ -5,12 +5,12 @@
 // same nodes, order numbers and positions; whatever it gives up on, parse()
 // answers exactly as the careful reader does.
 #include "base/core/xml/Document.h"
-#include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/FastParser.h"
 #include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/XMLFormatter.h"
+#include "tests/support/ElementFingerprint.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,24 +20,6 @@
 using namespace AdvXMLParser;
 
 namespace {
-
-// A fingerprint of the elements and their attribute values, which the writer
-// must keep whatever its layout flags.
-void fingerprint(const Element& element, std::string& out, bool verbatim)
-{
-    out += '<';
-    out += element.getName();
-    for (const auto& attribute : element.getAttributes()) {
-        out += ' ';
-        out += attribute->getName();
-        out += '=';
-        out += verbatim ? attribute->getRawValue() : normalizeWhitespace(attribute->getRawValue());
-    }
-    out += '>';
-    for (ElementIterator it(element); !it.atEnd(); ++it)
-        fingerprint(*it, out, verbatim);
-    out += '/';
-}
 
 void checkRoundTrip(const Document& document, unsigned flags)
 {
@@ -51,10 +33,10 @@ void checkRoundTrip(const Document& document, unsigned flags)
         std::abort(); // the writer produced text its own parser refuses
     }
     const bool verbatim = (flags & XMLFormatter::VERBATIM) != 0;
-    std::string before, after;
-    fingerprint(document.getRootElement(), before, verbatim);
-    fingerprint(again->getRootElement(), after, verbatim);
-    if (before != after)
+    // The writer keeps the elements and attribute values whatever its
+    // layout flags.
+    if (fuzzsupport::elementFingerprint(document.getRootElement(), verbatim)
+        != fuzzsupport::elementFingerprint(again->getRootElement(), verbatim))
         std::abort();
 }
 

@@ -10,6 +10,7 @@
 #include "base/expr/script/Expression.h"
 #include "base/expr/script/ExpressionContainerType.h"
 #include "base/expr/script/ExpressionParser.h"
+#include "base/expr/script/tests/ParserTestSupport.h"
 #include "base/expr/values/StandardTypes.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolResolver.h"
@@ -40,19 +41,10 @@ public:
     std::map<std::string, ExprParser::ValuePtr> variables;
 };
 
+// Every error counts as an outcome: the two runs must agree on it too.
 std::string outcome(ExprParser::Expression& expression, bool reference)
 {
-    try {
-        if (reference)
-            expression.evaluateReference();
-        else
-            expression.evaluate();
-    } catch (const std::exception& e) {
-        return std::string("error: ") + e.what();
-    }
-    std::string text;
-    expression.result.getType()->getString(text, expression.result);
-    return std::to_string(expression.result.getType()->getKind()) + ": " + text;
+    return parsertest::evaluationOutcome<std::exception>(expression, reference);
 }
 
 } // namespace
@@ -89,21 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const QXException&) {
     }
 
-    ExprParser::BlockStack blocks;
-    std::vector<ExprParser::TokenEntry> tokens;
-    std::vector<ExprParser::ValuePtr> operands;
-    ExprParser::LocalNameTable names;
-    std::vector<QXData::ValuePtrData*> prototypes;
-    ExprParser::UserVariableList variables;
     ExprParser::UserVariableMap byName;
-    std::vector<ExprParser::FunctionRecord> functions;
+    parsertest::Declarations declared;
     try {
-        ExprParser::ExpressionParser parser(&blocks, text.c_str(), nullptr, true, true, nullptr, false, &tokens,
-                                            &operands, &names, &prototypes, &variables, &byName, &functions);
-        parser.parse();
+        declared.read(text, true, &byName);
     } catch (const QXException&) {
     }
-    ExprParser::detachLocalMemberOperands(tokens, operands);
+    ExprParser::detachLocalMemberOperands(declared.tokens, declared.operands);
 
     try {
         ExprParser::DeclarationsParser declarations(text, nullptr, static_cast<int>(size / 2));

@@ -247,23 +247,16 @@ TEST_F(ExpressionParserTest, ParsingAgainReplacesTheLists)
 
 TEST_F(ExpressionParserTest, DeclarationModeSkipsNamesAndRegistersUserVariables)
 {
-    BlockStack blocks;
-    std::vector<TokenEntry> tokens;
-    std::vector<ValuePtr> operands;
-    LocalNameTable names;
-    std::vector<QXData::ValuePtrData*> prototypes;
-    UserVariableList variables;
     UserVariableMap byName;
     auto old = std::make_shared<QXData::ValuePtrData>("speed", "Int", "1");
     byName["speed"] = old;
-    std::vector<FunctionRecord> functions;
-    const char* text = "Real speed = 2.5 ; # metres per second\n"
-                       "String s = \"a;b\";\n"
-                       "Vector v; # unset\n"
-                       "unknown.thing = 3";
-    ExpressionParser parser(&blocks, text, nullptr, true, true, nullptr, false, &tokens, &operands, &names,
-                            &prototypes, &variables, &byName, &functions);
-    EXPECT_TRUE(parser.parse());
+    const parsertest::Declarations parsed("Real speed = 2.5 ; # metres per second\n"
+                                          "String s = \"a;b\";\n"
+                                          "Vector v; # unset\n"
+                                          "unknown.thing = 3",
+                                          true, &byName);
+    EXPECT_TRUE(parsed.parsed);
+    const UserVariableList& variables = parsed.variables;
     ASSERT_EQ(3u, variables.size());
     EXPECT_EQ(old, variables[0]);
     EXPECT_EQ("Real", variables[0]->getType());
@@ -275,9 +268,9 @@ TEST_F(ExpressionParserTest, DeclarationModeSkipsNamesAndRegistersUserVariables)
     EXPECT_EQ("Vector", variables[2]->getType());
     EXPECT_EQ("", variables[2]->getInitialValue());
     EXPECT_EQ(" unset", variables[2]->getComment());
-    EXPECT_EQ(3u, prototypes.size());
-    ASSERT_NE(nullptr, names.find("v"));
-    EXPECT_EQ(2, *names.find("v"));
+    EXPECT_EQ(3u, parsed.prototypes.size());
+    ASSERT_NE(nullptr, parsed.names.find("v"));
+    EXPECT_EQ(2, *parsed.names.find("v"));
 }
 
 } // namespace

@@ -129,22 +129,6 @@ TEST_F(ExpressionTextTest, ErrorsOfEvaluation)
     EXPECT_NE(std::string::npos, failure("eval(\"1 = 2\")").find("Assignment in read-only expression"));
 }
 
-// What one evaluation gives: the value as text, or the error's message.
-std::string outcome(ExprParser::Expression& expression, bool reference)
-{
-    try {
-        if (reference)
-            expression.evaluateReference();
-        else
-            expression.evaluate();
-    } catch (const QXException& e) {
-        return std::string("error: ") + e.what();
-    }
-    std::string text;
-    expression.result.getType()->getString(text, expression.result);
-    return std::to_string(expression.result.getType()->getKind()) + ": " + text;
-}
-
 TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
 {
     const char* const compiled[] = {
@@ -226,9 +210,9 @@ TEST_F(ExpressionTextTest, PrecedenceResolvedOnceGivesWhatTheMachineGives)
         ExprParser::Expression expression(text, nullptr, true, nullptr);
         EXPECT_TRUE(expression.runsCompiled());
         ExprParser::Expression twin(expression);
-        const std::string reference = outcome(twin, true);
-        EXPECT_EQ(reference, outcome(expression, false));
-        EXPECT_EQ(reference, outcome(expression, false)) << "a second run of the same program";
+        const std::string reference = parsertest::evaluationOutcome(twin, true);
+        EXPECT_EQ(reference, parsertest::evaluationOutcome(expression, false));
+        EXPECT_EQ(reference, parsertest::evaluationOutcome(expression, false)) << "a second run of the same program";
     }
     // Left to the machine: what depends on the run, and what it rejects.
     const char* const interpreted[] = {

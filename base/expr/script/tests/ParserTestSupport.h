@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/core/errors/QXException.h"
 #include "base/expr/script/Expression.h"
+#include "base/expr/script/ExpressionParser.h"
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/script/TokenKind.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
@@ -25,6 +27,39 @@ public:
     }
 
     std::map<std::string, ExprParser::ValuePtr> variables;
+};
+
+// What the parser makes of a text read in declaration mode (names left
+// unresolved): its lists, user variables (when asked for) and functions.
+// byName holds earlier user variables that a declaration of the same name
+// takes over.
+struct Declarations {
+    Declarations() = default;
+    explicit Declarations(const std::string& source, bool withVariables = false,
+                          ExprParser::UserVariableMap* byName = nullptr)
+    {
+        read(source, withVariables, byName);
+    }
+
+    // Parses the text into the lists; what was read before an error stays.
+    void read(const std::string& source, bool withVariables = false, ExprParser::UserVariableMap* byName = nullptr)
+    {
+        text = source;
+        ExprParser::ExpressionParser parser(&blocks, text.c_str(), nullptr, true, true, nullptr, false, &tokens,
+                                            &operands, &names, &prototypes, withVariables ? &variables : nullptr,
+                                            byName, &functions);
+        parsed = parser.parse();
+    }
+
+    std::string text;
+    ExprParser::BlockStack blocks;
+    std::vector<ExprParser::TokenEntry> tokens;
+    std::vector<ExprParser::ValuePtr> operands;
+    ExprParser::LocalNameTable names;
+    std::vector<QXData::ValuePtrData*> prototypes;
+    ExprParser::UserVariableList variables;
+    std::vector<ExprParser::FunctionRecord> functions;
+    bool parsed = false;
 };
 
 // A token list spelled compactly: values as V/I/L/M with their argument,
@@ -69,6 +104,24 @@ inline std::string spell(const std::vector<ExprParser::TokenEntry>& tokens)
         }
     }
     return out;
+}
+
+// What one evaluation gives: the value's kind and text, or the message of
+// an error of type Caught. Other errors pass on.
+template <typename Caught = QXException>
+std::string evaluationOutcome(ExprParser::Expression& expression, bool reference)
+{
+    try {
+        if (reference)
+            expression.evaluateReference();
+        else
+            expression.evaluate();
+    } catch (const Caught& e) {
+        return std::string("error: ") + e.what();
+    }
+    std::string text;
+    expression.result.getType()->getString(text, expression.result);
+    return std::to_string(expression.result.getType()->getKind()) + ": " + text;
 }
 
 } // namespace parsertest

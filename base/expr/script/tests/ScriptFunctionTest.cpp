@@ -20,6 +20,7 @@
 #include <string>
 
 using namespace ExprParser;
+using parsertest::Declarations;
 using parsertest::spell;
 
 namespace {
@@ -32,25 +33,6 @@ std::string readFixture(const std::string& name)
     text << in.rdbuf();
     return text.str();
 }
-
-// The declarations, user variables and functions of a text.
-struct Declarations {
-    explicit Declarations(const std::string& source, bool withVariables = false) : text(source)
-    {
-        ExpressionParser parser(&blocks, text.c_str(), nullptr, true, true, nullptr, false, &tokens, &operands,
-                                &names, &prototypes, withVariables ? &variables : nullptr, nullptr, &functions);
-        parser.parse();
-    }
-
-    std::string text;
-    BlockStack blocks;
-    std::vector<TokenEntry> tokens;
-    std::vector<ValuePtr> operands;
-    LocalNameTable names;
-    std::vector<QXData::ValuePtrData*> prototypes;
-    UserVariableList variables;
-    std::vector<FunctionRecord> functions;
-};
 
 class ScriptFunctionTest : public ::testing::Test {
 protected:

@@ -7,7 +7,6 @@
 #include "base/core/util/UserInterfaceFlag.h"
 #include "base/core/xml/Document.h"
 #include "base/core/xml/Element.h"
-#include "base/core/xml/ElementIterator.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/expr/properties/BaseRegistration.h"
@@ -21,6 +20,7 @@
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrData.h"
 #include "base/math/Vector3.h"
+#include "tests/support/ElementFingerprint.h"
 
 #include <array>
 #include <cstdint>
@@ -45,30 +45,6 @@ void setUp()
     UserInterfaceFlag::set(true);
 }
 
-// The element's name, attributes and children, as written.
-void fingerprint(const Element& element, std::string& out)
-{
-    out += '<';
-    out += element.getName();
-    for (const auto& attribute : element.getAttributes()) {
-        out += ' ';
-        out += attribute->getName();
-        out += '=';
-        out += attribute->getRawValue();
-    }
-    out += '>';
-    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it)
-        fingerprint(*it, out);
-    out += '/';
-}
-
-std::string fingerprint(const Element& element)
-{
-    std::string out;
-    fingerprint(element, out);
-    return out;
-}
-
 // Loads the element, writes what loaded, loads that and writes it again: the
 // two written forms must agree. Errors of the first load are the readers' to
 // raise; the written form must load without any.
@@ -87,7 +63,7 @@ void checkStable(const Element& root, Load load)
     } catch (const QXException&) {
         std::abort();
     }
-    if (fingerprint(first) != fingerprint(second))
+    if (fuzzsupport::elementFingerprint(first) != fuzzsupport::elementFingerprint(second))
         std::abort();
 }
 
@@ -131,7 +107,7 @@ void vectors(const Element& root)
     again.read(written);
     Element rewritten(nullptr, "Vector3");
     again.writeAttributes(rewritten);
-    if (fingerprint(written) != fingerprint(rewritten))
+    if (fuzzsupport::elementFingerprint(written) != fuzzsupport::elementFingerprint(rewritten))
         std::abort();
 
     const std::array<float, 3> three = readVector3Attributes(root);

@@ -85,6 +85,18 @@ ValuePtr bound(PositionBinding& binding, Body& body)
     return h;
 }
 
+// The y member of a body's bound position, whose binding has a read-only
+// twin.
+struct BoundPositionMember {
+    BoundPositionMember() { ExprParser::makeSubComponentValue(member, bound(position, body), &y); }
+
+    PositionBinding twin;
+    PositionBinding position{&twin};
+    ComponentBinding y{1};
+    Body body;
+    ValuePtr member;
+};
+
 } // namespace
 
 TEST(SubComponentType, OneSharedTypePerPair)
@@ -129,32 +141,22 @@ TEST(SubComponentType, ReadingAMemberReadsTheWholeValueOnce)
 
 TEST(SubComponentType, WritingAMemberWritesTheWholeValueBack)
 {
-    PositionBinding twin;
-    PositionBinding position(&twin);
-    ComponentBinding y(1);
-    Body body;
-    ValuePtr member;
-    ExprParser::makeSubComponentValue(member, bound(position, body), &y);
-    member.getType()->assign(member, ValuePtr(5.0f));
-    EXPECT_EQ(1, body.gets);
-    EXPECT_EQ(1, body.sets);
-    EXPECT_EQ(QX::Vector3(1.0f, 5.0f, 3.0f), body.position);
+    BoundPositionMember positionY;
+    positionY.member.getType()->assign(positionY.member, ValuePtr(5.0f));
+    EXPECT_EQ(1, positionY.body.gets);
+    EXPECT_EQ(1, positionY.body.sets);
+    EXPECT_EQ(QX::Vector3(1.0f, 5.0f, 3.0f), positionY.body.position);
 }
 
 TEST(SubComponentType, AReadOnlyMemberUsesTheParentsReadOnlyTwin)
 {
-    PositionBinding twin;
-    PositionBinding position(&twin);
-    ComponentBinding y(1);
-    Body body;
-    ValuePtr member;
-    ExprParser::makeSubComponentValue(member, bound(position, body), &y);
-    member.makeReadOnly();
-    EXPECT_EQ(ExprParser::getSubComponentType(&twin, &y), member.getType());
-    EXPECT_EQ(2.0f, real(member));
-    member.getType()->assign(member, ValuePtr(5.0f));
-    EXPECT_EQ(0, body.sets);
-    EXPECT_EQ(QX::Vector3(1.0f, 2.0f, 3.0f), body.position);
+    BoundPositionMember positionY;
+    positionY.member.makeReadOnly();
+    EXPECT_EQ(ExprParser::getSubComponentType(&positionY.twin, &positionY.y), positionY.member.getType());
+    EXPECT_EQ(2.0f, real(positionY.member));
+    positionY.member.getType()->assign(positionY.member, ValuePtr(5.0f));
+    EXPECT_EQ(0, positionY.body.sets);
+    EXPECT_EQ(QX::Vector3(1.0f, 2.0f, 3.0f), positionY.body.position);
 }
 
 TEST(SubComponentType, AMemberOfAPlainVectorOwnsACopyOfItsBlock)
