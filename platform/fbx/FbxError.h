@@ -26,6 +26,9 @@ enum class FbxErrorCode : std::uint16_t {
     TooDeep = 15,            // records nested deeper than the reader follows
     NotRepresentable = 16,   // the document holds something the chosen form cannot carry
     BadRecordLayout = 17,    // value counts and lengths of a record disagree
+    PasswordProtected = 18,  // a protected file, or a save asked to protect one: neither is supported
+    BadSceneContent = 19,    // records that make no scene (a broken key, a node linked twice, …)
+    UnsupportedLayout = 20,  // a scene layout not read here (before 6.0)
 };
 
 // An error as a number and a text naming the file, the place (line or byte

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "app/controls/ClientPoint.h"
+#include "base/core/commands/EventDispatcherWithArgs.h"
+#include "base/core/commands/ListenerList.h"
+#include "base/math/Range.h"
+#include "runtime/RangeEventListener.h"
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace MultiTrackView {
+
+class CompositeTrack;
+class FrameStatusListener;
+class Marker;
+
+// The timeline editor's model: the tracks stacked top to bottom, the
+// selection of markers, the markers the last paint drew (hit tests use only
+// those), and the mapping between frames and pixels. Time runs from the
+// header column's right edge (visibleStart) to the client area's right edge
+// (visibleEnd). The window that shows it paints, lays out and takes the
+// messages; everything here works without one. GUI thread only.
+class View {
+public:
+    // The cursors the view shows, by the index setCursorShape takes.
+    static constexpr int kArrowCursor = 0;
+    static constexpr int kHandCursor = 1;
+    static constexpr int kDiagonalResizeCursor = 2;
+    static constexpr int kHorizontalResizeCursor = 3;
+
+    static constexpr double kInitialVisibleStart = -1.0;
+    static constexpr double kInitialVisibleEnd = 300.0;
+    // The visible range never starts before this frame...
+    static constexpr double kMinVisibleStart = -1.0;
+    // ...and ends between these two frames (a limit on the end frame, not on
+    // the span).
+    static constexpr double kMinVisibleEnd = 10.0;
+    static constexpr double kMaxVisibleEnd = 100000.0;
+    static constexpr std::size_t kDrawnMarkersReserve = 200;
+    // The undo step of a marker move.
+    static constexpr const char* kMoveMarkersDescription = "Move markers";
+
+    // Tells its listeners the visible range as single-precision start and
+    // end after every change of the range.
+    using RangeChangedDispatcher =
+        EventDispatcherWithArgs<const QX::Range<float>, RangeEventListener, &RangeEventListener::onRangeEvent>;
+
+    View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+    // Deletes the tracks.
+    virtual ~View();
+
+    // Takes the track over and puts it at the top, unless a track with its
+    // m_id is there already: then false, and the track stays with the
+    // caller (in the caller's own pointer only when it is a pointer to
+    // CompositeTrack; a converted one is a temporary that goes).
+    bool addTrack(std::unique_ptr<CompositeTrack>&& track);
+    // Hands the track back to the caller; null when it is not the track
+    // registered under its m_id.
+    std::unique_ptr<CompositeTrack> removeTrack(CompositeTrack& track);
+    CompositeTrack* findTrack(int id) const;
+    // The first visible track whose bounds hold the point, or null.
+    CompositeTrack* trackAt(const ClientPoint& point) const;
+    // Top to bottom.
+    const std::deque<std::unique_ptr<CompositeTrack>>& getTracks() const { return m_tracks; }
+
+    // The topmost drawn marker whose bounds hold the point, or null.
+    Marker* markerAt(const ClientPoint& point) const;
+    // Appends, in drawing order, the drawn markers that share a pixel with
+    // the rectangle spanned by the two corners (in any order).
+    void markersInRect(const ClientPoint& corner, const ClientPoint& oppositeCorner,
+                       std::vector<Marker*>& result) const;
+    // Emptied when a paint begins; the rows add what they draw.
+    const std::vector<Marker*>& getDrawnMarkers() const { return m_drawnMarkers; }
+    void clearDrawnMarkers() { m_drawnMarkers.clear(); }
+    void addDrawnMarker(Marker& marker) { m_drawnMarkers.push_back(&marker); }
+
+    // The marker last pressed, added or selected alone.
+    Marker* getFocusedMarker() const { return m_focusedMarker; }
+    void setFocusedMarker(Marker* marker) { m_focusedMarker = marker; }
+
+    // The selection keeps each marker's `selected` flag in step with its
+    // membership, except that a marker that is not selectable can be in it
+    // with its flag clear (the move state moves it so).
+    const std::vector<Marker*>& getSelection() const { return m_selection; }
+    bool addToSelection(Marker* marker, bool makeFocused);
+    bool removeFromSelection(Marker* marker);
+    void clearSelection();
+    bool selectOnly(Marker* marker);
+    bool toggleSelection(Marker* marker);
+    void replaceSelection(const std::vector<Marker*>& markers);
+
+    // The client area as of the last resize; remaps.
+    void setClientSize(int width, int height);
+    int getClientWidth() const { return m_clientWidth; }
+    int getClientHeight() const { return m_clientHeight; }
+    // The header column, measured when the tracks are painted.
+    void setHeaderWidth(int width) { m_headerWidth = width; }
+    int getHeaderWidth() const { return m_headerWidth; }
+    // The summed height of the visible tracks (relayout).
+    int getContentHeight() const { return m_contentHeight; }
+
+    // Recomputes the mapping from the visible range, the client width and
+    // the header width; frameToPixel uses the result.
+    void updateMapping();
+    // The pixel of a frame by the last mapping. With no time area or no
+    // visible span, every frame is at the header's edge.
+    int frameToPixel(double frame) const;
+    // The frame at a pixel by the current sizes, never below 0. With no time
+    // area or no visible span, every pixel is at the range's start.
+    double pixelToFrame(int x) const;
+    // pixelToFrame as a whole frame.
+    int frameAt(int x) const;
+    // Sets the range within the limits and tells rangeChanged. No repaint.
+    void setVisibleRange(double start, double end);
+    // Shifts the range when both ends stay within the limits; tells
+    // rangeChanged either way.
+    void panBy(double delta);
+    double getVisibleStart() const { return m_visibleStart; }
+    double getVisibleEnd() const { return m_visibleEnd; }
+    RangeChangedDispatcher& getRangeChanged() { return m_rangeChanged; }
+
+    // Collapse or expand one track (when given), every track, or every
+    // collapsible one, then lay the tracks out again.
+    void expandTrack(CompositeTrack* track);
+    void collapseTrack(CompositeTrack* track);
+    void expandAll();
+    void collapseAll();
+    // Recomputes the content height from the visible tracks.
+    void relayout();
+
+    // Asks each track, in order, for the command that moves its markers of
+    // the list, and submits every command returned as one "Move markers"
+    // step of the engine's command history; nothing when no track returns
+    // one.
+    void moveMarkers(const std::vector<Marker*>& markers, bool preview);
+
+    void addFrameListener(FrameStatusListener* listener) { m_frameListeners.add(listener); }
+    void removeFrameListener(FrameStatusListener* listener) { m_frameListeners.remove(listener); }
+    // Tells the frame listeners, in order, the frame under the pointer.
+    void notifyHoverFrame(int frame);
+
+private:
+    void tellRange();
+    bool hasTimeArea() const;
+
+    ListenerList<FrameStatusListener> m_frameListeners;
+    std::vector<Marker*> m_selection;
+    std::vector<Marker*> m_drawnMarkers;
+    Marker* m_focusedMarker = nullptr;
+    std::map<int, CompositeTrack*> m_trackIndex;
+    std::deque<std::unique_ptr<CompositeTrack>> m_tracks;
+
+    double m_visibleStart = kInitialVisibleStart;
+    double m_visibleEnd = kInitialVisibleEnd;
+    int m_contentHeight = 0;
+    int m_headerWidth = 0;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    // The mapping of updateMapping.
+    double m_frameSpan = 0.0;
+    double m_pixelSpan = 0.0;
+    double m_centreFrame = 0.0;
+    double m_centrePixel = 0.0;
+    double m_pixelsPerFrame = 0.0;
+
+    RangeChangedDispatcher m_rangeChanged;
+};
+
+} // namespace MultiTrackView

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/fbx/FbxCurveKey.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace platform::fbx {
+
+// One animated value: keys sorted by time and the value the curve holds when
+// it has none.
+class FbxCurve {
+public:
+    // The value at any time: before the first key the first key's value,
+    // after the last the last's, on a key its value; between two keys as
+    // the earlier key's interpolation says. Cubic segments are Hermite
+    // curves whose automatic slopes are the centred difference of the
+    // neighbouring keys (one-sided at the first and last key). Without keys,
+    // the default value.
+    double evaluate(FbxTime time) const;
+
+    // Adds a key at the time, valued as the curve is there, cubic with
+    // automatic tangents; a key already at that time is kept. Returns the
+    // key's index.
+    std::size_t addKey(FbxTime time);
+
+    // Between these, setKey leaves the keys in the order it finds them;
+    // the last end puts them in time order again.
+    void beginKeyModification();
+    void endKeyModification();
+
+    std::size_t keyCount() const { return m_keys.size(); }
+    // The key at the index, or none past the end.
+    std::optional<FbxCurveKey> key(std::size_t index) const;
+    // Replaces the key at the index; false past the end.
+    bool setKey(std::size_t index, const FbxCurveKey& key);
+    // Gives every key the interpolation.
+    void setInterpolation(FbxInterpolation interpolation);
+
+    double defaultValue() const { return m_defaultValue; }
+    void setDefaultValue(double value) { m_defaultValue = value; }
+
+    const std::vector<FbxCurveKey>& keys() const { return m_keys; }
+    // The keys as a file gives them, put in time order.
+    void setKeys(std::vector<FbxCurveKey> keys);
+
+    bool operator==(const FbxCurve& other) const;
+
+private:
+    double slopeAt(std::size_t index) const;
+    void sortKeys();
+
+    std::vector<FbxCurveKey> m_keys;
+    double m_defaultValue = 0.0;
+    int m_modificationDepth = 0;
+};
+
+} // namespace platform::fbx

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace platform::fbx {
+
+// Doubles compared by their bits, so a value read as not-a-number still
+// equals itself and a loaded scene that nobody changed is seen unchanged.
+inline bool fbxSameDouble(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+} // namespace platform::fbx

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/fbx/FbxDocument.h"
+#include "platform/fbx/FbxError.h"
+#include "platform/fbx/FbxNode.h"
+#include "platform/fbx/FbxTimeMode.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::fbx {
+
+namespace detail {
+struct FbxSceneOrigin;
+class FbxSceneReader6;
+class FbxSceneWriter6;
+} // namespace detail
+
+struct FbxFileVersion {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+
+    bool operator==(const FbxFileVersion&) const = default;
+};
+
+struct FbxSaveOptions {
+    FbxForm form = FbxForm::Binary;
+    // Protected files are not written: a save with a password is refused.
+    std::string password;
+};
+
+// An FBX scene: a tree of nodes under a root, the names of its takes, the
+// current take and the global time mode. Loaded from FBX 6.x files and saved
+// as FBX 6.0 (a loaded file keeps its own 6.x version). A loaded scene keeps
+// the file's records: saving writes every record the scene does not model,
+// and every modelled one nobody changed, exactly as read.
+class FbxScene {
+public:
+    static constexpr std::uint32_t kNewFileVersion = 6000;
+    // The root's name; children of the root connect to "Model::Scene".
+    static constexpr std::string_view kRootName = "Scene";
+
+    FbxScene();
+    ~FbxScene();
+    FbxScene(const FbxScene&) = delete;
+    FbxScene& operator=(const FbxScene&) = delete;
+
+    // Null on failure, with the error's number and a text naming the file.
+    // Password-protected files are not read, whatever the password.
+    static std::unique_ptr<FbxScene> load(const std::filesystem::path& file, std::string_view password,
+                                          FbxError& error);
+    // `name` stands for the file in error texts.
+    static std::unique_ptr<FbxScene> loadBytes(std::string_view bytes, std::string_view name,
+                                               std::string_view password, FbxError& error);
+    // Writes a new file beside the target and renames it over it, so a
+    // failed save leaves the old file as it was.
+    bool save(const std::filesystem::path& file, const FbxSaveOptions& options, FbxError& error) const;
+    bool saveBytes(const FbxSaveOptions& options, std::string& bytes, FbxError& error) const;
+
+    FbxNode& root() { return *m_root; }
+    const FbxNode& root() const { return *m_root; }
+    // A new node of this scene, in no hierarchy until added as a child.
+    FbxNode* createNode(std::string_view name);
+
+    // Take names in file order, then in the order they were first added.
+    const std::vector<std::string>& takeNames() const { return m_takeNames; }
+    // Makes the named take current in the scene and in every node that has
+    // it; false for an unknown name.
+    bool setCurrentTake(std::string_view takeName);
+    // Empty when no take is current.
+    const std::string& currentTakeName() const { return m_currentTake; }
+
+    FbxTimeMode timeMode() const { return m_timeMode; }
+    void setTimeMode(FbxTimeMode mode) { m_timeMode = mode; }
+
+    FbxFileVersion fileVersion() const;
+    // The form the scene was read in; binary for a new one.
+    FbxForm form() const { return m_form; }
+
+private:
+    friend class FbxNode;
+    friend class detail::FbxSceneReader6;
+    friend class detail::FbxSceneWriter6;
+
+    static std::unique_ptr<FbxScene> loadDocument(FbxDocument document, std::string_view name,
+                                                  std::string_view password, FbxError& error);
+    bool makeDocument(const FbxSaveOptions& options, FbxDocument& document, FbxError& error) const;
+    void learnTake(std::string_view takeName);
+    std::uint64_t nextTakeSerial() { return ++m_takeSerial; }
+
+    std::vector<std::unique_ptr<FbxNode>> m_nodes;
+    FbxNode* m_root = nullptr;
+    std::vector<std::string> m_takeNames;
+    std::string m_currentTake;
+    FbxTimeMode m_timeMode = FbxTimeMode::Default;
+    std::uint32_t m_version = kNewFileVersion;
+    FbxForm m_form = FbxForm::Binary;
+    std::uint64_t m_takeSerial = 0;
+    std::unique_ptr<detail::FbxSceneOrigin> m_origin;
+};
+
+} // namespace platform::fbx

@@ -1,0 +1,150 @@
+#include "platform/fbx/detail/FbxSceneRecords.h"
+
+namespace platform::fbx::detail {
+
+std::int64_t fbxFileTimeMode(FbxTimeMode mode)
+{
+    switch (mode) {
+    case FbxTimeMode::Frames120:
+        return kFbxFileTimeMode120;
+    case FbxTimeMode::Frames60:
+        return kFbxFileTimeMode60;
+    case FbxTimeMode::Frames50:
+        return kFbxFileTimeMode50;
+    case FbxTimeMode::Frames30:
+        return kFbxFileTimeMode30;
+    case FbxTimeMode::Ntsc:
+        return kFbxFileTimeModeNtsc;
+    case FbxTimeMode::Pal:
+        return kFbxFileTimeModePal;
+    case FbxTimeMode::Cinema:
+        return kFbxFileTimeModeCinema;
+    case FbxTimeMode::Default:
+        break;
+    }
+    return kFbxFileTimeModeDefault;
+}
+
+FbxTimeMode fbxTimeModeFromFile(std::int64_t code)
+{
+    for (FbxTimeMode mode : {FbxTimeMode::Frames120, FbxTimeMode::Frames60, FbxTimeMode::Frames50,
+                             FbxTimeMode::Frames30, FbxTimeMode::Ntsc, FbxTimeMode::Pal, FbxTimeMode::Cinema})
+        if (fbxFileTimeMode(mode) == code)
+            return mode;
+    return FbxTimeMode::Default;
+}
+
+std::string fbxModelRecordName(std::string_view nodeName) { return std::string(kFbxModelPrefix) + std::string(nodeName); }
+
+std::string fbxNodeNameFromModel(std::string_view modelName)
+{
+    if (modelName.substr(0, kFbxModelPrefix.size()) == kFbxModelPrefix)
+        modelName.remove_prefix(kFbxModelPrefix.size());
+    return std::string(modelName);
+}
+
+const std::string* fbxTextValue(const FbxRecord& record, std::size_t index)
+{
+    if (index >= record.values.size() || record.values[index].type() != FbxValueType::String)
+        return nullptr;
+    return &record.values[index].text();
+}
+
+std::optional<std::vector<double>> fbxNumberValues(const FbxRecord& record, std::size_t from)
+{
+    std::vector<double> numbers;
+    for (std::size_t i = from; i < record.values.size(); ++i) {
+        const FbxValue& value = record.values[i];
+        if (const std::optional<double> number = value.number()) {
+            numbers.push_back(*number);
+            continue;
+        }
+        switch (value.type()) {
+        case FbxValueType::BooleanArray:
+            numbers.insert(numbers.end(), value.booleanArray().begin(), value.booleanArray().end());
+            break;
+        case FbxValueType::Int32Array:
+            numbers.insert(numbers.end(), value.int32Array().begin(), value.int32Array().end());
+            break;
+        case FbxValueType::Int64Array:
+            for (std::int64_t whole : value.int64Array())
+                numbers.push_back(static_cast<double>(whole));
+            break;
+        case FbxValueType::Float32Array:
+            numbers.insert(numbers.end(), value.float32Array().begin(), value.float32Array().end());
+            break;
+        case FbxValueType::Float64Array:
+            numbers.insert(numbers.end(), value.float64Array().begin(), value.float64Array().end());
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return numbers;
+}
+
+const FbxRecord* fbxFindChild(const FbxRecord& record, std::string_view name, std::optional<std::string_view> text)
+{
+    for (const FbxRecord& child : record.children) {
+        if (child.name != name)
+            continue;
+        if (!text)
+            return &child;
+        const std::string* first = fbxTextValue(child, 0);
+        if (first && *first == *text)
+            return &child;
+    }
+    return nullptr;
+}
+
+FbxRecord* fbxFindChild(FbxRecord& record, std::string_view name, std::optional<std::string_view> text)
+{
+    return const_cast<FbxRecord*>(fbxFindChild(static_cast<const FbxRecord&>(record), name, text));
+}
+
+FbxRecord& fbxSetChild(FbxRecord& record, std::string_view name, std::vector<FbxValue> values)
+{
+    FbxRecord* child = fbxFindChild(record, name);
+    if (!child) {
+        record.hasChildList = true;
+        record.children.emplace_back(std::string(name));
+        child = &record.children.back();
+    }
+    child->values = std::move(values);
+    return *child;
+}
+
+const FbxRecord* fbxFindProperty(const FbxRecord& owner, std::string_view name)
+{
+    const FbxRecord* properties = fbxFindChild(owner, kFbxProperties60Name);
+    return properties ? fbxFindChild(*properties, kFbxPropertyName, name) : nullptr;
+}
+
+void fbxSetProperty(FbxRecord& owner, std::string_view name, std::string_view type, std::string_view flags,
+                    std::vector<FbxValue> numbers)
+{
+    FbxRecord* properties = fbxFindChild(owner, kFbxProperties60Name);
+    if (!properties) {
+        owner.hasChildList = true;
+        owner.children.emplace_back(std::string(kFbxProperties60Name));
+        properties = &owner.children.back();
+        properties->hasChildList = true;
+    }
+    FbxRecord* property = fbxFindChild(*properties, kFbxPropertyName, name);
+    std::vector<FbxValue> values;
+    if (property && property->values.size() >= 3 && fbxTextValue(*property, 1) && fbxTextValue(*property, 2)) {
+        values.assign(property->values.begin(), property->values.begin() + 3);
+    } else {
+        values = {FbxValue::string(std::string(name)), FbxValue::string(std::string(type)),
+                  FbxValue::string(std::string(flags))};
+    }
+    values.insert(values.end(), std::make_move_iterator(numbers.begin()), std::make_move_iterator(numbers.end()));
+    if (property) {
+        property->values = std::move(values);
+        return;
+    }
+    properties->hasChildList = true;
+    properties->children.emplace_back(std::string(kFbxPropertyName), std::move(values));
+}
+
+} // namespace platform::fbx::detail

@@ -1,0 +1,200 @@
+#include "platform/fbx/FbxCurve.h"
+#include "platform/fbx/FbxCurveNode.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using platform::fbx::FbxAxis;
+using platform::fbx::FbxCurve;
+using platform::fbx::FbxCurveKey;
+using platform::fbx::FbxCurveNode;
+using platform::fbx::FbxInterpolation;
+using platform::fbx::FbxTangentMode;
+using platform::fbx::FbxTime;
+
+namespace {
+
+FbxTime curveSeconds(double seconds) { return FbxTime::fromSeconds(seconds); }
+
+FbxCurveKey curveKey(double seconds, double value, FbxInterpolation interpolation)
+{
+    FbxCurveKey key;
+    key.time = curveSeconds(seconds);
+    key.value = value;
+    key.interpolation = interpolation;
+    return key;
+}
+
+FbxCurve curveOf(const std::vector<FbxCurveKey>& keys, double defaultValue = 0.0)
+{
+    FbxCurve curve;
+    curve.setDefaultValue(defaultValue);
+    curve.setKeys(keys);
+    return curve;
+}
+
+} // namespace
+
+struct CurveEvaluationCase {
+    const char* name;
+    std::vector<FbxCurveKey> keys;
+    double seconds;
+    double expected;
+};
+
+class FbxCurveEvaluation : public ::testing::TestWithParam<CurveEvaluationCase> {};
+
+TEST_P(FbxCurveEvaluation, GivesTheValueAtTheTime)
+{
+    const CurveEvaluationCase& c = GetParam();
+    EXPECT_NEAR(curveOf(c.keys, -7.0).evaluate(curveSeconds(c.seconds)), c.expected, 1e-9) << c.name;
+}
+
+// Cubic keys with automatic tangents: at 0, 1 and 2 s, values 0, 1 and 0.
+// The middle key's slope is the centred difference (0), the ends' the
+// one-sided differences (+1 and -1), so at 0.5 s the Hermite curve gives
+// h01 × 1 + h10 × 1 = 0.5 + 0.125.
+const std::vector<FbxCurveKey> kHillKeys = {curveKey(0, 0, FbxInterpolation::Cubic),
+                                            curveKey(1, 1, FbxInterpolation::Cubic),
+                                            curveKey(2, 0, FbxInterpolation::Cubic)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FbxCurveEvaluation,
+    ::testing::Values(
+        CurveEvaluationCase{"noKeyGivesTheDefault", {}, 3.0, -7.0},
+        CurveEvaluationCase{"singleKeyBefore", {curveKey(1, 4, FbxInterpolation::Linear)}, 0.0, 4.0},
+        CurveEvaluationCase{"singleKeyOn", {curveKey(1, 4, FbxInterpolation::Linear)}, 1.0, 4.0},
+        CurveEvaluationCase{"singleKeyAfter", {curveKey(1, 4, FbxInterpolation::Linear)}, 9.0, 4.0},
+        CurveEvaluationCase{"constantHoldsBetween",
+                            {curveKey(0, 2, FbxInterpolation::Constant), curveKey(1, 6, FbxInterpolation::Linear)},
+                            0.99, 2.0},
+        CurveEvaluationCase{"constantOnNextKey",
+                            {curveKey(0, 2, FbxInterpolation::Constant), curveKey(1, 6, FbxInterpolation::Linear)},
+                            1.0, 6.0},
+        CurveEvaluationCase{"linearBetween",
+                            {curveKey(0, 2, FbxInterpolation::Linear), curveKey(2, 6, FbxInterpolation::Linear)},
+                            0.5, 3.0},
+        CurveEvaluationCase{"linearOnFirstKey",
+                            {curveKey(0, 2, FbxInterpolation::Linear), curveKey(2, 6, FbxInterpolation::Linear)},
+                            0.0, 2.0},
+        CurveEvaluationCase{"beforeFirstKey",
+                            {curveKey(1, 2, FbxInterpolation::Linear), curveKey(2, 6, FbxInterpolation::Linear)},
+                            -5.0, 2.0},
+        CurveEvaluationCase{"afterLastKey",
+                            {curveKey(1, 2, FbxInterpolation::Linear), curveKey(2, 6, FbxInterpolation::Constant)},
+                            50.0, 6.0},
+        CurveEvaluationCase{"cubicOnMiddleKey", kHillKeys, 1.0, 1.0},
+        CurveEvaluationCase{"cubicBetween", kHillKeys, 0.5, 0.625},
+        CurveEvaluationCase{"cubicMirrored", kHillKeys, 1.5, 0.625},
+        CurveEvaluationCase{"twoCubicKeysAreStraight",
+                            {curveKey(0, 0, FbxInterpolation::Cubic), curveKey(4, 8, FbxInterpolation::Cubic)}, 1.0,
+                            2.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FbxCurve, UserTangentsTakeTheirSlopesFromTheDataWords)
+{
+    FbxCurveKey first = curveKey(0, 0, FbxInterpolation::Cubic);
+    first.tangentMode = FbxTangentMode::User;
+    first.data0 = 4.0; // right slope
+    first.data1 = 0.0; // the next key's left slope
+    const FbxCurve curve = curveOf({first, curveKey(1, 1, FbxInterpolation::Cubic)});
+    // h10(0.5) × 4 + h01(0.5) × 1 = 0.125 × 4 + 0.5
+    EXPECT_NEAR(curve.evaluate(curveSeconds(0.5)), 1.0, 1e-12);
+}
+
+TEST(FbxCurve, AddKeyInsertsInTimeOrderAndReusesAKeyAtTheSameTime)
+{
+    FbxCurve curve = curveOf({curveKey(0, 1, FbxInterpolation::Linear), curveKey(2, 5, FbxInterpolation::Linear)});
+    EXPECT_EQ(curve.addKey(curveSeconds(1)), 1u);
+    ASSERT_EQ(curve.keyCount(), 3u);
+    const FbxCurveKey added = *curve.key(1);
+    EXPECT_EQ(added.time, curveSeconds(1));
+    EXPECT_DOUBLE_EQ(added.value, 3.0); // valued as the curve was there
+    EXPECT_EQ(added.interpolation, FbxInterpolation::Cubic);
+    EXPECT_EQ(added.tangentMode, FbxTangentMode::Automatic);
+    EXPECT_EQ(curve.addKey(curveSeconds(2)), 2u);
+    EXPECT_EQ(curve.keyCount(), 3u);
+    EXPECT_FALSE(curve.key(3).has_value());
+}
+
+TEST(FbxCurve, SetKeyStoresEveryFieldAndRefusesAnIndexPastTheEnd)
+{
+    FbxCurve curve;
+    curve.beginKeyModification();
+    const std::size_t index = curve.addKey(curveSeconds(0.5));
+    FbxCurveKey key;
+    key.time = curveSeconds(0.5);
+    key.value = 12.5;
+    key.interpolation = FbxInterpolation::Linear;
+    key.tangentMode = FbxTangentMode::Automatic;
+    key.data0 = 0.25;
+    key.data1 = -0.5;
+    key.weighted = true;
+    key.weight0 = 0.2;
+    key.weight1 = 0.4;
+    key.velocity0 = 1.5;
+    key.velocity1 = -2.5;
+    EXPECT_TRUE(curve.setKey(index, key));
+    EXPECT_FALSE(curve.setKey(index + 1, key));
+    curve.endKeyModification();
+    EXPECT_EQ(curve.key(index), key);
+}
+
+TEST(FbxCurve, KeysMovedDuringModificationAreSortedAtItsEnd)
+{
+    FbxCurve curve = curveOf({curveKey(0, 1, FbxInterpolation::Linear), curveKey(1, 2, FbxInterpolation::Linear)});
+    curve.beginKeyModification();
+    ASSERT_TRUE(curve.setKey(0, curveKey(3, 9, FbxInterpolation::Linear)));
+    EXPECT_DOUBLE_EQ(curve.key(0)->value, 9.0); // order kept while modifying
+    curve.endKeyModification();
+    EXPECT_DOUBLE_EQ(curve.key(0)->value, 2.0);
+    EXPECT_DOUBLE_EQ(curve.key(1)->value, 9.0);
+}
+
+TEST(FbxCurve, SetInterpolationChangesEveryKey)
+{
+    FbxCurve curve = curveOf({curveKey(0, 0, FbxInterpolation::Linear), curveKey(1, 4, FbxInterpolation::Cubic)});
+    curve.setInterpolation(FbxInterpolation::Constant);
+    EXPECT_EQ(curve.key(0)->interpolation, FbxInterpolation::Constant);
+    EXPECT_EQ(curve.key(1)->interpolation, FbxInterpolation::Constant);
+    EXPECT_DOUBLE_EQ(curve.evaluate(curveSeconds(0.5)), 0.0);
+}
+
+struct KeyTimeCase {
+    const char* name;
+    double seconds;
+    std::optional<double> next;
+    std::optional<double> last;
+};
+
+class FbxCurveNodeKeyTimes : public ::testing::TestWithParam<KeyTimeCase> {};
+
+TEST_P(FbxCurveNodeKeyTimes, FindsTheNextKeyAfterAndTheLastAtOrBefore)
+{
+    // X keyed at 1 and 4 s, Y at 2 s, Z at 3 s.
+    FbxCurveNode rotation;
+    rotation.curve(FbxAxis::X).setKeys({curveKey(1, 0, FbxInterpolation::Linear), curveKey(4, 0, FbxInterpolation::Linear)});
+    rotation.curve(FbxAxis::Y).setKeys({curveKey(2, 0, FbxInterpolation::Linear)});
+    rotation.curve(FbxAxis::Z).setKeys({curveKey(3, 0, FbxInterpolation::Linear)});
+    const KeyTimeCase& c = GetParam();
+    const auto seconds = [](std::optional<FbxTime> t) { return t ? std::optional<double>(t->seconds()) : std::nullopt; };
+    EXPECT_EQ(seconds(rotation.nextKeyTime(curveSeconds(c.seconds))), c.next) << c.name;
+    EXPECT_EQ(seconds(rotation.lastKeyTime(curveSeconds(c.seconds))), c.last) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FbxCurveNodeKeyTimes,
+                         ::testing::Values(KeyTimeCase{"beforeAll", 0.0, 1.0, std::nullopt},
+                                           KeyTimeCase{"onAKey", 2.0, 3.0, 2.0},
+                                           KeyTimeCase{"betweenCurves", 2.5, 3.0, 2.0},
+                                           KeyTimeCase{"onTheLast", 4.0, std::nullopt, 4.0},
+                                           KeyTimeCase{"afterAll", 9.0, std::nullopt, 4.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FbxCurveNode, AChannelWithoutKeysHasNoKeyTimes)
+{
+    const FbxCurveNode empty;
+    EXPECT_FALSE(empty.nextKeyTime(curveSeconds(0)).has_value());
+    EXPECT_FALSE(empty.lastKeyTime(curveSeconds(0)).has_value());
+}
