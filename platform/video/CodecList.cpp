@@ -16,12 +16,12 @@ namespace {
 // rate; Motion JPEG makes every frame a key frame and honours both.
 const std::array<WritableCodec, 3>& writableCodecs()
 {
-    static const std::array<WritableCodec, 3> codecs{{
+    static const std::array<WritableCodec, 3> kCodecs{{
         {{"Cinepak", kCinepakCode, false, true, false}, AV_CODEC_ID_CINEPAK},
         {{"Motion JPEG", kMotionJpegCode, true, false, true}, AV_CODEC_ID_MJPEG},
         {{"Full Frames (Uncompressed)", kUncompressedCode, false, false, false}, AV_CODEC_ID_NONE},
     }};
-    return codecs;
+    return kCodecs;
 }
 
 } // namespace

@@ -107,9 +107,9 @@ TEST(FullFrameWriting, PaletteAndTopDownFramesAreWrittenAsTheirColours)
     ASSERT_TRUE(writer.close());
 
     const Bytes expected = makeBitmap(3, 2, [](int x, int y) {
-        static const Rgb colours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-        static const int indices[2][3] = {{0, 1, 2}, {2, 2, 1}};
-        return colours[indices[y][x]];
+        static const Rgb kColours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        static const int kIndices[2][3] = {{0, 1, 2}, {2, 2, 1}};
+        return kColours[kIndices[y][x]];
     });
     MovieReader reader;
     ASSERT_TRUE(reader.open(dir / "pal.avi", MovieAccess::Read));

@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }
-    } folder;
-    const std::filesystem::path input = folder.path / "input.xsi";
-    const std::filesystem::path output = folder.path / "output.xsi";
+    } kFolder;
+    const std::filesystem::path input = kFolder.path / "input.xsi";
+    const std::filesystem::path output = kFolder.path / "output.xsi";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);

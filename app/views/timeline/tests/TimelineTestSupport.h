@@ -26,8 +26,8 @@ inline void mapTenPixelsPerFrame(MultiTrackView::View& view)
 
 inline const QX::Color& testColour()
 {
-    static const QX::Color colour(0.2f, 0.4f, 0.6f, 1.0f);
-    return colour;
+    static const QX::Color kColour(0.2f, 0.4f, 0.6f, 1.0f);
+    return kColour;
 }
 
 inline std::unique_ptr<MultiTrackView::Marker> pointMarker(MultiTrackView::View& view, const std::string& label,
