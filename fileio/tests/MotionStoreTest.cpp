@@ -21,6 +21,7 @@ using QXData::CharacterData;
 using QXData::StoredJoint;
 using testsupport::messageOf;
 using testsupport::nearMatrix;
+using testsupport::quarterTurnAboutZ;
 using testsupport::translation;
 
 namespace {
@@ -44,17 +45,6 @@ std::vector<std::string> describe(const MotionStore::Frame& frame)
         describeNode(name, *root, lines);
     }
     return lines;
-}
-
-// A quarter turn about z (x goes to y) placed at the position.
-QX::Matrix4 quarterTurnAboutZ(float x, float y, float z)
-{
-    QX::Matrix4 m = translation(x, y, z);
-    m(0, 0) = 0.0f;
-    m(0, 1) = 1.0f;
-    m(1, 0) = -1.0f;
-    m(1, 1) = 0.0f;
-    return m;
 }
 
 // A character with its root joint holding Hip and Knee below it, a further

@@ -26,18 +26,8 @@ namespace {
 constexpr float kTolerance = 1e-5f;
 constexpr float kQuadHalfSize = 0.1f;
 
+using testsupport::quarterTurnAboutZ;
 using testsupport::translation;
-
-// A quarter turn about Z (x goes to y) followed by a translation.
-QX::Matrix4 turned(float x, float y, float z)
-{
-    QX::Matrix4 m = translation(x, y, z);
-    m(0, 0) = 0.0f;
-    m(0, 1) = 1.0f;
-    m(1, 0) = -1.0f;
-    m(1, 1) = 0.0f;
-    return m;
-}
 
 QX::Matrix4 glModelview()
 {
@@ -128,7 +118,7 @@ struct BindingCase {
 TEST_F(AttachableToTMTest, EachKindPlacesTheQuadWhereItsMatrixSays)
 {
     const QX::Matrix4 fixed = translation(0.5f, 0.25f, 0.0f);
-    const QX::Matrix4 base = turned(0.0f, 0.0f, 0.0f);
+    const QX::Matrix4 base = quarterTurnAboutZ(0.0f, 0.0f, 0.0f);
     const QX::Matrix4 relative = translation(0.5f, 0.0f, 0.0f);
     buffer.getVisibleIterator().goToFrame(3); // the body at (0.3, 0)
     FrameBufferIterator custom(&buffer);
@@ -192,7 +182,7 @@ TEST_F(AttachableToTMTest, EachKindPlacesTheQuadWhereItsMatrixSays)
 
 TEST_F(AttachableToTMTest, ARelativeBindingIsTheMatrixOpenGLBuildsFromBothInTurn)
 {
-    const QX::Matrix4 base = turned(1.0f, 2.0f, 3.0f);
+    const QX::Matrix4 base = quarterTurnAboutZ(1.0f, 2.0f, 3.0f);
     QX::Matrix4 relative = translation(0.5f, -1.0f, 2.0f);
     relative.rotateAxisAngle(QX::Vector3(1.0f, 0.0f, 0.0f), 0.3f);
     HasRelativeTMPtr binding;
@@ -238,8 +228,8 @@ TEST_F(AttachableToTMTest, ACustomBindingFollowsItsOwnIterator)
 
 TEST_F(AttachableToTMTest, TranslationsLeaveTheRotationOut)
 {
-    const QX::Matrix4 base = turned(0.25f, 0.0f, 0.0f);
-    const QX::Matrix4 relative = turned(0.0f, 0.5f, 1.0f);
+    const QX::Matrix4 base = quarterTurnAboutZ(0.25f, 0.0f, 0.0f);
+    const QX::Matrix4 relative = quarterTurnAboutZ(0.0f, 0.5f, 1.0f);
     HasConstantTMPtr single;
     single.setTMPtr(&base);
     HasRelativeTMPtr pair;
@@ -267,7 +257,7 @@ TEST_F(AttachableToTMTest, TranslationsLeaveTheRotationOut)
 TEST_F(AttachableToTMTest, ReadsTranslationAndRotation)
 {
     const QX::Matrix4 shifted = translation(1.0f, 2.0f, 3.0f);
-    const QX::Matrix4 turn = turned(4.0f, 5.0f, 6.0f);
+    const QX::Matrix4 turn = quarterTurnAboutZ(4.0f, 5.0f, 6.0f);
     HasConstantTMPtr binding;
     binding.setTMPtr(&shifted);
     const QX::Vector4 t = binding.getTranslation();

@@ -14,4 +14,15 @@ inline QX::Matrix4 translation(float x, float y, float z)
     return m;
 }
 
+// A quarter turn about z (x goes to y) followed by a translation.
+inline QX::Matrix4 quarterTurnAboutZ(float x, float y, float z)
+{
+    QX::Matrix4 m = translation(x, y, z);
+    m(0, 0) = 0.0f;
+    m(0, 1) = 1.0f;
+    m(1, 0) = -1.0f;
+    m(1, 1) = 0.0f;
+    return m;
+}
+
 } // namespace testsupport
