@@ -4,7 +4,7 @@ namespace platform::fbx {
 
 namespace {
 
-constexpr std::uint32_t kFbxVersion5First = 5000;
+constexpr std::uint32_t kFbxVersion1First = 1000;
 constexpr std::uint32_t kFbxVersion6Last = 6999;
 constexpr std::uint32_t kFbxVersion7First = 7000;
 constexpr std::uint32_t kFbxVersion7Last = 7999;
@@ -26,7 +26,7 @@ bool FbxDocument::sameContent(const FbxDocument& other) const
 
 bool isSupportedFbxVersion(std::uint32_t version)
 {
-    return version >= kFbxVersion5First && version <= kFbxVersion6Last;
+    return version >= kFbxVersion1First && version <= kFbxVersion6Last;
 }
 
 bool isFbxVersion7(std::uint32_t version)

@@ -8,7 +8,7 @@
 
 namespace platform::fbx {
 
-// The two forms an FBX file of versions 5 and 6 comes in.
+// The two forms an FBX file of versions 1 to 6 comes in.
 enum class FbxForm {
     Ascii,
     Binary,
@@ -49,7 +49,8 @@ struct FbxDocument {
     bool sameContent(const FbxDocument& other) const;
 };
 
-// Whether the version is one of 5.x or 6.x.
+// Whether the version is one of 1.x to 6.x (files before 5.0 are laid out
+// as 5.x ones).
 bool isSupportedFbxVersion(std::uint32_t version);
 // Whether the version is 7.x, whose record layout differs.
 bool isFbxVersion7(std::uint32_t version);

@@ -19,7 +19,7 @@ enum class FbxErrorCode : std::uint16_t {
     UnbalancedBraces = 8,    // a '}' without its record, or a record left open
     UnknownTypeCode = 9,     // a value's type code is none of the known ones
     Version7 = 10,           // an FBX 7 file, whose record layout is not read here
-    UnknownVersion = 11,     // no version, or one that is neither 5.x nor 6.x
+    UnknownVersion = 11,     // no version, or one outside 1.x to 6.x
     BadHeader = 12,          // the binary form's magic header is damaged
     BadSyntax = 13,          // a line of the ASCII form that is no record
     NumberOutOfRange = 14,   // an ASCII number that no FBX value can hold
@@ -28,7 +28,7 @@ enum class FbxErrorCode : std::uint16_t {
     BadRecordLayout = 17,    // value counts and lengths of a record disagree
     PasswordProtected = 18,  // a protected file, or a save asked to protect one: neither is supported
     BadSceneContent = 19,    // records that make no scene (a broken key, a node linked twice, …)
-    UnsupportedLayout = 20,  // a scene layout not read here (before 6.0)
+    UnsupportedLayout = 20,  // no longer given (every 5.x and 6.x layout is read); kept for its number
 };
 
 // An error as a number and a text naming the file, the place (line or byte

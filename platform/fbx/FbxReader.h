@@ -9,7 +9,7 @@
 
 namespace platform::fbx {
 
-// Reads FBX 5.x and 6.x files, ASCII or binary (told apart by the binary
+// Reads FBX 1.x to 6.x files, ASCII or binary (told apart by the binary
 // form's magic header). On failure the document is left as it was and the
 // error names the file, the line or byte offset, and the problem.
 class FbxReader {

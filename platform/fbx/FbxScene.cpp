@@ -5,8 +5,10 @@
 #include "platform/fbx/detail/FbxAsciiFormat.h"
 #include "platform/fbx/detail/FbxSceneFailure.h"
 #include "platform/fbx/detail/FbxSceneOrigin.h"
+#include "platform/fbx/detail/FbxSceneReader5.h"
 #include "platform/fbx/detail/FbxSceneReader6.h"
 #include "platform/fbx/detail/FbxSceneRecords.h"
+#include "platform/fbx/detail/FbxSceneWriter5.h"
 #include "platform/fbx/detail/FbxSceneWriter6.h"
 
 #include <algorithm>
@@ -16,6 +18,9 @@ namespace platform::fbx {
 namespace {
 
 constexpr std::uint32_t kFbxScene6First = 6000;
+constexpr std::uint32_t kFbxScene5First = 5000;
+// What files before 5.0, which are read as 5.0 files, answer for their version.
+constexpr FbxFileVersion kFbxOlderFileVersion{5, 0, 0};
 constexpr std::uint32_t kFbxSceneMajorUnit = 1000;
 constexpr std::uint32_t kFbxSceneMinorUnit = 100;
 constexpr std::uint32_t kFbxSceneRevisionUnit = 10;
@@ -74,14 +79,12 @@ std::unique_ptr<FbxScene> FbxScene::loadDocument(FbxDocument document, std::stri
                            "the file is protected by a password; protected FBX files cannot be read");
         return nullptr;
     }
-    if (document.version < kFbxScene6First) {
-        error = sceneError(FbxErrorCode::UnsupportedLayout, name,
-                           "FBX " + std::to_string(document.version) + " scenes (before 6.0) are not read yet");
-        return nullptr;
-    }
     auto scene = std::make_unique<FbxScene>();
     try {
-        detail::FbxSceneReader6::read(std::move(document), *scene);
+        if (document.version < kFbxScene6First)
+            detail::FbxSceneReader5::read(std::move(document), *scene);
+        else
+            detail::FbxSceneReader6::read(std::move(document), *scene);
     } catch (const detail::FbxSceneFailure& failure) {
         error = sceneError(failure.code, name, failure.problem);
         return nullptr;
@@ -115,7 +118,10 @@ bool FbxScene::makeDocument(const FbxSaveOptions& options, FbxDocument& document
         return false;
     }
     try {
-        document = detail::FbxSceneWriter6::write(*this, options.form);
+        if (options.layout == FbxLayout::Fbx5)
+            document = detail::FbxSceneWriter5::write(*this, options.form);
+        else
+            document = detail::FbxSceneWriter6::write(*this, options.form);
     } catch (const detail::FbxSceneFailure& failure) {
         error = FbxError{failure.code, failure.problem};
         return false;
@@ -147,6 +153,8 @@ void FbxScene::learnTake(std::string_view takeName)
 
 FbxFileVersion FbxScene::fileVersion() const
 {
+    if (m_version < kFbxScene5First)
+        return kFbxOlderFileVersion;
     return FbxFileVersion{static_cast<int>(m_version / kFbxSceneMajorUnit),
                           static_cast<int>(m_version / kFbxSceneMinorUnit % kFbxSceneDigit),
                           static_cast<int>(m_version / kFbxSceneRevisionUnit % kFbxSceneDigit)};

@@ -2,6 +2,7 @@
 
 #include "platform/fbx/FbxDocument.h"
 #include "platform/fbx/FbxError.h"
+#include "platform/fbx/FbxLayout.h"
 #include "platform/fbx/FbxNode.h"
 #include "platform/fbx/FbxTimeMode.h"
 
@@ -16,7 +17,8 @@ namespace platform::fbx {
 
 namespace detail {
 struct FbxSceneOrigin;
-class FbxSceneReader6;
+class FbxSceneBuild;
+class FbxSceneWriter5;
 class FbxSceneWriter6;
 } // namespace detail
 
@@ -32,17 +34,24 @@ struct FbxSaveOptions {
     FbxForm form = FbxForm::Binary;
     // Protected files are not written: a save with a password is refused.
     std::string password;
+    // FBX 5.0 files hold no pre- or post-rotation.
+    FbxLayout layout = FbxLayout::Fbx6;
 };
 
 // An FBX scene: a tree of nodes under a root, the names of its takes, the
-// current take and the global time mode. Loaded from FBX 6.x files and saved
-// as FBX 6.0 (a loaded file keeps its own 6.x version). A loaded scene keeps
-// the file's records: saving writes every record the scene does not model,
-// and every modelled one nobody changed, exactly as read.
+// current take and the global time mode. Loaded from FBX 5.x and 6.x files
+// (and the older ones laid out as 5.x), saved as FBX 5.0 or 6.0; a loaded
+// file saved in its own layout keeps its version and its records: every
+// record the scene does not model, and every modelled one nobody changed,
+// is written exactly as read. Saved in the other layout, a loaded scene is
+// written from what it models alone, since the records it does not model
+// belong to the layout they were read in.
 class FbxScene {
 public:
     static constexpr std::uint32_t kNewFileVersion = 6000;
-    // The root's name; children of the root connect to "Model::Scene".
+    static constexpr std::uint32_t kNewFileVersion5 = 5000;
+    // The root's name; in 6.x files the root's children connect to
+    // "Model::Scene".
     static constexpr std::string_view kRootName = "Scene";
 
     FbxScene();
@@ -78,13 +87,16 @@ public:
     FbxTimeMode timeMode() const { return m_timeMode; }
     void setTimeMode(FbxTimeMode mode) { m_timeMode = mode; }
 
+    // Files of majors 1 to 4 answer 5.0.0: they are read as 5.0 files.
     FbxFileVersion fileVersion() const;
-    // The form the scene was read in; binary for a new one.
+    // The form and layout the scene was read in; binary 6.x for a new one.
     FbxForm form() const { return m_form; }
+    FbxLayout layout() const { return m_layout; }
 
 private:
     friend class FbxNode;
-    friend class detail::FbxSceneReader6;
+    friend class detail::FbxSceneBuild;
+    friend class detail::FbxSceneWriter5;
     friend class detail::FbxSceneWriter6;
 
     static std::unique_ptr<FbxScene> loadDocument(FbxDocument document, std::string_view name,
@@ -100,6 +112,7 @@ private:
     FbxTimeMode m_timeMode = FbxTimeMode::Default;
     std::uint32_t m_version = kNewFileVersion;
     FbxForm m_form = FbxForm::Binary;
+    FbxLayout m_layout = FbxLayout::Fbx6;
     std::uint64_t m_takeSerial = 0;
     std::unique_ptr<detail::FbxSceneOrigin> m_origin;
 };

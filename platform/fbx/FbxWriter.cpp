@@ -10,7 +10,7 @@ bool FbxWriter::writeBytes(const FbxDocument& document, std::string& bytes, FbxE
 {
     if (isFbxVersion7(document.version) || !isSupportedFbxVersion(document.version)) {
         error.code = isFbxVersion7(document.version) ? FbxErrorCode::Version7 : FbxErrorCode::UnknownVersion;
-        error.message = "FBX version " + std::to_string(document.version) + " is not written here (5.x and 6.x are)";
+        error.message = "FBX version " + std::to_string(document.version) + " is not written here (1.x to 6.x are)";
         return false;
     }
     std::string written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fbx/FbxDocument.h"
+#include "platform/fbx/FbxLayout.h"
 #include "platform/fbx/FbxNode.h"
 #include "platform/fbx/FbxTimeMode.h"
 
@@ -27,7 +28,7 @@ struct FbxTakeOrigin {
 
 // A node as the file held it.
 struct FbxNodeOrigin {
-    std::size_t objectIndex = 0; // among the children of Objects
+    std::size_t objectIndex = 0; // 6.x: among the children of Objects; 5.x: among the top-level records
     const FbxNode* parent = nullptr;
     std::array<FbxVector4, 6> vectors{};
     bool rotationActive = false;
@@ -41,10 +42,13 @@ struct FbxNodeOrigin {
 // does not model, and those of modelled things nobody changed, as read.
 struct FbxSceneOrigin {
     FbxDocument document;
-    std::optional<std::size_t> objectsIndex;     // among the top-level records
-    std::optional<std::size_t> connectionsIndex;
+    FbxLayout layout = FbxLayout::Fbx6;
+    std::optional<std::size_t> objectsIndex;     // among the top-level records (6.x)
+    std::optional<std::size_t> connectionsIndex; // (6.x)
     std::optional<std::size_t> takesIndex;
-    std::optional<std::size_t> globalSettingsIndex; // among the children of Objects
+    // 6.x: GlobalSettings among the children of Objects; 5.x: Settings among
+    // the top-level records.
+    std::optional<std::size_t> globalSettingsIndex;
     std::unordered_map<const FbxNode*, FbxNodeOrigin> nodes;
     std::string currentTake;
     FbxTimeMode timeMode = FbxTimeMode::Default;

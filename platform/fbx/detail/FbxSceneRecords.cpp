@@ -34,13 +34,81 @@ FbxTimeMode fbxTimeModeFromFile(std::int64_t code)
     return FbxTimeMode::Default;
 }
 
-std::string fbxModelRecordName(std::string_view nodeName) { return std::string(kFbxModelPrefix) + std::string(nodeName); }
-
-std::string fbxNodeNameFromModel(std::string_view modelName)
+std::string fbxModelRecordName(std::string_view nodeName, FbxLayout layout)
 {
-    if (modelName.substr(0, kFbxModelPrefix.size()) == kFbxModelPrefix)
+    if (layout == FbxLayout::Fbx5)
+        return std::string(nodeName);
+    return std::string(kFbxModelPrefix) + std::string(nodeName);
+}
+
+std::string fbxNodeNameFromModel(std::string_view modelName, FbxLayout layout)
+{
+    if (layout == FbxLayout::Fbx6 && modelName.substr(0, kFbxModelPrefix.size()) == kFbxModelPrefix)
         modelName.remove_prefix(kFbxModelPrefix.size());
     return std::string(modelName);
+}
+
+std::string_view fbxVectorPropertyName(FbxVectorProperty which)
+{
+    switch (which) {
+    case FbxVectorProperty::LclTranslation:
+        return "Lcl Translation";
+    case FbxVectorProperty::LclRotation:
+        return "Lcl Rotation";
+    case FbxVectorProperty::RotationOffset:
+        return "RotationOffset";
+    case FbxVectorProperty::RotationPivot:
+        return "RotationPivot";
+    case FbxVectorProperty::PreRotation:
+        return "PreRotation";
+    case FbxVectorProperty::PostRotation:
+        break;
+    }
+    return "PostRotation";
+}
+
+std::string_view fbx5VectorRecordName(FbxVectorProperty which)
+{
+    switch (which) {
+    case FbxVectorProperty::LclTranslation:
+        return "Translation";
+    case FbxVectorProperty::LclRotation:
+        return "Rotation";
+    case FbxVectorProperty::RotationOffset:
+    case FbxVectorProperty::RotationPivot:
+        return fbxVectorPropertyName(which);
+    case FbxVectorProperty::PreRotation:
+    case FbxVectorProperty::PostRotation:
+        break;
+    }
+    return {};
+}
+
+std::string fbx5FrameRateText(FbxTimeMode mode)
+{
+    switch (mode) {
+    case FbxTimeMode::Default:
+        return {};
+    case FbxTimeMode::Ntsc:
+        return "29.97";
+    case FbxTimeMode::Frames120:
+    case FbxTimeMode::Frames60:
+    case FbxTimeMode::Frames50:
+    case FbxTimeMode::Frames30:
+    case FbxTimeMode::Pal:
+    case FbxTimeMode::Cinema:
+        break;
+    }
+    return std::to_string(static_cast<int>(fbxFrameRate(mode)));
+}
+
+FbxTimeMode fbxTimeModeFromFrameRate(double rate)
+{
+    for (FbxTimeMode mode : {FbxTimeMode::Frames120, FbxTimeMode::Frames60, FbxTimeMode::Frames50,
+                             FbxTimeMode::Frames30, FbxTimeMode::Ntsc, FbxTimeMode::Pal, FbxTimeMode::Cinema})
+        if (fbxFrameRate(mode) == rate)
+            return mode;
+    return FbxTimeMode::Default;
 }
 
 const std::string* fbxTextValue(const FbxRecord& record, std::size_t index)
@@ -81,6 +149,14 @@ std::optional<std::vector<double>> fbxNumberValues(const FbxRecord& record, std:
         }
     }
     return numbers;
+}
+
+std::optional<std::size_t> fbxTopRecordIndex(const FbxDocument& document, std::string_view name)
+{
+    for (std::size_t i = 0; i < document.records.size(); ++i)
+        if (document.records[i].name == name)
+            return i;
+    return std::nullopt;
 }
 
 const FbxRecord* fbxFindChild(const FbxRecord& record, std::string_view name, std::optional<std::string_view> text)

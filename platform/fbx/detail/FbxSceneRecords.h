@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/fbx/FbxDocument.h"
+#include "platform/fbx/FbxLayout.h"
+#include "platform/fbx/FbxNode.h"
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxTimeMode.h"
 
@@ -11,7 +14,8 @@
 
 namespace platform::fbx::detail {
 
-// Record and value names of the FBX 6.x scene layout.
+// Record and value names of the FBX 6.x scene layout; 5.x lays out its takes
+// and its models' attribute records alike.
 inline constexpr std::string_view kFbxObjectsName = "Objects";
 inline constexpr std::string_view kFbxConnectionsName = "Connections";
 inline constexpr std::string_view kFbxTakesName = "Takes";
@@ -36,6 +40,15 @@ inline constexpr std::string_view kFbxReferenceTimeName = "ReferenceTime";
 inline constexpr std::string_view kFbxShadingName = "Shading";
 inline constexpr std::string_view kFbxTimeModeProperty = "TimeMode";
 inline constexpr std::string_view kFbxEncryptionTypeName = "EncryptionType";
+inline constexpr std::string_view kFbxVersionRecordName = "Version";
+inline constexpr std::string_view kFbxVisibilityName = "Visibility";
+inline constexpr std::string_view kFbxRotationActiveName = "RotationActive";
+
+// Records of the FBX 5.x scene layout: a parent's children by model name,
+// and the global settings with the frame rate as text ("25", "29.97").
+inline constexpr std::string_view kFbx5ChildrenName = "Children";
+inline constexpr std::string_view kFbx5SettingsName = "Settings";
+inline constexpr std::string_view kFbx5FrameRateName = "FrameRate";
 
 // The model type names of node attributes.
 inline constexpr std::string_view kFbxNullType = "Null";
@@ -71,6 +84,13 @@ inline constexpr char kFbxKeyUnweighted = 'n';
 inline constexpr char kFbxKeyWeighted = 'w';
 inline constexpr char kFbxKeyVelocity = 'v';
 
+// No record: where a record stood when the file had none.
+inline constexpr std::size_t kFbxNoRecord = static_cast<std::size_t>(-1);
+// Doubles hold whole numbers exactly up to here.
+inline constexpr double kFbxExactWholeLimit = 9007199254740992.0;
+// The members of FbxVectorProperty.
+inline constexpr std::size_t kFbxVectorPropertyCount = 6;
+
 // Shading letters.
 inline constexpr char kFbxShadingHard = 'Y';
 inline constexpr char kFbxShadingWireFrame = 'W';
@@ -89,10 +109,22 @@ std::int64_t fbxFileTimeMode(FbxTimeMode mode);
 // Default for a number this layer does not know.
 FbxTimeMode fbxTimeModeFromFile(std::int64_t code);
 
-// "Model::" and the name.
-std::string fbxModelRecordName(std::string_view nodeName);
-// The node name of a model name (the name itself when it has no prefix).
-std::string fbxNodeNameFromModel(std::string_view modelName);
+// 6.x: "Model::" and the name; 5.x: the name.
+std::string fbxModelRecordName(std::string_view nodeName, FbxLayout layout);
+// The node name of a model name (6.x: the name itself when it has no prefix).
+std::string fbxNodeNameFromModel(std::string_view modelName, FbxLayout layout);
+
+// The name of a vector property in Properties60 (6.x), and of the model's
+// record that holds it in 5.x: empty for the pre- and post-rotation, which
+// 5.x files do not carry.
+std::string_view fbxVectorPropertyName(FbxVectorProperty which);
+std::string_view fbx5VectorRecordName(FbxVectorProperty which);
+
+// The frame rate text of a 5.x file for the mode; empty for Default, which
+// a file tells by having none.
+std::string fbx5FrameRateText(FbxTimeMode mode);
+// Default for a rate of no mode this layer knows.
+FbxTimeMode fbxTimeModeFromFrameRate(double rate);
 
 // The text of the value at the index, or null.
 const std::string* fbxTextValue(const FbxRecord& record, std::size_t index);
@@ -108,6 +140,9 @@ const FbxRecord* fbxFindProperty(const FbxRecord& owner, std::string_view name);
 // missing).
 void fbxSetProperty(FbxRecord& owner, std::string_view name, std::string_view type, std::string_view flags,
                     std::vector<FbxValue> numbers);
+
+// Where the first top-level record of that name stands.
+std::optional<std::size_t> fbxTopRecordIndex(const FbxDocument& document, std::string_view name);
 
 // The first child of that name and, when given, first text value.
 FbxRecord* fbxFindChild(FbxRecord& record, std::string_view name, std::optional<std::string_view> text = {});

@@ -1,6 +1,6 @@
 // Any bytes, in either form, are refused with an error naming the input or
 // load as a scene that saves, loads again and saves to the same bytes, in
-// either form, answering the same queries.
+// either form and layout, answering the same queries.
 #include "platform/fbx/FbxScene.h"
 
 #include <cstdint>
@@ -13,6 +13,7 @@ namespace {
 using platform::fbx::FbxError;
 using platform::fbx::FbxErrorCode;
 using platform::fbx::FbxForm;
+using platform::fbx::FbxLayout;
 using platform::fbx::FbxNode;
 using platform::fbx::FbxScene;
 
@@ -48,18 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     (void)scene->root().animationInterval();
-    for (FbxForm form : {FbxForm::Ascii, FbxForm::Binary}) {
-        std::string saved;
-        // Names and texts a form cannot spell are refused, as are nodes of one name.
-        if (!scene->saveBytes({form, ""}, saved, error))
-            continue;
-        const std::unique_ptr<FbxScene> again = FbxScene::loadBytes(saved, "fuzz.fbx", "", error);
-        requireScene(again != nullptr);
-        requireScene(again->takeNames() == scene->takeNames());
-        requireScene(again->timeMode() == scene->timeMode());
-        requireScene(sceneNodeCount(again->root()) == sceneNodeCount(scene->root()));
-        std::string resaved;
-        requireScene(again->saveBytes({form, ""}, resaved, error) && resaved == saved);
-    }
+    for (FbxLayout layout : {FbxLayout::Fbx5, FbxLayout::Fbx6})
+        for (FbxForm form : {FbxForm::Ascii, FbxForm::Binary}) {
+            std::string saved;
+            // Names and texts a form cannot spell are refused, as are nodes of one name.
+            if (!scene->saveBytes({form, "", layout}, saved, error))
+                continue;
+            const std::unique_ptr<FbxScene> again = FbxScene::loadBytes(saved, "fuzz.fbx", "", error);
+            requireScene(again != nullptr && again->layout() == layout);
+            requireScene(again->takeNames() == scene->takeNames());
+            requireScene(again->timeMode() == scene->timeMode());
+            requireScene(sceneNodeCount(again->root()) == sceneNodeCount(scene->root()));
+            std::string resaved;
+            requireScene(again->saveBytes({form, "", layout}, resaved, error) && resaved == saved);
+        }
     return 0;
 }

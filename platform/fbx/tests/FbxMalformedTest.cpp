@@ -83,7 +83,7 @@ const FbxMalformedCase kMalformedCases[] = {
      FbxErrorCode::BadCompressedData, "byte 41: "},
     {"UnknownTypeCode", [] { return binaryWithValueBytes("Z1234", 1); }, FbxErrorCode::UnknownTypeCode, "byte 41: "},
     {"BinaryVersion7", [] { return binaryWithValueBytes("I1234", 1, 7100); }, FbxErrorCode::Version7, "byte 23: "},
-    {"BinaryUnknownVersion", [] { return binaryWithValueBytes("I1234", 1, 4000); }, FbxErrorCode::UnknownVersion,
+    {"BinaryUnknownVersion", [] { return binaryWithValueBytes("I1234", 1, 900); }, FbxErrorCode::UnknownVersion,
      "byte 23: "},
     {"UnterminatedString", [] { return kAsciiHead + "Name: \"abc\nOther: 1\n"; }, FbxErrorCode::UnterminatedString,
      "line 2: "},

@@ -1,9 +1,6 @@
-#include "platform/fbx/FbxMesh.h"
-#include "platform/fbx/FbxNurbsSurface.h"
 #include "platform/fbx/FbxReader.h"
-#include "platform/fbx/FbxScene.h"
-#include "platform/fbx/FbxSkeleton.h"
 #include "platform/fbx/FbxWriter.h"
+#include "platform/fbx/tests/FbxBuiltScene.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 
@@ -12,182 +9,15 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace platform::fbx;
+using namespace fbxbuilt;
 
 namespace {
 
 std::string sceneFixture(const std::string& name) { return std::string(KESTROVA_TEST_DATA_DIR) + "/" + name; }
-
-FbxTime fileSeconds(double seconds) { return FbxTime::fromSeconds(seconds); }
-
-const FbxVector4 kHipsTranslation{0, 90, 0};
-const FbxVector4 kHipsRotation{5, 10, 15};
-const FbxVector4 kHipsOffset{1, 2, 3};
-const FbxVector4 kHipsPivot{4, 5, 6};
-const FbxVector4 kHipsPre{10, 0, 0};
-const FbxVector4 kHipsPost{0, 0, -5};
-const FbxVector4 kSpineTranslation{0, 10.125, 0};
-
-FbxCurveKey exportKey(double seconds, double value)
-{
-    FbxCurveKey key;
-    key.time = fileSeconds(seconds);
-    key.value = value;
-    key.interpolation = FbxInterpolation::Linear;
-    key.tangentMode = FbxTangentMode::Automatic;
-    key.data0 = 0.0;
-    key.data1 = 0.0;
-    key.weighted = false;
-    key.weight0 = 1.0 / 3.0;
-    key.weight1 = 1.0 / 3.0;
-    return key;
-}
-
-void writeKeys(FbxCurve& curve, const std::vector<FbxCurveKey>& keys)
-{
-    curve.beginKeyModification();
-    for (const FbxCurveKey& key : keys)
-        curve.setKey(curve.addKey(key.time), key);
-    curve.endKeyModification();
-}
-
-std::vector<FbxCurveKey> walkKeys(double scale)
-{
-    FbxCurveKey cubic = exportKey(0.5, 2 * scale);
-    cubic.interpolation = FbxInterpolation::Cubic;
-    cubic.weighted = true;
-    cubic.weight0 = 0.25;
-    cubic.velocity1 = 1.5;
-    FbxCurveKey constant = exportKey(1.0, -scale);
-    constant.interpolation = FbxInterpolation::Constant;
-    return {exportKey(0, scale), cubic, constant};
-}
-
-std::unique_ptr<FbxMesh> boxMesh()
-{
-    auto mesh = std::make_unique<FbxMesh>();
-    std::vector<FbxVector4> points;
-    for (int i = 0; i < 8; ++i)
-        points.push_back(FbxVector4{double(i & 1), double((i >> 1) & 1), double(i >> 2) + 0.5});
-    mesh->setControlPoints(points);
-    mesh->addPolygon({0, 1, 3, 2});
-    mesh->addPolygon({4, 5, 7, 6});
-    return mesh;
-}
-
-std::unique_ptr<FbxNurbsSurface> ballSurface()
-{
-    auto surface = std::make_unique<FbxNurbsSurface>();
-    surface->u = {3, 4, FbxNurbsType::Open};
-    surface->v = {2, 3, FbxNurbsType::Periodic};
-    surface->flipUV = true;
-    surface->flipLinks = false;
-    for (int i = 0; i < 6; ++i)
-        surface->controlPoints.push_back(FbxVector4{i * 0.5, -i * 1.0, i * 2.0, 1.0 + i});
-    return surface;
-}
-
-// A skeleton of root and limb nodes, an environment with a box and a ball,
-// two takes and a time mode.
-std::unique_ptr<FbxScene> builtScene()
-{
-    auto scene = std::make_unique<FbxScene>();
-    FbxNode* hips = scene->createNode("Hips");
-    FbxNode* spine = scene->createNode("Spine");
-    FbxNode* head = scene->createNode("Head");
-    scene->root().addChild(hips);
-    hips->addChild(spine);
-    spine->addChild(head);
-    hips->setAttribute(std::make_unique<FbxSkeleton>(FbxSkeletonType::Root));
-    spine->setAttribute(std::make_unique<FbxSkeleton>(FbxSkeletonType::LimbNode));
-    head->setAttribute(std::make_unique<FbxSkeleton>(FbxSkeletonType::LimbNode));
-    hips->setProperty(FbxVectorProperty::LclTranslation, kHipsTranslation);
-    hips->setProperty(FbxVectorProperty::LclRotation, kHipsRotation);
-    hips->setProperty(FbxVectorProperty::RotationOffset, kHipsOffset);
-    hips->setProperty(FbxVectorProperty::RotationPivot, kHipsPivot);
-    hips->setProperty(FbxVectorProperty::PreRotation, kHipsPre);
-    hips->setProperty(FbxVectorProperty::PostRotation, kHipsPost);
-    hips->setRotationActive(true);
-    spine->setProperty(FbxVectorProperty::LclTranslation, kSpineTranslation);
-
-    FbxNode* background = scene->createNode("BackgroundRoot");
-    FbxNode* box = scene->createNode("floor:box");
-    FbxNode* ball = scene->createNode("floor:ball");
-    scene->root().addChild(background);
-    background->addChild(box);
-    background->addChild(ball);
-    background->setVisibility(false);
-    box->setAttribute(boxMesh());
-    box->setShadingMode(FbxShadingMode::WireFrame);
-    ball->setAttribute(ballSurface());
-    ball->setShadingMode(FbxShadingMode::WireFrame);
-
-    FbxTakeNode& walk = hips->addTake("walk");
-    writeKeys(walk.curve(FbxChannel::Rotation, FbxAxis::X), walkKeys(1));
-    writeKeys(walk.curve(FbxChannel::Translation, FbxAxis::Z), walkKeys(3));
-    writeKeys(spine->addTake("walk").curve(FbxChannel::Rotation, FbxAxis::Y), walkKeys(-2));
-    FbxTakeNode& export_ = hips->addTake("kestrovaTake");
-    writeKeys(export_.curve(FbxChannel::Translation, FbxAxis::X), {exportKey(0, 1), exportKey(2, 4)});
-    scene->setCurrentTake("walk");
-    scene->setTimeMode(FbxTimeMode::Pal);
-    return scene;
-}
-
-void expectBuiltScene(FbxScene& scene)
-{
-    EXPECT_EQ(scene.timeMode(), FbxTimeMode::Pal);
-    EXPECT_EQ(scene.takeNames(), (std::vector<std::string>{"walk", "kestrovaTake"}));
-    EXPECT_EQ(scene.currentTakeName(), "walk");
-    ASSERT_EQ(scene.root().childCount(), 2u);
-    FbxNode* hips = scene.root().child(0);
-    ASSERT_EQ(fbxNodeName(hips), "Hips");
-    ASSERT_NE(hips->attribute(), nullptr);
-    EXPECT_TRUE(hips->attribute()->sameAs(FbxSkeleton(FbxSkeletonType::Root)));
-    EXPECT_EQ(hips->property(FbxVectorProperty::LclTranslation), kHipsTranslation);
-    EXPECT_EQ(hips->property(FbxVectorProperty::LclRotation), kHipsRotation);
-    EXPECT_EQ(hips->property(FbxVectorProperty::RotationOffset), kHipsOffset);
-    EXPECT_EQ(hips->property(FbxVectorProperty::RotationPivot), kHipsPivot);
-    EXPECT_EQ(hips->property(FbxVectorProperty::PreRotation), kHipsPre);
-    EXPECT_EQ(hips->property(FbxVectorProperty::PostRotation), kHipsPost);
-    EXPECT_TRUE(hips->rotationActive());
-    EXPECT_TRUE(hips->visibility());
-    FbxNode* spine = hips->findChild("Spine", FbxSearch::Children);
-    ASSERT_NE(spine, nullptr);
-    EXPECT_EQ(spine->property(FbxVectorProperty::LclTranslation), kSpineTranslation);
-    EXPECT_FALSE(spine->rotationActive());
-    FbxNode* head = hips->findChild("Head", FbxSearch::Subtree);
-    ASSERT_NE(head, nullptr);
-    EXPECT_EQ(head->parent(), spine);
-    EXPECT_TRUE(head->attribute()->sameAs(FbxSkeleton(FbxSkeletonType::LimbNode)));
-
-    FbxNode* background = scene.root().child(1);
-    EXPECT_EQ(fbxNodeName(background), "BackgroundRoot");
-    EXPECT_EQ(background->attribute(), nullptr);
-    EXPECT_FALSE(background->visibility());
-    FbxNode* box = background->findChild("floor:box", FbxSearch::Children);
-    FbxNode* ball = background->findChild("floor:ball", FbxSearch::Children);
-    ASSERT_TRUE(box && ball);
-    EXPECT_TRUE(box->attribute()->sameAs(*boxMesh()));
-    EXPECT_TRUE(ball->attribute()->sameAs(*ballSurface()));
-    EXPECT_EQ(box->shadingMode(), FbxShadingMode::WireFrame);
-    EXPECT_EQ(hips->shadingMode(), FbxShadingMode::Hard);
-
-    EXPECT_EQ(hips->currentTake().name(), "walk");
-    EXPECT_EQ(hips->currentTake().curve(FbxChannel::Rotation, FbxAxis::X).keys(), walkKeys(1));
-    EXPECT_EQ(hips->currentTake().curve(FbxChannel::Translation, FbxAxis::Z).keys(), walkKeys(3));
-    EXPECT_EQ(hips->currentTake().curve(FbxChannel::Translation, FbxAxis::X).keyCount(), 0u);
-    EXPECT_DOUBLE_EQ(hips->currentTake().curve(FbxChannel::Translation, FbxAxis::Y).evaluate(fileSeconds(1)), 90.0);
-    EXPECT_EQ(spine->take("walk")->curve(FbxChannel::Rotation, FbxAxis::Y).keys(), walkKeys(-2));
-    ASSERT_NE(hips->take("kestrovaTake"), nullptr);
-    EXPECT_EQ(hips->take("kestrovaTake")->curve(FbxChannel::Translation, FbxAxis::X).keys(),
-              (std::vector<FbxCurveKey>{exportKey(0, 1), exportKey(2, 4)}));
-    EXPECT_EQ(spine->take("kestrovaTake"), nullptr);
-    const std::optional<FbxTimeSpan> span = scene.root().animationInterval();
-    ASSERT_TRUE(span);
-    EXPECT_EQ(*span, (FbxTimeSpan{fileSeconds(0), fileSeconds(2)}));
-}
 
 // The document with the named takes taken out, written as ASCII text.
 std::string withoutTakes(const std::string& bytes, const std::vector<std::string>& takeNames)
@@ -209,27 +39,34 @@ std::string withoutTakes(const std::string& bytes, const std::vector<std::string
 
 } // namespace
 
-class FbxSceneForms : public ::testing::TestWithParam<FbxForm> {};
+class FbxSceneForms : public ::testing::TestWithParam<std::tuple<FbxForm, FbxLayout>> {};
 
 TEST_P(FbxSceneForms, ABuiltSceneSavedAndLoadedAnswersWithTheValuesSetAndSavesAgainIdentically)
 {
+    const auto [form, layout] = GetParam();
     const TempDir dir;
     const std::filesystem::path file = dir / "built.fbx";
     FbxError error;
-    ASSERT_TRUE(builtScene()->save(file, {GetParam(), ""}, error)) << error.message;
+    ASSERT_TRUE(builtScene()->save(file, {form, "", layout}, error)) << error.message;
     const std::unique_ptr<FbxScene> loaded = FbxScene::load(file, "", error);
     ASSERT_TRUE(loaded) << error.message;
-    EXPECT_EQ(loaded->form(), GetParam());
-    EXPECT_EQ(loaded->fileVersion(), (FbxFileVersion{6, 0, 0}));
-    expectBuiltScene(*loaded);
+    EXPECT_EQ(loaded->form(), form);
+    EXPECT_EQ(loaded->layout(), layout);
+    EXPECT_EQ(loaded->fileVersion(), (layout == FbxLayout::Fbx6 ? FbxFileVersion{6, 0, 0} : FbxFileVersion{5, 0, 0}));
+    expectBuiltScene(*loaded, layout);
 
     std::string again;
-    ASSERT_TRUE(loaded->saveBytes({GetParam(), ""}, again, error)) << error.message;
+    ASSERT_TRUE(loaded->saveBytes({form, "", layout}, again, error)) << error.message;
     EXPECT_EQ(again, TempDir::readFile(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, FbxSceneForms, ::testing::Values(FbxForm::Ascii, FbxForm::Binary),
-                         [](const auto& info) { return info.param == FbxForm::Ascii ? "ascii" : "binary"; });
+INSTANTIATE_TEST_SUITE_P(Both, FbxSceneForms,
+                         ::testing::Combine(::testing::Values(FbxForm::Ascii, FbxForm::Binary),
+                                            ::testing::Values(FbxLayout::Fbx5, FbxLayout::Fbx6)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == FbxForm::Ascii ? "ascii" : "binary") +
+                                    (std::get<1>(info.param) == FbxLayout::Fbx5 ? "50" : "60");
+                         });
 
 TEST(FbxSceneFile, AHandMadeFileReadsAndSavesBackByteIdentical)
 {
@@ -269,30 +106,34 @@ struct MergeCase {
     std::function<void(FbxScene&)> check;
 };
 
-class FbxSceneMerge : public ::testing::TestWithParam<MergeCase> {};
+// A template of each layout and form, and an edit of it.
+class FbxSceneMerge : public ::testing::TestWithParam<std::tuple<const char*, MergeCase>> {};
 
 TEST_P(FbxSceneMerge, KeepsEveryOtherRecordOfTheTemplateByteForByte)
 {
-    const MergeCase& c = GetParam();
-    const std::string original = TempDir::readFile(sceneFixture("scene_template61.fbx"));
+    const auto& [templateName, c] = GetParam();
+    const std::string original = TempDir::readFile(sceneFixture(templateName));
     FbxError error;
     const std::unique_ptr<FbxScene> scene = FbxScene::loadBytes(original, "template.fbx", "", error);
     ASSERT_TRUE(scene) << error.message;
     c.edit(*scene);
     const TempDir dir;
     const std::filesystem::path file = dir / "merged.fbx";
-    ASSERT_TRUE(scene->save(file, {FbxForm::Ascii, ""}, error)) << error.message;
+    ASSERT_TRUE(scene->save(file, {scene->form(), "", scene->layout()}, error)) << error.message;
     const std::string merged = TempDir::readFile(file);
     EXPECT_NE(merged, original);
     EXPECT_EQ(withoutTakes(merged, c.touchedTakes), withoutTakes(original, c.touchedTakes));
     const std::unique_ptr<FbxScene> back = FbxScene::loadBytes(merged, "merged.fbx", "", error);
     ASSERT_TRUE(back) << error.message;
+    EXPECT_EQ(back->layout(), scene->layout());
     c.check(*back);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, FbxSceneMerge,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values("scene_template61.fbx", "scene_template50.fbx",
+                                         "scene_template50_binary.fbx"),
+                       ::testing::Values(
         MergeCase{"replaceATake",
                   [](FbxScene& scene) {
                       FbxNode* hips = scene.root().findChild("Hips", FbxSearch::Subtree);
@@ -333,8 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FbxScene& scene) {
                       EXPECT_EQ(scene.takeNames(), (std::vector<std::string>{"walk", "run"}));
                       EXPECT_EQ(scene.root().findChild("Spine", FbxSearch::Subtree)->take("run"), nullptr);
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+                  }})),
+    [](const auto& info) {
+        std::string name = std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
 
 TEST(FbxSceneFile, AProtectedFileIsRefusedWithOrWithoutAPassword)
 {
@@ -348,18 +193,21 @@ TEST(FbxSceneFile, AProtectedFileIsRefusedWithOrWithoutAPassword)
 
 TEST(FbxSceneFile, ASaveWithAPasswordWritesNothingAndLeavesTheFileAsItWas)
 {
-    const TempDir dir;
-    const std::filesystem::path file = dir / "kept.fbx";
-    TempDir::writeFile(file, "old contents");
-    FbxError error;
-    EXPECT_FALSE(builtScene()->save(file, {FbxForm::Binary, "secret"}, error));
-    EXPECT_EQ(error.code, FbxErrorCode::PasswordProtected);
-    EXPECT_EQ(TempDir::readFile(file), "old contents");
-    EXPECT_FALSE(builtScene()->save(dir / "new.fbx", {FbxForm::Ascii, "secret"}, error));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
-    std::string bytes = "untouched";
-    EXPECT_FALSE(builtScene()->saveBytes({FbxForm::Ascii, "secret"}, bytes, error));
-    EXPECT_EQ(bytes, "untouched");
+    for (FbxLayout layout : {FbxLayout::Fbx5, FbxLayout::Fbx6}) {
+        const TempDir dir;
+        const std::filesystem::path file = dir / "kept.fbx";
+        TempDir::writeFile(file, "old contents");
+        FbxError error;
+        EXPECT_FALSE(builtScene()->save(file, {FbxForm::Binary, "secret", layout}, error));
+        EXPECT_EQ(error.code, FbxErrorCode::PasswordProtected);
+        EXPECT_EQ(TempDir::readFile(file), "old contents");
+        EXPECT_FALSE(builtScene()->save(dir / "new.fbx", {FbxForm::Ascii, "secret", layout}, error));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+                  1);
+        std::string bytes = "untouched";
+        EXPECT_FALSE(builtScene()->saveBytes({FbxForm::Ascii, "secret", layout}, bytes, error));
+        EXPECT_EQ(bytes, "untouched");
+    }
 }
 
 TEST(FbxSceneFile, TwoNodesOfOneNameAreRefusedAndTheOldFileStays)
@@ -430,13 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
                      FbxErrorCode::BadSceneContent},
         BadSceneCase{"brokenDocument", "Objects:  {\n", FbxErrorCode::UnbalancedBraces}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(FbxSceneFile, FilesBeforeVersion6AreNotReadYet)
-{
-    FbxError error;
-    EXPECT_FALSE(FbxScene::load(sceneFixture("ascii50.fbx"), "", error));
-    EXPECT_EQ(error.code, FbxErrorCode::UnsupportedLayout);
-}
 
 TEST(FbxSceneFile, AMissingFileIsAnErrorNamingIt)
 {

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         FbxRefusalCase{"LongBinaryName", FbxForm::Binary, 6100, FbxRecord(std::string(256, 'n')),
                        FbxErrorCode::NotRepresentable, "Objects/nnn"},
         FbxRefusalCase{"Version7", FbxForm::Binary, 7100, FbxRecord("A"), FbxErrorCode::Version7, "7100"},
-        FbxRefusalCase{"UnknownVersion", FbxForm::Ascii, 4000, FbxRecord("A"), FbxErrorCode::UnknownVersion,
-                       "4000"}),
+        FbxRefusalCase{"UnknownVersion", FbxForm::Ascii, 900, FbxRecord("A"), FbxErrorCode::UnknownVersion,
+                       "900"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FbxWriterRefusalAscii, VersionRecordMustAgreeWithTheDocument)

@@ -1,0 +1,521 @@
+#include "platform/fbx/detail/FbxSceneBuild.h"
+
+#include "platform/fbx/FbxMesh.h"
+#include "platform/fbx/FbxNurbsSurface.h"
+#include "platform/fbx/FbxScene.h"
+#include "platform/fbx/FbxSkeleton.h"
+#include "platform/fbx/detail/FbxSceneFailure.h"
+#include "platform/fbx/detail/FbxSceneOrigin.h"
+#include "platform/fbx/detail/FbxSceneRecords.h"
+
+#include <cmath>
+
+namespace platform::fbx::detail {
+
+namespace {
+
+constexpr std::size_t kFbxPolygonCorners = 4;
+constexpr std::size_t kFbxNurbsPointSize = 4;
+constexpr std::size_t kFbxMeshPointSize = 3;
+
+// One value of a key list: a letter or a number.
+struct FbxKeyItem {
+    bool isLetter = false;
+    char letter = 0;
+    bool isWhole = false;
+    std::int64_t whole = 0;
+    double number = 0.0;
+};
+
+std::vector<FbxKeyItem> keyItems(const FbxRecord& record, const std::string& where)
+{
+    std::vector<FbxKeyItem> items;
+    auto addNumber = [&](double number) {
+        FbxKeyItem item;
+        item.number = number;
+        items.push_back(item);
+    };
+    for (const FbxValue& value : record.values) {
+        switch (value.type()) {
+        case FbxValueType::Boolean: {
+            const std::uint8_t byte = value.booleanByte();
+            FbxKeyItem item;
+            item.isLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+            item.letter = static_cast<char>(byte);
+            item.number = byte;
+            items.push_back(item);
+            break;
+        }
+        case FbxValueType::Int16:
+        case FbxValueType::Int32:
+        case FbxValueType::Int64: {
+            FbxKeyItem item;
+            item.isWhole = true;
+            item.whole = *value.integer();
+            item.number = static_cast<double>(item.whole);
+            items.push_back(item);
+            break;
+        }
+        case FbxValueType::Float32:
+        case FbxValueType::Float64:
+            addNumber(*value.number());
+            break;
+        case FbxValueType::Int64Array:
+            for (std::int64_t whole : value.int64Array()) {
+                FbxKeyItem item;
+                item.isWhole = true;
+                item.whole = whole;
+                item.number = static_cast<double>(whole);
+                items.push_back(item);
+            }
+            break;
+        case FbxValueType::Int32Array:
+            for (std::int32_t whole : value.int32Array()) {
+                FbxKeyItem item;
+                item.isWhole = true;
+                item.whole = whole;
+                item.number = whole;
+                items.push_back(item);
+            }
+            break;
+        case FbxValueType::Float32Array:
+            for (float number : value.float32Array())
+                addNumber(number);
+            break;
+        case FbxValueType::Float64Array:
+            for (double number : value.float64Array())
+                addNumber(number);
+            break;
+        default:
+            FbxSceneBuild::fail(where + ": a key holds a value that is neither a number nor a letter");
+        }
+    }
+    return items;
+}
+
+class FbxKeyParse {
+public:
+    FbxKeyParse(std::vector<FbxKeyItem> items, std::string where) : m_items(std::move(items)), m_where(std::move(where)) {}
+
+    std::vector<FbxCurveKey> keys()
+    {
+        std::vector<FbxCurveKey> keys;
+        while (m_next < m_items.size())
+            keys.push_back(key(keys.size()));
+        return keys;
+    }
+
+private:
+    FbxCurveKey key(std::size_t index)
+    {
+        const std::string where = m_where + ": key " + std::to_string(index + 1);
+        FbxCurveKey key;
+        key.time = FbxTime::fromTicks(time(where));
+        key.value = number(where);
+        switch (letter(where)) {
+        case kFbxKeyConstant:
+            key.interpolation = FbxInterpolation::Constant;
+            break;
+        case kFbxKeyLinear:
+            key.interpolation = FbxInterpolation::Linear;
+            break;
+        case kFbxKeyCubic:
+            key.interpolation = FbxInterpolation::Cubic;
+            break;
+        default:
+            FbxSceneBuild::fail(where + ": the interpolation letter is none of C, L and U");
+        }
+        if (nextIsLetter(kFbxKeyTangentAutomatic) || nextIsLetter(kFbxKeyTangentUser)) {
+            key.tangentMode = letter(where) == kFbxKeyTangentUser ? FbxTangentMode::User : FbxTangentMode::Automatic;
+            key.data0 = number(where);
+            key.data1 = number(where);
+        }
+        if (nextIsLetter(kFbxKeyUnweighted) || nextIsLetter(kFbxKeyWeighted)) {
+            key.weighted = letter(where) == kFbxKeyWeighted;
+            key.weight0 = number(where);
+            key.weight1 = number(where);
+        }
+        if (nextIsLetter(kFbxKeyVelocity)) {
+            ++m_next;
+            key.velocity0 = number(where);
+            key.velocity1 = number(where);
+        }
+        return key;
+    }
+
+    bool nextIsLetter(char wanted) const
+    {
+        return m_next < m_items.size() && m_items[m_next].isLetter && m_items[m_next].letter == wanted;
+    }
+
+    const FbxKeyItem& item(const std::string& where)
+    {
+        if (m_next >= m_items.size())
+            FbxSceneBuild::fail(where + ": the key ends early");
+        return m_items[m_next++];
+    }
+
+    std::int64_t time(const std::string& where)
+    {
+        const FbxKeyItem& found = item(where);
+        if (found.isLetter)
+            FbxSceneBuild::fail(where + ": a letter stands where the time was expected");
+        if (found.isWhole)
+            return found.whole;
+        if (!(std::fabs(found.number) < kFbxExactWholeLimit) || found.number != std::floor(found.number))
+            FbxSceneBuild::fail(where + ": the time is no whole number of ticks");
+        return static_cast<std::int64_t>(found.number);
+    }
+
+    double number(const std::string& where)
+    {
+        const FbxKeyItem& found = item(where);
+        if (found.isLetter)
+            FbxSceneBuild::fail(where + ": the letter '" + std::string(1, found.letter) + "' stands where a number was expected");
+        return found.number;
+    }
+
+    char letter(const std::string& where)
+    {
+        const FbxKeyItem& found = item(where);
+        if (!found.isLetter)
+            FbxSceneBuild::fail(where + ": a number stands where a letter was expected");
+        return found.letter;
+    }
+
+    std::vector<FbxKeyItem> m_items;
+    std::string m_where;
+    std::size_t m_next = 0;
+};
+
+FbxVector4 vectorOf(const std::vector<double>& numbers, std::size_t first)
+{
+    FbxVector4 vector;
+    vector.x = numbers[first];
+    vector.y = numbers[first + 1];
+    vector.z = numbers[first + 2];
+    return vector;
+}
+
+// Whole numbers that fit an int, refused otherwise.
+std::vector<int> wholeNumbers(const FbxRecord& record, const std::string& where)
+{
+    std::vector<int> wholes;
+    for (double number : FbxSceneBuild::requiredNumbers(record, 0, where)) {
+        if (number != std::floor(number) || number < -2147483648.0 || number > 2147483647.0)
+            FbxSceneBuild::fail(where + ": \"" + record.name + "\" holds a number that is no whole 32-bit number");
+        wholes.push_back(static_cast<int>(number));
+    }
+    return wholes;
+}
+
+std::unique_ptr<FbxMesh> readMesh(const FbxRecord& model, const std::string& where)
+{
+    auto mesh = std::make_unique<FbxMesh>();
+    if (const FbxRecord* vertices = fbxFindChild(model, kFbxVerticesName)) {
+        const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*vertices, 0, where);
+        if (numbers.size() % kFbxMeshPointSize != 0)
+            FbxSceneBuild::fail(where + ": the vertices are not whole points of three numbers");
+        std::vector<FbxVector4> points;
+        for (std::size_t i = 0; i < numbers.size(); i += kFbxMeshPointSize)
+            points.push_back(vectorOf(numbers, i));
+        mesh->setControlPoints(std::move(points));
+    }
+    if (const FbxRecord* indices = fbxFindChild(model, kFbxPolygonIndexName)) {
+        const std::vector<int> wholes = wholeNumbers(*indices, where);
+        if (wholes.size() % kFbxPolygonCorners != 0)
+            FbxSceneBuild::fail(where + ": the polygons are not all of four corners");
+        for (std::size_t i = 0; i < wholes.size(); i += kFbxPolygonCorners) {
+            // The last corner of a polygon is stored as -(index + 1).
+            const int last = wholes[i + 3];
+            if (last >= 0 || wholes[i] < 0 || wholes[i + 1] < 0 || wholes[i + 2] < 0)
+                FbxSceneBuild::fail(where + ": polygon " + std::to_string(i / kFbxPolygonCorners + 1) +
+                          " does not have four corners");
+            mesh->addPolygon({wholes[i], wholes[i + 1], wholes[i + 2], -(last + 1)});
+        }
+    }
+    return mesh;
+}
+
+FbxNurbsType nurbsForm(const std::string* text, const std::string& where)
+{
+    if (!text || *text == kFbxFormOpen)
+        return FbxNurbsType::Open;
+    if (*text == kFbxFormClosed)
+        return FbxNurbsType::Closed;
+    if (*text == kFbxFormPeriodic)
+        return FbxNurbsType::Periodic;
+    FbxSceneBuild::fail(where + ": the surface form \"" + *text + "\" is none of Periodic, Closed and Open");
+}
+
+std::unique_ptr<FbxNurbsSurface> readNurbs(const FbxRecord& model, const std::string& where)
+{
+    auto surface = std::make_unique<FbxNurbsSurface>();
+    if (const FbxRecord* order = fbxFindChild(model, kFbxNurbsOrderName)) {
+        const std::vector<int> wholes = wholeNumbers(*order, where);
+        if (wholes.size() != 2)
+            FbxSceneBuild::fail(where + ": the surface order is not two numbers");
+        surface->u.order = wholes[0];
+        surface->v.order = wholes[1];
+    }
+    if (const FbxRecord* dimensions = fbxFindChild(model, kFbxDimensionsName)) {
+        const std::vector<int> wholes = wholeNumbers(*dimensions, where);
+        if (wholes.size() != 2 || wholes[0] < 0 || wholes[1] < 0)
+            FbxSceneBuild::fail(where + ": the surface dimensions are not two counts");
+        surface->u.controlPointCount = wholes[0];
+        surface->v.controlPointCount = wholes[1];
+    }
+    if (const FbxRecord* form = fbxFindChild(model, kFbxFormName)) {
+        surface->u.type = nurbsForm(fbxTextValue(*form, 0), where);
+        surface->v.type = nurbsForm(fbxTextValue(*form, 1), where);
+    }
+    if (const FbxRecord* flip = fbxFindChild(model, kFbxFlipName)) {
+        const std::vector<int> wholes = wholeNumbers(*flip, where);
+        if (wholes.size() != 2)
+            FbxSceneBuild::fail(where + ": the surface flip flags are not two numbers");
+        surface->flipUV = wholes[0] != 0;
+        surface->flipLinks = wholes[1] != 0;
+    }
+    if (const FbxRecord* points = fbxFindChild(model, kFbxPointsName)) {
+        const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*points, 0, where);
+        if (numbers.size() % kFbxNurbsPointSize != 0)
+            FbxSceneBuild::fail(where + ": the surface points are not whole points of four numbers");
+        for (std::size_t i = 0; i < numbers.size(); i += kFbxNurbsPointSize) {
+            FbxVector4 point = vectorOf(numbers, i);
+            point.w = numbers[i + 3];
+            surface->controlPoints.push_back(point);
+        }
+    }
+    if (surface->controlPoints.size() !=
+        static_cast<std::size_t>(surface->u.controlPointCount) * static_cast<std::size_t>(surface->v.controlPointCount))
+        FbxSceneBuild::fail(where + ": the surface has " + std::to_string(surface->controlPoints.size()) +
+                  " control points where its dimensions ask for " +
+                  std::to_string(static_cast<std::size_t>(surface->u.controlPointCount) *
+                                 static_cast<std::size_t>(surface->v.controlPointCount)));
+    return surface;
+}
+
+void readAttribute(const FbxRecord& model, FbxNode& node, const std::string& where)
+{
+    const std::string* type = fbxTextValue(model, 1);
+    if (!type || *type == kFbxNullType || type->empty())
+        return;
+    if (*type == kFbxRootType)
+        node.setAttribute(std::make_unique<FbxSkeleton>(FbxSkeletonType::Root));
+    else if (*type == kFbxLimbType)
+        node.setAttribute(std::make_unique<FbxSkeleton>(FbxSkeletonType::Limb));
+    else if (*type == kFbxLimbNodeType)
+        node.setAttribute(std::make_unique<FbxSkeleton>(FbxSkeletonType::LimbNode));
+    else if (*type == kFbxMeshType)
+        node.setAttribute(readMesh(model, where));
+    else if (*type == kFbxNurbsSurfaceType)
+        node.setAttribute(readNurbs(model, where));
+    else
+        node.setAttribute(std::make_unique<FbxOtherAttribute>(*type));
+}
+
+void readChannel(const FbxRecord& transform, std::string_view channelName, FbxCurveNode& curves,
+                        const std::string& where)
+{
+    const FbxRecord* channel = fbxFindChild(transform, kFbxChannelName, channelName);
+    if (!channel)
+        return;
+    constexpr std::pair<FbxAxis, std::string_view> kAxisNames[] = {
+        {FbxAxis::X, "X"}, {FbxAxis::Y, "Y"}, {FbxAxis::Z, "Z"}};
+    for (const auto& [axis, axisName] : kAxisNames) {
+        const FbxRecord* curveRecord = fbxFindChild(*channel, kFbxChannelName, axisName);
+        if (!curveRecord)
+            continue;
+        const std::string curveWhere = where + ", curve " + std::string(channelName) + std::string(axisName);
+        FbxCurve& curve = curves.curve(axis);
+        if (const FbxRecord* defaultValue = fbxFindChild(*curveRecord, kFbxDefaultName)) {
+            const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*defaultValue, 0, curveWhere);
+            if (numbers.size() != 1)
+                FbxSceneBuild::fail(curveWhere + ": the default is not one number");
+            curve.setDefaultValue(numbers.front());
+        }
+        std::vector<FbxCurveKey> keys;
+        if (const FbxRecord* keyRecord = fbxFindChild(*curveRecord, kFbxKeyName))
+            keys = FbxKeyParse(keyItems(*keyRecord, curveWhere), curveWhere).keys();
+        if (const FbxRecord* count = fbxFindChild(*curveRecord, kFbxKeyCountName)) {
+            const std::vector<double> numbers = FbxSceneBuild::requiredNumbers(*count, 0, curveWhere);
+            if (numbers.size() != 1 || numbers.front() != static_cast<double>(keys.size()))
+                FbxSceneBuild::fail(curveWhere + ": the key count does not match the " + std::to_string(keys.size()) +
+                          " keys");
+        }
+        curve.setKeys(std::move(keys));
+    }
+}
+
+} // namespace
+
+FbxSceneBuild::FbxSceneBuild(FbxScene& scene, FbxDocument document, FbxLayout layout)
+    : m_scene(scene), m_layout(layout), m_origin(std::make_unique<FbxSceneOrigin>())
+{
+    m_origin->document = std::move(document);
+    m_origin->layout = layout;
+}
+
+FbxSceneBuild::~FbxSceneBuild() = default;
+
+const FbxDocument& FbxSceneBuild::document() const { return m_origin->document; }
+
+void FbxSceneBuild::fail(std::string problem)
+{
+    throw FbxSceneFailure{FbxErrorCode::BadSceneContent, std::move(problem)};
+}
+
+std::vector<double> FbxSceneBuild::requiredNumbers(const FbxRecord& record, std::size_t from, const std::string& where)
+{
+    std::optional<std::vector<double>> numbers = fbxNumberValues(record, from);
+    if (!numbers)
+        fail(where + ": \"" + record.name + "\" holds a value that is no number");
+    return std::move(*numbers);
+}
+
+void FbxSceneBuild::readModel(const FbxRecord& model, std::size_t index)
+{
+    // 6.x models are children of Objects; 5.x ones stand at the top level.
+    const std::string place = m_layout == FbxLayout::Fbx6 ? std::string(kFbxObjectsName) + ": " : std::string();
+    const std::string* modelName = fbxTextValue(model, 0);
+    if (!modelName)
+        fail(place + "model " + std::to_string(index + 1) + " has no name");
+    const std::string where = "model \"" + *modelName + "\"";
+    // 6.x links the root's children to the root by its name.
+    if (m_byModelName.count(*modelName) ||
+        (m_layout == FbxLayout::Fbx6 && *modelName == fbxModelRecordName(FbxScene::kRootName, m_layout)))
+        fail(place + "two models are named \"" + *modelName + "\"");
+    FbxNode* node = m_scene.createNode(fbxNodeNameFromModel(*modelName, m_layout));
+    m_byModelName[*modelName] = node;
+    m_inRecordOrder.push_back(node);
+
+    readProperties(model, *node, where);
+    if (const FbxRecord* shading = fbxFindChild(model, kFbxShadingName);
+        shading && !shading->values.empty() && shading->values.front().type() == FbxValueType::Boolean &&
+        shading->values.front().booleanByte() == kFbxShadingWireFrame)
+        node->setShadingMode(FbxShadingMode::WireFrame);
+    readAttribute(model, *node, where);
+
+    FbxNodeOrigin& origin = m_origin->nodes[node];
+    origin.objectIndex = index;
+    for (std::size_t k = 0; k < origin.vectors.size(); ++k)
+        origin.vectors[k] = node->property(static_cast<FbxVectorProperty>(k));
+    origin.rotationActive = node->rotationActive();
+    origin.visible = node->visibility();
+    origin.shadingMode = node->shadingMode();
+    if (node->attribute())
+        origin.attribute = node->attribute()->clone();
+}
+
+void FbxSceneBuild::readProperties(const FbxRecord& model, FbxNode& node, const std::string& where) const
+{
+    // 6.x: Property records of Properties60 whose numbers follow the name,
+    // type and flags; 5.x: records of the model holding only the numbers.
+    const bool six = m_layout == FbxLayout::Fbx6;
+    const std::size_t firstNumber = six ? 3 : 0;
+    auto find = [&](std::string_view name) -> const FbxRecord* {
+        if (name.empty())
+            return nullptr;
+        return six ? fbxFindProperty(model, name) : fbxFindChild(model, name);
+    };
+    for (std::size_t k = 0; k < kFbxVectorPropertyCount; ++k) {
+        const auto which = static_cast<FbxVectorProperty>(k);
+        const std::string_view name = six ? fbxVectorPropertyName(which) : fbx5VectorRecordName(which);
+        if (const FbxRecord* property = find(name)) {
+            const std::vector<double> numbers = requiredNumbers(*property, firstNumber, where);
+            if (numbers.size() < 3)
+                fail(where + ": \"" + std::string(name) + "\" has fewer than three numbers");
+            node.setProperty(which, vectorOf(numbers, 0));
+        }
+    }
+    if (six)
+        if (const FbxRecord* property = find(kFbxRotationActiveName)) {
+            const std::vector<double> numbers = requiredNumbers(*property, firstNumber, where);
+            node.setRotationActive(!numbers.empty() && numbers.front() != 0.0);
+        }
+    if (const FbxRecord* property = find(kFbxVisibilityName)) {
+        const std::vector<double> numbers = requiredNumbers(*property, firstNumber, where);
+        node.setVisibility(numbers.empty() || numbers.front() != 0.0);
+    }
+}
+
+FbxNode* FbxSceneBuild::modelNode(const std::string& modelName) const
+{
+    const auto found = m_byModelName.find(modelName);
+    return found == m_byModelName.end() ? nullptr : found->second;
+}
+
+void FbxSceneBuild::finishHierarchy()
+{
+    for (FbxNode* node : m_inRecordOrder) {
+        if (!node->parent())
+            m_scene.root().addChild(node);
+        m_origin->nodes.at(node).parent = node->parent();
+    }
+}
+
+void FbxSceneBuild::readTakes(const FbxRecord& takes)
+{
+    std::map<std::string, bool> seen;
+    for (std::size_t i = 0; i < takes.children.size(); ++i) {
+        const FbxRecord& take = takes.children[i];
+        if (take.name == kFbxCurrentTakeName) {
+            if (const std::string* current = fbxTextValue(take, 0))
+                m_origin->currentTake = *current;
+            continue;
+        }
+        if (take.name != kFbxTakeName)
+            continue;
+        const std::string* name = fbxTextValue(take, 0);
+        if (!name)
+            fail("Takes: a take has no name");
+        if (seen[*name])
+            fail("Takes: two takes are named \"" + *name + "\"");
+        seen[*name] = true;
+        m_scene.learnTake(*name);
+        readTake(take, *name, i);
+    }
+}
+
+void FbxSceneBuild::readTake(const FbxRecord& take, const std::string& takeName, std::size_t takeIndex)
+{
+    for (std::size_t i = 0; i < take.children.size(); ++i) {
+        const FbxRecord& model = take.children[i];
+        const std::string* modelName = model.name == kFbxModelName ? fbxTextValue(model, 0) : nullptr;
+        if (!modelName)
+            continue;
+        FbxNode* found = modelNode(*modelName);
+        if (!found)
+            continue; // animation of something this layer does not model
+        FbxNode& node = *found;
+        const std::string where = "take \"" + takeName + "\", model \"" + *modelName + "\"";
+        if (node.take(takeName))
+            fail(where + ": the model is animated twice in the take");
+        FbxTakeNode& nodeTake = node.addTake(takeName);
+        if (const FbxRecord* transform = fbxFindChild(model, kFbxChannelName, kFbxTransformChannel)) {
+            readChannel(*transform, kFbxTranslationChannel, nodeTake.channel(FbxChannel::Translation), where);
+            readChannel(*transform, kFbxRotationChannel, nodeTake.channel(FbxChannel::Rotation), where);
+        }
+        FbxTakeOrigin origin;
+        origin.takeIndex = takeIndex;
+        origin.modelIndex = i;
+        origin.serial = nodeTake.serial();
+        origin.translation = nodeTake.channel(FbxChannel::Translation);
+        origin.rotation = nodeTake.channel(FbxChannel::Rotation);
+        m_origin->nodes.at(&node).takes.push_back(std::move(origin));
+    }
+}
+
+void FbxSceneBuild::finish()
+{
+    if (!m_origin->currentTake.empty())
+        m_scene.setCurrentTake(m_origin->currentTake);
+    // What saving compares with: a Current naming no take leaves none current.
+    m_origin->currentTake = m_scene.currentTakeName();
+    m_origin->timeMode = m_scene.timeMode();
+    m_scene.m_version = m_origin->document.version;
+    m_scene.m_form = m_origin->document.form;
+    m_scene.m_layout = m_layout;
+    m_scene.m_origin = std::move(m_origin);
+}
+} // namespace platform::fbx::detail
