@@ -3,8 +3,11 @@
 #include "base/core/threads/Tickable.h"
 #include "base/expr/values/PropertySource.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace AdvXMLParser {
 class Element;
@@ -17,6 +20,10 @@ class WindowImageExportClient;
 // Writes the running simulation as numbered BMP files, one per exporter
 // frame, at a frame rate of its own. The runtime engine holds one and ticks
 // it through a rate synchronizer during real-time simulation only.
+//
+// tick runs on the engine's ticking thread under the renderer lock, while
+// the property setters are called from the user-interface or script thread:
+// the settings are atomic, the destination has a lock of its own.
 class ImageExporter : public Tickable, public PropertySource {
 public:
     // The file project's export entries of this type name the destination.
@@ -24,21 +31,29 @@ public:
     // Files are named by the counter with at least this many digits.
     static constexpr int kFileNameDigits = 4;
     static constexpr const char* kFileSuffix = ".bmp";
+    // A capture size that stands for the viewport's own.
+    static constexpr int kViewportSize = -1;
 
     // Reads an "ExportImages" element: "enabled", "path" (an export entry of
-    // the current file project), "frameRate", then the children
-    // "StartFrame", "NumFrames" (the end frame is start + number), "HRes"
-    // and "VRes". A path the project does not hold throws its
+    // the current file project), "frameRate" (stored unchecked), then the
+    // children "StartFrame", "NumFrames" (the end frame is start + number),
+    // "HRes" and "VRes". A path the project does not hold throws its
     // NotFoundException.
     void loadFromXML(const AdvXMLParser::Element& element);
 
     // Writes the frame due at the counter when capture is on and the
     // counter lies in [start frame, end frame], then counts it. False, with
     // the counter unchanged, while capture is off or no renderer is set.
+    // An empty destination names no file: nothing is written, the counter
+    // still moves. The renderer's write failure passes to the caller.
     bool tick() override;
 
     void resetFrameCounter() { m_frameCounter = 0; }
     int getFrameCounter() const { return m_frameCounter; }
+
+    // The current view at the viewport's size as a packed device-independent
+    // bitmap (header, then 24-bit pixels); empty without a renderer.
+    std::vector<std::uint8_t> grabFrame();
 
     // Links set by the engine; none owned.
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
@@ -48,28 +63,49 @@ public:
     void setEngine(RuntimeEngine* engine) { m_engine = engine; }
     RuntimeEngine* getEngine() const { return m_engine; }
 
+    // The published properties: "enabled", "path", "frameRate",
+    // "NumFrames" (the end frame itself), "HRes", "VRes", "RenderViewOnly".
     bool isEnabled() const { return m_enabled; }
-    const std::string& getDestination() const { return m_destination; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // Stored as given; a final '\' is taken as the separator when files are
+    // named.
+    std::string getDestination() const;
+    void setDestination(const std::string& destination);
     float getFrameRate() const { return m_frameRate; }
+    // Ignored, silently, above the engine's pose-buffer frame rate.
+    void setFrameRate(float rate);
     int getStartFrame() const { return m_startFrame; }
     int getEndFrame() const { return m_endFrame; }
+    void setEndFrame(int frame) { m_endFrame = frame; }
     int getImageWidth() const { return m_imageWidth; }
+    void setImageWidth(int width) { m_imageWidth = width; }
     int getImageHeight() const { return m_imageHeight; }
+    void setImageHeight(int height) { m_imageHeight = height; }
     bool getUseRenderer() const { return m_useRenderer; }
+    void setUseRenderer(bool useRenderer) { m_useRenderer = useRenderer; }
+
+    // PropertySource: the properties above by their vocabulary tokens, and
+    // the type "ExportImages".
+    ExprParser::ValuePtr getPropertyValue(int token) override;
+    int getTypeToken(int token) override;
 
 private:
-    bool m_enabled = false;
-    std::int32_t m_startFrame = 0;
-    std::int32_t m_endFrame = 0;
-    std::int32_t m_imageHeight = 0;
-    std::int32_t m_imageWidth = 0;
+    // The file the counter's frame goes to; empty for an empty destination.
+    std::string frameFileName(int counter) const;
+
+    std::atomic<bool> m_enabled{false};
+    std::atomic<std::int32_t> m_startFrame{0};
+    std::atomic<std::int32_t> m_endFrame{0};
+    std::atomic<std::int32_t> m_imageHeight{0};
+    std::atomic<std::int32_t> m_imageWidth{0};
     // Until the settings give one, the engine's synchronizer needs a usable
     // rate: capture is off then anyway.
-    float m_frameRate = 1.0f;
+    std::atomic<float> m_frameRate{1.0f};
     Renderer* m_renderer = nullptr;
-    bool m_useRenderer = true;
+    std::atomic<bool> m_useRenderer{true};
     std::string m_destination;
+    mutable std::mutex m_destinationLock;
     WindowImageExportClient* m_exportClient = nullptr;
-    std::int32_t m_frameCounter = 0;
+    std::atomic<std::int32_t> m_frameCounter{0};
     RuntimeEngine* m_engine = nullptr;
 };

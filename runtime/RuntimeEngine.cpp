@@ -413,24 +413,33 @@ void RuntimeEngine::tickPhysicsAndUpdateRenderer()
     // the playback lock after a stop knows the last tick has ended.
     CriticalSection::Scope playback(m_playbackLock);
     // Any exception ends the run with its report: one that left the
-    // timer's tick would end the process.
-    bool failed = true;
+    // timer's tick would end the process. The display work can fail too
+    // (an image the exporter cannot write); its locks are given back as the
+    // exception leaves it.
+    if (!runReportingFailure([this] { m_simulationSynchronizer.tick(); })) {
+        stop();
+        return;
+    }
+    if (EvolveEngineFlags::stopRequested)
+        return;
+    if (!runReportingFailure([this] { updateAfterTick(); })) {
+        stop();
+        return;
+    }
+    m_frameBufferEvent.notify();
+}
+
+bool RuntimeEngine::runReportingFailure(const std::function<void()>& step)
+{
     try {
-        m_simulationSynchronizer.tick();
-        failed = false;
+        step();
+        return true;
     } catch (const std::exception& error) {
         reportSimulationError(error.what());
     } catch (...) {
         reportSimulationError(nullptr);
     }
-    if (failed) {
-        stop();
-        return;
-    }
-    if (!EvolveEngineFlags::stopRequested) {
-        updateAfterTick();
-        m_frameBufferEvent.notify();
-    }
+    return false;
 }
 
 void RuntimeEngine::updateAfterTick()

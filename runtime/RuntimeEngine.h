@@ -358,6 +358,9 @@ private:
     void ensureRenderer();
     int usableTimerRate() const;
     void reportSimulationError(const char* message);
+    // Runs one step of a timer tick; false, with the failure reported, when
+    // it throws.
+    bool runReportingFailure(const std::function<void()>& step);
     // Sets the tick listeners' list and the suspension scopes' engine to
     // this engine, or clears them.
     void installInterfaces(bool install);
