@@ -1,6 +1,6 @@
 #include "base/core/util/ConsoleLine.h"
 
-#include <cstdio>
+#include <iostream>
 #include <mutex>
 
 namespace {
@@ -16,14 +16,13 @@ std::mutex& consoleLock()
 void printConsoleLine(const std::string& line)
 {
     std::lock_guard<std::mutex> guard(consoleLock());
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    // Through std::cout, so a window that takes the stream over (the output
+    // pane) shows the system's lines too.
+    std::cout << line << '\n' << std::flush;
 }
 
 void printConsoleText(const std::string& text)
 {
     std::lock_guard<std::mutex> guard(consoleLock());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::cout << text << std::flush;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 TEST(ConsoleLine, PrintsTheLineAndOneLineEnd)
 {
     testing::internal::CaptureStdout();
@@ -18,4 +21,15 @@ TEST(ConsoleLine, ATextWithoutLineEndIsContinuedByTheNextPrint)
     printConsoleText("");
     printConsoleLine("done");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "hinge error: 0.2\tdone\n");
+}
+
+// A window that takes std::cout over (the output pane) sees the lines too.
+TEST(ConsoleLine, GoesThroughTheStandardOutputStream)
+{
+    std::ostringstream taken;
+    std::streambuf* const previous = std::cout.rdbuf(taken.rdbuf());
+    printConsoleText("step ");
+    printConsoleLine("done");
+    std::cout.rdbuf(previous);
+    EXPECT_EQ(taken.str(), "step done\n");
 }
