@@ -1,5 +1,6 @@
 #include "tools/Orthogonal.h"
 
+#include "base/core/xml/Element.h"
 #include "tools/ViewNames.h"
 
 #include <GL/gl.h>
@@ -13,6 +14,18 @@ Orthogonal::Orthogonal(const bool* yUpFlag, const bool* orthoLockFlag)
     startAtHome(kDefaultFrontCutPlane, kDefaultBackCutPlane);
 }
 
+Orthogonal::Orthogonal(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag)
+    : Camera(yUpFlag, orthoLockFlag)
+{
+    loadHome(element);
+}
+
+AdvXMLParser::Element& Orthogonal::saveToElement(AdvXMLParser::Element& element) const
+{
+    element.addAttribute("type").setValue("orthogonal");
+    return Camera::saveToElement(element);
+}
+
 void Orthogonal::applyProjection() const
 {
     const double h = getZoomValue() * 0.5;
@@ -24,15 +37,22 @@ float Orthogonal::getViewSizeAtDepth(float) const
     return getZoomValue();
 }
 
+float Orthogonal::getViewSizeAt(const QX::Vector4&) const
+{
+    return getZoomValue();
+}
+
 std::string Orthogonal::getName() const
 {
     if (isAtHome())
-        return m_name;
+        return Camera::getName();
     return ViewNames::kTurnedPrefix + m_name + ViewNames::kTurnedSuffix;
 }
 
 bool Orthogonal::isAtHome() const
 {
+    if (m_sceneCamera)
+        return true;
     return m_current.up == m_home.up && m_current.direction == m_home.direction && m_current.pitch == m_home.pitch
         && m_current.yaw == m_home.yaw;
 }

@@ -1,5 +1,8 @@
 #include "tools/Perspective.h"
 
+#include "base/core/xml/Element.h"
+#include "tools/CameraData.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -23,6 +26,32 @@ Perspective::Perspective(const bool* yUpFlag, const bool* orthoLockFlag)
     startAtHome(kDefaultFrontCutPlane, kDefaultBackCutPlane);
 }
 
+Perspective::Perspective(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag)
+    : Camera(yUpFlag, orthoLockFlag)
+{
+    loadHome(element);
+}
+
+void Perspective::loadFromElement(const AdvXMLParser::Element& element)
+{
+    Camera::loadFromElement(element);
+    const AdvXMLParser::Attribute& fieldOfView = element.getAttribute("fieldOfView");
+    m_fieldOfView = AdvXMLParser::XMLNode::isNull(fieldOfView) ? element.getElement("FieldOfView").getDoubleValue()
+                                                               : fieldOfView.getDoubleValue();
+}
+
+AdvXMLParser::Element& Perspective::saveToElement(AdvXMLParser::Element& element) const
+{
+    element.addAttribute("fieldOfView").setDoubleValue(getFieldOfView());
+    element.addAttribute("type").setValue("perspective");
+    return Camera::saveToElement(element);
+}
+
+double Perspective::getFieldOfView() const
+{
+    return m_sceneCamera ? m_sceneCamera->getFieldOfView() : m_fieldOfView;
+}
+
 void Perspective::applyProjection() const
 {
     gluPerspective(getFieldOfView(), m_aspect, getFrontCutPlane(), getBackCutPlane());
@@ -30,7 +59,18 @@ void Perspective::applyProjection() const
 
 float Perspective::getViewSizeAtDepth(float depth) const
 {
+    if (m_sceneCamera)
+        return static_cast<float>(std::fabs(depth * m_sceneCamera->getApertureY()
+                                            * QXData::CameraData::kMillimetresPerInch
+                                            / m_sceneCamera->getFocalLength()));
     return static_cast<float>(std::fabs(2.0 * depth * kTanHalfSixtyDegrees));
+}
+
+float Perspective::getViewSizeAt(const QX::Vector4& point) const
+{
+    QX::Vector4 offset = point - getViewPosition();
+    offset[3] = 0.0f;
+    return getViewSizeAtDepth(offset.dot(getViewingDirection()));
 }
 
 } // namespace QXCamera

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/RendererHandle.h"
+#include "scene/nodes/tree/WorldAccessor.h"
+
+// A change of data the renderer draws (a scene camera's lens, its video
+// plane): the renderer lock is held for the scope, which ends by asking for
+// a redraw. Without a scene or a renderer nothing draws, so nothing is held
+// or asked.
+class DisplayDataChange {
+public:
+    DisplayDataChange()
+        : m_handle(currentHandle())
+        , m_lock(m_handle ? m_handle->renderer : nullptr)
+    {
+    }
+    ~DisplayDataChange()
+    {
+        if (m_handle)
+            m_handle->requestRedraw();
+    }
+    DisplayDataChange(const DisplayDataChange&) = delete;
+    DisplayDataChange& operator=(const DisplayDataChange&) = delete;
+
+    RendererHandle* getHandle() const { return m_handle; }
+
+private:
+    static RendererHandle* currentHandle()
+    {
+        WorldAccessor* world = WorldAccessor::getInstance();
+        return world ? world->getRendererHandle() : nullptr;
+    }
+
+    RendererHandle* m_handle;
+    OptionalRendererLock m_lock;
+};

@@ -1,0 +1,240 @@
+#include "platform/gl/tests/GLContextTest.h"
+#include "tools/CameraData.h"
+#include "tools/Perspective.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct GateFlags {
+    bool yUp = true;
+    bool orthoLock = false;
+};
+
+// The picture in memory that ends where a page nobody may read begins, so
+// an upload reading one byte too many faults.
+class GuardedPicture {
+public:
+    GuardedPicture()
+    {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        m_dataPages = (VideoFrameReader::kPictureBytes + page - 1) / page * page;
+        m_size = m_dataPages + page;
+        void* block = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            std::abort();
+        m_block = static_cast<std::uint8_t*>(block);
+        mprotect(m_block + m_dataPages, page, PROT_NONE);
+    }
+    ~GuardedPicture() { munmap(m_block, m_size); }
+    GuardedPicture(const GuardedPicture&) = delete;
+    GuardedPicture& operator=(const GuardedPicture&) = delete;
+
+    std::uint8_t* data() { return m_block + m_dataPages - VideoFrameReader::kPictureBytes; }
+
+private:
+    std::uint8_t* m_block = nullptr;
+    std::size_t m_dataPages = 0;
+    std::size_t m_size = 0;
+};
+
+struct Colour {
+    std::uint8_t red, green, blue;
+};
+
+// A movie of one picture: four quadrants of their own colour.
+class QuadrantMovie : public VideoFrameReader {
+public:
+    static constexpr Colour kQuadrants[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}};
+
+    QuadrantMovie()
+    {
+        for (int row = 0; row < kPictureHeight; ++row) {
+            for (int column = 0; column < kPictureWidth; ++column) {
+                const Colour& c = kQuadrants[(row >= kPictureHeight / 2 ? 2 : 0) + (column >= kPictureWidth / 2)];
+                std::uint8_t* pixel = m_picture.data() + row * kRowBytes + column * kBytesPerPixel;
+                pixel[0] = c.blue;
+                pixel[1] = c.green;
+                pixel[2] = c.red;
+            }
+        }
+    }
+    const std::uint8_t* getVideoFrame(int) override { return m_picture.data(); }
+    int getVideoFrameTime() const override { return 1234; }
+
+private:
+    GuardedPicture m_picture;
+};
+
+// The overlay pass as the renderer sets it up, over a red viewport.
+class FilmGateTest : public GLContextTest {
+protected:
+    FilmGateTest() : m_camera(&m_flags.yUp, &m_flags.orthoLock)
+    {
+        m_camera.setViewportSize(kWidth, kHeight);
+        // Picture ratio 2 in a square viewport: the gate is the middle half
+        // of the height, the full width.
+        m_scene.setApertureX(2.0f * QXData::CameraData::kDefaultApertureY);
+        glMatrixMode(GL_PROJECTION);
+        glOrtho(0.0, m_camera.getAspectRatio(), 0.0, 1.0, -2.0, 2.0);
+        glMatrixMode(GL_MODELVIEW);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    platform::gl::Pixels draw()
+    {
+        m_camera.drawOverlay();
+        EXPECT_EQ(GL_NO_ERROR, glGetError());
+        return context().readPixels();
+    }
+
+    GateFlags m_flags;
+    QXData::CameraData m_scene;
+    QXCamera::Perspective m_camera;
+};
+
+constexpr platform::gl::Pixels::Rgba kRed{255, 0, 0, 255};
+
+void expectColour(const platform::gl::Pixels& pixels, int x, int y, int red, int green, int blue)
+{
+    const platform::gl::Pixels::Rgba p = pixels.at(x, y);
+    EXPECT_NEAR(red, p.red, 2) << "(" << x << ", " << y << ")";
+    EXPECT_NEAR(green, p.green, 2) << "(" << x << ", " << y << ")";
+    EXPECT_NEAR(blue, p.blue, 2) << "(" << x << ", " << y << ")";
+}
+
+TEST_F(FilmGateTest, BuiltInViewsAndGatesSetToNoneDrawNothing)
+{
+    const platform::gl::Pixels plain = draw();
+    for (int y = 0; y < kHeight; y += 7)
+        for (int x = 0; x < kWidth; x += 7)
+            ASSERT_EQ(kRed, plain.at(x, y)) << x << ", " << y;
+    EXPECT_FALSE(m_camera.hasFilmGate());
+
+    m_camera.setSceneCamera(&m_scene);
+    m_scene.setFilmGateDrawMode(QXData::CameraData::NONE);
+    const platform::gl::Pixels none = draw();
+    EXPECT_EQ(plain.bytes(), none.bytes());
+}
+
+TEST_F(FilmGateTest, MaskBlendsAndLetterboxCoversTheBandAroundTheGate)
+{
+    m_camera.setSceneCamera(&m_scene);
+    struct Case {
+        int mode;
+        int red, green, blue;
+    };
+    // Half grey at half alpha over red; the letterbox's grey alone.
+    for (const Case& c : {Case{QXData::CameraData::MASK, 191, 64, 64}, Case{QXData::CameraData::LETTERBOX, 128, 128, 128}}) {
+        SCOPED_TRACE(c.mode);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_scene.setFilmGateDrawMode(c.mode);
+        const platform::gl::Pixels pixels = draw();
+        expectColour(pixels, 32, 4, c.red, c.green, c.blue);
+        expectColour(pixels, 5, 60, c.red, c.green, c.blue);
+        expectColour(pixels, 32, 32, 255, 0, 0);
+        expectColour(pixels, 60, 20, 255, 0, 0);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the colour-buffer state is put back";
+    }
+}
+
+TEST_F(FilmGateTest, LineGateIsAStippledWhiteOutline)
+{
+    m_camera.setSceneCamera(&m_scene);
+    m_scene.setFilmGateDrawMode(QXData::CameraData::LINE);
+    const platform::gl::Pixels pixels = draw();
+    int white = 0;
+    for (int x = 2; x < kWidth - 2; ++x) {
+        for (int y = 14; y <= 17; ++y)
+            white += pixels.at(x, y) == platform::gl::Pixels::Rgba{255, 255, 255, 255};
+    }
+    // Dashes of two pixels on, two off along the gate's lower edge.
+    EXPECT_GT(white, 10);
+    EXPECT_LT(white, kWidth * 2);
+    expectColour(pixels, 32, 32, 255, 0, 0);
+    expectColour(pixels, 32, 5, 255, 0, 0);
+}
+
+TEST_F(FilmGateTest, VideoPictureIsUploadedFromThreeBytePixelsAndFillsTheGate)
+{
+    m_scene.setViewportCamera(&m_camera);
+    m_camera.setSceneCamera(&m_scene);
+    m_scene.getVideoPlane().openMovie(std::make_unique<QuadrantMovie>());
+    m_scene.getVideoPlane().setMustDrawTimeCode(true);
+    m_scene.setIsVideoPlaneEnabled(true);
+    ASSERT_EQ(&m_scene.getVideoPlane(), m_camera.getVideoPlane());
+    EXPECT_TRUE(m_camera.showsTime());
+    EXPECT_EQ(1234, m_camera.getTimeMs());
+
+    const platform::gl::Pixels pixels = draw();
+    // The gate spans rows 16 to 47; the picture's first rows are its
+    // bottom.
+    for (const auto& [x, y, quadrant] : {std::tuple{16, 24, 0}, std::tuple{48, 24, 1}, std::tuple{16, 40, 2},
+                                         std::tuple{48, 40, 3}}) {
+        const Colour& c = QuadrantMovie::kQuadrants[quadrant];
+        expectColour(pixels, x, y, c.red, c.green, c.blue);
+    }
+    expectColour(pixels, 32, 5, 255, 0, 0);
+    expectColour(pixels, 32, 58, 255, 0, 0);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(4, alignment);
+
+    // Scaled to half and moved right by a quarter of the height.
+    m_scene.getVideoPlane().setXScale(0.5f);
+    m_scene.getVideoPlane().setYScale(0.5f);
+    m_scene.getVideoPlane().setXOffset(0.25f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const platform::gl::Pixels moved = draw();
+    expectColour(moved, 20, 32, 255, 0, 0);
+    expectColour(moved, 36, 28, QuadrantMovie::kQuadrants[0].red, QuadrantMovie::kQuadrants[0].green,
+                 QuadrantMovie::kQuadrants[0].blue);
+    expectColour(moved, 60, 36, QuadrantMovie::kQuadrants[3].red, QuadrantMovie::kQuadrants[3].green,
+                 QuadrantMovie::kQuadrants[3].blue);
+
+    // Switched off: the camera draws no picture again.
+    m_scene.setIsVideoPlaneEnabled(false);
+    EXPECT_EQ(nullptr, m_camera.getVideoPlane());
+    EXPECT_FALSE(m_scene.getVideoPlane().hasMovie());
+}
+
+TEST_F(FilmGateTest, WithoutAMovieThePlaceholderCheckerboardIsShown)
+{
+    const std::uint8_t* placeholder = Camera::getPlaceholderPicture();
+    EXPECT_EQ(placeholder, Camera::getPlaceholderPicture());
+    struct Square {
+        int row, column;
+        std::uint8_t grey;
+    };
+    for (const Square s : {Square{0, 0, 0}, Square{0, 8, 255}, Square{8, 0, 255}, Square{8, 8, 0}, Square{7, 15, 255},
+                           Square{255, 255, 0}, Square{100, 200, 255}, Square{100, 208, 0}}) {
+        const std::uint8_t* pixel = placeholder + (s.row * Camera::kPlaceholderSize + s.column) * 4;
+        EXPECT_EQ(s.grey, pixel[0]) << s.row << ", " << s.column;
+        EXPECT_EQ(s.grey, pixel[2]) << s.row << ", " << s.column;
+        EXPECT_EQ(255, pixel[3]);
+    }
+
+    m_scene.setViewportCamera(&m_camera);
+    m_camera.setSceneCamera(&m_scene);
+    m_scene.setIsVideoPlaneEnabled(true);
+    // The gate's 64 x 32 pixels show 256 x 256 texels: squares of two by
+    // one pixel, black at the picture's corner.
+    const platform::gl::Pixels pixels = draw();
+    expectColour(pixels, 0, 16, 0, 0, 0);
+    expectColour(pixels, 2, 16, 255, 255, 255);
+    expectColour(pixels, 0, 17, 255, 255, 255);
+    expectColour(pixels, 32, 5, 255, 0, 0);
+}
+
+} // namespace
