@@ -636,7 +636,7 @@ void BehaviourData::getSelectionSettings(SelectionFilter& inFilter, SelectionFil
                                          int& secondaryDrawMode)
 {
     m_targetSelection.getSelectionSettings(inFilter, outFilter, drawMode, secondaryDrawMode);
-    constexpr std::uint32_t kOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+    constexpr std::uint32_t kOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts;
     inFilter = SelectionFilter(kOutMask | SelectionFilter::kClimbToOwner, kSelectionMaxCount, nullptr);
     outFilter = SelectionFilter(kOutMask, kSelectionMaxCount, nullptr);
 }

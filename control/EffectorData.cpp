@@ -63,7 +63,7 @@ void EffectorData::load(const Element& element)
 
 Element& EffectorData::save(Element& parent) const
 {
-    return saveAs(parent, kIndName);
+    return saveAs(parent, kKindName);
 }
 
 Element& EffectorData::saveAs(Element& parent, const char* kind) const

@@ -15,7 +15,7 @@ namespace QXData {
 // "Effector" element.
 class EffectorData : public EffectorBaseData {
 public:
-    static constexpr const char* kIndName = "Standard";
+    static constexpr const char* kKindName = "Standard";
     static constexpr const char* kElementName = "Effector";
     // The entry of a new default effector in the desired-pose calibration.
     static constexpr float kDesiredPoseGradient = 3.0f;

@@ -11,7 +11,7 @@ namespace QXData {
 // file order. Stored as an "EffectorGroup" element without a kind.
 class EffectorGroupData : public EffectorBaseData {
 public:
-    static constexpr const char* kIndName = "Group";
+    static constexpr const char* kKindName = "Group";
     static constexpr const char* kElementName = "EffectorGroup";
 
     EffectorGroupData() = default;

@@ -91,7 +91,7 @@ Element& EffectorSkeletalData::save(Element& parent) const
     Element& element = parent.addElement(kElementName);
     element.addAttribute(kSkeletalNameAttribute).setValue(m_name);
     element.addAttribute(kSkeletalJointNameAttribute).setValue(m_jointName);
-    element.addAttribute(kSkeletalTypeAttribute).setValue(kIndName);
+    element.addAttribute(kSkeletalTypeAttribute).setValue(kKindName);
     element.addAttribute(kSkeletalActiveAttribute).setBoolValue(m_settings.active);
     element.addAttribute(kLinearDriveModeAttribute)
         .setValue(DriveMode::getName(m_settings.linearDriveMode));

@@ -10,7 +10,7 @@ namespace QXData {
 // gains sit, exactly, on a "Calibration" child.
 class EffectorSkeletalData : public EffectorBaseData {
 public:
-    static constexpr const char* kIndName = "Skeletal";
+    static constexpr const char* kKindName = "Skeletal";
     static constexpr const char* kElementName = "Effector";
     // The entry of a new default effector in the desired-pose calibration:
     // stiff angular springs, every other gain firm.

@@ -29,7 +29,7 @@ void EffectorWithMemoryData::load(const Element& element)
 
 Element& EffectorWithMemoryData::save(Element& parent) const
 {
-    Element& element = saveAs(parent, kIndName);
+    Element& element = saveAs(parent, kKindName);
     element.addElement(kMemorySpanName).setUnsignedValue(m_memorySpan);
     element.addElement(kIntegralGradientName).setFloatValue(m_integralGradient);
     return element;

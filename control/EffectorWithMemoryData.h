@@ -8,7 +8,7 @@ namespace QXData {
 // effector remembers its last errors.
 class EffectorWithMemoryData : public EffectorData {
 public:
-    static constexpr const char* kIndName = "WithMemory";
+    static constexpr const char* kKindName = "WithMemory";
     static constexpr unsigned kDefaultMemorySpan = 20;
 
     EffectorWithMemoryData() = default;

@@ -33,7 +33,7 @@ void EffectorWithModesData::load(const Element& element)
 
 Element& EffectorWithModesData::save(Element& parent) const
 {
-    Element& element = saveAs(parent, kIndName);
+    Element& element = saveAs(parent, kKindName);
     element.addElement(kMemorySpanName).setUnsignedValue(m_memorySpan);
     element.addElement(kWindowFunctionName).setValue(m_windowFunctionName);
     element.addElement(kWindowGainName).setFloatValue(m_windowGain);

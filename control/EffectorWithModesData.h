@@ -10,7 +10,7 @@ namespace QXData {
 // effector weighs its last errors with a window function.
 class EffectorWithModesData : public EffectorData {
 public:
-    static constexpr const char* kIndName = "WithModes";
+    static constexpr const char* kKindName = "WithModes";
     static constexpr unsigned kDefaultMemorySpan = 20;
     static constexpr const char* kDefaultWindowFunction = "Flat";
     static constexpr float kDefaultWindowGain = 10.0f;

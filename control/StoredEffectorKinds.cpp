@@ -11,9 +11,9 @@ void ClassFactory<QXData::EffectorBaseData>::registerKinds()
 {
     constexpr bool kRecordBase = false;
     ClassFactory<QXData::EffectorBaseData>& kinds = getInstance();
-    kinds.registerClass<QXData::EffectorSkeletalData>(QXData::EffectorSkeletalData::kIndName, kRecordBase);
-    kinds.registerClass<QXData::EffectorData>(QXData::EffectorData::kIndName, kRecordBase);
-    kinds.registerClass<QXData::EffectorWithMemoryData>(QXData::EffectorWithMemoryData::kIndName, kRecordBase);
-    kinds.registerClass<QXData::EffectorWithModesData>(QXData::EffectorWithModesData::kIndName, kRecordBase);
-    kinds.registerClass<QXData::EffectorGroupData>(QXData::EffectorGroupData::kIndName, kRecordBase);
+    kinds.registerClass<QXData::EffectorSkeletalData>(QXData::EffectorSkeletalData::kKindName, kRecordBase);
+    kinds.registerClass<QXData::EffectorData>(QXData::EffectorData::kKindName, kRecordBase);
+    kinds.registerClass<QXData::EffectorWithMemoryData>(QXData::EffectorWithMemoryData::kKindName, kRecordBase);
+    kinds.registerClass<QXData::EffectorWithModesData>(QXData::EffectorWithModesData::kKindName, kRecordBase);
+    kinds.registerClass<QXData::EffectorGroupData>(QXData::EffectorGroupData::kKindName, kRecordBase);
 }

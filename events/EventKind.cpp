@@ -12,7 +12,7 @@ namespace {
 using K = TriggeredEventInterface;
 using F = EventKind::Frames;
 
-constexpr std::array<EventKind, 9> kInds = {{
+constexpr std::array<EventKind, 9> kKinds = {{
     {K::INCARNATION, "IncarnationEventData", "IncarnationEvent", F::One, 0, "IncarnationEvent"},
     {K::BEHAVIOUR, "BehaviourData", "SecondaryBehaviour", F::Range, 1, "Behaviour"},
     {K::FORCE, "ForceEventData", "ForceEvent", F::One, 0, "ForceEvent"},
@@ -20,7 +20,7 @@ constexpr std::array<EventKind, 9> kInds = {{
     {K::SEVER, "SeverEventData", "SeverEvent", F::One, 0, "SeverEvent"},
     {K::DESIRED_POSE, "DesiredPoseEventData", "DesiredPoseEvent", F::Range, 2, "DesiredPoseEvent"},
     {K::RIG, "RigEventData", "RigEvent", F::Range, 4, "RigEvent"},
-    {K::ANIMATION, "AnimationEventData", "AnimationEvent", F::Range, EventKind::kEepsPriority, "AnimationEvent"},
+    {K::ANIMATION, "AnimationEventData", "AnimationEvent", F::Range, EventKind::kKeepsPriority, "AnimationEvent"},
     {K::TRANSITION, "TransitionEventData", "TransitionEvent", F::Range, 0, "TransitionEvent"},
 }};
 
@@ -35,7 +35,7 @@ std::string_view entryOf(const auto& table, int code)
 
 const EventKind* EventKind::find(int code)
 {
-    for (const EventKind& kind : kInds) {
+    for (const EventKind& kind : kKinds) {
         if (kind.code == code)
             return &kind;
     }

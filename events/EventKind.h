@@ -11,7 +11,7 @@ struct EventKind {
     // An event over one frame keeps end = start + 1.
     enum class Frames { One, Range };
     // Animation events keep their current priority.
-    static constexpr int kEepsPriority = -1;
+    static constexpr int kKeepsPriority = -1;
 
     int code = 0;
     std::string_view className;

@@ -17,7 +17,7 @@
 namespace {
 
 // Kinds that answer the base's names and have none of their own.
-constexpr const char* kIndsWithBaseNames[] = {"ForceEventData", "IncarnationEventData", "TransitionEventData",
+constexpr const char* kKindsWithBaseNames[] = {"ForceEventData", "IncarnationEventData", "TransitionEventData",
                                               "PrimaryBehaviourData", "SecondaryBehaviourData"};
 
 } // namespace
@@ -29,7 +29,7 @@ void registerEventClasses()
         throw QXException("registerEventClasses() runs once per process.");
     QXData::TriggeredEventData::registerBindings();
     ReflectionRegistry& registry = ReflectionRegistry::getInstance();
-    for (const char* name : kIndsWithBaseNames)
+    for (const char* name : kKindsWithBaseNames)
         registry.getClassSymbols(name, QXData::TriggeredEventData::kScriptClassName);
     QXData::RigEventData::registerKind();
     QXData::DesiredPoseEventData::registerKind();

@@ -188,7 +188,7 @@ void TriggeredEventData::loadFromXMLElement(AdvXMLParser::Element& element)
     const std::string characterName = element.getAttribute("character").getValue();
     m_character = characterName.empty() ? scene->getEventCharacter(*this) : scene->findCharacter(characterName);
     const int kind = getEventType();
-    if (scene->getReleaseVersion() < kIndKeyReleaseVersion && !keepsNameFromOldReleases(kind) && kind >= 0 &&
+    if (scene->getReleaseVersion() < kKindKeyReleaseVersion && !keepsNameFromOldReleases(kind) && kind >= 0 &&
         kind < static_cast<int>(kEventKindKeys.size())) {
         // Straight to the node: no unique naming and no modified mark.
         const std::string oldName = getName();

@@ -30,7 +30,7 @@ public:
     // events take their kind's default priority.
     static constexpr int kPriorityReleaseVersion = 10;
     // Scenes saved before this release name events without their kind key.
-    static constexpr int kIndKeyReleaseVersion = 17;
+    static constexpr int kKindKeyReleaseVersion = 17;
     static constexpr const char* kFullNamePrefix = "Events.";
     // The script class every kind's look-up continues in.
     static constexpr const char* kScriptClassName = "TriggeredEventData";

@@ -115,5 +115,5 @@ void Evaluator::writePrintoutFile(EvolvedIndividual& individual, const std::stri
 
 void Evaluator::registerKinds()
 {
-    ClassFactory<Evaluator>::getInstance().registerClass<PhysicalEvaluator>(PhysicalEvaluator::kIndName);
+    ClassFactory<Evaluator>::getInstance().registerClass<PhysicalEvaluator>(PhysicalEvaluator::kKindName);
 }

@@ -16,7 +16,7 @@ const char* const kForceLogAfterName = "forceLogAfter";
 const char* const kMaxGenerationsPerRunName = "maxGenerationsPerRun";
 const char* const kMaxNumPhysicsTicksName = "maxNumPhysicsTicks";
 const char* const kSaveLatestGenerationOnlyName = "saveLatestGenerationOnly";
-const char* const kEstrovaateWithCurrentIndividualName = "kestrovaateWithCurrentIndividual";
+const char* const kKestrovaateWithCurrentIndividualName = "kestrovaateWithCurrentIndividual";
 const char* const kRunInRealTimeName = "runInRealTime";
 
 } // namespace
@@ -60,7 +60,7 @@ void EvolveParams::registerBindings()
     addBinding(table, kLastSeedName, PrimitiveProxyCreator<P, int, &P::m_lastSeed>::instance());
     addBinding(table, kForceLogAfterName, PrimitiveProxyCreator<P, int, &P::m_forceLogAfter>::instance());
     addBinding(table, kMaxNumPhysicsTicksName, PrimitiveProxyCreator<P, int, &P::m_maxNumPhysicsTicks>::instance());
-    addBinding(table, kEstrovaateWithCurrentIndividualName,
+    addBinding(table, kKestrovaateWithCurrentIndividualName,
                PrimitiveProxyCreator<P, bool, &P::m_kestrovaateWithCurrentIndividual>::instance());
     addBinding(table, kRunInRealTimeName, PrimitiveProxyCreator<P, bool, &P::m_runInRealTime>::instance());
 }

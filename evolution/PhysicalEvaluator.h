@@ -11,7 +11,7 @@
 class PhysicalEvaluator : public Evaluator {
 public:
     // The factory name of this kind.
-    static constexpr const char* kIndName = "Physical";
+    static constexpr const char* kKindName = "Physical";
     // Tasks not simulated in real time tick as fast as the engine can.
     static constexpr float kFastTimerRate = 1000.0f;
     static constexpr const char* kTimeoutLineStart = "evaluateTask timed out after ";

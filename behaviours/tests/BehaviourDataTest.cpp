@@ -596,7 +596,7 @@ TEST_F(BehaviourDataTest, TheToolsEditTheTargetSelectionTwoBodyPartsAtATime)
     int drawMode = 0;
     int secondary = 0;
     event.getSelectionSettings(in, out, drawMode, secondary);
-    constexpr std::uint32_t kParts = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+    constexpr std::uint32_t kParts = SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts;
     EXPECT_EQ(in, SelectionFilter(kParts | SelectionFilter::kClimbToOwner, BehaviourData::kSelectionMaxCount, nullptr));
     EXPECT_EQ(out, SelectionFilter(kParts, BehaviourData::kSelectionMaxCount, nullptr));
     EXPECT_EQ(drawMode, SelectionVariable::kSelectionDrawMode);

@@ -7,7 +7,7 @@ namespace Sensors {
 // The simulated time in seconds.
 class SensorAbsoluteTime : public WorldSensor {
 public:
-    static constexpr const char* kIndName = "AbsoluteTime";
+    static constexpr const char* kKindName = "AbsoluteTime";
 
     SensorAbsoluteTime() = default;
     SensorAbsoluteTime(const SensorAbsoluteTime&) = default;

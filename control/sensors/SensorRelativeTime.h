@@ -7,7 +7,7 @@ namespace Sensors {
 // The simulated time since a start that scripts set through "Set".
 class SensorRelativeTime : public WorldSensor {
 public:
-    static constexpr const char* kIndName = "RelativeTime";
+    static constexpr const char* kKindName = "RelativeTime";
     static constexpr const char* kSetName = "Set";
 
     SensorRelativeTime() = default;

@@ -40,6 +40,6 @@ void WorldSensor::registerKinds()
 {
     recordBaseClass(getStaticTypeName<WorldSensor>(), getStaticTypeName<Sensor>());
     WorldSensorFactory& factory = WorldSensorFactory::getInstance();
-    factory.registerClass<Sensors::SensorAbsoluteTime>(Sensors::SensorAbsoluteTime::kIndName);
-    factory.registerClass<Sensors::SensorRelativeTime>(Sensors::SensorRelativeTime::kIndName);
+    factory.registerClass<Sensors::SensorAbsoluteTime>(Sensors::SensorAbsoluteTime::kKindName);
+    factory.registerClass<Sensors::SensorRelativeTime>(Sensors::SensorRelativeTime::kKindName);
 }

@@ -28,7 +28,7 @@ namespace {
 // Rotations within this of orthonormal are taken as they are.
 constexpr float kOrthonormalTolerance = 1e-5f;
 // Motion-buffer frame n is keyed at (n - keyFrameShift) frame periods.
-constexpr int kEyFrameShift = 2;
+constexpr int kKeyFrameShift = 2;
 
 const QX::Vector3 kNoStrength(0.0f, 0.0f, 0.0f);
 const QX::Vector3 kUnlimitedStrength(ActiveAnimationDriver::kLargestStrength, ActiveAnimationDriver::kLargestStrength,
@@ -54,7 +54,7 @@ void forEachRecordedFrame(FrameBufferIterator& cursor, Visit visit)
     if (!cursor.goToStartAndStep())
         return;
     do {
-        const float time = cursor.getFramePeriod() * static_cast<float>(cursor.getFrameNumber() - kEyFrameShift);
+        const float time = cursor.getFramePeriod() * static_cast<float>(cursor.getFrameNumber() - kKeyFrameShift);
         visit(time);
     } while (cursor.goOneStepForwardUnbounded());
 }

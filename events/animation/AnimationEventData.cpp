@@ -49,8 +49,8 @@ constexpr const char* kTrueText = "true";
 constexpr const char* kFalseText = "false";
 // Joints of one character, with the tools' part and owner flags.
 constexpr std::uint32_t kInFilterMask =
-    SelectionFilter::kJointCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
-constexpr std::uint32_t kOutFilterMask = SelectionFilter::kJointCategory | SelectionFilter::kEepParts;
+    SelectionFilter::kJointCategory | SelectionFilter::kKeepParts | SelectionFilter::kClimbToOwner;
+constexpr std::uint32_t kOutFilterMask = SelectionFilter::kJointCategory | SelectionFilter::kKeepParts;
 
 using TimeBinding = ReadMethodType<A, float, &A::getDummyBufferTime>;
 // The base's properties read the stored range, not the motion's; the

@@ -10,10 +10,10 @@ namespace BodyObjects {
 void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                           int& secondaryDrawMode)
 {
-    inFilter = SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts |
+    inFilter = SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts |
                                    SelectionFilter::kClimbToOwner,
                                inFilter.getMaxCount(), inFilter.getAncestor());
-    outFilter = SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts,
+    outFilter = SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts,
                                 outFilter.getMaxCount(), outFilter.getAncestor());
     drawMode = kSelectionDrawMode;
     secondaryDrawMode = kSelectionDrawMode;

@@ -42,8 +42,8 @@ constexpr const char* kBlendPeriodName = "entryBlendPeriod";
 constexpr const char* kStrengthName = "strength";
 // Joints of one character, with the tools' part and owner flags.
 constexpr std::uint32_t kInFilterMask =
-    SelectionFilter::kJointCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
-constexpr std::uint32_t kOutFilterMask = SelectionFilter::kJointCategory | SelectionFilter::kEepParts;
+    SelectionFilter::kJointCategory | SelectionFilter::kKeepParts | SelectionFilter::kClimbToOwner;
+constexpr std::uint32_t kOutFilterMask = SelectionFilter::kJointCategory | SelectionFilter::kKeepParts;
 
 std::unique_ptr<TriggeredEventData> createEvent(const std::string& name, int startFrame, int endFrame, int priority)
 {

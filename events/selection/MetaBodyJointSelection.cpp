@@ -54,7 +54,7 @@ void MetaBodyJointSelection::rebuildJoints(const std::vector<SymbolSource*>& obj
 void MetaBodyJointSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter,
                                                   int& drawMode, int& secondaryDrawMode)
 {
-    constexpr std::uint32_t kOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+    constexpr std::uint32_t kOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts;
     constexpr std::uint32_t kInMask = kOutMask | SelectionFilter::kClimbToOwner;
     const auto count = static_cast<std::uint32_t>(getNumRequiredObjects());
     inFilter = SelectionFilter(kInMask, count, nullptr);

@@ -73,7 +73,7 @@ TEST_F(EventKindsTest, TheKindTable)
         {5, "SeverEvent", F::One, 0, "SeverEvent", "Sever Event", "Sever"},
         {6, "DesiredPoseEvent", F::Range, 2, "DesiredPoseEvent", "Active Pose Event", "ActivePose"},
         {7, "RigEvent", F::Range, 4, "RigEvent", "Motion Transfer Event", "MotionTransfer"},
-        {8, "AnimationEvent", F::Range, EventKind::kEepsPriority, "AnimationEvent", "Animation Event", "Animation"},
+        {8, "AnimationEvent", F::Range, EventKind::kKeepsPriority, "AnimationEvent", "Animation Event", "Animation"},
         {9, "TransitionEvent", F::Range, 0, "TransitionEvent", "Transition Event", "Transition"},
     };
     for (const Row& r : rows) {

@@ -56,7 +56,7 @@ public:
     int getEventType() const override { return kind; }
     void setDefaultPriority() override
     {
-        if (row().defaultPriority != QXData::EventKind::kEepsPriority)
+        if (row().defaultPriority != QXData::EventKind::kKeepsPriority)
             m_priority = row().defaultPriority;
     }
     std::string getClassName() override { return kScriptClass; }

@@ -32,8 +32,8 @@ constexpr int kVector3IteratorKind = 3;
 // The selection of body parts: the filters' categories and the granularity
 // the tools answer for both.
 constexpr std::uint32_t kBodyPartSelectionMask =
-    SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
-constexpr std::uint32_t kBodyPartOutputMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts;
+    SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts | SelectionFilter::kClimbToOwner;
+constexpr std::uint32_t kBodyPartOutputMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts;
 constexpr int kBodyPartGranularity = 6;
 
 using LockTypeBinding =

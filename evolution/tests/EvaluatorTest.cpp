@@ -174,7 +174,7 @@ TEST_F(EvaluatorTest, AScriptDeclaringAFitnessRecordsItAndSetsTheStopFlag)
 TEST_F(EvaluatorTest, ThePhysicalKindIsMadeByNameAndCopiesOnlyItsOwnKind)
 {
     ClassFactory<Evaluator>& factory = ClassFactory<Evaluator>::getInstance();
-    std::unique_ptr<Evaluator> made = factory.create(PhysicalEvaluator::kIndName, nullptr, true);
+    std::unique_ptr<Evaluator> made = factory.create(PhysicalEvaluator::kKindName, nullptr, true);
     auto* physical = dynamic_cast<PhysicalEvaluator*>(made.get());
     ASSERT_NE(nullptr, physical);
     EXPECT_TRUE(physical->isStopRequested());
@@ -184,13 +184,13 @@ TEST_F(EvaluatorTest, ThePhysicalKindIsMadeByNameAndCopiesOnlyItsOwnKind)
     QXData::EvolveParams params;
     physical->setParams(&params);
     physical->setTaskManager(&manager);
-    std::unique_ptr<Evaluator> copy = factory.create(PhysicalEvaluator::kIndName, physical, true);
+    std::unique_ptr<Evaluator> copy = factory.create(PhysicalEvaluator::kKindName, physical, true);
     ASSERT_NE(nullptr, dynamic_cast<PhysicalEvaluator*>(copy.get()));
     EXPECT_EQ(&params, copy->getParams());
     EXPECT_EQ(&manager, copy->getTaskManager());
 
     EXPECT_EQ("Incorrect source type for cloning Evaluator", testsupport::messageOf<QXException>([&] {
-                  factory.create(PhysicalEvaluator::kIndName, &evaluator, true);
+                  factory.create(PhysicalEvaluator::kKindName, &evaluator, true);
               }));
     EXPECT_THROW(factory.create("Biological", nullptr, true), UnregisteredTypeException);
 }

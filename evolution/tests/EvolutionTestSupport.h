@@ -46,7 +46,7 @@ public:
 // with that count on each.
 class TestEvaluator : public Evaluator {
 public:
-    static constexpr const char* kIndName = "Test";
+    static constexpr const char* kKindName = "Test";
 
     double evaluateTask(EvolvedIndividual& individual, double defaultFitness) override
     {
@@ -86,7 +86,7 @@ inline void registerOnce()
         Interpreter::registerKind<behaviourtest::TestInterpreter>();
         Interpreter::registerKind<behaviourtest::OtherTestInterpreter>();
         registerEvolutionClasses();
-        ClassFactory<Evaluator>::getInstance().registerClass<TestEvaluator>(TestEvaluator::kIndName);
+        ClassFactory<Evaluator>::getInstance().registerClass<TestEvaluator>(TestEvaluator::kKindName);
     });
     static std::once_flag routine;
     std::call_once(routine, [] { RuntimeEngine::setRegistrationRoutine([] { registerOnce(); }); });
@@ -181,7 +181,7 @@ protected:
         registerOnce();
         seed(generatorSeed);
         templateIndividual = makeIndividual();
-        settings.setEvaluator(TestEvaluator::kIndName);
+        settings.setEvaluator(TestEvaluator::kKindName);
         settings.setSeedLoadMode(seedLoadMode);
     }
     ~PopulationFixture() override

@@ -322,11 +322,11 @@ QX::Color RenderObject::getColour(DrawModeBits flags)
 QX::Color RenderObject::getOutlineColour(DrawModeBits flags) const
 {
     if (flags.get(Selected)) {
-        static constexpr std::pair<DrawModes, RenderMaterial> kInds[] = {
+        static constexpr std::pair<DrawModes, RenderMaterial> kKinds[] = {
             {SecondarySelected, SecondarySelMaterial},       {PrimaryJointSelected, PrimarySelJointsMaterial},
             {SecondaryJointSelected, SecondarySelJointsMaterial}, {DrivenSelected, DrivenSelMaterial},
             {FrozenSelected, FrozenSelMaterial},             {SeveredSelected, SeverSelMaterial}};
-        for (const auto& [bit, material] : kInds)
+        for (const auto& [bit, material] : kKinds)
             if (flags.get(bit))
                 return getRenderMaterialColour(material);
     }

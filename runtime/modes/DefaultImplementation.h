@@ -39,7 +39,7 @@ public:
     static constexpr const char* kCreateAndSelectEventMacro = "Create and select triggered event";
     // Seconds by which a key range is widened on both sides, so that keys
     // at the range's frames are caught despite rounding.
-    static constexpr double kEyTimeTolerance = 0.00001;
+    static constexpr double kKeyTimeTolerance = 0.00001;
 
     // Document, files and the runtime.
     void loadRuntimeEngine() override;

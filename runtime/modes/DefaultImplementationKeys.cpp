@@ -58,9 +58,9 @@ void DefaultImplementation::deleteKeys(ObjectNode* node, int fromFrame, int toFr
     if (fromFrame != toFrame && toFrame < 0)
         node->removeChannelKeysFromRecursive(&channels, from);
     else if (fromFrame != toFrame)
-        node->removeChannelKeysRecursive(&channels, from - kEyTimeTolerance, toFrame * framePeriod + kEyTimeTolerance);
+        node->removeChannelKeysRecursive(&channels, from - kKeyTimeTolerance, toFrame * framePeriod + kKeyTimeTolerance);
     else
-        node->removeChannelKeysRecursive(&channels, from - kEyTimeTolerance, from + kEyTimeTolerance);
+        node->removeChannelKeysRecursive(&channels, from - kKeyTimeTolerance, from + kKeyTimeTolerance);
 }
 
 } // namespace OrvSModes

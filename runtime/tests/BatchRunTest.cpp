@@ -62,7 +62,7 @@ constexpr float kLyingHeight = 0.5f;
 constexpr float kGroundTolerance = 0.05f;
 
 // A saved key is written as text; it gives its value back to this much.
-constexpr float kEyPrecision = 1e-4f;
+constexpr float kKeyPrecision = 1e-4f;
 
 // The test's export format: each export notes the file, the character,
 // the frames it could read and the engine's settled save range.
@@ -338,16 +338,16 @@ TEST_F(BatchRunTest, ABakedJobSavedAndReopenedKeepsItsPosesAndGivesBackTheRecord
             SCOPED_TRACE(frame);
             const float time = static_cast<float>(frame) / frameRate;
             const QX::Matrix4& recordedTM = frames[static_cast<std::size_t>(frame)][static_cast<std::size_t>(index)];
-            EXPECT_NEAR(recordedTM(3, 0), tx->valueAt(time), kEyPrecision);
-            EXPECT_NEAR(recordedTM(3, 1), ty->valueAt(time), kEyPrecision);
-            EXPECT_NEAR(recordedTM(3, 2), tz->valueAt(time), kEyPrecision);
+            EXPECT_NEAR(recordedTM(3, 0), tx->valueAt(time), kKeyPrecision);
+            EXPECT_NEAR(recordedTM(3, 1), ty->valueAt(time), kKeyPrecision);
+            EXPECT_NEAR(recordedTM(3, 2), tz->valueAt(time), kKeyPrecision);
             // q and -q are the same orientation.
             const QX::Vector4 expected = QX::Quat::fromMatrix4(recordedTM);
             const QX::Vector4 keyed = quat->valueAt(time);
             float dot = 0.0f;
             for (int c = 0; c < 4; ++c)
                 dot += expected[c] * keyed[c];
-            EXPECT_NEAR(1.0f, std::abs(dot), kEyPrecision);
+            EXPECT_NEAR(1.0f, std::abs(dot), kKeyPrecision);
         }
     }
 }

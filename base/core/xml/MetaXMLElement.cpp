@@ -17,7 +17,7 @@ namespace {
 // Kinds of the type names that are not schema types.
 const std::map<std::string, int, std::less<>>& builtInKinds()
 {
-    static const std::map<std::string, int, std::less<>> kInds = {
+    static const std::map<std::string, int, std::less<>> kKinds = {
         {"xs:string", MetaXMLElement::STRING_KIND},
         {"multiLine", MetaXMLElement::MULTI_LINE_KIND},
         {"symbolRef", MetaXMLElement::SYMBOL_REF_KIND},
@@ -39,7 +39,7 @@ const std::map<std::string, int, std::less<>>& builtInKinds()
         {"simpleTypeRef", MetaXMLElement::SIMPLE_TYPE_REF_KIND},
         {"dynamicNameRef", MetaXMLElement::DYNAMIC_NAME_REF_KIND},
     };
-    return kInds;
+    return kKinds;
 }
 
 int restrictionKind(const std::string& base)

@@ -21,7 +21,7 @@
 namespace ExprParser {
 
 // Constant-initialised: usable before any dynamic initialisation runs.
-constinit const char* const kIndNames[kKindCount] = {
+constinit const char* const kKindNames[kKindCount] = {
     "Real",         "Int",          "Bool",       "String",          "Vector",       "Object",
     "Function",     "Null",         "Vector4",    "ExtRO",           "VPtrProxy",    "PrimitiveROProxy",
     "PrimitiveProxy", "ReadMethod", "WriteMethod", "ReadWriteMethod", "Method0",     "Function1",
@@ -44,7 +44,7 @@ bool isKind(int kind)
 
 const char* getKindName(int kind)
 {
-    return isKind(kind) ? kIndNames[kind] : "";
+    return isKind(kind) ? kKindNames[kind] : "";
 }
 
 void registerStandardType(int kind, ValuePtrType* type)
@@ -53,7 +53,7 @@ void registerStandardType(int kind, ValuePtrType* type)
         throw std::out_of_range("value kind " + std::to_string(kind) + " is outside 0..23");
     std::lock_guard guard(registrationLock);
     if (standardTypes[kind])
-        throw DuplicateNameException("ValuePtrType", kIndNames[kind][0] ? kIndNames[kind] : std::to_string(kind));
+        throw DuplicateNameException("ValuePtrType", kKindNames[kind][0] ? kKindNames[kind] : std::to_string(kind));
     standardTypes[kind] = type;
 }
 
@@ -79,7 +79,7 @@ ValuePtrType* getStandardType(int kind)
 ValuePtrType* getStandardTypeByName(std::string_view name)
 {
     for (int kind = 0; kind < kKindCount; ++kind) {
-        if (name == kIndNames[kind])
+        if (name == kKindNames[kind])
             return getStandardType(kind);
     }
     return getStandardType(0);

@@ -35,7 +35,7 @@ bool isNullValue(const ValuePtr& value);
 
 // Kind names indexed by kind: also the type names stored for user
 // variables. Kinds 22 and 23 have empty names.
-extern const char* const kIndNames[kKindCount];
+extern const char* const kKindNames[kKindCount];
 
 // The name of a kind; the empty text for a number outside 0..23.
 const char* getKindName(int kind);

@@ -25,8 +25,8 @@ TEST_F(AnimationSelectionTest, TheSelectionToolsPickJointsOfItsCharacter)
     int secondaryDrawMode = 2;
     event.getSelectionSettings(in, out, drawMode, secondaryDrawMode);
     using F = SelectionFilter;
-    EXPECT_EQ(F(F::kJointCategory | F::kEepParts | F::kClimbToOwner, 3, bob), in);
-    EXPECT_EQ(F(F::kJointCategory | F::kEepParts, 4, bob), out);
+    EXPECT_EQ(F(F::kJointCategory | F::kKeepParts | F::kClimbToOwner, 3, bob), in);
+    EXPECT_EQ(F(F::kJointCategory | F::kKeepParts, 4, bob), out);
     EXPECT_EQ(AnimationEventData::kSelectionGranularity, drawMode);
     EXPECT_EQ(AnimationEventData::kSelectionGranularity, secondaryDrawMode);
 }
@@ -61,7 +61,7 @@ TEST_F(AnimationSelectionTest, LegacyNamesBecomeTheNamesOfWhatAScratchSelectionM
         EXPECT_EQ(legacy, log.names);
         EXPECT_EQ(EditingSelection::Change::Replace, log.change);
         using F = SelectionFilter;
-        EXPECT_EQ(F(F::kJointCategory | F::kEepParts | F::kClimbToOwner, 0, bob), log.filter);
+        EXPECT_EQ(F(F::kJointCategory | F::kKeepParts | F::kClimbToOwner, 0, bob), log.filter);
         // The scratch buffer leaves every draw mode alone.
         EXPECT_EQ(AnimationEventData::kLegacySelectionGranularity, log.drawMode);
         EXPECT_EQ(AnimationEventData::kLegacySelectionGranularity, log.secondaryDrawMode);

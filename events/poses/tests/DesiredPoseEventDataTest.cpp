@@ -419,8 +419,8 @@ TEST(DesiredPoseEventDataTest, TheSelectionToolsPickJointsOfItsCharacter)
     int secondaryDrawMode = 0;
     event.getSelectionSettings(in, out, drawMode, secondaryDrawMode);
     using F = SelectionFilter;
-    EXPECT_EQ(F(F::kJointCategory | F::kEepParts | F::kClimbToOwner, 3, rig.hero), in);
-    EXPECT_EQ(F(F::kJointCategory | F::kEepParts, 4, rig.hero), out);
+    EXPECT_EQ(F(F::kJointCategory | F::kKeepParts | F::kClimbToOwner, 3, rig.hero), in);
+    EXPECT_EQ(F(F::kJointCategory | F::kKeepParts, 4, rig.hero), out);
     EXPECT_EQ(DesiredPoseEventData::kSelectionGranularity, drawMode);
     EXPECT_EQ(DesiredPoseEventData::kSelectionGranularity, secondaryDrawMode);
 

@@ -314,7 +314,7 @@ TEST_F(RigEventDataTest, SelectionsChooseTheTargetAndTheSource)
     event.getSelectionSettings(in, out, drawMode, secondary);
     // Characters, at most two: a click inside one picks the character.
     constexpr std::uint32_t kCharacters =
-        SelectionFilter::kEditedCharacterCategory | SelectionFilter::kEepParts | SelectionFilter::kClimbToOwner;
+        SelectionFilter::kEditedCharacterCategory | SelectionFilter::kKeepParts | SelectionFilter::kClimbToOwner;
     EXPECT_EQ(SelectionFilter(kCharacters, 2, nullptr), in);
     EXPECT_EQ(in, out);
     EXPECT_EQ(6, drawMode);

@@ -69,10 +69,10 @@ TEST_F(JointedBodies, TheToolsPickBodyPartsInAnyNumber)
     int drawMode = 0;
     int secondary = 0;
     variable.getSelectionSettings(in, out, drawMode, secondary);
-    EXPECT_EQ(in, SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts |
+    EXPECT_EQ(in, SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts |
                                       SelectionFilter::kClimbToOwner,
                                   0, nullptr));
-    EXPECT_EQ(out, SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kEepParts, 0, nullptr));
+    EXPECT_EQ(out, SelectionFilter(SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts, 0, nullptr));
     EXPECT_EQ(drawMode, SelectionVariable::kSelectionDrawMode);
     EXPECT_EQ(secondary, SelectionVariable::kSelectionDrawMode);
 }

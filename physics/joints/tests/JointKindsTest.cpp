@@ -66,7 +66,7 @@ struct KindCase {
     Geometry::Kind geometry;
 };
 
-const std::vector<KindCase> kIndCases = {
+const std::vector<KindCase> kKindCases = {
     {"Hinge", "HingeData", false, "Hinge", 1, {0, 1, 2}, Geometry::Hinge},
     {"RPROJoint", "RPROJointData", false, "RPROJoint", 6, {0, 1, 2, 3, 4, 5}, Geometry::RPRO},
     {"RPROMagnet", "RPROMagnetData", false, "RPROMagnet", 6, {0, 1, 2, 3, 4, 5}, Geometry::RPRO},
@@ -79,7 +79,7 @@ const std::vector<KindCase> kIndCases = {
 
 TEST_F(JointKindsTest, EachKindIsRegisteredWithItsSettings)
 {
-    for (const KindCase& kind : kIndCases) {
+    for (const KindCase& kind : kKindCases) {
         SCOPED_TRACE(kind.key);
         ASSERT_NE(nullptr, jointFactory().findClassName(kind.key));
         EXPECT_EQ(kind.className, *jointFactory().findClassName(kind.key));

@@ -26,7 +26,7 @@ inline std::vector<std::string>& runtimeLog()
 // test sets.
 class RecordingRelationship : public Relationship {
 public:
-    static constexpr const char* kIndName = "Recording";
+    static constexpr const char* kKindName = "Recording";
 
     void createConstraint(QXData::RelationshipData* storedJoint, FrameBufferIterator*) override
     {
@@ -82,7 +82,7 @@ public:
     TestJoint() { rebuildDofList(); }
     TestJoint(const TestJoint& other) = default;
 
-    std::string getRuntimeKindName() const override { return RecordingRelationship::kIndName; }
+    std::string getRuntimeKindName() const override { return RecordingRelationship::kKindName; }
     int getNumDofs() const override { return 3; }
     void createDefaultEffector() override {}
     bool isRootJoint() const override { return root; }
@@ -106,7 +106,7 @@ inline void registerRecordingKinds()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        ClassFactory<Relationship>::getInstance().registerClass<RecordingRelationship>(RecordingRelationship::kIndName);
+        ClassFactory<Relationship>::getInstance().registerClass<RecordingRelationship>(RecordingRelationship::kKindName);
         ClassFactory<QXData::RelationshipData>::getInstance().registerClass<TestJoint>(TestJoint::kTagName);
         using IsOn = ExprParser::ReadMethodType<RecordingRelationship, bool, &RecordingRelationship::isEnabled>;
         addBinding(ReflectionRegistry::getInstance().getClassSymbols(getStaticTypeName<RecordingRelationship>()),

@@ -57,7 +57,7 @@ protected:
 TEST_F(ModeKeysTest, DeletedKeyRangesAtTheFrameRate)
 {
     const double d = 1.0 / kFramesPerSecond;
-    const double e = D::kEyTimeTolerance;
+    const double e = D::kKeyTimeTolerance;
     struct Case {
         int from;
         int to;

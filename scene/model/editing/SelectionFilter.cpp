@@ -58,7 +58,7 @@ void SelectionFilter::apply(const std::vector<PropertySource*>& input, std::vect
         if (!entry)
             continue;
         PropertySource* o = entry;
-        if ((m_categoryMask & kEepParts) == 0 || climbToCharacter) {
+        if ((m_categoryMask & kKeepParts) == 0 || climbToCharacter) {
             if (PropertySource* character = findSelfOrAncestorWithCategory(kOtherCharacterCategory, o))
                 o = character;
         }

@@ -16,7 +16,7 @@ public:
     // object outside the mask is replaced by its nearest owner the mask
     // takes (character, joint or body part, in that order).
     static constexpr std::uint32_t kAnyCategory = 1;
-    static constexpr std::uint32_t kEepParts = 4096;
+    static constexpr std::uint32_t kKeepParts = 4096;
     static constexpr std::uint32_t kClimbToOwner = 8192;
     static constexpr std::uint32_t kAllCategories = 0xFFFFFFFFu;
     // The categories an object may be replaced by.

@@ -17,14 +17,14 @@
 #include <cstdlib>
 #include <sstream>
 
-const std::array<const char*, Geometry::kIndCount> Geometry::kGeometryKindNames = {
+const std::array<const char*, Geometry::kKindCount> Geometry::kGeometryKindNames = {
     "Null",       "Sphere",    "Cuboid",     "Plane",       "Cylinder",      "Sphyl",
     "Frustum",    "Marker",    "Sensor",     "Root",        "Hinge",         "SkeletalJoint",
     "RPRO",       "File",      "Arrow",      "Mesh",        "SwingLimit",    "TwistLimit",
     "HingeLimit", "RadiusLimit", "CameraFrustum", "Bone",   "NullRelationship", "Animation",
 };
 
-const std::array<int, Geometry::kIndCount> Geometry::kGeometryKindParamCounts = {
+const std::array<int, Geometry::kKindCount> Geometry::kGeometryKindParamCounts = {
     0, 1, 3, 3, 2, 2, 3, 1, 3, 1, 0, 0, 1, 1, 3, 3, 4, 1, 2, 1, 6, 4, 1, 3,
 };
 
@@ -65,7 +65,7 @@ std::unique_ptr<Geometry::GeometryType> makeStrategy(int kind)
 
 bool isKind(int kind)
 {
-    return kind >= 0 && kind < Geometry::kIndCount;
+    return kind >= 0 && kind < Geometry::kKindCount;
 }
 
 // A shape without a strategy yet behaves as a display-only kind.
@@ -278,9 +278,9 @@ void Geometry::convertParamsTo(int kind)
 void Geometry::setTypeString(const std::string& name)
 {
     int kind = 0;
-    while (kind < kIndCount && name != kGeometryKindNames[static_cast<std::size_t>(kind)])
+    while (kind < kKindCount && name != kGeometryKindNames[static_cast<std::size_t>(kind)])
         ++kind;
-    if (kind == kIndCount)
+    if (kind == kKindCount)
         return;
     const bool hadStrategy = m_geometryType != nullptr;
     convertParamsTo(kind);

@@ -57,13 +57,13 @@ public:
         NullRelationship,
         Animation,
     };
-    static constexpr int kIndCount = 24;
+    static constexpr int kKindCount = 24;
     static constexpr int kParamCount = 6;
 
     // By kind number: the kind's name, and how many parameters it stores,
     // scales and shows.
-    static const std::array<const char*, kIndCount> kGeometryKindNames;
-    static const std::array<int, kIndCount> kGeometryKindParamCounts;
+    static const std::array<const char*, kKindCount> kGeometryKindNames;
+    static const std::array<int, kKindCount> kGeometryKindParamCounts;
 
     // One corner list per face: indices into the vertex, texture-coordinate
     // and normal lists, as read.

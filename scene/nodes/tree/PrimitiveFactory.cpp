@@ -18,7 +18,7 @@ void PrimitiveFactory::registerCreator(Geometry::Kind kind, Creator creator)
 
 std::unique_ptr<Primitives::Primitive> PrimitiveFactory::create(Geometry::Kind kind) const
 {
-    if (kind < 0 || kind >= Geometry::kIndCount)
+    if (kind < 0 || kind >= Geometry::kKindCount)
         return nullptr;
     const Creator& creator = m_creators[static_cast<std::size_t>(kind)];
     return creator ? creator() : nullptr;

@@ -23,5 +23,5 @@ public:
 private:
     PrimitiveFactory() = default;
 
-    std::array<Creator, Geometry::kIndCount> m_creators;
+    std::array<Creator, Geometry::kKindCount> m_creators;
 };

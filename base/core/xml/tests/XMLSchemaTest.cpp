@@ -22,7 +22,7 @@ using Enumeration = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
-const std::string kIndsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
+const std::string kKindsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
 
 using testsupport::messageOf;
 
@@ -42,7 +42,7 @@ Enumeration values(std::initializer_list<const char*> texts)
 
 class XMLSchemaTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_schema.load(kIndsFile); }
+    void SetUp() override { m_schema.load(kKindsFile); }
 
     const MetaXMLElement& attribute(const std::string& element, const std::string& name)
     {

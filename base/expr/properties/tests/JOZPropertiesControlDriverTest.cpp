@@ -31,7 +31,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const std::string kIndsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
+const std::string kKindsFile = std::string(KESTROVA_TEST_DATA_DIR) + "/schema/kinds.xsd";
 
 // A value whose type names its choices.
 class ChoiceDial : public SymbolSource {
@@ -212,7 +212,7 @@ protected:
     void SetUp() override
     {
         registerBindings();
-        schema.load(kIndsFile);
+        schema.load(kKindsFile);
         manager.setControl(&driver);
         manager.setSelectionQuietly(UnsortedSet<PropertySource*>{&probe});
         kinds = &schema.getElementDefinition("Kinds");

@@ -59,7 +59,7 @@ protected:
 constexpr std::uint32_t kBodyParts = MetaBodyData::kSelectionCategory;
 constexpr std::uint32_t kJoints = QXData::StoredJoint::kSelectionCategory;
 constexpr std::uint32_t kCharacters = CharacterData::kEditTargetSelectionCategory;
-constexpr std::uint32_t kEep = SelectionFilter::kEepParts;
+constexpr std::uint32_t kKeep = SelectionFilter::kKeepParts;
 constexpr std::uint32_t kClimb = SelectionFilter::kClimbToOwner;
 
 TEST_F(SelectionFilterTest, AppliesTheCategoryLimitAndAncestorRules)
@@ -77,25 +77,25 @@ TEST_F(SelectionFilterTest, AppliesTheCategoryLimitAndAncestorRules)
         {"a limit drops null", SelectionFilter(SelectionFilter::kAllCategories, 5, nullptr), false,
          {body, nullptr}, {body}},
         {"nothing", SelectionFilter(0, 0, nullptr), false, {body, &robot}, {}},
-        {"collision model climbs to its body part", SelectionFilter(kBodyParts | kEep | kClimb, 0, nullptr), false,
+        {"collision model climbs to its body part", SelectionFilter(kBodyParts | kKeep | kClimb, 0, nullptr), false,
          {robotModel}, {body}},
-        {"body part stays", SelectionFilter(kBodyParts | kEep | kClimb, 0, nullptr), false, {body}, {body}},
-        {"joint without body part above", SelectionFilter(kBodyParts | kEep | kClimb, 0, nullptr), false,
+        {"body part stays", SelectionFilter(kBodyParts | kKeep | kClimb, 0, nullptr), false, {body}, {body}},
+        {"joint without body part above", SelectionFilter(kBodyParts | kKeep | kClimb, 0, nullptr), false,
          {&looseJoint}, {}},
         {"part of a character not edited", SelectionFilter(kCharacters | kClimb, 0, nullptr), false, {body},
          {&robot}},
         {"part of the edited character", SelectionFilter(kCharacters | kClimb, 0, nullptr), false, {&editedBody},
          {&edited}},
-        {"climb to character first", SelectionFilter(kBodyParts | kEep, 0, nullptr), true, {body}, {}},
-        {"edited character's parts are kept", SelectionFilter(kBodyParts | kEep, 0, nullptr), true,
+        {"climb to character first", SelectionFilter(kBodyParts | kKeep, 0, nullptr), true, {body}, {}},
+        {"edited character's parts are kept", SelectionFilter(kBodyParts | kKeep, 0, nullptr), true,
          {&editedBody}, {&editedBody}},
-        {"limit of one", SelectionFilter(kBodyParts | kEep, 1, nullptr), false,
+        {"limit of one", SelectionFilter(kBodyParts | kKeep, 1, nullptr), false,
          {body, &editedBody, &editedLooseBody}, {body}},
-        {"limit after a skipped entry", SelectionFilter(kBodyParts | kEep, 1, nullptr), false,
+        {"limit after a skipped entry", SelectionFilter(kBodyParts | kKeep, 1, nullptr), false,
          {&looseJoint, &editedBody, body}, {&editedBody}},
         {"below the ancestor", SelectionFilter(SelectionFilter::kAllCategories, 0, &robot), false,
          {body, &editedBody, &robot}, {body, &robot}},
-        {"desired-pose target: joint above the part", SelectionFilter(kJoints | kEep | kClimb, 0, &edited), false,
+        {"desired-pose target: joint above the part", SelectionFilter(kJoints | kKeep | kClimb, 0, &edited), false,
          {&editedBody, &editedLooseBody, &robotJoint}, {&editedJoint}},
         {"duplicates stay", SelectionFilter(kCharacters | kClimb, 0, nullptr), false, {body, robotModel},
          {&robot, &robot}},
@@ -120,16 +120,16 @@ TEST_F(SelectionFilterTest, FindsTheNearestSelfOrAncestorHoldingAllBits)
 
 TEST(SelectionFilterBits, SetToggleAndEquality)
 {
-    SelectionFilter filter(SelectionFilter::kEepParts | 8, 0, nullptr);
+    SelectionFilter filter(SelectionFilter::kKeepParts | 8, 0, nullptr);
     const SelectionFilter before = filter;
-    filter.set(SelectionFilter::kEepParts, true);
+    filter.set(SelectionFilter::kKeepParts, true);
     EXPECT_EQ(before, filter);
-    filter.set(SelectionFilter::kEepParts, false);
+    filter.set(SelectionFilter::kKeepParts, false);
     EXPECT_EQ(8u, filter.getCategoryMask());
-    filter.set(SelectionFilter::kEepParts, true);
+    filter.set(SelectionFilter::kKeepParts, true);
     EXPECT_EQ(before, filter);
     filter.toggle(4 | 8);
-    EXPECT_EQ(SelectionFilter::kEepParts | 4, filter.getCategoryMask());
+    EXPECT_EQ(SelectionFilter::kKeepParts | 4, filter.getCategoryMask());
     filter.toggle(4 | 8);
     EXPECT_EQ(before, filter);
 
