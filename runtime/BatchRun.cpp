@@ -4,7 +4,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 
@@ -80,7 +80,7 @@ void BatchRun::exportResult()
     if (m_job.outputDirectory.empty())
         return;
     const std::string path = (std::filesystem::path(m_job.outputDirectory) / m_job.outputName).string();
-    QXFileIO* format = m_engine.getRuntimeEngine()->getWorld()->getScene().getFileIOOptions(m_formatName);
+    FileIOInterface* format = m_engine.getRuntimeEngine()->getWorld()->getScene().getFileIOOptions(m_formatName);
     format->setExportOptions(m_exportOptions);
     IOOptions& options = format->getExportOptions();
     options.startFrame = 0;

@@ -940,7 +940,7 @@ void RuntimeEngine::removeRuntimeTickListener(RuntimeEngineEventListener& listen
 void RuntimeEngine::selectionChanged(SelectionEventSource* selection)
 {
     if (selection) {
-        if (BaseEventDispatcher* changes = selection->getChangeDispatcher())
+        if (BaseEventDispatcher* changes = selection->getRefreshTarget())
             changes->addBaseListener(this);
     }
     requestStrobe();

@@ -18,7 +18,7 @@
 #include "events/animation/MotionRecordingScope.h"
 #include "events/animation/PassiveAnimationPlayer.h"
 #include "scene/model/editing/EditingSelection.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/editing/SelectionFilter.h"
 #include "scene/model/document/World.h"
@@ -669,7 +669,7 @@ void AnimationEventData::fillMotionBuffer()
     player.release();
 }
 
-void AnimationEventData::importAnimation(const std::vector<std::string>& fileNames, QXFileIO& io, int startFrame,
+void AnimationEventData::importAnimation(const std::vector<std::string>& fileNames, FileIOInterface& io, int startFrame,
                                          bool setRange)
 {
     if (fileNames.empty())
@@ -688,7 +688,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     const int content = io.getContentKind();
     const bool retarget = io.getImportSwitch("useRetargeting");
     const bool singleNode = io.getImportSwitch("singleNode");
-    if ((content & QXFileIO::kCharacterContent) && !retarget) {
+    if ((content & FileIOInterface::kCharacterContent) && !retarget) {
         io.importCharacter(fileNames.front());
         const std::string& rootName = io.getRootNodeName();
         if (io.canSelectRootNode() && !rootName.empty() && (!io.readsFromRootNode() || singleNode)) {
@@ -707,7 +707,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
     }
     m_animationCharacter.registerBufferedTransforms(nullptr, &record);
     m_animationCharacter.getTMForBufferRef(FrameBufferPositions::getCurrent()) = QX::Matrix4::identity();
-    if ((content & QXFileIO::kMotionContent) && io.getImportMotion()) {
+    if ((content & FileIOInterface::kMotionContent) && io.getImportMotion()) {
         World* world = World::getInstance();
         {
             // The World's cursor comes back and baking ends on every way
@@ -719,7 +719,7 @@ void AnimationEventData::importAnimation(const std::vector<std::string>& fileNam
             recording.startBaking();
             record.recordNextFrame();
             std::unique_ptr<CharacterData> second;
-            if (content & QXFileIO::kCharacterContent) {
+            if (content & FileIOInterface::kCharacterContent) {
                 second = std::make_unique<CharacterData>();
                 io.setSecondCharacter(second.get());
                 io.importCharacter(fileNames.front());

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class QXFileIO;
+class FileIOInterface;
 
 namespace QXData {
 
@@ -176,7 +176,7 @@ public:
     // becomes channels of the event; with setRange the event then spans the
     // motion from the start frame. The copy and the buffer are rebuilt in
     // every case.
-    void importAnimation(const std::vector<std::string>& fileNames, QXFileIO& io, int startFrame, bool setRange);
+    void importAnimation(const std::vector<std::string>& fileNames, FileIOInterface& io, int startFrame, bool setRange);
 
     AnimationData& getAnimation() { return m_animation; }
     CharacterData& getAnimationCharacter() { return m_animationCharacter; }

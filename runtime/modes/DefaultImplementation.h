@@ -70,20 +70,20 @@ public:
     static constexpr const char* kSelectCharacterMessage = "Please select a character.";
     static constexpr const char* kExportCreatorText = "Tavolant Export";
     static constexpr const char* kTransferringAnimationText = "Transferring animation...";
-    void importFile(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
+    void importFile(const std::vector<std::string>& paths, FileIOInterface& fileIO, int startFrame,
                     int eventPriority) override;
     // The motion becomes an animation event of the selected (or the
     // imported) character, made with its simulation events as one undoable
     // step.
-    void importAsAnimationEvent(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
+    void importAsAnimationEvent(const std::vector<std::string>& paths, FileIOInterface& fileIO, int startFrame,
                                 int eventPriority) override;
     // The first selected character, else the World's character at the index
     // (0 is the environment). The character keeps the path it was written
     // to.
-    void exportFile(const std::string& path, QXFileIO& fileIO, int characterIndex) override;
+    void exportFile(const std::string& path, FileIOInterface& fileIO, int characterIndex) override;
     // One file for every character when the format writes them all at once
     // and oneFile is set; otherwise a file per character, numbered from 1.
-    void exportAllCharacters(const std::string& path, QXFileIO& fileIO, bool oneFile) override;
+    void exportAllCharacters(const std::string& path, FileIOInterface& fileIO, bool oneFile) override;
 
     void simulate(int ticks) override;
     void simulateTicks(int ticks) override

@@ -15,7 +15,7 @@
 #include "runtime/ToolEngineInterface.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/editing/EditingSelection.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/model/document/World.h"
@@ -43,7 +43,7 @@ namespace {
 // the operation destroys.
 class FileIOLoan {
 public:
-    explicit FileIOLoan(QXFileIO& io) : m_io(io) {}
+    explicit FileIOLoan(FileIOInterface& io) : m_io(io) {}
     ~FileIOLoan()
     {
         m_io.setScratchCharacter(nullptr);
@@ -55,7 +55,7 @@ public:
     FileIOLoan& operator=(const FileIOLoan&) = delete;
 
 private:
-    QXFileIO& m_io;
+    FileIOInterface& m_io;
 };
 
 ToolEngineInterface* toolsOf(RuntimeEngine& runtime)
@@ -84,7 +84,7 @@ std::unique_ptr<QXData::CharacterData> loadCharacter(const std::string& path)
 
 // Removes the keys an import replaces: all of them with deleteExisting,
 // otherwise those from the frame offset on.
-void removeReplacedKeys(QXData::CharacterData& target, QXData::StoredJoint* root, const QXFileIO& io,
+void removeReplacedKeys(QXData::CharacterData& target, QXData::StoredJoint* root, const FileIOInterface& io,
                         QXData::AnimationData* channels, const FrameBufferIterator& record)
 {
     const bool singleNode = io.getImportSwitch("singleNode");
@@ -108,7 +108,7 @@ void removeReplacedKeys(QXData::CharacterData& target, QXData::StoredJoint* root
 
 // Makes the imported skeleton a character of the scene: the scratch
 // character itself, or a character built from its chosen root node.
-QXData::CharacterData* addImportedCharacter(World& world, QXFileIO& io,
+QXData::CharacterData* addImportedCharacter(World& world, FileIOInterface& io,
                                             std::unique_ptr<QXData::CharacterData>& scratch,
                                             const std::string& pathName)
 {
@@ -136,7 +136,7 @@ QXData::CharacterData* addImportedCharacter(World& world, QXFileIO& io,
 
 // Other content goes onto the selected node, or onto the environment while
 // nothing fitting is selected.
-void importOtherContent(RuntimeEngine& runtime, const std::string& path, QXFileIO& io)
+void importOtherContent(RuntimeEngine& runtime, const std::string& path, FileIOInterface& io)
 {
     ObjectNode* node = nullptr;
     if (ToolEngineInterface* tools = toolsOf(runtime)) {
@@ -154,10 +154,10 @@ void importOtherContent(RuntimeEngine& runtime, const std::string& path, QXFileI
 // of other content read in whole (true) under the renderer lock, which is
 // let go before the graphics are rebuilt, since that stops the runtime.
 bool importedAsOtherContent(DefaultImplementation& mode, RuntimeEngine& runtime, const std::string& path,
-                            QXFileIO& io)
+                            FileIOInterface& io)
 {
     mode.selectSelectionTool();
-    if (!(io.getContentKind() & QXFileIO::kOtherContent))
+    if (!(io.getContentKind() & FileIOInterface::kOtherContent))
         return false;
     {
         OptionalRendererLock rendererLock(runtime.getWorld()->getRenderer().renderer);
@@ -169,7 +169,7 @@ bool importedAsOtherContent(DefaultImplementation& mode, RuntimeEngine& runtime,
 
 // Reads the motion through a reference character in a buffer of its own
 // and moves it onto the character by simulation.
-void importRetargetedMotion(const std::string& path, QXFileIO& io, QXData::CharacterData& character,
+void importRetargetedMotion(const std::string& path, FileIOInterface& io, QXData::CharacterData& character,
                             FrameBufferIterator& record)
 {
     // The buffer outlives the reference bound to it.
@@ -190,7 +190,7 @@ void importRetargetedMotion(const std::string& path, QXFileIO& io, QXData::Chara
 
 // Keys the character's recorded motion into the scene's channels: all of
 // it, the chosen root node's subtree, or that node alone.
-void keyImportedMotion(QXData::CharacterData& character, QXData::StoredJoint* root, const QXFileIO& io,
+void keyImportedMotion(QXData::CharacterData& character, QXData::StoredJoint* root, const FileIOInterface& io,
                        QXData::AnimationData* channels, FrameBufferIterator& record)
 {
     const bool allChannels = io.getImportSwitch("includeAllChannels");
@@ -257,7 +257,7 @@ int framesSpanned(float endTime, float frameRate)
 // Records the imported motion as frames 1 to N + 1 of the World's buffer
 // and makes N the end of playback and saving.
 void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const std::vector<std::string>& paths,
-                          QXFileIO& io, QXData::CharacterData& character, QXData::StoredJoint* root)
+                          FileIOInterface& io, QXData::CharacterData& character, QXData::StoredJoint* root)
 {
     RuntimeEngine& runtime = *engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
@@ -308,7 +308,7 @@ void recordImportedMotion(OrvSEngine& engine, OrvSModeManager& manager, const st
 
 } // namespace
 
-void DefaultImplementation::importFile(const std::vector<std::string>& paths, QXFileIO& io, int startFrame,
+void DefaultImplementation::importFile(const std::vector<std::string>& paths, FileIOInterface& io, int startFrame,
                                        int eventPriority)
 {
     if (paths.empty())
@@ -350,7 +350,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     }
 
     QXData::CharacterData* character = target;
-    if (content & QXFileIO::kCharacterContent) {
+    if (content & FileIOInterface::kCharacterContent) {
         runtime.createRenderer();
         {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
@@ -364,7 +364,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
         rebuildGraphics();
     }
 
-    if ((content & QXFileIO::kMotionContent) && io.getImportMotion()) {
+    if ((content & FileIOInterface::kMotionContent) && io.getImportMotion()) {
         if (!character) {
             showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
         } else {
@@ -377,7 +377,7 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, QX
     }
 }
 
-void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string>& paths, QXFileIO& io,
+void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string>& paths, FileIOInterface& io,
                                                    int startFrame, int eventPriority)
 {
     if (paths.empty())
@@ -399,7 +399,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         io.setTargetCharacter(character);
     } else {
         io.setTargetCharacter(nullptr);
-        if (!(content & QXFileIO::kCharacterContent)) {
+        if (!(content & FileIOInterface::kCharacterContent)) {
             showInfoMessage(kImportErrorTitle, kSelectCharacterMessage);
             return;
         }
@@ -426,7 +426,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
 
     OptionalRendererLock rendererLock(world.getRenderer().renderer);
     std::unique_ptr<QXData::TriggeredEventData> animation;
-    if ((content & QXFileIO::kMotionContent) && io.getImportMotion()) {
+    if ((content & FileIOInterface::kMotionContent) && io.getImportMotion()) {
         animation = makeEvent(scene, QXData::TriggeredEventInterface::ANIMATION, startFrame, startFrame + 1,
                               eventPriority, *character);
         animation->setDisplayName(eventName);
@@ -455,7 +455,7 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
     m_manager.setMode(OrvSModeManager::EDIT_MODE);
 }
 
-void DefaultImplementation::exportFile(const std::string& path, QXFileIO& io, int characterIndex)
+void DefaultImplementation::exportFile(const std::string& path, FileIOInterface& io, int characterIndex)
 {
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
@@ -489,7 +489,7 @@ void DefaultImplementation::exportFile(const std::string& path, QXFileIO& io, in
         io.dynamicMotionTransfer(*retargeted, *character, localRecord, record);
         // The target dies with this scope; the object gets the character back.
         struct TargetRestore {
-            QXFileIO& io;
+            FileIOInterface& io;
             QXData::CharacterData* character;
             ~TargetRestore() { io.setTargetCharacter(character); }
         } targetRestore{io, character};
@@ -504,7 +504,7 @@ void DefaultImplementation::exportFile(const std::string& path, QXFileIO& io, in
     character->setPathName(path);
 }
 
-void DefaultImplementation::exportAllCharacters(const std::string& path, QXFileIO& io, bool oneFile)
+void DefaultImplementation::exportAllCharacters(const std::string& path, FileIOInterface& io, bool oneFile)
 {
     RuntimeEngine& runtime = *m_engine.getRuntimeEngine();
     // With the selection empty, each export takes the character at its index.

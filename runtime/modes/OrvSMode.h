@@ -12,7 +12,7 @@ class TriggeredEventData;
 class ObjectNode;
 class OrvSEngine;
 class OrvSModeManager;
-class QXFileIO;
+class FileIOInterface;
 
 // How a pose file is applied to a character: which of the pose's
 // translations and orientations reach the character and its root.
@@ -39,12 +39,12 @@ public:
     virtual void loadEnvironment(const std::string& path) = 0;
     virtual void saveEnvironment(const std::string& path) = 0;
     virtual void addToEnvironment(const std::string& path) = 0;
-    virtual void importFile(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
+    virtual void importFile(const std::vector<std::string>& paths, FileIOInterface& fileIO, int startFrame,
                             int eventPriority) = 0;
-    virtual void importAsAnimationEvent(const std::vector<std::string>& paths, QXFileIO& fileIO, int startFrame,
+    virtual void importAsAnimationEvent(const std::vector<std::string>& paths, FileIOInterface& fileIO, int startFrame,
                                         int eventPriority) = 0;
-    virtual void exportFile(const std::string& path, QXFileIO& fileIO, int characterIndex) = 0;
-    virtual void exportAllCharacters(const std::string& path, QXFileIO& fileIO, bool oneFile) = 0;
+    virtual void exportFile(const std::string& path, FileIOInterface& fileIO, int characterIndex) = 0;
+    virtual void exportAllCharacters(const std::string& path, FileIOInterface& fileIO, bool oneFile) = 0;
 
     // Simulation, evolution and playback. A tick count of 0 runs until
     // stopped.

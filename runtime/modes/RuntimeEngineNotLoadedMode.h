@@ -24,10 +24,10 @@ public:
     void loadEnvironment(const std::string&) override {}
     void saveEnvironment(const std::string&) override {}
     void addToEnvironment(const std::string&) override {}
-    void importFile(const std::vector<std::string>&, QXFileIO&, int, int) override {}
-    void importAsAnimationEvent(const std::vector<std::string>&, QXFileIO&, int, int) override {}
-    void exportFile(const std::string&, QXFileIO&, int) override {}
-    void exportAllCharacters(const std::string&, QXFileIO&, bool) override {}
+    void importFile(const std::vector<std::string>&, FileIOInterface&, int, int) override {}
+    void importAsAnimationEvent(const std::vector<std::string>&, FileIOInterface&, int, int) override {}
+    void exportFile(const std::string&, FileIOInterface&, int) override {}
+    void exportAllCharacters(const std::string&, FileIOInterface&, bool) override {}
 
     void simulate(int) override {}
     void simulateTicks(int) override {}

@@ -9,7 +9,7 @@
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/document/SceneData.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/model/document/World.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/AnimationData.h"
@@ -83,10 +83,10 @@ std::vector<ExportNote>& exportNotes()
     return notes;
 }
 
-class RecordingExport : public QXFileIO {
+class RecordingExport : public FileIOInterface {
 public:
-    void setImportOptions(const QXFileIO&) override {}
-    void setExportOptions(const QXFileIO&) override {}
+    void setImportOptions(const FileIOInterface&) override {}
+    void setExportOptions(const FileIOInterface&) override {}
     void saveToXML(AdvXMLParser::Element&) const override {}
     void loadFromXML(AdvXMLParser::Element&) override {}
     void exportFile(const std::string& path) override
@@ -101,8 +101,8 @@ void registerRecordingFormat()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        ClassFactory<QXFileIO>::getInstance().registerCreator(
-            kRecordingFormat, [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<RecordingExport>(); },
+        ClassFactory<FileIOInterface>::getInstance().registerCreator(
+            kRecordingFormat, [](const FileIOInterface*) -> std::unique_ptr<FileIOInterface> { return std::make_unique<RecordingExport>(); },
             true);
     });
 }
@@ -501,7 +501,7 @@ std::vector<OptionsNote>& optionsNotes()
     return notes;
 }
 
-class OptionsRecordingExport : public QXFileIO {
+class OptionsRecordingExport : public FileIOInterface {
 public:
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement(kOptionsFormat)); }
     void loadFromXML(AdvXMLParser::Element& element) override { loadOptions(element); }
@@ -512,9 +512,9 @@ void registerOptionsFormat()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        ClassFactory<QXFileIO>::getInstance().registerCreator(
+        ClassFactory<FileIOInterface>::getInstance().registerCreator(
             kOptionsFormat,
-            [](const QXFileIO*) -> std::unique_ptr<QXFileIO> { return std::make_unique<OptionsRecordingExport>(); },
+            [](const FileIOInterface*) -> std::unique_ptr<FileIOInterface> { return std::make_unique<OptionsRecordingExport>(); },
             true);
     });
 }

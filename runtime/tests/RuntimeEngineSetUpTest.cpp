@@ -189,7 +189,7 @@ TEST(RuntimeEngineSetUpTest, AMultiThreadedRendererDrawsEachTimerTickAndIsForced
 class Selection : public SelectionEventSource {
 public:
     const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
-    BaseEventDispatcher* getChangeDispatcher() override { return &changes; }
+    BaseEventDispatcher* getRefreshTarget() override { return &changes; }
 
     std::vector<ObjectNode*> nodes;
     BaseEventDispatcher changes;

@@ -2,7 +2,7 @@
 
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/expr/values/SymbolResolver.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/AnimatableTransform.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -92,7 +92,7 @@ TEST_F(AnimationImportTest, DeleteExistingDecidesWhetherOldChannelsStay)
         AnimationEventData& event = makeEvent(0, 10);
         addChannel(event, "Bob.old.tx", 1.0f);
         RecordingFileIO io;
-        io.content = QXFileIO::kMotionContent;
+        io.content = FileIOInterface::kMotionContent;
         io.motionFrames = 30;
         io.options["deleteExisting"] = c.deleteExisting;
         event.importAnimation({"walk.bvh"}, io, 0, false);
@@ -106,7 +106,7 @@ TEST_F(AnimationImportTest, ImportedMotionSetsTheRangeFromTheStartFrameAndTheOff
 {
     AnimationEventData& event = makeEvent(0, 10);
     RecordingFileIO io;
-    io.content = QXFileIO::kMotionContent;
+    io.content = FileIOInterface::kMotionContent;
     io.motionFrames = 31;
     io.options["frameOffset"] = "4";
     event.importAnimation({"walk.bvh"}, io, 100, true);
@@ -130,8 +130,8 @@ TEST_F(AnimationImportTest, AFileWithoutMotionLeavesChannelsRangeAndOffsetButRef
         bool motionSwitch;
     };
     const Case cases[] = {
-        {"character only", QXFileIO::kCharacterContent, true},
-        {"motion switched off", QXFileIO::kCharacterContent | QXFileIO::kMotionContent, false},
+        {"character only", FileIOInterface::kCharacterContent, true},
+        {"motion switched off", FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,9 +162,9 @@ TEST_F(AnimationImportTest, TheContentBitsDecideWhatIsRead)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {QXFileIO::kCharacterContent | QXFileIO::kMotionContent,
+        {FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent,
          {"character bob.asf", "character bob.asf second", "motion walk.amc"}},
-        {QXFileIO::kMotionContent, {"motion walk.amc"}},
+        {FileIOInterface::kMotionContent, {"motion walk.amc"}},
         {0, {}},
     };
     for (const Case& c : cases) {
@@ -219,8 +219,8 @@ TEST_F(AnimationImportTest, ACharacterWithBodiesIsCopiedAnewWhenTheFileBringsNoC
         bool channels;
     };
     const Case cases[] = {
-        {"motion only", QXFileIO::kMotionContent, true, true},
-        {"motion switched off", QXFileIO::kMotionContent, false, false},
+        {"motion only", FileIOInterface::kMotionContent, true, true},
+        {"motion switched off", FileIOInterface::kMotionContent, false, false},
         {"nothing readable", 0, true, false},
     };
     for (const Case& c : cases) {
@@ -248,7 +248,7 @@ TEST_F(AnimationImportTest, ABranchOfTheFilesCharacterReplacesTheCharacterRead)
 {
     RecordingFileIO io;
     io.bringsHip = true;
-    io.content = QXFileIO::kCharacterContent;
+    io.content = FileIOInterface::kCharacterContent;
     io.selectsRootNode = true;
     io.setRootNodeName("hip");
     io.options["singleNode"] = "true";
@@ -267,7 +267,7 @@ TEST_F(AnimationImportTest, AFailedMotionReadRestoresTheCursorAndTheSwitch)
     animationtest::RecordingEngine engine;
     AnimationEventData& event = makeEvent(0, 10);
     RecordingFileIO io;
-    io.content = QXFileIO::kMotionContent;
+    io.content = FileIOInterface::kMotionContent;
     io.failMotion = true;
     EXPECT_THROW(event.importAnimation({"walk.bvh"}, io, 0, false), std::runtime_error);
     EXPECT_EQ(&world->getSimulationCursor(), FrameBufferPositions::getCurrent());

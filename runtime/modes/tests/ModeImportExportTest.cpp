@@ -12,7 +12,7 @@
 #include "runtime/modes/DefaultImplementation.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/Channel.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/model/document/World.h"
@@ -506,7 +506,7 @@ TEST_F(ImportExportTest, OtherContentGoesOntoTheSelectedNodeOrTheEnvironment)
     };
     for (const Case& c : cases) {
         RecordingFileIO format;
-        format.content = QXFileIO::kOtherContent;
+        format.content = FileIOInterface::kOtherContent;
         tools->selection.selected.clear();
         if (c.selectNode)
             tools->selection.selected.push_back(&ball());
@@ -520,7 +520,7 @@ TEST_F(ImportExportTest, OtherContentGoesOntoTheSelectedNodeOrTheEnvironment)
 
 TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSelected)
 {
-    io.content = QXFileIO::kCharacterContent;
+    io.content = FileIOInterface::kCharacterContent;
     current().importFile({"walker.bvh"}, io, 0, 0);
     QXData::CharacterData* walker = scene().findCharacter("Walker");
     ASSERT_NE(nullptr, walker);
@@ -542,7 +542,7 @@ TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSel
 // their scene edit is open.
 TEST_F(ImportExportTest, ATemplateCharacterIsImportedWhileTheToolsEditTheScene)
 {
-    io.content = QXFileIO::kCharacterContent;
+    io.content = FileIOInterface::kCharacterContent;
     tools->importTemplate = [this](int, OrvSMode& importer) { importer.importFile({"walker.bvh"}, io, 0, 0); };
     manager().setMode(OrvSModeManager::SIMULATION_MODE);
     toolJournal.clear();
@@ -559,7 +559,7 @@ TEST_F(ImportExportTest, ATemplateCharacterIsImportedWhileTheToolsEditTheScene)
 
 TEST_F(ImportExportTest, AnAnimationEventImportBringsItsCharacterWithItsPath)
 {
-    io.content = QXFileIO::kCharacterContent | QXFileIO::kMotionContent;
+    io.content = FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent;
     io.motionFrames = 3;
     current().importAsAnimationEvent({"takes/walker.bvh"}, io, 5, 0);
     QXData::CharacterData* walker = scene().findCharacter("Walker");

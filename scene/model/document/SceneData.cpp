@@ -5,7 +5,7 @@
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/characters/EffectorBaseData.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 
 // The scene file is read and written in SceneDataFile.cpp, the timeline's
 // events are kept in SceneDataEvents.cpp.
@@ -160,28 +160,28 @@ void SceneData::erasePose(const std::string& name)
 
 // --- File formats' settings --------------------------------------------------
 
-void SceneData::addIOOptions(const std::string& formatName, std::unique_ptr<QXFileIO> io)
+void SceneData::addIOOptions(const std::string& formatName, std::unique_ptr<FileIOInterface> io)
 {
     if (m_ioOptions.count(formatName))
         throw DuplicateNameException(kIoSessionKind, formatName);
     m_ioOptions.emplace(formatName, std::move(io));
 }
 
-QXFileIO* SceneData::getFileIOOptions(const std::string& formatName)
+FileIOInterface* SceneData::getFileIOOptions(const std::string& formatName)
 {
     auto getOrCreate = [this](const std::string& name) {
         auto it = m_ioOptions.find(name);
         if (it != m_ioOptions.end())
             return it->second.get();
-        std::unique_ptr<QXFileIO> io = ClassFactory<QXFileIO>::getInstance().create(name, nullptr, true);
-        QXFileIO* added = io.get();
+        std::unique_ptr<FileIOInterface> io = ClassFactory<FileIOInterface>::getInstance().create(name, nullptr, true);
+        FileIOInterface* added = io.get();
         addIOOptions(name, std::move(io));
         return added;
     };
-    QXFileIO* io = getOrCreate(formatName);
+    FileIOInterface* io = getOrCreate(formatName);
     if (formatName == kAmcFormatName) {
         // The motion half follows the skeleton half's settings on every call.
-        QXFileIO* asf = getOrCreate(kAsfFormatName);
+        FileIOInterface* asf = getOrCreate(kAsfFormatName);
         io->setImportOptions(*asf);
         io->setExportOptions(*asf);
     }

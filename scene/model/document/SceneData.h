@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-class QXFileIO;
+class FileIOInterface;
 
 namespace QXData {
 
@@ -40,7 +40,7 @@ public:
     using EventSymbols = SymbolPtrMap<EventNames>;
     using EventDispatcher = ContainerEventDispatcher<Events, TriggeredEventInterface>;
     using Poses = std::map<std::string, std::unique_ptr<PoseData>>;
-    using IOOptions = std::map<std::string, std::unique_ptr<QXFileIO>>;
+    using IOOptions = std::map<std::string, std::unique_ptr<FileIOInterface>>;
     using Ranges = std::vector<std::pair<float, float>>;
 
     static constexpr int kCurrentReleaseVersion = 18;
@@ -170,8 +170,8 @@ public:
     PoseData& getPose(const std::string& name) const;
     void erasePose(const std::string& name);
     const Poses& getPoses() const { return m_poses; }
-    void addIOOptions(const std::string& formatName, std::unique_ptr<QXFileIO> io);
-    QXFileIO* getFileIOOptions(const std::string& formatName);
+    void addIOOptions(const std::string& formatName, std::unique_ptr<FileIOInterface> io);
+    FileIOInterface* getFileIOOptions(const std::string& formatName);
     const IOOptions& getIOOptions() const { return m_ioOptions; }
 
     // Events.

@@ -9,7 +9,7 @@
 #include "base/core/xml/ParsingException.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/model/services/TriggeredEventCreator.h"
 #include "scene/model/document/World.h"
 
@@ -418,7 +418,7 @@ void SceneData::loadIOSessions(Element& scene)
 {
     Element& sessions = scene.getElement("IOSessions");
     for (ElementIterator it(sessions); !it.atEnd(); ++it) {
-        std::unique_ptr<QXFileIO> io = ClassFactory<QXFileIO>::getInstance().create(it->getName(), nullptr, true);
+        std::unique_ptr<FileIOInterface> io = ClassFactory<FileIOInterface>::getInstance().create(it->getName(), nullptr, true);
         io->loadFromXML(*it);
         addIOOptions(it->getName(), std::move(io));
     }

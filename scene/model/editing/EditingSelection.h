@@ -24,6 +24,10 @@ public:
     // How a change treats the objects it is given.
     enum class Change : int { Replace = 0, Toggle = 1, Add = 2, Remove = 3 };
 
+    // The selection's own direct changes stay callable beside these.
+    using SelectionEventSource::changeSelection;
+    using SelectionEventSource::selectByNames;
+
     // Applies the change to the selection with the objects.
     virtual void changeSelection(const std::vector<ObjectNode*>& objects, Change change) = 0;
 

@@ -6,7 +6,7 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 
 namespace {
 
-class OptionsOnlyIO : public QXFileIO {
+class OptionsOnlyIO : public FileIOInterface {
 public:
     void saveToXML(AdvXMLParser::Element& parent) const override { saveOptions(parent.addElement("BVH")); }
     void loadFromXML(AdvXMLParser::Element& element) override { loadOptions(element); }
@@ -25,7 +25,7 @@ public:
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-Attributes saved(const QXFileIO& io, AdvXMLParser::Document& document)
+Attributes saved(const FileIOInterface& io, AdvXMLParser::Document& document)
 {
     io.saveToXML(document.getRootElement());
     Attributes result;

@@ -2,6 +2,7 @@
 
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/util/StringUtils.h"
+#include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "platform/os/SystemPaths.h"
@@ -65,6 +66,15 @@ void writeFlag(Element& element, const char* name, bool value)
 void writeInt(Element& element, const char* name, int value)
 {
     element.addAttribute(name).setIntValue(value);
+}
+
+// The stored options keep their scales and limit sizes only as exact pairs:
+// with exact floats switched off neither form is written, and reading falls
+// back as for an older file.
+void writeExactPair(Element& element, float value, const char* hexName, const char* decimalName)
+{
+    if (SystemInfo::getInstance().saveBinaryAttributes)
+        writeFloatAttribute(element, value, hexName, decimalName);
 }
 
 // A scale of exactly 0 in a file (or none at all, as in older files) would
@@ -284,10 +294,10 @@ void IOOptions::saveToXML(Element& parent) const
     writeInt(element, "startFrame", startFrame);
     writeInt(element, "endFrame", endFrame);
     element.addAttribute("frameRate").setFloatValue(frameRate);
-    writeFloatAttribute(element, lengthScale, "blengthScale", "lengthScale");
-    writeFloatAttribute(element, massScale, "bmassScale", "massScale");
-    writeFloatAttribute(element, angleScale, "bangleScale", "angleScale");
-    writeFloatAttribute(element, scale, "bscale", "scale");
+    writeExactPair(element, lengthScale, "blengthScale", "lengthScale");
+    writeExactPair(element, massScale, "bmassScale", "massScale");
+    writeExactPair(element, angleScale, "bangleScale", "angleScale");
+    writeExactPair(element, scale, "bscale", "scale");
     writeFlag(element, "isYUp", isYUp);
     writeInt(element, "angleUnit", angleUnit);
     writeInt(element, "distanceUnit", distanceUnit);
@@ -304,9 +314,9 @@ void IOOptions::saveToXML(Element& parent) const
     writeFlag(element, "createTwistLimits", createTwistLimits);
     writeFlag(element, "createSwingLimits", createSwingLimits);
     writeFlag(element, "autoStretchLimits", autoStretchLimits);
-    writeFloatAttribute(element, hingeLimitSize, "bhingeLimitSize", "hingeLimitSize");
-    writeFloatAttribute(element, twistLimitSize, "btwistLimitSize", "twistLimitSize");
-    writeFloatAttribute(element, swingLimitSize, "bswingLimitSize", "swingLimitSize");
+    writeExactPair(element, hingeLimitSize, "bhingeLimitSize", "hingeLimitSize");
+    writeExactPair(element, twistLimitSize, "btwistLimitSize", "twistLimitSize");
+    writeExactPair(element, swingLimitSize, "bswingLimitSize", "swingLimitSize");
     writeFlag(element, "singleNode", singleNode);
     writeFlag(element, "passwordProtected", passwordProtected);
     writeFlag(element, "useParentTransforms", useParentTransforms);

@@ -151,6 +151,13 @@ public:
     int getDepth() const { return m_depth; }
     int getIndex() const { return m_index; }
     bool getVisibility() const { return m_visible; }
+    // Whether a pick in the viewports may select the node; the scene tree
+    // toggles it.
+    bool isSelectable() const { return m_selectable; }
+    void setSelectable(bool selectable) { m_selectable = selectable; }
+    // Whether exporters write the node and kinematic transfer enters it.
+    bool isPublished() const { return m_published; }
+    void setPublished(bool published) { m_published = published; }
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded) { m_expanded = expanded; }
     const std::string& getDisplayName() const;
@@ -245,6 +252,8 @@ private:
     std::string m_displayName;
     std::string m_ioName;
     bool m_visible = true;
+    bool m_selectable = true;
+    bool m_published = true;
     bool m_expanded = true;
     std::vector<std::unique_ptr<ObjectNode>> m_ownedChildren;
     std::vector<ObjectNode*> m_children;

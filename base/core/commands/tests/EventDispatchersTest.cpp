@@ -248,6 +248,27 @@ TEST(EventDispatcherWithArgs, PassesTheSourceOrTheDefault)
     EXPECT_EQ(d.getDefaultSource(), &fallback);
 }
 
+// A listener operation that takes the source by reference is told only when
+// there is a source to tell.
+TEST(EventDispatcherWithArgs, TellsAReferenceTakingListenerOnlyWhenThereIsASource)
+{
+    struct FlagListener {
+        std::vector<bool> told;
+        void flagChanged(const bool& on) { told.push_back(on); }
+    };
+    FlagListener listener;
+    EventDispatcherWithArgs<const bool, FlagListener, &FlagListener::flagChanged> d;
+    d.addListener(&listener);
+    const bool on = true;
+    const bool off = false;
+    d.fire(&on, 0);
+    d.notify();
+    d.fire(&off, 0);
+    d.setDefaultSource(&on);
+    d.notify();
+    EXPECT_EQ(listener.told, (std::vector<bool>{true, false, true}));
+}
+
 TEST(ContainerEventDispatcher, TellsObserversTheCodeInOrder)
 {
     FiredLog log;

@@ -8,7 +8,7 @@
 #include "base/expr/values/SymbolContainer.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "scene/model/characters/BackGroundData.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 #include "scene/model/characters/RuntimeEffector.h"
 #include "scene/model/characters/tests/CharacterFileSupport.h"
 #include "scene/model/document/tests/TestFileIO.h"

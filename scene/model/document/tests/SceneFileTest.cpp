@@ -217,7 +217,7 @@ TEST_F(SceneFileFormatTest, FaultsRaiseTheReadersErrorsAndKeepWhatWasReadBefore)
         {"<Characters>" + robot + "</Characters><IOSessions><BVH/><BVH/></IOSessions>",
          DuplicateNameException("IOSession", "BVH").what(), 1},
         {"<Characters>" + robot + "</Characters><IOSessions><XYZ/></IOSessions>",
-         UnregisteredTypeException("XYZ", "QXFileIO").what(), 1},
+         UnregisteredTypeException("XYZ", "FileIOInterface").what(), 1},
     };
     for (const Case& c : cases) {
         SceneData scene;

@@ -2,7 +2,7 @@
 
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/xml/Element.h"
-#include "scene/model/services/QXFileIO.h"
+#include "scene/model/services/FileIOInterface.h"
 
 #include <array>
 #include <memory>
@@ -12,13 +12,13 @@ namespace scenetest {
 
 // Import/export settings of a test format: the options are one text each,
 // stored as attributes of the format's element.
-class TestFileIO : public QXFileIO {
+class TestFileIO : public FileIOInterface {
 public:
-    void setImportOptions(const QXFileIO& source) override
+    void setImportOptions(const FileIOInterface& source) override
     {
         importOptions = static_cast<const TestFileIO&>(source).importOptions;
     }
-    void setExportOptions(const QXFileIO& source) override
+    void setExportOptions(const FileIOInterface& source) override
     {
         exportOptions = static_cast<const TestFileIO&>(source).exportOptions;
     }
@@ -41,7 +41,7 @@ public:
 inline constexpr std::array<const char*, 3> kTestFormats = {"ASF", "AMC", "BVH"};
 
 template <std::size_t Index>
-std::unique_ptr<QXFileIO> createTestFileIO(const QXFileIO*)
+std::unique_ptr<FileIOInterface> createTestFileIO(const FileIOInterface*)
 {
     auto io = std::make_unique<TestFileIO>();
     io->format = kTestFormats[Index];
@@ -52,7 +52,7 @@ std::unique_ptr<QXFileIO> createTestFileIO(const QXFileIO*)
 inline void registerFormatsOnce()
 {
     static const bool kDone = [] {
-        auto& factory = ClassFactory<QXFileIO>::getInstance();
+        auto& factory = ClassFactory<FileIOInterface>::getInstance();
         factory.registerCreator(kTestFormats[0], &createTestFileIO<0>, true);
         factory.registerCreator(kTestFormats[1], &createTestFileIO<1>, true);
         factory.registerCreator(kTestFormats[2], &createTestFileIO<2>, true);

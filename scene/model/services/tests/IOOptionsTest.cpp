@@ -197,128 +197,145 @@ TEST(IOOptionsTest, TheReferenceFrameIsStoredByName)
     }
 }
 
-TEST(IOOptionsTest, ReadingANamedReferenceFrameIgnoresCase)
+// What an element without any attribute reads: absent ints and floats read
+// 0 and flags false, except where a group keeps its defaults.
+IOOptions emptyElementRecord()
+{
+    IOOptions options;
+    options.endFrame = 0;
+    options.frameRate = 0.0f;
+    options.isYUp = false;
+    options.retargetAccuracy = IOOptions::kRetargetFast;
+    return options;
+}
+
+// Older files lack attributes; each group falls back its own way.
+TEST(IOOptionsTest, EachGroupReadsWhatIsThereAndFallsBackForWhatIsNot)
 {
     struct Case {
         const char* element;
-        int frame;
+        void (*expect)(IOOptions&);
     };
-    for (const Case& c : {Case{R"(<IOOptions refFrame="Character"/>)", ObjectNode::CharacterFrame},
-                          Case{R"(<IOOptions refFrame="character"/>)", ObjectNode::CharacterFrame},
-                          Case{R"(<IOOptions refFrame="parent"/>)", ObjectNode::ParentFrame},
-                          Case{R"(<IOOptions refFrame="Other"/>)", ObjectNode::ParentFrame},
-                          Case{R"(<IOOptions refFrame="World"/>)", ObjectNode::WorldFrame},
-                          Case{R"(<IOOptions refFrame="WORLD"/>)", ObjectNode::WorldFrame},
-                          Case{R"(<IOOptions/>)", ObjectNode::WorldFrame}}) {
+    const Case cases[] = {
+        {"<IOOptions/>", [](IOOptions&) {}},
+        {R"(<IOOptions startFrame="4" endFrame="90" frameRate="23.976" frameOffset="-7" angleUnit="1"
+            distanceUnit="4" massUnit="3" isYUp="true" includeAllChannels="true" exportUnboundedAngles="true"/>)",
+         [](IOOptions& o) {
+             o.startFrame = 4;
+             o.endFrame = 90;
+             o.frameRate = 23.976f;
+             o.frameOffset = -7;
+             o.angleUnit = IOOptions::kAngleRadians;
+             o.distanceUnit = IOOptions::kDistanceFeet;
+             o.massUnit = 3;
+             o.isYUp = true;
+             o.includeAllChannels = true;
+             o.exportUnboundedAngles = true;
+         }},
+        // A flag is true only for the text "true".
+        {R"(<IOOptions isYUp="TRUE" exportMerging="1"/>)", [](IOOptions&) {}},
+        // The reference frame by name, in any letter case; any other name,
+        // even an empty one, is the parent.
+        {R"(<IOOptions refFrame="Character"/>)", [](IOOptions& o) { o.refFrame = ObjectNode::CharacterFrame; }},
+        {R"(<IOOptions refFrame="character"/>)", [](IOOptions& o) { o.refFrame = ObjectNode::CharacterFrame; }},
+        {R"(<IOOptions refFrame="parent"/>)", [](IOOptions& o) { o.refFrame = ObjectNode::ParentFrame; }},
+        {R"(<IOOptions refFrame="Other"/>)", [](IOOptions& o) { o.refFrame = ObjectNode::ParentFrame; }},
+        {R"(<IOOptions refFrame=""/>)", [](IOOptions& o) { o.refFrame = ObjectNode::ParentFrame; }},
+        {R"(<IOOptions refFrame="World"/>)", [](IOOptions& o) { o.refFrame = ObjectNode::WorldFrame; }},
+        {R"(<IOOptions refFrame="WORLD" startFrame="2"/>)", [](IOOptions& o) { o.startFrame = 2; }},
+        // Without "createHingeLimits" the file predates every limit option.
+        {R"(<IOOptions createTwistLimits="true" createSwingLimits="true" autoStretchLimits="true"
+            hingeLimitSize="0.1" twistLimitSize="0.2" swingLimitSize="0.3"/>)",
+         [](IOOptions&) {}},
+        {R"(<IOOptions createHingeLimits="true" createTwistLimits="true" hingeLimitSize="0.1"/>)",
+         [](IOOptions& o) {
+             o.createHingeLimits = true;
+             o.createTwistLimits = true;
+             o.hingeLimitSize = 0.1f;
+             o.twistLimitSize = 0.0f;
+             o.swingLimitSize = 0.0f;
+         }},
+        // Without "singleNode" the node and file switches keep their
+        // defaults.
+        {R"(<IOOptions passwordProtected="true" useParentTransforms="false" useAscii="false"/>)", [](IOOptions&) {}},
+        {R"(<IOOptions singleNode="true" useAscii="true"/>)",
+         [](IOOptions& o) {
+             o.singleNode = true;
+             o.useParentTransforms = false;
+         }},
+        // Switches of newer writers are read where present.
+        {R"(<IOOptions deleteExisting="false" mustCreateAnimEvent="false" mustCreateSimulationEvents="false"
+            retargetType="" retargetTweak="Legs"/>)",
+         [](IOOptions& o) {
+             o.deleteExisting = false;
+             o.mustCreateAnimEvent = false;
+             o.mustCreateSimulationEvents = false;
+             o.retargetType.clear();
+             o.retargetTweak = "Legs";
+         }},
+        // Read whether or not the others are there.
+        {R"(<IOOptions useRetargeting="true" retargetRefFile="characters\ref.kpc" retargetAccuracy="2"
+            exportMergeFile="takes\base\template.fbx" exportMerging="true"/>)",
+         [](IOOptions& o) {
+             o.useRetargeting = true;
+             o.retargetRefFile = "characters/ref.kpc";
+             o.retargetAccuracy = IOOptions::kRetargetAccurate;
+             o.exportMergeFile = "takes/base/template.fbx";
+             o.exportMerging = true;
+         }},
+        // The exact form wins over the decimal text (3f000000 is 0.5); the
+        // decimal text alone still reads; a scale of 0 keeps 1.
+        {R"(<IOOptions blengthScale="3f000000" lengthScale="0.25" bscale="3f000000" scale="0.25"
+            massScale="2" angleScale="3"/>)",
+         [](IOOptions& o) {
+             o.lengthScale = 0.5f;
+             o.scale = 0.5f;
+             o.massScale = 2.0f;
+             o.angleScale = 3.0f;
+         }},
+        {R"(<IOOptions lengthScale="0" bmassScale="00000000" angleScale="0" scale="0.0"/>)", [](IOOptions&) {}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
-        EXPECT_EQ(c.frame, read(c.element).refFrame);
+        IOOptions expected = emptyElementRecord();
+        c.expect(expected);
+        EXPECT_EQ(expected, read(c.element));
     }
+    // A scale that reads as 0 would turn every length written into 0 and
+    // every length read into infinity.
+    EXPECT_EQ(2.5f, read("<IOOptions/>").importLength(2.5f));
+    EXPECT_EQ(2.5f, read("<IOOptions/>").exportLength(2.5f));
 }
 
-// Older files lack attributes; each field falls back its own way.
-TEST(IOOptionsTest, AbsentAttributesFallBackAsOlderFilesNeed)
+TEST(IOOptionsTest, WithExactFloatsOffNeitherFormOfTheScalesAndSizesIsWritten)
 {
-    const IOOptions empty = read("<IOOptions/>");
-    EXPECT_EQ(0, empty.endFrame);
-    EXPECT_EQ(0.0f, empty.frameRate);
-    EXPECT_FALSE(empty.isYUp);
-    // A scale of 0 would write every length as 0 and read it as infinite.
-    EXPECT_EQ(1.0f, empty.lengthScale);
-    EXPECT_EQ(1.0f, empty.massScale);
-    EXPECT_EQ(2.5f, empty.importLength(2.5f));
-    EXPECT_EQ(2.5f, empty.exportLength(2.5f));
-    EXPECT_EQ(1.0f, empty.angleScale);
-    EXPECT_EQ(1.0f, empty.scale);
-    EXPECT_TRUE(empty.deleteExisting);
-    EXPECT_TRUE(empty.mustCreateAnimEvent);
-    EXPECT_TRUE(empty.mustCreateSimulationEvents);
-    EXPECT_EQ("Standard Character Rig", empty.retargetType);
-    EXPECT_EQ(IOOptions::kRetargetFast, empty.retargetAccuracy);
-
-    const IOOptions off =
-        read(R"(<IOOptions deleteExisting="false" mustCreateAnimEvent="false" mustCreateSimulationEvents="false"
-                angleScale="0" scale="0.0" retargetType="" retargetTweak="Legs"/>)");
-    EXPECT_FALSE(off.deleteExisting);
-    EXPECT_FALSE(off.mustCreateAnimEvent);
-    EXPECT_FALSE(off.mustCreateSimulationEvents);
-    EXPECT_EQ(1.0f, off.angleScale);
-    EXPECT_EQ(1.0f, off.scale);
-    EXPECT_EQ("", off.retargetType);
-    EXPECT_EQ("Legs", off.retargetTweak);
-}
-
-TEST(IOOptionsTest, TheLimitAndNodeGroupsAreReadOnlyWhereTheFileHasThem)
-{
-    // Without "createHingeLimits" the file predates every limit option.
-    const IOOptions noLimits = read(R"(<IOOptions createTwistLimits="true" createSwingLimits="true"
-        autoStretchLimits="true" hingeLimitSize="0.1" twistLimitSize="0.2" swingLimitSize="0.3"/>)");
-    EXPECT_FALSE(noLimits.createTwistLimits);
-    EXPECT_FALSE(noLimits.createSwingLimits);
-    EXPECT_FALSE(noLimits.autoStretchLimits);
-    EXPECT_EQ(0.7853982f, noLimits.hingeLimitSize);
-    EXPECT_EQ(0.7853982f, noLimits.twistLimitSize);
-    EXPECT_EQ(0.7853982f, noLimits.swingLimitSize);
-
-    const IOOptions limits = read(R"(<IOOptions createHingeLimits="false" createTwistLimits="true"
-        hingeLimitSize="0.1"/>)");
-    EXPECT_TRUE(limits.createTwistLimits);
-    EXPECT_EQ(0.1f, limits.hingeLimitSize);
-    EXPECT_EQ(0.0f, limits.twistLimitSize);
-
-    // Without "singleNode" the node and file switches keep their defaults.
-    const IOOptions noNode = read(R"(<IOOptions passwordProtected="true" useParentTransforms="false"
-        useAscii="false"/>)");
-    EXPECT_FALSE(noNode.passwordProtected);
-    EXPECT_TRUE(noNode.useParentTransforms);
-    EXPECT_TRUE(noNode.useAscii);
-
-    const IOOptions node = read(R"(<IOOptions singleNode="true" useAscii="true"/>)");
-    EXPECT_TRUE(node.singleNode);
-    EXPECT_FALSE(node.useParentTransforms);
-    EXPECT_TRUE(node.useAscii);
-}
-
-TEST(IOOptionsTest, ExactScalesWinOverTheirDecimalTextAndTheDecimalAloneStillReads)
-{
-    // 3f000000 is 0.5.
-    const IOOptions exact = read(R"(<IOOptions blengthScale="3f000000" lengthScale="0.25" bscale="3f000000"
-        scale="0.25" bhingeLimitSize="3f000000" hingeLimitSize="0.25" createHingeLimits="false"/>)");
-    EXPECT_EQ(0.5f, exact.lengthScale);
-    EXPECT_EQ(0.5f, exact.scale);
-    EXPECT_EQ(0.5f, exact.hingeLimitSize);
-
-    const IOOptions decimal = read(R"(<IOOptions lengthScale="0.25" massScale="2" angleScale="3" scale="4"/>)");
-    EXPECT_EQ(0.25f, decimal.lengthScale);
-    EXPECT_EQ(2.0f, decimal.massScale);
-    EXPECT_EQ(3.0f, decimal.angleScale);
-    EXPECT_EQ(4.0f, decimal.scale);
-}
-
-// Without the exact form the scales still need their decimal text: a file
-// without it would read a length scale of 0.
-TEST(IOOptionsTest, WithoutExactFloatsTheScalesAreStillWrittenAsDecimals)
-{
-    BinaryAttributes off(false);
     IOOptions options = changedStoredFields();
-    options.lengthScale = 0.5f;
-    options.hingeLimitSize = 0.25f;
+    std::vector<std::string> names;
+    IOOptions reread;
+    {
+        BinaryAttributes off(false);
+        for (const auto& [name, value] : written(options))
+            names.push_back(name);
+        reread = roundTrip(options);
+    }
 
-    const Attributes attributes = written(options);
-
-    // No stored name but the exact forms starts with "b".
-    for (const auto& [name, value] : attributes)
-        EXPECT_NE('b', name.front()) << name << "=" << value;
-    EXPECT_NE(attributes.end(), std::find(attributes.begin(), attributes.end(),
-                                          std::pair<std::string, std::string>("lengthScale", "0.5")));
-    EXPECT_EQ(options, roundTrip(options));
-}
-
-TEST(IOOptionsTest, StoredPathsWithWindowsSeparatorsReadAsPosixPaths)
-{
-    const IOOptions options =
-        read(R"(<IOOptions retargetRefFile="characters\ref.kpc" exportMergeFile="takes\base\template.fbx"/>)");
-    EXPECT_EQ("characters/ref.kpc", options.retargetRefFile);
-    EXPECT_EQ("takes/base/template.fbx", options.exportMergeFile);
+    for (const char* name : {"lengthScale", "massScale", "angleScale", "scale", "hingeLimitSize", "twistLimitSize",
+                             "swingLimitSize"}) {
+        EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), name)) << name;
+        EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), std::string("b") + name)) << name;
+    }
+    EXPECT_EQ(29u, names.size());
+    // They read back as absent: the scales keep 1, the sizes of a file with
+    // the limit group read 0.
+    IOOptions expected = options;
+    expected.lengthScale = 1.0f;
+    expected.massScale = 1.0f;
+    expected.angleScale = 1.0f;
+    expected.scale = 1.0f;
+    expected.hingeLimitSize = 0.0f;
+    expected.twistLimitSize = 0.0f;
+    expected.swingLimitSize = 0.0f;
+    EXPECT_EQ(expected, reread);
 }
 
 TEST(IOOptionsTest, TheFrameRangeIsClampedIntoTheCountAndNeverReversed)

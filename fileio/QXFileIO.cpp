@@ -1,0 +1,257 @@
+#include "fileio/QXFileIO.h"
+
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/IOException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/util/FileUtils.h"
+#include "platform/os/TempFile.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/rigs/RigManager.h"
+#include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/ObjectNode.h"
+#include "scene/nodes/tree/ProgressClient.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The record's place in the table sorted by address.
+template <typename Table>
+auto angleRecordPosition(Table& table, const QXData::StoredJoint* joint)
+{
+    return std::lower_bound(table.begin(), table.end(), joint, [](const auto& entry, const QXData::StoredJoint* key) {
+        return std::less<const QXData::StoredJoint*>()(entry.first, key);
+    });
+}
+
+void addAngleRecords(std::vector<std::pair<const QXData::StoredJoint*, AngleContinuityRecord>>& table,
+                     QXData::StoredJoint& joint)
+{
+    const auto position = angleRecordPosition(table, &joint);
+    if (position != table.end() && position->first == &joint)
+        throw DuplicateNameException("AngleContinuityRecord", joint.getName());
+    table.insert(position, {&joint, AngleContinuityRecord()});
+    for (int i = 0; i < joint.getNumChildJoints(); ++i)
+        if (QXData::StoredJoint* child = joint.getChildJoint(i))
+            addAngleRecords(table, *child);
+}
+
+// A reference character read for the rig lists; null when there is no such
+// file or it cannot be read, which the lists show as having no rigs.
+std::unique_ptr<QXData::CharacterData> loadReferenceCharacter(const std::string& path)
+{
+    if (path.empty() || !fileExists(path))
+        return nullptr;
+    auto character = std::make_unique<QXData::CharacterData>();
+    try {
+        character->load(path);
+    } catch (const QXException&) {
+        // An unreadable reference only leaves its rigs out of the lists.
+        return nullptr;
+    }
+    return character;
+}
+
+// Removes the temporary file on every way out.
+class RemoveFileOnExit {
+public:
+    explicit RemoveFileOnExit(std::filesystem::path path) : m_path(std::move(path)) {}
+    ~RemoveFileOnExit()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+    RemoveFileOnExit(const RemoveFileOnExit&) = delete;
+    RemoveFileOnExit& operator=(const RemoveFileOnExit&) = delete;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Overwrites a secret before its memory is let go.
+void wipe(std::string& text)
+{
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+} // namespace
+
+QXFileIO::QXFileIO(const QXFileIO& other)
+    : FileIOInterface(other),
+      LoadableFromXML(other),
+      GlobalHelpers::PasswordableClass(other),
+      m_extraText(other.m_extraText),
+      m_password(other.m_password),
+      m_nodeTree(other.m_nodeTree),
+      m_numberFormat(other.m_numberFormat),
+      m_character(other.m_character),
+      m_referenceCharacter(other.m_referenceCharacter),
+      m_canApplyMotion(other.m_canApplyMotion),
+      m_motionStore(other.m_motionStore),
+      m_angleContinuity(other.m_angleContinuity),
+      m_rigTypeNames(other.m_rigTypeNames),
+      m_rigGroupNames(other.m_rigGroupNames)
+{
+}
+
+QXFileIO::~QXFileIO()
+{
+    wipe(m_password);
+}
+
+void QXFileIO::loadFromElement(AdvXMLParser::Element& element)
+{
+    loadOptions(element);
+}
+
+AdvXMLParser::Element& QXFileIO::saveToElement(AdvXMLParser::Element& element)
+{
+    saveOptions(element);
+    return element;
+}
+
+int QXFileIO::scanFile(const std::string&)
+{
+    return kNothingToScan;
+}
+
+int QXFileIO::getFrameRates(int rate, std::vector<float>& rates)
+{
+    constexpr float kWholeTolerance = 1e-6f;
+    const float r = static_cast<float>(rate);
+    const int divisors = static_cast<int>(std::floor(r * 0.5f + 0.5f));
+    for (int d = 1; d <= divisors; ++d) {
+        const float q = r / static_cast<float>(d);
+        if (std::fabs(q - std::ceil(q)) < kWholeTolerance)
+            rates.push_back(std::ceil(q));
+        else if (std::fabs(q - std::floor(q)) < kWholeTolerance)
+            rates.push_back(std::floor(q));
+    }
+    return kNoPreselectedRate;
+}
+
+void QXFileIO::setPassword(const std::string& password)
+{
+    wipe(m_password);
+    m_password = password;
+}
+
+void QXFileIO::clearPassword()
+{
+    wipe(m_password);
+}
+
+void QXFileIO::setTargetCharacter(QXData::CharacterData* character)
+{
+    FileIOInterface::setTargetCharacter(character);
+    m_character = character;
+    buildAngleContinuityTable(character);
+}
+
+void QXFileIO::buildAngleContinuityTable(const QXData::CharacterData* character)
+{
+    m_angleContinuity.clear();
+    if (character && character->getRoot())
+        addAngleRecords(m_angleContinuity, *character->getRoot());
+}
+
+AngleContinuityRecord* QXFileIO::findAngleContinuityRecord(const QXData::StoredJoint* joint)
+{
+    const auto position = angleRecordPosition(m_angleContinuity, joint);
+    return position != m_angleContinuity.end() && position->first == joint ? &position->second : nullptr;
+}
+
+void QXFileIO::updateRigTypeNames(const std::string& referenceFile)
+{
+    m_rigTypeNames.assign(1, QXData::RigManager::kNotApplicable);
+    if (!m_character)
+        return;
+    if (std::unique_ptr<QXData::CharacterData> reference = loadReferenceCharacter(referenceFile))
+        m_character->getRigManager().listRigFiles(m_rigTypeNames, m_character, reference.get());
+}
+
+void QXFileIO::updateRigGroupNames(const std::string& rigType)
+{
+    m_rigGroupNames.clear();
+    if (m_character)
+        QXData::RigManager::getRigGroupNames(m_rigGroupNames, rigType, m_character);
+}
+
+void QXFileIO::updateRigGroupNamesFromFile(const std::string& rigType, const std::string& referenceFile)
+{
+    m_rigGroupNames.clear();
+    std::unique_ptr<QXData::CharacterData> reference = loadReferenceCharacter(referenceFile);
+    QXData::RigManager::getRigGroupNames(m_rigGroupNames, rigType, reference.get());
+}
+
+bool QXFileIO::isHiddenNode(const ObjectNode* node)
+{
+    return node && !node->isPublished();
+}
+
+void QXFileIO::mirrorNodeTree(const ObjectNode& source, ObjectNode& parent)
+{
+    for (ObjectNode* child : source.getChildren()) {
+        auto mirrored = std::make_unique<TransformNode>();
+        mirrored->setName(child->getName());
+        ObjectNode& added = *mirrored;
+        parent.addChild(std::move(mirrored));
+        mirrorNodeTree(*child, added);
+    }
+}
+
+void QXFileIO::roundTripCharacter()
+{
+    if (!m_character)
+        return;
+    // A file of its own, readable by this user only: a fixed name in a
+    // shared folder would be overwritten by another running import.
+    const std::string folder = getTempDirectory();
+    const std::filesystem::path path =
+        folder.empty() ? std::filesystem::path() : platform::os::createUniqueFile(folder, kRoundTripPrefix, kRoundTripSuffix);
+    if (path.empty())
+        throw IOException("ERROR: Could not create a temporary character file in " + folder);
+    RemoveFileOnExit removal(path);
+    m_character->save(path.string());
+    // Read into the emptied character: read over itself it would meet its
+    // own joints' names again and refuse them.
+    m_character->reset();
+    m_character->load(path.string());
+    // The records were keyed by the joints just replaced.
+    buildAngleContinuityTable(m_character);
+}
+
+void QXFileIO::reportStep()
+{
+    if (ProgressClient* client = getProgressClient())
+        client->step();
+}
+
+void QXFileIO::reportPosition(int position)
+{
+    if (ProgressClient* client = getProgressClient())
+        client->setPosition(position);
+}
+
+void QXFileIO::reportRange(int min, int max)
+{
+    if (ProgressClient* client = getProgressClient())
+        client->setRange(min, max);
+}
+
+void QXFileIO::reportMessage(const std::string& text)
+{
+    if (ProgressClient* client = getProgressClient())
+        client->setText(text);
+}
+
+void QXFileIO::reportAdvance(int amount, const std::string& text)
+{
+    if (ProgressClient* client = getProgressClient())
+        client->advance(amount, text);
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "base/core/persist/LoadableFromXML.h"
+#include "fileio/AngleContinuityRecord.h"
+#include "fileio/MotionStore.h"
+#include "fileio/NumberFormat.h"
+#include "fileio/PasswordableClass.h"
+#include "scene/model/services/FileIOInterface.h"
+#include "scene/nodes/tree/TransformNode.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class ObjectNode;
+
+namespace QXData {
+class CharacterData;
+class StoredJoint;
+}
+
+// The base of every importer and exporter. What the scene and the modes
+// reach through FileIOInterface (options, lent characters, cursor,
+// progress) lives there; this adds what one import or export needs of this
+// library: the scanned node tree, the motion store, the angle-continuity
+// table, the rig name lists, number formats and the password, and the
+// questions the import and export dialogs ask to enable their controls.
+class QXFileIO : public FileIOInterface, public LoadableFromXML, public GlobalHelpers::PasswordableClass {
+public:
+    // What scanFile answers.
+    static constexpr int kScanDone = 0;
+    static constexpr int kNothingToScan = 2;
+    static constexpr int kScanFailed = 3;
+    // What getFrameRates answers when no rate is to be preselected.
+    static constexpr int kNoPreselectedRate = -1;
+    // The element name of the persistence base.
+    static constexpr const char* kElementName = "Element";
+    // The temporary character file of roundTripCharacter.
+    static constexpr const char* kRoundTripPrefix = "newImport";
+    static constexpr const char* kRoundTripSuffix = ".qxc";
+
+    QXFileIO() = default;
+    // Copies everything but an external motion store: the characters, the
+    // cursor and the progress client are shared with the source.
+    QXFileIO(const QXFileIO& other);
+    QXFileIO& operator=(const QXFileIO&) = delete;
+    ~QXFileIO() override;
+
+    // Persistence: the element given holds the import options and then the
+    // export options ("IOOptions" children); the first such child read
+    // fills both records, a later one the export record. A format's own
+    // element is named by its key, made by the format and handed here.
+    void loadFromElement(AdvXMLParser::Element& element) override;
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
+    bool isCompact() const override { return false; }
+    std::string getElementName() const override { return kElementName; }
+
+    // Every format reads and writes its own files.
+    void importCharacter(const std::string& path) override = 0;
+    void importMotion(const std::string& path) override = 0;
+    void exportFile(const std::string& path) override = 0;
+    // Reads a file ahead of the import dialog (takes, node tree, password
+    // state): kScanDone, kNothingToScan or kScanFailed.
+    virtual int scanFile(const std::string& path);
+    // What a combined format was told the scanned file holds.
+    virtual void setContentKind(int) {}
+    // The output variant the save dialog's file filter chose.
+    virtual void setFileVersion(int) {}
+    // Whether the export template is a file of that kind.
+    virtual bool usesFBXTemplate() const { return false; }
+    virtual bool usesXSITemplate() const { return false; }
+    virtual bool usesAMCTemplate() const { return false; }
+
+    // Export dialog questions.
+    virtual bool canExportUpAxis() const { return true; }
+    virtual bool canExportUnits() const { return true; }
+    virtual bool canExportScale() const { return true; }
+    virtual bool canEditExportFrameRate() const { return true; }
+    virtual bool hasExportFrameRateList() const { return false; }
+    virtual bool canExportPassword() const { return false; }
+    virtual bool canExportEnvironment() const { return false; }
+    virtual bool canExportAscii() const { return false; }
+    virtual bool canExportSpare() const { return false; }
+    // Appends the export frame rates offered for a scene rate: each whole
+    // rate / d for d from 1 to the rate's half, rounded. Answers the index
+    // to preselect, kNoPreselectedRate here.
+    virtual int getFrameRates(int rate, std::vector<float>& rates);
+    virtual bool canExportSpace() const { return false; }
+    virtual bool canExportCharacterOffset() const { return false; }
+    virtual bool canExportToTemplate() const { return false; }
+    virtual bool canExportMotionTransfer() const { return true; }
+    virtual bool canCleanupCurves() const { return false; }
+    // Import dialog questions (canSelectRootNode is the interface's).
+    virtual bool canImportUpAxis() const { return true; }
+    virtual bool canImportLengthUnits() const { return true; }
+    virtual bool canImportAngleUnits() const { return true; }
+    virtual bool canImportScale() const { return true; }
+    virtual bool canEditImportFrameRate() const { return false; }
+    virtual bool canImportPassword() const { return false; }
+    virtual bool canImportMotionTransfer() const { return true; }
+    virtual bool canSelectTake() const { return false; }
+    virtual bool canImportSpare() const { return false; }
+    virtual bool canImportSpace() const { return false; }
+    virtual bool canImportCharacterOffset() const { return false; }
+    virtual bool canImportFrameOffset() const { return true; }
+    virtual bool canCreateAnimationEvent() const { return true; }
+    virtual bool canCreateSimulationEvents() const { return true; }
+    virtual bool canCreateHingeLimits() const { return false; }
+    virtual bool canCreateTwistSwingLimits() const { return false; }
+    virtual bool canAutoStretchLimits() const { return false; }
+    // 1 character, 2 motion, 3 both, 4 other (the interface's bits).
+    int getContentKind() const override = 0;
+
+    // Kept in memory only and never written with the options.
+    void setPassword(const std::string& password) override;
+
+    // The character an import builds or an export reads becomes the one
+    // imported motion goes to as well; the angle-continuity table is made
+    // afresh for its joints.
+    void setTargetCharacter(QXData::CharacterData* character) override;
+    QXData::CharacterData* getCharacter() const { return m_character; }
+    // The character whose joint and body names an import resolves node
+    // names against; not owned.
+    void setReferenceCharacter(QXData::CharacterData* character) { m_referenceCharacter = character; }
+    QXData::CharacterData* getReferenceCharacter() const { return m_referenceCharacter; }
+
+    // A second text beside the creator text, for writers that name both.
+    void setExtraText(const std::string& text) { m_extraText = text; }
+    const std::string& getExtraText() const { return m_extraText; }
+    NumberFormat& getNumberFormat() { return m_numberFormat; }
+    const NumberFormat& getNumberFormat() const { return m_numberFormat; }
+    // The scanned file's node hierarchy for the import dialog.
+    TransformNode& getNodeTree() { return m_nodeTree; }
+    // While false the import dialog offers no frame offset, animation
+    // event or simulation events.
+    bool getCanApplyMotion() const { return m_canApplyMotion; }
+    void setCanApplyMotion(bool on) { m_canApplyMotion = on; }
+    // The store imports fill: the external one while set (a combined
+    // format shares one store between its parts), else the own one.
+    MotionStore& getMotionStore() { return m_externalMotionStore ? *m_externalMotionStore : m_motionStore; }
+    void setExternalMotionStore(MotionStore* store) { m_externalMotionStore = store; }
+
+    // Empties the table; with a character, one fresh record for its root
+    // joint and, depth first, for every joint below it. A joint met twice
+    // raises DuplicateNameException.
+    void buildAngleContinuityTable(const QXData::CharacterData* character);
+    // The joint's record; null for a joint the table does not hold.
+    AngleContinuityRecord* findAngleContinuityRecord(const QXData::StoredJoint* joint);
+
+    // The dialogs' rig lists. Rig types: those both the character worked on
+    // and the reference character of the file have ("n/a" alone without
+    // either). Rig groups: the standard group and the groups of the rig
+    // type in the character worked on, or in the file's character.
+    void updateRigTypeNames(const std::string& referenceFile);
+    void updateRigGroupNames(const std::string& rigType);
+    void updateRigGroupNamesFromFile(const std::string& rigType, const std::string& referenceFile);
+    const std::vector<std::string>& getRigTypeNames() const { return m_rigTypeNames; }
+    const std::vector<std::string>& getRigGroupNames() const { return m_rigGroupNames; }
+
+    // True for an existing node that is not published: exporters leave it
+    // out and kinematic transfer does not enter it.
+    static bool isHiddenNode(const ObjectNode* node);
+    // Adds under the parent a plain named node for every child of the
+    // source, in order, each filled the same way from its child.
+    static void mirrorNodeTree(const ObjectNode& source, ObjectNode& parent);
+    // Saves the character worked on and loads it back, through a private
+    // file of a unique name in the user's temporary folder that is removed
+    // afterwards. Errors of the save or the load pass on; without a
+    // character nothing happens.
+    void roundTripCharacter();
+
+protected:
+    // Progress, skipped while no client is set.
+    void reportStep();
+    void reportPosition(int position);
+    void reportRange(int min, int max);
+    void reportMessage(const std::string& text);
+    void reportAdvance(int amount, const std::string& text);
+
+    const std::string& getPassword() const { return m_password; }
+    void clearPassword();
+
+private:
+    std::string m_extraText;
+    std::string m_password;
+    TransformNode m_nodeTree;
+    NumberFormat m_numberFormat;
+    QXData::CharacterData* m_character = nullptr;
+    QXData::CharacterData* m_referenceCharacter = nullptr;
+    bool m_canApplyMotion = true;
+    MotionStore m_motionStore;
+    MotionStore* m_externalMotionStore = nullptr;
+    // Sorted by the joint's address.
+    std::vector<std::pair<const QXData::StoredJoint*, AngleContinuityRecord>> m_angleContinuity;
+    std::vector<std::string> m_rigTypeNames;
+    std::vector<std::string> m_rigGroupNames;
+};

@@ -1,0 +1,113 @@
+#include "scene/model/services/FileIOInterface.h"
+
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/NodeContainer.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The options that callers ask for by name, as text.
+std::string optionText(const IOOptions& options, const std::string& name)
+{
+    if (name == "frameOffset")
+        return AdvXMLParser::formatInt(options.frameOffset);
+    if (name == "singleNode")
+        return AdvXMLParser::formatBool(options.singleNode);
+    if (name == "deleteExisting")
+        return AdvXMLParser::formatBool(options.deleteExisting);
+    if (name == "mustCreateAnimEvent")
+        return AdvXMLParser::formatBool(options.mustCreateAnimEvent);
+    if (name == "mustCreateSimulationEvents")
+        return AdvXMLParser::formatBool(options.mustCreateSimulationEvents);
+    if (name == "includeAllChannels")
+        return AdvXMLParser::formatBool(options.includeAllChannels);
+    if (name == "useRetargeting")
+        return AdvXMLParser::formatBool(options.useRetargeting);
+    if (name == "retargetRefFile")
+        return options.retargetRefFile;
+    return std::string();
+}
+
+} // namespace
+
+void FileIOInterface::setImportOptions(const FileIOInterface& source)
+{
+    m_importOptions = source.m_importOptions;
+}
+
+void FileIOInterface::setExportOptions(const FileIOInterface& source)
+{
+    m_exportOptions = source.m_exportOptions;
+}
+
+void FileIOInterface::clampExportRange()
+{
+    if (m_recordingCursor)
+        m_exportOptions.clampFrameRange(m_recordingCursor->getNumFrames() - 1);
+}
+
+void FileIOInterface::saveOptions(AdvXMLParser::Element& formatElement) const
+{
+    m_importOptions.saveToXML(formatElement);
+    m_exportOptions.saveToXML(formatElement);
+}
+
+void FileIOInterface::loadOptions(const AdvXMLParser::Element& formatElement)
+{
+    bool first = true;
+    for (AdvXMLParser::ElementIterator it(formatElement); !it.atEnd(); ++it) {
+        if (it->getName() != IOOptions::kElementName)
+            continue;
+        if (first) {
+            m_importOptions.loadFromXML(*it);
+            m_exportOptions = m_importOptions;
+            first = false;
+        } else {
+            m_exportOptions.loadFromXML(*it);
+        }
+    }
+}
+
+std::string FileIOInterface::getImportOption(const std::string& name) const
+{
+    return optionText(m_importOptions, name);
+}
+
+int FileIOInterface::getImportNumber(const std::string& name) const
+{
+    return std::atoi(getImportOption(name).c_str());
+}
+
+std::string FileIOInterface::getExportOption(const std::string& name) const
+{
+    return optionText(m_exportOptions, name);
+}
+
+void FileIOInterface::importOther(const std::string&)
+{
+}
+
+void FileIOInterface::exportFile(const std::string& fileName)
+{
+    throw QXException("This format writes no files: " + fileName);
+}
+
+void FileIOInterface::importCharacter(const std::string& fileName)
+{
+    throw QXException("This format reads no character: " + fileName);
+}
+
+void FileIOInterface::importMotion(const std::string& fileName)
+{
+    throw QXException("This format reads no motion: " + fileName);
+}
+
+void FileIOInterface::dynamicMotionTransfer(QXData::CharacterData&, QXData::CharacterData&, FrameBufferIterator&,
+                                     FrameBufferIterator&)
+{
+    throw QXException("This format has no dynamic motion transfer.");
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "base/core/containers/ClassFactory.h"
+#include "scene/model/services/IOOptions.h"
+
+#include <cstdint>
+#include <string>
+
+class FrameBufferIterator;
+class ObjectNode;
+class ProgressClient;
+
+namespace AdvXMLParser {
+class Element;
+}
+
+namespace QXData {
+class CharacterData;
+}
+
+// One file format as the scene, the animation event and the modes hold it:
+// the import and export settings the user last chose for it and what an
+// import or export is lent (characters, cursor, progress). The file import
+// and export library derives its format base from it and registers the
+// formats in ClassFactory<FileIOInterface> by format name.
+class FileIOInterface {
+public:
+    // The content kind bits of a format.
+    static constexpr int kCharacterContent = 1;
+    static constexpr int kMotionContent = 2;
+    // What the content kind answers for a file of other content (a mesh, a
+    // camera).
+    static constexpr int kOtherContent = 4;
+
+    virtual ~FileIOInterface() = default;
+    // Copies the source's import (or export) options into this object's;
+    // a format with options of its own copies those too.
+    virtual void setImportOptions(const FileIOInterface& source);
+    virtual void setExportOptions(const FileIOInterface& source);
+    // Adds the format's own element, named by the format, with its import
+    // and export options under the parent.
+    virtual void saveToXML(AdvXMLParser::Element& parent) const = 0;
+    // Reads the options from the format's element.
+    virtual void loadFromXML(AdvXMLParser::Element& element) = 0;
+
+    // The choices of the import and export dialogs.
+    void setImportOptions(const IOOptions& options) { m_importOptions = options; }
+    void setExportOptions(const IOOptions& options) { m_exportOptions = options; }
+    const IOOptions& getImportOptions() const { return m_importOptions; }
+    IOOptions& getImportOptions() { return m_importOptions; }
+    const IOOptions& getExportOptions() const { return m_exportOptions; }
+    IOOptions& getExportOptions() { return m_exportOptions; }
+    // Keeps the export range inside the frames the recording cursor's
+    // buffer holds; exporters call it before they write. Without a cursor
+    // there is nothing to clamp against and the range stays.
+    void clampExportRange();
+    // Writes the import and then the export options as the first two
+    // "IOOptions" children of the format's element.
+    void saveOptions(AdvXMLParser::Element& formatElement) const;
+    // Reads the first "IOOptions" child into both records, every later one
+    // into the export options; other children are ignored.
+    void loadOptions(const AdvXMLParser::Element& formatElement);
+
+    // The import option of that name as text ("true"/"false" for
+    // switches); empty for an option the format does not have. The base
+    // answers the options that the modes and the animation event read from
+    // the import record (frameOffset, singleNode, deleteExisting,
+    // mustCreateAnimEvent, mustCreateSimulationEvents, includeAllChannels,
+    // useRetargeting, retargetRefFile).
+    virtual std::string getImportOption(const std::string& name) const;
+    bool getImportSwitch(const std::string& name) const { return getImportOption(name) == "true"; }
+    int getImportNumber(const std::string& name) const;
+    // The export option of that name, the same way, from the export
+    // record.
+    virtual std::string getExportOption(const std::string& name) const;
+    bool getExportSwitch(const std::string& name) const { return getExportOption(name) == "true"; }
+
+    // What the format's files hold (CharacterContent, MotionContent); none
+    // for a format that imports nothing.
+    virtual int getContentKind() const { return 0; }
+    // Whether the user may choose the root node, and whether the reader
+    // itself then builds the character from that node.
+    virtual bool canSelectRootNode() const { return false; }
+    virtual bool readsFromRootNode() const { return false; }
+    // Whether the user may import the chosen root node alone.
+    virtual bool offersSingleNodeImport() const { return false; }
+    // Whether one export writes every character into one file.
+    virtual bool writesAllCharactersInOneFile() const { return false; }
+    // Read a character file into the target character, a motion file onto
+    // the target at the recording cursor. A format without that content
+    // throws QXException naming the format's missing reader.
+    virtual void importCharacter(const std::string& fileName);
+    virtual void importMotion(const std::string& fileName);
+    // Reads what is neither character nor motion onto the target node;
+    // nothing for a format without such content.
+    virtual void importOther(const std::string& fileName);
+    // Writes the target character's motion, read through the recording
+    // cursor. A format that writes nothing throws QXException.
+    virtual void exportFile(const std::string& fileName);
+    // Moves the reference character's recorded motion onto the target by
+    // simulation, with the import options. QXException where the format
+    // has no transfer.
+    virtual void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
+                                       FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor);
+
+    // Not owned. A reader fills the scratch character when one is set and
+    // reads motion onto the result character when one is set; otherwise
+    // both go to the target (the animation event's import sets only that).
+    // A format that keeps state per target joint overrides it and calls
+    // this first.
+    virtual void setTargetCharacter(QXData::CharacterData* character) { m_targetCharacter = character; }
+    QXData::CharacterData* getTargetCharacter() const { return m_targetCharacter; }
+    void setSecondCharacter(QXData::CharacterData* character) { m_secondCharacter = character; }
+    QXData::CharacterData* getSecondCharacter() const { return m_secondCharacter; }
+    void setScratchCharacter(QXData::CharacterData* character) { m_scratchCharacter = character; }
+    QXData::CharacterData* getScratchCharacter() const { return m_scratchCharacter; }
+    void setResultCharacter(QXData::CharacterData* character) { m_resultCharacter = character; }
+    QXData::CharacterData* getResultCharacter() const { return m_resultCharacter; }
+    // The node other content is read onto; not owned.
+    void setTargetNode(ObjectNode* node) { m_targetNode = node; }
+    ObjectNode* getTargetNode() const { return m_targetNode; }
+    // Where a long read or write reports; may be null; not owned.
+    void setProgressClient(ProgressClient* client) { m_progressClient = client; }
+    ProgressClient* getProgressClient() const { return m_progressClient; }
+    // The application named in the files an export writes.
+    void setCreatorText(const std::string& text) { m_creatorText = text; }
+    const std::string& getCreatorText() const { return m_creatorText; }
+    // A format's switch for one export on its own; numbered exports of
+    // every character clear it.
+    void setPerExportFlag(bool on) { m_perExportFlag = on; }
+    bool getPerExportFlag() const { return m_perExportFlag; }
+    void setRecordingCursor(FrameBufferIterator* cursor) { m_recordingCursor = cursor; }
+    FrameBufferIterator* getRecordingCursor() const { return m_recordingCursor; }
+    // Whether motion is imported (the file held motion); on unless the
+    // format turns it off.
+    bool getImportMotion() const { return m_importMotion; }
+    void setImportMotion(bool on) { m_importMotion = on; }
+    // The node chosen in the import dialog's tree, kept in the import
+    // options.
+    const std::string& getRootNodeName() const { return m_importOptions.rootNodeName; }
+    void setRootNodeName(const std::string& name) { m_importOptions.rootNodeName = name; }
+
+    // A movie reader's pictures for the video plane: the picture for a frame
+    // of the frame buffer the recording cursor walks (24-bit rows, bottom up,
+    // each padded to 4 bytes; owned by the reader), the size it draws them
+    // at, and the time of the picture drawn last in milliseconds. A format
+    // without pictures answers null and 0 and ignores the sizes.
+    virtual const std::uint8_t* getVideoFrame(int) { return nullptr; }
+    virtual void setVideoWidth(int) {}
+    virtual void setVideoHeight(int) {}
+    virtual int getVideoFrameTime() const { return 0; }
+
+private:
+    IOOptions m_importOptions;
+    IOOptions m_exportOptions;
+    QXData::CharacterData* m_targetCharacter = nullptr;
+    QXData::CharacterData* m_secondCharacter = nullptr;
+    QXData::CharacterData* m_scratchCharacter = nullptr;
+    QXData::CharacterData* m_resultCharacter = nullptr;
+    ObjectNode* m_targetNode = nullptr;
+    ProgressClient* m_progressClient = nullptr;
+    FrameBufferIterator* m_recordingCursor = nullptr;
+    std::string m_creatorText;
+    bool m_perExportFlag = true;
+    bool m_importMotion = true;
+};

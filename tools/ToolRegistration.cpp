@@ -1,0 +1,27 @@
+#include "tools/ToolRegistration.h"
+
+#include "base/core/errors/QXException.h"
+#include "scene/model/editing/EditingSelection.h"
+#include "tools/SelectionBuffer.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A buffer of no stack: its changes touch only itself, submit no command
+// and tell no one.
+std::unique_ptr<EditingSelection> makeScratchSelection()
+{
+    return std::make_unique<SelectionBuffer>();
+}
+
+} // namespace
+
+void registerToolClasses()
+{
+    static std::atomic<bool> registered{false};
+    if (registered.exchange(true))
+        throw QXException("registerToolClasses() runs once per process.");
+    EditingSelection::setScratchMaker(&makeScratchSelection);
+}

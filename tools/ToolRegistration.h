@@ -1,0 +1,6 @@
+#pragma once
+
+// The editing tools' part of the program's registration: installs the maker
+// of the free-standing selection buffers that the data model uses for
+// scratch work. Once per process; a second call throws QXException.
+void registerToolClasses();
