@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace platform::ui {
+
+class Form;
+
+// One accelerator as the program stores it: a virtual key (KeyTable) with
+// its modifier flags, and the command id that the key press stands for.
+struct Accelerator {
+    // Flag bits, as Windows accelerator tables store them.
+    static constexpr int kVirtualKey = 0x01;
+    static constexpr int kShift = 0x04;
+    static constexpr int kControl = 0x08;
+    static constexpr int kAlt = 0x10;
+
+    int flags = 0;
+    int key = 0;
+    int command = 0;
+};
+
+// A window's keyboard accelerators. An entry with a zero key or command, or
+// without kVirtualKey, never answers (character-code entries are not used).
+class AcceleratorTable {
+public:
+    AcceleratorTable() = default;
+    explicit AcceleratorTable(std::vector<Accelerator> entries);
+
+    const std::vector<Accelerator>& entries() const { return m_entries; }
+    bool empty() const { return m_entries.empty(); }
+
+    // The command of the first entry for that virtual key held with exactly
+    // those modifiers; 0 when none answers.
+    int commandFor(int key, bool ctrl, bool alt, bool shift) const;
+
+private:
+    std::vector<Accelerator> m_entries;
+};
+
+// Makes the table the window's accelerators in place of any it had. A key
+// press in the window that the table answers goes, as its command id, to the
+// window's command sink before the focused control sees it; the key is used
+// up whether or not a sink is set.
+void setAccelerators(Form& window, const AcceleratorTable& table);
+// The receiver of the command ids the window's accelerators produce.
+void setCommandSink(Form& window, std::function<void(int commandId)> sink);
+
+} // namespace platform::ui

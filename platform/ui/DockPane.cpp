@@ -1,0 +1,190 @@
+#include "platform/ui/DockPane.h"
+
+#include "platform/ui/detail/ImageQt.h"
+#include "platform/ui/detail/WidgetImpl.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/detail/FontQt.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+// The caption typeface and size of the program's panes.
+constexpr const char* kPaneCaptionTypeface = "Tahoma";
+constexpr double kPaneCaptionPoints = 8.5;
+constexpr int kPaneCaptionPadding = 2;
+
+QColor paneColor(Color c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+class PaneWindow : public QWidget {
+public:
+    PaneWindow(const QString& caption, int id, QWidget* parent) : QWidget(parent), controlId(id)
+    {
+        setWindowTitle(caption);
+        client = new QWidget(this);
+        client->show();
+        setFont(toQFont(Font(kPaneCaptionTypeface, kPaneCaptionPoints)));
+        layoutClient();
+    }
+
+    int controlId;
+    QWidget* client;
+    QPointer<QWidget> child;
+    DockPane::CaptionColors colors;
+    Color background;
+
+    int captionHeight() const { return QFontMetrics(font()).height() + 2 * kPaneCaptionPadding; }
+
+    void layoutClient()
+    {
+        const int top = captionHeight();
+        client->setGeometry(0, top, width(), std::max(0, height() - top));
+        if (child)
+            child->setGeometry(0, 0, client->width(), client->height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutClient(); }
+    // A hidden window gets its resize only when shown.
+    void showEvent(QShowEvent*) override { layoutClient(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), paneColor(background));
+        const bool active = isAncestorOf(QWidget::focusWidget());
+        QLinearGradient gradient(0, 0, 0, captionHeight());
+        gradient.setColorAt(0, paneColor(active ? colors.activeStart : colors.inactiveStart));
+        gradient.setColorAt(1, paneColor(active ? colors.activeEnd : colors.inactiveEnd));
+        const QRect bar(0, 0, width(), captionHeight());
+        painter.fillRect(bar, gradient);
+        painter.setPen(paneColor(colors.frame));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setPen(paneColor(colors.text));
+        painter.drawText(bar.adjusted(2 * kPaneCaptionPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         windowTitle());
+    }
+};
+
+PaneWindow* paneOf(const Widget& widget)
+{
+    return static_cast<PaneWindow*>(widget.impl().widget.data());
+}
+
+std::unique_ptr<Widget::Impl> makePane(Widget& parent, const std::string& caption, int controlId)
+{
+    auto* window = new PaneWindow(QString::fromStdString(caption), controlId, parentOf(parent));
+    window->show();
+    auto impl = std::make_unique<Widget::Impl>(window);
+    impl->inner = window->client;
+    return impl;
+}
+
+} // namespace
+
+DockPane::DockPane(Widget& parent, const std::string& caption, int controlId)
+    : Widget(makePane(parent, caption, controlId))
+{
+}
+
+std::string DockPane::caption() const
+{
+    auto* p = paneOf(*this);
+    return p ? p->windowTitle().toStdString() : std::string();
+}
+
+int DockPane::controlId() const
+{
+    auto* p = paneOf(*this);
+    return p ? p->controlId : 0;
+}
+
+void DockPane::setCaptionColors(const CaptionColors& colors)
+{
+    if (auto* p = paneOf(*this)) {
+        p->colors = colors;
+        p->update();
+    }
+}
+
+DockPane::CaptionColors DockPane::captionColors() const
+{
+    auto* p = paneOf(*this);
+    return p ? p->colors : CaptionColors{};
+}
+
+void DockPane::setBackgroundColor(Color color)
+{
+    if (auto* p = paneOf(*this)) {
+        p->background = color;
+        p->update();
+    }
+}
+
+int DockPane::captionHeight() const
+{
+    auto* p = paneOf(*this);
+    return p ? p->captionHeight() : 0;
+}
+
+int DockPane::clientWidth() const
+{
+    auto* p = paneOf(*this);
+    if (!p)
+        return 0;
+    p->layoutClient();
+    return p->client->width();
+}
+
+int DockPane::clientHeight() const
+{
+    auto* p = paneOf(*this);
+    if (!p)
+        return 0;
+    p->layoutClient();
+    return p->client->height();
+}
+
+void DockPane::setChild(Widget& child)
+{
+    if (auto* p = paneOf(*this)) {
+        p->child = child.impl().widget.data();
+        p->layoutClient();
+    }
+}
+
+void DockPane::show()
+{
+    setVisible(true);
+}
+
+void DockPane::hide()
+{
+    setVisible(false);
+}
+
+bool DockPane::shown() const
+{
+    return visible();
+}
+
+Image DockPane::render() const
+{
+    auto* p = paneOf(*this);
+    if (!p)
+        return Image();
+    p->ensurePolished();
+    return fromQImage(p->grab().toImage());
+}
+
+} // namespace platform::ui

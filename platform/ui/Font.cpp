@@ -1,0 +1,88 @@
+#include "platform/ui/Font.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/detail/FontQt.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SystemMetrics.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+
+// The typefaces the programs name, and whether the name asks for bold. Any
+// other name draws with the substitute at normal weight.
+struct TypefaceEntry {
+    const char* name;
+    bool bold;
+};
+constexpr TypefaceEntry kTypefaceTable[] = {
+    {"Tahoma", false},
+    {"Tahoma Bold", true},
+};
+
+// A painter straight on the image's own pixels.
+QImage wrapImagePixels(Image& image)
+{
+    return QImage(image.scanLine(0), image.width(), image.height(), static_cast<qsizetype>(image.bytesPerLine()),
+                  QImage::Format_BGR888);
+}
+
+} // namespace
+
+Font::Font(const std::string& typeface, double points) : m_typeface(typeface), m_points(points)
+{
+    for (const TypefaceEntry& entry : kTypefaceTable)
+        if (typeface == entry.name)
+            m_bold = entry.bold;
+    m_pixelSize = std::max(1, static_cast<int>(std::lround(points * SystemMetrics::kPixelsPerInch / 72.0)));
+}
+
+Font::Extent Font::textExtent(const std::string& text) const
+{
+    const QFontMetrics metrics(toQFont(*this));
+    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+void Font::drawText(Canvas& canvas, int x, int y, const std::string& text, Color color) const
+{
+    Image& image = canvas.target();
+    if (image.empty() || text.empty())
+        return;
+    QImage surface = wrapImagePixels(image);
+    QPainter painter(&surface);
+    const QFont qfont = toQFont(*this);
+    painter.setFont(qfont);
+    painter.setPen(QColor(color.red, color.green, color.blue));
+    painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
+}
+
+void Font::drawTextInBox(Canvas& canvas, const Box& box, const std::string& text, Color color, Align align,
+                         bool centreVertically) const
+{
+    Image& image = canvas.target();
+    if (image.empty() || text.empty() || box.right <= box.left || box.bottom <= box.top)
+        return;
+    const Extent extent = textExtent(text);
+    int x = box.left;
+    if (align == Align::Centre)
+        x = box.left + (box.right - box.left - extent.width) / 2;
+    else if (align == Align::Right)
+        x = box.right - extent.width;
+    const int y = centreVertically ? box.top + (box.bottom - box.top - extent.height) / 2 : box.top;
+    QImage surface = wrapImagePixels(image);
+    QPainter painter(&surface);
+    painter.setClipRect(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
+    const QFont qfont = toQFont(*this);
+    painter.setFont(qfont);
+    painter.setPen(QColor(color.red, color.green, color.blue));
+    painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
+}
+
+} // namespace platform::ui

@@ -1,0 +1,150 @@
+#include "platform/ui/OwnerDrawListBox.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/detail/ImageQt.h"
+#include "platform/ui/detail/WidgetImpl.h"
+
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace platform::ui {
+
+namespace {
+
+struct ListHooks {
+    std::function<int(int)> measure;
+    std::function<void(Canvas&, const OwnerDrawListBox::ItemDraw&)> draw;
+};
+
+// Hands each item's drawing to the owner's hook through an image.
+class OwnerItemDelegate : public QStyledItemDelegate {
+public:
+    OwnerItemDelegate(ListHooks& hooks, QObject* parent) : QStyledItemDelegate(parent), m_hooks(hooks) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        if (!m_hooks.draw || r.width() <= 0 || r.height() <= 0)
+            return;
+        Image image(r.width(), r.height());
+        Canvas canvas(image);
+        OwnerDrawListBox::ItemDraw item;
+        item.index = index.row();
+        item.width = r.width();
+        item.height = r.height();
+        item.selected = (option.state & QStyle::State_Selected) != 0;
+        item.text = index.data().toString().toStdString();
+        m_hooks.draw(canvas, item);
+        painter->drawImage(r.topLeft(), toQImage(image));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (m_hooks.measure)
+            return QSize(option.rect.width(), m_hooks.measure(index.row()));
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    ListHooks& m_hooks;
+};
+
+class OwnerList : public QListWidget {
+public:
+    explicit OwnerList(QWidget* parent) : QListWidget(parent)
+    {
+        setItemDelegate(new OwnerItemDelegate(hooks, this));
+        setUniformItemSizes(false);
+    }
+    ListHooks hooks;
+};
+
+OwnerList* ownerListOf(const Widget& widget)
+{
+    return static_cast<OwnerList*>(widget.impl().widget.data());
+}
+
+} // namespace
+
+OwnerDrawListBox::OwnerDrawListBox(Widget& parent) : Widget(makeControl<OwnerList>(parent)) {}
+
+int OwnerDrawListBox::addItem(const std::string& text)
+{
+    auto* l = ownerListOf(*this);
+    if (!l)
+        return -1;
+    l->addItem(QString::fromStdString(text));
+    return l->count() - 1;
+}
+
+void OwnerDrawListBox::clear()
+{
+    if (auto* l = ownerListOf(*this))
+        l->clear();
+}
+
+int OwnerDrawListBox::count() const
+{
+    auto* l = ownerListOf(*this);
+    return l ? l->count() : 0;
+}
+
+std::string OwnerDrawListBox::itemText(int index) const
+{
+    auto* l = ownerListOf(*this);
+    if (!l || index < 0 || index >= l->count())
+        return {};
+    return l->item(index)->text().toStdString();
+}
+
+void OwnerDrawListBox::setSelected(int index)
+{
+    if (auto* l = ownerListOf(*this))
+        l->setCurrentRow(index);
+}
+
+int OwnerDrawListBox::selected() const
+{
+    auto* l = ownerListOf(*this);
+    return l ? l->currentRow() : -1;
+}
+
+int OwnerDrawListBox::clientWidth() const
+{
+    auto* l = ownerListOf(*this);
+    return l ? l->viewport()->width() : 0;
+}
+
+void OwnerDrawListBox::onMeasureItem(std::function<int(int)> handler)
+{
+    if (auto* l = ownerListOf(*this)) {
+        l->hooks.measure = std::move(handler);
+        l->doItemsLayout();
+    }
+}
+
+void OwnerDrawListBox::onDrawItem(std::function<void(Canvas&, const ItemDraw&)> handler)
+{
+    if (auto* l = ownerListOf(*this)) {
+        l->hooks.draw = std::move(handler);
+        l->viewport()->update();
+    }
+}
+
+void OwnerDrawListBox::remeasure()
+{
+    if (auto* l = ownerListOf(*this))
+        l->doItemsLayout();
+}
+
+Image OwnerDrawListBox::render() const
+{
+    auto* l = ownerListOf(*this);
+    if (!l)
+        return Image();
+    l->ensurePolished();
+    return fromQImage(l->viewport()->grab().toImage());
+}
+
+} // namespace platform::ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+
+namespace platform::ui {
+
+// The window system's colours by their index, as the classic scheme sets
+// them, so that windows look the same on every machine.
+class SystemColors {
+public:
+    enum Index {
+        kWindow = 5,
+        kButtonFace = 15,
+        kHighlight = 13,
+        kGrayText = 17,
+        kButtonText = 18,
+        kButtonHighlight = 20,
+    };
+
+    static constexpr Color get(Index index)
+    {
+        switch (index) {
+        case kWindow:
+            return Color::white();
+        case kButtonFace:
+            return {192, 192, 192};
+        case kHighlight:
+            return {0, 0, 128};
+        case kGrayText:
+            return {128, 128, 128};
+        case kButtonText:
+            return Color::black();
+        case kButtonHighlight:
+            return Color::white();
+        }
+        return Color::black();
+    }
+};
+
+} // namespace platform::ui

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform::ui {
+
+// The window system's fixed sizes in pixels, as the classic scheme at 96
+// dots per inch has them.
+class SystemMetrics {
+public:
+    // The width and the height of a window border.
+    static constexpr int kBorderWidth = 1;
+    static constexpr int kBorderHeight = 1;
+    // The height of a menu's check-mark bitmap.
+    static constexpr int kMenuCheckHeight = 13;
+    // Pixels per inch of the screen; a point is 1/72 inch.
+    static constexpr int kPixelsPerInch = 96;
+};
+
+} // namespace platform::ui
