@@ -4,6 +4,8 @@
 #include "base/core/errors/IOException.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/FileUtils.h"
+#include "base/math/EulerOrder.h"
+#include "base/math/Matrix3.h"
 #include "platform/os/TempFile.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/rigs/RigManager.h"
@@ -77,6 +79,29 @@ void wipe(std::string& text)
 {
     std::fill(text.begin(), text.end(), '\0');
     text.clear();
+}
+
+// The axis letters of channel types 0-2.
+constexpr char kChannelAxisLetters[] = {'X', 'Y', 'Z'};
+constexpr int kEulerOrderCount = 12;
+
+// A full turn as the continuity table counts turns, and its single-precision
+// step.
+constexpr double kFullTurn = 6.283185307179586;
+constexpr double kHalfTurn = 3.141592653589793;
+constexpr float kFullTurnStep = 6.2831854820251465f;
+
+// Euler angles about static axes unless the flags ask for rotating ones.
+bool usesStaticAxes(int flags)
+{
+    return (flags & ChannelValue::kRotatingAxesFlag) == 0;
+}
+
+QX::Matrix4 upAxisTurn()
+{
+    QX::Matrix4 turn;
+    turn.setToRotationX(QXFileIO::kUpAxisTurn);
+    return turn;
 }
 
 } // namespace
@@ -254,4 +279,117 @@ void QXFileIO::reportAdvance(int amount, const std::string& text)
 {
     if (ProgressClient* client = getProgressClient())
         client->advance(amount, text);
+}
+
+int QXFileIO::eulerIndexOfAxis(int orderIndex, int axis)
+{
+    const std::string letters = QX::eulerOrderName(QX::eulerOrderFromIndex(orderIndex, true));
+    if (axis < 0 || axis >= AngleContinuityRecord::kAxisCount)
+        return 0;
+    const std::size_t found = letters.find(kChannelAxisLetters[axis]);
+    if (found != std::string::npos)
+        return static_cast<int>(found);
+    // The order leaves the axis out (it repeats its first letter): the
+    // axis takes the repeated letter's place.
+    return static_cast<int>(letters.rfind(letters.front()));
+}
+
+int QXFileIO::rotationOrderOfChannels(const std::vector<ChannelValue>& channels)
+{
+    std::string letters;
+    for (const ChannelValue& channel : channels)
+        if (ChannelValue::isRotation(channel.type))
+            letters += kChannelAxisLetters[channel.type];
+    const std::string name = QX::eulerOrderName(parseEulerOrder(letters, true));
+    for (int index = 0; index < kEulerOrderCount; ++index)
+        if (QX::eulerOrderName(QX::eulerOrderFromIndex(index, true)) == name)
+            return index;
+    return 0;
+}
+
+void QXFileIO::setNodeTMFromChannels(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node, int flags,
+                                     int frame, TransformNode* parent)
+{
+    const bool offsetPose = (flags & ChannelValue::kOffsetPoseFlag) != 0;
+    QX::Matrix4 tm = offsetPose ? QX::Matrix4() : node.getLocalTM();
+    const int order = rotationOrderOfChannels(channels);
+    const IOOptions& options = getImportOptions();
+    QX::Vector3 angles(0.0f, 0.0f, 0.0f);
+    for (const ChannelValue& channel : channels) {
+        if (ChannelValue::isRotation(channel.type))
+            angles[eulerIndexOfAxis(order, channel.type)] = options.importAngle(channel.value);
+        else if (ChannelValue::isTranslation(channel.type))
+            tm(3, channel.type - ChannelValue::kTranslationX) = options.importLength(channel.value);
+    }
+    tm.setRotationEulers(QX::eulerOrderFromIndex(order, usesStaticAxes(flags)), angles);
+    if (offsetPose)
+        tm.preRotate(parent ? parent->getLocalTM() : node.getLocalTM());
+    if (node.isRootJoint()) {
+        if (!options.isYUp)
+            tm.multiplyInverse(upAxisTurn());
+        if (options.refFrame == ObjectNode::WorldFrame && getTargetCharacter())
+            tm.multiplyInverse(getTargetCharacter()->getTMForBuffer(getRecordingCursor()));
+    }
+    // Throws for a frame the store lacks; a name it lacks lands nowhere.
+    getMotionStore().getLocalTM(node.getName(), frame) = tm;
+}
+
+void QXFileIO::getChannelsFromNodeTM(QXData::StoredJoint& node, std::vector<ChannelValue>& channels, int flags)
+{
+    const IOOptions& options = getExportOptions();
+    FrameBufferIterator* cursor = getRecordingCursor();
+    QX::Matrix4 tm = node.getTMForBuffer(cursor);
+    if (node.isRootJoint()) {
+        node.getTM(tm, options.refFrame, cursor);
+        if (!options.isYUp)
+            tm.preRotate(upAxisTurn());
+    }
+    if (flags & ChannelValue::kOffsetPoseFlag)
+        tm.multiplyInverse(node.getLocalTM());
+    // Through the quaternion, which leaves any scale behind.
+    tm.setRotationQuat(tm.getRotationQuaternion());
+    const int order = rotationOrderOfChannels(channels);
+    QX::Vector3 angles = tm.getRotation().toEulers(QX::eulerOrderFromIndex(order, usesStaticAxes(flags)));
+    if (options.exportUnboundedAngles)
+        angles = makeAnglesContinuous(node, angles);
+    for (ChannelValue& channel : channels) {
+        if (ChannelValue::isRotation(channel.type))
+            channel.value = options.exportAngle(angles[eulerIndexOfAxis(order, channel.type)]);
+        else if (ChannelValue::isTranslation(channel.type))
+            channel.value = options.exportLength(tm(3, channel.type - ChannelValue::kTranslationX));
+    }
+}
+
+void QXFileIO::makeDefaultChannels(const QXData::StoredJoint& node, std::vector<ChannelValue>& channels)
+{
+    channels.clear();
+    if (node.isRootJoint())
+        for (int type : {ChannelValue::kTranslationX, ChannelValue::kTranslationY, ChannelValue::kTranslationZ})
+            channels.push_back({type, 0.0f});
+    for (int type : {ChannelValue::kRotationX, ChannelValue::kRotationY, ChannelValue::kRotationZ})
+        channels.push_back({type, 0.0f});
+}
+
+QX::Vector3 QXFileIO::makeAnglesContinuous(const QXData::StoredJoint& joint, const QX::Vector3& angles)
+{
+    QX::Vector3 result = angles;
+    AngleContinuityRecord* record = findAngleContinuityRecord(&joint);
+    if (!record)
+        return result;
+    for (int axis = 0; axis < AngleContinuityRecord::kAxisCount; ++axis) {
+        if (record->isValid(axis)) {
+            result[axis] += static_cast<float>(record->getTurns(axis) * kFullTurn);
+            const float step = result[axis] - record->getLastAngle(axis);
+            // Half a turn up counts as a wrap, half a turn down does not.
+            if (step >= kHalfTurn) {
+                record->setTurns(axis, record->getTurns(axis) - 1);
+                result[axis] -= kFullTurnStep;
+            } else if (step < -kHalfTurn) {
+                record->setTurns(axis, record->getTurns(axis) + 1);
+                result[axis] += kFullTurnStep;
+            }
+        }
+        record->setLastAngle(axis, result[axis]);
+    }
+    return result;
 }

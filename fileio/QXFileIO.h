@@ -1,13 +1,18 @@
 #pragma once
 
 #include "base/core/persist/LoadableFromXML.h"
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/errors/QXException.h"
+#include "base/math/Vector3.h"
 #include "fileio/AngleContinuityRecord.h"
+#include "fileio/ChannelValue.h"
 #include "fileio/MotionStore.h"
 #include "fileio/NumberFormat.h"
 #include "fileio/PasswordableClass.h"
 #include "scene/model/services/FileIOInterface.h"
 #include "scene/nodes/tree/TransformNode.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +43,35 @@ public:
     // The temporary character file of roundTripCharacter.
     static constexpr const char* kRoundTripPrefix = "newImport";
     static constexpr const char* kRoundTripSuffix = ".qxc";
+
+    // The start of the cloning error; the bare class name follows.
+    static constexpr const char* kCloningError = "Incorrect source type for cloning ";
+    // The family's bare class name as the cloning error names it.
+    static constexpr const char* kClassName = "QXFileIO";
+    // A quarter turn about X turns Z-up data into Y-up and back.
+    static constexpr float kUpAxisTurn = 1.5707963705062866f;
+
+    // The creator of the format class C: a new C without a source, else a
+    // copy of the source, which must be a C (QXException otherwise, and no
+    // object is made).
+    template <typename C>
+    static std::unique_ptr<FileIOInterface> createOrClone(const FileIOInterface* source)
+    {
+        if (!source)
+            return std::make_unique<C>();
+        const C* same = dynamic_cast<const C*>(source);
+        if (!same)
+            throw QXException(std::string(kCloningError) + kClassName);
+        return std::make_unique<C>(*same);
+    }
+    // Enters C under the key (its bare class name when empty) with its own
+    // creator; recordBase also records the base class for script lookups. A
+    // taken key raises DuplicateNameException.
+    template <typename C>
+    static void registerFormat(const std::string& key, bool recordBase)
+    {
+        ClassFactory<FileIOInterface>::getInstance().registerClass<C>(key, recordBase, &createOrClone<C>);
+    }
 
     QXFileIO() = default;
     // Copies everything but an external motion store: the characters, the
@@ -146,6 +180,31 @@ public:
     void buildAngleContinuityTable(const QXData::CharacterData* character);
     // The joint's record; null for a joint the table does not hold.
     AngleContinuityRecord* findAngleContinuityRecord(const QXData::StoredJoint* joint);
+
+    // Import: the node's local transform for the frame, from the channel
+    // values, into the motion store in use. Channels the file leaves out
+    // keep the node's own values unless the values are an offset pose,
+    // which then applies to the parent's own transform (or the node's,
+    // without a parent). A root is turned Y-up and, for World-frame
+    // imports, into the target character's frame. A frame the store lacks
+    // raises NotFoundException; a name it lacks stores nothing.
+    void setNodeTMFromChannels(const std::vector<ChannelValue>& channels, QXData::StoredJoint& node, int flags,
+                               int frame, TransformNode* parent);
+    // Export: the value of every channel in the list (whose types the
+    // caller set) from the node's transform at the recording cursor.
+    void getChannelsFromNodeTM(QXData::StoredJoint& node, std::vector<ChannelValue>& channels, int flags);
+    // Zero channels: translations then rotations for a root joint,
+    // rotations only for any other joint.
+    static void makeDefaultChannels(const QXData::StoredJoint& node, std::vector<ChannelValue>& channels);
+    // The Euler triple unwrapped against the joint's previous one; unchanged
+    // for a joint without a record.
+    QX::Vector3 makeAnglesContinuous(const QXData::StoredJoint& joint, const QX::Vector3& angles);
+    // The place (0-2) of an axis (0 X, 1 Y, 2 Z) in the Euler triple of an
+    // order index (0-11, or the aliases 12-20): its place in the order's
+    // letters, or the place left over for an axis the order leaves out.
+    static int eulerIndexOfAxis(int orderIndex, int axis);
+    // The order index of the rotation channels' letters in list order.
+    static int rotationOrderOfChannels(const std::vector<ChannelValue>& channels);
 
     // The dialogs' rig lists. Rig types: those both the character worked on
     // and the reference character of the file have ("n/a" alone without

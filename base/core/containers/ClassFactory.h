@@ -154,12 +154,30 @@ public:
         requires(sizeof...(Args) == 0)
     void registerClass(const std::string& alias = std::string(), bool recordBase = true)
     {
+        registerClass<C>(alias, recordBase, &ClassFactoryDetail::cloneOrCreate<T, C>);
+    }
+    // The same with the class's own creator, for a family whose classes
+    // clone themselves.
+    template <typename C>
+    void registerClass(const std::string& alias, bool recordBase, Creator creator)
+    {
         const std::string className = getTypeName<C>();
         const std::string key = alias.empty() ? className : alias;
         if (recordBase)
             recordBaseClass(className, getStaticTypeName<T>());
-        registerCreator(key, &ClassFactoryDetail::cloneOrCreate<T, C>, true);
+        registerCreator(key, creator, true);
         registerClassName(key, className, true);
+    }
+
+    // A new object made by the element's tag, then read from that element.
+    // An unregistered tag raises UnregisteredTypeException.
+    template <typename Element>
+        requires(sizeof...(Args) == 0)
+    std::unique_ptr<T> createFromElement(Element& element) const
+    {
+        std::unique_ptr<T> object = create(element.getName(), nullptr, true);
+        object->loadFromXML(element);
+        return object;
     }
 
     // The family's own kinds in their order, for families that register

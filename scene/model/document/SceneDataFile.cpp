@@ -418,8 +418,7 @@ void SceneData::loadIOSessions(Element& scene)
 {
     Element& sessions = scene.getElement("IOSessions");
     for (ElementIterator it(sessions); !it.atEnd(); ++it) {
-        std::unique_ptr<FileIOInterface> io = ClassFactory<FileIOInterface>::getInstance().create(it->getName(), nullptr, true);
-        io->loadFromXML(*it);
+        std::unique_ptr<FileIOInterface> io = ClassFactory<FileIOInterface>::getInstance().createFromElement(*it);
         addIOOptions(it->getName(), std::move(io));
     }
 }

@@ -1,0 +1,16 @@
+#include "fileio/FileIORegistration.h"
+
+#include "base/core/errors/QXException.h"
+
+#include <atomic>
+
+void registerFileIOClasses()
+{
+    static std::atomic<bool> registered{false};
+    if (registered.exchange(true))
+        throw QXException("registerFileIOClasses() runs once per process.");
+    // Keys go in this order, each through QXFileIO::registerFormat as its
+    // class joins the library: "KPC", "QXCAM", "ASF", "AMC", "BVH", "CDL",
+    // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
+    // is registered by the program through the reader's own function.
+}
