@@ -1,8 +1,10 @@
 #include "tools/ToolRegistration.h"
 
 #include "base/core/errors/QXException.h"
+#include "runtime/RuntimeCreators.h"
 #include "scene/model/editing/EditingSelection.h"
 #include "tools/SelectionBuffer.h"
+#include "tools/ToolEngine.h"
 
 #include <atomic>
 #include <memory>
@@ -16,6 +18,11 @@ std::unique_ptr<EditingSelection> makeScratchSelection()
     return std::make_unique<SelectionBuffer>();
 }
 
+std::unique_ptr<ToolEngineInterface> makeToolEngine(RuntimeEngine& engine)
+{
+    return std::make_unique<ToolEngine>(&engine);
+}
+
 } // namespace
 
 void registerToolClasses()
@@ -24,4 +31,5 @@ void registerToolClasses()
     if (registered.exchange(true))
         throw QXException("registerToolClasses() runs once per process.");
     EditingSelection::setScratchMaker(&makeScratchSelection);
+    RuntimeCreators::setToolEngineCreator(&makeToolEngine);
 }

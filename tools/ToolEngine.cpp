@@ -1,0 +1,712 @@
+#include "tools/ToolEngine.h"
+
+#include "base/core/commands/BaseEventDispatcher.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/core/errors/QXException.h"
+#include "events/TriggeredEventData.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineClient.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/renderer/ViewportInput.h"
+#include "scene/nodes/tree/NodeDeletionContext.h"
+#include "scene/nodes/tree/ObjectNode.h"
+#include "tools/MouseKeyFlags.h"
+#include "tools/ToolNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kToolEngineReplace = SelectionEventSource::SelectReplace;
+constexpr int kToolEngineToggle = SelectionEventSource::SelectToggle;
+constexpr int kToolEngineAdd = SelectionEventSource::SelectAdd;
+constexpr int kToolEngineRemove = SelectionEventSource::SelectRemove;
+// The categories the orbit centre is taken from.
+constexpr std::uint32_t kOrbitCategories = 0x1 | 0x40 | 0x80 | 0x200 | 0x800;
+
+int selectionOperationForFlags(int flags)
+{
+    const bool shift = (flags & MouseKeyFlags::kShift) != 0;
+    const bool control = (flags & MouseKeyFlags::kControl) != 0;
+    if (shift && control)
+        return kToolEngineRemove;
+    if (control)
+        return kToolEngineToggle;
+    if (shift)
+        return kToolEngineAdd;
+    return kToolEngineReplace;
+}
+
+QXData::CharacterData* owningCharacterOf(ObjectNode* node)
+{
+    for (; node != nullptr; node = node->getParent())
+        if (auto* character = dynamic_cast<QXData::CharacterData*>(node))
+            return character;
+    return nullptr;
+}
+
+QX::Vector3 positionOf(const QX::Matrix4& matrix)
+{
+    return QX::Vector3(matrix(3, 0), matrix(3, 1), matrix(3, 2));
+}
+
+void setPosition(QX::Matrix4& matrix, const QX::Vector3& position)
+{
+    for (int column = 0; column < 3; ++column)
+        matrix(3, column) = position[column];
+}
+
+void setAllZero(QX::Matrix4& matrix)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            matrix(row, column) = 0.0f;
+}
+
+void keepTranslationOnly(QX::Matrix4& matrix)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            matrix(row, column) = row == column ? 1.0f : 0.0f;
+}
+
+// Scale taken out of the three rotation rows (the row-vector images of the
+// axes); a zero row stays zero.
+void normaliseAxes(QX::Matrix4& matrix)
+{
+    for (int row = 0; row < 3; ++row) {
+        const float length = std::sqrt(matrix(row, 0) * matrix(row, 0) + matrix(row, 1) * matrix(row, 1) +
+                                       matrix(row, 2) * matrix(row, 2));
+        if (length > 0.0f)
+            for (int column = 0; column < 3; ++column)
+                matrix(row, column) /= length;
+    }
+}
+
+bool isAllZero(const QX::Matrix4& matrix, float tolerance)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (std::fabs(matrix(row, column)) > tolerance)
+                return false;
+    return true;
+}
+
+// Deleted nodes named in the list that is still to be worked through
+// become null there, so they are not deleted twice.
+class ToolDeletionContext : public NodeDeletionContext {
+public:
+    void collectDeletedNodes(const std::vector<ObjectNode*>& nodes) override
+    {
+        deleted.insert(deleted.end(), nodes.begin(), nodes.end());
+    }
+    std::vector<ObjectNode*> deleted;
+};
+
+[[noreturn]] void notBuiltYet(const char* operation)
+{
+    throw QXException(std::string("The tool engine cannot run ") + operation + " yet.");
+}
+
+} // namespace
+
+ToolEngine::ToolEngine(RuntimeEngine* runtimeEngine) : m_runtimeEngine(runtimeEngine)
+{
+    m_orbitSelection.drawMode = SelectionBufferData::kLeaveAlone;
+    m_orbitSelection.secondaryDrawMode = SelectionBufferData::kLeaveAlone;
+    m_orbitCharacters.drawMode = SelectionBufferData::kLeaveAlone;
+    m_orbitCharacters.secondaryDrawMode = SelectionBufferData::kLeaveAlone;
+    m_previousCurrent = EditingSelection::getCurrent();
+    EditingSelection::setCurrent(&m_selection.getPrimary());
+}
+
+ToolEngine::~ToolEngine()
+{
+    if (EditingSelection::getCurrent() == &m_selection.getPrimary())
+        EditingSelection::setCurrent(m_previousCurrent);
+    dropPendingCommands();
+    emptyClipboard();
+}
+
+// --- Selection ---------------------------------------------------------------
+
+void ToolEngine::clearSelection()
+{
+    m_selection.changeSelection({}, m_selection.getDefaultRefreshTarget(), kToolEngineReplace, SelectionFilter(),
+                                SelectionFilter());
+}
+
+void ToolEngine::addSelectionListener(SelectionListener* listener) { m_selection.addSelectionListener(listener); }
+
+void ToolEngine::removeSelectionListener(SelectionListener* listener)
+{
+    m_selection.removeSelectionListener(listener);
+}
+
+void ToolEngine::setLocalCoordinates(bool on)
+{
+    m_localCoordinates = on;
+    m_selection.getSelectionChangedDispatcher().notify();
+}
+
+void ToolEngine::toggleLocalCoordinates() { setLocalCoordinates(!m_localCoordinates); }
+
+void ToolEngine::invalidateSelectionCentre() { m_selection.getPrimary().markViewsStale(); }
+
+bool ToolEngine::isSelectionEmpty()
+{
+    SelectionBuffer& primary = m_selection.getPrimary();
+    return primary.objects.empty() || primary.isDefault;
+}
+
+bool ToolEngine::hasVisibleSelection()
+{
+    const std::vector<ObjectNode*>& nodes = selectedNodes();
+    return std::any_of(nodes.begin(), nodes.end(), [](ObjectNode* node) { return node->getVisibility(); });
+}
+
+bool ToolEngine::isNodeSelectionEmpty() { return selectedNodes().empty(); }
+
+int ToolEngine::getScaleConstraint()
+{
+    const std::vector<ObjectNode*>& nodes = selectedNodes();
+    if (nodes.size() != 1)
+        return kNoSingleScaleConstraint;
+    ObjectNode* node = nodes.front();
+    if (dynamic_cast<QXData::CharacterData*>(node) != nullptr || node->isJoint())
+        return kUniformScaleConstraint;
+    // A shape is scaled in as many ways as it has size values.
+    return std::min(node->getNumSizeParameters(), kThreeAxesScaleConstraint);
+}
+
+void ToolEngine::endTargetObjectEditing() { m_selection.setSecondarySelectionTarget(nullptr); }
+
+void ToolEngine::removeFromSelection(const std::vector<PropertySource*>& objects)
+{
+    m_selection.getPrimary().applyChange(objects, m_selection.getPrimary().refreshTarget, kToolEngineRemove,
+                                         SelectionFilter(), SelectionFilter(), true, false);
+}
+
+void ToolEngine::changeSelection(const Picks& picked, int mouseFlags)
+{
+    const int op = selectionOperationForFlags(mouseFlags);
+    // Without the left button (a right-click) only one object is taken.
+    const std::uint32_t maxCount = (mouseFlags & MouseKeyFlags::kLeft) != 0 ? 0u : 1u;
+    m_selectFilter = SelectionFilter(m_selectFilter.getCategoryMask(), maxCount, m_selectFilter.getAncestor());
+    std::vector<PropertySource*> objects;
+    for (const PickHit& hit : picked)
+        if (auto* node = dynamic_cast<ObjectNode*>(hit.owner); node != nullptr && node->isSelectable())
+            objects.push_back(node);
+    m_selection.changeSelection(objects, m_selection.getDefaultRefreshTarget(), op, m_selectFilter,
+                                m_deselectFilter);
+}
+
+void ToolEngine::addSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener)
+{
+    m_selection.addSecondarySelectionStatusListener(listener);
+}
+
+void ToolEngine::removeSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener)
+{
+    m_selection.removeSecondarySelectionStatusListener(listener);
+}
+
+void ToolEngine::clearSecondarySelection(BaseEventDispatcher* refreshTarget)
+{
+    m_selection.clearSecondarySelection();
+    if (refreshTarget != nullptr)
+        refreshTarget->notify();
+}
+
+void ToolEngine::setEditedCharacter(QXData::CharacterData* character) { restrictSelectionTo(character); }
+
+void ToolEngine::setGlobalPropertySources(const std::vector<PropertySource*>& sources)
+{
+    m_selection.setDefaultObjects(sources);
+}
+
+bool ToolEngine::hasSelected(SelectionView view)
+{
+    SelectionBuffer& primary = m_selection.getPrimary();
+    switch (view) {
+    case SelectionView::MassObjects:
+        return !primary.getSelectedMetaBodies().empty();
+    case SelectionView::Joints:
+        return !primary.getSelectedRelationships().empty();
+    case SelectionView::CollisionObjects:
+        return !primary.getSelectedCollisionModels().empty();
+    case SelectionView::FluidObjects:
+        return !primary.getSelectedFluidObjects().empty();
+    case SelectionView::Events:
+        return !primary.getSelectedTriggeredEvents().empty();
+    }
+    return false;
+}
+
+std::vector<QXData::CharacterData*> ToolEngine::getSelectedCharacters()
+{
+    return m_selection.getPrimary().getSelectedCharacters();
+}
+
+const std::vector<ObjectNode*>& ToolEngine::selectedNodes()
+{
+    SelectionBuffer& primary = m_selection.getPrimary();
+    return primary.isDefault ? m_noNodes : primary.getSelectedObjectNodes();
+}
+
+const std::vector<ObjectNode*>& ToolEngine::selectedRoots()
+{
+    SelectionBuffer& primary = m_selection.getPrimary();
+    return primary.isDefault ? m_noNodes : primary.getSelectedRootNodes();
+}
+
+// --- Tool frame ----------------------------------------------------------------
+
+const QX::Vector3& ToolEngine::orbitCentre()
+{
+    std::vector<ObjectNode*> wanted = selectedNodes();
+    if (wanted != m_orbitSelection.getSelectedObjectNodes()) {
+        for (QXData::CharacterData* character : m_selection.getPrimary().getSelectedCharacters()) {
+            if (character->isEnvironment())
+                continue;
+            if (ObjectNode* root = character->getRoot(); root != nullptr &&
+                                                        std::find(wanted.begin(), wanted.end(), root) == wanted.end())
+                wanted.push_back(root);
+        }
+        const std::vector<PropertySource*> sources(wanted.begin(), wanted.end());
+        m_orbitSelection.applyChange(sources, nullptr, kToolEngineReplace,
+                                     SelectionFilter(kOrbitCategories, 0, nullptr), SelectionFilter(), true, false);
+        if (!m_orbitSelection.getSelectedMetaBodies().empty() && !m_orbitSelection.isDefault)
+            m_orbitCharacters.applyChange(m_orbitSelection.objects, nullptr, kToolEngineReplace, SelectionFilter(),
+                                          SelectionFilter(), true, false);
+    }
+    m_orbitCharacters.markViewsStale();
+    return m_orbitCharacters.getSelectionCentre();
+}
+
+const QX::Matrix4& ToolEngine::getToolMatrix(int toolKind)
+{
+    m_toolMatrix = QX::Matrix4::identity();
+    const std::vector<ObjectNode*>& roots = selectedRoots();
+    auto firstTransform = [&]() {
+        if (!roots.empty())
+            m_toolMatrix = roots.front()->getCurrentTMRef();
+    };
+    switch (toolKind) {
+    case ToolNumbers::kCamera:
+        if (isSelectionEmpty()) {
+            setAllZero(m_toolMatrix);
+        } else {
+            const QX::Vector3& centre = orbitCentre();
+            setPosition(m_toolMatrix, centre);
+        }
+        break;
+    case ToolNumbers::kSelection:
+        setPosition(m_toolMatrix, m_selection.getPrimary().getSelectionCentre());
+        break;
+    case ToolNumbers::kRotate:
+    case ToolNumbers::kResize:
+        firstTransform();
+        break;
+    case ToolNumbers::kForceApplication:
+        firstTransform();
+        return m_toolMatrix;
+    case kPoseMoveToolKind:
+    case kPoseRotateToolKind:
+        // The pose handles come from the pose engine, which is not part of
+        // this engine yet: identity until it is.
+        if (!m_localCoordinates)
+            keepTranslationOnly(m_toolMatrix);
+        break;
+    default:
+        firstTransform();
+        if (!m_localCoordinates)
+            keepTranslationOnly(m_toolMatrix);
+        break;
+    }
+    if (!isAllZero(m_toolMatrix, kZeroMatrixTolerance))
+        normaliseAxes(m_toolMatrix);
+    return m_toolMatrix;
+}
+
+// --- Tool use --------------------------------------------------------------------
+
+void ToolEngine::toolActivated(bool keepSelection)
+{
+    if (m_runtimeEngine != nullptr)
+        m_runtimeEngine->returnToEditing();
+    if (keepSelection) {
+        m_selection.setPromoteToCharacter(true);
+        if (!m_selection.getPrimary().isDefault) {
+            endTargetObjectEditing();
+            SelectionFilter keepNoParts;
+            keepNoParts.toggle(SelectionFilter::kKeepParts);
+            // A copy: the change rewrites the list it reads.
+            const std::vector<PropertySource*> current = m_selection.getPrimary().objects;
+            m_selection.changeSelection(current, m_selection.getDefaultRefreshTarget(), kToolEngineReplace,
+                                        keepNoParts, SelectionFilter());
+        }
+    } else {
+        clearSelection();
+    }
+    clearHistory();
+}
+
+void ToolEngine::toolDeactivated() { m_selection.setPromoteToCharacter(false); }
+
+// --- Transform edits -------------------------------------------------------------
+
+void ToolEngine::playCursorToRecordCursor()
+{
+    if (World* world = World::getInstance())
+        world->getFrameBuffer().copyPlayCursorToRecordCursor();
+}
+
+void ToolEngine::tellEdit()
+{
+    if (m_client != nullptr)
+        m_client->sceneModified();
+}
+
+void ToolEngine::tellStructure()
+{
+    if (m_client != nullptr)
+        m_client->refreshMode();
+}
+
+void ToolEngine::editDone(bool centreStale)
+{
+    if (centreStale)
+        m_selection.getPrimary().markViewsStale();
+    tellEdit();
+}
+
+void ToolEngine::translateSelection(const QX::Vector3& delta)
+{
+    playCursorToRecordCursor();
+    for (ObjectNode* node : selectedRoots())
+        node->translate(delta);
+    editDone(true);
+}
+
+void ToolEngine::rotateSelection(const QX::Vector3& axis, const QX::Vector3& centre, float angle)
+{
+    playCursorToRecordCursor();
+    for (ObjectNode* node : selectedRoots())
+        node->rotateAbout(axis, centre, angle);
+    editDone(true);
+}
+
+void ToolEngine::scaleSelection(const QX::Vector3& value, const QX::Vector3&, int)
+{
+    playCursorToRecordCursor();
+    const std::vector<QXData::CharacterData*> characters = m_selection.getPrimary().getSelectedCharacters();
+    if (!characters.empty()) {
+        // A character scales as a whole; its parts selected with it follow.
+        for (QXData::CharacterData* character : characters)
+            character->scaleBy(value.getX());
+    } else {
+        for (ObjectNode* node : selectedNodes())
+            node->RenderObjectOwner::scaleBy(value);
+    }
+    editDone(true);
+}
+
+void ToolEngine::setSelectionScale(const QX::Vector3& scale)
+{
+    for (ObjectNode* node : selectedRoots()) {
+        QX::Matrix4& transform = node->getCurrentTMRef();
+        normaliseAxes(transform);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                transform(row, column) *= scale[row];
+        node->setDirtyRecursive();
+    }
+    tellEdit();
+}
+
+void ToolEngine::setSelectionScaleUniform(float scale) { setSelectionScale(QX::Vector3(scale, scale, scale)); }
+
+void ToolEngine::reshapeTranslateSelection(const QX::Vector3& delta)
+{
+    playCursorToRecordCursor();
+    for (ObjectNode* node : selectedRoots())
+        node->translate(delta);
+    editDone(true);
+}
+
+bool ToolEngine::findSnapTarget(const Picks& picked, QX::Vector4& offset)
+{
+    const std::vector<ObjectNode*>& roots = selectedRoots();
+    if (roots.empty())
+        return false;
+    ObjectNode* mover = roots.front();
+    QXData::CharacterData* moverCharacter = owningCharacterOf(mover);
+    const QX::Vector3 moverPosition = positionOf(mover->getCurrentTMRef());
+    const std::vector<ObjectNode*>& selected = selectedNodes();
+    bool found = false;
+    for (const PickHit& hit : picked) {
+        auto* candidate = dynamic_cast<ObjectNode*>(hit.owner);
+        if (candidate == nullptr)
+            continue;
+        QXData::CharacterData* candidateCharacter = owningCharacterOf(candidate);
+        if (moverCharacter == nullptr || candidateCharacter == nullptr || moverCharacter == candidateCharacter)
+            continue;
+        if (std::find(selected.begin(), selected.end(), candidate) != selected.end())
+            continue;
+        const QX::Vector3 candidatePosition = positionOf(candidate->getCurrentTMRef());
+        const QX::Vector3 d = candidatePosition - moverPosition;
+        if (ObjectNode* parent = mover->getParent();
+            parent != nullptr && (positionOf(parent->getCurrentTMRef()) - candidatePosition).calcNorm() <=
+                                     kSnapParentTolerance)
+            continue;
+        const float current = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+        if (!found || d.calcNorm() < current) {
+            found = true;
+            offset = QX::Vector4(d.getX(), d.getY(), d.getZ(), offset[3]);
+        }
+    }
+    return found;
+}
+
+void ToolEngine::refreshSelectedCharacters()
+{
+    std::vector<QXData::CharacterData*> characters;
+    for (ObjectNode* node : selectedNodes())
+        if (QXData::CharacterData* character = owningCharacterOf(node);
+            character != nullptr && std::find(characters.begin(), characters.end(), character) == characters.end())
+            characters.push_back(character);
+    World* world = World::getInstance();
+    for (QXData::CharacterData* character : characters) {
+        playCursorToRecordCursor();
+        character->setDirtyRecursive();
+        if (world != nullptr)
+            character->bindToFrameBuffer(&world->getSimulationCursor());
+    }
+}
+
+// --- Commands ----------------------------------------------------------------------
+
+void ToolEngine::beginTransform()
+{
+    m_pendingTransform = std::make_unique<Commands::BufferTransformsCommand>(
+        m_selection.getPrimary(), m_selection.getSelectionChangedDispatcher(), m_client);
+}
+
+void ToolEngine::beginResize()
+{
+    m_pendingResize = std::make_unique<Commands::ResizeCommand>(
+        m_selection.getPrimary(), m_selection.getSelectionChangedDispatcher(), m_client);
+}
+
+void ToolEngine::beginReshape()
+{
+    m_pendingReshape = std::make_unique<Commands::ReshapeCommand>(
+        m_selection.getPrimary(), m_selection.getSelectionChangedDispatcher(), m_client);
+}
+
+template <class C>
+void ToolEngine::endPending(std::unique_ptr<C>& pending)
+{
+    if (!pending)
+        return;
+    std::unique_ptr<C> command = std::move(pending);
+    command->captureAfter();
+    if (CommandHistory* history = CommandHistory::getInstance())
+        history->submit(std::move(command));
+}
+
+void ToolEngine::endTransform() { endPending(m_pendingTransform); }
+
+void ToolEngine::endResize() { endPending(m_pendingResize); }
+
+void ToolEngine::endReshape() { endPending(m_pendingReshape); }
+
+void ToolEngine::dropPendingCommands()
+{
+    m_pendingTransform.reset();
+    m_pendingResize.reset();
+    m_pendingReshape.reset();
+}
+
+void ToolEngine::clearHistory()
+{
+    if (CommandHistory* history = CommandHistory::getInstance())
+        history->clear();
+}
+
+// --- Clipboard ----------------------------------------------------------------------
+
+void ToolEngine::emptyClipboard() { m_clipboard.clear(); }
+
+void ToolEngine::copySelection()
+{
+    if (World* world = World::getInstance())
+        world->setDirtyRecursive();
+    emptyClipboard();
+    for (ObjectNode* node : selectedNodes())
+        if (std::unique_ptr<ObjectNode> copy = node->clone())
+            m_clipboard.push_back(std::move(copy));
+}
+
+void ToolEngine::cutSelection()
+{
+    emptyClipboard();
+    copySelection();
+    deleteSelection();
+}
+
+void ToolEngine::paste() { notBuiltYet("paste"); }
+
+void ToolEngine::pasteReplacingSelection()
+{
+    clearSelection();
+    paste();
+}
+
+void ToolEngine::resetAndPaste()
+{
+    resetToolState();
+    paste();
+}
+
+void ToolEngine::deleteSelection()
+{
+    std::vector<ObjectNode*> order = selectedRoots();
+    clearSelection();
+    // Parents before children, later siblings first; deleted from the end,
+    // so the deepest go first.
+    std::stable_sort(order.begin(), order.end(), [](ObjectNode* a, ObjectNode* b) {
+        if (a->getDepth() != b->getDepth())
+            return a->getDepth() < b->getDepth();
+        return a->getIndex() > b->getIndex();
+    });
+    QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
+    bool deletedAny = false;
+    while (!order.empty()) {
+        ObjectNode* node = order.back();
+        order.pop_back();
+        if (node == nullptr)
+            continue;
+        if (dynamic_cast<QXData::MetaBodyData*>(node) != nullptr && node->getParent() != nullptr &&
+            dynamic_cast<QXData::CharacterData*>(node->getParent()) == nullptr &&
+            node->getParent()->getParent() != nullptr)
+            node = node->getParent();
+        const std::string name = node->getName();
+        const bool isEvent = dynamic_cast<QXData::TriggeredEventData*>(node) != nullptr;
+        ToolDeletionContext context;
+        if (!node->removeFromScene(context, order))
+            continue;
+        deletedAny = true;
+        if (!isEvent && scene != nullptr)
+            scene->removeObjectNameFromEvents(name);
+    }
+    if (deletedAny)
+        tellStructure();
+    clearHistory();
+}
+
+// --- Creation ---------------------------------------------------------------------------
+
+void ToolEngine::createFluidObject(const Geometry&, bool) { notBuiltYet("createFluidObject"); }
+void ToolEngine::createCollisionModel(const Geometry&, bool) { notBuiltYet("createCollisionModel"); }
+void ToolEngine::createMassObject(const Geometry&) { notBuiltYet("createMassObject"); }
+void ToolEngine::createCharacterFromTemplate(int) { notBuiltYet("createCharacterFromTemplate"); }
+void ToolEngine::createCollisionObject(const Geometry&, bool) { notBuiltYet("createCollisionObject"); }
+void ToolEngine::addDefaultGround() { notBuiltYet("addDefaultGround"); }
+void ToolEngine::removeDefaultGround() { notBuiltYet("removeDefaultGround"); }
+void ToolEngine::selectionOperationA() { notBuiltYet("selectionOperationA"); }
+void ToolEngine::selectionOperationB() { notBuiltYet("selectionOperationB"); }
+void ToolEngine::createHingeJoint() { notBuiltYet("createHingeJoint"); }
+void ToolEngine::addTemplateCharacter(int, OrvSMode&) { notBuiltYet("addTemplateCharacter"); }
+void ToolEngine::createCamera() { notBuiltYet("createCamera"); }
+void ToolEngine::createKey() { notBuiltYet("createKey"); }
+void ToolEngine::createSingleKey(ObjectNode&) { notBuiltYet("createSingleKey"); }
+
+// --- Plain operations and the runtime's side ----------------------------------------------
+
+void ToolEngine::refreshSelectionHighlight()
+{
+    BaseEventDispatcher* target = m_selection.getPrimary().getRefreshTarget();
+    if (target == nullptr)
+        target = m_selection.getDefaultRefreshTarget();
+    if (target != nullptr)
+        target->dispatch(kHighlightRefreshLevel);
+}
+
+void ToolEngine::resetForNewRenderer()
+{
+    m_localCoordinates = false;
+    m_toolMatrix = QX::Matrix4::identity();
+    m_orbitSelection.clear();
+    m_orbitCharacters.clear();
+}
+
+void ToolEngine::resetSelectionFilters()
+{
+    m_selectFilter.reset();
+    m_deselectFilter.reset();
+}
+
+void ToolEngine::setSelectionRefreshTarget(BaseEventDispatcher* target)
+{
+    m_refreshTarget = target;
+    m_selection.setDefaultRefreshTarget(target);
+}
+
+void ToolEngine::restrictSelectionTo(PropertySource* root)
+{
+    m_selectFilter = SelectionFilter(m_selectFilter.getCategoryMask(), m_selectFilter.getMaxCount(), root);
+    m_deselectFilter = SelectionFilter(m_deselectFilter.getCategoryMask(), m_deselectFilter.getMaxCount(), root);
+}
+
+void ToolEngine::resetToolState()
+{
+    dropPendingCommands();
+    m_selection.setSecondarySelectionTarget(nullptr);
+    m_selection.getPrimary().clear();
+    m_orbitSelection.clear();
+    m_orbitCharacters.clear();
+}
+
+void ToolEngine::resetSelectionBuffers()
+{
+    m_selection.getPrimary().clear();
+    m_selection.getSecondary().clear();
+    m_orbitSelection.clear();
+    m_orbitCharacters.clear();
+}
+
+void ToolEngine::refreshActiveTool()
+{
+    if (m_input != nullptr)
+        m_input->refreshCurrentTool();
+}
+
+void ToolEngine::beginSceneEdit(bool setSelectionAside)
+{
+    if (setSelectionAside) {
+        m_sceneEditOpen = true;
+        toolActivated(true);
+    } else if (m_runtimeEngine != nullptr) {
+        m_runtimeEngine->returnToEditing();
+    }
+}
+
+void ToolEngine::endSceneEdit()
+{
+    if (m_sceneEditOpen)
+        toolDeactivated();
+    m_sceneEditOpen = false;
+}
+
+void ToolEngine::disconnectInput(ViewportInput& input)
+{
+    if (m_input == &input)
+        m_input = nullptr;
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "base/math/Matrix4.h"
+#include "runtime/ToolEngineInterface.h"
+#include "scene/model/editing/SelectionFilter.h"
+#include "tools/BufferTransformsCommand.h"
+#include "tools/ReshapeCommand.h"
+#include "tools/ResizeCommand.h"
+#include "tools/SelectionBuffer.h"
+#include "tools/SelectionBufferStack.h"
+#include "tools/ToolClient.h"
+
+#include <memory>
+#include <vector>
+
+class BaseEventDispatcher;
+class ObjectNode;
+class RuntimeEngine;
+
+// The one object through which every interactive edit reaches the scene.
+// It owns the selection stack, the clipboard and the command being filled
+// while a drag lasts; each drag becomes one undoable step. Its primary
+// buffer is the data model's current editing selection while it lives.
+// Used on the user-interface thread only.
+class ToolEngine : public ToolClient, public ToolEngineInterface {
+public:
+    // Tool kinds of the pose tool's two handles.
+    static constexpr int kPoseMoveToolKind = 11;
+    static constexpr int kPoseRotateToolKind = 12;
+    // Answered when not exactly one object is selected.
+    static constexpr int kNoSingleScaleConstraint = 4;
+    static constexpr int kUniformScaleConstraint = 1;
+    static constexpr int kThreeAxesScaleConstraint = 3;
+    // Below this every entry counts as zero: the "nothing to frame" matrix.
+    static constexpr float kZeroMatrixTolerance = 1e-6f;
+    // A snap candidate this close to the mover's parent is that parent.
+    static constexpr float kSnapParentTolerance = 1e-4f;
+    // The target's refresh level used by refreshSelectionHighlight.
+    static constexpr int kHighlightRefreshLevel = 1;
+
+    // The engine may be null for an engine of the tools alone.
+    explicit ToolEngine(RuntimeEngine* runtimeEngine);
+    ToolEngine(const ToolEngine&) = delete;
+    ToolEngine& operator=(const ToolEngine&) = delete;
+    ~ToolEngine() override;
+
+    // ToolClient: selection
+    void clearSelection() override;
+    void addSelectionListener(SelectionListener* listener) override;
+    void removeSelectionListener(SelectionListener* listener) override;
+    void setLocalCoordinates(bool on) override;
+    void toggleLocalCoordinates() override;
+    void invalidateSelectionCentre() override;
+    const QX::Matrix4& getToolMatrix(int toolKind) override;
+    bool isSelectionEmpty() override;
+    bool isNothingManipulable() override { return !hasVisibleSelection(); }
+    bool hasVisibleSelection() override;
+    int getScaleConstraint() override;
+    bool isLocalCoordinates() override { return m_localCoordinates; }
+    void toolActivated(bool keepSelection) override;
+    void toolDeactivated() override;
+    void endTargetObjectEditing() override;
+    void removeFromSelection(const std::vector<PropertySource*>& objects) override;
+    void changeSelection(const Picks& picked, int mouseFlags) override;
+    // Transform edits and their commands
+    void translateSelection(const QX::Vector3& delta) override;
+    void beginTransform() override;
+    void endTransform() override;
+    void rotateSelection(const QX::Vector3& axis, const QX::Vector3& centre, float angle) override;
+    void scaleSelection(const QX::Vector3& value, const QX::Vector3& centre, int mouseFlags) override;
+    void setSelectionScale(const QX::Vector3& scale) override;
+    void setSelectionScaleUniform(float scale) override;
+    void beginResize() override;
+    void endResize() override;
+    void reshapeTranslateSelection(const QX::Vector3& delta) override;
+    void beginReshape() override;
+    void endReshape() override;
+    bool findSnapTarget(const Picks& picked, QX::Vector4& offset) override;
+    void refreshSelectedCharacters() override;
+    // Clipboard
+    void copySelection() override;
+    void cutSelection() override;
+    void pasteReplacingSelection() override;
+    void paste() override;
+    void deleteSelection() override;
+    // Creation: made by the edit mode's creation routine, not here yet.
+    void createFluidObject(const Geometry& shape, bool flag) override;
+    void createCollisionModel(const Geometry& shape, bool flag) override;
+    void createMassObject(const Geometry& shape) override;
+    void createCharacterFromTemplate(int templateIndex) override;
+
+    // Plain operations
+    void refreshSelectionHighlight();
+    void resetForNewRenderer();
+    void resetSelectionFilters();
+    void setSelectionRefreshTarget(BaseEventDispatcher* target);
+    void restrictSelectionTo(PropertySource* root);
+    bool isNodeSelectionEmpty();
+    SelectionBufferStack& getSelectionStack() { return m_selection; }
+    const SelectionFilter& getSelectFilter() const { return m_selectFilter; }
+    int getClipboardSize() override { return static_cast<int>(m_clipboard.size()); }
+
+    // ToolEngineInterface
+    void resetToolState() override;
+    void resetSelectionBuffers() override;
+    void refreshActiveTool() override;
+    void beginSceneEdit(bool setSelectionAside) override;
+    void endSceneEdit() override;
+    bool getToolFlag() override { return m_toolFlag; }
+    void setToolFlag(bool flag) override { m_toolFlag = flag; }
+    void setClient(ToolEngineClient* client) override { m_client = client; }
+    void connectInput(ViewportInput& input) override { m_input = &input; }
+    void disconnectInput(ViewportInput& input) override;
+    void endPoseToolRun(ViewportInput&) override {}
+    void setSceneEventsDispatcher(BaseEventDispatcher* dispatcher) override { m_sceneEvents = dispatcher; }
+    EditingSelection& getSelection() override { return m_selection.getPrimary(); }
+    void addSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) override;
+    void removeSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) override;
+    void clearSecondarySelection(BaseEventDispatcher* refreshTarget) override;
+    void clearPoseToolSelection() override {}
+    void setEditedCharacter(QXData::CharacterData* character) override;
+    void setViewportSelection(const std::vector<Renderable*>& objects) override { m_viewportSelection = objects; }
+    void setGlobalPropertySources(const std::vector<PropertySource*>& sources) override;
+    bool hasSelected(SelectionView view) override;
+    std::vector<QXData::CharacterData*> getSelectedCharacters() override;
+    void resetPoses(const std::vector<QXData::CharacterData*>&) override {}
+    bool getSelectionDataFlag() override { return m_selection.getPrimary().isDefault; }
+    void resetAndPaste() override;
+    void createCollisionObject(const Geometry& shape, bool flag) override;
+    void addDefaultGround() override;
+    void removeDefaultGround() override;
+    void selectionOperationA() override;
+    void selectionOperationB() override;
+    void createHingeJoint() override;
+    void addTemplateCharacter(int templateIndex, OrvSMode& importer) override;
+    void createCamera() override;
+    void createKey() override;
+    void createSingleKey(ObjectNode& node) override;
+
+private:
+    // The selection, or its top-level nodes, without the default objects.
+    const std::vector<ObjectNode*>& selectedNodes();
+    const std::vector<ObjectNode*>& selectedRoots();
+    const QX::Vector3& orbitCentre();
+    void playCursorToRecordCursor();
+    // After a transform edit: centre stale, the facade told.
+    void editDone(bool centreStale);
+    void tellEdit();
+    void tellStructure();
+    void clearHistory();
+    void emptyClipboard();
+    void dropPendingCommands();
+    template <class C>
+    void endPending(std::unique_ptr<C>& pending);
+
+    RuntimeEngine* m_runtimeEngine;
+    ToolEngineClient* m_client = nullptr;
+    SelectionBufferStack m_selection;
+    bool m_localCoordinates = false;
+    QX::Matrix4 m_toolMatrix;
+    BaseEventDispatcher* m_refreshTarget = nullptr;
+    std::vector<std::unique_ptr<ObjectNode>> m_clipboard;
+    SelectionFilter m_selectFilter;
+    SelectionFilter m_deselectFilter;
+    SelectionBuffer m_orbitSelection;
+    SelectionBuffer m_orbitCharacters;
+    std::unique_ptr<Commands::BufferTransformsCommand> m_pendingTransform;
+    std::unique_ptr<Commands::ResizeCommand> m_pendingResize;
+    std::unique_ptr<Commands::ReshapeCommand> m_pendingReshape;
+    // What the runtime's side of the interface keeps.
+    ViewportInput* m_input = nullptr;
+    BaseEventDispatcher* m_sceneEvents = nullptr;
+    std::vector<Renderable*> m_viewportSelection;
+    bool m_toolFlag = false;
+    bool m_sceneEditOpen = false;
+    std::vector<ObjectNode*> m_noNodes;
+    EditingSelection* m_previousCurrent = nullptr;
+};
