@@ -41,15 +41,7 @@ bool CColorButton::OnCreate(platform::ui::Widget& parent, const std::string& tex
     m_controlId = controlId;
     m_window->setTag(controlId);
     m_window->onDraw([this](platform::ui::Canvas& canvas, const platform::ui::OwnerDrawButton::DrawState& state) {
-        OwnerDrawItem item;
-        item.right = m_window->width();
-        item.bottom = m_window->height();
-        item.selected = state.pressed;
-        item.disabled = state.disabled;
-        item.focused = state.focused;
-        item.text = m_window->text();
-        item.style = m_style;
-        DrawItem(canvas, item);
+        DrawItem(canvas, OwnerDrawItem::ofButton(*m_window, state, m_style));
     });
     return true;
 }

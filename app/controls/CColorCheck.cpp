@@ -24,14 +24,7 @@ void CColorCheck::PreSubclassWindow(platform::ui::Widget& parent, const std::str
     m_window = std::make_unique<platform::ui::OwnerDrawButton>(parent, platform::ui::OwnerDrawButton::Kind::CheckBox,
                                                                text);
     m_window->onDraw([this](platform::ui::Canvas& canvas, const platform::ui::OwnerDrawButton::DrawState& state) {
-        OwnerDrawItem item;
-        item.right = m_window->width();
-        item.bottom = m_window->height();
-        item.selected = state.pressed;
-        item.disabled = state.disabled;
-        item.focused = state.focused;
-        item.text = m_window->text();
-        DrawItem(canvas, item);
+        DrawItem(canvas, OwnerDrawItem::ofButton(*m_window, state, 0));
     });
     m_window->onMouseUp([this](int, int) { OnLButtonUp(); });
     m_window->onDoubleClick([this](int, int) { OnLButtonDblClk(); });

@@ -29,15 +29,7 @@ void CImageButton::create(platform::ui::Widget& parent, const std::string& capti
                                                        : platform::ui::OwnerDrawButton::Kind::PushButton;
     m_window = std::make_unique<platform::ui::OwnerDrawButton>(parent, kind, caption);
     m_window->onDraw([this](platform::ui::Canvas& canvas, const platform::ui::OwnerDrawButton::DrawState& state) {
-        OwnerDrawItem item;
-        item.right = m_window->width();
-        item.bottom = m_window->height();
-        item.selected = state.pressed;
-        item.disabled = state.disabled;
-        item.focused = state.focused;
-        item.text = m_window->text();
-        item.style = m_style;
-        DrawItem(canvas, item);
+        DrawItem(canvas, OwnerDrawItem::ofButton(*m_window, state, m_style));
     });
     m_window->onMouseMove([this](int, int) { OnMouseMove(); });
     m_window->onMouseLeave([this] { OnMouseLeave(); });

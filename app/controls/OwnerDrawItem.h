@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/OwnerDrawButton.h"
+
 #include <string>
 
 // What an owner-drawn control is asked to draw: its rectangle on the canvas,
@@ -18,4 +20,20 @@ struct OwnerDrawItem {
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+
+    // The item a button's draw hook is asked to draw: the whole button in
+    // its present state, with its text and the given style bits.
+    static OwnerDrawItem ofButton(const platform::ui::OwnerDrawButton& button,
+                                  const platform::ui::OwnerDrawButton::DrawState& state, unsigned style)
+    {
+        OwnerDrawItem item;
+        item.right = button.width();
+        item.bottom = button.height();
+        item.selected = state.pressed;
+        item.disabled = state.disabled;
+        item.focused = state.focused;
+        item.text = button.text();
+        item.style = style;
+        return item;
+    }
 };
