@@ -35,7 +35,7 @@
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/Geometry.h"
-#include "scene/nodes/renderer/HelperGraphic.h"
+#include "scene/nodes/renderer/HelperGraphicInterface.h"
 #include "scene/nodes/renderer/Renderable.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/renderer/RendererLock.h"
@@ -539,14 +539,13 @@ void BehaviourData::collectHelperGraphics()
     for (const StateMachine::State::Variable& variable : m_runtimeState->getVariables()) {
         const ExprParser::ObjectContainer* container = ExprParser::ObjectType::containerOf(variable.second);
         SymbolSource* object = container ? container->getObject() : nullptr;
-        if (!object || object->getClassName() != HelperGraphic::kClassName)
+        if (!object || object->getClassName() != HelperGraphicInterface::kClassName)
             continue;
-        auto* graphic = dynamic_cast<HelperGraphic*>(object);
+        auto* graphic = dynamic_cast<HelperGraphicInterface*>(object);
         if (!graphic)
             continue;
         m_helperGraphics.push_back(graphic);
-        if (Renderable* drawn = graphic->createRenderObject(World::getInstance()->getRenderer(), this))
-            compound->addRenderable(drawn);
+        graphic->createRenderObject(World::getInstance()->getRenderer(), compound);
     }
 }
 
@@ -566,7 +565,7 @@ void BehaviourData::setVisibility(bool visible)
     m_isVisible = visible;
     if (m_helperGraphics.empty())
         return;
-    for (HelperGraphic* graphic : m_helperGraphics)
+    for (HelperGraphicInterface* graphic : m_helperGraphics)
         graphic->setVisibility(visible);
     if (Renderer* renderer = worldRenderer())
         renderer->requestRedraw();

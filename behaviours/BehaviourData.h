@@ -10,7 +10,7 @@
 
 class BehaviourCompatibilityTable;
 class EffectorBase;
-class HelperGraphic;
+class HelperGraphicInterface;
 class Renderer;
 
 namespace StateMachine {
@@ -122,7 +122,7 @@ public:
     // A head of the null shape: the event draws nothing of its own, and the
     // compound around the head takes its helper graphics while it runs.
     Renderable* createRenderObject(RendererHandle* handle) override;
-    const std::vector<HelperGraphic*>& getHelperGraphics() const { return m_helperGraphics; }
+    const std::vector<HelperGraphicInterface*>& getHelperGraphics() const { return m_helperGraphics; }
 
     void incarnate() override;
     void update(int frame) override;
@@ -170,7 +170,7 @@ private:
     MetaBodyJointSelection m_targetSelection;
     std::vector<EffectorBase*> m_selectedEffectors;
     // Held by the running machine's variables.
-    std::vector<HelperGraphic*> m_helperGraphics;
+    std::vector<HelperGraphicInterface*> m_helperGraphics;
     // The target selection's objects as the last incarnation resolved them:
     // the extra names of every update, resolved once per run.
     std::vector<SymbolSource*> m_scopeObjects;

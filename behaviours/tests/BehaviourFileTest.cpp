@@ -516,4 +516,49 @@ TEST_F(BehaviourFileTest, TheNameTableLoadNestsAndWritesTheRecordedNames)
     EXPECT_EQ("Top", target.getName());
 }
 
+TEST_F(BehaviourFileTest, TheNameTableLoadReadsThroughAStoredTableOrRecordsOne)
+{
+    std::string storedText;
+    {
+        NameTable stored;
+        stored.record("Top");
+        stored.record("Inner");
+        storedText = stored.toText();
+    }
+    struct Case {
+        const char* name;
+        bool withTable;
+        const char* expectedName;
+        std::vector<std::string> expectedTable;
+    };
+    const Case cases[] = {
+        {"with \"vw\": names by number", true, "Inner", {"Top", "Inner"}},
+        {"without: the names read are recorded", false, "Plain", {"Plain"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdvXMLParser::Document document("cc");
+        AdvXMLParser::Element& root = document.getRootElement();
+        if (c.withTable) {
+            root.addAttribute("vw").setValue(storedText);
+            root.addAttribute("sv").setIntValue(1);
+        } else {
+            root.addAttribute("fk").setValue("Plain");
+        }
+        State target;
+        std::string text = "untouched";
+        BehaviourLoadHelpers::loadWithNameTable(target, root, text);
+        EXPECT_EQ(nullptr, NameTable::getCurrent()) << "the table ends with the load";
+        EXPECT_EQ(c.expectedName, target.getName());
+        if (c.withTable) {
+            EXPECT_EQ(storedText, text);
+        }
+        NameTable written;
+        written.fillFromText(text);
+        ASSERT_EQ(c.expectedTable.size(), written.size());
+        for (std::size_t i = 0; i < written.size(); ++i)
+            EXPECT_EQ(c.expectedTable[i], written.getName(static_cast<int>(i)));
+    }
+}
+
 } // namespace

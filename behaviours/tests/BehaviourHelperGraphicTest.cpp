@@ -6,7 +6,7 @@
 #include "behaviours/tests/EventsDir.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/tree/Geometry.h"
-#include "scene/nodes/renderer/HelperGraphic.h"
+#include "scene/nodes/renderer/HelperGraphicInterface.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/UserInterfaceFlagScope.h"
@@ -68,13 +68,16 @@ public:
     int redraws = 0;
 };
 
-// A locator that builds its render object through the handle and notes
-// what it is shown as.
-class TestLocator : public HelperGraphic {
+// A locator that builds its render object through the handle, places it
+// under the parent it is given and notes what it is shown as.
+class TestLocator : public SymbolSource, public HelperGraphicInterface {
 public:
-    Renderable* createRenderObject(RendererHandle& handle, RenderObjectOwner* owner) override
+    std::string getClassName() override { return kClassName; }
+    Renderable* createRenderObject(RendererHandle& handle, Renderable* parent) override
     {
-        drawn = handle.createRenderObject(&Geometry::getNullGeometry(), nullptr, owner, "locator");
+        drawn = handle.createRenderObject(&Geometry::getNullGeometry(), nullptr, nullptr, "locator");
+        if (parent)
+            parent->addRenderable(drawn);
         return drawn;
     }
     void setVisibility(bool visible) override { shown.push_back(visible); }
@@ -88,7 +91,7 @@ void registerLocatorOnce()
     static std::once_flag once;
     std::call_once(once, [] {
         ClassFactory<SymbolSource>::getInstance().registerCreator(
-            HelperGraphic::kClassName,
+            HelperGraphicInterface::kClassName,
             [](const SymbolSource*) -> std::unique_ptr<SymbolSource> { return std::make_unique<TestLocator>(); },
             true);
     });
@@ -110,7 +113,7 @@ protected:
     static std::vector<TestLocator*> locators(BehaviourData& event)
     {
         std::vector<TestLocator*> found;
-        for (HelperGraphic* graphic : event.getHelperGraphics())
+        for (HelperGraphicInterface* graphic : event.getHelperGraphics())
             found.push_back(dynamic_cast<TestLocator*>(graphic));
         return found;
     }

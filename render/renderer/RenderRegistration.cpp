@@ -27,6 +27,7 @@
 #include "render/primitives/Sphyl.h"
 #include "render/primitives/SwingLimit.h"
 #include "render/primitives/TwistLimit.h"
+#include "render/utility/HelperGraphic.h"
 #include "scene/nodes/tree/PrimitiveFactory.h"
 
 #include <atomic>
@@ -78,4 +79,5 @@ void registerRenderClasses()
     registerPrimitive<Primitives::RadiusLimit>(Geometry::RadiusLimit);
     registerPrimitive<Primitives::Bone>(Geometry::Bone);
     registerPrimitive<Primitives::NullJoint>(Geometry::NullRelationship);
+    HelperGraphic::registerBindings();
 }

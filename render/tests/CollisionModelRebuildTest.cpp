@@ -1,5 +1,6 @@
 #include "render/renderer/CompoundRenderable.h"
 #include "render/renderer/GLRenderableCreator.h"
+#include "render/tests/RenderTestRegistration.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/renderer/RenderableCreator.h"
@@ -16,7 +17,9 @@ namespace {
 // destroyed rather than drawn on beside the new one.
 TEST(CollisionModelRebuildTest, TheOldDrawingLeavesItsCompoundAndGoes)
 {
-    nodetest::registerOnce();
+    // The fake World puts its own creator in the slot and empties it when it
+    // goes; the test draws with the rendering layer's.
+    rendertest::RegisteredCreatorScope registered;
     nodetest::FakeWorld world;
     GLRenderableCreator::install();
     auto owned = std::make_unique<QXData::CollisionModelData>();
@@ -42,7 +45,6 @@ TEST(CollisionModelRebuildTest, TheOldDrawingLeavesItsCompoundAndGoes)
 
     top.reset();
     EXPECT_EQ(nullptr, model.getRenderObject()) << "a destroyed drawing clears its owner's link";
-    RenderableCreator::setInstance(nullptr);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "render/renderer/CompoundRenderable.h"
-#include "render/renderer/GLRenderableCreator.h"
 #include "render/renderer/RenderObject.h"
 #include "render/renderer/RenderableList.h"
+#include "render/tests/RenderTestRegistration.h"
 #include "render/tests/RenderTestSupport.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 #include "scene/nodes/renderer/RenderableCreator.h"
@@ -21,8 +21,7 @@ namespace {
 // The compounds come from the installed creator, as the scene gets them.
 class CompoundRenderableTest : public ::testing::Test {
 protected:
-    CompoundRenderableTest() { GLRenderableCreator::install(); }
-    ~CompoundRenderableTest() override { RenderableCreator::setInstance(nullptr); }
+    CompoundRenderableTest() { rendertest::ensureRenderClasses(); }
 
     static CompoundRenderable* compound(Renderable* head)
     {

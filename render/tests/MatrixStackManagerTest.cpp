@@ -87,6 +87,9 @@ QX::Matrix4 glProduct(const QX::Matrix4& current, const QX::Matrix4& m)
 
 class MatrixStackManagerTest : public GLContextTest {
 protected:
+    // A renderer keeps the manager it set up as the current one after it
+    // goes, so a renderer test that ran first leaves one behind.
+    MatrixStackManagerTest() { MatrixStackManager::setCurrent(nullptr); }
     ~MatrixStackManagerTest() override { MatrixStackManager::setCurrent(nullptr); }
 };
 

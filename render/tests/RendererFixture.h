@@ -5,11 +5,9 @@
 #include "platform/os/MessageHook.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "render/renderer/OglRenderer.h"
-#include "render/renderer/RenderRegistration.h"
+#include "render/tests/RenderTestRegistration.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/PrimitiveFactory.h"
-#include "scene/nodes/renderer/RenderableCreator.h"
-#include "scene/nodes/renderer/RendererStarter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +19,6 @@
 #include <vector>
 
 namespace rendertest {
-
-// What the rendering layer's registration installed, as its call left them.
-struct RenderClasses {
-    RenderableCreator* creator = nullptr;
-    RendererStarter* starter = nullptr;
-};
-
-// The rendering layer's registration runs once per process: the first test
-// to need it makes the call here, whichever test runs first, and its own
-// test (RenderRegistrationTest) checks what that call installed.
-inline const RenderClasses& ensureRenderClasses()
-{
-    static const RenderClasses kInstalled = [] {
-        registerRenderClasses();
-        return RenderClasses{RenderableCreator::getInstance(), RendererStarter::getInstance()};
-    }();
-    return kInstalled;
-}
 
 // A renderer of its own per test, with the GUI application that builds its
 // fonts, its settings fixed in the test (no user file is read), a project
