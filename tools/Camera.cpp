@@ -505,8 +505,8 @@ QX::Vector4 Camera::screenToViewOffset(const ViewportPixel& pixel, const QX::Vec
 
 const std::uint8_t* Camera::getPlaceholderPicture()
 {
-    static const std::vector<std::uint8_t> picture = makePlaceholderPicture();
-    return picture.data();
+    static const std::vector<std::uint8_t> kPicture = makePlaceholderPicture();
+    return kPicture.data();
 }
 
 void Camera::createOverlayTexture() const
