@@ -6,10 +6,14 @@
 #include "events/TriggeredEventData.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineClient.h"
+#include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/bodies/FluidObjectData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
 #include "scene/nodes/renderer/ViewportInput.h"
 #include "scene/nodes/tree/NodeDeletionContext.h"
 #include "scene/nodes/tree/ObjectNode.h"
@@ -561,7 +565,98 @@ void ToolEngine::cutSelection()
     deleteSelection();
 }
 
-void ToolEngine::paste() { notBuiltYet("paste"); }
+QXData::MetaBodyData* ToolEngine::backgroundBody(QXData::SceneData& scene)
+{
+    QXData::BackGroundData& environment = scene.getBackground();
+    const std::string name = QXData::BackGroundData::kBackgroundName;
+    if (QXData::MetaBodyData* body = environment.findMetaBody(name))
+        return body;
+    auto body = std::make_unique<QXData::MetaBodyData>();
+    body->setName(name);
+    QXData::MetaBodyData* added = body.get();
+    environment.addMetaBody(name, std::move(body));
+    if (QXData::StoredJoint* root = environment.getRoot()) {
+        root->setMetaBody1(added);
+        added->setOwnerJoint(root);
+        if (added->getParent() != root)
+            root->addChild(added, false);
+    }
+    return added;
+}
+
+std::vector<QXData::MetaBodyData*> ToolEngine::pasteTargets()
+{
+    std::vector<QXData::MetaBodyData*> targets;
+    const auto take = [&targets](QXData::MetaBodyData* body) {
+        if (body != nullptr && std::find(targets.begin(), targets.end(), body) == targets.end())
+            targets.push_back(body);
+    };
+    const std::vector<ObjectNode*>& nodes = selectedNodes();
+    for (ObjectNode* node : nodes)
+        take(dynamic_cast<QXData::MetaBodyData*>(node));
+    for (ObjectNode* node : nodes)
+        if (auto* model = dynamic_cast<QXData::CollisionModelData*>(node))
+            take(model->getOwnerBody());
+    for (ObjectNode* node : nodes)
+        if (auto* fluid = dynamic_cast<QXData::FluidObjectData*>(node))
+            take(fluid->getOwnerBody());
+    for (ObjectNode* node : nodes)
+        if (auto* joint = dynamic_cast<QXData::StoredJoint*>(node); joint != nullptr && joint->getCharacter() != nullptr)
+            take(joint->getMetaBody1());
+    return targets;
+}
+
+void ToolEngine::addObjectsToScene(const std::vector<ObjectNode*>& templates, bool select)
+{
+    QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
+    if (scene == nullptr || templates.empty())
+        return;
+    QXData::MetaBodyData* background = backgroundBody(*scene);
+    const bool editingCharacter = scene->getEditContext().isActive();
+    std::vector<QXData::MetaBodyData*> targets = pasteTargets();
+    if (targets.empty() && !editingCharacter)
+        targets.push_back(background);
+    std::vector<PropertySource*> added;
+    for (ObjectNode* original : templates) {
+        const bool attachedToBodies = dynamic_cast<QXData::CollisionModelDataBase*>(original) != nullptr;
+        if (!attachedToBodies) {
+            // A body part of its own joins the environment; a character's
+            // editing session takes no free bodies.
+            if (editingCharacter)
+                continue;
+            std::unique_ptr<ObjectNode> copy = original->clone();
+            if (copy != nullptr && copy->pasteInto(background))
+                added.push_back(copy.release());
+            continue;
+        }
+        // Every target body gets a copy of its own.
+        for (QXData::MetaBodyData* body : targets) {
+            std::unique_ptr<ObjectNode> copy = original->clone();
+            if (copy == nullptr || !copy->pasteInto(body))
+                continue;
+            ObjectNode* attached = copy.release();
+            if (body != background)
+                attached = attached->moveInto(body);
+            if (attached != nullptr)
+                added.push_back(attached);
+        }
+    }
+    if (select)
+        clearSelection();
+    tellStructure();
+    if (select)
+        m_selection.changeSelection(added, m_selection.getDefaultRefreshTarget(), kToolEngineReplace,
+                                    SelectionFilter(), SelectionFilter());
+}
+
+void ToolEngine::paste()
+{
+    std::vector<ObjectNode*> templates;
+    templates.reserve(m_clipboard.size());
+    for (const std::unique_ptr<ObjectNode>& copy : m_clipboard)
+        templates.push_back(copy.get());
+    addObjectsToScene(templates, true);
+}
 
 void ToolEngine::pasteReplacingSelection()
 {

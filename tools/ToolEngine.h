@@ -16,6 +16,10 @@
 class BaseEventDispatcher;
 class ObjectNode;
 class RuntimeEngine;
+namespace QXData {
+class MetaBodyData;
+class SceneData;
+} // namespace QXData
 
 // The one object through which every interactive edit reaches the scene.
 // It owns the selection stack, the clipboard and the command being filled
@@ -143,6 +147,12 @@ private:
     const std::vector<ObjectNode*>& selectedRoots();
     const QX::Vector3& orbitCentre();
     void playCursorToRecordCursor();
+    // The clipboard's way into the scene: fresh clones of the templates on
+    // the selected bodies or the environment, selected when asked.
+    void addObjectsToScene(const std::vector<ObjectNode*>& templates, bool select);
+    std::vector<QXData::MetaBodyData*> pasteTargets();
+    // The environment's "background" body part, made when it has none.
+    static QXData::MetaBodyData* backgroundBody(QXData::SceneData& scene);
     // After a transform edit: centre stale, the facade told.
     void editDone(bool centreStale);
     void tellEdit();

@@ -2,7 +2,10 @@
 
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/errors/QXException.h"
+#include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/model/characters/tests/CharacterTestSupport.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolEngine.h"
@@ -410,6 +413,91 @@ TEST_F(ToolEngineTest, IsTheCurrentEditingSelectionWhileItLives)
         EXPECT_EQ(&second.getSelection(), EditingSelection::getCurrent());
     }
     EXPECT_EQ(&engine.getSelection(), EditingSelection::getCurrent());
+}
+
+// A scene whose environment holds one collision model, "rock", on its
+// "background" body part.
+class ToolEnginePasteTest : public ::testing::Test {
+protected:
+    ToolEnginePasteTest()
+    {
+        QXData::BackGroundData& environment = scene.getBackground();
+        if (environment.findMetaBody(QXData::BackGroundData::kBackgroundName) == nullptr) {
+            auto body = std::make_unique<QXData::MetaBodyData>();
+            body->setName(QXData::BackGroundData::kBackgroundName);
+            environment.addMetaBody(QXData::BackGroundData::kBackgroundName, std::move(body));
+        }
+        auto model = std::make_unique<QXData::CollisionModelData>();
+        model->setName("rock");
+        rock = model.get();
+        background().addCollisionModel(std::move(model));
+    }
+    ~ToolEnginePasteTest() override { engine.resetToolState(); }
+
+    QXData::MetaBodyData& background()
+    {
+        return scene.getBackground().getMetaBody(QXData::BackGroundData::kBackgroundName);
+    }
+    std::vector<ObjectNode*> models()
+    {
+        std::vector<ObjectNode*> found;
+        for (const auto& entry : background().getCollisionModels())
+            found.push_back(entry.second.get());
+        return found;
+    }
+    void selectRock() { engine.changeSelection({PickHit{rock}}, MouseKeyFlags::kLeft); }
+    std::vector<ObjectNode*> selection() { return engine.getSelectionStack().getPrimary().getSelectedObjectNodes(); }
+
+    CommandHistory history;
+    QXData::SceneData scene;
+    ToolEngine engine{nullptr};
+    QXData::CollisionModelData* rock = nullptr;
+};
+
+TEST_F(ToolEnginePasteTest, EveryPasteAddsAFreshCloneAndSelectsIt)
+{
+    selectRock();
+    ASSERT_EQ(std::vector<ObjectNode*>({rock}), selection());
+    engine.copySelection();
+    std::vector<ObjectNode*> seen{rock};
+    for (int paste = 1; paste <= 2; ++paste) {
+        engine.paste();
+        ASSERT_EQ(static_cast<size_t>(paste + 1), models().size()) << "paste " << paste;
+        ASSERT_EQ(1u, selection().size());
+        ObjectNode* pasted = selection().front();
+        EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), pasted)) << "paste " << paste;
+        EXPECT_NE(std::find(models().begin(), models().end(), pasted), models().end());
+        EXPECT_EQ(&background(), pasted->getParent());
+        seen.push_back(pasted);
+    }
+    // The clipboard keeps its copy for the next paste.
+    EXPECT_EQ(1, engine.getClipboardSize());
+}
+
+TEST_F(ToolEnginePasteTest, CutThenPastePutsTheObjectBack)
+{
+    selectRock();
+    engine.cutSelection();
+    EXPECT_TRUE(models().empty());
+    EXPECT_TRUE(engine.isSelectionEmpty());
+    EXPECT_EQ(1, engine.getClipboardSize());
+    engine.paste();
+    ASSERT_EQ(1u, models().size());
+    EXPECT_EQ(std::vector<ObjectNode*>(models()), selection());
+    EXPECT_EQ(&background(), models().front()->getParent());
+}
+
+TEST_F(ToolEnginePasteTest, PasteReplacingSelectionAndTheInterfacesPasteAddOneEach)
+{
+    selectRock();
+    engine.copySelection();
+    engine.pasteReplacingSelection();
+    EXPECT_EQ(2u, models().size());
+    ToolEngineInterface& facadeSide = engine;
+    facadeSide.resetAndPaste();
+    // Reset first: nothing selected, so the copy goes to the environment.
+    EXPECT_EQ(3u, models().size());
+    EXPECT_EQ(1u, selection().size());
 }
 
 } // namespace
