@@ -52,7 +52,7 @@ public:
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
-    // The camera element: name and cut planes (older documents hold the
+    // The camera element: name and cut planes (older viewport files hold the
     // cut planes as child elements); each kind adds its own.
     virtual void loadFromElement(const AdvXMLParser::Element& element);
     virtual AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) const;

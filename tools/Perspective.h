@@ -19,8 +19,8 @@ public:
     // home orbit, where it then stands.
     Perspective(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag);
 
-    // Also the field of view, from the attribute or, in older documents,
-    // the child element.
+    // Also the field of view, from the attribute or, in viewport files
+    // written before the attribute, the child element.
     void loadFromElement(const AdvXMLParser::Element& element) override;
     // "fieldOfView" and "type" first.
     AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) const override;

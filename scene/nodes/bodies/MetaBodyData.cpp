@@ -143,7 +143,7 @@ void MetaBodyData::copyPartsFrom(const MetaBodyData& source)
         addFluidObject(std::make_unique<FluidObjectData>(*object));
 }
 
-// --- Parts -------------------------------------------------------------------
+// --- Body parts --------------------------------------------------------------
 
 void MetaBodyData::setInertialBody(std::unique_ptr<InertialBodyData> body)
 {
