@@ -1,6 +1,7 @@
 #include "platform/fbx/FbxValue.h"
 
-#include <bit>
+#include "platform/fbx/FbxSameDouble.h"
+
 #include <stdexcept>
 
 namespace platform::fbx {
@@ -30,10 +31,10 @@ bool fbxSameBits(const std::vector<T>& a, const std::vector<T>& b)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if constexpr (std::is_same_v<T, float>) {
-            if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]))
+            if (!fbxSameFloat(a[i], b[i]))
                 return false;
         } else if constexpr (std::is_same_v<T, double>) {
-            if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i]))
+            if (!fbxSameDouble(a[i], b[i]))
                 return false;
         } else if (a[i] != b[i]) {
             return false;
@@ -196,11 +197,9 @@ bool FbxValue::operator==(const FbxValue& other) const
         return false;
     switch (m_type) {
     case FbxValueType::Float32:
-        return std::bit_cast<std::uint32_t>(std::get<float>(m_payload)) ==
-               std::bit_cast<std::uint32_t>(std::get<float>(other.m_payload));
+        return fbxSameFloat(std::get<float>(m_payload), std::get<float>(other.m_payload));
     case FbxValueType::Float64:
-        return std::bit_cast<std::uint64_t>(std::get<double>(m_payload)) ==
-               std::bit_cast<std::uint64_t>(std::get<double>(other.m_payload));
+        return fbxSameDouble(std::get<double>(m_payload), std::get<double>(other.m_payload));
     case FbxValueType::Float32Array:
         return fbxSameBits(float32Array(), other.float32Array());
     case FbxValueType::Float64Array:

@@ -207,13 +207,13 @@ TEST(MoviePermissions, AReadOnlyMovieDoesNotOpenForReadingAndWriting)
     const ChildOutcome outcome = runUnprivileged(
         [](const std::filesystem::path& folder) {
             const std::filesystem::path file = folder / "locked.avi";
-            MOVIE_CHILD_CHECK(writeMovie(file, {noiseFrame(4, 4, 0)}, {}).empty());
+            CHILD_CHECK(writeMovie(file, {noiseFrame(4, 4, 0)}, {}).empty());
             ::chmod(file.c_str(), 0444);
             MovieReader reader;
             const MovieResult refused = reader.open(file, MovieAccess::ReadWrite);
-            MOVIE_CHILD_CHECK(refused.kind() == MovieResultKind::FileOpen);
-            MOVIE_CHILD_CHECK(refused.text().rfind(file.string() + ": ", 0) == 0);
-            MOVIE_CHILD_CHECK(reader.open(file, MovieAccess::Read).ok());
+            CHILD_CHECK(refused.kind() == MovieResultKind::FileOpen);
+            CHILD_CHECK(refused.text().rfind(file.string() + ": ", 0) == 0);
+            CHILD_CHECK(reader.open(file, MovieAccess::Read).ok());
             ::chmod(file.c_str(), 0644);
         },
         status);
@@ -234,22 +234,22 @@ TEST(MoviePermissions, AReadOnlyDestinationAnswersReadOnlyWhenTheStreamIsMade)
             ::chmod(file.c_str(), 0444);
             {
                 MovieWriter writer;
-                MOVIE_CHILD_CHECK(writer.openFile(file).ok());
+                CHILD_CHECK(writer.openFile(file).ok());
                 const MovieResult refused = writer.createVideoStream(header);
-                MOVIE_CHILD_CHECK(refused.kind() == MovieResultKind::ReadOnly);
-                MOVIE_CHILD_CHECK(refused.text().rfind(file.string() + ": ", 0) == 0);
+                CHILD_CHECK(refused.kind() == MovieResultKind::ReadOnly);
+                CHILD_CHECK(refused.text().rfind(file.string() + ": ", 0) == 0);
             }
-            MOVIE_CHILD_CHECK(TempDir::readFile(file) == "kept");
+            CHILD_CHECK(TempDir::readFile(file) == "kept");
             // A new file in a read-only folder.
             const std::filesystem::path shut = folder / "shut";
             std::filesystem::create_directory(shut);
             ::chmod(shut.c_str(), 0555);
             {
                 MovieWriter writer;
-                MOVIE_CHILD_CHECK(writer.openFile(shut / "new.avi").ok());
-                MOVIE_CHILD_CHECK(writer.createVideoStream(header).kind() == MovieResultKind::ReadOnly);
+                CHILD_CHECK(writer.openFile(shut / "new.avi").ok());
+                CHILD_CHECK(writer.createVideoStream(header).kind() == MovieResultKind::ReadOnly);
             }
-            MOVIE_CHILD_CHECK(std::filesystem::is_empty(shut));
+            CHILD_CHECK(std::filesystem::is_empty(shut));
             ::chmod(shut.c_str(), 0755);
             ::chmod(file.c_str(), 0644);
         },

@@ -6,6 +6,7 @@
 #include "platform/video/CompressionOptions.h"
 #include "platform/video/MovieReader.h"
 #include "platform/video/MovieWriter.h"
+#include "tests/support/UnprivilegedChild.h"
 
 #include <cmath>
 #include <cstdint>
@@ -281,7 +282,6 @@ private:
 // status: 0 when every check held, kSkipped when even then it can write a
 // read-only file (the case cannot be shown here), else the failed check's line.
 inline constexpr int kSkippedExit = 77;
-inline constexpr uid_t kNobody = 65534;
 
 enum class ChildOutcome { Passed, Skipped, Failed };
 
@@ -290,7 +290,7 @@ inline ChildOutcome runUnprivileged(const std::function<void(const std::filesyst
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (!testsupport::dropRootForNobody())
             std::_Exit(kSkippedExit);
         char pattern[] = "/tmp/kestrova-video-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
@@ -320,13 +320,5 @@ inline ChildOutcome runUnprivileged(const std::function<void(const std::filesyst
         return ChildOutcome::Passed;
     return status == kSkippedExit ? ChildOutcome::Skipped : ChildOutcome::Failed;
 }
-
-#define MOVIE_CHILD_CHECK(condition)                                            \
-    do {                                                                        \
-        if (!(condition)) {                                                     \
-            std::fprintf(stderr, "check failed: %s\n", #condition);             \
-            std::_Exit(__LINE__ % 200 + 4);                                     \
-        }                                                                       \
-    } while (false)
 
 } // namespace movietest
