@@ -7,10 +7,4 @@ class RangeEventListener {
 public:
     virtual ~RangeEventListener() = default;
     virtual void rangeChanged(const QX::Range<float>& range) = 0;
-    // The form in which the timeline's range dispatcher calls its listeners.
-    void onRangeEvent(const QX::Range<float>* range)
-    {
-        if (range != nullptr)
-            rangeChanged(*range);
-    }
 };

@@ -47,7 +47,7 @@ public:
     // Tells its listeners the visible range as single-precision start and
     // end after every change of the range.
     using RangeChangedDispatcher =
-        EventDispatcherWithArgs<const QX::Range<float>, RangeEventListener, &RangeEventListener::onRangeEvent>;
+        EventDispatcherWithArgs<const QX::Range<float>, RangeEventListener, &RangeEventListener::rangeChanged>;
 
     View();
     View(const View&) = delete;
