@@ -7,6 +7,7 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
 #include "scene/model/characters/tests/CharacterTestSupport.h"
+#include "scene/model/document/tests/TestTriggeredEvent.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolEngine.h"
 #include "tools/ToolNumbers.h"
@@ -390,6 +391,19 @@ TEST_F(ToolEngineTest, DeletionGoesDeepestFirstAndEmptiesTheHistory)
     EXPECT_TRUE(engine.isSelectionEmpty());
 }
 
+TEST_F(ToolEngineTest, DeletingABodyOfAnOwnerThatIsNoCharacterDeletesTheOwner)
+{
+    QXData::MetaBodyData limb;
+    limb.setName("limb");
+    box.addChild(&limb, false);
+    engine.changeSelection({PickHit{&limb}}, MouseKeyFlags::kLeft);
+    ASSERT_FALSE(engine.isSelectionEmpty());
+    engine.deleteSelection();
+    EXPECT_EQ(Names({"box"}), deletions);
+    EXPECT_EQ(nullptr, box.getParent());
+    box.removeChild(&limb);
+}
+
 TEST_F(ToolEngineTest, CopyHoldsFreshClonesAndCreationIsRefusedByName)
 {
     select({"box", "ball"});
@@ -498,6 +512,20 @@ TEST_F(ToolEnginePasteTest, PasteReplacingSelectionAndTheInterfacesPasteAddOneEa
     // Reset first: nothing selected, so the copy goes to the environment.
     EXPECT_EQ(3u, models().size());
     EXPECT_EQ(1u, selection().size());
+}
+
+TEST_F(ToolEnginePasteTest, DeletionTakesTheDeletedNamesOutOfEveryEvent)
+{
+    auto event = std::make_unique<scenetest::TestTriggeredEvent>(
+        "Force01", QXData::TriggeredEventInterface::Kind::FORCE, 0, 5, 0);
+    scenetest::TestTriggeredEvent* force = event.get();
+    force->objectNames = {rock->getName(), "tree"};
+    scene.addEvent(std::move(event));
+    selectRock();
+    engine.deleteSelection();
+    EXPECT_TRUE(models().empty());
+    EXPECT_EQ(Names({"tree"}), force->objectNames);
+    EXPECT_EQ(1, force->objectNamesChangedCalls);
 }
 
 } // namespace
