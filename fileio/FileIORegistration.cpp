@@ -1,6 +1,8 @@
 #include "fileio/FileIORegistration.h"
 
 #include "base/core/errors/QXException.h"
+#include "fileio/formats/CSMMotionIO.h"
+#include "fileio/formats/OBJIO.h"
 
 #include <atomic>
 
@@ -13,4 +15,6 @@ void registerFileIOClasses()
     // class joins the library: "KPC", "QXCAM", "ASF", "AMC", "BVH", "CDL",
     // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
     // is registered by the program through the reader's own function.
+    QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
+    QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
 }

@@ -12,10 +12,18 @@ public:
 
     NumberFormat();
 
+    // What the widths are measured on.
+    static constexpr double kWidthSampleFloat = 1.123456789;
+    static constexpr int kWidthSampleInt = 1;
+
     // The width stored with a format is the length of what it prints for
-    // zero.
+    // the sample number.
     void setFloatFormat(const std::string& format);
     void setIntFormat(const std::string& format);
+
+    // The number printed with the format, with a "." whatever the locale.
+    std::string formatFloat(double value) const;
+    std::string formatInt(int value) const;
 
     const std::string& getFloatFormat() const { return m_floatFormat; }
     int getFloatWidth() const { return m_floatWidth; }

@@ -186,10 +186,19 @@ TEST_F(FileIOFactoryTest, ACopySharesWhatItIsLentAndOwnsItsOptionsAndStore)
 
 TEST_F(FileIOFactoryTest, TheRegistrationRoutineRunsOncePerProcess)
 {
-    const std::vector<std::string> before = formats().getKeys();
     registerFileIOClasses();
+    const std::vector<std::string> registered = formats().getKeys();
+    // Each key makes its own format, which names its element after the key.
+    for (const std::string key : {"CSM", "OBJ"}) {
+        std::unique_ptr<FileIOInterface> made = formats().create(key, nullptr, true);
+        ASSERT_NE(nullptr, made) << key;
+        AdvXMLParser::Document document("Formats");
+        AdvXMLParser::Element& parent = document.getRootElement();
+        made->saveToXML(parent);
+        EXPECT_FALSE(AdvXMLParser::XMLNode::isNull(parent.getElement(key))) << key;
+    }
     EXPECT_THROW(registerFileIOClasses(), QXException);
-    EXPECT_EQ(before, formats().getKeys());
+    EXPECT_EQ(registered, formats().getKeys());
 }
 
 } // namespace

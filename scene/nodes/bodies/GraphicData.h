@@ -24,6 +24,9 @@ public:
     std::unique_ptr<ObjectNode> clone() override;
     const Geometry& getGeometry() override { return m_geometry; }
     void setGeometry(const Geometry& geometry) { m_geometry = geometry; }
+    // The shape itself, for readers that fill a mesh's lists in place (a
+    // copied shape leaves them behind).
+    Geometry& editGeometry() { return m_geometry; }
     // The render category of the geometry's kind; 0 for a kind past the
     // known ones.
     int getCategory() override;

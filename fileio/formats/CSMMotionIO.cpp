@@ -1,0 +1,192 @@
+#include "fileio/formats/CSMMotionIO.h"
+
+#include "base/core/containers/SearchableMap.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/util/FileUtils.h"
+#include "base/core/xml/Element.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/Marker.h"
+
+#include <fstream>
+#include <locale>
+#include <istream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr const char* kCommentsTag = "$comments";
+constexpr const char* kFirstFrameTag = "$FirstFrame";
+constexpr const char* kLastFrameTag = "$LastFrame";
+constexpr const char* kRateTag = "$rate";
+constexpr const char* kOrderTag = "$order";
+constexpr const char* kPointsTag = "$points";
+
+using Trajectory = std::vector<QX::Vector3>;
+
+} // namespace
+
+CSMMotionIO::CSMMotionIO()
+{
+    IOOptions& options = getImportOptions();
+    options.scale = kDefaultScale;
+    options.isYUp = false;
+    options.distanceUnit = IOOptions::kDistanceMetres;
+    setExportOptions(options);
+    getNumberFormat().setFloatFormat(kFloatFormat);
+    getNumberFormat().setIntFormat(kIntFormat);
+}
+
+void CSMMotionIO::saveToXML(AdvXMLParser::Element& parent) const
+{
+    saveOptions(parent.addElement(kKey));
+}
+
+void CSMMotionIO::loadFromXML(AdvXMLParser::Element& element)
+{
+    loadFromElement(element);
+}
+
+void CSMMotionIO::importCharacter(const std::string& path)
+{
+    FileIOInterface::importCharacter(path);
+}
+
+void CSMMotionIO::writeHeader(std::ostream& out)
+{
+    const IOOptions& options = getExportOptions();
+    out << kCommentsTag << '\n' << getCreatorText() << '\n';
+    out << kFirstFrameTag << ' ' << options.startFrame + 1 << '\n';
+    out << kLastFrameTag << ' ' << options.endFrame + 1 << '\n';
+    std::ostringstream rate;
+    rate.imbue(std::locale::classic());
+    rate << getRecordingCursor()->getFrameRate();
+    out << kRateTag << ' ' << rate.str() << '\n';
+    out << kOrderTag << '\n';
+
+    const NumberFormat& format = getNumberFormat();
+    const std::size_t field = static_cast<std::size_t>(3 * format.getFloatWidth() + 2);
+    std::string order(static_cast<std::size_t>(format.getIntWidth()), ' ');
+    for (const auto& entry : getCharacter()->getMarkers()) {
+        const std::string& name = entry.first;
+        // A name wider than its field is written whole, without padding.
+        const std::size_t before = name.size() < field ? (field - name.size()) / 2 : 0;
+        order.append(before, ' ');
+        order += name;
+        if (before + name.size() < field)
+            order.append(field - before - name.size(), ' ');
+    }
+    out << order << '\n' << kPointsTag << '\n';
+}
+
+void CSMMotionIO::writeFrameLine(std::ostream& out, int counter)
+{
+    const NumberFormat& format = getNumberFormat();
+    const IOOptions& options = getExportOptions();
+    std::string line = format.formatInt(counter);
+    for (const auto& entry : getCharacter()->getMarkers()) {
+        QX::Matrix4 world;
+        entry.second->getTM(world, ObjectNode::WorldFrame, getRecordingCursor());
+        const QX::Vector3 position =
+            options.exportLength(QX::Vector3(world(3, 0), world(3, 1), world(3, 2)));
+        const QX::Vector3 written =
+            options.isYUp ? position : QX::Vector3(position.getX(), -position.getZ(), position.getY());
+        line += format.formatFloat(written.getX()) + ' ' + format.formatFloat(written.getY()) + ' ' +
+                format.formatFloat(written.getZ());
+    }
+    out << line << '\n';
+}
+
+void CSMMotionIO::exportFile(const std::string& path)
+{
+    QXData::CharacterData* character = getCharacter();
+    if (character == nullptr || character->getMarkers().empty()) {
+        printConsoleLine(kNoMarkersLine);
+        return;
+    }
+    FrameBufferIterator* cursor = getRecordingCursor();
+    if (cursor == nullptr)
+        throw QXException("CSM export of " + path + ": no recorded frames to write.");
+    clampExportRange();
+    const int start = getExportOptions().startFrame;
+    const int end = getExportOptions().endFrame;
+
+    createDirectoryPath(path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw QXException("ERROR: Could not open file: " + path + " for writing.");
+    writeHeader(out);
+
+    cursor->goToFrame(start + 1);
+    reportMessage(kExportProgressText);
+    reportRange(start, end);
+    for (int counter = 1;; ++counter) {
+        writeFrameLine(out, counter);
+        reportPosition(counter);
+        if (cursor->getFrameNumber() >= end + 1 || !cursor->goOneStepForwardUnbounded())
+            break;
+    }
+    out.close();
+    if (!out)
+        throw QXException("ERROR: Could not write file: " + path + ".");
+}
+
+CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::string& name, const IOOptions& options)
+{
+    in.imbue(std::locale::classic());
+    SearchableMap<Trajectory, GetNameFromAttribute<Trajectory>> trajectories;
+    std::vector<std::string> order;
+    int firstFrame = 0;
+    int lastFrame = -1;
+    std::string word;
+    bool atPoints = false;
+    while (!atPoints && in >> word) {
+        if (word == kFirstFrameTag) {
+            in >> firstFrame;
+        } else if (word == kLastFrameTag) {
+            in >> lastFrame;
+        } else if (word == kRateTag) {
+            int unused = 0;
+            in >> unused;
+        } else if (word == kOrderTag) {
+            while (in >> word && word != kPointsTag) {
+                trajectories.add(word, Trajectory(), true);
+                order.push_back(word);
+            }
+            atPoints = word == kPointsTag;
+        } else if (word == kPointsTag) {
+            atPoints = true;
+        }
+        // A number read that failed leaves the stream failed, which ends
+        // the loop: the header then has no "$points".
+    }
+    if (!atPoints)
+        throw QXException("The CSM file " + name + " has no \"" + kPointsTag + "\" section.");
+
+    for (int frame = firstFrame; frame <= lastFrame && in; ++frame) {
+        int counter = 0;
+        in >> counter;
+        for (const std::string& marker : order) {
+            float x = 0.0f;
+            float y = 0.0f;
+            float z = 0.0f;
+            if (!(in >> x >> y >> z))
+                break;
+            trajectories.get(marker).push_back(options.importLength(QX::Vector3(x, y, z)));
+        }
+    }
+    Trajectories read;
+    for (const std::string& marker : order)
+        read.emplace_back(marker, std::move(trajectories.get(marker)));
+    return read;
+}
+
+void CSMMotionIO::importMotion(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw QXException("ERROR: Could not open file: " + path + " for reading.");
+    // The trajectories are dropped: nothing in the program takes them yet.
+    (void)readMotion(in, path, getImportOptions());
+}

@@ -1,0 +1,180 @@
+#include "fileio/formats/CSMMotionIO.h"
+
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/Marker.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
+#include "tests/support/TestDataFile.h"
+#include "tests/support/ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QX::Matrix4 at(float x, float y, float z)
+{
+    QX::Matrix4 m;
+    m(3, 0) = x;
+    m(3, 1) = y;
+    m(3, 2) = z;
+    return m;
+}
+
+// A character whose markers are recorded for three frames: "a" walks along
+// x at 1 m height, "b" stands 1 m in front; other names stand where "a" does.
+class CSMExportTest : public ::testing::Test {
+protected:
+    // Buffered transforms are read while a World's position is current.
+    CSMExportTest() { FrameBufferPositions::setCurrent(&cursor); }
+    ~CSMExportTest() override { FrameBufferPositions::setCurrent(nullptr); }
+
+    void addMarkers(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names) {
+            auto marker = std::make_unique<QXData::Marker>();
+            marker->setName(name);
+            QXData::Marker* added = marker.get();
+            hero.addMarker(name, std::move(marker));
+            added->bindToFrameBuffer(&cursor);
+        }
+    }
+    // Records as a simulation does: from the nodes' live transforms.
+    void record(float rate)
+    {
+        FrameBufferPositions::setCurrent(nullptr);
+        buffer.setFrameRate(rate);
+        for (int frame = 1; frame <= 3; ++frame) {
+            for (const auto& entry : hero.getMarkers()) {
+                const bool front = entry.first == "b";
+                entry.second->getLocalTMRef() = front ? at(0.0f, 0.0f, 1.0f) : at(0.25f * frame, 1.0f, 0.0f);
+            }
+            cursor.recordNextFrame();
+        }
+        FrameBufferPositions::setCurrent(&cursor);
+    }
+    std::string exported(CSMMotionIO& io)
+    {
+        io.setTargetCharacter(&hero);
+        io.setRecordingCursor(&cursor);
+        io.getExportOptions().startFrame = 0;
+        io.getExportOptions().endFrame = 60; // clamped to the recorded frames
+        const std::filesystem::path file = folder / "out" / "take.csm";
+        io.exportFile(file.string());
+        return TempDir::readFile(file);
+    }
+    FrameBuffer buffer;
+    FrameBufferIterator cursor{&buffer};
+    QXData::CharacterData hero;
+    TempDir folder;
+};
+
+TEST_F(CSMExportTest, WritesTheFixturesByteForByte)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> markers;
+        bool yUp;
+        int unit;
+        float scale;
+        float rate;
+        const char* creator;
+    };
+    const std::vector<Case> cases = {
+        // Added b before a: written a before b. Default options turn Y up
+        // into the file's Z up, 1000 per metre.
+        {"csm/two_markers_z_up.csm", {"b", "a"}, false, IOOptions::kDistanceMetres, 1000.0f, 30.0f,
+         "Tavolant Export"},
+        {"csm/two_markers_y_up_scaled.csm", {"a", "b"}, true, IOOptions::kDistanceCentimetres, 2.0f, 29.97f, ""},
+        {"csm/name_fills_field.csm", {std::string(47, 'm')}, false, IOOptions::kDistanceMetres, 1000.0f, 30.0f, ""},
+        {"csm/name_exceeds_field.csm", {std::string(50, 'n')}, false, IOOptions::kDistanceMetres, 1000.0f, 30.0f,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        hero.reset();
+        buffer.clear();
+        cursor.goToStart();
+        addMarkers(c.markers);
+        record(c.rate);
+        CSMMotionIO io;
+        io.getExportOptions().isYUp = c.yUp;
+        io.getExportOptions().distanceUnit = c.unit;
+        io.getExportOptions().scale = c.scale;
+        io.setCreatorText(c.creator);
+        EXPECT_EQ(testsupport::readTestDataFile(c.fixture), exported(io));
+    }
+}
+
+TEST_F(CSMExportTest, ACharacterWithoutMarkersWritesNoFile)
+{
+    record(30.0f);
+    CSMMotionIO io;
+    io.setTargetCharacter(&hero);
+    io.setRecordingCursor(&cursor);
+    testing::internal::CaptureStdout();
+    io.exportFile((folder / "none.csm").string());
+    EXPECT_EQ(std::string(CSMMotionIO::kNoMarkersLine) + "\n", testing::internal::GetCapturedStdout());
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.csm"));
+}
+
+TEST_F(CSMExportTest, AFileThatCannotBeCreatedIsReported)
+{
+    addMarkers({"a"});
+    record(30.0f);
+    TempDir::writeFile(folder / "taken", "a file where a folder should be");
+    CSMMotionIO io;
+    io.setTargetCharacter(&hero);
+    io.setRecordingCursor(&cursor);
+    const std::string path = (folder / "taken" / "take.csm").string();
+    EXPECT_EQ("ERROR: Could not open file: " + path + " for writing.",
+              testsupport::messageOf<QXException>([&] { io.exportFile(path); }));
+}
+
+TEST(CSMImportTest, ReadsEveryMarkersPositionsInMetres)
+{
+    const std::string path = std::string(KESTROVA_TEST_DATA_DIR) + "/csm/two_markers_z_up.csm";
+    CSMMotionIO io;
+    EXPECT_NO_THROW(io.importMotion(path));
+
+    std::ifstream in(path);
+    const CSMMotionIO::Trajectories read = CSMMotionIO::readMotion(in, path, io.getImportOptions());
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ("a", read[0].first);
+    EXPECT_EQ("b", read[1].first);
+    ASSERT_EQ(3u, read[0].second.size());
+    // Divided by 1000; the file's axes are kept.
+    EXPECT_FLOAT_EQ(0.75f, read[0].second[2].getX());
+    EXPECT_FLOAT_EQ(1.0f, read[0].second[2].getZ());
+    EXPECT_FLOAT_EQ(-1.0f, read[1].second[0].getY());
+}
+
+TEST(CSMImportTest, BadFilesEndTheImportWithTheirError)
+{
+    const std::string folder = std::string(KESTROVA_TEST_DATA_DIR) + "/csm/";
+    CSMMotionIO io;
+    EXPECT_EQ("The CSM file " + folder + "no_points.csm has no \"$points\" section.",
+              testsupport::messageOf<QXException>([&] { io.importMotion(folder + "no_points.csm"); }));
+    EXPECT_EQ("ERROR: Could not open file: " + folder + "missing.csm for reading.",
+              testsupport::messageOf<QXException>([&] { io.importMotion(folder + "missing.csm"); }));
+    EXPECT_THROW(io.importMotion(folder + "repeated_marker.csm"), DuplicateNameException);
+
+    // A number that cannot be read ends the reading where it stands.
+    std::ifstream in(folder + "truncated_numbers.csm");
+    const CSMMotionIO::Trajectories read = CSMMotionIO::readMotion(in, "truncated", io.getImportOptions());
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ(2u, read[0].second.size());
+    EXPECT_FLOAT_EQ(1.0f, read[0].second[0].getX());
+    EXPECT_EQ(1u, read[1].second.size());
+}
+
+} // namespace
