@@ -3,6 +3,7 @@
 #include "base/core/errors/QXException.h"
 #include "fileio/formats/CSMMotionIO.h"
 #include "fileio/formats/OBJIO.h"
+#include "fileio/formats/QXCIO.h"
 
 #include <atomic>
 
@@ -15,6 +16,7 @@ void registerFileIOClasses()
     // class joins the library: "KPC", "QXCAM", "ASF", "AMC", "BVH", "CDL",
     // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
     // is registered by the program through the reader's own function.
+    QXFileIO::registerFormat<QXCIO>(QXCIO::kKey, false);
     QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
     QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
 }

@@ -1,5 +1,6 @@
 #include "fileio/FileIORegistration.h"
 #include "fileio/QXFileIO.h"
+#include "fileio/formats/QXCIO.h"
 
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/DuplicateNameException.h"
@@ -197,6 +198,10 @@ TEST_F(FileIOFactoryTest, TheRegistrationRoutineRunsOncePerProcess)
         made->saveToXML(parent);
         EXPECT_FALSE(AdvXMLParser::XMLNode::isNull(parent.getElement(key))) << key;
     }
+    // Stored characters keep no options in the scene.
+    std::unique_ptr<FileIOInterface> characters = formats().create("KPC", nullptr, true);
+    ASSERT_NE(nullptr, dynamic_cast<QXCIO*>(characters.get()));
+    EXPECT_EQ(FileIOInterface::kCharacterContent, characters->getContentKind());
     EXPECT_THROW(registerFileIOClasses(), QXException);
     EXPECT_EQ(registered, formats().getKeys());
 }
