@@ -3,8 +3,10 @@
 #include "base/core/errors/QXException.h"
 #include "runtime/RuntimeCreators.h"
 #include "scene/model/editing/EditingSelection.h"
+#include "tools/PropertySelectionEngine.h"
 #include "tools/SelectionBuffer.h"
 #include "tools/ToolEngine.h"
+#include "tools/ViewManagerAdapter.h"
 
 #include <atomic>
 #include <memory>
@@ -23,6 +25,11 @@ std::unique_ptr<ToolEngineInterface> makeToolEngine(RuntimeEngine& engine)
     return std::make_unique<ToolEngine>(&engine);
 }
 
+std::unique_ptr<ViewManagerInterface> makeViewManager(const std::vector<QXData::CharacterData*>& characters)
+{
+    return std::make_unique<ViewManagerAdapter>(characters);
+}
+
 } // namespace
 
 void registerToolClasses()
@@ -32,4 +39,6 @@ void registerToolClasses()
         throw QXException("registerToolClasses() runs once per process.");
     EditingSelection::setScratchMaker(&makeScratchSelection);
     RuntimeCreators::setToolEngineCreator(&makeToolEngine);
+    RuntimeCreators::setPropertySelectionEngineCreator(&Properties::PropertySelectionEngine::create);
+    RuntimeCreators::setViewManagerCreator(&makeViewManager);
 }

@@ -81,6 +81,7 @@ public:
     void refreshValues();
 
     void setReadOnlyProvider(ReadOnlyProvider* provider) { m_readOnlyProvider = provider; }
+    ReadOnlyProvider* getReadOnlyProvider() const { return m_readOnlyProvider; }
 
     const std::list<PropertyRow>& getRows() const { return m_rows; }
     std::list<PropertyRow>& getRows() { return m_rows; }
