@@ -2,6 +2,10 @@
 
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/errors/NotFoundException.h"
+#include "base/core/util/StringUtils.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "scene/model/document/ViewportLayout.h"
 #include "tools/Camera.h"
 #include "tools/Orthogonal.h"
@@ -16,6 +20,11 @@
 namespace {
 
 constexpr const char* kCameraKind = "Camera";
+constexpr const char* kCameraElementName = "Camera";
+constexpr const char* kViewportCamerasElementName = "ViewportCameras";
+constexpr const char* kViewportWireframeElementName = "WireFrame";
+constexpr const char* kPerspectiveTypeName = "perspective";
+constexpr const char* kOrthogonalTypeName = "orthogonal";
 
 // What each viewport shows when its camera goes away.
 constexpr std::array<const char*, ViewportManager::kViewportCount> kDefaultViewOfRecord = {
@@ -86,6 +95,24 @@ CameraOrbit readRecord(const ViewportLayout::CameraRecord& record)
 bool isViewportIndex(int index)
 {
     return index >= 0 && index < ViewportManager::kViewportCount;
+}
+
+// "cam0" to "cam3": a viewport's attribute in "ViewportCameras" and
+// "WireFrame".
+std::string viewportAttributeName(int index)
+{
+    return "cam" + std::to_string(index);
+}
+
+// An active view that indexes no viewport would point past the four: the
+// element is refused before anything is read.
+void checkActiveViewAttribute(const AdvXMLParser::Element& element)
+{
+    const int index = element.getAttribute("activeView").getIntValue();
+    if (!isViewportIndex(index))
+        throw InvalidXMLException(element, InvalidXMLException::UNEXPECTED_ELEMENT,
+                                  ": its activeView " + std::to_string(index) + " is not a viewport index from 0 to " +
+                                      std::to_string(ViewportManager::kViewportCount - 1));
 }
 
 } // namespace
@@ -206,10 +233,14 @@ void ViewportManager::setLinked(bool linked)
     if (!linked || !active)
         return;
     const QX::Vector4 lookAt = active->getLookAt();
-    const CameraOrbit orbit = active->getCurrentOrbit();
+    // A camera showing a scene camera answers a zero orbit.
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+    float zoom = 0.0f;
+    active->getOrbit(pitch, yaw, zoom);
     for (auto& [name, camera] : m_cameras) {
         camera->setLookAt(lookAt, 0);
-        camera->setOrbit(orbit.pitch, orbit.yaw, orbit.zoom);
+        camera->setOrbit(pitch, yaw, zoom);
     }
 }
 
@@ -226,6 +257,12 @@ Camera& ViewportManager::getCamera(const std::string& name) const
     if (found == m_cameras.end())
         throw NotFoundException(kCameraKind, name);
     return *found->second;
+}
+
+void ViewportManager::registerCamera(std::unique_ptr<Camera> camera)
+{
+    const std::string name = camera->getName();
+    addCamera(name, std::move(camera));
 }
 
 void ViewportManager::removeCamera(const std::string& name)
@@ -330,6 +367,16 @@ void ViewportManager::pitch(float angle)
     forEachTargetCamera([&](Camera& camera) { camera.pitch(angle); });
 }
 
+void ViewportManager::pan(float dx, float dy)
+{
+    forEachTargetCamera([&](Camera& camera) { camera.pan(dx, dy); });
+}
+
+void ViewportManager::setOrbit(float pitch, float yaw, float zoom)
+{
+    forEachTargetCamera([&](Camera& camera) { camera.setOrbit(pitch, yaw, zoom); });
+}
+
 void ViewportManager::resetView()
 {
     forEachTargetCamera([](Camera& camera) { camera.resetView(); });
@@ -364,7 +411,9 @@ void ViewportManager::storeLayout(ViewportLayout& layout) const
     for (std::size_t i = 0; i < ViewNames::kBuiltIn.size(); ++i) {
         auto found = m_cameras.find(std::string(ViewNames::kBuiltIn[i]));
         if (found != m_cameras.end()) {
-            layout.cameras[i].name = found->first;
+            // A view turned away from home is stored under the name it then
+            // reports, so applying the layout does not find it again.
+            layout.cameras[i].name = found->second->getName();
             writeRecord(found->second->getCurrentOrbit(), layout.cameras[i]);
         }
     }
@@ -406,5 +455,79 @@ void ViewportManager::clearCameras()
 {
     for (ViewportRecord& record : m_viewports)
         record.setCamera(nullptr);
-    m_cameras.clear();
+    // A scene camera keeps a pointer to its viewport camera until it takes
+    // it away itself; deleting it here would leave that pointer dangling.
+    std::erase_if(m_cameras, [](const auto& entry) { return entry.second->getSceneCamera() == nullptr; });
+}
+
+AdvXMLParser::Element& ViewportManager::saveToElement(AdvXMLParser::Element& element, bool home) const
+{
+    ViewportLayout layout;
+    storeLayout(layout);
+    layout.saveToXML(element);
+    for (const auto& [key, camera] : m_cameras) {
+        if (!isBuiltInCamera(camera->getName()))
+            continue;
+        AdvXMLParser::Element& child = element.addElement(kCameraElementName);
+        if (home)
+            camera->saveHome(child);
+        else
+            camera->saveCurrent(child);
+    }
+    return element;
+}
+
+AdvXMLParser::Element& ViewportManager::saveToElement(AdvXMLParser::Element& element)
+{
+    return saveToElement(element, false);
+}
+
+void ViewportManager::loadFromElement(AdvXMLParser::Element& element)
+{
+    if (AdvXMLParser::XMLNode::isNull(element) || element.getName() != kElementName)
+        return;
+    const AdvXMLParser::Element& layout = element.getElement(ViewportLayout::kElementName);
+    const AdvXMLParser::Element& shown = layout.getElement(kViewportCamerasElementName);
+    if (!AdvXMLParser::XMLNode::isNull(layout))
+        checkActiveViewAttribute(layout);
+    if (!AdvXMLParser::XMLNode::isNull(shown))
+        checkActiveViewAttribute(shown);
+
+    m_activeView = layout.getAttribute("activeView").getIntValue();
+    setMultiView(layout.getAttribute("viewConfig").getIntValue());
+    m_isYUp = layout.getAttribute("isYUp").getBoolValue();
+    m_frameThickness = layout.getAttribute("frameThickness").getIntValue();
+    const AdvXMLParser::Element& centre = layout.getElement("Center");
+    m_centreX = centre.getAttribute("x").getIntValue();
+    m_centreY = centre.getAttribute("y").getIntValue();
+
+    for (AdvXMLParser::ElementIterator it(element); !it.atEnd(); ++it) {
+        if (it->getName() != kCameraElementName)
+            continue;
+        const std::string name = it->getAttribute("name").getValue();
+        auto found = m_cameras.find(name);
+        if (found != m_cameras.end()) {
+            found->second->loadCurrent(*it);
+            continue;
+        }
+        std::string type = it->getAttribute("type").getValue();
+        toLowerCase(type);
+        std::unique_ptr<Camera> camera;
+        if (type == kPerspectiveTypeName)
+            camera = std::make_unique<QXCamera::Perspective>(*it, &m_isYUp, &m_lockOrthoRotation);
+        else if (type == kOrthogonalTypeName)
+            camera = std::make_unique<QXCamera::Orthogonal>(*it, &m_isYUp, &m_lockOrthoRotation);
+        else
+            continue;
+        addCamera(name, std::move(camera));
+    }
+
+    m_activeView = shown.getAttribute("activeView").getIntValue();
+    for (int i = 0; i < kViewportCount; ++i) {
+        auto found = m_cameras.find(shown.getAttribute(viewportAttributeName(i)).getValue());
+        m_viewports[i].setCamera(found != m_cameras.end() ? found->second.get() : &getDefaultCamera(i));
+    }
+    const AdvXMLParser::Element& wireframe = layout.getElement(kViewportWireframeElementName);
+    for (int i = 0; i < kViewportCount; ++i)
+        m_viewports[i].setWireframe(wireframe.getAttribute(viewportAttributeName(i)).getBoolValue());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/persist/Color.h"
+#include "base/core/persist/LoadableFromXML.h"
 #include "base/math/Vector4.h"
 #include "tools/ViewportRecord.h"
 
@@ -16,8 +17,9 @@ class ViewportLayout;
 // The viewports of the renderer's window and every viewport camera by name:
 // which viewport is active, which is being drawn, whether one or four are
 // shown, and the camera operations the tools ask for. All of it runs under
-// the renderer lock, which the callers take.
-class ViewportManager {
+// the renderer lock, which the callers take. Its element "Cameras" is the
+// viewport file's root and a child of the renderer's user settings.
+class ViewportManager : public LoadableFromXML {
 public:
     static constexpr int kViewportCount = 4;
     // Layout values of setMultiView.
@@ -27,16 +29,19 @@ public:
     static constexpr int kResetFrameThickness = 1;
     static constexpr int kResetCentreX = 320;
     static constexpr int kResetCentreY = 240;
+    static constexpr const char* kElementName = "Cameras";
 
     // The camera map stays empty, and the viewports show no camera, until
     // resetDefaults.
     ViewportManager();
-    ~ViewportManager();
+    ~ViewportManager() override;
     ViewportManager(const ViewportManager&) = delete;
     ViewportManager& operator=(const ViewportManager&) = delete;
 
     // One viewport, the first active, Y up, the seven built-in views at
-    // their home orbits shown in the four records, no wireframe.
+    // their home orbits shown in the four records, no wireframe. Cameras
+    // that show a scene camera stay: their scene camera still refers to
+    // them and takes them away itself.
     void resetDefaults();
 
     // Layout. In the four-viewport layout record 0 is top right, 1 top left,
@@ -109,14 +114,23 @@ public:
     void showView(const std::string& name);
     std::string getActiveCameraName() const;
     static bool isBuiltInCamera(const std::string& name);
-    // The names of the cameras that are not built-in views, by name.
+    // The names of the cameras that are not built-in views, by name. A
+    // built-in orthogonal view turned away from home is listed under the
+    // name it then reports.
     std::vector<std::string> getCameraNames() const;
+    // The same into out, which is cleared first.
+    void getCameraNames(std::vector<std::string>& out) const { out = getCameraNames(); }
+    // A scene camera's viewport camera, added under the name it reports;
+    // DuplicateNameException when that name is taken.
+    void registerCamera(std::unique_ptr<Camera> camera);
 
     // Camera operations for the active camera, or every camera while linked.
     void setLookAt(const QX::Vector4& point, int mode);
     void dolly(float amount);
     void yaw(float angle);
     void pitch(float angle);
+    void pan(float dx, float dy);
+    void setOrbit(float pitch, float yaw, float zoom);
     void resetView();
 
     // For the viewport being drawn, turns the grid into the plane of an
@@ -127,6 +141,20 @@ public:
     // Exchange with the scene's layout record.
     void storeLayout(ViewportLayout& layout) const;
     void applyLayout(const ViewportLayout& layout);
+
+    // The "Cameras" element: the layout as a "Viewports" child, then each
+    // built-in view at its home (home true) or current orbit. Scene
+    // cameras, and views turned away from home, are not written.
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element, bool home) const;
+    // The viewport file's form: current orbits.
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
+    // Reads a "Cameras" element; any other element is ignored. A known
+    // camera takes the element's current orbit, an unknown perspective or
+    // orthogonal one is added at the element's home. An active view that
+    // is not a viewport index raises InvalidXMLException before anything
+    // changes.
+    void loadFromElement(AdvXMLParser::Element& element) override;
+    std::string getElementName() const override { return kElementName; }
 
 private:
     template <typename Operation>

@@ -35,3 +35,9 @@ void ViewportRecord::applyRenderMode(int renderMode) const
         glDisable(GL_CULL_FACE);
     }
 }
+
+void ViewportRecord::drawCameraOverlay() const
+{
+    if (m_camera)
+        m_camera->drawOverlay();
+}

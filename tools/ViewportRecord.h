@@ -31,6 +31,9 @@ public:
     // (GL_SELECT) this viewport. Picking a wireframe viewport fills the
     // polygons, so a click inside an outline still hits the object.
     void applyRenderMode(int renderMode) const;
+    // The camera's own overlay (film gate and video picture) in the overlay
+    // box; nothing without a camera.
+    void drawCameraOverlay() const;
 
 private:
     Camera* m_camera = nullptr;

@@ -12,6 +12,7 @@
 #include "render/materials/MaterialList.h"
 #include "render/renderer/RenderProperties.h"
 #include "render/renderer/RenderableList.h"
+#include "render/renderer/ViewportManagerSettings.h"
 #include "render/utility/Axis.h"
 #include "render/utility/Grid.h"
 #include "scene/nodes/renderer/Renderer.h"
@@ -448,6 +449,8 @@ private:
     MaterialList m_materials;
     LightList m_lights;
     RenderProperties m_properties;
+    // The viewport manager's share of m_properties, which points at it.
+    ViewportManagerSettings m_viewportSettings{m_viewports};
     StrobeSettings m_strobeSettings;
     ManagedDisplayList<UtilityGraphics::Grid> m_grid;
     ManagedDisplayList<RenderableList> m_cachedList;

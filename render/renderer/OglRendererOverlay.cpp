@@ -1,7 +1,7 @@
 #include "render/renderer/OglRenderer.h"
 
 #include "render/gl/AttribScope.h"
-#include "render/gl/GLMatrixPush.h"
+#include "render/renderer/AxisIndicatorScope.h"
 #include "tools/Camera.h"
 
 #include <GL/gl.h>
@@ -24,8 +24,6 @@ constexpr double kTextIndent = 0.01;
 constexpr double kCameraNameLine = 0.5;
 constexpr double kMessageLine = 3.0;
 constexpr double kTimeCodeWidthInFonts = 12.0;
-constexpr float kAxisIndicatorOffset = 0.07f;
-constexpr float kAxisIndicatorLineWidth = 2.0f;
 constexpr float kSimulationFrameLineWidth = 3.0f;
 constexpr int kMillisecondsPerSecond = 1000;
 constexpr int kSecondsPerMinute = 60;
@@ -90,7 +88,7 @@ void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
     const double w = std::max(record.getRect().width(), 1);
     const double f = m_textFont.getHeight();
 
-    camera->drawOverlay();
+    record.drawCameraOverlay();
     drawAxisIndicator(m_viewports.getDrawingView(), *camera);
 
     if (m_labelColour)
@@ -122,16 +120,7 @@ void OglRenderer::drawOverlayPass(ViewportRecord& record, GLenum renderMode)
 
 void OglRenderer::drawAxisIndicator(int index, const Camera& camera)
 {
-    // The camera's turn only, placed in the overlay box's corner.
-    QX::Matrix4 turn = camera.getViewMatrix();
-    float* m = turn.data();
-    m[12] = kAxisIndicatorOffset;
-    m[13] = kAxisIndicatorOffset;
-    m[14] = kAxisIndicatorOffset;
-    GLMatrixPush push;
-    glLoadMatrixf(m);
-    AttribScope lineAttributes(GL_LINE_BIT);
-    glLineWidth(kAxisIndicatorLineWidth);
+    AxisIndicatorScope placed(camera);
     m_axisIndicators.at(index).draw(RenderGlobals::Opaque);
 }
 

@@ -213,14 +213,14 @@ void OglRenderer::restoreDefaultSettings(std::string&)
     applyGridSettings();
 }
 
-void OglRenderer::saveViewports(const std::string&)
+void OglRenderer::saveViewports(const std::string& path)
 {
-    // The viewport manager has no file form yet; nothing is written.
+    m_viewports.save(path);
 }
 
-void OglRenderer::loadViewports(const std::string&)
+void OglRenderer::loadViewports(const std::string& path)
 {
-    // The viewport manager has no file form yet; nothing is read.
+    m_viewports.load(path);
 }
 
 void OglRenderer::setViewportSettings(const ViewportLayout& layout)

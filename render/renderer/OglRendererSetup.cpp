@@ -78,6 +78,7 @@ OglRenderer& OglRenderer::getInstance()
 OglRenderer::OglRenderer()
 {
     m_viewports.resetDefaults();
+    m_properties.viewportManager = &m_viewportSettings;
     m_grid.set(kInitialGridWidth, kInitialGridLength, kInitialGridMajor, kInitialGridMinor);
     m_grid.setMajorLineWidth(kGridMajorLineWidth);
     m_input = std::make_unique<Input>(*this, m_viewports);

@@ -3,6 +3,7 @@
 #include "scene/model/document/ViewportLayout.h"
 #include "tests/support/MatrixNear.h"
 #include "tools/Camera.h"
+#include "tools/CameraData.h"
 #include "tools/Orthogonal.h"
 #include "tools/Perspective.h"
 #include "tools/ViewNames.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -445,6 +447,173 @@ TEST(ViewportManagerTest, ToggleAllViewportsAlignsEveryCameraWithTheActiveOneWhe
     manager.toggleAllViewports();
     EXPECT_FALSE(manager.isLinked());
     EXPECT_FLOAT_EQ(6.0f, manager.getCamera("Top View").getZoomValue());
+}
+
+// ------------------------------------------------- operations and scene cameras
+
+// A camera operation as the tools ask the manager for it, and the same
+// asked of one camera directly.
+struct CameraOperationCase {
+    const char* name;
+    void (*onManager)(ViewportManager&);
+    void (*onCamera)(Camera&);
+};
+
+void PrintTo(const CameraOperationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ViewportCameraOperationTest : public GLContextTest,
+                                    public ::testing::WithParamInterface<std::tuple<CameraOperationCase, bool>> {};
+
+TEST_P(ViewportCameraOperationTest, GoesToTheActiveCameraOrToEveryCameraWhileLinked)
+{
+    const auto& [operation, linked] = GetParam();
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setMultiView(kFour);
+    manager.resize(640, 480);
+    manager.setOrthoRotationLocked(false);
+    manager.setActiveView(3); // "Front View"
+    manager.setLinked(linked);
+    // The same cameras, each asked directly where the manager should ask it.
+    ViewportManager expected;
+    expected.resetDefaults();
+    expected.setMultiView(kFour);
+    expected.resize(640, 480);
+    expected.setOrthoRotationLocked(false);
+    expected.setActiveView(3);
+    expected.setLinked(linked);
+
+    operation.onManager(manager);
+    for (const auto& name : ViewNames::kBuiltIn) {
+        const std::string view(name);
+        if (linked || view == ViewNames::kFront)
+            operation.onCamera(expected.getCamera(view));
+        EXPECT_EQ(expected.getCamera(view).getCurrentOrbit(), manager.getCamera(view).getCurrentOrbit()) << view;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ViewportCameraOperationTest,
+    ::testing::Combine(
+        ::testing::Values(
+            CameraOperationCase{"pan", [](ViewportManager& m) { m.pan(12.0f, -7.0f); },
+                                [](Camera& c) { c.pan(12.0f, -7.0f); }},
+            CameraOperationCase{"setOrbit", [](ViewportManager& m) { m.setOrbit(-0.2f, 0.4f, 5.0f); },
+                                [](Camera& c) { c.setOrbit(-0.2f, 0.4f, 5.0f); }},
+            CameraOperationCase{"setLookAt", [](ViewportManager& m) { m.setLookAt({1.0f, 2.0f, 3.0f, 1.0f}, 0); },
+                                [](Camera& c) { c.setLookAt({1.0f, 2.0f, 3.0f, 1.0f}, 0); }},
+            CameraOperationCase{"yaw and pitch",
+                                [](ViewportManager& m) {
+                                    m.yaw(0.3f);
+                                    m.pitch(-0.2f);
+                                },
+                                [](Camera& c) {
+                                    c.yaw(0.3f);
+                                    c.pitch(-0.2f);
+                                }},
+            CameraOperationCase{"resetView",
+                                [](ViewportManager& m) {
+                                    m.setOrbit(0.1f, 0.2f, 9.0f);
+                                    m.resetView();
+                                },
+                                [](Camera& c) {
+                                    c.setOrbit(0.1f, 0.2f, 9.0f);
+                                    c.resetView();
+                                }}),
+        ::testing::Bool()));
+
+TEST(ViewportManagerTest, FrontBackViewCommandAlternatesInTheActiveViewport)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setMultiView(kFour);
+    // The view command's rule: the back view when the front one is active,
+    // else the front view.
+    const auto frontBack = [&manager] {
+        manager.showView(manager.getActiveCameraName() == ViewNames::kFront ? ViewNames::kBack : ViewNames::kFront);
+    };
+    frontBack();
+    EXPECT_EQ(3, manager.getActiveView());
+    EXPECT_EQ("Front View", manager.getActiveCameraName());
+    for (const char* next : {"Back View", "Front View", "Back View"}) {
+        frontBack();
+        EXPECT_EQ(3, manager.getActiveView());
+        EXPECT_EQ(next, manager.getActiveCameraName());
+    }
+}
+
+// A scene camera's viewport camera, as the scene camera makes it.
+std::unique_ptr<Camera> sceneViewCamera(QXData::CameraData& scene)
+{
+    static const bool kSceneYUp = true;
+    static const bool kSceneLock = true;
+    auto camera = std::make_unique<QXCamera::Perspective>(&kSceneYUp, &kSceneLock);
+    camera->setSceneCamera(&scene);
+    return camera;
+}
+
+TEST(ViewportManagerTest, RemovedSceneCameraGivesWayToEachViewportsDefaultCamera)
+{
+    QXData::CameraData scene;
+    scene.setName("shot");
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.registerCamera(sceneViewCamera(scene));
+    EXPECT_EQ(std::vector<std::string>{"shot"}, manager.getCameraNames());
+    EXPECT_THROW(manager.registerCamera(sceneViewCamera(scene)), DuplicateNameException);
+    Camera* shown = &manager.getCamera("shot");
+    for (int i : {0, 2}) {
+        manager.setActiveView(i);
+        manager.setActiveViewportCamera("shot");
+    }
+    EXPECT_EQ((std::array<std::string, 4>{"shot", "Top View", "shot", "Front View"}), shownNames(manager));
+    manager.removeCamera(shown);
+    EXPECT_FALSE(manager.hasCamera("shot"));
+    EXPECT_EQ((std::array<std::string, 4>{"Perspective View", "Top View", "Left View", "Front View"}),
+              shownNames(manager));
+}
+
+TEST(ViewportManagerTest, LinkingFromASceneCameraGivesEveryCameraItsLookAtAndAZeroOrbit)
+{
+    QXData::CameraData scene;
+    scene.setName("shot");
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.registerCamera(sceneViewCamera(scene));
+    manager.setActiveViewportCamera("shot");
+    const QX::Vector4 lookAt = manager.getCamera("shot").getLookAt();
+    manager.setLinked(true);
+    for (const auto& name : ViewNames::kBuiltIn) {
+        const CameraOrbit& orbit = manager.getCamera(std::string(name)).getCurrentOrbit();
+        EXPECT_EQ(lookAt, orbit.lookAt) << name;
+        EXPECT_EQ(0.0f, orbit.pitch) << name;
+        EXPECT_EQ(0.0f, orbit.yaw) << name;
+        EXPECT_EQ(0.0f, orbit.zoom) << name;
+    }
+}
+
+TEST(ViewportManagerTest, ResettingKeepsRegisteredSceneCamerasWhoseOwnersStillHoldThem)
+{
+    QXData::CameraData scene;
+    scene.setName("shot");
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.registerCamera(sceneViewCamera(scene));
+    Camera* registered = &manager.getCamera("shot");
+    manager.setActiveViewportCamera("shot");
+    manager.getCamera("Top View").setOrbit(0.0f, 0.0f, 8.0f);
+
+    manager.resetDefaults();
+    EXPECT_EQ(8u, manager.getCameraCount());
+    EXPECT_EQ(registered, &manager.getCamera("shot"));
+    EXPECT_FLOAT_EQ(3.0f, manager.getCamera("Top View").getZoomValue());
+    EXPECT_EQ("Perspective View", shownNames(manager)[0]);
+    // Its owner still takes it away.
+    manager.removeCamera(registered);
+    EXPECT_EQ(7u, manager.getCameraCount());
 }
 
 } // namespace

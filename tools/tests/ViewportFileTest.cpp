@@ -1,0 +1,237 @@
+#include "base/core/xml/Document.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/ElementIterator.h"
+#include "base/core/xml/InvalidXMLException.h"
+#include "base/core/xml/Parser.h"
+#include "scene/model/document/ViewportLayout.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
+#include "tools/Camera.h"
+#include "tools/CameraData.h"
+#include "tools/Perspective.h"
+#include "tools/ViewNames.h"
+#include "tools/ViewportManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kViewportFixtureDir = std::string(KESTROVA_TEST_DATA_DIR) + "/viewports/";
+
+std::string renderViewportFile(ViewportManager& manager)
+{
+    std::string text;
+    manager.saveToString(text, true);
+    return text;
+}
+
+// Where the camera stands. The look-at point's w is left out: the
+// built-in views start with 0 there, and a camera read from a file has 1.
+void expectSameStand(const CameraOrbit& expected, const CameraOrbit& actual, const std::string& name)
+{
+    EXPECT_EQ(expected.pitch, actual.pitch) << name;
+    EXPECT_EQ(expected.yaw, actual.yaw) << name;
+    EXPECT_EQ(expected.zoom, actual.zoom) << name;
+    EXPECT_EQ(expected.direction, actual.direction) << name;
+    EXPECT_EQ(expected.up, actual.up) << name;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(expected.lookAt[i], actual.lookAt[i]) << name << " look-at " << i;
+}
+
+std::array<std::string, 4> shownCameraNames(const ViewportManager& manager)
+{
+    std::array<std::string, 4> names;
+    for (int i = 0; i < 4; ++i)
+        names[i] = manager.getViewport(i).getCamera()->getName();
+    return names;
+}
+
+// The names of the root's "Camera" children, in document order.
+std::vector<std::string> rootCameraNames(const std::string& text)
+{
+    std::unique_ptr<AdvXMLParser::Document> document = AdvXMLParser::Parser().parse(text);
+    std::vector<std::string> names;
+    for (AdvXMLParser::ElementIterator it(document->getRootElement()); !it.atEnd(); ++it) {
+        if (it->getName() == "Camera")
+            names.push_back(it->getAttribute("name").getValue());
+    }
+    return names;
+}
+
+constexpr bool kYUpForScene = true;
+constexpr bool kLockForScene = true;
+
+// Four views, the bottom right one active, wireframe in two, the
+// perspective view and the top view moved away from their home orbits
+// (the top view only zoomed, so it stays at home), and a scene camera
+// beside the built-in views.
+void arrangeForViewportFile(ViewportManager& manager, QXData::CameraData& scene)
+{
+    manager.resetDefaults();
+    manager.setMultiView(ViewportManager::kFourViews);
+    manager.resize(640, 480);
+    manager.getViewport(1).setWireframe(true);
+    manager.getViewport(3).setWireframe(true);
+    manager.setActiveView(0);
+    manager.setOrbit(-0.25f, 0.75f, 6.5f);
+    manager.setActiveView(1);
+    manager.dolly(1.0f);
+    manager.setActiveView(2);
+    manager.setActiveViewportCamera(ViewNames::kBack);
+
+    scene.setName("shot");
+    auto viewCamera = std::make_unique<QXCamera::Perspective>(&kYUpForScene, &kLockForScene);
+    viewCamera->setSceneCamera(&scene);
+    manager.registerCamera(std::move(viewCamera));
+}
+
+TEST(ViewportFileTest, SavedFileRestoresLayoutWireframeAndCurrentOrbitsWithoutSceneCameras)
+{
+    TempDir dir;
+    QXData::CameraData scene;
+    ViewportManager source;
+    arrangeForViewportFile(source, scene);
+    ASSERT_TRUE(source.hasCamera("shot"));
+    source.save((dir / "views.qxv").string());
+    const std::string saved = TempDir::readFile(dir / "views.qxv");
+    EXPECT_EQ(std::string::npos, saved.find("shot"));
+    // The built-in views in map order; scene cameras are not written.
+    EXPECT_EQ((std::vector<std::string>{"Back View", "Bottom View", "Front View", "Left View", "Perspective View",
+                                        "Right View", "Top View"}),
+              rootCameraNames(saved));
+
+    ViewportManager target;
+    target.resetDefaults();
+    target.resize(800, 600);
+    target.load((dir / "views.qxv").string());
+    EXPECT_EQ(ViewportManager::kFourViews, target.getMultiView());
+    EXPECT_EQ(2, target.getActiveView());
+    EXPECT_EQ((std::array<std::string, 4>{"Perspective View", "Top View", "Back View", "Front View"}),
+              shownCameraNames(target));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i == 1 || i == 3, target.getViewport(i).isWireframe()) << "viewport " << i;
+    for (const auto& name : ViewNames::kBuiltIn) {
+        const std::string view(name);
+        expectSameStand(source.getCamera(view).getCurrentOrbit(), target.getCamera(view).getCurrentOrbit(), view);
+        // The home orbit is the settings' business, not the file's.
+        EXPECT_EQ(source.getCamera(view).getHomeOrbit(), target.getCamera(view).getHomeOrbit()) << view;
+    }
+    EXPECT_FALSE(target.hasCamera("shot"));
+    // Once read, the file is written and read again to the same bytes.
+    const std::string again = renderViewportFile(target);
+    ViewportManager third;
+    third.resetDefaults();
+    third.loadFromString(again);
+    EXPECT_EQ(again, renderViewportFile(third));
+}
+
+TEST(ViewportFileTest, FixtureIsReadAndWrittenByteExactly)
+{
+    const std::string fixture = TempDir::readFile(kViewportFixtureDir + "fourViews.qxv");
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.loadFromString(fixture);
+    EXPECT_EQ(ViewportManager::kFourViews, manager.getMultiView());
+    EXPECT_EQ(3, manager.getActiveView());
+    EXPECT_EQ(2, manager.getFrameThickness());
+    EXPECT_EQ(400, manager.getCentreX());
+    EXPECT_EQ(300, manager.getCentreY());
+    EXPECT_EQ((std::array<std::string, 4>{"Top View", "Perspective View", "Right View", "Front View"}),
+              shownCameraNames(manager));
+    EXPECT_TRUE(manager.getViewport(2).isWireframe());
+    EXPECT_FALSE(manager.getViewport(0).isWireframe());
+    const CameraOrbit& perspective = manager.getCamera(ViewNames::kPerspective).getCurrentOrbit();
+    EXPECT_FLOAT_EQ(-0.25f, perspective.pitch);
+    EXPECT_FLOAT_EQ(0.5f, perspective.yaw);
+    EXPECT_FLOAT_EQ(4.0f, perspective.zoom);
+    EXPECT_EQ(fixture, renderViewportFile(manager));
+}
+
+TEST(ViewportFileTest, TurnedTopViewIsListedUnderItsComposedNameAndNotWritten)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.setOrthoRotationLocked(false);
+    manager.setActiveView(1);
+    manager.yaw(0.3f);
+    const std::string composed =
+        std::string(ViewNames::kTurnedPrefix) + ViewNames::kTop + ViewNames::kTurnedSuffix;
+    EXPECT_EQ(std::vector<std::string>{composed}, manager.getCameraNames());
+    std::vector<std::string> out{"stale"};
+    manager.getCameraNames(out);
+    EXPECT_EQ(std::vector<std::string>{composed}, out);
+
+    const std::vector<std::string> written = rootCameraNames(renderViewportFile(manager));
+    EXPECT_EQ(6u, written.size());
+    for (const std::string& name : written)
+        EXPECT_NE(std::string(ViewNames::kTop), name);
+
+    // The layout stores it under that name, so applying it finds it no
+    // more and the top view keeps its own orbit.
+    ViewportLayout layout;
+    manager.storeLayout(layout);
+    EXPECT_EQ(composed, layout.cameras[1].name);
+    EXPECT_EQ(composed, layout.cameraNames[1]);
+}
+
+TEST(ViewportFileTest, DocumentsThatAreNotViewportFilesAreIgnored)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    const std::string before = renderViewportFile(manager);
+    manager.loadFromString("<Renderer><Viewports viewConfig=\"1\" activeView=\"2\"/>"
+                           "<Camera type=\"perspective\" name=\"extra\"/></Renderer>");
+    EXPECT_EQ(before, renderViewportFile(manager));
+    EXPECT_FALSE(manager.hasCamera("extra"));
+}
+
+TEST(ViewportFileTest, ActiveViewOutsideTheFourIsRefusedNamingTheFileAndChangesNothing)
+{
+    TempDir dir;
+    ViewportManager manager;
+    manager.resetDefaults();
+    const std::string before = renderViewportFile(manager);
+    for (const char* where : {"<Viewports viewConfig=\"1\" activeView=\"4\"/>",
+                              "<Viewports viewConfig=\"1\"><ViewportCameras activeView=\"-1\"/></Viewports>"}) {
+        const auto path = dir / "bad.qxv";
+        TempDir::writeFile(path, std::string("<Cameras>") + where +
+                                     "<Camera type=\"orthogonal\" name=\"extra\"/></Cameras>");
+        try {
+            manager.load(path.string());
+            ADD_FAILURE() << where << " was accepted";
+        } catch (const InvalidXMLException& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find("bad.qxv")) << e.what();
+            EXPECT_NE(std::string::npos, std::string(e.what()).find("activeView")) << e.what();
+        }
+        EXPECT_EQ(before, renderViewportFile(manager)) << where;
+        EXPECT_FALSE(manager.hasCamera("extra"));
+    }
+}
+
+TEST(ViewportFileTest, UnknownCamerasOfAKnownKindAreAddedAtTheirHomeOthersSkipped)
+{
+    ViewportManager manager;
+    manager.resetDefaults();
+    manager.loadFromString(
+        "<Cameras><Viewports viewConfig=\"0\"><ViewportCameras activeView=\"0\" cam0=\"extra\"/></Viewports>"
+        "<Camera type=\"Perspective\" name=\"extra\" fieldOfView=\"45\" frontCutPlane=\"0.5\" backCutPlane=\"50\">"
+        "<Position><Vector3 x=\"-0.1\" y=\"0.2\" z=\"7\"/></Position></Camera>"
+        "<Camera type=\"fisheye\" name=\"odd\"/></Cameras>");
+    ASSERT_TRUE(manager.hasCamera("extra"));
+    EXPECT_FALSE(manager.hasCamera("odd"));
+    const Camera& extra = manager.getCamera("extra");
+    EXPECT_FALSE(extra.isOrthogonal());
+    EXPECT_DOUBLE_EQ(45.0, extra.getFieldOfView());
+    EXPECT_FLOAT_EQ(7.0f, extra.getHomeOrbit().zoom);
+    EXPECT_EQ(extra.getHomeOrbit(), extra.getCurrentOrbit());
+    EXPECT_EQ("extra", manager.getActiveCameraName());
+    // Missing names fall back to each viewport's default view.
+    EXPECT_EQ("Top View", manager.getViewport(1).getCamera()->getName());
+}
+
+} // namespace
