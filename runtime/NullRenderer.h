@@ -137,4 +137,8 @@ public:
     RenderableList* getTransparentList() override { return nullptr; }
     RenderableList* getSensorList() override { return nullptr; }
     ManagedDisplayList<RenderableList>* getCachedList() override { return nullptr; }
+    // Nothing is drawn, so nothing is hit.
+    int pick(std::vector<std::uint32_t>&, const PickRect&) override { return 0; }
+    RenderObjectOwner* findPickedOwner(std::uint32_t) override { return nullptr; }
+    void drawUtilityGraphic(UtilityGraphic, float, unsigned) override {}
 };

@@ -115,9 +115,9 @@ void Input::dispatchMove(MousePoint from, MousePoint to, int flags)
 
 void Input::resetDefaults()
 {
-    m_pickingSensitivity = kDefaultPickingSensitivity;
-    m_pickBuffer.assign(kDefaultPickBufferEntries, 0);
-    m_selectRectColor = QX::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    m_state.m_pickingSensitivity = kDefaultPickingSensitivity;
+    m_state.m_pickBuffer.assign(kDefaultPickBufferEntries, 0);
+    m_state.m_selectRectColor = QX::Color(1.0f, 1.0f, 1.0f, 1.0f);
     m_cameraTool->resetCalibration();
     m_tools.setCurrent(ToolNumbers::kSelection, false);
 }

@@ -23,8 +23,8 @@ class ViewportManager;
 // lock.
 class Input {
 public:
-    static constexpr int kDefaultPickingSensitivity = 10;
-    static constexpr std::size_t kDefaultPickBufferEntries = 512;
+    static constexpr int kDefaultPickingSensitivity = ToolInputState::kDefaultPickingSensitivity;
+    static constexpr std::size_t kDefaultPickBufferEntries = ToolInputState::kDefaultPickBufferEntries;
 
     // Makes the camera tool (tool 0). The other tools are added to the tool
     // list by their owners.
@@ -66,12 +66,13 @@ public:
     bool isRedrawPending() const { return m_redrawPending; }
 
     // Settings of picking: the pick square's side in pixels, the colour of
-    // the selection rectangle and the GL select buffer the picks fill.
-    int getPickingSensitivity() const { return m_pickingSensitivity; }
-    void setPickingSensitivity(int pixels) { m_pickingSensitivity = pixels; }
-    const QX::Color& getSelectRectColor() const { return m_selectRectColor; }
-    void setSelectRectColor(const QX::Color& colour) { m_selectRectColor = colour; }
-    std::vector<std::uint32_t>& getPickBuffer() { return m_pickBuffer; }
+    // the selection rectangle and the GL select buffer the picks fill. They
+    // live in the shared state, where every selection tool reads them.
+    int getPickingSensitivity() const { return m_state.m_pickingSensitivity; }
+    void setPickingSensitivity(int pixels) { m_state.m_pickingSensitivity = pixels; }
+    const QX::Color& getSelectRectColor() const { return m_state.m_selectRectColor; }
+    void setSelectRectColor(const QX::Color& colour) { m_state.m_selectRectColor = colour; }
+    std::vector<std::uint32_t>& getPickBuffer() { return m_state.m_pickBuffer; }
 
     // Picking and camera settings back to their defaults, then the
     // selection tool made current.
@@ -96,7 +97,4 @@ private:
     int m_pendingY = 0;
     bool m_movePending = false;
     std::atomic<bool> m_redrawPending{false};
-    int m_pickingSensitivity = kDefaultPickingSensitivity;
-    QX::Color m_selectRectColor{1.0f, 1.0f, 1.0f, 1.0f};
-    std::vector<std::uint32_t> m_pickBuffer = std::vector<std::uint32_t>(kDefaultPickBufferEntries);
 };

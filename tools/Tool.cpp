@@ -1,5 +1,12 @@
 #include "tools/Tool.h"
 
+#include "base/math/NearlyEqual.h"
+#include "platform/ui/KeyState.h"
+#include "tools/ToolClient.h"
+#include "tools/ViewportManager.h"
+
+#include <algorithm>
+
 Tool::Tool(ViewportManager* viewports, ToolInputState* input)
     : m_viewports(viewports)
     , m_input(input)
@@ -11,6 +18,7 @@ void Tool::reset()
 {
     m_handleFrame = QX::Matrix4();
     m_dragStartFrame = QX::Matrix4();
+    m_client = nullptr;
     m_leftPressed = m_middlePressed = m_rightPressed = false;
     m_leftDragged = m_middleDragged = m_rightDragged = false;
 }
@@ -68,4 +76,44 @@ int Tool::dispatchRightUp(MousePoint point, int flags)
 int Tool::dispatchDoubleClick(MousePoint point, int flags)
 {
     return doubleClick(point, flags);
+}
+
+void Tool::syncHandleToClient()
+{
+    if (!m_client)
+        return;
+    const QX::Matrix4 m = m_client->getToolMatrix(getType());
+    m_handleFrame = m;
+    m_dragStartFrame = m;
+}
+
+void Tool::syncHandlePositionToClient()
+{
+    if (!m_client)
+        return;
+    const QX::Vector4 position = m_client->getToolMatrix(getType()).getPosition();
+    for (QX::Matrix4* frame : {&m_handleFrame, &m_dragStartFrame})
+        for (int i = 0; i < 4; ++i)
+            (*frame)(3, i) = position[i];
+}
+
+bool Tool::isAltDown()
+{
+    return platform::ui::isAltKeyDown();
+}
+
+bool Tool::isNothingManipulable()
+{
+    return !m_client || m_client->isNothingManipulable();
+}
+
+void Tool::focusSelection(int mode)
+{
+    if (!m_client)
+        return;
+    const QX::Matrix4 m = m_client->getToolMatrix(getType());
+    const bool empty = std::all_of(m.data(), m.data() + 16,
+                                   [](float element) { return isNearlyZero(element, kEmptyToolMatrixTolerance); });
+    if (!empty)
+        m_viewports->setLookAt(m.getPosition(), mode);
 }

@@ -1,23 +1,40 @@
 #pragma once
 
 #include "base/math/Matrix4.h"
+#include "runtime/SelectionListener.h"
 #include "tools/MousePoint.h"
 
+class ToolClient;
 class ViewportManager;
 class ViewportRecord;
 struct ToolInputState;
+
+namespace AdvXMLParser {
+class Element;
+}
 
 // An interactive viewport tool. The viewport input hands it mouse events
 // through the dispatch wrappers, which keep the button and drag state; a
 // mouse operation answers 0 when it did not handle the event, and the input
 // then offers the event to the fallback tool. Flags are MouseKeyFlags.
-class Tool {
+// The edits themselves go to the tool client.
+class Tool : public SelectionListener {
 public:
+    // A tool matrix whose every element is within this of zero means there
+    // is nothing to look at.
+    static constexpr float kEmptyToolMatrixTolerance = 1e-6f;
+
     Tool(ViewportManager* viewports, ToolInputState* input);
-    virtual ~Tool() = default;
     Tool(const Tool&) = delete;
     Tool& operator=(const Tool&) = delete;
 
+    // SelectionListener: tools hear of selections through onSelectionEvent.
+    void selectionChanged(SelectionEventSource*) override {}
+    ~Tool() override = default;
+    // The tool's own settings, as attributes of the element the input
+    // gives it.
+    virtual void loadSettings(const AdvXMLParser::Element&) {}
+    virtual AdvXMLParser::Element& saveSettings(AdvXMLParser::Element& element) { return element; }
     virtual int getMode() { return 0; }
     virtual void setMode(int) {}
     virtual void setTemporary(bool) {}
@@ -44,13 +61,21 @@ public:
     // The camera tool stands in for this tool for a while.
     virtual void suspend() { deactivate(); }
     virtual void onActivate() {}
+    // The selection changed while the tool is current: it starts afresh.
+    virtual void onSelectionEvent(SelectionEventSource*) { onActivate(); }
     virtual void onPicked(MousePoint, int /*handleName*/) {}
     virtual void onDeactivate() {}
     virtual int getType() = 0;
     virtual void draw(int renderMode, ViewportRecord* viewport) = 0;
+    // Both frames become the client's tool matrix for this tool's kind; the
+    // position only, for the second. Nothing without a client.
+    virtual void syncHandleToClient();
+    virtual void syncHandlePositionToClient();
 
-    // Both frames identity, all button state cleared.
+    // Both frames identity, no client, all button state cleared.
     void reset();
+    void setClient(ToolClient* client) { m_client = client; }
+    ToolClient* getClient() const { return m_client; }
 
     // Each marks the pressed buttons as dragged (moves) or keeps the button
     // state (presses, releases), then calls the operation and answers its
@@ -64,10 +89,24 @@ public:
     int dispatchRightUp(MousePoint point, int flags);
     int dispatchDoubleClick(MousePoint point, int flags);
 
+    // Alt is held now, whatever message is being handled.
+    static bool isAltDown();
+    // No client, or the client has nothing to manipulate.
+    bool isNothingManipulable();
+    // The active camera (every camera while linked) looks at the origin of
+    // the client's tool matrix for this tool's kind, unless that matrix is
+    // empty: mode 0 moves the camera with its look-at point, mode 1 turns a
+    // perspective camera in place.
+    void focusSelection(int mode);
+
+    const QX::Matrix4& getHandleFrame() const { return m_handleFrame; }
+    const QX::Matrix4& getDragStartFrame() const { return m_dragStartFrame; }
+
 protected:
     QX::Matrix4 m_handleFrame;
     QX::Matrix4 m_dragStartFrame;
     ViewportManager* m_viewports;
+    ToolClient* m_client = nullptr;
     ToolInputState* m_input;
     bool m_leftPressed = false;
     bool m_middlePressed = false;

@@ -1,6 +1,16 @@
 #pragma once
 
+#include "base/core/persist/Color.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+class InputParentWindow;
+
+namespace QXData {
+class TriggeredEventData;
+}
 
 // The input state that the viewport input owns and shares with every tool
 // it makes.
@@ -10,7 +20,12 @@ struct ToolInputState {
     static constexpr std::int32_t kDesiredPoseEventKind = 6;
     // The selection is not exactly one timeline event.
     static constexpr std::int32_t kNoEventKind = 10;
+    // Picking settings as the input starts and resets them.
+    static constexpr int kDefaultPickingSensitivity = 10;
+    static constexpr std::size_t kDefaultPickBufferEntries = 512;
 
+    // The view that shows the context menu; null until the view sets it.
+    InputParentWindow* m_parentWindow = nullptr;
     bool m_leftDown = false;
     // A selection change arrived while a left release was being handled.
     bool m_kindChangePending = false;
@@ -25,5 +40,15 @@ struct ToolInputState {
     bool m_buttonChord = false;
     std::int32_t m_selectedEventKind = kNoEventKind;
     std::int32_t m_previousEventKind = kNoEventKind;
+    // The single selected timeline event; null when m_selectedEventKind is
+    // kNoEventKind.
+    QXData::TriggeredEventData* m_selectedEvent = nullptr;
     bool m_sameEventAsBefore = false;
+
+    // The program-wide picking settings every selection tool uses: the pick
+    // square's side in pixels, the rubber band's colour and the one GL
+    // select buffer that every pick fills.
+    int m_pickingSensitivity = kDefaultPickingSensitivity;
+    QX::Color m_selectRectColor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::vector<std::uint32_t> m_pickBuffer = std::vector<std::uint32_t>(kDefaultPickBufferEntries);
 };

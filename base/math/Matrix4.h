@@ -36,6 +36,8 @@ public:
     void transpose();
     // p * m over all four components.
     static Vector4 transformPoint(const Matrix4& m, const Vector4& p);
+    // The translation row as a point (w = 1).
+    Vector4 getPosition() const { return Vector4(m_elements[12], m_elements[13], m_elements[14], 1.0f); }
 
     // The rotation block: the upper-left 3x3.
     void getRotation(Matrix3& out) const;

@@ -155,6 +155,12 @@ public:
     // viewport picks nothing. Answers the number of hit records, or a
     // negative number when the buffer was too small for them.
     int pick(std::vector<std::uint32_t>& buffer, const ViewportRect& rect);
+    // The same for callers that know only the Renderer interface.
+    int pick(std::vector<std::uint32_t>& buffer, const PickRect& rect) override;
+    // Through the pick name table.
+    RenderObjectOwner* findPickedOwner(std::uint32_t pickName) override;
+    // The graphic as the tools draw it; run where the context is current.
+    void drawUtilityGraphic(UtilityGraphic graphic, float scale, unsigned flags) override;
     // The renderable types a pick shows: the active viewport's, or a set.
     void useActiveViewportTypes();
     void setCurrentRenderableTypes(const RenderableTypes& types);

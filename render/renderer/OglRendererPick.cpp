@@ -1,5 +1,8 @@
 #include "render/renderer/OglRenderer.h"
 
+#include "render/renderer/PickNameTable.h"
+#include "render/renderer/RenderObject.h"
+#include "render/utility/CrossLocator.h"
 #include "tools/Camera.h"
 
 #include <GL/gl.h>
@@ -62,6 +65,30 @@ int OglRenderer::pick(std::vector<std::uint32_t>& buffer, const ViewportRect& re
         glPopName();
     });
     return hits;
+}
+
+int OglRenderer::pick(std::vector<std::uint32_t>& buffer, const PickRect& rect)
+{
+    return pick(buffer, ViewportRect{rect.x0, rect.y0, rect.x1, rect.y1});
+}
+
+RenderObjectOwner* OglRenderer::findPickedOwner(std::uint32_t pickName)
+{
+    CriticalSection::Scope scope(lock);
+    const RenderObject* object = PickNameTable::getInstance().find(pickName);
+    return object ? object->getOwner() : nullptr;
+}
+
+void OglRenderer::drawUtilityGraphic(UtilityGraphic graphic, float scale, unsigned flags)
+{
+    switch (graphic) {
+    case UtilityGraphic::CrossLocator: {
+        UtilityGraphics::CrossLocator cross;
+        cross.setStyle(scale, (flags & kUtilityGraphicLabelled) != 0, (flags & kUtilityGraphicColoured) != 0);
+        cross.draw(RenderGlobals::Opaque);
+        break;
+    }
+    }
 }
 
 void OglRenderer::useActiveViewportTypes()

@@ -1,5 +1,7 @@
 #include "render/renderer/PickNameTable.h"
 
+#include "tools/ToolGraphicPickName.h"
+
 PickNameTable& PickNameTable::getInstance()
 {
     static PickNameTable table;
@@ -8,6 +10,9 @@ PickNameTable& PickNameTable::getInstance()
 
 std::uint32_t PickNameTable::add(RenderObject* object)
 {
+    // Hit records with the marker as second name are read as tool handles.
+    while (m_next == 0 || m_next == ToolGraphicPickName::kMarker)
+        ++m_next;
     const std::uint32_t name = m_next++;
     m_objects[name] = object;
     return name;

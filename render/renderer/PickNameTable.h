@@ -14,7 +14,11 @@ class PickNameTable {
 public:
     static PickNameTable& getInstance();
 
-    // A fresh id for the object (never 0).
+    // The program uses getInstance; a test may start its own table at an
+    // id of its choosing.
+    explicit PickNameTable(std::uint32_t firstName = 1) : m_next(firstName) {}
+
+    // A fresh id for the object: never 0, nor the tools' graphic marker.
     std::uint32_t add(RenderObject* object);
     void remove(std::uint32_t name);
     // The object that holds the name, or null when it is gone or the name
@@ -23,5 +27,5 @@ public:
 
 private:
     std::unordered_map<std::uint32_t, RenderObject*> m_objects;
-    std::uint32_t m_next = 1;
+    std::uint32_t m_next;
 };

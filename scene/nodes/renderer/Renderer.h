@@ -214,6 +214,31 @@ public:
     virtual RenderableList* getSensorList() = 0;
     virtual ManagedDisplayList<RenderableList>* getCachedList() = 0;
 
+    // A rectangle of window pixels, y up, for picking.
+    struct PickRect {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+    };
+    // GL selection pick of what the active viewport shows pickable under
+    // the rectangle (clipped to that viewport) into the caller's buffer of
+    // hit records: name count, minimum and maximum depth, names. Answers the
+    // number of hit records, or a negative number when the buffer was too
+    // small. A renderer that draws nothing picks nothing.
+    virtual int pick(std::vector<std::uint32_t>&, const PickRect&) { return 0; }
+    // The owner of the render object that carries a pick name; null when
+    // none does.
+    virtual RenderObjectOwner* findPickedOwner(std::uint32_t) { return nullptr; }
+    // The small graphics that tools draw at the current GL matrix.
+    enum class UtilityGraphic { CrossLocator };
+    // Display flags of a utility graphic.
+    static constexpr unsigned kUtilityGraphicColoured = 0x1;
+    static constexpr unsigned kUtilityGraphicLabelled = 0x2;
+    // Draws the graphic at the current matrix with that scale and flags, on
+    // the thread that holds the context; nothing without a context.
+    virtual void drawUtilityGraphic(UtilityGraphic, float, unsigned) {}
+
     // The OpenGL renderer through the installed RendererStarter; null while
     // none is installed.
     static Renderer* attachToWindow(platform::ui::Widget* view);
