@@ -54,6 +54,21 @@ QStringList qtFilters(const std::string& filter)
     return filters;
 }
 
+QMessageBox::StandardButton qtMessageButton(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
 } // namespace
 
 MessageAnswer messageBox(const MessageRequest& request)
@@ -90,8 +105,11 @@ MessageAnswer messageBox(const MessageRequest& request)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
+    QWidget* owner = request.owner == MessageOwner::None ? nullptr : QApplication::activeWindow();
     QMessageBox box(icon, QString::fromStdString(request.caption), QString::fromStdString(request.text), buttons,
-                    QApplication::activeWindow());
+                    owner);
+    if (request.defaultButton)
+        box.setDefaultButton(qtMessageButton(*request.defaultButton));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform::ui {
 
@@ -17,12 +18,25 @@ namespace platform::ui {
 enum class MessageIcon { Information, Warning, Error };
 enum class MessageButtons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
+// The window a box stays in front of: the active one, or none at all.
+enum class MessageOwner { ActiveWindow, None };
 
 struct MessageRequest {
+    MessageRequest() = default;
+    // The usual four, in this order; the rest keep their defaults.
+    MessageRequest(std::string captionText, std::string messageText, MessageIcon iconShown = MessageIcon::Information,
+                   MessageButtons buttonsShown = MessageButtons::Ok)
+        : caption(std::move(captionText)), text(std::move(messageText)), icon(iconShown), buttons(buttonsShown)
+    {
+    }
+
     std::string caption;
     std::string text;
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
+    // The button Enter presses; nothing leaves the box's own choice.
+    std::optional<MessageAnswer> defaultButton;
+    MessageOwner owner = MessageOwner::ActiveWindow;
 };
 
 using MessageHook = std::function<MessageAnswer(const MessageRequest&)>;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/ui/DialogTemplate.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+class TemplateDialog;
+
+// Answers a dialog in place of the person: it sees the dialog after its
+// initialisation and acts on its controls (choose, click) as a person would.
+using DialogHook = std::function<void(TemplateDialog& dialog)>;
+// Installs a hook (an empty one restores the real dialogs); returns the old one.
+DialogHook setDialogHook(DialogHook hook);
+
+// A modal dialog built from a template. It holds the state of its controls
+// itself (enabled, list entries, selection), so the controller that fills
+// the handlers works the same whether a hook, a person or nobody answers;
+// the window shown to a person only mirrors that state.
+class TemplateDialog {
+public:
+    explicit TemplateDialog(DialogTemplate dialogTemplate);
+    ~TemplateDialog();
+    TemplateDialog(const TemplateDialog&) = delete;
+    TemplateDialog& operator=(const TemplateDialog&) = delete;
+
+    const DialogTemplate& dialogTemplate() const { return m_template; }
+    int id() const { return m_template.id; }
+
+    // Handlers, set before run().
+    void onInit(std::function<void()> handler);
+    void onClick(int controlId, std::function<void()> handler);
+    void onSelectionChange(int controlId, std::function<void()> handler);
+
+    // The controls by id; an id the template lacks throws std::out_of_range.
+    bool hasControl(int controlId) const;
+    void setEnabled(int controlId, bool enabled);
+    bool isEnabled(int controlId) const;
+    std::string text(int controlId) const;
+    void setItems(int controlId, std::vector<std::string> items);
+    std::vector<std::string> items(int controlId) const;
+    // -1 for none; an index outside the list selects none. No handler runs.
+    void setSelection(int controlId, int index);
+    int selection(int controlId) const;
+    // The selected entry's text, or an empty text.
+    std::string selectedText(int controlId) const;
+
+    // What the person does: pick entry `index` of a list, or click a button.
+    // Disabled controls ignore both. A click on OK or Cancel without a
+    // handler ends the dialog with that id.
+    void choose(int controlId, int index);
+    void click(int controlId);
+    // Ends the dialog with `result` (OK's or Cancel's id, as a rule).
+    void end(int result);
+    bool ended() const { return m_ended; }
+
+    // Runs the initialisation, then lets the hook, a person or nobody answer,
+    // and returns the result given to end(). Closing the window answers
+    // Cancel; without a hook or a window system the request is written to
+    // standard error and answered Cancel.
+    int run();
+
+    struct View; // the window shown to a person; inside platform/ui only
+
+private:
+    struct Control {
+        DialogControlTemplate source;
+        bool enabled = true;
+        std::vector<std::string> items;
+        int selection = -1;
+        std::function<void()> handler;
+    };
+    Control& control(int controlId);
+    const Control& control(int controlId) const;
+    void changed();
+
+    DialogTemplate m_template;
+    std::map<int, Control> m_controls;
+    std::function<void()> m_init;
+    bool m_ended = false;
+    int m_result = kDialogIdCancel;
+    View* m_view = nullptr;
+};
+
+} // namespace platform::ui
