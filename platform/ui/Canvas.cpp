@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::ui {
 
@@ -75,6 +76,40 @@ bool clipSegment(double& ax, double& ay, double& bx, double& by, double left, do
     return true;
 }
 
+// Whether step `phase` of a stroke is painted in the style's pattern.
+bool strokePatternOn(Canvas::PenStyle style, std::int64_t phase)
+{
+    switch (style) {
+    case Canvas::PenStyle::Dashed:
+        return phase % (Canvas::kDashOn + Canvas::kDashOff) < Canvas::kDashOn;
+    case Canvas::PenStyle::Dotted:
+        return phase % (Canvas::kDotOn + Canvas::kDotOff) < Canvas::kDotOn;
+    case Canvas::PenStyle::Solid:
+        break;
+    }
+    return true;
+}
+
+// Even-odd test of a point against a closed polygon.
+bool insidePolygon(const std::vector<Canvas::Point>& points, double px, double py)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const double yi = points[i].y, yj = points[j].y;
+        if ((yi > py) != (yj > py)) {
+            const double xCross = points[j].x + (py - yj) * (points[i].x - points[j].x) / (yi - yj);
+            if (px < xCross)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+std::uint8_t blendChannel(std::uint8_t over, std::uint8_t under, std::uint8_t alpha)
+{
+    return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+}
+
 } // namespace
 
 Canvas::Canvas(Image& target)
@@ -131,6 +166,148 @@ void Canvas::lineTo(int x, int y)
                    const double ex = px - (ax + t * dx), ey = py - (ay + t * dy);
                    return ex * ex + ey * ey < r * r;
                });
+}
+
+void Canvas::strokeSegment(int x1, int y1, int x2, int y2, std::int64_t& phase)
+{
+    // Bresenham's line: one step along the longer axis at a time, the other
+    // axis rounded half up; every step but the last paints when the pattern
+    // is on, wide pens a round dot of their width. Only the steps whose long
+    // axis is near the image are visited, so any coordinates cost no more
+    // than the image; the pattern still counts every step.
+    const std::int64_t dx = static_cast<std::int64_t>(x2) - x1;
+    const std::int64_t dy = static_cast<std::int64_t>(y2) - y1;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t steps = std::max(std::abs(dx), std::abs(dy));
+    const std::int64_t firstPhase = phase;
+    phase += steps;
+    if (steps == 0 || m_target.empty())
+        return;
+    const std::int64_t majorFrom = xMajor ? x1 : y1;
+    const std::int64_t minorFrom = xMajor ? y1 : x1;
+    const std::int64_t majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const std::int64_t minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t minorLength = std::abs(xMajor ? dy : dx);
+    const std::int64_t reach = std::max(m_penWidth, 1);
+    const std::int64_t low = -reach;
+    const std::int64_t high = static_cast<std::int64_t>(xMajor ? m_target.width() : m_target.height()) + reach;
+    std::int64_t fromStep = majorSign > 0 ? low - majorFrom : majorFrom - high + 1;
+    std::int64_t toStep = majorSign > 0 ? high - majorFrom : majorFrom - low + 1;
+    fromStep = std::max<std::int64_t>(fromStep, 0);
+    toStep = std::min(toStep, steps);
+    for (std::int64_t step = fromStep; step < toStep; ++step) {
+        if (!strokePatternOn(m_penStyle, firstPhase + step))
+            continue;
+        const __int128 twice = static_cast<__int128>(2) * step * minorLength + steps;
+        const std::int64_t minor = minorFrom + minorSign * static_cast<std::int64_t>(twice / (2 * steps));
+        const std::int64_t major = majorFrom + majorSign * step;
+        const std::int64_t x = xMajor ? major : minor;
+        const std::int64_t y = xMajor ? minor : major;
+        if (m_penWidth <= 1) {
+            if (x >= 0 && y >= 0 && x < m_target.width() && y < m_target.height())
+                m_target.setPixel(static_cast<int>(x), static_cast<int>(y), m_penColor);
+            continue;
+        }
+        if (x < -reach || y < -reach || x >= m_target.width() + reach || y >= m_target.height() + reach)
+            continue;
+        const double r = m_penWidth / 2.0;
+        const double cx = penCentre(static_cast<int>(x), m_penWidth), cy = penCentre(static_cast<int>(y), m_penWidth);
+        paintWhere(m_target, cx - r, cy - r, cx + r, cy + r, m_penColor,
+                   [&](double px, double py) { return (px - cx) * (px - cx) + (py - cy) * (py - cy) < r * r; });
+    }
+}
+
+void Canvas::segment(int x1, int y1, int x2, int y2)
+{
+    std::int64_t phase = 0;
+    strokeSegment(x1, y1, x2, y2, phase);
+}
+
+void Canvas::segments(const std::vector<Point>& points)
+{
+    std::int64_t phase = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2)
+        strokeSegment(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, phase);
+}
+
+void Canvas::polyline(const std::vector<Point>& points)
+{
+    std::int64_t phase = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        strokeSegment(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, phase);
+}
+
+void Canvas::polygon(const std::vector<Point>& points)
+{
+    if (points.empty())
+        return;
+    int left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
+    for (const Point& point : points) {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
+    }
+    paintWhere(m_target, left, top, right, bottom, m_brushColor,
+               [&](double px, double py) { return insidePolygon(points, px, py); });
+    // The closed outline: each side leaves out its end, which is the next
+    // side's start, so every vertex is painted once.
+    std::int64_t phase = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& from = points[i];
+        const Point& to = points[(i + 1) % points.size()];
+        strokeSegment(from.x, from.y, to.x, to.y, phase);
+    }
+}
+
+void Canvas::gradientRect(int x1, int y1, int x2, int y2, Color left, Color right)
+{
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2 || m_target.empty())
+        return;
+    const std::int64_t span = static_cast<std::int64_t>(x2) - x1;
+    auto mix = [&](std::uint8_t a, std::uint8_t b, std::int64_t offset) {
+        return static_cast<std::uint8_t>(a + (static_cast<std::int64_t>(b) - a) * offset / span);
+    };
+    const int fromX = std::max(x1, 0), toX = std::min(x2, m_target.width());
+    const int fromY = std::max(y1, 0), toY = std::min(y2, m_target.height());
+    for (int x = fromX; x < toX; ++x) {
+        const std::int64_t offset = static_cast<std::int64_t>(x) - x1;
+        const Color column{mix(left.red, right.red, offset), mix(left.green, right.green, offset),
+                           mix(left.blue, right.blue, offset)};
+        for (int y = fromY; y < toY; ++y)
+            m_target.setPixel(x, y, column);
+    }
+}
+
+void Canvas::blendRectangle(int x1, int y1, int x2, int y2, std::uint8_t alpha)
+{
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    const int fromX = std::max(x1, 0), toX = std::min(x2, m_target.width());
+    const int fromY = std::max(y1, 0), toY = std::min(y2, m_target.height());
+    if (fromX >= toX || fromY >= toY)
+        return;
+    // The rectangle is drawn on a picture of the visible part of its box,
+    // then laid over it.
+    Image layer(toX - fromX, toY - fromY);
+    Canvas layerCanvas(layer);
+    layerCanvas.setPenColor(m_penColor);
+    layerCanvas.setPenWidth(m_penWidth);
+    layerCanvas.setBrushColor(m_brushColor);
+    layerCanvas.rectangle(x1 - fromX, y1 - fromY, x2 - fromX, y2 - fromY);
+    for (int y = fromY; y < toY; ++y) {
+        const std::uint8_t* over = layer.scanLine(y - fromY);
+        std::uint8_t* under = m_target.scanLine(y);
+        for (int x = fromX; x < toX; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                under[3 * x + channel] = blendChannel(over[3 * (x - fromX) + channel], under[3 * x + channel], alpha);
+    }
 }
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2)

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Color.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace platform::ui {
 
 class Image;
@@ -12,9 +15,31 @@ class Image;
 // bounding box (x1, y1)-(x2, y2), the right and bottom edges excluded; wide
 // pens are centred on the outline. The image must keep its size while the
 // canvas draws on it.
+//
+// Pens have a style too. Segments, polylines and polygon outlines (never
+// lineTo) follow it: a dashed pen draws runs of kDashOn pixels with gaps of
+// kDashOff, a dotted one kDotOn with gaps of kDotOff, the pattern running on
+// across the segments of one call. Segments and polylines leave out their
+// last point, so segments that meet at a point paint it once.
 class Canvas {
 public:
+    static constexpr int kDashOn = 18;
+    static constexpr int kDashOff = 6;
+    static constexpr int kDotOn = 3;
+    static constexpr int kDotOff = 3;
+
+    enum class PenStyle { Solid, Dashed, Dotted };
+
+    struct Point {
+        int x = 0;
+        int y = 0;
+        constexpr bool operator==(const Point&) const = default;
+    };
+
     explicit Canvas(Image& target);
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    virtual ~Canvas() = default;
 
     Image& target() { return m_target; }
 
@@ -23,6 +48,8 @@ public:
     // Widths of 1 and less draw one-pixel lines.
     void setPenWidth(int width) { m_penWidth = width; }
     int penWidth() const { return m_penWidth; }
+    void setPenStyle(PenStyle style) { m_penStyle = style; }
+    PenStyle penStyle() const { return m_penStyle; }
     void setBrushColor(Color color) { m_brushColor = color; }
     Color brushColor() const { return m_brushColor; }
 
@@ -30,6 +57,25 @@ public:
     // A line from the current position to (x, y), which becomes the current
     // position. A zero-length line paints a round dot of the pen's width.
     void lineTo(int x, int y);
+    // From (x1, y1) towards (x2, y2), the end point left out; a zero-length
+    // segment paints nothing. The current position does not move.
+    void segment(int x1, int y1, int x2, int y2);
+    // Every two points are one segment, drawn as `segment` draws it, all in
+    // one call (a trailing odd point is ignored). Virtual so that a test can
+    // see what is drawn per call.
+    virtual void segments(const std::vector<Point>& points);
+    // Through the points in order, the last one left out.
+    void polyline(const std::vector<Point>& points);
+    // The inside (even-odd, by pixel centres) with the brush, then the
+    // closed outline with the pen.
+    void polygon(const std::vector<Point>& points);
+    // The box shaded from `left` in its first column towards `right` at its
+    // right edge, each column one colour.
+    void gradientRect(int x1, int y1, int x2, int y2, Color left, Color right);
+    // `rectangle` drawn over what is there at a constant opacity (255 is
+    // opaque): each channel becomes new × alpha/255 + old × (255 − alpha)/255,
+    // rounded.
+    void blendRectangle(int x1, int y1, int x2, int y2, std::uint8_t alpha);
     // Outline with the pen, inside with the brush.
     void ellipse(int x1, int y1, int x2, int y2);
     void rectangle(int x1, int y1, int x2, int y2);
@@ -41,9 +87,14 @@ public:
     void stretchDraw(int x1, int y1, int x2, int y2, const Image& image);
 
 private:
+    // The pixels of one styled stroke, the end point left out; `phase`
+    // carries the pattern from one segment to the next.
+    void strokeSegment(int x1, int y1, int x2, int y2, std::int64_t& phase);
+
     Image& m_target;
     Color m_penColor = Color::black();
     int m_penWidth = 1;
+    PenStyle m_penStyle = PenStyle::Solid;
     Color m_brushColor = Color::white();
     int m_x = 0;
     int m_y = 0;

@@ -44,6 +44,11 @@ Font::Font(const std::string& typeface, double points) : m_typeface(typeface), m
     m_pixelSize = std::max(1, static_cast<int>(std::lround(points * SystemMetrics::kPixelsPerInch / 72.0)));
 }
 
+Font Font::fromPointTenths(const std::string& typeface, int tenths)
+{
+    return Font(typeface, tenths / 10.0);
+}
+
 Font::Extent Font::textExtent(const std::string& text) const
 {
     const QFontMetrics metrics(toQFont(*this));
@@ -64,10 +69,12 @@ void Font::drawText(Canvas& canvas, int x, int y, const std::string& text, Color
 }
 
 void Font::drawTextInBox(Canvas& canvas, const Box& box, const std::string& text, Color color, Align align,
-                         bool centreVertically) const
+                         bool centreVertically, Clipping clipping) const
 {
     Image& image = canvas.target();
-    if (image.empty() || text.empty() || box.right <= box.left || box.bottom <= box.top)
+    if (image.empty() || text.empty())
+        return;
+    if (clipping == Clipping::ToBox && (box.right <= box.left || box.bottom <= box.top))
         return;
     const Extent extent = textExtent(text);
     int x = box.left;
@@ -78,7 +85,8 @@ void Font::drawTextInBox(Canvas& canvas, const Box& box, const std::string& text
     const int y = centreVertically ? box.top + (box.bottom - box.top - extent.height) / 2 : box.top;
     QImage surface = wrapImagePixels(image);
     QPainter painter(&surface);
-    painter.setClipRect(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
+    if (clipping == Clipping::ToBox)
+        painter.setClipRect(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
     const QFont qfont = toQFont(*this);
     painter.setFont(qfont);
     painter.setPen(QColor(color.red, color.green, color.blue));

@@ -17,6 +17,8 @@ class Canvas;
 class Font {
 public:
     Font(const std::string& typeface, double points);
+    // The size in tenths of a point (85 is 8.5 points).
+    static Font fromPointTenths(const std::string& typeface, int tenths);
 
     const std::string& typeface() const { return m_typeface; }
     double points() const { return m_points; }
@@ -42,10 +44,11 @@ public:
         int right = 0;
         int bottom = 0;
     };
+    enum class Clipping { ToBox, None };
     // One line placed in the box (at its top, or centred vertically),
-    // clipped to it.
+    // clipped to it unless asked not to be.
     void drawTextInBox(Canvas& canvas, const Box& box, const std::string& text, Color color, Align align,
-                       bool centreVertically) const;
+                       bool centreVertically, Clipping clipping = Clipping::ToBox) const;
 
 private:
     std::string m_typeface;

@@ -14,6 +14,10 @@ namespace QX {
 class Color;
 }
 
+namespace platform::ui {
+class Canvas;
+}
+
 namespace MultiTrackView {
 
 class Marker;
@@ -38,6 +42,12 @@ public:
     // True only for the time ruler: clicks in its time area go to onClick,
     // and it is drawn as the ruler.
     virtual bool acceptsClicks() const = 0;
+    // Lays the rows out in the track's area (its left, top and right; the
+    // view gives it m_height pixels) and draws their headers, the overlay
+    // and their markers.
+    virtual void draw(platform::ui::Canvas& canvas, const ClientRect& rect) = 0;
+    // Drawn between the rows' headers and their markers.
+    virtual void drawOverlay(platform::ui::Canvas& canvas, const ClientRect& rect) = 0;
     virtual void onMarkerContextMenu(Marker& marker, const ClientPoint& point) = 0;
     virtual void onContextMenu(const ClientPoint& point, int frame) = 0;
     // The command that makes the move of these markers (all of this track)

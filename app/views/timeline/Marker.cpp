@@ -1,8 +1,12 @@
 #include "app/views/timeline/Marker.h"
 
+#include "app/views/timeline/DrawingHelpers.h"
+#include "app/views/timeline/GdiObjectCache.h"
 #include "app/views/timeline/MarkerTrack.h"
 #include "app/views/timeline/View.h"
 #include "app/views/timeline/WholeFrame.h"
+
+#include "platform/ui/Canvas.h"
 
 #include <memory>
 
@@ -52,6 +56,36 @@ MarkerPart Marker::hitTest(const ClientPoint& point) const
         return Body;
     const int xe = view->frameToPixel(e);
     return point.x >= xe - kGripWidth && point.x <= xe ? EndEdge : Body;
+}
+
+namespace {
+
+const QX::Color kPointMarkerOutline(0.0f, 0.0f, 0.0f, 1.0f);
+const QX::Color kDisabledPointFill(0.5f, 0.5f, 0.5f, 1.0f);
+const QX::Color kDisabledPointOutline(0.4f, 0.4f, 0.4f, 1.0f);
+
+} // namespace
+
+Marker::PointColours Marker::pointColours() const
+{
+    if (selected)
+        return {deviceColour(selectedColour()), deviceColour(kPointMarkerOutline)};
+    if (enabled)
+        return {deviceColour(normalColour()), deviceColour(kPointMarkerOutline)};
+    return {deviceColour(kDisabledPointFill), deviceColour(kDisabledPointOutline)};
+}
+
+ClientRect Marker::drawFlag(platform::ui::Canvas& canvas, const MarkerDrawInfo& info) const
+{
+    const int w = pointMarkerHalfWidth(info.height);
+    const int tip = leftEdgeMode ? info.x - w : info.x + w;
+    GdiObjectCache& cache = view->gdiCache();
+    const PenSelection pen(canvas, cache.pen(deviceColour(view->slotColour(View::kLinesColour)), 1, false));
+    const BrushSelection brush(canvas, cache.brush(deviceColour(currentColour())));
+    canvas.polygon({{info.x, info.y}, {tip, info.y + w}, {info.x, info.y + info.height}});
+    if (leftEdgeMode)
+        return {info.x - w, info.y, info.x, info.y + info.height};
+    return {info.x, info.y, info.x + w, info.y + info.height};
 }
 
 double Marker::startFrame() const

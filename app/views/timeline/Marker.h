@@ -2,9 +2,15 @@
 
 #include "app/controls/ClientPoint.h"
 #include "app/controls/ClientRect.h"
+#include "app/views/timeline/MarkerDrawInfo.h"
 #include "base/core/persist/Color.h"
 
+#include <cstdint>
 #include <string>
+
+namespace platform::ui {
+class Canvas;
+}
 
 namespace MultiTrackView {
 
@@ -40,6 +46,25 @@ public:
     // length is all the edge that was held (leftEdgeMode).
     virtual MarkerPart hitTest(const ClientPoint& point) const;
 
+    // Draws the marker for the row's paint and gives the rectangle it takes,
+    // which hit tests use. Line segments go to the view's line batches and
+    // appear when the view flushes them; fills and text appear at once.
+    virtual ClientRect draw(platform::ui::Canvas& canvas, MarkerDrawInfo info) = 0;
+    // A range of no length: a flag at its start, pointing right, or left
+    // when it is held by its start edge (leftEdgeMode). Drawn even over the
+    // header column.
+    ClientRect drawFlag(platform::ui::Canvas& canvas, const MarkerDrawInfo& info) const;
+    // A point marker's fill and outline (0x00BBGGRR): the selected or the
+    // normal colour outlined in black, grey outlined in darker grey when
+    // disabled and not selected.
+    struct PointColours {
+        std::uint32_t fill = 0;
+        std::uint32_t outline = 0;
+    };
+    PointColours pointColours() const;
+    // Half a point marker's height, rounded up.
+    static int pointMarkerHalfWidth(int height) { return (height + height % 2) / 2; }
+
     bool isPointMarker() const { return !startEditable && !endEditable; }
     bool isRangeMarker() const { return startEditable && endEditable; }
 
@@ -72,6 +97,11 @@ public:
     bool isEnabled() const { return enabled; }
 
     const QX::Color* currentColourRef() const { return selected ? selectedColourRef : colourRef; }
+    // The colour of a slot, or the marker's own colour when the slot is
+    // unset.
+    const QX::Color& normalColour() const { return colourRef != nullptr ? *colourRef : ownColour; }
+    const QX::Color& selectedColour() const { return selectedColourRef != nullptr ? *selectedColourRef : ownColour; }
+    const QX::Color& currentColour() const { return selected ? selectedColour() : normalColour(); }
     const std::string& displayLabel() const { return label.empty() ? typeName : label; }
     // The composite track of the marker's row, or null without a row.
     CompositeTrack* ownerTrack() const;

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::ui {
+class Canvas;
+}
+
 namespace MultiTrackView {
 
 class CompositeTrack;
@@ -22,6 +26,16 @@ public:
     static constexpr int kDefaultRowHeight = 14;
     // Ranges at least this long are drawn behind the short markers.
     static constexpr double kLongRangeFrames = 2.0;
+    // Header fills (0x00BBGGRR): an ordinary row, a row of the time ruler,
+    // an odd-numbered row of another track.
+    static constexpr std::uint32_t kRowFill = 0x796662;      // 98, 102, 121
+    static constexpr std::uint32_t kRulerRowFill = 0x675753; // 83, 87, 103
+    static constexpr std::uint32_t kOddRowFill = 0x6D5C58;   // 88, 92, 109
+    // The collapse button of the first row: presses left of this x hit it.
+    static constexpr int kCollapseButtonWidth = 15;
+    // Where the labels start, from the row's left.
+    static constexpr int kFirstRowLabelX = 15;
+    static constexpr int kOtherRowLabelX = 24;
 
     MarkerTrack(int rowTag, CompositeTrack* owner, View& view);
     MarkerTrack(const MarkerTrack&) = delete;
@@ -42,6 +56,16 @@ public:
 
     // The markers in drawing order.
     const std::vector<std::unique_ptr<Marker>>& markers() const { return m_markers; }
+
+    // The header of the row: its band, the selection and highlight blocks,
+    // on the first row the collapse button (to the view's line batches),
+    // and the label. A row hidden by its owner's collapse paints nothing but
+    // the collapse button of the first row.
+    void drawHeader(platform::ui::Canvas& canvas, const ClientRect& rect);
+    // Draws the markers that overlap the view's visible frames, adds them to
+    // the view's drawn markers and sets their bounds; the others are marked
+    // not drawn and keep their old bounds.
+    void drawMarkers(platform::ui::Canvas& canvas, const ClientRect& rect);
 
     // False without an owner and in the time ruler; otherwise whether this
     // is the owner's first row (a row the owner does not list counts too).

@@ -14,6 +14,8 @@ public:
         startEditable = true;
         endEditable = true;
     }
+
+    ClientRect draw(platform::ui::Canvas& canvas, MarkerDrawInfo info) override;
 };
 
 } // namespace MultiTrackView

@@ -10,6 +10,8 @@ public:
     TriangleMarker(int kind, MarkerTrack* track, View& view, const QX::Color* colourRef,
                    const QX::Color* selectedColourRef, const QX::Color& ownColour)
         : Marker(kind, track, view, colourRef, selectedColourRef, ownColour) {}
+
+    ClientRect draw(platform::ui::Canvas& canvas, MarkerDrawInfo info) override;
 };
 
 } // namespace MultiTrackView

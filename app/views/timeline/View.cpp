@@ -7,6 +7,7 @@
 #include "app/views/timeline/WholeFrame.h"
 #include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/persist/Color.h"
 #include "runtime/OrvSEngine.h"
 
 #include <algorithm>
@@ -271,6 +272,24 @@ void View::moveMarkers(const std::vector<Marker*>& markers, bool preview)
 void View::notifyHoverFrame(int frame)
 {
     m_frameListeners.forEachSnapshot([frame](FrameStatusListener* listener) { listener->onFrameStatus(frame); });
+}
+
+const QX::Color* View::colourSlot(const std::string& key) const
+{
+    const auto found = m_colourSlots.find(key);
+    return found != m_colourSlots.end() ? found->second : nullptr;
+}
+
+void View::setColourSlot(const std::string& key, const QX::Color* colour)
+{
+    m_colourSlots[key] = colour;
+}
+
+const QX::Color& View::slotColour(const std::string& key) const
+{
+    static const QX::Color kUnsetSlotColour;
+    const QX::Color* colour = colourSlot(key);
+    return colour != nullptr ? *colour : kUnsetSlotColour;
 }
 
 } // namespace MultiTrackView

@@ -1,16 +1,23 @@
 #pragma once
 
 #include "app/controls/ClientPoint.h"
+#include "app/views/timeline/GdiObjectCache.h"
 #include "base/core/commands/EventDispatcherWithArgs.h"
 #include "base/core/commands/ListenerList.h"
 #include "base/math/Range.h"
+#include "platform/ui/Font.h"
 #include "runtime/RangeEventListener.h"
 
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace QX {
+class Color;
+}
 
 namespace MultiTrackView {
 
@@ -43,6 +50,20 @@ public:
     static constexpr std::size_t kDrawnMarkersReserve = 200;
     // The undo step of a marker move.
     static constexpr const char* kMoveMarkersDescription = "Move markers";
+
+    // The keys of the colour slots that the drawing reads.
+    static constexpr const char* kBackgroundColour = "TL: Background";
+    static constexpr const char* kSelectedBackgroundColour = "TL: Selected Background";
+    static constexpr const char* kDynamicBackgroundColour = "TL: Dynamic Background";
+    static constexpr const char* kTextColour = "TL: Text";
+    static constexpr const char* kSelectedTextColour = "TL: Selected Text";
+    static constexpr const char* kLinesColour = "TL: Lines";
+
+    static constexpr const char* kBoldTypeface = "Tahoma Bold";
+    static constexpr const char* kRegularTypeface = "Tahoma";
+    // Font sizes in tenths of a point.
+    static constexpr int kHeaderFontTenths = 85;
+    static constexpr int kTrackFontTenths = 70;
 
     // Tells its listeners the visible range as single-precision start and
     // end after every change of the range.
@@ -140,6 +161,32 @@ public:
     // one.
     void moveMarkers(const std::vector<Marker*>& markers, bool preview);
 
+    // The colour a slot points at, set by the derived view from its colour
+    // table; null while the slot is unset or for an unknown key.
+    const QX::Color* colourSlot(const std::string& key) const;
+    void setColourSlot(const std::string& key, const QX::Color* colour);
+    // The slot's colour, or opaque black while it is unset, so that drawing
+    // before the colour table is read still draws.
+    const QX::Color& slotColour(const std::string& key) const;
+
+    // The pens, brushes and line batches of the view's paints.
+    GdiObjectCache& gdiCache() { return m_gdiCache; }
+
+    // The label fonts of the row headers (8.5 points) and the tracks' own
+    // font (7 points), which is the one selected while tracks draw.
+    const platform::ui::Font& headerBoldFont() const { return m_headerBoldFont; }
+    const platform::ui::Font& headerFont() const { return m_headerFont; }
+    const platform::ui::Font& trackBoldFont() const { return m_trackBoldFont; }
+    const platform::ui::Font& trackFont() const { return m_trackFont; }
+    // The font text is written in when no other is asked for; a selected
+    // font must outlive its selection (the view's own fonts do).
+    const platform::ui::Font& selectedFont() const { return *m_selectedFont; }
+    void selectFont(const platform::ui::Font& font) { m_selectedFont = &font; }
+
+    // A track changed its rows or its height: the content height is
+    // recomputed; the window that shows the view also repaints.
+    virtual void requestRelayout() { relayout(); }
+
     void addFrameListener(FrameStatusListener* listener) { m_frameListeners.add(listener); }
     void removeFrameListener(FrameStatusListener* listener) { m_frameListeners.remove(listener); }
     // Tells the frame listeners, in order, the frame under the pointer.
@@ -170,6 +217,14 @@ private:
     double m_pixelsPerFrame = 0.0;
 
     RangeChangedDispatcher m_rangeChanged;
+
+    std::map<std::string, const QX::Color*> m_colourSlots;
+    GdiObjectCache m_gdiCache;
+    platform::ui::Font m_headerBoldFont = platform::ui::Font::fromPointTenths(kBoldTypeface, kHeaderFontTenths);
+    platform::ui::Font m_headerFont = platform::ui::Font::fromPointTenths(kRegularTypeface, kHeaderFontTenths);
+    platform::ui::Font m_trackBoldFont = platform::ui::Font::fromPointTenths(kBoldTypeface, kTrackFontTenths);
+    platform::ui::Font m_trackFont = platform::ui::Font::fromPointTenths(kRegularTypeface, kTrackFontTenths);
+    const platform::ui::Font* m_selectedFont = &m_trackFont;
 };
 
 } // namespace MultiTrackView

@@ -13,9 +13,23 @@ std::string duplicateNameMessage(std::string_view kind, std::string_view name)
     return text;
 }
 
+std::string duplicateIdentifierMessage(std::string_view kind, std::int64_t identifier)
+{
+    std::string text(kind);
+    text += " with the ID ";
+    text += std::to_string(identifier);
+    text += " already exists.";
+    return text;
+}
+
 } // namespace
 
 DuplicateNameException::DuplicateNameException(std::string_view kind, std::string_view name)
     : QXException(duplicateNameMessage(kind, name))
+{
+}
+
+DuplicateNameException::DuplicateNameException(std::string_view kind, std::int64_t identifier)
+    : QXException(duplicateIdentifierMessage(kind, identifier))
 {
 }

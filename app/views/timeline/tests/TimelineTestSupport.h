@@ -89,6 +89,8 @@ public:
     const QX::Color* getColour() const override { return nullptr; }
     bool isHighlighted() const override { return false; }
     bool acceptsClicks() const override { return isRuler; }
+    void draw(platform::ui::Canvas&, const ClientRect&) override {}
+    void drawOverlay(platform::ui::Canvas&, const ClientRect&) override {}
     void onMarkerContextMenu(MultiTrackView::Marker&, const ClientPoint&) override {}
     void onContextMenu(const ClientPoint&, int) override {}
     std::unique_ptr<Command> createMoveCommand(const std::vector<MultiTrackView::Marker*>& markers,

@@ -44,6 +44,10 @@ TEST(QXException, KindsAreCaughtAsTheRoot)
               "pose with the name 'Stand' could not be found.");
     EXPECT_EQ(messageOf([] { throw DuplicateNameException("character", "Bob"); }),
               "character with the name 'Bob' already exists.");
+    EXPECT_EQ(messageOf([] { throw DuplicateNameException("track", std::int64_t{-7}); }),
+              "track with the ID -7 already exists.");
+    EXPECT_EQ(messageOf([] { throw DuplicateNameException("CPen", 0x1000000ff); }),
+              "CPen with the ID 4294967551 already exists.");
     EXPECT_EQ(messageOf([] { throw UnregisteredTypeException("SourceRigNode", "ObjectNode"); }),
               "Unregistered instance: SourceRigNode of class ObjectNode");
 }
