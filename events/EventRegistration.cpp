@@ -11,6 +11,7 @@
 #include "events/physics/ForceEventData.h"
 #include "events/physics/IncarnationEventData.h"
 #include "events/physics/SeverEventData.h"
+#include "events/selection/SelectionVariable.h"
 
 #include <atomic>
 
@@ -38,5 +39,6 @@ void registerEventClasses()
     QXData::ForceEventData::registerKind();
     QXData::IncarnationEventData::registerKind();
     QXData::SeverEventData::registerKind();
+    SelectionVariable::registerBindings();
     QXData::TriggeredEventFactory::install();
 }

@@ -241,6 +241,20 @@ std::string TriggeredEventData::makeEventNameUnique(const std::string& name)
     return unique;
 }
 
+void TriggeredEventData::setObjectNames(const std::vector<std::string>& names)
+{
+    m_objectNames = names;
+    objectNamesChanged();
+    markSceneModified();
+}
+
+void TriggeredEventData::addObjectName(const std::string& name)
+{
+    m_objectNames.push_back(name);
+    objectNamesChanged();
+    markSceneModified();
+}
+
 void TriggeredEventData::markSceneModified()
 {
     QXData::markSceneModified();

@@ -102,9 +102,10 @@ public:
     virtual void addKindEntry(int) {}
     virtual void clearKindEntries() {}
     virtual void setKindValue(int) {}
-    // Kinds that hold objects replace or extend the names.
-    virtual void setObjectNames(const std::vector<std::string>&) {}
-    virtual void addObjectName(const std::string&) {}
+    // Replace or extend the names; the event hears of it and the scene is
+    // marked modified.
+    virtual void setObjectNames(const std::vector<std::string>& names);
+    virtual void addObjectName(const std::string& name);
     virtual void setCharacterByName(const std::string&) {}
     void setCharacter(CharacterData* character) override { m_character = character; }
     virtual void addKindDefaultObject() {}

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The type name a failing vector comparison puts before the field.
+const std::string kVector4TypeName = "QX::Vector4";
+
 // As "%lf" prints it, but never with the locale's decimal comma.
 std::string realText(double value)
 {
@@ -101,10 +104,14 @@ void compareVector3(const QX::Vector3& expected, const QX::Vector3& actual, doub
     compareVectors(expected, actual, 3, tolerance, label);
 }
 
-void compareVector4(const QX::Vector4& expected, const QX::Vector4& actual, double tolerance,
-                    const std::string& label)
+void compareVector4(const QX::Vector4& expected, const QX::Vector4& actual, double tolerance)
 {
-    compareVectors(expected, actual, 4, tolerance, label);
+    try {
+        expected.compare(actual, tolerance);
+    } catch (CppUnit::CompareException& e) {
+        e.location = e.location.empty() ? kVector4TypeName : kVector4TypeName + ("." + e.location);
+        throw;
+    }
 }
 
 void compareFloatRanges(double tolerance, const float* first, const float* firstEnd, const float* second,

@@ -32,8 +32,9 @@ void compareStringVectorsOrThrow(const std::vector<std::string>& expected, const
                                  const std::string& label);
 void compareVector3(const QX::Vector3& expected, const QX::Vector3& actual, double tolerance,
                     const std::string& label);
-void compareVector4(const QX::Vector4& expected, const QX::Vector4& actual, double tolerance,
-                    const std::string& label);
+// Element by element as QX::Vector4::compare ("m_elements[0]" to "[3]");
+// the failure's field is then put under "QX::Vector4", joined by ".".
+void compareVector4(const QX::Vector4& expected, const QX::Vector4& actual, double tolerance);
 
 // Element i is reported as label + "[i]"; when every common element agrees
 // but the lengths differ, the failure is located at label + ".size".

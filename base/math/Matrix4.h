@@ -22,6 +22,8 @@ public:
 
     // A shared identity, made on first use.
     static const Matrix4& identity();
+    // Makes this matrix the identity, whatever it held.
+    void setIdentity() { *this = Matrix4(); }
 
     float& operator()(int row, int column) { return m_elements[row * 4 + column]; }
     float operator()(int row, int column) const { return m_elements[row * 4 + column]; }

@@ -60,6 +60,10 @@ public:
     // The character is looked up first: an unknown name throws the World's
     // NotFoundException and changes nothing.
     void setCharacterByName(const std::string& name) override;
+    // The objects follow the character alone: only setCharacterByName and
+    // loading change them.
+    void setObjectNames(const std::vector<std::string>&) override {}
+    void addObjectName(const std::string&) override {}
     void update(int frame) override;
     void startSimulation() override;
     void stopSimulation() override;

@@ -23,20 +23,6 @@ ExprParser::ValuePtr SingleFrameObjectEventData::getEndFrameProperty()
     return getPropertyValue(XMLNames::getToken("frameNumber"));
 }
 
-void SingleFrameObjectEventData::setObjectNames(const std::vector<std::string>& names)
-{
-    m_objectNames = names;
-    objectNamesChanged();
-    markSceneModified();
-}
-
-void SingleFrameObjectEventData::addObjectName(const std::string& name)
-{
-    m_objectNames.push_back(name);
-    objectNamesChanged();
-    markSceneModified();
-}
-
 void SingleFrameObjectEventData::createXMLElement(AdvXMLParser::Element& parent)
 {
     saveToXMLElement(parent.addElement(getElementName()));

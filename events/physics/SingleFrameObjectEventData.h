@@ -20,8 +20,6 @@ public:
     ExprParser::ValuePtr getStartFrameProperty() override;
     ExprParser::ValuePtr getEndFrameProperty() override;
     bool usesObjectSelection() override { return true; }
-    void setObjectNames(const std::vector<std::string>& names) override;
-    void addObjectName(const std::string& name) override;
     // The kind's element is named by getElementName().
     void createXMLElement(AdvXMLParser::Element& parent) override;
     void startSimulation() override {}

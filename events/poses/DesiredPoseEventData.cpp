@@ -252,13 +252,6 @@ void DesiredPoseEventData::setCharacterAndCapture(CharacterData* character, bool
         captureFromCharacter();
 }
 
-void DesiredPoseEventData::setObjectNames(const std::vector<std::string>& names)
-{
-    m_objectNames = names;
-    objectNamesChanged();
-    markSceneModified();
-}
-
 void DesiredPoseEventData::setCharacterByName(const std::string& name)
 {
     m_character = &worldCharacter(name);

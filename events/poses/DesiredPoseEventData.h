@@ -77,7 +77,6 @@ public:
     // without a character.
     void captureFromCharacter() override;
     void setKindFlag(bool overlapped) override { m_overlapped = overlapped; }
-    void setObjectNames(const std::vector<std::string>& names) override;
     // The World's character of that name; NotFoundException, keeping the
     // character, for a name it lacks.
     void setCharacterByName(const std::string& name) override;

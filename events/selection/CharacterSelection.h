@@ -10,6 +10,8 @@ public:
     CharacterSelection(const CharacterSelection& other) = default;
     CharacterSelection& operator=(const CharacterSelection& other) = default;
 
+    int getTypeId() const override { return kCharacterSelectionTypeId; }
+
     // HasDependentSelection
     void getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter, int& drawMode,
                               int& secondaryDrawMode) override;

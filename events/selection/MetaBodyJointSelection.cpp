@@ -1,17 +1,19 @@
 #include "events/selection/MetaBodyJointSelection.h"
 
-#include "base/core/xml/Attribute.h"
-#include "base/core/xml/Element.h"
 #include "base/expr/values/SymbolResolver.h"
 #include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/ObjectNode.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
-const char* const kRequiredObjectsAttribute = "numRequiredObjects";
+// Body parts, a click on any of their parts climbing to them.
+constexpr std::uint32_t kJointBodyOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts;
+constexpr std::uint32_t kJointBodyInMask = kJointBodyOutMask | SelectionFilter::kClimbToOwner;
 
 } // namespace
 
@@ -54,13 +56,7 @@ void MetaBodyJointSelection::rebuildJoints(const std::vector<SymbolSource*>& obj
 void MetaBodyJointSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter,
                                                   int& drawMode, int& secondaryDrawMode)
 {
-    constexpr std::uint32_t kOutMask = SelectionFilter::kBodyPartCategory | SelectionFilter::kKeepParts;
-    constexpr std::uint32_t kInMask = kOutMask | SelectionFilter::kClimbToOwner;
-    const auto count = static_cast<std::uint32_t>(getNumRequiredObjects());
-    inFilter = SelectionFilter(kInMask, count, nullptr);
-    outFilter = SelectionFilter(kOutMask, count, nullptr);
-    drawMode = kSelectionDrawMode;
-    secondaryDrawMode = kSelectionDrawMode;
+    fillSelectionSettings(kJointBodyInMask, kJointBodyOutMask, inFilter, outFilter, drawMode, secondaryDrawMode);
 }
 
 void MetaBodyJointSelection::setDependentSelection(SelectionEventSource* selection)
@@ -69,12 +65,9 @@ void MetaBodyJointSelection::setDependentSelection(SelectionEventSource* selecti
     selected.clear();
     std::vector<SymbolSource*> bodies;
     if (selection) {
-        for (ObjectNode* node : selection->getSelectedObjectNodes()) {
-            if (node->isBodyPart()) {
-                selected.push_back(node->getName());
-                bodies.push_back(node);
-            }
-        }
+        selection->getSelectedMetaBodyNames(selected);
+        for (QXData::MetaBodyData* body : selection->getSelectedMetaBodies())
+            bodies.push_back(body);
     }
     std::sort(selected.begin(), selected.end());
     setValuesFromNames();
@@ -83,15 +76,6 @@ void MetaBodyJointSelection::setDependentSelection(SelectionEventSource* selecti
 
 void MetaBodyJointSelection::loadFromElement(AdvXMLParser::Element& element)
 {
-    const AdvXMLParser::Attribute& count = element.getAttribute(kRequiredObjectsAttribute);
-    if (!AdvXMLParser::XMLNode::isNull(count))
-        setNumRequiredObjects(count.getIntValue());
     SelectionVariable::loadFromElement(element);
     refresh();
-}
-
-AdvXMLParser::Element& MetaBodyJointSelection::saveToElement(AdvXMLParser::Element& element)
-{
-    element.addAttribute(kRequiredObjectsAttribute).setIntValue(getNumRequiredObjects());
-    return SelectionVariable::saveToElement(element);
 }

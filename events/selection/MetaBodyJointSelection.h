@@ -19,6 +19,8 @@ public:
     MetaBodyJointSelection(const MetaBodyJointSelection& other) = default;
     MetaBodyJointSelection& operator=(const MetaBodyJointSelection& other) = default;
 
+    int getTypeId() const override { return kObjectSelectionTypeId; }
+
     QXData::CharacterData* getCharacter() const { return m_character; }
     // Stores the character, then rebuilds the joints.
     void setCharacter(QXData::CharacterData* character);
@@ -36,9 +38,8 @@ public:
     // The selected body parts' names, sorted; then the joints.
     void setDependentSelection(SelectionEventSource* selection) override;
 
-    // "numRequiredObjects" and the elements; reading rebuilds the joints.
+    // The variable's stored form; reading rebuilds the joints.
     void loadFromElement(AdvXMLParser::Element& element) override;
-    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
 
 private:
     void rebuildJoints(const std::vector<SymbolSource*>& objects);

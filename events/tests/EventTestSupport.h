@@ -8,7 +8,9 @@
 #include "events/EventKind.h"
 #include "events/EventRegistration.h"
 #include "events/TriggeredEventData.h"
+#include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/model/characters/tests/CharacterFileSupport.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 
@@ -116,7 +118,39 @@ inline void registerSceneTestKind()
 class TestSelection : public SelectionEventSource {
 public:
     const std::vector<ObjectNode*>& getSelectedObjectNodes() override { return nodes; }
+    // The class views and their names, as a selection buffer derives them
+    // from its list.
+    const std::vector<QXData::MetaBodyData*>& getSelectedMetaBodies() override { return viewOf(bodies); }
+    const std::vector<QXData::CharacterData*>& getSelectedCharacters() override { return viewOf(characters); }
+    void getSelectedObjectNodeNames(std::vector<std::string>& names) override { namesOf(nodes, names); }
+    void getSelectedMetaBodyNames(std::vector<std::string>& names) override { namesOf(viewOf(bodies), names); }
+    void getSelectedCharacterNames(std::vector<std::string>& names) override
+    {
+        namesOf(viewOf(characters), names);
+    }
+
     std::vector<ObjectNode*> nodes;
+
+private:
+    template <typename T>
+    const std::vector<T*>& viewOf(std::vector<T*>& view)
+    {
+        view.clear();
+        for (ObjectNode* node : nodes)
+            if (auto* object = dynamic_cast<T*>(node))
+                view.push_back(object);
+        return view;
+    }
+    template <typename T>
+    static void namesOf(const std::vector<T*>& objects, std::vector<std::string>& names)
+    {
+        names.clear();
+        for (T* object : objects)
+            names.push_back(object->getName());
+    }
+
+    std::vector<QXData::MetaBodyData*> bodies;
+    std::vector<QXData::CharacterData*> characters;
 };
 
 } // namespace eventtest

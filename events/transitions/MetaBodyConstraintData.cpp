@@ -165,20 +165,6 @@ ExprParser::ValuePtr MetaBodyConstraintData::getEndFrameProperty()
     return getPropertyValue(XMLNames::getToken("endFrameNumber"));
 }
 
-void MetaBodyConstraintData::setObjectNames(const std::vector<std::string>& names)
-{
-    m_objectNames = names;
-    objectNamesChanged();
-    markSceneModified();
-}
-
-void MetaBodyConstraintData::addObjectName(const std::string& name)
-{
-    m_objectNames.push_back(name);
-    objectNamesChanged();
-    markSceneModified();
-}
-
 void MetaBodyConstraintData::update(int frame)
 {
     if (!m_constraint || !m_isEnabled)

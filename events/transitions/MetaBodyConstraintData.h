@@ -59,8 +59,6 @@ public:
     ExprParser::ValuePtr getEndFrameProperty() override;
     int getEventType() const override { return META_BODY_CONSTRAINT; }
     bool usesObjectSelection() override { return true; }
-    void setObjectNames(const std::vector<std::string>& names) override;
-    void addObjectName(const std::string& name) override;
     // On inside [start, end), off outside; a disabled event is left alone.
     void update(int frame) override;
     void startSimulation() override {}

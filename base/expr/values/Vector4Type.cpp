@@ -130,7 +130,7 @@ void Vector4Type::absolute(ValuePtr& a)
 
 void Vector4Type::assertEqual(const ValuePtr& a, const ValuePtr& b, double tolerance)
 {
-    compareVector4(readVector4(a), readVector4(b), tolerance, "Vector4Value");
+    compareVector4(readVector4(a), readVector4(b), tolerance);
 }
 
 } // namespace ExprParser

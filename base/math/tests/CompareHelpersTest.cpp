@@ -75,8 +75,10 @@ TEST(CompareHelpers, ScalarHelpersCarryBothValuesAndTheField)
         {"bools", [] { compareBoolsOrThrow(true, false, "m_enabled"); }, "true", "false", "m_enabled"},
         {"vector3", [] { compareVector3({1, 2, 3}, {1, 2, 4}, 0.5, "Vector3Value"); },
          "(1.000000, 2.000000, 3.000000)", "(1.000000, 2.000000, 4.000000)", "Vector3Value"},
-        {"vector4", [] { compareVector4({1, 2, 3, 4}, {1, 2, 3, 5}, 0.5, "Vector4Value"); },
-         "(1.000000, 2.000000, 3.000000, 4.000000)", "(1.000000, 2.000000, 3.000000, 5.000000)", "Vector4Value"},
+        {"vector4, first element", [] { compareVector4({1, 2, 3, 4}, {0, 2, 3, 4}, 0.5); }, "1.000000", "0.000000",
+         "QX::Vector4.m_elements[0]"},
+        {"vector4, only the fourth element", [] { compareVector4({1, 2, 3, 4}, {1, 2, 3, 5}, 0.5); }, "4.000000",
+         "5.000000", "QX::Vector4.m_elements[3]"},
     };
     for (const Case& c : cases) {
         const CppUnit::CompareException e = thrown(c.call);
@@ -113,7 +115,7 @@ TEST(CompareHelpers, AgreeingValuesPass)
     EXPECT_NO_THROW(compareStringsOrThrow("x", "x", "s"));
     EXPECT_NO_THROW(compareBoolsOrThrow(false, false, "b"));
     EXPECT_NO_THROW(compareVector3({1, 2, 3}, {1.1f, 2, 3}, 0.2, "v"));
-    EXPECT_NO_THROW(compareVector4({1, 2, 3, 4}, {1, 2, 3, 4.1f}, 0.2, "v"));
+    EXPECT_NO_THROW(compareVector4({1, 2, 3, 4}, {1, 2, 3, 4.1f}, 0.2));
 }
 
 TEST(CompareHelpers, FloatRanges)

@@ -3,6 +3,7 @@
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "events/tests/EventTestSupport.h"
 #include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 
@@ -17,10 +18,10 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-class BodyPart : public nodetest::TestNode {
+// A body part hanging below the given node.
+class BodyPart : public QXData::MetaBodyData {
 public:
-    using TestNode::TestNode;
-    bool isBodyPart() override { return true; }
+    explicit BodyPart(const std::string& name) { setName(name); }
 };
 
 // Two joints, each with a body part below it, and a body part without a

@@ -53,8 +53,7 @@ TEST(ValueCompare, KindsFirstThenValuesUnderTheirLabels)
         {"Vectors", vector3(1, 2, 3), vector3(1, 2, 3.5), 0.1,
          "Vector3Value: (1.000000, 2.000000, 3.000000) / (1.000000, 2.000000, 3.500000)"},
         {"Vectors within tolerance", vector3(1, 2, 3), vector3(1, 2, 3.05f), 0.1, ""},
-        {"Vector4s", vector4(1, 2, 3, 4), vector4(1, 2, 3, 5), 0.1,
-         "Vector4Value: (1.000000, 2.000000, 3.000000, 4.000000) / (1.000000, 2.000000, 3.000000, 5.000000)"},
+        {"Vector4s", vector4(1, 2, 3, 4), vector4(1, 2, 3, 5), 0.1, "QX::Vector4.m_elements[3]: 4.000000 / 5.000000"},
         {"Nulls", ValuePtr(), ValuePtr(), 0.0, ""},
         {"no types", withoutType(), withoutType(), 0.0, ""},
     };

@@ -1,0 +1,30 @@
+#include "events/selection/CollisionSelection.h"
+
+#include "scene/model/editing/SelectionFilter.h"
+#include "scene/nodes/bodies/CollisionModelData.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
+
+#include <cstdint>
+
+namespace {
+
+// The objects the tools may put in this kind of variable.
+constexpr std::uint32_t kSurfaceKindMask = QXData::CollisionModelData::kSelectionCategory | SelectionFilter::kKeepParts;
+// The tools' in-filter climbs from a clicked part to an owner the mask takes.
+constexpr std::uint32_t kSurfaceInMask = kSurfaceKindMask | SelectionFilter::kClimbToOwner;
+
+} // namespace
+
+void CollisionSelection::getSelectionSettings(SelectionFilter& inFilter, SelectionFilter& outFilter,
+                                             int& drawMode, int& secondaryDrawMode)
+{
+    fillSelectionSettings(kSurfaceInMask, kSurfaceKindMask, inFilter, outFilter, drawMode, secondaryDrawMode);
+}
+
+void CollisionSelection::setDependentSelection(SelectionEventSource* selection)
+{
+    names().clear();
+    if (selection)
+        selection->getSelectedObjectNodeNames(names());
+    setValuesFromNames();
+}
