@@ -46,6 +46,8 @@ public:
     void setLocalTM(const QX::Matrix4& transform) { m_transform = transform; }
     // Null for the root of a tree.
     HierachicalTMObject* getParent() const { return m_parent; }
+    // Makes the node the root of its tree.
+    void clearParent() { m_parent = nullptr; }
     const Children& getChildren() const { return m_children; }
 
 private:

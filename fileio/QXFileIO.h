@@ -19,8 +19,15 @@
 
 class ObjectNode;
 
+class FrameBufferIterator;
+
 namespace QXData {
 class CharacterData;
+class DesiredPoseEventData;
+class MetaBodyData;
+class RelationshipData;
+class RigEventData;
+class SkeletalJointData;
 class StoredJoint;
 }
 
@@ -50,6 +57,37 @@ public:
     static constexpr const char* kClassName = "QXFileIO";
     // A quarter turn about X turns Z-up data into Y-up and back.
     static constexpr float kUpAxisTurn = 1.5707963705062866f;
+
+    // The bone kinds the skeleton formats pass: an ordinary bone, and bones
+    // that turn about one axis only, with the twist or the swing locked.
+    static constexpr int kOrdinaryBone = 1;
+    static constexpr int kTwistLockedBone = 2;
+    static constexpr int kSwingLockedBone = 3;
+    // Soft limits sit five degrees inside the hard ones.
+    static constexpr float kSoftLimitMargin = 0.0872664600610733f;
+    static constexpr float kHardLimitRadius = 1.0f;
+    static constexpr float kSoftLimitRadius = 0.99f;
+    // The capsule every imported bone gets, and its shapes' file names.
+    static constexpr float kBoneRadius = 0.05f;
+    static constexpr const char* kInertialShapeName = "inertial";
+    static constexpr const char* kCollisionShapeName = "collision";
+    // The names of a bone's body part and collision model follow its joint's.
+    static constexpr const char* kBodyPartSuffix = "Mass";
+    static constexpr const char* kCollisionModelSuffix = "Collision";
+    // Below this a bone has no direction of its own and points along X.
+    static constexpr float kShortestBone = 1e-6f;
+    // The turn between a constraint frame's axes and the body part's.
+    static constexpr float kQuarterTurn = 1.5707963705062866f;
+    // The progress texts of the two transfers, and the temporary rig event's
+    // name.
+    static constexpr const char* kTransferText = "Transferring...";
+    static constexpr const char* kDynamicTransferText = "Dynamic motion transfer...";
+    static constexpr const char* kTransferRigEventName = "autoretarget";
+    // The World's state during a dynamic transfer, the character's physics
+    // level, and the desired pose's strength.
+    static constexpr int kTransferSimulationState = 3;
+    static constexpr int kTransferPhysicsLevel = 6;
+    static constexpr const char* kTransferPoseStrength = "1";
 
     // The creator of the format class C: a new C without a source, else a
     // copy of the source, which must be a C (QXException otherwise, and no
@@ -222,6 +260,48 @@ public:
     // Adds under the parent a plain named node for every child of the
     // source, in order, each filled the same way from its child.
     static void mirrorNodeTree(const ObjectNode& source, ObjectNode& parent);
+    // Building a character from an imported skeleton. A new twist-and-swing
+    // joint whose limits come from the import options; the caller names it
+    // and puts it into the character's tree.
+    std::unique_ptr<QXData::SkeletalJointData> makeSkeletalJoint(int kind) const;
+    // The body part of one bone from the joint's origin along the bone
+    // vector, added to the character; the joint stands in the character's
+    // tree with its world transform set at the recording cursor. A taken
+    // body-part name raises DuplicateNameException.
+    QXData::MetaBodyData& addImportedBone(QXData::RelationshipData& joint, const QX::Vector3& bone, int kind);
+    QXData::MetaBodyData& createBoneSegment(QXData::RelationshipData& joint, const QX::Vector3& direction,
+                                           float length, int kind);
+    // Turns the joint's constraint frames so that their X axis runs along
+    // the direction; nothing for a null joint or one without frames.
+    void orientJointFrames(QXData::RelationshipData* joint, const QX::Vector3& direction, int kind);
+    QXData::MetaBodyData& createBodyPart(QXData::RelationshipData& joint);
+
+    // Kinematic transfer of the motion store onto the target character at
+    // the recording cursor: store frame k lands on buffer frame k from 1 on.
+    void transferMotion();
+    void transferFrames(QXData::CharacterData& target, FrameBufferIterator& frameBuffer);
+    // One joint of one frame, then its child joints; hidden joints and
+    // their subtrees are left alone. A joint the character worked on lacks
+    // raises NotFoundException.
+    void transferJoint(QXData::StoredJoint& joint, int frame, bool useParent, QXData::CharacterData& target,
+                       FrameBufferIterator& frameBuffer);
+    // Re-aligns the constraint frames of the joint and its descendants to
+    // the transferred pose.
+    void alignJointFrames(QXData::StoredJoint& joint);
+    // Dynamic transfer with the export options (what the modes and the
+    // animation event call).
+    void dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& reference,
+                               FrameBufferIterator& targetCursor, FrameBufferIterator& referenceCursor) override;
+    // The target follows the source's recorded motion through a temporary
+    // rig event and physics; the simulated frames are recorded at the
+    // target cursor. The World's state and cursors, the target's physics
+    // level and runtime and the physics world are as before afterwards, also
+    // when the run throws. Answers 0: the rig event's tear-down gives back
+    // nothing.
+    int dynamicMotionTransfer(QXData::CharacterData& target, QXData::CharacterData& source,
+                              FrameBufferIterator& targetCursor, FrameBufferIterator& sourceCursor,
+                              const IOOptions& options);
+
     // Saves the character worked on and loads it back, through a private
     // file of a unique name in the user's temporary folder that is removed
     // afterwards. Errors of the save or the load pass on; without a
@@ -237,6 +317,10 @@ protected:
     void reportAdvance(int amount, const std::string& text);
 
     const std::string& getPassword() const { return m_password; }
+
+    // The temporary events of a dynamic transfer, spanning that many frames.
+    virtual std::unique_ptr<QXData::RigEventData> makeTransferRigEvent(int frames) const;
+    virtual std::unique_ptr<QXData::DesiredPoseEventData> makeTransferPoseEvent(int frames) const;
     void clearPassword();
 
 private:

@@ -374,3 +374,17 @@ TEST(Matrix4, CompareNamesRowAndElement)
     }
     EXPECT_NO_THROW(t.compare(other, 0.6));
 }
+
+TEST(Matrix4, PositionIsTheTranslationRowAsAPoint)
+{
+    Matrix3 turn;
+    turn.setRotation(Vector3(0.0f, 0.0f, 1.0f), 0.5f);
+    Matrix4 m = transform(turn, Vector3(1.5f, -2.0f, 3.25f));
+    // Whatever element 15 holds, the point's w is 1.
+    m(3, 3) = 0.0f;
+    const Vector4 p = m.getPosition();
+    EXPECT_EQ(1.5f, p[0]);
+    EXPECT_EQ(-2.0f, p[1]);
+    EXPECT_EQ(3.25f, p[2]);
+    EXPECT_EQ(1.0f, p[3]);
+}
