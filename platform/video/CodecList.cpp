@@ -12,12 +12,15 @@ namespace platform::video {
 namespace detail {
 namespace {
 
+constexpr std::int32_t kCinepakBlockSide = 4;
+
 // Cinepak here honours a key-frame interval but neither a quality nor a data
-// rate; Motion JPEG makes every frame a key frame and honours both.
+// rate, and codes frames in 4 x 4 blocks only; Motion JPEG makes every frame
+// a key frame and honours both.
 const std::array<WritableCodec, 3>& writableCodecs()
 {
     static const std::array<WritableCodec, 3> kCodecs{{
-        {{"Cinepak", kCinepakCode, false, true, false}, AV_CODEC_ID_CINEPAK},
+        {{"Cinepak", kCinepakCode, false, true, false}, AV_CODEC_ID_CINEPAK, kCinepakBlockSide},
         {{"Motion JPEG", kMotionJpegCode, true, false, true}, AV_CODEC_ID_MJPEG},
         {{"Full Frames (Uncompressed)", kUncompressedCode, false, false, false}, AV_CODEC_ID_NONE},
     }};

@@ -121,7 +121,7 @@ MovieResult MovieReader::Impl::openWith(std::unique_ptr<detail::MediaIo> input)
             return fail(MovieResultKind::FileRead, "cannot go back to the first frame");
     }
     if (indexed <= 0 || stream->nb_frames == 0)
-        return fail(MovieResultKind::StreamOpen, "the video stream holds no frames");
+        return fail(MovieResultKind::NoFrames, "the video stream holds no frames");
     if (stream->nb_frames > indexed)
         return fail(MovieResultKind::FileRead, "the file ends before its " + std::to_string(stream->nb_frames)
                                                    + " frames (" + std::to_string(indexed) + " are there)");

@@ -30,8 +30,8 @@ public:
     MovieReader& operator=(const MovieReader&) = delete;
 
     // Opens the file and its first video stream. A movie without frames does
-    // not open (StreamOpen), nor does one whose index promises frames its
-    // data does not hold (FileRead).
+    // not open (NoFrames), nor does one whose index promises frames its data
+    // does not hold (FileRead).
     [[nodiscard]] MovieResult open(const std::filesystem::path& path, MovieAccess access);
     // The same from bytes in memory; `name` stands for the file in texts.
     [[nodiscard]] MovieResult openBytes(std::vector<std::uint8_t> bytes, const std::string& name);

@@ -16,6 +16,7 @@ const char* kindName(MovieResultKind kind)
     case MovieResultKind::Unsupported: return "Unsupported";
     case MovieResultKind::FormatRefused: return "FormatRefused";
     case MovieResultKind::StreamOpen: return "StreamOpen";
+    case MovieResultKind::NoFrames: return "NoFrames";
     case MovieResultKind::NoDecoder: return "NoDecoder";
     case MovieResultKind::WriteFailed: return "WriteFailed";
     }

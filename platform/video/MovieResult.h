@@ -19,6 +19,7 @@ enum class MovieResultKind {
     Unsupported,     // a request the writer or reader cannot carry out (order, option values, frame index)
     FormatRefused,   // the frame format is not one the stream or its codec takes
     StreamOpen,      // the file holds no video stream that can be read
+    NoFrames,        // the video stream holds no frames
     NoDecoder,       // no decoder for the stream's codec
     WriteFailed,     // a frame, or the file's headers and index at close, could not be written
 };

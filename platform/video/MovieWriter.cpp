@@ -99,6 +99,13 @@ struct MovieWriter::Impl {
     std::size_t rowBytesIn = 0;
     std::size_t rowBytesOut = 0;
     std::vector<std::uint8_t> staging; // 24-bit rows bottom-up, for 8-bit or top-down frames
+    // The size the codec codes: the frame's, padded up to the codec's side
+    // multiple, with the frame's last column and top row repeated into the
+    // padding so no border shows.
+    std::int32_t codedWidth = 0;
+    std::int32_t codedHeight = 0;
+    std::size_t rowBytesCoded = 0;
+    std::vector<std::uint8_t> padded;
     std::int32_t next = 0;
 
     ~Impl() { release(); }
@@ -129,6 +136,7 @@ struct MovieWriter::Impl {
         }
         formatBytes.clear();
         staging.clear();
+        padded.clear();
         codec.reset();
         next = 0;
         stage = Stage::Idle;
@@ -138,6 +146,7 @@ struct MovieWriter::Impl {
     MovieResult openEncoder();
     MovieResult writePacketsFromEncoder();
     const std::uint8_t* bottomUpRows(std::span<const std::uint8_t> pixels);
+    const std::uint8_t* paddedRows(const std::uint8_t* rows);
 };
 
 MovieResult MovieWriter::Impl::makeTemporary()
@@ -190,8 +199,14 @@ MovieResult MovieWriter::Impl::openEncoder()
     encoder = avcodec_alloc_context3(found);
     if (encoder == nullptr)
         return fail(MovieResultKind::OutOfMemory, "no memory for the encoder");
-    encoder->width = width;
-    encoder->height = height;
+    const std::int32_t multiple = std::max<std::int32_t>(codec->sideMultiple, 1);
+    codedWidth = (width + multiple - 1) / multiple * multiple;
+    codedHeight = (height + multiple - 1) / multiple * multiple;
+    rowBytesCoded = BitmapInfoHeader::rowBytes(codedWidth, BitmapInfoHeader::kTrueColourBits);
+    if (codedWidth != width || codedHeight != height)
+        padded.assign(rowBytesCoded * static_cast<std::size_t>(codedHeight), 0);
+    encoder->width = codedWidth;
+    encoder->height = codedHeight;
     encoder->pix_fmt = encoderPixelFormat(found);
     encoder->time_base = AVRational{static_cast<int>(header.scale), static_cast<int>(header.rate)};
     encoder->framerate = AVRational{static_cast<int>(header.rate), static_cast<int>(header.scale)};
@@ -230,13 +245,13 @@ MovieResult MovieWriter::Impl::openEncoder()
     packet = av_packet_alloc();
     if (picture == nullptr || packet == nullptr)
         return fail(MovieResultKind::OutOfMemory, "no memory for a frame");
-    picture->width = width;
-    picture->height = height;
+    picture->width = codedWidth;
+    picture->height = codedHeight;
     picture->format = encoder->pix_fmt;
     picture->color_range = encoder->color_range;
     if (av_frame_get_buffer(picture, 0) < 0)
         return fail(MovieResultKind::OutOfMemory, "no memory for a frame");
-    toEncoder = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, encoder->pix_fmt,
+    toEncoder = sws_getContext(codedWidth, codedHeight, AV_PIX_FMT_BGR24, codedWidth, codedHeight, encoder->pix_fmt,
                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
     if (toEncoder == nullptr)
         return fail(MovieResultKind::FormatRefused, "frames cannot be converted for " + codec->info.name);
@@ -264,6 +279,23 @@ const std::uint8_t* MovieWriter::Impl::bottomUpRows(std::span<const std::uint8_t
         }
     }
     return staging.data();
+}
+
+const std::uint8_t* MovieWriter::Impl::paddedRows(const std::uint8_t* rows)
+{
+    if (padded.empty())
+        return rows;
+    const std::size_t pixelBytes = BitmapInfoHeader::kTrueColourBits / kBitsPerByte;
+    for (std::int32_t row = 0; row < codedHeight; ++row) {
+        // Rows run bottom-up: those above the frame repeat its top row.
+        const std::uint8_t* in = rows + static_cast<std::size_t>(std::min(row, height - 1)) * rowBytesOut;
+        std::uint8_t* out = padded.data() + static_cast<std::size_t>(row) * rowBytesCoded;
+        std::memcpy(out, in, static_cast<std::size_t>(width) * pixelBytes);
+        const std::uint8_t* last = in + static_cast<std::size_t>(width - 1) * pixelBytes;
+        for (std::int32_t x = width; x < codedWidth; ++x)
+            std::memcpy(out + static_cast<std::size_t>(x) * pixelBytes, last, pixelBytes);
+    }
+    return padded.data();
 }
 
 MovieResult MovieWriter::Impl::writePacketsFromEncoder()
@@ -434,6 +466,7 @@ MovieResult MovieWriter::setFrameFormat(std::span<const std::uint8_t> headerAndC
         av_frame_free(&w.picture);
         av_packet_free(&w.packet);
         w.formatBytes.clear();
+        w.padded.clear();
         return opened;
     }
     const int written = avformat_write_header(w.format, &muxerOptions);
@@ -484,9 +517,11 @@ MovieResult MovieWriter::writeFrame(std::int32_t position, std::span<const std::
     if (av_frame_make_writable(w.picture) < 0)
         return w.fail(MovieResultKind::OutOfMemory, "no memory for frame " + std::to_string(position));
     // Bottom-up rows read with a negative stride reach the encoder top-down.
-    const std::uint8_t* source[1] = {rows + (static_cast<std::size_t>(w.height) - 1) * w.rowBytesOut};
-    const int sourceStride[1] = {-static_cast<int>(w.rowBytesOut)};
-    sws_scale(w.toEncoder, source, sourceStride, 0, w.height, w.picture->data, w.picture->linesize);
+    const std::uint8_t* coded = w.paddedRows(rows);
+    const std::size_t codedRowBytes = w.padded.empty() ? w.rowBytesOut : w.rowBytesCoded;
+    const std::uint8_t* source[1] = {coded + (static_cast<std::size_t>(w.codedHeight) - 1) * codedRowBytes};
+    const int sourceStride[1] = {-static_cast<int>(codedRowBytes)};
+    sws_scale(w.toEncoder, source, sourceStride, 0, w.codedHeight, w.picture->data, w.picture->linesize);
     w.picture->pts = position;
     w.picture->pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     w.picture->quality = w.encoder->global_quality; // a fixed quantiser is read from each frame

@@ -30,7 +30,10 @@ public:
     // Makes the file and its one video stream. A destination that refuses
     // writing (a read-only file or folder) answers ReadOnly.
     [[nodiscard]] MovieResult createVideoStream(const VideoStreamHeader& header);
-    // Compresses the stream's frames with the codec the options name.
+    // Compresses the stream's frames with the codec the options name. A codec
+    // that codes whole blocks only (Cinepak: sides a multiple of 4) gets each
+    // frame padded up to that, its last column and top row repeated, so the
+    // movie's frames are that much larger than those written.
     [[nodiscard]] MovieResult makeCompressedStream(const CompressionOptions& options);
     // The frames' format: a 40-byte bitmap information header followed by its
     // colour table (4 bytes a colour used): 24-bit frames, or 8-bit frames

@@ -18,10 +18,12 @@ inline constexpr std::int64_t kMaxFramePixels = 4096LL * 4096LL;
 inline constexpr std::int32_t kMaxFrameSide = 16384;
 
 // A codec the writer knows: its code, the media libraries' id (none for full
-// frames, which are written as they come) and the options it honours.
+// frames, which are written as they come), the options it honours and the
+// multiple its frame sides must be (frames are padded up to it).
 struct WritableCodec {
     CodecInfo info;
     AVCodecID id = AV_CODEC_ID_NONE;
+    std::int32_t sideMultiple = 1;
 };
 
 // The codec for a four-character code, whether or not it can be encoded here.

@@ -101,8 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
                           TempDir::writeFile(d / "none.avi", asText(handMadeMovie(0)));
                           return d / "none.avi";
                       },
-                      MovieAccess::ReadWrite, MovieResultKind::StreamOpen}),
+                      MovieAccess::ReadWrite, MovieResultKind::NoFrames}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A frame format the writer refuses: 16 bits per pixel.
+Bytes sixteenBitHeader(std::int32_t width, std::int32_t height)
+{
+    BitmapInfoHeader header = BitmapInfoHeader::trueColour(width, height);
+    header.bitCount = 16;
+    Bytes bytes(BitmapInfoHeader::kSize);
+    header.write(std::span<std::uint8_t, BitmapInfoHeader::kSize>(bytes.data(), BitmapInfoHeader::kSize));
+    return bytes;
+}
+
+} // namespace
 
 TEST(MovieWriteErrors, CodecRefusalsAndBadRequestsGiveTheirKinds)
 {
@@ -116,10 +130,10 @@ TEST(MovieWriteErrors, CodecRefusalsAndBadRequestsGiveTheirKinds)
         }
     };
     {
-        // Cinepak takes only sides that are multiples of four.
+        // 16-bit frames are not taken.
         MovieWriter writer;
         startWith(writer, CompressionOptions{});
-        const MovieResult refused = writer.setFrameFormat(headerOf(noiseFrame(6, 5, 0)));
+        const MovieResult refused = writer.setFrameFormat(sixteenBitHeader(6, 5));
         EXPECT_EQ(refused.kind(), MovieResultKind::FormatRefused) << refused.text();
         EXPECT_EQ(refused.text().rfind(file.string() + ": ", 0), 0u) << refused.text();
         EXPECT_EQ(writer.writeFrame(0, rowsOf(noiseFrame(6, 5, 0)), true).kind(), MovieResultKind::WriteFailed);
@@ -189,7 +203,7 @@ TEST(MovieWriteErrors, AFailedWriteLeavesTheFileThatWasThere)
         ASSERT_TRUE(writer.openFile(file));
         ASSERT_TRUE(writer.createVideoStream({25, 1, 1, 6, 5, 0, -1}));
         ASSERT_TRUE(writer.makeCompressedStream({}));
-        EXPECT_FALSE(writer.setFrameFormat(headerOf(noiseFrame(6, 5, 0))));
+        EXPECT_FALSE(writer.setFrameFormat(sixteenBitHeader(6, 5)));
         // Abandoned without close: the destructor closes.
     }
     EXPECT_EQ(TempDir::readFile(file), "an earlier movie");

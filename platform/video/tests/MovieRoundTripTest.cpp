@@ -158,6 +158,57 @@ INSTANTIATE_TEST_SUITE_P(Codecs, LossyRoundTrip,
                                            LossyCase{"MotionJpeg", kMotionJpegCode, 36.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct CinepakSideCase {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t codedWidth;
+    std::int32_t codedHeight;
+};
+
+class CinepakSides : public ::testing::TestWithParam<CinepakSideCase> {};
+
+// Cinepak codes 4 x 4 blocks: other sizes are padded up, the picture kept
+// where it was and its edge repeated into the padding.
+TEST_P(CinepakSides, FramesArePaddedToWholeBlocksWithTheirEdgeRepeated)
+{
+    const CinepakSideCase c = GetParam();
+    TempDir dir;
+    // Left half dark, right half light, top half red-tinted: the padding
+    // beside and above repeats the light right and red top.
+    const auto colour = [&](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(y < c.height / 2 ? 220 : 40), static_cast<std::uint8_t>(x < c.width / 2 ? 30 : 200), 90};
+    };
+    const std::vector<Bytes> frames{makeBitmap(c.width, c.height, colour), makeBitmap(c.width, c.height, colour)};
+    CompressionOptions options;
+    options.codec = kCinepakCode;
+    ASSERT_EQ(writeMovie(dir / "sides.avi", frames, {25, 1, options}), "");
+
+    MovieReader reader;
+    ASSERT_TRUE(reader.open(dir / "sides.avi", MovieAccess::Read));
+    EXPECT_EQ(reader.fileInfo().width, c.codedWidth);
+    EXPECT_EQ(reader.fileInfo().height, c.codedHeight);
+    ASSERT_TRUE(reader.openDecoder());
+    ASSERT_TRUE(reader.decodeFrame(1));
+    const auto near = [](Rgb got, Rgb want) {
+        return std::abs(got.red - want.red) < 40 && std::abs(got.green - want.green) < 40 && std::abs(got.blue - want.blue) < 40;
+    };
+    // y counts from the top, and the padding rows are added above the picture
+    // in bottom-up terms, i.e. at the top: the picture's rows sit below them.
+    const int rowsAbove = c.codedHeight - c.height;
+    EXPECT_TRUE(near(pixelAt(reader.frameBitmap(), 1, rowsAbove + c.height - 2), colour(1, c.height - 2)));
+    EXPECT_TRUE(near(pixelAt(reader.frameBitmap(), c.width - 2, rowsAbove + 1), colour(c.width - 2, 1)));
+    EXPECT_TRUE(near(pixelAt(reader.frameBitmap(), c.codedWidth - 1, c.codedHeight - 2), colour(c.width - 1, c.height - 2)));
+    EXPECT_TRUE(near(pixelAt(reader.frameBitmap(), 1, 0), colour(1, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CinepakSides,
+                         ::testing::Values(CinepakSideCase{"WholeBlocks", 32, 24, 32, 24},
+                                           CinepakSideCase{"OddWidth", 33, 24, 36, 24},
+                                           CinepakSideCase{"OddBoth", 30, 22, 32, 24},
+                                           CinepakSideCase{"Small", 6, 6, 8, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CodecList, HoldsEveryCodecItCanWriteWithItsOptions)
 {
     const std::vector<CodecInfo> codecs = availableCodecs();

@@ -1,0 +1,18 @@
+#include "fileio/AVIException.h"
+
+AVIException::AVIException(std::string message) : QXException(std::move(message)) {}
+
+AVIException::~AVIException() = default;
+
+std::optional<std::string> AVIException::openingMessage(platform::video::MovieResultKind kind)
+{
+    using platform::video::MovieResultKind;
+    switch (kind) {
+    case MovieResultKind::BadFormat: return kBadFormat;
+    case MovieResultKind::NoHandler: return kNoHandler;
+    case MovieResultKind::OutOfMemory: return kOpenOutOfMemory;
+    case MovieResultKind::FileOpen: return kOpenDiscError;
+    case MovieResultKind::FileRead: return kReadDiscError;
+    default: return std::nullopt;
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "fileio/QXFileIO.h"
+#include "platform/video/CompressionOptions.h"
+#include "platform/video/MovieWriter.h"
+#include "platform/video/VideoStreamHeader.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+class FrameBufferIterator;
+class ProgressClient;
+
+namespace platform::ui {
+class Widget;
+}
+
+// Writes a compressed AVI movie: the buffered simulation grabbed from the
+// renderer frame by frame (exportMovie), or a list of BMP files
+// (createFromImages). Discarded after one movie. Every failure closes what
+// is open and raises AVIException; nothing is put in place then.
+class VideoExporter : public QXFileIO {
+public:
+    static constexpr float kDefaultExportFrameRate = 30.0f;
+    // The progress text of movie export.
+    static constexpr const char* kExportingText = "Exporting AVI...";
+
+    // What movie export steps through: the current application mode's frame
+    // and the view the renderer draws for it, read through the frame buffer
+    // the cursor walks. forRunningEngine takes them from the engine facade's
+    // current mode, the runtime engine's image exporter and the World.
+    struct FrameSource {
+        FrameBufferIterator* cursor = nullptr;
+        std::function<int()> currentFrame;
+        std::function<void(int frame)> goToFrame;
+        // A packed bitmap of the current view; empty when nothing was drawn.
+        std::function<std::vector<std::uint8_t>()> grabFrame;
+
+        static FrameSource forRunningEngine();
+    };
+
+    explicit VideoExporter(ProgressClient* progress = nullptr);
+    ~VideoExporter() override;
+
+    void setParentWindow(const platform::ui::Widget* window) { m_parentWindow = window; }
+    void setFileName(const std::string& path) { m_fileName = path; }
+    const std::string& getFileName() const { return m_fileName; }
+
+    // Writes the export range of the buffered simulation to path at the
+    // export frame rate (whole frames per second), with the Cinepak
+    // defaults. The width and height size the stream's header only; the
+    // frames have the grabbed images' size. An exception of a grab passes
+    // on after the file is closed with the frames written so far.
+    void exportMovie(const std::string& path, int width, int height);
+    void exportMovie(const std::string& path, int width, int height, const FrameSource& source);
+    // Writes one frame per BMP file to the file name set, at rate frames per
+    // second, with the codec the user picks in the compression options
+    // dialog. An empty list does nothing. A file that cannot be read is
+    // shown in a message box and ends the movie there.
+    void createFromImages(const std::vector<std::string>& paths, const platform::ui::Widget* owner, int rate, int width,
+                          int height);
+
+    // The base's rates; the index of the first equal to the export frame
+    // rate, else the last one (kNoPreselectedRate for none).
+    int getFrameRates(int rate, std::vector<float>& rates) override;
+
+    // The steps both writers take, in this order.
+    void openFile();
+    void createStream(int width, int height, int length, const platform::ui::Widget* owner, int rate, bool askUser);
+    // The frames' bitmap information header with its colour table.
+    void setFormat(std::span<const std::uint8_t> header);
+    // One frame from a packed bitmap (header, colour table, rows). A header
+    // with an image size of 0 stands for rows of their padded length.
+    void writeFrame(std::int32_t position, std::span<const std::uint8_t> packedBitmap);
+    // Releases the file; nothing is raised.
+    void close();
+
+    void saveToXML(AdvXMLParser::Element& parent) const override;
+    void loadFromXML(AdvXMLParser::Element& element) override;
+    void importCharacter(const std::string& path) override;
+    void importMotion(const std::string& path) override;
+    void exportFile(const std::string& path) override;
+
+    int getContentKind() const override { return kMotionContent; }
+    bool canExportUpAxis() const override { return false; }
+    bool canExportUnits() const override { return false; }
+    bool canExportScale() const override { return false; }
+    bool canEditExportFrameRate() const override { return false; }
+    bool hasExportFrameRateList() const override { return true; }
+    bool canExportMotionTransfer() const override { return false; }
+    bool canImportUpAxis() const override { return true; }
+    bool canImportLengthUnits() const override { return true; }
+    bool canImportAngleUnits() const override { return true; }
+    bool canImportScale() const override { return true; }
+    bool canImportMotionTransfer() const override { return true; }
+    bool canImportFrameOffset() const override { return true; }
+    bool canCreateAnimationEvent() const override { return true; }
+    bool canCreateSimulationEvents() const override { return true; }
+
+private:
+    // Closes and raises message.
+    [[noreturn]] void fail(const std::string& message);
+    // Completes the movie; a movie that cannot be completed is a frame that
+    // cannot be written.
+    void finish();
+
+    platform::video::MovieWriter m_file;
+    platform::video::VideoStreamHeader m_streamInfo;
+    std::string m_fileName;
+    ProgressClient* m_progress = nullptr;
+    const platform::ui::Widget* m_parentWindow = nullptr;
+};

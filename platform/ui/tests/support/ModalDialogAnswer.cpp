@@ -1,0 +1,29 @@
+#include "platform/ui/tests/support/ModalDialogAnswer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+
+namespace platform::ui {
+
+void answerNextModalDialog(bool confirm, int choiceIndex, ModalDialogSeen& seen)
+{
+    // Runs from the dialog's own event loop, once it is shown.
+    QTimer::singleShot(0, [confirm, choiceIndex, &seen] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        seen.seen = true;
+        seen.modal = dialog->isModal();
+        if (choiceIndex >= 0)
+            if (auto* list = dialog->findChild<QComboBox*>())
+                list->setCurrentIndex(choiceIndex);
+        if (confirm)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+} // namespace platform::ui

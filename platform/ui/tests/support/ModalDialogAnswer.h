@@ -1,0 +1,17 @@
+#pragma once
+
+namespace platform::ui {
+
+// What the next modal dialog met: whether it was modal at all.
+struct ModalDialogSeen {
+    bool seen = false;
+    bool modal = false;
+};
+
+// Answers the next modal dialog that the GUI thread runs, as a person would:
+// picks entry `choiceIndex` of its first drop-down list (when not negative),
+// then confirms or cancels it. Test support only; `seen` must outlive the
+// dialog.
+void answerNextModalDialog(bool confirm, int choiceIndex, ModalDialogSeen& seen);
+
+} // namespace platform::ui
