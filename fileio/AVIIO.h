@@ -55,9 +55,6 @@ public:
     bool canImportAngleUnits() const override { return false; }
     bool canImportScale() const override { return false; }
     bool canImportMotionTransfer() const override { return false; }
-    bool canImportFrameOffset() const override { return true; }
-    bool canCreateAnimationEvent() const override { return true; }
-    bool canCreateSimulationEvents() const override { return true; }
 
     const AVIFrameReader& getReader() const { return *m_reader; }
 

@@ -91,14 +91,6 @@ public:
     bool canEditExportFrameRate() const override { return false; }
     bool hasExportFrameRateList() const override { return true; }
     bool canExportMotionTransfer() const override { return false; }
-    bool canImportUpAxis() const override { return true; }
-    bool canImportLengthUnits() const override { return true; }
-    bool canImportAngleUnits() const override { return true; }
-    bool canImportScale() const override { return true; }
-    bool canImportMotionTransfer() const override { return true; }
-    bool canImportFrameOffset() const override { return true; }
-    bool canCreateAnimationEvent() const override { return true; }
-    bool canCreateSimulationEvents() const override { return true; }
 
 private:
     // Closes and raises message.

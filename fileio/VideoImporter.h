@@ -46,19 +46,6 @@ public:
     void exportFile(const std::string& path) override;
 
     int getContentKind() const override { return kOtherContent; }
-    bool canExportUpAxis() const override { return true; }
-    bool canExportUnits() const override { return true; }
-    bool canExportScale() const override { return true; }
-    bool canEditExportFrameRate() const override { return true; }
-    bool canExportMotionTransfer() const override { return true; }
-    bool canImportUpAxis() const override { return true; }
-    bool canImportLengthUnits() const override { return true; }
-    bool canImportAngleUnits() const override { return true; }
-    bool canImportScale() const override { return true; }
-    bool canImportMotionTransfer() const override { return true; }
-    bool canImportFrameOffset() const override { return true; }
-    bool canCreateAnimationEvent() const override { return true; }
-    bool canCreateSimulationEvents() const override { return true; }
 
 private:
     // Closes everything and raises message.
