@@ -4,7 +4,7 @@ using platform::ui::DialogControlKind;
 
 const platform::ui::DialogTemplate& versionControlDialogTemplate()
 {
-    static const platform::ui::DialogTemplate dialog{
+    static const platform::ui::DialogTemplate kDialog{
         kVersionControlDialogId,
         "Version Control",
         180,
@@ -14,5 +14,5 @@ const platform::ui::DialogTemplate& versionControlDialogTemplate()
             {DialogControlKind::Button, kVersionControlSettingsButtonId, "Settings...", {113, 7, 60, 14}},
             {DialogControlKind::Button, platform::ui::kDialogIdOk, "OK", {113, 26, 60, 14}, true},
         }};
-    return dialog;
+    return kDialog;
 }

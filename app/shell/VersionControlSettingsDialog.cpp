@@ -15,13 +15,13 @@ struct SettingsList {
 
 const std::array<SettingsList, VersionControlManager::OPERATION_COUNT>& settingsLists()
 {
-    static const std::array<SettingsList, VersionControlManager::OPERATION_COUNT> lists{{
+    static const std::array<SettingsList, VersionControlManager::OPERATION_COUNT> kLists{{
         {kOnOpenListId, VersionControlManager::ON_OPEN, VersionControlSettingsDialog::kOnOpenEntries},
         {kOnSaveListId, VersionControlManager::ON_SAVE, VersionControlSettingsDialog::kOnSaveEntries},
         {kOnSaveNewListId, VersionControlManager::ON_SAVE_NEW, VersionControlSettingsDialog::kOnSaveNewEntries},
         {kOnCloseListId, VersionControlManager::ON_CLOSE, VersionControlSettingsDialog::kOnCloseEntries},
     }};
-    return lists;
+    return kLists;
 }
 
 } // namespace

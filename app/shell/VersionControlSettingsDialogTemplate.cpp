@@ -4,7 +4,7 @@ using platform::ui::DialogControlKind;
 
 const platform::ui::DialogTemplate& versionControlSettingsDialogTemplate()
 {
-    static const platform::ui::DialogTemplate dialog{
+    static const platform::ui::DialogTemplate kDialog{
         kVersionControlSettingsDialogId,
         "Perforce Settings...",
         164,
@@ -21,5 +21,5 @@ const platform::ui::DialogTemplate& versionControlSettingsDialogTemplate()
             {DialogControlKind::Button, platform::ui::kDialogIdOk, "OK", {28, 104, 50, 14}, true},
             {DialogControlKind::Button, platform::ui::kDialogIdCancel, "Cancel", {86, 104, 50, 14}},
         }};
-    return dialog;
+    return kDialog;
 }

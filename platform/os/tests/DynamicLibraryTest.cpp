@@ -13,8 +13,8 @@ using PluginAnswer = int(int);
 
 const std::filesystem::path& pluginFile()
 {
-    static const std::filesystem::path file = platform::os::programFolder() / "os-test-plugin" / "libplatform_os_test_plugin.so";
-    return file;
+    static const std::filesystem::path kFile = platform::os::programFolder() / "os-test-plugin" / "libplatform_os_test_plugin.so";
+    return kFile;
 }
 
 TEST(DynamicLibraryTest, LoadsByAbsolutePathAndFindsFunctionsByName)
