@@ -5,9 +5,10 @@
 #include <istream>
 #include <string>
 
-// Reads the header sections of an Acclaim skeleton file from a text stream
-// into the skeleton record it is bound to, in the file's order: version,
-// name, then (after the units) the documentation.
+// Reads the sections of an Acclaim skeleton file from a text stream into
+// the skeleton record it is bound to, one reader per section, in the file's
+// order: version, name, units, documentation, roots, bone data, hierarchy
+// and skin. Unknown words are skipped; a lone "#" word ends its line.
 class ASFParser {
 public:
     static constexpr const char* kVersionKeyword = ":version";
@@ -16,6 +17,12 @@ public:
     static constexpr const char* kRootKeyword = ":root";
     // The name of a skeleton whose file gives none.
     static constexpr const char* kDefaultName = "character01";
+    static constexpr const char* kDocumentationKeyword = ":documentation";
+    static constexpr const char* kBoneDataKeyword = ":bonedata";
+    static constexpr const char* kHierarchyKeyword = ":hierarchy";
+    static constexpr const char* kSkinKeyword = ":skin";
+    // Printed when a bone gives a centre of mass.
+    static constexpr const char* kCofMassWarning = "ASFLoader: Warning: imported \"cofmass\" data may need scaling!";
 
     explicit ASFParser(ASFData::Skeleton& skeleton) : m_skeleton(&skeleton) {}
 
@@ -32,8 +39,34 @@ public:
     // starts with ':' whole, so other keywords stay in the text. False when
     // the stream ends first; what was read is kept.
     bool readDocumentation(std::istream& in);
+    // The ":units" lines up to ":documentation" (consumed). Each "mass",
+    // "length" and "angle" line first sets its unit and scale back to
+    // kilograms, inches and degrees at scale 1; word units with an optional
+    // "*" or "/" factor from version 2.0 on, plain scales before. False when
+    // the stream ends first.
+    bool readUnits(std::istream& in);
+    // The first root's keywords, a further ":root" starting the next root,
+    // up to ":bonedata" (consumed). False when the stream ends first.
+    bool readRoots(std::istream& in);
+    // The "begin" ... "end" bone blocks up to ":hierarchy" (consumed).
+    // False when the stream ends first.
+    bool readBoneData(std::istream& in);
+    // The parent lines between "begin" and "end". False when there is no
+    // "begin" or a line names a parent that is no root or bone; the lines
+    // before stay read. Children name bones; an unknown one, and one that
+    // would give a bone a second parent or close a loop, is skipped.
+    bool readHierarchy(std::istream& in);
+    // The file names after ":skin", if the file has that section.
+    void readSkin(std::istream& in);
 
 private:
+    // The unit line's rest split into its word and the factor after "*"
+    // (or the reciprocal of the one after "/"); the scale stays 1 without.
+    void readWordUnit(std::istream& in, std::string& unit, float& scale);
+    void readBone(std::istream& in, ASFData::Bone& bone);
+    void readDegrees(ASFData::Bone& bone);
+    void readLimits(std::istream& in, ASFData::Bone& bone);
+
     ASFData::Skeleton* m_skeleton;
     // The word just read.
     std::string m_word;
