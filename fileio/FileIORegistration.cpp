@@ -2,6 +2,7 @@
 
 #include "base/core/errors/QXException.h"
 #include "fileio/formats/CSMMotionIO.h"
+#include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
 #include "fileio/formats/QXCIO.h"
 
@@ -18,5 +19,6 @@ void registerFileIOClasses()
     // is registered by the program through the reader's own function.
     QXFileIO::registerFormat<QXCIO>(QXCIO::kKey, false);
     QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
+    QXFileIO::registerFormat<FBXIO>(FBXIO::kKey, false);
     QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
 }

@@ -6,6 +6,7 @@
 #include "base/core/util/FileUtils.h"
 #include "base/math/EulerOrder.h"
 #include "base/math/Matrix3.h"
+#include "fileio/IOVocabulary.h"
 #include "platform/os/TempFile.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/rigs/RigManager.h"
@@ -212,6 +213,20 @@ void QXFileIO::updateRigGroupNamesFromFile(const std::string& rigType, const std
     m_rigGroupNames.clear();
     std::unique_ptr<QXData::CharacterData> reference = loadReferenceCharacter(referenceFile);
     QXData::RigManager::getRigGroupNames(m_rigGroupNames, rigType, reference.get());
+}
+
+std::string QXFileIO::resolveName(const std::string& name) const
+{
+    if (!m_referenceCharacter)
+        return name;
+    if (QXData::StoredJoint* joint = m_referenceCharacter->findRelationship(name))
+        return joint->getName();
+    if (QXData::StoredJoint* joint = m_referenceCharacter->findRelationshipNoCase(name))
+        return joint->getName();
+    const std::string cut = name.substr(0, name.find(IOVocabulary::kFBXNameMarker));
+    if (QXData::StoredJoint* joint = m_referenceCharacter->findRelationshipNoCase(cut))
+        return joint->getName();
+    return cut;
 }
 
 bool QXFileIO::isHiddenNode(const ObjectNode* node)

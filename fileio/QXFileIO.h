@@ -195,6 +195,11 @@ public:
     // names against; not owned.
     void setReferenceCharacter(QXData::CharacterData* character) { m_referenceCharacter = character; }
     QXData::CharacterData* getReferenceCharacter() const { return m_referenceCharacter; }
+    // The joint name an imported node name stands for: without a reference
+    // character the name itself; else the reference joint it names exactly,
+    // then in any letter case, then (in any case) once cut at the FBX name
+    // marker; with no such joint, the cut name.
+    std::string resolveName(const std::string& name) const;
 
     // A second text beside the creator text, for writers that name both.
     void setExtraText(const std::string& text) { m_extraText = text; }

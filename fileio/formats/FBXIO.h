@@ -1,0 +1,170 @@
+#pragma once
+
+#include "fileio/QXFileIO.h"
+#include "fileio/formats/FBXIOException.h"
+#include "fileio/formats/Vector3KeyList.h"
+#include "platform/fbx/FbxScene.h"
+#include "platform/fbx/FbxTime.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::fbx {
+class FbxTakeNode;
+}
+
+namespace QXData {
+class RelationshipData;
+}
+
+// FBX files: a skeleton read into a physical character, one take's motion
+// sampled into the frame buffer, and characters, the environment and their
+// buffered motion written as FBX 6.0 or 5.0, ASCII or binary, alone or into
+// a template file. Every file goes through our FBX layer. Each operation
+// opens its own session (a scene, with the imported file made read-only
+// while it lasts) and closes it on every way out.
+class FBXIO : public QXFileIO {
+public:
+    static constexpr const char* kKey = "FBX";
+    // setFileVersion's choices.
+    static constexpr int kFileVersion60 = 1;
+    static constexpr int kFileVersion50 = 2;
+    // Files before this major hold no pre- or post-rotation worth reading.
+    static constexpr int kFirstMajorWithPreRotation = 6;
+    // What scanFile answers for a protected file (else kScanDone).
+    static constexpr int kScanProtected = 1;
+    static constexpr const char* kTakeName = "kestrovaTake";
+    // The environment's root node while it is written.
+    static constexpr const char* kEnvironmentRootName = "BackgroundRoot";
+    // Between a body part's name and its collision model's in shape nodes.
+    static constexpr const char* kShapeNameSeparator = ":";
+    // The export frame rates offered, highest first.
+    static constexpr float kExportFrameRates[] = {120.0f, 60.0f, 50.0f, 30.0f, 29.97f, 25.0f, 24.0f};
+    static constexpr float kNtscRate = 29.97f;
+    // Outline divisions of shapes written as NURBS surfaces.
+    static constexpr int kShapeRings = 29;
+    static constexpr int kShapeSegments = 30;
+    // A box is written as six quadrilaterals of its first eight outline points.
+    static constexpr int kBoxCorners = 8;
+    static constexpr int kNurbsOrder = 4;
+    // Sampling of a take starts this much of a frame after each key time.
+    static constexpr double kSampleLead = 0.001;
+
+    static constexpr const char* kImportProgressText = "Importing FBX file...";
+    static constexpr const char* kExportProgressText = "Exporting FBX file...";
+    static constexpr const char* kManagerError = "Unable to create the FBX manager.";
+    static constexpr const char* kProtectedError = "This file is password protected. Please remove password and try again.";
+    static constexpr const char* kLoadErrorPrefix = "FBX Load Error: ";
+    static constexpr const char* kSkeletonError = "Error parsing FBX Skeleton.";
+    static constexpr const char* kNoTimeRangeLine =
+        "Error: Time Range has not been loaded properly. Defaulting to a single frame";
+
+    FBXIO();
+    // The factory's copy: the source's options and lent objects, everything
+    // of this class as in a new object.
+    FBXIO(const FBXIO& other);
+    ~FBXIO() override;
+
+    void saveToXML(AdvXMLParser::Element& parent) const override;
+    void loadFromXML(AdvXMLParser::Element& element) override;
+
+    // The character lent as target is rebuilt from the skeleton below the
+    // import options' root node.
+    void importCharacter(const std::string& fileName) override;
+    // The chosen take, frame by frame, onto the target's joints from buffer
+    // frame 1 on; reads the joints the last character import built.
+    void importMotion(const std::string& fileName) override;
+    // Raises FBXIOException when the file cannot be written.
+    void exportFile(const std::string& fileName) override;
+    // Takes, version and node tree of the file; kScanProtected for a
+    // protected file, else kScanDone.
+    int scanFile(const std::string& fileName) override;
+    void setFileVersion(int version) override { m_fileVersion = version; }
+    int getFileVersion() const { return m_fileVersion; }
+    // The major version of the last scanned file; 0 before any scan.
+    int getFileMajorVersion() const { return m_fileMajorVersion; }
+    // Appends kExportFrameRates; answers the index of the first that is not
+    // above the export frame rate (the last when all are).
+    int getFrameRates(int rate, std::vector<float>& rates) override;
+    // The scene time mode written for a frame rate.
+    static platform::fbx::FbxTimeMode timeModeForRate(float rate);
+
+    bool usesFBXTemplate() const override { return true; }
+    int getContentKind() const override { return kCharacterContent | kMotionContent; }
+
+    bool canExportUnits() const override { return false; }
+    bool canEditExportFrameRate() const override { return false; }
+    bool hasExportFrameRateList() const override { return true; }
+    bool canExportPassword() const override { return true; }
+    bool canExportEnvironment() const override { return true; }
+    bool canExportAscii() const override { return true; }
+    bool canExportSpare() const override { return true; }
+    bool canExportSpace() const override { return true; }
+    bool canExportToTemplate() const override { return true; }
+    bool canCleanupCurves() const override { return true; }
+    bool canImportPassword() const override { return true; }
+    bool canSelectTake() const override { return true; }
+    bool canSelectRootNode() const override { return true; }
+    bool canImportSpare() const override { return true; }
+    bool canImportSpace() const override { return true; }
+    bool canCreateTwistSwingLimits() const override { return true; }
+
+private:
+    using FbxNode = platform::fbx::FbxNode;
+    using FbxTakeNode = platform::fbx::FbxTakeNode;
+    using FbxInterpolation = platform::fbx::FbxInterpolation;
+
+    // Sessions.
+    bool createManager(const std::string& fileName);
+    void destroyManager();
+    bool importScene(const std::string& fileName);
+    bool exportScene(const std::string& fileName);
+    void writeFile(const std::string& fileName);
+    void selectImportTake();
+    bool usesTemplate() const;
+
+    // Scan and import.
+    void resetNodeTree();
+    static void buildNodeTree(ObjectNode& treeNode, const FbxNode& node);
+    FbxNode* findNode(const std::string& name) const;
+    FbxNode* findChildNode(const FbxNode& node, const std::string& name) const;
+    static void setCurveInterpolation(FbxTakeNode& take, FbxInterpolation translation, FbxInterpolation rotation);
+    bool buildCharacter();
+    bool buildJoint(QXData::RelationshipData& joint, FbxNode& node);
+    QX::Vector3 sampleRotation(FbxNode& node, FbxTakeNode& take, platform::fbx::FbxTime time);
+    QX::Vector3 sampleTranslation(FbxTakeNode& take, platform::fbx::FbxTime time) const;
+    QX::Vector3 nodeRotationProperty(const FbxNode& node, bool post) const;
+    bool accumulateParentTransforms(FbxNode& node, QX::Matrix4& matrix, const std::string& stopName);
+    void correctImportedRoot(FbxNode& node, QX::Matrix4& tm);
+    void readJointMotion(QXData::StoredJoint& joint, FbxNode& node, bool isStart);
+
+    // Export.
+    bool prepareExport();
+    void createExportNodes();
+    void createEnvironmentNodes();
+    bool createExportNode(QXData::StoredJoint& joint, FbxNode& parentNode, bool isRoot, bool isSkeleton);
+    void createBodyNodes(QXData::StoredJoint& joint, FbxNode& node);
+    void setNodeDefaultTransform(const QX::Matrix4& m, FbxNode& node) const;
+    static void makeNurbsShape(const std::vector<QX::Vector3>& points, FbxNode& node, int vCount, int uCount,
+                               bool closedAlongV);
+    static void makeBoxShape(const std::vector<QX::Vector3>& points, FbxNode& node);
+    FbxNode* findSkeletonRoot() const;
+    void setSceneTimeMode();
+    void writeAnimation();
+    bool writeSubtreeKeys(QXData::StoredJoint* joint, FbxNode* node, bool isSkeleton);
+    void writeNodeKeys(QXData::StoredJoint& joint, FbxNode& node);
+    std::string exportNodeName(QXData::StoredJoint& joint, bool isSkeleton) const;
+    QX::Matrix4 exportTransform(QXData::StoredJoint& joint);
+
+    std::unique_ptr<platform::fbx::FbxScene> m_scene;
+    std::string m_protectedPath;
+    bool m_madeReadOnly = false;
+    platform::fbx::FbxTime m_sampleTime;
+    int m_fileVersion = kFileVersion60;
+    int m_fileMajorVersion = 0;
+    std::string m_takeName = kTakeName;
+    int m_exportFrameIndex = 0;
+    QXData::CharacterData* m_environment = nullptr;
+    std::vector<QXData::RelationshipData*> m_rootJoints;
+};
