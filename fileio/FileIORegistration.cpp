@@ -5,6 +5,8 @@
 #include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
 #include "fileio/formats/QXCIO.h"
+#include "fileio/formats/VSKIO.h"
+#include "fileio/formats/VSTIO.h"
 
 #include <atomic>
 
@@ -21,4 +23,6 @@ void registerFileIOClasses()
     QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
     QXFileIO::registerFormat<FBXIO>(FBXIO::kKey, false);
     QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
+    QXFileIO::registerFormat<VSTIO>(VSTIO::kKey, false);
+    QXFileIO::registerFormat<VSKIO>(VSKIO::kKey, false);
 }
