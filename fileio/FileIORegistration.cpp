@@ -1,6 +1,7 @@
 #include "fileio/FileIORegistration.h"
 
 #include "base/core/errors/QXException.h"
+#include "fileio/formats/BVHIO.h"
 #include "fileio/formats/CSMMotionIO.h"
 #include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
@@ -20,6 +21,7 @@ void registerFileIOClasses()
     // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
     // is registered by the program through the reader's own function.
     QXFileIO::registerFormat<QXCIO>(QXCIO::kKey, false);
+    QXFileIO::registerFormat<BVHIO>(BVHIO::kKey, false);
     QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
     QXFileIO::registerFormat<FBXIO>(FBXIO::kKey, false);
     QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);

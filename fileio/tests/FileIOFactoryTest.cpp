@@ -190,7 +190,7 @@ TEST_F(FileIOFactoryTest, TheRegistrationRoutineRunsOncePerProcess)
     registerFileIOClasses();
     const std::vector<std::string> registered = formats().getKeys();
     // Each key makes its own format, which names its element after the key.
-    for (const std::string key : {"CSM", "FBX", "OBJ"}) {
+    for (const std::string key : {"BVH", "CSM", "FBX", "OBJ"}) {
         std::unique_ptr<FileIOInterface> made = formats().create(key, nullptr, true);
         ASSERT_NE(nullptr, made) << key;
         AdvXMLParser::Document document("Formats");

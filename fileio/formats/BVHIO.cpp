@@ -1,0 +1,556 @@
+#include "fileio/formats/BVHIO.h"
+
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/util/PathUtils.h"
+#include "base/core/xml/Element.h"
+#include "fileio/IOVocabulary.h"
+#include "physics/joints/NullRelationshipData.h"
+#include "physics/joints/RelationshipData.h"
+#include "physics/joints/SkeletalJointData.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/TransformNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <limits>
+#include <locale>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+// Deeper nesting than any skeleton has: a file nesting further is refused
+// rather than recursed into until the stack runs out.
+constexpr int kBVHMaxJointDepth = 256;
+
+struct BVHChannelName {
+    const char* name;
+    int type;
+};
+
+constexpr BVHChannelName kBVHChannelNames[] = {
+    {"Xrotation", ChannelValue::kRotationX},    {"rx", ChannelValue::kRotationX},
+    {"RX", ChannelValue::kRotationX},           {"Yrotation", ChannelValue::kRotationY},
+    {"ry", ChannelValue::kRotationY},           {"RY", ChannelValue::kRotationY},
+    {"Zrotation", ChannelValue::kRotationZ},    {"rz", ChannelValue::kRotationZ},
+    {"RZ", ChannelValue::kRotationZ},           {"Xposition", ChannelValue::kTranslationX},
+    {"tx", ChannelValue::kTranslationX},        {"TX", ChannelValue::kTranslationX},
+    {"Yposition", ChannelValue::kTranslationY}, {"ty", ChannelValue::kTranslationY},
+    {"TY", ChannelValue::kTranslationY},        {"Zposition", ChannelValue::kTranslationZ},
+    {"tz", ChannelValue::kTranslationZ},        {"TZ", ChannelValue::kTranslationZ},
+};
+
+QX::Vector3 bvhWorldTranslation(QXData::RelationshipData& joint, FrameBufferIterator* cursor)
+{
+    const QX::Matrix4& world = joint.getWorldTM(cursor);
+    return QX::Vector3(world(3, 0), world(3, 1), world(3, 2));
+}
+
+bool bvhIsNullJoint(const QXData::RelationshipData& joint)
+{
+    return dynamic_cast<const QXData::NullRelationshipData*>(&joint) != nullptr;
+}
+
+// Puts the motion store back as it was unless the reading completed.
+class BVHMotionStoreRollback {
+public:
+    explicit BVHMotionStoreRollback(MotionStore& store) : m_store(store), m_saved(store) {}
+    ~BVHMotionStoreRollback()
+    {
+        if (!m_committed)
+            m_store = std::move(m_saved);
+    }
+    BVHMotionStoreRollback(const BVHMotionStoreRollback&) = delete;
+    BVHMotionStoreRollback& operator=(const BVHMotionStoreRollback&) = delete;
+    void commit() { m_committed = true; }
+
+private:
+    MotionStore& m_store;
+    MotionStore m_saved;
+    bool m_committed = false;
+};
+
+} // namespace
+
+BVHIO::BVHIO()
+{
+    IOOptions& options = getImportOptions();
+    options.scale = kDefaultScale;
+    options.massScale = kDefaultMassScale;
+    options.angleUnit = IOOptions::kAngleDegrees;
+    options.distanceUnit = IOOptions::kDistanceInches;
+    options.isYUp = true;
+    setExportOptions(options);
+    getExportOptions().exportUnboundedAngles = true;
+    getNumberFormat().setFloatFormat(kFloatFormat);
+    getNumberFormat().setIntFormat(kIntFormat);
+}
+
+void BVHIO::saveToXML(AdvXMLParser::Element& parent) const
+{
+    saveOptions(parent.addElement(kKey));
+}
+
+void BVHIO::loadFromXML(AdvXMLParser::Element& element)
+{
+    loadFromElement(element);
+}
+
+int BVHIO::channelIndex(const std::string& name)
+{
+    for (const BVHChannelName& entry : kBVHChannelNames)
+        if (name == entry.name)
+            return entry.type;
+    return ChannelValue::kRotationX;
+}
+
+std::string BVHIO::endJointName(const std::string& jointName)
+{
+    const std::size_t marker = jointName.find(kJointNameMarker);
+    const std::string stem = marker == std::string::npos ? jointName : jointName.substr(0, marker);
+    return stem + kEndJointSuffix;
+}
+
+QXData::CharacterData& BVHIO::requireCharacter(const std::string& path) const
+{
+    QXData::CharacterData* character = getCharacter();
+    if (!character)
+        throw QXException("There is no character to read the BVH file " + path + " into.");
+    return *character;
+}
+
+// --- Character import ---------------------------------------------------------
+
+void BVHIO::importCharacter(const std::string& path)
+{
+    // Opened before the character is reset, so a missing file loses nothing.
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw QXException(kCannotOpenText + path + "\n");
+    loadCharacter(in, path);
+}
+
+void BVHIO::loadCharacter(std::istream& in, const std::string& path)
+{
+    QXData::CharacterData& character = requireCharacter(path);
+    in.imbue(std::locale::classic());
+    getMotionStore().clear();
+    character.reset();
+    character.setName(IOVocabulary::kImportedCharacterName);
+    character.setDisplayName(getFileBaseName(path) + IOVocabulary::kImportedDisplaySuffix);
+    m_channels.clear();
+    m_rootJoints.clear();
+
+    if (!readHierarchy(in))
+        throw QXException(kCannotParseText + path + "\n");
+
+    auto* root = dynamic_cast<QXData::RelationshipData*>(character.getRoot());
+    std::vector<QXData::RelationshipData*> joints;
+    root->collectSubtree(joints);
+    for (QXData::RelationshipData* joint : joints) {
+        QXData::RelationshipData* parent = joint->getParentJoint();
+        if (!joint->getMetaBody0() && parent && parent->getMetaBody1())
+            joint->setMetaBody0(parent->getMetaBody1());
+    }
+
+    // The offsets were placed in world axes; from here on each joint keeps
+    // its transform relative to its parent, as the motion store, the
+    // transfer and the export read it. Children first, while their
+    // parents' world transforms still stand as placed.
+    FrameBufferIterator* cursor = getRecordingCursor();
+    for (QXData::RelationshipData* top : m_rootJoints) {
+        std::vector<QXData::RelationshipData*> below;
+        top->collectSubtree(below);
+        below.push_back(top);
+        for (QXData::RelationshipData* joint : below) {
+            QX::Matrix4 relative;
+            joint->getTM(relative, ObjectNode::ParentFrame, cursor);
+            joint->getTMForBufferRef(cursor) = relative;
+            joint->setRefFrameValue(ObjectNode::ParentFrame);
+        }
+    }
+    getMotionStore().initFromCharacter(character);
+    character.updateTransforms(0);
+}
+
+bool BVHIO::readHierarchy(std::istream& in)
+{
+    QXData::CharacterData& character = *getCharacter();
+    m_rootJoints.clear();
+    reportMessage(kImportProgressText);
+    std::string word;
+    while (in >> word && word != kMotionWord) {
+        if (word != kRootWord)
+            continue;
+        std::string name;
+        if (!(in >> name))
+            return false;
+        QXData::RelationshipData* joint = nullptr;
+        if (m_rootJoints.empty()) {
+            joint = dynamic_cast<QXData::RelationshipData*>(character.getRoot());
+            if (!joint)
+                return false;
+            joint->setName(name);
+            joint->setAddToFrameBuffer(true);
+        } else {
+            // A further root stands beside the character's root joint.
+            auto further = std::make_unique<QXData::NullRelationshipData>();
+            further->setName(name);
+            further->setAddToFrameBuffer(true);
+            joint = further.get();
+            character.addTopLevelRelationship(std::move(further));
+        }
+        m_rootJoints.push_back(joint);
+        if (!readJoint(*joint, in))
+            return false;
+    }
+    return !m_rootJoints.empty();
+}
+
+void BVHIO::setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation)
+{
+    joint.setRefFrameValue(ObjectNode::WorldFrame);
+    QX::Matrix4& tm = joint.getTMForBufferRef(getRecordingCursor());
+    for (int axis = 0; axis < 3; ++axis)
+        tm(3, axis) = translation[axis];
+    tm(3, 3) = 1.0f;
+    joint.setDirtyRecursive();
+}
+
+bool BVHIO::readJoint(QXData::RelationshipData& joint, std::istream& in)
+{
+    QXData::CharacterData& character = *getCharacter();
+    FrameBufferIterator* cursor = getRecordingCursor();
+    int depth = 0;
+    for (const QXData::RelationshipData* up = joint.getParentJoint(); up; up = up->getParentJoint())
+        ++depth;
+    if (depth > kBVHMaxJointDepth)
+        return false;
+
+    bool hasChild = false;
+    std::string word;
+    while (in >> word && word != kCloseBrace) {
+        if (word == kOffsetWord) {
+            QX::Vector3 offset;
+            in >> offset[0] >> offset[1] >> offset[2];
+            const QXData::RelationshipData* parent = joint.getParentJoint();
+            const QX::Vector3 base =
+                parent ? bvhWorldTranslation(*joint.getParentJoint(), cursor) : QX::Vector3(0.0f, 0.0f, 0.0f);
+            setWorldTranslation(joint, base + getImportOptions().importLength(offset));
+        } else if (word == kChannelsWord) {
+            int count = 0;
+            in >> count;
+            Channels channels;
+            std::string name;
+            for (int i = 0; i < count && in >> name; ++i)
+                channels.push_back({channelIndex(name), 0.0f});
+            if (m_channels.find(joint.getName()))
+                throw DuplicateNameException(kChannelListKind, joint.getName());
+            m_channels.add(joint.getName(), std::move(channels), false);
+        } else if (word == kJointWord) {
+            hasChild = true;
+            std::string name;
+            if (!(in >> name))
+                return false;
+            std::unique_ptr<QXData::SkeletalJointData> made = makeSkeletalJoint(kOrdinaryBone);
+            made->setName(name);
+            made->setCharacter(&character);
+            // Read joints carry the file's motion into the frame buffer.
+            made->setAddToFrameBuffer(true);
+            QXData::RelationshipData& child = *made;
+            // Refuses a taken name before the child is linked anywhere.
+            character.addRelationship(std::move(made));
+            child.createDefaultEffector();
+            joint.addChildJoint(&child);
+            if (!readJoint(child, in))
+                return false;
+            const QX::Vector3 bone = bvhWorldTranslation(child, cursor) - bvhWorldTranslation(joint, cursor);
+            if (joint.getNumChildJoints() == 1)
+                addImportedBone(joint, bone, kOrdinaryBone);
+        } else if (word == kEndWord) {
+            hasChild = true;
+            readEndSite(joint, in);
+        }
+    }
+    if (!hasChild)
+        addImportedBone(joint, QX::Vector3(0.0f, 0.0f, 0.0f), kOrdinaryBone);
+    return true;
+}
+
+void BVHIO::readEndSite(QXData::RelationshipData& joint, std::istream& in)
+{
+    QXData::CharacterData& character = *getCharacter();
+    FrameBufferIterator* cursor = getRecordingCursor();
+    auto made = std::make_unique<QXData::NullRelationshipData>();
+    made->setName(endJointName(joint.getName()));
+    made->setCharacter(&character);
+    made->setAddToFrameBuffer(false);
+    QXData::RelationshipData& end = *made;
+    character.addRelationship(std::move(made));
+    joint.addChildJoint(&end);
+
+    std::string word;
+    while (in >> word && word != kCloseBrace) {
+        if (word != kOffsetWord)
+            continue;
+        QX::Vector3 offset;
+        in >> offset[0] >> offset[1] >> offset[2];
+        setWorldTranslation(end, bvhWorldTranslation(joint, cursor) + getImportOptions().importLength(offset));
+    }
+    const QX::Vector3 bone = bvhWorldTranslation(end, cursor) - bvhWorldTranslation(joint, cursor);
+    if (joint.getNumChildJoints() == 1)
+        addImportedBone(joint, bone, kOrdinaryBone);
+}
+
+// --- Motion import ------------------------------------------------------------
+
+void BVHIO::importMotion(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw QXException(kMotionErrorText + std::string("Cannot open file ") + path + "\n");
+    readMotion(in, path);
+}
+
+void BVHIO::readMotion(std::istream& in, const std::string& path)
+{
+    in.imbue(std::locale::classic());
+    const auto failure = [&path](const std::string& what) {
+        return QXException(kMotionErrorText + what + " in file " + path + "\n");
+    };
+    const auto skipTo = [&in](const char* keyword) {
+        std::string word;
+        while (in >> word)
+            if (word == keyword)
+                return true;
+        return false;
+    };
+
+    if (!skipTo(kFramesWord))
+        throw failure(std::string("No \"") + kFramesWord + "\"");
+    std::int64_t frames = 0;
+    if (!(in >> frames))
+        throw failure(std::string("No frame count after \"") + kFramesWord + "\"");
+    frames = std::clamp<std::int64_t>(frames, 0, std::numeric_limits<int>::max());
+
+    const IOOptions& options = getImportOptions();
+    std::int64_t range = frames * kProgressStepsPerFrame;
+    if (options.useRetargeting)
+        range = frames * (options.retargetAccuracy + kProgressStepsPerFrame) +
+                std::max<std::int64_t>(frames - 1, 0) * kRetargetStepWeight + kRetargetFrameWeight;
+    reportRange(0, static_cast<int>(std::clamp<std::int64_t>(range, 0, std::numeric_limits<int>::max())));
+    reportMessage(kImportProgressText);
+
+    if (!skipTo(kTimeWord))
+        throw failure(std::string("No \"") + kTimeWord + "\"");
+    float frameTime = 0.0f;
+    if (!(in >> frameTime))
+        throw failure(std::string("No frame time after \"") + kTimeWord + "\"");
+
+    MotionStore& store = getMotionStore();
+    BVHMotionStoreRollback rollback(store);
+    for (std::int64_t frame = 0; frame < frames; ++frame) {
+        const int key = store.appendFrame();
+        int values = 0;
+        for (QXData::RelationshipData* root : m_rootJoints)
+            values += readJointFrame(*root, in, key, path);
+        // Frames that read nothing from the file would only repeat the
+        // rest pose as often as the count says, however large it is.
+        if (values == 0)
+            throw failure("The frames have no channel values");
+        reportPosition(key);
+    }
+    rollback.commit();
+
+    if (FrameBufferIterator* cursor = getRecordingCursor()) {
+        const float rate = 1.0f / frameTime;
+        cursor->setFrameRate(std::isfinite(rate) && rate > 0.0f ? rate : kFallbackFrameRate);
+    }
+    transferMotion();
+}
+
+int BVHIO::readJointFrame(QXData::RelationshipData& joint, std::istream& in, int key, const std::string& path)
+{
+    // End sites carry no values; further roots do, and are read so that the
+    // values after them stay in line.
+    if (bvhIsNullJoint(joint) && std::find(m_rootJoints.begin(), m_rootJoints.end(), &joint) == m_rootJoints.end())
+        return 0;
+    Channels* found = m_channels.find(joint.getName());
+    if (!found)
+        throw NotFoundException(kChannelListKind, joint.getName());
+    Channels& channels = *found;
+    for (ChannelValue& channel : channels) {
+        if (!(in >> channel.value))
+            throw QXException(kMotionErrorText + std::string("Frame ") + std::to_string(key) + " of file " + path +
+                              " has a motion value that is missing or not a number.\n");
+    }
+    setNodeTMFromChannels(channels, joint, ChannelValue::kRotatingAxesFlag, key, nullptr);
+    int values = static_cast<int>(channels.size());
+    for (QXData::RelationshipData* child : joint.getChildJoints())
+        values += readJointFrame(*child, in, key, path);
+    return values;
+}
+
+// --- Export -------------------------------------------------------------------
+
+void BVHIO::exportFile(const std::string& path)
+{
+    QXData::CharacterData* character = getCharacter();
+    if (!character || !dynamic_cast<QXData::RelationshipData*>(character->getRoot()) || !getRecordingCursor())
+        throw QXException("The BVH file " + path + " was not written: there is no character or no recorded motion.");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw QXException(kCannotSaveText + path + kCannotSaveEnd);
+    writeFile(out);
+    out.close();
+    if (!out)
+        throw QXException("The BVH file " + path + " could not be written completely.");
+}
+
+void BVHIO::writeFile(std::ostream& out)
+{
+    QXData::CharacterData& character = *getCharacter();
+    FrameBufferIterator& cursor = *getRecordingCursor();
+    auto& root = dynamic_cast<QXData::RelationshipData&>(*character.getRoot());
+    out.imbue(std::locale::classic());
+    cursor.goToStart();
+    cursor.goToFrame(1);
+    reportMessage(kSkeletonExportText);
+
+    out << kHierarchyWord << '\n' << kRootWord << ' ';
+    writeJoint(root, out, "");
+
+    clampExportRange();
+    const int start = getExportOptions().startFrame;
+    const int end = getExportOptions().endFrame;
+    std::ostringstream period;
+    period.imbue(std::locale::classic());
+    period << cursor.getFramePeriod();
+    out << kMotionWord << '\n';
+    out << kFramesWord << '\t' << end - start + 1 << '\n';
+    out << kFrameTimeLabel << period.str() << '\n';
+
+    reportRange(start, end);
+    reportMessage(kMotionExportText);
+    cursor.goToFrame(start + 1);
+    for (;;) {
+        reportPosition(cursor.getFrameNumber());
+        std::string line;
+        writeFrame(root, line);
+        out << line << '\n';
+        if (cursor.getFrameNumber() >= end + 1 || !cursor.goOneStepForwardUnbounded())
+            break;
+    }
+}
+
+std::string BVHIO::formatTriple(const QX::Vector3& values) const
+{
+    const NumberFormat& format = getNumberFormat();
+    return format.formatFloat(values[0]) + ' ' + format.formatFloat(values[1]) + ' ' + format.formatFloat(values[2]);
+}
+
+void BVHIO::writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent)
+{
+    const bool hasChildren = joint.getNumChildJoints() > 0;
+    if (hasChildren) {
+        if (joint.getParentJoint())
+            out << indent << kJointWord << ' ';
+        out << joint.getName() << '\n';
+    } else {
+        out << indent << kEndSiteLine << '\n';
+    }
+    out << indent << kOpenBrace << '\n';
+    const std::string inner = indent + kIndentStep;
+
+    QX::Vector3 offset(0.0f, 0.0f, 0.0f);
+    if (!joint.isRootJoint()) {
+        const QX::Matrix4& own = joint.getLocalTM();
+        offset = QX::Vector3(own(3, 0), own(3, 1), own(3, 2));
+    }
+    out << inner << kOffsetWord << formatTriple(getExportOptions().exportLength(offset)) << '\n';
+    if (hasChildren) {
+        out << inner;
+        writeChannels(joint, out);
+    }
+    for (QXData::RelationshipData* child : joint.getChildJoints())
+        writeJoint(*child, out, inner);
+    out << indent << kCloseBrace << '\n';
+}
+
+void BVHIO::writeChannels(const QXData::RelationshipData& joint, std::ostream& out)
+{
+    out << (joint.isRootJoint() ? kRootChannelsLine : kJointChannelsLine) << '\n';
+}
+
+void BVHIO::writeFrame(QXData::RelationshipData& joint, std::string& line)
+{
+    if (joint.getNumChildJoints() == 0)
+        return;
+    Channels channels;
+    makeDefaultChannels(joint, channels);
+    getChannelsFromNodeTM(joint, channels, ChannelValue::kRotatingAxesFlag);
+    for (const ChannelValue& channel : channels)
+        line += getNumberFormat().formatFloat(channel.value);
+    for (QXData::RelationshipData* child : joint.getChildJoints())
+        writeFrame(*child, line);
+}
+
+// --- Scan ---------------------------------------------------------------------
+
+int BVHIO::scanFile(const std::string& path)
+{
+    getNodeTree().reset();
+    std::ifstream in(path, std::ios::binary);
+    scan(in);
+    return kScanDone;
+}
+
+void BVHIO::scan(std::istream& in)
+{
+    TransformNode& tree = getNodeTree();
+    tree.reset();
+    TransformNode local;
+    ObjectNode* firstRoot = nullptr;
+    int roots = 0;
+    std::string word;
+    while (in >> word && word != kMotionWord) {
+        if (word != kRootWord && word != kJointWord)
+            continue;
+        auto made = std::make_unique<TransformNode>();
+        ObjectNode& node = *made;
+        local.addChild(std::move(made));
+        if (word == kRootWord && ++roots == 1)
+            firstRoot = &node;
+        scanJoint(node, in, 0);
+    }
+    ObjectNode& top = roots == 1 ? *firstRoot : local;
+    tree.setName(top.getName());
+    mirrorNodeTree(top, tree);
+}
+
+void BVHIO::scanJoint(ObjectNode& node, std::istream& in, int depth)
+{
+    std::string word;
+    if (!(in >> word))
+        return;
+    node.setName(word);
+    while (in >> word && word != kCloseBrace) {
+        if (word == kJointWord && depth < kBVHMaxJointDepth) {
+            auto made = std::make_unique<TransformNode>();
+            ObjectNode& child = *made;
+            node.addChild(std::move(made));
+            scanJoint(child, in, depth + 1);
+        } else if (word == kEndWord) {
+            while (in >> word && word != kCloseBrace) {
+            }
+        }
+    }
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "base/core/containers/SearchableMap.h"
+#include "fileio/ChannelValue.h"
+#include "fileio/QXFileIO.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace QXData {
+class CharacterData;
+class RelationshipData;
+}
+
+// Motion-capture hierarchy files: a "HIERARCHY" of nested joints with
+// offsets and channel lists, then one "MOTION" line of channel values per
+// frame. The character import builds the chosen character's skeleton and
+// bodies, the motion import (after it, on the same object and file) reads
+// the frames into the motion store and transfers them, the export writes
+// the chosen character and its recorded motion, and the scan names the
+// file's joints for the import dialog.
+class BVHIO : public QXFileIO {
+public:
+    static constexpr const char* kKey = "BVH";
+    static constexpr const char* kFloatFormat = " %14.6f";
+    static constexpr const char* kIntFormat = "%6d";
+    // Import defaults: degrees and inches, Y up, no scaling.
+    static constexpr float kDefaultScale = 1.0f;
+    static constexpr float kDefaultMassScale = 1.0f;
+
+    // The motion import's progress: three steps a frame, and with motion
+    // transfer the accuracy's passes and the transfer's own weights.
+    static constexpr int kProgressStepsPerFrame = 3;
+    static constexpr int kRetargetFrameWeight = 12;
+    static constexpr int kRetargetStepWeight = 8;
+    // A frame time that gives no positive rate plays at this rate.
+    static constexpr float kFallbackFrameRate = 1.0f;
+
+    static constexpr const char* kImportProgressText = "Importing BVH animation...";
+    static constexpr const char* kSkeletonExportText = "Exporting BVH skeleton...";
+    static constexpr const char* kMotionExportText = "Exporting BVH animation...";
+    // Each message is followed by the file's path and what the constant
+    // after it says.
+    static constexpr const char* kCannotOpenText =
+        "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot open file ";
+    static constexpr const char* kCannotParseText =
+        "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file ";
+    static constexpr const char* kCannotSaveText =
+        "Error in \"void BVHIO::saveToFile(const String outputFileName) const\": Cannot open file ";
+    static constexpr const char* kCannotSaveEnd = "for saving.\n";
+    static constexpr const char* kMotionErrorText = "Error in \"void BVHIO::importMotion(const String& file)\": ";
+    // The kind a missing or repeated channel list is reported as.
+    static constexpr const char* kChannelListKind = "ChannelValue";
+
+    // The hierarchy's keywords and the export's fixed lines.
+    static constexpr const char* kHierarchyWord = "HIERARCHY";
+    static constexpr const char* kRootWord = "ROOT";
+    static constexpr const char* kJointWord = "JOINT";
+    static constexpr const char* kEndWord = "End";
+    static constexpr const char* kEndSiteLine = "End Site";
+    static constexpr const char* kOffsetWord = "OFFSET";
+    static constexpr const char* kChannelsWord = "CHANNELS";
+    static constexpr const char* kOpenBrace = "{";
+    static constexpr const char* kCloseBrace = "}";
+    static constexpr const char* kMotionWord = "MOTION";
+    static constexpr const char* kFramesWord = "Frames:";
+    static constexpr const char* kTimeWord = "Time:";
+    static constexpr const char* kFrameTimeLabel = "Frame Time: ";
+    static constexpr const char* kRootChannelsLine =
+        "CHANNELS 6 Xposition Yposition Zposition Xrotation Yrotation Zrotation";
+    static constexpr const char* kJointChannelsLine = "CHANNELS 3 Xrotation  Yrotation Zrotation";
+    static constexpr const char* kIndentStep = "   ";
+    // An end joint is named after its joint, without the part from this
+    // marker on, and this suffix.
+    static constexpr const char* kJointNameMarker = "Joint";
+    static constexpr const char* kEndJointSuffix = "EndJoint";
+
+    BVHIO();
+    BVHIO(const BVHIO& other) = default;
+
+    int getContentKind() const override { return kCharacterContent | kMotionContent; }
+    void saveToXML(AdvXMLParser::Element& parent) const override;
+    void loadFromXML(AdvXMLParser::Element& element) override;
+
+    bool canExportSpace() const override { return true; }
+    bool canCleanupCurves() const override { return true; }
+    bool canSelectRootNode() const override { return true; }
+    // The whole tree is selected: only a single-node import starts at the
+    // chosen node.
+    bool readsFromRootNode() const override { return true; }
+    bool offersSingleNodeImport() const override { return true; }
+    bool canImportSpace() const override { return true; }
+    bool canCreateTwistSwingLimits() const override { return true; }
+
+    // Builds the chosen character from the file's hierarchy. A file that
+    // cannot be opened raises QXException before anything changes; one
+    // without a "ROOT", a repeated joint name or channel list raise theirs.
+    void importCharacter(const std::string& path) override;
+    // The character import's work on a stream; path names the file.
+    void loadCharacter(std::istream& in, const std::string& path);
+    // Reads the frames through the joints and channel lists of the last
+    // character import, then transfers them onto the target character.
+    // A file that cannot be opened, lacks "Frames:" or "Time:", or holds a
+    // value that is not a number raises QXException naming it; the motion
+    // store and the frame rate are then as before.
+    void importMotion(const std::string& path) override;
+    void readMotion(std::istream& in, const std::string& path);
+    // Writes the chosen character's skeleton and its recorded frames in
+    // the export range.
+    void exportFile(const std::string& path) override;
+    void writeFile(std::ostream& out);
+    // Fills the node tree with the file's joint names; kScanDone.
+    int scanFile(const std::string& path) override;
+    void scan(std::istream& in);
+
+    // The channel type a channel name reads as; an unknown name is an X
+    // rotation.
+    static int channelIndex(const std::string& name);
+    // What an end site below the named joint is called.
+    static std::string endJointName(const std::string& jointName);
+
+    // What the last character import read: the joints of the file's
+    // "ROOT"s in file order, and each joint's channels by joint name.
+    const std::vector<QXData::RelationshipData*>& getRootJoints() const { return m_rootJoints; }
+    using Channels = std::vector<ChannelValue>;
+    const Channels* findChannels(const std::string& jointName) const { return m_channels.find(jointName); }
+
+private:
+    bool readHierarchy(std::istream& in);
+    bool readJoint(QXData::RelationshipData& joint, std::istream& in);
+    void readEndSite(QXData::RelationshipData& joint, std::istream& in);
+    // Answers how many values the joint and its subtree read.
+    int readJointFrame(QXData::RelationshipData& joint, std::istream& in, int key, const std::string& path);
+    void setWorldTranslation(QXData::RelationshipData& joint, const QX::Vector3& translation);
+    void writeJoint(QXData::RelationshipData& joint, std::ostream& out, const std::string& indent);
+    void writeChannels(const QXData::RelationshipData& joint, std::ostream& out);
+    void writeFrame(QXData::RelationshipData& joint, std::string& line);
+    void scanJoint(ObjectNode& node, std::istream& in, int depth);
+    std::string formatTriple(const QX::Vector3& values) const;
+    QXData::CharacterData& requireCharacter(const std::string& path) const;
+
+    std::vector<QXData::RelationshipData*> m_rootJoints;
+    SearchableMap<Channels, GetNameFromAttribute<Channels>> m_channels;
+};

@@ -1,0 +1,483 @@
+#include "fileio/formats/BVHIO.h"
+
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/NotFoundException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/xml/Document.h"
+#include "physics/joints/NullRelationshipData.h"
+#include "physics/joints/SkeletalJointData.h"
+#include "physics/joints/tests/JointTestSupport.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/InertialBodyData.h"
+#include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "scene/nodes/tree/ProgressClient.h"
+#include "tests/support/MatrixNear.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDataFile.h"
+#include "tests/support/ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using QXData::CharacterData;
+using QXData::RelationshipData;
+
+namespace {
+
+constexpr float kBVHTolerance = 1e-4f;
+constexpr float kBVHInch = 0.0254f;
+
+QX::Vector3 bvhRow(const QX::Matrix4& m, int row)
+{
+    return QX::Vector3(m(row, 0), m(row, 1), m(row, 2));
+}
+
+void expectBVHVector(const QX::Vector3& expected, const QX::Vector3& actual, const std::string& what)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], actual[i], kBVHTolerance) << what << " component " << i;
+}
+
+std::string bvhFixture(const std::string& name)
+{
+    return (std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "bvh" / name).string();
+}
+
+std::vector<int> bvhChannelTypes(const BVHIO& io, const std::string& joint)
+{
+    std::vector<int> types;
+    if (const BVHIO::Channels* channels = io.findChannels(joint))
+        for (const ChannelValue& channel : *channels)
+            types.push_back(channel.type);
+    return types;
+}
+
+// A character imported through a BVH object, recorded in its own frame
+// buffer the way a scene records it.
+class BVHScene {
+public:
+    BVHScene()
+    {
+        FrameBufferPositions::setCurrent(&cursor());
+        io.setTargetCharacter(&character);
+        io.setRecordingCursor(&cursor());
+    }
+    ~BVHScene()
+    {
+        if (FrameBufferPositions::getCurrent() == &cursor())
+            FrameBufferPositions::setCurrent(nullptr);
+    }
+    BVHScene(const BVHScene&) = delete;
+    BVHScene& operator=(const BVHScene&) = delete;
+
+    void useMetres()
+    {
+        io.getImportOptions().distanceUnit = IOOptions::kDistanceMetres;
+        io.getExportOptions().distanceUnit = IOOptions::kDistanceMetres;
+    }
+
+    // The character import, then its joints join the frame buffer, which
+    // holds frames 0 and 1.
+    void importCharacter(const std::string& path)
+    {
+        io.importCharacter(path);
+        character.registerBufferedTransforms(nullptr, &cursor());
+        while (cursor().getNumFrames() < 2)
+            cursor().recordNextFrame();
+    }
+    void importBoth(const std::string& path)
+    {
+        importCharacter(path);
+        io.importMotion(path);
+    }
+
+    FrameBufferIterator& cursor() { return buffer.getRecordIterator(); }
+    RelationshipData& joint(const std::string& name)
+    {
+        return dynamic_cast<RelationshipData&>(character.getRelationship(name));
+    }
+    QX::Vector3 worldAt(const std::string& name) { return bvhRow(joint(name).getWorldTM(nullptr), 3); }
+    // The joint's recorded transform at a frame of the buffer.
+    QX::Matrix4 recordedAt(const std::string& name, int frame)
+    {
+        FrameBufferIterator look(cursor());
+        look.goToFrame(frame);
+        return joint(name).getTMForBuffer(&look);
+    }
+
+    CharacterData character;
+    FrameBuffer buffer;
+    BVHIO io;
+};
+
+class BVHIOTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { jointtest::registerOnce(); }
+};
+
+TEST_F(BVHIOTest, TheHierarchyBuildsJointsChannelsEndJointsAndBodies)
+{
+    BVHScene scene;
+    scene.importCharacter(bvhFixture("walk.bvh"));
+    CharacterData& character = scene.character;
+
+    EXPECT_EQ("character", character.getName());
+    EXPECT_EQ("walk Animation", character.getDisplayName());
+    EXPECT_EQ("Hips", character.getRoot()->getName());
+
+    struct JointCase {
+        const char* name;
+        const char* parent;
+        bool endJoint;
+        QX::Vector3 inches;
+        std::vector<int> channels;
+    };
+    const std::vector<JointCase> joints = {
+        {"Hips", "", false, QX::Vector3(1, 2, 3),
+         {ChannelValue::kTranslationX, ChannelValue::kTranslationY, ChannelValue::kTranslationZ,
+          ChannelValue::kRotationZ, ChannelValue::kRotationX, ChannelValue::kRotationY}},
+        {"Chest", "Hips", false, QX::Vector3(1, 12, 3),
+         {ChannelValue::kRotationZ, ChannelValue::kRotationX, ChannelValue::kRotationY}},
+        {"LeftHandJoint", "Chest", false, QX::Vector3(6, 12, 3),
+         {ChannelValue::kRotationZ, ChannelValue::kRotationX, ChannelValue::kRotationY}},
+        {"LeftHandEndJoint", "LeftHandJoint", true, QX::Vector3(8, 12, 3), {}},
+        {"Leg", "Hips", false, QX::Vector3(1, -8, 3),
+         {ChannelValue::kRotationZ, ChannelValue::kRotationX, ChannelValue::kRotationY}},
+        {"LegEndJoint", "Leg", true, QX::Vector3(1, -15, 3), {}},
+    };
+    for (const JointCase& c : joints) {
+        SCOPED_TRACE(c.name);
+        RelationshipData& joint = scene.joint(c.name);
+        EXPECT_EQ(c.endJoint, dynamic_cast<QXData::NullRelationshipData*>(&joint) != nullptr);
+        EXPECT_EQ(!c.endJoint, joint.keepsBufferedTM());
+        EXPECT_EQ(std::string(c.parent), joint.getParentJoint() ? joint.getParentJoint()->getName() : "");
+        expectBVHVector(c.inches * kBVHInch, scene.worldAt(c.name), "world position");
+        EXPECT_EQ(c.channels, bvhChannelTypes(scene.io, c.name));
+    }
+    EXPECT_EQ(6u, character.getRelationships().size() + 1);
+
+    // One body per joint with children, along the bone to its first child;
+    // a child's parent body is its parent joint's body.
+    struct BoneCase {
+        const char* joint;
+        float inches;
+        QX::Vector3 direction;
+    };
+    const std::vector<BoneCase> bones = {
+        {"Hips", 10.0f, QX::Vector3(0, 1, 0)},
+        {"Chest", 5.0f, QX::Vector3(1, 0, 0)},
+        {"LeftHandJoint", 2.0f, QX::Vector3(1, 0, 0)},
+        {"Leg", 7.0f, QX::Vector3(0, -1, 0)},
+    };
+    for (const BoneCase& c : bones) {
+        SCOPED_TRACE(c.joint);
+        QXData::MetaBodyData* body = character.findMetaBody(std::string(c.joint) + "Mass");
+        ASSERT_NE(nullptr, body);
+        EXPECT_EQ(body, scene.joint(c.joint).getMetaBody1());
+        EXPECT_NEAR(c.inches * kBVHInch, body->getInertialBody()->getGeometry().getParam(1), kBVHTolerance);
+        expectBVHVector(c.direction, bvhRow(body->getTMForBuffer(nullptr), 2), "bone direction");
+    }
+    EXPECT_EQ(4u, character.getMetaBodies().size());
+    EXPECT_EQ(character.findMetaBody("HipsMass"), scene.joint("Chest").getMetaBody0());
+    EXPECT_EQ(character.findMetaBody("HipsMass"), scene.joint("Leg").getMetaBody0());
+    EXPECT_EQ(character.findMetaBody("ChestMass"), scene.joint("LeftHandJoint").getMetaBody0());
+}
+
+TEST_F(BVHIOTest, ChannelAndEndJointNames)
+{
+    struct ChannelCase {
+        const char* name;
+        int type;
+    };
+    const std::vector<ChannelCase> channels = {
+        {"Xrotation", ChannelValue::kRotationX},    {"rx", ChannelValue::kRotationX},
+        {"RX", ChannelValue::kRotationX},           {"Yrotation", ChannelValue::kRotationY},
+        {"ry", ChannelValue::kRotationY},           {"RY", ChannelValue::kRotationY},
+        {"Zrotation", ChannelValue::kRotationZ},    {"rz", ChannelValue::kRotationZ},
+        {"RZ", ChannelValue::kRotationZ},           {"Xposition", ChannelValue::kTranslationX},
+        {"tx", ChannelValue::kTranslationX},        {"TX", ChannelValue::kTranslationX},
+        {"Yposition", ChannelValue::kTranslationY}, {"ty", ChannelValue::kTranslationY},
+        {"TY", ChannelValue::kTranslationY},        {"Zposition", ChannelValue::kTranslationZ},
+        {"tz", ChannelValue::kTranslationZ},        {"TZ", ChannelValue::kTranslationZ},
+        {"Zrot", ChannelValue::kRotationX},         {"zrotation", ChannelValue::kRotationX},
+        {"Rz", ChannelValue::kRotationX},
+    };
+    for (const ChannelCase& c : channels)
+        EXPECT_EQ(c.type, BVHIO::channelIndex(c.name)) << c.name;
+
+    const std::vector<std::pair<std::string, std::string>> ends = {
+        {"LeftHandJoint", "LeftHandEndJoint"}, {"Head", "HeadEndJoint"},       {"Joint", "EndJoint"},
+        {"NeckJointJoint", "NeckEndJoint"},     {"joint", "jointEndJoint"},
+    };
+    for (const auto& [joint, end] : ends)
+        EXPECT_EQ(end, BVHIO::endJointName(joint)) << joint;
+}
+
+TEST_F(BVHIOTest, TheScanNamesTheJointsBelowTheTop)
+{
+    BVHIO io;
+    EXPECT_EQ(QXFileIO::kScanDone, io.scanFile(bvhFixture("walk.bvh")));
+    TransformNode& tree = io.getNodeTree();
+    EXPECT_EQ("Hips", tree.getName());
+    ASSERT_EQ(2u, tree.getChildren().size());
+    ObjectNode& chest = *tree.getChildren()[0];
+    EXPECT_EQ("Chest", chest.getName());
+    ASSERT_EQ(1u, chest.getChildren().size());
+    EXPECT_EQ("LeftHandJoint", chest.getChildren()[0]->getName());
+    EXPECT_TRUE(chest.getChildren()[0]->getChildren().empty());
+    EXPECT_EQ("Leg", tree.getChildren()[1]->getName());
+    EXPECT_TRUE(tree.getChildren()[1]->getChildren().empty());
+
+    // Two roots: the unnamed top holds both; a new scan replaces the old.
+    EXPECT_EQ(QXFileIO::kScanDone, io.scanFile(bvhFixture("two_roots.bvh")));
+    EXPECT_EQ("", tree.getName());
+    ASSERT_EQ(2u, tree.getChildren().size());
+    EXPECT_EQ("Body", tree.getChildren()[0]->getName());
+    EXPECT_EQ("Neck", tree.getChildren()[0]->getChildren()[0]->getName());
+    EXPECT_EQ("Prop", tree.getChildren()[1]->getName());
+    EXPECT_EQ("Lid", tree.getChildren()[1]->getChildren()[0]->getName());
+}
+
+TEST_F(BVHIOTest, TheMotionGoesIntoTheStoreAndOntoTheCharacter)
+{
+    BVHScene scene;
+    scene.importBoth(bvhFixture("walk.bvh"));
+    MotionStore& store = scene.io.getMotionStore();
+    ASSERT_EQ(4, store.getNumFrames());
+    EXPECT_FLOAT_EQ(25.0f, scene.cursor().getFrameRate());
+
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const float base = 3.0f * static_cast<float>(frame - 1);
+        expectBVHVector(QX::Vector3(base + 1, base + 2, base + 3) * kBVHInch,
+                        bvhRow(store.getLocalTM("Hips", frame), 3), "root translation");
+        // Joints without translation channels keep their offset.
+        expectBVHVector(QX::Vector3(0, 10, 0) * kBVHInch, bvhRow(store.getLocalTM("Chest", frame), 3), "offset");
+    }
+    // "rz RX ry" 90 0 0 turns about Z; 0 90 0 about X; Leg's Y is last.
+    expectBVHVector(QX::Vector3(0, 1, 0), bvhRow(store.getLocalTM("Chest", 2), 0), "x axis after Z turn");
+    expectBVHVector(QX::Vector3(0, 0, 1), bvhRow(store.getLocalTM("Chest", 3), 1), "y axis after X turn");
+    const float half = 0.70710678f;
+    expectBVHVector(QX::Vector3(half, 0, -half), bvhRow(store.getLocalTM("Leg", 3), 0), "x axis after Y turn");
+
+    // Buffer frames 1 to 3 carry the store's frames.
+    for (int frame = 1; frame <= 3; ++frame)
+        for (const char* name : {"Hips", "Chest", "Leg"})
+            EXPECT_TRUE(testsupport::nearMatrix(scene.recordedAt(name, frame), store.getLocalTM(name, frame)))
+                << name << " frame " << frame;
+}
+
+TEST_F(BVHIOTest, AFurtherRootKeepsItsJointsAndTheFramesInLine)
+{
+    BVHScene scene;
+    scene.useMetres();
+    scene.importBoth(bvhFixture("two_roots.bvh"));
+    CharacterData& character = scene.character;
+    EXPECT_EQ("Body", character.getRoot()->getName());
+    QXData::StoredJoint* prop = character.findRelationship("Prop");
+    ASSERT_NE(nullptr, prop);
+    EXPECT_NE(nullptr, dynamic_cast<QXData::NullRelationshipData*>(prop));
+    EXPECT_EQ(prop, character.getTopLevelRelationships().find("Prop"));
+    EXPECT_EQ("Prop", scene.joint("Lid").getParentJoint()->getName());
+    expectBVHVector(QX::Vector3(3, 1, 0), scene.worldAt("Lid"), "further root's joint");
+    EXPECT_EQ(2u, scene.io.getRootJoints().size());
+
+    // The second frame's values for the first root come after the first
+    // frame's values for the second.
+    MotionStore& store = scene.io.getMotionStore();
+    ASSERT_EQ(3, store.getNumFrames());
+    expectBVHVector(QX::Vector3(2, 0, 0), bvhRow(store.getLocalTM("Body", 2), 3), "root translation");
+    expectBVHVector(QX::Vector3(0, 1, 0), bvhRow(store.getLocalTM("Neck", 2), 0), "neck turned about Z");
+    EXPECT_FLOAT_EQ(2.0f, scene.cursor().getFrameRate());
+}
+
+TEST_F(BVHIOTest, ACharacterWithRecordedMotionExportsByteExact)
+{
+    BVHScene scene;
+    scene.useMetres();
+    scene.importBoth(bvhFixture("walk.bvh"));
+    TempDir dir;
+    const std::string path = (dir / "out.bvh").string();
+    scene.io.exportFile(path);
+    EXPECT_EQ(testsupport::readTestDataFile("bvh/walk_metres_export.bvh"), TempDir::readFile(path));
+}
+
+TEST_F(BVHIOTest, AnExportedFileReadsBackWithTheSameJointsAndValues)
+{
+    BVHScene first;
+    first.importBoth(bvhFixture("walk.bvh"));
+    TempDir dir;
+    const std::string path = (dir / "again.bvh").string();
+    first.io.exportFile(path);
+
+    BVHScene second;
+    second.importBoth(path);
+    std::vector<std::string> names;
+    for (const auto& [name, joint] : first.character.getRelationships()) {
+        names.push_back(name);
+        EXPECT_NE(nullptr, second.character.findRelationship(name)) << name;
+    }
+    EXPECT_EQ(first.character.getRelationships().size(), second.character.getRelationships().size());
+    EXPECT_EQ("Hips", second.character.getRoot()->getName());
+    EXPECT_FLOAT_EQ(first.cursor().getFrameRate(), second.cursor().getFrameRate());
+
+    names.push_back("Hips");
+    ASSERT_EQ(first.io.getMotionStore().getNumFrames(), second.io.getMotionStore().getNumFrames());
+    for (int frame = 1; frame < first.io.getMotionStore().getNumFrames(); ++frame)
+        for (const std::string& name : names) {
+            EXPECT_TRUE(testsupport::nearMatrix(second.recordedAt(name, frame), first.recordedAt(name, frame)))
+                << name << " frame " << frame;
+            EXPECT_TRUE(testsupport::nearMatrix(second.io.getMotionStore().getLocalTM(name, frame),
+                                                first.io.getMotionStore().getLocalTM(name, frame)))
+                << name << " frame " << frame;
+        }
+}
+
+TEST_F(BVHIOTest, MessagesAndFailures)
+{
+    TempDir dir;
+    const std::string hierarchy = "HIERARCHY ROOT Hips { OFFSET 0 0 0 CHANNELS 6 Xposition Yposition Zposition "
+                                  "Zrotation Xrotation Yrotation JOINT Chest { OFFSET 0 1 0 CHANNELS 3 Zrotation "
+                                  "Xrotation Yrotation End Site { OFFSET 0 1 0 } } }\n";
+    const std::string missing = (dir / "none" / "missing.bvh").string();
+    struct FailureCase {
+        const char* what;
+        std::string text;
+        bool motion;
+        std::string message;
+    };
+    const auto motionError = [](const std::string& what, const std::string& path) {
+        return std::string("Error in \"void BVHIO::importMotion(const String& file)\": ") + what + " in file " +
+               path + "\n";
+    };
+    const std::string file = (dir / "case.bvh").string();
+    const std::vector<FailureCase> cases = {
+        {"no ROOT", "HIERARCHY JOINT Hips { } MOTION Frames: 0 Frame Time: 1", false,
+         "void BVHIO::loadCharacterFromFile(const String& file) \": Cannot parse file " + file + "\n"},
+        {"a duplicate joint", "ROOT Hips { JOINT Arm { End Site { } } JOINT Arm { } }", false,
+         "RelationshipData with the name 'Arm' already exists."},
+        {"a duplicate channel list", "ROOT Hips { CHANNELS 1 Xrotation CHANNELS 1 Yrotation }", false,
+         "ChannelValue with the name 'Hips' already exists."},
+        {"a joint without channels", "ROOT Hips { CHANNELS 1 Xrotation JOINT Arm { End Site { } } } "
+                                     "MOTION Frames: 1 Frame Time: 1 0 0",
+         true, "ChannelValue with the name 'Arm' could not be found."},
+        {"no Frames:", hierarchy + "MOTION Frame Time: 0.5\n0 0 0 0 0 0 0 0 0\n", true,
+         motionError("No \"Frames:\"", file)},
+        {"no Time:", hierarchy + "MOTION Frames: 1\n0 0 0 0 0 0 0 0 0\n", true, motionError("No \"Time:\"", file)},
+        {"a value that is not a number", hierarchy + "MOTION Frames: 2 Frame Time: 0.5\n0 0 0 0 0 0 0 0 0\n"
+                                                     "0 0 0 0 x 0 0 0 0\n",
+         true,
+         "Error in \"void BVHIO::importMotion(const String& file)\": Frame 2 of file " + file +
+             " has a motion value that is missing or not a number.\n"},
+        {"frames without values", "ROOT Hips { CHANNELS 0 End Site { } } MOTION Frames: 2000000000 Frame Time: 1",
+         true, motionError("The frames have no channel values", file)},
+        {"too few values", hierarchy + "MOTION Frames: 2 Frame Time: 0.5\n0 0 0 0 0 0 0 0 0\n0 0\n", true,
+         "Error in \"void BVHIO::importMotion(const String& file)\": Frame 2 of file " + file +
+             " has a motion value that is missing or not a number.\n"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::writeFile(file, c.text);
+        BVHScene scene;
+        if (!c.motion) {
+            EXPECT_EQ(c.message, testsupport::messageOf<QXException>([&] { scene.importCharacter(file); }));
+            continue;
+        }
+        scene.importCharacter(file);
+        scene.cursor().setFrameRate(12.0f);
+        const int framesBefore = scene.io.getMotionStore().getNumFrames();
+        const int bufferBefore = scene.cursor().getNumFrames();
+        EXPECT_EQ(c.message, testsupport::messageOf<QXException>([&] { scene.io.importMotion(file); }));
+        // Nothing of the failed import stays.
+        EXPECT_EQ(framesBefore, scene.io.getMotionStore().getNumFrames());
+        EXPECT_EQ(bufferBefore, scene.cursor().getNumFrames());
+        EXPECT_FLOAT_EQ(12.0f, scene.cursor().getFrameRate());
+    }
+
+    // Files that cannot be opened; a character stays as it was.
+    BVHScene scene;
+    scene.importCharacter(bvhFixture("walk.bvh"));
+    EXPECT_EQ("void BVHIO::loadCharacterFromFile(const String& file) \": Cannot open file " + missing + "\n",
+              testsupport::messageOf<QXException>([&] { scene.io.importCharacter(missing); }));
+    EXPECT_EQ("Hips", scene.character.getRoot()->getName());
+    EXPECT_NE(nullptr, scene.character.findRelationship("Chest"));
+    EXPECT_EQ("Error in \"void BVHIO::importMotion(const String& file)\": Cannot open file " + missing + "\n",
+              testsupport::messageOf<QXException>([&] { scene.io.importMotion(missing); }));
+    EXPECT_EQ("Error in \"void BVHIO::saveToFile(const String outputFileName) const\": Cannot open file " + missing +
+                  "for saving.\n",
+              testsupport::messageOf<QXException>([&] { scene.io.exportFile(missing); }));
+}
+
+// Notes the texts and ranges it is shown.
+class BVHProgress : public ProgressClient {
+public:
+    void setText(const std::string& text) override { calls.push_back(text); }
+    void step() override {}
+    void setRange(int min, int max) override { calls.push_back(std::to_string(min) + ".." + std::to_string(max)); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(BVHIOTest, ProgressTextsAndRanges)
+{
+    BVHScene scene;
+    BVHProgress progress;
+    scene.io.setProgressClient(&progress);
+    scene.importBoth(bvhFixture("walk.bvh"));
+    EXPECT_EQ((std::vector<std::string>{"Importing BVH animation...", "0..9", "Importing BVH animation...",
+                                        "Transferring..."}),
+              progress.calls);
+
+    // With motion transfer the range has room for its passes.
+    progress.calls.clear();
+    scene.io.getImportOptions().useRetargeting = true;
+    scene.io.getImportOptions().retargetAccuracy = 2;
+    scene.io.importMotion(bvhFixture("walk.bvh"));
+    ASSERT_LE(2u, progress.calls.size());
+    EXPECT_EQ("0.." + std::to_string(3 * (2 + 3) + 2 * 8 + 12), progress.calls[0]);
+
+    // The export range ends at the last frame the buffer holds.
+    progress.calls.clear();
+    TempDir dir;
+    const std::string range = "0.." + std::to_string(scene.cursor().getNumFrames() - 2);
+    scene.io.exportFile((dir / "progress.bvh").string());
+    EXPECT_EQ((std::vector<std::string>{"Exporting BVH skeleton...", range, "Exporting BVH animation..."}),
+              progress.calls);
+}
+
+TEST_F(BVHIOTest, SettingsAndOptionsElement)
+{
+    BVHIO io;
+    EXPECT_EQ(FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent, io.getContentKind());
+    EXPECT_EQ(IOOptions::kDistanceInches, io.getImportOptions().distanceUnit);
+    EXPECT_EQ(IOOptions::kAngleDegrees, io.getImportOptions().angleUnit);
+    EXPECT_TRUE(io.getImportOptions().isYUp);
+    EXPECT_FALSE(io.getImportOptions().exportUnboundedAngles);
+    EXPECT_TRUE(io.getExportOptions().exportUnboundedAngles);
+    EXPECT_EQ(IOOptions::kDistanceInches, io.getExportOptions().distanceUnit);
+    EXPECT_EQ(" %14.6f", io.getNumberFormat().getFloatFormat());
+    EXPECT_EQ("%6d", io.getNumberFormat().getIntFormat());
+    EXPECT_TRUE(io.canExportSpace());
+    EXPECT_TRUE(io.canCleanupCurves());
+    EXPECT_TRUE(io.canSelectRootNode());
+    EXPECT_TRUE(io.offersSingleNodeImport());
+    EXPECT_TRUE(io.canImportSpace());
+    EXPECT_TRUE(io.canCreateTwistSwingLimits());
+    EXPECT_FALSE(io.canCreateHingeLimits());
+
+    AdvXMLParser::Document document("Formats");
+    io.getImportOptions().scale = 2.0f;
+    io.saveToXML(document.getRootElement());
+    AdvXMLParser::Element& own = document.getRootElement().getElement("BVH");
+    ASSERT_FALSE(AdvXMLParser::XMLNode::isNull(own));
+    BVHIO read;
+    read.loadFromXML(own);
+    EXPECT_FLOAT_EQ(2.0f, read.getImportOptions().scale);
+}
+
+} // namespace
