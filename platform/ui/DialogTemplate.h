@@ -33,7 +33,15 @@ struct PixelBounds {
     int height = 0;
 };
 
-enum class DialogControlKind { Label, Button, DropDownList };
+// Edit: a one-line text box. ListView: rows of columns, several rows
+// selectable. GroupBox: a framed caption drawn behind other controls.
+enum class DialogControlKind { Label, Button, DropDownList, Edit, ListView, ProgressBar, GroupBox };
+
+// A column of a list view: its heading and width in pixels.
+struct DialogListColumn {
+    std::string title;
+    int width = 0;
+};
 
 struct DialogControlTemplate {
     DialogControlKind kind = DialogControlKind::Label;

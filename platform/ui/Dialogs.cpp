@@ -43,6 +43,9 @@ QStringList qtFilters(const std::string& filter)
     QStringList filters;
     const auto parts = split(filter, '|');
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        // A filter text ends with an empty pair ("...|*.*||").
+        if (parts[i].empty() && parts[i + 1].empty())
+            continue;
         QString patterns = QString::fromStdString(parts[i + 1]).replace(';', ' ');
         QString description = QString::fromStdString(parts[i]);
         if (!description.contains('('))
@@ -160,6 +163,8 @@ std::optional<FileChoice> fileDialog(const FileRequest& request)
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.title.empty())
+        dialog.setWindowTitle(QString::fromStdString(request.title));
     const QStringList filters = qtFilters(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())

@@ -53,6 +53,7 @@ struct FileRequest {
     std::string defaultExtension; // added to a chosen name that has none
     std::filesystem::path folder; // where the dialog starts
     std::string fileName;
+    std::string title{}; // empty: the dialog's own
 };
 
 struct FileChoice {

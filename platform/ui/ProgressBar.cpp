@@ -12,6 +12,12 @@ ProgressBar::ProgressBar(Widget& parent, int minimum, int maximum) : Widget(make
     as<QProgressBar>(*this)->setValue(minimum);
 }
 
+void ProgressBar::setRange(int minimum, int maximum)
+{
+    if (auto* bar = as<QProgressBar>(*this))
+        bar->setRange(minimum, maximum);
+}
+
 void ProgressBar::setPosition(int position)
 {
     if (auto* bar = as<QProgressBar>(*this))

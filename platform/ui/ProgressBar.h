@@ -7,6 +7,7 @@ namespace platform::ui {
 class ProgressBar : public Widget {
 public:
     ProgressBar(Widget& parent, int minimum, int maximum);
+    void setRange(int minimum, int maximum);
     void setPosition(int position);
     int position() const;
 };

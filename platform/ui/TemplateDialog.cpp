@@ -4,8 +4,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/LineEdit.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/ProgressBar.h"
 #include "platform/ui/Widget.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +20,9 @@ namespace platform::ui {
 namespace {
 
 DialogHook g_templateDialogHook;
+
+// The sunken frame of a list view, on each side.
+constexpr int kListViewFramePixels = 2;
 
 int unitsToPixels(int units, int baseUnit, int unitsPerBase)
 {
@@ -60,7 +67,10 @@ struct TemplateDialog::View {
                 auto button = std::make_unique<Button>(form, source.text);
                 button->setDefault(source.defaultButton);
                 const int id = source.id;
-                button->onClick([this, id] { owner.click(id); });
+                button->onClick([this, id] {
+                    takeTyping();
+                    owner.click(id);
+                });
                 widget = std::move(button);
                 break;
             }
@@ -71,6 +81,23 @@ struct TemplateDialog::View {
                 widget = std::move(list);
                 break;
             }
+            case DialogControlKind::Edit:
+                widget = std::make_unique<LineEdit>(form);
+                break;
+            case DialogControlKind::ListView: {
+                auto list = std::make_unique<ListView>(form);
+                const int id = source.id;
+                ListView* shown = list.get();
+                list->onSelectionChange([this, id, shown] { owner.selectRows(id, shown->selectedRows()); });
+                widget = std::move(list);
+                break;
+            }
+            case DialogControlKind::ProgressBar:
+                widget = std::make_unique<ProgressBar>(form, 0, 100);
+                break;
+            case DialogControlKind::GroupBox:
+                widget = std::make_unique<GroupBox>(form, source.text);
+                break;
             }
             const PixelBounds bounds = toPixels(source.bounds);
             widget->setBounds(bounds.left, bounds.top, bounds.width, bounds.height);
@@ -90,8 +117,45 @@ struct TemplateDialog::View {
                 if (list->items() != state.items)
                     list->setItems(state.items);
                 list->setSelectedIndex(state.selection);
+            } else if (auto* edit = dynamic_cast<LineEdit*>(widget)) {
+                if (edit->text() != state.text)
+                    edit->setText(state.text);
+            } else if (auto* view = dynamic_cast<ListView*>(widget)) {
+                syncListView(*view, state);
+            } else if (auto* bar = dynamic_cast<ProgressBar*>(widget)) {
+                bar->setRange(state.minimum, state.maximum);
+                bar->setPosition(state.position);
             }
         }
+    }
+
+    static void syncListView(ListView& view, const Control& state)
+    {
+        std::vector<ListView::Column> columns;
+        for (const DialogListColumn& column : state.columns)
+            columns.push_back({column.title, column.width});
+        const std::vector<ListView::Column> shownColumns = view.columns();
+        const bool sameColumns = std::equal(
+            columns.begin(), columns.end(), shownColumns.begin(), shownColumns.end(),
+            [](const ListView::Column& a, const ListView::Column& b) { return a.title == b.title && a.width == b.width; });
+        if (!sameColumns)
+            view.setColumns(columns);
+        if (view.rows() != state.rows)
+            view.setRows(state.rows);
+        std::vector<int> selected;
+        for (std::size_t i = 0; i < state.rowSelected.size(); ++i)
+            if (state.rowSelected[i])
+                selected.push_back(static_cast<int>(i));
+        view.setSelectedRows(selected);
+    }
+
+    // What the person typed into the edits reaches the dialog before a
+    // click is handled, as the handlers read the edits then.
+    void takeTyping()
+    {
+        for (auto& [id, widget] : byId)
+            if (auto* edit = dynamic_cast<LineEdit*>(widget))
+                owner.control(id).text = edit->text();
     }
 
     TemplateDialog& owner;
@@ -103,8 +167,10 @@ struct TemplateDialog::View {
 TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate) : m_template(std::move(dialogTemplate))
 {
     for (const DialogControlTemplate& source : m_template.controls)
-        if (source.id != kDialogIdStatic)
+        if (source.id != kDialogIdStatic) {
             m_controls[source.id].source = source;
+            m_controls[source.id].text = source.text;
+        }
 }
 
 TemplateDialog::~TemplateDialog() = default;
@@ -161,7 +227,124 @@ bool TemplateDialog::isEnabled(int controlId) const
 
 std::string TemplateDialog::text(int controlId) const
 {
-    return control(controlId).source.text;
+    return control(controlId).text;
+}
+
+void TemplateDialog::setText(int controlId, std::string text)
+{
+    Control& edit = control(controlId);
+    if (edit.source.kind != DialogControlKind::Edit)
+        return;
+    edit.text = std::move(text);
+    changed();
+}
+
+void TemplateDialog::setColumns(int controlId, std::vector<DialogListColumn> columns)
+{
+    control(controlId).columns = std::move(columns);
+    changed();
+}
+
+std::vector<DialogListColumn> TemplateDialog::columns(int controlId) const
+{
+    return control(controlId).columns;
+}
+
+void TemplateDialog::insertRow(int controlId, int index, std::vector<std::string> cells)
+{
+    Control& list = control(controlId);
+    const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.rows.size())));
+    list.rows.insert(list.rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(cells));
+    list.rowSelected.insert(list.rowSelected.begin() + static_cast<std::ptrdiff_t>(at), false);
+    changed();
+}
+
+void TemplateDialog::deleteRow(int controlId, int index)
+{
+    Control& list = control(controlId);
+    if (index < 0 || index >= static_cast<int>(list.rows.size()))
+        return;
+    list.rows.erase(list.rows.begin() + index);
+    list.rowSelected.erase(list.rowSelected.begin() + index);
+    changed();
+}
+
+void TemplateDialog::deleteAllRows(int controlId)
+{
+    Control& list = control(controlId);
+    list.rows.clear();
+    list.rowSelected.clear();
+    changed();
+}
+
+std::vector<std::vector<std::string>> TemplateDialog::rows(int controlId) const
+{
+    return control(controlId).rows;
+}
+
+void TemplateDialog::setRowSelected(int controlId, int index, bool selected)
+{
+    Control& list = control(controlId);
+    if (index < 0 || index >= static_cast<int>(list.rows.size()))
+        return;
+    list.rowSelected[static_cast<std::size_t>(index)] = selected;
+    changed();
+}
+
+std::vector<int> TemplateDialog::selectedRows(int controlId) const
+{
+    const Control& list = control(controlId);
+    std::vector<int> result;
+    for (std::size_t i = 0; i < list.rowSelected.size(); ++i)
+        if (list.rowSelected[i])
+            result.push_back(static_cast<int>(i));
+    return result;
+}
+
+int TemplateDialog::clientWidth(int controlId) const
+{
+    return std::max(0, toPixels(control(controlId).source.bounds).width - 2 * kListViewFramePixels);
+}
+
+void TemplateDialog::setRange(int controlId, int minimum, int maximum)
+{
+    Control& bar = control(controlId);
+    bar.minimum = minimum;
+    bar.maximum = maximum;
+    changed();
+}
+
+std::pair<int, int> TemplateDialog::range(int controlId) const
+{
+    const Control& bar = control(controlId);
+    return {bar.minimum, bar.maximum};
+}
+
+void TemplateDialog::setPosition(int controlId, int position)
+{
+    control(controlId).position = position;
+    changed();
+}
+
+int TemplateDialog::position(int controlId) const
+{
+    return control(controlId).position;
+}
+
+void TemplateDialog::typeText(int controlId, const std::string& text)
+{
+    if (control(controlId).enabled)
+        setText(controlId, text);
+}
+
+void TemplateDialog::selectRows(int controlId, const std::vector<int>& rows)
+{
+    Control& list = control(controlId);
+    if (!list.enabled)
+        return;
+    for (std::size_t i = 0; i < list.rowSelected.size(); ++i)
+        list.rowSelected[i] = std::find(rows.begin(), rows.end(), static_cast<int>(i)) != rows.end();
+    changed();
 }
 
 void TemplateDialog::setItems(int controlId, std::vector<std::string> items)
@@ -224,6 +407,18 @@ void TemplateDialog::end(int result)
     m_result = result;
     if (m_view)
         m_view->form.endModal(result);
+}
+
+const Widget* TemplateDialog::window() const
+{
+    return m_view ? &m_view->form : nullptr;
+}
+
+Image TemplateDialog::render()
+{
+    View view(*this);
+    view.sync();
+    return view.form.render();
 }
 
 int TemplateDialog::run()

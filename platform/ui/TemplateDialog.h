@@ -1,15 +1,18 @@
 #pragma once
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Image.h"
 
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
 
 class TemplateDialog;
+class Widget;
 
 // Answers a dialog in place of the person: it sees the dialog after its
 // initialisation and acts on its controls (choose, click) as a person would.
@@ -49,11 +52,39 @@ public:
     // The selected entry's text, or an empty text.
     std::string selectedText(int controlId) const;
 
+    // What an edit holds (a caption for the other kinds, which keep it).
+    void setText(int controlId, std::string text);
+
+    // List views: headings, rows of texts (one per column) and the rows
+    // selected, any number of them.
+    void setColumns(int controlId, std::vector<DialogListColumn> columns);
+    std::vector<DialogListColumn> columns(int controlId) const;
+    // A new, unselected row at index (past the end: the last).
+    void insertRow(int controlId, int index, std::vector<std::string> cells);
+    // An index outside the list is ignored.
+    void deleteRow(int controlId, int index);
+    void deleteAllRows(int controlId);
+    std::vector<std::vector<std::string>> rows(int controlId) const;
+    void setRowSelected(int controlId, int index, bool selected);
+    // In ascending order.
+    std::vector<int> selectedRows(int controlId) const;
+    // The list's width inside its frame, in pixels.
+    int clientWidth(int controlId) const;
+
+    // Progress bars: 0 .. 100 at position 0 until set.
+    void setRange(int controlId, int minimum, int maximum);
+    std::pair<int, int> range(int controlId) const;
+    void setPosition(int controlId, int position);
+    int position(int controlId) const;
+
     // What the person does: pick entry `index` of a list, or click a button.
     // Disabled controls ignore both. A click on OK or Cancel without a
     // handler ends the dialog with that id.
     void choose(int controlId, int index);
     void click(int controlId);
+    // Typing into an edit, selecting exactly these rows of a list view.
+    void typeText(int controlId, const std::string& text);
+    void selectRows(int controlId, const std::vector<int>& rows);
     // Ends the dialog with `result` (OK's or Cancel's id, as a rule).
     void end(int result);
     bool ended() const { return m_ended; }
@@ -64,6 +95,12 @@ public:
     // standard error and answered Cancel.
     int run();
 
+    // The window shown to a person while run() waits; null otherwise.
+    const Widget* window() const;
+    // The dialog as it would be shown now, drawn offscreen; needs the
+    // application.
+    Image render();
+
     struct View; // the window shown to a person; inside platform/ui only
 
 private:
@@ -73,6 +110,13 @@ private:
         std::vector<std::string> items;
         int selection = -1;
         std::function<void()> handler;
+        std::string text;
+        std::vector<DialogListColumn> columns;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<bool> rowSelected;
+        int minimum = 0;
+        int maximum = 100;
+        int position = 0;
     };
     Control& control(int controlId);
     const Control& control(int controlId) const;
