@@ -62,6 +62,12 @@ public:
     int getPressY() const { return m_pressY; }
     int getMoveX() const { return m_moveX; }
     int getMoveY() const { return m_moveY; }
+    // A drag that measures step by step moves the press point along.
+    void setPressPoint(int x, int y)
+    {
+        m_pressX = x;
+        m_pressY = y;
+    }
 
 private:
     std::vector<std::unique_ptr<GuiState>> m_states;

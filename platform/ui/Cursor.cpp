@@ -25,6 +25,12 @@ void setCursor(Widget& widget, CursorShape shape)
     case CursorShape::Cross:
         w->setCursor(Qt::CrossCursor);
         break;
+    case CursorShape::DiagonalResize:
+        w->setCursor(Qt::SizeFDiagCursor);
+        break;
+    case CursorShape::HorizontalResize:
+        w->setCursor(Qt::SizeHorCursor);
+        break;
     }
 }
 
@@ -40,6 +46,10 @@ CursorShape cursorOf(const Widget& widget)
         return CursorShape::Busy;
     case Qt::CrossCursor:
         return CursorShape::Cross;
+    case Qt::SizeFDiagCursor:
+        return CursorShape::DiagonalResize;
+    case Qt::SizeHorCursor:
+        return CursorShape::HorizontalResize;
     default:
         return CursorShape::Arrow;
     }

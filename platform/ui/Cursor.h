@@ -4,7 +4,7 @@ namespace platform::ui {
 
 class Widget;
 
-enum class CursorShape { Arrow, Hand, Busy, Cross };
+enum class CursorShape { Arrow, Hand, Busy, Cross, DiagonalResize, HorizontalResize };
 
 // The shape set on the widget; Arrow when none.
 CursorShape cursorOf(const Widget& widget);

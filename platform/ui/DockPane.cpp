@@ -40,6 +40,9 @@ public:
 
     int controlId;
     QWidget* client;
+    QPointer<QWidget> dockParent;
+    bool floating = false;
+    std::function<void(bool)> floatingChanged;
     QPointer<QWidget> child;
     DockPane::CaptionColors colors;
     Color background;
@@ -176,6 +179,44 @@ void DockPane::hide()
 bool DockPane::shown() const
 {
     return visible();
+}
+
+void DockPane::setFloating(bool floating)
+{
+    auto* p = paneOf(*this);
+    if (!p || p->floating == floating)
+        return;
+    const bool wasShown = p->isVisible();
+    if (floating) {
+        p->dockParent = p->parentWidget();
+        const QPoint screen = p->dockParent ? p->dockParent->mapToGlobal(p->pos()) : p->pos();
+        p->setParent(p->dockParent ? p->dockParent->window() : nullptr, Qt::Tool);
+        p->move(screen);
+    } else {
+        p->setParent(p->dockParent, Qt::Widget);
+    }
+    p->floating = floating;
+    p->setVisible(wasShown);
+    if (p->floatingChanged)
+        p->floatingChanged(floating);
+}
+
+bool DockPane::floating() const
+{
+    auto* p = paneOf(*this);
+    return p && p->floating;
+}
+
+void DockPane::onFloatingChange(std::function<void(bool floating)> handler)
+{
+    if (auto* p = paneOf(*this))
+        p->floatingChanged = std::move(handler);
+}
+
+void DockPane::setPaneHeight(int height)
+{
+    if (auto* p = paneOf(*this))
+        p->resize(p->width(), std::max(height, 0));
 }
 
 Image DockPane::render() const

@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Widget.h"
 
+#include <functional>
 #include <string>
 
 namespace platform::ui {
@@ -43,6 +44,14 @@ public:
     void show();
     void hide();
     bool shown() const;
+
+    // Floating, the pane is a window of its own above its main window;
+    // docked, it is back in its place. The handler hears every change.
+    void setFloating(bool floating);
+    bool floating() const;
+    void onFloatingChange(std::function<void(bool floating)> handler);
+    // The pane's whole height, docked and floating (fitted to its content).
+    void setPaneHeight(int height);
 
     Image render() const;
 };

@@ -28,6 +28,20 @@ bool isAltKeyDown()
     return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
 }
 
+bool isControlKeyDown()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+bool isShiftKeyDown()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+}
+
 AltKeyHook setAltKeyHook(AltKeyHook hook)
 {
     std::lock_guard<std::mutex> guard(g_altKeyHookLock);

@@ -9,6 +9,8 @@ public:
     // The width and the height of a window border.
     static constexpr int kBorderWidth = 1;
     static constexpr int kBorderHeight = 1;
+    // The height of a three-dimensional window edge.
+    static constexpr int kEdgeHeight = 2;
     // The height of a menu's check-mark bitmap.
     static constexpr int kMenuCheckHeight = 13;
     // Pixels per inch of the screen; a point is 1/72 inch.

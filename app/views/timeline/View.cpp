@@ -2,21 +2,373 @@
 
 #include "app/controls/ClientRect.h"
 #include "app/views/timeline/CompositeTrack.h"
+#include "app/views/timeline/DragSelectState.h"
+#include "app/views/timeline/DragZoomState.h"
+#include "app/views/timeline/DrawingHelpers.h"
 #include "app/views/timeline/FrameStatusListener.h"
 #include "app/views/timeline/Marker.h"
+#include "app/views/timeline/MoveState.h"
+#include "app/views/timeline/PanState.h"
+#include "app/views/timeline/ResizeLeftState.h"
+#include "app/views/timeline/ResizeRightState.h"
+#include "app/views/timeline/SelectOrMoveState.h"
+#include "app/views/timeline/WaitState.h"
 #include "app/views/timeline/WholeFrame.h"
+#include "app/views/timeline/ZoomState.h"
 #include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/persist/Color.h"
+#include "platform/ui/Canvas.h"
 #include "runtime/OrvSEngine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace MultiTrackView {
 
 View::View()
 {
+    resetPreferences();
+    // Not virtual here: a derived view is not made yet.
+    View::createStates();
+    m_controller.setState(kWaitState);
     m_drawnMarkers.reserve(kDrawnMarkersReserve);
+}
+
+void View::createStates()
+{
+    using namespace MultiTrackViewStates;
+    m_controller.addState(kWaitState, std::make_unique<WaitState>(m_controller, *this));
+    m_controller.addState(kPanState, std::make_unique<PanState>(m_controller, *this));
+    m_controller.addState(kZoomState, std::make_unique<ZoomState>(m_controller, *this));
+    m_controller.addState(kDragZoomState, std::make_unique<DragZoomState>(m_controller, *this));
+    m_controller.addState(kSelectOrMoveState, std::make_unique<SelectOrMoveState>(m_controller, *this));
+    m_controller.addState(kDragSelectState, std::make_unique<DragSelectState>(m_controller, *this));
+    m_controller.addState(kMoveState, std::make_unique<MoveState>(m_controller, *this));
+    m_controller.addState(kResizeLeftState, std::make_unique<ResizeLeftState>(m_controller, *this));
+    m_controller.addState(kResizeRightState, std::make_unique<ResizeRightState>(m_controller, *this));
+}
+
+void View::resetPreferences()
+{
+    m_preferences = ViewPreferences{};
+    m_paintSuspended = false;
+}
+
+void View::setCursorShape(int index)
+{
+    if (m_window != nullptr)
+        m_window->setCursorShape(index);
+}
+
+void View::startTimer(int intervalMs)
+{
+    if (m_window != nullptr)
+        m_window->startTimer(kTimerId, intervalMs);
+}
+
+void View::stopTimer()
+{
+    if (m_window != nullptr)
+        m_window->stopTimer(kTimerId);
+}
+
+void View::captureMouse()
+{
+    if (m_window != nullptr)
+        m_window->captureMouse();
+}
+
+void View::releaseMouse()
+{
+    if (m_window != nullptr)
+        m_window->releaseMouse();
+}
+
+void View::invalidate()
+{
+    if (m_window != nullptr)
+        m_window->invalidate();
+}
+
+void View::updateNow()
+{
+    if (m_window != nullptr)
+        m_window->updateNow();
+}
+
+void View::requestMouseLeave()
+{
+    if (m_window != nullptr)
+        m_window->requestMouseLeave();
+}
+
+void View::takeFocus()
+{
+    if (m_window != nullptr)
+        m_window->takeFocus();
+}
+
+bool View::isAltKeyDown() const
+{
+    return m_window != nullptr && m_window->isAltKeyDown();
+}
+
+ClientPoint View::pointerClientPosition() const
+{
+    return m_window != nullptr ? m_window->pointerClientPosition() : ClientPoint{};
+}
+
+ScreenPoint View::pointerScreenPosition() const
+{
+    return m_window != nullptr ? m_window->pointerScreenPosition() : ScreenPoint{};
+}
+
+bool View::placePointer(const ScreenPoint& point)
+{
+    return m_window != nullptr && m_window->placePointer(point);
+}
+
+bool View::isWindowAt(const ScreenPoint& point) const
+{
+    return m_window != nullptr && m_window->isWindowAt(point);
+}
+
+void View::setTooltipShown(bool shown)
+{
+    if (shown == m_tooltipShown)
+        return;
+    m_tooltipShown = shown;
+    invalidate();
+}
+
+void View::resumePainting()
+{
+    m_paintSuspended = false;
+    relayout(kComputeHeight);
+    updateNow();
+}
+
+void View::onSize(int width, int height)
+{
+    // The scroll bar compares the content with the new height.
+    setClientSize(width, height);
+    updateScrollBar();
+    m_backBuffer = platform::ui::Image(std::max(width, 0), std::max(height, 0));
+}
+
+bool View::onPaint()
+{
+    if (m_paintSuspended)
+        return false;
+    paint();
+    return true;
+}
+
+void View::paint()
+{
+    if (m_backBuffer.empty())
+        return;
+    platform::ui::Canvas canvas(m_backBuffer);
+    // A fresh buffer holds nothing the tracks do not cover: it starts in the
+    // background colour rather than in what the last paint left.
+    canvas.setBrushColor(platform::ui::Color::fromBgr(deviceColour(slotColour(kBackgroundColour))));
+    m_backBuffer.fill(canvas.brushColor());
+
+    clearDrawnMarkers();
+    m_gdiCache.clearBatches();
+
+    relayout();
+    int widest = 0;
+    for (const auto& track : m_tracks) {
+        if (track->m_isVisible)
+            widest = std::max(widest, m_headerBoldFont.textExtent(track->m_displayName).width + kHeaderLabelMargin);
+    }
+    m_headerWidth = widest;
+    updateMapping();
+
+    const int offset = scrollOffset(m_scrollPosition);
+    ClientRect layout{0, -offset, m_clientWidth, m_clientHeight};
+    const platform::ui::Font* previousFont = m_selectedFont;
+    selectFont(m_trackFont);
+    for (const auto& track : m_tracks) {
+        if (!track->m_isVisible)
+            continue;
+        track->draw(canvas, layout);
+        layout.top += track->m_height;
+    }
+    drawGridLines();
+    m_gdiCache.flushBatches(canvas);
+
+    PaintMessage message;
+    message.canvas = &canvas;
+    m_controller.onPaint(message);
+
+    if (m_tooltipShown && m_preferences.tooltipsEnabled)
+        drawTooltip(canvas);
+    m_selectedFont = previousFont;
+}
+
+void View::drawGridLines()
+{
+    const std::uint32_t lines = deviceColour(slotColour(kLinesColour));
+    const std::uint32_t divider = deviceColour(slotColour(kDividerColour));
+    GdiObjectCache::LineBatch& outer = m_gdiCache.lineBatch(lines, 1, false);
+    GdiObjectCache::LineBatch& inner = m_gdiCache.lineBatch(divider, 1, false);
+    const auto segment = [](GdiObjectCache::LineBatch& batch, int x1, int y1, int x2, int y2) {
+        batch.addPoint(x1, y1);
+        batch.addPoint(x2, y2);
+    };
+    for (const auto& track : m_tracks) {
+        if (!track->m_isVisible)
+            continue;
+        const ClientRect& bounds = track->m_bounds;
+        segment(outer, 0, bounds.bottom - 1, 0, bounds.top - 1);
+        if (!track->acceptsClicks())
+            segment(inner, m_headerWidth, bounds.bottom - 1, m_headerWidth, bounds.top - 1);
+        segment(outer, bounds.right - 1, bounds.bottom - 1, bounds.right - 1, bounds.top - 1);
+        if (track == m_tracks.front())
+            segment(outer, 0, bounds.top, m_clientWidth, bounds.top);
+        segment(outer, 0, bounds.bottom, m_clientWidth, bounds.bottom);
+    }
+}
+
+View::TooltipLayout View::layoutTooltip(const ClientPoint& pointer)
+{
+    TooltipLayout layout;
+    CompositeTrack* track = trackAt(pointer);
+    if (track == nullptr)
+        return layout;
+    layout.lines = track->m_infoLines;
+    if (pointer.x > m_headerWidth && !track->m_isCollapsed) {
+        layout.lines.clear();
+        if (Marker* marker = markerAt(pointer))
+            getTooltipLines(*marker, layout.lines);
+    }
+    if (!layout.shown())
+        return layout;
+
+    const int pad = m_preferences.tooltipPadding;
+    std::vector<platform::ui::Font::Extent> extents;
+    int maxWidth = 0;
+    int maxHeight = 0;
+    int stackedHeight = pad;
+    int rowWidth = pad;
+    for (const std::string& line : layout.lines) {
+        const platform::ui::Font::Extent extent = m_headerFont.textExtent(line);
+        extents.push_back(extent);
+        maxWidth = std::max(maxWidth, extent.width);
+        maxHeight = std::max(maxHeight, extent.height);
+        stackedHeight += extent.height + pad;
+        rowWidth += extent.width + 2 * pad;
+    }
+    ClientRect box{pointer.x + kTooltipOffset, pointer.y + kTooltipOffset, 0, 0};
+    box.right = box.left + maxWidth + 4 * pad;
+    box.bottom = box.top + stackedHeight;
+    if (box.bottom > m_clientHeight) {
+        const int width = box.right - box.left;
+        const int height = box.bottom - box.top;
+        if (box.top >= height) {
+            box = {box.left - width - kTooltipOffset, box.top - height - kTooltipOffset,
+                   box.right - width - kTooltipOffset, box.bottom - height - kTooltipOffset};
+        } else {
+            box.top -= kTooltipOffset;
+            box = {box.left, box.top, box.left + rowWidth, box.top + maxHeight + 2 * pad};
+            layout.singleRow = true;
+        }
+    }
+    layout.box = box;
+    int x = box.left + 2 * pad;
+    int y = box.top + pad;
+    for (const platform::ui::Font::Extent& extent : extents) {
+        layout.textOrigins.push_back({x, y});
+        if (layout.singleRow)
+            x += extent.width + pad;
+        else
+            y += extent.height + pad;
+    }
+    return layout;
+}
+
+void View::drawTooltip(platform::ui::Canvas& canvas)
+{
+    const TooltipLayout layout = layoutTooltip(pointerClientPosition());
+    if (!layout.shown())
+        return;
+    static const QX::Color kTooltipInk(0.0f, 0.0f, 0.0f, 1.0f);
+    if (const QX::Color* fill = colourSlot(kToolTipColour))
+        drawBox(canvas, layout.box, *fill, 1, Block);
+    drawBox(canvas, layout.box, kTooltipInk, 1, Solid);
+    for (std::size_t line = 0; line < layout.lines.size(); ++line) {
+        m_headerFont.drawText(canvas, layout.textOrigins[line].x, layout.textOrigins[line].y, layout.lines[line],
+                              platform::ui::Color::black());
+    }
+}
+
+int View::scrollOffset(int position) const
+{
+    const double content = m_contentHeight;
+    if (content == 0.0)
+        return 0;
+    return static_cast<int>(std::lround(position * (content - m_clientHeight) / content));
+}
+
+void View::onVScroll(ScrollRequest request, int thumbPosition)
+{
+    int position = m_scrollPosition;
+    switch (request) {
+    case ScrollRequest::ThumbPosition:
+    case ScrollRequest::ThumbTrack:
+        position = thumbPosition;
+        break;
+    case ScrollRequest::LineUp:
+        position -= kScrollLineStep;
+        break;
+    case ScrollRequest::LineDown:
+        position += kScrollLineStep;
+        break;
+    case ScrollRequest::PageUp:
+        position -= static_cast<int>(std::floor(m_contentHeight / kScrollPagesPerContent));
+        break;
+    case ScrollRequest::PageDown:
+        position += static_cast<int>(std::floor(m_contentHeight / kScrollPagesPerContent));
+        break;
+    case ScrollRequest::Other:
+        return;
+    }
+    // The bar holds its position within its range.
+    m_scrollPosition = std::clamp(position, 0, std::max(m_contentHeight, 0));
+    if (m_window != nullptr)
+        m_window->setScrollPosition(m_scrollPosition);
+    invalidate();
+}
+
+void View::updateScrollBar()
+{
+    if (m_window == nullptr)
+        return;
+    m_window->setScrollBarShown(m_window->isFloating() && m_contentHeight > m_clientHeight);
+    m_window->setScrollRange(m_contentHeight);
+}
+
+void View::trackClick(CompositeTrack* track, const MouseMessage& message)
+{
+    if (track != nullptr)
+        track->onClick(message);
+    invalidate();
+    updateNow();
+    relayout(kComputeHeight);
+}
+
+void View::drawHoverLine(platform::ui::Canvas& canvas, double frame)
+{
+    const double whole = wholeFrame(frame);
+    const int x = frameToPixel(whole);
+    notifyHoverFrame(wholeFrameAsInt(frame));
+    if (m_preferences.lineEnabled) {
+        drawLine(canvas, {x, 0}, {x, m_contentHeight}, slotColour(kDividerColour), m_preferences.lineWidth,
+                 m_preferences.lineStyle);
+    }
 }
 
 View::~View() = default;
@@ -239,6 +591,16 @@ void View::relayout()
         if (track->m_isVisible)
             m_contentHeight += track->m_height;
     }
+}
+
+void View::relayout(int contentHeight)
+{
+    if (contentHeight == kComputeHeight)
+        relayout();
+    else
+        m_contentHeight = contentHeight;
+    if (m_window != nullptr)
+        m_window->fitPaneToContent(m_contentHeight);
 }
 
 void View::moveMarkers(const std::vector<Marker*>& markers, bool preview)

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "app/controls/ClientPoint.h"
+#include "app/controls/ClientRect.h"
+#include "app/controls/GuiControllerMFC.h"
 #include "app/views/timeline/GdiObjectCache.h"
+#include "app/views/timeline/ViewPreferences.h"
+#include "app/views/timeline/ViewWindow.h"
 #include "base/core/commands/EventDispatcherWithArgs.h"
 #include "base/core/commands/ListenerList.h"
 #include "base/math/Range.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
 #include "runtime/RangeEventListener.h"
 
 #include <cstddef>
@@ -17,6 +22,10 @@
 
 namespace QX {
 class Color;
+}
+
+namespace platform::ui {
+class Canvas;
 }
 
 namespace MultiTrackView {
@@ -58,6 +67,54 @@ public:
     static constexpr const char* kTextColour = "TL: Text";
     static constexpr const char* kSelectedTextColour = "TL: Selected Text";
     static constexpr const char* kLinesColour = "TL: Lines";
+    static constexpr const char* kDividerColour = "TL: Divider";
+    static constexpr const char* kToolTipColour = "TL: ToolTip";
+    static constexpr const char* kFrameLineColour = "TL: Frame Line";
+
+    // The interaction states, by their number in the controller.
+    static constexpr int kWaitState = 0;
+    static constexpr int kPanState = 1;
+    static constexpr int kZoomState = 2;
+    static constexpr int kDragZoomState = 3;
+    static constexpr int kSelectOrMoveState = 4;
+    static constexpr int kDragSelectState = 5;
+    static constexpr int kMoveState = 6;
+    static constexpr int kResizeLeftState = 7;
+    static constexpr int kResizeRightState = 8;
+    // The view's one window timer.
+    static constexpr unsigned kTimerId = 1;
+    // The m_id of the time ruler.
+    static constexpr int kRulerTrackId = -1;
+    // relayout computes the content height.
+    static constexpr int kComputeHeight = -1;
+
+    // A header is as wide as its widest label plus this.
+    static constexpr int kHeaderLabelMargin = 24;
+    // The tool tip's box sits this far right of and below the pointer.
+    static constexpr int kTooltipOffset = 16;
+    // Pixels of one scroll step; a page is a tenth of the content.
+    static constexpr int kScrollLineStep = 14;
+    static constexpr double kScrollPagesPerContent = 10.0;
+
+    // The vertical scroll bar's requests.
+    enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Other };
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
+    // Where the tool tip goes and what it says. Empty lines, or an empty
+    // first line, show none.
+    struct TooltipLayout {
+        std::vector<std::string> lines;
+        ClientRect box;
+        // The lines side by side (no room below nor above) or stacked.
+        bool singleRow = false;
+        // The top left of each line's text.
+        std::vector<ClientPoint> textOrigins;
+        bool shown() const { return !lines.empty() && !lines.front().empty(); }
+    };
 
     static constexpr const char* kBoldTypeface = "Tahoma Bold";
     static constexpr const char* kRegularTypeface = "Tahoma";
@@ -75,6 +132,86 @@ public:
     View& operator=(const View&) = delete;
     // Deletes the tracks.
     virtual ~View();
+
+    // The window that shows the view; null leaves the view without one
+    // (then repaints, the pointer and timers are asked of nobody).
+    void setWindow(ViewWindow* window) { m_window = window; }
+    ViewWindow* getWindow() const { return m_window; }
+    // The state machine the window hands its messages to.
+    GuiControllerMFC& controller() { return m_controller; }
+
+    ViewPreferences& preferences() { return m_preferences; }
+    const ViewPreferences& preferences() const { return m_preferences; }
+    // The defaults again; painting is no longer suspended.
+    void resetPreferences();
+
+    // Services of the window, for the states.
+    void setCursorShape(int index);
+    void startTimer(int intervalMs);
+    void stopTimer();
+    void captureMouse();
+    void releaseMouse();
+    void invalidate();
+    void updateNow();
+    void requestMouseLeave();
+    void takeFocus();
+    bool isAltKeyDown() const;
+    ClientPoint pointerClientPosition() const;
+    ScreenPoint pointerScreenPosition() const;
+    bool placePointer(const ScreenPoint& point);
+    bool isWindowAt(const ScreenPoint& point) const;
+
+    bool isTooltipShown() const { return m_tooltipShown; }
+    // Repaints the whole client area when it changes.
+    void setTooltipShown(bool shown);
+
+    // Long updates of the scene are bracketed by these: meanwhile paints
+    // draw nothing; resuming lays out again and repaints once.
+    void suspendPainting() { m_paintSuspended = true; }
+    void resumePainting();
+    bool isPaintSuspended() const { return m_paintSuspended; }
+
+    // The window was resized: a new back buffer of the size, the scroll bar
+    // and the mapping follow.
+    void onSize(int width, int height);
+    // The window paints: unless painting is suspended, the view draws into
+    // its back buffer, which the window then shows. False when it drew
+    // nothing.
+    bool onPaint();
+    const platform::ui::Image& backBuffer() const { return m_backBuffer; }
+    // Draws everything into the back buffer.
+    void paint();
+    // The tool tip for the pointer at the point, as the next paint draws it.
+    TooltipLayout layoutTooltip(const ClientPoint& pointer);
+
+    // The scroll bar's position, and the pixels the content is shifted up
+    // by at a position.
+    int getScrollPosition() const { return m_scrollPosition; }
+    int scrollOffset(int position) const;
+    void onVScroll(ScrollRequest request, int thumbPosition);
+    // Floating, the bar shows while the content is taller than the window;
+    // docked, never. Its range is the content height.
+    void updateScrollBar();
+
+    // The track's click (when there is one), then a repaint at once and a
+    // new layout.
+    void trackClick(CompositeTrack* track, const MouseMessage& message);
+    // The hover line at a frame (whole frames), which the frame listeners
+    // are told.
+    void drawHoverLine(platform::ui::Canvas& canvas, double frame);
+    // A moved or resized marker's edge, drawn the same way.
+    void drawFrameLine(platform::ui::Canvas& canvas, double frame) { drawHoverLine(canvas, frame); }
+
+    // Hooks of the derived views. The base shows nothing, repaints on
+    // fitRange, prefers no size, ignores header clicks, selection changes
+    // and the wheel, and has no tool-tip lines (returns their count).
+    virtual void showPopupAt(const ClientPoint&) {}
+    virtual void fitRange() { invalidate(); }
+    virtual Size getPreferredSize() const { return {}; }
+    virtual void onHeaderClick(const ClientPoint&, unsigned) {}
+    virtual void onSelectionChanged(unsigned, const std::vector<Marker*>&) {}
+    virtual void onWheel(unsigned, int, int, int) {}
+    virtual int getTooltipLines(Marker&, std::vector<std::string>&) { return 0; }
 
     // Takes the track over and puts it at the top, unless a track with its
     // m_id is there already: then false, and the track stays with the
@@ -154,6 +291,9 @@ public:
     void collapseAll();
     // Recomputes the content height from the visible tracks.
     void relayout();
+    // With kComputeHeight recomputes the content height; then the docked
+    // pane takes the height.
+    void relayout(int contentHeight);
 
     // Asks each track, in order, for the command that moves its markers of
     // the list, and submits every command returned as one "Move markers"
@@ -192,9 +332,15 @@ public:
     // Tells the frame listeners, in order, the frame under the pointer.
     void notifyHoverFrame(int frame);
 
+protected:
+    // Makes the nine states and adds them to the controller by number.
+    virtual void createStates();
+
 private:
     void tellRange();
     bool hasTimeArea() const;
+    void drawGridLines();
+    void drawTooltip(platform::ui::Canvas& canvas);
 
     ListenerList<FrameStatusListener> m_frameListeners;
     std::vector<Marker*> m_selection;
@@ -225,6 +371,14 @@ private:
     platform::ui::Font m_trackBoldFont = platform::ui::Font::fromPointTenths(kBoldTypeface, kTrackFontTenths);
     platform::ui::Font m_trackFont = platform::ui::Font::fromPointTenths(kRegularTypeface, kTrackFontTenths);
     const platform::ui::Font* m_selectedFont = &m_trackFont;
+
+    GuiControllerMFC m_controller;
+    ViewWindow* m_window = nullptr;
+    ViewPreferences m_preferences;
+    bool m_tooltipShown = false;
+    bool m_paintSuspended = false;
+    int m_scrollPosition = 0;
+    platform::ui::Image m_backBuffer;
 };
 
 } // namespace MultiTrackView

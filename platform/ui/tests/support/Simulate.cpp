@@ -90,6 +90,15 @@ void pressKeys(Widget& widget, const std::string& keys)
     QApplication::sendEvent(w, &event);
 }
 
+void leaveWidget(Widget& widget)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(w, &event);
+}
+
 void switchAway(Widget& widget)
 {
     QWidget* w = widget.impl().widget;

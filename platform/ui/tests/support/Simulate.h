@@ -22,6 +22,8 @@ void contextClick(Widget& widget, int x, int y);
 void turnWheel(Widget& widget, int delta);
 // Another window takes the focus from the window of `widget`.
 void switchAway(Widget& widget);
+// The pointer leaves the control.
+void leaveWidget(Widget& widget);
 // A key combination such as "Alt+K" pressed while `widget` has the focus.
 void pressKeys(Widget& widget, const std::string& keys);
 

@@ -1,0 +1,479 @@
+#include "platform/ui/ChildWindow.h"
+
+#include "platform/ui/KeyTable.h"
+#include "platform/ui/WindowTimerClock.h"
+#include "platform/ui/detail/ImageQt.h"
+#include "platform/ui/detail/WidgetImpl.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <map>
+#include <memory>
+
+namespace platform::ui {
+
+namespace {
+
+class BufferedChild : public QWidget {
+public:
+    explicit BufferedChild(QWidget* parent) : QWidget(parent), bar(new QScrollBar(Qt::Vertical, this))
+    {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        // The back buffer covers the whole client area: nothing to erase.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        bar->hide();
+        bar->setRange(0, 0);
+        QObject::connect(bar, &QScrollBar::actionTriggered, this, [this](int action) { scrollAction(action); });
+        QObject::connect(bar, &QScrollBar::sliderReleased, this,
+                         [this] { tellScroll(ChildWindow::ScrollAction::ThumbPosition); });
+    }
+    ~BufferedChild() override
+    {
+        if (WindowTimerClock* clock = WindowTimerClock::installed()) {
+            for (const auto& timer : timers)
+                clock->stop(this, timer.first);
+        }
+    }
+
+    ChildWindow::PaintHandler paint;
+    ChildWindow::PointerHandler buttonDown, buttonUp, doubleClick, pointerMove;
+    std::function<void(const ChildWindow::PointerEvent&, int)> wheel;
+    std::function<bool(unsigned)> keyDown;
+    std::function<void()> focusLost, mouseLeave;
+    std::function<void(int, int)> resized;
+    std::function<void(unsigned)> timerTick;
+    std::function<void(ChildWindow::ScrollAction, int)> scrolled;
+    std::map<unsigned, std::unique_ptr<QTimer>> timers;
+    bool leaveRequested = false;
+    bool pointerHidden = false;
+    QScrollBar* bar;
+
+    int clientWidth() const { return bar->isVisible() ? std::max(0, width() - bar->sizeHint().width()) : width(); }
+
+    void layoutBar()
+    {
+        const int barWidth = bar->sizeHint().width();
+        bar->setGeometry(width() - barWidth, 0, barWidth, height());
+    }
+    void tellSize()
+    {
+        layoutBar();
+        if (resized)
+            resized(clientWidth(), height());
+    }
+    void tellScroll(ChildWindow::ScrollAction action)
+    {
+        if (scrolled)
+            scrolled(action, bar->sliderPosition());
+    }
+    void scrollAction(int action)
+    {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            tellScroll(ChildWindow::ScrollAction::LineUp);
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            tellScroll(ChildWindow::ScrollAction::LineDown);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            tellScroll(ChildWindow::ScrollAction::PageUp);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            tellScroll(ChildWindow::ScrollAction::PageDown);
+            break;
+        case QAbstractSlider::SliderMove:
+            tellScroll(ChildWindow::ScrollAction::ThumbTrack);
+            break;
+        default:
+            tellScroll(ChildWindow::ScrollAction::Other);
+            break;
+        }
+    }
+
+    static ChildWindow::PointerEvent eventOf(const QSinglePointEvent* e, Qt::MouseButton button)
+    {
+        ChildWindow::PointerEvent event;
+        event.button = button == Qt::RightButton ? ChildWindow::MouseButton::Right : ChildWindow::MouseButton::Left;
+        event.x = e->position().toPoint().x();
+        event.y = e->position().toPoint().y();
+        event.leftHeld = (e->buttons() & Qt::LeftButton) != 0;
+        event.rightHeld = (e->buttons() & Qt::RightButton) != 0;
+        event.control = (e->modifiers() & Qt::ControlModifier) != 0;
+        event.shift = (e->modifiers() & Qt::ShiftModifier) != 0;
+        return event;
+    }
+    static bool handledButton(const QMouseEvent* e)
+    {
+        return e->button() == Qt::LeftButton || e->button() == Qt::RightButton;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Image* shown = paint ? paint() : nullptr;
+        if (!shown)
+            return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, toQImage(*shown));
+    }
+    void resizeEvent(QResizeEvent*) override { tellSize(); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (handledButton(e) && buttonDown)
+            buttonDown(eventOf(e, e->button()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (handledButton(e) && buttonUp)
+            buttonUp(eventOf(e, e->button()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (handledButton(e) && doubleClick)
+            doubleClick(eventOf(e, e->button()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (pointerMove)
+            pointerMove(eventOf(e, Qt::NoButton));
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (wheel)
+            wheel(eventOf(e, Qt::NoButton), e->angleDelta().y());
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const int code = KeyTable::codeOfToolkitKey(e->key());
+        if (keyDown && code != 0 && keyDown(static_cast<unsigned>(code)))
+            return;
+        QWidget::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QWidget::focusOutEvent(e);
+        if (focusLost)
+            focusLost();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        // One notice per request, as the window system gives it.
+        if (!leaveRequested)
+            return;
+        leaveRequested = false;
+        if (mouseLeave)
+            mouseLeave();
+    }
+};
+
+BufferedChild* bufferedChildOf(const Widget& widget)
+{
+    return static_cast<BufferedChild*>(widget.impl().widget.data());
+}
+
+} // namespace
+
+ChildWindow::ChildWindow(Widget& parent) : Widget(std::make_unique<Impl>(new BufferedChild(parentOf(parent))))
+{
+    impl().widget->show();
+}
+
+ChildWindow::~ChildWindow()
+{
+    if (BufferedChild* w = bufferedChildOf(*this)) {
+        if (QWidget::mouseGrabber() == w)
+            w->releaseMouse();
+    }
+}
+
+void ChildWindow::onPaint(PaintHandler handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->paint = std::move(handler);
+}
+
+void ChildWindow::invalidate()
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->update();
+}
+
+void ChildWindow::updateNow()
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->repaint();
+}
+
+Image ChildWindow::render() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return Image();
+    return fromQImage(w->grab().toImage());
+}
+
+void ChildWindow::onButtonDown(PointerHandler handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->buttonDown = std::move(handler);
+}
+
+void ChildWindow::onButtonUp(PointerHandler handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->buttonUp = std::move(handler);
+}
+
+void ChildWindow::onDoubleClick(PointerHandler handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->doubleClick = std::move(handler);
+}
+
+void ChildWindow::onPointerMove(PointerHandler handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->pointerMove = std::move(handler);
+}
+
+void ChildWindow::onWheel(std::function<void(const PointerEvent& event, int delta)> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->wheel = std::move(handler);
+}
+
+void ChildWindow::onKeyDown(std::function<bool(unsigned virtualKey)> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->keyDown = std::move(handler);
+}
+
+void ChildWindow::onFocusLost(std::function<void()> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->focusLost = std::move(handler);
+}
+
+void ChildWindow::onResize(std::function<void(int width, int height)> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->resized = std::move(handler);
+}
+
+void ChildWindow::captureMouse()
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->grabMouse();
+}
+
+void ChildWindow::releaseMouse()
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (w && QWidget::mouseGrabber() == w)
+        w->releaseMouse();
+}
+
+bool ChildWindow::hasCapture() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    return w && QWidget::mouseGrabber() == w;
+}
+
+void ChildWindow::requestMouseLeave()
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->leaveRequested = true;
+}
+
+void ChildWindow::onMouseLeave(std::function<void()> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->mouseLeave = std::move(handler);
+}
+
+void ChildWindow::setCursorShape(CursorShape shape)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    // A new shape shows a hidden pointer again.
+    w->pointerHidden = false;
+    setCursor(*this, shape);
+}
+
+void ChildWindow::hidePointer()
+{
+    if (BufferedChild* w = bufferedChildOf(*this)) {
+        w->pointerHidden = true;
+        w->setCursor(Qt::BlankCursor);
+    }
+}
+
+void ChildWindow::showPointer()
+{
+    if (BufferedChild* w = bufferedChildOf(*this)) {
+        w->pointerHidden = false;
+        w->unsetCursor();
+    }
+}
+
+void ChildWindow::takeFocus()
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->setFocus(Qt::MouseFocusReason);
+}
+
+ChildWindow::Point ChildWindow::clientToScreen(Point client) const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return client;
+    const QPoint screen = w->mapToGlobal(QPoint(client.x, client.y));
+    return {screen.x(), screen.y()};
+}
+
+ChildWindow::Point ChildWindow::screenToClient(Point screen) const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return screen;
+    const QPoint client = w->mapFromGlobal(QPoint(screen.x, screen.y));
+    return {client.x(), client.y()};
+}
+
+bool ChildWindow::isWindowAt(Point screen) const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w || !w->isVisible())
+        return false;
+    const QPoint client = w->mapFromGlobal(QPoint(screen.x, screen.y));
+    if (!QRect(0, 0, w->clientWidth(), w->height()).contains(client))
+        return false;
+    // Another window may lie over this one there.
+    const QWidget* top = QApplication::widgetAt(QPoint(screen.x, screen.y));
+    return top == nullptr || top == w || w->isAncestorOf(top);
+}
+
+void ChildWindow::startTimer(unsigned id, int intervalMs)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    const auto tick = [w, id] {
+        if (w->timerTick)
+            w->timerTick(id);
+    };
+    if (WindowTimerClock* clock = WindowTimerClock::installed()) {
+        w->timers[id] = nullptr;
+        clock->start(w, id, intervalMs, tick);
+        return;
+    }
+    auto& timer = w->timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, w, tick);
+    }
+    timer->start(intervalMs);
+}
+
+void ChildWindow::stopTimer(unsigned id)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    if (WindowTimerClock* clock = WindowTimerClock::installed())
+        clock->stop(w, id);
+    w->timers.erase(id);
+}
+
+bool ChildWindow::timerRunning(unsigned id) const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return false;
+    if (WindowTimerClock* clock = WindowTimerClock::installed())
+        return clock->running(w, id);
+    const auto found = w->timers.find(id);
+    return found != w->timers.end() && found->second && found->second->isActive();
+}
+
+void ChildWindow::onTimer(std::function<void(unsigned id)> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->timerTick = std::move(handler);
+}
+
+void ChildWindow::setScrollBarShown(bool shown)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w || w->bar->isVisibleTo(w) == shown)
+        return;
+    w->bar->setVisible(shown);
+    w->tellSize();
+}
+
+bool ChildWindow::scrollBarShown() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    return w && w->bar->isVisibleTo(w);
+}
+
+void ChildWindow::setScrollRange(int maximum)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->bar->setRange(0, std::max(maximum, 0));
+}
+
+void ChildWindow::setScrollPosition(int position)
+{
+    if (BufferedChild* w = bufferedChildOf(*this)) {
+        const QSignalBlocker quiet(w->bar);
+        w->bar->setValue(position);
+    }
+}
+
+int ChildWindow::scrollPosition() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    return w ? w->bar->value() : 0;
+}
+
+void ChildWindow::onScroll(std::function<void(ScrollAction action, int position)> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->scrolled = std::move(handler);
+}
+
+void ChildWindow::scroll(ScrollAction action)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    switch (action) {
+    case ScrollAction::LineUp:
+        w->bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case ScrollAction::LineDown:
+        w->bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case ScrollAction::PageUp:
+        w->bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case ScrollAction::PageDown:
+        w->bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    default:
+        w->tellScroll(action);
+        break;
+    }
+}
+
+} // namespace platform::ui

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Widget.h"
+
+#include <functional>
+
+namespace platform::ui {
+
+// A child window that a controller draws and drives: it shows a back-buffer
+// Image the controller paints on request, hands over every mouse, wheel,
+// key, focus, resize, mouse-leave and timer event, and does for the
+// controller what the window system does for a window: mouse capture,
+// cursors, pointer hiding, placing the pointer, the window under a screen
+// point, client and screen coordinates, timers by id and a vertical scroll
+// bar at its right edge. Views and grids extend it.
+class ChildWindow : public Widget {
+public:
+    explicit ChildWindow(Widget& parent);
+    ~ChildWindow() override;
+
+    // Runs when the window paints; it answers the image to show at the top
+    // left, or null to show nothing new.
+    using PaintHandler = std::function<const Image*()>;
+    void onPaint(PaintHandler handler);
+    // Paints at the next chance, or at once.
+    void invalidate();
+    void updateNow();
+    // What the window shows now, painted afresh.
+    Image render() const;
+
+    enum class MouseButton { Left, Right };
+    struct PointerEvent {
+        MouseButton button = MouseButton::Left;
+        int x = 0;
+        int y = 0;
+        bool leftHeld = false;
+        bool rightHeld = false;
+        bool control = false;
+        bool shift = false;
+    };
+    using PointerHandler = std::function<void(const PointerEvent& event)>;
+    void onButtonDown(PointerHandler handler);
+    void onButtonUp(PointerHandler handler);
+    void onDoubleClick(PointerHandler handler);
+    // Every move over the window, with or without a button held.
+    void onPointerMove(PointerHandler handler);
+    // The wheel's delta (120 a notch) at a point of the window.
+    void onWheel(std::function<void(const PointerEvent& event, int delta)> handler);
+    // A key pressed while the window has the focus, by its virtual-key
+    // code; true when the handler took it.
+    void onKeyDown(std::function<bool(unsigned virtualKey)> handler);
+    void onFocusLost(std::function<void()> handler);
+    // The client area's new size (without the scroll bar).
+    void onResize(std::function<void(int width, int height)> handler);
+
+    // Moves and the release go to this window until released, wherever the
+    // pointer is.
+    void captureMouse();
+    void releaseMouse();
+    bool hasCapture() const;
+    // The next time the pointer leaves the window, the handler runs once.
+    void requestMouseLeave();
+    void onMouseLeave(std::function<void()> handler);
+
+    void setCursorShape(CursorShape shape);
+    void hidePointer();
+    void showPointer();
+    void takeFocus();
+
+    struct Point {
+        int x = 0;
+        int y = 0;
+    };
+    Point clientToScreen(Point client) const;
+    Point screenToClient(Point screen) const;
+    // Whether the window under the point of the screen is this one.
+    bool isWindowAt(Point screen) const;
+
+    // Timers by id, on the installed WindowTimerClock when there is one.
+    void startTimer(unsigned id, int intervalMs);
+    void stopTimer(unsigned id);
+    bool timerRunning(unsigned id) const;
+    void onTimer(std::function<void(unsigned id)> handler);
+
+    // The vertical scroll bar at the right edge, from 0 to the maximum.
+    enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Other };
+    void setScrollBarShown(bool shown);
+    bool scrollBarShown() const;
+    void setScrollRange(int maximum);
+    void setScrollPosition(int position);
+    int scrollPosition() const;
+    void onScroll(std::function<void(ScrollAction action, int position)> handler);
+    // Does what the user's use of the bar does (for tests and keys).
+    void scroll(ScrollAction action);
+};
+
+} // namespace platform::ui
