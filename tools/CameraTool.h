@@ -29,6 +29,11 @@ public:
     // factor. Answers 1.
     int wheel(std::int16_t delta);
 
+    // Current only while Alt or the middle button is held: the tool it
+    // stands in for comes back when they are released.
+    void setTemporary(bool temporary) override { m_temporary = temporary; }
+    bool isTemporary() const { return m_temporary; }
+
     // The calibration back to its defaults.
     void resetCalibration();
     float getYawPitch() const { return m_yawPitch; }
@@ -48,4 +53,5 @@ private:
     float m_mouseDolly = kDefaultMouseDolly;
     float m_wheelDolly = kDefaultWheelDolly;
     bool m_showAxes = kDefaultShowAxes;
+    bool m_temporary = false;
 };

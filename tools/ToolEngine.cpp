@@ -17,6 +17,7 @@
 #include "scene/nodes/renderer/ViewportInput.h"
 #include "scene/nodes/tree/NodeDeletionContext.h"
 #include "scene/nodes/tree/ObjectNode.h"
+#include "tools/Input.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolNumbers.h"
 
@@ -131,6 +132,9 @@ ToolEngine::ToolEngine(RuntimeEngine* runtimeEngine) : m_runtimeEngine(runtimeEn
 
 ToolEngine::~ToolEngine()
 {
+    // The input's tools must not keep this engine as their client.
+    if (m_input)
+        disconnectInput(*m_input);
     if (EditingSelection::getCurrent() == &m_selection.getPrimary())
         EditingSelection::setCurrent(m_previousCurrent);
     dropPendingCommands();
@@ -800,8 +804,20 @@ void ToolEngine::endSceneEdit()
     m_sceneEditOpen = false;
 }
 
+void ToolEngine::connectInput(ViewportInput& input)
+{
+    if (m_input && m_input != &input)
+        disconnectInput(*m_input);
+    m_input = &input;
+    if (auto* tools = dynamic_cast<Input*>(&input))
+        tools->setToolClient(this);
+}
+
 void ToolEngine::disconnectInput(ViewportInput& input)
 {
-    if (m_input == &input)
-        m_input = nullptr;
+    if (m_input != &input)
+        return;
+    m_input = nullptr;
+    if (auto* tools = dynamic_cast<Input*>(&input))
+        tools->setToolClient(nullptr);
 }

@@ -113,7 +113,8 @@ public:
     bool getToolFlag() override { return m_toolFlag; }
     void setToolFlag(bool flag) override { m_toolFlag = flag; }
     void setClient(ToolEngineClient* client) override { m_client = client; }
-    void connectInput(ViewportInput& input) override { m_input = &input; }
+    // The viewport input's tools get this engine as their client.
+    void connectInput(ViewportInput& input) override;
     void disconnectInput(ViewportInput& input) override;
     void endPoseToolRun(ViewportInput&) override {}
     void setSceneEventsDispatcher(BaseEventDispatcher* dispatcher) override { m_sceneEvents = dispatcher; }

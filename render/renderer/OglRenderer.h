@@ -28,6 +28,7 @@
 
 class Camera;
 class Input;
+class InputSettings;
 class RenderObject;
 class ViewportRecord;
 struct ViewportRect;
@@ -229,7 +230,7 @@ public:
     // the calling thread waits for under the renderer lock; at once on the
     // renderer thread itself. Without a renderer thread the job runs on the
     // calling thread under the lock, and its OpenGL calls do nothing.
-    void withContext(const std::function<void()>& job);
+    void withContext(const std::function<void()>& job) override;
 
     // Renderer
     void deleteRenderables() override;
@@ -276,8 +277,8 @@ public:
     void setStatusMessage(const std::string& message) override;
     void setShowOverlayImage(bool show) override { m_showOverlayImage = show; }
     void setSingleThreaded(bool singleThreaded) override;
-    // The tools' viewport input does not take the scene's interface yet.
-    ViewportInput* getInput() override { return nullptr; }
+    // The tools' viewport input.
+    ViewportInput* getInput() override;
     int isFourViewLayout() override { return m_viewports.getMultiView(); }
     bool isYUp() override { return m_viewports.isYUp(); }
     bool isCameraSyncOn() override { return m_viewports.isLinked(); }
@@ -434,6 +435,8 @@ private:
     std::atomic<bool> m_initialised{false};
     std::atomic<bool> m_paused{false};
     std::unique_ptr<Input> m_input;
+    // The input's share of the user settings; made with the input.
+    std::unique_ptr<InputSettings> m_inputSettings;
     HighResolutionTimer m_frameTimer;
     mutable std::mutex m_frameTimerLock;
     int m_dirtyFrames = 0;

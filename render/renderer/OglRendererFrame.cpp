@@ -118,6 +118,8 @@ void OglRenderer::drawFrame()
 void OglRenderer::drawFrameContents()
 {
     m_input->processPendingMouseMove();
+    if (m_properties.useCameraTracking)
+        m_input->updateCameraFocus();
     ++m_frameCounter;
     m_redrawRequested = false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -27,9 +27,16 @@ void OglRenderer::setFourViewLayout(int layout)
     m_viewports.setMultiView(layout);
 }
 
-void OglRenderer::setCameraTrackingValue(int)
+void OglRenderer::setCameraTrackingValue(int value)
 {
-    // The tools' input keeps no tracking value yet; nothing would read it.
+    // The look-at mode of the next tracking step.
+    CriticalSection::Scope scope(lock);
+    m_input->setFocusMode(value);
+}
+
+ViewportInput* OglRenderer::getInput()
+{
+    return m_input.get();
 }
 
 void OglRenderer::toggleWireframe()

@@ -8,6 +8,7 @@
 #include "render/renderer/OglRendererDetail.h"
 #include "render/gl/OptimizedMatrixStackManager.h"
 #include "render/renderer/RenderGlobals.h"
+#include "render/renderer/InputSettings.h"
 #include "tools/Input.h"
 #include "tools/MouseKeyFlags.h"
 
@@ -82,6 +83,8 @@ OglRenderer::OglRenderer()
     m_grid.set(kInitialGridWidth, kInitialGridLength, kInitialGridMajor, kInitialGridMinor);
     m_grid.setMajorLineWidth(kGridMajorLineWidth);
     m_input = std::make_unique<Input>(*this, m_viewports);
+    m_inputSettings = std::make_unique<InputSettings>(*m_input);
+    m_properties.input = m_inputSettings.get();
     m_labelList.setListVisible(false);
     for (UtilityGraphics::Axis& indicator : m_axisIndicators)
         indicator.setStyle(kAxisIndicatorScale, true, true);
@@ -101,6 +104,8 @@ OglRenderer::~OglRenderer()
     m_handOff.close();
     join();
     // The tools' input refers to the viewport manager: it goes first.
+    m_properties.input = nullptr;
+    m_inputSettings.reset();
     m_input.reset();
     // The fixed materials are this renderer's; nothing may draw with them now.
     RenderGlobals::clearRenderMaterials();

@@ -63,7 +63,7 @@ protected:
     InputTest()
     {
         viewports.resetDefaults();
-        for (int n = ToolNumbers::kSelection; n < ToolNumbers::kCount; ++n) {
+        for (int n = ToolNumbers::kTranslate; n < ToolNumbers::kCount; ++n) {
             auto tool = std::make_unique<NotingTool>(n, input, log);
             tools[n] = tool.get();
             input.getTools().addTool(n, std::move(tool));
@@ -144,18 +144,19 @@ TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
     Input input(renderer, viewports);
     ToolList& list = input.getTools();
     EXPECT_EQ(&input.getCameraTool(), list.getTool(ToolNumbers::kCamera));
-    EXPECT_EQ(nullptr, list.getTool(ToolNumbers::kSelection));
-    EXPECT_EQ(ToolNumbers::kNone, list.getCurrentIndex());
+    EXPECT_EQ(&input.getSelectionTool(), list.getTool(ToolNumbers::kSelection));
+    EXPECT_EQ(nullptr, list.getTool(ToolNumbers::kTranslate));
+    EXPECT_EQ(ToolNumbers::kSelection, list.getCurrentIndex());
 
     auto camera = std::make_unique<CameraTool>(&viewports, &input.getState());
     EXPECT_THROW(list.addTool(ToolNumbers::kCamera, std::move(camera)), std::invalid_argument);
     EXPECT_THROW(list.addTool(ToolNumbers::kCount, std::make_unique<CameraTool>(&viewports, &input.getState())),
                  std::invalid_argument);
-    EXPECT_THROW(list.addTool(ToolNumbers::kSelection, nullptr), std::invalid_argument);
+    EXPECT_THROW(list.addTool(ToolNumbers::kTranslate, nullptr), std::invalid_argument);
 
     // A number without a tool changes nothing.
-    list.setCurrent(ToolNumbers::kSelection, false);
-    EXPECT_EQ(ToolNumbers::kNone, list.getCurrentIndex());
+    list.setCurrent(ToolNumbers::kTranslate, false);
+    EXPECT_EQ(ToolNumbers::kSelection, list.getCurrentIndex());
 }
 
 // ---------------------------------------------------------------- mouse moves
@@ -188,24 +189,24 @@ TEST_F(InputTest, MoveTheCurrentToolDeclinesGoesToTheSelectionTool)
         bool currentTakes;
         std::vector<std::string> expected;
     };
-    for (const Case& c :
-         {Case{true, {"tool4 move 0,0 -> 3,4 flags 0"}},
-          Case{false, {"tool4 move 0,0 -> 3,4 flags 0", "tool1 move 0,0 -> 3,4 flags 0"}}}) {
+    // The selection tool takes a move with the left button down by
+    // stretching its band from the press to the cursor.
+    for (const Case& c : {Case{true, {"tool4 move 0,0 -> 3,4 flags 1"}}, Case{false, {"tool4 move 0,0 -> 3,4 flags 1"}}}) {
         DrawingRenderer renderer;
         ViewportManager viewports;
+        viewports.resetDefaults();
         Input input(renderer, viewports);
         std::vector<std::string> log;
-        for (int n : {ToolNumbers::kSelection, ToolNumbers::kResize}) {
-            auto tool = std::make_unique<NotingTool>(n, input, log);
-            tool->takesMoves = n != ToolNumbers::kResize || c.currentTakes;
-            input.getTools().addTool(n, std::move(tool));
-        }
+        auto tool = std::make_unique<NotingTool>(ToolNumbers::kResize, input, log);
+        tool->takesMoves = c.currentTakes;
+        input.getTools().addTool(ToolNumbers::kResize, std::move(tool));
         input.setActiveTool(ToolNumbers::kResize);
         log.clear();
-        renderer.drawing = true;
-        input.onMouseMove(0, 3, 4);
-        input.processPendingMouseMove();
+        const ViewportRect before = input.getSelectionTool().getRect();
+        input.onMouseMove(MouseKeyFlags::kLeft, 3, 4);
         EXPECT_EQ(c.expected, log);
+        const ViewportRect after = input.getSelectionTool().getRect();
+        EXPECT_EQ(!c.currentTakes, !(after == before)) << c.currentTakes;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "scene/nodes/renderer/StrobeSettings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,11 @@ public:
     // the lock stays held until endGL, which the same thread calls.
     virtual void beginGL() = 0;
     virtual void endGL() = 0;
+    // Runs the job with the lock held and the drawing context current:
+    // here between beginGL and endGL on the calling thread; a renderer with
+    // a drawing thread of its own runs it there. The job's exception passes
+    // to the caller once the lock is left.
+    virtual void withContext(const std::function<void()>& job);
     virtual RenderableList* getOpaqueList() = 0;
     virtual RenderableList* getLabelList() = 0;
     virtual RenderableList* getTransparentList() = 0;

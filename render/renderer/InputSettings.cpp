@@ -1,0 +1,18 @@
+#include "render/renderer/InputSettings.h"
+
+#include "tools/Input.h"
+
+void InputSettings::setDefaults()
+{
+    m_input.resetDefaults();
+}
+
+void InputSettings::saveSettings(AdvXMLParser::Element& input)
+{
+    m_input.saveToElement(input);
+}
+
+void InputSettings::loadSettings(AdvXMLParser::Element& input)
+{
+    m_input.loadFromElement(input);
+}
