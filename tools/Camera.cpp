@@ -2,7 +2,7 @@
 
 #include "base/core/xml/Element.h"
 #include "tools/CameraData.h"
-#include "tools/VideoFrameReader.h"
+#include "tools/VideoPicture.h"
 #include "tools/VideoPlaneData.h"
 #include "tools/ViewNames.h"
 
@@ -541,15 +541,17 @@ void Camera::drawVideoPicture(double gateLeft, double gateBottom, double gateWid
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBindTexture(GL_TEXTURE_2D, m_overlayTexture);
-    if (m_videoPlane->hasMovie()) {
+    // A reader with no picture for the frame leaves the last one shown.
+    const std::uint8_t* picture = m_videoPlane->hasMovie() ? m_videoPlane->getFramePixels() : nullptr;
+    if (picture) {
         // The plane hands out three-byte pixels in blue, green, red order
         // with rows padded to four bytes: uploaded as exactly that, so no
         // byte past the picture is read.
         CameraUnpackScope unpack;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, VideoFrameReader::kRowAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, VideoPicture::kRowAlignment);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, VideoFrameReader::kPictureWidth, VideoFrameReader::kPictureHeight,
-                        GL_BGR, GL_UNSIGNED_BYTE, m_videoPlane->getFramePixels());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, VideoPicture::kWidth, VideoPicture::kHeight, GL_BGR,
+                        GL_UNSIGNED_BYTE, picture);
     }
     const double width = m_videoPlane->getXScale() * gateWidth;
     const double height = m_videoPlane->getYScale() * gateHeight;

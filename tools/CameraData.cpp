@@ -134,6 +134,8 @@ void CameraData::setIsVideoPlaneEnabled(bool enabled)
 {
     DisplayDataChange change;
     m_isVideoPlaneEnabled = enabled;
+    if (enabled)
+        m_videoPlane.openMovieWithOwnTiming();
     if (m_viewportCamera)
         m_viewportCamera->setVideoPlane(enabled ? &m_videoPlane : nullptr);
     if (!enabled)

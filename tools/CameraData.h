@@ -95,7 +95,8 @@ public:
     VideoPlaneData& getVideoPlane() { return m_videoPlane; }
     bool isVideoPlaneEnabled() const { return m_isVideoPlaneEnabled; }
     // The viewport camera shows the video plane while it is enabled; not
-    // blocked by the settings lock. Opening the movie is the plane's.
+    // blocked by the settings lock. Switching it on opens the movie with
+    // the plane's own timing, switching it off closes the movie.
     void setIsVideoPlaneEnabled(bool enabled);
 
     // The viewport camera made for this camera (owned by the viewport

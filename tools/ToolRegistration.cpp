@@ -6,6 +6,7 @@
 #include "tools/PropertySelectionEngine.h"
 #include "tools/SelectionBuffer.h"
 #include "tools/ToolEngine.h"
+#include "tools/VideoPlaneData.h"
 #include "tools/ViewManagerAdapter.h"
 
 #include <atomic>
@@ -41,4 +42,5 @@ void registerToolClasses()
     RuntimeCreators::setToolEngineCreator(&makeToolEngine);
     RuntimeCreators::setPropertySelectionEngineCreator(&Properties::PropertySelectionEngine::create);
     RuntimeCreators::setViewManagerCreator(&makeViewManager);
+    QXData::VideoPlaneData::registerProperties();
 }

@@ -1,6 +1,12 @@
+#include "base/core/containers/ClassFactory.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
 #include "platform/gl/tests/GLContextTest.h"
+#include "scene/nodes/tree/FrameBufferPositions.h"
+#include "tests/support/FileIOWithoutSettings.h"
 #include "tools/CameraData.h"
 #include "tools/Perspective.h"
+#include "tools/VideoPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +31,7 @@ public:
     GuardedPicture()
     {
         const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        m_dataPages = (VideoFrameReader::kPictureBytes + page - 1) / page * page;
+        m_dataPages = (VideoPicture::kBytes + page - 1) / page * page;
         m_size = m_dataPages + page;
         void* block = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
@@ -37,7 +43,7 @@ public:
     GuardedPicture(const GuardedPicture&) = delete;
     GuardedPicture& operator=(const GuardedPicture&) = delete;
 
-    std::uint8_t* data() { return m_block + m_dataPages - VideoFrameReader::kPictureBytes; }
+    std::uint8_t* data() { return m_block + m_dataPages - VideoPicture::kBytes; }
 
 private:
     std::uint8_t* m_block = nullptr;
@@ -49,28 +55,81 @@ struct Colour {
     std::uint8_t red, green, blue;
 };
 
-// A movie of one picture: four quadrants of their own colour.
-class QuadrantMovie : public VideoFrameReader {
+// A movie format of two pictures: four quadrants of their own colour on
+// even frames, the same quadrants in reverse order on odd ones. Opening
+// reads no file.
+class QuadrantMovie : public testsupport::FileIOWithoutSettings {
 public:
     static constexpr Colour kQuadrants[4] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}};
+    static constexpr const char* kFileName = "quadrants.quadrants";
+    static constexpr int kTimeMs = 1234;
 
     QuadrantMovie()
     {
-        for (int row = 0; row < kPictureHeight; ++row) {
-            for (int column = 0; column < kPictureWidth; ++column) {
-                const Colour& c = kQuadrants[(row >= kPictureHeight / 2 ? 2 : 0) + (column >= kPictureWidth / 2)];
-                std::uint8_t* pixel = m_picture.data() + row * kRowBytes + column * kBytesPerPixel;
-                pixel[0] = c.blue;
-                pixel[1] = c.green;
-                pixel[2] = c.red;
+        for (int row = 0; row < VideoPicture::kHeight; ++row) {
+            for (int column = 0; column < VideoPicture::kWidth; ++column) {
+                const int quadrant = (row >= VideoPicture::kHeight / 2 ? 2 : 0) + (column >= VideoPicture::kWidth / 2);
+                paint(m_even.data(), row, column, kQuadrants[quadrant]);
+                paint(m_odd.data(), row, column, kQuadrants[3 - quadrant]);
             }
         }
     }
-    const std::uint8_t* getVideoFrame(int) override { return m_picture.data(); }
-    int getVideoFrameTime() const override { return 1234; }
+    // Once per process, under the file name's extension.
+    static void registerFormat()
+    {
+        static const bool registered = ClassFactory<FileIOInterface>::getInstance().registerCreator(
+            "QUADRANTS", [](const FileIOInterface*) -> std::unique_ptr<FileIOInterface> {
+                return std::make_unique<QuadrantMovie>();
+            },
+            true);
+        (void)registered;
+    }
+
+    void importMotion(const std::string&) override {}
+    const std::uint8_t* getVideoFrame(int frame) override { return frame % 2 ? m_odd.data() : m_even.data(); }
+    int getVideoFrameTime() const override { return kTimeMs; }
 
 private:
-    GuardedPicture m_picture;
+    static void paint(std::uint8_t* picture, int row, int column, const Colour& c)
+    {
+        std::uint8_t* pixel = picture + row * VideoPicture::kRowBytes + column * VideoPicture::kBytesPerPixel;
+        pixel[0] = c.blue;
+        pixel[1] = c.green;
+        pixel[2] = c.red;
+    }
+
+    GuardedPicture m_even;
+    GuardedPicture m_odd;
+};
+
+// A movie format whose reader opens but has no picture to give.
+class PicturelessMovie : public testsupport::FileIOWithoutSettings {
+public:
+    static constexpr const char* kFileName = "nothing.pictureless";
+
+    static void registerFormat()
+    {
+        static const bool registered = ClassFactory<FileIOInterface>::getInstance().registerCreator(
+            "PICTURELESS", [](const FileIOInterface*) -> std::unique_ptr<FileIOInterface> {
+                return std::make_unique<PicturelessMovie>();
+            },
+            true);
+        (void)registered;
+    }
+
+    void importMotion(const std::string&) override {}
+};
+
+// The scene's viewed frame for one test.
+class ViewedFrameScope {
+public:
+    ViewedFrameScope() { FrameBufferPositions::setViewed(&position); }
+    ~ViewedFrameScope() { FrameBufferPositions::setViewed(nullptr); }
+    ViewedFrameScope(const ViewedFrameScope&) = delete;
+    ViewedFrameScope& operator=(const ViewedFrameScope&) = delete;
+
+    FrameBuffer buffer;
+    FrameBufferIterator position{&buffer};
 };
 
 // The overlay pass as the renderer sets it up, over a red viewport.
@@ -166,14 +225,17 @@ TEST_F(FilmGateTest, LineGateIsAStippledWhiteOutline)
 
 TEST_F(FilmGateTest, VideoPictureIsUploadedFromThreeBytePixelsAndFillsTheGate)
 {
+    QuadrantMovie::registerFormat();
+    ViewedFrameScope viewed;
     m_scene.setViewportCamera(&m_camera);
     m_camera.setSceneCamera(&m_scene);
-    m_scene.getVideoPlane().openMovie(std::make_unique<QuadrantMovie>());
+    m_scene.getVideoPlane().setFileName(QuadrantMovie::kFileName);
     m_scene.getVideoPlane().setMustDrawTimeCode(true);
     m_scene.setIsVideoPlaneEnabled(true);
     ASSERT_EQ(&m_scene.getVideoPlane(), m_camera.getVideoPlane());
+    ASSERT_TRUE(m_scene.getVideoPlane().hasMovie());
     EXPECT_TRUE(m_camera.showsTime());
-    EXPECT_EQ(1234, m_camera.getTimeMs());
+    EXPECT_EQ(QuadrantMovie::kTimeMs, m_camera.getTimeMs());
 
     const platform::gl::Pixels pixels = draw();
     // The gate spans rows 16 to 47; the picture's first rows are its
@@ -190,6 +252,17 @@ TEST_F(FilmGateTest, VideoPictureIsUploadedFromThreeBytePixelsAndFillsTheGate)
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(4, alignment);
+
+    // The next frame of the scene shows the movie's next picture.
+    viewed.position.recordNextFrame();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const platform::gl::Pixels next = draw();
+    for (const auto& [x, y, quadrant] : {std::tuple{16, 24, 3}, std::tuple{48, 24, 2}, std::tuple{16, 40, 1},
+                                         std::tuple{48, 40, 0}}) {
+        const Colour& c = QuadrantMovie::kQuadrants[quadrant];
+        expectColour(next, x, y, c.red, c.green, c.blue);
+    }
+    viewed.position.goToStart();
 
     // Scaled to half and moved right by a quarter of the height.
     m_scene.getVideoPlane().setXScale(0.5f);
@@ -235,6 +308,22 @@ TEST_F(FilmGateTest, WithoutAMovieThePlaceholderCheckerboardIsShown)
     expectColour(pixels, 2, 16, 255, 255, 255);
     expectColour(pixels, 0, 17, 255, 255, 255);
     expectColour(pixels, 32, 5, 255, 0, 0);
+}
+
+TEST_F(FilmGateTest, AReaderWithoutAPictureLeavesTheCheckerboard)
+{
+    PicturelessMovie::registerFormat();
+    m_scene.setViewportCamera(&m_camera);
+    m_camera.setSceneCamera(&m_scene);
+    m_scene.getVideoPlane().setFileName(PicturelessMovie::kFileName);
+    m_scene.setIsVideoPlaneEnabled(true);
+    ASSERT_TRUE(m_scene.getVideoPlane().hasMovie());
+    EXPECT_EQ(nullptr, m_scene.getVideoPlane().getFramePixels());
+
+    const platform::gl::Pixels pixels = draw();
+    expectColour(pixels, 0, 16, 0, 0, 0);
+    expectColour(pixels, 2, 16, 255, 255, 255);
+    m_scene.setIsVideoPlaneEnabled(false);
 }
 
 } // namespace
