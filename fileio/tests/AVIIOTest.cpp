@@ -129,7 +129,9 @@ TEST(AVIIOTest, AnAVIObjectStoresNothingAndItsCopyOpensNothing)
 
 TEST(AVIIOTest, TheRegistrationPutsItUnderAVIOnce)
 {
-    AVIIO::registerInFactory();
+    // Another test of this program may have registered it already.
+    if (ClassFactory<FileIOInterface>::getInstance().findCreator(AVIIO::kFormatKey) == nullptr)
+        AVIIO::registerInFactory();
     std::unique_ptr<FileIOInterface> made = ClassFactory<FileIOInterface>::getInstance().create("AVI", nullptr, true);
     EXPECT_NE(dynamic_cast<AVIIO*>(made.get()), nullptr);
     EXPECT_THROW(AVIIO::registerInFactory(), DuplicateNameException);
