@@ -215,8 +215,9 @@ TEST_F(JointRuntimeTest, LevelsWalkBothWaysSwitchingTheRuntimeJointOnceAt5)
 // so that one log shows the order of both.
 class SharedLogBodyCreator : public RuntimeBodyCreator {
 public:
-    SharedLogBodyCreator() { RuntimeBodyCreator::setInstance(this); }
-    ~SharedLogBodyCreator() override { RuntimeBodyCreator::setInstance(nullptr); }
+    // The program's creator, when another test installed it, comes back.
+    SharedLogBodyCreator() : m_previous(RuntimeBodyCreator::getInstance()) { RuntimeBodyCreator::setInstance(this); }
+    ~SharedLogBodyCreator() override { RuntimeBodyCreator::setInstance(m_previous); }
     SharedLogBodyCreator(const SharedLogBodyCreator&) = delete;
     SharedLogBodyCreator& operator=(const SharedLogBodyCreator&) = delete;
 
@@ -224,6 +225,9 @@ public:
     {
         return std::make_unique<nodetest::RecordingRuntimeBody>(source.getDensity(), &runtimeLog());
     }
+
+private:
+    RuntimeBodyCreator* m_previous;
 };
 
 TEST_F(JointRuntimeTest, TheChildBodyChangesLevelBeforeItsJoint)
