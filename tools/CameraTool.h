@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Renderer;
+
 // Tool 0: moves the active viewport's camera, or every camera while the
 // viewports are linked. Its factors are the user's mouse calibration.
 class CameraTool : public Tool {
@@ -13,21 +15,48 @@ public:
     static constexpr float kDefaultMouseDolly = 0.02f;
     static constexpr float kDefaultWheelDolly = -0.001f;
     static constexpr bool kDefaultShowAxes = true;
+    // A mouse drag dollies by this times the pixels times the dolly factor.
+    static constexpr float kMouseDollyScale = -0.1f;
+    // A wheel turn dollies by this times the delta times the wheel factor.
+    static constexpr float kWheelDollyScale = 2.0f;
+    // The tripod at the look-at point: its length, labelled and coloured.
+    static constexpr float kAxesScale = 0.5f;
+    static constexpr const char* kCalibrationElement = "MouseCalibration";
 
-    CameraTool(ViewportManager* viewports, ToolInputState* input);
+    // What one move of the mouse does to the camera.
+    enum class Motion { None, Orbit, Pan, Dolly };
 
+    // The factors start at their defaults, the values the input's
+    // resetDefaults gives them, so a tool used before any reset still moves.
+    CameraTool(ViewportManager* viewports, Renderer* renderer, ToolInputState* input);
+
+    // The motion of a move under these key flags (MouseKeyFlags) with Alt
+    // held or not; a change of buttons or keys mid-drag changes it.
+    static Motion motionFor(int flags, bool altDown);
+
+    // Orbit, pan or dolly by the move, as the buttons and keys ask; every
+    // move is the camera's, so it answers 1.
+    int mouseMove(MousePoint previous, MousePoint current, int flags) override;
     // Left presses and releases are the camera's, never the fallback tool's.
     int leftDown(MousePoint, int) override { return 1; }
     int leftUp(MousePoint, int) override { return 1; }
     bool isHandleEngaged() override { return true; }
     int getType() override;
-    // The tripod at the look-at point is a drawable of the renderer; the
-    // tool itself draws nothing.
-    void draw(int, ViewportRecord*) override {}
+    // The tripod at the active camera's look-at point, in the active
+    // viewport only and never in a pick.
+    void draw(int renderMode, ViewportRecord* viewport) override;
 
     // A wheel turn (120 a notch) dollies by twice the delta times the wheel
     // factor. Answers 1.
     int wheel(std::int16_t delta);
+    // The active camera (every camera while linked) goes home.
+    void resetView();
+    void toggleUpAxis();
+
+    // The four factors in a "MouseCalibration" child, "showAxes" on the
+    // element itself. An absent child or attribute reads as 0 or false.
+    void loadSettings(const AdvXMLParser::Element& element) override;
+    AdvXMLParser::Element& saveSettings(AdvXMLParser::Element& element) override;
 
     // Current only while Alt or the middle button is held: the tool it
     // stands in for comes back when they are released.
@@ -48,6 +77,7 @@ public:
     void setShowAxes(bool show) { m_showAxes = show; }
 
 private:
+    Renderer* m_renderer;
     float m_yawPitch = kDefaultYawPitch;
     float m_panCrane = kDefaultPanCrane;
     float m_mouseDolly = kDefaultMouseDolly;

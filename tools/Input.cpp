@@ -90,7 +90,7 @@ Input::Input(Renderer& renderer, ViewportManager& viewports)
     : m_renderer(renderer)
     , m_viewports(viewports)
 {
-    auto camera = std::make_unique<CameraTool>(&m_viewports, &m_state);
+    auto camera = std::make_unique<CameraTool>(&m_viewports, &m_renderer, &m_state);
     m_cameraTool = camera.get();
     m_tools.addTool(ToolNumbers::kCamera, std::move(camera));
     auto selection = std::make_unique<SelectionTool>(&m_viewports, &m_renderer, &m_pickResult, &m_state);
@@ -431,13 +431,13 @@ void Input::executeViewCommand(int command)
                     current->focusSelection(0);
                 break;
             case kResetViewport:
-                m_viewports.resetView();
+                m_cameraTool->resetView();
                 break;
             case kToggleGrid:
                 m_renderer.toggleGrid();
                 break;
             case kToggleUpAxis:
-                m_viewports.toggleUpAxis();
+                m_cameraTool->toggleUpAxis();
                 break;
             case kPerspectiveView:
                 m_viewports.showView("Perspective View");

@@ -2,6 +2,7 @@
 
 #include "render/renderer/PickNameTable.h"
 #include "render/renderer/RenderObject.h"
+#include "render/utility/Axis.h"
 #include "render/utility/CrossLocator.h"
 #include "tools/Camera.h"
 
@@ -86,6 +87,12 @@ void OglRenderer::drawUtilityGraphic(UtilityGraphic graphic, float scale, unsign
         UtilityGraphics::CrossLocator cross;
         cross.setStyle(scale, (flags & kUtilityGraphicLabelled) != 0, (flags & kUtilityGraphicColoured) != 0);
         cross.draw(RenderGlobals::Opaque);
+        break;
+    }
+    case UtilityGraphic::Axis: {
+        UtilityGraphics::Axis axis;
+        axis.setStyle(scale, (flags & kUtilityGraphicLabelled) != 0, (flags & kUtilityGraphicColoured) != 0);
+        axis.draw(RenderGlobals::Opaque);
         break;
     }
     }

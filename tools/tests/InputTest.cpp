@@ -148,9 +148,9 @@ TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
     EXPECT_EQ(nullptr, list.getTool(ToolNumbers::kTranslate));
     EXPECT_EQ(ToolNumbers::kSelection, list.getCurrentIndex());
 
-    auto camera = std::make_unique<CameraTool>(&viewports, &input.getState());
+    auto camera = std::make_unique<CameraTool>(&viewports, nullptr, &input.getState());
     EXPECT_THROW(list.addTool(ToolNumbers::kCamera, std::move(camera)), std::invalid_argument);
-    EXPECT_THROW(list.addTool(ToolNumbers::kCount, std::make_unique<CameraTool>(&viewports, &input.getState())),
+    EXPECT_THROW(list.addTool(ToolNumbers::kCount, std::make_unique<CameraTool>(&viewports, nullptr, &input.getState())),
                  std::invalid_argument);
     EXPECT_THROW(list.addTool(ToolNumbers::kTranslate, nullptr), std::invalid_argument);
 

@@ -237,7 +237,7 @@ public:
     // none does.
     virtual RenderObjectOwner* findPickedOwner(std::uint32_t) { return nullptr; }
     // The small graphics that tools draw at the current GL matrix.
-    enum class UtilityGraphic { CrossLocator };
+    enum class UtilityGraphic { CrossLocator, Axis };
     // Display flags of a utility graphic.
     static constexpr unsigned kUtilityGraphicColoured = 0x1;
     static constexpr unsigned kUtilityGraphicLabelled = 0x2;
