@@ -1,11 +1,16 @@
 #include "platform/ui/UpDown.h"
 
+#include "platform/ui/LineEdit.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <string>
 
 namespace platform::ui {
 
@@ -25,6 +30,8 @@ public:
             b->setAutoRepeat(true);
             layout->addWidget(b);
         }
+        up->installEventFilter(this);
+        down->installEventFilter(this);
         connect(up, &QToolButton::clicked, this, [this] { step(1); });
         connect(down, &QToolButton::clicked, this, [this] { step(-1); });
     }
@@ -34,8 +41,68 @@ public:
         if (next == position)
             return;
         position = next;
+        showInBuddy();
         if (changed)
             changed(position);
+    }
+    void showInBuddy()
+    {
+        if (buddy)
+            buddy->setText(std::to_string(position));
+    }
+
+protected:
+    // Events sent to the pair itself go to the arrow under the point, as
+    // the window system would send them.
+    void mousePressEvent(QMouseEvent* event) override { forwardToArrow(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { forwardToArrow(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { forwardToArrow(event); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return QWidget::eventFilter(watched, event);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* button = static_cast<QWidget*>(watched);
+        const QPoint at = button->mapTo(this, mouse->position().toPoint());
+        if (type == QEvent::MouseMove) {
+            if (!hooks.moved)
+                return false;
+            hooks.moved(at.x(), at.y());
+            return true;
+        }
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (type == QEvent::MouseButtonPress) {
+            if (hooks.pressed)
+                hooks.pressed(at.x(), at.y());
+            return false;
+        }
+        if (!hooks.released)
+            return false;
+        // The button's own release (its click) first, then the controller.
+        removeEventFilterGuarded(button, event);
+        hooks.released(at.x(), at.y());
+        return true;
+    }
+    void forwardToArrow(QMouseEvent* event)
+    {
+        QWidget* arrow = childAt(event->position().toPoint());
+        if (!arrow)
+            arrow = event->position().y() < height() / 2 ? static_cast<QWidget*>(up) : down;
+        const QPointF local = arrow->mapFrom(this, event->position());
+        QMouseEvent copy(event->type(), local, event->globalPosition(), event->button(), event->buttons(),
+                         event->modifiers());
+        QCoreApplication::sendEvent(arrow, &copy);
+    }
+
+public:
+    void removeEventFilterGuarded(QWidget* button, QEvent* event)
+    {
+        button->removeEventFilter(this);
+        QCoreApplication::sendEvent(button, event);
+        button->installEventFilter(this);
     }
 
     QToolButton* up;
@@ -44,6 +111,8 @@ public:
     int maximum = 100;
     int position = 0;
     std::function<void(int)> changed;
+    UpDown::PointerHooks hooks;
+    LineEdit* buddy = nullptr;
 };
 
 Arrows* arrows(const Widget& w)
@@ -65,8 +134,10 @@ UpDown::UpDown(Widget& parent, int minimum, int maximum, int position)
 
 void UpDown::setPosition(int position)
 {
-    if (Arrows* a = arrows(*this))
+    if (Arrows* a = arrows(*this)) {
         a->position = std::clamp(position, a->minimum, a->maximum);
+        a->showInBuddy();
+    }
 }
 
 int UpDown::position() const
@@ -85,6 +156,20 @@ void UpDown::clickArrow(bool up)
 {
     if (Arrows* a = arrows(*this))
         (up ? a->up : a->down)->click();
+}
+
+void UpDown::setPointerHooks(PointerHooks hooks)
+{
+    if (Arrows* a = arrows(*this))
+        a->hooks = std::move(hooks);
+}
+
+void UpDown::setBuddy(LineEdit* buddy)
+{
+    if (Arrows* a = arrows(*this)) {
+        a->buddy = buddy;
+        a->showInBuddy();
+    }
 }
 
 } // namespace platform::ui
