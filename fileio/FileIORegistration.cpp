@@ -2,6 +2,7 @@
 
 #include "base/core/errors/QXException.h"
 #include "fileio/formats/BVHIO.h"
+#include "fileio/formats/CDLCharacterIO.h"
 #include "fileio/formats/CSMMotionIO.h"
 #include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
@@ -22,6 +23,7 @@ void registerFileIOClasses()
     // is registered by the program through the reader's own function.
     QXFileIO::registerFormat<QXCIO>(QXCIO::kKey, false);
     QXFileIO::registerFormat<BVHIO>(BVHIO::kKey, false);
+    QXFileIO::registerFormat<CDLCharacterIO>(CDLCharacterIO::kKey, false);
     QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
     QXFileIO::registerFormat<FBXIO>(FBXIO::kKey, false);
     QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
