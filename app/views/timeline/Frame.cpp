@@ -1,25 +1,18 @@
 #include "app/views/timeline/Frame.h"
 
+#include "app/controls/DarkScheme.h"
 #include "app/views/timeline/View.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/SystemMetrics.h"
 
 namespace MultiTrackView {
 
-namespace {
-
-// The look every pane of the program shares.
-constexpr platform::ui::Color kTimelinePaneBackground{98, 102, 117};
-const platform::ui::DockPane::CaptionColors kTimelineCaptionColours{
-    {176, 176, 176}, {208, 208, 208}, {49, 50, 55}, {33, 34, 39}, {98, 102, 117}, platform::ui::Color::white()};
-
-} // namespace
-
 Frame::Frame(platform::ui::Widget& parent, View& view, int controlId)
     : m_view(view), m_pane(parent, kCaption, controlId), m_window(m_pane, view)
 {
-    m_pane.setBackgroundColor(kTimelinePaneBackground);
-    m_pane.setCaptionColors(kTimelineCaptionColours);
+    // The look every pane of the program shares.
+    m_pane.setBackgroundColor(toUiColor(DarkScheme::kPaneBackground));
+    m_pane.setCaptionColors(DarkScheme::paneCaptionColours());
     m_pane.setChild(m_window.window());
     m_window.setFrame(this);
     m_pane.onFloatingChange([this](bool floating) {
