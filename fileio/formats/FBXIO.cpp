@@ -113,15 +113,6 @@ QX::Matrix4 fbxUpAxisTurn()
     return turn;
 }
 
-// Steps to the next frame, appending one when standing on the last.
-void fbxAdvanceOrAppend(FrameBufferIterator& cursor)
-{
-    if (cursor.isAtLastFrame())
-        cursor.recordNextFrame();
-    else
-        cursor.goOneStepForwardUnbounded();
-}
-
 QXData::RelationshipData* fbxRelationship(QXData::StoredJoint* joint)
 {
     return dynamic_cast<QXData::RelationshipData*>(joint);
@@ -615,7 +606,7 @@ void FBXIO::importMotion(const std::string& fileName)
             for (QXData::RelationshipData* joint : m_rootJoints)
                 readJointMotion(*joint, *start, true);
         if (i < count - 1)
-            fbxAdvanceOrAppend(*cursor);
+            cursor->advanceOrAppend();
     }
     clearPassword();
     destroyManager();

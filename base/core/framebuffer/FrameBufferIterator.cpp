@@ -251,6 +251,14 @@ void FrameBufferIterator::recordNextFrame()
     m_tickDispatcher.fire(this, 0);
 }
 
+void FrameBufferIterator::advanceOrAppend()
+{
+    if (isAtLastFrame())
+        recordNextFrame();
+    else
+        goOneStepForwardUnbounded();
+}
+
 void FrameBufferIterator::rerecordTransforms()
 {
     m_buffer->storeTMs(*this);

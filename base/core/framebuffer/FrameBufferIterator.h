@@ -83,6 +83,9 @@ public:
     // Stores the live state as the frame after this position and moves
     // onto it.
     void recordNextFrame();
+    // One frame on; on the last frame a new one is recorded first, so an
+    // import can walk past the end of what the buffer holds.
+    void advanceOrAppend();
     // Stores the live transforms again into the frame at this position.
     void rerecordTransforms();
     // Writes the frame at this position into the live objects.

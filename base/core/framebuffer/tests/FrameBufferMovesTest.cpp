@@ -268,4 +268,17 @@ TEST_F(FrameBufferMovesTest, TheGuardPutsThePositionBackWhenTheScopeThrows)
     EXPECT_EQ(visible.getFrameNumber(), 3);
 }
 
+TEST_F(FrameBufferMovesTest, AdvanceOrAppendStepsInsideAndRecordsPastTheEnd)
+{
+    FrameBufferIterator cursor(&buffer);
+    cursor.goToFrame(4);
+    cursor.advanceOrAppend();
+    EXPECT_EQ(5, cursor.getFrameNumber());
+    EXPECT_EQ(7, buffer.getNumFrames());
+    cursor.advanceOrAppend();
+    cursor.advanceOrAppend();
+    EXPECT_EQ(7, cursor.getFrameNumber());
+    EXPECT_EQ(8, buffer.getNumFrames());
+}
+
 } // namespace
