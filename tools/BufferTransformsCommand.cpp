@@ -2,7 +2,7 @@
 
 #include "runtime/ToolEngineClient.h"
 #include "scene/nodes/tree/ObjectNode.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/SelectionBuffer.h"
 
 #include <algorithm>
 

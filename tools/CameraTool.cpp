@@ -4,12 +4,12 @@
 #include "base/core/xml/Element.h"
 #include "base/core/xml/XMLNode.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolNumbers.h"
-#include "tools/ViewportManager.h"
-#include "tools/ViewportRecord.h"
+#include "tools/viewports/ViewportManager.h"
+#include "tools/viewports/ViewportRecord.h"
 
 #include <GL/gl.h>
 

@@ -11,15 +11,15 @@
 #include "runtime/modes/OrvSMode.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
 #include "tools/InputParentWindow.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolClient.h"
-#include "tools/ToolGraphicPickName.h"
-#include "tools/ViewportManager.h"
+#include "tools/handles/ToolGraphicPickName.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <GL/gl.h>
 

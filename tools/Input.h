@@ -10,7 +10,7 @@
 #include "runtime/modes/ModeManager.h"
 #include "scene/nodes/renderer/ViewportInput.h"
 #include "tools/MousePoint.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/SelectionBuffer.h"
 #include "tools/ToolInputState.h"
 #include "tools/ToolList.h"
 

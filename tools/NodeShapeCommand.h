@@ -3,7 +3,7 @@
 #include "base/core/commands/Command.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Vector4.h"
-#include "tools/SelectionBufferStack.h"
+#include "tools/selection/SelectionBufferStack.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "tools/ReshapeCommand.h"
 
 #include "scene/nodes/tree/ObjectNode.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/SelectionBuffer.h"
 
 namespace Commands {
 

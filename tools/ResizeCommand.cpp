@@ -2,7 +2,7 @@
 
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/ObjectNode.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/SelectionBuffer.h"
 
 namespace Commands {
 

@@ -3,10 +3,10 @@
 #include "base/core/xml/Element.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
-#include "tools/ToolGraphicPickName.h"
+#include "tools/handles/ToolGraphicPickName.h"
 #include "tools/ToolInputState.h"
 #include "tools/ToolNumbers.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

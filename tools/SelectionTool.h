@@ -1,9 +1,9 @@
 #pragma once
 
 #include "scene/nodes/renderer/Renderer.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/SelectionBuffer.h"
 #include "tools/Tool.h"
-#include "tools/ViewportRect.h"
+#include "tools/viewports/ViewportRect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "base/math/NearlyEqual.h"
 #include "platform/ui/KeyState.h"
 #include "tools/ToolClient.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "base/math/Matrix4.h"
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/SelectionBuffer.h"
 
 #include <vector>
 

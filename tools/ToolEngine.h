@@ -6,8 +6,8 @@
 #include "tools/BufferTransformsCommand.h"
 #include "tools/ReshapeCommand.h"
 #include "tools/ResizeCommand.h"
-#include "tools/SelectionBuffer.h"
-#include "tools/SelectionBufferStack.h"
+#include "tools/selection/SelectionBuffer.h"
+#include "tools/selection/SelectionBufferStack.h"
 #include "tools/ToolClient.h"
 
 #include <memory>

@@ -3,11 +3,11 @@
 #include "base/core/errors/QXException.h"
 #include "runtime/RuntimeCreators.h"
 #include "scene/model/editing/EditingSelection.h"
-#include "tools/PropertySelectionEngine.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/PropertySelectionEngine.h"
+#include "tools/selection/SelectionBuffer.h"
 #include "tools/ToolEngine.h"
-#include "tools/VideoPlaneData.h"
-#include "tools/ViewManagerAdapter.h"
+#include "tools/cameras/VideoPlaneData.h"
+#include "tools/viewports/ViewManagerAdapter.h"
 
 #include <atomic>
 #include <memory>

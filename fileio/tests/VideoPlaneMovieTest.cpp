@@ -7,10 +7,10 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tests/support/TempDir.h"
-#include "tools/Camera.h"
-#include "tools/CameraData.h"
-#include "tools/VideoPicture.h"
-#include "tools/VideoPlaneData.h"
+#include "tools/cameras/Camera.h"
+#include "tools/cameras/CameraData.h"
+#include "tools/cameras/VideoPicture.h"
+#include "tools/cameras/VideoPlaneData.h"
 
 #include <gtest/gtest.h>
 

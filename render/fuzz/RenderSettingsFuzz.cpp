@@ -11,7 +11,7 @@
 #include "render/renderer/ViewportManagerSettings.h"
 #include "runtime/NullRenderer.h"
 #include "tools/Input.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "render/renderer/AxisIndicatorScope.h"
 
 #include "base/math/Matrix4.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 
 AxisIndicatorScope::AxisIndicatorScope(const Camera& camera) : m_lineAttributes(GL_LINE_BIT)
 {

@@ -16,7 +16,7 @@
 #include "render/utility/Axis.h"
 #include "render/utility/Grid.h"
 #include "scene/nodes/renderer/Renderer.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <array>
 #include <atomic>

@@ -9,7 +9,7 @@
 #include "runtime/GlobalSceneLock.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/renderer/StrobeIterator.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 #include "tools/Input.h"
 
 #include <GL/gl.h>

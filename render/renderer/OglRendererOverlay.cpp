@@ -2,7 +2,7 @@
 
 #include "render/gl/AttribScope.h"
 #include "render/renderer/AxisIndicatorScope.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

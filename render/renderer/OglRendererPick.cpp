@@ -4,7 +4,7 @@
 #include "render/renderer/RenderObject.h"
 #include "render/utility/Axis.h"
 #include "render/utility/CrossLocator.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

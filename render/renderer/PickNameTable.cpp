@@ -1,6 +1,6 @@
 #include "render/renderer/PickNameTable.h"
 
-#include "tools/ToolGraphicPickName.h"
+#include "tools/handles/ToolGraphicPickName.h"
 
 PickNameTable& PickNameTable::getInstance()
 {

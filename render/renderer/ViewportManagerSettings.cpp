@@ -1,6 +1,6 @@
 #include "render/renderer/ViewportManagerSettings.h"
 
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 void ViewportManagerSettings::setDefaults()
 {

@@ -1,7 +1,7 @@
 #include "platform/gl/tests/GLContextTest.h"
 #include "base/math/Matrix4.h"
 #include "render/renderer/AxisIndicatorScope.h"
-#include "tools/Perspective.h"
+#include "tools/cameras/Perspective.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/CameraData.h"
+#include "tools/cameras/CameraData.h"
 
 #include "render/primitives/CameraFrustum.h"
 #include "render/tests/Feedback.h"

@@ -4,7 +4,7 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
-#include "tools/Perspective.h"
+#include "tools/cameras/Perspective.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>

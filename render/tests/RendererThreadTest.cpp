@@ -3,7 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/FrameView.h"
 #include "platform/ui/tests/support/Simulate.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 #include "tools/MousePoint.h"
 #include "base/core/xml/Document.h"
 #include "render/renderer/RenderGlobals.h"

@@ -4,7 +4,7 @@
 #include "render/tests/RenderTestSupport.h"
 #include "tools/SelectionTool.h"
 #include "tools/ToolClient.h"
-#include "tools/ToolGraphicPickName.h"
+#include "tools/handles/ToolGraphicPickName.h"
 #include "tools/ToolInputState.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "base/core/xml/Parser.h"
 #include "render/renderer/OglRenderer.h"
 #include "render/tests/RendererFixture.h"
-#include "tools/Camera.h"
-#include "tools/ViewNames.h"
-#include "tools/ViewportManager.h"
+#include "tools/cameras/Camera.h"
+#include "tools/viewports/ViewNames.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "base/core/xml/Parser.h"
 #include "base/core/xml/ParsingException.h"
 #include "base/core/xml/XMLFormatter.h"
-#include "tools/VideoPlaneData.h"
+#include "tools/cameras/VideoPlaneData.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/xml/ParsingException.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
-#include "tools/ViewManager.h"
+#include "tools/viewports/ViewManager.h"
 
 #include <cstdint>
 #include <cstdlib>

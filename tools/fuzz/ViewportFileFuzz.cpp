@@ -4,7 +4,7 @@
 // again.
 #include "base/core/errors/QXException.h"
 #include "base/core/xml/ParsingException.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tests/support/XMLText.h"
-#include "tools/Orthogonal.h"
-#include "tools/Perspective.h"
+#include "tools/cameras/Orthogonal.h"
+#include "tools/cameras/Perspective.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/support/MatrixNear.h"
-#include "tools/Orthogonal.h"
-#include "tools/Perspective.h"
-#include "tools/ViewNames.h"
+#include "tools/cameras/Orthogonal.h"
+#include "tools/cameras/Perspective.h"
+#include "tools/viewports/ViewNames.h"
 #include "platform/gl/tests/GLContextTest.h"
 #include "tools/tests/GLMatrices.h"
 

@@ -4,13 +4,13 @@
 #include "platform/ui/KeyState.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/XMLText.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolInputState.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "platform/gl/tests/GLContextTest.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tests/support/FileIOWithoutSettings.h"
-#include "tools/CameraData.h"
-#include "tools/Perspective.h"
-#include "tools/VideoPicture.h"
+#include "tools/cameras/CameraData.h"
+#include "tools/cameras/Perspective.h"
+#include "tools/cameras/VideoPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "platform/gl/Context.h"
 #include "platform/gl/CurrentContext.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
-#include "tools/ForceApplicatorHandleGraphic.h"
-#include "tools/Perspective.h"
-#include "tools/ResizeHandleGraphic.h"
-#include "tools/RotateHandleGraphic.h"
-#include "tools/TranslateHandleGraphic.h"
+#include "tools/handles/ForceApplicatorHandleGraphic.h"
+#include "tools/cameras/Perspective.h"
+#include "tools/handles/ResizeHandleGraphic.h"
+#include "tools/handles/RotateHandleGraphic.h"
+#include "tools/handles/TranslateHandleGraphic.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "tools/Tool.h"
 #include "tools/ToolClient.h"
 #include "tools/ToolEngine.h"
-#include "tools/ToolGraphicPickName.h"
+#include "tools/handles/ToolGraphicPickName.h"
 #include "tools/ToolNumbers.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/Tool.h"
 #include "tools/ToolNumbers.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "tools/Input.h"
 #include "tools/Tool.h"
 #include "tools/ToolNumbers.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "platform/gl/tests/GLContextTest.h"
 #include "tests/support/MatrixNear.h"
-#include "tools/CameraData.h"
-#include "tools/Orthogonal.h"
-#include "tools/Perspective.h"
-#include "tools/ViewNames.h"
+#include "tools/cameras/CameraData.h"
+#include "tools/cameras/Orthogonal.h"
+#include "tools/cameras/Perspective.h"
+#include "tools/viewports/ViewNames.h"
 #include "tools/tests/GLMatrices.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tools/tests/SelectionTestSupport.h"
 
 #include "tools/MouseKeyFlags.h"
-#include "tools/SelectionBuffer.h"
+#include "tools/selection/SelectionBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "events/animation/tests/AnimationTestSupport.h"
 #include "base/core/errors/QXException.h"
 #include "physics/joints/NullRelationshipData.h"
-#include "tools/ChangeSelectionCommand.h"
-#include "tools/SelectionBufferStack.h"
+#include "tools/selection/ChangeSelectionCommand.h"
+#include "tools/selection/SelectionBufferStack.h"
 #include "tools/ToolRegistration.h"
 
 #include <gtest/gtest.h>

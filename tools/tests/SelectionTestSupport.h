@@ -9,7 +9,7 @@
 #include "scene/model/editing/SelectionFilter.h"
 #include "scene/nodes/tree/HasDependentSelection.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
-#include "tools/SelectionBufferStack.h"
+#include "tools/selection/SelectionBufferStack.h"
 
 #include <cstdint>
 #include <map>

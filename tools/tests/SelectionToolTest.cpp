@@ -3,14 +3,14 @@
 #include "platform/ui/KeyState.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tests/support/XMLText.h"
-#include "tools/Camera.h"
+#include "tools/cameras/Camera.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/SelectionTool.h"
 #include "tools/ToolClient.h"
-#include "tools/ToolGraphicPickName.h"
+#include "tools/handles/ToolGraphicPickName.h"
 #include "tools/ToolInputState.h"
 #include "tools/ToolNumbers.h"
-#include "tools/ViewportManager.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 #include "tests/support/FileIOWithoutSettings.h"
 #include "tests/support/XMLText.h"
-#include "tools/Camera.h"
-#include "tools/CameraData.h"
+#include "tools/cameras/Camera.h"
+#include "tools/cameras/CameraData.h"
 #include "tools/ToolRegistration.h"
-#include "tools/VideoPicture.h"
-#include "tools/VideoPlaneData.h"
+#include "tools/cameras/VideoPicture.h"
+#include "tools/cameras/VideoPlaneData.h"
 
 #include <gtest/gtest.h>
 

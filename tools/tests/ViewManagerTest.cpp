@@ -5,8 +5,8 @@
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
-#include "tools/ViewManager.h"
-#include "tools/ViewManagerAdapter.h"
+#include "tools/viewports/ViewManager.h"
+#include "tools/viewports/ViewManagerAdapter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "scene/model/document/ViewportLayout.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
-#include "tools/Camera.h"
-#include "tools/CameraData.h"
-#include "tools/Perspective.h"
-#include "tools/ViewNames.h"
-#include "tools/ViewportManager.h"
+#include "tools/cameras/Camera.h"
+#include "tools/cameras/CameraData.h"
+#include "tools/cameras/Perspective.h"
+#include "tools/viewports/ViewNames.h"
+#include "tools/viewports/ViewportManager.h"
 
 #include <gtest/gtest.h>
 

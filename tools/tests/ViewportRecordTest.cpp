@@ -1,5 +1,5 @@
-#include "tools/Perspective.h"
-#include "tools/ViewportRecord.h"
+#include "tools/cameras/Perspective.h"
+#include "tools/viewports/ViewportRecord.h"
 #include "platform/gl/tests/GLContextTest.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,76 @@
+#include "tools/cameras/Perspective.h"
+
+#include "base/core/xml/Element.h"
+#include "tools/cameras/CameraData.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+namespace QXCamera {
+
+namespace {
+
+// tan(30 degrees): half the height of a 60-degree view at unit depth.
+const double kTanHalfSixtyDegrees = std::tan(M_PI / 6.0);
+
+} // namespace
+
+Perspective::Perspective(const bool* yUpFlag, const bool* orthoLockFlag)
+    : Camera(yUpFlag, orthoLockFlag)
+{
+    m_home.pitch = kHomePitch;
+    m_home.zoom = kHomeZoom;
+    m_home.direction = QX::Vector3(0.0f, 0.0f, -1.0f);
+    startAtHome(kDefaultFrontCutPlane, kDefaultBackCutPlane);
+}
+
+Perspective::Perspective(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag)
+    : Camera(yUpFlag, orthoLockFlag)
+{
+    loadHome(element);
+}
+
+void Perspective::loadFromElement(const AdvXMLParser::Element& element)
+{
+    Camera::loadFromElement(element);
+    const AdvXMLParser::Attribute& fieldOfView = element.getAttribute("fieldOfView");
+    m_fieldOfView = AdvXMLParser::XMLNode::isNull(fieldOfView) ? element.getElement("FieldOfView").getDoubleValue()
+                                                               : fieldOfView.getDoubleValue();
+}
+
+AdvXMLParser::Element& Perspective::saveToElement(AdvXMLParser::Element& element) const
+{
+    element.addAttribute("fieldOfView").setDoubleValue(getFieldOfView());
+    element.addAttribute("type").setValue("perspective");
+    return Camera::saveToElement(element);
+}
+
+double Perspective::getFieldOfView() const
+{
+    return m_sceneCamera ? m_sceneCamera->getFieldOfView() : m_fieldOfView;
+}
+
+void Perspective::applyProjection() const
+{
+    gluPerspective(getFieldOfView(), m_aspect, getFrontCutPlane(), getBackCutPlane());
+}
+
+float Perspective::getViewSizeAtDepth(float depth) const
+{
+    if (m_sceneCamera)
+        return static_cast<float>(std::fabs(depth * m_sceneCamera->getApertureY()
+                                            * QXData::CameraData::kMillimetresPerInch
+                                            / m_sceneCamera->getFocalLength()));
+    return static_cast<float>(std::fabs(2.0 * depth * kTanHalfSixtyDegrees));
+}
+
+float Perspective::getViewSizeAt(const QX::Vector4& point) const
+{
+    QX::Vector4 offset = point - getViewPosition();
+    offset[3] = 0.0f;
+    return getViewSizeAtDepth(offset.dot(getViewingDirection()));
+}
+
+} // namespace QXCamera
