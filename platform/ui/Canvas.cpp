@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/SystemMetrics.h"
 
 #include <QImage>
 #include <QPainter>
@@ -371,6 +372,29 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2)
     if (y2 < y1)
         std::swap(y1, y2);
     paintWhere(m_target, x1, y1, x2, y2, m_brushColor, [](double, double) { return true; });
+}
+
+void Canvas::frameRect(int x1, int y1, int x2, int y2, Color color)
+{
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2)
+        return;
+    const auto onEdge = [=](double x, double y) { return x < x1 + 1 || x > x2 - 1 || y < y1 + 1 || y > y2 - 1; };
+    paintWhere(m_target, x1, y1, x2, y2, color, onEdge);
+}
+
+void Canvas::drawText(const Font::Box& box, const std::string& text, Font::TextFormat format)
+{
+    format.background = m_textBackground;
+    m_font.drawFormattedText(*this, box, text, m_textColor, format);
+}
+
+int Canvas::pixelsPerInch() const
+{
+    return SystemMetrics::kPixelsPerInch;
 }
 
 void Canvas::draw(int x, int y, const Image& image)

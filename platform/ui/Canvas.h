@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -53,6 +56,22 @@ public:
     void setBrushColor(Color color) { m_brushColor = color; }
     Color brushColor() const { return m_brushColor; }
 
+    // The font and colour text is drawn in; the stock GUI font and black
+    // at first. Text leaves the background as it is unless an opaque
+    // background colour is set.
+    void setFont(const Font& font) { m_font = font; }
+    const Font& font() const { return m_font; }
+    void setTextColor(Color color) { m_textColor = color; }
+    Color textColor() const { return m_textColor; }
+    void setOpaqueTextBackground(Color color) { m_textBackground = color; }
+    void setTransparentTextBackground() { m_textBackground.reset(); }
+    // The text in the box in the current font and colour, laid out as the
+    // format asks (its own background colour is ignored).
+    void drawText(const Font::Box& box, const std::string& text, Font::TextFormat format);
+    Font::Extent textExtent(const std::string& text) const { return m_font.textExtent(text); }
+    // The device's pixels per inch: the screen's fixed density.
+    int pixelsPerInch() const;
+
     void moveTo(int x, int y);
     // A line from the current position to (x, y), which becomes the current
     // position. A zero-length line paints a round dot of the pen's width.
@@ -81,10 +100,46 @@ public:
     void rectangle(int x1, int y1, int x2, int y2);
     // The brush over the box, no outline.
     void fillRect(int x1, int y1, int x2, int y2);
+    // A one-pixel frame just inside the box in the colour, inside untouched.
+    void frameRect(int x1, int y1, int x2, int y2, Color color);
     // Copies `image` with its top left at (x, y), clipped to the target.
     void draw(int x, int y, const Image& image);
     // Scales `image` into the box by nearest pixel.
     void stretchDraw(int x1, int y1, int x2, int y2, const Image& image);
+
+    // Keeps the pen, the brush and the text settings while it lives and
+    // puts them back when it goes, as saving a device context does.
+    class SavedState {
+    public:
+        explicit SavedState(Canvas& canvas)
+            : m_canvas(canvas), m_penColor(canvas.m_penColor), m_penWidth(canvas.m_penWidth),
+              m_penStyle(canvas.m_penStyle), m_brushColor(canvas.m_brushColor), m_font(canvas.m_font),
+              m_textColor(canvas.m_textColor), m_textBackground(canvas.m_textBackground)
+        {
+        }
+        ~SavedState()
+        {
+            m_canvas.m_penColor = m_penColor;
+            m_canvas.m_penWidth = m_penWidth;
+            m_canvas.m_penStyle = m_penStyle;
+            m_canvas.m_brushColor = m_brushColor;
+            m_canvas.m_font = m_font;
+            m_canvas.m_textColor = m_textColor;
+            m_canvas.m_textBackground = m_textBackground;
+        }
+        SavedState(const SavedState&) = delete;
+        SavedState& operator=(const SavedState&) = delete;
+
+    private:
+        Canvas& m_canvas;
+        Color m_penColor;
+        int m_penWidth;
+        PenStyle m_penStyle;
+        Color m_brushColor;
+        Font m_font;
+        Color m_textColor;
+        std::optional<Color> m_textBackground;
+    };
 
 private:
     // The pixels of one styled stroke, the end point left out; `phase`
@@ -96,6 +151,9 @@ private:
     int m_penWidth = 1;
     PenStyle m_penStyle = PenStyle::Solid;
     Color m_brushColor = Color::white();
+    Font m_font = Font::stockGuiFont();
+    Color m_textColor = Color::black();
+    std::optional<Color> m_textBackground;
     int m_x = 0;
     int m_y = 0;
 };

@@ -226,6 +226,13 @@ void ChildWindow::onButtonDown(PointerHandler handler)
         w->buttonDown = std::move(handler);
 }
 
+void ChildWindow::sendButtonDown(const PointerEvent& event)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (w && w->buttonDown)
+        w->buttonDown(event);
+}
+
 void ChildWindow::onButtonUp(PointerHandler handler)
 {
     if (BufferedChild* w = bufferedChildOf(*this))

@@ -44,6 +44,9 @@ public:
     void onButtonDown(PointerHandler handler);
     void onButtonUp(PointerHandler handler);
     void onDoubleClick(PointerHandler handler);
+    // Hands the window a press as if it had happened at the event's point
+    // (a window over this one passing a click through).
+    void sendButtonDown(const PointerEvent& event);
     // Every move over the window, with or without a button held.
     void onPointerMove(PointerHandler handler);
     // The wheel's delta (120 a notch) at a point of the window.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::ui {
 
@@ -25,7 +26,11 @@ struct TypefaceEntry {
 constexpr TypefaceEntry kTypefaceTable[] = {
     {"Tahoma", false},
     {"Tahoma Bold", true},
+    {"MS Shell Dlg", false},
 };
+constexpr const char* kStockGuiTypeface = "MS Shell Dlg";
+constexpr double kStockGuiPoints = 8.0;
+constexpr const char* kEllipsisText = "...";
 
 // A painter straight on the image's own pixels.
 QImage wrapImagePixels(Image& image)
@@ -40,13 +45,25 @@ Font::Font(const std::string& typeface, double points) : m_typeface(typeface), m
 {
     for (const TypefaceEntry& entry : kTypefaceTable)
         if (typeface == entry.name)
-            m_bold = entry.bold;
+            m_weight = entry.bold ? kBoldWeight : kNormalWeight;
     m_pixelSize = std::max(1, static_cast<int>(std::lround(points * SystemMetrics::kPixelsPerInch / 72.0)));
 }
 
 Font Font::fromPointTenths(const std::string& typeface, int tenths)
 {
     return Font(typeface, tenths / 10.0);
+}
+
+Font Font::fromHeight(const std::string& typeface, int height)
+{
+    Font font(typeface, std::abs(height) * 72.0 / SystemMetrics::kPixelsPerInch);
+    font.m_pixelSize = std::max(1, std::abs(height));
+    return font;
+}
+
+Font Font::stockGuiFont()
+{
+    return Font(kStockGuiTypeface, kStockGuiPoints);
 }
 
 Font::Extent Font::textExtent(const std::string& text) const
@@ -91,6 +108,56 @@ void Font::drawTextInBox(Canvas& canvas, const Box& box, const std::string& text
     painter.setFont(qfont);
     painter.setPen(QColor(color.red, color.green, color.blue));
     painter.drawText(x, y + QFontMetrics(qfont).ascent(), QString::fromStdString(text));
+}
+
+std::string Font::ellipsized(const std::string& text, int width) const
+{
+    const QFontMetrics metrics(toQFont(*this));
+    const QString whole = QString::fromStdString(text);
+    if (metrics.horizontalAdvance(whole) <= width)
+        return text;
+    // The longest start of the text that leaves room for the ellipsis; when
+    // not even the ellipsis fits, it is shown alone and clipped.
+    const QString ellipsis = QString::fromLatin1(kEllipsisText);
+    // Binary search, so that a long text costs a few measurements only.
+    qsizetype fits = 0;
+    qsizetype tooLong = whole.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = fits + (tooLong - fits) / 2;
+        if (metrics.horizontalAdvance(whole.left(middle) + ellipsis) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return (whole.left(fits) + ellipsis).toStdString();
+}
+
+void Font::drawFormattedText(Canvas& canvas, const Box& box, const std::string& text, Color color,
+                             const TextFormat& format) const
+{
+    Image& image = canvas.target();
+    if (image.empty() || text.empty() || box.right <= box.left || box.bottom <= box.top)
+        return;
+    QImage surface = wrapImagePixels(image);
+    QPainter painter(&surface);
+    painter.setClipRect(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
+    const QFont qfont = toQFont(*this);
+    painter.setFont(qfont);
+    painter.setPen(QColor(color.red, color.green, color.blue));
+    if (format.background) {
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(QColor(format.background->red, format.background->green, format.background->blue));
+    }
+    const QRect area(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    if (format.singleLine) {
+        const std::string shown = format.endEllipsis ? ellipsized(text, area.width()) : text;
+        const QFontMetrics metrics(qfont);
+        const int y = format.centreVertically ? box.top + (area.height() - metrics.height()) / 2 : box.top;
+        painter.drawText(box.left, y + metrics.ascent(), QString::fromStdString(shown));
+        return;
+    }
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (format.wordBreak ? Qt::TextWordWrap : 0);
+    painter.drawText(area, flags, QString::fromStdString(text));
 }
 
 } // namespace platform::ui

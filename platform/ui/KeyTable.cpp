@@ -116,6 +116,25 @@ std::string KeyTable::nameOf(int code)
     return row ? row->name : "";
 }
 
+std::string KeyTable::nameOf(int code, bool extended)
+{
+    using namespace VirtualKeys;
+    struct SharedScanCode {
+        int extendedKey;
+        int plainKey;
+    };
+    static constexpr SharedScanCode kSharedScanCodes[] = {
+        {kInsert, kNumpad0},     {kEnd, kNumpad0 + 1},  {kDown, kNumpad0 + 2},   {kPageDown, kNumpad0 + 3},
+        {kLeft, kNumpad0 + 4},   {kRight, kNumpad0 + 6}, {kHome, kNumpad0 + 7},  {kUp, kNumpad0 + 8},
+        {kPageUp, kNumpad0 + 9}, {kDelete, kDecimal},    {kDivide, kSlash},
+    };
+    if (!extended)
+        for (const SharedScanCode& shared : kSharedScanCodes)
+            if (shared.extendedKey == code)
+                return nameOf(shared.plainKey);
+    return nameOf(code);
+}
+
 int KeyTable::codeOf(std::string_view name)
 {
     static const std::map<std::string, int, std::less<>> kCodes = [] {

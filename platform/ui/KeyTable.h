@@ -68,6 +68,12 @@ public:
     static const std::vector<Key>& keys();
     // The name of a code, or an empty text.
     static std::string nameOf(int code);
+    // The name of a key as a hot key records it, with or without the
+    // extended-key flag. The keyboard's navigation keys share their scan
+    // codes with the numeric pad, and the pad's divide key with "/": only
+    // their extended form is the key itself, the plain form names the key
+    // it shares with ("HOME" plain is "NUM 7"; "NUM DIVIDE" plain is "/").
+    static std::string nameOf(int code, bool extended);
     // The code of a name (exact, case-sensitive), modifiers included; 0 when
     // no key has that name.
     static int codeOf(std::string_view name);

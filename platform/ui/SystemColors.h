@@ -10,11 +10,18 @@ class SystemColors {
 public:
     enum Index {
         kWindow = 5,
+        kWindowText = 8,
         kButtonFace = 15,
         kHighlight = 13,
+        kHighlightText = 14,
+        kButtonShadow = 16,
         kGrayText = 17,
         kButtonText = 18,
         kButtonHighlight = 20,
+        k3DDarkShadow = 21,
+        k3DLight = 22,
+        kInfoText = 23,
+        kInfoBackground = 24,
     };
 
     static constexpr Color get(Index index)
@@ -22,6 +29,20 @@ public:
         switch (index) {
         case kWindow:
             return Color::white();
+        case kWindowText:
+            return Color::black();
+        case kHighlightText:
+            return Color::white();
+        case kButtonShadow:
+            return {128, 128, 128};
+        case k3DDarkShadow:
+            return Color::black();
+        case k3DLight:
+            return {192, 192, 192};
+        case kInfoText:
+            return Color::black();
+        case kInfoBackground:
+            return {255, 255, 225};
         case kButtonFace:
             return {192, 192, 192};
         case kHighlight:

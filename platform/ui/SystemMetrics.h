@@ -11,8 +11,11 @@ public:
     static constexpr int kBorderHeight = 1;
     // The height of a three-dimensional window edge.
     static constexpr int kEdgeHeight = 2;
-    // The height of a menu's check-mark bitmap.
+    // The width and the height of a menu's check-mark bitmap.
+    static constexpr int kMenuCheckWidth = 13;
     static constexpr int kMenuCheckHeight = 13;
+    // The width of a vertical scroll bar.
+    static constexpr int kVerticalScrollWidth = 16;
     // Pixels per inch of the screen; a point is 1/72 inch.
     static constexpr int kPixelsPerInch = 96;
 };

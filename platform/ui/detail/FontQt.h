@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace platform::ui {
@@ -18,7 +19,9 @@ inline QFont toQFont(const Font& font)
         throw std::logic_error("text needs the GUI application");
     QFont qfont(QString::fromLatin1(GlyphRasteriser::kSubstituteTypeface));
     qfont.setPixelSize(font.pixelSize());
-    qfont.setBold(font.bold());
+    qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight(), 1, 1000)));
+    qfont.setItalic(font.italic());
+    qfont.setUnderline(font.underline());
     // Exact ink colours, as the rest of the canvas draws.
     qfont.setStyleStrategy(QFont::NoAntialias);
     qfont.setHintingPreference(QFont::PreferFullHinting);

@@ -1,0 +1,11 @@
+#include "app/dialogs/propgrid/JOZHotKeyPropertiesFactory.h"
+
+#include "app/dialogs/propgrid/JOZHotKeyPropertyValue.h"
+
+JOZPropertyValue* JOZHotKeyPropertiesFactory::createValue(std::uint32_t identifier, int typeCode,
+                                                          PropertyStorage storage)
+{
+    if (!(typeCode == JOZHotKeyPropertyValue::kType))
+        return nullptr;
+    return bound(new JOZHotKeyPropertyValue(identifier, typeCode), storage);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/Rect.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform::ui {
+
+// The display's screens in desktop coordinates, the primary one first, and
+// the work area (the screen without task bars) of the screen nearest a
+// rectangle or a point, as pop-up windows place themselves.
+class Screens {
+public:
+    struct Screen {
+        Rect bounds;
+        Rect workArea;
+    };
+    struct Point {
+        int x = 0;
+        int y = 0;
+    };
+
+    // The screens the toolkit reports, or the list put in their place.
+    static std::vector<Screen> list();
+    // Puts a list in place of the toolkit's screens (a program's fixed
+    // layout, or a test's); none gives the toolkit's back.
+    static void replaceList(std::optional<std::vector<Screen>> screens);
+
+    // The screen with the largest overlap with the rectangle; when none
+    // overlaps, the nearest one (the first of equals). An empty rectangle
+    // counts as its top left point. No screens: an empty rectangle.
+    static Rect workAreaNearest(const std::vector<Screen>& screens, const Rect& rect);
+    // The screen holding the point, else the nearest one.
+    static Rect workAreaNearest(const std::vector<Screen>& screens, Point point);
+};
+
+} // namespace platform::ui
