@@ -1,6 +1,13 @@
 #include "app/dialogs/AVIToolsDialog.h"
 
-AVIToolsDialog::AVIToolsDialog(const RenderViewSizeSource& viewSize) : m_controller(viewSize) {}
+#include "app/controls/ProgramIcons.h"
+
+AVIToolsDialog::AVIToolsDialog(const RenderViewSizeSource& viewSize) : m_controller(viewSize)
+{
+    // The controller lives below the program's data; its window takes the
+    // program's icons here.
+    ProgramIcons().applyTo(m_controller.dialog());
+}
 
 int AVIToolsDialog::DoModal()
 {

@@ -35,7 +35,9 @@ struct PixelBounds {
 
 // Edit: a one-line text box. ListView: rows of columns, several rows
 // selectable. GroupBox: a framed caption drawn behind other controls.
-enum class DialogControlKind { Label, Button, DropDownList, Edit, ListView, ProgressBar, GroupBox };
+// CheckBox: a box with its caption, checked or not. Window: a control the
+// dialog's owner makes itself (see TemplateDialog::onCreateWindow).
+enum class DialogControlKind { Label, Button, DropDownList, Edit, ListView, ProgressBar, GroupBox, CheckBox, Window };
 
 // A column of a list view: its heading and width in pixels.
 struct DialogListColumn {
@@ -49,6 +51,8 @@ struct DialogControlTemplate {
     std::string text;
     DialogUnits bounds;
     bool defaultButton = false;
+    // Edits: typing keeps the digits only (the program may set any text).
+    bool digitsOnly = false;
 };
 
 struct DialogTemplate {

@@ -16,6 +16,8 @@
 #include <QStyleOptionButton>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -23,6 +25,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -162,6 +165,24 @@ std::string Form::caption() const
     return formImpl().window()->windowTitle().toStdString();
 }
 
+void Form::setIcons(const Image& big, const Image& small)
+{
+    QIcon icon;
+    for (const Image* picture : {&small, &big})
+        if (!picture->empty())
+            icon.addPixmap(QPixmap::fromImage(toQImage(*picture)));
+    formImpl().window()->setWindowIcon(icon);
+}
+
+std::vector<std::pair<int, int>> Form::iconSizes() const
+{
+    std::vector<std::pair<int, int>> sizes;
+    for (const QSize& size : formImpl().window()->windowIcon().availableSizes())
+        sizes.emplace_back(size.width(), size.height());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
 void Form::setClientSize(int width, int height)
 {
     FormWindow* window = formImpl().window();
@@ -233,6 +254,11 @@ int Form::runModal()
     window->setWindowModality(Qt::NonModal);
     window->hide();
     return window->modalResult;
+}
+
+void Form::repaintNow()
+{
+    formImpl().window()->repaint();
 }
 
 void Form::endModal(int result)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -24,6 +25,10 @@ public:
 
     void setCaption(const std::string& caption);
     std::string caption() const;
+    // The big and small window icons; an empty image leaves that size out.
+    void setIcons(const Image& big, const Image& small);
+    // The sizes the window's icon holds, smallest first.
+    std::vector<std::pair<int, int>> iconSizes() const;
     void setClientSize(int width, int height);
     int clientWidth() const;
     int clientHeight() const;
@@ -61,6 +66,9 @@ public:
 
     // The window as it looks now, menu bar and frame contents included.
     Image render() const;
+    // Draws the shown window and its controls now rather than when the
+    // event loop next runs, for a caller that keeps the GUI thread busy.
+    void repaintNow();
 
     // The texts of the window's shown labels, buttons, check boxes and group
     // captions that do not fit their control in the current font, and the

@@ -3,6 +3,8 @@
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace platform::ui {
 
@@ -22,10 +24,41 @@ std::string LineEdit::text() const
 
 void LineEdit::typeText(const std::string& text)
 {
-    if (auto* e = as<QLineEdit>(*this)) {
+    auto* e = as<QLineEdit>(*this);
+    if (!e)
+        return;
+    if (!e->validator()) {
         e->selectAll();
         e->insert(QString::fromStdString(text));
+        return;
     }
+    // A validator judges each key on its own, as it does for a person.
+    e->clear();
+    for (const QChar c : QString::fromStdString(text))
+        e->insert(QString(c));
+}
+
+void LineEdit::onEdit(std::function<void(const std::string&)> handler)
+{
+    auto* e = as<QLineEdit>(*this);
+    if (!e)
+        return;
+    QObject::disconnect(e, &QLineEdit::textEdited, nullptr, nullptr);
+    if (handler)
+        QObject::connect(e, &QLineEdit::textEdited, e,
+                         [handler = std::move(handler)](const QString& text) { handler(text.toStdString()); });
+}
+
+void LineEdit::setDigitsOnly(bool digitsOnly)
+{
+    auto* e = as<QLineEdit>(*this);
+    if (!e)
+        return;
+    if (!digitsOnly) {
+        e->setValidator(nullptr);
+        return;
+    }
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
 }
 
 } // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Widget.h"
 
+#include <functional>
 #include <string>
 
 namespace platform::ui {
@@ -12,8 +13,12 @@ public:
     explicit LineEdit(Widget& parent);
     void setText(const std::string& text);
     std::string text() const;
-    // Typing: replaces the text as the user would.
+    // Typing: replaces the text as the user would, key by key.
     void typeText(const std::string& text);
+    // Typing keeps the digits only; the program may still set any text.
+    void setDigitsOnly(bool digitsOnly);
+    // The person's edits, with the new text; the program's do not call it.
+    void onEdit(std::function<void(const std::string& text)> handler);
 };
 
 } // namespace platform::ui

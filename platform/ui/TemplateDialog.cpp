@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/LineEdit.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/Widget.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -50,23 +54,38 @@ DialogHook setDialogHook(DialogHook hook)
 }
 
 // The window a person sees: built from the template, it forwards clicks and
-// choices to the dialog and shows the dialog's state after each of them.
+// choices to the dialog and shows the dialog's state after each of them. A
+// dialog of its own is a form; a child dialog is a panel inside a pane.
 struct TemplateDialog::View {
-    explicit View(TemplateDialog& dialog)
-        : owner(dialog), form(dialog.m_template.title, Form::Border::Dialog)
+    explicit View(TemplateDialog& dialog, Widget* parent = nullptr) : owner(dialog)
     {
         const PixelBounds client = toPixels({0, 0, dialog.m_template.width, dialog.m_template.height});
-        form.setClientSize(client.width, client.height);
+        if (parent) {
+            panel = std::make_unique<Panel>(*parent);
+            panel->setBounds(0, 0, client.width, client.height);
+            container = panel.get();
+        } else {
+            form = std::make_unique<Form>(dialog.m_template.title, Form::Border::Dialog);
+            form->setClientSize(client.width, client.height);
+            form->addShortcut("Return", [this] { pressKeyShown(DialogKey::Enter); });
+            form->addShortcut("Enter", [this] { pressKeyShown(DialogKey::Enter); });
+            form->addShortcut("Escape", [this] { pressKeyShown(DialogKey::Escape); });
+            if (!dialog.m_bigIcon.empty() || !dialog.m_smallIcon.empty())
+                form->setIcons(dialog.m_bigIcon, dialog.m_smallIcon);
+            container = form.get();
+        }
+        // Made in the template's order, which is the order of the Tab key.
         for (const DialogControlTemplate& source : dialog.m_template.controls) {
             std::unique_ptr<Widget> widget;
+            Widget* placed = nullptr;
+            const int id = source.id;
             switch (source.kind) {
             case DialogControlKind::Label:
-                widget = std::make_unique<Label>(form, source.text);
+                widget = std::make_unique<Label>(*container, source.text);
                 break;
             case DialogControlKind::Button: {
-                auto button = std::make_unique<Button>(form, source.text);
+                auto button = std::make_unique<Button>(*container, source.text);
                 button->setDefault(source.defaultButton);
-                const int id = source.id;
                 button->onClick([this, id] {
                     takeTyping();
                     owner.click(id);
@@ -75,37 +94,80 @@ struct TemplateDialog::View {
                 break;
             }
             case DialogControlKind::DropDownList: {
-                auto list = std::make_unique<ComboBox>(form, false);
-                const int id = source.id;
+                auto list = std::make_unique<ComboBox>(*container, false);
                 list->onChange([this, id](int index) { owner.choose(id, index); });
                 widget = std::move(list);
                 break;
             }
-            case DialogControlKind::Edit:
-                widget = std::make_unique<LineEdit>(form);
+            case DialogControlKind::Edit: {
+                auto edit = std::make_unique<LineEdit>(*container);
+                edit->setDigitsOnly(source.digitsOnly);
+                // The dialog holds what is typed at once, so a handler run
+                // by any control (a spin button, say) reads it.
+                if (id != kDialogIdStatic)
+                    edit->onEdit([this, id](const std::string& text) { owner.control(id).text = text; });
+                widget = std::move(edit);
                 break;
+            }
             case DialogControlKind::ListView: {
-                auto list = std::make_unique<ListView>(form);
-                const int id = source.id;
+                auto list = std::make_unique<ListView>(*container);
                 ListView* shown = list.get();
                 list->onSelectionChange([this, id, shown] { owner.selectRows(id, shown->selectedRows()); });
                 widget = std::move(list);
                 break;
             }
             case DialogControlKind::ProgressBar:
-                widget = std::make_unique<ProgressBar>(form, 0, 100);
+                widget = std::make_unique<ProgressBar>(*container, 0, 100);
                 break;
             case DialogControlKind::GroupBox:
-                widget = std::make_unique<GroupBox>(form, source.text);
+                widget = std::make_unique<GroupBox>(*container, source.text);
+                break;
+            case DialogControlKind::CheckBox: {
+                auto box = std::make_unique<CheckBox>(*container, source.text);
+                box->onClick([this, id](bool) {
+                    takeTyping();
+                    owner.click(id);
+                });
+                widget = std::move(box);
                 break;
             }
+            case DialogControlKind::Window:
+                if (id != kDialogIdStatic && owner.control(id).windowMaker) {
+                    auto made = owner.control(id).windowMaker(*container);
+                    if (made) {
+                        placed = &made->widget();
+                        madeById[id] = placed;
+                        madeByOwner.push_back(std::move(made));
+                    }
+                }
+                break;
+            }
+            if (widget)
+                placed = widget.get();
+            if (!placed)
+                continue;
             const PixelBounds bounds = toPixels(source.bounds);
-            widget->setBounds(bounds.left, bounds.top, bounds.width, bounds.height);
-            if (source.id != kDialogIdStatic)
-                byId[source.id] = widget.get();
-            widgets.push_back(std::move(widget));
+            placed->setBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+            if (id != kDialogIdStatic && widget)
+                byId[id] = widget.get();
+            if (widget)
+                widgets.push_back(std::move(widget));
         }
-        form.centre();
+        if (form)
+            form->centre();
+    }
+
+    ~View()
+    {
+        // The owner's controls sit in the container: they go first.
+        madeByOwner.clear();
+        widgets.clear();
+    }
+
+    void pressKeyShown(DialogKey key)
+    {
+        takeTyping();
+        owner.pressKey(key);
     }
 
     void sync()
@@ -125,6 +187,11 @@ struct TemplateDialog::View {
             } else if (auto* bar = dynamic_cast<ProgressBar*>(widget)) {
                 bar->setRange(state.minimum, state.maximum);
                 bar->setPosition(state.position);
+            } else if (auto* box = dynamic_cast<CheckBox*>(widget)) {
+                box->setChecked(state.checked);
+            } else if (auto* label = dynamic_cast<Label*>(widget)) {
+                if (label->text() != state.text)
+                    label->setText(state.text);
             }
         }
     }
@@ -158,9 +225,24 @@ struct TemplateDialog::View {
                 owner.control(id).text = edit->text();
     }
 
+    void repaintNow()
+    {
+        if (form) {
+            form->repaintNow();
+            return;
+        }
+        for (auto& [id, widget] : byId)
+            if (auto* bar = dynamic_cast<ProgressBar*>(widget))
+                bar->repaintNow();
+    }
+
     TemplateDialog& owner;
-    Form form;
+    std::unique_ptr<Form> form;
+    std::unique_ptr<Panel> panel;
+    Widget* container = nullptr;
     std::vector<std::unique_ptr<Widget>> widgets;
+    std::vector<std::unique_ptr<DialogWindowControl>> madeByOwner;
+    std::map<int, Widget*> madeById;
     std::map<int, Widget*> byId;
 };
 
@@ -174,6 +256,14 @@ TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate) : m_template(std::
 }
 
 TemplateDialog::~TemplateDialog() = default;
+
+void TemplateDialog::setTitle(std::string title)
+{
+    m_template.title = std::move(title);
+    for (View* view : {m_view, m_keptView.get()})
+        if (view && view->form)
+            view->form->setCaption(m_template.title);
+}
 
 void TemplateDialog::onInit(std::function<void()> handler)
 {
@@ -212,6 +302,8 @@ void TemplateDialog::changed()
 {
     if (m_view)
         m_view->sync();
+    if (m_keptView)
+        m_keptView->sync();
 }
 
 void TemplateDialog::setEnabled(int controlId, bool enabled)
@@ -233,7 +325,7 @@ std::string TemplateDialog::text(int controlId) const
 void TemplateDialog::setText(int controlId, std::string text)
 {
     Control& edit = control(controlId);
-    if (edit.source.kind != DialogControlKind::Edit)
+    if (edit.source.kind != DialogControlKind::Edit && edit.source.kind != DialogControlKind::Label)
         return;
     edit.text = std::move(text);
     changed();
@@ -311,6 +403,7 @@ void TemplateDialog::setRange(int controlId, int minimum, int maximum)
     Control& bar = control(controlId);
     bar.minimum = minimum;
     bar.maximum = maximum;
+    bar.position = clampProgressPosition(bar.position, minimum, maximum);
     changed();
 }
 
@@ -322,8 +415,87 @@ std::pair<int, int> TemplateDialog::range(int controlId) const
 
 void TemplateDialog::setPosition(int controlId, int position)
 {
-    control(controlId).position = position;
+    Control& bar = control(controlId);
+    bar.position = clampProgressPosition(position, bar.minimum, bar.maximum);
     changed();
+}
+
+void TemplateDialog::repaintNow()
+{
+    if (m_view)
+        m_view->repaintNow();
+    if (m_keptView)
+        m_keptView->repaintNow();
+}
+
+void TemplateDialog::setIcons(const Image& big, const Image& small)
+{
+    m_bigIcon = big;
+    m_smallIcon = small;
+    for (View* view : {m_view, m_keptView.get()})
+        if (view && view->form)
+            view->form->setIcons(big, small);
+}
+
+void TemplateDialog::onKey(DialogKey key, std::function<void()> handler)
+{
+    m_keyHandlers[key] = std::move(handler);
+}
+
+void TemplateDialog::onCreateWindow(int controlId, DialogWindowMaker maker)
+{
+    control(controlId).windowMaker = std::move(maker);
+}
+
+void TemplateDialog::pressKey(DialogKey key)
+{
+    const auto own = m_keyHandlers.find(key);
+    if (own != m_keyHandlers.end() && own->second) {
+        own->second();
+        changed();
+        return;
+    }
+    if (key == DialogKey::Escape) {
+        if (hasControl(kDialogIdCancel))
+            click(kDialogIdCancel);
+        else
+            end(kDialogIdCancel);
+        return;
+    }
+    for (const DialogControlTemplate& source : m_template.controls)
+        if (source.kind == DialogControlKind::Button && source.defaultButton && source.id != kDialogIdStatic) {
+            click(source.id);
+            return;
+        }
+}
+
+int TemplateDialog::number(int controlId) const
+{
+    const std::string& shown = control(controlId).text;
+    const char* first = shown.data();
+    const char* last = first + shown.size();
+    // from_chars takes no "+"; the edit's text may carry one.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last ? value : 0;
+}
+
+void TemplateDialog::setNumber(int controlId, int value)
+{
+    setText(controlId, std::to_string(value));
+}
+
+void TemplateDialog::setChecked(int controlId, bool checked)
+{
+    control(controlId).checked = checked;
+    changed();
+}
+
+bool TemplateDialog::isChecked(int controlId) const
+{
+    return control(controlId).checked;
 }
 
 int TemplateDialog::position(int controlId) const
@@ -333,8 +505,16 @@ int TemplateDialog::position(int controlId) const
 
 void TemplateDialog::typeText(int controlId, const std::string& text)
 {
-    if (control(controlId).enabled)
+    const Control& edit = control(controlId);
+    if (!edit.enabled)
+        return;
+    if (!edit.source.digitsOnly) {
         setText(controlId, text);
+        return;
+    }
+    std::string digits;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
+    setText(controlId, digits);
 }
 
 void TemplateDialog::selectRows(int controlId, const std::vector<int>& rows)
@@ -394,6 +574,8 @@ void TemplateDialog::click(int controlId)
     Control& button = control(controlId);
     if (!button.enabled)
         return;
+    if (button.source.kind == DialogControlKind::CheckBox)
+        button.checked = !button.checked;
     if (button.handler)
         button.handler();
     else if (controlId == kDialogIdOk || controlId == kDialogIdCancel)
@@ -405,20 +587,41 @@ void TemplateDialog::end(int result)
 {
     m_ended = true;
     m_result = result;
-    if (m_view)
-        m_view->form.endModal(result);
+    if (m_view && m_view->form)
+        m_view->form->endModal(result);
 }
 
 const Widget* TemplateDialog::window() const
 {
-    return m_view ? &m_view->form : nullptr;
+    if (m_view)
+        return m_view->container;
+    return m_keptView ? m_keptView->container : nullptr;
+}
+
+Widget* TemplateDialog::window()
+{
+    return const_cast<Widget*>(std::as_const(*this).window());
+}
+
+Widget* TemplateDialog::shownControl(int controlId)
+{
+    control(controlId);
+    View* view = m_view ? m_view : m_keptView.get();
+    if (!view)
+        return nullptr;
+    for (const std::map<int, Widget*>* shown : {&view->byId, &view->madeById}) {
+        const auto found = shown->find(controlId);
+        if (found != shown->end())
+            return found->second;
+    }
+    return nullptr;
 }
 
 Image TemplateDialog::render()
 {
     View view(*this);
     view.sync();
-    return view.form.render();
+    return view.form->render();
 }
 
 int TemplateDialog::run()
@@ -427,6 +630,8 @@ int TemplateDialog::run()
     m_result = kDialogIdCancel;
     if (m_init)
         m_init();
+    if (m_ended)
+        return m_result;
     if (g_templateDialogHook) {
         g_templateDialogHook(*this);
         return m_ended ? m_result : kDialogIdCancel;
@@ -442,9 +647,68 @@ int TemplateDialog::run()
         ~Detach() { dialog.m_view = nullptr; }
     } detach{*this};
     view.sync();
-    view.form.runModal();
+    view.form->runModal();
     // Closed by the window's frame rather than a button: Cancel.
     return m_ended ? m_result : kDialogIdCancel;
+}
+
+bool TemplateDialog::createModeless()
+{
+    if (m_created)
+        return false;
+    m_created = true;
+    if (m_init)
+        m_init();
+    if (Application::instance()) {
+        m_keptView = std::make_unique<View>(*this);
+        m_keptView->sync();
+    }
+    return true;
+}
+
+bool TemplateDialog::createChild(Widget& parent)
+{
+    if (m_created)
+        return false;
+    m_created = true;
+    if (m_init)
+        m_init();
+    m_keptView = std::make_unique<View>(*this, &parent);
+    m_keptView->sync();
+    m_keptView->container->setVisible(false);
+    return true;
+}
+
+void TemplateDialog::show()
+{
+    if (!m_created)
+        return;
+    m_shown = true;
+    if (!m_keptView)
+        return;
+    m_keptView->sync();
+    if (m_keptView->form)
+        m_keptView->form->show();
+    else
+        m_keptView->container->setVisible(true);
+}
+
+void TemplateDialog::hide()
+{
+    m_shown = false;
+    if (!m_keptView)
+        return;
+    // What the person typed stays with the dialog while it is hidden.
+    m_keptView->takeTyping();
+    if (m_keptView->form)
+        m_keptView->form->hide();
+    else
+        m_keptView->container->setVisible(false);
+}
+
+bool TemplateDialog::shown() const
+{
+    return m_shown;
 }
 
 } // namespace platform::ui

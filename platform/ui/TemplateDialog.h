@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,21 @@ namespace platform::ui {
 
 class TemplateDialog;
 class Widget;
+
+// A control of a template that the dialog's owner makes itself (a spin
+// button, say): made for each window that shows the dialog, in that
+// window, and destroyed with it.
+class DialogWindowControl {
+public:
+    virtual ~DialogWindowControl() = default;
+    virtual Widget& widget() = 0;
+};
+using DialogWindowMaker = std::function<std::unique_ptr<DialogWindowControl>(Widget& parent)>;
+
+// The keys a dialog answers by itself: Enter clicks the default button,
+// Escape clicks Cancel (or ends the dialog with Cancel's id when it has no
+// such button), unless the dialog gives the key a handler of its own.
+enum class DialogKey { Enter, Escape };
 
 // Answers a dialog in place of the person: it sees the dialog after its
 // initialisation and acts on its controls (choose, click) as a person would.
@@ -33,11 +49,18 @@ public:
 
     const DialogTemplate& dialogTemplate() const { return m_template; }
     int id() const { return m_template.id; }
+    // The caption, the template's until set.
+    void setTitle(std::string title);
+    const std::string& title() const { return m_template.title; }
 
     // Handlers, set before run().
     void onInit(std::function<void()> handler);
     void onClick(int controlId, std::function<void()> handler);
     void onSelectionChange(int controlId, std::function<void()> handler);
+    // Replaces what the key does by itself.
+    void onKey(DialogKey key, std::function<void()> handler);
+    // The maker of a Window control of the template.
+    void onCreateWindow(int controlId, DialogWindowMaker maker);
 
     // The controls by id; an id the template lacks throws std::out_of_range.
     bool hasControl(int controlId) const;
@@ -52,8 +75,17 @@ public:
     // The selected entry's text, or an empty text.
     std::string selectedText(int controlId) const;
 
-    // What an edit holds (a caption for the other kinds, which keep it).
+    // What an edit or a label holds (a caption for the other kinds, which
+    // keep it).
     void setText(int controlId, std::string text);
+    // An edit's text as a decimal integer: 0 when it is not one (a sign and
+    // digits, nothing else, within the range of int).
+    int number(int controlId) const;
+    void setNumber(int controlId, int value);
+
+    // Check boxes. The program's setting runs no handler.
+    void setChecked(int controlId, bool checked);
+    bool isChecked(int controlId) const;
 
     // List views: headings, rows of texts (one per column) and the rows
     // selected, any number of them.
@@ -71,11 +103,20 @@ public:
     // The list's width inside its frame, in pixels.
     int clientWidth(int controlId) const;
 
-    // Progress bars: 0 .. 100 at position 0 until set.
+    // Progress bars: 0 .. 100 at position 0 until set. The position stays
+    // within the range, as the bar keeps it.
     void setRange(int controlId, int minimum, int maximum);
     std::pair<int, int> range(int controlId) const;
     void setPosition(int controlId, int position);
     int position(int controlId) const;
+    // Draws the shown window now rather than when the event loop next runs,
+    // for a caller that keeps the GUI thread busy.
+    void repaintNow();
+
+    // The window's big and small icons, set when the dialog initialises.
+    void setIcons(const Image& big, const Image& small);
+    const Image& bigIcon() const { return m_bigIcon; }
+    const Image& smallIcon() const { return m_smallIcon; }
 
     // What the person does: pick entry `index` of a list, or click a button.
     // Disabled controls ignore both. A click on OK or Cancel without a
@@ -84,6 +125,8 @@ public:
     void click(int controlId);
     // Typing into an edit, selecting exactly these rows of a list view.
     void typeText(int controlId, const std::string& text);
+    // Enter or Escape pressed in the dialog.
+    void pressKey(DialogKey key);
     void selectRows(int controlId, const std::vector<int>& rows);
     // Ends the dialog with `result` (OK's or Cancel's id, as a rule).
     void end(int result);
@@ -92,11 +135,28 @@ public:
     // Runs the initialisation, then lets the hook, a person or nobody answer,
     // and returns the result given to end(). Closing the window answers
     // Cancel; without a hook or a window system the request is written to
-    // standard error and answered Cancel.
+    // standard error and answered Cancel. An initialisation that ends the
+    // dialog returns its result at once, nothing shown.
     int run();
 
-    // The window shown to a person while run() waits; null otherwise.
+    // Modeless: the window is made and initialised once, then only shown
+    // and hidden, keeping its controls' state; false when it was made
+    // already. Without the application only the dialog's state is kept.
+    bool createModeless();
+    // The same inside `parent` (a pane), at the parent's top left.
+    bool createChild(Widget& parent);
+    bool created() const { return m_created; }
+    void show();
+    void hide();
+    bool shown() const;
+
+    // The window shown to a person while run() waits, or made by
+    // createModeless or createChild; null otherwise.
     const Widget* window() const;
+    Widget* window();
+    // The control of that id in the window that shows the dialog (for a
+    // Window entry, what its owner made); null while no window shows it.
+    Widget* shownControl(int controlId);
     // The dialog as it would be shown now, drawn offscreen; needs the
     // application.
     Image render();
@@ -111,6 +171,8 @@ private:
         int selection = -1;
         std::function<void()> handler;
         std::string text;
+        bool checked = false;
+        DialogWindowMaker windowMaker;
         std::vector<DialogListColumn> columns;
         std::vector<std::vector<std::string>> rows;
         std::vector<bool> rowSelected;
@@ -125,9 +187,16 @@ private:
     DialogTemplate m_template;
     std::map<int, Control> m_controls;
     std::function<void()> m_init;
+    std::map<DialogKey, std::function<void()>> m_keyHandlers;
     bool m_ended = false;
     int m_result = kDialogIdCancel;
     View* m_view = nullptr;
+    // The window of a modeless or child dialog, kept between showings.
+    std::unique_ptr<View> m_keptView;
+    bool m_created = false;
+    bool m_shown = false;
+    Image m_bigIcon;
+    Image m_smallIcon;
 };
 
 } // namespace platform::ui

@@ -1,5 +1,6 @@
 #include "app/dialogs/AVIToolsDialog.h"
 #include "fileio/RenderViewSizeSource.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,16 +30,21 @@ TEST_F(AVIToolsDialogTest, TheWindowOpensAndCloseEndsIt)
     AVIToolsDialog window(viewSize);
     bool shown = false;
     std::string rate;
+    std::vector<std::pair<int, int>> iconSizes;
     // Queued before the modal loop starts, so it runs inside it.
     platform::ui::GuiThread::post([&] {
         platform::ui::TemplateDialog& dialog = window.controller().dialog();
         shown = dialog.window() != nullptr;
+        if (shown)
+            iconSizes = static_cast<const platform::ui::Form*>(dialog.window())->iconSizes();
         rate = dialog.text(D::kFrameRateEditId);
         dialog.click(D::kCloseId);
     });
     EXPECT_EQ(window.DoModal(), platform::ui::kDialogIdCancel);
     EXPECT_TRUE(shown);
     EXPECT_EQ(rate, "25");
+    // The program's icons, small and big, on the shown window.
+    EXPECT_EQ(iconSizes, (std::vector<std::pair<int, int>>{{16, 16}, {32, 32}}));
 }
 
 TEST_F(AVIToolsDialogTest, ItIsDrawnForAPersonToLookAt)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ui/Image.h"
+#include "platform/ui/TemplateDialog.h"
+#include "scene/nodes/tree/ProgressClient.h"
+
+#include <string>
+
+// The modeless progress window of long file operations (saving, import,
+// export): the progress client handed to the file formats. The caller makes
+// the window, sets its caption and first message, shows it, passes it to the
+// operation and destroys it when the operation ends.
+class ProgressDialog : public ProgressClient {
+public:
+    static constexpr int kTemplateId = 362;
+    static constexpr int kProgressBarId = 361;
+    static constexpr int kMessageId = 363;
+
+    ProgressDialog();
+
+    // Makes and initialises the window; false when it was made already.
+    bool create();
+    void setCaption(const std::string& caption);
+    void show();
+    void hide();
+
+    // The progress client: setText shows the message line, setRange takes
+    // each end as a 16-bit unsigned word (the bar's widest range), and
+    // every position set is drawn at once, so the window follows an
+    // operation that keeps the GUI thread busy.
+    void step() override;
+    void setPosition(int position) override;
+    void setRange(int minimum, int maximum) override;
+    void setText(const std::string& text) override;
+    void advance(int amount, const std::string& text) override;
+
+    platform::ui::TemplateDialog& dialog() { return m_dialog; }
+    // The window as it would be shown now.
+    platform::ui::Image render();
+
+private:
+    void OnInitDialog();
+    void offsetPosition(int amount);
+
+    platform::ui::TemplateDialog m_dialog;
+};

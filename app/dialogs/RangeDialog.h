@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/controls/SpinButtonModel.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TemplateDialog.h"
+
+// "Range": asks for a start and an end frame. Its two spin buttons report
+// to it, and each step keeps the start below the end and, with the limits
+// switched on, both within their limits. What is typed is returned as
+// typed.
+class RangeDialog : public SpinButtonModel {
+public:
+    static constexpr int kTemplateId = 525;
+    static constexpr int kStartEditId = 1177;
+    static constexpr int kEndEditId = 1178;
+    static constexpr int kStartSpinId = 1179;
+    static constexpr int kEndSpinId = 1180;
+
+    RangeDialog(int start, int end);
+
+    void setStartLimits(int lower, int upper);
+    void setEndLimits(int lower, int upper);
+    // Off until the caller has set the limits.
+    void setUseLimits(bool useLimits);
+
+    // Runs modally; the results hold the edits' numbers after OK.
+    int DoModal();
+    int getResultStart() const { return m_resultStart; }
+    int getResultEnd() const { return m_resultEnd; }
+
+    void spinUp(int controlId) override;
+    void spinDown(int controlId) override;
+
+    platform::ui::TemplateDialog& dialog() { return m_dialog; }
+    // The window as it would be shown after its initialisation.
+    platform::ui::Image render();
+
+private:
+    void OnInitDialog();
+    void OnOK();
+    void stepBy(int controlId, int delta);
+
+    platform::ui::TemplateDialog m_dialog;
+    int m_initialStart;
+    int m_initialEnd;
+    int m_startLower = 0;
+    int m_startUpper = 0;
+    int m_endLower = 0;
+    int m_endUpper = 0;
+    bool m_useLimits = false;
+    int m_resultStart = 0;
+    int m_resultEnd = 0;
+};
