@@ -15,7 +15,10 @@
 #include "tools/CameraTool.h"
 #include "tools/InputParentWindow.h"
 #include "tools/MouseKeyFlags.h"
+#include "tools/ResizeTool.h"
+#include "tools/RotateTool.h"
 #include "tools/SelectionTool.h"
+#include "tools/TranslateTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolClient.h"
 #include "tools/handles/ToolGraphicPickName.h"
@@ -96,6 +99,9 @@ Input::Input(Renderer& renderer, ViewportManager& viewports)
     auto selection = std::make_unique<SelectionTool>(&m_viewports, &m_renderer, &m_pickResult, &m_state);
     m_selectionTool = selection.get();
     m_tools.addTool(ToolNumbers::kSelection, std::move(selection));
+    m_tools.addTool(ToolNumbers::kTranslate, std::make_unique<TranslateTool>(&m_viewports, m_renderer, &m_state));
+    m_tools.addTool(ToolNumbers::kRotate, std::make_unique<RotateTool>(&m_viewports, m_renderer, &m_state));
+    m_tools.addTool(ToolNumbers::kResize, std::make_unique<ResizeTool>(&m_viewports, m_renderer, &m_state));
     m_tools.setCurrent(ToolNumbers::kSelection, false);
     m_cycleTools = {ToolNumbers::kTranslate, ToolNumbers::kRotate, ToolNumbers::kResize};
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/KeyState.h"
 #include "tools/ToolClient.h"
 #include "tools/viewports/ViewportManager.h"
+#include "tools/viewports/ViewportRecord.h"
 
 #include <algorithm>
 
@@ -116,4 +117,20 @@ void Tool::focusSelection(int mode)
                                    [](float element) { return isNearlyZero(element, kEmptyToolMatrixTolerance); });
     if (!empty)
         m_viewports->setLookAt(m.getPosition(), mode);
+}
+
+ViewportPixel Tool::toActiveViewportPixel(MousePoint point) const
+{
+    const ViewportRect& rect = m_viewports->getActiveViewport().getRect();
+    return ViewportPixel{point.x - rect.x0, point.y - (m_viewports->getHeight() - rect.y1)};
+}
+
+Camera* Tool::getActiveCamera() const
+{
+    return m_viewports->getActiveViewport().getCamera();
+}
+
+Camera* Tool::getDrawingCamera(ViewportRecord* viewport) const
+{
+    return viewport ? viewport->getCamera() : m_viewports->getDrawingViewport().getCamera();
 }

@@ -3,7 +3,9 @@
 #include "base/math/Matrix4.h"
 #include "runtime/SelectionListener.h"
 #include "tools/MousePoint.h"
+#include "tools/viewports/ViewportPixel.h"
 
+class Camera;
 class ToolClient;
 class ViewportManager;
 class ViewportRecord;
@@ -103,6 +105,15 @@ public:
     const QX::Matrix4& getDragStartFrame() const { return m_dragStartFrame; }
 
 protected:
+    // The mouse point (window pixels, y down) in pixels of the active
+    // viewport, counted from its top-left corner, as the cameras take them.
+    ViewportPixel toActiveViewportPixel(MousePoint point) const;
+    // The camera of the active viewport; null when it shows none.
+    Camera* getActiveCamera() const;
+    // The camera of the viewport being drawn: the given one's, or the
+    // viewport manager's drawing viewport's when none is given.
+    Camera* getDrawingCamera(ViewportRecord* viewport) const;
+
     QX::Matrix4 m_handleFrame;
     QX::Matrix4 m_dragStartFrame;
     ViewportManager* m_viewports;

@@ -4,6 +4,19 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+namespace {
+
+void checkToolPlace(int number, const std::unique_ptr<Tool>& tool)
+{
+    if (!tool)
+        throw std::invalid_argument("no tool given for tool number " + std::to_string(number));
+    if (number < 0 || number >= ToolNumbers::kCount)
+        throw std::invalid_argument("tool number " + std::to_string(number) + " is outside the tool list");
+}
+
+} // namespace
 
 ToolList::ToolList() = default;
 
@@ -11,13 +24,19 @@ ToolList::~ToolList() = default;
 
 void ToolList::addTool(int number, std::unique_ptr<Tool> tool)
 {
-    if (!tool)
-        throw std::invalid_argument("no tool given for tool number " + std::to_string(number));
-    if (number < 0 || number >= ToolNumbers::kCount)
-        throw std::invalid_argument("tool number " + std::to_string(number) + " is outside the tool list");
+    checkToolPlace(number, tool);
     if (m_tools[number])
         throw std::invalid_argument("tool number " + std::to_string(number) + " already has a tool");
     m_tools[number] = std::move(tool);
+}
+
+std::unique_ptr<Tool> ToolList::replaceTool(int number, std::unique_ptr<Tool> tool)
+{
+    checkToolPlace(number, tool);
+    if (m_tools[number] && m_tools[number].get() == m_current)
+        throw std::invalid_argument("tool number " + std::to_string(number) + " is current");
+    std::swap(m_tools[number], tool);
+    return tool;
 }
 
 Tool* ToolList::getTool(int number) const

@@ -18,6 +18,10 @@ public:
     // Puts the tool at its number. Throws std::invalid_argument for a null
     // tool, a number outside the list or a number that already has a tool.
     void addTool(int number, std::unique_ptr<Tool> tool);
+    // Puts the tool at its number in place of the one there, which it
+    // answers (null for none). Throws std::invalid_argument for a null tool,
+    // a number outside the list or the current tool's number.
+    std::unique_ptr<Tool> replaceTool(int number, std::unique_ptr<Tool> tool);
     // Null when the number has no tool.
     Tool* getTool(int number) const;
 

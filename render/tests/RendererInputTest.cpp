@@ -63,7 +63,7 @@ TEST_F(RendererInputTest, ButtonPressesReachTheCurrentToolOnTheRendererThreadWit
     Input& input = renderer->getViewportInput();
     auto owned = std::make_unique<ContextNotingTool>(input);
     ContextNotingTool& tool = *owned;
-    input.getTools().addTool(ToolNumbers::kTranslate, std::move(owned));
+    input.getTools().replaceTool(ToolNumbers::kTranslate, std::move(owned));
     input.setActiveTool(ToolNumbers::kTranslate);
 
     std::thread::id rendererThread;

@@ -192,7 +192,7 @@ protected:
         for (int n = ToolNumbers::kTranslate; n < ToolNumbers::kCount; ++n) {
             auto tool = std::make_unique<ScriptedTool>(n, input, log);
             tools[n] = tool.get();
-            input.getTools().addTool(n, std::move(tool));
+            input.getTools().replaceTool(n, std::move(tool));
         }
         input.setToolClient(&client);
         input.setParentWindow(&parent);
@@ -372,7 +372,7 @@ TEST_F(InputEventTest, ToolExceptionsReachTheCallerWithTheLockLeft)
         int leftDown(MousePoint, int) override { throw std::runtime_error("tool failed"); }
     };
     Input other(renderer, viewports);
-    other.getTools().addTool(ToolNumbers::kTranslate, std::make_unique<ThrowingTool>(2, other, log));
+    other.getTools().replaceTool(ToolNumbers::kTranslate, std::make_unique<ThrowingTool>(2, other, log));
     other.setActiveTool(ToolNumbers::kTranslate);
     renderer.calls.clear();
     EXPECT_THROW(other.onLeftButtonDown(kL, 1, 1), std::runtime_error);

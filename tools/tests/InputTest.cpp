@@ -3,6 +3,7 @@
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 #include "tools/MouseKeyFlags.h"
+#include "tools/SelectionTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolNumbers.h"
 #include "tools/viewports/ViewportManager.h"
@@ -66,7 +67,7 @@ protected:
         for (int n = ToolNumbers::kTranslate; n < ToolNumbers::kCount; ++n) {
             auto tool = std::make_unique<NotingTool>(n, input, log);
             tools[n] = tool.get();
-            input.getTools().addTool(n, std::move(tool));
+            input.getTools().replaceTool(n, std::move(tool));
         }
     }
 
@@ -145,18 +146,30 @@ TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
     ToolList& list = input.getTools();
     EXPECT_EQ(&input.getCameraTool(), list.getTool(ToolNumbers::kCamera));
     EXPECT_EQ(&input.getSelectionTool(), list.getTool(ToolNumbers::kSelection));
-    EXPECT_EQ(nullptr, list.getTool(ToolNumbers::kTranslate));
+    EXPECT_EQ(nullptr, list.getTool(ToolNumbers::kJoint));
     EXPECT_EQ(ToolNumbers::kSelection, list.getCurrentIndex());
 
     auto camera = std::make_unique<CameraTool>(&viewports, nullptr, &input.getState());
     EXPECT_THROW(list.addTool(ToolNumbers::kCamera, std::move(camera)), std::invalid_argument);
     EXPECT_THROW(list.addTool(ToolNumbers::kCount, std::make_unique<CameraTool>(&viewports, nullptr, &input.getState())),
                  std::invalid_argument);
-    EXPECT_THROW(list.addTool(ToolNumbers::kTranslate, nullptr), std::invalid_argument);
+    EXPECT_THROW(list.addTool(ToolNumbers::kJoint, nullptr), std::invalid_argument);
 
     // A number without a tool changes nothing.
-    list.setCurrent(ToolNumbers::kTranslate, false);
+    list.setCurrent(ToolNumbers::kJoint, false);
     EXPECT_EQ(ToolNumbers::kSelection, list.getCurrentIndex());
+
+    // A replacement hands back the tool it replaces, but never the current
+    // one.
+    Tool* translate = list.getTool(ToolNumbers::kTranslate);
+    auto replacement = std::make_unique<CameraTool>(&viewports, nullptr, &input.getState());
+    Tool* placed = replacement.get();
+    EXPECT_EQ(translate, list.replaceTool(ToolNumbers::kTranslate, std::move(replacement)).get());
+    EXPECT_EQ(placed, list.getTool(ToolNumbers::kTranslate));
+    EXPECT_THROW(list.replaceTool(ToolNumbers::kSelection,
+                                  std::make_unique<CameraTool>(&viewports, nullptr, &input.getState())),
+                 std::invalid_argument);
+    EXPECT_EQ(&input.getSelectionTool(), list.getTool(ToolNumbers::kSelection));
 }
 
 // ---------------------------------------------------------------- mouse moves
@@ -199,7 +212,7 @@ TEST_F(InputTest, MoveTheCurrentToolDeclinesGoesToTheSelectionTool)
         std::vector<std::string> log;
         auto tool = std::make_unique<NotingTool>(ToolNumbers::kResize, input, log);
         tool->takesMoves = c.currentTakes;
-        input.getTools().addTool(ToolNumbers::kResize, std::move(tool));
+        input.getTools().replaceTool(ToolNumbers::kResize, std::move(tool));
         input.setActiveTool(ToolNumbers::kResize);
         log.clear();
         const ViewportRect before = input.getSelectionTool().getRect();

@@ -62,7 +62,7 @@ TEST(InputThreadTest, MovesParkedWhileAnotherThreadDrawsArriveInOrderAndTheLastO
     Input input(renderer, viewports);
     auto owned = std::make_unique<MoveCountingTool>(input);
     MoveCountingTool& tool = *owned;
-    input.getTools().addTool(ToolNumbers::kTranslate, std::move(owned));
+    input.getTools().replaceTool(ToolNumbers::kTranslate, std::move(owned));
     input.setActiveTool(ToolNumbers::kTranslate);
 
     std::atomic<bool> stop{false};
