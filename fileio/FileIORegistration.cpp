@@ -1,6 +1,8 @@
 #include "fileio/FileIORegistration.h"
 
 #include "base/core/errors/QXException.h"
+#include "fileio/formats/Acclaim2MotionIO.h"
+#include "fileio/formats/AcclaimIO.h"
 #include "fileio/formats/BVHIO.h"
 #include "fileio/formats/CDLCharacterIO.h"
 #include "fileio/formats/CSMMotionIO.h"
@@ -22,6 +24,8 @@ void registerFileIOClasses()
     // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
     // is registered by the program through the reader's own function.
     QXFileIO::registerFormat<QXCIO>(QXCIO::kKey, false);
+    QXFileIO::registerFormat<AcclaimIO>(AcclaimIO::kKey, false);
+    QXFileIO::registerFormat<Acclaim2MotionIO>(Acclaim2MotionIO::kKey, false);
     QXFileIO::registerFormat<BVHIO>(BVHIO::kKey, false);
     QXFileIO::registerFormat<CDLCharacterIO>(CDLCharacterIO::kKey, false);
     QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);

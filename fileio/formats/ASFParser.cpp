@@ -141,46 +141,55 @@ void ASFParser::readWordUnit(std::istream& in, std::string& unit, float& scale)
 
 bool ASFParser::readUnits(std::istream& in)
 {
-    ASFData::Skeleton& s = *m_skeleton;
-    std::string unit;
     while (in >> m_word) {
-        if (m_word == kAsfCommentWord) {
+        if (m_word == kAsfCommentWord)
             skipLine(in);
-        } else if (m_word == kDocumentationKeyword) {
+        else if (m_word == kDocumentationKeyword)
             return true;
-        } else if (m_word == "mass") {
-            s.m_massUnit = ASFData::Skeleton::kMassKilograms;
-            s.m_massScale = 1.0f;
-            if (s.hasWordUnits()) {
-                readWordUnit(in, unit, s.m_massScale);
-                if (unit == kAsfGrams)
-                    s.m_massUnit = ASFData::Skeleton::kMassGrams;
-            } else {
-                s.m_massScale = readAsfFloat(in);
-            }
-        } else if (m_word == "length") {
-            s.m_lengthUnit = IOOptions::kDistanceInches;
-            s.m_lengthScale = 1.0f;
-            if (s.hasWordUnits()) {
-                readWordUnit(in, unit, s.m_lengthScale);
-                for (int i = 0; i < static_cast<int>(std::size(kAsfLengthWords)); ++i) {
-                    if (unit == kAsfLengthWords[i])
-                        s.m_lengthUnit = i;
-                }
-            } else {
-                s.m_lengthScale = readAsfFloat(in);
-            }
-        } else if (m_word == "angle") {
-            s.m_angleUnit = IOOptions::kAngleDegrees;
-            s.m_angleScale = 1.0f;
-            readWordUnit(in, unit, s.m_angleScale);
-            if (unit == kAsfRadians)
-                s.m_angleUnit = IOOptions::kAngleRadians;
-            else if (unit == kAsfRevolutions)
-                s.m_angleUnit = IOOptions::kAngleRevolutions;
-        }
+        else
+            readUnitLine(in, m_word);
     }
     return false;
+}
+
+bool ASFParser::readUnitLine(std::istream& in, const std::string& keyword)
+{
+    ASFData::Skeleton& s = *m_skeleton;
+    std::string unit;
+    if (keyword == kMassKeyword) {
+        s.m_massUnit = ASFData::Skeleton::kMassKilograms;
+        s.m_massScale = 1.0f;
+        if (s.hasWordUnits()) {
+            readWordUnit(in, unit, s.m_massScale);
+            if (unit == kAsfGrams)
+                s.m_massUnit = ASFData::Skeleton::kMassGrams;
+        } else {
+            s.m_massScale = readAsfFloat(in);
+        }
+    } else if (keyword == kLengthKeyword) {
+        s.m_lengthUnit = IOOptions::kDistanceInches;
+        s.m_lengthScale = 1.0f;
+        if (s.hasWordUnits()) {
+            readWordUnit(in, unit, s.m_lengthScale);
+            for (int i = 0; i < static_cast<int>(std::size(kAsfLengthWords)); ++i) {
+                if (unit == kAsfLengthWords[i])
+                    s.m_lengthUnit = i;
+            }
+        } else {
+            s.m_lengthScale = readAsfFloat(in);
+        }
+    } else if (keyword == kAngleKeyword) {
+        s.m_angleUnit = IOOptions::kAngleDegrees;
+        s.m_angleScale = 1.0f;
+        readWordUnit(in, unit, s.m_angleScale);
+        if (unit == kAsfRadians)
+            s.m_angleUnit = IOOptions::kAngleRadians;
+        else if (unit == kAsfRevolutions)
+            s.m_angleUnit = IOOptions::kAngleRevolutions;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool ASFParser::readRoots(std::istream& in)

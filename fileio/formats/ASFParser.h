@@ -21,6 +21,10 @@ public:
     static constexpr const char* kBoneDataKeyword = ":bonedata";
     static constexpr const char* kHierarchyKeyword = ":hierarchy";
     static constexpr const char* kSkinKeyword = ":skin";
+    // The unit lines.
+    static constexpr const char* kMassKeyword = "mass";
+    static constexpr const char* kLengthKeyword = "length";
+    static constexpr const char* kAngleKeyword = "angle";
     // Printed when a bone gives a centre of mass.
     static constexpr const char* kCofMassWarning = "ASFLoader: Warning: imported \"cofmass\" data may need scaling!";
 
@@ -45,6 +49,12 @@ public:
     // "*" or "/" factor from version 2.0 on, plain scales before. False when
     // the stream ends first.
     bool readUnits(std::istream& in);
+    // One unit line after its keyword (kMassKeyword, kLengthKeyword or
+    // kAngleKeyword, already read): the unit and scale set back to
+    // kilograms, inches or degrees at scale 1, then read from the rest of
+    // the line by the record's version's rule. False, nothing read, for
+    // any other keyword.
+    bool readUnitLine(std::istream& in, const std::string& keyword);
     // The first root's keywords, a further ":root" starting the next root,
     // up to ":bonedata" (consumed). False when the stream ends first.
     bool readRoots(std::istream& in);

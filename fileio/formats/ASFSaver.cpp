@@ -41,31 +41,16 @@ std::string asfVector(const QX::Vector3& v)
     return asfNumber(v[0]) + asfNumber(v[1]) + asfNumber(v[2]);
 }
 
-// A number as the standard stream writes it by default.
-std::string asfPlain(float value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
-}
-
-std::string asfScaleSuffix(float scale)
-{
-    return std::fabs(scale - 1.0f) > ASFSaver::kUnitScaleTolerance ? "*" + asfPlain(scale) : std::string();
-}
-
 void writeAsfUnits(std::ostream& out, const ASFData::Skeleton& s)
 {
     out << ":units\n";
     if (s.hasWordUnits()) {
-        out << "  mass   " << asfUnitWord(kAsfMassWords, s.m_massUnit, 0) << asfScaleSuffix(s.m_massScale) << '\n';
-        out << "  length " << asfUnitWord(kAsfLengthUnitWords, s.m_lengthUnit, kAsfDefaultLengthWord)
-            << asfScaleSuffix(s.m_lengthScale) << '\n';
-        out << "  angle  " << asfUnitWord(kAsfAngleWords, s.m_angleUnit, 0) << asfScaleSuffix(s.m_angleScale) << '\n';
+        out << "  mass   " << ASFSaver::unitText(ASFSaver::kMassUnitKind, s.m_massUnit, s.m_massScale) << '\n';
+        out << "  length " << ASFSaver::unitText(ASFSaver::kLengthUnitKind, s.m_lengthUnit, s.m_lengthScale) << '\n';
+        out << "  angle  " << ASFSaver::unitText(ASFSaver::kAngleUnitKind, s.m_angleUnit, s.m_angleScale) << '\n';
     } else {
-        out << "  mass   " << asfPlain(s.m_massScale) << '\n';
-        out << "  length " << asfPlain(s.m_lengthScale) << '\n';
+        out << "  mass   " << ASFSaver::plainNumber(s.m_massScale) << '\n';
+        out << "  length " << ASFSaver::plainNumber(s.m_lengthScale) << '\n';
         out << "  angle  " << (s.m_angleUnit == 0 ? kAsfAngleWords[0] : kAsfAngleWords[1]) << '\n';
     }
 }
@@ -92,6 +77,23 @@ void writeAsfBone(std::ostream& out, const ASFData::Bone& bone)
 }
 
 } // namespace
+
+std::string ASFSaver::plainNumber(float value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+std::string ASFSaver::unitText(int kind, int unit, float scale)
+{
+    const char* word = kind == kMassUnitKind     ? asfUnitWord(kAsfMassWords, unit, 0)
+                       : kind == kLengthUnitKind ? asfUnitWord(kAsfLengthUnitWords, unit, kAsfDefaultLengthWord)
+                                                 : asfUnitWord(kAsfAngleWords, unit, 0);
+    const std::string factor = std::fabs(scale - 1.0f) > kUnitScaleTolerance ? "*" + plainNumber(scale) : std::string();
+    return word + factor;
+}
 
 void ASFSaver::write(std::ostream& out) const
 {

@@ -22,6 +22,18 @@ public:
     // Further limit pairs start under the first one.
     static constexpr int kLimitIndent = 11;
 
+    // The unit kinds of unitText.
+    static constexpr int kMassUnitKind = 0;
+    static constexpr int kLengthUnitKind = 1;
+    static constexpr int kAngleUnitKind = 2;
+    // A 2.0 unit line's text after its keyword: the kind's unit word
+    // ("kg", "cm", "rad" ...) and, when the scale is further than
+    // kUnitScaleTolerance from 1, "*" and the scale written plainly.
+    static std::string unitText(int kind, int unit, float scale);
+    // A number as the standard stream writes it by default, whatever the
+    // locale.
+    static std::string plainNumber(float value);
+
     // Not owned; the record must outlive the writing.
     void setData(const ASFData::Skeleton* skeleton) { m_skeleton = skeleton; }
     const ASFData::Skeleton* getData() const { return m_skeleton; }

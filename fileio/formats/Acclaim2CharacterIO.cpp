@@ -248,6 +248,8 @@ void Acclaim2CharacterIO::buildRootJoint(QXData::RelationshipData& joint, const 
     placeJoint(joint, options.importAngle(root.m_orientation), root.m_axis, position);
     joint.setName(root.m_name);
     joint.setIOName(root.m_name);
+    // Imported joints record their motion; end joints do not move.
+    joint.setAddToFrameBuffer(true);
     setJointDofs(joint, root.m_order);
     for (const ASFData::Bone* child : root.m_children)
         buildJointFromBone(*child, position, joint);
@@ -275,6 +277,7 @@ void Acclaim2CharacterIO::buildJointFromBone(const ASFData::Bone& bone, const QX
     setJointDofs(joint, bone.m_dof);
     joint.setName(bone.m_name);
     joint.setIOName(bone.m_name);
+    joint.setAddToFrameBuffer(true);
     getCharacter()->addRelationship(std::move(made));
     parent.addChildJoint(&joint);
     joint.createDefaultEffector();

@@ -1,0 +1,416 @@
+#include "fileio/formats/AMCLoader.h"
+
+#include "base/core/errors/QXException.h"
+#include "base/core/util/StringUtils.h"
+#include "base/core/xml/NodeContainer.h"
+#include "base/expr/values/StreamReaders.h"
+#include "fileio/formats/ASFParser.h"
+#include "scene/model/services/IOOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// The header keywords in the order they are tried. From
+// kAmcFirstLateKeyword on they may follow the ":UNITS" lines directly.
+enum AmcKeyword {
+    kAmcVersion,
+    kAmcDocumentation,
+    kAmcDegrees,
+    kAmcRadians,
+    kAmcMeters,
+    kAmcInches,
+    kAmcUnits,
+    kAmcFramesPerSecond,
+    kAmcSamplesPerSecond,
+    kAmcTimecodeBase,
+    kAmcTimecode,
+    kAmcFrameRange,
+    kAmcFullySpecified,
+    kAmcFullySpecifiedByChannel,
+    kAmcCustomSpecified,
+    kAmcExtraParams,
+    kAmcAsf,
+    kAmcAsfFile,
+    kAmcAsfReferenceBegin,
+    kAmcName,
+    kAmcFrames,
+    kAmcSamples,
+    kAmcUnknownKeyword
+};
+constexpr int kAmcFirstLateKeyword = kAmcFramesPerSecond;
+
+constexpr std::array<const char*, kAmcUnknownKeyword> kAmcKeywords = {
+    ":VERSION",          ":DOCUMENTATION",     ":DEGREES",      ":RADIANS",
+    ":METERS",           ":INCHES",            ":UNITS",        ":FRAMES-PER-SECOND",
+    ":SAMPLES-PER-SECOND", ":TIMECODE-BASE",   ":TIMECODE",     ":FRAME-RANGE",
+    ":FULLY-SPECIFIED",  ":FULLY-SPECIFIED-BY-CHANNEL", ":CUSTOM-SPECIFIED", ":EXTRAPARAMS",
+    ":ASF",              ":ASF-FILE",          ":ASF-REFERENCE-BEGIN", ":NAME",
+    ":FRAMES",           ":SAMPLES"};
+
+constexpr const char* kAmcDocumentationEnd = ":END-DOCUMENTATION";
+constexpr const char* kAmcAsfReferenceEnd = ":ASF-REFERENCE-END";
+// The optional words after ":METERS" and ":INCHES".
+constexpr const char* kAmcCentimetres = "0.01";
+constexpr const char* kAmcMillimetres = "0.001";
+constexpr const char* kAmcFeet = "12";
+// The ":EXTRAPARAMS" keys with lists of their own.
+constexpr const char* kAmcScaleKey = "scale";
+constexpr const char* kAmcTranslateKey = "translate-offset";
+constexpr const char* kAmcRotateKey = "rotate-offset";
+constexpr const char* kAmcLineBlanks = " \t";
+
+std::string amcLowerCase(const std::string& text)
+{
+    std::string lowered = text;
+    toLowerCase(lowered);
+    return lowered;
+}
+
+std::string amcUpperCase(const std::string& text)
+{
+    std::string raised = text;
+    toUpperCase(raised);
+    return raised;
+}
+
+// A keyword counts in upper case as listed and in lower case; mixed case
+// is no keyword.
+bool isAmcKeyword(const std::string& word, const char* upper)
+{
+    return word == upper || word == amcLowerCase(upper);
+}
+
+int amcKeywordOf(const std::string& word)
+{
+    for (int k = 0; k < kAmcUnknownKeyword; ++k)
+        if (isAmcKeyword(word, kAmcKeywords[static_cast<std::size_t>(k)]))
+            return k;
+    return kAmcUnknownKeyword;
+}
+
+// The closing keyword in the case its opener was written in.
+std::string amcCloser(const std::string& opener, const char* upperCloser)
+{
+    return opener == amcLowerCase(opener) ? amcLowerCase(upperCloser) : std::string(upperCloser);
+}
+
+// The C library's atol and atof, whatever the locale.
+int amcInt(const std::string& word)
+{
+    return AdvXMLParser::parseInt(word);
+}
+
+float amcFloat(const std::string& word)
+{
+    return static_cast<float>(AdvXMLParser::parseDouble(word));
+}
+
+std::string amcWordOnLine(std::istream& in)
+{
+    std::string word;
+    readWordOnLine(in, word);
+    return word;
+}
+
+std::vector<std::string> amcLinePieces(std::istream& in)
+{
+    std::string line;
+    readRestOfLine(in, line);
+    std::vector<std::string> pieces;
+    tokenize(line, kAmcLineBlanks, pieces);
+    return pieces;
+}
+
+// A time code that the file spells in a way the record cannot hold leaves
+// the record's as it was.
+bool amcParseTimecode(Timecode& timecode, const std::string& text)
+{
+    try {
+        timecode.parse(text);
+    } catch (const QXException&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AMCLoader::loadAMC(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw QXException(std::string(kCannotOpenError) + file + "\n");
+    return load(in);
+}
+
+bool AMCLoader::load(std::istream& in)
+{
+    AMCData::Motion& motion = *m_motion;
+    motion.reset();
+    if (!skipToChar(in, ':'))
+        return false;
+    std::string word;
+    if (!(in >> word))
+        return false;
+    // The word after the unit lines may only be a later keyword; an earlier
+    // one is passed over with its line.
+    bool afterUnits = false;
+    while (word[0] == ':') {
+        const int keyword = amcKeywordOf(word);
+        const bool passOver = afterUnits && keyword < kAmcFirstLateKeyword;
+        afterUnits = false;
+        if (passOver) {
+            skipLine(in);
+        } else if (keyword == kAmcUnits) {
+            if (!readUnitLines(in, word))
+                return false;
+            afterUnits = true;
+            continue;
+        } else if (!readKeyword(keyword, word, in)) {
+            return false;
+        }
+        if (!(in >> word))
+            return false;
+    }
+
+    int number = amcInt(word);
+    if (!motion.m_hasFrameRange)
+        motion.m_firstFrame = number;
+    // Each frame ends at the next one's number, the last at the end.
+    while (readFrame(in, number)) {
+        ++motion.m_frameCount;
+        ++number;
+    }
+    ++motion.m_frameCount;
+    if (!motion.m_hasFrameRangeEnd)
+        motion.m_lastFrame = static_cast<int>(
+            std::min<long long>(INT_MAX, static_cast<long long>(motion.m_firstFrame) + motion.m_frameCount));
+    motion.m_hasData = true;
+    return true;
+}
+
+bool AMCLoader::readKeyword(int keyword, const std::string& word, std::istream& in)
+{
+    AMCData::Motion& motion = *m_motion;
+    switch (keyword) {
+    case kAmcVersion:
+        motion.m_version = amcFloat(amcWordOnLine(in));
+        break;
+    case kAmcDocumentation: {
+        std::string text;
+        if (!readUntilWord(in, text, amcCloser(word, kAmcDocumentationEnd)))
+            return false;
+        motion.m_documentation = text;
+        break;
+    }
+    case kAmcDegrees:
+    case kAmcRadians:
+        motion.m_angleUnit = keyword == kAmcDegrees ? IOOptions::kAngleDegrees : IOOptions::kAngleRadians;
+        motion.m_angleScale = 1.0f;
+        motion.m_hasAngle = true;
+        break;
+    case kAmcMeters: {
+        const std::string unit = amcWordOnLine(in);
+        motion.m_lengthUnit = unit == kAmcCentimetres   ? IOOptions::kDistanceCentimetres
+                              : unit == kAmcMillimetres ? IOOptions::kDistanceMillimetres
+                                                        : IOOptions::kDistanceMetres;
+        motion.m_lengthScale = 1.0f;
+        motion.m_hasLength = true;
+        break;
+    }
+    case kAmcInches:
+        motion.m_lengthUnit = amcWordOnLine(in) == kAmcFeet ? IOOptions::kDistanceFeet : IOOptions::kDistanceInches;
+        motion.m_hasLength = true;
+        break;
+    case kAmcFramesPerSecond:
+    case kAmcSamplesPerSecond:
+        motion.m_framesPerSecond = amcInt(amcWordOnLine(in));
+        motion.m_hasFramesPerSecond = true;
+        break;
+    case kAmcTimecodeBase: {
+        Timecode timecode = motion.m_timecode;
+        timecode.setFramesPerSecond(amcInt(amcWordOnLine(in)));
+        try {
+            timecode.normalise();
+            motion.m_timecode = timecode;
+            motion.m_hasTimecodeBase = true;
+        } catch (const QXException&) {
+            // A base below one frame a second counts nothing: not taken.
+        }
+        break;
+    }
+    case kAmcTimecode:
+        if (amcParseTimecode(motion.m_timecode, amcWordOnLine(in)))
+            motion.m_hasTimecode = true;
+        break;
+    case kAmcFrameRange: {
+        std::string line;
+        readRestOfLine(in, line);
+        std::vector<std::string> pieces;
+        tokenize(line, std::string("-") + kAmcLineBlanks, pieces);
+        if (!pieces.empty()) {
+            motion.m_firstFrame = amcInt(pieces[0]);
+            motion.m_hasFrameRange = true;
+        }
+        if (pieces.size() > 1) {
+            motion.m_lastFrame = amcInt(pieces[1]);
+            motion.m_hasFrameRangeEnd = true;
+        }
+        // The whole line is read.
+        return true;
+    }
+    case kAmcFullySpecified:
+        motion.m_specification = AMCData::Motion::kFullySpecified;
+        break;
+    case kAmcFullySpecifiedByChannel:
+        motion.m_specification = AMCData::Motion::kFullySpecifiedByChannel;
+        break;
+    case kAmcCustomSpecified: {
+        std::string structure;
+        in >> structure;
+        throw QXException(std::string(kCustomSpecifiedError) + structure + "\n");
+    }
+    case kAmcExtraParams:
+        readExtraParams(in);
+        return true;
+    case kAmcAsf:
+    case kAmcAsfFile:
+        motion.m_asfFile = amcWordOnLine(in);
+        break;
+    case kAmcAsfReferenceBegin: {
+        std::string skipped;
+        (void)readUntilWord(in, skipped, amcCloser(word, kAmcAsfReferenceEnd));
+        throw QXException(kLocalSkeletonError);
+    }
+    case kAmcName:
+        motion.m_name = amcWordOnLine(in);
+        break;
+    default:
+        // ":FRAMES", ":SAMPLES" and keywords of no meaning here.
+        break;
+    }
+    skipLine(in);
+    return true;
+}
+
+bool AMCLoader::readUnitLines(std::istream& in, std::string& word)
+{
+    AMCData::Motion& motion = *m_motion;
+    skipLine(in);
+    // The skeleton file's reader knows the unit words and factors.
+    ASFData::Skeleton units;
+    units.setVersion(ASFData::Skeleton::kWordUnitsVersion);
+    ASFParser parser(units);
+    while (in >> word) {
+        if (word[0] == ':')
+            return true;
+        const std::string keyword = amcLowerCase(word);
+        if (word != keyword && word != amcUpperCase(keyword))
+            continue;
+        if (!parser.readUnitLine(in, keyword))
+            continue;
+        if (keyword == ASFParser::kMassKeyword) {
+            motion.m_massUnit = units.m_massUnit;
+            motion.m_massScale = units.m_massScale;
+            motion.m_hasMass = true;
+        } else if (keyword == ASFParser::kLengthKeyword) {
+            motion.m_lengthUnit = units.m_lengthUnit;
+            motion.m_lengthScale = units.m_lengthScale;
+            motion.m_hasLength = true;
+        } else {
+            motion.m_angleUnit = units.m_angleUnit;
+            motion.m_angleScale = units.m_angleScale;
+            motion.m_hasAngle = true;
+        }
+    }
+    return false;
+}
+
+void AMCLoader::readExtraParams(std::istream& in)
+{
+    AMCData::Motion& motion = *m_motion;
+    std::string key;
+    if (!readWordOnLine(in, key)) {
+        skipLine(in);
+        return;
+    }
+    if (key != kAmcScaleKey && key != kAmcTranslateKey && key != kAmcRotateKey) {
+        std::string value;
+        readRestOfLine(in, value);
+        const std::size_t start = value.find_first_not_of(kAmcLineBlanks);
+        motion.m_otherParams.push_back({key, start == std::string::npos ? std::string() : value.substr(start)});
+        return;
+    }
+    const std::vector<std::string> pieces = amcLinePieces(in);
+    std::size_t next = 0;
+    const auto take = [&pieces, &next]() { return next < pieces.size() ? pieces[next++] : std::string(); };
+    if (key == kAmcScaleKey) {
+        AMCData::ScaleParam param;
+        param.m_factor = amcFloat(take());
+        param.m_names.assign(pieces.begin() + static_cast<std::ptrdiff_t>(next), pieces.end());
+        motion.m_scaleParams.push_back(std::move(param));
+        return;
+    }
+    AMCData::OffsetParam param;
+    for (int axis = 0; axis < 3; ++axis)
+        param.m_values[axis] = amcFloat(take());
+    if (key == kAmcRotateKey)
+        param.m_order = take();
+    param.m_names.assign(pieces.begin() + static_cast<std::ptrdiff_t>(next), pieces.end());
+    (key == kAmcRotateKey ? motion.m_rotateOffsets : motion.m_translateOffsets).push_back(std::move(param));
+}
+
+bool AMCLoader::readFrame(std::istream& in, int number)
+{
+    AMCData::Motion& motion = *m_motion;
+    AMCData::FrameData& frame = motion.findOrAddFrame(number);
+    std::string word;
+    if (readWordOnLine(in, word)) {
+        frame.m_hasTimecode = amcParseTimecode(frame.m_timecode, word);
+        skipLine(in);
+    }
+    // The largest number has no next one: its frame is the last.
+    const bool last = number == INT_MAX;
+    const std::string nextNumber = last ? std::string() : std::to_string(number + 1);
+    while (in >> word) {
+        if (!last && word == nextNumber)
+            return true;
+        readBoneValues(in, frame.addBone(word));
+    }
+    return false;
+}
+
+void AMCLoader::readBoneValues(std::istream& in, AMCData::DofPairList& values)
+{
+    const bool byChannel = m_motion->m_specification == AMCData::Motion::kFullySpecifiedByChannel;
+    bool continued = true;
+    bool startsLine = false;
+    while (continued && in) {
+        continued = false;
+        for (const std::string& piece : amcLinePieces(in)) {
+            if (piece == kContinuationWord) {
+                continued = true;
+                continue;
+            }
+            AMCData::DofPair pair;
+            pair.m_startsLine = startsLine;
+            startsLine = false;
+            // A piece without "=" is a bare value, in either kind of file.
+            if (byChannel && piece.find('=') != std::string::npos) {
+                std::vector<std::string> parts;
+                tokenize(piece, std::string("=") + kAmcLineBlanks, parts);
+                pair.m_channel = parts.empty() ? std::string() : parts[0];
+                pair.m_value = parts.size() > 1 ? parts[1] : std::string();
+            } else {
+                pair.m_value = piece;
+            }
+            values.push_back(std::move(pair));
+        }
+        startsLine = continued;
+    }
+}

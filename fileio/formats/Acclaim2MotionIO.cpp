@@ -1,0 +1,432 @@
+#include "fileio/formats/Acclaim2MotionIO.h"
+
+#include "base/core/errors/IOException.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/util/FileUtils.h"
+#include "base/core/util/PathUtils.h"
+#include "base/core/util/StringUtils.h"
+#include "base/core/xml/Element.h"
+#include "base/core/xml/NodeContainer.h"
+#include "base/math/Matrix3.h"
+#include "fileio/formats/AMCLoader.h"
+#include "fileio/formats/AMCSaver.h"
+#include "physics/joints/NullRelationshipData.h"
+#include "platform/os/SystemPaths.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The channel names of degrees 0 to 6 as written; read in any case.
+constexpr std::array<const char*, 7> kAmcChannelNames = {"rx", "ry", "rz", "tx", "ty", "tz", "l"};
+
+// The degree a channel name stands for; -1 for no channel.
+int amcDegreeOfChannel(const std::string& channel)
+{
+    std::string lowered = channel;
+    toLowerCase(lowered);
+    for (std::size_t degree = 0; degree < kAmcChannelNames.size(); ++degree)
+        if (lowered == kAmcChannelNames[degree])
+            return static_cast<int>(degree);
+    return -1;
+}
+
+// An entry applies to the character's root when it names no bone or names
+// the root.
+bool amcNamesRoot(const std::vector<std::string>& names, const std::string& rootName)
+{
+    return names.empty() || std::find(names.begin(), names.end(), rootName) != names.end();
+}
+
+bool amcIsEndJoint(const QXData::StoredJoint& joint)
+{
+    return dynamic_cast<const QXData::NullRelationshipData*>(&joint) != nullptr;
+}
+
+bool amcNearIdentity(const QX::Matrix4& m, float tolerance)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (std::fabs(m(row, column) - (row == column ? 1.0f : 0.0f)) > tolerance)
+                return false;
+    return true;
+}
+
+} // namespace
+
+Acclaim2MotionIO::Acclaim2MotionIO()
+{
+    IOOptions& options = getImportOptions();
+    options.massScale = 1.0f;
+    options.angleScale = 1.0f;
+    options.lengthScale = 1.0f;
+    options.scale = 1.0f;
+    options.angleUnit = IOOptions::kAngleDegrees;
+    options.distanceUnit = IOOptions::kDistanceInches;
+    options.massUnit = ASFData::Skeleton::kMassKilograms;
+    options.isYUp = true;
+    IOOptions exportOptions = options;
+    exportOptions.exportUnboundedAngles = true;
+    setExportOptions(exportOptions);
+    options.refFrame = kDefaultImportRefFrame;
+    getNumberFormat().setFloatFormat(kFloatFormat);
+    getNumberFormat().setIntFormat(kIntFormat);
+}
+
+Acclaim2MotionIO::Acclaim2MotionIO(const Acclaim2MotionIO& other)
+    : QXFileIO(other),
+      m_motion(other.m_motion),
+      m_asfPath(other.m_asfPath),
+      m_scannedPath(other.m_scannedPath),
+      m_characterIO(other.m_characterIO),
+      m_fileVersion(other.m_fileVersion)
+{
+}
+
+int Acclaim2MotionIO::getContentKind() const
+{
+    return m_asfPath.empty() ? kMotionContent : kCharacterContent | kMotionContent;
+}
+
+void Acclaim2MotionIO::saveToXML(AdvXMLParser::Element& parent) const
+{
+    saveOptions(parent.getOrAddElement(kElementKey));
+}
+
+void Acclaim2MotionIO::loadFromXML(AdvXMLParser::Element& element)
+{
+    loadFromElement(element);
+}
+
+bool Acclaim2MotionIO::isWholeTreeSelected() const
+{
+    return hasCharacterContent() && m_characterIO.canImportSpare();
+}
+
+void Acclaim2MotionIO::setOutsideMotionStore(MotionStore* store)
+{
+    setExternalMotionStore(store);
+    m_usesOutsideStore = store != nullptr;
+}
+
+void Acclaim2MotionIO::readMotionFile(const std::string& path)
+{
+    m_scannedPath.clear();
+    // A malformed file still gives what was read before the fault.
+    (void)AMCLoader(m_motion).loadAMC(path);
+    m_scannedPath = path;
+}
+
+void Acclaim2MotionIO::copyDeclaredUnitsToImportOptions()
+{
+    IOOptions& options = getImportOptions();
+    if (m_motion.m_hasAngle) {
+        options.angleScale = m_motion.m_angleScale;
+        options.angleUnit = m_motion.m_angleUnit;
+    }
+    if (m_motion.m_hasLength) {
+        options.lengthScale = m_motion.m_lengthScale;
+        options.distanceUnit = m_motion.m_lengthUnit;
+    }
+    if (m_motion.m_hasMass) {
+        options.massScale = m_motion.m_massScale;
+        options.massUnit = m_motion.m_massUnit;
+    }
+}
+
+int Acclaim2MotionIO::scanFile(const std::string& path)
+{
+    readMotionFile(path);
+    m_asfPath.clear();
+    if (!m_motion.m_asfFile.empty()) {
+        // Written on Windows the name may use '\' and a drive; relative
+        // names are found beside the motion file.
+        const std::string named = platform::os::mapWindowsPath(m_motion.m_asfFile).string();
+        m_asfPath = makeAbsolutePath(getParentDirectory(path), named);
+        if (fileExists(m_asfPath)) {
+            m_characterIO.scanFile(m_asfPath);
+            TransformNode& tree = getNodeTree();
+            tree.reset();
+            tree.setName(m_characterIO.getNodeTree().getName());
+            mirrorNodeTree(m_characterIO.getNodeTree(), tree);
+            setImportOptions(m_characterIO.getImportOptions());
+        } else {
+            m_asfPath.clear();
+        }
+    }
+
+    IOOptions& options = getImportOptions();
+    if (m_motion.m_hasFramesPerSecond)
+        options.frameRate = static_cast<float>(m_motion.m_framesPerSecond);
+    if (m_motion.hasFullHeader()) {
+        options.startFrame = m_motion.m_firstFrame;
+        options.frameOffset = m_motion.m_firstFrame;
+        options.endFrame = m_motion.m_lastFrame;
+        options.scale = 1.0f;
+        const QXData::CharacterData* target = getTargetCharacter();
+        QXData::StoredJoint* root = target ? target->getRoot() : nullptr;
+        if (root) {
+            for (const AMCData::ScaleParam& param : m_motion.m_scaleParams)
+                if (amcNamesRoot(param.m_names, root->getName()))
+                    options.scale = param.m_factor;
+        }
+    }
+    copyDeclaredUnitsToImportOptions();
+    return kScanDone;
+}
+
+void Acclaim2MotionIO::importCharacter(const std::string&)
+{
+    if (m_asfPath.empty())
+        return;
+    m_characterIO.setImportOptions(getImportOptions());
+    m_characterIO.setTargetCharacter(getCharacter());
+    if (getTargetCharacter() != getCharacter())
+        m_characterIO.FileIOInterface::setTargetCharacter(getTargetCharacter());
+    m_characterIO.setRecordingCursor(getRecordingCursor());
+    m_characterIO.setProgressClient(getProgressClient());
+    MotionStore& store = getMotionStore();
+    store.clear();
+    m_characterIO.importCharacter(m_asfPath);
+    if (QXData::CharacterData* target = getTargetCharacter())
+        store.initFromCharacter(*target);
+    setImportOptions(m_characterIO.getImportOptions());
+    m_asfPath.clear();
+}
+
+void Acclaim2MotionIO::importMotion(const std::string& path)
+{
+    if (!m_motion.m_hasData || m_scannedPath != path) {
+        readMotionFile(path);
+        m_asfPath.clear();
+    }
+    copyDeclaredUnitsToImportOptions();
+
+    QXData::CharacterData* target = getTargetCharacter();
+    if (!m_usesOutsideStore) {
+        if (!target)
+            throw QXException("There is no character to read the AMC file " + path + " onto.");
+        getMotionStore().initFromCharacter(*target);
+        setTargetCharacter(target);
+    }
+    QXData::CharacterData* character = getCharacter();
+    if (!character)
+        throw QXException("There is no character whose joints the AMC file " + path + " names.");
+
+    const IOOptions& options = getImportOptions();
+    if (getProgressClient()) {
+        reportMessage(kOpeningText);
+        const std::int64_t frames = m_motion.m_frameCount;
+        std::int64_t range = kProgressStepsPerFrame * frames;
+        if (options.useRetargeting)
+            range = (frames - 1) * kRetargetPerFrameWeight + kRetargetSetUpWeight +
+                    (options.retargetAccuracy + kProgressStepsPerFrame) * frames;
+        reportRange(0, static_cast<int>(std::clamp<std::int64_t>(range, 0, INT_MAX)));
+        reportMessage(kImportText);
+    }
+    if (FrameBufferIterator* cursor = getRecordingCursor())
+        cursor->setFrameRate(options.frameRate);
+    if (target && (options.refFrame == ObjectNode::WorldFrame || options.refFrame == ObjectNode::CharacterFrame))
+        applyPlacementOffsets(*target);
+
+    MotionStore& store = getMotionStore();
+    int k = 0;
+    for (const auto& entry : m_motion.m_frames) {
+        reportPosition(++k);
+        const int key = store.appendFrame();
+        if (key == MotionStore::kNoFrameAppended)
+            throw QXException("There is no skeleton to read the frames of the AMC file " + path + " onto.");
+        readFrameIntoStore(entry.second, key, *character);
+    }
+    if (!m_usesOutsideStore)
+        transferMotion();
+}
+
+void Acclaim2MotionIO::applyPlacementOffsets(QXData::CharacterData& character)
+{
+    QXData::StoredJoint* root = character.getRoot();
+    if (!root)
+        return;
+    QX::Matrix4& placement = character.getTMForBufferRef(getRecordingCursor());
+    for (const AMCData::OffsetParam& param : m_motion.m_translateOffsets) {
+        if (!amcNamesRoot(param.m_names, root->getName()))
+            continue;
+        for (int axis = 0; axis < 3; ++axis)
+            placement(3, axis) = param.m_values[axis];
+    }
+    for (const AMCData::OffsetParam& param : m_motion.m_rotateOffsets) {
+        if (!amcNamesRoot(param.m_names, root->getName()))
+            continue;
+        QX::Matrix3 rotation;
+        rotation.fromEulersString(param.m_order, param.m_values);
+        placement.setRotation(rotation);
+    }
+    character.setDirtyRecursive();
+}
+
+void Acclaim2MotionIO::readFrameIntoStore(const AMCData::FrameData& frame, int key, QXData::CharacterData& character)
+{
+    const bool byChannel = m_motion.m_specification == AMCData::Motion::kFullySpecifiedByChannel;
+    for (const auto& [name, values] : frame.m_bones) {
+        QXData::StoredJoint* joint = character.findRelationship(name);
+        if (!joint)
+            continue;
+        std::vector<ChannelValue> channels;
+        for (const QXData::StoredJoint::DofRecord& record : joint->getDofRecords())
+            channels.push_back({record.degree, record.value});
+        if (values.size() < channels.size())
+            throw IOException(kShortBoneError);
+        if (byChannel) {
+            for (const AMCData::DofPair& pair : values) {
+                const int degree = amcDegreeOfChannel(pair.m_channel);
+                for (ChannelValue& channel : channels)
+                    if (degree >= 0 && channel.type == degree)
+                        channel.value = static_cast<float>(AdvXMLParser::parseDouble(pair.m_value));
+            }
+        } else {
+            for (std::size_t n = 0; n < channels.size(); ++n)
+                channels[n].value = static_cast<float>(AdvXMLParser::parseDouble(values[n].m_value));
+        }
+        const int flags = joint->isRootJoint() ? 0 : ChannelValue::kOffsetPoseFlag;
+        setNodeTMFromChannels(channels, *joint, flags, key, nullptr);
+    }
+}
+
+// --- Export -------------------------------------------------------------------
+
+void Acclaim2MotionIO::exportFile(const std::string& path)
+{
+    QXData::CharacterData* character = getCharacter();
+    QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
+    FrameBufferIterator* cursor = getRecordingCursor();
+    if (!root || !cursor)
+        throw QXException("The AMC file " + path +
+                          " was not written: there is no character or no recorded motion.");
+    clampExportRange();
+    IOOptions& exportOptions = getExportOptions();
+    const std::string& mergeFile = exportOptions.exportMergeFile;
+    if (exportOptions.exportMerging && !mergeFile.empty() && fileExists(mergeFile)) {
+        scanFile(mergeFile);
+        setExportOptions(getImportOptions());
+        // The template's range may lie beyond the recorded frames.
+        clampExportRange();
+    } else {
+        startExportRecord(path, *character);
+    }
+    // The record no longer holds a file as read.
+    m_scannedPath.clear();
+
+    const IOOptions& options = getExportOptions();
+    if (options.scale != 1.0f)
+        m_motion.m_scaleParams.push_back({options.scale, {root->getName()}});
+    if (options.refFrame == ObjectNode::CharacterFrame)
+        addPlacementOffsets(*character, root->getName());
+
+    reportMessage(kExportText);
+    reportRange(options.startFrame, options.endFrame);
+    cursor->goToFrame(options.startFrame + 1);
+    int k = 1;
+    do {
+        writeFrame(k, *root);
+        reportPosition(k);
+        ++k;
+        if (!cursor->goOneStepForwardUnbounded())
+            break;
+    } while (cursor->getFrameNumber() <= options.endFrame + 1);
+
+    m_motion.m_hasData = true;
+    AMCSaver saver;
+    saver.setData(&m_motion);
+    saver.saveAMC(path);
+}
+
+void Acclaim2MotionIO::startExportRecord(const std::string& path, QXData::CharacterData& character)
+{
+    m_motion.reset();
+    const std::string& asfPath = character.getAsfPath();
+    if (!asfPath.empty() && fileExists(asfPath))
+        m_motion.m_asfFile = getRelativePath(getParentDirectory(path), asfPath);
+    if (m_fileVersion == kVersion20) {
+        m_motion.m_version = AMCData::Motion::kFullHeaderVersion;
+        m_motion.m_specification = AMCData::Motion::kFullySpecifiedByChannel;
+    }
+    m_motion.m_documentation = kDocumentationIndent + getCreatorText() + "\n";
+    const IOOptions& options = getExportOptions();
+    m_motion.m_framesPerSecond = static_cast<int>(options.frameRate);
+    m_motion.m_massScale = options.massScale;
+    m_motion.m_angleScale = options.angleScale;
+    m_motion.m_lengthScale = options.lengthScale;
+    m_motion.m_angleUnit = options.angleUnit;
+    m_motion.m_lengthUnit = options.distanceUnit;
+    m_motion.m_massUnit = options.massUnit;
+    m_motion.m_hasFramesPerSecond = true;
+    m_motion.m_hasLength = true;
+    m_motion.m_hasAngle = true;
+    m_motion.m_hasMass = true;
+}
+
+void Acclaim2MotionIO::addPlacementOffsets(QXData::CharacterData& character, const std::string& rootName)
+{
+    const QX::Matrix4& placement = character.getTMForBuffer(getRecordingCursor());
+    if (amcNearIdentity(placement, kPlacementTolerance))
+        return;
+    const QX::Vector3 translation(placement(3, 0), placement(3, 1), placement(3, 2));
+    if (translation[0] != 0.0f || translation[1] != 0.0f || translation[2] != 0.0f)
+        m_motion.m_translateOffsets.push_back({translation, std::string(), {rootName}});
+    const QX::Matrix3 rotation = placement.getRotation();
+    if (!(rotation == QX::Matrix3()))
+        m_motion.m_rotateOffsets.push_back(
+            {rotation.toEulers(kWrittenEulerCode), kWrittenRotationOrder, {rootName}});
+}
+
+void Acclaim2MotionIO::writeFrame(int number, QXData::StoredJoint& root)
+{
+    AMCData::FrameData& frame = m_motion.findOrAddFrame(number);
+    const std::string rootName = m_motion.hasFullHeader() ? root.getName() : std::string(kOldRootBoneName);
+    storeBoneValues(frame, rootName, root, 0);
+    for (int i = 0; i < root.getNumChildJoints(); ++i)
+        if (QXData::StoredJoint* child = root.getChildJoint(i))
+            writeJointSubtree(*child, frame);
+}
+
+void Acclaim2MotionIO::writeJointSubtree(QXData::StoredJoint& joint, AMCData::FrameData& frame)
+{
+    if (!amcIsEndJoint(joint))
+        storeBoneValues(frame, joint.getName(), joint, ChannelValue::kOffsetPoseFlag);
+    for (int i = 0; i < joint.getNumChildJoints(); ++i)
+        if (QXData::StoredJoint* child = joint.getChildJoint(i))
+            writeJointSubtree(*child, frame);
+}
+
+void Acclaim2MotionIO::storeBoneValues(AMCData::FrameData& frame, const std::string& name, QXData::StoredJoint& joint,
+                                       int flags)
+{
+    std::vector<ChannelValue> channels;
+    for (const QXData::StoredJoint::DofRecord& record : joint.getDofRecords())
+        channels.push_back({record.degree, 0.0f});
+    getChannelsFromNodeTM(joint, channels, flags);
+
+    AMCData::DofPairList& values = frame.findOrAddBone(name);
+    if (m_motion.m_specification == AMCData::Motion::kFullySpecified)
+        values.clear();
+    for (const ChannelValue& channel : channels) {
+        if (channel.type < 0 || channel.type >= static_cast<int>(kAmcChannelNames.size()))
+            continue;
+        const std::string channelName = kAmcChannelNames[static_cast<std::size_t>(channel.type)];
+        auto pair = std::find_if(values.begin(), values.end(), [&channelName](const AMCData::DofPair& p) {
+            return amcDegreeOfChannel(p.m_channel) == amcDegreeOfChannel(channelName);
+        });
+        if (pair == values.end()) {
+            values.push_back({false, channelName, kNewPairValue});
+            pair = values.end() - 1;
+        }
+        pair->m_value = floatToString(channel.value);
+    }
+}

@@ -1,0 +1,298 @@
+#include "base/core/errors/DuplicateNameException.h"
+#include "base/core/errors/QXException.h"
+#include "fileio/formats/AMCLoader.h"
+#include "fileio/formats/AMCMotion.h"
+#include "fileio/formats/AMCSaver.h"
+#include "scene/model/services/IOOptions.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDataFile.h"
+#include "tests/support/ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool readAmcText(AMCData::Motion& motion, const std::string& text)
+{
+    std::istringstream in(text);
+    return AMCLoader(motion).load(in);
+}
+
+std::string writeAmcText(const AMCData::Motion& motion)
+{
+    AMCSaver saver;
+    saver.setData(&motion);
+    std::ostringstream out;
+    saver.write(out);
+    return out.str();
+}
+
+std::vector<std::string> amcValues(const AMCData::FrameData& frame, const std::string& bone)
+{
+    std::vector<std::string> values;
+    if (const AMCData::DofPairList* pairs = frame.m_bones.find(bone))
+        for (const AMCData::DofPair& pair : *pairs)
+            values.push_back(pair.m_channel.empty() ? pair.m_value : pair.m_channel + "=" + pair.m_value);
+    return values;
+}
+
+// A header, then one frame numbered 1 that the reader needs to end it.
+std::string amcHeader(const std::string& lines)
+{
+    return lines + "\n1\nroot 0\n";
+}
+
+TEST(AMCLoaderTest, HeaderKeywordsInEitherCaseSetTheirUnits)
+{
+    struct Case {
+        const char* header;
+        int angleUnit;
+        int lengthUnit;
+        int massUnit;
+        float lengthScale;
+        float massScale;
+        bool hasAngle;
+        bool hasLength;
+        bool hasMass;
+    };
+    const int deg = IOOptions::kAngleDegrees;
+    const int rad = IOOptions::kAngleRadians;
+    const int m = IOOptions::kDistanceMetres;
+    const Case cases[] = {
+        {":DEGREES", deg, m, 0, 1.0f, 1.0f, true, false, false},
+        {":radians", rad, m, 0, 1.0f, 1.0f, true, false, false},
+        // Mixed case is no keyword.
+        {":Radians", deg, m, 0, 1.0f, 1.0f, false, false, false},
+        {":METERS", deg, m, 0, 1.0f, 1.0f, false, true, false},
+        {":METERS 0.01", deg, IOOptions::kDistanceCentimetres, 0, 1.0f, 1.0f, false, true, false},
+        {":meters 0.001", deg, IOOptions::kDistanceMillimetres, 0, 1.0f, 1.0f, false, true, false},
+        {":INCHES", deg, IOOptions::kDistanceInches, 0, 1.0f, 1.0f, false, true, false},
+        {":inches 12", deg, IOOptions::kDistanceFeet, 0, 1.0f, 1.0f, false, true, false},
+        {":UNITS\n  mass g*2\n  length cm\n  angle rad\n:FRAMES", rad, IOOptions::kDistanceCentimetres, 1, 1.0f,
+         2.0f, true, true, true},
+        {":units\n  LENGTH ft/4\n:frames", deg, IOOptions::kDistanceFeet, 0, 0.25f, 1.0f, false, true, false},
+        // Only a later keyword may follow the unit lines: ":RADIANS" is
+        // passed over with its line.
+        {":UNITS\n  length mm\n:RADIANS\n:FRAMES", deg, IOOptions::kDistanceMillimetres, 0, 1.0f, 1.0f, false, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        AMCData::Motion motion;
+        ASSERT_TRUE(readAmcText(motion, amcHeader(c.header)));
+        EXPECT_EQ(c.angleUnit, motion.m_angleUnit);
+        EXPECT_EQ(c.lengthUnit, motion.m_lengthUnit);
+        EXPECT_EQ(c.massUnit, motion.m_massUnit);
+        EXPECT_FLOAT_EQ(c.lengthScale, motion.m_lengthScale);
+        EXPECT_FLOAT_EQ(c.massScale, motion.m_massScale);
+        EXPECT_EQ(c.hasAngle, motion.m_hasAngle);
+        EXPECT_EQ(c.hasLength, motion.m_hasLength);
+        EXPECT_EQ(c.hasMass, motion.m_hasMass);
+        EXPECT_EQ(1, motion.m_frameCount);
+    }
+}
+
+TEST(AMCLoaderTest, TheFullHeaderIsRead)
+{
+    AMCData::Motion motion;
+    ASSERT_TRUE(readAmcText(motion, testsupport::readTestDataFile("amc/written_v20.amc")));
+    EXPECT_FLOAT_EQ(2.0f, motion.m_version);
+    EXPECT_EQ("walk", motion.m_name);
+    EXPECT_EQ("\n    Tavolant Export\n", motion.m_documentation);
+    EXPECT_EQ(AMCData::Motion::kFullySpecifiedByChannel, motion.m_specification);
+    EXPECT_EQ(IOOptions::kDistanceInches, motion.m_lengthUnit);
+    EXPECT_FLOAT_EQ(0.45f, motion.m_lengthScale);
+    EXPECT_EQ(60, motion.m_framesPerSecond);
+    EXPECT_TRUE(motion.m_hasFramesPerSecond);
+    EXPECT_EQ(25, motion.m_timecode.getFramesPerSecond());
+    EXPECT_EQ("1:2:3.4", motion.m_timecode.format());
+    EXPECT_TRUE(motion.m_hasTimecode && motion.m_hasTimecodeBase);
+    EXPECT_EQ(1, motion.m_firstFrame);
+    EXPECT_EQ(2, motion.m_lastFrame);
+    EXPECT_EQ("./walk.asf", motion.m_asfFile);
+
+    ASSERT_EQ(1u, motion.m_scaleParams.size());
+    EXPECT_FLOAT_EQ(2.0f, motion.m_scaleParams[0].m_factor);
+    EXPECT_EQ(std::vector<std::string>{"root"}, motion.m_scaleParams[0].m_names);
+    ASSERT_EQ(1u, motion.m_translateOffsets.size());
+    EXPECT_FLOAT_EQ(-3.0f, motion.m_translateOffsets[0].m_values[2]);
+    ASSERT_EQ(1u, motion.m_rotateOffsets.size());
+    EXPECT_FLOAT_EQ(1.5f, motion.m_rotateOffsets[0].m_values[1]);
+    EXPECT_EQ("xyz", motion.m_rotateOffsets[0].m_order);
+    ASSERT_EQ(1u, motion.m_otherParams.size());
+    EXPECT_EQ("colour", motion.m_otherParams[0].m_key);
+    EXPECT_EQ("blue sky", motion.m_otherParams[0].m_value);
+
+    ASSERT_EQ(2u, motion.m_frames.size());
+    const AMCData::FrameData& first = motion.m_frames.at(1);
+    EXPECT_TRUE(first.m_hasTimecode);
+    EXPECT_EQ("0:0:0.1", first.m_timecode.format());
+    EXPECT_EQ((std::vector<std::string>{"root", "lfemur"}), first.m_boneOrder);
+    EXPECT_EQ((std::vector<std::string>{"tx=1.0", "ty=2.0", "rx=-0.25"}), amcValues(first, "root"));
+    // The value after the "\" starts the continued line.
+    const AMCData::DofPairList& continued = *motion.m_frames.at(2).m_bones.find("lfemur");
+    ASSERT_EQ(2u, continued.size());
+    EXPECT_FALSE(continued[0].m_startsLine);
+    EXPECT_TRUE(continued[1].m_startsLine);
+    EXPECT_EQ("4.0", continued[1].m_value);
+}
+
+TEST(AMCLoaderTest, FramesAreCountedFromTheFirstNumber)
+{
+    std::string text = ":FULLY-SPECIFIED\n:DEGREES\n";
+    for (int frame = 1; frame <= 100; ++frame)
+        text += std::to_string(frame) + "\nroot 1 2 3\nlfemur 4\n";
+    AMCData::Motion motion;
+    ASSERT_TRUE(readAmcText(motion, text));
+    EXPECT_EQ(100, motion.m_frameCount);
+    EXPECT_EQ(100u, motion.m_frames.size());
+    EXPECT_EQ(1, motion.m_firstFrame);
+    EXPECT_EQ(101, motion.m_lastFrame);
+    EXPECT_TRUE(motion.m_hasData);
+
+    // A range's last frame stands; its first one too, whatever the frames.
+    ASSERT_TRUE(readAmcText(motion, ":FRAME-RANGE 10-20\n:FULLY-SPECIFIED\n5\nroot 1\n6\nroot 2\n"));
+    EXPECT_EQ(10, motion.m_firstFrame);
+    EXPECT_EQ(20, motion.m_lastFrame);
+    EXPECT_EQ(2, motion.m_frameCount);
+    ASSERT_TRUE(readAmcText(motion, ":frame-range 5\n:FULLY-SPECIFIED\n5\nroot 1\n6\nroot 2\n"));
+    EXPECT_EQ(7, motion.m_lastFrame);
+
+    // Any numbers count, the largest one ending the file.
+    ASSERT_TRUE(readAmcText(motion, ":FULLY-SPECIFIED\n-2\nroot 1\n-1\nroot 2\n0\nroot 3\n"));
+    EXPECT_EQ(3, motion.m_frameCount);
+    EXPECT_EQ(1, motion.m_lastFrame);
+    ASSERT_TRUE(readAmcText(motion, ":FULLY-SPECIFIED\n2147483646\nroot 1\n2147483647\nroot 2\n-2147483648\n"));
+    EXPECT_EQ(2, motion.m_frameCount);
+    EXPECT_EQ(2147483647, motion.m_lastFrame);
+    EXPECT_EQ((std::vector<std::string>{"root", "-2147483648"}), motion.m_frames.at(2147483647).m_boneOrder);
+}
+
+TEST(AMCLoaderTest, ValuesAreBareOrByChannel)
+{
+    AMCData::Motion motion;
+    ASSERT_TRUE(readAmcText(motion, ":FULLY-SPECIFIED\n1\nroot 1 -2.5\t3\nlfemur \\\n 4 5\n"));
+    const AMCData::FrameData& bare = motion.m_frames.at(1);
+    EXPECT_EQ((std::vector<std::string>{"1", "-2.5", "3"}), amcValues(bare, "root"));
+    EXPECT_EQ((std::vector<std::string>{"4", "5"}), amcValues(bare, "lfemur"));
+    EXPECT_TRUE(bare.m_bones.find("lfemur")->front().m_startsLine);
+
+    ASSERT_TRUE(readAmcText(motion, ":FULLY-SPECIFIED-BY-CHANNEL\n1\nroot RX=12 ry=-3\n"));
+    EXPECT_EQ((std::vector<std::string>{"RX=12", "ry=-3"}), amcValues(motion.m_frames.at(1), "root"));
+}
+
+TEST(AMCLoaderTest, AGapInFrameNumbersJoinsTheFramesAsTheFormatReadsThem)
+{
+    // The 7 is read as a bone of frame 5, with the rest of its line.
+    AMCData::Motion motion;
+    ASSERT_TRUE(readAmcText(motion, ":FULLY-SPECIFIED\n5\nroot 1\n7\nlfemur 2\n"));
+    EXPECT_EQ(1, motion.m_frameCount);
+    EXPECT_EQ((std::vector<std::string>{"root", "7", "lfemur"}), motion.m_frames.at(5).m_boneOrder);
+
+    // A bone that frame 5 already holds is a bone named twice.
+    EXPECT_EQ("DofPairList with the name 'root' already exists.",
+              testsupport::messageOf<DuplicateNameException>(
+                  [&] { readAmcText(motion, ":FULLY-SPECIFIED\n5\nroot 1\n7\nroot 2\n"); }));
+    EXPECT_FALSE(motion.m_hasData);
+}
+
+TEST(AMCLoaderTest, RefusedKeywordsAndUnreadableFilesRaiseTheirTexts)
+{
+    const std::string prefix = "Error in \"int loadAMC(const String& file) \": ";
+    struct Case {
+        const char* text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {":CUSTOM-SPECIFIED tree\n1\n", prefix + "Keyword :CUSTOM-SPECIFIED used with unsupported structure - tree\n"},
+        {":custom-specified\n", prefix + "Keyword :CUSTOM-SPECIFIED used with unsupported structure - \n"},
+        {":asf-reference-begin\n:version 1.10\n:asf-reference-end\n1\n",
+         prefix + "Local ASF declaration using the keywords :ASF-REFERENCE-BEGIN <asf> :ASF-REFERENCE-END not "
+                  "currently supported \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AMCData::Motion motion;
+        EXPECT_EQ(c.message, testsupport::messageOf<QXException>([&] { readAmcText(motion, c.text); }));
+    }
+    AMCData::Motion motion;
+    TempDir dir;
+    const std::string missing = (dir / "none.amc").string();
+    EXPECT_EQ(prefix + "Cannot open file " + missing + "\n",
+              testsupport::messageOf<QXException>([&] { AMCLoader(motion).loadAMC(missing); }));
+}
+
+TEST(AMCLoaderTest, AHeaderWithoutFramesOrAnOpenDocumentationFails)
+{
+    for (const char* text : {"", "# nothing\n", ":FULLY-SPECIFIED\n:DEGREES\n", ":DOCUMENTATION no end\n1\nroot 1\n",
+                             ":UNITS\n  mass kg\n"}) {
+        SCOPED_TRACE(text);
+        AMCData::Motion motion;
+        EXPECT_FALSE(readAmcText(motion, text));
+        EXPECT_FALSE(motion.m_hasData);
+    }
+}
+
+TEST(AMCSaverTest, BothVersionsAreWrittenExactly)
+{
+    // Version 2.0: what a file holds is written back as it was, the
+    // continued line included.
+    const std::string v20 = testsupport::readTestDataFile("amc/written_v20.amc");
+    AMCData::Motion read;
+    ASSERT_TRUE(readAmcText(read, v20));
+    EXPECT_EQ(v20, writeAmcText(read));
+
+    // Version 1.1: bare values; the header ends at the angle unit, so the
+    // rate, the skeleton and ":FRAMES" are not written.
+    AMCData::Motion motion;
+    motion.m_hasAngle = true;
+    motion.m_hasFramesPerSecond = true;
+    motion.m_asfFile = "walk.asf";
+    const char* bones[2][3] = {{"1.0", "2.0", "-0.25"}, {"12.5", "3.0", nullptr}};
+    const char* later[2][3] = {{"1.5", "2.0", "0.0"}, {"12.0", "4.0", nullptr}};
+    for (int number : {1, 2}) {
+        AMCData::FrameData& frame = motion.findOrAddFrame(number);
+        const auto& values = number == 1 ? bones : later;
+        for (int bone = 0; bone < 2; ++bone) {
+            AMCData::DofPairList& list = frame.findOrAddBone(bone == 0 ? "root" : "lfemur");
+            for (const char* value : values[bone])
+                if (value)
+                    list.push_back({false, "rx", value});
+        }
+    }
+    motion.m_hasData = true;
+    EXPECT_EQ(testsupport::readTestDataFile("amc/written_v110.amc"), writeAmcText(motion));
+}
+
+TEST(AMCSaverTest, NothingIsWrittenWithoutDataOrAPlaceForTheFile)
+{
+    TempDir dir;
+    const std::string path = (dir / "kept.amc").string();
+    TempDir::writeFile(path, "before");
+    AMCData::Motion empty;
+    AMCSaver saver;
+    saver.setData(&empty);
+    EXPECT_EQ("Error in \"void AMCSaver::saveAMC(const String& file) const\": There is no data to save!.\n",
+              testsupport::messageOf<QXException>([&] { saver.saveAMC(path); }));
+    EXPECT_EQ("before", TempDir::readFile(path));
+
+    empty.m_hasData = true;
+    // A folder stands where the file should go.
+    const std::string folder = (dir / "taken").string();
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ("Error in \"void AMCSaver::saveAMC(const String& file) const\": Cannot open file " + folder +
+                  "for saving.\n",
+              testsupport::messageOf<QXException>([&] { saver.saveAMC(folder); }));
+
+    // Missing folders of the path are made.
+    const std::string nested = (dir / "a" / "b" / "c.amc").string();
+    saver.saveAMC(nested);
+    EXPECT_EQ(":FULLY-SPECIFIED\n", TempDir::readFile(nested));
+}
+
+} // namespace
