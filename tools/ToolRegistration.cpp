@@ -1,11 +1,13 @@
 #include "tools/ToolRegistration.h"
 
+#include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/QXException.h"
 #include "runtime/RuntimeCreators.h"
 #include "scene/model/editing/EditingSelection.h"
 #include "tools/selection/PropertySelectionEngine.h"
 #include "tools/selection/SelectionBuffer.h"
 #include "tools/ToolEngine.h"
+#include "tools/cameras/CameraData.h"
 #include "tools/cameras/VideoPlaneData.h"
 #include "tools/viewports/ViewManagerAdapter.h"
 
@@ -43,4 +45,6 @@ void registerToolClasses()
     RuntimeCreators::setPropertySelectionEngineCreator(&Properties::PropertySelectionEngine::create);
     RuntimeCreators::setViewManagerCreator(&makeViewManager);
     QXData::VideoPlaneData::registerProperties();
+    QXData::CameraData::registerProperties();
+    ClassFactory<ObjectNode>::getInstance().registerClass<QXData::CameraData>(QXData::CameraData::kElementName);
 }

@@ -49,7 +49,7 @@ AdvXMLParser::Element& Perspective::saveToElement(AdvXMLParser::Element& element
 
 double Perspective::getFieldOfView() const
 {
-    return m_sceneCamera ? m_sceneCamera->getFieldOfView() : m_fieldOfView;
+    return m_sceneCamera ? m_sceneCamera->getVPFieldOfView() : m_fieldOfView;
 }
 
 void Perspective::applyProjection() const
