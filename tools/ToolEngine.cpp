@@ -8,6 +8,7 @@
 #include "runtime/ToolEngineClient.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/bodies/CollisionModelData.h"
@@ -20,6 +21,7 @@
 #include "tools/Input.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolNumbers.h"
+#include "tools/pose/PoseToolEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +122,8 @@ public:
 
 } // namespace
 
-ToolEngine::ToolEngine(RuntimeEngine* runtimeEngine) : m_runtimeEngine(runtimeEngine)
+ToolEngine::ToolEngine(RuntimeEngine* runtimeEngine)
+    : m_runtimeEngine(runtimeEngine), m_poseEngine(std::make_unique<PoseToolEngine>(runtimeEngine, *this))
 {
     m_orbitSelection.drawMode = SelectionBufferData::kLeaveAlone;
     m_orbitSelection.secondaryDrawMode = SelectionBufferData::kLeaveAlone;
@@ -137,6 +140,8 @@ ToolEngine::~ToolEngine()
         disconnectInput(*m_input);
     if (EditingSelection::getCurrent() == &m_selection.getPrimary())
         EditingSelection::setCurrent(m_previousCurrent);
+    if (m_suspender && m_runtimeEngine)
+        m_runtimeEngine->removeFrameBufferListener(m_poseEngine.get());
     dropPendingCommands();
     emptyClipboard();
 }
@@ -147,6 +152,7 @@ void ToolEngine::clearSelection()
 {
     m_selection.changeSelection({}, m_selection.getDefaultRefreshTarget(), kToolEngineReplace, SelectionFilter(),
                                 SelectionFilter());
+    m_poseEngine->clearPoseSelection();
 }
 
 void ToolEngine::addSelectionListener(SelectionListener* listener) { m_selection.addSelectionListener(listener); }
@@ -326,8 +332,7 @@ const QX::Matrix4& ToolEngine::getToolMatrix(int toolKind)
         return m_toolMatrix;
     case kPoseMoveToolKind:
     case kPoseRotateToolKind:
-        // The pose handles come from the pose engine, which is not part of
-        // this engine yet: identity until it is.
+        m_toolMatrix = m_poseEngine->getHandleMatrix(toolKind);
         if (!m_localCoordinates)
             keepTranslationOnly(m_toolMatrix);
         break;
@@ -678,6 +683,7 @@ void ToolEngine::deleteSelection()
 {
     std::vector<ObjectNode*> order = selectedRoots();
     clearSelection();
+    m_poseEngine->reset();
     // Parents before children, later siblings first; deleted from the end,
     // so the deepest go first.
     std::stable_sort(order.begin(), order.end(), [](ObjectNode* a, ObjectNode* b) {
@@ -744,25 +750,94 @@ void ToolEngine::resetForNewRenderer()
     m_toolMatrix = QX::Matrix4::identity();
     m_orbitSelection.clear();
     m_orbitCharacters.clear();
+    m_poseEngine->reset();
 }
 
 void ToolEngine::resetSelectionFilters()
 {
     m_selectFilter.reset();
     m_deselectFilter.reset();
+    m_poseEngine->resetSelectionFilters();
 }
 
 void ToolEngine::setSelectionRefreshTarget(BaseEventDispatcher* target)
 {
     m_refreshTarget = target;
     m_selection.setDefaultRefreshTarget(target);
+    m_poseEngine->setRefreshTarget(target);
 }
 
 void ToolEngine::restrictSelectionTo(PropertySource* root)
 {
     m_selectFilter = SelectionFilter(m_selectFilter.getCategoryMask(), m_selectFilter.getMaxCount(), root);
     m_deselectFilter = SelectionFilter(m_deselectFilter.getCategoryMask(), m_deselectFilter.getMaxCount(), root);
+    m_poseEngine->restrictSelectionTo(root);
 }
+
+void ToolEngine::editEventPose(QXData::TriggeredEventData* event) { m_poseEngine->editEventPose(event); }
+
+void ToolEngine::clearPoseToolSelection() { m_poseEngine->clearPoseSelection(); }
+
+// --- Posing ----------------------------------------------------------------------------------
+
+void ToolEngine::poseToolActivated()
+{
+    endTargetObjectEditing();
+    // A strobe is asked for when the posing ends.
+    m_suspender = std::make_unique<RuntimeEngine::SimulationSuspender>(m_runtimeEngine, true);
+    m_poseEngine->beginPosing();
+    if (m_runtimeEngine != nullptr)
+        m_runtimeEngine->addFrameBufferListener(m_poseEngine.get());
+}
+
+void ToolEngine::poseToolSuspended()
+{
+    if (m_runtimeEngine != nullptr)
+        m_runtimeEngine->removeFrameBufferListener(m_poseEngine.get());
+    m_poseEngine->endPosing();
+    m_suspender.reset();
+}
+
+void ToolEngine::poseToolDeactivated()
+{
+    // An edited character is posed once more on its own, from the first
+    // frame, before the posing ends.
+    QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
+    if (scene != nullptr && scene->getEditContext().isActive())
+        if (QXData::CharacterData* edited = scene->getEditContext().getCurrent()) {
+            poseToolActivated();
+            m_poseEngine->resetPoseToFirstFrame({edited});
+        }
+    poseToolSuspended();
+}
+
+void ToolEngine::restoreCharacterPoses() { m_poseEngine->restoreCharacterPoses(); }
+bool ToolEngine::isPoseSelectionEmpty() { return m_poseEngine->isPoseSelectionEmpty(); }
+void ToolEngine::resetPoseToFirstFrame(const std::vector<QXData::CharacterData*>& characters)
+{
+    m_poseEngine->resetPoseToFirstFrame(characters);
+}
+void ToolEngine::changePoseSelection(const Picks& picked, int mouseFlags)
+{
+    m_poseEngine->changePoseSelection(picked, mouseFlags);
+}
+void ToolEngine::pickPoseObjects(const Picks& picked, int mouseFlags)
+{
+    m_poseEngine->pickPoseObjects(picked, mouseFlags);
+}
+void ToolEngine::updatePoseRig() { m_poseEngine->updatePoseRig(); }
+void ToolEngine::rebuildPoseRig() { m_poseEngine->rebuildPoseRig(); }
+void ToolEngine::releasePoseRig() { m_poseEngine->releasePoseRig(); }
+void ToolEngine::releasePoseHandles() { m_poseEngine->releasePoseHandles(); }
+void ToolEngine::translatePose(const QX::Vector3& delta) { m_poseEngine->translatePose(delta); }
+void ToolEngine::rotatePose(const QX::Vector3& axis, const QX::Vector3& centre, float angle)
+{
+    m_poseEngine->rotatePose(axis, centre, angle);
+}
+void ToolEngine::beginPoseEdit() { m_poseEngine->beginPoseEdit(); }
+void ToolEngine::endPoseEdit() { m_poseEngine->endPoseEdit(); }
+void ToolEngine::editSelectedEventPose() { m_poseEngine->editSelectedEventPose(); }
+void ToolEngine::refreshPoseCharacters() { m_poseEngine->refreshPoseCharacters(); }
 
 void ToolEngine::resetToolState()
 {

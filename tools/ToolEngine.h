@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/math/Matrix4.h"
+#include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineInterface.h"
 #include "scene/model/editing/SelectionFilter.h"
 #include "tools/BufferTransformsCommand.h"
@@ -15,10 +16,12 @@
 
 class BaseEventDispatcher;
 class ObjectNode;
+class PoseToolEngine;
 class RuntimeEngine;
 namespace QXData {
 class MetaBodyData;
 class SceneData;
+class TriggeredEventData;
 } // namespace QXData
 
 // The one object through which every interactive edit reaches the scene.
@@ -81,6 +84,27 @@ public:
     void endReshape() override;
     bool findSnapTarget(const Picks& picked, QX::Vector4& offset) override;
     void refreshSelectedCharacters() override;
+    // Posing: forwarded to the pose engine; the activation holds a
+    // simulation suspender and makes the pose engine hear the frame-buffer
+    // event until the tool is deactivated or suspended.
+    void restoreCharacterPoses() override;
+    void poseToolActivated() override;
+    void poseToolDeactivated() override;
+    void poseToolSuspended() override;
+    bool isPoseSelectionEmpty() override;
+    void resetPoseToFirstFrame(const std::vector<QXData::CharacterData*>& characters) override;
+    void changePoseSelection(const Picks& picked, int mouseFlags) override;
+    void pickPoseObjects(const Picks& picked, int mouseFlags) override;
+    void updatePoseRig() override;
+    void rebuildPoseRig() override;
+    void releasePoseRig() override;
+    void releasePoseHandles() override;
+    void translatePose(const QX::Vector3& delta) override;
+    void rotatePose(const QX::Vector3& axis, const QX::Vector3& centre, float angle) override;
+    void beginPoseEdit() override;
+    void endPoseEdit() override;
+    void editSelectedEventPose() override;
+    void refreshPoseCharacters() override;
     // Clipboard
     void copySelection() override;
     void cutSelection() override;
@@ -100,6 +124,9 @@ public:
     void setSelectionRefreshTarget(BaseEventDispatcher* target);
     void restrictSelectionTo(PropertySource* root);
     bool isNodeSelectionEmpty();
+    // The timeline view's choice of a desired-pose event to pose.
+    void editEventPose(QXData::TriggeredEventData* event);
+    PoseToolEngine& getPoseEngine() { return *m_poseEngine; }
     SelectionBufferStack& getSelectionStack() { return m_selection; }
     const SelectionFilter& getSelectFilter() const { return m_selectFilter; }
     int getClipboardSize() override { return static_cast<int>(m_clipboard.size()); }
@@ -122,7 +149,7 @@ public:
     void addSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) override;
     void removeSecondarySelectionStatusListener(SecondarySelectionStatusListener* listener) override;
     void clearSecondarySelection(BaseEventDispatcher* refreshTarget) override;
-    void clearPoseToolSelection() override {}
+    void clearPoseToolSelection() override;
     void setEditedCharacter(QXData::CharacterData* character) override;
     void setViewportSelection(const std::vector<Renderable*>& objects) override { m_viewportSelection = objects; }
     void setGlobalPropertySources(const std::vector<PropertySource*>& sources) override;
@@ -178,6 +205,9 @@ private:
     std::unique_ptr<Commands::BufferTransformsCommand> m_pendingTransform;
     std::unique_ptr<Commands::ResizeCommand> m_pendingResize;
     std::unique_ptr<Commands::ReshapeCommand> m_pendingReshape;
+    std::unique_ptr<PoseToolEngine> m_poseEngine;
+    // Held while the pose tool is active.
+    std::unique_ptr<RuntimeEngine::SimulationSuspender> m_suspender;
     // What the runtime's side of the interface keeps.
     ViewportInput* m_input = nullptr;
     BaseEventDispatcher* m_sceneEvents = nullptr;

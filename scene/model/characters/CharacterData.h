@@ -79,6 +79,8 @@ public:
 
     // The physics level that stands for the stored level.
     static constexpr int kStoredPhysicsLevelRequest = 7;
+    // The interaction mode outside posing and motion transfer.
+    static constexpr int kEditingInteractionMode = 6;
     // The default body part of a branch root without one: named after the
     // joint with these endings, a cuboid of these sizes, and one collision
     // model.
@@ -418,6 +420,10 @@ public:
     int getStoredPhysicsLevel() const { return m_storedPhysicsLevel; }
     void setStoredPhysicsLevel(int level) { m_storedPhysicsLevel = level; }
     int getPhysicsLevel() const { return m_physicsLevel; }
+    // How the character meets the others while it is posed or driven by a
+    // transfer (1, 3 or 6 as the pose tool and the transfer set it).
+    int getInteractionMode() const { return m_interactionMode; }
+    void setInteractionMode(int mode) { m_interactionMode = mode; }
     int getCharacterVersion() const { return m_characterVersion; }
     void setCharacterVersion(int version) { m_characterVersion = version; }
     // The run-time counterpart while the character is incarnated. Dropping
@@ -619,6 +625,7 @@ private:
     std::unique_ptr<Character> m_runtimeCharacter;
     int m_storedPhysicsLevel = kDefaultStoredPhysicsLevel;
     int m_physicsLevel = 0;
+    int m_interactionMode = kEditingInteractionMode;
     int m_characterVersion = kCurrentCharacterVersion;
     float m_momentumScaleFactor = 1.0f;
     float m_transitionFactor = 0.0f;
