@@ -180,6 +180,9 @@ void Input::onMouseMove(int flags, int x, int y)
     }
     withContext([&] {
         CriticalSection::Scope pending(m_pendingLock);
+        // A move parked during the last frame is older than this one; sent
+        // after it, it would drag the tool back.
+        m_movePending = false;
         dispatchMove(m_lastMouse, to, flags);
         m_lastMouse = to;
     });

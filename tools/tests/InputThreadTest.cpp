@@ -101,4 +101,26 @@ TEST(InputThreadTest, MovesParkedWhileAnotherThreadDrawsArriveInOrderAndTheLastO
     EXPECT_EQ((MousePoint{kMoves, 1}), input.getLastMouse());
 }
 
+TEST(InputThreadTest, AMoveSentBetweenFramesSupersedesOneParkedDuringTheLastFrame)
+{
+    ThreadedFrameRenderer renderer;
+    ViewportManager viewports;
+    viewports.resetDefaults();
+    Input input(renderer, viewports);
+    auto owned = std::make_unique<MoveCountingTool>(input);
+    MoveCountingTool& tool = *owned;
+    input.getTools().replaceTool(ToolNumbers::kTranslate, std::move(owned));
+    input.setActiveTool(ToolNumbers::kTranslate);
+
+    renderer.drawing = true;
+    input.onMouseMove(0, 5, 1); // parked: a frame is being drawn
+    renderer.drawing = false;
+    input.onMouseMove(0, 6, 1); // sent at once
+    input.processPendingMouseMove(); // the next frame begins
+
+    EXPECT_EQ((std::vector<int>{6}), tool.xs);
+    EXPECT_FALSE(input.isMovePending());
+    EXPECT_EQ((MousePoint{6, 1}), input.getLastMouse());
+}
+
 } // namespace
