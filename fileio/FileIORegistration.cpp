@@ -11,6 +11,7 @@
 #include "fileio/formats/QXCIO.h"
 #include "fileio/formats/VSKIO.h"
 #include "fileio/formats/VSTIO.h"
+#include "fileio/formats/XSIIO.h"
 
 #include <atomic>
 
@@ -30,6 +31,7 @@ void registerFileIOClasses()
     QXFileIO::registerFormat<CDLCharacterIO>(CDLCharacterIO::kKey, false);
     QXFileIO::registerFormat<CSMMotionIO>(CSMMotionIO::kKey, false);
     QXFileIO::registerFormat<FBXIO>(FBXIO::kKey, false);
+    QXFileIO::registerFormat<XSIIO>(XSIIO::kKey, false);
     QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
     QXFileIO::registerFormat<VSTIO>(VSTIO::kKey, false);
     QXFileIO::registerFormat<VSKIO>(VSKIO::kKey, false);

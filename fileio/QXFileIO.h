@@ -274,6 +274,10 @@ public:
     // tree with its world transform set at the recording cursor. A taken
     // body-part name raises DuplicateNameException.
     QXData::MetaBodyData& addImportedBone(QXData::RelationshipData& joint, const QX::Vector3& bone, int kind);
+    // After a joint tree was built into the character: an ordinary bone from
+    // every joint towards its first child joint, parents before children,
+    // so a joint with several children gets one body part.
+    void addSkeletonBones();
     QXData::MetaBodyData& createBoneSegment(QXData::RelationshipData& joint, const QX::Vector3& direction,
                                            float length, int kind);
     // Turns the joint's constraint frames so that their X axis runs along

@@ -88,6 +88,29 @@ QXData::MetaBodyData& QXFileIO::addImportedBone(QXData::RelationshipData& joint,
     return createBoneSegment(joint, direction, length, kind);
 }
 
+void QXFileIO::addSkeletonBones()
+{
+    QXData::CharacterData* character = getCharacter();
+    auto* root = character ? dynamic_cast<QXData::RelationshipData*>(character->getRoot()) : nullptr;
+    if (!root)
+        return;
+    std::vector<QXData::RelationshipData*> joints{root};
+    root->collectSubtreePreOrder(joints);
+    FrameBufferIterator* cursor = getRecordingCursor();
+    for (QXData::RelationshipData* joint : joints) {
+        // One body part per joint: a second would take the first one's name.
+        if (joint->getChildJoints().empty() || !joint->getMetaBodyName1().empty())
+            continue;
+        QX::Matrix4 jointWorld;
+        joint->getTM(jointWorld, ObjectNode::WorldFrame, cursor);
+        QX::Matrix4 childWorld;
+        joint->getChildJoints().front()->getTM(childWorld, ObjectNode::WorldFrame, cursor);
+        const QX::Vector3 bone(childWorld(3, 0) - jointWorld(3, 0), childWorld(3, 1) - jointWorld(3, 1),
+                               childWorld(3, 2) - jointWorld(3, 2));
+        addImportedBone(*joint, bone, kOrdinaryBone);
+    }
+}
+
 QXData::MetaBodyData& QXFileIO::createBoneSegment(QXData::RelationshipData& joint, const QX::Vector3& direction,
                                                  float length, int kind)
 {

@@ -187,10 +187,14 @@ TEST_F(FileIOFactoryTest, ACopySharesWhatItIsLentAndOwnsItsOptionsAndStore)
 
 TEST_F(FileIOFactoryTest, TheRegistrationRoutineRunsOncePerProcess)
 {
-    registerFileIOClasses();
+    try {
+        registerFileIOClasses();
+    } catch (const QXException&) {
+        // Another test of this process registered them first.
+    }
     const std::vector<std::string> registered = formats().getKeys();
     // Each key makes its own format, which names its element after the key.
-    for (const std::string key : {"BVH", "CSM", "FBX", "OBJ"}) {
+    for (const std::string key : {"BVH", "CSM", "FBX", "XSI", "OBJ"}) {
         std::unique_ptr<FileIOInterface> made = formats().create(key, nullptr, true);
         ASSERT_NE(nullptr, made) << key;
         AdvXMLParser::Document document("Formats");

@@ -242,4 +242,33 @@ TEST_F(SkeletonImportTest, ATakenBodyPartNameIsRefusedAndLosesNothing)
     EXPECT_EQ(&first, hip.getMetaBody1());
 }
 
+TEST_F(SkeletonImportTest, SkeletonBonesRunFromEveryJointToItsFirstChild)
+{
+    // Root > Hip (two children: Knee, then Tail) > Knee > Toe, each placed
+    // relative to its parent joint.
+    SkeletalJointData& hip = addJoint("Hip", QX::Vector3(0.0f, 1.0f, 0.0f));
+    auto below = [&](SkeletalJointData& parent, const std::string& name, const QX::Vector3& at) -> SkeletalJointData& {
+        SkeletalJointData& joint = addJoint(name, at);
+        character.getRoot()->removeChildJoint(&joint);
+        parent.addChildJoint(&joint);
+        return joint;
+    };
+    SkeletalJointData& knee = below(hip, "Knee", QX::Vector3(0.0f, -0.5f, 0.0f));
+    below(hip, "Tail", QX::Vector3(0.0f, 0.0f, -0.3f));
+    below(knee, "Toe", QX::Vector3(0.0f, 0.0f, 0.25f));
+    io.addSkeletonBones();
+
+    const std::pair<const char*, float> bones[] = {{"Hip", 0.5f}, {"Knee", 0.25f}};
+    for (const auto& [name, length] : bones) {
+        const QXData::MetaBodyData* body = character.findMetaBody(std::string(name) + "Mass");
+        ASSERT_NE(nullptr, body) << name;
+        EXPECT_NEAR(length, body->getInertialBody()->getGeometry().getParam(1), kSkeletonTolerance) << name;
+    }
+    // The root's bone reaches the hip; the leaves have none.
+    EXPECT_NE(nullptr, character.findMetaBody(character.getRoot()->getName() + "Mass"));
+    EXPECT_EQ(nullptr, character.findMetaBody("TailMass"));
+    EXPECT_EQ(nullptr, character.findMetaBody("ToeMass"));
+    EXPECT_EQ(3u, character.getMetaBodies().size());
+}
+
 } // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "base/math/Matrix4.h"
+#include "base/math/Vector3.h"
+#include "fileio/QXFileIO.h"
+#include "platform/xsi/Model.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::xsi {
+class Scene;
+}
+
+namespace QXData {
+class CharacterData;
+class RelationshipData;
+class StoredJoint;
+}
+
+// dotXSI scene files: a model hierarchy with its IK chains read into a
+// physical character, the function curves sampled into the frame buffer,
+// and characters and the environment written as null models and IK chains
+// with linear curves, alone or into a template file. Every file goes through
+// our dotXSI layer, whose scene this object makes once and reuses.
+class XSIIO : public QXFileIO {
+public:
+    static constexpr const char* kKey = "XSI";
+    // A joint's IK role (RelationshipData::getJointIKType).
+    static constexpr int kNoIK = 0;
+    static constexpr int kIKRoot = 1;
+    static constexpr int kIKJoint = 2;
+    static constexpr int kIKEffector = 3;
+    // An IK chain holds at least a root, one joint and an effector.
+    static constexpr int kShortestChain = 3;
+    // The solver every exported IK joint gets.
+    static constexpr int kExportSolverType = 0;
+    // Curves are read this far after each frame, so a key on the frame counts.
+    static constexpr float kSampleLead = 0.0001f;
+    // Scales this close to 1 (or translations' divisors this close to 0)
+    // count as 1 (or as no scale at all).
+    static constexpr float kScaleTolerance = 1e-6f;
+    // The Euler order of every transform read or written.
+    static constexpr int kEulerOrder = 0;
+    // The export frame rate of a new object.
+    static constexpr float kDefaultExportFrameRate = 60.0f;
+
+    XSIIO();
+    // The factory's copy: the source's options and lent objects; the scene,
+    // the export file, the frame index and the sample frame as in a new one.
+    XSIIO(const XSIIO& other);
+    ~XSIIO() override;
+
+    void saveToXML(AdvXMLParser::Element& parent) const override;
+    void loadFromXML(AdvXMLParser::Element& element) override;
+
+    // The character lent as target is rebuilt from the models below the
+    // import options' root node. A file that cannot be read raises
+    // IOException and leaves the character as it was.
+    void importCharacter(const std::string& fileName) override;
+    // The scene's range, frame by frame, onto the target's joints from
+    // buffer frame 1 on; the buffer takes the file's frame rate.
+    void importMotion(const std::string& fileName) override;
+    // Writes the characters and the environment the export options choose;
+    // IOException with the layer's text when the template or the file
+    // cannot be read or written.
+    void exportFile(const std::string& fileName) override;
+    // Units and node tree of the file; kScanDone.
+    int scanFile(const std::string& fileName) override;
+
+    bool usesXSITemplate() const override { return true; }
+    int getContentKind() const override { return kCharacterContent | kMotionContent; }
+
+    bool canEditExportFrameRate() const override { return false; }
+    bool canExportToTemplate() const override { return true; }
+    bool canCleanupCurves() const override { return true; }
+    bool canSelectRootNode() const override { return true; }
+    bool canImportSpare() const override { return true; }
+
+    // A model's full name, with the name given to an unnamed one.
+    static std::string fullName(const platform::xsi::Model& model);
+    // The part of a full name after its last "."; the name itself without one.
+    static std::string shortName(const std::string& fullName);
+
+    const std::string& getExportFileName() const { return m_exportFileName; }
+    int getExportFrameIndex() const { return m_exportFrameIndex; }
+    float getSampleFrame() const { return m_sampleFrame; }
+
+private:
+    using Model = platform::xsi::Model;
+
+    // Import.
+    void readUnits();
+    void resetNodeTree();
+    void buildNodeTree(ObjectNode& treeNode, const Model& model);
+    Model findStartModel() const;
+    QX::Vector3 inheritedScale(const Model& model) const;
+    QX::Matrix4 modelMatrix(const Model& model) const;
+    void setUpJoint(QXData::RelationshipData& joint, const Model& model);
+    void setJointTransform(QXData::RelationshipData& joint, const Model& model);
+    void correctEffector(QXData::RelationshipData& joint, const Model& model);
+    void handleRoot(QXData::RelationshipData& joint, const Model& model);
+    void buildJointTree(QXData::RelationshipData& parent, const Model& model);
+    QXData::RelationshipData& createJoint(QXData::RelationshipData& parent, const Model& model);
+    void readModelMotion(const Model& model);
+
+    // Export.
+    bool usesTemplate() const;
+    void writeHeader();
+    QXData::CharacterData* findEnvironment() const;
+    std::vector<QXData::CharacterData*> exportedCharacters() const;
+    void createModels();
+    void createJointModels(QXData::StoredJoint* joint, Model parent, bool visible, bool plain);
+    void createChain(QXData::RelationshipData& root, const std::vector<QXData::RelationshipData*>& chain,
+                     Model parent, bool visible);
+    void finishModel(Model model, QXData::StoredJoint& joint, bool visible);
+    void setModelTransform(Model model, QXData::StoredJoint& joint);
+    void createCurves(Model model) const;
+    void writeKeys(bool withTemplate);
+    void visitJointKeys(QXData::StoredJoint* joint);
+    void visitTemplateModel(const Model& model);
+    void writeKey(const Model& model, QXData::StoredJoint* joint, bool withTemplate);
+    QX::Vector3 toFileAngles(const QX::Vector3& radians) const;
+
+    std::unique_ptr<platform::xsi::Scene> m_xsiScene;
+    std::string m_exportFileName;
+    int m_exportFrameIndex = 0;
+    float m_sampleFrame = 0.0f;
+};
