@@ -9,6 +9,7 @@
 #include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
 #include "fileio/formats/QXCIO.h"
+#include "fileio/formats/VIO.h"
 #include "fileio/formats/VSKIO.h"
 #include "fileio/formats/VSTIO.h"
 #include "fileio/formats/XSIIO.h"
@@ -35,4 +36,5 @@ void registerFileIOClasses()
     QXFileIO::registerFormat<OBJIO>(OBJIO::kKey, false);
     QXFileIO::registerFormat<VSTIO>(VSTIO::kKey, false);
     QXFileIO::registerFormat<VSKIO>(VSKIO::kKey, false);
+    QXFileIO::registerFormat<VIO>(VIO::kKey, false);
 }

@@ -62,7 +62,12 @@ QXData::RelationshipData& viconRootJoint(QXData::CharacterData& character)
 
 VSTIO::VSTIO()
 {
-    IOOptions& options = getImportOptions();
+    setViconDefaults(*this);
+}
+
+void VSTIO::setViconDefaults(QXFileIO& io)
+{
+    IOOptions& options = io.getImportOptions();
     options.scale = 1.0f;
     options.massScale = 1.0f;
     options.angleUnit = IOOptions::kAngleRadians;
@@ -72,7 +77,7 @@ VSTIO::VSTIO()
     IOOptions exportOptions = options;
     exportOptions.frameRate = kExportFrameRate;
     exportOptions.useAscii = false;
-    setExportOptions(exportOptions);
+    io.setExportOptions(exportOptions);
 }
 
 VSTIO::~VSTIO()

@@ -42,6 +42,10 @@ public:
 
     VSTIO();
     VSTIO(const VSTIO& other) = default;
+    // The option defaults the Vicon formats share: millimetres and radians,
+    // the file Z up, no animation event; exported at 60 frames a second in
+    // binary.
+    static void setViconDefaults(QXFileIO& io);
     ~VSTIO() override;
 
     int getContentKind() const override { return kCharacterContent; }

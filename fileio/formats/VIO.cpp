@@ -1,0 +1,620 @@
+#include "fileio/formats/VIO.h"
+
+#include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/util/FileUtils.h"
+#include "base/core/util/UserMessages.h"
+#include "base/math/Matrix3.h"
+#include "fileio/formats/VSTIO.h"
+#include "fileio/formats/ViconRotation.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/ByteWriter.h"
+#include "platform/os/EndOfBytes.h"
+#include "platform/os/RegularFile.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/tree/WorldAccessor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using platform::os::ByteReader;
+using platform::os::ByteWriter;
+
+// A name field: its bytes up to the first NUL, or all of them when it has
+// none (a section name that fills its 28 bytes).
+std::string vioFieldText(std::string_view field)
+{
+    const std::size_t end = field.find('\0');
+    return std::string(field.substr(0, end == std::string_view::npos ? field.size() : end));
+}
+
+// A name after a length byte that counts its NUL: the bytes before the last,
+// up to a NUL among them.
+std::string vioCountedText(std::string_view field)
+{
+    return vioFieldText(field.substr(0, field.empty() ? 0 : field.size() - 1));
+}
+
+// A signed length byte, as the format's reader takes it.
+int vioSignedLength(ByteReader& in)
+{
+    return static_cast<std::int8_t>(in.readU8());
+}
+
+int vioSignedBlockLength(ByteReader& in)
+{
+    return static_cast<std::int16_t>(in.readU16());
+}
+
+// A text and its NUL after a length byte that counts both.
+void vioWriteCountedText(ByteWriter& out, const std::string& text)
+{
+    out.writeU8(static_cast<std::uint8_t>(text.size() + 1));
+    out.writeBytes(text);
+    out.writeU8(0);
+}
+
+std::string vioGroupName(int groupId)
+{
+    return groupId == VIO::kLocalGroup ? VIO::kLocalGroupName : VIO::kGlobalGroupName;
+}
+
+const std::array<const char*, VIO::kChannelsPerJoint>& vioComponents(int groupId)
+{
+    return groupId == VIO::kLocalGroup ? VIO::kLocalComponents : VIO::kGlobalComponents;
+}
+
+// Root first, then each child joint's subtree in child order.
+void vioCollectJoints(QXData::StoredJoint& joint, std::vector<QXData::StoredJoint*>& joints)
+{
+    joints.push_back(&joint);
+    for (int i = 0; i < joint.getNumChildJoints(); ++i) {
+        if (QXData::StoredJoint* child = joint.getChildJoint(i))
+            vioCollectJoints(*child, joints);
+    }
+}
+
+// A length byte, the text and its NUL.
+std::size_t vioCountedTextSize(std::size_t length)
+{
+    return sizeof(std::uint8_t) + length + 1;
+}
+
+// The bytes a descriptor holds after its length field, the channel names
+// aside: id, name, value type and size, rate, channel count.
+std::size_t vioDescriptorHeadSize(int groupId)
+{
+    return sizeof(std::uint16_t) + vioCountedTextSize(vioGroupName(groupId).size()) + sizeof(VIO::kDoubleValueType) +
+           sizeof(VIO::kDoubleValueSize) + sizeof(float) + sizeof(std::uint16_t);
+}
+
+// The local and the global components are as long.
+std::size_t vioChannelBytes(const QXData::StoredJoint& joint)
+{
+    std::size_t bytes = 0;
+    for (const char* component : VIO::kLocalComponents)
+        bytes += vioCountedTextSize(joint.getIONameOrName().size() + 1 + std::strlen(component));
+    return bytes;
+}
+
+} // namespace
+
+VIO::VIO()
+{
+    VSTIO::setViconDefaults(*this);
+    // Roots are exchanged relative to their character.
+    getExportOptions().refFrame = ObjectNode::CharacterFrame;
+}
+
+VIO::~VIO() = default;
+
+void VIO::saveToXML(AdvXMLParser::Element& parent) const
+{
+    saveOptions(parent.getOrAddElement(kKey));
+}
+
+void VIO::loadFromXML(AdvXMLParser::Element& element)
+{
+    loadFromElement(element);
+}
+
+// --- Reading -------------------------------------------------------------------
+
+void VIO::reset()
+{
+    m_dataStart = -1;
+    m_subjects.clear();
+    m_channelCounts.fill(0);
+    m_localGroupId = -1;
+    m_globalGroupId = -1;
+    m_localChannels.clear();
+    m_bodySlots.clear();
+    m_fileFrameRate = 0.0f;
+    m_frames.clear();
+}
+
+int VIO::getChannelCount(int groupId) const
+{
+    return groupId >= 0 && groupId < kGroupIdCount ? m_channelCounts[static_cast<std::size_t>(groupId)] : 0;
+}
+
+bool VIO::readSections(std::string_view bytes)
+{
+    reset();
+    ByteReader in(bytes);
+    try {
+        readHeader(in);
+        readSectionList(in);
+    } catch (const platform::os::EndOfBytes&) {
+        return false;
+    } catch (const Unreadable&) {
+        return false;
+    }
+    return true;
+}
+
+bool VIO::readFile(std::string_view bytes)
+{
+    if (!readSections(bytes))
+        return false;
+    ByteReader in(bytes);
+    try {
+        readFrames(in);
+    } catch (const platform::os::EndOfBytes&) {
+        return false;
+    } catch (const Unreadable&) {
+        return false;
+    }
+    return true;
+}
+
+void VIO::readHeader(ByteReader& in)
+{
+    if (in.readBytes(kSignature.size()) != kSignature)
+        throw Unreadable();
+    // The version is not checked.
+    in.readU16();
+}
+
+void VIO::readSectionList(ByteReader& in)
+{
+    bool metDataGroup = false;
+    for (;;) {
+        const std::int32_t size = in.readI32();
+        const std::string name = vioFieldText(in.readBytes(kSectionNameSize));
+        // A header whose size is 0 or less ends the sections.
+        if (size <= 0)
+            break;
+        ByteReader content(in.readBytes(static_cast<std::size_t>(size)));
+        if (name != kDataGroupSection)
+            continue;
+        metDataGroup = true;
+        // The descriptors end at a length below 1 or with the section.
+        while (content.remaining() > 0) {
+            const int length = vioSignedBlockLength(content);
+            if (length < 1)
+                break;
+            ByteReader descriptor(content.readBytes(static_cast<std::size_t>(length)));
+            readGroupDescriptor(descriptor);
+        }
+    }
+    if (!metDataGroup)
+        throw Unreadable();
+    m_dataStart = static_cast<std::int64_t>(in.position());
+}
+
+void VIO::readGroupDescriptor(ByteReader& descriptor)
+{
+    const std::uint16_t groupId = descriptor.readU16();
+    if (groupId >= kGroupIdCount)
+        throw Unreadable();
+    const int nameLength = vioSignedLength(descriptor);
+    if (nameLength < 0)
+        throw Unreadable();
+    const std::string name = vioCountedText(descriptor.readBytes(static_cast<std::size_t>(nameLength)));
+    const std::uint8_t valueType = descriptor.readU8();
+    descriptor.readU8(); // the value size; type 6 is f64 whatever it says
+    // The last descriptor's rate is the file's.
+    m_fileFrameRate = descriptor.readF32();
+    const std::uint16_t channelCount = descriptor.readU16();
+    m_channelCounts[groupId] = channelCount;
+    // A group of another value type is ignored; its count stays recorded.
+    if (valueType != kDoubleValueType)
+        return;
+    for (std::uint16_t i = 0; i < channelCount; ++i) {
+        const int length = vioSignedLength(descriptor);
+        if (length < 0)
+            throw Unreadable();
+        const std::string channel = vioCountedText(descriptor.readBytes(static_cast<std::size_t>(length)));
+        if (name == kLocalGroupName)
+            addLocalChannel(channel, groupId);
+        else if (name == kGlobalGroupName)
+            m_globalGroupId = groupId;
+    }
+}
+
+void VIO::addLocalChannel(const std::string& name, int groupId)
+{
+    Channel channel = parseChannelName(name);
+    if (std::find(m_subjects.begin(), m_subjects.end(), channel.subject) == m_subjects.end())
+        m_subjects.push_back(channel.subject);
+    const std::string key = channel.subject + kSubjectSeparator + channel.body;
+    const auto slot = m_bodySlots.try_emplace(key, static_cast<int>(m_bodySlots.size())).first;
+    channel.bodySlot = slot->second;
+    m_localChannels.push_back(std::move(channel));
+    m_localGroupId = groupId;
+}
+
+VIO::Channel VIO::parseChannelName(const std::string& name)
+{
+    std::string full = name;
+    if (full.find(kSubjectSeparator) == std::string::npos)
+        full = std::string(kDefaultSubject) + kSubjectSeparator + full;
+    const std::size_t colon = full.find(kSubjectSeparator);
+    Channel channel;
+    channel.subject = full.substr(0, colon);
+    const std::size_t blank = full.find(kComponentSeparator, colon + 1);
+    if (blank == std::string::npos) {
+        channel.body = full.substr(colon + 1);
+    } else {
+        channel.body = full.substr(colon + 1, blank - colon - 1);
+        channel.component = full.substr(blank + 1);
+    }
+    return channel;
+}
+
+void VIO::setBodyComponent(BodyRecord& record, const std::string& component, float value)
+{
+    const std::size_t open = component.find('<');
+    const std::size_t dash = component.find('-', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || open + 1 >= component.size() || dash == std::string::npos ||
+        dash + 1 >= component.size())
+        return;
+    QX::Vector3* triple = nullptr;
+    switch (component[open + 1]) {
+    case 't':
+        triple = &record.t;
+        break;
+    case 'a':
+        triple = &record.a;
+        break;
+    case 'T':
+        triple = &record.T;
+        break;
+    case 'A':
+        triple = &record.A;
+        break;
+    default:
+        return;
+    }
+    switch (component[dash + 1]) {
+    case 'X':
+        (*triple)[0] = value;
+        break;
+    case 'Y':
+        (*triple)[1] = value;
+        break;
+    case 'Z':
+        (*triple)[2] = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void VIO::readFrames(ByteReader& in)
+{
+    if (m_dataStart < 0)
+        throw Unreadable();
+    in.seek(static_cast<std::size_t>(m_dataStart));
+    while (in.remaining() > 0) {
+        const int length = vioSignedBlockLength(in);
+        if (length < 1)
+            break;
+        if (length < kRecordHeaderSize)
+            throw Unreadable();
+        ByteReader record(in.readBytes(static_cast<std::size_t>(length)));
+        const int groupId = static_cast<std::int16_t>(record.readU16());
+        const std::uint32_t frame = record.readU32();
+        if (groupId < 0 || groupId >= kGroupIdCount)
+            throw Unreadable();
+        // Records of the other groups are passed over by their length.
+        if (groupId == m_localGroupId)
+            readFrameRecord(record, frame);
+    }
+}
+
+void VIO::readFrameRecord(ByteReader& record, std::int64_t frame)
+{
+    const std::size_t valueBytes = record.remaining();
+    if (valueBytes % kDoubleValueSize != 0)
+        throw Unreadable();
+    const std::size_t count = valueBytes / kDoubleValueSize;
+    if (count > static_cast<std::size_t>(getChannelCount(m_localGroupId)) || count > m_localChannels.size())
+        throw Unreadable();
+    FrameRecord made;
+    made.frame = frame;
+    std::vector<int> bodyIndex(m_bodySlots.size(), -1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float value = static_cast<float>(record.readF64());
+        const Channel& channel = m_localChannels[i];
+        int& index = bodyIndex[static_cast<std::size_t>(channel.bodySlot)];
+        if (index < 0) {
+            index = static_cast<int>(made.bodies.size());
+            BodyRecord& body = made.bodies.emplace_back();
+            body.subject = channel.subject;
+            body.body = channel.body;
+            body.key = channel.subject + kSubjectSeparator + channel.body;
+        }
+        setBodyComponent(made.bodies[static_cast<std::size_t>(index)], channel.component, value);
+    }
+    m_frames.push_back(std::move(made));
+}
+
+// --- Scan and import ------------------------------------------------------------
+
+int VIO::scanFile(const std::string& path)
+{
+    std::string bytes;
+    std::string problem;
+    if (!platform::os::readRegularFile(path, bytes, problem)) {
+        showInfoMessage(kImportErrorTitle, kCannotOpenText + path);
+        return kScanFailed;
+    }
+    // Read afresh, so that no subject of an earlier file is listed.
+    if (!readSections(bytes)) {
+        showInfoMessage(kImportErrorTitle, kCannotReadText + path);
+        return kScanFailed;
+    }
+    TransformNode& tree = getNodeTree();
+    tree.reset();
+    tree.setName(path);
+    for (const std::string& subject : m_subjects) {
+        auto node = std::make_unique<TransformNode>();
+        node->setName(subject);
+        tree.addChild(std::move(node));
+    }
+    return kScanDone;
+}
+
+QXData::CharacterData* VIO::motionCharacter() const
+{
+    // A retargeting import reads onto its reference character.
+    return getResultCharacter() ? getResultCharacter() : getTargetCharacter();
+}
+
+void VIO::importMotion(const std::string& path)
+{
+    QXData::CharacterData* character = motionCharacter();
+    if (!character) {
+        showInfoMessage(kImportErrorTitle, kSelectCharacterText);
+        return;
+    }
+    FrameBufferIterator& cursor = beginImport(path);
+    std::string bytes;
+    std::string problem;
+    if (!platform::os::readRegularFile(path, bytes, problem)) {
+        showInfoMessage(kImportErrorTitle, kCannotOpenText + path);
+        return;
+    }
+    readAndApply(bytes, path, *character, cursor);
+}
+
+void VIO::importMotionFromBytes(std::string_view bytes, const std::string& path)
+{
+    QXData::CharacterData* character = motionCharacter();
+    if (!character) {
+        showInfoMessage(kImportErrorTitle, kSelectCharacterText);
+        return;
+    }
+    readAndApply(bytes, path, *character, beginImport(path));
+}
+
+FrameBufferIterator& VIO::beginImport(const std::string& path)
+{
+    FrameBufferIterator* cursor = getRecordingCursor();
+    if (!cursor)
+        throw QXException("The V file " + path + " was not imported: there is no frame buffer to read it into.");
+    cursor->resetToStart();
+    cursor->goToStart();
+    reset();
+    return *cursor;
+}
+
+void VIO::readAndApply(std::string_view bytes, const std::string& path, QXData::CharacterData& character,
+                       FrameBufferIterator& cursor)
+{
+    if (!readFile(bytes)) {
+        showInfoMessage(kImportErrorTitle, kCannotReadText + path);
+        return;
+    }
+    applyFrames(character, cursor);
+}
+
+void VIO::applyFrames(QXData::CharacterData& character, FrameBufferIterator& cursor)
+{
+    if (m_frames.empty())
+        return;
+    // The frame numbers span the import, but only the records the file
+    // holds are applied: numbers with gaps never reach past the last one.
+    const std::int64_t span = m_frames.back().frame - m_frames.front().frame + 1;
+    const std::int64_t count = std::min<std::int64_t>(span, static_cast<std::int64_t>(m_frames.size()));
+    if (count < 1)
+        return;
+    const int frames = static_cast<int>(count);
+    reportRange(0, 2 * frames);
+    reportPosition(frames);
+    cursor.goToFrame(1);
+    for (int i = 0; i < frames; ++i) {
+        reportPosition(frames + i);
+        applyFrame(m_frames[static_cast<std::size_t>(i)].bodies, character, cursor);
+        if (i + 1 < frames)
+            cursor.advanceOrAppend();
+    }
+    cursor.setFrameRate(m_fileFrameRate);
+}
+
+void VIO::applyFrame(const std::vector<BodyRecord>& bodies, QXData::CharacterData& character,
+                     FrameBufferIterator& cursor)
+{
+    const IOOptions& options = getImportOptions();
+    for (const BodyRecord& body : bodies) {
+        // The bodies of every subject are applied by body name.
+        QXData::StoredJoint* joint = character.findRelationship(body.body);
+        if (!joint)
+            continue;
+        joint->setIOName(body.key);
+        QX::Matrix4& tm = joint->getTMForBufferRef(&cursor);
+        const QX::Vector3 position = options.importLength(body.t);
+        for (int axis = 0; axis < 3; ++axis)
+            tm(3, axis) = position[axis];
+        tm(3, 3) = 1.0f;
+        // The angle unit scales the helical vector's length, its angle, alone.
+        ViconRotation::setRotationFromHelical(tm, options.fromAngleUnit(body.a));
+        if (!joint->isRootJoint())
+            continue;
+        if (!options.isYUp)
+            tm.multiplyInverse(ViconRotation::upAxisTurn());
+        if (options.refFrame == ObjectNode::WorldFrame)
+            tm.multiplyInverse(character.getTMForBuffer(&cursor));
+    }
+}
+
+// --- Writing ----------------------------------------------------------------
+
+void VIO::exportFile(const std::string& path)
+{
+    writeTextFile(path, buildFile(path));
+}
+
+std::string VIO::buildFile(const std::string& path)
+{
+    QXData::CharacterData* character = getTargetCharacter();
+    FrameBufferIterator* cursor = getRecordingCursor();
+    QXData::StoredJoint* root = character ? character->getRoot() : nullptr;
+    if (!root || !cursor)
+        throw QXException("The V file " + path + " was not written: there is no character or no recorded motion.");
+    std::vector<QXData::StoredJoint*> joints;
+    vioCollectJoints(*root, joints);
+    checkWritable(joints, path);
+
+    const std::string local = buildGroupDescriptor(joints, kLocalGroup);
+    const std::string global = buildGroupDescriptor(joints, kGlobalGroup);
+    ByteWriter out;
+    out.writeBytes(kSignature);
+    out.writeU16(kWrittenVersion);
+    // The descriptors and the u16 0 that ends them.
+    out.writeI32(static_cast<std::int32_t>(local.size() + global.size() + sizeof(std::uint16_t)));
+    const std::string sectionName = kDataGroupSection;
+    out.writeBytes(sectionName);
+    out.writeZeros(kSectionNameSize - sectionName.size());
+    out.writeBytes(local);
+    out.writeBytes(global);
+    out.writeU16(0);
+    out.writeZeros(kSectionHeaderSize);
+
+    const int channelCount = static_cast<int>(joints.size()) * kChannelsPerJoint;
+    const int end = getExportOptions().endFrame;
+    cursor->goToFrame(getExportOptions().startFrame + 1);
+    for (std::uint32_t frame = 1;; ++frame) {
+        writeFrameRecord(out, kLocalGroup, *root, channelCount, frame);
+        writeFrameRecord(out, kGlobalGroup, *root, channelCount, frame);
+        if (cursor->getFrameNumber() >= end + 1 || !cursor->goOneStepForwardUnbounded())
+            break;
+    }
+    return out.take();
+}
+
+void VIO::checkWritable(const std::vector<QXData::StoredJoint*>& joints, const std::string& path) const
+{
+    const std::string refused = "The V file " + path + " was not written: the joint ";
+    std::size_t longestComponent = 0;
+    for (const char* component : kLocalComponents)
+        longestComponent = std::max(longestComponent, std::strlen(component));
+    std::size_t descriptor = std::max(vioDescriptorHeadSize(kLocalGroup), vioDescriptorHeadSize(kGlobalGroup));
+    std::size_t record = kRecordHeaderSize;
+    for (QXData::StoredJoint* joint : joints) {
+        const std::string& name = joint->getIONameOrName();
+        // The channel name, its blank and its NUL.
+        if (name.size() + 1 + longestComponent + 1 > static_cast<std::size_t>(kLongestName))
+            throw QXException(refused + joint->getName() + " has a name too long for the file's channel names (" +
+                              name + ").");
+        descriptor += vioChannelBytes(*joint);
+        record += kChannelsPerJoint * kDoubleValueSize;
+        if (descriptor > static_cast<std::size_t>(kLongestBlock) || record > static_cast<std::size_t>(kLongestBlock))
+            throw QXException(refused + joint->getName() +
+                              " takes the character past the channels a group of the file can hold.");
+    }
+}
+
+std::string VIO::buildGroupDescriptor(const std::vector<QXData::StoredJoint*>& joints, int groupId) const
+{
+    const std::string name = vioGroupName(groupId);
+    ByteWriter body;
+    body.writeU16(static_cast<std::uint16_t>(groupId));
+    vioWriteCountedText(body, name);
+    body.writeU8(kDoubleValueType);
+    body.writeU8(kDoubleValueSize);
+    body.writeF32(getExportOptions().frameRate);
+    body.writeU16(static_cast<std::uint16_t>(joints.size() * kChannelsPerJoint));
+    for (QXData::StoredJoint* joint : joints)
+        appendChannelNames(body, *joint, groupId);
+    ByteWriter descriptor;
+    descriptor.writeU16(static_cast<std::uint16_t>(body.size()));
+    descriptor.writeBytes(body.bytes());
+    return descriptor.take();
+}
+
+void VIO::appendChannelNames(ByteWriter& out, QXData::StoredJoint& joint, int groupId)
+{
+    for (const char* component : vioComponents(groupId))
+        vioWriteCountedText(out, joint.getIONameOrName() + kComponentSeparator + component);
+}
+
+void VIO::writeFrameRecord(ByteWriter& out, int groupId, QXData::StoredJoint& root, int channelCount,
+                           std::uint32_t frame)
+{
+    out.writeU16(static_cast<std::uint16_t>(kRecordHeaderSize + kDoubleValueSize * channelCount));
+    out.writeU16(static_cast<std::uint16_t>(groupId));
+    out.writeU32(frame);
+    writeJointValues(out, groupId, root, QX::Matrix4::identity());
+}
+
+void VIO::writeJointValues(ByteWriter& out, int groupId, QXData::StoredJoint& joint, const QX::Matrix4& parent)
+{
+    const IOOptions& options = getExportOptions();
+    FrameBufferIterator* cursor = getRecordingCursor();
+    QX::Matrix4 tm = joint.getTMForBuffer(cursor);
+    if (joint.isRootJoint()) {
+        if (WorldAccessor* world = WorldAccessor::getInstance())
+            if (ObjectNode* top = world->getWorldNode())
+                top->setDirtyRecursive();
+        joint.getTM(tm, options.refFrame, cursor);
+        if (!options.isYUp)
+            tm.multiply(ViconRotation::upAxisTurn());
+    }
+    // Global values are composed along the chain; local ones stay relative
+    // to the parent joint.
+    if (groupId == kGlobalGroup)
+        tm.multiply(parent);
+
+    QX::Vector3 axis;
+    float angle = 0.0f;
+    tm.getRotation().toAxisAngle(axis, angle);
+    axis.normalize();
+    for (int i = 0; i < 3; ++i)
+        out.writeF64(static_cast<double>(angle * axis[i]));
+    const QX::Vector3 position = options.exportLength(QX::Vector3(tm(3, 0), tm(3, 1), tm(3, 2)));
+    for (int i = 0; i < 3; ++i)
+        out.writeF64(static_cast<double>(position[i]));
+
+    for (int i = 0; i < joint.getNumChildJoints(); ++i) {
+        if (QXData::StoredJoint* child = joint.getChildJoint(i))
+            writeJointValues(out, groupId, *child, tm);
+    }
+}
