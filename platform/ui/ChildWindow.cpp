@@ -54,12 +54,34 @@ public:
     std::map<unsigned, std::unique_ptr<QTimer>> timers;
     bool leaveRequested = false;
     bool pointerHidden = false;
+    bool suspended = false;
+    QImage lastShown;
     QScrollBar* bar;
+    // The bar's range and page as the owner gives them; the toolkit's bar
+    // ends its range where the last page begins.
+    int barMaximum = 0;
+    int barPage = 0;
+    bool barPlaced = false;
+    bool upArrowEnabled = true;
+    bool downArrowEnabled = true;
 
-    int clientWidth() const { return bar->isVisible() ? std::max(0, width() - bar->sizeHint().width()) : width(); }
+    int clientWidth() const
+    {
+        return bar->isVisible() && !barPlaced ? std::max(0, width() - bar->sizeHint().width()) : width();
+    }
+    void applyBarRange()
+    {
+        const int last = barPage > 0 ? std::max(0, barMaximum - barPage + 1) : barMaximum;
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, std::max(last, 0));
+        if (barPage > 0)
+            bar->setPageStep(barPage);
+    }
 
     void layoutBar()
     {
+        if (barPlaced)
+            return;
         const int barWidth = bar->sizeHint().width();
         bar->setGeometry(width() - barWidth, 0, barWidth, height());
     }
@@ -78,9 +100,17 @@ public:
     {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
+            if (!upArrowEnabled) {
+                bar->setSliderPosition(bar->value());
+                break;
+            }
             tellScroll(ChildWindow::ScrollAction::LineUp);
             break;
         case QAbstractSlider::SliderSingleStepAdd:
+            if (!downArrowEnabled) {
+                bar->setSliderPosition(bar->value());
+                break;
+            }
             tellScroll(ChildWindow::ScrollAction::LineDown);
             break;
         case QAbstractSlider::SliderPageStepSub:
@@ -118,11 +148,17 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const Image* shown = paint ? paint() : nullptr;
-        if (!shown)
+        // A suspended window keeps showing what it showed.
+        if (!suspended) {
+            const Image* shown = paint ? paint() : nullptr;
+            if (!shown)
+                return;
+            lastShown = toQImage(*shown);
+        }
+        if (lastShown.isNull())
             return;
         QPainter painter(this);
-        painter.drawImage(0, 0, toQImage(*shown));
+        painter.drawImage(0, 0, lastShown);
     }
     void resizeEvent(QResizeEvent*) override { tellSize(); }
     void mousePressEvent(QMouseEvent* e) override
@@ -202,13 +238,15 @@ void ChildWindow::onPaint(PaintHandler handler)
 
 void ChildWindow::invalidate()
 {
-    if (BufferedChild* w = bufferedChildOf(*this))
+    BufferedChild* w = bufferedChildOf(*this);
+    if (w && !w->suspended)
         w->update();
 }
 
 void ChildWindow::updateNow()
 {
-    if (BufferedChild* w = bufferedChildOf(*this))
+    BufferedChild* w = bufferedChildOf(*this);
+    if (w && !w->suspended)
         w->repaint();
 }
 
@@ -218,6 +256,27 @@ Image ChildWindow::render() const
     if (!w)
         return Image();
     return fromQImage(w->grab().toImage());
+}
+
+void ChildWindow::suspendUpdates()
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->suspended = true;
+}
+
+void ChildWindow::resumeUpdates()
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    w->suspended = false;
+    w->repaint();
+}
+
+bool ChildWindow::updatesSuspended() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    return w && w->suspended;
 }
 
 void ChildWindow::onButtonDown(PointerHandler handler)
@@ -424,7 +483,9 @@ void ChildWindow::setScrollBarShown(bool shown)
     if (!w || w->bar->isVisibleTo(w) == shown)
         return;
     w->bar->setVisible(shown);
-    w->tellSize();
+    // A bar the owner places takes nothing from the client area.
+    if (!w->barPlaced)
+        w->tellSize();
 }
 
 bool ChildWindow::scrollBarShown() const
@@ -435,8 +496,63 @@ bool ChildWindow::scrollBarShown() const
 
 void ChildWindow::setScrollRange(int maximum)
 {
+    if (BufferedChild* w = bufferedChildOf(*this)) {
+        w->barMaximum = std::max(maximum, 0);
+        w->applyBarRange();
+    }
+}
+
+int ChildWindow::scrollMaximum() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    return w ? w->barMaximum : 0;
+}
+
+void ChildWindow::setScrollPage(int page)
+{
+    if (BufferedChild* w = bufferedChildOf(*this)) {
+        w->barPage = std::max(page, 0);
+        w->applyBarRange();
+    }
+}
+
+int ChildWindow::scrollPage() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    return w ? w->barPage : 0;
+}
+
+void ChildWindow::placeScrollBar(const Rect& place)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    const bool wasPlaced = w->barPlaced;
+    w->barPlaced = true;
+    w->bar->setGeometry(place.left, place.top, place.width(), place.height());
+    if (!wasPlaced && w->bar->isVisibleTo(w))
+        w->tellSize();
+}
+
+Rect ChildWindow::scrollBarPlace() const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return {};
+    const QRect place = w->bar->geometry();
+    return {place.left(), place.top(), place.left() + place.width(), place.top() + place.height()};
+}
+
+void ChildWindow::enableScrollArrow(ScrollArrow arrow, bool enabled)
+{
     if (BufferedChild* w = bufferedChildOf(*this))
-        w->bar->setRange(0, std::max(maximum, 0));
+        (arrow == ScrollArrow::Up ? w->upArrowEnabled : w->downArrowEnabled) = enabled;
+}
+
+bool ChildWindow::scrollArrowEnabled(ScrollArrow arrow) const
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    return w && (arrow == ScrollArrow::Up ? w->upArrowEnabled : w->downArrowEnabled);
 }
 
 void ChildWindow::setScrollPosition(int position)

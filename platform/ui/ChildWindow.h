@@ -2,6 +2,7 @@
 
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/Widget.h"
 
 #include <functional>
@@ -29,6 +30,11 @@ public:
     void updateNow();
     // What the window shows now, painted afresh.
     Image render() const;
+    // While suspended the window does not paint; resuming paints all of it
+    // afresh. Calls do not nest.
+    void suspendUpdates();
+    void resumeUpdates();
+    bool updatesSuspended() const;
 
     enum class MouseButton { Left, Right };
     struct PointerEvent {
@@ -92,6 +98,20 @@ public:
     void setScrollBarShown(bool shown);
     bool scrollBarShown() const;
     void setScrollRange(int maximum);
+    int scrollMaximum() const;
+    // The steps one page shows; with a page the position goes no further
+    // than (maximum - page + 1). 0 is no page.
+    void setScrollPage(int page);
+    int scrollPage() const;
+    // Puts the bar where the owner wants it, in client coordinates; from
+    // then on the bar stays there and the client area keeps its whole
+    // width, as the owner lays itself out around the bar.
+    void placeScrollBar(const Rect& place);
+    Rect scrollBarPlace() const;
+    // A disabled arrow does nothing and reports nothing.
+    enum class ScrollArrow { Up, Down };
+    void enableScrollArrow(ScrollArrow arrow, bool enabled);
+    bool scrollArrowEnabled(ScrollArrow arrow) const;
     void setScrollPosition(int position);
     int scrollPosition() const;
     void onScroll(std::function<void(ScrollAction action, int position)> handler);

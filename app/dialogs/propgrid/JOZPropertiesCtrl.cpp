@@ -56,8 +56,10 @@ JOZPropertiesCtrl::JOZPropertiesCtrl()
 
 JOZPropertiesCtrl::~JOZPropertiesCtrl()
 {
-    attachWindow(nullptr);
+    m_valueTip.reset();
+    // The rows go while the window they may have editors on still stands.
     removeAllItems();
+    attachWindow(nullptr);
 }
 
 void JOZPropertiesCtrl::handleMessages()
@@ -99,15 +101,25 @@ void JOZPropertiesCtrl::handleMessages()
 
 void JOZPropertiesCtrl::attachWindow(platform::ui::ChildWindow* window)
 {
+    // The tip belongs to the window it shows over.
+    m_valueTip.reset();
     if (m_window) {
         for (const auto& pending : m_delayedPosts)
             m_window->stopTimer(pending.first);
         m_window->onTimer(nullptr);
+        m_window->onPaint(nullptr);
+        m_window->onResize(nullptr);
+        m_window->onPointerMove(nullptr);
+        m_window->onButtonDown(nullptr);
     }
     m_delayedPosts.clear();
+    if (m_ownWindow && m_ownWindow.get() != window)
+        m_ownWindow.reset();
     m_window = window;
-    if (m_window)
+    if (m_window) {
         m_window->onTimer([this](unsigned id) { onDelayTimer(id); });
+        setUpWindow();
+    }
 }
 
 void JOZPropertiesCtrl::setCursorFolder(const std::filesystem::path& folder)
@@ -262,9 +274,19 @@ JOZPropertyValue* JOZPropertiesCtrl::createValue(std::uint32_t identifier, int t
     return createValueFrom(m_factories, identifier, typeCode, storage);
 }
 
+void JOZPropertiesCtrl::beginUpdate()
+{
+    m_updating = true;
+    if (m_window)
+        m_window->suspendUpdates();
+}
+
 void JOZPropertiesCtrl::endUpdate()
 {
     m_updating = false;
+    if (m_window)
+        m_window->resumeUpdates();
+    recalcLayout(m_clientWidth, m_clientHeight);
     repaint();
 }
 
@@ -307,17 +329,8 @@ void JOZPropertiesCtrl::onSize(int width, int height)
     m_lastWidth = width;
     if (width != 0 && m_splitterPosition + m_marginWidth > width)
         m_splitterPosition = (width - m_marginWidth) / 2;
+    recalcLayout(width, height);
     repaint();
-}
-
-Rect JOZPropertiesCtrl::getRowsRect() const
-{
-    Rect rows = getClientRect();
-    if (m_descriptionShown)
-        rows.bottom -= m_descriptionHeight;
-    if (m_shadedStyle)
-        rows = {rows.left + 1, rows.top + 1, rows.right - 1, rows.bottom - 1};
-    return rows;
 }
 
 Rect JOZPropertiesCtrl::getItemRect(const JOZPropertyItem* item) const
@@ -458,7 +471,7 @@ void JOZPropertiesCtrl::onItemShownChanged(JOZPropertyItem* item, bool shown)
             if (!p)
                 m_firstShown = category;
             last = linkChildren(category, follower);
-            if (m_topItem != m_firstShown && !(m_window && m_window->scrollBarShown()))
+            if (m_topItem != m_firstShown && !isScrollBarShown())
                 m_topItem = m_firstShown;
         } else {
             JOZPropertyItem* follower = p->m_nextShown;
@@ -476,8 +489,10 @@ void JOZPropertiesCtrl::onItemShownChanged(JOZPropertyItem* item, bool shown)
         if (pWasLast)
             m_lastShown = last;
     }
-    if (!m_updating)
+    if (!m_updating) {
+        recalcLayout(m_clientWidth, m_clientHeight);
         repaint();
+    }
 }
 
 void JOZPropertiesCtrl::onCategoryExpandChanged(JOZCategoryItem* category)
@@ -492,6 +507,7 @@ void JOZPropertiesCtrl::onCategoryExpandChanged(JOZCategoryItem* category)
             JOZPropertyItem* last = linkChildren(category, follower);
             if (!follower)
                 m_lastShown = last;
+            updateScrollBar();
         } else {
             JOZPropertyItem* last = lastShownDescendant(category, true);
             JOZPropertyItem* n = last->m_nextShown;
@@ -509,6 +525,7 @@ void JOZPropertiesCtrl::onCategoryExpandChanged(JOZCategoryItem* category)
             }
             if (m_topItem && m_topItem->isDescendantOf(category))
                 m_topItem = category;
+            recalcLayout(m_clientWidth, m_clientHeight);
         }
     }
     repaint();

@@ -15,12 +15,15 @@
 #include <vector>
 
 namespace platform::ui {
+class Canvas;
 class ChildWindow;
+class Image;
 class ImageCursor;
 class Widget;
 } // namespace platform::ui
 
 class JOZCategoryItem;
+class JOZToolTipCtrl;
 class JOZPropertyFeel;
 class JOZPropertyItem;
 class JOZPropertyValue;
@@ -46,6 +49,34 @@ public:
     static constexpr int kLinkCursorHotSpotY = 0;
     // Window timers of delayed messages count up from here.
     static constexpr unsigned kFirstDelayTimerId = 0x4A00;
+    // Rows are as high as this text plus a padding: 4 when measured at
+    // creation, 3 when only the shown window could measure it.
+    static constexpr const char* kRowMeasureText = "A0j";
+    static constexpr int kCreatedRowPadding = 4;
+    static constexpr int kShownRowPadding = 3;
+    // Neither the description pane nor the rows above it get smaller.
+    static constexpr int kMinPaneHeight = 20;
+    // The pane's top strip by which its height is dragged.
+    static constexpr int kDescriptionHandleHeight = 6;
+    // The pane's text starts this far in from its left and top.
+    static constexpr int kDescriptionTextInset = 4;
+    // What the pane says while no row is selected.
+    static constexpr const char* kDefaultDescriptionTitle = "kestrova 2.7";
+    static constexpr const char* kDefaultDescriptionText =
+        "For news, support and downloads visit the Tavolant website at ";
+    static constexpr const char* kMakerWebAddress = "https://tavolant.example/";
+    // Shaded style frames the rows in the frame colour at this lightness.
+    static constexpr int kShadedFrameLightness = 128;
+    static constexpr int kValueTipMaxWidth = 32767;
+    // What a row is higher than this goes to the value tip's top and
+    // bottom margins, half each, so its text sits where the row's does.
+    static constexpr int kValueTipBaseHeight = 16;
+    // The tip's text lies where the value's does: the tip starts left of
+    // and above the text by its own inset, and keeps clear of the work
+    // area's right edge by a little more.
+    static constexpr int kValueTipInsetX = 3;
+    static constexpr int kValueTipInsetY = 1;
+    static constexpr int kValueTipRightGap = 5;
 
     JOZPropertiesCtrl();
     JOZPropertiesCtrl(const JOZPropertiesCtrl&) = delete;
@@ -56,6 +87,11 @@ public:
     // null to work without one.
     void attachWindow(platform::ui::ChildWindow* window);
     platform::ui::ChildWindow* getWindow() const { return m_window; }
+    // Makes the grid's own window in the parent, hidden scroll bar and all;
+    // an attached window gets the same set-up.
+    platform::ui::ChildWindow& create(platform::ui::Widget& parent);
+    // Measures the row height while it is still unmeasured.
+    virtual void initRowHeight();
     // Where the picture of the link cursor is ("<folder>/11000.bmp"); the
     // standard hand shows while it cannot be read.
     void setCursorFolder(const std::filesystem::path& folder);
@@ -85,7 +121,9 @@ public:
 
     JOZPropertyItem* getFocusedItem() const { return m_topItem; }
     void setFocusedItem(JOZPropertyItem* item) { m_topItem = item; }
-    void beginUpdate() { m_updating = true; }
+    // Suspends the window's painting until endUpdate, which lays the rows
+    // out and draws everything afresh.
+    void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updating; }
 
@@ -95,6 +133,18 @@ public:
     bool isShadeSubCategories() const { return m_shadeSubCategories; }
     bool isDescriptionShown() const { return m_descriptionShown; }
     int getDescriptionHeight() const { return m_descriptionHeight; }
+    void showDescription(bool on);
+    // The height kept: at least kMinPaneHeight, and with a sized window
+    // leaving kMinPaneHeight for the rows.
+    int setPaneHeight(int height);
+    // The tip that shows a value cut off in its cell; made and configured
+    // when switched on, deleted when switched off.
+    void enableValueTips(bool on);
+    bool areValueTipsEnabled() const { return m_valueTipsEnabled; }
+    JOZToolTipCtrl* getValueTip() const { return m_valueTip.get(); }
+    // Whether a hosting dialog leaves every key to the grid: not while Tab
+    // or Escape is held, so the dialog keeps those.
+    bool wantsAllKeys() const;
 
     // Colours as 0x00BBGGRR.
     void setFrameColour(std::uint32_t colour);
@@ -128,6 +178,31 @@ public:
     platform::ui::Rect getRowsRect() const;
     // The displayed row's rectangle, else (-1, -1, -1, -1).
     platform::ui::Rect getItemRect(const JOZPropertyItem* item) const;
+    // Any shown row's rectangle counted from the top item, above it too;
+    // (-1, -1, -1, -1) for a row that is not shown.
+    platform::ui::Rect getAnyRowRect(const JOZPropertyItem* item) const;
+    // A row's name and value cells between the margin and the splitter.
+    platform::ui::Rect getNameCellRect(const platform::ui::Rect& row) const;
+    platform::ui::Rect getValueCellRect(const platform::ui::Rect& row) const;
+    platform::ui::Rect getDescriptionRect() const;
+    platform::ui::Rect getScrollBarRect() const;
+    // Re-fits the rows to the client size: the top item comes back when
+    // the rows would leave space below, then the scroll bar follows.
+    void recalcLayout(int width, int height);
+    void updateScrollBar();
+    void positionScrollBar();
+    // The displayed row under a client point; a point on the line between
+    // two rows belongs to the upper one.
+    JOZPropertyItem* hitTest(int x, int y) const;
+    bool isScrollBarShown() const;
+
+    // Draws the whole client area into the back buffer as the window shows
+    // it, and answers it.
+    const platform::ui::Image& paint();
+    // The pointer moved over the grid without a drag: hides the value tip
+    // and shows it again where a value is cut off.
+    void onValueTipPointerMove(int x, int y);
+    void hideValueTip();
 
     // The chains.
     JOZPropertyItem* getFirstItem() const { return m_firstItem; }
@@ -186,6 +261,13 @@ private:
     // the row belongs in the shown rows when its own flag is set.
     static bool ancestorsOpen(const JOZPropertyItem* item);
     void onDelayTimer(unsigned id);
+    void setUpWindow();
+    void measureRowHeight(int padding);
+    void paintDescription(platform::ui::Canvas& dc);
+    // The height of the rows area, the description pane left out.
+    int areaHeight() const;
+    int shownRowCount() const;
+    int shownRowIndex(const JOZPropertyItem* item) const;
 
     JOZPropertyItem* m_selectedItem = nullptr;
     JOZPropertyItem* m_firstShown = nullptr;
@@ -226,4 +308,8 @@ private:
     bool m_linkCursorTried = false;
     unsigned m_nextDelayTimerId = kFirstDelayTimerId;
     std::map<unsigned, DelayedPost> m_delayedPosts;
+    std::unique_ptr<platform::ui::ChildWindow> m_ownWindow;
+    std::unique_ptr<platform::ui::Image> m_backBuffer;
+    std::unique_ptr<JOZToolTipCtrl> m_valueTip;
+    bool m_valueTipsEnabled = false;
 };

@@ -154,16 +154,12 @@ Rect JOZPropertyItem::checkBoxRect(const Rect& nameCell)
 
 Rect JOZPropertyItem::nameCell(const Rect& row) const
 {
-    const int m = m_grid->getMarginWidth();
-    const int s = m_grid->getSplitterPosition();
-    return {row.left + m + 1, row.top, row.left + m + 1 + s, row.bottom};
+    return m_grid->getNameCellRect(row);
 }
 
 Rect JOZPropertyItem::valueCell(const Rect& row) const
 {
-    const int m = m_grid->getMarginWidth();
-    const int s = m_grid->getSplitterPosition();
-    return {row.left + m + s + 2, row.top, row.right, row.bottom};
+    return m_grid->getValueCellRect(row);
 }
 
 bool JOZPropertyItem::focusInGrid() const
