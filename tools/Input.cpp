@@ -13,11 +13,14 @@
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/cameras/Camera.h"
 #include "tools/CameraTool.h"
+#include "tools/ForceApplicationTool.h"
 #include "tools/InputParentWindow.h"
 #include "tools/MouseKeyFlags.h"
+#include "tools/ReshapeTool.h"
 #include "tools/ResizeTool.h"
 #include "tools/RotateTool.h"
 #include "tools/SelectionTool.h"
+#include "tools/SnapTranslateTool.h"
 #include "tools/TranslateTool.h"
 #include "tools/Tool.h"
 #include "tools/ToolClient.h"
@@ -102,6 +105,11 @@ Input::Input(Renderer& renderer, ViewportManager& viewports)
     m_tools.addTool(ToolNumbers::kTranslate, std::make_unique<TranslateTool>(&m_viewports, m_renderer, &m_state));
     m_tools.addTool(ToolNumbers::kRotate, std::make_unique<RotateTool>(&m_viewports, m_renderer, &m_state));
     m_tools.addTool(ToolNumbers::kResize, std::make_unique<ResizeTool>(&m_viewports, m_renderer, &m_state));
+    m_tools.addTool(ToolNumbers::kForceApplication,
+                    std::make_unique<ForceApplicationTool>(&m_viewports, m_renderer, m_selectionTool, &m_state));
+    m_tools.addTool(ToolNumbers::kSnapTranslate,
+                    std::make_unique<SnapTranslateTool>(&m_viewports, m_renderer, &m_state));
+    m_tools.addTool(ToolNumbers::kReshape, std::make_unique<ReshapeTool>(&m_viewports, m_renderer, &m_state));
     m_tools.setCurrent(ToolNumbers::kSelection, false);
     m_cycleTools = {ToolNumbers::kTranslate, ToolNumbers::kRotate, ToolNumbers::kResize};
 }
@@ -582,7 +590,10 @@ void Input::containerChanged(int)
     Tool* force = m_tools.getTool(ToolNumbers::kForceApplication);
     if (!force || m_tools.getCurrent() != force)
         return;
-    force->syncHandleToClient();
+    if (auto* forceTool = dynamic_cast<ForceApplicationTool*>(force))
+        forceTool->refresh();
+    else
+        force->syncHandleToClient();
     m_renderer.requestRedraw();
 }
 
@@ -688,7 +699,6 @@ void Input::loadFromElement(AdvXMLParser::Element& element)
             m_cameraTool->loadSettings(*child);
         } else if (name == "ForceTool") {
             m_tools.setCurrent(ToolNumbers::kForceApplication, false);
-            // Until the force tool has its place its settings have no reader.
             if (Tool* force = m_tools.getTool(ToolNumbers::kForceApplication))
                 force->loadSettings(*child);
         }

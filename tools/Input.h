@@ -88,8 +88,9 @@ public:
     static constexpr int kBottomRightViewportIndex = 2;
 
     // Makes the ten tools that exist so far (the camera, selection,
-    // translate, rotate and resize tools; the others take their places as
-    // they are added) and makes the selection tool current.
+    // translate, rotate, resize, force-application, snap-translate and
+    // reshape tools; the others take their places as they are added) and
+    // makes the selection tool current.
     Input(Renderer& renderer, ViewportManager& viewports);
     ~Input() override;
     Input(const Input&) = delete;

@@ -164,8 +164,8 @@ public:
     void drawUtilityGraphic(UtilityGraphic graphic, float scale, unsigned flags) override;
     // The renderable types a pick shows: the active viewport's, or a set.
     void useActiveViewportTypes();
-    void setCurrentRenderableTypes(const RenderableTypes& types);
-    RenderableTypes getCurrentRenderableTypes();
+    void setCurrentRenderableTypes(const RenderableTypes& types) override;
+    RenderableTypes getCurrentRenderableTypes() override;
 
     // The view's events.
     void onSize(int width, int height);

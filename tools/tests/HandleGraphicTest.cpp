@@ -42,7 +42,7 @@ using Rgb = std::array<int, 3>;
 
 constexpr int kHandleView = 256;
 // Screen pixels per world unit with the fixture's orthographic view.
-constexpr float kPixelsPerUnit = kHandleView / 2.0f;
+constexpr float kHandleTestPixelsPerUnit = kHandleView / 2.0f;
 constexpr int kByteTolerance = 3;
 constexpr int kDim = 77; // 0.3 of full brightness
 constexpr int kFull = 255;
@@ -394,7 +394,7 @@ TEST_F(HandleGraphicTest, TranslateColoursShowTheEngagedPart)
         EXPECT_TRUE(colourNear(rgba, project(p, 0, p), c.xzCorner));
         EXPECT_TRUE(colourNear(rgba, project(p, p, 0), c.xyCorner));
         auto squareEdge = project(0.15f * s, 0.15f * s, 0.15f * s);
-        squareEdge[0] += TranslateHandleGraphic::kFreeHalfSize * s * kPixelsPerUnit;
+        squareEdge[0] += TranslateHandleGraphic::kFreeHalfSize * s * kHandleTestPixelsPerUnit;
         EXPECT_TRUE(colourNear(rgba, squareEdge, c.freeSquare));
     }
 }
@@ -500,7 +500,7 @@ TEST_F(HandleGraphicTest, ResizeStretchKeepsCubeShape)
     EXPECT_FALSE(seen[0].lineAtOnePointFive);
     EXPECT_TRUE(seen[1].lineAtOnePointFive);
     const int cubeWidth = seen[0].cubeRight - seen[0].cubeLeft;
-    EXPECT_NEAR(cubeWidth, 2.0 * ResizeHandleGraphic::kCubeHalfSize * s * kPixelsPerUnit, 1.5);
+    EXPECT_NEAR(cubeWidth, 2.0 * ResizeHandleGraphic::kCubeHalfSize * s * kHandleTestPixelsPerUnit, 1.5);
     EXPECT_NEAR(seen[1].cubeRight - seen[1].cubeLeft, cubeWidth, 1);
 }
 

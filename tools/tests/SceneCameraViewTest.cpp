@@ -26,7 +26,7 @@ QX::Matrix4 sideTransform()
                        QX::Vector4(1, 2, 3, 1));
 }
 
-void expectNearVector(const QX::Vector4& expected, const QX::Vector4& actual, float tolerance = 1e-4f)
+void expectNearViewVector(const QX::Vector4& expected, const QX::Vector4& actual, float tolerance = 1e-4f)
 {
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(expected[i], actual[i], tolerance) << "component " << i;
@@ -45,9 +45,9 @@ TEST_F(SceneCameraViewTest, ViewAndProjectionComeFromTheSceneCamera)
     EXPECT_EQ("shot", camera.getName());
     // Its eye sits at the camera's position; the point it looks at is the
     // centre of interest, 5 units along -x.
-    expectNearVector(QX::Vector4(0, 0, 0, 1), camera.worldToView(QX::Vector4(1, 2, 3, 1)));
-    expectNearVector(QX::Vector4(0, 0, -5, 1), camera.worldToView(QX::Vector4(-4, 2, 3, 1)));
-    expectNearVector(QX::Vector4(-4, 2, 3, 1), camera.getLookAt());
+    expectNearViewVector(QX::Vector4(0, 0, 0, 1), camera.worldToView(QX::Vector4(1, 2, 3, 1)));
+    expectNearViewVector(QX::Vector4(0, 0, -5, 1), camera.worldToView(QX::Vector4(-4, 2, 3, 1)));
+    expectNearViewVector(QX::Vector4(-4, 2, 3, 1), camera.getLookAt());
     EXPECT_FLOAT_EQ(5.0f, camera.getZoomValue());
 
     // The lens: 2 atan(0.945 * 12.7 / 35) vertically, and the scene
@@ -108,20 +108,20 @@ TEST(SceneCameraNavigationTest, ViewportNavigationMovesTheSceneCamera)
     // 5 * 0.945 * 25.4 / 35.
     camera.dolly(1.0f);
     EXPECT_NEAR(5.0f + 5.0f * 0.945f * 25.4f / 35.0f, scene.getCentreOfInterest(), 1e-4f);
-    expectNearVector(QX::Vector4(0, 0, -5, 1), scene.getCentreOfInterestPoint());
+    expectNearViewVector(QX::Vector4(0, 0, -5, 1), scene.getCentreOfInterestPoint());
     camera.dolly(-100.0f);
     EXPECT_FLOAT_EQ(QXData::CameraData::kMinimumCentreOfInterest, scene.getCentreOfInterest());
-    expectNearVector(QX::Vector4(0, 0, -5, 1), scene.getCentreOfInterestPoint());
+    expectNearViewVector(QX::Vector4(0, 0, -5, 1), scene.getCentreOfInterestPoint());
 
     camera.setLookAt(QX::Vector4(1, 1, 1, 1), 0);
-    expectNearVector(QX::Vector4(1, 1, 1, 1), scene.getCentreOfInterestPoint());
+    expectNearViewVector(QX::Vector4(1, 1, 1, 1), scene.getCentreOfInterestPoint());
     camera.resetView();
     EXPECT_EQ(QX::Matrix4(), scene.getViewedTransform());
     EXPECT_FLOAT_EQ(QXData::CameraData::kDefaultCentreOfInterest, scene.getCentreOfInterest());
 
     // A quarter yaw swings the camera about the point it looks at.
     camera.yaw(float(M_PI) / 2.0f);
-    expectNearVector(QX::Vector4(0, 0, -5, 1), scene.getCentreOfInterestPoint());
+    expectNearViewVector(QX::Vector4(0, 0, -5, 1), scene.getCentreOfInterestPoint());
     const QX::Matrix4 swung = scene.getViewedTransform();
     EXPECT_NEAR(5.0f, std::fabs(swung(3, 0)), 1e-4f);
     EXPECT_NEAR(-5.0f, swung(3, 2), 1e-4f);

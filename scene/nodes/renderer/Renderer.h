@@ -236,6 +236,10 @@ public:
     // The owner of the render object that carries a pick name; null when
     // none does.
     virtual RenderObjectOwner* findPickedOwner(std::uint32_t) { return nullptr; }
+    // The renderable types a pick draws; a tool narrows them for one pick
+    // and puts them back. A renderer that picks nothing keeps none.
+    virtual RenderableTypes getCurrentRenderableTypes() { return RenderableTypes(); }
+    virtual void setCurrentRenderableTypes(const RenderableTypes&) {}
     // The small graphics that tools draw at the current GL matrix.
     enum class UtilityGraphic { CrossLocator, Axis };
     // Display flags of a utility graphic.
