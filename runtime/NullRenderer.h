@@ -18,6 +18,10 @@ public:
     void setFourViewLayout(int) override {}
     void setCameraTracking(bool) override {}
     void setCameraTrackingValue(int) override {}
+    void setBackgroundColour(const QX::Color&) override {}
+    void toggleOrthoLock() override {}
+    bool isOrthoLocked() override { return false; }
+    void setInputTracking(bool) override {}
     void setCharacterEditView(bool) override {}
     void setGridWidth(float) override {}
     void setGridLength(float) override {}

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Camera;
@@ -104,6 +105,11 @@ public:
     const std::vector<PickHit>& getPickResult() const { return m_pickResult; }
     // Tool numbers a double click on a handle cycles through, in order.
     const std::vector<int>& getCycleTools() const { return m_cycleTools; }
+    // The view refills them when the document kind changes.
+    void setCycleTools(std::vector<int> tools) { m_cycleTools = std::move(tools); }
+    // Set with camera tracking by the renderer's setInputTracking.
+    void setTracking(bool tracking) { m_tracking = tracking; }
+    bool isTracking() const { return m_tracking; }
 
     // The client becomes every tool's; the input listens to its selection.
     // Null takes the client away from the tools.
@@ -226,6 +232,7 @@ private:
     std::vector<PickHit> m_pickResult;
     ToolList m_tools;
     std::vector<int> m_cycleTools;
+    bool m_tracking = false;
     CameraTool* m_cameraTool;
     SelectionTool* m_selectionTool;
     ToolClient* m_client = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/ui/detail/ImageQt.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -24,12 +25,19 @@ public:
     FrameView::MouseHandler moved;
     FrameView::ButtonHandler buttonDown, buttonUp;
     FrameView::WheelHandler wheeled;
+    FrameView::ButtonHandler doubleClicked;
+    FrameView::ContextMenuHandler contextMenu;
+    std::function<void()> painted;
+    // The next paint shows a new frame rather than answering the window
+    // system.
+    bool showingFrame = false;
 
     void show(Image image)
     {
         frame = std::move(image);
         shown = toQImage(frame);
         ++framesShown;
+        showingFrame = true;
         update();
     }
 
@@ -66,6 +74,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // A drawer that asks for a frame on every paint notice must not be
+        // told of the paint of the frame it just drew.
+        const bool asked = !showingFrame;
+        showingFrame = false;
+        if (asked && painted)
+            painted();
         QPainter painter(this);
         painter.drawImage(0, 0, shown);
     }
@@ -88,8 +102,23 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
-        // The second press of a double-click is still a press.
+        const auto b = buttonOf(e->button());
+        if (b && doubleClicked) {
+            doubleClicked(*b, flagsOf(e->buttons(), e->modifiers()), e->position().toPoint().x(),
+                          e->position().toPoint().y());
+            return;
+        }
+        // Without its own handler the second press is still a press.
         mousePressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        // The toolkit also makes one of a right click; that click already
+        // went to the button handlers.
+        if (e->reason() != QContextMenuEvent::Keyboard)
+            return;
+        if (contextMenu)
+            contextMenu(FrameView::kKeyboardMenuX, FrameView::kKeyboardMenuY);
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -123,6 +152,9 @@ static FrameWidget* frameWidget(const Widget& w)
 FrameView::FrameView(Widget& parent)
     : Widget(std::make_unique<Impl>(new FrameWidget(parentOf(parent)))), m_mailbox(std::make_shared<Mailbox>())
 {
+    impl().widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    impl().widget->setAttribute(Qt::WA_NoSystemBackground);
+    impl().widget->setFocusPolicy(Qt::ClickFocus);
     impl().widget->show();
     m_mailbox->widget = frameWidget(*this);
     // A control whose window went first is gone before the view.
@@ -226,6 +258,66 @@ void FrameView::onWheel(WheelHandler handler)
 {
     if (FrameWidget* w = frameWidget(*this))
         w->wheeled = std::move(handler);
+}
+
+void FrameView::onDoubleClick(ButtonHandler handler)
+{
+    if (FrameWidget* w = frameWidget(*this))
+        w->doubleClicked = std::move(handler);
+}
+
+void FrameView::onContextMenu(ContextMenuHandler handler)
+{
+    if (FrameWidget* w = frameWidget(*this))
+        w->contextMenu = std::move(handler);
+}
+
+void FrameView::onPaint(std::function<void()> handler)
+{
+    if (FrameWidget* w = frameWidget(*this))
+        w->painted = std::move(handler);
+}
+
+void FrameView::takeFocus()
+{
+    if (FrameWidget* w = frameWidget(*this))
+        w->setFocus(Qt::MouseFocusReason);
+}
+
+bool FrameView::hasFocus() const
+{
+    // The focus inside the view's window, also while that window is not
+    // the active one.
+    FrameWidget* w = frameWidget(*this);
+    return w && w->window()->focusWidget() == w;
+}
+
+void FrameView::captureMouse()
+{
+    if (FrameWidget* w = frameWidget(*this))
+        w->grabMouse();
+}
+
+void FrameView::releaseMouse()
+{
+    FrameWidget* w = frameWidget(*this);
+    if (w && QWidget::mouseGrabber() == w)
+        w->releaseMouse();
+}
+
+bool FrameView::hasCapture() const
+{
+    FrameWidget* w = frameWidget(*this);
+    return w && QWidget::mouseGrabber() == w;
+}
+
+FrameView::Point FrameView::clientToScreen(Point client) const
+{
+    FrameWidget* w = frameWidget(*this);
+    if (!w)
+        return client;
+    const QPoint screen = w->mapToGlobal(QPoint(client.x, client.y));
+    return {screen.x(), screen.y()};
 }
 
 } // namespace platform::ui

@@ -10,9 +10,10 @@ namespace platform::ui {
 
 // Shows the frames that a drawing thread renders off screen. Frames arrive
 // from any thread through the view's Target and are shown, the latest one
-// only, once the GUI thread handles its events. Size, mouse and wheel events
-// of the view go to its handlers, mouse positions in view pixels with y
-// down.
+// only, once the GUI thread handles its events. Size, mouse, wheel,
+// context-menu and paint events of the view go to its handlers, mouse
+// positions in view pixels with y down. The frame covers the whole view, so
+// the background is never erased before it is painted.
 class FrameView : public Widget {
 public:
     // The key flags that come with every mouse and wheel event.
@@ -23,6 +24,16 @@ public:
     static constexpr int kMiddleButtonFlag = 16;
 
     enum class Button { Left, Right, Middle };
+
+    // The point the keyboard's form of the context-menu event carries.
+    static constexpr int kKeyboardMenuX = -1;
+    static constexpr int kKeyboardMenuY = -1;
+
+    struct Point {
+        int x = 0;
+        int y = 0;
+        constexpr bool operator==(const Point&) const = default;
+    };
 
     struct Mailbox; // inside FrameView.cpp
 
@@ -63,6 +74,28 @@ public:
     void onButtonDown(ButtonHandler handler);
     void onButtonUp(ButtonHandler handler);
     void onWheel(WheelHandler handler);
+    // The second press of a double click; without a handler it comes to
+    // onButtonDown as a press.
+    void onDoubleClick(ButtonHandler handler);
+    // The context-menu key (or Shift+F10) pressed while the view has the
+    // focus, at (kKeyboardMenuX, kKeyboardMenuY). A right click reaches
+    // only the button handlers: what it opens is for their owner to decide.
+    using ContextMenuHandler = std::function<void(int x, int y)>;
+    void onContextMenu(ContextMenuHandler handler);
+    // Runs when the window system has the view painted (shown, uncovered,
+    // resized), before the frame is put on screen; not for the paint that
+    // shows a newly presented frame.
+    void onPaint(std::function<void()> handler);
+
+    // The keyboard focus of the view's window goes to the view.
+    void takeFocus();
+    bool hasFocus() const;
+    // Moves and the release go to the view until released, wherever the
+    // pointer is.
+    void captureMouse();
+    void releaseMouse();
+    bool hasCapture() const;
+    Point clientToScreen(Point client) const;
 
 private:
     std::shared_ptr<Mailbox> m_mailbox;

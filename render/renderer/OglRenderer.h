@@ -245,6 +245,12 @@ public:
     void setCameraTracking(bool tracking) override { m_properties.useCameraTracking = tracking; }
     void setCameraTrackingValue(int value) override;
     void toggleWireframe() override;
+    // The clear colour, until the materials are applied again; the
+    // selection rectangle takes the contrasting colour.
+    void setBackgroundColour(const QX::Color& colour) override;
+    void toggleOrthoLock() override;
+    bool isOrthoLocked() override { return m_viewports.isOrthoRotationLocked(); }
+    void setInputTracking(bool tracking) override;
     void setMaterialColour(const std::string& name, const QX::Color& colour) override;
     void setCharacterEditView(bool characterEditing) override;
     void setGridWidth(float width) override;

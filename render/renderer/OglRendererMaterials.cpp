@@ -66,6 +66,15 @@ void OglRenderer::setMaterialColour(const std::string& name, const QX::Color& co
     requestRedraw();
 }
 
+void OglRenderer::setBackgroundColour(const QX::Color& colour)
+{
+    withContext([&] {
+        m_input->setSelectRectColor(contrastingColour(colour));
+        glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
+    });
+    requestRedraw();
+}
+
 void OglRenderer::getListedMaterialNames(std::vector<std::string>& names)
 {
     m_materials.getEditableMaterialNames(names);

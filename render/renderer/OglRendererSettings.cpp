@@ -22,6 +22,16 @@ void OglRenderer::toggleCameraSync()
     m_viewports.toggleAllViewports();
 }
 
+void OglRenderer::toggleOrthoLock()
+{
+    m_viewports.setOrthoRotationLocked(!m_viewports.isOrthoRotationLocked());
+}
+
+void OglRenderer::setInputTracking(bool tracking)
+{
+    m_input->setTracking(tracking);
+}
+
 void OglRenderer::setFourViewLayout(int layout)
 {
     m_viewports.setMultiView(layout);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,42 @@ TEST_F(OglRendererThreadTest, AnAttachedFrameViewReceivesTheLatestFrames)
     ASSERT_TRUE(waitFor([&] { return view.frame().width() == 50 && view.frame().height() == 20; }));
     EXPECT_EQ(50, renderer->getViewportManager().getWidth());
     renderer.reset(); // the renderer may go first: the view then gets no frames
+}
+
+TEST_F(OglRendererThreadTest, TheBackgroundColourClearsTheViewportsAndTheViewFlagsAreKept)
+{
+    platform::ui::Form form("Render");
+    platform::ui::FrameView view(form);
+    view.setBounds(0, 0, 40, 30);
+    form.show();
+    renderer->getRenderProperties().gridOn = false;
+    renderer->attachToWindow(&view);
+    ASSERT_TRUE(waitFor([&] { return view.framesShown() > 0; }));
+
+    renderer->setBackgroundColour(QX::Color(0.0f, 0.6f, 1.0f, 1.0f));
+    EXPECT_TRUE(renderer->isRedrawRequested());
+    renderer->setFourViewLayout(ViewportManager::kFourViews);
+    renderer->redraw(true);
+    const platform::ui::Color colour(0, 153, 255);
+    ASSERT_TRUE(waitFor([&] { return view.frame().pixel(10, 22) == colour; })) << "bottom left";
+    EXPECT_EQ(colour, view.frame().pixel(30, 22)) << "bottom right";
+    // The selection rectangle contrasts with the new background.
+    const QX::Color rectangle = renderer->getViewportInput().getSelectRectColor();
+    EXPECT_EQ((std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}),
+              (std::vector<float>{rectangle.red, rectangle.green, rectangle.blue, rectangle.alpha}));
+
+    // The ortho lock is the viewport manager's orthogonal rotation lock.
+    const bool locked = renderer->isOrthoLocked();
+    EXPECT_EQ(locked, renderer->getViewportManager().isOrthoRotationLocked());
+    renderer->toggleOrthoLock();
+    EXPECT_NE(locked, renderer->isOrthoLocked());
+    EXPECT_NE(locked, renderer->getViewportManager().isOrthoRotationLocked());
+
+    EXPECT_FALSE(renderer->getViewportInput().isTracking());
+    renderer->setInputTracking(true);
+    EXPECT_TRUE(renderer->getViewportInput().isTracking());
+    renderer->setInputTracking(false);
+    EXPECT_FALSE(renderer->getViewportInput().isTracking());
 }
 
 // Each case acts on a started renderer and checks what it sees.

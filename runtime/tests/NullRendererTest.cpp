@@ -89,6 +89,10 @@ TEST(NullRendererTest, SettersChangeNoAnswer)
     r.toggleLabels();
     r.toggleUpAxis();
     r.setPickingSensitivity(4);
+    r.setBackgroundColour(QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    r.toggleOrthoLock();
+    r.setInputTracking(true);
+    EXPECT_FALSE(r.isOrthoLocked());
     EXPECT_TRUE(r.getFontName().empty());
     EXPECT_EQ(0, r.getFontSize());
     EXPECT_EQ(0.0f, r.getGridWidth());

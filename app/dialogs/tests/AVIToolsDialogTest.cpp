@@ -13,7 +13,7 @@
 
 namespace {
 
-using D = VideoGeneratorDialog;
+using VideoDialog = VideoGeneratorDialog;
 
 class AVIToolsViewSize : public RenderViewSizeSource {
 public:
@@ -37,8 +37,8 @@ TEST_F(AVIToolsDialogTest, TheWindowOpensAndCloseEndsIt)
         shown = dialog.window() != nullptr;
         if (shown)
             iconSizes = static_cast<const platform::ui::Form*>(dialog.window())->iconSizes();
-        rate = dialog.text(D::kFrameRateEditId);
-        dialog.click(D::kCloseId);
+        rate = dialog.text(VideoDialog::kFrameRateEditId);
+        dialog.click(VideoDialog::kCloseId);
     });
     EXPECT_EQ(window.DoModal(), platform::ui::kDialogIdCancel);
     EXPECT_TRUE(shown);
@@ -51,10 +51,10 @@ TEST_F(AVIToolsDialogTest, ItIsDrawnForAPersonToLookAt)
 {
     AVIToolsDialog window(viewSize);
     platform::ui::TemplateDialog& dialog = window.controller().dialog();
-    dialog.insertRow(D::kImageListId, 0, {"walk0001.bmp", "/home/anim/walk"});
-    dialog.insertRow(D::kImageListId, 0, {"walk0000.bmp", "/home/anim/walk"});
-    dialog.setRange(D::kProgressBarId, 0, 4);
-    dialog.setPosition(D::kProgressBarId, 1);
+    dialog.insertRow(VideoDialog::kImageListId, 0, {"walk0001.bmp", "/home/anim/walk"});
+    dialog.insertRow(VideoDialog::kImageListId, 0, {"walk0000.bmp", "/home/anim/walk"});
+    dialog.setRange(VideoDialog::kProgressBarId, 0, 4);
+    dialog.setPosition(VideoDialog::kProgressBarId, 1);
     const platform::ui::Image picture = window.render();
     const platform::ui::PixelBounds client = platform::ui::toPixels({0, 0, 305, 261});
     EXPECT_GE(picture.width(), client.width);

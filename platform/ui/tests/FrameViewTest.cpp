@@ -134,4 +134,71 @@ TEST_F(FrameViewTest, SizeMouseAndWheelEventsReachTheHandlersWithKeyFlags)
                    }));
 }
 
+TEST_F(FrameViewTest, DoubleClicksMenuKeyFocusCaptureAndPaintsReachTheirHandlers)
+{
+    Form form("Render");
+    FrameView view(form);
+    std::vector<std::string> log;
+    view.onButtonDown([&](FrameView::Button, int, int x, int y) {
+        log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    });
+    view.onButtonUp([&](FrameView::Button, int, int x, int y) {
+        log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    });
+    form.show();
+    view.setBounds(10, 20, 40, 30);
+    app().processEvents();
+
+    // Without a double-click handler the second press is a press.
+    doubleClickMouse(view, 3, 4, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"down 3,4", "up 3,4"}));
+    log.clear();
+    view.onDoubleClick([&](FrameView::Button b, int flags, int x, int y) {
+        log.push_back(std::string("double ") + (b == FrameView::Button::Right ? "R " : "L ") + std::to_string(flags) +
+                      " " + std::to_string(x) + "," + std::to_string(y));
+    });
+    doubleClickMouse(view, 5, 6, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"double R " + std::to_string(FrameView::kRightButtonFlag) + " 5,6",
+                                             "up 5,6"}));
+    log.clear();
+
+    // Only the keyboard's form of the context-menu event reaches its handler.
+    view.onContextMenu([&](int x, int y) { log.push_back("menu " + std::to_string(x) + "," + std::to_string(y)); });
+    contextClick(view, 7, 8);
+    pressMenuKey(view);
+    EXPECT_EQ(log, (std::vector<std::string>{"menu " + std::to_string(FrameView::kKeyboardMenuX) + "," +
+                                             std::to_string(FrameView::kKeyboardMenuY)}));
+
+    EXPECT_FALSE(view.hasFocus());
+    view.takeFocus();
+    EXPECT_TRUE(view.hasFocus());
+    EXPECT_FALSE(view.hasCapture());
+    view.captureMouse();
+    EXPECT_TRUE(view.hasCapture());
+    view.releaseMouse();
+    EXPECT_FALSE(view.hasCapture());
+
+    const FrameView::Point origin = view.clientToScreen({0, 0});
+    EXPECT_EQ((FrameView::Point{origin.x + 3, origin.y + 4}), view.clientToScreen({3, 4}));
+
+}
+
+TEST_F(FrameViewTest, ThePaintNoticeAnswersTheWindowSystemNotANewFrame)
+{
+    Form form("Render");
+    FrameView view(form);
+    view.setBounds(0, 0, 40, 30);
+    int paints = 0;
+    view.onPaint([&] { ++paints; });
+    form.show();
+    ASSERT_TRUE(processUntil(app(), [&] { return paints > 0; }));
+    const int asked = paints;
+
+    view.target().present(filled(40, 30, Color(0, 255, 0)));
+    ASSERT_TRUE(processUntil(app(), [&] { return view.framesShown() == 1; }));
+    app().processEvents();
+    EXPECT_EQ(asked, paints);
+    EXPECT_EQ(Color(0, 255, 0), view.frame().pixel(1, 1));
+}
+
 } // namespace

@@ -58,6 +58,13 @@ public:
     virtual void setCameraTracking(bool tracking) = 0;
     virtual void setCameraTrackingValue(int value) = 0;
     virtual void toggleWireframe() {}
+    // The clear colour of every viewport; inert where nothing is drawn.
+    virtual void setBackgroundColour(const QX::Color&) {}
+    // The viewport manager's orthogonal rotation lock.
+    virtual void toggleOrthoLock() {}
+    virtual bool isOrthoLocked() { return false; }
+    // Kept in the viewport input beside the camera-tracking flag.
+    virtual void setInputTracking(bool) {}
     virtual void setMaterialColour(const std::string&, const QX::Color&) {}
     virtual void setCharacterEditView(bool characterEditing) = 0;
     virtual void setGridWidth(float width) = 0;

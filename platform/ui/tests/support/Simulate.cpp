@@ -68,6 +68,16 @@ void contextClick(Widget& widget, int x, int y)
     QApplication::sendEvent(w, &event);
 }
 
+void pressMenuKey(Widget& widget)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    const QPoint centre(w->width() / 2, w->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, w->mapToGlobal(centre));
+    QApplication::sendEvent(w, &event);
+}
+
 void turnWheel(Widget& widget, int delta)
 {
     QWidget* w = widget.impl().widget;

@@ -19,6 +19,8 @@ void doubleClickMouse(Widget& widget, int x, int y, bool right = false);
 void hoverMouse(Widget& widget, int x, int y);
 // A right click that opens the control's context menu.
 void contextClick(Widget& widget, int x, int y);
+// The keyboard's context-menu key pressed while `widget` has the focus.
+void pressMenuKey(Widget& widget);
 void turnWheel(Widget& widget, int delta);
 // Another window takes the focus from the window of `widget`.
 void switchAway(Widget& widget);

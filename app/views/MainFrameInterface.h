@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ui/Rect.h"
+
+class RenderView;
+
+// What the views and the document ask of the program's main frame. The
+// shell's main frame implements it; each view is handed the frame, or null
+// while there is none.
+class MainFrameInterface {
+public:
+    struct ScreenPoint {
+        int x = 0;
+        int y = 0;
+        constexpr bool operator==(const ScreenPoint&) const = default;
+    };
+
+    // The view the viewports are drawn in, or null when it goes.
+    virtual void setRenderView(RenderView* view) = 0;
+    // Builds, tracks and answers the viewport context menu at a point of the
+    // screen.
+    virtual void showViewportContextMenu(ScreenPoint point) = 0;
+    // The kind of the open document: a scene, or a character being edited.
+    virtual bool isSceneDocument() = 0;
+    virtual bool isCharacterDocument() = 0;
+    // The frame's whole window, in screen pixels.
+    virtual platform::ui::Rect getWindowRect() = 0;
+
+protected:
+    // Not deleted through this interface.
+    ~MainFrameInterface() = default;
+};

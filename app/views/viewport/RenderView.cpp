@@ -1,0 +1,632 @@
+#include "app/views/viewport/RenderView.h"
+
+#include "app/controls/GuiMessages.h"
+#include "base/core/persist/Color.h"
+#include "events/TriggeredEventData.h"
+#include "platform/os/SuiteFolders.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/FrameView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageCursor.h"
+#include "platform/ui/SystemColors.h"
+#include "runtime/OrvSEngine.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "scene/nodes/renderer/RendererLock.h"
+#include "scene/nodes/tree/SelectionEventSource.h"
+#include "tools/Input.h"
+#include "tools/Tool.h"
+#include "tools/ToolNumbers.h"
+#include "tools/viewports/ViewportManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Pixels of the selection cursor's picture that let what is below show.
+constexpr platform::ui::Color kSelectionCursorTransparent{255, 0, 255};
+// A system colour component as the renderer takes it.
+constexpr float kColourComponentScale = 255.0f;
+
+// The frame view's key flags as the window system's, which the viewport
+// input takes.
+int toInputKeyFlags(int viewFlags)
+{
+    using platform::ui::FrameView;
+    unsigned flags = 0;
+    if (viewFlags & FrameView::kLeftButtonFlag)
+        flags |= MouseKeyFlags::kLeftButton;
+    if (viewFlags & FrameView::kRightButtonFlag)
+        flags |= MouseKeyFlags::kRightButton;
+    if (viewFlags & FrameView::kMiddleButtonFlag)
+        flags |= MouseKeyFlags::kMiddleButton;
+    if (viewFlags & FrameView::kShiftFlag)
+        flags |= MouseKeyFlags::kShift;
+    if (viewFlags & FrameView::kControlFlag)
+        flags |= MouseKeyFlags::kControl;
+    return static_cast<int>(flags);
+}
+
+std::unique_ptr<platform::ui::ImageCursor> loadSelectionCursor()
+{
+    const std::filesystem::path file = platform::os::SuiteFolders::find().data / "cursors" /
+                                       (std::to_string(RenderView::kSelectionCursorId) + ".bmp");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return nullptr;
+    try {
+        return std::make_unique<platform::ui::ImageCursor>(
+            platform::ui::Image::loadBmpFile(file),
+            platform::ui::ImageCursor::HotSpot{RenderView::kSelectionCursorHotSpotX,
+                                               RenderView::kSelectionCursorHotSpotY},
+            kSelectionCursorTransparent);
+    } catch (const platform::ui::ImageError&) {
+        // An unreadable picture leaves the arrow.
+        return nullptr;
+    }
+}
+
+RenderView::ViewCommand inputCommand(int id, std::vector<std::string> labels, int code)
+{
+    return {id, std::move(labels), RenderView::CommandAction::InputCode, code, {}};
+}
+
+RenderView::ViewCommand cameraCommand(int id, const char* label, const char* camera)
+{
+    return {id, {label}, RenderView::CommandAction::NamedCamera, 0, camera};
+}
+
+} // namespace
+
+const std::vector<RenderView::ViewCommand>& RenderView::viewCommands()
+{
+    static const std::vector<ViewCommand> kCommands = [] {
+        std::vector<ViewCommand> commands{
+            inputCommand(kZoomInCommand, {"Zoom In"}, Input::kZoomIn),
+            inputCommand(kZoomOutCommand, {"Zoom Out"}, Input::kZoomOut),
+            inputCommand(kToggleCoordinateSystemCommand, {"Toggle Coordinate System"}, Input::kToggleCoordinateSystem),
+            inputCommand(kFocusViewportCommand, {"Focus Viewport", "Focus"}, Input::kFocusViewport),
+            inputCommand(kGridCommand, {"Grid", "Toggle Grid"}, Input::kToggleGrid),
+            inputCommand(kResetViewportCommand, {"Reset Viewport", "Reset"}, Input::kResetViewport),
+            inputCommand(kPerspectiveViewCommand, {"Perspective View"}, Input::kPerspectiveView),
+            inputCommand(kFrontBackViewCommand, {"Front/Back View"}, Input::kFrontBackView),
+            inputCommand(kLeftRightViewCommand, {"Left/Right View"}, Input::kLeftRightView),
+            inputCommand(kTopBottomViewCommand, {"Top/Bottom View"}, Input::kTopBottomView),
+            inputCommand(kCustomView1Command, {"Custom View 1"}, Input::kTopLeftViewport),
+            inputCommand(kCustomView2Command, {"Custom View 2"}, Input::kTopRightViewport),
+            inputCommand(kCustomView3Command, {"Custom View 3"}, Input::kBottomLeftViewport),
+            inputCommand(kCustomView4Command, {"Custom View 4"}, Input::kBottomRightViewport),
+            inputCommand(kToggleMultipleViewportsCommand, {"Toggle Multiple Viewports"}, Input::kToggleMultiView),
+            {kMultiViewCommand, {"Multi-View"}, CommandAction::MultiView, 0, {}},
+            {kCurrentViewOnlyCommand, {"Current View Only"}, CommandAction::CurrentViewOnly, 0, {}},
+            {kToggleMultipleViewportsButton, {"Toggle Multiple Viewports"}, CommandAction::ToggleLayout, 0, {}},
+            {kOrthoLockCommand, {"Ortho Lock"}, CommandAction::OrthoLock, 0, {}},
+            {kLinkedCamerasCommand, {}, CommandAction::LinkedCameras, 0, {}},
+            cameraCommand(kPerspCameraCommand, "persp", "Perspective View"),
+            cameraCommand(kTopCameraCommand, "top", "Top View"),
+            cameraCommand(kSideCameraCommand, "side", "Left View"),
+            cameraCommand(kFrontCameraCommand, "front", "Front View"),
+            cameraCommand(kBottomCameraCommand, "bottom", "Bottom View"),
+            cameraCommand(kRightCameraCommand, "right", "Right View"),
+            cameraCommand(kBackCameraCommand, "back", "Back View"),
+        };
+        for (int position = 0; position < kCameraListCommandCount; ++position) {
+            // "cam0" is the last: the keys run 1 to 9, then 0.
+            const int digit = (position + 1) % kCameraListCommandCount;
+            commands.push_back({kFirstCameraListCommand + position,
+                                {"cam" + std::to_string(digit)},
+                                CommandAction::CameraAtPosition,
+                                position,
+                                {}});
+        }
+        return commands;
+    }();
+    return kCommands;
+}
+
+RenderView::RenderView(OrvSEngine* engine, MainFrameInterface* frame)
+    : m_engine(engine), m_frame(frame), m_selectingCursor(loadSelectionCursor())
+{
+    if (m_engine) {
+        m_engine->addToolSelectionListener(this);
+        m_engine->addSelectionListener(this);
+    }
+}
+
+RenderView::~RenderView()
+{
+    if (m_window)
+        DestroyWindow();
+    if (m_engine) {
+        m_engine->removeToolSelectionListener(this);
+        m_engine->removeSelectionListener(this);
+    }
+}
+
+bool RenderView::Create(platform::ui::Widget& parent)
+{
+    if (m_window)
+        return false;
+    m_window = std::make_unique<platform::ui::FrameView>(parent);
+    if (OnCreate() == -1) {
+        m_window.reset();
+        return false;
+    }
+    routeWindowEvents();
+    return true;
+}
+
+void RenderView::DestroyWindow()
+{
+    if (!m_window)
+        return;
+    OnDestroy();
+    m_window.reset();
+}
+
+void RenderView::routeWindowEvents()
+{
+    using platform::ui::FrameView;
+    FrameView& view = *m_window;
+    // These replace the handlers the renderer set when it took the view, so
+    // that every mouse event takes one route, through here.
+    view.onResize([this](int width, int height) { OnSize(width, height); });
+    view.onMouseMove([this](int flags, int x, int y) { OnMouseMove(toInputKeyFlags(flags), x, y); });
+    view.onButtonDown([this](FrameView::Button button, int flags, int x, int y) {
+        const int keys = toInputKeyFlags(flags);
+        switch (button) {
+        case FrameView::Button::Left:
+            OnLButtonDown(keys, x, y);
+            break;
+        case FrameView::Button::Middle:
+            OnMButtonDown(keys, x, y);
+            break;
+        case FrameView::Button::Right:
+            OnRButtonDown(keys, x, y);
+            break;
+        }
+    });
+    view.onButtonUp([this](FrameView::Button button, int flags, int x, int y) {
+        const int keys = toInputKeyFlags(flags);
+        switch (button) {
+        case FrameView::Button::Left:
+            OnLButtonUp(keys, x, y);
+            break;
+        case FrameView::Button::Middle:
+            OnMButtonUp(keys, x, y);
+            break;
+        case FrameView::Button::Right:
+            OnRButtonUp(keys, x, y);
+            break;
+        }
+    });
+    view.onDoubleClick([this](FrameView::Button button, int flags, int x, int y) {
+        const int keys = toInputKeyFlags(flags);
+        // A middle double click has no handler: its second press is lost,
+        // as the window system's unhandled message is.
+        if (button == FrameView::Button::Left)
+            OnLButtonDblClk(keys, x, y);
+        else if (button == FrameView::Button::Right)
+            OnRButtonDblClk(keys, x, y);
+    });
+    view.onWheel([this](int flags, int delta, int x, int y) { OnMouseWheel(toInputKeyFlags(flags), delta, x, y); });
+    view.onContextMenu([this](int x, int y) { OnContextMenu(x, y); });
+    view.onPaint([this] { OnPaint(); });
+}
+
+// Window events
+
+int RenderView::OnCreate()
+{
+    m_renderer = Renderer::attachToWindow(m_window.get());
+    if (m_renderer) {
+        m_input = dynamic_cast<Input*>(m_renderer->getInput());
+        if (m_input)
+            m_input->setParentWindow(this);
+        const platform::ui::Color face = platform::ui::SystemColors::get(platform::ui::SystemColors::kButtonFace);
+        m_renderer->setBackgroundColour(QX::Color(face.red / kColourComponentScale, face.green / kColourComponentScale,
+                                                  face.blue / kColourComponentScale, 1.0f));
+    }
+    return 0;
+}
+
+void RenderView::OnSize(int width, int height)
+{
+    // A minimised window has no area to lay the viewports out in.
+    if (m_window && width >= 1 && height >= 1 && m_renderer)
+        m_renderer->resize(width, height);
+}
+
+void RenderView::takeFocusAndCapture()
+{
+    if (m_window) {
+        m_window->takeFocus();
+        m_window->captureMouse();
+    }
+}
+
+void RenderView::releaseCapture()
+{
+    if (m_window)
+        m_window->releaseMouse();
+}
+
+void RenderView::OnLButtonDown(int flags, int x, int y)
+{
+    m_leftButtonDown = true;
+    takeFocusAndCapture();
+    updateCursor();
+    if (isBound())
+        m_input->onLeftButtonDown(flags, x, y);
+}
+
+void RenderView::OnMButtonDown(int flags, int x, int y)
+{
+    m_middleButtonDown = true;
+    takeFocusAndCapture();
+    if (isBound())
+        m_input->onMiddleButtonDown(flags, x, y);
+}
+
+void RenderView::OnRButtonDown(int flags, int x, int y)
+{
+    m_rightButtonDown = true;
+    takeFocusAndCapture();
+    if (isBound())
+        m_input->onRightButtonDown(flags, x, y);
+}
+
+void RenderView::OnMouseMove(int flags, int x, int y)
+{
+    updateCursor();
+    // Only a drag that began here moves anything.
+    if ((m_leftButtonDown || m_rightButtonDown || m_middleButtonDown) && isBound())
+        m_input->onMouseMove(flags, x, y);
+}
+
+void RenderView::OnLButtonUp(int flags, int x, int y)
+{
+    m_leftButtonDown = false;
+    if (isBound())
+        m_input->onLeftButtonUp(flags, x, y);
+    releaseCapture();
+}
+
+void RenderView::OnMButtonUp(int flags, int x, int y)
+{
+    m_middleButtonDown = false;
+    if (isBound())
+        m_input->onMiddleButtonUp(flags, x, y);
+    releaseCapture();
+}
+
+void RenderView::OnRButtonUp(int flags, int x, int y)
+{
+    m_rightButtonDown = false;
+    if (isBound())
+        m_input->onRightButtonUp(flags, x, y);
+    releaseCapture();
+}
+
+void RenderView::OnLButtonDblClk(int flags, int x, int y)
+{
+    if (isBound())
+        m_input->onLeftButtonDoubleClick(flags, x, y);
+}
+
+void RenderView::OnRButtonDblClk(int flags, int x, int y)
+{
+    OnRButtonDown(flags, x, y);
+    OnRButtonUp(flags, x, y);
+}
+
+bool RenderView::OnMouseWheel(int flags, int delta, int x, int y)
+{
+    if (isBound())
+        m_input->onMouseWheel(flags, delta, x, y);
+    return false;
+}
+
+void RenderView::OnPaint()
+{
+    if (m_frame)
+        m_frame->setRenderView(this);
+    if (m_renderer)
+        m_renderer->requestRedraw();
+}
+
+void RenderView::OnContextMenu(int x, int y)
+{
+    showContextMenu(MousePoint{x, y});
+}
+
+void RenderView::OnDestroy()
+{
+    if (m_frame)
+        m_frame->setRenderView(nullptr);
+    if (m_renderer) {
+        // The input outlives this view with the renderer; it must not ask a
+        // view that is gone for its menu.
+        if (m_input)
+            m_input->setParentWindow(nullptr);
+        m_renderer->shutdown();
+    }
+    m_renderer = nullptr;
+    m_input = nullptr;
+    m_leftButtonDown = m_rightButtonDown = m_middleButtonDown = false;
+}
+
+void RenderView::OnClose()
+{
+    if (m_renderer)
+        m_renderer->shutdown();
+    DestroyWindow();
+}
+
+// Cursor and context menu
+
+void RenderView::updateCursor()
+{
+    if (!m_window)
+        return;
+    if (m_selecting && m_selectingCursor)
+        m_selectingCursor->applyTo(*m_window);
+    else
+        platform::ui::setCursor(*m_window, platform::ui::CursorShape::Arrow);
+}
+
+void RenderView::showContextMenu(MousePoint point)
+{
+    if (!m_window)
+        return;
+    if (point.x == platform::ui::FrameView::kKeyboardMenuX && point.y == platform::ui::FrameView::kKeyboardMenuY)
+        point = MousePoint{m_window->width() / 2, m_window->height() / 2};
+    const platform::ui::FrameView::Point screen = m_window->clientToScreen({point.x, point.y});
+    if (m_frame)
+        m_frame->showViewportContextMenu({screen.x, screen.y});
+}
+
+// Commands
+
+bool RenderView::OnCommand(int id)
+{
+    const std::vector<ViewCommand>& commands = viewCommands();
+    const auto found =
+        std::find_if(commands.begin(), commands.end(), [id](const ViewCommand& command) { return command.id == id; });
+    if (found == commands.end())
+        return false;
+    if (!m_renderer)
+        return true;
+    const bool forInput = found->action == CommandAction::InputCode || found->action == CommandAction::NamedCamera ||
+                          found->action == CommandAction::CameraAtPosition;
+    if (forInput && !m_input)
+        return true;
+    switch (found->action) {
+    case CommandAction::InputCode:
+        m_input->executeViewCommand(found->argument);
+        break;
+    case CommandAction::MultiView:
+        m_renderer->setFourViewLayout(ViewportManager::kFourViews);
+        m_renderer->requestRedraw();
+        break;
+    case CommandAction::CurrentViewOnly:
+        m_renderer->setFourViewLayout(ViewportManager::kSingleView);
+        m_renderer->requestRedraw();
+        break;
+    case CommandAction::ToggleLayout:
+        m_renderer->setFourViewLayout(m_renderer->isFourViewLayout() != ViewportManager::kSingleView
+                                          ? ViewportManager::kSingleView
+                                          : ViewportManager::kFourViews);
+        m_renderer->requestRedraw();
+        break;
+    case CommandAction::OrthoLock:
+        m_renderer->toggleOrthoLock();
+        m_renderer->requestRedraw();
+        break;
+    case CommandAction::LinkedCameras:
+        m_renderer->toggleCameraSync();
+        m_renderer->requestRedraw();
+        break;
+    case CommandAction::NamedCamera:
+        m_input->setActiveViewportCamera(found->cameraName);
+        break;
+    case CommandAction::CameraAtPosition: {
+        std::vector<std::string> names;
+        m_input->getCameraNames(names);
+        if (found->argument < static_cast<int>(names.size()))
+            m_input->setActiveViewportCamera(names[static_cast<std::size_t>(found->argument)]);
+        break;
+    }
+    }
+    return true;
+}
+
+std::optional<bool> RenderView::getCheckMark(int id)
+{
+    if (id == kMultiViewCommand)
+        return m_renderer && m_renderer->isFourViewLayout() == ViewportManager::kFourViews;
+    if (id == kCurrentViewOnlyCommand)
+        return m_renderer && m_renderer->isFourViewLayout() <= ViewportManager::kSingleView;
+    if (id == kOrthoLockCommand) {
+        // The renderer singleton answers, bound or not.
+        Renderer* renderer = Renderer::initialiseIfNeeded();
+        return renderer && renderer->isOrthoLocked();
+    }
+    if (id == kLinkedCamerasCommand)
+        return m_renderer && m_renderer->isCameraSyncOn();
+    for (const ViewCommand& command : viewCommands()) {
+        if (command.id != id)
+            continue;
+        if (command.action == CommandAction::NamedCamera)
+            return isBound() && m_input->getActiveViewportCameraName() == command.cameraName;
+        if (command.action == CommandAction::CameraAtPosition) {
+            if (!isBound())
+                return false;
+            std::vector<std::string> names;
+            m_input->getCameraNames(names);
+            return command.argument < static_cast<int>(names.size()) &&
+                   m_input->getActiveViewportCameraName() == names[static_cast<std::size_t>(command.argument)];
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+// The main frame's operations
+
+int RenderView::getToolType()
+{
+    if (!isBound())
+        return 0;
+    Tool* current = m_input->getTools().getCurrent();
+    return current ? current->getType() : 0;
+}
+
+int RenderView::getPoseToolMode()
+{
+    if (!isBound())
+        return 0;
+    Tool* current = m_input->getTools().getCurrent();
+    return current ? current->getMode() : 0;
+}
+
+void RenderView::toggleGrid()
+{
+    if (!m_renderer)
+        return;
+    RendererLock lock(*m_renderer);
+    m_renderer->toggleGrid();
+    m_renderer->requestRedraw();
+}
+
+bool RenderView::isGridVisible()
+{
+    return m_renderer && m_renderer->isGridOn();
+}
+
+bool RenderView::isCameraTracking()
+{
+    return m_renderer && m_renderer->isCameraTracking();
+}
+
+void RenderView::toggleCameraTracking()
+{
+    if (!m_renderer)
+        return;
+    if (!m_renderer->isCameraTracking()) {
+        m_renderer->setCameraTracking(true);
+        m_renderer->setInputTracking(true);
+    } else {
+        m_renderer->setCameraTracking(false);
+    }
+    m_renderer->requestRedraw();
+}
+
+void RenderView::stopCameraTracking()
+{
+    if (!m_renderer)
+        return;
+    m_renderer->setCameraTracking(false);
+    m_renderer->requestRedraw();
+}
+
+void RenderView::refreshViewports()
+{
+    if (!m_renderer)
+        return;
+    m_renderer->toggleWireframe();
+    m_renderer->requestRedraw();
+}
+
+bool RenderView::isWireframe()
+{
+    return m_renderer && m_renderer->isWireframe();
+}
+
+void RenderView::pauseRendering()
+{
+    if (m_renderer)
+        m_renderer->pause();
+}
+
+void RenderView::resumeRendering()
+{
+    if (m_renderer)
+        m_renderer->resume();
+}
+
+void RenderView::requestRedraw()
+{
+    if (m_renderer)
+        m_renderer->requestRedraw();
+}
+
+void RenderView::endContextMenu()
+{
+    if (isBound())
+        m_input->getState().m_contextMenuShown = false;
+}
+
+void RenderView::getCameraNames(std::vector<std::string>& names)
+{
+    if (isBound())
+        m_input->getCameraNames(names);
+}
+
+std::string RenderView::getActiveCameraName()
+{
+    return isBound() ? m_input->getActiveViewportCameraName() : std::string();
+}
+
+void RenderView::setStatusText()
+{
+    if (!m_renderer)
+        return;
+    if (m_selecting)
+        m_renderer->setStatusMessage(kSelectingText);
+    else if (m_editingActivePose)
+        m_renderer->setStatusMessage(kEditingActivePoseText);
+    else
+        m_renderer->setStatusMessage("");
+}
+
+void RenderView::updateToolCycle()
+{
+    if (!isBound())
+        return;
+    std::vector<int> tools;
+    if (m_frame && m_frame->isSceneDocument())
+        tools = {ToolNumbers::kTranslate, ToolNumbers::kRotate, ToolNumbers::kResize};
+    else if (m_frame && m_frame->isCharacterDocument())
+        tools = {ToolNumbers::kReshape, ToolNumbers::kRotate, ToolNumbers::kResize};
+    m_input->setCycleTools(std::move(tools));
+}
+
+platform::ui::Rect RenderView::CalcWindowRect(const platform::ui::Rect& requested)
+{
+    if (m_fullScreen && m_frame)
+        return m_frame->getWindowRect();
+    return requested;
+}
+
+// Listeners
+
+void RenderView::selectionChanged(SelectionEventSource* source)
+{
+    m_editingActivePose = false;
+    if (source && source->getSelectedObjectNodes().size() == 1) {
+        const auto* event = dynamic_cast<const QXData::TriggeredEventData*>(source->getSelectedObjectNodes().front());
+        m_editingActivePose = event && event->getEventType() == QXData::TriggeredEventInterface::DESIRED_POSE;
+    }
+    setStatusText();
+}
+
+void RenderView::secondarySelectionStatusChanged(const bool& active)
+{
+    m_selecting = active;
+    if (isBound())
+        m_input->getState().m_contextMenuEnabled = !active;
+    setStatusText();
+}

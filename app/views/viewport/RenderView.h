@@ -1,0 +1,223 @@
+#pragma once
+
+#include "app/views/MainFrameInterface.h"
+#include "platform/ui/Rect.h"
+#include "runtime/SecondarySelectionStatusListener.h"
+#include "runtime/SelectionListener.h"
+#include "tools/InputParentWindow.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Input;
+class OrvSEngine;
+class Renderer;
+
+namespace platform::ui {
+class FrameView;
+class ImageCursor;
+class Widget;
+} // namespace platform::ui
+
+// The window the renderer draws the viewports in. It binds the renderer to
+// its frame view, hands every mouse event to the renderer's viewport input,
+// carries the view commands with their check marks, shows the overlay status
+// of a secondary selection and of an edited active pose, and asks the main
+// frame for the viewport context menu. It draws nothing itself: the frame
+// view shows what the renderer draws on its own thread, and forwards its
+// events here. Mouse flags are MouseKeyFlags, points client pixels with y
+// down. Everything runs on the GUI thread; without a bound renderer every
+// operation that needs one does nothing and the queries answer false or 0.
+class RenderView : public InputParentWindow, public SelectionListener, public SecondarySelectionStatusListener {
+public:
+    // The view commands of the menus, toolbar and keyboard profiles.
+    static constexpr int kZoomInCommand = 116;
+    static constexpr int kZoomOutCommand = 117;
+    static constexpr int kToggleCoordinateSystemCommand = 106;
+    static constexpr int kFocusViewportCommand = 107;
+    static constexpr int kGridCommand = 108;
+    static constexpr int kResetViewportCommand = 109;
+    static constexpr int kPerspectiveViewCommand = 111;
+    static constexpr int kFrontBackViewCommand = 114;
+    static constexpr int kLeftRightViewCommand = 33131;
+    static constexpr int kTopBottomViewCommand = 112;
+    static constexpr int kCustomView1Command = 33135;
+    static constexpr int kCustomView2Command = 33136;
+    static constexpr int kCustomView3Command = 33137;
+    static constexpr int kCustomView4Command = 33138;
+    static constexpr int kToggleMultipleViewportsCommand = 105;
+    static constexpr int kMultiViewCommand = 32995;
+    static constexpr int kCurrentViewOnlyCommand = 32996;
+    static constexpr int kToggleMultipleViewportsButton = 33169;
+    static constexpr int kOrthoLockCommand = 32997;
+    static constexpr int kLinkedCamerasCommand = 104;
+    static constexpr int kPerspCameraCommand = 33081;
+    static constexpr int kTopCameraCommand = 33082;
+    static constexpr int kSideCameraCommand = 33083;
+    static constexpr int kFrontCameraCommand = 33085;
+    static constexpr int kBottomCameraCommand = 33086;
+    static constexpr int kRightCameraCommand = 33087;
+    static constexpr int kBackCameraCommand = 33088;
+    // "cam1" to "cam9" choose list positions 0 to 8, "cam0" position 9.
+    static constexpr int kFirstCameraListCommand = 33090;
+    static constexpr int kCameraListCommandCount = 10;
+
+    // The selection cursor's picture, "<id>.bmp" in the cursors folder of
+    // the program's data, and the pixel that points.
+    static constexpr int kSelectionCursorId = 586;
+    static constexpr int kSelectionCursorHotSpotX = 0;
+    static constexpr int kSelectionCursorHotSpotY = 0;
+
+    // The overlay status texts.
+    static constexpr const char* kSelectingText = "Selecting...";
+    static constexpr const char* kEditingActivePoseText = "Editing Active Pose...";
+
+    // What a view command does.
+    enum class CommandAction {
+        // Input::executeViewCommand with the command's code.
+        InputCode,
+        MultiView,
+        CurrentViewOnly,
+        ToggleLayout,
+        OrthoLock,
+        LinkedCameras,
+        // The active viewport shows the named camera.
+        NamedCamera,
+        // The active viewport shows the camera at a position of the list.
+        CameraAtPosition,
+    };
+    struct ViewCommand {
+        int id = 0;
+        // The labels it has in menus, toolbar and keyboard profiles; none
+        // for a command without one.
+        std::vector<std::string> labels;
+        CommandAction action = CommandAction::InputCode;
+        // The input's code, or the list position.
+        int argument = 0;
+        std::string cameraName;
+    };
+    // The view's commands in the order of their table.
+    static const std::vector<ViewCommand>& viewCommands();
+
+    // Registers the view's listeners with the engine (when one is given)
+    // and loads the selection cursor. The frame may be null.
+    RenderView(OrvSEngine* engine, MainFrameInterface* frame);
+    // Destroys the window when it is still there; withdraws the listeners.
+    ~RenderView() override;
+    RenderView(const RenderView&) = delete;
+    RenderView& operator=(const RenderView&) = delete;
+
+    void setMainFrame(MainFrameInterface* frame) { m_frame = frame; }
+
+    // Makes the frame view in the parent, binds it (OnCreate) and routes its
+    // events here. False when the view could not be made.
+    bool Create(platform::ui::Widget& parent);
+    // The frame view; null before Create and after DestroyWindow.
+    platform::ui::FrameView* getWindow() const { return m_window.get(); }
+    // OnDestroy, then the frame view goes.
+    void DestroyWindow();
+
+    // Binds the renderer to the frame view, takes its input and gives the
+    // viewports the window's button face; 0.
+    int OnCreate();
+    void OnSize(int width, int height);
+    void OnLButtonDown(int flags, int x, int y);
+    void OnMButtonDown(int flags, int x, int y);
+    void OnRButtonDown(int flags, int x, int y);
+    void OnMouseMove(int flags, int x, int y);
+    void OnLButtonUp(int flags, int x, int y);
+    void OnMButtonUp(int flags, int x, int y);
+    void OnRButtonUp(int flags, int x, int y);
+    void OnLButtonDblClk(int flags, int x, int y);
+    // A press and a release at the same point.
+    void OnRButtonDblClk(int flags, int x, int y);
+    // False: the wheel is never passed on.
+    bool OnMouseWheel(int flags, int delta, int x, int y);
+    // Tells the main frame that this is its render view; asks for a frame.
+    void OnPaint();
+    // At a client point, or the keyboard's (-1, -1).
+    void OnContextMenu(int x, int y);
+    void OnDestroy();
+    // The renderer shuts down; the window is destroyed.
+    void OnClose();
+
+    // A view command; false when the id is not one of the view's.
+    bool OnCommand(int id);
+    // The check mark of a command that has an update handler here; none for
+    // the others.
+    std::optional<bool> getCheckMark(int id);
+
+    // The operations the main frame's commands call.
+    int getToolType();
+    int getPoseToolMode();
+    void toggleGrid();
+    bool isGridVisible();
+    bool isCameraTracking();
+    void toggleCameraTracking();
+    void stopCameraTracking();
+    // Toggles the active viewport's wireframe display.
+    void refreshViewports();
+    bool isWireframe();
+    void pauseRendering();
+    void resumeRendering();
+    void requestRedraw();
+    void endContextMenu();
+    void getCameraNames(std::vector<std::string>& names);
+    std::string getActiveCameraName();
+    // The overlay text: "Selecting..." during a secondary selection, else
+    // "Editing Active Pose..." while a desired-pose event alone is
+    // selected, else nothing.
+    void setStatusText();
+    // The transform tools a double click cycles through, by document kind.
+    void updateToolCycle();
+
+    // Written by the main frame around full-screen mode.
+    void setFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
+    bool isFullScreen() const { return m_fullScreen; }
+    // The window rectangle asked for, or the frame's whole window while
+    // full screen.
+    platform::ui::Rect CalcWindowRect(const platform::ui::Rect& requested);
+
+    // InputParentWindow: at a client point, (-1, -1) meaning the centre.
+    void showContextMenu(MousePoint point) override;
+    // SelectionListener
+    void selectionChanged(SelectionEventSource* source) override;
+    // SecondarySelectionStatusListener
+    void secondarySelectionStatusChanged(const bool& active) override;
+
+    // State for the frame and for tests.
+    Renderer* getRenderer() const { return m_renderer; }
+    Input* getInput() const { return m_input; }
+    bool isSelecting() const { return m_selecting; }
+    bool isEditingActivePose() const { return m_editingActivePose; }
+    bool isLeftButtonDown() const { return m_leftButtonDown; }
+    bool isRightButtonDown() const { return m_rightButtonDown; }
+    bool isMiddleButtonDown() const { return m_middleButtonDown; }
+
+private:
+    bool isBound() const { return m_renderer && m_input; }
+    // Focus and capture of a press.
+    void takeFocusAndCapture();
+    void releaseCapture();
+    // The selection cursor while selecting, else the arrow.
+    void updateCursor();
+    // The frame view's events to the handlers above, in place of the
+    // renderer's own.
+    void routeWindowEvents();
+
+    OrvSEngine* m_engine = nullptr;
+    MainFrameInterface* m_frame = nullptr;
+    std::unique_ptr<platform::ui::FrameView> m_window;
+    Renderer* m_renderer = nullptr;
+    Input* m_input = nullptr;
+    bool m_fullScreen = false;
+    // Null when the picture could not be read: the arrow stands in.
+    std::unique_ptr<platform::ui::ImageCursor> m_selectingCursor;
+    bool m_selecting = false;
+    bool m_editingActivePose = false;
+    bool m_leftButtonDown = false;
+    bool m_rightButtonDown = false;
+    bool m_middleButtonDown = false;
+};
