@@ -3,8 +3,8 @@
 #include "pelmorra/CPelmorraDoc.h"
 #include "pelmorra/CPelmorraView.h"
 #include "pelmorra/CPreviewDialog.h"
-#include "pelmorra/RecentFileList.h"
 #include "pelmorra/ViewHost.h"
+#include "platform/ui/framework/RecentFileList.h"
 
 #include <filesystem>
 #include <functional>
@@ -93,7 +93,7 @@ public:
     std::string GetWindowTitle() const;
     // The status bar's frame counter, "current/count".
     std::string GetFrameCounter() const;
-    const RecentFileList& GetRecentFiles() const { return m_recent; }
+    const platform::ui::RecentFileList& GetRecentFiles() const { return m_recent; }
 
     // --- ViewHost ---------------------------------------------------------------
     void SetDelayField(int delay) override;
@@ -121,7 +121,7 @@ private:
     std::unique_ptr<CPelmorraView> m_view;
     std::filesystem::path m_readme;
     std::filesystem::path m_path;
-    RecentFileList m_recent;
+    platform::ui::RecentFileList m_recent;
     Fields m_fields;
     bool m_toolbarVisible = true;
     bool m_artBarVisible = true;

@@ -1,9 +1,32 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform::ui {
+
+// A key or mouse-button message as the pre-dispatch hook sees it, before any
+// window handles it.
+enum class InputMessageKind { KeyDown, KeyUp, ButtonDown, ButtonUp, DoubleClick };
+enum class InputMouseButton { None, Left, Right, Middle };
+
+struct InputMessage {
+    InputMessageKind kind = InputMessageKind::KeyDown;
+    InputMouseButton button = InputMouseButton::None;
+    int virtualKey = 0; // keys: the virtual-key code (KeyTable), 0 when it has none
+    // The window with the keyboard focus takes text input (a text field).
+    bool focusTakesText = false;
+};
+
+// Runs while the application has nothing else to do, with the number of
+// calls since the queue last emptied; true asks to be called again at once.
+using IdleHook = std::function<bool(int count)>;
+// Sees each key and mouse-button message first; true consumes it.
+using PreDispatchHook = std::function<bool(const InputMessage& message)>;
+// Receives an exception that escaped program code called from the toolkit.
+using ExceptionHandler = std::function<void(std::exception_ptr error)>;
 
 // The GUI application of a program: one per process, created first in main()
 // and alive while any window exists.
@@ -33,6 +56,18 @@ public:
 
     // The running application, or nullptr.
     static Application* instance();
+
+    // Each installs its function (an empty one removes it) and returns the
+    // previous one.
+    IdleHook setIdleHook(IdleHook hook);
+    PreDispatchHook setPreDispatchHook(PreDispatchHook hook);
+    // The one place where an exception thrown by a window's handler, a
+    // queued call or a hook is caught: it goes to this handler, and without
+    // one its text is written to standard error. The message loop goes on.
+    ExceptionHandler setExceptionHandler(ExceptionHandler handler);
+    // Hands an exception to the installed handler; for the code above that
+    // calls program code itself.
+    static void reportException(std::exception_ptr error);
 
 private:
     Application(int& argc, char** argv);

@@ -31,6 +31,9 @@ void setCursor(Widget& widget, CursorShape shape)
     case CursorShape::HorizontalResize:
         w->setCursor(Qt::SizeHorCursor);
         break;
+    case CursorShape::VerticalResize:
+        w->setCursor(Qt::SizeVerCursor);
+        break;
     }
 }
 
@@ -50,6 +53,8 @@ CursorShape cursorOf(const Widget& widget)
         return CursorShape::DiagonalResize;
     case Qt::SizeHorCursor:
         return CursorShape::HorizontalResize;
+    case Qt::SizeVerCursor:
+        return CursorShape::VerticalResize;
     default:
         return CursorShape::Arrow;
     }
@@ -63,6 +68,14 @@ void setBusyCursor(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+bool isBusyCursor()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
 }
 
 void warpPointer(int screenX, int screenY)

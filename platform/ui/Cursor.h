@@ -4,7 +4,7 @@ namespace platform::ui {
 
 class Widget;
 
-enum class CursorShape { Arrow, Hand, Busy, Cross, DiagonalResize, HorizontalResize };
+enum class CursorShape { Arrow, Hand, Busy, Cross, DiagonalResize, HorizontalResize, VerticalResize };
 
 // The shape set on the widget; Arrow when none.
 CursorShape cursorOf(const Widget& widget);
@@ -13,6 +13,8 @@ CursorShape cursorOf(const Widget& widget);
 void setCursor(Widget& widget, CursorShape shape);
 // The hourglass over the whole program while it works; calls nest.
 void setBusyCursor(bool busy);
+// Whether the hourglass is showing over the program.
+bool isBusyCursor();
 // Moves the pointer to a point of the screen.
 void warpPointer(int screenX, int screenY);
 // Moves the pointer to a point in the control's own pixels.

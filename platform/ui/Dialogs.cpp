@@ -1,13 +1,17 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <vector>
 
 namespace platform::ui {
@@ -56,6 +60,53 @@ QStringList qtFilters(const std::string& filter)
     }
     return filters;
 }
+
+// The file dialog with the child template's check boxes below its own
+// controls, which asks the caller before it accepts a name.
+class ConfirmingFileDialog : public QFileDialog {
+public:
+    ConfirmingFileDialog(const FileRequest& request, QWidget* parent) : QFileDialog(parent), m_request(request)
+    {
+        // The child controls need Qt's own dialog; a desktop's would hide them.
+        setOption(QFileDialog::DontUseNativeDialog, request.childTemplate.has_value());
+        if (!request.childTemplate)
+            return;
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        for (const DialogControlTemplate& control : request.childTemplate->controls) {
+            if (control.kind != DialogControlKind::CheckBox)
+                continue;
+            auto* box = new QCheckBox(QString::fromStdString(control.text), this);
+            box->setChecked(request.checkedIds.count(control.id) != 0);
+            m_boxes[control.id] = box;
+            if (grid)
+                grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+
+    FileChoice choice() const
+    {
+        FileChoice result;
+        const QStringList filters = nameFilters();
+        result.filterIndex = std::max(1, static_cast<int>(filters.indexOf(selectedNameFilter())) + 1);
+        if (!selectedFiles().isEmpty())
+            result.file = withDefaultExtension(selectedFiles().front().toStdString(), m_request.defaultExtension);
+        for (const auto& [id, box] : m_boxes)
+            if (box->isChecked())
+                result.checkedIds.insert(id);
+        return result;
+    }
+
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && m_request.onNameConfirmed && !m_request.onNameConfirmed(choice()))
+            return;
+        QFileDialog::done(result);
+    }
+
+private:
+    const FileRequest& m_request;
+    std::map<int, QCheckBox*> m_boxes;
+};
 
 QMessageBox::StandardButton qtMessageButton(MessageAnswer answer)
 {
@@ -154,15 +205,21 @@ std::filesystem::path withDefaultExtension(const std::filesystem::path& file, co
 
 std::optional<FileChoice> fileDialog(const FileRequest& request)
 {
-    if (g_fileHook)
-        return g_fileHook(request);
+    if (g_fileHook) {
+        std::optional<FileChoice> answer = g_fileHook(request);
+        if (answer && request.onNameConfirmed && !request.onNameConfirmed(*answer))
+            return std::nullopt;
+        return answer;
+    }
     if (!guiRunning()) {
         std::cerr << (request.save ? "Save" : "Open") << " dialog: no window system to ask the user\n";
         return std::nullopt;
     }
-    QFileDialog dialog(QApplication::activeWindow());
+    ConfirmingFileDialog dialog(request, QApplication::activeWindow());
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
     if (!request.title.empty())
         dialog.setWindowTitle(QString::fromStdString(request.title));
     const QStringList filters = qtFilters(request.filter);
@@ -173,15 +230,10 @@ std::optional<FileChoice> fileDialog(const FileRequest& request)
         dialog.setDirectory(QString::fromStdString(request.folder.string()));
     if (!request.fileName.empty())
         dialog.selectFile(QString::fromStdString(request.fileName));
-    // The extension is added below, after the filter the user chose is known.
+    // The extension is added after the filter the user chose is known.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    FileChoice choice;
-    choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (choice.filterIndex < 1)
-        choice.filterIndex = 1;
-    choice.file = withDefaultExtension(dialog.selectedFiles().front().toStdString(), request.defaultExtension);
-    return choice;
+    return dialog.choice();
 }
 
 FileHook setFileHook(FileHook hook)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -45,7 +47,13 @@ MessageAnswer messageBox(const MessageRequest& request);
 MessageHook setMessageHook(MessageHook hook);
 
 // File dialogs. Filters are written "Description|pattern|Description|pattern"
-// and numbered from 1.
+// (a trailing "||" is allowed) and numbered from 1.
+struct FileChoice {
+    std::filesystem::path file;
+    int filterIndex = 1; // the filter in force when the user chose
+    std::set<int> checkedIds{}; // the child template's check boxes that were ticked
+};
+
 struct FileRequest {
     bool save = false;
     std::string filter;
@@ -54,15 +62,23 @@ struct FileRequest {
     std::filesystem::path folder; // where the dialog starts
     std::string fileName;
     std::string title{}; // empty: the dialog's own
-};
-
-struct FileChoice {
-    std::filesystem::path file;
-    int filterIndex = 1; // the filter in force when the user chose
+    // The shown dialog opens existing files only and never offers "open as
+    // read-only"; the flags tell a hook what the caller asked for.
+    bool mustExist = false;       // open: only an existing file is accepted
+    bool overwritePrompt = false; // save: an existing file is confirmed first
+    bool hideReadOnly = false;    // no "open as read-only" choice
+    // Controls shown below the standard ones; its check boxes start ticked
+    // when their ids are in `checkedIds`.
+    std::optional<DialogTemplate> childTemplate{};
+    std::set<int> checkedIds{};
+    // Runs when the user confirms a name, before the dialog closes; false
+    // refuses the name (a hook's answer then counts as cancelled).
+    std::function<bool(const FileChoice&)> onNameConfirmed{};
 };
 
 using FileHook = std::function<std::optional<FileChoice>(const FileRequest&)>;
-// Nothing when the user cancels.
+// Nothing when the user cancels. An answer from the hook also passes through
+// `onNameConfirmed`.
 std::optional<FileChoice> fileDialog(const FileRequest& request);
 FileHook setFileHook(FileHook hook);
 

@@ -5,12 +5,18 @@
 #include <string>
 #include <vector>
 
+namespace platform::ui {
+
 // The most recently opened or saved documents, newest first, kept in the
 // current user's profile store under "<key>\Recent File List" as the values
 // "File1" to "FileN". A store that cannot be read starts an empty list; one
 // that cannot be written keeps the list in memory only.
 class RecentFileList {
 public:
+    // The commands of the entries: entry i is kFirstCommandId + i.
+    static constexpr int kFirstCommandId = 57616;
+    static constexpr int kLastCommandId = 57631;
+
     RecentFileList(std::string key, size_t size);
 
     void ReadList();
@@ -30,3 +36,5 @@ private:
     size_t m_size;
     std::vector<std::filesystem::path> m_files;
 };
+
+} // namespace platform::ui

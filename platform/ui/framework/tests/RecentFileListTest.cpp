@@ -1,4 +1,4 @@
-#include "pelmorra/RecentFileList.h"
+#include "platform/ui/framework/RecentFileList.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -9,6 +9,7 @@
 
 namespace {
 
+using platform::ui::RecentFileList;
 using Paths = std::vector<std::filesystem::path>;
 
 class RecentFileListTest : public ::testing::Test {

@@ -1,9 +1,13 @@
-#include "pelmorra/RecentFileList.h"
+#include "platform/ui/framework/RecentFileList.h"
 
 #include "platform/os/Registry.h"
 
 #include <algorithm>
 #include <span>
+
+namespace platform::ui {
+
+namespace {
 
 using platform::os::RegistryAccess;
 using platform::os::RegistryHive;
@@ -11,9 +15,7 @@ using platform::os::RegistryKey;
 using platform::os::RegistryStatus;
 using platform::os::RegistryValueKind;
 
-namespace {
-
-std::string valueName(size_t i)
+std::string recentValueName(size_t i)
 {
     return "File" + std::to_string(i + 1);
 }
@@ -33,10 +35,10 @@ void RecentFileList::ReadList()
     for (size_t i = 0; i < m_size; ++i) {
         size_t size = 0;
         RegistryValueKind kind{};
-        if (key.query(valueName(i), &kind, {}, size) != RegistryStatus::Success || kind != RegistryValueKind::String)
+        if (key.query(recentValueName(i), &kind, {}, size) != RegistryStatus::Success || kind != RegistryValueKind::String)
             continue;
         std::string text(size, '\0');
-        if (key.query(valueName(i), nullptr, text, size) != RegistryStatus::Success)
+        if (key.query(recentValueName(i), nullptr, text, size) != RegistryStatus::Success)
             continue;
         text.resize(std::min(text.find('\0'), text.size()));
         if (!text.empty())
@@ -52,7 +54,7 @@ void RecentFileList::WriteList() const
     for (size_t i = 0; i < m_size; ++i) {
         std::string text = i < m_files.size() ? m_files[i].string() : std::string();
         text.push_back('\0');
-        key.set(valueName(i), RegistryValueKind::String, std::span<const char>(text.data(), text.size()));
+        key.set(recentValueName(i), RegistryValueKind::String, std::span<const char>(text.data(), text.size()));
     }
 }
 
@@ -77,3 +79,5 @@ std::string RecentFileList::GetMenuText(size_t index) const
         return {};
     return "&" + std::to_string(index + 1) + " " + m_files[index].filename().string();
 }
+
+} // namespace platform::ui
