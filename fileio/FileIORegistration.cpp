@@ -8,6 +8,7 @@
 #include "fileio/formats/CSMMotionIO.h"
 #include "fileio/formats/FBXIO.h"
 #include "fileio/formats/OBJIO.h"
+#include "fileio/formats/QXCamIO.h"
 #include "fileio/formats/QXCIO.h"
 #include "fileio/formats/VIO.h"
 #include "fileio/formats/VSKIO.h"
@@ -26,6 +27,7 @@ void registerFileIOClasses()
     // "CSM", "FBX", "XSI", "OBJ", "VST", "VSK", "V". The movie reader's "AVI"
     // is registered by the program through the reader's own function.
     QXFileIO::registerFormat<QXCIO>(QXCIO::kKey, false);
+    QXFileIO::registerFormat<QXCamIO>(QXCamIO::kKey, false);
     QXFileIO::registerFormat<AcclaimIO>(AcclaimIO::kKey, false);
     QXFileIO::registerFormat<Acclaim2MotionIO>(Acclaim2MotionIO::kKey, false);
     QXFileIO::registerFormat<BVHIO>(BVHIO::kKey, false);

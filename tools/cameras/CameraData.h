@@ -185,6 +185,10 @@ public:
     Camera* getViewportCamera() const { return m_viewportCamera; }
     void setViewportCamera(Camera* camera) { m_viewportCamera = camera; }
     Input* getViewportInput() const { return m_viewportInput; }
+    // Only remembers the input, so the name is made unique against its
+    // cameras while the camera is read; the viewport camera comes with
+    // attachViewportCamera.
+    void setViewportInput(Input* input) { m_viewportInput = input; }
 
     // Remembers the input; without a viewport camera yet, makes the name
     // unique among the input's cameras, makes a viewport camera of the
