@@ -574,90 +574,6 @@ void ToolEngine::cutSelection()
     deleteSelection();
 }
 
-QXData::MetaBodyData* ToolEngine::backgroundBody(QXData::SceneData& scene)
-{
-    QXData::BackGroundData& environment = scene.getBackground();
-    const std::string name = QXData::BackGroundData::kBackgroundName;
-    if (QXData::MetaBodyData* body = environment.findMetaBody(name))
-        return body;
-    auto body = std::make_unique<QXData::MetaBodyData>();
-    body->setName(name);
-    QXData::MetaBodyData* added = body.get();
-    environment.addMetaBody(name, std::move(body));
-    if (QXData::StoredJoint* root = environment.getRoot()) {
-        root->setMetaBody1(added);
-        added->setOwnerJoint(root);
-        if (added->getParent() != root)
-            root->addChild(added, false);
-    }
-    return added;
-}
-
-std::vector<QXData::MetaBodyData*> ToolEngine::pasteTargets()
-{
-    std::vector<QXData::MetaBodyData*> targets;
-    const auto take = [&targets](QXData::MetaBodyData* body) {
-        if (body != nullptr && std::find(targets.begin(), targets.end(), body) == targets.end())
-            targets.push_back(body);
-    };
-    const std::vector<ObjectNode*>& nodes = selectedNodes();
-    for (ObjectNode* node : nodes)
-        take(dynamic_cast<QXData::MetaBodyData*>(node));
-    for (ObjectNode* node : nodes)
-        if (auto* model = dynamic_cast<QXData::CollisionModelData*>(node))
-            take(model->getOwnerBody());
-    for (ObjectNode* node : nodes)
-        if (auto* fluid = dynamic_cast<QXData::FluidObjectData*>(node))
-            take(fluid->getOwnerBody());
-    for (ObjectNode* node : nodes)
-        if (auto* joint = dynamic_cast<QXData::StoredJoint*>(node); joint != nullptr && joint->getCharacter() != nullptr)
-            take(joint->getMetaBody1());
-    return targets;
-}
-
-void ToolEngine::addObjectsToScene(const std::vector<ObjectNode*>& templates, bool select)
-{
-    QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
-    if (scene == nullptr || templates.empty())
-        return;
-    QXData::MetaBodyData* background = backgroundBody(*scene);
-    const bool editingCharacter = scene->getEditContext().isActive();
-    std::vector<QXData::MetaBodyData*> targets = pasteTargets();
-    if (targets.empty() && !editingCharacter)
-        targets.push_back(background);
-    std::vector<PropertySource*> added;
-    for (ObjectNode* original : templates) {
-        const bool attachedToBodies = dynamic_cast<QXData::CollisionModelDataBase*>(original) != nullptr;
-        if (!attachedToBodies) {
-            // A body part of its own joins the environment; a character's
-            // editing session takes no free bodies.
-            if (editingCharacter)
-                continue;
-            std::unique_ptr<ObjectNode> copy = original->clone();
-            if (copy != nullptr && copy->pasteInto(background))
-                added.push_back(copy.release());
-            continue;
-        }
-        // Every target body gets a copy of its own.
-        for (QXData::MetaBodyData* body : targets) {
-            std::unique_ptr<ObjectNode> copy = original->clone();
-            if (copy == nullptr || !copy->pasteInto(body))
-                continue;
-            ObjectNode* attached = copy.release();
-            if (body != background)
-                attached = attached->moveInto(body);
-            if (attached != nullptr)
-                added.push_back(attached);
-        }
-    }
-    if (select)
-        clearSelection();
-    tellStructure();
-    if (select)
-        m_selection.changeSelection(added, m_selection.getDefaultRefreshTarget(), kToolEngineReplace,
-                                    SelectionFilter(), SelectionFilter());
-}
-
 void ToolEngine::paste()
 {
     std::vector<ObjectNode*> templates;
@@ -684,6 +600,13 @@ void ToolEngine::deleteSelection()
     std::vector<ObjectNode*> order = selectedRoots();
     clearSelection();
     m_poseEngine->reset();
+    if (deleteNodes(std::move(order)))
+        tellStructure();
+    clearHistory();
+}
+
+bool ToolEngine::deleteNodes(std::vector<ObjectNode*> order)
+{
     // Parents before children, later siblings first; deleted from the end,
     // so the deepest go first.
     std::stable_sort(order.begin(), order.end(), [](ObjectNode* a, ObjectNode* b) {
@@ -711,25 +634,12 @@ void ToolEngine::deleteSelection()
         if (!isEvent && scene != nullptr)
             scene->removeObjectNameFromEvents(name);
     }
-    if (deletedAny)
-        tellStructure();
-    clearHistory();
+    return deletedAny;
 }
 
 // --- Creation ---------------------------------------------------------------------------
 
-void ToolEngine::createFluidObject(const Geometry&, bool) { notBuiltYet("createFluidObject"); }
-void ToolEngine::createCollisionModel(const Geometry&, bool) { notBuiltYet("createCollisionModel"); }
-void ToolEngine::createMassObject(const Geometry&) { notBuiltYet("createMassObject"); }
-void ToolEngine::createCharacterFromTemplate(int) { notBuiltYet("createCharacterFromTemplate"); }
-void ToolEngine::createCollisionObject(const Geometry&, bool) { notBuiltYet("createCollisionObject"); }
-void ToolEngine::addDefaultGround() { notBuiltYet("addDefaultGround"); }
-void ToolEngine::removeDefaultGround() { notBuiltYet("removeDefaultGround"); }
-void ToolEngine::selectionOperationA() { notBuiltYet("selectionOperationA"); }
-void ToolEngine::selectionOperationB() { notBuiltYet("selectionOperationB"); }
 void ToolEngine::createHingeJoint() { notBuiltYet("createHingeJoint"); }
-void ToolEngine::addTemplateCharacter(int, OrvSMode&) { notBuiltYet("addTemplateCharacter"); }
-void ToolEngine::createCamera() { notBuiltYet("createCamera"); }
 void ToolEngine::createKey() { notBuiltYet("createKey"); }
 void ToolEngine::createSingleKey(ObjectNode&) { notBuiltYet("createSingleKey"); }
 

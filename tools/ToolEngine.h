@@ -15,10 +15,12 @@
 #include <vector>
 
 class BaseEventDispatcher;
+class Input;
 class ObjectNode;
 class PoseToolEngine;
 class RuntimeEngine;
 namespace QXData {
+class CameraData;
 class MetaBodyData;
 class SceneData;
 class TriggeredEventData;
@@ -111,11 +113,29 @@ public:
     void pasteReplacingSelection() override;
     void paste() override;
     void deleteSelection() override;
-    // Creation: made by the edit mode's creation routine, not here yet.
-    void createFluidObject(const Geometry& shape, bool flag) override;
-    void createCollisionModel(const Geometry& shape, bool flag) override;
+    // Creation, within the physics world's limits (CreationLimits): a
+    // creation that overfills it takes back what it added and throws.
+    void createFluidObject(const Geometry& shape, bool select) override;
+    void createCollisionModel(const Geometry& shape, bool select) override;
     void createMassObject(const Geometry& shape) override;
+    // Imported through the engine facade's current mode.
     void createCharacterFromTemplate(int templateIndex) override;
+    // Fresh clones of the templates: collision models and fluid objects on
+    // each target body (the selected ones, else the environment's
+    // background body), other parts in the environment; selected when
+    // asked. The limits are tested even when nothing was added. Answers
+    // what was added.
+    std::vector<PropertySource*> addObjectsToScene(const std::vector<ObjectNode*>& templates, bool select);
+    // The camera joins the World and is selected; null does nothing.
+    void addCameraToScene(std::unique_ptr<QXData::CameraData> camera);
+    // The project's ground plane into the environment's background body,
+    // and out again.
+    void addGround();
+    void removeGround();
+    // Each selected collision model becomes a mass object, and each
+    // selected mass object a collision model, in the same place.
+    void convertCollisionModelsToMassObjects();
+    void convertMassObjectsToCollisionModels();
 
     // Plain operations
     void refreshSelectionHighlight();
@@ -175,12 +195,19 @@ private:
     const std::vector<ObjectNode*>& selectedRoots();
     const QX::Vector3& orbitCentre();
     void playCursorToRecordCursor();
-    // The clipboard's way into the scene: fresh clones of the templates on
-    // the selected bodies or the environment, selected when asked.
-    void addObjectsToScene(const std::vector<ObjectNode*>& templates, bool select);
     std::vector<QXData::MetaBodyData*> pasteTargets();
-    // The environment's "background" body part, made when it has none.
-    static QXData::MetaBodyData* backgroundBody(QXData::SceneData& scene);
+    // The environment's "background" body part, made when it has none (then
+    // marked as the ground's when asked).
+    static QXData::MetaBodyData* backgroundBody(QXData::SceneData& scene, bool markMadeForGround = false);
+    // Deepest first, an owner that is no character in place of its body
+    // part; true when anything went.
+    bool deleteNodes(std::vector<ObjectNode*> order);
+    // What one creation added, taken out again after a limit was exceeded.
+    void removeAddedObjects(const std::vector<PropertySource*>& added, bool wereSelected);
+    void importTemplateCharacter(int templateIndex, OrvSMode& importer);
+    // The viewport input scene cameras register with: the connected one,
+    // else the renderer's; null without one.
+    Input* viewportInput();
     // After a transform edit: centre stale, the facade told.
     void editDone(bool centreStale);
     void tellEdit();

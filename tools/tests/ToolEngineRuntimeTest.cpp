@@ -136,13 +136,8 @@ TEST_F(RuntimeToolEngineTest, AnswersTheRuntimesCallsThroughItsInterface)
 TEST_F(RuntimeToolEngineTest, TheCreationCallsNameTheOperationTheyCannotRunYet)
 {
     ASSERT_NE(nullptr, concrete);
-    const Geometry shape;
     const std::pair<const char*, std::function<void()>> calls[] = {
-        {"createCollisionObject", [&] { tools->createCollisionObject(shape, false); }},
-        {"createFluidObject", [&] { tools->createFluidObject(shape, false); }},
-        {"createMassObject", [&] { tools->createMassObject(shape); }},
         {"createHingeJoint", [&] { tools->createHingeJoint(); }},
-        {"createCamera", [&] { tools->createCamera(); }},
         {"createKey", [&] { tools->createKey(); }},
     };
     for (const auto& [name, call] : calls) {

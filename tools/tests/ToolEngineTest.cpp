@@ -412,10 +412,10 @@ TEST_F(ToolEngineTest, CopyHoldsFreshClonesAndCreationIsRefusedByName)
     engine.copySelection();
     EXPECT_EQ(2, engine.getClipboardSize());
     try {
-        engine.createCamera();
-        FAIL() << "createCamera ran";
+        engine.createKey();
+        FAIL() << "createKey ran";
     } catch (const QXException& error) {
-        EXPECT_NE(std::string::npos, std::string(error.what()).find("createCamera"));
+        EXPECT_NE(std::string::npos, std::string(error.what()).find("createKey"));
     }
 }
 

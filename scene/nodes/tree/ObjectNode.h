@@ -158,6 +158,11 @@ public:
     // Whether exporters write the node and kinematic transfer enters it.
     bool isPublished() const { return m_published; }
     void setPublished(bool published) { m_published = published; }
+    // Marks the ground plane and the body holding it, which the
+    // render-object option may leave without render objects; the mark
+    // alone draws nothing differently and a copy starts without it.
+    bool isRenderExcluded() const { return m_renderExcluded; }
+    void setRenderExcluded(bool excluded) { m_renderExcluded = excluded; }
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded) { m_expanded = expanded; }
     const std::string& getDisplayName() const;
@@ -254,6 +259,7 @@ private:
     bool m_visible = true;
     bool m_selectable = true;
     bool m_published = true;
+    bool m_renderExcluded = false;
     bool m_expanded = true;
     std::vector<std::unique_ptr<ObjectNode>> m_ownedChildren;
     std::vector<ObjectNode*> m_children;
