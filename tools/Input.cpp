@@ -15,7 +15,9 @@
 #include "tools/CameraTool.h"
 #include "tools/ForceApplicationTool.h"
 #include "tools/InputParentWindow.h"
+#include "tools/JointTool.h"
 #include "tools/MouseKeyFlags.h"
+#include "tools/PoseTool.h"
 #include "tools/ReshapeTool.h"
 #include "tools/ResizeTool.h"
 #include "tools/RotateTool.h"
@@ -105,6 +107,8 @@ Input::Input(Renderer& renderer, ViewportManager& viewports)
     m_tools.addTool(ToolNumbers::kTranslate, std::make_unique<TranslateTool>(&m_viewports, m_renderer, &m_state));
     m_tools.addTool(ToolNumbers::kRotate, std::make_unique<RotateTool>(&m_viewports, m_renderer, &m_state));
     m_tools.addTool(ToolNumbers::kResize, std::make_unique<ResizeTool>(&m_viewports, m_renderer, &m_state));
+    m_tools.addTool(ToolNumbers::kJoint, std::make_unique<JointTool>(&m_viewports, m_renderer, &m_state));
+    m_tools.addTool(ToolNumbers::kPose, std::make_unique<PoseTool>(&m_viewports, m_renderer, &m_state));
     m_tools.addTool(ToolNumbers::kForceApplication,
                     std::make_unique<ForceApplicationTool>(&m_viewports, m_renderer, m_selectionTool, &m_state));
     m_tools.addTool(ToolNumbers::kSnapTranslate,
@@ -662,8 +666,12 @@ void Input::applySelectedEventKind()
 
 void Input::setPoseToolSetting(PoseToolSetting setting)
 {
-    if (Tool* pose = m_tools.getTool(ToolNumbers::kPose))
-        pose->setMode(static_cast<int>(setting));
+    Tool* pose = m_tools.getTool(ToolNumbers::kPose);
+    if (!pose)
+        return;
+    // The renderer draws the handle the mode shows.
+    withContext([&] { pose->setMode(static_cast<int>(setting)); });
+    m_renderer.requestRedraw();
 }
 
 // --------------------------------------------------------------- settings

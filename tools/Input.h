@@ -88,10 +88,9 @@ public:
     static constexpr int kBottomLeftViewportIndex = 3;
     static constexpr int kBottomRightViewportIndex = 2;
 
-    // Makes the ten tools that exist so far (the camera, selection,
-    // translate, rotate, resize, force-application, snap-translate and
-    // reshape tools; the others take their places as they are added) and
-    // makes the selection tool current.
+    // Makes the ten tools (the camera, selection, translate, rotate,
+    // resize, joint, pose, force-application, snap-translate and reshape
+    // tools) and makes the selection tool current.
     Input(Renderer& renderer, ViewportManager& viewports);
     ~Input() override;
     Input(const Input&) = delete;

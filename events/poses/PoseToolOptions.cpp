@@ -4,6 +4,7 @@
 #include "base/core/xml/Element.h"
 #include "base/expr/bindings/ReadWriteMethodType.h"
 #include "base/expr/values/ReflectionRegistry.h"
+#include "physics/joints/EngineEvents.h"
 
 #include <utility>
 
@@ -12,13 +13,24 @@ namespace QXData {
 namespace {
 
 using O = PoseToolOptions;
+
+// A property write sets the switch, then tells the views through the
+// engine's frame-buffer event that what they show changed.
+template <void (O::*Setter)(bool)>
+void writePoseToolSwitch(O* options, bool enabled)
+{
+    (options->*Setter)(enabled);
+    EngineEvents::fire(EngineEvents::kFrameBufferEvent, PoseToolOptions::kFrameBufferEventArgument);
+}
+
 using GroundBinding = ExprParser::ReadWriteMethodType<O, bool, &O::isGroundCollisionEnabled, bool,
-                                                      &O::setGroundCollisionEnabled>;
-using CollisionBinding =
-    ExprParser::ReadWriteMethodType<O, bool, &O::isCollisionEnabled, bool, &O::setCollisionEnabled>;
-using GravityBinding = ExprParser::ReadWriteMethodType<O, bool, &O::isGravityEnabled, bool, &O::setGravityEnabled>;
-using ProjectRootBinding =
-    ExprParser::ReadWriteMethodType<O, bool, &O::isProjectRootEnabled, bool, &O::setProjectRootEnabled>;
+                                                      &writePoseToolSwitch<&O::setGroundCollisionEnabled>>;
+using CollisionBinding = ExprParser::ReadWriteMethodType<O, bool, &O::isCollisionEnabled, bool,
+                                                         &writePoseToolSwitch<&O::setCollisionEnabled>>;
+using GravityBinding = ExprParser::ReadWriteMethodType<O, bool, &O::isGravityEnabled, bool,
+                                                       &writePoseToolSwitch<&O::setGravityEnabled>>;
+using ProjectRootBinding = ExprParser::ReadWriteMethodType<O, bool, &O::isProjectRootEnabled, bool,
+                                                           &writePoseToolSwitch<&O::setProjectRootEnabled>>;
 
 // The stored order of the switches.
 const std::pair<const char*, bool O::*> kStoredSwitches[] = {

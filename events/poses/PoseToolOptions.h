@@ -18,6 +18,9 @@ public:
     // The registry files the class under the event that holds it.
     static constexpr const char* kClassName = "PoseToolOptions";
     static constexpr const char* kRegistryBaseName = "DesiredPoseEventData";
+    // Every write of a property fires the engine's frame-buffer event with
+    // this argument, so that the views refresh.
+    static constexpr int kFrameBufferEventArgument = 0;
 
     // Ground collision and collision on, the rest off.
     PoseToolOptions() = default;
@@ -43,6 +46,8 @@ public:
     std::string getClassName() override { return kClassName; }
 
     // The four properties; part of the desired-pose event's registration.
+    // A write through one fires the engine's frame-buffer event once; the
+    // setters themselves fire nothing.
     static void registerProperties();
 
     bool groundCollision = true;

@@ -4,6 +4,7 @@
 #include "render/renderer/RenderObject.h"
 #include "render/utility/Axis.h"
 #include "render/utility/CrossLocator.h"
+#include "render/utility/Locator.h"
 #include "tools/cameras/Camera.h"
 
 #include <GL/gl.h>
@@ -93,6 +94,13 @@ void OglRenderer::drawUtilityGraphic(UtilityGraphic graphic, float scale, unsign
         UtilityGraphics::Axis axis;
         axis.setStyle(scale, (flags & kUtilityGraphicLabelled) != 0, (flags & kUtilityGraphicColoured) != 0);
         axis.draw(RenderGlobals::Opaque);
+        break;
+    }
+    case UtilityGraphic::Locator: {
+        // It has no style flags: it always faces the viewer.
+        UtilityGraphics::Locator locator;
+        locator.setSize(scale);
+        locator.draw(RenderGlobals::Opaque);
         break;
     }
     }

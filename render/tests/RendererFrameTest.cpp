@@ -427,7 +427,8 @@ TEST_F(RendererPassesTest, TheCurrentToolDrawsInEveryViewportAndInAPick)
     Input& input = renderer->getViewportInput();
     auto tool = std::make_unique<RecordingTool>(&viewports, &input.getState());
     RecordingTool* recording = tool.get();
-    input.getTools().addTool(ToolNumbers::kJoint, std::move(tool));
+    // In the joint tool's place, which the test does not use.
+    input.getTools().replaceTool(ToolNumbers::kJoint, std::move(tool));
     input.getTools().setCurrent(ToolNumbers::kJoint, false);
     renderer->setFourViewLayout(ViewportManager::kFourViews);
 

@@ -191,6 +191,31 @@ TEST_F(RendererToolServicesTest, TheCrossLocatorIsDrawnAtTheCurrentMatrixWithSca
     EXPECT_NEAR(kFrameWidth / 2, moved.first, 1) << "at the current matrix";
 }
 
+TEST_F(RendererToolServicesTest, TheLocatorIsDrawnFacingTheViewerAtTheCurrentPointScaledBySize)
+{
+    const QX::Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const auto locator = [this](float size) {
+        renderer->drawUtilityGraphic(Renderer::UtilityGraphic::Locator, size, 0);
+    };
+    // Its outer circle's radius is 0.02 of its size: 20 reaches 0.4 each way.
+    const std::pair<int, int> plain = litSpanOfMiddleRow(drawUnderIdentity([&] { locator(20.0f); }), white);
+    EXPECT_NEAR(3 * kFrameWidth / 10, plain.first, 2);
+    EXPECT_NEAR(7 * kFrameWidth / 10, plain.second, 2);
+
+    const std::pair<int, int> turned = litSpanOfMiddleRow(drawUnderIdentity([&] {
+        glRotatef(60.0f, 0.0f, 1.0f, 0.0f);
+        glScalef(3.0f, 3.0f, 3.0f);
+        locator(20.0f);
+    }), white);
+    EXPECT_EQ(plain, turned) << "the matrix's turn and scale are dropped";
+
+    const std::pair<int, int> moved = litSpanOfMiddleRow(drawUnderIdentity([&] {
+        glTranslatef(0.5f, 0.0f, 0.0f);
+        locator(20.0f);
+    }), white);
+    EXPECT_NEAR(11 * kFrameWidth / 20, moved.first, 2) << "at the current point";
+}
+
 TEST_F(RendererToolServicesTest, TheSelectionToolDrawsItsCrossAtTheHandleFrameWithTheSetFlags)
 {
     const QX::Color white(1.0f, 1.0f, 1.0f, 1.0f);

@@ -146,7 +146,8 @@ TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
     ToolList& list = input.getTools();
     EXPECT_EQ(&input.getCameraTool(), list.getTool(ToolNumbers::kCamera));
     EXPECT_EQ(&input.getSelectionTool(), list.getTool(ToolNumbers::kSelection));
-    EXPECT_EQ(nullptr, list.getTool(ToolNumbers::kJoint));
+    for (int n = 0; n < ToolNumbers::kCount; ++n)
+        EXPECT_NE(nullptr, list.getTool(n)) << "every place has its tool: " << n;
     EXPECT_EQ(ToolNumbers::kSelection, list.getCurrentIndex());
 
     auto camera = std::make_unique<CameraTool>(&viewports, nullptr, &input.getState());
@@ -156,7 +157,7 @@ TEST(ToolListTest, RefusesToolsWithoutAPlaceOrForATakenPlace)
     EXPECT_THROW(list.addTool(ToolNumbers::kJoint, nullptr), std::invalid_argument);
 
     // A number without a tool changes nothing.
-    list.setCurrent(ToolNumbers::kJoint, false);
+    list.setCurrent(ToolNumbers::kCount, false);
     EXPECT_EQ(ToolNumbers::kSelection, list.getCurrentIndex());
 
     // A replacement hands back the tool it replaces, but never the current

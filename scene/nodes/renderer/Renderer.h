@@ -248,7 +248,7 @@ public:
     virtual RenderableTypes getCurrentRenderableTypes() { return RenderableTypes(); }
     virtual void setCurrentRenderableTypes(const RenderableTypes&) {}
     // The small graphics that tools draw at the current GL matrix.
-    enum class UtilityGraphic { CrossLocator, Axis };
+    enum class UtilityGraphic { CrossLocator, Axis, Locator };
     // Display flags of a utility graphic.
     static constexpr unsigned kUtilityGraphicColoured = 0x1;
     static constexpr unsigned kUtilityGraphicLabelled = 0x2;
