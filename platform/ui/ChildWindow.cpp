@@ -47,7 +47,9 @@ public:
     ChildWindow::PointerHandler buttonDown, buttonUp, doubleClick, pointerMove;
     std::function<void(const ChildWindow::PointerEvent&, int)> wheel;
     std::function<bool(unsigned)> keyDown;
-    std::function<void()> focusLost, mouseLeave;
+    std::function<void()> focusLost, mouseLeave, captureLost;
+    std::function<void(Widget*)> focusIn, focusOut;
+    std::function<ChildWindow::PreTranslation(const ChildWindow::InputMessage&)> preTranslate;
     std::function<void(int, int)> resized;
     std::function<void(unsigned)> timerTick;
     std::function<void(ChildWindow::ScrollAction, int)> scrolled;
@@ -199,6 +201,15 @@ protected:
         if (focusLost)
             focusLost();
     }
+    void hideEvent(QHideEvent* e) override
+    {
+        QWidget::hideEvent(e);
+        if (QWidget::mouseGrabber() == this) {
+            releaseMouse();
+            if (captureLost)
+                captureLost();
+        }
+    }
     void leaveEvent(QEvent*) override
     {
         // One notice per request, as the window system gives it.
@@ -214,6 +225,103 @@ BufferedChild* bufferedChildOf(const Widget& widget)
 {
     return static_cast<BufferedChild*>(widget.impl().widget.data());
 }
+
+// One filter on the application hands each window with a pre-translation
+// the input bound for it or for a window inside it, innermost first; it
+// also tells windows whence the focus came and where it went.
+class ChildWindowInputFilter : public QObject {
+public:
+    static void install()
+    {
+        // One per application; it goes with the application that owns it.
+        static QPointer<ChildWindowInputFilter> filter;
+        if (filter || !qApp)
+            return;
+        filter = new ChildWindowInputFilter(qApp);
+        qApp->installEventFilter(filter);
+        QObject::connect(qApp, &QApplication::focusChanged, filter, [](QWidget* old, QWidget* now) {
+            if (auto* from = dynamic_cast<BufferedChild*>(old); from && from->focusOut)
+                from->focusOut(widgetOfToolkit(now));
+            if (auto* to = dynamic_cast<BufferedChild*>(now); to && to->focusIn)
+                to->focusIn(widgetOfToolkit(old));
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        ChildWindow::InputMessage message;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            message.kind = ChildWindow::InputKind::KeyDown;
+            message.virtualKey = static_cast<unsigned>(KeyTable::codeOfToolkitKey(key->key()));
+            message.shift = (key->modifiers() & Qt::ShiftModifier) != 0;
+            break;
+        }
+        case QEvent::Wheel:
+            message.kind = ChildWindow::InputKind::Wheel;
+            break;
+        case QEvent::MouseButtonPress:
+            message.kind = ChildWindow::InputKind::ButtonDown;
+            break;
+        case QEvent::MouseButtonRelease:
+            message.kind = ChildWindow::InputKind::ButtonUp;
+            break;
+        case QEvent::MouseButtonDblClick:
+            message.kind = ChildWindow::InputKind::DoubleClick;
+            break;
+        default:
+            return false;
+        }
+        auto* target = qobject_cast<QWidget*>(receiver);
+        if (!target || redirecting)
+            return false;
+        message.target = widgetOfToolkit(target);
+        for (QWidget* at = target; at; at = at->parentWidget()) {
+            auto* window = dynamic_cast<BufferedChild*>(at);
+            if (!window || !window->preTranslate)
+                continue;
+            const ChildWindow::PreTranslation answer = window->preTranslate(message);
+            using Verdict = ChildWindow::PreTranslation::Verdict;
+            if (answer.verdict == Verdict::Deliver)
+                continue;
+            if (answer.verdict == Verdict::Retarget && answer.to && answer.to->impl().widget)
+                redeliver(answer.to->impl().widget.data(), target, event);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    explicit ChildWindowInputFilter(QObject* parent) : QObject(parent) {}
+
+    // The message goes on to the other window as if it had been bound for
+    // it, past the pre-translations.
+    void redeliver(QWidget* to, QWidget* from, QEvent* event)
+    {
+        const bool wasRedirecting = redirecting;
+        redirecting = true;
+        if (event->type() == QEvent::Wheel) {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPointF at = to->mapFromGlobal(wheel->globalPosition());
+            QWheelEvent copy(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                             wheel->modifiers(), wheel->phase(), wheel->inverted());
+            QCoreApplication::sendEvent(to, &copy);
+        } else if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+            const QPointF at = to->mapFromGlobal(from->mapToGlobal(mouse->position()));
+            QMouseEvent copy(mouse->type(), at, from->mapToGlobal(mouse->position()), mouse->button(),
+                             mouse->buttons(), mouse->modifiers());
+            QCoreApplication::sendEvent(to, &copy);
+        } else if (auto* key = dynamic_cast<QKeyEvent*>(event)) {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat());
+            QCoreApplication::sendEvent(to, &copy);
+        }
+        redirecting = wasRedirecting;
+    }
+
+    bool redirecting = false;
+};
 
 } // namespace
 
@@ -328,6 +436,33 @@ void ChildWindow::onFocusLost(std::function<void()> handler)
         w->focusLost = std::move(handler);
 }
 
+void ChildWindow::onFocusIn(std::function<void(Widget* from)> handler)
+{
+    ChildWindowInputFilter::install();
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->focusIn = std::move(handler);
+}
+
+void ChildWindow::onFocusOut(std::function<void(Widget* to)> handler)
+{
+    ChildWindowInputFilter::install();
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->focusOut = std::move(handler);
+}
+
+void ChildWindow::onPreTranslate(std::function<PreTranslation(const InputMessage& message)> handler)
+{
+    ChildWindowInputFilter::install();
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->preTranslate = std::move(handler);
+}
+
+void ChildWindow::onCaptureLost(std::function<void()> handler)
+{
+    if (BufferedChild* w = bufferedChildOf(*this))
+        w->captureLost = std::move(handler);
+}
+
 void ChildWindow::onResize(std::function<void(int width, int height)> handler)
 {
     if (BufferedChild* w = bufferedChildOf(*this))
@@ -336,8 +471,14 @@ void ChildWindow::onResize(std::function<void(int width, int height)> handler)
 
 void ChildWindow::captureMouse()
 {
-    if (BufferedChild* w = bufferedChildOf(*this))
-        w->grabMouse();
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    auto* previous = dynamic_cast<BufferedChild*>(QWidget::mouseGrabber());
+    w->grabMouse();
+    // The window that held the capture learns that it lost it.
+    if (previous && previous != w && previous->captureLost)
+        previous->captureLost();
 }
 
 void ChildWindow::releaseMouse()
@@ -395,6 +536,28 @@ void ChildWindow::takeFocus()
 {
     if (BufferedChild* w = bufferedChildOf(*this))
         w->setFocus(Qt::MouseFocusReason);
+}
+
+void ChildWindow::postPointerMove(int x, int y)
+{
+    BufferedChild* w = bufferedChildOf(*this);
+    if (!w)
+        return;
+    const QPointF at(x, y);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton,
+                                                   QApplication::mouseButtons(), QApplication::keyboardModifiers()));
+}
+
+void ChildWindow::pressLeftUnderPointer()
+{
+    const QPoint screen = QCursor::pos();
+    QWidget* under = QApplication::widgetAt(screen);
+    if (!under)
+        return;
+    const QPointF at = under->mapFromGlobal(QPointF(screen));
+    QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(screen), Qt::LeftButton, Qt::LeftButton,
+                      QApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(under, &press);
 }
 
 ChildWindow::Point ChildWindow::clientToScreen(Point client) const

@@ -61,6 +61,10 @@ public:
     // code; true when the handler took it.
     void onKeyDown(std::function<bool(unsigned virtualKey)> handler);
     void onFocusLost(std::function<void()> handler);
+    // The focus came from, or goes to, the other window named (null when
+    // it is no window of the program's).
+    void onFocusIn(std::function<void(Widget* from)> handler);
+    void onFocusOut(std::function<void(Widget* to)> handler);
     // The client area's new size (without the scroll bar).
     void onResize(std::function<void(int width, int height)> handler);
 
@@ -69,6 +73,9 @@ public:
     void captureMouse();
     void releaseMouse();
     bool hasCapture() const;
+    // The capture ended otherwise than by releaseMouse: another window took
+    // it, or this one was hidden.
+    void onCaptureLost(std::function<void()> handler);
     // The next time the pointer leaves the window, the handler runs once.
     void requestMouseLeave();
     void onMouseLeave(std::function<void()> handler);
@@ -77,6 +84,29 @@ public:
     void hidePointer();
     void showPointer();
     void takeFocus();
+    // Queues a pointer move to this window at a client point, as if the
+    // pointer had moved there.
+    void postPointerMove(int x, int y);
+    // A left press at the pointer's position, delivered to the window under
+    // it, as a press of the real button would be.
+    static void pressLeftUnderPointer();
+
+    // Sees the key, wheel and button messages bound for this window or any
+    // window inside it before they are delivered; the answer lets them
+    // through, consumes them, or sends them to another window instead
+    // (consumed when that is null).
+    enum class InputKind { KeyDown, Wheel, ButtonDown, ButtonUp, DoubleClick };
+    struct InputMessage {
+        InputKind kind = InputKind::KeyDown;
+        unsigned virtualKey = 0;
+        bool shift = false;
+        Widget* target = nullptr;
+    };
+    struct PreTranslation {
+        enum class Verdict { Deliver, Consume, Retarget } verdict = Verdict::Deliver;
+        Widget* to = nullptr;
+    };
+    void onPreTranslate(std::function<PreTranslation(const InputMessage& message)> handler);
 
     struct Point {
         int x = 0;

@@ -168,6 +168,10 @@ int KeyTable::codeOfToolkitKey(int toolkitKey)
             codes.emplace(toolkitNumber(row), row.code);
         // Shift+Tab reaches the toolkit as a key of its own.
         codes.emplace(static_cast<int>(Qt::Key_Backtab), VirtualKeys::kTab);
+        // Enter has no name in the tables but a code all the same, from
+        // either key.
+        codes.emplace(static_cast<int>(Qt::Key_Return), VirtualKeys::kEnter);
+        codes.emplace(static_cast<int>(Qt::Key_Enter), VirtualKeys::kEnter);
         return codes;
     }();
     auto it = kCodes.find(toolkitKey);

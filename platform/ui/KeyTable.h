@@ -12,6 +12,7 @@ namespace platform::ui {
 namespace VirtualKeys {
 inline constexpr int kBackspace = 8;
 inline constexpr int kTab = 9;
+inline constexpr int kEnter = 13;
 inline constexpr int kShift = 16;
 inline constexpr int kControl = 17;
 inline constexpr int kAlt = 18;

@@ -10,9 +10,58 @@
 
 namespace platform::ui {
 
-Widget::Widget(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Widget::Widget(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+    if (m_impl->widget)
+        m_impl->widget->setProperty(kWidgetOwnerProperty, QVariant::fromValue(static_cast<void*>(this)));
+}
 
-Widget::~Widget() = default;
+void Widget::setFocus()
+{
+    if (m_impl->widget)
+        m_impl->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool Widget::hasFocus() const
+{
+    return m_impl->widget && m_impl->widget->hasFocus();
+}
+
+bool Widget::isChildOf(const Widget& ancestor) const
+{
+    const QWidget* self = m_impl->widget.data();
+    const QWidget* outer = ancestor.m_impl->widget.data();
+    return self && outer && self != outer && outer->isAncestorOf(self);
+}
+
+bool Widget::isOwnedBy(const Widget& owner) const
+{
+    const QWidget* outer = owner.m_impl->widget.data();
+    if (!outer)
+        return false;
+    // Up through parents and the windows opened over others.
+    for (const QObject* at = m_impl->widget.data(); at; at = at->parent())
+        if (at == outer)
+            return true;
+    return false;
+}
+
+Widget* widgetOfToolkit(const QWidget* widget)
+{
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        const QVariant owner = at->property(kWidgetOwnerProperty);
+        if (owner.isValid())
+            return static_cast<Widget*>(owner.value<void*>());
+    }
+    return nullptr;
+}
+
+Widget::~Widget()
+{
+    // Focus notices sent while the control goes must not name it.
+    if (m_impl && m_impl->widget)
+        m_impl->widget->setProperty(kWidgetOwnerProperty, QVariant());
+}
 
 void Widget::setBounds(int left, int top, int width, int height)
 {

@@ -33,6 +33,14 @@ public:
     // The tooltip.
     void setHint(const std::string& hint);
     std::string hint() const;
+    // The keyboard focus.
+    void setFocus();
+    bool hasFocus() const;
+    // Whether this control lies inside `ancestor`, at any depth.
+    bool isChildOf(const Widget& ancestor) const;
+    // Whether this control's window belongs to `owner`'s window: it lies
+    // in it, or is a window opened over it (a drop-down, a dialog).
+    bool isOwnedBy(const Widget& owner) const;
     // Any number the program attaches to the control.
     void setTag(int tag) { m_tag = tag; }
     int tag() const { return m_tag; }

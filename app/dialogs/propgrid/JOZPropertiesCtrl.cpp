@@ -77,6 +77,15 @@ void JOZPropertiesCtrl::handleMessages()
             onInPlaceShow(w.toPointer<platform::ui::Widget>(), m_selectedItem->getID());
         return MessageWord();
     });
+    onMessage(messages.inPlaceLooseFocus, [this](MessageWord w, MessageWord) {
+        // Editing goes on while the focus stays in the grid.
+        if (!isGridWindow(w.toPointer<platform::ui::Widget>())) {
+            setFocusWithin(false);
+            hideEditor();
+            repaint();
+        }
+        return MessageWord();
+    });
     onMessage(messages.hotLinkClicked, [this](MessageWord w, MessageWord) {
         onHotLinkClicked(static_cast<std::uint32_t>(w.toNumber()));
         return MessageWord();
@@ -111,6 +120,19 @@ void JOZPropertiesCtrl::attachWindow(platform::ui::ChildWindow* window)
         m_window->onResize(nullptr);
         m_window->onPointerMove(nullptr);
         m_window->onButtonDown(nullptr);
+        m_window->onButtonUp(nullptr);
+        m_window->onDoubleClick(nullptr);
+        m_window->onWheel(nullptr);
+        m_window->onScroll(nullptr);
+        m_window->onKeyDown(nullptr);
+        m_window->onFocusIn(nullptr);
+        m_window->onFocusOut(nullptr);
+        m_window->onCaptureLost(nullptr);
+        m_window->onPreTranslate(nullptr);
+        if (m_window->hasCapture())
+            m_window->releaseMouse();
+        m_draggingSplitter = false;
+        m_draggingDescription = false;
     }
     m_delayedPosts.clear();
     if (m_ownWindow && m_ownWindow.get() != window)

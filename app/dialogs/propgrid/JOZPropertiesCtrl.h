@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/propgrid/JOZPropertiesFactory.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/messages/MessageReceiver.h"
@@ -77,6 +78,27 @@ public:
     static constexpr int kValueTipInsetX = 3;
     static constexpr int kValueTipInsetY = 1;
     static constexpr int kValueTipRightGap = 5;
+
+    // What lies under a point (hitTestCode).
+    static constexpr int kHitNowhere = 1;
+    static constexpr int kHitSplitter = 22;
+    static constexpr int kHitExpandBox = 23;
+    static constexpr int kHitValue = 24;
+    static constexpr int kHitDescriptionHandle = 25;
+    static constexpr int kHitCheckBox = 26;
+    // The splitter is grabbed this many pixels right of its line.
+    static constexpr int kSplitterZoneWidth = 2;
+    // The splitter keeps this far from the margin and the right edge.
+    static constexpr int kMinSplitterGap = 20;
+    // One notch of the wheel.
+    static constexpr int kWheelNotch = 120;
+    // The expand box lies this far inside the row's margin cell; nested
+    // boxes step right by their width and this gap.
+    static constexpr int kExpandBoxInset = 4;
+    static constexpr int kExpandBoxStep = 3;
+    // An editor answers "WM_JOZ_WANTFOCUS" with this to keep the focus in
+    // the grid.
+    static constexpr int kEditorDeclinesFocus = -1;
 
     JOZPropertiesCtrl();
     JOZPropertiesCtrl(const JOZPropertiesCtrl&) = delete;
@@ -195,6 +217,31 @@ public:
     // two rows belongs to the upper one.
     JOZPropertyItem* hitTest(int x, int y) const;
     bool isScrollBarShown() const;
+    // kHitNowhere, kHitSplitter, ... for a client point.
+    int hitTestCode(int x, int y) const;
+    // The expand box of a category's row, stepped right by its depth.
+    platform::ui::Rect getExpandBoxRect(const JOZCategoryItem* category, const platform::ui::Rect& row) const;
+
+    // What the user does to the grid's window; the window hands it over.
+    void onVScroll(platform::ui::ChildWindow::ScrollAction action, int trackPosition);
+    void onMouseWheel(int delta, int x, int y);
+    void onLButtonDown(int x, int y);
+    void onMouseMove(int x, int y);
+    void onLButtonUp();
+    void onLButtonDblClk(int x, int y);
+    void onRButtonDown(int x, int y);
+    void onRButtonUp(int x, int y);
+    void onSetCursor(int x, int y);
+    // Tab, Shift+Tab, Up and Down move the selection before any window
+    // sees them; true when the key was taken.
+    bool preTranslateKey(unsigned virtualKey, bool shift);
+    void onKeyDown(unsigned virtualKey);
+    // The focus came from, or goes to, the window named (null for none of
+    // the program's).
+    void onSetFocus(platform::ui::Widget* from);
+    void onKillFocus(platform::ui::Widget* to);
+    bool isDraggingSplitter() const { return m_draggingSplitter; }
+    bool isDraggingDescription() const { return m_draggingDescription; }
 
     // Draws the whole client area into the back buffer as the window shows
     // it, and answers it.
@@ -254,6 +301,16 @@ private:
 
     void handleMessages();
     void showEditorFor(JOZPropertyItem* item);
+    void setUpInput();
+    void takeFocusForClick();
+    // Whether the window is the grid's or one inside it.
+    bool isGridWindow(const platform::ui::Widget* window) const;
+    void moveTop(int rows);
+    void sendScroll(platform::ui::ChildWindow::ScrollAction action);
+    void endDrags();
+    void selectWithWrap(bool forward);
+    // Scrolls line by line until the row lies wholly in the rows area.
+    void scrollRowIntoView(const JOZPropertyItem* item);
     // Links the shown rows of the category's subtree behind it, then the
     // follower; answers the last row linked.
     JOZPropertyItem* linkChildren(JOZCategoryItem* category, JOZPropertyItem* follower);
@@ -312,4 +369,8 @@ private:
     std::unique_ptr<platform::ui::Image> m_backBuffer;
     std::unique_ptr<JOZToolTipCtrl> m_valueTip;
     bool m_valueTipsEnabled = false;
+    bool m_draggingSplitter = false;
+    bool m_draggingDescription = false;
+    int m_dragStartY = 0;
+    bool m_pressingEditor = false;
 };

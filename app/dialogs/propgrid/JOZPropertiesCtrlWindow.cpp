@@ -58,10 +58,7 @@ void JOZPropertiesCtrl::setUpWindow()
 {
     m_window->onPaint([this] { return &paint(); });
     m_window->onResize([this](int width, int height) { onSize(width, height); });
-    m_window->onPointerMove([this](const ChildWindow::PointerEvent& event) {
-        onValueTipPointerMove(event.x, event.y);
-    });
-    m_window->onButtonDown([this](const ChildWindow::PointerEvent&) { hideValueTip(); });
+    setUpInput();
     platform::ui::watchHeldKeys();
     // The scroll bar starts hidden with nothing to scroll; the grid places
     // it beside the rows itself.

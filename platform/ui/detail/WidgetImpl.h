@@ -23,6 +23,12 @@ struct Widget::Impl {
     QPointer<QWidget> inner;
 };
 
+// The toolkit control's property that names the program's control.
+inline constexpr const char* kWidgetOwnerProperty = "kestrovaWidget";
+// The program's control behind a toolkit control, or its nearest enclosing
+// one; null for none.
+Widget* widgetOfToolkit(const QWidget* widget);
+
 inline QWidget* parentOf(Widget& parent)
 {
     return parent.impl().container();

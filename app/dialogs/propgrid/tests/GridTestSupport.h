@@ -37,6 +37,10 @@ public:
     {
         events.push_back("clear " + category->getName());
     }
+    void onItemRightClick(JOZPropertyItem* item, int x, int y) override
+    {
+        events.push_back("right " + item->getName() + " " + std::to_string(x) + "," + std::to_string(y));
+    }
 };
 
 // The names along the shown rows, checking on the way that every backward

@@ -153,6 +153,11 @@ TEST_F(ValueTipTest, MovesAndPressesHideTheTipAndItsMarginsCentreTheText)
     ASSERT_TRUE(tip->tip().active());
     platform::ui::pressMouse(*window, cell.left + 5, y);
     EXPECT_FALSE(tip->tip().active()) << "a press hides it";
+    // The press selected the row, and a selected row shows no tip.
+    EXPECT_EQ(longRow, grid->getSelectedItem());
+    platform::ui::moveMouse(*window, cell.left + 5, y);
+    EXPECT_FALSE(tip->tip().active());
+    grid->setSelectedItem(nullptr);
     platform::ui::moveMouse(*window, cell.left + 5, y);
     ASSERT_TRUE(tip->tip().active());
     platform::ui::pressMouse(*window, cell.left + 5, y, true);
