@@ -75,9 +75,8 @@ QX::Vector3 asfTranslation(const QX::Matrix4& m)
 
 } // namespace
 
-Acclaim2CharacterIO::Acclaim2CharacterIO()
+void Acclaim2CharacterIO::setAcclaimDefaults(IOOptions& options)
 {
-    IOOptions& options = getImportOptions();
     options.massScale = 1.0f;
     options.angleScale = 1.0f;
     options.lengthScale = 1.0f;
@@ -86,6 +85,12 @@ Acclaim2CharacterIO::Acclaim2CharacterIO()
     options.distanceUnit = IOOptions::kDistanceInches;
     options.massUnit = ASFData::Skeleton::kMassKilograms;
     options.isYUp = true;
+}
+
+Acclaim2CharacterIO::Acclaim2CharacterIO()
+{
+    IOOptions& options = getImportOptions();
+    setAcclaimDefaults(options);
     IOOptions exportOptions = options;
     exportOptions.exportUnboundedAngles = true;
     setExportOptions(exportOptions);

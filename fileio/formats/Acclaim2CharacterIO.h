@@ -38,6 +38,9 @@ public:
     Acclaim2CharacterIO();
     Acclaim2CharacterIO(const Acclaim2CharacterIO& other) = default;
 
+    // The units, scales and up axis every Acclaim format starts from.
+    static void setAcclaimDefaults(IOOptions& options);
+
     int getContentKind() const override { return kCharacterContent; }
     // Adds the "ASF" element when the parent has none and writes both
     // option records into it.

@@ -64,14 +64,7 @@ bool amcNearIdentity(const QX::Matrix4& m, float tolerance)
 Acclaim2MotionIO::Acclaim2MotionIO()
 {
     IOOptions& options = getImportOptions();
-    options.massScale = 1.0f;
-    options.angleScale = 1.0f;
-    options.lengthScale = 1.0f;
-    options.scale = 1.0f;
-    options.angleUnit = IOOptions::kAngleDegrees;
-    options.distanceUnit = IOOptions::kDistanceInches;
-    options.massUnit = ASFData::Skeleton::kMassKilograms;
-    options.isYUp = true;
+    Acclaim2CharacterIO::setAcclaimDefaults(options);
     IOOptions exportOptions = options;
     exportOptions.exportUnboundedAngles = true;
     setExportOptions(exportOptions);

@@ -26,14 +26,7 @@ private:
 AcclaimIO::AcclaimIO()
 {
     IOOptions& options = getImportOptions();
-    options.massScale = 1.0f;
-    options.angleScale = 1.0f;
-    options.lengthScale = 1.0f;
-    options.scale = 1.0f;
-    options.angleUnit = IOOptions::kAngleDegrees;
-    options.distanceUnit = IOOptions::kDistanceInches;
-    options.massUnit = ASFData::Skeleton::kMassKilograms;
-    options.isYUp = true;
+    Acclaim2CharacterIO::setAcclaimDefaults(options);
     setExportOptions(options);
     getNumberFormat().setFloatFormat(Acclaim2CharacterIO::kFloatFormat);
     getNumberFormat().setIntFormat(Acclaim2CharacterIO::kIntFormat);
