@@ -21,6 +21,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "fileio/tests/BufferedTestCharacter.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
@@ -55,7 +56,7 @@ std::string fbxTestRead(const std::filesystem::path& file)
 
 // A character (Root > Hip > Knee > Toe) bound to a buffer of its own at
 // 60 frames a second, or an empty one for imports.
-class FbxFigure {
+class FbxFigure : public BufferedTestCharacter {
 public:
     explicit FbxFigure(FBXIO& io, bool withSkeleton)
     {
@@ -75,26 +76,6 @@ public:
         }
         buffer.getRecordIterator().setFrameRate(kFbxTestRate);
     }
-    ~FbxFigure()
-    {
-        if (FrameBufferPositions::getCurrent() == &cursor())
-            FrameBufferPositions::setCurrent(nullptr);
-    }
-    FbxFigure(const FbxFigure&) = delete;
-    FbxFigure& operator=(const FbxFigure&) = delete;
-
-    // Every joint's transform into the buffer, frames 0 and 1 made.
-    void bind()
-    {
-        character.getRoot()->setAddToFrameBuffer(true);
-        for (const auto& [name, joint] : character.getRelationships())
-            joint->setAddToFrameBuffer(true);
-        FrameBufferPositions::setCurrent(&cursor());
-        character.registerBufferedTransforms(nullptr, &cursor());
-        while (cursor().getNumFrames() < 2)
-            cursor().recordNextFrame();
-    }
-
     // The motion: each joint turns and moves a little every frame.
     static QX::Matrix4 motion(int jointIndex, int frame)
     {
@@ -120,17 +101,6 @@ public:
                 joint(j).getTMForBufferRef(&look) = motion(j, frame);
         }
     }
-    QX::Matrix4 at(StoredJoint& joint, int frame)
-    {
-        FrameBufferIterator look(cursor());
-        look.goToFrame(frame);
-        return joint.getTMForBuffer(&look);
-    }
-
-    FrameBufferIterator& cursor() { return buffer.getRecordIterator(); }
-
-    CharacterData character;
-    FrameBuffer buffer;
 };
 
 QX::Matrix4 fbxRotationOnly(QX::Matrix4 m)

@@ -17,6 +17,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "fileio/tests/BufferedTestCharacter.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownMessage.h"
@@ -66,7 +67,7 @@ std::string xsiFull(const std::string& name)
 }
 
 // A character bound to a buffer of its own, or an empty one for imports.
-class XsiFigure {
+class XsiFigure : public BufferedTestCharacter {
 public:
     XsiFigure(XSIIO& io, bool withSkeleton)
     {
@@ -94,25 +95,6 @@ public:
         }
         buffer.getRecordIterator().setFrameRate(30.0f);
     }
-    ~XsiFigure()
-    {
-        if (FrameBufferPositions::getCurrent() == &cursor())
-            FrameBufferPositions::setCurrent(nullptr);
-    }
-    XsiFigure(const XsiFigure&) = delete;
-    XsiFigure& operator=(const XsiFigure&) = delete;
-
-    void bind()
-    {
-        character.getRoot()->setAddToFrameBuffer(true);
-        for (const auto& [name, joint] : character.getRelationships())
-            joint->setAddToFrameBuffer(true);
-        FrameBufferPositions::setCurrent(&cursor());
-        character.registerBufferedTransforms(nullptr, &cursor());
-        while (cursor().getNumFrames() < 2)
-            cursor().recordNextFrame();
-    }
-
     // Each joint turns and moves a little every frame; the effector keeps
     // its offset and no turn of its own.
     static QX::Matrix4 motion(int jointIndex, int frame)
@@ -147,16 +129,6 @@ public:
                 joint(j).getTMForBufferRef(&look) = motion(j, frame);
         }
     }
-    QX::Matrix4 at(StoredJoint& joint, int frame)
-    {
-        FrameBufferIterator look(cursor());
-        look.goToFrame(frame);
-        return joint.getTMForBuffer(&look);
-    }
-    FrameBufferIterator& cursor() { return buffer.getRecordIterator(); }
-
-    CharacterData character;
-    FrameBuffer buffer;
 };
 
 QX::Matrix4 xsiRotationOnly(QX::Matrix4 m)
