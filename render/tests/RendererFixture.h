@@ -90,20 +90,6 @@ protected:
         properties.vRes = kFrameHeight;
     }
 
-    // Handles GUI events until the condition holds or a few seconds pass.
-    template <typename Condition>
-    bool waitFor(Condition condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            app().processEvents();
-            std::this_thread::yield();
-        }
-        return true;
-    }
-
     TempDir dir;
     std::unique_ptr<FileProject> project;
     std::vector<std::string> messages;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // Tests that need the GUI application create it for the test only, so that
 // the library's other tests still run without one. CTest selects Qt's
@@ -26,6 +28,20 @@ protected:
     }
 
     platform::ui::Application& app() { return *m_app; }
+
+    // Handles GUI events until the condition holds or ten seconds pass.
+    template <typename Condition>
+    bool waitFor(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            app().processEvents();
+            std::this_thread::yield();
+        }
+        return true;
+    }
 
 private:
     int m_argc = 1;

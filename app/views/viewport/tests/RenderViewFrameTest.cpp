@@ -94,19 +94,6 @@ protected:
         UiTest::TearDown();
     }
 
-    template <typename Condition>
-    bool waitFor(Condition condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            app().processEvents();
-            std::this_thread::yield();
-        }
-        return true;
-    }
-
     // Draws a frame on the renderer thread and waits until the view shows it.
     const platform::ui::Image& drawnFrame()
     {
