@@ -2,6 +2,8 @@
 
 #include "platform/ui/Rect.h"
 
+#include <string>
+
 class RenderView;
 
 // What the views and the document ask of the program's main frame. The
@@ -25,6 +27,10 @@ public:
     virtual bool isCharacterDocument() = 0;
     // The frame's whole window, in screen pixels.
     virtual platform::ui::Rect getWindowRect() = 0;
+    // A folder of the profile section "Paths" by its key; a frame without a
+    // profile holds none and keeps none.
+    virtual std::string getProfilePath(const std::string& /*key*/) { return {}; }
+    virtual void setProfilePath(const std::string& /*key*/, const std::string& /*folder*/) {}
 
 protected:
     // Not deleted through this interface.
