@@ -27,6 +27,10 @@ public:
     virtual bool isCharacterDocument() = 0;
     // The frame's whole window, in screen pixels.
     virtual platform::ui::Rect getWindowRect() = 0;
+    // Imports animation for the selected character, its event starting at
+    // the frame in the timeline row. The frame of a program that imports
+    // nothing ignores it.
+    virtual void importAtFrame(int /*frame*/, int /*row*/) {}
     // A folder of the profile section "Paths" by its key; a frame without a
     // profile holds none and keeps none.
     virtual std::string getProfilePath(const std::string& /*key*/) { return {}; }

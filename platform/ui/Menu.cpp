@@ -3,11 +3,30 @@
 #include "platform/ui/detail/MenuImpl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 
+#include <iostream>
+#include <utility>
+
 namespace platform::ui {
+
+namespace {
+
+Menu::TrackHook& menuTrackHook()
+{
+    static Menu::TrackHook hook;
+    return hook;
+}
+
+int commandIdOf(const QAction* action)
+{
+    return action && !action->isSeparator() ? action->data().toInt() : 0;
+}
+
+} // namespace
 
 MenuItem::MenuItem(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 MenuItem::~MenuItem() = default;
@@ -116,6 +135,9 @@ std::vector<Menu::Entry> Menu::entries() const
         entry.caption = entry.separator ? std::string() : action->text().toStdString();
         entry.enabled = action->isEnabled();
         entry.checked = action->isChecked();
+        entry.id = commandIdOf(action);
+        if (auto* menu = qobject_cast<QMenu*>(m_impl->widget.data()))
+            entry.isDefault = !entry.separator && menu->defaultAction() == action;
         for (const auto& sub : m_impl->submenus)
             if (auto* menu = qobject_cast<QMenu*>(sub->m_impl->widget.data()); menu && menu->menuAction() == action)
                 entry.submenu = sub.get();
@@ -154,6 +176,52 @@ void Menu::popup(int screenX, int screenY)
 bool Menu::showing() const
 {
     return m_impl->widget && m_impl->widget->isVisible();
+}
+
+MenuItem& Menu::addCommand(int id, const std::string& caption)
+{
+    MenuItem& item = addItem(caption, nullptr);
+    item.m_impl->action->setData(id);
+    return item;
+}
+
+void Menu::setDefaultItem(int id)
+{
+    auto* menu = qobject_cast<QMenu*>(m_impl->widget.data());
+    if (!menu || id == 0)
+        return;
+    for (QAction* action : menu->actions())
+        if (commandIdOf(action) == id) {
+            menu->setDefaultAction(action);
+            return;
+        }
+}
+
+int Menu::track(int screenX, int screenY)
+{
+    auto* menu = qobject_cast<QMenu*>(m_impl->widget.data());
+    if (!menu)
+        return 0;
+    int chosen = 0;
+    if (const TrackHook& hook = menuTrackHook()) {
+        chosen = hook(*this);
+    } else if (QApplication::instance() == nullptr) {
+        std::cerr << "popup menu: no window system to ask the user\n";
+        return 0;
+    } else {
+        chosen = commandIdOf(menu->exec(QPoint(screenX, screenY)));
+    }
+    // Only an enabled item of this menu answers, as a person could choose
+    // only those.
+    for (const Entry& entry : entries())
+        if (!entry.separator && entry.enabled && entry.id != 0 && entry.id == chosen)
+            return chosen;
+    return 0;
+}
+
+Menu::TrackHook Menu::setTrackHook(TrackHook hook)
+{
+    return std::exchange(menuTrackHook(), std::move(hook));
 }
 
 } // namespace platform::ui

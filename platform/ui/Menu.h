@@ -53,6 +53,10 @@ public:
         bool enabled = true;
         bool checked = false;
         const Menu* submenu = nullptr;
+        // The id of an item added with addCommand (0 otherwise).
+        int id = 0;
+        // Drawn bold as the menu's default item.
+        bool isDefault = false;
     };
     std::vector<Entry> entries() const;
     std::string caption() const;
@@ -65,6 +69,23 @@ public:
     // chosen item's command runs later.
     void popup(int screenX, int screenY);
     bool showing() const;
+
+    // Menus that answer with an id instead of running a command: an item
+    // of a non-zero id (negative ids are allowed for items never chosen).
+    MenuItem& addCommand(int id, const std::string& caption);
+    // Draws the item of that id bold; an unknown id changes nothing.
+    void setDefaultItem(int id);
+    // Shows the menu at a point of the screen, tracks it with the right
+    // button and returns the id of the chosen item, 0 when it is dismissed
+    // or the item is disabled. No command runs.
+    int track(int screenX, int screenY);
+
+    // Answers track() in place of the person: sees the menu and returns the
+    // id chosen (0 for none).
+    using TrackHook = std::function<int(const Menu& menu)>;
+    // Installs a hook (an empty one restores the real menus); returns the
+    // old one.
+    static TrackHook setTrackHook(TrackHook hook);
 
     struct Impl;
     Impl& impl() const { return *m_impl; }

@@ -105,7 +105,10 @@ struct TemplateDialog::View {
                 // The dialog holds what is typed at once, so a handler run
                 // by any control (a spin button, say) reads it.
                 if (id != kDialogIdStatic)
-                    edit->onEdit([this, id](const std::string& text) { owner.control(id).text = text; });
+                    edit->onEdit([this, id](const std::string& text) {
+                        owner.control(id).text = text;
+                        owner.editChanged(id);
+                    });
                 widget = std::move(edit);
                 break;
             }
@@ -510,11 +513,24 @@ void TemplateDialog::typeText(int controlId, const std::string& text)
         return;
     if (!edit.source.digitsOnly) {
         setText(controlId, text);
-        return;
+    } else {
+        std::string digits;
+        std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
+        setText(controlId, digits);
     }
-    std::string digits;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
-    setText(controlId, digits);
+    editChanged(controlId);
+}
+
+void TemplateDialog::onEditChange(int controlId, std::function<void()> handler)
+{
+    control(controlId).editHandler = std::move(handler);
+}
+
+void TemplateDialog::editChanged(int controlId)
+{
+    // A copy: the handler may replace itself.
+    if (const std::function<void()> handler = control(controlId).editHandler)
+        handler();
 }
 
 void TemplateDialog::selectRows(int controlId, const std::vector<int>& rows)

@@ -57,6 +57,8 @@ public:
     void onInit(std::function<void()> handler);
     void onClick(int controlId, std::function<void()> handler);
     void onSelectionChange(int controlId, std::function<void()> handler);
+    // Runs after the person changed an edit's text (not after setText).
+    void onEditChange(int controlId, std::function<void()> handler);
     // Replaces what the key does by itself.
     void onKey(DialogKey key, std::function<void()> handler);
     // The maker of a Window control of the template.
@@ -170,6 +172,7 @@ private:
         std::vector<std::string> items;
         int selection = -1;
         std::function<void()> handler;
+        std::function<void()> editHandler;
         std::string text;
         bool checked = false;
         DialogWindowMaker windowMaker;
@@ -183,6 +186,7 @@ private:
     Control& control(int controlId);
     const Control& control(int controlId) const;
     void changed();
+    void editChanged(int controlId);
 
     DialogTemplate m_template;
     std::map<int, Control> m_controls;
