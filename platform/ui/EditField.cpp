@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace platform::ui {
 
@@ -113,6 +115,24 @@ void EditField::setFocus()
 {
     if (auto* f = editFieldOf(*this))
         f->setFocus(Qt::OtherFocusReason);
+}
+
+void EditField::undo()
+{
+    if (auto* f = editFieldOf(*this))
+        f->undo();
+}
+
+void EditField::setDigitsOnly(bool digitsOnly)
+{
+    auto* f = editFieldOf(*this);
+    if (!f)
+        return;
+    if (!digitsOnly) {
+        f->setValidator(nullptr);
+        return;
+    }
+    f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), f));
 }
 
 void EditField::onKeyDown(std::function<bool(Key)> handler)

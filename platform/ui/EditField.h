@@ -35,6 +35,11 @@ public:
     // Scrolls the text so that the caret shows.
     void showCaret();
     void setFocus();
+    // Takes back the user's last change (the program's setText starts the
+    // record afresh); nothing when there is none.
+    void undo();
+    // Typing keeps the digits only; the program may still set any text.
+    void setDigitsOnly(bool digitsOnly);
 
     // Runs before the field handles a key press; true keeps the key from it.
     void onKeyDown(std::function<bool(Key key)> handler);

@@ -100,6 +100,21 @@ void pressKeys(Widget& widget, const std::string& keys)
     QApplication::sendEvent(w, &event);
 }
 
+void typeCharacters(Widget& widget, const std::string& characters)
+{
+    QWidget* w = widget.impl().widget;
+    if (!w)
+        return;
+    for (const QChar character : QString::fromStdString(characters)) {
+        // The key code of a digit or capital letter is its character.
+        const int key = character.isLetter() ? character.toUpper().unicode() : character.unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 void leaveWidget(Widget& widget)
 {
     QWidget* w = widget.impl().widget;

@@ -28,5 +28,7 @@ void switchAway(Widget& widget);
 void leaveWidget(Widget& widget);
 // A key combination such as "Alt+K" pressed while `widget` has the focus.
 void pressKeys(Widget& widget, const std::string& keys);
+// Characters typed one by one while `widget` has the focus.
+void typeCharacters(Widget& widget, const std::string& characters);
 
 } // namespace platform::ui
