@@ -65,6 +65,12 @@ public:
             m_unregister();
     }
     void setUnregister(Unregister unregister) { m_unregister = std::move(unregister); }
+    // What a person does in the shown list reaches the dialog.
+    void onPersonsChoice(std::function<void(int row)> chosen, std::function<void()> doubleClicked)
+    {
+        m_list.window()->onSelectionChanged(std::move(chosen));
+        m_list.window()->onDoubleClick([doubleClicked = std::move(doubleClicked)](int) { doubleClicked(); });
+    }
     void show(const std::vector<std::string>& rows, const std::vector<bool>& headers, int selection)
     {
         m_list.window()->clear();
@@ -132,10 +138,15 @@ CharacterDialog::CharacterDialog(platform::ui::DialogTemplate dialogTemplate, Fo
     m_dialog.onClick(platform::ui::kDialogIdOk, [this] { OnOK(); });
     m_dialog.onClick(kBrowseFolderId, [this] { onBrowseFolder(); });
     m_dialog.onSelectionChange(kListId, [this] { onListSelectionChanged(); });
+    // Typing into any edit, in the shown window or through typeInto.
+    for (const platform::ui::DialogControlTemplate& control : m_dialog.dialogTemplate().controls)
+        if (control.kind == platform::ui::DialogControlKind::Edit)
+            m_dialog.onEditChange(control.id, [this, id = control.id] { onEditChanged(id); });
     m_dialog.onCreateWindow(kListId, [this](platform::ui::Widget& parent) {
         auto shown = std::make_unique<CharacterListWindow>(parent);
         m_shownList = shown.get();
         shown->setUnregister([this] { m_shownList = nullptr; });
+        shown->onPersonsChoice([this](int row) { m_dialog.choose(kListId, row); }, [this] { doubleClickList(); });
         syncShownList();
         return shown;
     });
@@ -164,7 +175,6 @@ void CharacterDialog::typeInto(int controlId, const std::string& text)
     if (!m_dialog.isEnabled(controlId))
         return;
     m_dialog.typeText(controlId, text);
-    onEditChanged(controlId);
 }
 
 void CharacterDialog::doubleClickList()

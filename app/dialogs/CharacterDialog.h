@@ -77,8 +77,8 @@ public:
     platform::ui::TemplateDialog& dialog() { return m_dialog; }
     // Whether a row of the list is a section header.
     bool isHeaderRow(int row) const;
-    // What a person does that the template leaves to its owner: typing into
-    // one of the dialog's edits, and a double click in the list.
+    // Typing into one of the dialog's edits and a double click in the list,
+    // as a person does them in the shown window.
     void typeInto(int controlId, const std::string& text);
     void doubleClickList();
 

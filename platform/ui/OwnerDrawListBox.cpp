@@ -15,6 +15,8 @@ namespace {
 struct ListHooks {
     std::function<int(int)> measure;
     std::function<void(Canvas&, const OwnerDrawListBox::ItemDraw&)> draw;
+    std::function<void(int)> selectionChanged;
+    std::function<void(int)> doubleClick;
 };
 
 // Hands each item's drawing to the owner's hook through an image.
@@ -56,8 +58,31 @@ public:
     {
         setItemDelegate(new OwnerItemDelegate(hooks, this));
         setUniformItemSizes(false);
+        connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (!ownChange && hooks.selectionChanged)
+                hooks.selectionChanged(row);
+        });
+        connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+            if (hooks.doubleClick)
+                hooks.doubleClick(row(item));
+        });
     }
     ListHooks hooks;
+    // Set while the owner's own calls change the rows or the selection.
+    bool ownChange = false;
+};
+
+// Marks the owner's own changes so that they are not reported as a person's.
+class OwnChangeScope {
+public:
+    explicit OwnChangeScope(OwnerList& list) : m_list(list), m_was(list.ownChange) { list.ownChange = true; }
+    ~OwnChangeScope() { m_list.ownChange = m_was; }
+    OwnChangeScope(const OwnChangeScope&) = delete;
+    OwnChangeScope& operator=(const OwnChangeScope&) = delete;
+
+private:
+    OwnerList& m_list;
+    bool m_was;
 };
 
 OwnerList* ownerListOf(const Widget& widget)
@@ -74,14 +99,17 @@ int OwnerDrawListBox::addItem(const std::string& text)
     auto* l = ownerListOf(*this);
     if (!l)
         return -1;
+    OwnChangeScope own(*l);
     l->addItem(QString::fromStdString(text));
     return l->count() - 1;
 }
 
 void OwnerDrawListBox::clear()
 {
-    if (auto* l = ownerListOf(*this))
+    if (auto* l = ownerListOf(*this)) {
+        OwnChangeScope own(*l);
         l->clear();
+    }
 }
 
 int OwnerDrawListBox::count() const
@@ -100,8 +128,10 @@ std::string OwnerDrawListBox::itemText(int index) const
 
 void OwnerDrawListBox::setSelected(int index)
 {
-    if (auto* l = ownerListOf(*this))
+    if (auto* l = ownerListOf(*this)) {
+        OwnChangeScope own(*l);
         l->setCurrentRow(index);
+    }
 }
 
 int OwnerDrawListBox::selected() const
@@ -130,6 +160,18 @@ void OwnerDrawListBox::onDrawItem(std::function<void(Canvas&, const ItemDraw&)> 
         l->hooks.draw = std::move(handler);
         l->viewport()->update();
     }
+}
+
+void OwnerDrawListBox::onSelectionChanged(std::function<void(int index)> handler)
+{
+    if (auto* l = ownerListOf(*this))
+        l->hooks.selectionChanged = std::move(handler);
+}
+
+void OwnerDrawListBox::onDoubleClick(std::function<void(int index)> handler)
+{
+    if (auto* l = ownerListOf(*this))
+        l->hooks.doubleClick = std::move(handler);
 }
 
 void OwnerDrawListBox::remeasure()

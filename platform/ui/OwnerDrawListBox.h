@@ -39,6 +39,12 @@ public:
     void onDrawItem(std::function<void(Canvas& canvas, const ItemDraw& item)> handler);
     void remeasure();
 
+    // A person moved the selection to the row (-1: none); changes made
+    // through this class's own calls are not reported.
+    void onSelectionChanged(std::function<void(int index)> handler);
+    // A person double-clicked the row.
+    void onDoubleClick(std::function<void(int index)> handler);
+
     // The items as the hook draws them, one below the other, over the
     // control's width.
     Image render() const;

@@ -132,6 +132,35 @@ TEST_F(OwnerDrawnControlsTest, ListBoxAsksItsOwnerForHeightsAndPictures)
     EXPECT_EQ((Color{0, 0, 255}), shown.pixel(5, 20));
 }
 
+TEST_F(OwnerDrawnControlsTest, ListBoxReportsAPersonsSelectionAndDoubleClickButNotItsOwnChanges)
+{
+    platform::ui::Form form("list");
+    platform::ui::OwnerDrawListBox list(form);
+    list.setBounds(0, 0, 100, 80);
+    list.onMeasureItem([](int) { return 20; });
+    std::vector<int> selections;
+    std::vector<int> doubleClicks;
+    list.onSelectionChanged([&](int index) { selections.push_back(index); });
+    list.onDoubleClick([&](int index) { doubleClicks.push_back(index); });
+    form.show();
+    list.addItem("one");
+    list.addItem("two");
+    list.setSelected(0);
+    EXPECT_TRUE(selections.empty()) << "the owner's own calls are not a person's choice";
+
+    platform::ui::clickMouse(list, 10, 30);
+    EXPECT_EQ((std::vector<int>{1}), selections);
+    EXPECT_EQ(1, list.selected());
+    // A double click is a click and a second press on the same row.
+    platform::ui::clickMouse(list, 10, 5);
+    platform::ui::doubleClickMouse(list, 10, 5);
+    EXPECT_EQ((std::vector<int>{0}), doubleClicks);
+    EXPECT_EQ((std::vector<int>{1, 0}), selections);
+
+    list.clear();
+    EXPECT_EQ((std::vector<int>{1, 0}), selections) << "clearing is the owner's change";
+}
+
 TEST_F(OwnerDrawnControlsTest, PaneKeepsItsChildAtTheClientSize)
 {
     platform::ui::Form form("pane");

@@ -2,6 +2,7 @@
 
 #include "platform/ui/detail/WidgetImpl.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -18,6 +19,9 @@ void sendMouse(Widget& widget, QEvent::Type type, int x, int y, Qt::MouseButton 
     QWidget* w = widget.impl().widget;
     if (!w)
         return;
+    // Lists and tables take the mouse in their viewport, as real input does.
+    if (auto* view = qobject_cast<QAbstractItemView*>(w))
+        w = view->viewport();
     const QPointF local(x, y);
     QMouseEvent event(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
