@@ -1,7 +1,7 @@
 #include "platform/gl/tests/GLContextTest.h"
 #include "base/math/Matrix4.h"
 #include "render/renderer/AxisIndicatorScope.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST_F(AxisIndicatorScopeTest, TripodTakesTheViewTurnInTheCornerAndWideLines)
 {
     const bool yUp = true;
     const bool lock = true;
-    QXCamera::Perspective camera(&yUp, &lock);
+    QXCamera::CentralProjection camera(&yUp, &lock);
     camera.setViewportSize(64, 64);
     camera.setOrbit(-0.4f, 0.9f, 6.0f);
     QX::Matrix4 viewMatrix = camera.getViewMatrix();

@@ -4,7 +4,7 @@
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
@@ -183,9 +183,9 @@ TEST(FrameOverlayText, TheTimeCodeReadsHoursMinutesSecondsAndMilliseconds)
 }
 
 // A perspective view whose scene camera shows a movie's time.
-class TimedCamera : public QXCamera::Perspective {
+class TimedCamera : public QXCamera::CentralProjection {
 public:
-    using QXCamera::Perspective::Perspective;
+    using QXCamera::CentralProjection::CentralProjection;
     bool showsTime() const override { return true; }
     int getTimeMs() const override { return 3723004; }
     std::string getName() const override { return "Timed"; }

@@ -17,7 +17,7 @@
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tools/cameras/Orthogonal.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/DisplayDataChange.h"
 #include "tools/Input.h"
 
@@ -463,7 +463,7 @@ void CameraData::attachViewportCamera(Input* input)
     if (m_cameraType == ORTHOGONAL)
         camera = std::make_unique<QXCamera::Orthogonal>(&kYUp, &kOrthoLock);
     else
-        camera = std::make_unique<QXCamera::Perspective>(&kYUp, &kOrthoLock);
+        camera = std::make_unique<QXCamera::CentralProjection>(&kYUp, &kOrthoLock);
     camera->setSceneCamera(this);
     Camera* made = camera.get();
     // A refused registration destroys the camera: only a registered one is

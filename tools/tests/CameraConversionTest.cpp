@@ -1,6 +1,6 @@
 #include "platform/gl/tests/GLContextTest.h"
 #include "tools/cameras/Orthogonal.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::unique_ptr<Camera> straightCamera(bool orthogonal, ConversionFlags& flags, 
     if (orthogonal)
         camera = std::make_unique<QXCamera::Orthogonal>(&flags.yUp, &flags.orthoLock);
     else
-        camera = std::make_unique<QXCamera::Perspective>(&flags.yUp, &flags.orthoLock);
+        camera = std::make_unique<QXCamera::CentralProjection>(&flags.yUp, &flags.orthoLock);
     camera->setCurrentOrbit({0.0f, 0.0f, 10.0f, QX::Vector3(0.0f, 0.0f, -1.0f), QX::Vector4(0.0f, 0.0f, 0.0f, 1.0f),
                              QX::Vector4(0.0f, 1.0f, 0.0f, 0.0f)});
     camera->setViewportSize(width, height);
@@ -80,7 +80,7 @@ TEST_F(CameraConversionTest, WorldAndViewSpaceAreInverse)
 {
     ConversionFlags flags;
     flags.yUp = false;
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     camera.setOrbit(0.4f, -1.1f, 6.0f);
     const QX::Vector4 point(1.0f, -2.0f, 3.0f, 1.0f);
     expectNear(point, camera.viewToWorld(camera.worldToView(point)));

@@ -1,6 +1,6 @@
 #include "tests/support/XMLText.h"
 #include "tools/cameras/Orthogonal.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string savedText(const Camera& camera, bool home)
 TEST(CameraElementTest, HomeAndCurrentOrbitsAreWrittenAfterTheCamerasAttributes)
 {
     ElementFlags flags;
-    QXCamera::Perspective perspective(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection perspective(&flags.yUp, &flags.orthoLock);
     perspective.setName("Perspective View");
     perspective.setOrbit(0.25f, -1.5f, 12.5f);
 
@@ -62,7 +62,7 @@ TEST(CameraElementTest, WrittenElementsReadBackToTheSameBytes)
         if (orthogonalKind)
             source = std::make_unique<QXCamera::Orthogonal>(&flags.yUp, &flags.orthoLock);
         else
-            source = std::make_unique<QXCamera::Perspective>(&flags.yUp, &flags.orthoLock);
+            source = std::make_unique<QXCamera::CentralProjection>(&flags.yUp, &flags.orthoLock);
         source->setName("Side");
         source->setFieldOfView(37.5);
         source->setCutPlanes(0.125, 250.75);
@@ -77,7 +77,7 @@ TEST(CameraElementTest, WrittenElementsReadBackToTheSameBytes)
         if (orthogonalKind)
             added = std::make_unique<QXCamera::Orthogonal>(document->getRootElement(), &flags.yUp, &flags.orthoLock);
         else
-            added = std::make_unique<QXCamera::Perspective>(document->getRootElement(), &flags.yUp, &flags.orthoLock);
+            added = std::make_unique<QXCamera::CentralProjection>(document->getRootElement(), &flags.yUp, &flags.orthoLock);
         EXPECT_EQ(current, savedText(*added, true)) << orthogonalKind;
         EXPECT_EQ(current, savedText(*added, false)) << orthogonalKind;
         EXPECT_EQ(source->getEye(), added->getEye()) << orthogonalKind;
@@ -86,7 +86,7 @@ TEST(CameraElementTest, WrittenElementsReadBackToTheSameBytes)
         if (orthogonalKind)
             existing = std::make_unique<QXCamera::Orthogonal>(&flags.yUp, &flags.orthoLock);
         else
-            existing = std::make_unique<QXCamera::Perspective>(&flags.yUp, &flags.orthoLock);
+            existing = std::make_unique<QXCamera::CentralProjection>(&flags.yUp, &flags.orthoLock);
         const std::string homeBefore = savedText(*existing, true);
         existing->loadCurrent(document->getRootElement());
         EXPECT_EQ(current, savedText(*existing, false)) << orthogonalKind;
@@ -105,7 +105,7 @@ TEST(CameraElementTest, OlderDocumentsKeepCutPlanesAndFieldOfViewInChildElements
         "<Lookat><Vector3 x=\"1\" y=\"2\" z=\"3\"/></Lookat><UpVector><Vector3 x=\"0\" y=\"0\" z=\"2\"/></UpVector>"
         "</Camera>");
     ElementFlags flags;
-    QXCamera::Perspective camera(document->getRootElement(), &flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(document->getRootElement(), &flags.yUp, &flags.orthoLock);
 
     EXPECT_EQ("Old", camera.getName());
     EXPECT_DOUBLE_EQ(0.5, camera.getFrontCutPlane());

@@ -1,6 +1,6 @@
 #include "tests/support/MatrixNear.h"
 #include "tools/cameras/Orthogonal.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 #include "platform/gl/tests/GLContextTest.h"
 #include "tools/tests/GLMatrices.h"
@@ -30,7 +30,7 @@ std::unique_ptr<Camera> makeCamera(bool orthogonal, Flags& flags)
 {
     if (orthogonal)
         return std::make_unique<QXCamera::Orthogonal>(&flags.yUp, &flags.orthoLock);
-    return std::make_unique<QXCamera::Perspective>(&flags.yUp, &flags.orthoLock);
+    return std::make_unique<QXCamera::CentralProjection>(&flags.yUp, &flags.orthoLock);
 }
 
 CameraOrbit orbitAt(float pitch, float yaw, float zoom, QX::Vector3 direction, QX::Vector4 lookAt)
@@ -101,7 +101,7 @@ TEST_F(CameraGLTest, ZUpSceneTurnsTheViewAQuarterTurnBackAboutX)
 {
     Flags flags;
     flags.yUp = false;
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     camera.setCurrentOrbit(orbitAt(0.0f, 0.0f, 10.0f, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}));
 
     const QX::Matrix4 view = lookAtMatrix({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CameraGLTest, PerspectiveProjectionFollowsTheFieldOfViewAndCutPlanes)
 {
     Flags flags;
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     camera.setFieldOfView(45.0);
     camera.setCutPlanes(0.1, 100.0);
     camera.setViewportSize(300, 200);
@@ -194,7 +194,7 @@ TEST_F(CameraGLTest, PerspectiveProjectionFollowsTheFieldOfViewAndCutPlanes)
 TEST(CameraTest, ViewportSizeGivesTheAspectRatioAndAZeroSideCountsAsOne)
 {
     Flags flags;
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     struct Case {
         int w, h;
         double aspect;
@@ -210,7 +210,7 @@ TEST(CameraTest, DollyStepsByTheViewSizeAtTheZoomAndStopsAtTheMinimum)
     Flags flags;
     // A perspective camera sees 2 * 10 * tan 30 degrees at depth 10,
     // whatever its field of view.
-    QXCamera::Perspective perspective(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection perspective(&flags.yUp, &flags.orthoLock);
     perspective.setFieldOfView(20.0);
     perspective.setOrbit(0.0f, 0.0f, 10.0f);
     perspective.dolly(1.0f);
@@ -229,7 +229,7 @@ TEST(CameraTest, DollyStepsByTheViewSizeAtTheZoomAndStopsAtTheMinimum)
 TEST(CameraTest, PitchIsSubtractedAndHeldWithinTheLimit)
 {
     Flags flags;
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     camera.setOrbit(0.0f, 0.0f, 10.0f);
     camera.pitch(-2.0f);
     EXPECT_FLOAT_EQ(Camera::kPitchLimit, camera.getCurrentOrbit().pitch);
@@ -243,7 +243,7 @@ TEST(CameraTest, RotationLockHoldsOrthogonalCamerasOnlyAndLeavesDollyFree)
 {
     Flags flags;
     QXCamera::Orthogonal orthogonal(&flags.yUp, &flags.orthoLock);
-    QXCamera::Perspective perspective(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection perspective(&flags.yUp, &flags.orthoLock);
     orthogonal.setOrbit(0.0f, 0.0f, 3.0f);
 
     orthogonal.yaw(0.5f);
@@ -283,10 +283,10 @@ TEST(CameraTest, OrthogonalViewTurnedFromHomeSaysSoInItsNameUntilReset)
 TEST(CameraTest, ConstructorsStartAtTheirHomeOrbits)
 {
     Flags flags;
-    QXCamera::Perspective perspective(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection perspective(&flags.yUp, &flags.orthoLock);
     EXPECT_EQ(perspective.getHomeOrbit(), perspective.getCurrentOrbit());
-    EXPECT_FLOAT_EQ(QXCamera::Perspective::kHomePitch, perspective.getCurrentOrbit().pitch);
-    EXPECT_FLOAT_EQ(QXCamera::Perspective::kHomeZoom, perspective.getZoomValue());
+    EXPECT_FLOAT_EQ(QXCamera::CentralProjection::kHomePitch, perspective.getCurrentOrbit().pitch);
+    EXPECT_FLOAT_EQ(QXCamera::CentralProjection::kHomeZoom, perspective.getZoomValue());
     EXPECT_DOUBLE_EQ(60.0, perspective.getFieldOfView());
     EXPECT_FALSE(perspective.isOrthogonal());
 
@@ -303,7 +303,7 @@ TEST(CameraTest, PitchWhileLookingAlongTheUpAxisKeepsTheEyesDistance)
     // Looking straight down the up axis leaves no side axis to pitch about;
     // the eye must stay where it is rather than creep towards the point.
     Flags flags;
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     camera.setCurrentOrbit(orbitAt(0.3f, 0.0f, 10.0f, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(QX::Vector4(0.0f, 10.0f, 0.0f, 1.0f), camera.getEye());
 }
@@ -311,7 +311,7 @@ TEST(CameraTest, PitchWhileLookingAlongTheUpAxisKeepsTheEyesDistance)
 TEST(CameraTest, LookAtModeOneTurnsThePerspectiveViewInPlace)
 {
     Flags flags;
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     camera.setName(ViewNames::kPerspective);
     camera.setCurrentOrbit(orbitAt(0.0f, 0.0f, 10.0f, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}));
     const QX::Vector4 eye = camera.getEye();

@@ -5,7 +5,7 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "tests/support/FileIOWithoutSettings.h"
 #include "tools/cameras/CameraData.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/cameras/VideoPicture.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,7 @@ protected:
 
     GateFlags m_flags;
     QXData::CameraData m_scene;
-    QXCamera::Perspective m_camera;
+    QXCamera::CentralProjection m_camera;
 };
 
 constexpr platform::gl::Pixels::Rgba kRed{255, 0, 0, 255};

@@ -2,7 +2,7 @@
 #include "platform/gl/CurrentContext.h"
 #include "scene/nodes/renderer/tests/RecordingRenderer.h"
 #include "tools/handles/ForceApplicatorHandleGraphic.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/handles/ResizeHandleGraphic.h"
 #include "tools/handles/RotateHandleGraphic.h"
 #include "tools/handles/TranslateHandleGraphic.h"
@@ -437,7 +437,7 @@ TEST_F(HandleGraphicTest, DoubleViewSpanDoublesWorldSizeAndKeepsScreenSize)
     m_renderer.toolScale = 0.15f;
     const bool yUp = true;
     const bool orthoLock = false;
-    QXCamera::Perspective camera(&yUp, &orthoLock);
+    QXCamera::CentralProjection camera(&yUp, &orthoLock);
     camera.setViewportSize(kHandleView, kHandleView);
     TranslateHandleGraphic graphic(m_renderer);
     const QX::Vector4 origin(0.0f, 0.0f, 0.0f, 1.0f);

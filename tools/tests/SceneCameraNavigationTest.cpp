@@ -1,7 +1,7 @@
 #include "platform/gl/tests/GLContextTest.h"
 #include "tools/cameras/Camera.h"
 #include "tools/cameras/CameraData.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/tests/SceneCameraTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -246,7 +246,7 @@ TEST_F(SceneCameraViewportNavigationTest, TheViewportManagersOperationsMoveTheSc
     // A view showing a scene camera reports no orbit of its own; detached,
     // it moves itself again and leaves the scene camera where it is.
     const bool yUp = true, orthoLock = false;
-    QXCamera::Perspective view(&yUp, &orthoLock);
+    QXCamera::CentralProjection view(&yUp, &orthoLock);
     CameraData scene;
     view.setSceneCamera(&scene);
     float pitch = 1.0f, yaw = 1.0f, zoom = 1.0f;

@@ -2,7 +2,7 @@
 #include "tests/support/MatrixNear.h"
 #include "tools/cameras/CameraData.h"
 #include "tools/cameras/Orthogonal.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 #include "tools/tests/GLMatrices.h"
 
@@ -38,7 +38,7 @@ TEST_F(SceneCameraViewTest, ViewAndProjectionComeFromTheSceneCamera)
     QXData::CameraData scene;
     scene.setName("shot");
     scene.setWorldTransform(ObjectNode::WorldFrame, sideTransform(), nullptr);
-    QXCamera::Perspective camera(&flags.yUp, &flags.orthoLock);
+    QXCamera::CentralProjection camera(&flags.yUp, &flags.orthoLock);
     camera.setViewportSize(200, 100);
     camera.setSceneCamera(&scene);
 

@@ -8,7 +8,7 @@
 #include "tests/support/TestDataDir.h"
 #include "tools/cameras/Camera.h"
 #include "tools/cameras/CameraData.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 #include "tools/viewports/ViewportManager.h"
 
@@ -85,7 +85,7 @@ void arrangeForViewportFile(ViewportManager& manager, QXData::CameraData& scene)
     manager.setActiveViewportCamera(ViewNames::kBack);
 
     scene.setName("shot");
-    auto viewCamera = std::make_unique<QXCamera::Perspective>(&kYUpForScene, &kLockForScene);
+    auto viewCamera = std::make_unique<QXCamera::CentralProjection>(&kYUpForScene, &kLockForScene);
     viewCamera->setSceneCamera(&scene);
     manager.registerCamera(std::move(viewCamera));
 }

@@ -5,7 +5,7 @@
 #include "tools/cameras/Camera.h"
 #include "tools/cameras/CameraData.h"
 #include "tools/cameras/Orthogonal.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 #include "tools/viewports/ViewportManager.h"
 #include "platform/gl/tests/GLContextTest.h"
@@ -41,7 +41,7 @@ std::unique_ptr<Camera> namedCamera(const std::string& name)
 {
     static const bool kYUp = true;
     static const bool kLock = true;
-    auto camera = std::make_unique<QXCamera::Perspective>(&kYUp, &kLock);
+    auto camera = std::make_unique<QXCamera::CentralProjection>(&kYUp, &kLock);
     camera->setName(name);
     return camera;
 }
@@ -550,7 +550,7 @@ std::unique_ptr<Camera> sceneViewCamera(QXData::CameraData& scene)
 {
     static const bool kSceneYUp = true;
     static const bool kSceneLock = true;
-    auto camera = std::make_unique<QXCamera::Perspective>(&kSceneYUp, &kSceneLock);
+    auto camera = std::make_unique<QXCamera::CentralProjection>(&kSceneYUp, &kSceneLock);
     camera->setSceneCamera(&scene);
     return camera;
 }

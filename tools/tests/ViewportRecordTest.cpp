@@ -1,4 +1,4 @@
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewportRecord.h"
 #include "platform/gl/tests/GLContextTest.h"
 
@@ -68,7 +68,7 @@ TEST(ViewportRecordTest, CameraLearnsTheSizeOfTheNormalisedRectangle)
 {
     bool yUp = true;
     bool lock = true;
-    QXCamera::Perspective camera(&yUp, &lock);
+    QXCamera::CentralProjection camera(&yUp, &lock);
     ViewportRecord record;
     record.setRect({300, 200, 100, 0}); // corners given the wrong way round
     EXPECT_EQ((ViewportRect{100, 0, 300, 200}), record.getRect());

@@ -9,7 +9,7 @@
 #include "scene/model/document/ViewportLayout.h"
 #include "tools/cameras/Camera.h"
 #include "tools/cameras/Orthogonal.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 
 #include <GL/gl.h>
@@ -133,7 +133,7 @@ void ViewportManager::resetDefaults()
     for (const BuiltInView& view : builtInViews()) {
         std::unique_ptr<Camera> camera;
         if (view.perspective) {
-            camera = std::make_unique<QXCamera::Perspective>(&m_isYUp, &m_lockOrthoRotation);
+            camera = std::make_unique<QXCamera::CentralProjection>(&m_isYUp, &m_lockOrthoRotation);
             camera->setCutPlanes(kPerspectiveFrontCutPlane, kPerspectiveBackCutPlane);
         } else {
             camera = std::make_unique<QXCamera::Orthogonal>(&m_isYUp, &m_lockOrthoRotation);
@@ -514,7 +514,7 @@ void ViewportManager::loadFromElement(AdvXMLParser::Element& element)
         toLowerCase(type);
         std::unique_ptr<Camera> camera;
         if (type == kPerspectiveTypeName)
-            camera = std::make_unique<QXCamera::Perspective>(*it, &m_isYUp, &m_lockOrthoRotation);
+            camera = std::make_unique<QXCamera::CentralProjection>(*it, &m_isYUp, &m_lockOrthoRotation);
         else if (type == kOrthogonalTypeName)
             camera = std::make_unique<QXCamera::Orthogonal>(*it, &m_isYUp, &m_lockOrthoRotation);
         else

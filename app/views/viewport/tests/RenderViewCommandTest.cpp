@@ -5,7 +5,7 @@
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "tools/CameraTool.h"
 #include "tools/cameras/Camera.h"
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 #include "tools/viewports/ViewNames.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +244,7 @@ TEST_F(RenderViewTest, ListCameraCommandsTakeTheCameraAtTheirPositionAndNothingB
     bool orthoLock = true;
     const auto addCameras = [&](int from, int to) {
         for (int n = from; n < to; ++n) {
-            auto camera = std::make_unique<QXCamera::Perspective>(&yUp, &orthoLock);
+            auto camera = std::make_unique<QXCamera::CentralProjection>(&yUp, &orthoLock);
             camera->setName("shot " + std::to_string(n));
             input.registerCamera(std::move(camera));
         }

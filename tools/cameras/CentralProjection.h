@@ -6,7 +6,7 @@ namespace QXCamera {
 
 // A camera with a perspective projection, standing zoom units from its
 // look-at point.
-class Perspective : public Camera {
+class CentralProjection : public Camera {
 public:
     static constexpr double kDefaultFieldOfView = 60.0;
     static constexpr float kHomePitch = -0.3f;
@@ -14,10 +14,10 @@ public:
     static constexpr double kDefaultFrontCutPlane = 0.01;
     static constexpr double kDefaultBackCutPlane = 100.0;
 
-    Perspective(const bool* yUpFlag, const bool* orthoLockFlag);
+    CentralProjection(const bool* yUpFlag, const bool* orthoLockFlag);
     // A camera a viewport file adds: nothing but the element's values and
     // home orbit, where it then stands.
-    Perspective(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag);
+    CentralProjection(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag);
 
     // Also the field of view, from the attribute or, in viewport files
     // written before the attribute, the child element.

@@ -1,4 +1,4 @@
-#include "tools/cameras/Perspective.h"
+#include "tools/cameras/CentralProjection.h"
 
 #include "base/core/xml/Element.h"
 #include "tools/cameras/CameraData.h"
@@ -17,7 +17,7 @@ const double kTanHalfSixtyDegrees = std::tan(M_PI / 6.0);
 
 } // namespace
 
-Perspective::Perspective(const bool* yUpFlag, const bool* orthoLockFlag)
+CentralProjection::CentralProjection(const bool* yUpFlag, const bool* orthoLockFlag)
     : Camera(yUpFlag, orthoLockFlag)
 {
     m_home.pitch = kHomePitch;
@@ -26,13 +26,13 @@ Perspective::Perspective(const bool* yUpFlag, const bool* orthoLockFlag)
     startAtHome(kDefaultFrontCutPlane, kDefaultBackCutPlane);
 }
 
-Perspective::Perspective(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag)
+CentralProjection::CentralProjection(const AdvXMLParser::Element& element, const bool* yUpFlag, const bool* orthoLockFlag)
     : Camera(yUpFlag, orthoLockFlag)
 {
     loadHome(element);
 }
 
-void Perspective::loadFromElement(const AdvXMLParser::Element& element)
+void CentralProjection::loadFromElement(const AdvXMLParser::Element& element)
 {
     Camera::loadFromElement(element);
     const AdvXMLParser::Attribute& fieldOfView = element.getAttribute("fieldOfView");
@@ -40,24 +40,24 @@ void Perspective::loadFromElement(const AdvXMLParser::Element& element)
                                                                : fieldOfView.getDoubleValue();
 }
 
-AdvXMLParser::Element& Perspective::saveToElement(AdvXMLParser::Element& element) const
+AdvXMLParser::Element& CentralProjection::saveToElement(AdvXMLParser::Element& element) const
 {
     element.addAttribute("fieldOfView").setDoubleValue(getFieldOfView());
     element.addAttribute("type").setValue("perspective");
     return Camera::saveToElement(element);
 }
 
-double Perspective::getFieldOfView() const
+double CentralProjection::getFieldOfView() const
 {
     return m_sceneCamera ? m_sceneCamera->getVPFieldOfView() : m_fieldOfView;
 }
 
-void Perspective::applyProjection() const
+void CentralProjection::applyProjection() const
 {
     gluPerspective(getFieldOfView(), m_aspect, getFrontCutPlane(), getBackCutPlane());
 }
 
-float Perspective::getViewSizeAtDepth(float depth) const
+float CentralProjection::getViewSizeAtDepth(float depth) const
 {
     if (m_sceneCamera)
         return static_cast<float>(std::fabs(depth * m_sceneCamera->getApertureY()
@@ -66,7 +66,7 @@ float Perspective::getViewSizeAtDepth(float depth) const
     return static_cast<float>(std::fabs(2.0 * depth * kTanHalfSixtyDegrees));
 }
 
-float Perspective::getViewSizeAt(const QX::Vector4& point) const
+float CentralProjection::getViewSizeAt(const QX::Vector4& point) const
 {
     QX::Vector4 offset = point - getViewPosition();
     offset[3] = 0.0f;
