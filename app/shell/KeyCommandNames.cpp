@@ -1,6 +1,6 @@
 #include "app/shell/KeyCommandNames.h"
 
-#include "app/shell/CommandIds.h"
+#include "app/views/CommandIds.h"
 
 namespace {
 

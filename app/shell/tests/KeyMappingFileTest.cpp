@@ -1,7 +1,7 @@
 #include "app/shell/KeyMappingManager.h"
 
 #include "app/shell/ApplicationTitle.h"
-#include "app/shell/CommandIds.h"
+#include "app/views/CommandIds.h"
 #include "app/shell/KeyCommandNames.h"
 #include "app/shell/tests/KeyMappingTestSupport.h"
 #include "base/core/errors/DuplicateNameException.h"

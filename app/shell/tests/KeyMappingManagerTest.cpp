@@ -1,6 +1,6 @@
 #include "app/shell/KeyMappingManager.h"
 
-#include "app/shell/CommandIds.h"
+#include "app/views/CommandIds.h"
 #include "app/shell/KeyCommandNames.h"
 #include "app/shell/tests/KeyMappingTestSupport.h"
 #include "base/core/errors/NotFoundException.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/CommandIds.h"
 #include "app/views/MainFrameInterface.h"
 #include "platform/ui/Rect.h"
 #include "runtime/SecondarySelectionStatusListener.h"
@@ -33,21 +34,21 @@ class Widget;
 class RenderView : public InputParentWindow, public SelectionListener, public SecondarySelectionStatusListener {
 public:
     // The view commands of the menus, toolbar and keyboard profiles.
-    static constexpr int kZoomInCommand = 116;
-    static constexpr int kZoomOutCommand = 117;
-    static constexpr int kToggleCoordinateSystemCommand = 106;
-    static constexpr int kFocusViewportCommand = 107;
-    static constexpr int kGridCommand = 108;
-    static constexpr int kResetViewportCommand = 109;
-    static constexpr int kPerspectiveViewCommand = 111;
-    static constexpr int kFrontBackViewCommand = 114;
-    static constexpr int kLeftRightViewCommand = 33131;
-    static constexpr int kTopBottomViewCommand = 112;
-    static constexpr int kCustomView1Command = 33135;
-    static constexpr int kCustomView2Command = 33136;
-    static constexpr int kCustomView3Command = 33137;
-    static constexpr int kCustomView4Command = 33138;
-    static constexpr int kToggleMultipleViewportsCommand = 105;
+    static constexpr int kZoomInCommand = CommandIds::kZoomIn;
+    static constexpr int kZoomOutCommand = CommandIds::kZoomOut;
+    static constexpr int kToggleCoordinateSystemCommand = CommandIds::kToggleCoordinateSystem;
+    static constexpr int kFocusViewportCommand = CommandIds::kFocusViewport;
+    static constexpr int kGridCommand = CommandIds::kToggleGrid;
+    static constexpr int kResetViewportCommand = CommandIds::kResetViewport;
+    static constexpr int kPerspectiveViewCommand = CommandIds::kPerspectiveView;
+    static constexpr int kFrontBackViewCommand = CommandIds::kFrontBackView;
+    static constexpr int kLeftRightViewCommand = CommandIds::kLeftRightView;
+    static constexpr int kTopBottomViewCommand = CommandIds::kTopBottomView;
+    static constexpr int kCustomView1Command = CommandIds::kCustomView1;
+    static constexpr int kCustomView2Command = CommandIds::kCustomView2;
+    static constexpr int kCustomView3Command = CommandIds::kCustomView3;
+    static constexpr int kCustomView4Command = CommandIds::kCustomView4;
+    static constexpr int kToggleMultipleViewportsCommand = CommandIds::kToggleMultipleViewports;
     static constexpr int kMultiViewCommand = 32995;
     static constexpr int kCurrentViewOnlyCommand = 32996;
     static constexpr int kToggleMultipleViewportsButton = 33169;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Command ids of the main window's commands that keyboard profiles bind. The
-// framework's standard commands keep the framework's numbers; the others are
-// the program's own, and menus, panels and stored profiles depend on them.
+// Command ids of the main window's commands that keyboard profiles bind and
+// the views carry out. The framework's standard commands keep the
+// framework's numbers; the others are the program's own, and menus, panels
+// and stored profiles depend on them.
 namespace CommandIds {
 inline constexpr int kNewScene = 57600;
 inline constexpr int kOpenScene = 57601;
