@@ -90,6 +90,8 @@ public:
     virtual bool getTrackItemFlag() { return false; }
     int getStartFrameNumber() const override { return m_startFrame; }
     int getEndFrameNumber() const override { return m_endFrame; }
+    int getTimelineStartFrame() const override { return m_startFrame; }
+    int getTimelineEndFrame() const override { return m_endFrame; }
     virtual void setEnabled(bool enabled) { m_isEnabled = enabled; }
     void setStartFrameNumber(int frame) override;
     // Range kinds store one end without touching the other.

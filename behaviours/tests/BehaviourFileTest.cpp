@@ -131,6 +131,32 @@ TEST_F(BehaviourFileTest, HandMadeFixturesSaveByteForByte)
     }
 }
 
+TEST_F(BehaviourFileTest, AProjectSaveWritesTheBehaviourAndOnlyASaveThatWroteMarksItClean)
+{
+    TempDir dir;
+    TempDir::writeFile(dir / "walk.xml", TempDir::readFile(kBehaviourDir + "walk.xml"));
+    FileProject::File entry;
+    entry.path = (dir / "walk.xml").string();
+    TopLevelState state;
+    entry.loadInto(state);
+    state.setName("Amble");
+    state.setDirty(true);
+    ASSERT_TRUE(entry.isContentDirty());
+    entry.saveContent();
+    EXPECT_FALSE(entry.isContentDirty());
+    EXPECT_EQ(saved(state), TempDir::readFile(dir / "walk.xml"));
+    TopLevelState again;
+    again.load(entry.path);
+    EXPECT_EQ("Amble", again.getName());
+
+    // A save that cannot write says why and leaves the document changed.
+    state.setDirty(true);
+    entry.path = (dir / "missing-folder" / "walk.xml").string();
+    const std::string message = messageOf<QXException>([&] { entry.saveContent(); });
+    EXPECT_NE(std::string::npos, message.find("for writing. " + entry.path + ": ")) << message;
+    EXPECT_TRUE(entry.isContentDirty());
+}
+
 TEST_F(BehaviourFileTest, AFileReferenceTakesItsContentFromItsFileAndKeepsItsTransitionsAndBox)
 {
     TopLevelState walk;
@@ -441,10 +467,12 @@ TEST_F(BehaviourFileTest, AFailedReadLeavesTheBehaviourAsItWas)
 
 TEST_F(BehaviourFileTest, ErrorsInReferencedFilesNameTheirFile)
 {
-    // The strict load of a document reports only which file failed.
+    // The strict load of a document names the file, then what was wrong.
     TopLevelState state;
-    EXPECT_EQ("Failed to load " + kBehaviourDir + "loop-a.xml",
-              messageOf<QXException>([&] { state.load(kBehaviourDir + "loop-a.xml"); }));
+    const std::string loopMessage = messageOf<QXException>([&] { state.load(kBehaviourDir + "loop-a.xml"); });
+    const std::string loopPrefix = "Failed to load " + kBehaviourDir + "loop-a.xml: ";
+    EXPECT_EQ(0u, loopMessage.rfind(loopPrefix, 0)) << loopMessage;
+    EXPECT_GT(loopMessage.size(), loopPrefix.size()) << loopMessage;
     // Read through a loader, the reason comes through.
     std::string text;
     QXData::NameTableLoader loader(state, text);
@@ -488,7 +516,9 @@ TEST_F(BehaviourFileTest, ReloadingAFileReferenceTakesTheFilesContent)
     const std::string before = describe(root);
     testing::internal::CaptureStdout();
     reference->setFileName("lost-reference");
-    EXPECT_EQ("Failed to load " + kBehaviourDir + "lost-reference.xml\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Failed to load " + kBehaviourDir +
+                  "lost-reference.xml: BehaviourImport with the name 'nowhere' could not be found.\n",
+              testing::internal::GetCapturedStdout());
     EXPECT_EQ("walk", reference->getFileName());
     EXPECT_EQ(before, describe(root));
 }

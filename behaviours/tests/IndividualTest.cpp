@@ -183,7 +183,9 @@ TEST_F(IndividualTest, AnUnregisteredKindLeavesTheLoadAndKeepsWhatWasThere)
         individual.load((dir / "bad.qxi").string());
         FAIL() << "an unregistered kind loaded";
     } catch (const IOException& e) {
-        EXPECT_EQ("Failed to load " + (dir / "bad.qxi").string(), e.what());
+        const std::string prefix = "Failed to load " + (dir / "bad.qxi").string() + ": ";
+        EXPECT_EQ(0u, std::string(e.what()).rfind(prefix, 0)) << e.what();
+        EXPECT_GT(std::string(e.what()).size(), prefix.size()) << e.what();
     }
     EXPECT_EQ(1u, individual.getNumInterpreters());
 }

@@ -2,10 +2,13 @@
 
 #include "base/core/persist/ExactNumbers.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/core/xml/XMLNode.h"
 #include "physics/joints/JointSceneAccess.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/TransformMatrixElement.h"
+
+#include <cmath>
 
 using AdvXMLParser::Element;
 using AdvXMLParser::XMLNode;
@@ -129,6 +132,13 @@ void Constraint::loadFromXMLElement(Element& element)
     const Element& scale = element.getElement("ConstraintFramesScale");
     if (!XMLNode::isNull(scale)) {
         const std::array<float, 3> values = readVector3Attributes(scale);
+        // The initial values are divided by the scale: a zero or endless one
+        // (an unreadable exact companion reads as 0) describes no frame.
+        for (float value : values) {
+            if (value == 0.0f || !std::isfinite(value))
+                throw InvalidXMLException(scale, InvalidXMLException::INCONSISTENT_ELEMENT,
+                                          " (a scale is zero or not a finite number)");
+        }
         m_framesScale = QX::Vector3(values[0], values[1], values[2]);
     }
 }

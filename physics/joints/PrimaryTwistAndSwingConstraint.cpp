@@ -133,6 +133,12 @@ Element& PrimaryTwistAndSwingConstraint::saveToXMLElement(Element& element)
     writeOffsetElement(element, "PrimaryFrameOffset");
     m_softLimits.writeAttributes(element.getOrAddElement("SoftLimits"));
     m_hardLimits.writeAttributes(element.getOrAddElement("HardLimits"));
+    // Reading the two sets marks every kind set; which kinds really are
+    // follows in "JointLimits", empty when none is.
+    if (!m_softLimits.areAllKindsSet() || !m_hardLimits.areAllKindsSet()) {
+        element.getOrAddElement("JointLimits");
+        writeJointLimits(element);
+    }
     for (int flag = TwistFlag; flag <= LinearFlag; ++flag)
         element.addAttribute(kFlagNames[flag]).setBoolValue(m_enabled[flag]);
     return element;
@@ -150,12 +156,37 @@ void PrimaryTwistAndSwingConstraint::loadFromXMLElement(Element& element)
     if (!XMLNode::isNull(soft)) {
         m_softLimits.readAttributes(soft);
         m_hardLimits.readAttributes(element.getElement("HardLimits"));
+        readSetKinds(element.getElement("JointLimits"));
     } else {
         readJointLimits(element.getElement("JointLimits"));
     }
     for (int flag = TwistFlag; flag <= LinearFlag; ++flag) {
         const auto& attribute = element.getAttribute(kFlagNames[flag]);
         m_enabled[flag] = XMLNode::isNull(attribute) || attribute.getValue() == "true";
+    }
+}
+
+void PrimaryTwistAndSwingConstraint::readSetKinds(const Element& jointLimits)
+{
+    // Files without the element had every kind of both sets set.
+    if (XMLNode::isNull(jointLimits))
+        return;
+    TwistAndSwingLimit* sets[] = {&m_softLimits, &m_hardLimits};
+    for (TwistAndSwingLimit* set : sets) {
+        for (int kind = 0; kind < TwistAndSwingLimit::kNumKinds; ++kind)
+            set->setKindSet(kind, false);
+    }
+    for (const auto& node : jointLimits.getChildren()) {
+        if (!node->isKindOf(XMLNode::ELEMENT_NODE))
+            continue;
+        const auto& child = static_cast<const Element&>(*node);
+        const int degree = child.getAttribute("dof").getIntValue();
+        if (degree < 0 || degree >= TwistAndSwingLimit::kNumDegrees)
+            continue;
+        for (int which = SoftKind; which <= HardKind; ++which) {
+            if (getLimitName(which) == child.getName())
+                sets[which]->setKindSet(TwistAndSwingLimit::kindOfDegree(degree), true);
+        }
     }
 }
 

@@ -62,6 +62,10 @@ public:
     static void registerBindings();
 
 private:
+    // The set flags of both sets from the children of "JointLimits" saved
+    // beside them; nothing when the element is absent.
+    void readSetKinds(const AdvXMLParser::Element& jointLimits);
+
     RelationshipData* m_owner = nullptr;
     TwistAndSwingLimit m_softLimits{m_owner};
     TwistAndSwingLimit m_hardLimits{m_owner};

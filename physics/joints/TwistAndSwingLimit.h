@@ -46,6 +46,8 @@ public:
     bool isKindSet(int kind) const { return m_set[kind]; }
     // Marks every kind set.
     void markSet() { m_set.fill(true); }
+    bool areAllKindsSet() const { return m_set[TwistKind] && m_set[SwingKind] && m_set[LinearKind]; }
+    void setKindSet(int kind, bool set) { m_set[kind] = set; }
     RelationshipData* getOwner() const { return *m_owner; }
 
     float getSize(int degree) const { return m_shape.getParam(degree); }

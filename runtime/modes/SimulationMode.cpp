@@ -30,16 +30,21 @@ private:
 };
 
 // A new run always records from the start: the recording is cut back to
-// its first frame and the World leaves its run, while nothing ticks or
-// draws. The locks in the runtime's order; the global scene lock is the one
-// the strobe thread reads the buffer's frames and iterators under.
+// the live frame alone and the World leaves its run, while nothing ticks or
+// draws. Frame 1 is the first frame the last run recorded; a run that kept
+// it would start from there instead of from the scene as it is edited, as
+// the first run does. The locks in the runtime's order; the global scene
+// lock is the one the strobe thread reads the buffer's frames and
+// iterators under.
 void cutBackToFirstFrame(RuntimeEngine& runtime, World& world)
 {
     CriticalSection::Scope engine(getEngineLock());
     OptionalRendererLock lock(runtime.getRenderer());
     {
         CriticalSection::Scope scene(getGlobalSceneLock());
-        world.getFrameBuffer().truncateToFirstFrame();
+        FrameBuffer& buffer = world.getFrameBuffer();
+        buffer.getRecordIterator().goToStart();
+        buffer.truncateToCursor();
     }
     world.setSimulationState(World::PREPARED);
 }

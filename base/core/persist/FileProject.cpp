@@ -273,7 +273,10 @@ std::string FileProject::getExportPath(const std::string& type, const std::strin
 
 std::string FileProject::getLocationPath(const std::string& name)
 {
-    return findFile(LOCATIONS, std::string(), name).path;
+    // Locations are stored under the empty type; the message names them.
+    if (File* file = findFileWithFallback(LOCATIONS, std::string(), name))
+        return file->path;
+    throw NotFoundException(kLocationKind, name);
 }
 
 bool FileProject::findImportPathWithFallback(const std::string& firstType, const std::string& secondType,

@@ -84,6 +84,8 @@ public:
     std::string getProjectFilePath(const std::string& type, const std::string& name);
     std::string getImportPath(const std::string& type, const std::string& name);
     std::string getExportPath(const std::string& type, const std::string& name);
+    // The kind word of a missing location's message.
+    static constexpr const char* kLocationKind = "Location";
     std::string getLocationPath(const std::string& name);
     // The import of the first type, else of the second (when not empty);
     // false when neither exists.

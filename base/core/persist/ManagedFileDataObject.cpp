@@ -29,9 +29,9 @@ bool ManagedFileDataObject::loadStrict(const std::string& path, const char* chil
         Log::getInstance().write(failedToLoadLines ? failedLine : cannotOpenLine);
         e.addFileInfo(path, text);
         throw;
-    } catch (const QXException&) {
-        // The callers of strict documents only say which file failed.
+    } catch (const QXException& e) {
+        // The file's name, then what the reader found wrong.
         Log::getInstance().write(failedLine);
-        throw IOException(failedLine);
+        throw IOException(failedLine + ": " + e.what());
     }
 }

@@ -21,7 +21,8 @@ protected:
     // The whole-file load of strict documents. Parse and format errors become
     // InvalidXMLException naming the file; every other QXException (a file
     // that cannot be read, a text too short, the object's own error) becomes
-    // IOException "Failed to load <path>". With failedToLoadLines the run log
+    // IOException "Failed to load <path>: " and its own message. With
+    // failedToLoadLines the run log
     // says "Failed to load <path>" for parse and format errors too.
     bool loadStrict(const std::string& path, const char* childName, bool failedToLoadLines);
 };

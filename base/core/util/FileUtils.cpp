@@ -38,7 +38,8 @@ void writeTextFile(const std::string& path, const std::string& text)
 {
     std::string error;
     if (!platform::os::replaceFileContents(path, text, error)) {
-        const std::string message = "ERROR: Could not open file: " + path + " for writing.";
+        // The reason (a full disk, a read-only folder...) follows the words.
+        const std::string message = "ERROR: Could not open file: " + path + " for writing. " + error;
         Log::getInstance().write(message);
         throw IOException(message);
     }

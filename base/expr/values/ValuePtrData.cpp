@@ -199,6 +199,9 @@ void ValuePtrData::loadFromElement(AdvXMLParser::Element& element)
         m_comment = element.getAttribute("gu").getValue();
     }
     if (!kindName.empty()) {
+        // The value comes from the text just read, also when the variable
+        // already held a value of that type (which setType would keep).
+        m_value = ExprParser::ValuePtr();
         setType(kindName);
     } else {
         // A kind number that names no standard type leaves the variable

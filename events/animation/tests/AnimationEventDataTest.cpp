@@ -141,6 +141,18 @@ TEST_F(AnimationEventDataTest, RestartFramesComeFromTheOtherEnabledAnimationEven
     EXPECT_FALSE(middle->getAnimationVisibility());
 }
 
+TEST_F(AnimationEventDataTest, RestartFramesComeFromTheEventsOwnRangesWhateverTheirMotion)
+{
+    // Events without keys: their motion spans a single frame, their ranges
+    // on the timeline are what counts.
+    AnimationEventData* whole = addEvent(0, 100);
+    AnimationEventData* middle = addEvent(30, 60);
+    EXPECT_EQ((std::vector<int>{30, 60}), whole->getRestartFrames());
+    EXPECT_EQ(std::vector<int>{}, middle->getRestartFrames());
+    middle->setEnabled(false);
+    EXPECT_EQ(std::vector<int>{}, whole->getRestartFrames());
+}
+
 TEST_F(AnimationEventDataTest, TheScriptNamesReachTheAccessors)
 {
     AnimationEventData& event = makeEvent(10, 40);

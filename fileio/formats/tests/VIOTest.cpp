@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -402,8 +405,10 @@ TEST_F(VIOTest, AFileThatCannotBeWrittenIsReported)
     TempDir folder;
     TempDir::writeFile(folder / "taken", "a file where a folder should be");
     const std::string path = (folder / "taken" / "take.v").string();
-    EXPECT_EQ("ERROR: Could not open file: " + path + " for writing.",
-              testsupport::messageOf<QXException>([&] { io.exportFile(path); }));
+    // The words, then the reason: a file stands where the folder should.
+    const std::string message = testsupport::messageOf<QXException>([&] { io.exportFile(path); });
+    EXPECT_EQ(0u, message.rfind("ERROR: Could not open file: " + path + " for writing. " + path + ": ", 0)) << message;
+    EXPECT_NE(std::string::npos, message.find(std::strerror(ENOTDIR))) << message;
 }
 
 // --- Reading ------------------------------------------------------------------

@@ -67,6 +67,25 @@ TEST_F(CharacterFileJointsTest, AFreeBodyPartIsSavedOnANullJointAndReadBackOnIt)
     EXPECT_EQ(again.getTopLevelRelationships().size(), 1u);
 }
 
+TEST_F(CharacterFileJointsTest, ABodyPartWithoutANameSavesAFileThatOpensAndSavesTheSameText)
+{
+    CharacterData character;
+    character.load(kFixtures + "characters/unnamed_body.kpc");
+    std::string first;
+    character.saveToString(first, true);
+
+    CharacterData again;
+    ASSERT_NO_THROW(again.loadFromString(first)) << first;
+    std::string second;
+    again.saveToString(second, true);
+    EXPECT_EQ(second, first);
+    // The body part stays on the one joint made for it.
+    ASSERT_EQ(again.getTopLevelRelationships().size(), 1u);
+    QXData::StoredJoint& joint = again.getRelationship("Root");
+    EXPECT_EQ(joint.getMetaBody1(), again.findMetaBody(""));
+    EXPECT_EQ(again.findMetaBody("")->getParent(), &joint);
+}
+
 TEST_F(CharacterFileJointsTest, MergedJointsFollowTheRenamedBodyParts)
 {
     QXData::BackGroundData environment;

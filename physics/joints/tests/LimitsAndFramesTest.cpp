@@ -3,6 +3,7 @@
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/core/util/SystemInfo.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/InvalidXMLException.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/values/ValuePtr.h"
 #include "base/expr/values/ValuePtrType.h"
@@ -17,6 +18,8 @@
 #include "tests/support/TestDataFile.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cmath>
 #include <numbers>
@@ -389,7 +392,7 @@ TEST_F(LimitsAndFramesTest, FramesRoundTripByteExactWithAndWithoutExactCompanion
         load(primaryBack, "TwistAndSwingConstraint", primaryText);
         EXPECT_EQ(primaryText, saved(primaryBack, "TwistAndSwingConstraint"));
         EXPECT_EQ(0.1f, primaryBack.getSoftLimits().getSize(TwistAndSwingLimit::Swing1));
-        EXPECT_TRUE(primaryBack.getSoftLimits().isKindSet(TwistAndSwingLimit::LinearKind));
+        EXPECT_FALSE(primaryBack.getSoftLimits().isKindSet(TwistAndSwingLimit::LinearKind));
 
         DriveFrame drive;
         drive.setInitialValues(QX::Vector3(0.2f, 0.1f, 0.0f));
@@ -411,6 +414,60 @@ TEST_F(LimitsAndFramesTest, FramesRoundTripByteExactWithAndWithoutExactCompanion
     EXPECT_EQ(std::string::npos, saved(unset, "HingeConstraint").find("JointLimits"));
     HingeSecondaryConstraint second;
     EXPECT_EQ(std::string::npos, saved(second, "HingeSecondary").find("ConstraintFramesScale"));
+}
+
+TEST_F(LimitsAndFramesTest, TwistAndSwingSetFlagsComeBackAsSaved)
+{
+    using Kinds = std::array<bool, TwistAndSwingLimit::kNumKinds>;
+    struct Case {
+        const char* name;
+        Kinds soft, hard;
+    };
+    const Case cases[] = {
+        {"nothing set", {false, false, false}, {false, false, false}},
+        {"hard swing only", {false, false, false}, {false, true, false}},
+        {"soft twist, hard linear", {true, false, false}, {false, false, true}},
+        {"everything set", {true, true, true}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryAttributes switchSetting(true);
+        PrimaryTwistAndSwingConstraint primary;
+        primary.getSoftLimits().setSize(TwistAndSwingLimit::Swing2, 0.3f);
+        primary.getHardLimits().setSize(TwistAndSwingLimit::Swing1, 0.7f);
+        for (int kind = 0; kind < TwistAndSwingLimit::kNumKinds; ++kind) {
+            primary.getSoftLimits().setKindSet(kind, c.soft[kind]);
+            primary.getHardLimits().setKindSet(kind, c.hard[kind]);
+        }
+        const std::string text = saved(primary, "TwistAndSwingConstraint");
+        PrimaryTwistAndSwingConstraint back;
+        load(back, "TwistAndSwingConstraint", text);
+        for (int kind = 0; kind < TwistAndSwingLimit::kNumKinds; ++kind) {
+            EXPECT_EQ(c.soft[kind], back.getSoftLimits().isKindSet(kind)) << "soft kind " << kind << "\n" << text;
+            EXPECT_EQ(c.hard[kind], back.getHardLimits().isKindSet(kind)) << "hard kind " << kind << "\n" << text;
+        }
+        EXPECT_EQ(0.3f, back.getSoftLimits().getSize(TwistAndSwingLimit::Swing2));
+        EXPECT_EQ(0.7f, back.getHardLimits().getSize(TwistAndSwingLimit::Swing1));
+        EXPECT_EQ(text, saved(back, "TwistAndSwingConstraint"));
+    }
+    // A frame whose every limit is set is written as it always was.
+    PrimaryTwistAndSwingConstraint whole;
+    whole.markLimitsSet();
+    EXPECT_EQ(std::string::npos, saved(whole, "TwistAndSwingConstraint").find("JointLimits"));
+}
+
+TEST_F(LimitsAndFramesTest, AFramesScaleThatIsZeroOrEndlessIsRefused)
+{
+    // The initial values are divided by the scale; an unreadable exact
+    // companion reads as 0.
+    for (const char* scale : {R"(bx="3f800000" by=")f800000" bz="3f800000")", R"(x="1" y="1" z="0")",
+                              R"(bx="7f800000" by="3f800000" bz="3f800000")", R"(x="nan" y="1" z="1")"}) {
+        SCOPED_TRACE(scale);
+        const std::string text = std::string("<SecondaryConstraint><ConstraintFramesScale ") + scale +
+                                 "/><SecondaryFrameOffset x=\"0.1\" y=\"0.2\" z=\"0.3\"/></SecondaryConstraint>";
+        SecondaryTwistAndSwingConstraint frame;
+        EXPECT_THROW(FrameDocument(frame, "SecondaryConstraint").loadFromString(text), InvalidXMLException);
+    }
 }
 
 TEST_F(LimitsAndFramesTest, OlderLayoutsAndExactCompanionsLoad)

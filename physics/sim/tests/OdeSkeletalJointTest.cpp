@@ -1,6 +1,8 @@
 #include "physics/sim/SkeletalJoint.h"
 #include "physics/sim/tests/RuntimeJointSupport.h"
 
+#include "base/core/persist/LoadableFromXML.h"
+#include "base/core/xml/Element.h"
 #include "base/math/Matrix3.h"
 #include "physics/joints/PrimaryTwistAndSwingConstraint.h"
 #include "physics/joints/SkeletalJointData.h"
@@ -172,6 +174,44 @@ TEST(OdeSkeletalJoint, WithoutLimitsTheSamePushSwingsFarPastTheCone)
     Swing last{};
     s.pushFor(pushes()[0].torque, kShoulderTwoSeconds / 2, 0.5f, 0.5f, last);
     EXPECT_GT(last.angle(), 1.0f);
+}
+
+// The primary frame of a joint as the root of a document, saved and read as
+// a character file holds it.
+class ShoulderFrameDocument : public LoadableFromXML {
+public:
+    explicit ShoulderFrameDocument(QXData::Constraint& frame) : m_frame(frame) {}
+    void loadFromElement(AdvXMLParser::Element& element) override { m_frame.loadFromXMLElement(element); }
+    AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override
+    {
+        return m_frame.saveToXMLElement(element);
+    }
+    std::string getElementName() const override { return "TwistAndSwingConstraint"; }
+
+private:
+    QXData::Constraint& m_frame;
+};
+
+TEST(OdeSkeletalJoint, AJointWithoutLimitsSwingsAfterASaveAndAReadAsBefore)
+{
+    constexpr float kSameSwing = 0.01f;
+    std::string text;
+    float before = 0.0f;
+    {
+        OdeShoulder s;
+        ShoulderFrameDocument(*s.joint.getPrimaryFrame()).saveToString(text, true);
+        s.incarnate();
+        Swing last{};
+        s.pushFor(pushes()[0].torque, kShoulderTwoSeconds / 2, 0.5f, 0.5f, last);
+        before = last.angle();
+    }
+    OdeShoulder s;
+    ASSERT_TRUE(ShoulderFrameDocument(*s.joint.getPrimaryFrame()).loadFromString(text));
+    s.incarnate();
+    Swing last{};
+    s.pushFor(pushes()[0].torque, kShoulderTwoSeconds / 2, 0.5f, 0.5f, last);
+    EXPECT_GT(before, 1.0f);
+    EXPECT_NEAR(last.angle(), before, kSameSwing) << text;
 }
 
 // How near the drives come: the angles a position drive settles at after two

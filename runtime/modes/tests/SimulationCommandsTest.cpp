@@ -10,6 +10,7 @@
 #include "scene/model/services/EvolveEngineInterface.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/nodes/bodies/PhysicsLevel.h"
 #include "scene/nodes/renderer/RenderGlobals.h"
 
 #include <algorithm>
@@ -190,6 +191,31 @@ TEST_F(SimulationCommandsTest, SimulateWithACountReturnsAfterThatManyTicksRecord
     EXPECT_EQ(std::vector<bool>{true}, probe.suspended);
     EXPECT_FALSE(runtime().isSuspended());
     EXPECT_TRUE(renderer.messaged(OrvSModes::DefaultImplementation::kSimulatingMessage));
+}
+
+// A run starts where the scene stands before any run (the World's edited,
+// prepared state on the live frame), never from the first frame an earlier
+// run recorded: equal runs record the same frames, the first run and every
+// later one alike.
+TEST_F(SimulationCommandsTest, EverySimulateRunStartsFromTheScenesOwnStart)
+{
+    QXData::SceneData& scene = runtime().getWorld()->getScene();
+    QXData::CharacterData& ball = *scene.getCharacters().begin()->second;
+    auto incarnation = scene.createEvent(QXData::TriggeredEventInterface::INCARNATION, 0, 1000, 0, &ball);
+    ASSERT_NE(nullptr, incarnation);
+    incarnation->setPhysicsLevel(FullPhysics);
+    scene.addEvent(std::move(incarnation));
+    FrameBuffer& buffer = runtime().getWorld()->getFrameBuffer();
+    std::vector<int> frames;
+    for (int run = 0; run < 3; ++run) {
+        current().simulate(30);
+        EXPECT_EQ(30, runtime().getTickCount());
+        frames.push_back(buffer.getNumFrames());
+        current().stop();
+    }
+    EXPECT_GT(frames[0], FrameBuffer::kFirstRecordedFrame);
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(frames[2], frames[0]);
 }
 
 // The evolution evaluator's run: blocking, from the start, with no stop of

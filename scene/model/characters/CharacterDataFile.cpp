@@ -14,6 +14,8 @@
 #include "scene/nodes/bodies/StoredJointCreator.h"
 #include "scene/nodes/tree/WorldAccessor.h"
 
+#include <typeinfo>
+
 // The character file ("Character" element): CharacterData's writer and
 // readers, with the upgrade of older files.
 
@@ -397,6 +399,15 @@ void CharacterData::jointFreeBodies()
         if (!creator)
             throw QXException("No joint library is installed to join the body part " + name);
         std::unique_ptr<StoredJoint> joint = creator->create(kNullJointKind);
+        // A body part without a name was saved on its null joint with an
+        // empty body name, which reads as the world: that joint, bodiless
+        // and of the free-body kind, takes its body part back instead of a
+        // second joint of the same name being made.
+        StoredJoint* saved = m_topLevelJoints.find(name + kFreeBodyJointSuffix);
+        if (saved && !saved->getMetaBody1() && typeid(*saved) == typeid(*joint)) {
+            saved->setMetaBody1(body.get());
+            continue;
+        }
         joint->setCharacter(this);
         joint->setMetaBody1(body.get());
         body->setOwnerJoint(joint.get());

@@ -213,18 +213,19 @@ void SceneData::updateAnimationEventSplits()
         if (event->getEventType() != TriggeredEventInterface::ANIMATION)
             continue;
         event->clearSplitFrames();
+        // The events' own ranges, not the frames of their motions.
         if (event->isEnabled()) {
-            frames.push_back(event->getStartFrameNumber());
-            frames.push_back(event->getEndFrameNumber());
+            frames.push_back(event->getTimelineStartFrame());
+            frames.push_back(event->getTimelineEndFrame());
         }
     }
     std::sort(frames.begin(), frames.end());
     for (auto& event : m_events) {
         if (event->getEventType() != TriggeredEventInterface::ANIMATION || !event->isEnabled())
             continue;
-        int last = event->getStartFrameNumber();
+        int last = event->getTimelineStartFrame();
         for (int frame : frames)
-            if (last < frame && frame < event->getEndFrameNumber()) {
+            if (last < frame && frame < event->getTimelineEndFrame()) {
                 event->addSplitFrame(frame);
                 last = frame;
             }

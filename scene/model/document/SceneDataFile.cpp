@@ -104,6 +104,19 @@ bool hasSceneAttribute(const Element& element, const char* name)
     return !XMLNode::isNull(element.getAttribute(name));
 }
 
+// Every opened scene starts from the engine defaults, so the settings of
+// the scene open before never leak into one whose "Engine" element is
+// absent or empty; answers whether the scene had settings of its own.
+bool readSceneEngineSettings(Element& scene, EngineData& engine)
+{
+    engine.reset();
+    Element& element = scene.getElement("Engine");
+    if (XMLNode::isNull(element) || (element.getChildren().empty() && element.getAttributes().empty()))
+        return false;
+    engine.loadFromXML(element);
+    return true;
+}
+
 } // namespace
 
 // --- Progress ----------------------------------------------------------------
@@ -148,7 +161,9 @@ Element& SceneData::saveToElement(Element& scene)
     advanceProgress(static_cast<int>(m_events.size()), "Saving environment...");
     m_background->saveToXML(scene.addElement("Environment"));
     advanceProgress(m_background->countNodes(), "Saving characters...");
-    if (!m_characters.empty()) {
+    {
+        // Written empty too: a scene without the element is an older one,
+        // which takes the project's character.
         Element& characters = scene.addElement("Characters");
         for (const auto& [name, character] : m_characters) {
             advanceProgress(0, "Saving characters...");
@@ -231,18 +246,13 @@ void SceneData::loadFromElement(Element& scene)
         m_progress->advance(0, "Clearing current scene...");
     }
     m_releaseVersion = scene.getAttribute("releaseVersion").getIntValue();
-    if (hasSceneAttribute(scene, "useDefaultGround"))
-        m_useDefaultGround = scene.getAttribute("useDefaultGround").getBoolValue();
+    // A scene without the attribute has no default ground, whatever the
+    // scene open before had.
+    m_useDefaultGround = hasSceneAttribute(scene, "useDefaultGround") &&
+                         scene.getAttribute("useDefaultGround").getBoolValue();
     m_cpuType = hasSceneAttribute(scene, "cpuType") ? scene.getAttribute("cpuType").getValue() : CpuInfo::getName();
 
-    m_hasEngineSettings = false;
-    Element& engine = scene.getElement("Engine");
-    if (!XMLNode::isNull(engine) && (!engine.getChildren().empty() || !engine.getAttributes().empty())) {
-        // The settings of the scene open before must not leak into this one.
-        m_engine.reset();
-        m_engine.loadFromXML(engine);
-        m_hasEngineSettings = true;
-    }
+    m_hasEngineSettings = readSceneEngineSettings(scene, m_engine);
 
     loadEnvironment(scene);
     loadCharacters(scene);

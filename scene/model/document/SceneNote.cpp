@@ -15,7 +15,9 @@ void SceneNote::loadNote(const AdvXMLParser::Element& scene)
 {
     const AdvXMLParser::Element& note = scene.getElement("Note");
     if (AdvXMLParser::XMLNode::isNull(note)) {
+        // The note of the scene open before is no note of this one.
         showOnOpen = false;
+        text.clear();
         return;
     }
     showOnOpen = !note.getAttribute("hide").getBoolValue();

@@ -44,6 +44,10 @@ public:
     virtual const std::string& getEventName() const = 0;
     virtual int getStartFrameNumber() const = 0;
     virtual int getEndFrameNumber() const = 0;
+    // The frames the event covers on the timeline, for a kind whose start
+    // and end queries answer other frames (the animation event's motion).
+    virtual int getTimelineStartFrame() const { return getStartFrameNumber(); }
+    virtual int getTimelineEndFrame() const { return getEndFrameNumber(); }
     virtual int getPriority() const = 0;
     virtual bool isEnabled() const = 0;
     virtual CharacterData* getCharacter() const = 0;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -70,6 +71,21 @@ TEST_F(FileProjectTest, SystemProjectComesFromTheInstalledData)
               system.getImportPath("KeyboardProfile", "defaultKeyMapping"));
     EXPECT_EQ(installedData() + "characters/standard/", system.getLocationPath("StandardCharacters"));
     EXPECT_NE(&system, &FileProject::getInstance());
+}
+
+TEST_F(FileProjectTest, EveryShippedLocationIsAFolderThatExists)
+{
+    FileProject& system = FileProject::getSystemProject();
+    const FileProject::Files& locations = system.getFiles(FileProject::LOCATIONS, std::string());
+    // The locations the readers and dialogs look up are all there.
+    for (const char* name : {"StandardCharacters", "CustomCharacters", "CharacterRigs", "SampleScenes"})
+        EXPECT_NE(nullptr, locations.find(name)) << name;
+    for (const auto& [name, location] : locations)
+        EXPECT_TRUE(std::filesystem::is_directory(location.path)) << name << " " << location.path;
+
+    FileProject project;
+    EXPECT_EQ("Location with the name 'Nowhere' could not be found.",
+              messageOf<NotFoundException>([&] { project.getLocationPath("Nowhere"); }));
 }
 
 TEST_F(FileProjectTest, LookupsFallBackToTheSystemProject)
@@ -138,7 +154,7 @@ TEST_F(FileProjectTest, EntriesAndLocations)
     EXPECT_EQ(installedData() + "characters/standard/bob.kpc",
               project.expandLocations("%StandardCharacters%bob.kpc"));
     EXPECT_EQ("plain", project.expandLocations("plain"));
-    EXPECT_EQ(" with the name 'Unknown' could not be found.",
+    EXPECT_EQ("Location with the name 'Unknown' could not be found.",
               messageOf([&] { project.expandLocations("%Unknown%x"); }));
 }
 

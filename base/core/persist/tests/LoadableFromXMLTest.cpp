@@ -309,31 +309,36 @@ TEST_F(PersistenceTest, UpgradeWithoutTablesLoadsTheTextAsItIs)
     EXPECT_NE(std::string::npos, logText().find("symbolTranslations_8_to_9"));
 }
 
-TEST_F(PersistenceTest, StrictDocumentsReportOnlyTheFile)
+TEST_F(PersistenceTest, StrictDocumentsReportTheFileAndWhatWasWrong)
 {
     Sample<LoadableFromXMLStrict> strict;
     const std::string missing = path("none.xml");
-    EXPECT_EQ("Failed to load " + missing, messageOf([&] { strict.load(missing); }));
+    EXPECT_EQ("Failed to load " + missing + ": ERROR: Could not open file: " + missing + " for reading.",
+              messageOf([&] { strict.load(missing); }));
     EXPECT_THROW(strict.load(missing), IOException);
 
     TempDir::writeFile(m_dir / "short.xml", "<Sample/>");
-    EXPECT_EQ("Failed to load " + path("short.xml"), messageOf([&] { strict.load(path("short.xml")); }));
+    EXPECT_EQ("Failed to load " + path("short.xml") + ": file too short: " + path("short.xml"),
+              messageOf([&] { strict.load(path("short.xml")); }));
 
     TempDir::writeFile(m_dir / "fails.xml", "<Sample name=\"refused\"/>");
     strict.failInLoad = true;
-    EXPECT_EQ("Failed to load " + path("fails.xml"), messageOf([&] { strict.load(path("fails.xml")); }));
+    EXPECT_EQ("Failed to load " + path("fails.xml") + ": sample refused",
+              messageOf([&] { strict.load(path("fails.xml")); }));
     EXPECT_EQ("refused", strict.name); // partly loaded, as it stands
     strict.failInLoad = false;
 
     TempDir::writeFile(m_dir / "bad.xml", "<Sample name=\"x\"><Open></Sample>");
     EXPECT_THROW(strict.load(path("bad.xml")), InvalidXMLException);
 
-    // Strict documents always load the root and never save.
+    // Strict documents always load the root, and save what they hold.
     TempDir::writeFile(m_dir / "outer.xml", "<Outer name=\"outer\"><Sample name=\"inner\"/></Outer>");
     strict.load(path("outer.xml"), "Sample");
     EXPECT_EQ("outer", strict.name);
     strict.save(path("saved.xml"), 0);
-    EXPECT_FALSE(std::filesystem::exists(path("saved.xml")));
+    Sample<LoadableFromXMLStrict> reread;
+    reread.load(path("saved.xml"));
+    EXPECT_EQ("outer", reread.name);
 }
 
 TEST_F(PersistenceTest, CompatibleDocumentsSaveAndLoadChildren)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <sys/stat.h>
@@ -90,9 +92,11 @@ TEST(FileUtils, AWriteThatCannotOpenThrowsAndLogs)
     TempDir dir;
     LogFile log(dir / "kestrovaLog.txt");
     const std::string file = (dir / "no-folder" / "scene.kps").string();
-    const std::string expected = "ERROR: Could not open file: " + file + " for writing.";
-    EXPECT_EQ(messageOf([&] { writeTextFile(file, "x"); }), expected);
-    EXPECT_NE(TempDir::readFile(dir / "kestrovaLog.txt").find(": " + expected + "\n"), std::string::npos);
+    // The words, then the reason: the folder is not there.
+    const std::string message = messageOf([&] { writeTextFile(file, "x"); });
+    EXPECT_EQ(message.rfind("ERROR: Could not open file: " + file + " for writing. " + file + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(std::strerror(ENOENT)), std::string::npos) << message;
+    EXPECT_NE(TempDir::readFile(dir / "kestrovaLog.txt").find(": " + message + "\n"), std::string::npos);
 }
 
 TEST(FileUtils, AWriteIntoAFullPlaceKeepsTheOldFile)
@@ -107,7 +111,9 @@ TEST(FileUtils, AWriteIntoAFullPlaceKeepsTheOldFile)
         FileSizeLimit limit(8);
         message = messageOf([&] { writeTextFile(file, "a new scene that is much longer than eight bytes\n"); });
     }
-    EXPECT_EQ(message, "ERROR: Could not open file: " + file + " for writing.");
+    // The words, then the reason: the disk (here the size limit) is full.
+    EXPECT_EQ(message.rfind("ERROR: Could not open file: " + file + " for writing. ", 0), 0u) << message;
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
     EXPECT_EQ(TempDir::readFile(file), old);
     EXPECT_EQ(entriesIn(dir.path()), 1u); // no temporary file left behind
 }
@@ -126,11 +132,15 @@ TEST(FileUtils, AWriteIntoAReadOnlyFolderKeepsTheOldFile)
     TempDir::writeFile(file, old);
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
                                         | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const std::string expected = "ERROR: Could not open file: " + file + " for writing.";
+    const std::string expected = "ERROR: Could not open file: " + file + " for writing. " + file + ": ";
 
     const int code = exitCodeAsUnprivilegedUser([&] {
         const std::string message = messageOf([&] { writeTextFile(file, "new\n"); });
-        return message == expected ? 0 : 1;
+        // The words, then the reason naming the file and the refusal.
+        const bool named = message.rfind(expected, 0) == 0 && message.size() > expected.size();
+        const bool refused = message.find(std::strerror(EACCES)) != std::string::npos ||
+                             message.find("read-only") != std::string::npos;
+        return named && refused ? 0 : 1;
     });
     fs::permissions(dir / "locked", fs::perms::owner_all);
     EXPECT_EQ(code, 0);

@@ -254,6 +254,27 @@ TEST_F(ValuePtrDataTest, BothElementFormsReadAndTheCompactFormIsWrittenByteForBy
     }
 }
 
+TEST_F(ValuePtrDataTest, AVariableThatHadAValueOfTheSameTypeTakesTheTextItReads)
+{
+    struct Row {
+        const char* element;
+        const char* value;
+    };
+    const Row rows[] = {
+        {R"x(<wx type="Real" name="speed" initialValue="2"/>)x", "2.0"},
+        {R"x(<wx type="Int" name="laps" initialValue="3"/>)x", "3"},
+        {R"x(<wx kw="Real" fk="speed" ja="4.5"/>)x", "4.5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        // As a list of variables makes its entries: a value built already.
+        ValuePtrData read{std::string(), row.element[8] == 'I' ? "Int" : "Real", std::string()};
+        ASSERT_NE(nullptr, read.getValue().getType());
+        load(read, row.element);
+        EXPECT_EQ(row.value, text(read.getValue()));
+    }
+}
+
 TEST_F(ValuePtrDataTest, AStoredKindNumberRewritesAZeroTextAsSetTypeDoes)
 {
     struct Row {

@@ -361,6 +361,15 @@ TEST_F(CharacterFileTest, DescriptionLinesFollowTheKindOfCharacter)
     }
 }
 
+// A project that names no locations: the shipped system project answers.
+TEST_F(CharacterFileTest, AnOlderFileOpensOnThePlainInstallation)
+{
+    FileProject project;
+    project.loadFromString(std::string("<Project/>"));
+    CharacterData character;
+    EXPECT_NO_THROW(character.load(kCharacters + "old.kpc"));
+}
+
 // A project whose "CharacterRigs" location is a temporary folder, current
 // for the fixture's lifetime.
 class CharacterRigsTest : public CharacterFileTest {

@@ -126,23 +126,33 @@ TEST_F(SceneFileFormatTest, SavingShowsTheProgressMessagesInOrderOverARangeOfEve
     EXPECT_EQ(scene.getProgress(), &progress);
 }
 
-TEST_F(SceneFileFormatTest, ASceneWithoutCharactersIsWrittenWithoutCharactersAndReopensWithTheProjectsCharacter)
+TEST_F(SceneFileFormatTest, ASceneWithoutCharactersReopensWithoutCharactersAndOnlyOlderScenesTakeTheProjectsCharacter)
 {
     SceneData scene;
     scene.loadEmptyScene();
     ASSERT_TRUE(scene.getCharacters().empty());
     const std::string text = saved(scene);
-    EXPECT_EQ(text.find("<Characters"), std::string::npos);
+    EXPECT_NE(text.find("<Characters/>"), std::string::npos) << text;
     for (const char* always : {"<Engine", "<Events", "<Environment", "<Poses", "<Animation", "<Viewports", "<Note"})
         EXPECT_NE(text.find(always), std::string::npos) << always;
 
-    SceneData without;
-    open(without, text);
-    EXPECT_TRUE(without.getCharacters().empty());
-
     useProject(true, true);
+    SceneData first;
+    open(first, text);
+    EXPECT_TRUE(first.getCharacters().empty());
+    const std::string again = saved(first);
+    SceneData reopened;
+    open(reopened, fixture("full.kps"));
+    ASSERT_FALSE(reopened.getCharacters().empty());
+    open(reopened, again);
+    EXPECT_TRUE(reopened.getCharacters().empty());
+    EXPECT_EQ(saved(reopened), again);
+
+    // A scene of an older release, written without the element.
+    std::string older = text;
+    older.erase(older.find("<Characters/>"), std::string("<Characters/>").size());
     SceneData with;
-    open(with, text);
+    open(with, older);
     ASSERT_EQ(with.getCharacters().size(), 1u);
     QXData::CharacterData& robot = with.getCharacter("Robot");
     EXPECT_EQ(robot.getImportName(), "Robot");
@@ -183,20 +193,21 @@ TEST_F(SceneFileFormatTest, NoteAndAttributesFollowTheFile)
          true},
         {"<Scene releaseVersion=\"18\" useDefaultGround=\"false\"><Note hide=\"true\" text=\"a\"/></Scene>", false,
          false},
-        // Without Note the note is hidden; without useDefaultGround the flag
-        // stays as it was (true from the scene before).
+        // Without Note the note is hidden and empty; without
+        // useDefaultGround there is no default ground: nothing of the scene
+        // open before stays.
         {"<Scene releaseVersion=\"18\"/>", false, false},
     };
     for (const Case& c : cases) {
         SceneData scene;
-        scene.setNote(true, "kept");
-        scene.setUseDefaultGround(c.useDefaultGround);
+        scene.setNote(true, "of the scene before");
+        scene.setUseDefaultGround(true);
         open(scene, c.text);
         bool showOnOpen = true;
         std::string note;
         scene.getNote(showOnOpen, note);
         EXPECT_EQ(showOnOpen, c.showOnOpen) << c.text;
-        EXPECT_EQ(note, c.text.find("<Note") == std::string::npos ? "kept" : "a") << c.text;
+        EXPECT_EQ(note, c.text.find("<Note") == std::string::npos ? "" : "a") << c.text;
         EXPECT_EQ(scene.getUseDefaultGround(), c.useDefaultGround) << c.text;
         EXPECT_EQ(scene.getCpuType(), CpuInfo::getName()) << c.text;
     }
@@ -250,9 +261,9 @@ TEST_F(SceneFileFormatTest, AProjectWithoutBackgroundFailsNewAndOldScenesNamingT
     EXPECT_THROW(scene.loadEmptyScene(), NotFoundException);
 }
 
-// Engine settings: a present Engine element is read over reset settings, so
-// nothing of the scene open before stays; without one they are kept.
-TEST_F(SceneFileFormatTest, EngineSettingsOfTheSceneBeforeNeitherMergeNorLeakButStayWithoutAnEngineElement)
+// Engine settings: every opened scene starts from the defaults, so nothing
+// of the scene open before stays, with or without an Engine element.
+TEST_F(SceneFileFormatTest, EngineSettingsOfTheSceneBeforeNeitherMergeNorLeak)
 {
     SceneData scene;
     open(scene, fixture("full.kps"));
@@ -265,12 +276,23 @@ TEST_F(SceneFileFormatTest, EngineSettingsOfTheSceneBeforeNeitherMergeNorLeakBut
     EXPECT_FLOAT_EQ(scene.getEngine().m_simulationFrameRate, QXData::EngineData::kDefaultSimulationFrameRate);
     EXPECT_EQ(saved(scene).find("Grippy"), std::string::npos);
 
-    open(scene, fixture("full.kps"));
+    const QXData::EngineData defaults;
+    SceneData fresh;
+    fresh.loadEmptyScene();
     for (const char* text : {"<Scene releaseVersion=\"18\"/>", "<Scene releaseVersion=\"18\"><Engine/></Scene>"}) {
+        SCOPED_TRACE(text);
+        open(scene, fixture("full.kps"));
         open(scene, text);
-        EXPECT_FALSE(scene.hasEngineSettings()) << text;
-        EXPECT_TRUE(scene.getEngine().m_interactions.find("Grippy")) << text;
-        EXPECT_FLOAT_EQ(scene.getEngine().m_simulationFrameRate, 240.0f) << text;
+        EXPECT_FALSE(scene.hasEngineSettings());
+        EXPECT_FALSE(scene.getEngine().m_interactions.find("Grippy"));
+        EXPECT_FALSE(scene.getEngine().m_pairs.find("ice_rubber"));
+        EXPECT_TRUE(scene.getEngine().m_materialNames.empty());
+        EXPECT_FLOAT_EQ(scene.getEngine().m_simulationFrameRate, defaults.m_simulationFrameRate);
+        EXPECT_EQ(scene.getEngine().m_gravity, defaults.m_gravity);
+        EXPECT_EQ(scene.getEngine().m_unitLength, defaults.m_unitLength);
+        // The next save writes this scene's settings, not the other's.
+        open(fresh, text);
+        EXPECT_EQ(saved(scene), saved(fresh));
     }
 }
 

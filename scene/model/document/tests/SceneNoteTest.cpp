@@ -62,15 +62,15 @@ TEST(SceneNoteTest, LoadsShownUnlessHideIsExactlyTrue)
         {"<Scene><Note hide=\"TRUE\" text=\"a\"/></Scene>", true, "a"},
         {"<Scene><Note text=\"a\"/></Scene>", true, "a"},
         {"<Scene><Note hide=\"true\"/></Scene>", false, ""},
-        // Without a note: hidden, the text as it was.
-        {"<Scene/>", false, "kept"},
+        // Without a note: hidden and empty, nothing of the scene before.
+        {"<Scene/>", false, ""},
     };
     for (const Case& c : cases) {
         AdvXMLParser::Parser parser;
         std::unique_ptr<AdvXMLParser::Document> document = parser.parse(c.scene);
         SceneNote note;
         note.showOnOpen = !c.shown;
-        note.text = "kept";
+        note.text = "of the scene before";
         note.loadNote(document->getRootElement());
         EXPECT_EQ(c.shown, note.showOnOpen) << c.scene;
         EXPECT_EQ(c.text, note.text) << c.scene;
