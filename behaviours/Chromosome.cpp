@@ -1,9 +1,12 @@
 #include "behaviours/Chromosome.h"
 
 #include "base/core/errors/QXException.h"
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/util/StringUtils.h"
 #include "base/core/containers/TypeName.h"
+#include "base/core/xml/Attribute.h"
 #include "base/core/xml/Element.h"
+#include "base/core/xml/XMLNode.h"
 #include "base/expr/script/MersenneTwister.h"
 #include "base/expr/script/Randomizer.h"
 #include "base/expr/bindings/PrimitiveProxyCreator.h"
@@ -22,6 +25,10 @@ namespace {
 
 // Lent by an evolution run; null means the shared generator.
 std::atomic<MersenneTwister*> g_generator{nullptr};
+
+// Whether a count that is no number was reported yet: an evolution run
+// would otherwise repeat the line for every chromosome of every child.
+std::atomic<bool> g_nonFiniteCountReported{false};
 
 using D = Chromosome::Descriptor;
 using NameBinding = ExprParser::ReadWriteMethodType<D, const std::string&, &D::getName, const std::string&, &D::setName>;
@@ -60,22 +67,45 @@ std::string Chromosome::Descriptor::getTypicalMutationSize() const
 void Chromosome::Descriptor::loadFromElement(Element& element)
 {
     // A negative count would make the genes' room wrap to an impossible
-    // size; refuse it while everything is still as it was.
+    // size, and a huge one would ask for gigabytes; refuse either while
+    // everything is still as it was.
     const int size = element.getAttribute("chromosomeSize").getIntValue();
     if (size < 0)
         throw QXException("Chromosome '" + element.getAttribute("name").getValue() + "': chromosomeSize " +
                           std::to_string(size) + " is negative");
+    if (size > kMaxChromosomeSize)
+        throw QXException("Chromosome '" + element.getAttribute("name").getValue() + "': chromosomeSize " +
+                          std::to_string(size) + " is more than " + std::to_string(kMaxChromosomeSize) +
+                          " genes");
     m_name = element.getAttribute("name").getValue();
-    m_lowerLimit = element.getAttribute("lowerLimit").getFloatValue();
-    m_upperLimit = element.getAttribute("upperLimit").getFloatValue();
-    m_lowerInitLimit = element.getAttribute("lowerInitLimit").getFloatValue();
-    m_upperInitLimit = element.getAttribute("upperInitLimit").getFloatValue();
-    m_mutationRateMin = element.getAttribute("mutationRateMin").getFloatValue();
-    m_mutationRateMax = element.getAttribute("mutationRateMax").getFloatValue();
-    m_mutationSizeMin = element.getAttribute("mutationSizeMin").getFloatValue();
-    m_mutationSizeMax = element.getAttribute("mutationSizeMax").getFloatValue();
-    m_fitnessMin = element.getAttribute("fitnessMin").getFloatValue();
-    m_fitnessMax = element.getAttribute("fitnessMax").getFloatValue();
+    // A setting the element leaves out keeps its default, so a chromosome
+    // written by hand does not end up with limits and rates of 0.
+    const auto readSetting = [&element](const char* name, float& value) {
+        const AdvXMLParser::Attribute& attribute = element.getAttribute(name);
+        if (!AdvXMLParser::XMLNode::isNull(attribute))
+            value = attribute.getFloatValue();
+    };
+    const Descriptor defaults;
+    m_lowerLimit = defaults.m_lowerLimit;
+    m_upperLimit = defaults.m_upperLimit;
+    m_lowerInitLimit = defaults.m_lowerInitLimit;
+    m_upperInitLimit = defaults.m_upperInitLimit;
+    m_mutationRateMin = defaults.m_mutationRateMin;
+    m_mutationRateMax = defaults.m_mutationRateMax;
+    m_mutationSizeMin = defaults.m_mutationSizeMin;
+    m_mutationSizeMax = defaults.m_mutationSizeMax;
+    m_fitnessMin = defaults.m_fitnessMin;
+    m_fitnessMax = defaults.m_fitnessMax;
+    readSetting("lowerLimit", m_lowerLimit);
+    readSetting("upperLimit", m_upperLimit);
+    readSetting("lowerInitLimit", m_lowerInitLimit);
+    readSetting("upperInitLimit", m_upperInitLimit);
+    readSetting("mutationRateMin", m_mutationRateMin);
+    readSetting("mutationRateMax", m_mutationRateMax);
+    readSetting("mutationSizeMin", m_mutationSizeMin);
+    readSetting("mutationSizeMax", m_mutationSizeMax);
+    readSetting("fitnessMin", m_fitnessMin);
+    readSetting("fitnessMax", m_fitnessMax);
     setChromosomeSize(size);
 }
 
@@ -177,6 +207,15 @@ void Chromosome::mutate(double fitness)
 
 void Chromosome::mutateGenes(double expectedCount, double size)
 {
+    // A count that is no number (a fitness of NaN or infinity, or settings
+    // that give one) names no number of changes: nothing mutates, and the
+    // first such count of the run is reported.
+    if (!std::isfinite(expectedCount)) {
+        if (!g_nonFiniteCountReported.exchange(true))
+            printConsoleLine("Chromosome '" + m_descriptor.getNameText() +
+                             "': the mutation count is not a finite number; no gene was mutated");
+        return;
+    }
     MersenneTwister& random = generator();
     const std::size_t n = m_genes.size();
     // The magnitude rounded to the nearest count, compared before it

@@ -38,6 +38,12 @@ public:
         static constexpr float kDefaultUpperLimit = 8.0f;
         static constexpr float kDefaultLowerInitLimit = -4.0f;
         static constexpr float kDefaultUpperInitLimit = 4.0f;
+        // The most genes a stored chromosome may ask for: far beyond any
+        // interpreter's parameter vector (a three-layer net of 500 inputs,
+        // 1000 hidden and 500 outputs holds about a million weights), and
+        // small enough (8 MB of genes) that a population of copies fits in
+        // memory.
+        static constexpr int kMaxChromosomeSize = 1 << 20;
 
         Descriptor() = default;
         Descriptor(const Descriptor&) = default;
@@ -79,9 +85,10 @@ public:
         void setFitnessMax(float fitness) { m_fitnessMax = fitness; }
 
         // The twelve settings as attributes of the chromosome's element; an
-        // absent attribute reads as 0 or the empty name. A negative
-        // "chromosomeSize" is refused with QXException before anything
-        // changes.
+        // absent name reads as the empty name, an absent size as 0 and any
+        // other absent setting as its default. A negative "chromosomeSize",
+        // or one above kMaxChromosomeSize, is refused with QXException
+        // before anything changes.
         void loadFromElement(AdvXMLParser::Element& element) override;
         AdvXMLParser::Element& saveToElement(AdvXMLParser::Element& element) override;
         // The attributes alone, in their stored order.
@@ -126,7 +133,8 @@ public:
     // Mutates by the schedule's rate and size at that fitness.
     void mutate(double fitness);
     // Changes about expectedCount genes, at least one, chosen with
-    // repetition.
+    // repetition. A count that is not finite changes nothing and draws
+    // nothing; the first one in the process is reported on the console.
     void mutateGenes(double expectedCount, double size);
     // Adds normal noise of that size to one gene, clamped to the limits;
     // a size of 0 or less draws nothing.

@@ -21,7 +21,7 @@ void EffectorWithMemory::registerSymbols()
 
 void EffectorWithMemory::setMemorySpan(unsigned span)
 {
-    const unsigned kept = std::max(span, kSmallestMemorySpan);
+    const unsigned kept = std::clamp(span, kSmallestMemorySpan, kLargestMemorySpan);
     m_errorWindow = RunningMeanWindow(kept, 0.0f);
     m_memorySpan = kept;
 }

@@ -11,6 +11,9 @@ public:
     static constexpr unsigned kDefaultMemorySpan = 20;
     // A window needs a sample to take a mean of, so a span of 0 keeps one.
     static constexpr unsigned kSmallestMemorySpan = 1;
+    // The longest memory a stored span may ask for (over nine minutes at
+    // 120 ticks a second): a span read from a file sizes the sample store.
+    static constexpr unsigned kLargestMemorySpan = 1u << 16;
 
     // Publishes "SetIntegralGradient"; part of the effectors' registration.
     static void registerSymbols();

@@ -10,7 +10,7 @@ EffectorWithModes::EffectorWithModes() : m_errorSamples(kDefaultMemorySpan) {}
 void EffectorWithModes::setMemorySpan(unsigned span)
 {
     const unsigned oldSpan = m_memorySpan;
-    const unsigned newSpan = std::max(span, kSmallestMemorySpan);
+    const unsigned newSpan = std::clamp(span, kSmallestMemorySpan, kLargestMemorySpan);
     // The samples below the new span survive; new places hold no error.
     m_errorSamples.resize(newSpan);
     if (newSpan > oldSpan) {

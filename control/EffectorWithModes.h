@@ -13,6 +13,9 @@ public:
     static constexpr unsigned kDefaultMemorySpan = 20;
     // A span of 0 keeps one sample, like the memory kind.
     static constexpr unsigned kSmallestMemorySpan = 1;
+    // The longest memory a stored span may ask for (over nine minutes at
+    // 120 ticks a second): a span read from a file sizes the sample store.
+    static constexpr unsigned kLargestMemorySpan = 1u << 16;
     static constexpr const char* kDefaultWindowFunction = "Flat";
     static constexpr float kDefaultMaxAccumulation = 20.0f;
 

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -354,17 +356,103 @@ TEST(Chromosome, LoadsTheHandMadeElementAndSizesTheGenes)
     EXPECT_EQ((std::vector<double>{0.1, -1.5, 2.0, 3.0, 4.0, 5.0}), genesOf(chromosome));
 }
 
-TEST(Chromosome, AbsentAttributesReadAsZeroAndMissingGenesAsZero)
+TEST(Chromosome, AbsentSettingsKeepTheDefaultsAndMissingGenesReadAsZero)
 {
     Chromosome chromosome = withGenes({1.0, 2.0});
     chromosome.getDescriptor().setName("old");
+    chromosome.getDescriptor().setUpperLimit(3.0f);
+    chromosome.getDescriptor().setFitnessMax(1.0f);
     behaviourtest::ChromosomeDocument(chromosome)
-        .loadFromString("<Chromosomes><Chromosome chromosomeSize=\"3\"><Element value=\"0.5\"/></Chromosome></Chromosomes>");
+        .loadFromString("<Chromosomes><Chromosome chromosomeSize=\"3\" fitnessMin=\"2\"><Element value=\"0.5\"/>"
+                        "</Chromosome></Chromosomes>");
     const Chromosome::Descriptor& d = chromosome.getDescriptor();
-    EXPECT_EQ("", const_cast<Chromosome::Descriptor&>(d).getName());
-    EXPECT_EQ(0.0f, d.getUpperLimit());
-    EXPECT_EQ(0.0f, d.getMutationSizeMax());
+    const Chromosome::Descriptor defaults;
+    EXPECT_EQ("", d.getNameText());
+    EXPECT_EQ(2.0f, d.getFitnessMin());
+    EXPECT_EQ(defaults.getFitnessMax(), d.getFitnessMax());
+    EXPECT_EQ(defaults.getLowerLimit(), d.getLowerLimit());
+    EXPECT_EQ(defaults.getUpperLimit(), d.getUpperLimit());
+    EXPECT_EQ(defaults.getLowerInitLimit(), d.getLowerInitLimit());
+    EXPECT_EQ(defaults.getUpperInitLimit(), d.getUpperInitLimit());
+    EXPECT_EQ(defaults.getMutationRateMin(), d.getMutationRateMin());
+    EXPECT_EQ(defaults.getMutationRateMax(), d.getMutationRateMax());
+    EXPECT_EQ(defaults.getMutationSizeMin(), d.getMutationSizeMin());
+    EXPECT_EQ(defaults.getMutationSizeMax(), d.getMutationSizeMax());
     EXPECT_EQ((std::vector<double>{0.5, 0.0, 0.0}), genesOf(chromosome));
+}
+
+// Counts that would ask for gigabytes of genes are refused before anything
+// is reserved; the largest allowed count loads.
+TEST(Chromosome, ASizeAboveTheLimitIsRefusedAndNothingIsLost)
+{
+    const std::string limit = std::to_string(Chromosome::Descriptor::kMaxChromosomeSize);
+    const std::string aboveLimit = std::to_string(Chromosome::Descriptor::kMaxChromosomeSize + 1);
+    struct Case {
+        std::string size;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {aboveLimit, aboveLimit},
+        {"2147483647", "2147483647"},
+        // Past the int range the text saturates to the same count.
+        {"99999999999999999999", "2147483647"},
+    };
+    for (const Case& c : cases) {
+        Chromosome chromosome = withGenes({1.0, 2.0});
+        chromosome.getDescriptor().setName("kept");
+        try {
+            behaviourtest::ChromosomeDocument(chromosome)
+                .loadFromString("<Chromosomes><Chromosome name=\"wide\" chromosomeSize=\"" + c.size +
+                                "\"/></Chromosomes>");
+            ADD_FAILURE() << c.size << " loaded";
+        } catch (const QXException& e) {
+            EXPECT_EQ("Chromosome 'wide': chromosomeSize " + c.shown + " is more than " + limit + " genes",
+                      std::string(e.what()));
+        }
+        EXPECT_EQ("kept", chromosome.getDescriptor().getNameText()) << c.size;
+        EXPECT_EQ((std::vector<double>{1.0, 2.0}), genesOf(chromosome)) << c.size;
+    }
+    Chromosome largest;
+    behaviourtest::ChromosomeDocument(largest).loadFromString("<Chromosomes><Chromosome chromosomeSize=\"" + limit +
+                                                              "\"/></Chromosomes>");
+    EXPECT_EQ(static_cast<std::size_t>(Chromosome::Descriptor::kMaxChromosomeSize), largest.getGenes().size());
+}
+
+// A count that is no number used to become a loop of some 2^63 changes.
+TEST(Chromosome, ACountThatIsNoNumberMutatesNothingAndDrawsNothing)
+{
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(Chromosome&)> act;
+    };
+    const Case cases[] = {
+        {"NaN count", [&](Chromosome& c) { c.mutateGenes(kNaN, 0.5); }},
+        {"infinite count", [&](Chromosome& c) { c.mutateGenes(kInfinity, 0.5); }},
+        {"negative infinite count", [&](Chromosome& c) { c.mutateGenes(-kInfinity, 0.5); }},
+        {"NaN fitness", [&](Chromosome& c) { c.mutate(kNaN); }},
+        {"NaN rate", [&](Chromosome& c) {
+             c.getDescriptor().setMutationRateMax(static_cast<float>(kNaN));
+             c.initialize(Chromosome::kMutateMode);
+         }},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        MersenneTwister mt, ref;
+        mt.seed(kSeed);
+        ref.seed(kSeed);
+        LentGenerator lent(mt);
+        Chromosome chromosome = withGenes({1.0, -2.0, 3.0});
+        c.act(chromosome);
+        EXPECT_EQ((std::vector<double>{1.0, -2.0, 3.0}), genesOf(chromosome)) << c.what;
+        expectSameState(mt, ref);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    // Reported once in the process: at most once here, never per call.
+    const std::string line = "the mutation count is not a finite number; no gene was mutated";
+    const std::size_t first = printed.find(line);
+    EXPECT_TRUE(first == std::string::npos || printed.find(line, first + 1) == std::string::npos) << printed;
 }
 
 TEST(Chromosome, ANegativeSizeIsRefusedAndNothingIsLost)

@@ -7,11 +7,13 @@
 #include "behaviours/Individual.h"
 #include "scene/model/document/World.h"
 #include "behaviours/tests/BehaviourTestSupport.h"
+#include "tests/support/ChildLimits.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,53 @@ TEST_F(IndividualTest, AnUnregisteredKindLeavesTheLoadAndKeepsWhatWasThere)
         EXPECT_GT(std::string(e.what()).size(), prefix.size()) << e.what();
     }
     EXPECT_EQ(1u, individual.getNumInterpreters());
+}
+
+// A file of a few hundred bytes asking for 2^31 genes is refused, naming the
+// file, without reserving them.
+TEST_F(IndividualTest, AHugeChromosomeCountIsRefusedNamingTheFileInLittleMemory)
+{
+    const std::string path = fixturePath("huge-chromosome.qxi");
+    const auto read = [&] {
+        EvolvedIndividual individual;
+        individual.addInterpreter(testKind("kept", 1));
+        try {
+            individual.load(path);
+        } catch (const IOException&) {
+            // Nothing of the earlier individual is lost.
+            if (individual.getNumInterpreters() != 1 || individual.getInterpreter(0).getName() != "kept")
+                return 4;
+            throw;
+        }
+        return 1;
+    };
+    if (!ChildLimits::Available()) {
+        EXPECT_THROW(read(), IOException);
+        return;
+    }
+    EXPECT_EQ(0, ChildLimits::RunReader<IOException>(std::size_t{100} << 20, 5, path, "Failed to load", read));
+}
+
+// A fitness of NaN loads; mutating at it used to turn the NaN count of
+// changes into an endless loop.
+TEST_F(IndividualTest, AnIndividualOfNaNFitnessCopiesMutatedWithoutChangingAGene)
+{
+    const auto copyMutated = [] {
+        EvolvedIndividual loaded;
+        loaded.load(fixturePath("nan-fitness.qxi"));
+        EvolvedIndividual child(loaded);
+        testing::internal::CaptureStdout();
+        child.copyMutated(loaded);
+        testing::internal::GetCapturedStdout();
+        const DoubleArray& genes = child.getInterpreter(0).getChromosomes().at(0).getGenes();
+        const bool same = genes.size() == 3 && genes[0] == 0.5 && genes[1] == -1.5 && genes[2] == 2.5;
+        return std::isnan(loaded.getFitness()) && same ? 0 : 1;
+    };
+    if (!ChildLimits::Available()) {
+        EXPECT_EQ(0, copyMutated());
+        return;
+    }
+    EXPECT_EQ(0, ChildLimits::Run(std::size_t{100} << 20, 5, copyMutated));
 }
 
 TEST_F(IndividualTest, HooksAndPrintingReachEveryInterpreterInOrder)

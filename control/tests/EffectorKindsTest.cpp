@@ -8,6 +8,8 @@
 #include "control/tests/ControlTestSupport.h"
 #include "control/tests/RecordingJoint.h"
 
+#include "tests/support/ChildLimits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +119,27 @@ TEST_F(EffectorKindsTest, MemoryEffectorStartsWithAWindowOfZeros)
     EXPECT_EQ(2.5f, copy.getIntegralGradient());
     EXPECT_EQ(4u, copy.getMemorySpan());
     EXPECT_EQ(4u, copy.getErrorWindow().size());
+}
+
+// A stored span of -1 reads as four billion samples: both kinds keep at
+// most their largest span instead of asking for 16 GB.
+TEST_F(EffectorKindsTest, AHugeMemorySpanIsHeldAtTheLargestSpan)
+{
+    const auto setHugeSpans = [] {
+        EffectorWithMemory memory;
+        memory.setMemorySpan(0xFFFFFFFFu);
+        EffectorWithModes modes;
+        modes.setMemorySpan(0xFFFFFFFFu);
+        const bool held = memory.getMemorySpan() == EffectorWithMemory::kLargestMemorySpan &&
+                          memory.getErrorWindow().size() == EffectorWithMemory::kLargestMemorySpan &&
+                          modes.getMemorySpan() == EffectorWithModes::kLargestMemorySpan &&
+                          modes.getErrorSamples().elements().size() == EffectorWithModes::kLargestMemorySpan;
+        return held ? 0 : 1;
+    };
+    if (ChildLimits::Available())
+        EXPECT_EQ(0, ChildLimits::Run(std::size_t{100} << 20, 5, setHugeSpans));
+    else
+        EXPECT_EQ(0, setHugeSpans());
 }
 
 TEST_F(EffectorKindsTest, ModesEffectorStartsFlatWithTwentyZeroSamplesAndNoWeights)

@@ -8,6 +8,8 @@
 #include "platform/physics/DynamicsWorld.h"
 #include "scene/model/document/EngineData.h"
 
+#include <cmath>
+
 namespace {
 
 bool has(const AdvXMLParser::Element& element, const char* attribute)
@@ -42,8 +44,11 @@ void MeWorld::loadFromElement(AdvXMLParser::Element& element)
 {
     if (AdvXMLParser::XMLNode::isNull(element))
         return;
-    if (has(element, "timeStepSize"))
-        timeStepSize = element.getAttribute("timeStepSize").getFloatValue();
+    if (has(element, "timeStepSize")) {
+        const float step = element.getAttribute("timeStepSize").getFloatValue();
+        if (isUsableTimeStep(step))
+            timeStepSize = step;
+    }
     if (has(element, "simulationFrameRate")) {
         const int rate = element.getAttribute("simulationFrameRate").getIntValue();
         if (rate > 0)
@@ -66,6 +71,17 @@ void MeWorld::loadFromElement(AdvXMLParser::Element& element)
         gravity.setY(gravityElement.getFloatValue());
     else
         gravity.read(vector);
+}
+
+bool MeWorld::isUsableTimeStep(float step)
+{
+    // The frame rate is 1 / step: it must be a finite number no smaller than
+    // the engine settings' smallest rate, or runs could not be timed and the
+    // scene would save a rate of "inf".
+    if (!std::isfinite(step) || step <= 0.0f)
+        return false;
+    const float rate = 1.0f / step;
+    return std::isfinite(rate) && rate >= QXData::EngineData::kMinimumFrameRate;
 }
 
 void MeWorld::setFromEngineData(const QXData::EngineData& settings)

@@ -33,10 +33,13 @@ public:
     void setDefaults();
 
     // A "WorldParams" element; the null element changes nothing. A missing
-    // "timeStepSize" keeps the current step, and a "simulationFrameRate"
-    // that is not positive is ignored: a step of 0 would stop the
-    // simulation.
+    // or unusable "timeStepSize" keeps the current step, and a
+    // "simulationFrameRate" that is not positive is ignored: a step of 0
+    // would stop the simulation.
     void loadFromElement(AdvXMLParser::Element& element) override;
+    // A step above 0 whose frame rate is finite and at least the engine
+    // settings' smallest rate.
+    static bool isUsableTimeStep(float step);
 
     void setFromEngineData(const QXData::EngineData& settings);
 

@@ -7,9 +7,23 @@
 #include "physics/sim/Space.h"
 #include "platform/physics/CollisionSpace.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 PhysicsWorld* PhysicsWorld::current = nullptr;
+
+namespace {
+
+// The worlds alive, oldest first; the runtime engine's lock keeps their
+// users apart, as it does for `current`.
+std::vector<PhysicsWorld*>& liveWorlds()
+{
+    static std::vector<PhysicsWorld*> worlds;
+    return worlds;
+}
+
+} // namespace
 
 PhysicsWorld::PhysicsWorld()
     : m_memory(KitMemoryTable::makeStandard(&PhysicsWorld::reportKitMessage)),
@@ -21,18 +35,32 @@ PhysicsWorld::PhysicsWorld()
         [handler = m_memory.messageHandler](platform::physics::MessageLevel level, const std::string& text) {
             handler(static_cast<int>(level), text.c_str());
         });
+    liveWorlds().push_back(this);
     current = this;
 }
 
 PhysicsWorld::~PhysicsWorld()
 {
-    current = nullptr;
+    // Only the current world hands `current` on, to the newest world still
+    // alive: another world going must not leave the one in use unreachable.
+    std::vector<PhysicsWorld*>& worlds = liveWorlds();
+    const auto place = std::find(worlds.begin(), worlds.end(), this);
+    PhysicsWorld* next = place != worlds.end() && place + 1 != worlds.end() ? *(place + 1) : nullptr;
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+    if (current == this)
+        current = worlds.empty() ? nullptr : worlds.back();
     // Kit objects over the world must go before it, whatever state we are in.
     destroy();
     m_bridge.reset();
     m_space.reset();
     m_dynamics.reset();
-    platform::physics::setMessageHook(std::move(m_previousHook));
+    // The message hooks chain from world to world: a world made after this
+    // one saved this one's hook, and takes the hook before it instead; only
+    // the newest world gives the hook it found back.
+    if (next)
+        next->m_previousHook = std::move(m_previousHook);
+    else
+        platform::physics::setMessageHook(std::move(m_previousHook));
 }
 
 void PhysicsWorld::load(AdvXMLParser::Element& engine)

@@ -29,7 +29,8 @@ public:
     static constexpr int kLevelWarning = 1;
     static constexpr int kLevelFatal = 2;
 
-    // The physics world in use, or null.
+    // The physics world in use, or null: the newest world made; when it
+    // goes, the newest of those still alive.
     static PhysicsWorld* current;
 
     // Installs the kit message handler; the previous one returns when the

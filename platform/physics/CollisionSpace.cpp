@@ -102,14 +102,18 @@ bool CollisionSpace::insert(Collider& model, const std::uint32_t* pairMatrix, st
         return false;
     int index = -1;
     if (pairMatrix) {
+        // The header's count is the caller's word: the table grows one index
+        // at a time, so it never holds more than the models inserted.
         auto n = std::size_t(pairMatrix[0]);
-        if (m_usedIndices.size() < n)
-            m_usedIndices.resize(n, false);
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n && i < m_usedIndices.size(); ++i)
             if (!m_usedIndices[i]) {
                 index = int(i);
                 break;
             }
+        if (index < 0 && m_usedIndices.size() < n) {
+            index = int(m_usedIndices.size());
+            m_usedIndices.push_back(false);
+        }
         if (index < 0) {
             reportMessage(MessageLevel::Warning,
                           "collision space is full: " + std::to_string(n) + " models already in it");

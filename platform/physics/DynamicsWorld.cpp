@@ -88,8 +88,14 @@ void DynamicsWorld::destroyBody(RigidBody* body)
     }
     for (CollisionSpace* space : m_spaces)
         for (auto& model : space->colliders())
-            if (model->body() == body)
-                model->place(model->transform());
+            if (model->body() == body) {
+                // The model stays where the body left it; a body that flew
+                // off to no finite placement leaves it at the origin, since
+                // place() refuses such a placement and the model would keep
+                // following the destroyed body.
+                const Matrix4 left = model->transform();
+                model->place(isPlacement(left) ? left : Matrix4{});
+            }
     m_backend->applyBody(*body, bodyop::Destroy{});
     m_bodies.erase(it);
 }

@@ -215,6 +215,10 @@ std::uint8_t* DIB::decodeBMP(std::string_view fileBytes, const std::string& path
         return block.release();
     if (header.width < 0 || header.height < 0)
         throw refuse("the width or height is negative");
+    // A side of 0 gives rows of no bytes, which any file holds, so a header
+    // could otherwise claim a billion of them to be walked.
+    if (header.width == 0 || header.height == 0)
+        throw refuse("the width or height is zero");
 
     const std::uint64_t tableEntries =
         header.bitCount == kPaletteBitCount ? (header.colorsUsed ? header.colorsUsed : kFullPaletteEntries) : 0;

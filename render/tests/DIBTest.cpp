@@ -277,6 +277,21 @@ TEST_F(DIBTest, MalformedFilesAreRefusedNamingTheFile)
          [](std::string& b) { b[DIB::kPixelOffset + 12 + 1] = 3; }, "a pixel names no entry of the colour table"},
         {"24-bit file relabelled 8-bit", "rgb24_3x2.bmp", [](std::string& b) { putU16(b, kBitCountAt, 8); },
          "the colour table does not fit the file"},
+        // 78 bytes claiming 1,308,623,369 rows of no bytes each.
+        {"zero width and a billion rows", "rgb24_3x2.bmp",
+         [](std::string& b) {
+             putU32(b, kWidthAt, 0);
+             putU32(b, kHeightAt, 1308623369);
+         },
+         "the width or height is zero"},
+        {"8-bit zero width and a billion rows", "pal8_3x2.bmp",
+         [](std::string& b) {
+             putU32(b, kWidthAt, 0);
+             putU32(b, kHeightAt, 1308623369);
+         },
+         "the width or height is zero"},
+        {"zero height", "quad32_2x2.bmp", [](std::string& b) { putU32(b, kHeightAt, 0); },
+         "the width or height is zero"},
     };
     for (const Case& c : cases) {
         std::string bytes = fixture(c.fixture);

@@ -46,6 +46,17 @@ TEST(MainPhysicsAdapterSettings, WorldParamsLoadOverEarlierSettings)
          0},
         {"negative frame rate", "<Engine><WorldParams simulationFrameRate=\"-30\"/></Engine>", 0.02f,
          {1, -9.8f, 3}, 2, 3, 0},
+        // A step that gives no finite frame rate keeps the current step too.
+        {"zero step", "<Engine><WorldParams timeStepSize=\"0\"/></Engine>", 0.02f, {1, -9.8f, 3}, 2, 3, 0},
+        {"negative step", "<Engine><WorldParams timeStepSize=\"-0.01\"/></Engine>", 0.02f, {1, -9.8f, 3}, 2, 3, 0},
+        {"step of NaN", "<Engine><WorldParams timeStepSize=\"nan\"/></Engine>", 0.02f, {1, -9.8f, 3}, 2, 3, 0},
+        {"infinite step", "<Engine><WorldParams timeStepSize=\"inf\"/></Engine>", 0.02f, {1, -9.8f, 3}, 2, 3, 0},
+        {"step of an infinite rate", "<Engine><WorldParams timeStepSize=\"1e-45\"/></Engine>", 0.02f,
+         {1, -9.8f, 3}, 2, 3, 0},
+        {"step below the smallest rate", "<Engine><WorldParams timeStepSize=\"1e7\"/></Engine>", 0.02f,
+         {1, -9.8f, 3}, 2, 3, 0},
+        {"zero step, then a frame rate", "<Engine><WorldParams timeStepSize=\"0\" simulationFrameRate=\"50\"/></Engine>",
+         1.0f / 50, {1, -9.8f, 3}, 2, 3, 0},
         {"gravity text", "<Engine><WorldParams><Gravity>-3.7</Gravity></WorldParams></Engine>", 0.02f,
          {1, -3.7f, 3}, 2, 3, 0},
         {"gravity vector", "<Engine><WorldParams><Gravity><Vector3 x=\"0.5\" y=\"-1\" z=\"0\"/></Gravity>"

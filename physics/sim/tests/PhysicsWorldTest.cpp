@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -152,6 +154,55 @@ TEST(PhysicsWorld, CurrentNamesTheWorldInUse)
         EXPECT_FLOAT_EQ(adapter.getSimulationTime(), 0.0f);
     }
     EXPECT_EQ(PhysicsWorld::current, nullptr);
+}
+
+// Two worlds in one process (an evolution beside an edited scene): the one
+// that goes first, whichever it is, leaves the other reachable and steppable.
+TEST(PhysicsWorld, TwoWorldsGoInEitherOrderAndTheOtherStaysCurrent)
+{
+    for (const bool newerFirst : {true, false}) {
+        SCOPED_TRACE(newerFirst);
+        simtest::Settings settings;
+        auto older = std::make_unique<MainPhysicsAdapter>();
+        older->create(settings.engine);
+        older->step();
+        auto newer = std::make_unique<MainPhysicsAdapter>();
+        newer->create(settings.engine);
+        EXPECT_EQ(PhysicsWorld::current, &newer->getWorld());
+        newer->step();
+        older->step();
+
+        std::unique_ptr<MainPhysicsAdapter>& gone = newerFirst ? newer : older;
+        std::unique_ptr<MainPhysicsAdapter>& kept = newerFirst ? older : newer;
+        gone.reset();
+        ASSERT_EQ(PhysicsWorld::current, &kept->getWorld());
+        kept->step();
+        kept->step();
+        EXPECT_FLOAT_EQ(kept->getSimulationTime(), kept->getWorld().getTime());
+        EXPECT_GT(kept->getWorld().getTime(), 0.0f);
+        kept.reset();
+        EXPECT_EQ(PhysicsWorld::current, nullptr);
+    }
+}
+
+// Each world hooks the kit's messages; whichever goes first, the hook the
+// first world found is the one in place once both are gone.
+TEST(PhysicsWorld, TwoWorldsGoInEitherOrderAndGiveBackTheMessageHookTheyFound)
+{
+    for (const bool newerFirst : {true, false}) {
+        SCOPED_TRACE(newerFirst);
+        int heard = 0;
+        platform::physics::MessageHook before = platform::physics::setMessageHook(
+            [&heard](platform::physics::MessageLevel, const std::string&) { ++heard; });
+        auto older = std::make_unique<PhysicsWorld>();
+        auto newer = std::make_unique<PhysicsWorld>();
+        (newerFirst ? newer : older).reset();
+        (newerFirst ? older : newer).reset();
+        platform::physics::MessageHook found = platform::physics::setMessageHook(std::move(before));
+        ASSERT_TRUE(found);
+        found(platform::physics::MessageLevel::Warning, "probe");
+        EXPECT_EQ(1, heard);
+    }
 }
 
 TEST(PhysicsWorld, GravityAndDefaultFrictionChangeOnlyBeforeTheFirstStep)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace platform::physics;
@@ -102,6 +103,35 @@ TEST(Guards, DestroyingABodyLetsGoOfWhatWasOnIt)
     EXPECT_EQ(names[names.size() - 3], "ConstraintBodies");
     EXPECT_EQ(names[names.size() - 2], "ColliderPlace");
     EXPECT_EQ(names.back(), "BodyDestroy");
+}
+
+// A body far out with a model placed further out still gives the model a
+// placement beyond the floats; destroying the body must still let go of it.
+TEST(Guards, DestroyingABodyOfNoFinitePlacementLetsGoOfItsModels)
+{
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded);
+        std::optional<ScopedRecordingBackend> rec;
+        if (recorded)
+            rec.emplace();
+        else
+            installBackend(nullptr);
+        MessageCapture messages;
+        DynamicsWorld world;
+        CollisionSpace space(world, {4, 4, 1, nullptr});
+        RigidBody* body = world.createBody();
+        body->setPosition({3e38f, 0, 0});
+        Collider* model = space.createCollider(Shape::sphere(1));
+        Matrix4 relative;
+        relative.setRow(3, {3e38f, 0, 0});
+        model->attachTo(*body, relative);
+        space.insert(*model, nullptr, 0);
+        ASSERT_FALSE(isFinite(model->transform()));
+        world.destroyBody(body);
+        EXPECT_EQ(model->body(), nullptr);
+        EXPECT_EQ(model->transform(), Matrix4{});
+        space.update();
+    }
 }
 
 TEST(OdeTranslation, LargestFloatForcesAreUnlimited)

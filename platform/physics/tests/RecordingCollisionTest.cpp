@@ -5,6 +5,7 @@
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
 #include "platform/physics/tests/MessageCapture.h"
+#include "tests/support/ChildLimits.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -181,6 +182,43 @@ TEST(RecordingCollision, AFreshModelKeepsSortKeyUserDataAndMaterial)
     // The destroyed model gave its index back.
     EXPECT_TRUE(f.space.insert(*fresh, matrix.data(), 1));
     EXPECT_EQ(fresh->pairIndex(), 0);
+}
+
+// A header that claims four billion models sizes nothing by its claim: the
+// index table holds the models inserted, and the fifth of four is refused.
+TEST(RecordingCollision, TheIndexTableGrowsWithTheModelsNotWithTheHeader)
+{
+    const auto insertUnderAHugeHeader = [] {
+        Fixture f;
+        MessageCapture messages;
+        std::vector<std::uint32_t> huge = diagonalMatrix(2);
+        huge[0] = 0xFFFFFFFFu;
+        Collider* a = f.space.createCollider(Shape::sphere(1));
+        Collider* b = f.space.createCollider(Shape::sphere(1));
+        const bool inserted = f.space.insert(*a, huge.data(), 0) && f.space.insert(*b, huge.data(), 0);
+        return inserted && a->pairIndex() == 0 && b->pairIndex() == 1 ? 0 : 1;
+    };
+    if (ChildLimits::Available())
+        EXPECT_EQ(0, ChildLimits::Run(std::size_t{100} << 20, 5, insertUnderAHugeHeader));
+    else
+        EXPECT_EQ(0, insertUnderAHugeHeader());
+
+    Fixture f;
+    MessageCapture messages;
+    auto matrix = diagonalMatrix(4);
+    std::vector<Collider*> models;
+    for (int i = 0; i < 5; ++i)
+        models.push_back(f.space.createCollider(Shape::sphere(1)));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(f.space.insert(*models[i], matrix.data(), 0));
+        EXPECT_EQ(i, models[i]->pairIndex());
+    }
+    EXPECT_FALSE(f.space.insert(*models[4], matrix.data(), 0));
+    EXPECT_EQ(messages.count(MessageLevel::Warning), 1);
+    // A freed index is taken again before the table grows.
+    f.space.remove(*models[1]);
+    EXPECT_TRUE(f.space.insert(*models[4], matrix.data(), 0));
+    EXPECT_EQ(1, models[4]->pairIndex());
 }
 
 TEST(RecordingCollision, WhichPairsAreTested)

@@ -47,8 +47,8 @@ TEST_F(FrameViewTest, FramesFromAnotherThreadAreShownLatestFirstOnTheGuiThread)
 
     const FrameView::Target target = view.target();
     std::thread drawer([&] {
-        target.present(filled(32, 24, Color(255, 0, 0)));
-        target.present(filled(32, 24, Color(0, 0, 255)));
+        target.present(filled(32, 24, Color{255, 0, 0}));
+        target.present(filled(32, 24, Color{0, 0, 255}));
     });
     drawer.join();
     // Nothing is shown until the GUI thread handles its events.
@@ -57,7 +57,7 @@ TEST_F(FrameViewTest, FramesFromAnotherThreadAreShownLatestFirstOnTheGuiThread)
     ASSERT_TRUE(processUntil(app(), [&] { return view.framesShown() > 0; }));
     app().processEvents();
     EXPECT_EQ(1, view.framesShown()); // the waiting frame was replaced, not queued
-    EXPECT_EQ(Color(0, 0, 255), view.frame().pixel(5, 5));
+    EXPECT_EQ((Color{0, 0, 255}), view.frame().pixel(5, 5));
     EXPECT_EQ(32, view.frame().width());
 }
 
@@ -65,16 +65,16 @@ TEST_F(FrameViewTest, ATargetOutlivingItsViewDropsFrames)
 {
     FrameView::Target target;
     EXPECT_FALSE(target.isAttached());
-    target.present(filled(2, 2, Color(1, 2, 3))); // a target of no view: nothing happens
+    target.present(filled(2, 2, Color{1, 2, 3})); // a target of no view: nothing happens
     {
         Form form("Render");
         FrameView view(form);
         target = view.target();
         EXPECT_TRUE(target.isAttached());
-        target.present(filled(2, 2, Color(1, 2, 3))); // queued, then the view goes
+        target.present(filled(2, 2, Color{1, 2, 3})); // queued, then the view goes
     }
     EXPECT_FALSE(target.isAttached());
-    target.present(filled(2, 2, Color(1, 2, 3)));
+    target.present(filled(2, 2, Color{1, 2, 3}));
     app().processEvents();
 
     // The window going first takes the control with it.
@@ -83,7 +83,7 @@ TEST_F(FrameViewTest, ATargetOutlivingItsViewDropsFrames)
     target = view.target();
     form.reset();
     EXPECT_FALSE(target.isAttached());
-    target.present(filled(2, 2, Color(1, 2, 3)));
+    target.present(filled(2, 2, Color{1, 2, 3}));
     app().processEvents();
 }
 
@@ -194,11 +194,11 @@ TEST_F(FrameViewTest, ThePaintNoticeAnswersTheWindowSystemNotANewFrame)
     ASSERT_TRUE(processUntil(app(), [&] { return paints > 0; }));
     const int asked = paints;
 
-    view.target().present(filled(40, 30, Color(0, 255, 0)));
+    view.target().present(filled(40, 30, Color{0, 255, 0}));
     ASSERT_TRUE(processUntil(app(), [&] { return view.framesShown() == 1; }));
     app().processEvents();
     EXPECT_EQ(asked, paints);
-    EXPECT_EQ(Color(0, 255, 0), view.frame().pixel(1, 1));
+    EXPECT_EQ((Color{0, 255, 0}), view.frame().pixel(1, 1));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 
+#include "base/core/util/ConsoleLine.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
@@ -248,6 +249,15 @@ ObjectNode* MetaBodyData::moveInto(MetaBodyData* parent)
     StoredJointCreator* creator = StoredJointCreator::getInstance();
     if (!target || !creator || parent == this)
         return nullptr;
+    // Below one of its own descendants the body part would take with it the
+    // joint that the new parent hangs from: refuse before anything changes.
+    for (const StoredJoint* up = parentJoint; up && m_ownerJoint; up = up->getParentJoint()) {
+        if (up == m_ownerJoint) {
+            printConsoleLine("Cannot move body part '" + getName() + "' below '" + parent->getName() +
+                             "', which hangs below it");
+            return nullptr;
+        }
+    }
     auto copy = std::make_unique<MetaBodyData>(*this);
     // Made unique against the target before anything is deleted; this body
     // part itself, about to go, is no clash.

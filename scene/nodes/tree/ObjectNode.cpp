@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_set>
 
 // The transforms in each reference frame, and baking, are in
 // ObjectNodeFrames.cpp; the operations that walk the subtree in
@@ -81,12 +82,20 @@ void ObjectNode::releaseChildren()
     children.swap(m_children);
     std::vector<std::unique_ptr<ObjectNode>> owned;
     owned.swap(m_ownedChildren);
+    // One look-up per child, so a node of many children goes in linear time.
+    std::unordered_set<const ObjectNode*> doomed;
+    doomed.reserve(owned.size());
+    for (const auto& entry : owned)
+        doomed.insert(entry.get());
+    for (ObjectNode* child : children)
+        --child->m_listingCount;
+    for (const auto& entry : owned)
+        --entry->m_ownerCount;
     for (ObjectNode* child : children) {
         if (child->m_parent != this)
             continue;
         child->m_parent = nullptr;
-        const bool survives = std::none_of(owned.begin(), owned.end(),
-                                           [child](const auto& entry) { return entry.get() == child; });
+        const bool survives = doomed.count(child) == 0;
         if (survives) {
             child->setDepthRecursive(0);
             child->m_index = 0;
@@ -100,11 +109,19 @@ void ObjectNode::releaseChildren()
     owned.clear(); // destroys the owned children in list order
 }
 
+void ObjectNode::unlistChild(ObjectNode* child)
+{
+    const auto kept = std::remove(m_children.begin(), m_children.end(), child);
+    child->m_listingCount -= static_cast<int>(m_children.end() - kept);
+    m_children.erase(kept, m_children.end());
+}
+
 void ObjectNode::forgetChild(ObjectNode* child)
 {
-    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    unlistChild(child);
     for (auto it = m_ownedChildren.begin(); it != m_ownedChildren.end(); ++it) {
         if (it->get() == child) {
+            --child->m_ownerCount;
             it->release(); // it is being destroyed already
             m_ownedChildren.erase(it);
             break;
@@ -462,6 +479,7 @@ const Geometry& ObjectNode::getGeometry()
 
 bool ObjectNode::ownsChild(const ObjectNode* child) const
 {
+    // Compares pointers only: callers may ask about a node already gone.
     return std::any_of(m_ownedChildren.begin(), m_ownedChildren.end(),
                        [child](const auto& entry) { return entry.get() == child; });
 }
@@ -482,8 +500,7 @@ void ObjectNode::addChild(ObjectNode* child, bool takeOwnership)
     std::unique_ptr<ObjectNode> carried;
     ObjectNode* former = child->m_parent;
     if (former && former != this) {
-        former->m_children.erase(std::remove(former->m_children.begin(), former->m_children.end(), child),
-                                 former->m_children.end());
+        former->unlistChild(child);
         for (auto it = former->m_ownedChildren.begin(); it != former->m_ownedChildren.end(); ++it) {
             if (it->get() == child) {
                 carried = std::move(*it);
@@ -494,11 +511,15 @@ void ObjectNode::addChild(ObjectNode* child, bool takeOwnership)
     }
     if (carried)
         m_ownedChildren.push_back(std::move(carried));
-    else if (takeOwnership && !ownsChild(child))
+    else if (takeOwnership && (child->m_ownerCount == 0 || !ownsChild(child))) {
         m_ownedChildren.emplace_back(child);
+        ++child->m_ownerCount;
+    }
     child->setParent(this);
-    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end())
+    if (child->m_listingCount == 0 || std::find(m_children.begin(), m_children.end(), child) == m_children.end()) {
         m_children.push_back(child);
+        ++child->m_listingCount;
+    }
     child->setDepthRecursive(m_depth + 1);
     child->m_index = static_cast<int>(m_children.size());
 }
@@ -517,7 +538,7 @@ void ObjectNode::removeChild(ObjectNode* child)
     const bool listed = std::find(m_children.begin(), m_children.end(), child) != m_children.end();
     if (!listed && !ownsChild(child))
         return;
-    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    unlistChild(child);
     child->setParent(nullptr);
     child->setDepthRecursive(0);
     child->m_index = 0;

@@ -247,6 +247,8 @@ private:
     // Takes a child that is being destroyed out of the lists without
     // destroying it again.
     void forgetChild(ObjectNode* child);
+    // Takes every entry of child out of this node's child list.
+    void unlistChild(ObjectNode* child);
     void cloneOwnedChildrenOf(const ObjectNode& other);
     ObjectNode* topAncestor();
     bool isAncestorOf(const ObjectNode* node) const;
@@ -268,6 +270,11 @@ private:
     ObjectNode* m_parent = nullptr;
     int m_depth = 0;
     int m_index = 0;
+    // How many child lists hold this node and how many nodes own it, so that
+    // adding a child to a node of many children needs no search when the
+    // child is in no list (a node read from a file).
+    int m_listingCount = 0;
+    int m_ownerCount = 0;
     QX::Matrix4 m_worldTMCache;
     bool m_worldTMDirty = true;
 };

@@ -440,6 +440,41 @@ TEST_F(BodyPartEditingOperationsTest, AMovedBodyPartHangsBelowItsNewParentOnAHin
     EXPECT_NEAR(0.2f, moved->getInertialBody()->getGeometry().getParam0(), kTolerance);
 }
 
+// Below its own child or grandchild a body part would delete the joint that
+// the new parent hangs from, orphaning the joints below it.
+TEST_F(BodyPartEditingOperationsTest, AMoveBelowADescendantIsRefusedWithAMessageAndChangesNothing)
+{
+    hang(character, bodyWithShape("Arm", cuboid(1, 1, 1)));
+    hang(character, bodyWithShape("Hand", sphere(0.2f)));
+    hang(character, bodyWithShape("Finger", sphere(0.1f)));
+    auto* hand = dynamic_cast<MetaBodyData*>(character.getMetaBody("Hand").moveInto(&character.getMetaBody("Arm")));
+    ASSERT_NE(nullptr, hand);
+    auto* finger = dynamic_cast<MetaBodyData*>(character.getMetaBody("Finger").moveInto(hand));
+    ASSERT_NE(nullptr, finger);
+
+    for (const char* below : {"Hand", "Finger"}) {
+        SCOPED_TRACE(below);
+        MetaBodyData& arm = character.getMetaBody("Arm");
+        StoredJoint* armJoint = arm.getOwnerJoint();
+        MetaBodyData& target = character.getMetaBody(below);
+        StoredJoint* targetJoint = target.getOwnerJoint();
+        StoredJoint* targetParent = targetJoint->getParentJoint();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(nullptr, arm.moveInto(&target));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ("Cannot move body part 'Arm' below '" + std::string(below) + "', which hangs below it\n", printed);
+        EXPECT_EQ(&arm, character.findMetaBody("Arm"));
+        EXPECT_EQ(armJoint, arm.getOwnerJoint());
+        EXPECT_EQ(armJoint, character.findRelationship("ArmJoint"));
+        EXPECT_EQ(character.getRoot(), armJoint->getParentJoint());
+        EXPECT_EQ(targetParent, targetJoint->getParentJoint());
+        EXPECT_EQ(&target, character.findMetaBody(below));
+        EXPECT_EQ(3u, character.getMetaBodies().size());
+    }
+    EXPECT_EQ(character.getMetaBody("Hand").getOwnerJoint(), finger->getOwnerJoint()->getParentJoint());
+    EXPECT_EQ(&character.getMetaBody("Arm"), hand->getOwnerJoint()->getMetaBody0());
+}
+
 TEST_F(BodyPartEditingOperationsTest, AMoveIntoACharacterHoldingTheNameKeepsTheBodyPart)
 {
     CharacterData other;

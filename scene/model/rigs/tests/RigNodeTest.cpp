@@ -15,6 +15,7 @@
 #include "scene/model/rigs/TargetRigNode.h"
 #include "scene/nodes/tree/Geometry.h"
 
+#include "tests/support/ChildLimits.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 
@@ -372,6 +373,27 @@ TEST_F(RigNodeTest, RigNodesDrawTheSharedGeometryWithTheRigFlag)
         c.node->tagRenderGeometry(geometry);
         EXPECT_EQ(c.tag, geometry.getFileName());
     }
+}
+
+// A rig of many siblings reads and frees in little memory and time; each
+// child used to be looked up among all its siblings when the tree went.
+TEST_F(RigNodeTest, ARigOfTwentyThousandSiblingsReadsAndFreesQuickly)
+{
+    if (!ChildLimits::Available())
+        GTEST_SKIP() << "no address-space limit under the sanitizers";
+    constexpr int kSiblingCount = 20000;
+    std::string text = "<Character name=\"Wide\"><ChildNodes>";
+    for (int i = 0; i < kSiblingCount; ++i)
+        text += "<RigNode name=\"n" + std::to_string(i) + "\"/>";
+    text += "</ChildNodes></Character>";
+    const int result = ChildLimits::Run(std::size_t{100} << 20, 5, [&] {
+        auto root = std::make_unique<RigRoot>();
+        QXData::RigFileReader(*root).loadFromString(text.c_str(), nullptr, text.size());
+        const bool all = root->getChildren().size() == static_cast<std::size_t>(kSiblingCount);
+        root.reset();
+        return all ? 0 : 1;
+    });
+    EXPECT_EQ(0, result);
 }
 
 } // namespace
