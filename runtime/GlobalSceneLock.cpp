@@ -3,6 +3,6 @@
 CriticalSection& getGlobalSceneLock()
 {
     // Never destroyed: threads that end during exit may still take it.
-    static CriticalSection* lock = new CriticalSection;
+    static CriticalSection* lock = new CriticalSection(LockRank::kGlobalScene, "global scene lock");
     return *lock;
 }

@@ -99,13 +99,13 @@ std::vector<std::uint8_t> ImageExporter::grabFrame()
 
 std::string ImageExporter::getDestination() const
 {
-    std::lock_guard<std::mutex> guard(m_destinationLock);
+    std::lock_guard<RankedMutex> guard(m_destinationLock);
     return m_destination;
 }
 
 void ImageExporter::setDestination(const std::string& destination)
 {
-    std::lock_guard<std::mutex> guard(m_destinationLock);
+    std::lock_guard<RankedMutex> guard(m_destinationLock);
     m_destination = destination;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/threads/RankedMutex.h"
 #include "base/core/threads/Tickable.h"
 #include "base/expr/values/PropertySource.h"
 
@@ -104,7 +105,7 @@ private:
     Renderer* m_renderer = nullptr;
     std::atomic<bool> m_useRenderer{true};
     std::string m_destination;
-    mutable std::mutex m_destinationLock;
+    mutable RankedMutex m_destinationLock{LockRank::kLeaf, "image-export destination lock"};
     WindowImageExportClient* m_exportClient = nullptr;
     std::atomic<std::int32_t> m_frameCounter{0};
     RuntimeEngine* m_engine = nullptr;

@@ -14,6 +14,6 @@ const std::string& NullRenderer::getFontName()
 
 CriticalSection& NullRenderer::getCriticalSection()
 {
-    static CriticalSection lock;
+    static CriticalSection lock(LockRank::kRenderer, "renderer lock (null renderer)");
     return lock;
 }

@@ -4,12 +4,14 @@
 #include "runtime/ToolEngineInterface.h"
 #include "runtime/ViewManagerInterface.h"
 
+#include "base/core/threads/RankedMutex.h"
+
 #include <mutex>
 #include <utility>
 
 namespace {
 
-std::mutex creatorsLock;
+RankedMutex creatorsLock(LockRank::kLeaf, "runtime creators lock");
 RuntimeCreators::ToolEngineCreator toolEngineCreator;
 RuntimeCreators::PropertySelectionEngineCreator propertySelectionEngineCreator;
 RuntimeCreators::ViewManagerCreator viewManagerCreator;
@@ -18,7 +20,7 @@ RuntimeCreators::ViewManagerCreator viewManagerCreator;
 template <class Creator>
 Creator copyOf(const Creator& creator)
 {
-    std::lock_guard<std::mutex> guard(creatorsLock);
+    std::lock_guard<RankedMutex> guard(creatorsLock);
     return creator;
 }
 
@@ -26,7 +28,7 @@ Creator copyOf(const Creator& creator)
 
 void RuntimeCreators::setToolEngineCreator(ToolEngineCreator creator)
 {
-    std::lock_guard<std::mutex> guard(creatorsLock);
+    std::lock_guard<RankedMutex> guard(creatorsLock);
     toolEngineCreator = std::move(creator);
 }
 
@@ -34,7 +36,7 @@ std::unique_ptr<ToolEngineInterface> RuntimeCreators::createToolEngine(RuntimeEn
 {
     ToolEngineCreator creator;
     {
-        std::lock_guard<std::mutex> guard(creatorsLock);
+        std::lock_guard<RankedMutex> guard(creatorsLock);
         creator = toolEngineCreator;
     }
     return creator ? creator(engine) : nullptr;
@@ -42,7 +44,7 @@ std::unique_ptr<ToolEngineInterface> RuntimeCreators::createToolEngine(RuntimeEn
 
 void RuntimeCreators::setPropertySelectionEngineCreator(PropertySelectionEngineCreator creator)
 {
-    std::lock_guard<std::mutex> guard(creatorsLock);
+    std::lock_guard<RankedMutex> guard(creatorsLock);
     propertySelectionEngineCreator = std::move(creator);
 }
 
@@ -55,7 +57,7 @@ RuntimeCreators::createPropertySelectionEngine(ToolEngineInterface& tools, XMLSc
 
 void RuntimeCreators::setViewManagerCreator(ViewManagerCreator creator)
 {
-    std::lock_guard<std::mutex> guard(creatorsLock);
+    std::lock_guard<RankedMutex> guard(creatorsLock);
     viewManagerCreator = std::move(creator);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/threads/EngineLock.h"
+#include "base/core/threads/RankedMutex.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/containers/TypeName.h"
@@ -42,7 +43,7 @@ namespace {
 std::atomic<RuntimeEngine*> instance{nullptr};
 std::atomic<bool> mainFrameCreated{false};
 
-std::mutex registrationLock;
+RankedMutex registrationLock(LockRank::kRegistration, "registration lock");
 RuntimeEngine::RegistrationRoutine registrationRoutine;
 bool registered = false;
 
@@ -70,19 +71,19 @@ unsigned periodOf(int timerRate)
 
 void RuntimeEngine::setRegistrationRoutine(RegistrationRoutine routine)
 {
-    std::lock_guard<std::mutex> guard(registrationLock);
+    std::lock_guard<RankedMutex> guard(registrationLock);
     registrationRoutine = std::move(routine);
 }
 
 bool RuntimeEngine::isRegistered()
 {
-    std::lock_guard<std::mutex> guard(registrationLock);
+    std::lock_guard<RankedMutex> guard(registrationLock);
     return registered;
 }
 
 void RuntimeEngine::runRegistrationOnce()
 {
-    std::lock_guard<std::mutex> guard(registrationLock);
+    std::lock_guard<RankedMutex> guard(registrationLock);
     if (registered || !registrationRoutine)
         return;
     // A routine that fails part-way is not run again: its libraries would
@@ -211,7 +212,7 @@ void RuntimeEngine::reset()
         m_indices = FrameIndices{};
     }
     {
-        std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+        std::lock_guard<RankedMutex> guard(m_strobeSettingsLock);
         m_strobeSettings = StrobeSettings{};
     }
     if (m_renderer) {
@@ -407,8 +408,12 @@ void RuntimeEngine::reportSimulationError(const char* message)
 
 void RuntimeEngine::tickPhysicsAndUpdateRenderer()
 {
-    if (!m_running)
+    if (!m_running) {
+        // A run that another thread stopped under the engine lock ends on
+        // its own timer's thread.
+        finishPendingStop();
         return;
+    }
     // Held for the whole tick, display work included, so whoever waits for
     // the playback lock after a stop knows the last tick has ended.
     CriticalSection::Scope playback(m_playbackLock);
@@ -464,6 +469,9 @@ void RuntimeEngine::updateAfterTick()
 
 void RuntimeEngine::updateFrameIndices()
 {
+    // Any thread: the frame buffer's writers (recording, jumps, rewinds)
+    // hold the renderer lock, so it is read under that lock too.
+    OptionalRendererLock lock(m_renderer);
     CriticalSection::Scope scene(getGlobalSceneLock());
     CriticalSection::Scope indices(m_frameIndexLock);
     const int visible = m_frameBuffer->getVisibleIterator().getFrameNumber();
@@ -492,10 +500,11 @@ bool RuntimeEngine::tickPhysics()
         const int limit = m_numTicksToRun;
         reachedLimit = limit != 0 && ticks >= limit;
     }
+    // A stop asked for inside the tick is finished here, once the engine
+    // lock is let go.
+    finishPendingStop();
     if (!reachedLimit)
         return true;
-    // Outside the engine lock: stop takes the playback lock, which comes
-    // first.
     stop();
     if (m_renderer && m_toolEngine) {
         if (ViewportInput* input = m_renderer->getInput())
@@ -518,18 +527,37 @@ void RuntimeEngine::stop()
 {
     if (m_simulating)
         m_world->getRenderer().clearMessage();
+    if (getEngineLock().isHeldByCurrentThread()) {
+        // The timer's tick, the strobe pass and the playback lock all wait
+        // for the engine lock this thread holds: no waiting here. The pass
+        // sees the request gone when it next takes the lock, a tick that
+        // begins now does nothing, and the rest follows once the lock is
+        // let go (tickPhysics, the next stop or timer tick).
+        m_strobeRequested = false;
+        if (m_running.exchange(false)) {
+            m_simulating = m_playingBack = false;
+            m_stopPending = true;
+        }
+        return;
+    }
+    finishPendingStop();
     cancelStrobe();
     m_strobeRequested = false;
     // Only one caller takes a run down, so its stop event fires once.
     if (!m_running.exchange(false)) {
         // The run may have been stopped from inside a timer tick that is
-        // still doing its display work; the strobe thread, which may hold
-        // the engine lock, never waits for the playback lock.
+        // still doing its display work; the strobe thread never waits for
+        // the playback lock.
         if (!m_strobeThread.isCurrentThread())
             waitForTimerTick();
         return;
     }
     m_simulating = m_playingBack = false;
+    takeRunDown();
+}
+
+void RuntimeEngine::takeRunDown()
+{
     // Waits for a tick in progress, which may itself be stopping.
     m_timer.stop();
     m_running = m_simulating = m_playingBack = false;
@@ -537,6 +565,13 @@ void RuntimeEngine::stop()
     if (m_toolEngine)
         m_toolEngine->refreshActiveTool();
     m_stopEvent.notify();
+}
+
+void RuntimeEngine::finishPendingStop()
+{
+    if (getEngineLock().isHeldByCurrentThread() || !m_stopPending.exchange(false))
+        return;
+    takeRunDown();
 }
 
 // --- Playback ----------------------------------------------------------------
@@ -563,8 +598,10 @@ void RuntimeEngine::startPlayback(bool forward, bool blocking)
 
 bool RuntimeEngine::tickReplay()
 {
-    if (!m_running)
+    if (!m_running) {
+        finishPendingStop();
         return false;
+    }
     // Held to the end, the full stop included: a blocking playback returns
     // (waitForTimerTick) only once the stop event has been fired.
     CriticalSection::Scope playback(m_playbackLock);

@@ -2,6 +2,7 @@
 
 #include "base/core/commands/BaseEventListener.h"
 #include "base/core/threads/CriticalSection.h"
+#include "base/core/threads/RankedMutex.h"
 #include "base/core/commands/EventDispatcher.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "base/core/threads/RateSynchronizer.h"
@@ -53,12 +54,15 @@ class WindowImageExportClient;
 // the simulated frames in the World's frame buffer, moves the visible frame
 // on and asks the renderer to draw. One per process.
 //
-// Locks, where several are held, in this order: the engine lock
-// (getEngineLock), the renderer lock, the global scene lock, the frame-index
-// lock; the playback lock, held for the whole of a timer tick, comes before
-// the engine lock. Every physics tick holds the engine lock. Callers of stop
-// hold neither the engine lock nor the renderer lock (except on the strobe
-// thread).
+// Locks, in the program's one order (base/core/threads/LockRank.h): the
+// timer's lock, the playback lock (held for the whole of a timer tick), the
+// engine lock (getEngineLock), the renderer lock, the global scene lock, the
+// frame-index lock. Every physics tick holds the engine lock. A stop asked
+// for while the engine lock is held (a script or a listener inside a physics
+// tick, a strobe pass) marks the run stopped at once and is finished once
+// that thread has let go of the engine lock: stopping waits for the timer's
+// tick and the playback lock, which come first. Callers of stop hold no
+// renderer lock.
 class RuntimeEngine : public SelectionListener,
                       public BaseEventListener,
                       public SimulationSuspender::Engine,
@@ -153,7 +157,9 @@ public:
     // tick limit.
     void runTicks(int n);
     // Stops a timer-driven run and any strobe pass; the stop event fires
-    // only when a run was active. Any thread.
+    // only when a run was active. Any thread; under the engine lock the run
+    // ends at once and the rest (the timer stopped, the stop event) follows
+    // when the lock is let go.
     void stop() override;
     // One physics tick under the engine lock: the World's tick, the frames
     // then due, the per-tick event. False (and the run stopped) once
@@ -262,7 +268,8 @@ public:
     void setTimerRate(float rate);
     int getTimerRate() const { return m_timerRate; }
     // Publishes the visible frame, the number of frames and the playback
-    // range as 0-based indices. Any thread.
+    // range as 0-based indices. Any thread holding no global scene or
+    // frame-index lock: it reads the frame buffer under the renderer lock.
     void updateFrameIndices();
     FrameIndices getFrameIndices() const;
 
@@ -358,6 +365,12 @@ private:
     void ensureRenderer();
     int usableTimerRate() const;
     void reportSimulationError(const char* message);
+    // The timer stopped and the stop event fired for a run that stop ended
+    // under the engine lock; holding no engine lock.
+    void finishPendingStop();
+    // The second half of a stop, once running was cleared: the timer
+    // stopped, the active tool refreshed and the stop event fired.
+    void takeRunDown();
     // Runs one step of a timer tick; false, with the failure reported, when
     // it throws.
     bool runReportingFailure(const std::function<void()>& step);
@@ -367,10 +380,10 @@ private:
 
     // Published indices, guarded by the frame-index lock.
     FrameIndices m_indices;
-    mutable CriticalSection m_frameIndexLock;
+    mutable CriticalSection m_frameIndexLock{LockRank::kFrameIndex, "frame-index lock"};
     // Guarded by its own leaf lock so any thread may read it.
     StrobeSettings m_strobeSettings;
-    mutable std::mutex m_strobeSettingsLock;
+    mutable RankedMutex m_strobeSettingsLock{LockRank::kLeaf, "strobe-settings lock"};
     Renderer* m_renderer = nullptr;
     std::unique_ptr<ToolEngineInterface> m_toolEngine;
     ToolEngineClient* m_toolEngineClient = nullptr;
@@ -397,7 +410,7 @@ private:
     std::atomic<int> m_recordFrame{0};
     std::atomic<std::uint32_t> m_strobeTargetFrame{0};
     NullThread m_eventHolder;
-    CriticalSection m_playbackLock;
+    CriticalSection m_playbackLock{LockRank::kPlayback, "playback lock"};
     std::atomic<int> m_numTicksToRun{0};
     std::atomic<bool> m_blocking{false};
     ImageExporter m_imageExporter;
@@ -421,6 +434,8 @@ private:
     std::atomic<bool> m_prepared{false};
     std::atomic<bool> m_singleThreadedRenderer{true};
     std::atomic<bool> m_playForward{true};
+    // A run that stop ended under the engine lock, still to be taken down.
+    std::atomic<bool> m_stopPending{false};
 };
 
 // Keeps look-ahead simulation and playback from running while an edit is in

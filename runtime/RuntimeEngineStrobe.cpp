@@ -48,7 +48,7 @@ private:
 
 StrobeSettings RuntimeEngine::getStrobeSettings() const
 {
-    std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+    std::lock_guard<RankedMutex> guard(m_strobeSettingsLock);
     return m_strobeSettings;
 }
 
@@ -56,7 +56,7 @@ void RuntimeEngine::setStrobeSettings(StrobeSettings settings)
 {
     bool rangeGrew = false;
     {
-        std::lock_guard<std::mutex> guard(m_strobeSettingsLock);
+        std::lock_guard<RankedMutex> guard(m_strobeSettingsLock);
         rangeGrew = m_strobeSettings.range < settings.range;
         m_strobeSettings = settings;
     }

@@ -38,5 +38,5 @@ public:
     }
 
 private:
-    CriticalSection m_lock;
+    CriticalSection m_lock{LockRank::kEngineEvent, "engine event lock"};
 };

@@ -238,7 +238,7 @@ private:
     int m_requestedTool = ToolNumbers::kNone;
     ToolInputState m_state;
     // Guards the pending move and the last handled position.
-    CriticalSection m_pendingLock;
+    CriticalSection m_pendingLock{LockRank::kToolInput, "tool-input lock"};
     int m_pendingFlags = 0;
     int m_pendingX = 0;
     int m_pendingY = 0;

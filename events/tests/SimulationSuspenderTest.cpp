@@ -72,6 +72,38 @@ TEST(SimulationSuspenderTest, AScopeOpenedWhileItsThreadStopsTheEngineOnlyCounts
     EXPECT_EQ(0, SimulationSuspender::getDepth());
 }
 
+// An engine's stop waits for its own threads (a timer tick, a strobe pass),
+// and such a thread may open a scope of its own before it ends: the outer
+// scope stops the engine without holding what that scope takes.
+TEST(SimulationSuspenderTest, AStopThatWaitsForAThreadOpeningAScopeEnds)
+{
+    RecordingEngine engine;
+    int depthOnWorker = 0;
+    engine.whileStopping = [&] {
+        std::thread worker([&] {
+            SimulationSuspender scope;
+            depthOnWorker = SimulationSuspender::getDepth();
+        });
+        worker.join();
+    };
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread opener([&] {
+        { SimulationSuspender outer(&engine, true); }
+        done.set_value();
+    });
+    if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        opener.detach();
+        FAIL() << "the stop waited for a thread that waited for the suspension";
+    }
+    opener.join();
+    EXPECT_EQ(2, depthOnWorker);
+    // The worker's scope was an inner one: only the outer scope stopped and
+    // asked for a strobe.
+    EXPECT_EQ((std::vector<std::string>{"suspended", "stop", "resumed", "strobe"}), engine.log);
+    EXPECT_EQ(0, SimulationSuspender::getDepth());
+}
+
 TEST(SimulationSuspenderTest, WithoutAnEngineScopesOnlyCount)
 {
     SimulationSuspender scope;

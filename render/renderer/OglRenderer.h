@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/threads/HighResolutionTimer.h"
+#include "base/core/threads/RankedMutex.h"
 #include "base/core/threads/Thread.h"
 #include "base/core/threads/Tickable.h"
 #include "base/core/threads/Timer.h"
@@ -444,12 +445,12 @@ private:
     // The input's share of the user settings; made with the input.
     std::unique_ptr<InputSettings> m_inputSettings;
     HighResolutionTimer m_frameTimer;
-    mutable std::mutex m_frameTimerLock;
+    mutable RankedMutex m_frameTimerLock{LockRank::kLeaf, "renderer frame-timer lock"};
     int m_dirtyFrames = 0;
     Timer m_refreshTimer;
     unsigned m_refreshInterval = 0;
     // The messages are set from any thread and read by the drawing.
-    mutable std::mutex m_messageLock;
+    mutable RankedMutex m_messageLock{LockRank::kLeaf, "renderer message lock"};
     std::string m_message;
     std::string m_statusMessage;
     ViewportManager m_viewports;

@@ -4,6 +4,7 @@
 #include "platform/gl/Context.h"
 #include "platform/os/MessageHook.h"
 #include "render/materials/LightSetup.h"
+#include "render/gl/DisplayListRelease.h"
 #include "render/gl/MatrixStackManager.h"
 #include "render/renderer/OglRendererDetail.h"
 #include "render/gl/OptimizedMatrixStackManager.h"
@@ -76,7 +77,7 @@ OglRenderer& OglRenderer::getInstance()
     return renderer;
 }
 
-OglRenderer::OglRenderer()
+OglRenderer::OglRenderer() : Thread(LockRank::kRenderer, "renderer lock")
 {
     m_viewports.resetDefaults();
     m_properties.viewportManager = &m_viewportSettings;
@@ -209,10 +210,12 @@ void OglRenderer::run()
         printConsoleLine(std::string(kGlErrorPrefix) +
                          (text ? reinterpret_cast<const char*>(text) : std::to_string(error)) + kGlErrorSuffix);
     }
+    DisplayListRelease::beginContext();
     m_handOff.open();
     setEvent(m_readyEvent);
     m_handOff.serve();
     releaseContextResources();
+    DisplayListRelease::endContext();
     m_context.reset();
 }
 
@@ -233,12 +236,18 @@ void OglRenderer::releaseContextResources()
 
 void OglRenderer::withContext(const std::function<void()>& job)
 {
+    // Names of render objects destroyed on other threads go first, in the
+    // context that made them.
     if (isCurrentThread()) {
+        DisplayListRelease::deletePending();
         job();
         return;
     }
     CriticalSection::Scope scope(lock);
-    if (!m_handOff.run(job))
+    if (!m_handOff.run([&job] {
+            DisplayListRelease::deletePending();
+            job();
+        }))
         job();
 }
 

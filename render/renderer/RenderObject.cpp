@@ -1,5 +1,7 @@
 #include "render/renderer/RenderObject.h"
 
+#include "render/gl/DisplayListRelease.h"
+
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "render/gl/DisplayListRecording.h"
@@ -93,8 +95,9 @@ RenderObject::RenderObject() : m_pickName(PickNameTable::getInstance().add(this)
 
 RenderObject::~RenderObject()
 {
-    if (m_displayList)
-        glDeleteLists(m_displayList, 1);
+    // Possibly on another thread than the renderer's, whose context holds
+    // the name.
+    DisplayListRelease::release(m_displayList, m_displayListThread);
     unregister();
     PickNameTable::getInstance().remove(m_pickName);
 }
@@ -150,6 +153,7 @@ void RenderObject::getGeometryParams(float out[4])
 void RenderObject::createDisplayList()
 {
     m_displayList = glGenLists(1);
+    m_displayListThread = std::this_thread::get_id();
 }
 
 void RenderObject::fillBufferedValue(std::uint32_t& out)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 class AttachableToTM;
 class FadeSource;
@@ -133,6 +134,8 @@ private:
     FadeSource* m_fadeSource = nullptr;
     int m_bufferIndex = kNotRegistered;
     unsigned m_displayList = 0;
+    // The thread whose context made the list.
+    std::thread::id m_displayListThread;
     std::unique_ptr<AttachableToTM> m_binding;
     std::uint32_t m_pickName;
 };

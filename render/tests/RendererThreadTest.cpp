@@ -6,7 +6,9 @@
 #include "tools/cameras/Camera.h"
 #include "tools/MousePoint.h"
 #include "base/core/xml/Document.h"
+#include "render/gl/DisplayListRelease.h"
 #include "render/renderer/RenderGlobals.h"
+#include "render/renderer/RenderObject.h"
 #include "render/tests/RenderTestSupport.h"
 #include "scene/nodes/renderer/RendererLock.h"
 #include "tools/Input.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -509,6 +512,30 @@ TEST_F(OglRendererThreadTest, FontsTakeTheSettingsAndAChangeGivesBothFontsTheSam
     EXPECT_EQ("DejaVu Serif", renderer->getRenderProperties().fontTypeFace);
     renderer->withContext([&] { lists = Font::getFirstList(); });
     EXPECT_NE(0u, lists); // built again for the text font
+}
+
+// The World's objects are destroyed on whatever thread tears the scene
+// down; their display lists live in the renderer's context, on its thread.
+TEST_F(OglRendererThreadTest, ARenderObjectDestroyedOffTheRendererThreadHasItsListDeletedInTheRenderersContext)
+{
+    ASSERT_EQ(renderer.get(), renderer->startRenderer());
+    std::unique_ptr<RenderObject> object;
+    GLuint name = 0;
+    renderer->withContext([&] {
+        object = std::make_unique<RenderObject>();
+        object->createDisplayList();
+        name = object->getDisplayList();
+    });
+    ASSERT_NE(0u, name);
+    GLboolean listBefore = GL_FALSE;
+    renderer->withContext([&] { listBefore = glIsList(name); });
+    ASSERT_TRUE(listBefore);
+
+    object.reset(); // on this thread, which has no context
+    GLboolean listAfter = GL_TRUE;
+    renderer->withContext([&] { listAfter = glIsList(name); });
+    EXPECT_FALSE(listAfter) << "the list's name leaked in the renderer's context";
+    EXPECT_EQ(0u, DisplayListRelease::pendingCount(std::this_thread::get_id()));
 }
 
 } // namespace

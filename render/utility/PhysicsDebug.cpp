@@ -1,5 +1,6 @@
 #include "render/utility/PhysicsDebug.h"
 
+#include "base/core/threads/RankedMutex.h"
 #include "scene/model/services/PhysicsDebugDrawAPI.h"
 
 #include <GL/gl.h>
@@ -12,7 +13,7 @@ namespace {
 
 // One collection for the process, as the physics layer has one callback.
 // The physics layer may report from its own thread, so it is locked.
-std::mutex collectionMutex;
+RankedMutex collectionMutex(LockRank::kLeaf, "physics debug lines lock");
 std::vector<PhysicsDebug::DebugLine>& collection()
 {
     static std::vector<PhysicsDebug::DebugLine> lines;

@@ -3,13 +3,18 @@
 #include "base/core/threads/EngineLock.h"
 #include "base/core/errors/QXException.h"
 #include "runtime/EvolveEngineFlags.h"
+#include "runtime/FrameBufferEventListener.h"
+#include "platform/os/Event.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <string>
+#include <thread>
+#include <utility>
 
 using runtimetest::EventLog;
 using runtimetest::kTimeOut;
@@ -145,6 +150,80 @@ TEST_F(RuntimeEngineThreadTest, TimerTicksSkipTheirDisplayWorkWhileAnEvolutionSt
     engine->runTicks(4);
     EvolveEngineFlags::stopRequested = false;
     EXPECT_EQ("rtttts", log.text()) << "no frame-buffer event";
+}
+
+// Runs a hook the first time the frame-buffer event fires on another thread
+// than the test's: the timer thread, inside its tick, holding the playback
+// lock.
+class FirstTimerTickHook : public FrameBufferEventListener {
+public:
+    FirstTimerTickHook(RuntimeEngine& engine, std::function<void()> hook) : m_engine(engine), m_hook(std::move(hook))
+    {
+        engine.addFrameBufferListener(this);
+    }
+    ~FirstTimerTickHook() override { m_engine.removeFrameBufferListener(this); }
+    void onFrameBufferChanged() override
+    {
+        if (std::this_thread::get_id() != m_testThread && !m_done.exchange(true))
+            m_hook();
+    }
+
+private:
+    RuntimeEngine& m_engine;
+    std::function<void()> m_hook;
+    std::thread::id m_testThread = std::this_thread::get_id();
+    std::atomic<bool> m_done{false};
+};
+
+// A script or a tick listener stops the run from inside a physics tick of
+// another thread (the evolution's, a step) while the timer's tick, which
+// holds the playback lock, waits for the engine lock that tick holds: the
+// stop must not wait for the timer's tick under the engine lock.
+TEST_F(RuntimeEngineThreadTest, AStopInsideATickOfAnotherThreadEndsATimerRunWhoseTickWaitsForTheEngineLock)
+{
+    engine->setTimerRate(60);
+    engine->prepareSimulation(true);
+    engine->setNumTicksToRun(0);
+    EventLog log(*engine);
+    platform::os::Event timerInTick{platform::os::Event::Reset::Manual};
+    platform::os::Event workerHoldsEngineLock{platform::os::Event::Reset::Manual};
+    std::atomic<std::thread::id> worker{};
+    FirstTimerTickHook hook(*engine, [&] {
+        timerInTick.set();
+        if (!workerHoldsEngineLock.waitFor(kTimeOut))
+            return;
+        // What the tick's next physics tick does: the engine lock after
+        // the playback lock.
+        CriticalSection::Scope engineLock(getEngineLock());
+    });
+    log.onTick = [&] {
+        if (std::this_thread::get_id() != worker.load())
+            return;
+        workerHoldsEngineLock.set();
+        engine->stop();
+    };
+    engine->runSimulation(false);
+    ASSERT_TRUE(timerInTick.waitFor(kTimeOut));
+
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread ticking([&] {
+        worker = std::this_thread::get_id();
+        engine->tickPhysics();
+        done.set_value();
+    });
+    if (finished.wait_for(kTimeOut) != std::future_status::ready) {
+        ticking.detach();
+        FAIL() << "the stop inside the tick waited for the timer's tick";
+    }
+    ticking.join();
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_FALSE(engine->isSimulating());
+    EXPECT_EQ(1, log.stops.load()) << "the stop event fired once the engine lock was let go";
+    const std::string afterStop = log.text();
+    engine->stop();
+    EXPECT_EQ(1, log.stops.load());
+    EXPECT_EQ(afterStop, log.text()) << "nothing ticks after the stop";
 }
 
 } // namespace

@@ -4,7 +4,7 @@ CriticalSection& getEngineLock()
 {
     // Never destroyed: threads still running while the process exits may
     // take it after static objects have gone.
-    static CriticalSection* const kLock = new CriticalSection;
+    static CriticalSection* const kLock = new CriticalSection(LockRank::kEngine, "engine lock");
     return *kLock;
 }
 

@@ -34,7 +34,7 @@ private:
     std::vector<std::string> m_sectionNames;
     std::vector<std::vector<float>> m_samples;
     std::vector<float> m_totals;
-    mutable CriticalSection m_lock;
+    mutable CriticalSection m_lock{LockRank::kLeaf, "section timing lock"};
     HighResolutionTimer m_stopwatch;
     bool m_started = false;
     float m_scale = 0.0f;

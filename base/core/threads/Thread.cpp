@@ -27,6 +27,8 @@ struct Thread::State {
 
 Thread::Thread() : m_state(std::make_unique<State>()) {}
 
+Thread::Thread(LockRank rank, const char* lockName) : lock(rank, lockName), m_state(std::make_unique<State>()) {}
+
 Thread::~Thread()
 {
     // The body's own end is what counts, not the handle: close may have

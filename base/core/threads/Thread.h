@@ -15,7 +15,10 @@
 // message instead.
 class Thread {
 public:
+    // The thread's lock is a leaf of the lock order.
     Thread();
+    // A class that shares the lock for more (the renderer) gives its rank.
+    Thread(LockRank rank, const char* lockName);
     virtual ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
@@ -66,7 +69,7 @@ protected:
 
     // Guards the thread's handle and events; derived classes may share it
     // (the renderer's lock is this lock).
-    CriticalSection lock;
+    CriticalSection lock{LockRank::kLeaf, "thread lock"};
 
 private:
     struct State;

@@ -52,7 +52,7 @@ private:
     bool m_firstTickDone = false;
     int m_priority = 0;
     Tickable* m_target = nullptr;
-    mutable CriticalSection m_lock;
+    mutable CriticalSection m_lock{LockRank::kTimer, "timer lock"};
     std::unique_ptr<platform::os::Event> m_stopped;
     std::unique_ptr<platform::os::PeriodicTimer> m_clock;
 };

@@ -1,13 +1,15 @@
 #include "base/core/util/ConsoleLine.h"
 
+#include "base/core/threads/RankedMutex.h"
+
 #include <iostream>
 #include <mutex>
 
 namespace {
 
-std::mutex& consoleLock()
+RankedMutex& consoleLock()
 {
-    static std::mutex lock;
+    static RankedMutex lock(LockRank::kLeaf, "console lock");
     return lock;
 }
 
@@ -15,7 +17,7 @@ std::mutex& consoleLock()
 
 void printConsoleLine(const std::string& line)
 {
-    std::lock_guard<std::mutex> guard(consoleLock());
+    std::lock_guard<RankedMutex> guard(consoleLock());
     // Through std::cout, so a window that takes the stream over (the output
     // pane) shows the system's lines too.
     std::cout << line << '\n' << std::flush;
@@ -23,6 +25,6 @@ void printConsoleLine(const std::string& line)
 
 void printConsoleText(const std::string& text)
 {
-    std::lock_guard<std::mutex> guard(consoleLock());
+    std::lock_guard<RankedMutex> guard(consoleLock());
     std::cout << text << std::flush;
 }

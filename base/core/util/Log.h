@@ -29,7 +29,7 @@ public:
 private:
     Log();
 
-    mutable CriticalSection m_lock; // lines of concurrent writers never interleave
+    mutable CriticalSection m_lock{LockRank::kLeaf, "log lock"}; // lines of concurrent writers never interleave
     bool m_firstWritePending = true;
     std::filesystem::path m_fileName;
 };

@@ -27,9 +27,11 @@ namespace {
 // The payload that tells a call marker from other token-type values.
 constexpr Payload kCallMarkerPayload = 57;
 
+// The owners of the runs in progress on this thread, innermost last: each
+// thread evaluates on its own.
 std::vector<SymbolSource*>& ownerStack()
 {
-    static std::vector<SymbolSource*> stack;
+    thread_local std::vector<SymbolSource*> stack;
     return stack;
 }
 

@@ -14,10 +14,11 @@ namespace ExprParser {
 
 namespace {
 
-// The outermost parse reuses these; a parse started inside it uses its own.
-BlockStack sharedBlockStack;
-LocalNameTable sharedLocalNames;
-bool sharedListsBusy = false;
+// The outermost parse of each thread reuses these; a parse started inside
+// it uses its own. Per thread, as two threads may compile at once.
+thread_local BlockStack sharedBlockStack;
+thread_local LocalNameTable sharedLocalNames;
+thread_local bool sharedListsBusy = false;
 
 std::vector<ValuePtr> copyOperands(const std::vector<TokenEntry>& tokens, const std::vector<ValuePtr>& operands)
 {
@@ -43,8 +44,8 @@ std::vector<ValuePtr> copyOperands(const std::vector<TokenEntry>& tokens, const 
 }
 
 // Stacks of one run, reused so that after warm-up a run allocates only what
-// its values need. The outermost run and the one nested in it each have a
-// process-wide set; deeper runs make their own.
+// its values need. The outermost run of each thread and the one nested in it
+// each have a set of that thread; deeper runs make their own.
 struct StackSet {
     OperatorStack operators;
     ValueStack values;
@@ -54,7 +55,7 @@ struct StackSet {
 
 StackSet& sharedStackSet(int index)
 {
-    static StackSet sets[2];
+    thread_local StackSet sets[2];
     return sets[index];
 }
 

@@ -1,5 +1,6 @@
 #include "base/expr/script/MersenneTwister.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -56,9 +57,8 @@ void MersenneTwister::seedFromClock()
 
 std::uint32_t MersenneTwister::timeSeed()
 {
-    // Process-wide, unguarded: generators are seeded by the thread that
-    // runs scripts.
-    static std::uint32_t counter = 0;
+    // Process-wide: generators may be seeded on any thread.
+    static std::atomic<std::uint32_t> counter{0};
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     const std::uint32_t ticks = static_cast<std::uint32_t>(std::clock());
     const std::uint32_t h1 = hashBytes(now);

@@ -1,6 +1,7 @@
 #include "base/expr/values/ObjectType.h"
 
 #include "base/core/containers/ClassFactory.h"
+#include "base/core/threads/RankedMutex.h"
 #include "base/core/xml/Element.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/expr/values/ObjectContainer.h"
@@ -102,13 +103,22 @@ const ValuePtr& ObjectType::getDefaultValue(const QXData::ValuePtrData* declarat
     if (declaration) {
         // Kept for the whole run, like the types themselves; the object
         // types derived from this one keep their own entries.
+        // Compiled on any thread that reads a declaration: the map is
+        // guarded, and the value is made outside the lock (making it may
+        // ask for another default).
         static auto* const kByText = new std::map<std::pair<const ObjectType*, std::string>, ValuePtr>;
+        static auto* const kByTextLock = new RankedMutex(LockRank::kLeaf, "object defaults lock");
         const auto key = std::make_pair(static_cast<const ObjectType*>(this), declaration->getInitialValue());
-        auto found = kByText->find(key);
-        if (found != kByText->end())
-            return found->second;
+        {
+            std::lock_guard<RankedMutex> guard(*kByTextLock);
+            auto found = kByText->find(key);
+            if (found != kByText->end())
+                return found->second;
+        }
         ValuePtr value;
         ObjectType::makeInitialValue(value, *declaration, nullptr, false, nullptr);
+        std::lock_guard<RankedMutex> guard(*kByTextLock);
+        // A value another thread stored meanwhile stays the one handed out.
         return kByText->emplace(key, std::move(value)).first->second;
     }
     static const ValuePtr* const kFirstClass = [] {

@@ -1,5 +1,6 @@
 #include "base/expr/values/SymbolResolver.h"
 
+#include "base/core/threads/RankedMutex.h"
 #include "base/core/util/StringUtils.h"
 #include "base/expr/properties/PropertyManager.h"
 #include "base/expr/values/PropertySource.h"
@@ -18,10 +19,35 @@ using ExprParser::isBareNullValue;
 
 namespace {
 
-std::vector<SymbolResolver*>& resolverStack()
+// This thread's own stack, linked through the resolvers: a plain pointer,
+// so resolvers that live to the end of the process may still pop
+// themselves while the thread's other thread-locals are gone.
+thread_local SymbolResolver* t_threadTop = nullptr;
+
+// The process's resolvers, which threads with none of their own see; the
+// list is never destroyed, as resolvers of static lifetime leave it last.
+RankedMutex& sharedResolversLock()
 {
-    static std::vector<SymbolResolver*> stack;
-    return stack;
+    static RankedMutex* const kLock = new RankedMutex(LockRank::kLeaf, "shared symbol resolvers lock");
+    return *kLock;
+}
+
+std::vector<SymbolResolver*>& sharedResolvers()
+{
+    static auto* const kResolvers = new std::vector<SymbolResolver*>;
+    return *kResolvers;
+}
+
+SymbolResolver* sharedTop()
+{
+    std::lock_guard<RankedMutex> guard(sharedResolversLock());
+    const std::vector<SymbolResolver*>& shared = sharedResolvers();
+    return shared.empty() ? nullptr : shared.back();
+}
+
+SymbolResolver* currentOrNull()
+{
+    return t_threadTop ? t_threadTop : sharedTop();
 }
 
 // Replaces name by its alias from the first of start and its ancestors whose
@@ -55,36 +81,53 @@ struct SymbolResolver::Lookup {
 
 SymbolResolver::SymbolResolver(SymbolSource* owner) : m_owner(owner)
 {
-    std::vector<SymbolResolver*>& stack = resolverStack();
-    if (!stack.empty())
-        m_scopeList = stack.back()->m_scopeList;
-    stack.push_back(this);
+    if (SymbolResolver* current = currentOrNull())
+        m_scopeList = current->m_scopeList;
+    m_below = t_threadTop;
+    if (!m_below) {
+        m_shared = true;
+        std::lock_guard<RankedMutex> guard(sharedResolversLock());
+        sharedResolvers().push_back(this);
+    }
+    t_threadTop = this;
 }
 
 SymbolResolver::~SymbolResolver()
 {
-    std::vector<SymbolResolver*>& stack = resolverStack();
     // Resolvers are nested, so this is the top; never pop another one.
-    auto it = std::find(stack.rbegin(), stack.rend(), this);
-    if (it != stack.rend())
-        stack.erase(std::next(it).base());
+    if (t_threadTop == this) {
+        t_threadTop = m_below;
+    } else {
+        for (SymbolResolver* above = t_threadTop; above; above = above->m_below) {
+            if (above->m_below == this) {
+                above->m_below = m_below;
+                break;
+            }
+        }
+    }
+    if (m_shared) {
+        std::lock_guard<RankedMutex> guard(sharedResolversLock());
+        std::vector<SymbolResolver*>& shared = sharedResolvers();
+        auto it = std::find(shared.rbegin(), shared.rend(), this);
+        if (it != shared.rend())
+            shared.erase(std::next(it).base());
+    }
 }
 
 SymbolResolver& SymbolResolver::getCurrent()
 {
-    std::vector<SymbolResolver*>& stack = resolverStack();
-    if (stack.empty()) {
-        std::cout << "WARNING: using Null SymbolResolver!" << std::endl;
-        // Pushes itself and stays at the bottom of the stack for the run.
-        static SymbolResolver nullResolver(nullptr);
-    }
-    return *stack.back();
+    if (SymbolResolver* current = currentOrNull())
+        return *current;
+    std::cout << "WARNING: using Null SymbolResolver!" << std::endl;
+    // Pushes itself and stays at the bottom of the process's stack for the
+    // run.
+    static SymbolResolver nullResolver(nullptr);
+    return *currentOrNull();
 }
 
 SymbolResolver* SymbolResolver::peekCurrent()
 {
-    std::vector<SymbolResolver*>& stack = resolverStack();
-    return stack.empty() ? nullptr : stack.back();
+    return currentOrNull();
 }
 
 void SymbolResolver::setScopeList(std::vector<SymbolSource*>* scopeList)

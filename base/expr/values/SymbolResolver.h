@@ -26,9 +26,11 @@ public:
 };
 
 // Turns dotted names into objects and values relative to an owner. Resolvers
-// form one process-wide stack, strictly nested: constructing one pushes it,
-// destroying it pops it; callers ask the one on top. The stack is not
-// guarded: one thread at a time evaluates expressions.
+// form a stack per thread, strictly nested: constructing one pushes it,
+// destroying it (on the same thread) pops it; callers ask the one on top. A
+// thread with none of its own sees the process's: the resolvers made on a
+// thread that had none (the engine's, over the World), the latest on top.
+// So a thread that compiles or evaluates never moves another's stack.
 class SymbolResolver : public AutoCompleteSupplier {
 public:
     explicit SymbolResolver(SymbolSource* owner);
@@ -72,4 +74,8 @@ private:
 
     SymbolSource* m_owner;
     std::vector<SymbolSource*>* m_scopeList = nullptr;
+    // The one below on this thread's stack.
+    SymbolResolver* m_below = nullptr;
+    // Made on a thread that had none of its own: one of the process's.
+    bool m_shared = false;
 };

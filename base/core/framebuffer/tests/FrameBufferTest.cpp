@@ -42,7 +42,7 @@ public:
     int handle = 0;
 };
 
-class Recorder : public FrameBufferTickEventListener, public FrameBufferPlaybackEventListener {
+class FrameBufferTestRecorder : public FrameBufferTickEventListener, public FrameBufferPlaybackEventListener {
 public:
     void onFrameBufferTick(FrameBufferIterator* iterator) override { ticks.push_back(iterator->getFrameNumber()); }
     void onFrameBufferMoved(FrameBufferIterator* iterator) override { moves.push_back(iterator->getFrameNumber()); }
@@ -80,7 +80,7 @@ TEST_F(FrameBufferTest, NewBufferHoldsTheLiveFrameOnly)
 TEST_F(FrameBufferTest, RecordingAppendsNumberedFramesAndTellsTickListeners)
 {
     const int index = buffer.registerTM(&body);
-    Recorder recorder;
+    FrameBufferTestRecorder recorder;
     buffer.getRecordIterator().addTickListener(&recorder);
     recordFrames(3);
     EXPECT_EQ(buffer.getNumFrames(), 4);
@@ -192,7 +192,7 @@ TEST_F(FrameBufferTest, ApplyingAFrameHandsItsValuesBack)
     EXPECT_TRUE(it.getBufferedBool(0));
     EXPECT_EQ(it.getBufferedUnsignedInt(0), 77u);
     EXPECT_EQ(it.getBufferedValuePtr(0).getType()->getInt(it.getBufferedValuePtr(0)), 5);
-    Recorder recorder;
+    FrameBufferTestRecorder recorder;
     it.addTickListener(&recorder);
     it.applyFrame();
     EXPECT_EQ(recorder.ticks, std::vector<int>{1});
@@ -220,7 +220,7 @@ TEST_F(FrameBufferTest, ConstructionCopyAndAssignment)
     EXPECT_EQ(started.getFrameNumber(), 3);
     EXPECT_TRUE(started.isChanged());
 
-    Recorder recorder;
+    FrameBufferTestRecorder recorder;
     FrameBufferIterator target(&buffer);
     target.goToStart();
     target.addPlaybackListener(&recorder);
@@ -260,7 +260,7 @@ TEST_F(FrameBufferTest, ClearStartsAgainFromTheLiveFrame)
     recordFrames(3);
     buffer.setPlaybackRange(2, 3);
     buffer.setLoopingEnabled(false);
-    Recorder recorder;
+    FrameBufferTestRecorder recorder;
     buffer.getRecordIterator().addTickListener(&recorder);
     buffer.getVisibleIterator().addPlaybackListener(&recorder);
     buffer.getVisibleIterator().goToFrame(2);

@@ -18,7 +18,7 @@ using namespace AdvXMLParser;
 
 namespace {
 
-std::unique_ptr<Document> parse(const std::string& text)
+std::unique_ptr<Document> parseXMLTestText(const std::string& text)
 {
     return Parser().parse(text);
 }
@@ -85,17 +85,17 @@ TEST(XMLParser, ChildLayoutOfParsedDocuments)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        auto document = parse(c.xml);
+        auto document = parseXMLTestText(c.xml);
         EXPECT_EQ(layout(document->getRootElement()), c.root);
         EXPECT_EQ(document->getChildren().size(), 1u);
     }
-    auto document = parse("<a>x &amp; y</a>");
+    auto document = parseXMLTestText("<a>x &amp; y</a>");
     EXPECT_EQ(document->getRootElement().getValue(), "x & y");
 }
 
 TEST(XMLParser, AttributeValuesBecomeTextAndReferenceChildren)
 {
-    auto document = parse("<a v='x&apos;y' w=\"\" u=\"a\r\nb\"/>");
+    auto document = parseXMLTestText("<a v='x&apos;y' w=\"\" u=\"a\r\nb\"/>");
     Element& root = document->getRootElement();
     EXPECT_EQ(layout(root.getAttribute("v")), (Layout{"Text:x", "Ref:apos", "Text:y"}));
     EXPECT_EQ(layout(root.getAttribute("w")), (Layout{"Text:"}));
@@ -104,7 +104,7 @@ TEST(XMLParser, AttributeValuesBecomeTextAndReferenceChildren)
 
 TEST(XMLParser, DocumentLevelMiscAndDeclaration)
 {
-    auto document = parse("<?xml version='1.0' encoding=\"ISO-8859-1\" standalone='no' ?>\n"
+    auto document = parseXMLTestText("<?xml version='1.0' encoding=\"ISO-8859-1\" standalone='no' ?>\n"
                           "<!--before--><?style x?>\n<root/>\n<!--after-->\n");
     EXPECT_EQ(document->getVersion(), "1.0");
     EXPECT_EQ(document->getEncoding(), "ISO-8859-1");
@@ -112,15 +112,15 @@ TEST(XMLParser, DocumentLevelMiscAndDeclaration)
     EXPECT_EQ(layout(*document), (Layout{"Comment:before", "Pi:style|x", "root", "Comment:after"}));
     EXPECT_EQ(document->getRootElement().getName(), "root");
 
-    auto minimal = parse("<?xml version=\"1.0\"?><r/>");
+    auto minimal = parseXMLTestText("<?xml version=\"1.0\"?><r/>");
     EXPECT_EQ(minimal->getEncoding(), "UTF-8");
     EXPECT_TRUE(minimal->isStandalone());
-    EXPECT_EQ(parse("<?xml version = \"2\" standalone=\"yes\"?><r/>")->getVersion(), "2");
+    EXPECT_EQ(parseXMLTestText("<?xml version = \"2\" standalone=\"yes\"?><r/>")->getVersion(), "2");
 }
 
 TEST(XMLParser, OrderNumbersFollowReadingOrder)
 {
-    auto document = parse("<a x=\"1\" y=\"2\"><b z=\"3\"/><c/></a>");
+    auto document = parseXMLTestText("<a x=\"1\" y=\"2\"><b z=\"3\"/><c/></a>");
     Element& a = document->getRootElement();
     EXPECT_EQ(document->getOrderNumber(), 0u);
     EXPECT_EQ(a.getOrderNumber(), 1u);
@@ -134,7 +134,7 @@ TEST(XMLParser, OrderNumbersFollowReadingOrder)
 TEST(XMLParser, ElementsRecordWhereTheyWereRead)
 {
     const std::string text = "<a>\n\t<b/>\n\t<c>x</c >\n</a>";
-    auto document = parse(text);
+    auto document = parseXMLTestText(text);
     Element& a = document->getRootElement();
     const SourcePosition& pa = a.getSourcePosition();
     EXPECT_EQ(pa.startOffset, 0);
@@ -221,7 +221,7 @@ TEST(XMLParser, AcceptedEdgeInputs)
     };
     for (const auto& xml : accepted) {
         SCOPED_TRACE(xml);
-        EXPECT_NO_THROW(parse(xml));
+        EXPECT_NO_THROW(parseXMLTestText(xml));
     }
 }
 
@@ -253,12 +253,12 @@ TEST(XMLParser, ErrorPositions)
 TEST(XMLParser, ReadsUTF8TextAndNames)
 {
     const std::string text = "<Pers\xc3\xb3na n\xc3\xa4me=\"Jos\xc3\xa9\">\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9</Pers\xc3\xb3na>";
-    auto document = parse(text);
+    auto document = parseXMLTestText(text);
     Element& root = document->getRootElement();
     EXPECT_EQ(root.getName(), "Pers\xc3\xb3na");
     EXPECT_EQ(root.getAttribute("n\xc3\xa4me").getValue(), "Jos\xc3\xa9");
     EXPECT_EQ(root.getValue(), "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9");
-    EXPECT_EQ(parse("<a>\xc3\xa9</a>")->getRootElement().getValue(), "\xc3\xa9");
+    EXPECT_EQ(parseXMLTestText("<a>\xc3\xa9</a>")->getRootElement().getValue(), "\xc3\xa9");
 }
 
 TEST(XMLParser, CharacterReferencesAbove127BecomeUTF8)
@@ -276,9 +276,9 @@ TEST(XMLParser, CharacterReferencesAbove127BecomeUTF8)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        EXPECT_EQ(parse(c.xml)->getRootElement().getRawValue(), c.value);
+        EXPECT_EQ(parseXMLTestText(c.xml)->getRootElement().getRawValue(), c.value);
     }
-    EXPECT_EQ(parse("<a v=\"&#xe9;\"/>")->getRootElement().getAttribute("v").getValue(), "\xc3\xa9");
+    EXPECT_EQ(parseXMLTestText("<a v=\"&#xe9;\"/>")->getRootElement().getAttribute("v").getValue(), "\xc3\xa9");
 }
 
 TEST(XMLParser, DeepNestingIsRefusedNotOverflowed)
@@ -291,7 +291,7 @@ TEST(XMLParser, DeepNestingIsRefusedNotOverflowed)
             text += "</a>";
         return text;
     };
-    EXPECT_NO_THROW(parse(nested(Parser::kMaxDepth)));
+    EXPECT_NO_THROW(parseXMLTestText(nested(Parser::kMaxDepth)));
     EXPECT_EQ(failureOf(nested(Parser::kMaxDepth + 1)).code, ParsingException::kNestingTooDeep);
     EXPECT_EQ(failureOf(nested(100000)).code, ParsingException::kNestingTooDeep);
 }
@@ -330,7 +330,7 @@ std::string fixture(const std::string& name)
 
 TEST(XMLParser, ReadsAHandMadeSceneFile)
 {
-    auto document = parse(fixture("scene.xml"));
+    auto document = parseXMLTestText(fixture("scene.xml"));
     EXPECT_EQ(layout(*document), (Layout{"Comment: a small scene ", "Scene"}));
     Element& scene = document->getRootElement();
     EXPECT_EQ(scene.getAttribute("releaseVersion").getIntValue(), 18);
@@ -348,7 +348,7 @@ TEST(XMLParser, ReadsAHandMadeSceneFile)
 
 TEST(XMLParser, ReadsAUTF8FileWithCRLFLineEnds)
 {
-    auto document = parse(fixture("utf8-crlf.xml"));
+    auto document = parseXMLTestText(fixture("utf8-crlf.xml"));
     Element& root = document->getRootElement();
     EXPECT_EQ(root.getName(), "Personnage");
     EXPECT_EQ(root.getAttribute("nom").getValue(), "\xc3\x89lodie");
@@ -363,6 +363,6 @@ TEST(XMLParser, MalformedFixturesFailWithTheirCodes)
 {
     EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).code, ParsingException::kEndTagMismatch);
     EXPECT_EQ(failureOf(fixture("mismatched-end-tag.xml")).line, 3);
-    auto duplicates = parse(fixture("duplicate-attributes.xml"));
+    auto duplicates = parseXMLTestText(fixture("duplicate-attributes.xml"));
     EXPECT_EQ(duplicates->getRootElement().getAttributes().size(), 2u);
 }
