@@ -35,6 +35,16 @@ public:
     // profile holds none and keeps none.
     virtual std::string getProfilePath(const std::string& /*key*/) { return {}; }
     virtual void setProfilePath(const std::string& /*key*/, const std::string& /*folder*/) {}
+    // A key-down that a pane does not use itself, offered to the frame's own
+    // pre-translation (the program's shortcuts); true when the frame took
+    // it. A frame without shortcuts takes none.
+    virtual bool preTranslateKeyDown(int /*virtualKey*/) { return false; }
+    // The caption of the rig editor's pane; a frame without the pane
+    // ignores it.
+    virtual void setRigEditorCaption(const std::string& /*caption*/) {}
+    // Sets the character-editing context up again on a scene that was just
+    // reloaded (a character document's characters came back new).
+    virtual void refreshCharacterEditState() {}
 
 protected:
     // Not deleted through this interface.

@@ -172,6 +172,8 @@ int KeyTable::codeOfToolkitKey(int toolkitKey)
         // either key.
         codes.emplace(static_cast<int>(Qt::Key_Return), VirtualKeys::kEnter);
         codes.emplace(static_cast<int>(Qt::Key_Enter), VirtualKeys::kEnter);
+        // Escape too: the pre-dispatch hook tells it apart.
+        codes.emplace(static_cast<int>(Qt::Key_Escape), VirtualKeys::kEscape);
         return codes;
     }();
     auto it = kCodes.find(toolkitKey);

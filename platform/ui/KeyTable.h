@@ -16,6 +16,7 @@ inline constexpr int kEnter = 13;
 inline constexpr int kShift = 16;
 inline constexpr int kControl = 17;
 inline constexpr int kAlt = 18;
+inline constexpr int kEscape = 27;
 inline constexpr int kSpace = 32;
 inline constexpr int kPageUp = 33;
 inline constexpr int kPageDown = 34;

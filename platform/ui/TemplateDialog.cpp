@@ -9,6 +9,11 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/detail/WidgetImpl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QObject>
 
 #include <algorithm>
 #include <charconv>
@@ -46,6 +51,36 @@ PixelBounds toPixels(const DialogUnits& units)
             unitsToPixels(units.width, kDialogBaseUnitX, kDialogUnitsPerBaseX),
             unitsToPixels(units.height, kDialogBaseUnitY, kDialogUnitsPerBaseY)};
 }
+
+// Sees Tab and Shift+Tab pressed in one dialog's area before a control
+// moves the focus on, and swallows those the dialog keeps. Outside the
+// anonymous namespace, as the dialog's view holds one.
+class TemplateDialogTabFilter : public QObject {
+public:
+    TemplateDialogTabFilter(QWidget* area, std::function<bool()> movesFocus)
+        : m_area(area), m_movesFocus(std::move(movesFocus))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !m_area || (widget != m_area && !m_area->isAncestorOf(widget)))
+            return false;
+        return !m_movesFocus();
+    }
+
+private:
+    QPointer<QWidget> m_area;
+    std::function<bool()> m_movesFocus;
+};
 
 DialogHook setDialogHook(DialogHook hook)
 {
@@ -158,10 +193,17 @@ struct TemplateDialog::View {
         }
         if (form)
             form->centre();
+        if (dialog.m_tabHandler) {
+            tabFilter = std::make_unique<TemplateDialogTabFilter>(container->impl().container(),
+                                                                  [this] { return owner.m_tabHandler(); });
+            qApp->installEventFilter(tabFilter.get());
+        }
     }
 
     ~View()
     {
+        if (tabFilter)
+            qApp->removeEventFilter(tabFilter.get());
         // The owner's controls sit in the container: they go first.
         madeByOwner.clear();
         widgets.clear();
@@ -247,6 +289,7 @@ struct TemplateDialog::View {
     std::vector<std::unique_ptr<DialogWindowControl>> madeByOwner;
     std::map<int, Widget*> madeById;
     std::map<int, Widget*> byId;
+    std::unique_ptr<TemplateDialogTabFilter> tabFilter;
 };
 
 TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate) : m_template(std::move(dialogTemplate))
@@ -443,6 +486,11 @@ void TemplateDialog::setIcons(const Image& big, const Image& small)
 void TemplateDialog::onKey(DialogKey key, std::function<void()> handler)
 {
     m_keyHandlers[key] = std::move(handler);
+}
+
+void TemplateDialog::onTabKey(std::function<bool()> movesFocus)
+{
+    m_tabHandler = std::move(movesFocus);
 }
 
 void TemplateDialog::onCreateWindow(int controlId, DialogWindowMaker maker)

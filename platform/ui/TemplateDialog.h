@@ -61,6 +61,10 @@ public:
     void onEditChange(int controlId, std::function<void()> handler);
     // Replaces what the key does by itself.
     void onKey(DialogKey key, std::function<void()> handler);
+    // Asked when Tab or Shift+Tab is pressed in the shown window: true lets
+    // the key move the focus on as usual, false keeps the focus where it is.
+    // Without a handler the key always moves it.
+    void onTabKey(std::function<bool()> movesFocus);
     // The maker of a Window control of the template.
     void onCreateWindow(int controlId, DialogWindowMaker maker);
 
@@ -192,6 +196,7 @@ private:
     std::map<int, Control> m_controls;
     std::function<void()> m_init;
     std::map<DialogKey, std::function<void()>> m_keyHandlers;
+    std::function<bool()> m_tabHandler;
     bool m_ended = false;
     int m_result = kDialogIdCancel;
     View* m_view = nullptr;

@@ -27,6 +27,15 @@ bool Widget::hasFocus() const
     return m_impl->widget && m_impl->widget->hasFocus();
 }
 
+Rect Widget::screenRect() const
+{
+    const QWidget* widget = m_impl->widget.data();
+    if (!widget)
+        return {};
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    return {origin.x(), origin.y(), origin.x() + widget->width(), origin.y() + widget->height()};
+}
+
 bool Widget::isChildOf(const Widget& ancestor) const
 {
     const QWidget* self = m_impl->widget.data();

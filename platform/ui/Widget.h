@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/ui/Rect.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     // The keyboard focus.
     void setFocus();
     bool hasFocus() const;
+    // The control's bounds on the screen (its own bounds while it has no
+    // window).
+    Rect screenRect() const;
     // Whether this control lies inside `ancestor`, at any depth.
     bool isChildOf(const Widget& ancestor) const;
     // Whether this control's window belongs to `owner`'s window: it lies

@@ -1,6 +1,8 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/TemplateDialog.h"
+#include "platform/ui/Widget.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/support/Simulate.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,40 @@ TEST_F(TemplateDialogWindowTest, TheWindowRunsModallyUntilAButtonEndsIt)
     });
     EXPECT_EQ(kDialogIdOk, dialog.run());
     EXPECT_EQ("b", dialog.selectedText(kListId));
+}
+
+TEST_F(TemplateDialogWindowTest, TabMovesTheFocusOnUnlessTheDialogKeepsIt)
+{
+    const struct {
+        bool handled;
+        bool moves;
+        const char* keys;
+        bool kept;
+    } cases[] = {{false, false, "Tab", false},
+                 {true, true, "Tab", false},
+                 {true, false, "Tab", true},
+                 {true, false, "Shift+Tab", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.handled ? (c.moves ? " moves" : " kept") : " unhandled"));
+        TemplateDialog dialog(sampleTemplate());
+        int asked = 0;
+        if (c.handled)
+            dialog.onTabKey([&] {
+                ++asked;
+                return c.moves;
+            });
+        ASSERT_TRUE(dialog.createModeless());
+        dialog.show();
+        Widget* apply = dialog.shownControl(kApplyId);
+        ASSERT_NE(nullptr, apply);
+        apply->setFocus();
+        ASSERT_TRUE(waitFor([&] { return apply->hasFocus(); }));
+        pressKeys(*apply, c.keys);
+        app().processEvents();
+        EXPECT_EQ(c.kept, apply->hasFocus());
+        EXPECT_EQ(c.handled ? 1 : 0, asked);
+        dialog.hide();
+    }
 }
 
 } // namespace
