@@ -100,6 +100,12 @@ UndoHistoryDialog::UndoHistoryDialog() : m_dialog(undoHistoryTemplate())
             m_limitBox->PreTranslateKeyDown(platform::ui::EditField::Key::Return);
     });
     m_dialog.onKey(platform::ui::DialogKey::Escape, [] {});
+    // Tab moves the focus on only from the limit field; elsewhere the
+    // focused control keeps it.
+    m_dialog.onTabKey([this] {
+        const platform::ui::EditField* field = limitField();
+        return field && field->hasFocus();
+    });
     m_dialog.onCreateWindow(kLimitEditId, [this](platform::ui::Widget& parent) {
         auto field = std::make_unique<UndoLimitFieldWindow>(parent, kLimitEditId, m_limitBox);
         field->box().window()->setDigitsOnly(true);

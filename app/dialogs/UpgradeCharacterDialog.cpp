@@ -1,6 +1,25 @@
 #include "app/dialogs/UpgradeCharacterDialog.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/dialogs/TemporarySceneFile.h"
+#include "app/views/MainFrameInterface.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/threads/CriticalSection.h"
+#include "base/core/threads/EngineLock.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/util/FileUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/framework/WaitCursor.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/document/CharacterUpgrader.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
+
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -26,11 +45,28 @@ platform::ui::DialogTemplate upgradeCharacterTemplate()
              {DialogControlKind::Button, kDialogIdCancel, "Cancel", {175, 79, 50, 14}}}};
 }
 
+// Reads the scene back from the text it was saved as, after a failed
+// upgrade emptied the live scene for its reload. A failure here leaves the
+// first one to be reported; its own message goes to the console.
+void restoreUpgradedScene(OrvSEngine& engine, const std::string& scenePath, const std::string& savedScene,
+                          bool wasModified)
+{
+    try {
+        writeTextFile(scenePath, savedScene);
+        engine.getCurrentMode()->loadRuntimeEngine();
+        engine.getRuntimeEngine()->getWorld()->getScene().setDirty(wasModified);
+    } catch (const std::exception& error) {
+        printConsoleLine(error.what());
+    }
+}
+
 } // namespace
 
-UpgradeCharacterDialog::UpgradeCharacterDialog() : m_dialog(upgradeCharacterTemplate())
+UpgradeCharacterDialog::UpgradeCharacterDialog(MainFrameInterface* frame)
+    : m_dialog(upgradeCharacterTemplate()), m_frame(frame)
 {
     m_dialog.onInit([this] { OnInitDialog(); });
+    m_dialog.onClick(kUpgradeButtonId, [this] { OnUpgrade(); });
 }
 
 int UpgradeCharacterDialog::DoModal()
@@ -53,6 +89,70 @@ void UpgradeCharacterDialog::OnInitDialog()
         m_dialog.setEnabled(edit, false);
     editsFromFields();
     m_dialog.setEnabled(kUpgradeButtonId, currentType != latestType);
+}
+
+void UpgradeCharacterDialog::OnUpgrade()
+{
+    OrvSEngine* engine = OrvSEngine::getInstance();
+    // Without a loaded runtime there is no scene to upgrade.
+    if (!engine || !engine->getRuntimeEngine() || !engine->getCurrentMode())
+        return;
+    try {
+        upgradeScene(*engine);
+    } catch (const std::exception& error) {
+        platform::ui::messageBox({m_dialog.title(), error.what(), platform::ui::MessageIcon::Error});
+        return;
+    }
+    if (m_frame && m_frame->isCharacterDocument())
+        m_frame->refreshCharacterEditState();
+    currentType = latestType;
+    editsFromFields();
+    m_dialog.setEnabled(kUpgradeButtonId, false);
+    platform::ui::messageBox({m_dialog.title(), kUpgradedMessage, platform::ui::MessageIcon::Information});
+}
+
+void UpgradeCharacterDialog::upgradeScene(OrvSEngine& engine)
+{
+    engine.getCurrentMode()->stop();
+    RuntimeEngine& runtime = *engine.getRuntimeEngine();
+    World& world = *runtime.getWorld();
+    world.storeCharacterPoses();
+    {
+        OptionalRendererLock rendererLock(runtime.getRenderer());
+        world.storeViewportLayout();
+    }
+
+    platform::ui::WaitCursor wait;
+    FileProject& project = FileProject::getInstance();
+    CharacterUpgrader upgrader;
+    upgrader.characterName = characterName;
+    upgrader.characterFile =
+        project.getImportPath(QXData::SceneData::kCharacterImportFileType, kDefaultCharacterImportName);
+
+    // The project's scene entry names the temporary file until the scope
+    // ends, whichever way it ends.
+    TemporarySceneFile temporary(project);
+    world.getSimulationCursor().goToStart();
+    QXData::SceneData& scene = world.getScene();
+    const bool wasModified = scene.isDirty();
+    std::string saved;
+    scene.saveToString(saved, true);
+    writeTextFile(temporary.path(), saved);
+    {
+        CriticalSection::Scope engineLock(getEngineLock());
+        OptionalRendererLock rendererLock(runtime.getRenderer());
+        world.setSimulationState(World::EMPTY);
+    }
+    try {
+        upgrader.convertFile(temporary.path(), temporary.path());
+        engine.getCurrentMode()->loadRuntimeEngine();
+    } catch (...) {
+        // The live scene is empty now; a later save would write it over the
+        // user's file.
+        restoreUpgradedScene(engine, temporary.path(), saved, wasModified);
+        throw;
+    }
+    engine.getRuntimeEngine()->getWorld()->getScene().setDirty(true);
 }
 
 platform::ui::Image UpgradeCharacterDialog::render()

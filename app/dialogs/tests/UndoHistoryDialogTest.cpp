@@ -220,6 +220,33 @@ TEST_F(UndoHistoryDialogTest, EnterAndEscapeOutsideTheFieldLeaveTheWindowOpen)
     undoHistory.hide();
 }
 
+TEST_F(UndoHistoryDialogTest, TabMovesTheFocusOnOnlyFromTheLimitField)
+{
+    CommandHistory history;
+    UHD undoHistory;
+    undoHistory.Create();
+    undoHistory.show();
+    platform::ui::EditField* field = undoHistory.limitField();
+    platform::ui::Widget* clear = undoHistory.dialog().shownControl(UHD::kClearHistoryId);
+    platform::ui::Widget* undoList = undoHistory.dialog().shownControl(UHD::kUndoListId);
+    ASSERT_NE(nullptr, field);
+    ASSERT_NE(nullptr, clear);
+    ASSERT_NE(nullptr, undoList);
+    for (platform::ui::Widget* kept : {clear, undoList}) {
+        kept->setFocus();
+        ASSERT_TRUE(waitFor([&] { return kept->hasFocus(); }));
+        platform::ui::pressKeys(*kept, "Tab");
+        app().processEvents();
+        EXPECT_TRUE(kept->hasFocus()) << "the focused control keeps the focus";
+    }
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    platform::ui::pressKeys(*field, "Tab");
+    app().processEvents();
+    EXPECT_FALSE(field->hasFocus()) << "the field hands the focus on";
+    undoHistory.hide();
+}
+
 TEST_F(UndoHistoryDialogTest, ItIsDrawnForAPersonToLookAt)
 {
     CommandHistory history;
