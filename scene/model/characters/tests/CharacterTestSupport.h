@@ -53,11 +53,12 @@ public:
 };
 
 // The joint library's creator for the scene's tests: makes root joints that
-// write to `journal`; installed for its lifetime.
+// write to `journal`; installed for its lifetime, then the one before is put
+// back (a program's tests may have registered the joint library).
 class JointCreatorScope : public QXData::StoredJointCreator {
 public:
-    JointCreatorScope() { StoredJointCreator::setInstance(this); }
-    ~JointCreatorScope() override { StoredJointCreator::setInstance(nullptr); }
+    JointCreatorScope() : m_previous(StoredJointCreator::getInstance()) { StoredJointCreator::setInstance(this); }
+    ~JointCreatorScope() override { StoredJointCreator::setInstance(m_previous); }
     JointCreatorScope(const JointCreatorScope&) = delete;
     JointCreatorScope& operator=(const JointCreatorScope&) = delete;
 
@@ -76,6 +77,9 @@ public:
 
     std::vector<std::string> kinds;
     std::vector<std::string> journal;
+
+private:
+    QXData::StoredJointCreator* m_previous;
 };
 
 // The live scene with a list of characters and a character-editing state;
