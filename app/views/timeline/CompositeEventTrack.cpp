@@ -2,15 +2,19 @@
 
 #include "app/views/MainFrameInterface.h"
 #include "app/views/timeline/DrawingHelpers.h"
+#include "app/views/timeline/KeyRangeQuestion.h"
 #include "app/views/timeline/Marker.h"
 #include "app/views/timeline/MarkerTrack.h"
 #include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/timeline/ViewPreferences.h"
 #include "base/core/commands/MacroCommand.h"
 #include "events/TriggeredEventData.h"
 #include "events/commands/SetTriggeredEventFrameRangeCommand.h"
+#include "events/poses/DesiredPoseEventData.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/framework/WaitCursor.h"
 #include "render/materials/Material.h"
 #include "render/materials/MaterialList.h"
 #include "runtime/OrvSEngine.h"
@@ -21,10 +25,14 @@
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
 #include "scene/model/services/TriggeredEventInterface.h"
+#include "tools/ToolEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace MultiTrackView {
 
@@ -82,6 +90,36 @@ OrvSMode* eventTrackMode()
 {
     OrvSEngine* engine = eventTrackEngine();
     return engine ? engine->getCurrentMode() : nullptr;
+}
+
+// The editing tools' engine, whose pose tool edits desired-pose events;
+// null while the runtime runs without the tools.
+ToolEngine* eventTrackToolEngine()
+{
+    OrvSEngine* engine = eventTrackEngine();
+    if (!engine || !engine->getRuntimeEngine())
+        return nullptr;
+    return dynamic_cast<ToolEngine*>(engine->getRuntimeEngine()->getToolEngine());
+}
+
+// The last frame of the character's keys: its animation length at the
+// World's frame rate, rounded.
+int lastKeyedFrame(const World& world, const QXData::CharacterData& keyed)
+{
+    return static_cast<int>(std::floor(world.getSimulationFrameRate() * keyed.getAnimationLength() + 0.5));
+}
+
+platform::ui::FileRequest poseFileRequest(bool save)
+{
+    platform::ui::FileRequest request;
+    request.save = save;
+    request.filter = CompositeEventTrack::kPoseFileFilter;
+    request.defaultExtension = CompositeEventTrack::kPoseFileExtension;
+    if (!save) {
+        request.mustExist = true;
+        request.hideReadOnly = true;
+    }
+    return request;
 }
 
 int roundedFrame(double frame)
@@ -194,6 +232,59 @@ void CompositeEventTrack::drawOverlay(platform::ui::Canvas& canvas, const Client
     for (const EventTrackBandPass& pass : kEventTrackBandPasses)
         drawPhysicsLevelBands(canvas, rect, pass.level, pass.transitions);
     cache.flushLoosePoints(canvas, kEventTrackEdgeColour);
+    drawChannelDisplay(canvas, rect);
+}
+
+void CompositeEventTrack::drawChannelDisplay(platform::ui::Canvas& canvas, const ClientRect& rect)
+{
+    World* world = eventTrackWorld();
+    QXData::CharacterData* found = character();
+    if (!world || !found)
+        return;
+    const QX::Color& colour = m_eventView->getChannelColour();
+    const int header = m_view->getHeaderWidth();
+    const double first = m_view->getVisibleStart();
+    const double last = m_view->getVisibleEnd();
+    switch (m_eventView->getChannelStyle()) {
+    case ViewPreferences::kChannelBlock: {
+        const int keyed = lastKeyedFrame(*world, *found);
+        if (keyed <= first)
+            return;
+        const int left = std::max(m_view->frameToPixel(0), header);
+        const int right = std::min(m_view->frameToPixel(keyed), rect.right);
+        drawBox(canvas, {left, m_bounds.top, right, m_bounds.bottom}, colour, 1, Block);
+        return;
+    }
+    case ViewPreferences::kChannelSingleLine: {
+        std::vector<float> times;
+        found->getKeyTimes(times);
+        if (times.empty())
+            return;
+        const int firstPixel = m_view->frameToPixel(first);
+        const int lastPixel = m_view->frameToPixel(last);
+        const double pixelsPerFrame = firstPixel == lastPixel ? 1.0 : (lastPixel - firstPixel) / (last - first);
+        const int width = std::max(static_cast<int>(0.5 * pixelsPerFrame), kMinKeyWidth);
+        const int offset = static_cast<int>(0.25 * pixelsPerFrame);
+        const double rate = world->getSimulationFrameRate();
+        int previousLeft = kNoKeyDrawn;
+        for (const float time : times) {
+            const double frame = time * rate;
+            if (frame < first)
+                continue;
+            if (frame > last)
+                break;
+            const int left = m_view->frameToPixel(frame) - offset;
+            // Keys closer than a pixel show as the first of them.
+            if (left == previousLeft)
+                continue;
+            drawBox(canvas, {left, m_bounds.top, left + width, m_bounds.bottom}, colour, 1, Block);
+            previousLeft = left;
+        }
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void CompositeEventTrack::drawPhysicsLevelBands(platform::ui::Canvas& canvas, const ClientRect& rect, int level,
@@ -312,9 +403,64 @@ void CompositeEventTrack::onMarkerContextMenu(Marker& marker, const ClientPoint&
         if (OrvSMode* mode = eventTrackMode())
             mode->deleteSelection();
         break;
+    case kLoadPoseId:
+        if (marker.kind == kDesiredPoseMarkerKind)
+            loadPose(event);
+        break;
+    case kSavePoseId:
+        if (marker.kind == kDesiredPoseMarkerKind)
+            savePose(event);
+        break;
     default:
         break;
     }
+}
+
+void CompositeEventTrack::savePose(QXData::TriggeredEventData* event)
+{
+    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(poseFileRequest(true));
+    if (!choice)
+        return;
+    platform::ui::WaitCursor wait;
+    if (auto* posed = dynamic_cast<QXData::DesiredPoseEventData*>(event))
+        posed->getPose().save(choice->file.string());
+}
+
+void CompositeEventTrack::loadPose(QXData::TriggeredEventData* event)
+{
+    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(poseFileRequest(false));
+    if (!choice)
+        return;
+    platform::ui::WaitCursor wait;
+    auto* posed = dynamic_cast<QXData::DesiredPoseEventData*>(event);
+    if (!posed)
+        return;
+    ToolEngine* tools = eventTrackToolEngine();
+    if (tools)
+        tools->restoreCharacterPoses();
+    OrvSMode* mode = eventTrackMode();
+    if (mode)
+        mode->selectSelectionTool();
+    posed->getPose().load(choice->file.string());
+    if (tools)
+        tools->editEventPose(posed);
+    // The mode's pose change: the pose tool shows the loaded pose.
+    if (OrvSMode* current = eventTrackMode())
+        current->selectPoseTool();
+}
+
+void CompositeEventTrack::addKeySimulationEvents(QXData::CharacterData& keyed)
+{
+    World* world = eventTrackWorld();
+    OrvSMode* mode = eventTrackMode();
+    if (!world || !mode)
+        return;
+    const int last = lastKeyedFrame(*world, keyed);
+    if (QXData::TriggeredEventData* opening =
+            mode->createAndSelectEvent(&keyed, EventKind::INCARNATION, 0, 0, 0, nullptr))
+        opening->setPhysicsLevel(kKeyedStartPhysicsLevel);
+    if (OrvSMode* current = eventTrackMode())
+        current->createAndSelectEvent(&keyed, EventKind::INCARNATION, last, 0, 0, nullptr);
 }
 
 QXData::TriggeredEventData* CompositeEventTrack::createEvent(int kind, int start, int end, int row, bool select)
@@ -376,6 +522,8 @@ void CompositeEventTrack::onContextMenu(const ClientPoint& point, int frame)
             menu.addCommand(kCreateSeverId, "Create Sever Event");
         menu.addSeparator();
         menu.addCommand(kCreateAnimationId, "Create Animation Event");
+        if (found && found->hasRigFile())
+            menu.addCommand(kCreateMotionTransferId, "Create Motion Transfer Event");
         menu.addSeparator();
         menu.addCommand(kCreateSimulationId, "Create Simulation Event");
         menu.addCommand(kCreateTransitionId, "Create Transition Event");
@@ -389,6 +537,16 @@ void CompositeEventTrack::onContextMenu(const ClientPoint& point, int frame)
         menu.addCommand(kCreateAllKeysWithSimulationId, "Create All Keys With Simulation Events");
         menu.addCommand(kCreateAllKeysAllId, "Create All Keys (All Characters)");
         menu.addCommand(kCreateAllKeysWithSimulationAllId, "Create All Keys With Simulation Events (All Characters)");
+        std::vector<float> keyTimes;
+        if (found)
+            found->getKeyTimes(keyTimes);
+        if (!keyTimes.empty()) {
+            menu.addSeparator();
+            menu.addCommand(kDeleteAllKeysId, "Delete All Keys");
+            menu.addCommand(kDeleteKeyRangeId, "Delete Key Range...");
+            menu.addCommand(kDeleteKeyAtFrameId, kDeleteKeyAtFrameText + std::to_string(frame));
+            menu.addCommand(kDeleteKeysFromFrameId, kDeleteKeysFromFrameText + std::to_string(frame));
+        }
         menu.addSeparator();
         menu.addCommand(kZoomToFitId, "Zoom To Fit");
     }
@@ -487,6 +645,9 @@ void CompositeEventTrack::runEventAreaItem(int id, int row, int frame)
                 m_mainFrame->importAtFrame(frame, row);
         }
         break;
+    case kCreateMotionTransferId:
+        createEvent(EventKind::RIG, frame, frame + kLongEventFrames, row, true);
+        break;
     case kCreateSimulationId:
         createEvent(EventKind::INCARNATION, frame, frame, 0, true);
         break;
@@ -505,10 +666,52 @@ void CompositeEventTrack::runEventAreaItem(int id, int row, int frame)
         if (mode && found)
             mode->createAllKeys(&found->getCharacterNode(), 0);
         break;
+    case kCreateAllKeysWithSimulationId:
+        if (mode && found) {
+            mode->createAllKeys(&found->getCharacterNode(), 0);
+            addKeySimulationEvents(*found);
+        }
+        break;
     case kCreateAllKeysAllId:
         if (mode && world)
             for (QXData::CharacterData* each : world->getCharacters())
                 mode->createAllKeys(&each->getCharacterNode(), 0);
+        break;
+    case kCreateAllKeysWithSimulationAllId:
+        if (mode && world) {
+            // Events made on the way must not change the list walked.
+            const std::vector<QXData::CharacterData*> characters(world->getCharacters().begin(),
+                                                                 world->getCharacters().end());
+            for (QXData::CharacterData* each : characters) {
+                if (OrvSMode* current = eventTrackMode())
+                    current->createAllKeys(&each->getCharacterNode(), 0);
+                addKeySimulationEvents(*each);
+            }
+        }
+        break;
+    case kDeleteAllKeysId:
+        if (mode && found && askYesNo(kDeleteKeysQuestion))
+            mode->deleteKeys(&found->getCharacterNode(), 0, kToLastKey);
+        break;
+    case kDeleteKeyRangeId:
+        if (mode && found && world) {
+            KeyRangeQuestion* question = KeyRangeQuestion::installed();
+            if (!question)
+                break;
+            const std::optional<KeyRangeQuestion::Range> range =
+                question->askRange({0, frame}, lastKeyedFrame(*world, *found));
+            if (range)
+                if (OrvSMode* current = eventTrackMode())
+                    current->deleteKeys(&found->getCharacterNode(), range->start, range->end);
+        }
+        break;
+    case kDeleteKeyAtFrameId:
+        if (mode && found)
+            mode->deleteKeys(&found->getCharacterNode(), frame, frame);
+        break;
+    case kDeleteKeysFromFrameId:
+        if (mode && found && askYesNo(kDeleteKeysQuestion))
+            mode->deleteKeys(&found->getCharacterNode(), frame, kToLastKey);
         break;
     case kZoomToFitId:
         m_eventView->zoomToFit();

@@ -64,6 +64,10 @@ public:
     static constexpr int kCreateAllKeysWithSimulationId = 123;
     static constexpr int kCreateAllKeysAllId = 124;
     static constexpr int kCreateAllKeysWithSimulationAllId = 125;
+    static constexpr int kDeleteAllKeysId = 127;
+    static constexpr int kDeleteKeyRangeId = 130;
+    static constexpr int kDeleteKeyAtFrameId = 129;
+    static constexpr int kDeleteKeysFromFrameId = 128;
     static constexpr int kZoomToFitId = 119;
 
     // The frames a new event spans by kind.
@@ -79,10 +83,25 @@ public:
     static constexpr double kFrameRoundingBias = 1e-11;
     // An open end of a band.
     static constexpr float kOpenEnd = 3.4028235e38f;
+    // The narrowest key of the single-line channel display, in pixels.
+    static constexpr int kMinKeyWidth = 2;
+    // The first key of the single-line display is compared with this edge.
+    static constexpr int kNoKeyDrawn = -1;
+    // Physics level of the simulation event that opens the keyed motion.
+    static constexpr int kKeyedStartPhysicsLevel = 0;
+    // deleteKeys' end that means "to the last key".
+    static constexpr int kToLastKey = -1;
+
+    // Pose files.
+    static constexpr const char* kPoseFileFilter = "kestrova PE Poses (*.kpp)|*.kpp|All Files (*.*)|*.*||";
+    static constexpr const char* kPoseFileExtension = "KPP";
 
     static constexpr const char* kDeleteTrackQuestion =
         "Are you sure you want to delete all the timeline events on this track?";
     static constexpr const char* kDeleteAllEventsQuestion = "Are you sure you want to delete all the timeline events?";
+    static constexpr const char* kDeleteKeysQuestion = "Are you sure you want to delete all the keys?";
+    static constexpr const char* kDeleteKeyAtFrameText = "Delete Key At Frame ";
+    static constexpr const char* kDeleteKeysFromFrameText = "Delete Keys From Frame ";
 
     CompositeEventTrack(int characterId, const std::string& name, TriggeredEventView& view, int rowCount);
     ~CompositeEventTrack() override;
@@ -113,6 +132,11 @@ private:
     void renumberFrom(int index);
     void rowsEdited();
     void drawPhysicsLevelBands(platform::ui::Canvas& canvas, const ClientRect& rect, int level, bool transitions);
+    void drawChannelDisplay(platform::ui::Canvas& canvas, const ClientRect& rect);
+    // Simulation events at the first and the last keyed frame.
+    void addKeySimulationEvents(QXData::CharacterData& keyed);
+    void savePose(QXData::TriggeredEventData* event);
+    void loadPose(QXData::TriggeredEventData* event);
     bool isBackMost(const Marker& marker) const;
     bool isFrontMost(const Marker& marker) const;
     void runHeaderItem(int id, int row);

@@ -262,6 +262,11 @@ public:
     // 0 and nothing otherwise.
     float getRootChannelValue() const;
     void setRootChannelValue(float value);
+    // The character's keys are those of that same channel of the live
+    // World: the time of the last key in seconds (0 without keys or outside
+    // the live World), and every key time, ascending (none there).
+    float getAnimationLength() const;
+    void getKeyTimes(std::vector<float>& times) const;
 
     // The root joint, held through the joint interface; null when no joint
     // library was installed when the character was made.
