@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ./run.sh [program] [args...]: installs what is missing, builds and starts a
-# program of the suite. Without a program name it lists the programs.
+# program of the suite. Without a program name it starts kestrova.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps"
@@ -16,35 +16,31 @@ order=(kestrova tarnock tarnocklite pelmorra pathsetter)
 
 # Only the programs and what they link are built here, never the tests,
 # benchmarks and fuzz targets (./test.sh builds those).
-program=${1:-}
-if [[ -n $program && -z ${about[$program]+x} ]]; then
-  echo "run.sh: no program named '$program'; ./run.sh lists them" >&2
+list_programs() {
+  echo "The programs of the suite:" >&2
+  for name in "${order[@]}"; do
+    printf '  %-12s %s\n' "$name" "${about[$name]}" >&2
+  done
+  echo "Start one with: ./run.sh <program> [args...] (no name: kestrova)" >&2
+}
+program=${1:-kestrova}
+[[ $# -gt 0 ]] && shift
+if [[ -z ${about[$program]+x} ]]; then
+  echo "run.sh: no program named '$program'" >&2
+  list_programs
   exit 1
 fi
 status=0
-build=$("$root/scripts/build" "${program:-programs}" | tail -n 1) || status=$?
+build=$("$root/scripts/build" "$program" | tail -n 1) || status=$?
 if [[ $status -eq 2 ]]; then
-  echo "run.sh: '$program' is not part of this tree yet; ./run.sh lists the programs that are" >&2
+  echo "run.sh: '$program' is not part of this tree yet" >&2
   exit 1
 elif [[ $status -ne 0 ]]; then
   exit "$status"
 fi
-if [[ -z $program ]]; then
-  if [[ -x "$build/bin/kestrova" ]]; then
-    program=kestrova
-  else
-    echo "Programs of the suite built here:"
-    for name in "${order[@]}"; do
-      [[ -x "$build/bin/$name" ]] && printf '  %-12s %s\n' "$name" "${about[$name]}"
-    done
-    echo "Start one with: ./run.sh <program> [args...]"
-    exit 0
-  fi
-else
-  shift
-fi
-if [[ -z ${about[$program]+x} || ! -x "$build/bin/$program" ]]; then
-  echo "run.sh: no program named '$program' is built; ./run.sh lists them" >&2
+if [[ ! -x "$build/bin/$program" ]]; then
+  echo "run.sh: '$program' was not built" >&2
   exit 1
 fi
+# A GUI program started without a display says so and exits with status 1.
 exec "$build/bin/$program" "$@"

@@ -116,7 +116,13 @@ AdvXMLParser::Element& OglRenderer::saveSceneMaterials(AdvXMLParser::Element& el
 
 void OglRenderer::loadUserMaterials(const AdvXMLParser::Element& sceneMaterials)
 {
-    m_materials.load(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
+    // Without a readable user file the materials in place stay, as when the
+    // renderer starts; the scene still loads.
+    try {
+        m_materials.load(FileProject::getInstance().getImportPath(kMaterialFileType, kMaterialFileName));
+    } catch (const std::exception& e) {
+        Log::getInstance().write(std::string(kMaterialsFailedText) + e.what());
+    }
     if (!AdvXMLParser::XMLNode::isNull(sceneMaterials))
         m_materials.loadMaterials(sceneMaterials, true);
 }

@@ -1,0 +1,341 @@
+#include "app/shell/OrvActionApp.h"
+
+#include "app/shell/ApplicationTitle.h"
+#include "app/shell/CAboutDlg.h"
+#include "app/shell/CrashRescue.h"
+#include "app/shell/DefaultFolders.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/OrvActionCommandLineInfo.h"
+#include "app/shell/OrvActionDoc.h"
+#include "app/shell/OrvActionDocManager.h"
+#include "app/shell/OrvActionDocTemplate.h"
+#include "app/shell/RenderDocumentView.h"
+#include "app/shell/SceneDocumentString.h"
+#include "app/views/viewport/RenderView.h"
+#include "base/core/persist/LoadableFromXMLBase.h"
+#include "base/core/threads/HighResolutionTimer.h"
+#include "base/core/util/Log.h"
+#include "base/core/util/UserMessages.h"
+#include "platform/os/NamedMutex.h"
+#include "platform/os/WritableFolder.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FrameView.h"
+#include "platform/ui/KeyState.h"
+#include "platform/ui/KeyTable.h"
+#include "platform/ui/framework/ApplicationProfile.h"
+#include "platform/ui/framework/RecentFileList.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/nodes/renderer/Renderer.h"
+#include "tools/Input.h"
+#include "tools/ToolList.h"
+#include "tools/ToolNumbers.h"
+
+namespace {
+
+OrvActionApp* g_orvActionApp = nullptr;
+
+bool isUrl(const std::string& target)
+{
+    return target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0;
+}
+
+} // namespace
+
+OrvActionApp::OrvActionApp(const std::filesystem::path& programFolder, bool processHandlers)
+    : m_programFolder(programFolder), m_crashRescue(std::make_unique<CrashRescue>(*this))
+{
+    g_orvActionApp = this;
+    initLogFile();
+    if (processHandlers)
+        CrashRescue::installProcessHandlers(Log::getInstance().getFileName());
+    installHooks();
+}
+
+OrvActionApp::~OrvActionApp()
+{
+    if (m_hooksInstalled) {
+        if (platform::ui::Application* application = platform::ui::Application::instance()) {
+            application->setIdleHook(std::move(m_previousIdleHook));
+            application->setPreDispatchHook(std::move(m_previousPreDispatchHook));
+            application->setExceptionHandler(std::move(m_previousExceptionHandler));
+        }
+    }
+    // The document and its windows go before the profile they read.
+    m_docManager.reset();
+    if (g_orvActionApp == this)
+        g_orvActionApp = nullptr;
+}
+
+OrvActionApp* OrvActionApp::getInstance()
+{
+    return g_orvActionApp;
+}
+
+void OrvActionApp::initLogFile()
+{
+    Log& log = Log::getInstance();
+    // Relative paths of the whole run resolve against the program's folder.
+    std::error_code error;
+    std::filesystem::current_path(m_programFolder, error);
+    // The log's first line of this run starts the file anew.
+    log.setFileName(std::filesystem::absolute(platform::os::writableFolder(m_programFolder, kProgramName) /
+                                              kLogFileName));
+    log.write(kCreatedLogLine);
+}
+
+void OrvActionApp::installHooks()
+{
+    platform::ui::Application* application = platform::ui::Application::instance();
+    if (!application)
+        return;
+    m_hooksInstalled = true;
+    m_previousIdleHook = application->setIdleHook([this](int count) { return OnIdle(count); });
+    m_previousPreDispatchHook = application->setPreDispatchHook(
+        [this](const platform::ui::InputMessage& message) { return PreTranslateMessage(message); });
+    m_previousExceptionHandler = application->setExceptionHandler(
+        [this](std::exception_ptr error) { m_crashRescue->onException(error); });
+}
+
+OrvActionDoc* OrvActionApp::getDocument() const
+{
+    return m_template ? dynamic_cast<OrvActionDoc*>(m_template->document()) : nullptr;
+}
+
+MainFrame* OrvActionApp::getMainFrame() const
+{
+    return m_template ? dynamic_cast<MainFrame*>(m_template->frame()) : nullptr;
+}
+
+bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
+{
+    // Held for the whole run; a second instance is neither looked for nor
+    // refused.
+    m_mutex = std::make_unique<platform::os::NamedMutex>(kMutexName);
+
+    m_profile = std::make_unique<platform::ui::ApplicationProfile>(kRegistryKey, kProfileName);
+    LoadableFromXMLBase::setBuildVersion(kProfileName);
+    m_recentFiles = std::make_unique<platform::ui::RecentFileList>(m_profile->keyPath(), kRecentFileCount);
+    m_recentFiles->ReadList();
+
+    platform::ui::SingleDocTemplate::Factories factories;
+    factories.document = [] { return std::make_unique<OrvActionDoc>(); };
+    factories.frame = [this](platform::ui::Document& document) {
+        return std::make_unique<MainFrame>(
+            static_cast<OrvActionDoc&>(document),
+            m_template->getDocString(platform::ui::SingleDocTemplate::DocString::WindowTitle));
+    };
+    factories.view = [](platform::ui::Document& document, platform::ui::DocumentFrame& frame) {
+        return std::make_unique<RenderDocumentView>(static_cast<OrvActionDoc&>(document).getEngine(),
+                                                    static_cast<MainFrame&>(frame));
+    };
+    auto docTemplate = std::make_unique<OrvActionDocTemplate>(kSceneDocumentString, std::move(factories));
+    m_template = docTemplate.get();
+
+    m_docManager = std::make_unique<OrvActionDocManager>(*m_profile);
+    m_docManager->setApplicationTitle(kApplicationTitle);
+    m_docManager->setRecentFileList(m_recentFiles.get());
+    m_docManager->addDocTemplate(std::move(docTemplate));
+
+    onFileNew();
+    MainFrame* frame = getMainFrame();
+    if (frame) {
+        frame->setCommandSink([this](int commandId) { OnCommand(commandId); });
+        frame->show();
+    }
+    m_started = true;
+    signalStartEvent();
+    if (frame && frame->getRenderView())
+        frame->getRenderView()->requestRedraw();
+    return processShellCommand(parameters);
+}
+
+bool OrvActionApp::processShellCommand(const std::vector<std::string>& parameters)
+{
+    OrvActionCommandLineInfo commandLine(*this);
+    commandLine.parse(parameters);
+    if (commandLine.shellCommand() == platform::ui::CommandLineInfo::ShellCommand::FileOpen)
+        return m_docManager->openDocumentFile(commandLine.fileName()) != nullptr;
+    onFileNew();
+    return getMainFrame() != nullptr;
+}
+
+void OrvActionApp::signalStartEvent()
+{
+    signalInstanceEvent();
+}
+
+int OrvActionApp::Run()
+{
+    rebuildAccelerators();
+    platform::ui::Application* application = platform::ui::Application::instance();
+    return application ? application->run() : 0;
+}
+
+bool OrvActionApp::OnIdle(int)
+{
+    static HighResolutionTimer idleTimer;
+    idleTimer.start();
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        engine->fireEvent(OrvSEngine::IdleUpdate, 0);
+    // How long the update took is not reported.
+    idleTimer.stop();
+    return false;
+}
+
+bool OrvActionApp::PreTranslateMessage(const platform::ui::InputMessage& message)
+{
+    using platform::ui::InputMessageKind;
+    using platform::ui::InputMouseButton;
+    MainFrame* frame = getMainFrame();
+    if (!frame)
+        return false;
+    const bool buttonMessage =
+        (message.kind == InputMessageKind::ButtonDown || message.kind == InputMessageKind::ButtonUp) &&
+        message.button != InputMouseButton::None;
+    if (buttonMessage) {
+        Renderer* renderer = Renderer::initialiseIfNeeded();
+        Input* input = renderer ? dynamic_cast<Input*>(renderer->getInput()) : nullptr;
+        Tool* navigation = input ? input->getTools().getTool(ToolNumbers::kCamera) : nullptr;
+        if (navigation) {
+            const bool down = message.kind == InputMessageKind::ButtonDown;
+            const bool starts =
+                down && (message.button == InputMouseButton::Middle || platform::ui::isAltKeyDown());
+            platform::ui::FrameView* viewport =
+                frame->getRenderView() ? frame->getRenderView()->getWindow() : nullptr;
+            if (starts) {
+                // A text field keeps its middle button and Alt clicks.
+                if (!message.focusTakesText) {
+                    if (viewport)
+                        viewport->captureMouse();
+                    input->executeViewCommand(Input::kSuspendForCamera);
+                }
+            } else if (input->getTools().getCurrent() == navigation) {
+                input->executeViewCommand(Input::kRestoreRequestedTool);
+                if (viewport)
+                    viewport->releaseMouse();
+            }
+        }
+    }
+    if (message.kind == InputMessageKind::KeyDown && message.virtualKey == platform::ui::VirtualKeys::kEscape &&
+        frame->isFullScreen())
+        frame->OnFullScreen();
+    return false;
+}
+
+bool OrvActionApp::OnCommand(int id)
+{
+    if (id >= platform::ui::RecentFileList::kFirstCommandId && id <= platform::ui::RecentFileList::kLastCommandId) {
+        onOpenRecentFile(id);
+        return true;
+    }
+    switch (id) {
+    case kAboutCommand:
+        onAppAbout();
+        return true;
+    case kNewSceneCommand:
+        onFileNew();
+        return true;
+    case kOpenSceneCommand:
+        onFileOpen();
+        return true;
+    case kSaveSceneCommand:
+        onSaveScene();
+        return true;
+    case kExitCommand:
+        onAppExit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void OrvActionApp::rebuildAccelerators()
+{
+    if (MainFrame* frame = getMainFrame())
+        frame->rebuildAccelerators();
+}
+
+void OrvActionApp::onFileNew()
+{
+    if (!confirmSaveChanges())
+        return;
+    m_pendingCommand = kPendingNewScene;
+    m_docManager->onFileNew();
+    rebuildAccelerators();
+}
+
+void OrvActionApp::onFileOpen()
+{
+    if (!confirmSaveChanges())
+        return;
+    m_pendingCommand = kPendingOpenScene;
+    m_docManager->onFileOpen();
+    rebuildAccelerators();
+}
+
+void OrvActionApp::onSaveScene()
+{
+    if (OrvActionDoc* document = getDocument())
+        document->doFileSave();
+}
+
+void OrvActionApp::onOpenRecentFile(int id)
+{
+    if (!confirmSaveChanges())
+        return;
+    rebuildAccelerators();
+    m_pendingCommand = kPendingOpenScene;
+    m_docManager->onOpenRecentFile(id);
+}
+
+void OrvActionApp::onAppExit()
+{
+    if (!confirmSaveChanges())
+        return;
+    m_exitRequested = true;
+    if (MainFrame* frame = getMainFrame())
+        frame->window().hide();
+    if (platform::ui::Application* application = platform::ui::Application::instance())
+        application->quit();
+}
+
+void OrvActionApp::onAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void OrvActionApp::openScenesFrom(const std::string& folder)
+{
+    if (m_profile)
+        OrvActionDocManager::storeDefaultFolder(*m_profile, DefaultFolders::kScenes, folder);
+    onFileOpen();
+}
+
+bool OrvActionApp::shellOpen(const std::string& target)
+{
+    return isUrl(target) ? platform::ui::openUrl(target) : platform::ui::openDocument(target);
+}
+
+bool OrvActionApp::confirmSaveChanges()
+{
+    if (!m_started)
+        return true;
+    if (OrvSMode* mode = OrvActionDoc::getCurrentMode(); mode && mode->isRunning())
+        mode->stop();
+    OrvActionDoc* document = getDocument();
+    if (!document || (!document->isModified() && !document->isProjectModified()))
+        return true;
+    switch (platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kSaveChangesQuestion,
+                                                                  platform::ui::MessageIcon::Warning,
+                                                                  platform::ui::MessageButtons::YesNoCancel))) {
+    case platform::ui::MessageAnswer::Yes:
+        return document->doFileSave();
+    case platform::ui::MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}

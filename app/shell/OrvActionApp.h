@@ -1,0 +1,142 @@
+#pragma once
+
+#include "app/views/CommandIds.h"
+#include "platform/ui/Application.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CrashRescue;
+class MainFrame;
+class OrvActionDoc;
+class OrvActionDocManager;
+class OrvActionDocTemplate;
+
+namespace platform::os {
+class NamedMutex;
+}
+namespace platform::ui {
+class ApplicationProfile;
+class RecentFileList;
+} // namespace platform::ui
+
+// kestrova's application object: the run log and the program's folder, the
+// start-up sequence, the idle update, the first look at mouse and key
+// input, the file commands and the About box. One per process, made in
+// main() right after the GUI application; every operation runs on the GUI
+// thread.
+class OrvActionApp {
+public:
+    static constexpr const char* kProgramName = "kestrova";
+    static constexpr const char* kLongVersion = "2.7.1.7332";
+    static constexpr const char* kShortVersion = "2.7.1";
+    static constexpr int kBuildNumber = 7332;
+    // The profile under "Software\Tavolant": one word ending in the long
+    // version. It is also the build text of every XML save.
+    static constexpr const char* kRegistryKey = "Tavolant";
+    static constexpr const char* kProfileName = "kestrova2.7.1.7332";
+    static constexpr int kRecentFileCount = 10;
+    static constexpr const char* kMutexName = "TavolantKestrova";
+    static constexpr const char* kLogFileName = "kestrovaLog.txt";
+    static constexpr const char* kCreatedLogLine = "Created log file";
+    static constexpr const char* kNoSplashFlag = "nosplash";
+    static constexpr const char* kSaveChangesQuestion = "Would you like to save your changes?";
+
+    // The last file command, which the document reads as it sets itself up.
+    static constexpr int kPendingNone = 0;
+    static constexpr int kPendingNewScene = 1;
+    static constexpr int kPendingOpenScene = 2;
+    static constexpr int kPendingNewCharacter = 5;
+    static constexpr int kPendingOpenCharacter = 6;
+    static constexpr int kPendingSaveCharacter = 8;
+
+    // The commands the application answers.
+    static constexpr int kAboutCommand = 57664;
+    static constexpr int kNewSceneCommand = CommandIds::kNewScene;
+    static constexpr int kOpenSceneCommand = CommandIds::kOpenScene;
+    static constexpr int kSaveSceneCommand = 33147;
+    static constexpr int kExitCommand = 57665;
+
+    // Opens the run log in the writable folder for `programFolder` and makes
+    // that folder the current one; installs the crash rescue and, while the
+    // GUI application exists, the idle, pre-dispatch and exception hooks.
+    // With `processHandlers` an exception escaping another thread and a
+    // fatal signal are caught too (one line in the run log, then the end).
+    explicit OrvActionApp(const std::filesystem::path& programFolder, bool processHandlers = true);
+    virtual ~OrvActionApp();
+    OrvActionApp(const OrvActionApp&) = delete;
+    OrvActionApp& operator=(const OrvActionApp&) = delete;
+
+    // The application, or null outside its life.
+    static OrvActionApp* getInstance();
+
+    // The start-up sequence over the command line's parameters (after the
+    // program's name); false ends the program.
+    bool InitInstance(const std::vector<std::string>& parameters);
+    // The accelerators, then the event loop; the exit status.
+    int Run();
+    // Fires the engine's idle update; true asks for more idle time.
+    bool OnIdle(int count);
+    // Viewport navigation by mouse and Escape out of full screen; never
+    // consumes the message.
+    bool PreTranslateMessage(const platform::ui::InputMessage& message);
+    // The application's commands; false for an id it does not answer.
+    bool OnCommand(int id);
+
+    virtual void onFileNew();
+    void onFileOpen();
+    void onSaveScene();
+    void onOpenRecentFile(int id);
+    void onAppExit();
+    void onAppAbout();
+    // Makes the folder the scene dialogs' default, then File Open.
+    void openScenesFrom(const std::string& folder);
+    // Opens a document or web address with the desktop's application.
+    bool shellOpen(const std::string& target);
+    // Whether a command that could discard work may go on; asks when the
+    // started program's scene or project holds changes.
+    bool confirmSaveChanges();
+
+    bool isStarted() const { return m_started; }
+    bool isSplashWanted() const { return m_splashWanted; }
+    void clearSplashWanted() { m_splashWanted = false; }
+    int getPendingCommand() const { return m_pendingCommand; }
+    bool isExitRequested() const { return m_exitRequested; }
+    const std::filesystem::path& getProgramFolder() const { return m_programFolder; }
+
+    // Null before InitInstance made them.
+    platform::ui::ApplicationProfile* getProfile() const { return m_profile.get(); }
+    platform::ui::RecentFileList* getRecentFileList() const { return m_recentFiles.get(); }
+    OrvActionDocManager* getDocManager() const { return m_docManager.get(); }
+    OrvActionDoc* getDocument() const;
+    MainFrame* getMainFrame() const;
+    CrashRescue& getCrashRescue() const { return *m_crashRescue; }
+
+protected:
+    // Tells a waiting installer that the program is up.
+    virtual void signalStartEvent();
+
+private:
+    void initLogFile();
+    void installHooks();
+    void rebuildAccelerators();
+    bool processShellCommand(const std::vector<std::string>& parameters);
+
+    std::filesystem::path m_programFolder;
+    bool m_started = false;
+    bool m_splashWanted = true;
+    int m_pendingCommand = kPendingNone;
+    bool m_exitRequested = false;
+    std::unique_ptr<CrashRescue> m_crashRescue;
+    std::unique_ptr<platform::os::NamedMutex> m_mutex;
+    std::unique_ptr<platform::ui::ApplicationProfile> m_profile;
+    std::unique_ptr<platform::ui::RecentFileList> m_recentFiles;
+    std::unique_ptr<OrvActionDocManager> m_docManager;
+    OrvActionDocTemplate* m_template = nullptr;
+    bool m_hooksInstalled = false;
+    platform::ui::IdleHook m_previousIdleHook;
+    platform::ui::PreDispatchHook m_previousPreDispatchHook;
+    platform::ui::ExceptionHandler m_previousExceptionHandler;
+};

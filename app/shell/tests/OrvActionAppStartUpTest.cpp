@@ -1,0 +1,199 @@
+#include "app/shell/tests/OrvActionAppTestSupport.h"
+
+#include "app/shell/OrvActionDocManager.h"
+#include "app/shell/SceneDocumentString.h"
+#include "app/views/viewport/RenderView.h"
+#include "base/core/commands/BaseEventListener.h"
+#include "base/core/persist/LoadableFromXMLBase.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FrameView.h"
+#include "platform/ui/framework/ApplicationProfile.h"
+#include "platform/ui/framework/RecentFileList.h"
+#include "runtime/OrvSEngine.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+
+#include <fstream>
+
+#include <fcntl.h>
+#include <semaphore.h>
+
+namespace {
+
+using namespace appshelltest;
+
+std::vector<std::string> startUpLogLines(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool sceneHolds(const std::string& character)
+{
+    OrvSEngine* engine = OrvActionDoc::getEngine();
+    World* world = engine && engine->getRuntimeEngine() ? engine->getRuntimeEngine()->getWorld() : nullptr;
+    return world && world->getScene().getCharacters().contains(character);
+}
+
+class StartUpIdleCounter : public BaseEventListener {
+public:
+    void onEvent(int code) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+using OrvActionAppStartUpTest = AppShellTest;
+
+TEST_F(OrvActionAppStartUpTest, ConstructionOpensTheRunLogInTheProgramsFolderAndMakesItCurrent)
+{
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::current_path(elsewhere);
+
+    makeApp();
+
+    EXPECT_EQ(fs::canonical(programFolder), fs::canonical(fs::current_path()));
+    const fs::path log = fs::absolute(programFolder / OrvActionApp::kLogFileName);
+    EXPECT_EQ(log, Log::getInstance().getFileName());
+    const auto lines = startUpLogLines(log);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(std::string(": ") + OrvActionApp::kCreatedLogLine));
+    EXPECT_FALSE(app->isStarted());
+    EXPECT_TRUE(app->isSplashWanted());
+    EXPECT_EQ(OrvActionApp::kPendingNone, app->getPendingCommand());
+}
+
+TEST_F(OrvActionAppStartUpTest, StartUpRunsItsStepsInOrderAndAsksNothing)
+{
+    startApp();
+
+    const std::vector<std::string> expected{"File New", "start event", "File New, started"};
+    EXPECT_EQ(expected, app->journal);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(app->isStarted());
+    EXPECT_EQ(OrvActionApp::kPendingNewScene, app->getPendingCommand());
+    ASSERT_NE(nullptr, app->getProfile());
+    EXPECT_EQ("Software\\Tavolant\\kestrova2.7.1.7332", app->getProfile()->keyPath());
+    EXPECT_EQ(OrvActionApp::kProfileName, LoadableFromXMLBase::getBuildVersion());
+    ASSERT_EQ(1u, app->getDocManager()->templates().size());
+    EXPECT_EQ("kestrova PE Scenes (*.kps)", app->getDocManager()->templates().front()->getDocString(
+                                                 platform::ui::SingleDocTemplate::DocString::FilterName));
+    ASSERT_NE(nullptr, app->getDocument());
+    EXPECT_EQ(OrvActionDoc::kSceneDocument, document().getDocumentKind());
+    EXPECT_EQ(OrvActionDoc::kSceneDocument, document().getPreviousKind());
+    EXPECT_FALSE(document().isModified());
+    EXPECT_TRUE(frame().window().visible());
+    ASSERT_NE(nullptr, frame().getRenderView());
+    EXPECT_NE(nullptr, frame().getRenderView()->getWindow());
+    EXPECT_EQ(&frame(), MainFrame::getInstance());
+    // The mutex is made and left for others to see.
+    sem_t* mutex = ::sem_open((std::string("/") + OrvActionApp::kMutexName).c_str(), 0);
+    EXPECT_NE(SEM_FAILED, mutex);
+    if (mutex != SEM_FAILED)
+        ::sem_close(mutex);
+}
+
+TEST_F(OrvActionAppStartUpTest, NoSplashWithASlashOrADashStartsAsWithoutParameters)
+{
+    const struct {
+        std::vector<std::string> parameters;
+        bool splash;
+    } cases[] = {{{}, true}, {{"/nosplash"}, false}, {{"-nosplash"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters.empty() ? "none" : c.parameters.front());
+        startApp(c.parameters);
+        EXPECT_EQ((std::vector<std::string>{"File New", "start event", "File New, started"}), app->journal);
+        EXPECT_EQ(c.splash, app->isSplashWanted());
+        EXPECT_TRUE(app->getDocument()->getPathName().empty());
+        EXPECT_TRUE(questions.empty());
+        app.reset();
+    }
+}
+
+TEST_F(OrvActionAppStartUpTest, AFileOnTheCommandLineIsOpenedAfterTheStartEvent)
+{
+    const fs::path scene = copyOfBall();
+
+    startApp({scene.string()});
+
+    EXPECT_EQ((std::vector<std::string>{"File New", "start event"}), app->journal);
+    EXPECT_EQ(scene, document().getPathName());
+    EXPECT_TRUE(sceneHolds("Ball"));
+    EXPECT_EQ(OrvActionDoc::kSceneDocument, document().getDocumentKind());
+    // The File New of start-up left its command.
+    EXPECT_EQ(OrvActionApp::kPendingNewScene, app->getPendingCommand());
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(OrvActionAppStartUpTest, AFileThatCannotBeOpenedEndsTheStartUp)
+{
+    JournalApp& made = makeApp();
+
+    EXPECT_FALSE(made.InitInstance({(dir / "missing.kps").string()}));
+
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_NE(std::string::npos, questions[0].find("missing.kps"));
+}
+
+TEST_F(OrvActionAppStartUpTest, IdleTimeFiresTheEnginesIdleUpdate)
+{
+    startApp();
+    StartUpIdleCounter counter;
+    OrvActionDoc::getEngine()->addEventListener(OrvSEngine::IdleUpdate, &counter);
+
+    EXPECT_FALSE(app->OnIdle(0));
+
+    OrvActionDoc::getEngine()->removeEventListener(OrvSEngine::IdleUpdate, &counter);
+    EXPECT_EQ((std::vector<int>{0}), counter.codes);
+}
+
+TEST_F(OrvActionAppStartUpTest, ARecentFileIsOpenedAgainAsAnOpenScene)
+{
+    const fs::path scene = copyOfBall();
+    startApp();
+    app->getRecentFileList()->Add(scene);
+
+    EXPECT_TRUE(app->OnCommand(platform::ui::RecentFileList::kFirstCommandId));
+
+    EXPECT_EQ(scene, document().getPathName());
+    EXPECT_TRUE(sceneHolds("Ball"));
+    EXPECT_EQ(OrvActionApp::kPendingOpenScene, app->getPendingCommand());
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(OrvActionAppStartUpTest, TheOpenSceneIsReadAgainFromDisk)
+{
+    const fs::path scene = copyOfBall();
+    startApp({scene.string()});
+    platform::ui::Document* match = &document();
+
+    EXPECT_EQ(platform::ui::SingleDocTemplate::Confidence::YesAlreadyOpen,
+              app->getDocManager()->templates().front()->matchDocType(scene, match));
+    EXPECT_EQ(nullptr, match);
+
+    // Held changes would survive if the open document were only handed back.
+    document().setModifiedFlag(true);
+    EXPECT_EQ(&document(), app->getDocManager()->openDocumentFile(scene));
+    EXPECT_FALSE(document().isModified());
+    EXPECT_TRUE(sceneHolds("Ball"));
+}
+
+TEST_F(OrvActionAppStartUpTest, TheScenesFolderIsStoredBeforeFileOpen)
+{
+    const fs::path scenes = dir / "scenes";
+    fs::create_directories(scenes);
+    startApp();
+    // Past the very first Open, which starts in the sample scenes.
+    app->getProfile()->writeInt(OrvActionDocManager::kSettingsSection, OrvActionDocManager::kFirstTimeEntry, 0);
+    fileAnswers.push_back({});
+
+    app->openScenesFrom(scenes.string());
+
+    ASSERT_EQ(1u, fileRequests.size());
+    EXPECT_EQ(scenes, fileRequests[0].folder);
+    EXPECT_EQ(OrvActionApp::kPendingOpenScene, app->getPendingCommand());
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "app/shell/CrashRescue.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/OrvActionApp.h"
+#include "app/shell/OrvActionDoc.h"
+#include "base/core/persist/LoadableFromXMLBase.h"
+#include "base/core/util/Log.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "runtime/GraphicsSwitch.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/RuntimeRegistration.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDataDir.h"
+#include "tests/support/UserInterfaceFlagScope.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace appshelltest {
+
+namespace fs = std::filesystem;
+
+// The libraries up to the runtime, as the other window tests of this
+// program register them; installed before the first engine.
+inline void installShellRegistration()
+{
+    if (!RuntimeEngine::isRegistered())
+        RuntimeEngine::setRegistrationRoutine(registerLibrariesUpToRuntime);
+}
+
+// The scene fixture: one ball over the default environment.
+inline fs::path ballScene()
+{
+    return fs::path(KESTROVA_TEST_DATA_DIR) / "shell" / "ball.kps";
+}
+
+// The application with the steps a test follows noted in order.
+class JournalApp : public OrvActionApp {
+public:
+    using OrvActionApp::OrvActionApp;
+
+    void onFileNew() override
+    {
+        journal.push_back(isStarted() ? "File New, started" : "File New");
+        OrvActionApp::onFileNew();
+    }
+
+    std::vector<std::string> journal;
+
+protected:
+    void signalStartEvent() override { journal.push_back("start event"); }
+};
+
+// A started program's surroundings: the profile stores, the state folder
+// and the program's folder in a temporary folder, the null renderer, and
+// message boxes and file dialogs answered by the test. The current folder,
+// the run log's file, the build text of XML saves and the user-interface
+// flag are put back afterwards.
+class AppShellTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        installShellRegistration();
+        GraphicsSwitch::setGraphicsDisabled(true);
+        fs::create_directories(programFolder);
+        previousFolder = fs::current_path();
+        previousLog = Log::getInstance().getFileName();
+        previousBuildVersion = LoadableFromXMLBase::getBuildVersion();
+        platform::ui::setMessageHook([this](const platform::ui::MessageRequest& request) {
+            questions.push_back(request.text);
+            if (answers.empty())
+                return platform::ui::MessageAnswer::Cancel;
+            const platform::ui::MessageAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        platform::ui::setFileHook([this](const platform::ui::FileRequest& request) {
+            fileRequests.push_back(request);
+            std::optional<platform::ui::FileChoice> choice;
+            if (!fileAnswers.empty()) {
+                if (!fileAnswers.front().empty()) {
+                    choice.emplace();
+                    choice->file = fileAnswers.front();
+                }
+                fileAnswers.pop_front();
+            }
+            // The real dialog runs its check of a confirmed name too.
+            if (choice && request.onNameConfirmed && !request.onNameConfirmed(*choice))
+                choice.reset();
+            return choice;
+        });
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        platform::ui::setMessageHook({});
+        platform::ui::setFileHook({});
+        fs::current_path(previousFolder);
+        Log::getInstance().setFileName(previousLog);
+        LoadableFromXMLBase::setBuildVersion(previousBuildVersion);
+        UiTest::TearDown();
+    }
+
+    // The application over the temporary program folder, without the
+    // process-wide handlers; a crash ends nothing but is noted.
+    JournalApp& makeApp()
+    {
+        app = std::make_unique<JournalApp>(programFolder, false);
+        app->getCrashRescue().setTerminator([this](int status) { endings.push_back(status); });
+        return *app;
+    }
+    JournalApp& startApp(const std::vector<std::string>& parameters = {})
+    {
+        JournalApp& made = makeApp();
+        EXPECT_TRUE(made.InitInstance(parameters));
+        return made;
+    }
+
+    OrvActionDoc& document() { return *app->getDocument(); }
+    MainFrame& frame() { return *app->getMainFrame(); }
+    // A copy of the ball scene in the temporary folder.
+    fs::path copyOfBall(const std::string& name = "ball.kps")
+    {
+        const fs::path copy = dir / name;
+        fs::copy_file(ballScene(), copy, fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    TempDir dir;
+    ScopedEnv user{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (dir.path() / "machine").string()};
+    ScopedEnv state{"XDG_STATE_HOME", (dir.path() / "state").string()};
+    testsupport::UserInterfaceFlagScope interactive{false};
+    fs::path programFolder = dir.path() / "program";
+    fs::path previousFolder;
+    fs::path previousLog;
+    std::string previousBuildVersion;
+    std::vector<std::string> questions;
+    std::deque<platform::ui::MessageAnswer> answers;
+    std::vector<platform::ui::FileRequest> fileRequests;
+    // An empty path cancels the dialog.
+    std::deque<fs::path> fileAnswers;
+    std::vector<int> endings;
+    std::unique_ptr<JournalApp> app;
+};
+
+} // namespace appshelltest
