@@ -15,7 +15,8 @@ namespace platform::ui {
 // Filled shapes are rasterised here, one test per pixel centre inside the
 // shape's box clipped to the image: exact, free of antialiasing, and safe
 // for any coordinates (a huge pen never costs more than the image). Thin
-// lines go to Qt once clipped to the image.
+// lines are drawn here as Qt's painter draws them, and go to it only when
+// they leave the image.
 
 namespace {
 
@@ -111,6 +112,47 @@ std::uint8_t blendChannel(std::uint8_t over, std::uint8_t under, std::uint8_t al
     return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
 }
 
+// Qt's painter keeps the ends of a one-pixel line as they are while both
+// lie within one pixel of the image; only then is the line below
+// guaranteed to match it, and moderate sizes keep its fixed point in range.
+bool canvasThinLineFits(const Image& image, int ax, int ay, int bx, int by)
+{
+    constexpr int kLargestExactSide = 32767;
+    if (image.width() >= kLargestExactSide || image.height() >= kLargestExactSide)
+        return false;
+    const auto within = [](int value, int size) { return value >= -1 && value <= size + 1; };
+    return within(ax, image.width()) && within(bx, image.width()) && within(ay, image.height()) &&
+           within(by, image.height());
+}
+
+// The pixels Qt's painter sets for an aliased cosmetic line with square
+// caps, drawn directly: the painter would hand long lines to its thread
+// pool and wait for them. One pixel per step along the longer axis, both
+// ends included; the other axis runs in 16.16 fixed point as the painter's
+// does, sampled at the pixel's centre where the minor coordinate grows and
+// at its leading edge where it shrinks, so every rounding matches.
+void canvasThinLine(Image& image, int ax, int ay, int bx, int by, Color color)
+{
+    const bool xMajor = std::abs(bx - ax) >= std::abs(by - ay);
+    std::int64_t majorFrom = xMajor ? ax : ay, minorFrom = xMajor ? ay : ax;
+    std::int64_t majorTo = xMajor ? bx : by, minorTo = xMajor ? by : bx;
+    if (majorFrom > majorTo) {
+        std::swap(majorFrom, majorTo);
+        std::swap(minorFrom, minorTo);
+    }
+    constexpr int kFixedShift = 16;
+    const std::int64_t increment =
+        (minorTo - minorFrom) * (std::int64_t{1} << kFixedShift) / (majorTo - majorFrom);
+    // Half a step, rounded up, where the minor coordinate grows.
+    std::int64_t minor = minorFrom * (std::int64_t{1} << kFixedShift) + (increment > 0 ? (increment + 1) / 2 : 0);
+    for (std::int64_t major = majorFrom; major <= majorTo; ++major, minor += increment) {
+        const std::int64_t x = xMajor ? major : minor >> kFixedShift;
+        const std::int64_t y = xMajor ? minor >> kFixedShift : major;
+        if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
+            image.setPixel(static_cast<int>(x), static_cast<int>(y), color);
+    }
+}
+
 } // namespace
 
 Canvas::Canvas(Image& target)
@@ -143,14 +185,11 @@ void Canvas::lineTo(int x, int y)
                 m_target.setPixel(a.x(), a.y(), m_penColor);
             return;
         }
-        QImage surface(m_target.scanLine(0), m_target.width(), m_target.height(),
-                       static_cast<qsizetype>(m_target.bytesPerLine()), QImage::Format_BGR888);
-        QPainter painter(&surface);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(QColor(m_penColor.red, m_penColor.green, m_penColor.blue));
-        pen.setWidth(0);
-        painter.setPen(pen);
-        painter.drawLine(a, b);
+        if (canvasThinLineFits(m_target, a.x(), a.y(), b.x(), b.y())) {
+            canvasThinLine(m_target, a.x(), a.y(), b.x(), b.y(), m_penColor);
+            return;
+        }
+        painterLine(m_target, Point{a.x(), a.y()}, Point{b.x(), b.y()}, m_penColor);
         return;
     }
     // A wide line with round caps: every pixel within half the pen width of
@@ -167,6 +206,20 @@ void Canvas::lineTo(int x, int y)
                    const double ex = px - (ax + t * dx), ey = py - (ay + t * dy);
                    return ex * ex + ey * ey < r * r;
                });
+}
+
+void Canvas::painterLine(Image& image, Point from, Point to, Color color)
+{
+    if (image.empty())
+        return;
+    QImage surface(image.scanLine(0), image.width(), image.height(), static_cast<qsizetype>(image.bytesPerLine()),
+                   QImage::Format_BGR888);
+    QPainter painter(&surface);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor(color.red, color.green, color.blue));
+    pen.setWidth(0);
+    painter.setPen(pen);
+    painter.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 
 void Canvas::strokeSegment(int x1, int y1, int x2, int y2, std::int64_t& phase)

@@ -76,6 +76,10 @@ public:
     // A line from the current position to (x, y), which becomes the current
     // position. A zero-length line paints a round dot of the pen's width.
     void lineTo(int x, int y);
+    // The one-pixel line `lineTo` draws from `from` to `to`, both ends
+    // included, as Qt's painter draws it: the reference that the direct
+    // drawing matches, used where the line leaves the image.
+    static void painterLine(Image& image, Point from, Point to, Color color);
     // From (x1, y1) towards (x2, y2), the end point left out; a zero-length
     // segment paints nothing. The current position does not move.
     void segment(int x1, int y1, int x2, int y2);

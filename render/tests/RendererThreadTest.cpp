@@ -74,7 +74,7 @@ TEST_F(OglRendererThreadTest, AnAttachedFrameViewReceivesTheLatestFrames)
 
     renderer->setMaterialColour("background", QX::Color(1.0f, 0.0f, 0.0f, 1.0f));
     renderer->redraw(true);
-    ASSERT_TRUE(waitFor([&] { return view.frame().pixel(0, 0) == platform::ui::Color(255, 0, 0); }));
+    ASSERT_TRUE(waitFor([&] { return view.frame().pixel(0, 0) == platform::ui::Color{255, 0, 0}; }));
 
     // A new size of the view reaches the renderer and its next frames.
     view.setBounds(0, 0, 50, 20);
@@ -99,7 +99,7 @@ TEST_F(OglRendererThreadTest, TheBackgroundColourClearsTheViewportsAndTheViewFla
     EXPECT_TRUE(renderer->isRedrawRequested());
     renderer->setFourViewLayout(ViewportManager::kFourViews);
     renderer->redraw(true);
-    const platform::ui::Color colour(0, 153, 255);
+    const platform::ui::Color colour{0, 153, 255};
     ASSERT_TRUE(waitFor([&] { return view.frame().pixel(10, 22) == colour; })) << "bottom left";
     EXPECT_EQ(colour, view.frame().pixel(30, 22)) << "bottom right";
     // The selection rectangle contrasts with the new background.

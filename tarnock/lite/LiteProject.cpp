@@ -30,9 +30,10 @@ namespace {
 
 } // namespace
 
-LiteProject::LiteProject()
+LiteProject::LiteProject(bool whiteBackground)
 {
-    Back.Clear(AnimationWidth, AnimationHeight);
+    if (whiteBackground)
+        Back.Clear(AnimationWidth, AnimationHeight);
 }
 
 std::string BuildLiteProject(const LiteProject& project)
@@ -60,7 +61,7 @@ void SaveLiteProject(const LiteProject& project, const std::filesystem::path& fi
 LiteProject ReadLiteProject(std::string_view bytes, const std::filesystem::path& file)
 {
     ByteReader in(bytes);
-    LiteProject project;
+    LiteProject project(false);
     try {
         const bool present = in.readU8() != 0;
         project.AnimationWidth = in.readI32();

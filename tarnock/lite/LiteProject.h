@@ -27,8 +27,9 @@ struct LiteProject {
     Background Back;
     std::vector<TStickmanFrame> Frames;
 
-    // A white background of the default size, no frames.
-    LiteProject();
+    // A white background of the default size (or none, for the reader, which
+    // sets its own), no frames.
+    explicit LiteProject(bool whiteBackground = true);
 };
 
 // The message of every project the reader refuses.
