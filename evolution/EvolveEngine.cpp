@@ -3,6 +3,8 @@
 #include "base/core/util/CharBuffer.h"
 #include "base/core/errors/DuplicateNameException.h"
 #include "base/core/persist/FileProject.h"
+#include "base/core/threads/CriticalSection.h"
+#include "base/core/threads/EngineLock.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/util/Log.h"
 #include "base/core/errors/NotFoundException.h"
@@ -22,6 +24,8 @@
 #include "evolution/EvolveParams.h"
 #include "runtime/GraphEngine.h"
 #include "runtime/GraphEngineData.h"
+#include "runtime/RuntimeEngine.h"
+#include "scene/model/document/World.h"
 
 #include <cmath>
 #include <cstdio>
@@ -235,11 +239,31 @@ void EvolveEngine::startRun()
     Evaluator& evaluator = m_population.getEvaluator();
     evaluator.setParams(&m_setup->getParams());
     evaluator.setTaskManager(&m_setup->getTaskManager());
+    claimWorldForRun();
     m_population.initialize(m_resume);
     if (!m_resume)
         fillVariables();
     setUpGraph();
     m_resume = false;
+}
+
+void EvolveEngine::claimWorldForRun()
+{
+    // A run the user started with the current individual leaves it as the
+    // World's task; a rebuild frees it and the next selection may replace
+    // it, while a later strobe pass or run would still read it.
+    RuntimeEngine* engine = RuntimeEngine::getInstance();
+    World* world = engine ? engine->getWorld() : nullptr;
+    if (!world)
+        return;
+    CriticalSection::Scope lock(getEngineLock());
+    const EvaluationTask* task = world->getCurrentTask();
+    for (const auto& individual : m_population.getIndividuals()) {
+        if (individual.get() == task) {
+            world->setCurrentTask(nullptr);
+            return;
+        }
+    }
 }
 
 void EvolveEngine::clearOutput()

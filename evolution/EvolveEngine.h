@@ -121,6 +121,9 @@ private:
     using Listeners = EventDispatcher<EvolutionEventListener, &EvolutionEventListener::onEvolutionFinished>;
 
     void startRun();
+    // Points the World back at its fallback task when its current one is an
+    // individual of this population, before the population frees it.
+    void claimWorldForRun();
     void runGenerations();
     void reportGeneration(CharBuffer& buffer, double bestFitness);
     // Removes the files earlier runs wrote beside the prefix, and nothing

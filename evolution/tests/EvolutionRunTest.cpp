@@ -3,6 +3,7 @@
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/EvolveEngine.h"
 #include "evolution/EvolveEngineData.h"
+#include "evolution/Population.h"
 #include "evolution/tests/EvolutionTestSupport.h"
 #include "runtime/EvolutionEventListener.h"
 #include "runtime/EvolutionRunControl.h"
@@ -22,6 +23,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -134,6 +138,44 @@ public:
     std::unique_ptr<FileProject> project;
     CountingListener listener;
     std::unique_ptr<OrvSEngine> engine;
+};
+
+// Stands in for std::cout's buffer and notes the World's current task when
+// a line saying the population rebuilds its individuals is written, just
+// before the old ones are freed.
+class RebuildTaskProbe : public std::streambuf {
+public:
+    explicit RebuildTaskProbe(World& world) : m_world(world), m_saved(std::cout.rdbuf(this)) {}
+    ~RebuildTaskProbe() override { std::cout.rdbuf(m_saved); }
+    RebuildTaskProbe(const RebuildTaskProbe&) = delete;
+    RebuildTaskProbe& operator=(const RebuildTaskProbe&) = delete;
+
+    bool seen = false;
+    const EvaluationTask* taskAtRebuild = nullptr;
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (c != '\n') {
+            m_line.push_back(static_cast<char>(c));
+            return c;
+        }
+        if (!seen && m_line.find(Population::kRebuildingLine) != std::string::npos) {
+            seen = true;
+            taskAtRebuild = m_world.getCurrentTask();
+        }
+        m_line.clear();
+        return c;
+    }
+
+private:
+    World& m_world;
+    std::streambuf* m_saved;
+    std::mutex m_lock;
+    std::string m_line;
 };
 
 class EvolutionRunTest : public ::testing::Test {
@@ -249,6 +291,43 @@ TEST_F(EvolutionRunTest, AResumeContinuesTheGenerationCountAndItsNumberedFiles)
     EXPECT_EQ((std::vector<std::string>{"best_04.csv", "best_04.qxi", EvolutionRun::kUserFile}), names);
     EXPECT_EQ("Individuals/best_04.qxi", setup.getLastBestIndividual());
     EXPECT_NE(std::string::npos, console.find(EvolveEngine::kResumingText)) << console;
+}
+
+TEST_F(EvolutionRunTest, ANewRunNoLongerLeavesTheWorldOnAnIndividualItFrees)
+{
+    EvolutionRun run;
+    testing::internal::CaptureStdout();
+    run.engine->startEvolution();
+    const bool first = run.waitForFinishes(1);
+    run.setup()->getEvolveEngine()->waitForEnd();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first);
+
+    // A run the user starts afterwards goes with the current individual.
+    testing::internal::CaptureStdout();
+    run.engine->getRuntimeEngine()->prepareSimulation(true);
+    testing::internal::GetCapturedStdout();
+    const EvaluationTask* picked = run.world().getCurrentTask();
+    ASSERT_NE(nullptr, run.setup()->getCurrentIndividual());
+    ASSERT_EQ(static_cast<const EvaluationTask*>(run.setup()->getCurrentIndividual()), picked);
+
+    // The next run rebuilds the population: by then the World must run
+    // something else, or a strobe pass in between reads a freed individual.
+    bool second = false;
+    bool seen = false;
+    const EvaluationTask* atRebuild = nullptr;
+    {
+        RebuildTaskProbe probe(run.world());
+        run.engine->startEvolution();
+        second = run.waitForFinishes(2);
+        run.setup()->getEvolveEngine()->waitForEnd();
+        seen = probe.seen;
+        atRebuild = probe.taskAtRebuild;
+    }
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(seen);
+    EXPECT_NE(picked, atRebuild);
+    EXPECT_NE(nullptr, atRebuild);
 }
 
 } // namespace
