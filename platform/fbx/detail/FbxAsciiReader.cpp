@@ -42,7 +42,9 @@ public:
         while (!text.empty()) {
             const std::size_t end = text.find('\n');
             std::string_view line = text.substr(0, end);
-            if (!line.empty() && line.back() == '\r')
+            // CRs that end a line belong to its line end, however many
+            // there are: kept in a comment, they could not be written back.
+            while (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             m_lines.push_back(line);
             if (end == std::string_view::npos)

@@ -98,6 +98,27 @@ TEST(FbxAsciiForm, ReadsCrLfLikeLfAndWritesItBack)
     EXPECT_EQ(writtenBytes(fromCrLf), crlf);
 }
 
+// A line that ends in several CRs reads as if it ended in one, so the
+// document always writes back and reads to the same comments.
+TEST(FbxAsciiForm, ExtraCarriageReturnsEndTheLineAndTheDocumentWritesBack)
+{
+    std::string crlf;
+    for (char c : fixtureBytes("ascii61.fbx"))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::size_t firstEnd = crlf.find("\r\n");
+    crlf.insert(firstEnd, "\r\r\r");
+    const std::size_t objects = crlf.find("; Object definitions");
+    crlf.insert(crlf.find("\r\n", objects), "\r");
+    const FbxDocument document = readFixtureDocument(crlf, "extra-cr.fbx");
+    EXPECT_EQ(document.lineEnd, FbxLineEnd::CrLf);
+    EXPECT_EQ(document.headerComments.front(), "; FBX 6.1.0 project file");
+    EXPECT_EQ(document.records[1].comments.back(), "; Object definitions");
+    const std::string written = writtenBytes(document);
+    const FbxDocument again = readFixtureDocument(written, "extra-cr.fbx");
+    EXPECT_TRUE(again.sameContent(document));
+    EXPECT_EQ(again.headerComments, document.headerComments);
+}
+
 TEST(FbxForms, AsciiThroughBinaryComesBackByteIdentical)
 {
     const std::string ascii = fixtureBytes("ascii50.fbx");
