@@ -3,6 +3,7 @@
 #include "platform/fbx/FbxRecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,10 @@ struct FbxDocument {
     std::vector<std::string> closingComments;
     FbxLineEnd lineEnd = FbxLineEnd::Lf;
 
-    // Binary form: the bytes after the closing empty record, kept as read;
-    // a new footer is made when empty.
-    std::string binaryFooter;
+    // Binary form: the bytes after the closing empty record, kept as read
+    // (a file that ends at that record keeps ending there); a new footer is
+    // made for a document that was not read from a binary file.
+    std::optional<std::string> binaryFooter;
 
     // The first top-level record of that name, or null.
     const FbxRecord* record(std::string_view name) const;

@@ -26,10 +26,10 @@ public:
         for (const FbxRecord& record : document.records)
             writeRecord(record, record.name, 0);
         m_out.writeZeros(kFbxRecordHeaderSize);
-        if (document.binaryFooter.empty())
-            writeFooter(document.version);
+        if (document.binaryFooter)
+            m_out.writeBytes(*document.binaryFooter);
         else
-            m_out.writeBytes(document.binaryFooter);
+            writeFooter(document.version);
         checkOffset(m_out.size(), "the file");
         std::string bytes = m_out.take();
         for (const auto& [position, value] : m_patches)

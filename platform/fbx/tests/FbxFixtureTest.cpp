@@ -170,6 +170,21 @@ TEST(FbxBinaryForm, NewFileGetsAFooterAfterTheClosingRecord)
     EXPECT_TRUE(back.sameContent(document));
 }
 
+// A file that ends at its closing empty record writes back as it was, with
+// no footer added.
+TEST(FbxBinaryForm, AFileEndingAtItsClosingRecordWritesBackUnchanged)
+{
+    FbxDocument document;
+    document.form = FbxForm::Binary;
+    document.version = 6100;
+    document.records = {FbxRecord("Creator", {FbxValue::string("x")})};
+    const std::string full = writtenBytes(document);
+    const std::string cut = full.substr(0, 27 + 13 + 7 + 6 + 13);
+    const FbxDocument read = readFixtureDocument(cut, "cut.fbx");
+    EXPECT_TRUE(read.sameContent(document));
+    EXPECT_EQ(writtenBytes(read), cut);
+}
+
 TEST(FbxBinaryForm, NewCompressedArraysReadBack)
 {
     FbxDocument document;
