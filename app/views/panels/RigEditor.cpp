@@ -714,14 +714,9 @@ void RigEditor::onConnectionSelected()
     const RigEditorList::Row* connection = m_connections.row(m_connections.selectedRow());
     QXData::RigNode* node = connection ? connection->node : nullptr;
     if (node && m_character && !node->getMetaBodyName().empty()) {
-        if (QXData::MetaBodyData* body = m_character->findMetaBody(node->getMetaBodyName())) {
-            for (int row = 0; row < m_massObjects.count(); ++row) {
-                if (m_massObjects.row(row)->bodyPart == body) {
-                    m_massObjects.selectOnly(row);
-                    break;
-                }
-            }
-        }
+        const QXData::MetaBodyData* body = m_character->findMetaBody(node->getMetaBodyName());
+        if (const int row = body ? m_massObjects.findBodyPart(body) : -1; row >= 0)
+            m_massObjects.selectOnly(row);
     }
     updateEnables();
 }
@@ -730,14 +725,9 @@ void RigEditor::onMassObjectSelected()
 {
     const RigEditorList::Row* massObject = m_massObjects.row(m_massObjects.selectedRow());
     if (massObject && massObject->bodyPart) {
-        if (QXData::RigNode* driver = rigEditorNodeDriving(defaultGroup(), massObject->bodyPart->getName())) {
-            for (int row = 0; row < m_connections.count(); ++row) {
-                if (m_connections.row(row)->node == driver) {
-                    m_connections.selectOnly(row);
-                    break;
-                }
-            }
-        }
+        const QXData::RigNode* driver = rigEditorNodeDriving(defaultGroup(), massObject->bodyPart->getName());
+        if (const int row = driver ? m_connections.findNode(driver) : -1; row >= 0)
+            m_connections.selectOnly(row);
     }
     updateEnables();
 }

@@ -56,6 +56,19 @@ std::vector<std::string> RigEditorList::texts() const
     return out;
 }
 
+int RigEditorList::findBodyPart(const QXData::MetaBodyData* bodyPart) const
+{
+    const auto found =
+        std::find_if(m_rows.begin(), m_rows.end(), [bodyPart](const Row& row) { return row.bodyPart == bodyPart; });
+    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
+}
+
+int RigEditorList::findNode(const QXData::RigNode* node) const
+{
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [node](const Row& row) { return row.node == node; });
+    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
+}
+
 int RigEditorList::findNoCase(const std::string& text) const
 {
     for (int index = 0; index < count(); ++index) {

@@ -43,6 +43,9 @@ public:
     // The first row whose text equals the text without regard to case; -1
     // for none.
     int findNoCase(const std::string& text) const;
+    // The first row of the body part, or of the rig node; -1 for none.
+    int findBodyPart(const QXData::MetaBodyData* bodyPart) const;
+    int findNode(const QXData::RigNode* node) const;
 
     // Ignored outside the rows.
     void setBold(int index, bool bold);
