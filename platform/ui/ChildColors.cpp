@@ -3,6 +3,7 @@
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QPalette>
 
 namespace platform::ui {
@@ -28,7 +29,50 @@ QWidget* surfaceOf(QWidget* w)
     return w;
 }
 
+// Asks its request before every paint of the control it watches.
+class ChildColorRequest : public QObject {
+public:
+    ChildColorRequest(QObject* parent, Widget& child, std::function<ChildColors()> request)
+        : QObject(parent), m_child(child), m_request(std::move(request))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_request) {
+            const ChildColors wanted = m_request();
+            const ChildColors now = ChildColors::of(m_child);
+            if (wanted.text != now.text || wanted.background != now.background)
+                ChildColors::apply(m_child, wanted);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Widget& m_child;
+    std::function<ChildColors()> m_request;
+};
+
+constexpr const char* kChildColorRequestName = "kestrovaChildColorRequest";
+
 } // namespace
+
+void ChildColors::requestBeforePaint(Widget& child, std::function<ChildColors()> request)
+{
+    QWidget* w = child.impl().widget.data();
+    if (!w)
+        return;
+    delete w->findChild<ChildColorRequest*>(QString::fromLatin1(kChildColorRequestName), Qt::FindDirectChildrenOnly);
+    if (!request)
+        return;
+    auto* filter = new ChildColorRequest(w, child, std::move(request));
+    filter->setObjectName(QString::fromLatin1(kChildColorRequestName));
+    w->installEventFilter(filter);
+    if (QWidget* surface = surfaceOf(w); surface != w)
+        surface->installEventFilter(filter);
+    w->update();
+}
 
 void ChildColors::apply(Widget& child, const ChildColors& colors)
 {

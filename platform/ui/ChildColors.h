@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 
+#include <functional>
 #include <optional>
 
 namespace platform::ui {
@@ -20,6 +21,10 @@ struct ChildColors {
     static void apply(Widget& child, const ChildColors& colors);
     // The colours `child` draws with now; background empty when transparent.
     static ChildColors of(const Widget& child);
+    // Asks for the colours each time before `child` paints, as a window
+    // answers its child's colour request, and applies them when they
+    // changed; an empty request stops the asking.
+    static void requestBeforePaint(Widget& child, std::function<ChildColors()> request);
 };
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -10,16 +11,23 @@ namespace platform::ui {
 
 LineEdit::LineEdit(Widget& parent) : Widget(makeControl<QLineEdit>(parent)) {}
 
+LineEdit::LineEdit(std::unique_ptr<Impl> impl) : Widget(std::move(impl)) {}
+
 void LineEdit::setText(const std::string& text)
 {
     if (auto* e = as<QLineEdit>(*this))
         e->setText(QString::fromStdString(text));
+    else if (auto* box = as<QPlainTextEdit>(*this))
+        box->setPlainText(QString::fromStdString(text));
 }
 
 std::string LineEdit::text() const
 {
-    auto* e = as<QLineEdit>(*this);
-    return e ? e->text().toStdString() : std::string();
+    if (auto* e = as<QLineEdit>(*this))
+        return e->text().toStdString();
+    if (auto* box = as<QPlainTextEdit>(*this))
+        return box->toPlainText().toStdString();
+    return std::string();
 }
 
 void LineEdit::typeText(const std::string& text)

@@ -19,6 +19,11 @@ public:
     void setDigitsOnly(bool digitsOnly);
     // The person's edits, with the new text; the program's do not call it.
     void onEdit(std::function<void(const std::string& text)> handler);
+
+protected:
+    // For edits of other forms; text() and setText() serve a many-line
+    // box as well.
+    explicit LineEdit(std::unique_ptr<Impl> impl);
 };
 
 } // namespace platform::ui

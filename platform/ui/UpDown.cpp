@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 namespace platform::ui {
@@ -37,13 +38,30 @@ public:
     }
     void step(int delta)
     {
-        const int next = std::clamp(position + delta, minimum, maximum);
+        readBuddy();
+        const long long stepped = static_cast<long long>(position) + delta;
+        const int next = static_cast<int>(std::clamp<long long>(stepped, minimum, maximum));
         if (next == position)
             return;
         position = next;
         showInBuddy();
         if (changed)
             changed(position);
+    }
+    // What the user typed into the buddy counts when it is a number.
+    void readBuddy()
+    {
+        if (!buddy)
+            return;
+        try {
+            std::size_t used = 0;
+            const std::string text = buddy->text();
+            const long long typed = std::stoll(text, &used);
+            if (used == text.size())
+                position = static_cast<int>(std::clamp<long long>(typed, minimum, maximum));
+        } catch (const std::logic_error&) {
+            // No number in the buddy: the position stays.
+        }
     }
     void showInBuddy()
     {
@@ -144,6 +162,27 @@ int UpDown::position() const
 {
     Arrows* a = arrows(*this);
     return a ? a->position : 0;
+}
+
+void UpDown::setRange(int minimum, int maximum)
+{
+    if (Arrows* a = arrows(*this)) {
+        a->minimum = minimum;
+        a->maximum = std::max(minimum, maximum);
+        a->position = std::clamp(a->position, a->minimum, a->maximum);
+    }
+}
+
+int UpDown::minimum() const
+{
+    Arrows* a = arrows(*this);
+    return a ? a->minimum : 0;
+}
+
+int UpDown::maximum() const
+{
+    Arrows* a = arrows(*this);
+    return a ? a->maximum : 0;
 }
 
 void UpDown::onChange(std::function<void(int)> handler)

@@ -15,6 +15,10 @@ public:
     // Set by the program: the change handler does not run.
     void setPosition(int position);
     int position() const;
+    // Any two 32-bit numbers; the position is brought inside.
+    void setRange(int minimum, int maximum);
+    int minimum() const;
+    int maximum() const;
     // The user's steps, with the new position.
     void onChange(std::function<void(int position)> handler);
     // A click on the upper (+1) or lower (-1) arrow.
@@ -31,7 +35,8 @@ public:
     void setPointerHooks(PointerHooks hooks);
 
     // An edit that shows the position as a whole number, written on every
-    // change; not owned, and must outlive the control or be cleared first.
+    // change, and read before each step when it holds one; not owned, and
+    // must outlive the control or be cleared first.
     void setBuddy(LineEdit* buddy);
 };
 

@@ -6,6 +6,7 @@
 #include "app/dialogs/propgrid/JOZPropertyFeel.h"
 #include "app/dialogs/propgrid/JOZPropertyValue.h"
 #include "app/dialogs/propgrid/ValueFactories.h"
+#include "app/dialogs/propgrid/editors/StandardFeels.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Image.h"
@@ -51,6 +52,7 @@ JOZPropertiesCtrl::JOZPropertiesCtrl()
       m_selectedTextColour(SystemColors::get(SystemColors::kHighlightText).toBgr()),
       m_textColour(SystemColors::get(SystemColors::kWindowText).toBgr())
 {
+    StandardFeels::registerAll(*this);
     handleMessages();
 }
 

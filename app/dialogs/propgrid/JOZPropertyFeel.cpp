@@ -1,5 +1,8 @@
 #include "app/dialogs/propgrid/JOZPropertyFeel.h"
 
+#include "app/dialogs/propgrid/GridMessages.h"
+#include "app/dialogs/propgrid/JOZPropertiesCtrl.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/Widget.h"
 
 JOZPropertyFeel::~JOZPropertyFeel() = default;
@@ -14,4 +17,23 @@ platform::ui::Widget* JOZPropertyFeel::showInPlaceWindow(platform::ui::Rect, JOZ
 void JOZPropertyFeel::setInPlaceWindow(std::unique_ptr<platform::ui::Widget> window)
 {
     m_inPlaceWindow = std::move(window);
+}
+
+platform::ui::Widget* JOZPropertyFeel::gridWindow() const
+{
+    return m_grid ? m_grid->getWindow() : nullptr;
+}
+
+void JOZPropertyFeel::announceInPlaceWindow(platform::ui::Widget* window) const
+{
+    if (m_grid)
+        m_grid->send(GridMessages::get().inPlaceShow, platform::ui::MessageWord::pointer(window),
+                     platform::ui::MessageWord::number(0));
+}
+
+void JOZPropertyFeel::placeInPlaceWindow(platform::ui::Widget& window, const platform::ui::Rect& bounds)
+{
+    window.setBounds(bounds.left, bounds.top, bounds.width(), bounds.height());
+    if (auto* child = dynamic_cast<platform::ui::ChildWindow*>(&window))
+        child->invalidate();
 }

@@ -38,6 +38,12 @@ public:
 protected:
     platform::ui::Widget* inPlaceWindow() const { return m_inPlaceWindow.get(); }
     void setInPlaceWindow(std::unique_ptr<platform::ui::Widget> window);
+    // The grid's window, the parent of the editor; null while it has none.
+    platform::ui::Widget* gridWindow() const;
+    // Sends "WM_JOZINPLACE_SHOW" with the window to the grid.
+    void announceInPlaceWindow(platform::ui::Widget* window) const;
+    // Lays the window over its place and repaints it.
+    static void placeInPlaceWindow(platform::ui::Widget& window, const platform::ui::Rect& bounds);
 
 private:
     std::unique_ptr<platform::ui::Widget> m_inPlaceWindow;

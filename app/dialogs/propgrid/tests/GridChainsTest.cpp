@@ -1,5 +1,6 @@
 #include "app/dialogs/propgrid/JOZPropertyFeel.h"
 #include "app/dialogs/propgrid/JOZPropertyValue.h"
+#include "app/dialogs/propgrid/editors/StandardFeels.h"
 #include "app/dialogs/propgrid/tests/GridTestSupport.h"
 #include "platform/ui/SystemColors.h"
 
@@ -60,8 +61,9 @@ TEST(GridObjectTest, AGridWithoutAWindowStartsWithItsInitialMembers)
     EXPECT_FALSE(grid.isShadedStyle());
     EXPECT_FALSE(grid.isShadeSubCategories());
     EXPECT_FALSE(grid.isUpdating());
-    EXPECT_EQ(0, grid.getFeelCount());
-    EXPECT_EQ(1u, grid.getNextFeelId());
+    // The standard keywords are registered from the start.
+    EXPECT_EQ(StandardFeels::kCount, grid.getFeelCount());
+    EXPECT_EQ(static_cast<unsigned>(StandardFeels::kCount) + 1, grid.getNextFeelId());
     EXPECT_EQ(nullptr, grid.getSelectedItem());
     EXPECT_EQ(nullptr, grid.getFirstItem());
     EXPECT_EQ(nullptr, grid.getFirstShownRow());
@@ -99,19 +101,20 @@ TEST(GridObjectTest, FeelsGetIdentifiersInRegistrationOrderAndKeywordsMatchExact
     JOZPropertyFeel* listFeel = list.get();
     grid.registerFeel("list", std::move(list));
     grid.registerFeel("edit", std::make_unique<JOZPropertyFeel>(&grid));
-    EXPECT_EQ(1u, listFeel->getID());
-    EXPECT_EQ(2u, grid.findFeel("edit")->getID());
+    const unsigned first = StandardFeels::kCount + 1;
+    EXPECT_EQ(first, listFeel->getID());
+    EXPECT_EQ(first + 1, grid.findFeel("edit")->getID());
     EXPECT_EQ(listFeel, grid.findFeel("list"));
     EXPECT_EQ(nullptr, grid.findFeel("List"));
-    EXPECT_EQ(nullptr, grid.findFeel("datetime"));
+    EXPECT_EQ(nullptr, grid.findFeel("slider"));
 
     auto again = std::make_unique<JOZPropertyFeel>(&grid);
     JOZPropertyFeel* replacement = again.get();
     grid.registerFeel("list", std::move(again));
     EXPECT_EQ(replacement, grid.findFeel("list"));
-    EXPECT_EQ(3u, replacement->getID());
-    EXPECT_EQ(1u, listFeel->getID()); // the earlier feel is still alive for rows that hold it
-    EXPECT_EQ(2, grid.getFeelCount());
+    EXPECT_EQ(first + 2, replacement->getID());
+    EXPECT_EQ(first, listFeel->getID()); // the earlier feel is still alive for rows that hold it
+    EXPECT_EQ(StandardFeels::kCount, grid.getFeelCount());
 }
 
 TEST(GridObjectTest, CreateValueAsksTheFactoriesInOrder)

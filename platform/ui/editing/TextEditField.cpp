@@ -1,0 +1,282 @@
+#include "platform/ui/editing/TextEditField.h"
+
+#include "platform/ui/KeyTable.h"
+#include "platform/ui/detail/FontQt.h"
+#include "platform/ui/detail/WidgetImpl.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+// What the owner hears of, kept on the toolkit control of either form.
+struct TextFieldHooks {
+    std::function<bool(unsigned, bool)> keyDown;
+    std::function<void()> buttonDown;
+    std::function<void()> focusIn;
+    std::function<void(Widget*)> focusOut;
+    std::function<void()> change;
+    bool quiet = false;
+
+    // Tab reaches event() before the focus chain takes it.
+    bool takesKey(QEvent* e) const
+    {
+        if (e->type() != QEvent::KeyPress || !keyDown)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const unsigned code = static_cast<unsigned>(KeyTable::codeOfToolkitKey(key->key()));
+        return keyDown(code, (key->modifiers() & Qt::ShiftModifier) != 0);
+    }
+    void changed() const
+    {
+        if (!quiet && change)
+            change();
+    }
+    // A window put away keeps its focus widget: the focus went nowhere.
+    void lost(const QWidget* self) const
+    {
+        if (!focusOut)
+            return;
+        const QWidget* now = QApplication::focusWidget();
+        focusOut(now == self ? nullptr : widgetOfToolkit(now));
+    }
+};
+
+class TextFieldLine : public QLineEdit {
+public:
+    explicit TextFieldLine(QWidget* parent) : QLineEdit(parent)
+    {
+        QObject::connect(this, &QLineEdit::textChanged, this, [this] { hooks.changed(); });
+    }
+    TextFieldHooks hooks;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (hooks.takesKey(e)) {
+            e->accept();
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (hooks.buttonDown)
+            hooks.buttonDown();
+        QLineEdit::mousePressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        if (hooks.focusIn)
+            hooks.focusIn();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        hooks.lost(this);
+    }
+};
+
+class TextFieldBox : public QPlainTextEdit {
+public:
+    explicit TextFieldBox(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] { hooks.changed(); });
+    }
+    TextFieldHooks hooks;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (hooks.takesKey(e)) {
+            e->accept();
+            return true;
+        }
+        return QPlainTextEdit::event(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (hooks.buttonDown)
+            hooks.buttonDown();
+        QPlainTextEdit::mousePressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QPlainTextEdit::focusInEvent(e);
+        if (hooks.focusIn)
+            hooks.focusIn();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QPlainTextEdit::focusOutEvent(e);
+        hooks.lost(this);
+    }
+};
+
+std::unique_ptr<Widget::Impl> makeTextField(Widget& parent, const TextEditField::Options& options)
+{
+    QWidget* made = nullptr;
+    if (options.lines == TextEditField::Lines::Multi) {
+        auto* box = new TextFieldBox(parentOf(parent));
+        box->setLineWrapMode(options.autoHorizontalScroll ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        box->setReadOnly(options.readOnly);
+        made = box;
+    } else {
+        auto* line = new TextFieldLine(parentOf(parent));
+        if (options.password)
+            line->setEchoMode(QLineEdit::Password);
+        line->setReadOnly(options.readOnly);
+        made = line;
+    }
+    made->show();
+    return std::make_unique<Widget::Impl>(made);
+}
+
+TextFieldHooks* textFieldHooksOf(const Widget& field)
+{
+    QWidget* w = field.impl().widget.data();
+    if (auto* line = dynamic_cast<TextFieldLine*>(w))
+        return &line->hooks;
+    if (auto* box = dynamic_cast<TextFieldBox*>(w))
+        return &box->hooks;
+    return nullptr;
+}
+
+} // namespace
+
+TextEditField::TextEditField(Widget& parent, int controlId, Options options)
+    : LineEdit(makeTextField(parent, options)), m_controlId(controlId), m_options(options)
+{
+}
+
+TextEditField::~TextEditField()
+{
+    // Notices sent while the control goes must not reach its owner.
+    if (TextFieldHooks* hooks = textFieldHooksOf(*this))
+        *hooks = TextFieldHooks{};
+}
+
+void TextEditField::setReadOnly(bool readOnly)
+{
+    m_options.readOnly = readOnly;
+    if (auto* line = as<QLineEdit>(*this))
+        line->setReadOnly(readOnly);
+    else if (auto* box = as<QPlainTextEdit>(*this))
+        box->setReadOnly(readOnly);
+}
+
+bool TextEditField::readOnly() const
+{
+    return m_options.readOnly;
+}
+
+void TextEditField::setFont(const Font& font)
+{
+    if (QWidget* w = impl().widget.data())
+        w->setFont(toQFont(font));
+}
+
+void TextEditField::setSelection(int start, int end)
+{
+    if (auto* line = as<QLineEdit>(*this)) {
+        const int length = static_cast<int>(line->text().size());
+        const int to = end == kToEnd ? length : std::clamp(end, 0, length);
+        const int from = std::clamp(start, 0, length);
+        if (from == to)
+            line->setCursorPosition(from);
+        else
+            line->setSelection(from, to - from);
+    } else if (auto* box = as<QPlainTextEdit>(*this)) {
+        QTextCursor cursor = box->textCursor();
+        const int length = static_cast<int>(box->toPlainText().size());
+        cursor.setPosition(std::clamp(start, 0, length));
+        cursor.setPosition(end == kToEnd ? length : std::clamp(end, 0, length), QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+    }
+}
+
+TextEditField::Selection TextEditField::selection() const
+{
+    if (auto* line = as<QLineEdit>(*this)) {
+        if (!line->hasSelectedText())
+            return {line->cursorPosition(), line->cursorPosition()};
+        const int start = line->selectionStart();
+        return {start, start + static_cast<int>(line->selectedText().size())};
+    }
+    if (auto* box = as<QPlainTextEdit>(*this)) {
+        const QTextCursor cursor = box->textCursor();
+        return {cursor.selectionStart(), cursor.selectionEnd()};
+    }
+    return {};
+}
+
+void TextEditField::scrollCaretIntoView()
+{
+    if (auto* line = as<QLineEdit>(*this)) {
+        // A line edit follows its caret when it lays itself out to paint.
+        if (line->isVisible())
+            line->repaint();
+    } else if (auto* box = as<QPlainTextEdit>(*this)) {
+        box->ensureCursorVisible();
+    }
+}
+
+int TextEditField::firstVisibleColumn() const
+{
+    auto* line = as<QLineEdit>(*this);
+    if (!line)
+        return 0;
+    const QRect inside = line->contentsRect();
+    return line->cursorPositionAt(QPoint(inside.left() + 1, inside.center().y()));
+}
+
+void TextEditField::onChange(std::function<void()> handler)
+{
+    if (TextFieldHooks* hooks = textFieldHooksOf(*this))
+        hooks->change = std::move(handler);
+}
+
+void TextEditField::setTextQuietly(const std::string& text)
+{
+    TextFieldHooks* hooks = textFieldHooksOf(*this);
+    if (!hooks)
+        return;
+    hooks->quiet = true;
+    setText(text);
+    hooks->quiet = false;
+}
+
+void TextEditField::onKeyDown(std::function<bool(unsigned, bool)> handler)
+{
+    if (TextFieldHooks* hooks = textFieldHooksOf(*this))
+        hooks->keyDown = std::move(handler);
+}
+
+void TextEditField::onButtonDown(std::function<void()> handler)
+{
+    if (TextFieldHooks* hooks = textFieldHooksOf(*this))
+        hooks->buttonDown = std::move(handler);
+}
+
+void TextEditField::onFocusIn(std::function<void()> handler)
+{
+    if (TextFieldHooks* hooks = textFieldHooksOf(*this))
+        hooks->focusIn = std::move(handler);
+}
+
+void TextEditField::onFocusOut(std::function<void(Widget*)> handler)
+{
+    if (TextFieldHooks* hooks = textFieldHooksOf(*this))
+        hooks->focusOut = std::move(handler);
+}
+
+} // namespace platform::ui
