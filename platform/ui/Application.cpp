@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/ui/KeyTable.h"
+#include "platform/ui/detail/MouseFilterDispatch.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -72,6 +73,8 @@ public:
         if (receiver != idleTimer && wakesIdle(event->type()))
             idleArmed = true;
         try {
+            if (receiver->isWidgetType() && preDispatchSees(event))
+                passToMouseFilters(receiver, event);
             if (preDispatch && receiver->isWidgetType() && preDispatchSees(event) && preDispatch(messageOf(event)))
                 return true;
             return QApplication::notify(receiver, event);

@@ -1,6 +1,7 @@
 #include "platform/ui/Widget.h"
 
 #include "platform/ui/detail/WidgetImpl.h"
+#include "platform/ui/detail/WindowOwner.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -49,7 +50,7 @@ bool Widget::isOwnedBy(const Widget& owner) const
     if (!outer)
         return false;
     // Up through parents and the windows opened over others.
-    for (const QObject* at = m_impl->widget.data(); at; at = at->parent())
+    for (const QObject* at = m_impl->widget.data(); at; at = ownerOrParentOf(at))
         if (at == outer)
             return true;
     return false;

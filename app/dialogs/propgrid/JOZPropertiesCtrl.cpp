@@ -248,8 +248,10 @@ JOZCategoryItem* JOZPropertiesCtrl::addCategory(std::uint32_t identifier, const 
 void JOZPropertiesCtrl::removeAllItems()
 {
     ++m_generation;
-    hideEditor();
+    // Cleared first: the focus leaving the hidden editor for the grid must
+    // not show the editor again for a row about to be deleted.
     m_selectedItem = nullptr;
+    hideEditor();
     m_categories.clear();
     m_topItem = m_firstShown = m_lastShown = m_firstItem = m_lastItem = nullptr;
     m_editor = nullptr;
