@@ -53,6 +53,8 @@ struct DialogControlTemplate {
     bool defaultButton = false;
     // Edits: typing keeps the digits only (the program may set any text).
     bool digitsOnly = false;
+    // List views: one row selected at most.
+    bool singleSelection = false;
 };
 
 struct DialogTemplate {

@@ -99,6 +99,12 @@ int ListView::clientWidth() const
     return list ? list->width() - 2 * list->frameWidth() : 0;
 }
 
+void ListView::setSingleSelection(bool single)
+{
+    if (auto* list = as<QTreeWidget>(*this))
+        list->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+}
+
 void ListView::onSelectionChange(std::function<void()> handler)
 {
     if (auto* list = as<QTreeWidget>(*this)) {

@@ -32,6 +32,8 @@ public:
     int clientWidth() const;
     // Runs after the user changed the selection.
     void onSelectionChange(std::function<void()> handler);
+    // One row selected at most (several until set).
+    void setSingleSelection(bool single);
 };
 
 } // namespace platform::ui

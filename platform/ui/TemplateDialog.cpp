@@ -149,6 +149,7 @@ struct TemplateDialog::View {
             }
             case DialogControlKind::ListView: {
                 auto list = std::make_unique<ListView>(*container);
+                list->setSingleSelection(source.singleSelection);
                 ListView* shown = list.get();
                 list->onSelectionChange([this, id, shown] { owner.selectRows(id, shown->selectedRows()); });
                 widget = std::move(list);
@@ -588,6 +589,14 @@ void TemplateDialog::selectRows(int controlId, const std::vector<int>& rows)
         return;
     for (std::size_t i = 0; i < list.rowSelected.size(); ++i)
         list.rowSelected[i] = std::find(rows.begin(), rows.end(), static_cast<int>(i)) != rows.end();
+    if (list.source.singleSelection) {
+        // The lowest row asked for stays selected alone.
+        const auto first = std::find(list.rowSelected.begin(), list.rowSelected.end(), true);
+        if (first != list.rowSelected.end())
+            std::fill(first + 1, list.rowSelected.end(), false);
+    }
+    if (list.handler)
+        list.handler();
     changed();
 }
 

@@ -56,6 +56,7 @@ public:
     // Handlers, set before run().
     void onInit(std::function<void()> handler);
     void onClick(int controlId, std::function<void()> handler);
+    // Drop-down lists: after choose; list views: after selectRows.
     void onSelectionChange(int controlId, std::function<void()> handler);
     // Runs after the person changed an edit's text (not after setText).
     void onEditChange(int controlId, std::function<void()> handler);
