@@ -1,5 +1,6 @@
 #include "platform/ui/PropertySheet.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/detail/WidgetImpl.h"
 
@@ -36,7 +37,10 @@ PropertySheet::PropertySheet(std::string caption) : m_caption(std::move(caption)
 
 PropertySheet::~PropertySheet()
 {
-    // The pages' windows lie inside the tabs: they go first.
+    if (m_form)
+        m_form->onClose(nullptr);
+    // The buttons and the pages' windows lie inside the window: they go first.
+    m_buttons.clear();
     m_pages.clear();
     m_tabs.reset();
 }
@@ -68,6 +72,9 @@ bool PropertySheet::setActivePage(int index)
     }
     m_active = index;
     if (m_tabs && m_tabs->tabs) {
+        // A page's window is made when it is first looked at.
+        if (!target->dialog().created())
+            target->dialog().createChild(*m_tabs->hosts[static_cast<std::size_t>(index)]);
         const QSignalBlocker quiet(m_tabs->tabs.data());
         m_tabs->tabs->setCurrentIndex(index);
         target->dialog().show();
@@ -75,11 +82,30 @@ bool PropertySheet::setActivePage(int index)
     return true;
 }
 
+bool PropertySheet::pageCreated(int index) const
+{
+    const PropertyPage* target = page(index);
+    return target != nullptr && m_form != nullptr && target->dialog().created();
+}
+
 bool PropertySheet::createModeless()
+{
+    return createModeless(Frame::Dialog);
+}
+
+bool PropertySheet::createModeless(Frame frame)
 {
     if (m_form)
         return false;
-    m_form = std::make_unique<Form>(m_caption, Form::Border::Dialog);
+    m_form = std::make_unique<Form>(m_caption, frame == Frame::ToolWindow ? Form::Border::ToolWindow
+                                                                          : Form::Border::Dialog);
+    // The close box only hides the sheet: its pages and their state stay.
+    m_form->onClose([this] {
+        m_form->hide();
+        if (m_closeBoxHandler)
+            m_closeBoxHandler();
+        return false;
+    });
     m_tabs = std::make_unique<Tabs>();
     auto* tabs = new QTabWidget(parentOf(*m_form));
     m_tabs->tabs = tabs;
@@ -93,8 +119,6 @@ bool PropertySheet::createModeless()
         auto* client = new QWidget();
         tabs->addTab(client, QString::fromStdString(page->title()));
         m_tabs->hosts.push_back(std::make_unique<SheetTabHost>(client));
-        page->dialog().createChild(*m_tabs->hosts.back());
-        page->dialog().show();
     }
     tabs->setGeometry(kSheetMargin, kSheetMargin, width + kSheetMargin, height + kSheetTabBarHeight);
     tabs->show();
@@ -122,6 +146,50 @@ void PropertySheet::hide()
 bool PropertySheet::shown() const
 {
     return m_form && m_form->visible();
+}
+
+Rect PropertySheet::tabRect() const
+{
+    if (!m_tabs || !m_tabs->tabs)
+        return {};
+    const QRect bounds = m_tabs->tabs->geometry();
+    return {bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()};
+}
+
+void PropertySheet::growBy(int pixels)
+{
+    if (m_form)
+        m_form->setClientSize(m_form->clientWidth(), m_form->clientHeight() + pixels);
+}
+
+Button* PropertySheet::addButton(int id, const std::string& caption, const Rect& bounds)
+{
+    if (!m_form || button(id) != nullptr)
+        return nullptr;
+    auto made = std::make_unique<Button>(*m_form, caption);
+    made->setBounds(bounds.left, bounds.top, bounds.width(), bounds.height());
+    // The sheet's font, as its tabs show it.
+    if (QWidget* shown = made->impl().widget.data(); shown && m_tabs && m_tabs->tabs)
+        shown->setFont(m_tabs->tabs->font());
+    m_buttons.emplace_back(id, std::move(made));
+    return m_buttons.back().second.get();
+}
+
+Button* PropertySheet::button(int id) const
+{
+    for (const auto& [buttonId, made] : m_buttons) {
+        if (buttonId == id)
+            return made.get();
+    }
+    return nullptr;
+}
+
+std::vector<std::string> PropertySheet::buttonCaptions() const
+{
+    std::vector<std::string> captions;
+    for (const auto& entry : m_buttons)
+        captions.push_back(entry.second->caption());
+    return captions;
 }
 
 Widget* PropertySheet::window()

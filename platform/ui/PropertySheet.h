@@ -2,20 +2,27 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/PropertyPage.h"
+#include "platform/ui/Rect.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
 
+class Button;
 class Form;
 class Widget;
 
 // Pages in order, one of them active, shown as tabs of one modeless window.
 // The sheet owns its pages. Activating a page runs its onSetActive, whether
 // a person picks its tab or the program asks; the pages keep their state
-// while the window comes and goes.
+// while the window comes and goes. A page's window is made the first time
+// the page is activated, so a page nobody looked at costs nothing; the
+// close box hides the sheet, which keeps its active page. The sheet has no
+// buttons but those its owner adds.
 class PropertySheet {
 public:
     explicit PropertySheet(std::string caption);
@@ -41,6 +48,27 @@ public:
     // Makes the window once, with the first page active unless one is;
     // false when it was made already. Needs the application.
     bool createModeless();
+    enum class Frame { Dialog, ToolWindow };
+    bool createModeless(Frame frame);
+    // Whether the page's window was made (its first activation with the
+    // sheet's window there); false for an index outside the pages.
+    bool pageCreated(int index) const;
+
+    // The tab control's bounds in the sheet's client area; empty until the
+    // window is made.
+    Rect tabRect() const;
+    // The client area grows by that many pixels downwards (room for the
+    // owner's buttons).
+    void growBy(int pixels);
+    // A push button of the sheet's own in its client area, in the sheet's
+    // font; null before the window is made or for a taken id. Owned by the
+    // sheet.
+    Button* addButton(int id, const std::string& caption, const Rect& bounds);
+    Button* button(int id) const;
+    // The captions of the sheet's buttons in the order they were added.
+    std::vector<std::string> buttonCaptions() const;
+    // Told after the close box hid the sheet.
+    void onCloseBox(std::function<void()> handler) { m_closeBoxHandler = std::move(handler); }
     bool created() const { return m_form != nullptr; }
     void show();
     void hide();
@@ -58,6 +86,8 @@ private:
     std::unique_ptr<Form> m_form;
     std::unique_ptr<Tabs> m_tabs;
     std::vector<std::unique_ptr<PropertyPage>> m_pages;
+    std::vector<std::pair<int, std::unique_ptr<Button>>> m_buttons;
+    std::function<void()> m_closeBoxHandler;
     int m_active = -1;
 };
 

@@ -53,6 +53,9 @@ TimelineWindow::TimelineWindow(platform::ui::Widget& parent, View& view) : m_vie
     connect();
     m_view.setWindow(this);
     m_view.onSize(m_window.width(), m_window.height());
+    // The view builds what needs its window; a refusal leaves the window
+    // empty but standing, as the pane still holds it.
+    m_view.OnCreate();
 }
 
 TimelineWindow::~TimelineWindow()

@@ -206,6 +206,8 @@ public:
     // fitRange, prefers no size, ignores header clicks, selection changes
     // and the wheel, and has no tool-tip lines (returns their count).
     virtual void showPopupAt(const ClientPoint&) {}
+    // The window that shows the view was made (0), or -1 to refuse it.
+    virtual int OnCreate() { return 0; }
     virtual void fitRange() { invalidate(); }
     virtual Size getPreferredSize() const { return {}; }
     virtual void onHeaderClick(const ClientPoint&, unsigned) {}

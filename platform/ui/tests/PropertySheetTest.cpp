@@ -91,10 +91,12 @@ TEST_F(PropertySheetWindowTest, ShownAsTabsWithTheFirstPageActive)
     EXPECT_TRUE(sheet.shown());
     EXPECT_EQ(sheet.activeIndex(), 0);
     EXPECT_EQ(journal, (std::vector<std::string>{"active First"}));
-    ASSERT_NE(sheet.page(1)->dialog().shownControl(kSheetTestBoxId), nullptr);
+    // The second page's controls are made when it is first activated.
+    EXPECT_EQ(sheet.page(1)->dialog().shownControl(kSheetTestBoxId), nullptr);
     const platform::ui::Image picture = sheet.render();
     EXPECT_GT(picture.width(), 0);
     EXPECT_TRUE(sheet.setActivePage(1));
+    EXPECT_NE(sheet.page(1)->dialog().shownControl(kSheetTestBoxId), nullptr);
     sheet.hide();
     EXPECT_FALSE(sheet.shown());
 }

@@ -3,10 +3,10 @@
 #include "app/views/timeline/View.h"
 #include "base/core/commands/CommandHistory.h"
 #include "base/core/framebuffer/FrameBuffer.h"
-#include "base/core/threads/EngineLock.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 
 namespace MultiTrackView {
 
@@ -52,7 +52,11 @@ int OrvSRulerEngine::getNumFrames()
     RuntimeEngine* runtime = engine->getRuntimeEngine();
     if (runtime == nullptr)
         return 0;
-    CriticalSection::Scope lock(getEngineLock());
+    // The frame buffer's writers hold the renderer lock, so it is read under
+    // that lock; the engine lock would rank below the renderer lock that a
+    // scene change (an import adding characters) holds while it notifies
+    // the timeline.
+    OptionalRendererLock lock(runtime->getRenderer());
     const FrameBuffer* buffer = runtime->getFrameBuffer();
     return buffer != nullptr ? buffer->getNumFrames() : 0;
 }
