@@ -43,6 +43,7 @@
 #include "scene/nodes/renderer/ViewportInput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -205,6 +206,20 @@ OrvSEngine* OrvSEngine::getInstance()
 void OrvSEngine::setInteractive(bool interactive)
 {
     UserInterfaceFlag::set(interactive);
+}
+
+namespace {
+std::atomic<bool> g_orvsRenderObjectsEnabled{false};
+}
+
+void OrvSEngine::setRenderObjectsEnabled(bool enabled)
+{
+    g_orvsRenderObjectsEnabled = enabled;
+}
+
+bool OrvSEngine::areRenderObjectsEnabled()
+{
+    return g_orvsRenderObjectsEnabled;
 }
 
 void OrvSEngine::createDispatchers()

@@ -111,6 +111,10 @@ public:
     static OrvSEngine* getInstance();
     // Sets the process-wide user-interface flag.
     static void setInteractive(bool interactive);
+    // The process-wide render-object option: whether scene nodes make their
+    // display objects and the runtime's ticks draw. Off until set.
+    static void setRenderObjectsEnabled(bool enabled);
+    static bool areRenderObjectsEnabled();
 
     // Brings the runtime up for the document just read (its steps are in
     // the source). Loading again repeats the whole sequence.

@@ -246,6 +246,18 @@ bool OrvActionApp::OnCommand(int id)
     case kExitCommand:
         onAppExit();
         return true;
+    case kNewCharacterCommand:
+        onNewCharacter();
+        return true;
+    case kOpenCharacterCommand:
+        onOpenCharacter();
+        return true;
+    case kSaveCharacterCommand:
+        onSaveCharacter();
+        return true;
+    case kSaveCharacterAsCommand:
+        onSaveCharacterAs();
+        return true;
     default:
         return false;
     }
@@ -299,6 +311,40 @@ void OrvActionApp::onAppExit()
         frame->window().hide();
     if (platform::ui::Application* application = platform::ui::Application::instance())
         application->quit();
+}
+
+void OrvActionApp::onNewCharacter()
+{
+    if (!confirmSaveChanges())
+        return;
+    m_pendingCommand = kPendingNewCharacter;
+    if (OrvActionDoc* document = getDocument())
+        document->newCharacter();
+    rebuildAccelerators();
+}
+
+void OrvActionApp::onOpenCharacter()
+{
+    if (!confirmSaveChanges())
+        return;
+    m_pendingCommand = kPendingOpenCharacter;
+    if (OrvActionDoc* document = getDocument())
+        document->openCharacter();
+    rebuildAccelerators();
+}
+
+void OrvActionApp::onSaveCharacter()
+{
+    m_pendingCommand = kPendingSaveCharacter;
+    if (OrvActionDoc* document = getDocument())
+        document->saveCharacter();
+}
+
+void OrvActionApp::onSaveCharacterAs()
+{
+    m_pendingCommand = kPendingSaveCharacter;
+    if (OrvActionDoc* document = getDocument())
+        document->saveCharacterAs();
 }
 
 void OrvActionApp::onAppAbout()

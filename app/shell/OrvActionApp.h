@@ -58,6 +58,10 @@ public:
     static constexpr int kOpenSceneCommand = CommandIds::kOpenScene;
     static constexpr int kSaveSceneCommand = 33147;
     static constexpr int kExitCommand = 57665;
+    static constexpr int kNewCharacterCommand = 33120;
+    static constexpr int kOpenCharacterCommand = 33121;
+    static constexpr int kSaveCharacterCommand = 33122;
+    static constexpr int kSaveCharacterAsCommand = 33124;
 
     // Opens the run log in the writable folder for `programFolder` and makes
     // that folder the current one; installs the crash rescue and, while the
@@ -91,6 +95,11 @@ public:
     void onOpenRecentFile(int id);
     void onAppExit();
     void onAppAbout();
+    // The character commands of the document; saving asks nothing first.
+    void onNewCharacter();
+    void onOpenCharacter();
+    void onSaveCharacter();
+    void onSaveCharacterAs();
     // Makes the folder the scene dialogs' default, then File Open.
     void openScenesFrom(const std::string& folder);
     // Opens a document or web address with the desktop's application.

@@ -1,40 +1,72 @@
 #include "app/shell/OrvActionDoc.h"
 
+#include "app/dialogs/CharacterDialog.h"
+#include "app/dialogs/NewCharacterDialog.h"
+#include "app/dialogs/OpenCharacterDialog.h"
 #include "app/dialogs/ProgressDialog.h"
+#include "app/dialogs/SaveCharacterDialog.h"
 #include "app/shell/ApplicationTitle.h"
-#include "app/shell/MainFrame.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/VersionControlObserver.h"
-#include "app/views/viewport/RenderView.h"
+#include "app/shell/document/ProcessorWarningDialog.h"
+#include "app/views/MainFrameInterface.h"
+#include "app/views/timeline/View.h"
 #include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "base/core/framebuffer/FrameBufferIteratorGuard.h"
 #include "base/core/persist/FileProject.h"
+#include "base/core/threads/CpuInfo.h"
 #include "base/core/util/ConsoleLine.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/framework/SingleDocTemplate.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "runtime/modes/OrvSModeManager.h"
+#include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
+#include "scene/model/services/FileIOInterface.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 #include "tools/Input.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
 OrvActionDoc* g_orvActionDocument = nullptr;
-
-World* liveWorldOf(OrvSEngine* engine)
-{
-    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
-    return runtime ? runtime->getWorld() : nullptr;
-}
 
 void showDocumentFailure(const char* prefix, const QXException& error)
 {
     printConsoleLine(error.what());
     platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, prefix + std::string(error.what()),
                                                           platform::ui::MessageIcon::Warning));
+}
+
+// The extension of a character file's path in upper case, without its dot.
+std::string upperExtensionOf(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension;
+}
+
+bool startedWith(int pendingCommand)
+{
+    const OrvActionApp* app = OrvActionApp::getInstance();
+    return app && app->isStarted() && app->getPendingCommand() == pendingCommand;
+}
+
+bool applicationStarted()
+{
+    const OrvActionApp* app = OrvActionApp::getInstance();
+    return app && app->isStarted();
 }
 
 } // namespace
@@ -45,6 +77,7 @@ OrvActionDoc::OrvActionDoc()
     m_project = std::make_unique<FileProject>();
     m_engine = std::make_unique<OrvSEngine>();
     OrvSEngine::setInteractive(true);
+    OrvSEngine::setRenderObjectsEnabled(true);
     m_versionControl = std::make_unique<VersionControlObserver>(m_engine->getVersionControlManager());
 }
 
@@ -73,6 +106,19 @@ OrvSMode* OrvActionDoc::getCurrentMode()
     return engine ? engine->getCurrentMode() : nullptr;
 }
 
+MainFrameInterface* OrvActionDoc::getMainFrame() const
+{
+    if (m_registeredFrame)
+        return m_registeredFrame;
+    return getDocTemplate() ? dynamic_cast<MainFrameInterface*>(getDocTemplate()->frame()) : nullptr;
+}
+
+World* OrvActionDoc::liveWorld() const
+{
+    RuntimeEngine* runtime = m_engine ? m_engine->getRuntimeEngine() : nullptr;
+    return runtime ? runtime->getWorld() : nullptr;
+}
+
 bool OrvActionDoc::isModified() const
 {
     return Document::isModified();
@@ -91,30 +137,50 @@ bool OrvActionDoc::isProjectModified() const
 void OrvActionDoc::setCharacterName(const std::string& name)
 {
     m_characterName = name;
+    if (MainFrameInterface* frame = getMainFrame())
+        frame->setEditedCharacterName(name);
 }
 
 void OrvActionDoc::updateKinds()
 {
     m_previousKind = m_documentKind;
     m_documentKind = kSceneDocument;
-    const OrvActionApp* app = OrvActionApp::getInstance();
-    if (app && app->isStarted() &&
-        (app->getPendingCommand() == OrvActionApp::kPendingNewCharacter ||
-         app->getPendingCommand() == OrvActionApp::kPendingOpenCharacter))
+    if (startedWith(OrvActionApp::kPendingNewCharacter) || startedWith(OrvActionApp::kPendingOpenCharacter))
         m_documentKind = kCharacterDocument;
+}
+
+void OrvActionDoc::pausePainting()
+{
+    if (World* world = liveWorld())
+        world->getRenderer().pause();
+    if (MainFrameInterface* frame = getMainFrame())
+        if (MultiTrackView::View* timeline = frame->getTimelineView())
+            timeline->suspendPainting();
+}
+
+void OrvActionDoc::resumePainting()
+{
+    if (MainFrameInterface* frame = getMainFrame())
+        if (MultiTrackView::View* timeline = frame->getTimelineView())
+            timeline->resumePainting();
+    if (World* world = liveWorld())
+        world->getRenderer().resume();
 }
 
 void OrvActionDoc::resetForLoad()
 {
-    World* world = liveWorldOf(m_engine.get());
+    pausePainting();
+    World* world = liveWorld();
     if (world)
-        world->getRenderer().pause();
+        world->getScene().getEditContext().clear();
     updateKinds();
     setCharacterName({});
-    auto* frame = getDocTemplate() ? dynamic_cast<MainFrame*>(getDocTemplate()->frame()) : nullptr;
-    if (frame && frame->getRenderView())
-        if (Input* input = frame->getRenderView()->getInput())
-            input->executeViewCommand(Input::kResetViewport);
+    if (MainFrameInterface* frame = getMainFrame()) {
+        frame->reloadColours();
+        if (world && world->getRenderer().renderer)
+            if (auto* input = dynamic_cast<Input*>(world->getRenderer().getInput()))
+                input->executeViewCommand(Input::kResetViewport);
+    }
     if (world)
         world->getRenderer().clearMessage();
 }
@@ -123,8 +189,14 @@ void OrvActionDoc::refreshAfterLoad()
 {
     if (OrvSModeManager* modes = m_engine->getModeManager())
         modes->setMode(OrvSModeManager::EDIT_MODE);
-    if (World* world = liveWorldOf(m_engine.get()))
-        world->getRenderer().resume();
+    MainFrameInterface* frame = getMainFrame();
+    if (frame) {
+        frame->updateForDocumentKind();
+        if (applicationStarted())
+            frame->refreshTimeline();
+        frame->updateSceneNotesForCharacterEdit();
+    }
+    resumePainting();
 }
 
 void OrvActionDoc::openFile(const std::filesystem::path& path)
@@ -149,13 +221,13 @@ void OrvActionDoc::showProgress(const char* title, const char* text)
     m_progressDialog->setCaption(title);
     m_progressDialog->setText(text);
     m_progressDialog->show();
-    if (World* world = liveWorldOf(m_engine.get()))
+    if (World* world = liveWorld())
         world->getScene().setProgress(m_progressDialog.get());
 }
 
 void OrvActionDoc::closeProgress()
 {
-    if (World* world = liveWorldOf(m_engine.get()))
+    if (World* world = liveWorld())
         world->getScene().setProgress(nullptr);
     m_progressDialog.reset();
 }
@@ -184,10 +256,24 @@ bool OrvActionDoc::onOpenDocument(const std::filesystem::path& path)
         resetForLoad();
         showProgress(kLoadProgressTitle, kLoadProgressText);
         openFile(path);
+        if (OrvSModeManager* modes = m_engine->getModeManager())
+            modes->setMode(OrvSModeManager::EDIT_MODE);
+        MainFrameInterface* frame = getMainFrame();
+        if (frame)
+            frame->updateForDocumentKind();
         closeProgress();
-        refreshAfterLoad();
+        if (frame) {
+            if (applicationStarted())
+                frame->refreshTimeline();
+            frame->updateSceneNotesForCharacterEdit();
+        }
+        resumePainting();
+        warnIfProcessorDiffers();
     } catch (const QXException& failure) {
         closeProgress();
+        // Neither the viewports nor the timeline may stay frozen after a
+        // file that could not be read.
+        resumePainting();
         showDocumentFailure(kLoadFailurePrefix, failure);
         return false;
     }
@@ -229,10 +315,205 @@ bool OrvActionDoc::doFileSave()
     switch (m_documentKind) {
     case kSceneDocument:
         return Document::doFileSave();
+    case kCharacterDocument:
+        // Only a pair written whole is saved: otherwise the edits would be
+        // taken for saved and the next New, Open or Exit would drop them.
+        if (!saveCharacter())
+            return false;
+        setModifiedFlag(false);
+        return true;
     default:
-        // A character document writes its characters, which needs the
-        // character commands; until they exist nothing can open one, and
-        // nothing is claimed written.
+        return false;
+    }
+}
+
+void OrvActionDoc::warnIfProcessorDiffers()
+{
+    const OrvActionApp* app = OrvActionApp::getInstance();
+    const platform::ui::ApplicationProfile* profile = app ? app->getProfile() : nullptr;
+    const int show = profile ? profile->getInt(kSettingsSection, kProcessorWarningEntry, kShowProcessorWarningByDefault)
+                             : kShowProcessorWarningByDefault;
+    World* world = liveWorld();
+    if (!world || show == 0 || world->getScene().getCpuType() == CpuInfo::getName())
+        return;
+    ProcessorWarningDialog warning;
+    if (warning.DoModal() == platform::ui::kDialogIdOk && profile)
+        profile->writeInt(kSettingsSection, kProcessorWarningEntry, warning.getShowAgain() ? 1 : 0);
+}
+
+// --- Character documents -------------------------------------------------------------------
+
+void OrvActionDoc::clearCharacterChoice()
+{
+    m_chosenCharacterName.clear();
+    for (std::string& file : m_characterFiles)
+        file.clear();
+}
+
+void OrvActionDoc::newCharacter()
+{
+    newOrOpenCharacter(true);
+}
+
+void OrvActionDoc::openCharacter()
+{
+    newOrOpenCharacter(false);
+}
+
+bool OrvActionDoc::chooseCharacterFiles(bool isNew)
+{
+    clearCharacterChoice();
+    const CharacterDialog::Folders folders = CharacterDialog::libraryFolders(*m_project, getMainFrame());
+    std::unique_ptr<CharacterDialog> dialog;
+    if (isNew)
+        dialog = std::make_unique<NewCharacterDialog>(folders, getMainFrame());
+    else
+        dialog = std::make_unique<OpenCharacterDialog>(folders, getMainFrame());
+    if (dialog->DoModal() != platform::ui::kDialogIdOk)
+        return false;
+    m_chosenCharacterName = dialog->getChosenName();
+    m_characterFiles[kSimulationCharacterFile] = dialog->getSimulationPath();
+    m_characterFiles[kReferenceCharacterFile] = dialog->getReferencePath();
+    return true;
+}
+
+void OrvActionDoc::newOrOpenCharacter(bool isNew)
+{
+    if (!chooseCharacterFiles(isNew))
+        return;
+    if (!Document::onNewDocument())
+        return;
+    platform::ui::WaitCursor wait;
+    resetForLoad();
+    m_engine->newCharacterEditingDocument();
+    loadCharacters(isNew);
+    if (OrvSModeManager* modes = m_engine->getModeManager())
+        modes->setMode(OrvSModeManager::EDIT_MODE);
+    if (m_documentKind == kCharacterDocument)
+        setTitle(kCharacterEditTitle);
+    if (MainFrameInterface* frame = getMainFrame()) {
+        frame->updateForDocumentKind();
+        frame->refreshCharacterEditState();
+        if (applicationStarted())
+            frame->refreshTimeline();
+        frame->setAutoCreateConnections(isNew);
+        frame->updateSceneNotesForCharacterEdit();
+    }
+    resumePainting();
+}
+
+void OrvActionDoc::loadCharacters(bool isNew)
+{
+    World* world = liveWorld();
+    OrvSMode* mode = m_engine->getCurrentMode();
+    if (!world || !mode)
+        return;
+    FileIOInterface* io = world->getScene().getFileIOOptions(kCharacterFormat);
+    io->getImportOptions().mustCreateAnimEvent = false;
+    io->getImportOptions().mustCreateSimulationEvents = false;
+    // The reference goes in first, so the simulation character comes after
+    // it in the scene.
+    for (const int member : {kReferenceCharacterFile, kSimulationCharacterFile}) {
+        const std::string& path = m_characterFiles[member];
+        if (path.empty())
+            continue;
+        if (isNew) {
+            const std::string extension = upperExtensionOf(path);
+            if (extension.empty())
+                continue;
+            if (extension == kCharacterFormat) {
+                mode->importFile({path}, *io, 0, 0);
+            } else if (MainFrameInterface* frame = getMainFrame()) {
+                // A character begun from an interchange file goes through
+                // the import command and its options.
+                frame->importFile(path, extension);
+            }
+        } else {
+            m_versionControl->preOpen(path);
+            mode->importFile({path}, *io, 0, 0);
+            m_versionControl->postOpen(path);
+        }
+    }
+    if (!isNew)
+        setCharacterName(m_chosenCharacterName);
+    // A barrier: the renderer draws again only once the characters are in.
+    OptionalRendererLock barrier(world->getRenderer().renderer);
+}
+
+bool OrvActionDoc::saveCharacter()
+{
+    return saveCharacterFiles(false);
+}
+
+bool OrvActionDoc::saveCharacterAs()
+{
+    return saveCharacterFiles(true);
+}
+
+bool OrvActionDoc::chooseSaveCharacterFiles(bool alwaysAsk)
+{
+    clearCharacterChoice();
+    SaveCharacterDialog dialog(CharacterDialog::libraryFolders(*m_project, getMainFrame()), getMainFrame());
+    const bool identified = dialog.preset(m_characterName);
+    if (!identified || alwaysAsk) {
+        if (dialog.DoModal() != platform::ui::kDialogIdOk)
+            return false;
+    }
+    setCharacterName(dialog.getChosenName());
+    m_characterFiles[kSimulationCharacterFile] = dialog.getSimulationPath();
+    m_characterFiles[kReferenceCharacterFile] = dialog.getReferencePath();
+    return true;
+}
+
+bool OrvActionDoc::saveCharacterFiles(bool alwaysAsk)
+{
+    if (OrvSMode* mode = m_engine->getCurrentMode())
+        mode->resetPose();
+    if (!chooseSaveCharacterFiles(alwaysAsk) || !writeCharacters())
+        return false;
+    // Only now is every file of the pair on disk.
+    m_project->markProjectFilesClean();
+    return true;
+}
+
+bool OrvActionDoc::writeCharacters()
+{
+    World* world = liveWorld();
+    OrvSMode* mode = m_engine->getCurrentMode();
+    if (!world || !mode)
+        return false;
+    try {
+        showProgress(kSaveProgressTitle, kSaveProgressText);
+        FileIOInterface* io = world->getScene().getFileIOOptions(kCharacterFormat);
+        m_engine->deselectAll();
+        const QXData::CharacterEditContext& pair = world->getScene().getEditContext();
+        const World::Characters& characters = world->getCharacters();
+        int written = 0;
+        for (std::size_t index = 0; index < characters.size(); ++index) {
+            QXData::CharacterData* character = characters[index];
+            int member = -1;
+            if (character == pair.getCharacter(kSimulationCharacterFile))
+                member = kSimulationCharacterFile;
+            else if (character == pair.getCharacter(kReferenceCharacterFile))
+                member = kReferenceCharacterFile;
+            if (member < 0)
+                continue;
+            FrameBufferIterator& position = world->getSimulationCursor();
+            FrameBufferIteratorGuard keepPosition(position);
+            position.goToStart();
+            const std::string& path = m_characterFiles[member];
+            m_versionControl->preSave(path);
+            mode->exportFile(path, *io, static_cast<int>(index));
+            m_versionControl->postSave(path);
+            ++written;
+        }
+        closeProgress();
+        // A scene without the edited pair wrote nothing, which is no save.
+        return written > 0;
+    } catch (const QXException& failure) {
+        closeProgress();
+        platform::ui::messageBox(platform::ui::MessageRequest(
+            kApplicationTitle, kSaveFailurePrefix + std::string(failure.what()), platform::ui::MessageIcon::Warning));
         return false;
     }
 }

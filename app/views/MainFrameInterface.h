@@ -5,6 +5,9 @@
 #include <string>
 
 class RenderView;
+namespace MultiTrackView {
+class View;
+}
 
 // What the views and the document ask of the program's main frame. The
 // shell's main frame implements it; each view is handed the frame, or null
@@ -45,6 +48,26 @@ public:
     // Sets the character-editing context up again on a scene that was just
     // reloaded (a character document's characters came back new).
     virtual void refreshCharacterEditState() {}
+    // What the document asks after its content changed. A frame without
+    // menus, panes or a timeline ignores each.
+    // The menu and the panes follow the document's kind.
+    virtual void updateForDocumentKind() {}
+    // The name shown in the character-editing banner.
+    virtual void setEditedCharacterName(const std::string& /*name*/) {}
+    // The timeline's tracks are built again from the scene.
+    virtual void refreshTimeline() {}
+    // The scene notes are shown or hidden for a character pair.
+    virtual void updateSceneNotesForCharacterEdit() {}
+    // The motion transfer editor's "Auto Create Connections" state.
+    virtual void setAutoCreateConnections(bool /*on*/) {}
+    // The timeline's and the property editor's colours are read again.
+    virtual void reloadColours() {}
+    // The timeline view, whose painting the document holds off during a
+    // load; null without one.
+    virtual MultiTrackView::View* getTimelineView() { return nullptr; }
+    // Imports the file through the import command, the extension (without
+    // its dot) choosing the format.
+    virtual void importFile(const std::string& /*path*/, const std::string& /*extension*/) {}
 
 protected:
     // Not deleted through this interface.

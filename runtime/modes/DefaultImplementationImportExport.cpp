@@ -128,7 +128,15 @@ QXData::CharacterData* addImportedCharacter(World& world, FileIOInterface& io,
     }
     QXData::CharacterData* added = character.get();
     added->setPathName(pathName);
-    const std::string name = added->getName();
+    // The scene keeps its characters by name, and a format names every
+    // character it reads alike: a second one takes the next free number.
+    std::string name = added->getName();
+    std::vector<std::string> taken;
+    for (const auto& [existing, held] : world.getScene().getCharacters())
+        taken.push_back(existing);
+    makeUniqueName(taken, name);
+    if (name != added->getName())
+        added->setName(name);
     world.getScene().insertCharacter(name, std::move(character));
     world.addCharacter(added);
     return added;
@@ -354,6 +362,10 @@ void DefaultImplementation::importFile(const std::vector<std::string>& paths, Fi
         runtime.createRenderer();
         {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            // Without a target the formats build the new character in the
+            // scratch one, which then joins the scene.
+            if (!target)
+                io.setTargetCharacter(scratch.get());
             io.importCharacter(paths.front());
             character = target ? target : addImportedCharacter(world, io, scratch, std::string());
             if (target)

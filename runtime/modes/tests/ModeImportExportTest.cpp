@@ -538,6 +538,37 @@ TEST_F(ImportExportTest, ACharacterFileBecomesACharacterOfTheSceneUnlessOneIsSel
     expectReleased();
 }
 
+// A format as the file library's own are written: it reads a character
+// into the target it was given, and names every character it reads alike.
+class TargetReadingFileIO : public RecordingFileIO {
+public:
+    void importCharacter(const std::string& path) override
+    {
+        calls.push_back("character " + path);
+        QXData::CharacterData* character = getTargetCharacter();
+        if (!character)
+            throw std::runtime_error("no character to read " + path + " into");
+        character->setName("Walker");
+    }
+};
+
+TEST_F(ImportExportTest, CharactersReadAlikeWithNothingSelectedJoinTheSceneUnderNamesOfTheirOwn)
+{
+    TargetReadingFileIO alike;
+    alike.content = FileIOInterface::kCharacterContent;
+    alike.worldCursor = &world().getSimulationCursor();
+    const std::size_t before = world().getCharacters().size();
+
+    current().importFile({"first.kpc"}, alike, 0, 0);
+    current().importFile({"second.kpc"}, alike, 0, 0);
+
+    ASSERT_EQ(before + 2, world().getCharacters().size());
+    EXPECT_EQ(scene().findCharacter("Walker"), world().getCharacterAt(static_cast<int>(before)));
+    EXPECT_EQ(scene().findCharacter("Walker01"), world().getCharacterAt(static_cast<int>(before) + 1));
+    EXPECT_NE(nullptr, scene().findCharacter("Walker01"));
+    expectReleased();
+}
+
 // The tools hand a template's file to the edit mode, which imports it while
 // their scene edit is open.
 TEST_F(ImportExportTest, ATemplateCharacterIsImportedWhileTheToolsEditTheScene)

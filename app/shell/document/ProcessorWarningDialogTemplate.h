@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/ui/DialogTemplate.h"
+
+// The "Processor Warning" dialog's controls: the warning, OK and the check
+// box that stops the warning.
+inline constexpr int kProcessorWarningDialogId = 789;
+inline constexpr int kDoNotShowAgainCheckId = 1240;
+
+const platform::ui::DialogTemplate& processorWarningDialogTemplate();

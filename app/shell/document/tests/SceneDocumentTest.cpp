@@ -1,0 +1,496 @@
+#include "app/shell/document/tests/SceneDocumentTestSupport.h"
+
+#include "app/dialogs/NewCharacterDialog.h"
+#include "app/dialogs/SaveCharacterDialog.h"
+#include "app/dialogs/ProgressDialog.h"
+#include "app/shell/document/ProcessorWarningDialog.h"
+#include "app/shell/document/ProcessorWarningDialogTemplate.h"
+#include "app/shell/AssetManagerConnector.h"
+#include "app/shell/tests/VersionControlTestSupport.h"
+#include "runtime/VersionControlManager.h"
+#include "base/core/threads/CpuInfo.h"
+#include "base/core/util/UserInterfaceFlag.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/PngFile.h"
+#include "platform/ui/framework/ApplicationProfile.h"
+#include "platform/ui/framework/RecentFileList.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace scenedocumenttest {
+
+using platform::ui::MessageAnswer;
+using platform::ui::TemplateDialog;
+using DialogAction = std::function<void(TemplateDialog&)>;
+
+std::string sceneDocumentFileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A copy of the ball scene that says it was saved on the named processor.
+fs::path ballSavedOn(const fs::path& folder, const std::string& processor)
+{
+    std::string text = sceneDocumentFileText(appshelltest::ballScene());
+    const std::string root = "<Scene ";
+    text.replace(text.find(root), root.size(), root + "cpuType=\"" + processor + "\" ");
+    const fs::path scene = folder / ("saved-on-" + processor + ".kps");
+    std::ofstream(scene, std::ios::binary) << text;
+    return scene;
+}
+
+// Types the name into the save dialog and confirms it.
+DialogAction saveAs(const std::string& name)
+{
+    return [name](TemplateDialog& shown) {
+        shown.typeText(SaveCharacterDialog::kNameEditId, name);
+        shown.click(platform::ui::kDialogIdOk);
+    };
+}
+
+TEST_F(SceneDocumentTest, KindsAndThePendingCommandFollowTheCommands)
+{
+    startWithFrame();
+    EXPECT_EQ(OrvActionDoc::kSceneDocument, document().getDocumentKind());
+    const fs::path scene = copyOfBall();
+    app->getRecentFileList()->Add(scene);
+    const struct {
+        const char* name;
+        int command;
+        std::vector<DialogAction> dialogs;
+        int pending;
+        int kind;
+        int previous;
+    } steps[] = {
+        {"New Character", OrvActionApp::kNewCharacterCommand, {chooseCharacter("hero")},
+         OrvActionApp::kPendingNewCharacter, OrvActionDoc::kCharacterDocument, OrvActionDoc::kSceneDocument},
+        {"Open Character", OrvActionApp::kOpenCharacterCommand, {chooseCharacter("hero")},
+         OrvActionApp::kPendingOpenCharacter, OrvActionDoc::kCharacterDocument, OrvActionDoc::kCharacterDocument},
+        {"Save Character", OrvActionApp::kSaveCharacterCommand, {}, OrvActionApp::kPendingSaveCharacter,
+         OrvActionDoc::kCharacterDocument, OrvActionDoc::kCharacterDocument},
+        {"New Scene", OrvActionApp::kNewSceneCommand, {}, OrvActionApp::kPendingNewScene,
+         OrvActionDoc::kSceneDocument, OrvActionDoc::kCharacterDocument},
+        {"a recent scene", platform::ui::RecentFileList::kFirstCommandId, {}, OrvActionApp::kPendingOpenScene,
+         OrvActionDoc::kSceneDocument, OrvActionDoc::kSceneDocument},
+        // A cancelled dialog leaves the scene as it was.
+        {"a cancelled Open Character", OrvActionApp::kOpenCharacterCommand, {}, OrvActionApp::kPendingOpenCharacter,
+         OrvActionDoc::kSceneDocument, OrvActionDoc::kSceneDocument},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        answers = {MessageAnswer::No};
+        answerDialogs(step.dialogs);
+
+        EXPECT_TRUE(app->OnCommand(step.command));
+
+        answers.clear();
+        EXPECT_EQ(step.pending, app->getPendingCommand());
+        EXPECT_EQ(step.kind, document().getDocumentKind());
+        EXPECT_EQ(step.previous, document().getPreviousKind());
+        if (step.kind == OrvActionDoc::kCharacterDocument) {
+            EXPECT_EQ(OrvActionDoc::kCharacterEditTitle, document().getTitle());
+        }
+    }
+    EXPECT_EQ(scene, document().getPathName());
+}
+
+TEST_F(SceneDocumentTest, TheFrameIsAskedInOrderWhilePaintingIsHeldOff)
+{
+    startWithFrame();
+    const fs::path scene = copyOfBall();
+    app->getRecentFileList()->Add(scene);
+    const std::vector<std::string> sceneCalls{
+        "setEditedCharacterName  (held)", "reloadColours (held)", "updateForDocumentKind (held)",
+        "refreshTimeline (held)", "updateSceneNotesForCharacterEdit (held)"};
+    const struct {
+        const char* name;
+        int command;
+        std::vector<DialogAction> dialogs;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"New Scene", OrvActionApp::kNewSceneCommand, {}, sceneCalls},
+        {"a recent scene", platform::ui::RecentFileList::kFirstCommandId, {}, sceneCalls},
+        {"New Character",
+         OrvActionApp::kNewCharacterCommand,
+         {chooseCharacter("hero")},
+         {"setEditedCharacterName  (held)", "reloadColours (held)", "updateForDocumentKind (held)",
+          "refreshCharacterEditState (held)", "refreshTimeline (held)", "setAutoCreateConnections on (held)",
+          "updateSceneNotesForCharacterEdit (held)"}},
+        {"Open Character",
+         OrvActionApp::kOpenCharacterCommand,
+         {chooseCharacter("hero")},
+         {"setEditedCharacterName  (held)", "reloadColours (held)", "setEditedCharacterName hero (held)",
+          "updateForDocumentKind (held)", "refreshCharacterEditState (held)", "refreshTimeline (held)",
+          "setAutoCreateConnections off (held)", "updateSceneNotesForCharacterEdit (held)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->calls.clear();
+        answers = {MessageAnswer::No};
+        answerDialogs(c.dialogs);
+
+        app->OnCommand(c.command);
+
+        answers.clear();
+        EXPECT_EQ(c.calls, frame->calls);
+        EXPECT_FALSE(frame->timeline.isPaintSuspended());
+    }
+}
+
+TEST_F(SceneDocumentTest, WithoutAFrameTheDocumentAsksNoneAndBeforeStartUpNoTimeline)
+{
+    OrvSEngine::setRenderObjectsEnabled(false);
+    OrvActionDoc standalone;
+    // Made with the document's engine: the process has a user interface and
+    // scene nodes make their display objects.
+    EXPECT_TRUE(UserInterfaceFlag::isSet());
+    EXPECT_TRUE(OrvSEngine::areRenderObjectsEnabled());
+    EXPECT_EQ(&standalone, OrvActionDoc::getDocument());
+    standalone.setMainFrame(&*frame);
+
+    EXPECT_TRUE(standalone.onNewDocument());
+
+    // Not started: the timeline is not rebuilt.
+    EXPECT_EQ((std::vector<std::string>{"setEditedCharacterName  (held)", "reloadColours (held)",
+                                        "updateForDocumentKind (held)", "updateSceneNotesForCharacterEdit (held)"}),
+              frame->calls);
+    EXPECT_EQ(OrvActionDoc::kSceneDocument, standalone.getDocumentKind());
+    EXPECT_EQ(OrvActionDoc::kNothingLoaded, standalone.getPreviousKind());
+
+    standalone.setMainFrame(nullptr);
+    frame->calls.clear();
+    EXPECT_EQ(nullptr, standalone.getMainFrame());
+    EXPECT_TRUE(standalone.onNewDocument());
+    EXPECT_TRUE(frame->calls.empty());
+    EXPECT_EQ(OrvActionDoc::kSceneDocument, standalone.getPreviousKind());
+}
+
+TEST_F(SceneDocumentTest, AnOpenThatThrowsLeavesNoProgressDialogNorWaitCursorNorFrozenViews)
+{
+    startWithFrame();
+    const fs::path broken = dir / "broken.kps";
+    fs::copy_file(documentFixture("broken.kps"), broken);
+    bool progressAtMessage = true;
+    platform::ui::setMessageHook([&](const platform::ui::MessageRequest& request) {
+        questions.push_back(request.text);
+        progressAtMessage = document().getProgressDialog() != nullptr;
+        return MessageAnswer::Ok;
+    });
+
+    EXPECT_FALSE(document().onOpenDocument(broken));
+
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_EQ(0u, questions[0].rfind(OrvActionDoc::kLoadFailurePrefix, 0)) << questions[0];
+    EXPECT_GT(questions[0].size(), std::string(OrvActionDoc::kLoadFailurePrefix).size());
+    EXPECT_FALSE(progressAtMessage);
+    EXPECT_EQ(nullptr, document().getProgressDialog());
+    EXPECT_FALSE(platform::ui::isBusyCursor());
+    EXPECT_FALSE(frame->timeline.isPaintSuspended());
+}
+
+TEST_F(SceneDocumentTest, OnlyASceneSaveIsRefusedWhileThePlaybackRuns)
+{
+    const struct {
+        const char* name;
+        int openCommand;
+        bool refused;
+    } cases[] = {
+        {"a scene", OrvActionApp::kNewSceneCommand, true},
+        {"a character pair", OrvActionApp::kOpenCharacterCommand, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithFrame();
+        answerDialogs({chooseCharacter("hero")});
+        app->OnCommand(c.openCommand);
+        document().setModifiedFlag(true);
+        questions.clear();
+        // A scene without a path would ask for one: the refusal comes first.
+        fileAnswers.push_back(dir / "saved.kps");
+        RuntimeEngine* runtime = OrvActionDoc::getEngine()->getRuntimeEngine();
+        runtime->enablePlaybackLooping(true);
+        runtime->startPlayback(true, false);
+        ASSERT_TRUE(runtime->isRunning());
+
+        const bool saved = document().doFileSave();
+
+        runtime->stop();
+        EXPECT_EQ(!c.refused, saved);
+        EXPECT_EQ(c.refused, document().isModified());
+        if (c.refused) {
+            EXPECT_EQ((std::vector<std::string>{OrvActionDoc::kSaveWhileRunningMessage}), questions);
+        } else {
+            EXPECT_TRUE(questions.empty());
+        }
+        fileAnswers.clear();
+        app.reset();
+    }
+}
+
+TEST_F(SceneDocumentTest, TheProcessorWarningFollowsTheProfileAndItsCheckBox)
+{
+    const std::string here = CpuInfo::getName();
+    const std::string elsewhere = here == "Athlon" ? "Pentium" : "Athlon";
+    constexpr int kNotWritten = -7;
+    const DialogAction okTicked = [](TemplateDialog& shown) {
+        shown.click(kDoNotShowAgainCheckId);
+        shown.click(platform::ui::kDialogIdOk);
+    };
+    const DialogAction okUnticked = [](TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); };
+    const DialogAction escape = [](TemplateDialog& shown) { shown.pressKey(platform::ui::DialogKey::Escape); };
+    const struct {
+        const char* name;
+        std::optional<int> stored;
+        std::string processor;
+        DialogAction answer;
+        bool shown;
+        int storedAfter;
+    } cases[] = {
+        {"another processor, OK", std::nullopt, elsewhere, okUnticked, true, 1},
+        {"Do not show again", std::nullopt, elsewhere, okTicked, true, 0},
+        {"Escape", std::nullopt, elsewhere, escape, true, kNotWritten},
+        {"setting 0", 0, elsewhere, okUnticked, false, 0},
+        {"setting 1", 1, elsewhere, okTicked, true, 0},
+        {"this processor", std::nullopt, here, okTicked, false, kNotWritten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithFrame();
+        platform::ui::ApplicationProfile& profile = *app->getProfile();
+        if (c.stored)
+            profile.writeInt(OrvActionDoc::kSettingsSection, OrvActionDoc::kProcessorWarningEntry, *c.stored);
+        const fs::path scene = ballSavedOn(dir.path(), c.processor);
+        dialogsSeen.clear();
+        answerDialogs({c.answer});
+
+        EXPECT_TRUE(document().onOpenDocument(scene));
+
+        EXPECT_EQ(c.shown ? std::vector<std::string>{ProcessorWarningDialog::kTitle} : std::vector<std::string>{},
+                  dialogsSeen);
+        EXPECT_EQ(c.storedAfter,
+                  profile.getInt(OrvActionDoc::kSettingsSection, OrvActionDoc::kProcessorWarningEntry, kNotWritten));
+        // The next case starts from a profile without the value.
+        profile.writeInt(OrvActionDoc::kSettingsSection, OrvActionDoc::kProcessorWarningEntry, kNotWritten);
+        app.reset();
+    }
+}
+
+TEST_F(SceneDocumentTest, NewAndOpenCharacterLoadTheFilesTheDialogChose)
+{
+    const fs::path interchange = dir / "walk.bvh";
+    std::ofstream(interchange) << "HIERARCHY\n";
+    const struct {
+        const char* name;
+        int command;
+        DialogAction answer;
+        std::vector<std::string> characters;
+        std::vector<std::string> imported;
+        std::string dialogTitle;
+        std::string characterName;
+    } cases[] = {
+        {"New from two character files", OrvActionApp::kNewCharacterCommand, chooseCharacter("hero"),
+         {"referenceCharacter", "hero"}, {}, NewCharacterDialog::kTitle, ""},
+        {"New with a reference from an interchange file", OrvActionApp::kNewCharacterCommand,
+         [&](TemplateDialog& shown) {
+             const std::vector<std::string> rows = shown.items(CharacterDialog::kListId);
+             for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+                 if (rows[static_cast<std::size_t>(row)] == " hero")
+                     shown.choose(CharacterDialog::kListId, row);
+             shown.click(NewCharacterDialog::kCreateReferenceId);
+             shown.typeText(NewCharacterDialog::kReferenceFileEditId, interchange.string());
+             shown.click(platform::ui::kDialogIdOk);
+         },
+         {"hero"}, {interchange.string()}, NewCharacterDialog::kTitle, ""},
+        {"Open", OrvActionApp::kOpenCharacterCommand, chooseCharacter("hero"), {"referenceCharacter", "hero"}, {},
+         "Open Character", "hero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithFrame();
+        dialogsSeen.clear();
+        answerDialogs({c.answer});
+
+        app->OnCommand(c.command);
+
+        EXPECT_EQ(std::vector<std::string>{c.dialogTitle}, dialogsSeen);
+        EXPECT_EQ(c.characters, liveCharacterKinds());
+        EXPECT_EQ(c.imported, frame->imported);
+        EXPECT_EQ("hero", document().getChosenCharacterName());
+        EXPECT_EQ((custom / "hero.kpc").string(), document().getCharacterFile(OrvActionDoc::kSimulationCharacterFile));
+        EXPECT_EQ(c.characterName, document().getCharacterName());
+        EXPECT_EQ(OrvActionDoc::kCharacterDocument, document().getDocumentKind());
+
+        // A dialog that is not confirmed changes nothing.
+        frame->calls.clear();
+        answerDialogs({});
+        app->OnCommand(c.command);
+        EXPECT_EQ(c.characters, liveCharacterKinds());
+        EXPECT_TRUE(frame->calls.empty());
+        EXPECT_EQ(OrvActionDoc::kCharacterDocument, document().getDocumentKind());
+        app.reset();
+        frame->imported.clear();
+    }
+}
+
+TEST_F(SceneDocumentTest, SaveCharacterAsksOnlyWhenTheNameNamesNoFilesAndSaveAsAlways)
+{
+    startWithFrame();
+    answerDialogs({chooseCharacter("hero")});
+    app->OnCommand(OrvActionApp::kOpenCharacterCommand);
+    const std::string fixtureText = sceneDocumentFileText(custom / "hero.kpc");
+
+    dialogsSeen.clear();
+    EXPECT_TRUE(document().saveCharacter());
+    EXPECT_TRUE(dialogsSeen.empty());
+    EXPECT_NE(fixtureText, sceneDocumentFileText(custom / "hero.kpc"));
+    EXPECT_NE(std::string::npos, sceneDocumentFileText(custom / "hero.kpc").find("typeName=\"hero\""));
+    EXPECT_NE(std::string::npos,
+              sceneDocumentFileText(custom / "hero_ref.kpc").find("typeName=\"referenceCharacter\""));
+
+    answerDialogs({saveAs("copy")});
+    EXPECT_TRUE(document().saveCharacterAs());
+    EXPECT_EQ(std::vector<std::string>{SaveCharacterDialog::kTitle}, dialogsSeen);
+    EXPECT_EQ("copy", document().getCharacterName());
+    EXPECT_NE(std::string::npos, sceneDocumentFileText(custom / "copy.kpc").find("typeName=\"hero\""));
+    EXPECT_NE(std::string::npos,
+              sceneDocumentFileText(custom / "copy_ref.kpc").find("typeName=\"referenceCharacter\""));
+    EXPECT_FALSE(document().isProjectModified());
+}
+
+TEST_F(SceneDocumentTest, AnUnwrittenCharacterPairStaysModifiedAndNewStillAsks)
+{
+    const struct {
+        const char* name;
+        int openCommand;
+        // Makes the next save fail, or not.
+        std::function<void()> prepare;
+        bool saved;
+        const char* message;
+    } cases[] = {
+        // New Character names no files yet, so the save asks for a name.
+        {"a cancelled dialog", OrvActionApp::kNewCharacterCommand, [] {}, false, nullptr},
+        {"a failed write", OrvActionApp::kOpenCharacterCommand,
+         [this] {
+             fs::remove(custom / "hero_ref.kpc");
+             fs::create_directory(custom / "hero_ref.kpc");
+         },
+         false, OrvActionDoc::kSaveFailurePrefix},
+        {"a whole save", OrvActionApp::kOpenCharacterCommand, [] {}, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithFrame();
+        answerDialogs({chooseCharacter("hero")});
+        app->OnCommand(c.openCommand);
+        c.prepare();
+        // An edit.
+        OrvActionDoc::getEngine()->sceneModified();
+        document().setModifiedFlag(true);
+        ASSERT_TRUE(document().isProjectModified());
+        questions.clear();
+        answerDialogs({});
+
+        EXPECT_EQ(c.saved, document().doFileSave());
+
+        EXPECT_EQ(!c.saved, document().isModified());
+        EXPECT_EQ(!c.saved, document().isProjectModified());
+        if (c.message) {
+            ASSERT_EQ(1u, questions.size());
+            EXPECT_EQ(0u, questions[0].rfind(c.message, 0)) << questions[0];
+        } else {
+            EXPECT_TRUE(questions.empty());
+        }
+        questions.clear();
+        answers = {MessageAnswer::Cancel};
+        app->OnCommand(OrvActionApp::kNewSceneCommand);
+        answers.clear();
+        if (c.saved) {
+            EXPECT_TRUE(questions.empty());
+            EXPECT_EQ(OrvActionDoc::kSceneDocument, document().getDocumentKind());
+        } else {
+            EXPECT_EQ((std::vector<std::string>{OrvActionApp::kSaveChangesQuestion}), questions);
+            EXPECT_EQ(OrvActionDoc::kCharacterDocument, document().getDocumentKind());
+        }
+        app.reset();
+        fs::remove_all(custom);
+        fs::create_directories(custom);
+        fs::copy_file(documentFixture("hero.kpc"), custom / "hero.kpc");
+        fs::copy_file(documentFixture("hero_ref.kpc"), custom / "hero_ref.kpc");
+    }
+}
+
+TEST_F(SceneDocumentTest, EveryCharacterFileIsReadAndWrittenBetweenTheVersionControlHooks)
+{
+    ConnectorStandInProbe vault(connectorsBesideProgram() / AssetManagerConnector::kLibraryFileName);
+    startWithFrame();
+    VersionControlManager& manager = OrvActionDoc::getEngine()->getVersionControlManager();
+    manager.setSystem(VersionControlManager::ASSET_MANAGER);
+    const std::string simulation = (custom / "hero.kpc").string();
+    const std::string reference = (custom / "hero_ref.kpc").string();
+    answerDialogs({chooseCharacter("hero")});
+
+    app->OnCommand(OrvActionApp::kOpenCharacterCommand);
+    const std::vector<std::string> opened = vault.calls();
+    vault.reset();
+    const bool saved = document().saveCharacter();
+    const std::vector<std::string> written = vault.calls();
+    // The preferences are written back when the engine goes.
+    manager.setSystem(VersionControlManager::NONE);
+
+    EXPECT_EQ((std::vector<std::string>{"OnPreOpen(" + reference + ")", "OnPostOpen(" + reference + ")",
+                                        "OnPreOpen(" + simulation + ")", "OnPostOpen(" + simulation + ")"}),
+              opened);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ((std::vector<std::string>{"OnPreSave(" + reference + ")", "OnPostSave(" + reference + ")",
+                                        "OnPreSave(" + simulation + ")", "OnPostSave(" + simulation + ")"}),
+              written);
+}
+
+TEST_F(SceneDocumentTest, TheProcessorWarningTakesItsAnswerOnlyOnOk)
+{
+    const struct {
+        const char* name;
+        DialogAction answer;
+        int result;
+        bool showAgain;
+    } cases[] = {
+        {"OK", [](TemplateDialog& shown) { shown.click(platform::ui::kDialogIdOk); }, platform::ui::kDialogIdOk, true},
+        {"ticked, OK",
+         [](TemplateDialog& shown) {
+             shown.click(kDoNotShowAgainCheckId);
+             shown.click(platform::ui::kDialogIdOk);
+         },
+         platform::ui::kDialogIdOk, false},
+        {"ticked, Escape",
+         [](TemplateDialog& shown) {
+             shown.click(kDoNotShowAgainCheckId);
+             shown.pressKey(platform::ui::DialogKey::Escape);
+         },
+         platform::ui::kDialogIdCancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessorWarningDialog warning;
+        answerDialogs({c.answer});
+        EXPECT_EQ(c.result, warning.DoModal());
+        EXPECT_EQ(c.showAgain, warning.getShowAgain());
+        EXPECT_EQ(ProcessorWarningDialog::kTitle, warning.dialog().title());
+        EXPECT_EQ(kProcessorWarningDialogId, warning.dialog().id());
+    }
+
+    // The window for a person to look at.
+    ProcessorWarningDialog shown;
+    const platform::ui::Image picture = shown.dialog().render();
+    const platform::ui::PixelBounds client =
+        platform::ui::toPixels({0, 0, processorWarningDialogTemplate().width, processorWarningDialogTemplate().height});
+    EXPECT_GE(picture.width(), client.width);
+    EXPECT_GE(picture.height(), client.height);
+    const fs::path folder = KESTROVA_SCREENSHOT_DIR;
+    fs::create_directories(folder);
+    platform::ui::savePngFile(picture, folder / "processor-warning.png");
+}
+
+} // namespace scenedocumenttest
