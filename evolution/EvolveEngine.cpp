@@ -212,6 +212,7 @@ void EvolveEngine::run()
     const RunningScope running;
     try {
         setPriority(kLowestPriority);
+        endLookAhead();
         startRun();
         runGenerations();
     } catch (const std::exception& error) {
@@ -245,6 +246,15 @@ void EvolveEngine::startRun()
         fillVariables();
     setUpGraph();
     m_resume = false;
+}
+
+void EvolveEngine::endLookAhead()
+{
+    // The running flag, raised before this, refuses new strobe requests and
+    // passes; a pass in progress sees it at its next tick, under the engine
+    // lock, and ends. Waiting for that end holds no lock.
+    if (RuntimeEngine* engine = RuntimeEngine::getInstance())
+        engine->cancelStrobe();
 }
 
 void EvolveEngine::claimWorldForRun()

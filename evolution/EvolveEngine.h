@@ -120,6 +120,9 @@ protected:
 private:
     using Listeners = EventDispatcher<EvolutionEventListener, &EvolutionEventListener::onEvolutionFinished>;
 
+    // Ends a look-ahead pass in progress: from the run's start to its end
+    // the World and the variables its scripts read are the run's.
+    void endLookAhead();
     void startRun();
     // Points the World back at its fallback task when its current one is an
     // individual of this population, before the population frees it.

@@ -40,6 +40,14 @@ void cutRecordingToLiveFrame(RuntimeEngine& engine, World& world)
     buffer.truncateToCursor();
 }
 
+// A strobe pass or a run of another thread reads the World's task under
+// the engine lock; it changes under that lock too.
+void setTaskUnderEngineLock(World& world, EvaluationTask* task)
+{
+    CriticalSection::Scope engineScope(getEngineLock());
+    world.setCurrentTask(task);
+}
+
 } // namespace
 
 PhysicalEvaluator::PhysicalEvaluator()
@@ -72,7 +80,7 @@ double PhysicalEvaluator::evaluateTask(EvolvedIndividual& individual, double def
         // too, back to back; only the engine keeps the timer rate it had.
         if (!m_params || !m_params->getRunInRealTime())
             engine.setTimerRate(kFastTimerRate);
-        world->setCurrentTask(&individual);
+        setTaskUnderEngineLock(*world, &individual);
         cutRecordingToLiveFrame(engine, *world);
         engine.prepareSimulation(false);
         tickUntilDone();
@@ -82,7 +90,7 @@ double PhysicalEvaluator::evaluateTask(EvolvedIndividual& individual, double def
         m_recordedFitness = defaultFitness;
     }
     if (world)
-        world->setCurrentTask(nullptr);
+        setTaskUnderEngineLock(*world, nullptr);
     return m_recordedFitness;
 }
 

@@ -682,21 +682,31 @@ void RuntimeEngine::goToPlaybackEnd()
 
 void RuntimeEngine::setPlaybackRange(QX::Range<int> range)
 {
-    m_frameBuffer->setPlaybackRange(range.lo + 1, range.hi + 1);
+    {
+        // updateFrameIndices reads the range on any thread, under this lock.
+        OptionalRendererLock lock(m_renderer);
+        m_frameBuffer->setPlaybackRange(range.lo + 1, range.hi + 1);
+    }
     m_world->getScene().getEngine().m_playbackRange = range;
     updateFrameIndices();
 }
 
 void RuntimeEngine::setPlaybackStartFrame(int frame)
 {
-    m_frameBuffer->setPlaybackStart(std::max(frame + 1, FrameBuffer::kFirstRecordedFrame));
+    {
+        OptionalRendererLock lock(m_renderer);
+        m_frameBuffer->setPlaybackStart(std::max(frame + 1, FrameBuffer::kFirstRecordedFrame));
+    }
     m_world->getScene().getEngine().m_playbackRange.lo = frame;
     updateFrameIndices();
 }
 
 void RuntimeEngine::setPlaybackEndFrame(int frame)
 {
-    m_frameBuffer->setPlaybackEnd(frame + 1);
+    {
+        OptionalRendererLock lock(m_renderer);
+        m_frameBuffer->setPlaybackEnd(frame + 1);
+    }
     m_world->getScene().getEngine().m_playbackRange.hi = frame;
     updateFrameIndices();
 }

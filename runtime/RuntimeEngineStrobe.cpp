@@ -5,6 +5,7 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/util/UserInterfaceFlag.h"
+#include "runtime/EvolveEngineFlags.h"
 #include "runtime/GlobalSceneLock.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/RendererLock.h"
@@ -89,7 +90,10 @@ std::uint32_t RuntimeEngine::getStrobeTargetFrame() const
 
 void RuntimeEngine::requestStrobe()
 {
-    if (m_running || m_suspended)
+    // An evolution run owns the World from its start to its end: a pass
+    // would rewind the task it judges and run scripts over the variables
+    // it rebuilds.
+    if (m_running || m_suspended || EvolveEngineFlags::running)
         return;
     m_strobeRequested = true;
     if (m_strobePassRunning)
@@ -186,6 +190,8 @@ bool RuntimeEngine::runStrobePass()
 {
     {
         CriticalSection::Scope engine(getEngineLock());
+        if (EvolveEngineFlags::running)
+            m_strobeRequested = false;
         if (!m_strobeRequested)
             return false;
         // This start answers every request made so far; a later one asks
@@ -202,6 +208,11 @@ bool RuntimeEngine::runStrobePass()
     }
     {
         CriticalSection::Scope engine(getEngineLock());
+        // An evolution run may have begun while the renderer was made.
+        if (EvolveEngineFlags::running) {
+            m_strobeRequested = false;
+            return false;
+        }
         RendererLock lock(*m_renderer);
         CriticalSection::Scope scene(getGlobalSceneLock());
         FrameBufferIterator& visible = m_frameBuffer->getVisibleIterator();
@@ -216,7 +227,9 @@ bool RuntimeEngine::runStrobePass()
             return true;
         CriticalSection::Scope engine(getEngineLock());
         m_restartStrobe = false;
-        if (!m_strobeRequested)
+        // Checked under the engine lock: once an evolution run has raised
+        // its flag, no further tick of a pass begins.
+        if (!m_strobeRequested || EvolveEngineFlags::running)
             break;
         tickPhysics();
         if (m_renderer)

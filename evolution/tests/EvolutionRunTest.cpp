@@ -1,3 +1,4 @@
+#include "base/core/commands/RuntimeEngineEventListener.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/threads/Thread.h"
 #include "behaviours/EvolvedIndividual.h"
@@ -7,11 +8,13 @@
 #include "evolution/tests/EvolutionTestSupport.h"
 #include "runtime/EvolutionEventListener.h"
 #include "runtime/EvolutionRunControl.h"
+#include "runtime/EvolveEngineFlags.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/document/World.h"
+#include "scene/nodes/renderer/StrobeSettings.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -19,14 +22,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +47,8 @@ constexpr int kSeed = 7;
 constexpr std::chrono::seconds kWaitLimit{120};
 // The printout writes a fitness with the stream's six significant digits.
 constexpr double kPrintedPrecision = 1e-5;
+// Frames a look-ahead pass reaches beyond the visible one.
+constexpr std::uint32_t kHeldPassRange = 12;
 
 // The fixture project (the 15-body character on its back; a judge script
 // that pushes the pelvis up by the evolved speed "Evolution.start" on the
@@ -173,6 +182,90 @@ protected:
 
 private:
     World& m_world;
+    std::streambuf* m_saved;
+    std::mutex m_lock;
+    std::string m_line;
+};
+
+// Holds the first tick of a look-ahead pass (on the strobe thread, under
+// the engine lock) until an evolution run has begun, then counts the ticks
+// that pass still runs.
+class HeldStrobeTick : public RuntimeEngineEventListener {
+public:
+    explicit HeldStrobeTick(RuntimeEngine& engine) : m_engine(engine) {}
+
+    void onRuntimeTick() override
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const std::thread::id self = std::this_thread::get_id();
+        if (m_strobeThread == std::thread::id() && m_engine.isStrobePassRunning())
+            m_strobeThread = self;
+        if (self != m_strobeThread)
+            return;
+        if (m_held) {
+            if (EvolveEngineFlags::running)
+                ++ticksAfterRunBegan;
+            return;
+        }
+        m_held = true;
+        m_changed.notify_all();
+        // The run's thread raises its flag without telling anyone.
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+        while (!EvolveEngineFlags::running && std::chrono::steady_clock::now() < deadline)
+            m_changed.wait_for(guard, kRunFlagBeat);
+    }
+
+    // Waits, up to the limit, until a pass's tick is held.
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, kWaitLimit, [this] { return m_held; });
+    }
+
+    int ticksAfterRunBegan = 0;
+
+private:
+    static constexpr std::chrono::milliseconds kRunFlagBeat{2};
+
+    RuntimeEngine& m_engine;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::thread::id m_strobeThread;
+    bool m_held = false;
+};
+
+// Stands in for std::cout's buffer and notes, when the run says it starts,
+// whether a look-ahead pass is still in progress.
+class RunStartProbe : public std::streambuf {
+public:
+    explicit RunStartProbe(RuntimeEngine& engine) : m_engine(engine), m_saved(std::cout.rdbuf(this)) {}
+    ~RunStartProbe() override { std::cout.rdbuf(m_saved); }
+    RunStartProbe(const RunStartProbe&) = delete;
+    RunStartProbe& operator=(const RunStartProbe&) = delete;
+
+    bool seen = false;
+    bool passRunningAtStart = false;
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (c != '\n') {
+            m_line.push_back(static_cast<char>(c));
+            return c;
+        }
+        if (!seen && m_line.find(EvolveEngine::kStartingRunText) != std::string::npos) {
+            seen = true;
+            passRunningAtStart = m_engine.isStrobePassRunning();
+        }
+        m_line.clear();
+        return c;
+    }
+
+private:
+    RuntimeEngine& m_engine;
     std::streambuf* m_saved;
     std::mutex m_lock;
     std::string m_line;
@@ -328,6 +421,46 @@ TEST_F(EvolutionRunTest, ANewRunNoLongerLeavesTheWorldOnAnIndividualItFrees)
     ASSERT_TRUE(seen);
     EXPECT_NE(picked, atRebuild);
     EXPECT_NE(nullptr, atRebuild);
+}
+
+// The run's start rebuilds the variables a pass's scripts read and its
+// tasks rewind the World: no pass may tick beside it.
+TEST_F(EvolutionRunTest, ALookAheadPassEndsBeforeAnEvolutionRunTouchesTheWorld)
+{
+    EvolutionRun run;
+    RuntimeEngine& runtime = *run.engine->getRuntimeEngine();
+    StrobeSettings settings;
+    settings.range = kHeldPassRange;
+    runtime.setStrobeSettings(settings);
+    HeldStrobeTick held(runtime);
+    runtime.addRuntimeEngineListener(&held);
+    runtime.requestStrobe();
+    const bool passHeld = held.waitUntilHeld();
+
+    bool finished = false;
+    bool startSeen = false;
+    bool passRunningAtStart = false;
+    {
+        RunStartProbe probe(runtime);
+        if (passHeld)
+            run.engine->startEvolution();
+        finished = passHeld && run.waitForFinishes(1);
+        run.setup()->getEvolveEngine()->waitForEnd();
+        startSeen = probe.seen;
+        passRunningAtStart = probe.passRunningAtStart;
+    }
+    runtime.removeRuntimeEngineListener(&held);
+
+    ASSERT_TRUE(passHeld);
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(startSeen);
+    EXPECT_FALSE(passRunningAtStart);
+    EXPECT_EQ(0, held.ticksAfterRunBegan);
+    // Asked for while the run went on, a pass is refused.
+    EvolveEngineFlags::running = true;
+    runtime.requestStrobe();
+    EvolveEngineFlags::running = false;
+    EXPECT_FALSE(runtime.isStrobeRequested());
 }
 
 } // namespace

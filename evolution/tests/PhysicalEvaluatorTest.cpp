@@ -1,5 +1,6 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/commands/RuntimeEngineEventListener.h"
+#include "base/core/threads/EngineLock.h"
 #include "base/expr/bindings/PrimitiveProxyCreator.h"
 #include "base/expr/values/ReflectionRegistry.h"
 #include "base/expr/bindings/WriteMethodType.h"
@@ -57,10 +58,19 @@ public:
 class TestSetup : public EvolveEngineInterface {
 public:
     SymbolSource& getSymbolSource() override { return referee; }
-    EvaluationTask* getTask() override { return &templateIndividual; }
+    EvaluationTask* getTask() override
+    {
+        // The World asks for it when its task is set back to the fallback.
+        ++tasksAsked;
+        if (!getEngineLock().isHeldByCurrentThread())
+            ++tasksAskedWithoutEngineLock;
+        return &templateIndividual;
+    }
 
     Referee referee;
     EvolvedIndividual templateIndividual;
+    int tasksAsked = 0;
+    int tasksAskedWithoutEngineLock = 0;
 };
 
 void registerReferee()
@@ -243,6 +253,21 @@ TEST_F(PhysicalEvaluatorTest, AStopRequestOfTheRunEndsATaskWithoutTickLimitWithT
     EXPECT_EQ(25, engine->getTickCount());
     EXPECT_EQ("", printed);
     EXPECT_EQ(&setup->templateIndividual, world().getCurrentTask());
+}
+
+// A strobe pass or a run of another thread reads the World's task under
+// the engine lock, so the evaluation changes it under that lock.
+TEST_F(PhysicalEvaluatorTest, TheWorldsTaskChangesUnderTheEngineLock)
+{
+    setup->referee.declareAt = 2;
+    setup->tasksAsked = 0;
+    setup->tasksAskedWithoutEngineLock = 0;
+
+    evaluateTask(0.0);
+
+    EXPECT_EQ(&setup->templateIndividual, world().getCurrentTask());
+    EXPECT_GT(setup->tasksAsked, 0);
+    EXPECT_EQ(0, setup->tasksAskedWithoutEngineLock);
 }
 
 // The same with the ball's placement recorded in the frame buffer.

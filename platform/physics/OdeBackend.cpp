@@ -321,22 +321,35 @@ void forEachJoint(OdeJoint& j, void (*f)(dJointID))
 // Share of the remaining error that motor rows correct in one step.
 constexpr double kCorrectionGain = 0.2;
 
-void setMotorRow(dJointID motor, bool angular, int row, Vec3 axis, double velocity, double maxForce)
+// The axes handed to a motor row are unit vectors, or zero (or not a number)
+// where the pose gives no direction, as for a swing too small to measure.
+constexpr float kShortestMotorAxis = 1e-6f;
+
+bool isUsableMotorAxis(Vec3 axis) { return isFinite(axis) && length(axis) > kShortestMotorAxis; }
+
+// False when the axis has no direction: ODE cannot normalise it (its debug
+// handler would end the process, a not-a-number axis would spoil the step),
+// so the row keeps its old axis and applies no force this step.
+bool setMotorRow(dJointID motor, bool angular, int row, Vec3 axis, double velocity, double maxForce)
 {
-    if (!std::isfinite(velocity) || std::isnan(maxForce)) {
+    const bool usable = isUsableMotorAxis(axis);
+    if (!usable || !std::isfinite(velocity) || std::isnan(maxForce)) {
         velocity = 0;
         maxForce = 0;
     }
     int group = row * dParamGroup;
     if (angular) {
-        dJointSetAMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
+        if (usable)
+            dJointSetAMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
         dJointSetAMotorParam(motor, dParamVel + group, velocity);
         dJointSetAMotorParam(motor, dParamFMax + group, maxForce);
     } else {
-        dJointSetLMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
+        if (usable)
+            dJointSetLMotorAxis(motor, row, 0, axis.x, axis.y, axis.z);
         dJointSetLMotorParam(motor, dParamVel + group, velocity);
         dJointSetLMotorParam(motor, dParamFMax + group, maxForce);
     }
+    return usable;
 }
 
 // Motor velocities that carry the first attachment onto its target within a
@@ -403,7 +416,9 @@ void applyRow(dJointID motor, bool angular, int row, MotorRow r)
     }
     if (!std::isfinite(r.angle))
         r.angle = 0;
-    setMotorRow(motor, angular, row, r.axis, r.velocity, r.maxForce);
+    // A row without a direction stays idle: no drive and no stops.
+    if (!setMotorRow(motor, angular, row, r.axis, r.velocity, r.maxForce))
+        r = MotorRow{};
     int group = row * dParamGroup;
     auto set = [&](int param, double value) {
         if (angular)

@@ -140,6 +140,31 @@ TEST_F(RuntimeEngineThreadTest, APoseToolRunIsRefusedWhileAnEvolutionRuns)
     engine->stop();
 }
 
+// The indices are published from any thread, reading the playback range
+// under the renderer lock; the range's setters change it under that lock.
+TEST_F(RuntimeEngineThreadTest, ThePlaybackRangeChangesWhileAnotherThreadPublishesTheIndices)
+{
+    constexpr int kRangeChanges = 200;
+    engine->setTimerRate(120);
+    engine->runTicks(8);
+    std::atomic<bool> done{false};
+    std::thread publisher([&] {
+        while (!done)
+            engine->updateFrameIndices();
+    });
+    for (int i = 0; i < kRangeChanges; ++i) {
+        engine->setPlaybackStartFrame(i % 3);
+        engine->setPlaybackEndFrame(4 + i % 4);
+        engine->setPlaybackRange({i % 2, 5 + i % 3});
+    }
+    done = true;
+    publisher.join();
+
+    const RuntimeEngine::FrameIndices indices = engine->getFrameIndices();
+    EXPECT_EQ((kRangeChanges - 1) % 2, indices.playbackStartIndex);
+    EXPECT_EQ(5 + (kRangeChanges - 1) % 3, indices.playbackEndIndex);
+}
+
 // While an evolution's stop waits for its thread, timer ticks simulate but
 // skip their display work.
 TEST_F(RuntimeEngineThreadTest, TimerTicksSkipTheirDisplayWorkWhileAnEvolutionStops)

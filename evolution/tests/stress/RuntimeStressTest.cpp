@@ -70,6 +70,8 @@ constexpr const char* kStressScript = "Int s = 0; Int i = 0; while (i < 5) { i +
 constexpr int kStressScriptResult = 15;
 // The look-ahead of the strobe passes, in frames.
 constexpr int kStressStrobeRange = 12;
+// Physics ticks of an evolution's first task before it is stopped.
+constexpr int kStressEvolutionTicks = 10;
 
 // Fails the run, naming the step it was stuck in, when it does not end in
 // time.
@@ -99,6 +101,7 @@ public:
     StressWatchdog& operator=(const StressWatchdog&) = delete;
 
     void step(const char* name) { m_step = name; }
+    const char* currentStep() const { return m_step.load(); }
 
 private:
     std::mutex m_lock;
@@ -268,13 +271,19 @@ TEST(RuntimeStressTest, TheFacadeAndTheEnginesThreadsRunTogetherWithoutDeadlockO
 
     std::atomic<int> wrongScripts{0};
     std::atomic<int> wrongIndices{0};
+    std::atomic<int> wrongVisibleFrames{0};
+    // Where the published indices were first seen wrong, for the report.
+    std::atomic<const char*> firstWrongIndicesStep{nullptr};
     StressHelpers helpers;
     // Any thread: the published indices, refreshed and read.
     helpers.start([&] {
         runtime.updateFrameIndices();
         const RuntimeEngine::FrameIndices indices = runtime.getFrameIndices();
-        if (indices.currentFrameIndex < 0 || indices.lastFrameIndex < 0)
+        if (indices.currentFrameIndex < 0 || indices.lastFrameIndex < 0) {
+            const char* none = nullptr;
+            firstWrongIndicesStep.compare_exchange_strong(none, watchdog.currentStep());
             ++wrongIndices;
+        }
     });
     // Any thread: strobe requests, refused while the engine runs or is
     // suspended.
@@ -285,40 +294,10 @@ TEST(RuntimeStressTest, TheFacadeAndTheEnginesThreadsRunTogetherWithoutDeadlockO
         RendererLock lock(*runtime.getRenderer());
         CriticalSection::Scope scene(getGlobalSceneLock());
         if (runtime.getFrameBuffer()->getVisibleIterator().getFrameNumber() < 0)
-            ++wrongIndices;
+            ++wrongVisibleFrames;
     });
     // Scripts compiled and run while the engine's threads run theirs.
     helpers.start([&] { runStressScript(wrongScripts); });
-
-    // Look-ahead passes while the helpers request more and an entry is
-    // edited, then an evolution, over the freshly loaded World: a pass or
-    // an evolution over this scene after a run from the user-interface
-    // thread stops in the physics kit (a twist-swing motor axis of zero
-    // length), a fault of its own. The rounds switch the strobe with a
-    // range of 0, which starts no pass.
-    watchdog.step("strobe passes");
-    project.mode().setStrobeRange(kStressStrobeRange);
-    project.mode().setStrobeEnabled(true);
-    runtime.requestStrobe();
-    EXPECT_TRUE(watch.waitForTicks(kStressStrobeRange));
-    {
-        RuntimeEngine::SimulationSuspender suspension(&runtime, true);
-        RendererLock lock(*runtime.getRenderer());
-        entry->setExpression("2");
-    }
-    EXPECT_TRUE(watch.waitForTicks(kStressStrobeRange));
-    project.mode().stop();
-    project.mode().setStrobeRange(0);
-
-    // A short evolution, stopped while its first generation is judged.
-    watchdog.step("evolution");
-    testing::internal::CaptureStdout();
-    project.engine->startEvolution();
-    EXPECT_TRUE(watch.waitForTicks(10));
-    project.engine->stopEvolution();
-    project.evolution()->getEvolveEngine()->waitForEnd();
-    testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(EvolveEngineFlags::running);
 
     for (int round = 0; round < kStressRounds; ++round) {
         SCOPED_TRACE(round);
@@ -352,35 +331,62 @@ TEST(RuntimeStressTest, TheFacadeAndTheEnginesThreadsRunTogetherWithoutDeadlockO
         project.mode().setStrobeEnabled(true);
         project.mode().setStrobeInterval(2 + round);
         project.mode().setStrobeEnabled(false);
+
+        // A look-ahead pass, restarted by an edit and by the helpers'
+        // requests, and an evolution started while it runs: the run's start
+        // rebuilds what the pass's scripts read.
+        watchdog.step("strobe pass");
+        project.mode().setStrobeRange(kStressStrobeRange);
+        project.mode().setStrobeEnabled(true);
+        runtime.requestStrobe();
+        EXPECT_TRUE(watch.waitForTicks(kStressStrobeRange / 2));
         watchdog.step("edit an expression entry");
         {
             RuntimeEngine::SimulationSuspender suspension(&runtime, true);
             RendererLock lock(*runtime.getRenderer());
             entry->setExpression(std::to_string(1 + round) + " + 0.5");
         }
+        EXPECT_TRUE(watch.waitForTicks(kStressStrobeRange / 2));
+        watchdog.step("evolution started beside a strobe pass");
+        testing::internal::CaptureStdout();
+        project.engine->startEvolution();
+        EXPECT_TRUE(watch.waitForTicks(kStressEvolutionTicks));
+        watchdog.step("evolution stopped");
+        project.engine->stopEvolution();
+        project.evolution()->getEvolveEngine()->waitForEnd();
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(EvolveEngineFlags::running);
+        project.mode().setStrobeRange(0);
 
-        watchdog.step("event ranges");
-        QXData::TriggeredEventData* event =
-            project.engine->createEvent(QXData::TriggeredEventInterface::FORCE, 2, 8, 0, character);
-        if (event)
-            project.engine->setEventFrameRange(event, 3 + round, 12 + round, 0);
-        project.engine->setPlaybackStartFrame(1);
-        project.engine->setPlaybackEndFrame(5 + round);
-        watchdog.step("undo and redo");
-        project.engine->undo();
-        project.engine->redo();
-        project.engine->undo();
+        // The event and undo operations change the scene a pass reads and
+        // take no suspension of their own: they run inside one, which also
+        // ends the pass the helpers asked for since the evolution.
+        {
+            RuntimeEngine::SimulationSuspender suspension(&runtime, true);
+            watchdog.step("event ranges");
+            QXData::TriggeredEventData* event =
+                project.engine->createEvent(QXData::TriggeredEventInterface::FORCE, 2, 8, 0, character);
+            if (event)
+                project.engine->setEventFrameRange(event, 3 + round, 12 + round, 0);
+            project.engine->setPlaybackStartFrame(1);
+            project.engine->setPlaybackEndFrame(5 + round);
+            watchdog.step("undo and redo");
+            project.engine->undo();
+            project.engine->redo();
+            project.engine->undo();
+        }
 
         watchdog.step("save");
         // The project as a whole: its scene and the files beside it.
         project.engine->saveFile((project.dir / "project.qxp").string());
-
     }
     watchdog.step("ending");
     helpers.end();
     runtime.removeRuntimeEngineListener(&watch);
     runtime.removeFrameBufferListener(&watch);
     EXPECT_EQ(0, wrongScripts.load());
-    EXPECT_EQ(0, wrongIndices.load());
+    const char* wrongIndicesStep = firstWrongIndicesStep.load();
+    EXPECT_EQ(0, wrongIndices.load()) << "first seen in: " << (wrongIndicesStep ? wrongIndicesStep : "");
+    EXPECT_EQ(0, wrongVisibleFrames.load());
     EXPECT_FALSE(runtime.isRunning());
 }

@@ -3,6 +3,8 @@
 #include "platform/physics/TwistSwingJoint.h"
 #include "platform/physics/tests/recording/ScopedRecordingBackend.h"
 
+#include "platform/physics/tests/MessageCapture.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -311,5 +313,37 @@ TEST(OdeTwistSwing, LinearAndVelocityDrives)
         s.push({}, 30);
         EXPECT_NEAR(s.body->angularVelocity().z, 1, 0.05f);
         EXPECT_NEAR(s.body->angularVelocity().x, 0, 0.05f);
+    }
+}
+
+TEST(OdeTwistSwing, ASwingRowWithoutAUsableAxisStaysIdle)
+{
+    // A swing too small to give a direction leaves the cone's rows without a
+    // length; a swing limit of zero divides the swing by zero. Either way the
+    // row must not reach the solver, while the joint's other rows still act.
+    struct Case {
+        const char* name;
+        float swing;
+        std::uint32_t hardMask;
+        float swingLimit;
+    };
+    const Case cases[] = {
+        {"a swing limit of zero", 0.2f, TS::kSwings, 0.0f},
+        {"a swing too small for a direction", 1e-23f, 0, 0.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCapture messages;
+        Shoulder s;
+        s.joint->setHardLimitMask(c.hardMask);
+        s.joint->setLimitAngle(A::HardSwing1, c.swingLimit);
+        s.joint->setLimitAngle(A::HardSwing2, c.swingLimit);
+        const float sine = std::sin(c.swing), cosine = std::cos(c.swing);
+        s.body->setRotation({cosine, sine, 0, -sine, cosine, 0, 0, 0, 1});
+        s.world->setGravity({0, 0, -9.8f});
+        s.push({}, 60);
+        EXPECT_TRUE(isFinite(s.body->transform()));
+        EXPECT_NEAR(length(s.body->position()), 0, 1e-3); // the ball still holds
+        EXPECT_EQ(0, messages.count(MessageLevel::Fatal));
     }
 }
