@@ -182,8 +182,10 @@ endfunction()
 
 # kestrova_benchmark(<name> SOURCES <file>... LIBS <lib>...)
 # A Google Benchmark program bench_<name>, in bench/<name>/; never run by CTest.
+# Its main (bench/BenchMain.cpp) sends the suite's console lines to standard
+# error, so standard output holds the results alone.
 function(kestrova_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(bench_${name} ${ARG_SOURCES})
-  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+  add_executable(bench_${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp)
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()

@@ -1,9 +1,16 @@
 // The 15-body character as a scene file (runtime/tests/data/batch),
 // simulated through the engine facade by a blocking batch job: the whole
 // runtime's cost per simulation step, to set beside BM_RawOdeFixtureStep,
-// which steps in raw ODE what the runtime built from the same file.
+// which steps in raw ODE what the runtime built from the same file. Both
+// sides: the same bodies, joints, limits and box and plane models, the
+// contact surface the scene's material pair gives (friction, bounce), the
+// runtime's step size, ODE's exact stepper, and the job's tick count from
+// the same rest pose; each reports its steps and its contact points per
+// step.
+#include "base/core/commands/RuntimeEngineEventListener.h"
 #include "base/core/persist/FileProject.h"
 #include "bench/physics_step/RawOdeSetUp.h"
+#include "physics/sim/ContactBridge.h"
 #include "physics/sim/MainPhysicsAdapter.h"
 #include "physics/sim/MeWorld.h"
 #include "physics/sim/PhysicsWorld.h"
@@ -27,14 +34,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kJobFrames = 120;
+// Metres between cloned characters along x: a character spans about 1.7.
+constexpr float kCloneSpacing = 3.0f;
+// The start of a placement's x in the scene file.
+constexpr const char* kClonePlacement = "<Vp x=\"";
+// A joint right below the skeleton, as the fixture indents it.
+constexpr const char* kCloneTopJoint = "\n\t\t\t\t\t<SkeletalJoint ";
+// Ticks of one run of the cloned characters.
+constexpr int kClonedTicks = 120;
+
+namespace pp = platform::physics;
 
 // The fixture project (the facade's and the document fixtures with the
 // batch scene over them) in a temporary folder, and one engine over it
@@ -42,9 +64,7 @@ constexpr int kJobFrames = 120;
 struct FacadeFixture {
     FacadeFixture()
     {
-        RuntimeEngine::setRegistrationRoutine([] {
-            registerLibrariesUpToRuntime();
-        });
+        RuntimeEngine::setRegistrationRoutine(registerBenchClassesOnce);
         GraphicsSwitch::setGraphicsDisabled(true);
         for (const char* folder : {"facade", "documents", "batch"})
             for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BATCH_FIXTURES) / folder))
@@ -69,10 +89,40 @@ FacadeFixture& facade()
     return fixture;
 }
 
+// Adds up, after every physics tick of the runtime, the contact points of
+// the tick's contact pass.
+class FixtureContactTally : public RuntimeEngineEventListener {
+public:
+    explicit FixtureContactTally(RuntimeEngine& runtime) : m_runtime(runtime)
+    {
+        m_runtime.addRuntimeTickListener(*this);
+    }
+    ~FixtureContactTally() override { m_runtime.removeRuntimeTickListener(*this); }
+    FixtureContactTally(const FixtureContactTally&) = delete;
+    FixtureContactTally& operator=(const FixtureContactTally&) = delete;
+
+    void onRuntimeTick() override
+    {
+        auto* adapter = dynamic_cast<MainPhysicsAdapter*>(m_runtime.getWorld()->getPhysics());
+        if (!adapter || !adapter->getWorld().getBridge().getKitBridge())
+            return;
+        for (const pp::ContactRecord& record : adapter->getWorld().getBridge().getKitBridge()->records())
+            points += record.contactCount;
+        ++ticks;
+    }
+
+    long points = 0;
+    long ticks = 0;
+
+private:
+    RuntimeEngine& m_runtime;
+};
+
 void BM_FixtureSceneBatchStep(benchmark::State& state)
 {
     FacadeFixture& fixture = facade();
     BatchRun run(*fixture.engine, "BVH");
+    FixtureContactTally tally(*fixture.engine->getRuntimeEngine());
     int steps = 0;
     for (auto _ : state) {
         run.runBlocking(fixture.job);
@@ -80,10 +130,43 @@ void BM_FixtureSceneBatchStep(benchmark::State& state)
     }
     // Steps per second, comparable with the raw-ODE case's iterations.
     state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
+    state.counters["steps per job"] = double(steps) / double(state.iterations());
+    state.counters["contacts per step"] = tally.ticks ? double(tally.points) / double(tally.ticks) : 0.0;
 }
 BENCHMARK(BM_FixtureSceneBatchStep)->Unit(benchmark::kMillisecond);
 
-namespace pp = platform::physics;
+// The fixture character cloned 1, 4, 16 and 64 times, ticked by the runtime
+// engine back to back from the scene's start (recording its frames, firing
+// its per-tick listeners), beside BM_RawOdeClonedCharactersStep stepping
+// in raw ODE what the runtime built of the same scene for the same ticks:
+// the same bodies, joints, models, contact surface and step; both report
+// their contact points per step. The time per character-step should stay
+// flat as the count grows.
+void BM_ClonedCharactersStep(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    try {
+        clonedSceneSetUp(count);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    RuntimeEngine& runtime = *facade().engine->getRuntimeEngine();
+    runtime.setTimerRate(float(RuntimeEngine::kMaxTimerRate));
+    FixtureContactTally tally(runtime);
+    long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        runtime.clearRecording();
+        state.ResumeTiming();
+        runtime.runTicks(kClonedTicks);
+        steps += runtime.getTickCount();
+    }
+    state.counters["steps per run"] = double(steps) / double(state.iterations());
+    state.counters["contacts per step"] = tally.ticks ? double(tally.points) / double(tally.ticks) : 0.0;
+    state.counters["character steps"] = benchmark::Counter(double(steps) * count, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ClonedCharactersStep)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // The joint's limits as the layer applies them while they hold: soft ones
 // where the joint has them, else the hard ones.
@@ -97,10 +180,32 @@ void readLimits(const pp::TwistSwingJoint& joint, RawOdeSetUp::Joint& raw)
 
 } // namespace
 
+void registerBenchClassesOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { registerLibrariesUpToRuntime(); });
+}
+
+pp::ContactParameters contactOfModels(const pp::ContactTable& table, const std::vector<pp::Collider*>& models)
+{
+    if (models.empty())
+        return table.pair(0, 0);
+    const std::uint32_t material = models.front()->material();
+    for (const pp::Collider* model : models)
+        if (model->material() != material)
+            throw std::runtime_error("The raw run gives every pair one contact surface; the models carry several materials.");
+    return table.pair(material, material);
+}
+
 RawOdeSetUp fixtureSceneSetUp()
 {
+    return runtimeSceneSetUp(facade().job.scenePath);
+}
+
+RawOdeSetUp runtimeSceneSetUp(const std::string& scenePath)
+{
     OrvSEngine& engine = *facade().engine;
-    engine.activateScene(facade().job.scenePath);
+    engine.activateScene(scenePath);
     // The runtime builds the physics world as a simulation starts; after
     // one tick it holds what the scene asked for.
     engine.getCurrentMode()->simulate(1);
@@ -112,12 +217,15 @@ RawOdeSetUp fixtureSceneSetUp()
 
     RawOdeSetUp setUp;
     setUp.gravity = kit.gravity();
+    setUp.timeStep = adapter->getTimeStep();
     std::map<const pp::RigidBody*, int> index;
     for (const auto& body : kit.bodies()) {
         index[body.get()] = int(setUp.bodies.size());
         setUp.bodies.push_back({body->mass(), body->inertia(), body->nonSphericalInertia(), body->transform()});
     }
+    std::vector<pp::Collider*> models;
     for (const auto& collider : physics.getSpace().getKitSpace()->colliders()) {
+        models.push_back(collider.get());
         const pp::Shape& shape = collider->shape();
         if (shape.type == pp::ShapeType::Box && collider->body() && collider->relativeTransform() == pp::Matrix4{}) {
             setUp.boxes.push_back({index.at(collider->body()), {shape.a, shape.b, shape.c}});
@@ -128,6 +236,7 @@ RawOdeSetUp fixtureSceneSetUp()
             throw std::runtime_error("The raw run builds centred boxes on bodies and fixed planes only.");
         }
     }
+    setUp.contact = contactOfModels(*physics.getBridge().getKitBridge(), models);
     for (const auto& constraint : kit.constraints()) {
         if (!constraint->body(0) || !constraint->body(1))
             throw std::runtime_error("The raw run builds joints between two bodies only.");
@@ -149,6 +258,66 @@ RawOdeSetUp fixtureSceneSetUp()
         setUp.joints.push_back(joint);
     }
     return setUp;
+}
+
+std::string clonedFixtureScene(int count)
+{
+    const std::filesystem::path path = facade().dir / ("cloned" + std::to_string(count) + ".kps");
+    if (std::filesystem::exists(path))
+        return path.string();
+    const std::string text = TempDir::readFile(facade().job.scenePath);
+    const std::string open = "<Character name=\"Lying\"", close = "</Character>";
+    const std::size_t begin = text.find(open), end = text.find(close, begin);
+    if (begin == std::string::npos || end == std::string::npos)
+        throw std::runtime_error("The fixture scene no longer holds the character it clones.");
+    const std::string character = text.substr(begin, end + close.size() - begin);
+    std::string clones;
+    for (int i = 0; i < count; ++i) {
+        std::string clone = character;
+        clone.replace(0, open.size(), "<Character name=\"Lying" + std::to_string(i) + "\"");
+        // The root body part and the skeleton's top joints (one level in,
+        // as the file indents them) carry the character's place; every other
+        // placement is relative to a parent.
+        const std::size_t skeleton = clone.find("<Skeleton");
+        const std::size_t root = clone.find(kClonePlacement);
+        if (skeleton == std::string::npos || root == std::string::npos || root > skeleton)
+            throw std::runtime_error("The fixture character is no longer laid out as the clones expect.");
+        std::vector<std::size_t> placed{root};
+        for (std::size_t at = clone.find(kCloneTopJoint, skeleton); at != std::string::npos;
+             at = clone.find(kCloneTopJoint, at + 1))
+            placed.push_back(clone.find(kClonePlacement, at));
+        // The later ones first, so the earlier offsets still hold.
+        for (auto at = placed.rbegin(); at != placed.rend(); ++at) {
+            if (*at == std::string::npos)
+                throw std::runtime_error("A top joint of the fixture character has no placement.");
+            const std::size_t value = *at + std::strlen(kClonePlacement);
+            const std::size_t valueEnd = clone.find('"', value);
+            const float x = std::stof(clone.substr(value, valueEnd - value)) + kCloneSpacing * float(i);
+            clone.replace(value, valueEnd - value, std::to_string(x));
+        }
+        clones += clone;
+        clones += "\n";
+    }
+    TempDir::writeFile(path, text.substr(0, begin) + clones + text.substr(end + close.size()));
+    return path.string();
+}
+
+RawOdeSetUp clonedSceneSetUp(int count)
+{
+    RawOdeSetUp setUp = runtimeSceneSetUp(clonedFixtureScene(count));
+    // Clones that a joint joins would be one island for ODE, not `count`.
+    for (const RawOdeSetUp::Joint& joint : setUp.joints) {
+        const float apart = setUp.bodies[std::size_t(joint.child)].placement.position().x -
+                            setUp.bodies[std::size_t(joint.parent)].placement.position().x;
+        if (std::abs(apart) > kCloneSpacing / 2)
+            throw std::runtime_error("A joint of the cloned scene joins two clones.");
+    }
+    return setUp;
+}
+
+int clonedRunTicks()
+{
+    return kClonedTicks;
 }
 
 int fixtureJobTicks()

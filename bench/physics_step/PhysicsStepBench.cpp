@@ -16,7 +16,15 @@
 // and the run-time character's updateEffectors. Last, raw ODE steps the
 // fixture scene's character as the runtime built it, beside the whole
 // runtime's batch job of FixtureSceneBench.cpp.
-#include "base/expr/properties/BaseRegistration.h"
+//
+// Every pair does the same work on both sides: the same bodies, masses and
+// inertia as the layer hands them over, box models and the ground plane,
+// the joints with their limits, the contact surface the layer's table
+// gives the models' material pair (the adapter's default interaction:
+// friction and bounce), the same pairs kept apart, ODE's exact stepper at
+// the same step, and the same warm-up and timed steps. Each case counts
+// the contact points of its steps ("contacts per step"), so a pair whose
+// sides touch differently shows it.
 #include "bench/HeapAllocationCounter.h"
 #include "bench/physics_step/RawOdeSetUp.h"
 #include "control/Effector.h"
@@ -25,7 +33,6 @@
 #include "control/RuntimeCharacter.h"
 #include "physics/joints/HingeConstraint.h"
 #include "physics/joints/HingeData.h"
-#include "physics/joints/JointRegistration.h"
 #include "physics/joints/SkeletalJointData.h"
 #include "physics/sim/ContactBridge.h"
 #include "physics/sim/MainPhysicsAdapter.h"
@@ -34,7 +41,6 @@
 #include "physics/sim/PhysicsBody.h"
 #include "physics/sim/PhysicsWorld.h"
 #include "physics/sim/RelationshipHinge.h"
-#include "physics/sim/SimRegistration.h"
 #include "physics/sim/SkeletalJoint.h"
 #include "physics/sim/Space.h"
 #include "platform/physics/CollisionSpace.h"
@@ -48,7 +54,6 @@
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/bodies/InertialBodyData.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
-#include "scene/nodes/bodies/NodeRegistration.h"
 
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
@@ -58,7 +63,6 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,9 @@ namespace pp = platform::physics;
 
 constexpr float kStep = 1.0f / 120;
 constexpr int kWarmUpSteps = 480;
+// Every case of a pair times the same steps after the same warm-up, so the
+// two sides' contact counts are means over the same stretch of motion.
+constexpr int kTimedSteps = 3000;
 
 struct Part {
     pp::Vec3 centre;
@@ -191,15 +198,34 @@ double motorVelocity(int step)
     return std::sin(step * kStep * 3.0);
 }
 
-// Ticks the character into its resting contacts, then times its ticks.
+// The contact points of the table's last contact pass.
+long contactPointsOf(const pp::ContactTable& table)
+{
+    long points = 0;
+    for (const pp::ContactRecord& record : table.records())
+        points += record.contactCount;
+    return points;
+}
+
+// Ticks the character into its resting contacts, then times its ticks and
+// reports the contact points each made on average.
 template <class Character>
 void timeTicksAfterWarmUp(benchmark::State& state, Character& c)
 {
     for (int i = 0; i < kWarmUpSteps; ++i)
         c.tick();
-    for (auto _ : state)
+    long points = 0;
+    for (auto _ : state) {
         c.tick();
+        points += c.contactPoints();
+    }
+    state.counters["contacts per step"] = double(points) / double(state.iterations());
 }
+
+// The surface the adapter's table gives the character's models (the
+// default material interaction), which the layer's own table and the raw
+// runs take too.
+pp::ContactParameters characterContact();
 
 struct LayerCharacter {
     LayerCharacter()
@@ -208,6 +234,13 @@ struct LayerCharacter {
         world->setGravity({0, -9.8f, 0});
         space = std::make_unique<pp::CollisionSpace>(*world, pp::SpaceSettings{32, 256, 1, nullptr});
         contacts = std::make_unique<pp::ContactTable>(*space, 1);
+        const pp::ContactParameters surface = characterContact();
+        contacts->setRestitution(0, 0, surface.restitution);
+        contacts->setFriction(0, 0, surface.friction);
+        contacts->setSlip1(0, 0, surface.slip1);
+        contacts->setSlip2(0, 0, surface.slip2);
+        contacts->setSoftness(0, 0, surface.softness);
+        contacts->setContactType(0, 0, surface.type);
         buildCharacter(*world, *space, nullptr, bodies, colliders);
     }
 
@@ -224,6 +257,8 @@ struct LayerCharacter {
         contacts->collide();
     }
 
+    long contactPoints() const { return contactPointsOf(*contacts); }
+
     std::unique_ptr<pp::DynamicsWorld> world;
     std::unique_ptr<pp::CollisionSpace> space;
     std::unique_ptr<pp::ContactTable> contacts;
@@ -235,9 +270,8 @@ void BM_LayerStep(benchmark::State& state)
 {
     LayerCharacter c;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = double(c.contacts->records().size());
 }
-BENCHMARK(BM_LayerStep);
+BENCHMARK(BM_LayerStep)->Iterations(kTimedSteps);
 
 // --- through MainPhysicsAdapter::step -------------------------------------------
 
@@ -260,10 +294,10 @@ void attachCollisionModels(const std::vector<pp::Collider*>& colliders, std::vec
         colliders[i]->setUserData(&models[i]);
 }
 
-// The pairs of models in contact after the adapter's last tick.
-double adapterContacts(MainPhysicsAdapter& adapter)
+// The contact points of the adapter's last tick.
+long adapterContactPoints(const MainPhysicsAdapter& adapter)
 {
-    return double(adapter.getWorld().getBridge().getCollidingList().size() / 2);
+    return contactPointsOf(*adapter.getWorld().getBridge().getKitBridge());
 }
 
 // The same character in the adapter's world, each model carrying a runtime
@@ -278,6 +312,9 @@ struct AdapterCharacter {
         attachCollisionModels(colliders, models);
     }
 
+    void tick() { adapter.step(); }
+    long contactPoints() const { return adapterContactPoints(adapter); }
+
     QXData::EngineData settings;
     MainPhysicsAdapter adapter;
     std::vector<pp::RigidBody*> bodies;
@@ -285,29 +322,21 @@ struct AdapterCharacter {
     std::vector<PhysicsCollisionModel> models;
 };
 
+pp::ContactParameters characterContact()
+{
+    AdapterCharacter c;
+    return contactOfModels(*c.adapter.getWorld().getBridge().getKitBridge(), c.colliders);
+}
+
 void BM_AdapterStep(benchmark::State& state)
 {
     AdapterCharacter c;
-    for (int i = 0; i < kWarmUpSteps; ++i)
-        c.adapter.step();
-    for (auto _ : state)
-        c.adapter.step();
-    state.counters["contacts"] = adapterContacts(c.adapter);
+    timeTicksAfterWarmUp(state, c);
 }
-BENCHMARK(BM_AdapterStep);
+BENCHMARK(BM_AdapterStep)->Iterations(kTimedSteps);
 
 // --- runtime hinges, driven every step ----------------------------------------
 
-void registerOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        registerBaseClasses();
-        registerNodeClasses();
-        registerJointClasses();
-        registerSimClasses();
-    });
-}
 
 // Body parts of the character's bodies, incarnated as runtime bodies of the
 // current physics world, and their kit bodies.
@@ -337,7 +366,7 @@ void incarnateParts(std::vector<std::unique_ptr<QXData::MetaBodyData>>& parts, s
 struct IncarnatedCharacter {
     explicit IncarnatedCharacter(bool withTwistSwings)
     {
-        registerOnce();
+        registerBenchClassesOnce();
         createAdapterWorld(settings, adapter);
         std::vector<pp::RigidBody*> bodies;
         incarnateParts(parts, bodies);
@@ -352,6 +381,8 @@ struct IncarnatedCharacter {
         for (auto& part : parts)
             part->getInertialBody()->disincarnate();
     }
+
+    long contactPoints() const { return adapterContactPoints(adapter); }
 
     QXData::EngineData settings;
     MainPhysicsAdapter adapter;
@@ -419,9 +450,8 @@ void BM_RuntimeHingesStep(benchmark::State& state)
 {
     RuntimeHingeCharacter c;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = adapterContacts(c.adapter);
 }
-BENCHMARK(BM_RuntimeHingesStep);
+BENCHMARK(BM_RuntimeHingesStep)->Iterations(kTimedSteps);
 
 // --- the same hinges, driven by the run-time character's effectors ------------
 
@@ -462,6 +492,8 @@ struct EffectorCharacter {
         ++body.steps;
     }
 
+    long contactPoints() const { return body.contactPoints(); }
+
     RuntimeHingeCharacter body;
     std::vector<std::unique_ptr<Effector>> effectors;
     RuntimeCharacter character;
@@ -471,9 +503,8 @@ void BM_CharacterEffectorsStep(benchmark::State& state)
 {
     EffectorCharacter c;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = adapterContacts(c.body.adapter);
 }
-BENCHMARK(BM_CharacterEffectorsStep);
+BENCHMARK(BM_CharacterEffectorsStep)->Iterations(kTimedSteps);
 
 // --- every joint a skeletal joint, driven every step --------------------------
 
@@ -575,10 +606,9 @@ void BM_SkeletalJointsStep(benchmark::State& state)
 {
     SkeletalCharacter c;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = adapterContacts(c.adapter);
     state.counters["allocations per drive update"] = double(c.driveAllocations) / double(c.driveUpdates);
 }
-BENCHMARK(BM_SkeletalJointsStep);
+BENCHMARK(BM_SkeletalJointsStep)->Iterations(kTimedSteps);
 
 // The same character with a skeletal effector on every joint, holding the
 // same drive settings; each step sets the effectors' target orientation and
@@ -614,6 +644,8 @@ struct SkeletalEffectorCharacter {
         ++body.steps;
     }
 
+    long contactPoints() const { return body.contactPoints(); }
+
     SkeletalCharacter body;
     RuntimeCharacter character;
     std::vector<std::unique_ptr<EffectorSkeletal>> effectors;
@@ -623,11 +655,14 @@ void BM_SkeletalEffectorsStep(benchmark::State& state)
 {
     SkeletalEffectorCharacter c;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = adapterContacts(c.body.adapter);
 }
-BENCHMARK(BM_SkeletalEffectorsStep);
+BENCHMARK(BM_SkeletalEffectorsStep)->Iterations(kTimedSteps);
 
 // --- raw ODE ------------------------------------------------------------------
+
+// The layer's bounce threshold (the speed below which contacts do not
+// bounce).
+constexpr double kRawBounceVelocity = 0.01;
 
 struct RawJoint {
     dJointID main;
@@ -642,6 +677,8 @@ RawOdeSetUp partsSetUp(bool ballsEverywhere)
 {
     RawOdeSetUp setUp;
     setUp.gravity = {0, -9.8f, 0};
+    setUp.timeStep = kStep;
+    setUp.contact = characterContact();
     setUp.planes.push_back({{0, 1, 0}, kGround});
     for (const Part& p : kParts) {
         RawOdeSetUp::Body body;
@@ -678,6 +715,8 @@ struct RawCharacter {
     {
         dInitODE2(0);
         dAllocateODEDataForThread(dAllocateMaskAll);
+        timeStep = setUp.timeStep;
+        surface = rawSurface(setUp.contact);
         world = dWorldCreate();
         dWorldSetGravity(world, setUp.gravity.x, setUp.gravity.y, setUp.gravity.z);
         space = dHashSpaceCreate(nullptr);
@@ -834,21 +873,47 @@ struct RawCharacter {
         }
     }
 
+    // The surface the layer makes of a pair's parameters.
+    static dSurfaceParameters rawSurface(const pp::ContactParameters& p)
+    {
+        dSurfaceParameters made{};
+        made.mode = dContactApprox1;
+        made.mu = p.type == 0 ? 0.0 : (p.friction >= pp::kLargestFloat ? dInfinity : double(p.friction));
+        if (p.restitution > 0) {
+            made.mode |= dContactBounce;
+            made.bounce = p.restitution;
+            made.bounce_vel = kRawBounceVelocity;
+        }
+        if (p.slip1 > 0) {
+            made.mode |= dContactSlip1;
+            made.slip1 = p.slip1;
+        }
+        if (p.slip2 > 0) {
+            made.mode |= dContactSlip2;
+            made.slip2 = p.slip2;
+        }
+        if (p.softness > 0) {
+            made.mode |= dContactSoftCFM;
+            made.soft_cfm = p.softness;
+        }
+        return made;
+    }
+
     static void nearCallback(void* data, dGeomID a, dGeomID b)
     {
         auto& self = *static_cast<RawCharacter*>(data);
         dBodyID ba = dGeomGetBody(a), bb = dGeomGetBody(b);
         if (ba && bb && dAreConnected(ba, bb))
             return;
-        dContact contacts[8];
-        int n = dCollide(a, b, 8, &contacts[0].geom, sizeof(dContact));
+        dContact contacts[pp::ContactTable::kMaxContactsPerPair];
+        int n = dCollide(a, b, pp::ContactTable::kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));
         for (int i = 0; i < n; ++i) {
-            contacts[i].surface.mode = dContactApprox1;
-            contacts[i].surface.mu = 1;
+            contacts[i].surface = self.surface;
             dJointID c = dJointCreateContact(self.world, self.group, &contacts[i]);
             dJointAttach(c, ba, bb);
         }
-        self.pairs += n > 0;
+        if (n > 0)
+            self.points += n;
     }
 
     void tick()
@@ -867,11 +932,13 @@ struct RawCharacter {
             }
         }
         ++steps;
-        dWorldStep(world, kStep);
+        dWorldStep(world, timeStep);
         dJointGroupEmpty(group);
-        pairs = 0;
+        points = 0;
         dSpaceCollide(space, this, nearCallback);
     }
+
+    long contactPoints() const { return points; }
 
     dWorldID world;
     dSpaceID space;
@@ -879,7 +946,9 @@ struct RawCharacter {
     std::vector<dBodyID> bodies;
     std::vector<pp::Matrix4> placements;
     std::vector<RawJoint> joints;
-    int pairs = 0;
+    double timeStep = kStep;
+    dSurfaceParameters surface{};
+    long points = 0;
     bool driveHinges = false;
     bool driveLikeEffectors = false;
     bool driveMotors = false;
@@ -890,36 +959,32 @@ void BM_RawOdeStep(benchmark::State& state)
 {
     RawCharacter c;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = c.pairs;
 }
-BENCHMARK(BM_RawOdeStep);
+BENCHMARK(BM_RawOdeStep)->Iterations(kTimedSteps);
 
 void BM_RawOdeHingeMotorsStep(benchmark::State& state)
 {
     RawCharacter c;
     c.driveHinges = true;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = c.pairs;
 }
-BENCHMARK(BM_RawOdeHingeMotorsStep);
+BENCHMARK(BM_RawOdeHingeMotorsStep)->Iterations(kTimedSteps);
 
 void BM_RawOdeEffectorMotorsStep(benchmark::State& state)
 {
     RawCharacter c;
     c.driveLikeEffectors = true;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = c.pairs;
 }
-BENCHMARK(BM_RawOdeEffectorMotorsStep);
+BENCHMARK(BM_RawOdeEffectorMotorsStep)->Iterations(kTimedSteps);
 
 void BM_RawOdeBallMotorsStep(benchmark::State& state)
 {
     RawCharacter c(true);
     c.driveMotors = true;
     timeTicksAfterWarmUp(state, c);
-    state.counters["contacts"] = c.pairs;
 }
-BENCHMARK(BM_RawOdeBallMotorsStep);
+BENCHMARK(BM_RawOdeBallMotorsStep)->Iterations(kTimedSteps);
 
 // The fixture scene's character (runtime/tests/data/batch/lying.kps) with
 // the bodies, joints, limits and collision models the runtime gave it, in
@@ -936,18 +1001,55 @@ void BM_RawOdeFixtureStep(benchmark::State& state)
     }
     RawCharacter c(setUp);
     const int ticks = fixtureJobTicks();
-    long steps = 0;
+    long steps = 0, points = 0;
     for (auto _ : state) {
         state.PauseTiming();
         c.restart();
         state.ResumeTiming();
-        for (int i = 0; i < ticks; ++i)
+        for (int i = 0; i < ticks; ++i) {
             c.tick();
+            points += c.contactPoints();
+        }
         steps += ticks;
     }
     state.counters["steps"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
-    state.counters["contacts"] = c.pairs;
+    state.counters["steps per job"] = double(ticks);
+    state.counters["contacts per step"] = steps ? double(points) / double(steps) : 0.0;
 }
 BENCHMARK(BM_RawOdeFixtureStep)->Unit(benchmark::kMillisecond);
+
+// The raw side of BM_ClonedCharactersStep: what the runtime built of the
+// scene with the character cloned, stepped from rest as often as a run
+// ticks.
+void BM_RawOdeClonedCharactersStep(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    RawOdeSetUp setUp;
+    try {
+        setUp = clonedSceneSetUp(count);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    RawCharacter c(setUp);
+    const int ticks = clonedRunTicks();
+    long steps = 0, points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.restart();
+        state.ResumeTiming();
+        for (int i = 0; i < ticks; ++i) {
+            c.tick();
+            points += c.contactPoints();
+        }
+        steps += ticks;
+    }
+    state.counters["bodies"] = double(setUp.bodies.size());
+    state.counters["joints"] = double(setUp.joints.size());
+    state.counters["steps per run"] = double(ticks);
+    state.counters["contacts per step"] = steps ? double(points) / double(steps) : 0.0;
+    state.counters["character steps"] = benchmark::Counter(double(steps) * count, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RawOdeClonedCharactersStep)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "platform/physics/ContactTable.h"
 #include "platform/physics/KitMath.h"
 
+#include <string>
 #include <vector>
 
+namespace platform::physics {
+class Collider;
+}
+
 // What a raw-ODE run builds, in the world frame: bodies as the physics
-// layer hands them to ODE, their box models, ground planes and joints. The
-// bench's own character and the fixture scene's (as the runtime built it)
-// both come this way, so the raw runs beside them step the same thing.
+// layer hands them to ODE, their box models, ground planes and joints, the
+// contact surface every touching pair gets and the step. The bench's own
+// character and the fixture scene's (as the runtime built it) both come
+// this way, so the raw runs beside them step the same thing.
 struct RawOdeSetUp {
     struct Body {
         float mass = 0;
@@ -41,14 +48,40 @@ struct RawOdeSetUp {
     };
 
     platform::physics::Vec3 gravity;
+    float timeStep = 1.0f / 120;
+    // What the layer's contact table holds for the pair of materials the
+    // models carry (every model carries the same one).
+    platform::physics::ContactParameters contact;
     std::vector<Body> bodies;
     std::vector<Box> boxes;
     std::vector<Plane> planes;
     std::vector<Joint> joints;
 };
 
+// The parameters the table hands ODE for the models' pairs; throws when the
+// models do not all carry one material, which the raw run cannot mirror.
+platform::physics::ContactParameters contactOfModels(const platform::physics::ContactTable& table,
+                                                     const std::vector<platform::physics::Collider*>& models);
+
+// The suite's registration for every case of the program, run once
+// whichever case comes first (the runtime's engine runs it as its first
+// engine is made).
+void registerBenchClassesOnce();
+
 // Defined with the fixture scene's benchmark: the fixture's character as the
 // runtime builds it for a simulation, and the ticks one batch job of the
 // benchmark runs.
 RawOdeSetUp fixtureSceneSetUp();
 int fixtureJobTicks();
+
+// The fixture scene with its character cloned `count` times, side by side
+// far enough apart never to touch, written once per count; its path.
+std::string clonedFixtureScene(int count);
+// What the runtime builds for the scene's simulation (the scene stays
+// active in the benchmark's engine).
+RawOdeSetUp runtimeSceneSetUp(const std::string& scenePath);
+// runtimeSceneSetUp of the cloned scene; throws when a joint joins two
+// clones.
+RawOdeSetUp clonedSceneSetUp(int count);
+// The ticks of one run of the cloned characters.
+int clonedRunTicks();

@@ -734,6 +734,13 @@ public:
                                return;
                            dGeomID geom = odeGeom(model);
                            dGeomSetBody(geom, odeBody(o.body));
+                           // A model centred on its body takes the body's
+                           // placement as it is: an identity offset would
+                           // have ODE compose the two every pass.
+                           if (o.relative == Matrix4{}) {
+                               dGeomClearOffset(geom);
+                               return;
+                           }
                            dMatrix3 R;
                            toOdeRotation(o.relative.m, R);
                            dGeomSetOffsetRotation(geom, R);

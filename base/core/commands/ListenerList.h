@@ -1,39 +1,63 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 // An ordered list of observers that the owner does not own. Each observer is
 // held at most once. The walks below stay safe when a callback registers or
 // unregisters observers (itself or others) while the walk is in progress.
+//
+// Events fire far more often than their lists change (a tick listener per
+// body part, every physics tick), so a walk neither copies the list nor
+// searches it while nothing changes: the walk shares the list, a change made
+// during a walk copies it first (the walk keeps reading the list as it was),
+// and a change count tells the walk when to fall back to the careful path.
 template <class T>
 class ListenerList {
 public:
     // Appends the observer unless it is already present; null is ignored.
     void add(T* listener)
     {
-        if (listener != nullptr && !contains(listener))
-            m_listeners.push_back(listener);
+        if (listener == nullptr || contains(listener))
+            return;
+        editable().push_back(listener);
+        ++m_changes;
     }
 
     // Removes the first occurrence; nothing happens when it is absent.
     void remove(T* listener)
     {
-        auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
-        if (found != m_listeners.end())
-            m_listeners.erase(found);
+        if (!contains(listener))
+            return;
+        std::vector<T*>& list = editable();
+        list.erase(std::find(list.begin(), list.end(), listener));
+        ++m_changes;
     }
 
-    void clear() { m_listeners.clear(); }
+    void clear()
+    {
+        if (empty())
+            return;
+        // A walk in progress keeps the list it shares; otherwise the storage
+        // is kept for the next registrations.
+        if (m_listeners.use_count() > 1)
+            m_listeners.reset();
+        else
+            m_listeners->clear();
+        ++m_changes;
+    }
 
     bool contains(const T* listener) const
     {
-        return std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+        const std::vector<T*>& list = items();
+        return std::find(list.begin(), list.end(), listener) != list.end();
     }
 
-    bool empty() const { return m_listeners.empty(); }
-    std::size_t size() const { return m_listeners.size(); }
-    const std::vector<T*>& items() const { return m_listeners; }
+    bool empty() const { return items().empty(); }
+    std::size_t size() const { return items().size(); }
+    const std::vector<T*>& items() const { return m_listeners ? *m_listeners : emptyList(); }
 
     // Calls `call` for every observer registered when the walk starts, in
     // list order, skipping any that has been unregistered by the time its
@@ -41,9 +65,12 @@ public:
     template <class F>
     void forEachSnapshot(F&& call) const
     {
-        const std::vector<T*> snapshot = m_listeners;
-        for (T* listener : snapshot) {
-            if (contains(listener))
+        const std::shared_ptr<std::vector<T*>> snapshot = m_listeners;
+        if (!snapshot)
+            return;
+        const std::uint64_t changes = m_changes;
+        for (T* listener : *snapshot) {
+            if (m_changes == changes || contains(listener))
                 call(listener);
         }
     }
@@ -55,10 +82,22 @@ public:
     template <class F>
     void forEachRescanning(F&& call) const
     {
-        std::vector<T*> called;
+        const std::shared_ptr<std::vector<T*>> walked = m_listeners;
+        if (!walked)
+            return;
+        const std::uint64_t changes = m_changes;
+        std::size_t done = 0;
+        // While nothing changes, the rescan's next observer is simply the
+        // next one in the list.
+        while (done < walked->size() && m_changes == changes)
+            call((*walked)[done++]);
+        if (m_changes == changes)
+            return;
+        // Those called so far are the first `done` of the list as it was.
+        std::vector<T*> called(walked->begin(), walked->begin() + std::ptrdiff_t(done));
         for (;;) {
             T* next = nullptr;
-            for (T* listener : m_listeners) {
+            for (T* listener : items()) {
                 if (std::find(called.begin(), called.end(), listener) == called.end()) {
                     next = listener;
                     break;
@@ -72,5 +111,22 @@ public:
     }
 
 private:
-    std::vector<T*> m_listeners;
+    static const std::vector<T*>& emptyList()
+    {
+        static const std::vector<T*> kNone;
+        return kNone;
+    }
+
+    // The list to change: copied first while a walk shares it.
+    std::vector<T*>& editable()
+    {
+        if (!m_listeners)
+            m_listeners = std::make_shared<std::vector<T*>>();
+        else if (m_listeners.use_count() > 1)
+            m_listeners = std::make_shared<std::vector<T*>>(*m_listeners);
+        return *m_listeners;
+    }
+
+    std::shared_ptr<std::vector<T*>> m_listeners;
+    std::uint64_t m_changes = 0;
 };

@@ -154,6 +154,7 @@ void FrameBuffer::clear()
     m_bools.clear();
     m_valuePtrs.clear();
     m_frames.swap(fresh);
+    m_spareFrames.clear();
     m_recordIterator.resetToStart();
     m_visibleIterator.resetToStart();
     m_loopingEnabled = true;
@@ -264,13 +265,13 @@ void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
     Frames::iterator target;
     int number = kLiveFrame;
     if (m_frames.empty()) {
-        target = m_frames.emplace(m_frames.end());
+        target = appendFrame();
     } else {
         const Frames::iterator at = position.getPosition();
         number = at->frameNumber + 1;
         target = std::next(at);
         if (target == m_frames.end())
-            target = m_frames.emplace(m_frames.end());
+            target = appendFrame();
     }
     target->frameNumber = number;
     // Filled before the position moves onto it: objects that read their
@@ -280,6 +281,24 @@ void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
     FrameBufferIterator onTarget(this, target);
     storeFrame(onTarget);
     position = onTarget;
+}
+
+FrameBuffer::Frames::iterator FrameBuffer::appendFrame()
+{
+    if (m_spareFrames.empty())
+        return m_frames.emplace(m_frames.end());
+    m_frames.splice(m_frames.end(), m_spareFrames, m_spareFrames.begin());
+    // Empty tables, as a new frame's: entries an object leaves unwritten read
+    // as the kind's default, as they would in a new frame.
+    Frame& frame = m_frames.back();
+    frame.frameNumber = kLiveFrame;
+    frame.transforms.clear();
+    frame.vectors.clear();
+    frame.reals.clear();
+    frame.flags.clear();
+    frame.unsignedInts.clear();
+    frame.valuePtrs.clear();
+    return std::prev(m_frames.end());
 }
 
 void FrameBuffer::storeTransforms(FrameBufferIterator& position)
@@ -353,8 +372,14 @@ void FrameBuffer::seekFrame(int frameNumber, bool syncVisible)
 void FrameBuffer::truncateToCursor()
 {
     const Frames::iterator at = m_recordIterator.getPosition();
-    if (getNumFrames() > 1 && at != m_frames.end())
-        m_frames.erase(std::next(at), m_frames.end());
+    if (getNumFrames() > 1 && at != m_frames.end()) {
+        const Frames::iterator cut = std::next(at);
+        // The values the frames hold are let go now, as when they were
+        // erased; only the storage stays.
+        for (Frames::iterator frame = cut; frame != m_frames.end(); ++frame)
+            frame->valuePtrs.clear();
+        m_spareFrames.splice(m_spareFrames.end(), m_frames, cut, m_frames.end());
+    }
     m_visibleIterator = m_recordIterator;
 }
 

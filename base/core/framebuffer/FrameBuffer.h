@@ -92,7 +92,8 @@ public:
     // the visible iterator follows.
     void seekFrame(int frameNumber, bool syncVisible);
     // Drops every frame after the record iterator's; the visible iterator
-    // then stands with the record iterator.
+    // then stands with the record iterator. The dropped frames' storage is
+    // kept for the frames recorded next (clear() frees it).
     void truncateToCursor();
     // Keeps frames 0 and 1, both iterators on frame 1.
     void truncateToFirstFrame();
@@ -125,6 +126,9 @@ public:
 private:
     void releaseTransforms();
     void storeTransforms(FrameBufferIterator& position);
+    // A new last frame, empty, made of a kept frame's storage when there
+    // is one.
+    Frames::iterator appendFrame();
 
     std::vector<HasBufferedTM*> m_transforms;
     // Per transform slot: registered with tellOnRelease.
@@ -135,6 +139,11 @@ private:
     std::vector<HasBufferedBool*> m_bools;
     std::vector<HasBufferedValuePtr*> m_valuePtrs;
     Frames m_frames;
+    // Frames cut off, kept with their tables' storage: a run recorded again
+    // after a rewind (every evolution task, every batch job) then writes into
+    // storage it already has instead of allocating and faulting in a frame's
+    // tables every tick.
+    Frames m_spareFrames;
     FrameBufferIterator m_recordIterator;
     FrameBufferIterator m_visibleIterator;
     bool m_loopingEnabled = true;

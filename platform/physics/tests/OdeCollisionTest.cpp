@@ -100,6 +100,34 @@ TEST(OdeCollision, ABoxDroppedOnAPlaneComesToRestOnIt)
     EXPECT_GT(s.contacts->records()[0].contactCount, 0);
 }
 
+// A model placed off its body's centre and then put back on it (the same
+// body, no offset) collides where the body is, not where the offset was.
+TEST(OdeCollision, AModelPutBackOnItsBodysCentreLeavesTheOldOffsetBehind)
+{
+    struct Case {
+        const char* what;
+        bool backOnCentre;
+        float restingHeight;
+    } cases[] = {
+        {"still two metres up on its body", false, 0.5f - 2.0f},
+        {"back on the centre", true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.ground(0);
+        RigidBody* box = s.box({0, 0, 2}, 1);
+        Collider* model = modelOf(s, box);
+        Matrix4 raised;
+        raised.setRow(3, {0, 0, 2});
+        model->attachTo(*box, raised);
+        if (c.backOnCentre)
+            model->attachTo(*box, Matrix4{});
+        s.run(480);
+        EXPECT_NEAR(box->position().z, c.restingHeight, 0.01f);
+    }
+}
+
 TEST(OdeCollision, APlaneFollowsItsPlacementAndItsBody)
 {
     Scene s;

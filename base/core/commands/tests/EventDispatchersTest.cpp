@@ -209,6 +209,76 @@ TEST(EventDispatcher, ListenersChangedDuringTheDispatchAreSeenAtOnce)
     }
 }
 
+// Changes made by a listener further down the list, after the walk has
+// gone past others without any change: those already called are never
+// called twice, later ones removed are skipped, ones added are called.
+TEST(EventDispatcher, ChangesMadePartWayThroughAWalkKeepEachListenerToOneCall)
+{
+    FiredLog log;
+    Recorder a("a", log), b("b", log), c("c", log), added("added", log);
+    FirstDispatcher rescanning;
+    BaseEventDispatcher snapshot;
+    struct Case {
+        const char* what;
+        Recorder* changer;
+        std::function<void()> action;
+        FiredLog rescanned;
+        FiredLog snapshotted;
+    } cases[] = {
+        {"the middle one removes the last", &b,
+         [&] {
+             rescanning.removeListener(&c);
+             snapshot.removeBaseListener(&c);
+         },
+         {"a:first", "b:first"}, {"a:base0", "b:base0"}},
+        {"the middle one moves the first to the end and adds one", &b,
+         [&] {
+             rescanning.removeListener(&a);
+             rescanning.addListener(&a);
+             rescanning.addListener(&added);
+             snapshot.removeBaseListener(&a);
+             snapshot.addBaseListener(&a);
+             snapshot.addBaseListener(&added);
+         },
+         {"a:first", "b:first", "c:first", "added:first"}, {"a:base0", "b:base0", "c:base0"}},
+        {"the last one adds one", &c,
+         [&] {
+             rescanning.addListener(&added);
+             snapshot.addBaseListener(&added);
+         },
+         {"a:first", "b:first", "c:first", "added:first"}, {"a:base0", "b:base0", "c:base0"}},
+    };
+    for (auto& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        for (Recorder* r : {&a, &b, &c})
+            r->action = nullptr;
+        rescanning.removeAllListeners();
+        snapshot.removeAllListeners();
+        for (Recorder* r : {&a, &b, &c}) {
+            rescanning.addListener(r);
+            snapshot.addBaseListener(r);
+        }
+        // A walk with no change first, so the list is shared by nothing.
+        rescanning.dispatch(0);
+        snapshot.dispatch(0);
+        cs.changer->action = cs.action;
+        log.clear();
+        rescanning.dispatch(0);
+        EXPECT_EQ(log, cs.rescanned);
+        // The same change again on the snapshot dispatcher's list, from its
+        // state before the change.
+        cs.changer->action = nullptr;
+        rescanning.removeAllListeners();
+        snapshot.removeAllListeners();
+        for (Recorder* r : {&a, &b, &c})
+            snapshot.addBaseListener(r);
+        cs.changer->action = cs.action;
+        log.clear();
+        snapshot.dispatch(0);
+        EXPECT_EQ(log, cs.snapshotted);
+    }
+}
+
 TEST(EventDispatcher, ANestedDispatchCallsEveryoneAgain)
 {
     FiredLog log;

@@ -454,6 +454,87 @@ TEST_F(FrameBufferKindsTest, TruncationsCutBackAndBringTheVisibleIteratorAlong)
     EXPECT_TRUE(fresh.getVisibleIterator().isOnLiveFrame());
 }
 
+// An object of every kind whose capture may leave the entry as it is.
+class SometimesSilentProbe : public Probe {
+public:
+    void fillTM(QX::Matrix4& matrix) override
+    {
+        if (writes)
+            Probe::fillTM(matrix);
+    }
+    void fillBufferedValue(QX::Vector3& out) override
+    {
+        if (writes)
+            Probe::fillBufferedValue(out);
+    }
+    void fillBufferedValue(float& out) override
+    {
+        if (writes)
+            Probe::fillBufferedValue(out);
+    }
+    void fillBufferedValue(std::uint32_t& out) override
+    {
+        if (writes)
+            Probe::fillBufferedValue(out);
+    }
+    void fillBufferedValue(bool& out) override
+    {
+        if (writes)
+            Probe::fillBufferedValue(out);
+    }
+    void fillBufferedValue(ExprParser::ValuePtr& out) override
+    {
+        if (writes)
+            Probe::fillBufferedValue(out);
+    }
+
+    bool writes = true;
+};
+
+// Frames cut off and recorded again start as new frames do: what the new
+// run leaves unwritten reads as the kind's default, never as what the run
+// before stored there; what it writes reads back.
+TEST_F(FrameBufferKindsTest, FramesRecordedAgainAfterACutHoldOnlyTheNewRun)
+{
+    SometimesSilentProbe silent;
+    const Slots a = registerAll(buffer, first);
+    const Slots s = registerAll(buffer, silent);
+    for (int n = 1; n <= 6; ++n) {
+        first.live = Values(n);
+        silent.live = Values(n + 50);
+        buffer.getRecordIterator().recordNextFrame();
+    }
+    buffer.getRecordIterator().goToStart();
+    buffer.truncateToCursor();
+    ASSERT_EQ(buffer.getNumFrames(), 1);
+    silent.writes = false;
+    for (int n = 1; n <= 4; ++n) {
+        first.live = Values(n + 20);
+        buffer.getRecordIterator().recordNextFrame();
+    }
+    EXPECT_EQ(buffer.getNumFrames(), 5);
+    FrameBufferIterator it(&buffer);
+    it.goToStartAndStep();
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(it.getFrameNumber(), n);
+        EXPECT_EQ(readAll(it, a), describe(Values(n + 20)));
+        EXPECT_EQ(readAll(it, s), defaults());
+        it.goOneStepForwardUnbounded();
+    }
+    // A cut part-way keeps the frames before it as they were.
+    buffer.seekFrame(2, true);
+    buffer.truncateToCursor();
+    first.live = Values(77);
+    buffer.getRecordIterator().recordNextFrame();
+    FrameBufferIterator second(&buffer);
+    second.goToFrame(2);
+    EXPECT_EQ(readAll(second, a), describe(Values(22)));
+    second.goToFrame(3);
+    EXPECT_EQ(readAll(second, a), describe(Values(77)));
+    EXPECT_EQ(buffer.getNumFrames(), 4);
+}
+
 // Registrations, recordings and cuts interleaved, many times over: every
 // transform table stays 16-byte aligned and every entry readable (this is
 // the test to run under the address sanitizer).
