@@ -29,6 +29,15 @@ public:
 
     platform::ui::ChildWindow& window() { return *m_window; }
     int stateIndex() const;
+    // The range an owner gives the control; the owner takes its values from
+    // the model's calls, so the range limits none of them.
+    void setRange(int minimum, int maximum)
+    {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
 
     int controlId() const override { return m_controlId; }
     int clientHeight() const override;
@@ -51,5 +60,7 @@ private:
     std::unique_ptr<platform::ui::ChildWindow> m_window;
     platform::ui::Image m_image;
     ScreenPoint m_eventPointer;
+    int m_minimum = 0;
+    int m_maximum = 0;
     std::unique_ptr<SpinButtonStates::StateMachine> m_machine;
 };
