@@ -1,45 +1,172 @@
 #include "app/shell/MainFrame.h"
 
+#include "app/controls/ProgramIcons.h"
+#include "app/dialogs/AdvRenderOptions.h"
+#include "app/dialogs/UndoHistoryDialog.h"
+#include "app/shell/ApplicationTitle.h"
 #include "app/shell/DefaultFolders.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/OrvActionDoc.h"
+#include "app/shell/frame/DocumentFrameServices.h"
+#include "app/shell/keyboard/KeyboardOptions.h"
+#include "app/shell/frame/FrameKeyFilter.h"
+#include "app/shell/frame/MainMenus.h"
+#include "app/shell/frame/MainPaneTable.h"
+#include "app/shell/frame/MainWindowTexts.h"
+#include "app/shell/frame/StoredPlacement.h"
+#include "app/shell/frame/WindowImageFile.h"
+#include "app/views/panels/BottomPanel.h"
+#include "app/views/panels/ButtonPanel.h"
+#include "app/views/panels/ConsoleWnd.h"
+#include "app/views/panels/NodeView.h"
+#include "app/views/panels/PropertyViewFrame.h"
+#include "app/views/panels/RigEditor.h"
+#include "app/views/panels/RigEditorFrame.h"
+#include "app/views/panels/SceneNotesEditor.h"
+#include "app/views/panels/SceneNotesFrame.h"
+#include "app/views/timeline/Frame.h"
+#include "app/views/timeline/TriggeredEventView.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
-#include "platform/ui/AcceleratorTable.h"
+#include "base/expr/properties/JOZPropertiesControlDriver.h"
+#include "fileio/AVIIO.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/DockPane.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/FormTimer.h"
 #include "platform/ui/FrameView.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/docking/DockLayout.h"
+#include "platform/ui/framework/ApplicationProfile.h"
+#include "platform/ui/framework/WaitCursor.h"
 #include "platform/ui/screens/Screens.h"
+#include "render/materials/MaterialList.h"
+#include "runtime/RuntimeEngine.h"
+#include "scene/model/services/TriggeredEventInterface.h"
+
+#include <chrono>
+#include <exception>
+#include <iostream>
 
 namespace {
 
 MainFrame* g_mainFrame = nullptr;
 
-platform::ui::Rect boundsOf(const platform::ui::Widget& widget)
+platform::ui::Rect frameBoundsOf(const platform::ui::Widget& widget)
 {
     return {widget.left(), widget.top(), widget.left() + widget.width(), widget.top() + widget.height()};
+}
+
+platform::ui::Rect frameDesktop()
+{
+    const auto screens = platform::ui::Screens::list();
+    if (screens.empty())
+        return {0, 0, MainFrame::kDefaultClientWidth, MainFrame::kDefaultClientHeight};
+    return screens.front().bounds;
+}
+
+bool sameAccelerators(const std::vector<platform::ui::Accelerator>& a, const std::vector<platform::ui::Accelerator>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].flags != b[i].flags || a[i].key != b[i].key || a[i].command != b[i].command)
+            return false;
+    return true;
 }
 
 } // namespace
 
 MainFrame::MainFrame(OrvActionDoc& document, std::string caption)
-    : m_document(document), m_window(std::make_unique<platform::ui::Form>(caption))
+    : MainFrame(Setup{&document, std::move(caption), nullptr, nullptr})
+{
+}
+
+MainFrame::MainFrame(Setup setup)
+    : m_document(setup.document), m_services(std::move(setup.services)), m_profile(setup.profile),
+      m_self(std::make_shared<MainFrame*>(this))
 {
     g_mainFrame = this;
-    m_window->setClientSize(kDefaultClientWidth, kDefaultClientHeight);
-    m_window->onResize([this](int width, int height) { layoutView(width, height); });
-    platform::ui::setCommandSink(*m_window, [this](int commandId) {
-        if (m_commandSink)
-            m_commandSink(commandId);
-    });
+    // The application's profile outlives its frame; kept now, so that the
+    // layout is still saved while the application is going.
+    if (!m_profile)
+        if (const OrvActionApp* app = OrvActionApp::getInstance())
+            m_profile = app->getProfile();
+    if (!m_services)
+        m_services = std::make_unique<DocumentFrameServices>();
+    m_keyMappingManager = std::make_unique<KeyMappingManager>();
     loadKeyboardProfiles();
+
+    m_bottomPanel = std::make_unique<BottomPanel>();
+    m_buttonPanel = std::make_unique<ButtonPanel>();
+    m_console = std::make_unique<ConsoleWnd>();
+    m_nodeView = std::make_unique<NodeView>();
+    m_propertiesDriver = std::make_unique<Properties::JOZPropertiesControlDriver>(nullptr, nullptr);
+    m_propertyViewFrame = std::make_unique<Properties::PropertyViewFrame>(*m_propertiesDriver);
+    m_triggeredEventView = std::make_unique<MultiTrackView::TriggeredEventView>();
+    m_triggeredEventView->addFrameListener(m_bottomPanel.get());
+
+    // The runtime asks for a redraw after each tick while a main window is
+    // there; the flag goes back when the frame goes.
+    m_mainFrameFlagBefore = RuntimeEngine::isMainFrameCreated();
+    RuntimeEngine::setMainFrameCreated(true);
+
+    m_rigEditor = std::make_unique<RigEditor>(this);
+    m_rigEditorFrame = std::make_unique<RigEditorFrame>(*m_rigEditor);
+    m_sceneNotesEditor = std::make_unique<SceneNotesEditor>();
+    m_sceneNotesFrame = std::make_unique<SceneNotesFrame>(*m_sceneNotesEditor);
+
+    m_window = std::make_unique<platform::ui::Form>(setup.caption);
+    m_window->setClientSize(kDefaultClientWidth, kDefaultClientHeight);
+    m_window->onClose([this] { return OnClose(); });
+    platform::ui::setCommandSink(*m_window, [this](int commandId) { sendCommand(commandId); });
+    platform::ui::setKeyRouter(*m_window,
+                               [this](const platform::ui::KeyMessage& key) { return PreTranslateMessage(key); });
+    if (OnCreate() != 0) {
+        // No destructor runs for a frame that was never made.
+        g_mainFrame = nullptr;
+        RuntimeEngine::setMainFrameCreated(m_mainFrameFlagBefore);
+        throw QXException("the main window's bottom bar could not be made");
+    }
 }
 
 MainFrame::~MainFrame()
 {
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
+    *m_self = nullptr;
+    if (m_window)
+        DestroyWindow();
+    // The layout holds the panes without owning them; it goes first.
+    m_layout.reset();
+    m_currentMenu = nullptr;
+    m_sceneMenu = {};
+    m_characterMenu = {};
+    m_updateTimerDispatcher.removeAllListeners();
+    m_sceneNotesFrame.reset();
+    m_sceneNotesEditor.reset();
+    m_rigEditorFrame.reset();
+    m_rigEditor.reset();
+    m_displayOptions.reset();
+    m_propertyViewFrame.reset();
+    m_propertiesDriver.reset();
+    m_nodeView.reset();
+    m_undoHistoryDialog.reset();
+    m_timelineFrame.reset();
+    if (m_triggeredEventView)
+        m_triggeredEventView->removeFrameListener(m_bottomPanel.get());
+    m_triggeredEventView.reset();
+    if (m_console)
+        m_console->OnDestroy();
+    m_console.reset();
+    m_dockingBars.clear();
+    m_keyMappingManager.reset();
+    m_buttonPanel.reset();
+    m_bottomPanel.reset();
+    RuntimeEngine::setMainFrameCreated(m_mainFrameFlagBefore);
 }
 
 MainFrame* MainFrame::getInstance()
@@ -50,11 +177,14 @@ MainFrame* MainFrame::getInstance()
 void MainFrame::loadKeyboardProfiles()
 {
     try {
-        m_keyMapping.load(FileProject::getInstance().getImportPath(KeyMappingManager::kProfilesFileType,
-                                                                   KeyMappingManager::kProfilesFileName));
-    } catch (const QXException& error) {
-        // The standard profile stays; the person still has every command.
-        printConsoleLine(error.what());
+        m_keyMappingManager->load(FileProject::getInstance().getImportPath(KeyMappingManager::kProfilesFileType,
+                                                                           KeyMappingManager::kProfilesFileName));
+    } catch (const std::exception&) {
+        // The person still has every command, on the standard keys.
+        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle,
+                                                              MainWindowTexts::kKeyboardProfilesFailed));
+        m_keyMappingManager->reset();
+        m_keyMappingManager->setProfile(KeyMappingManager::kStandardProfileName);
     }
 }
 
@@ -63,9 +193,252 @@ void MainFrame::show()
     m_window->show();
 }
 
+int MainFrame::OnCreate()
+{
+    using platform::ui::DockLayout;
+    const ProgramIcons icons;
+    m_window->setIcons(icons.big(), icons.small());
+
+    m_sceneMenu = MainMenus::load(MainMenus::kSceneMenuResource);
+    m_characterMenu = MainMenus::load(MainMenus::kCharacterMenuResource);
+    showMenu(&m_sceneMenu);
+
+    if (!m_bottomPanel->create(*m_window, MainPaneTable::kBottomPanelId))
+        return -1;
+    m_layout = std::make_unique<DockLayout>(*m_window);
+    m_layout->setBottomBar(m_bottomPanel->window(), BottomPanel::kBarHeight);
+
+    m_buttonPanel->create(*m_window, MainPaneTable::kMainToolbarId);
+    createDockingBar(*m_buttonPanel->pane(), 0);
+    m_console->OnCreate(*m_window);
+    createDockingBar(*m_console->pane(), 1);
+    m_propertyViewFrame->create(*m_window, MainPaneTable::kPropertyEditorId);
+    createDockingBar(*m_propertyViewFrame->pane(), 2);
+    m_nodeView->create(*m_window, MainPaneTable::kNodeViewId);
+    createDockingBar(*m_nodeView->pane(), 3);
+    m_timelineFrame =
+        std::make_unique<MultiTrackView::Frame>(*m_window, *m_triggeredEventView, MainPaneTable::kTimelineEditorId);
+    createDockingBar(m_timelineFrame->pane(), 4, [this] { m_timelineFrame->focusContent(); });
+
+    m_undoHistoryDialog = std::make_unique<UndoHistoryDialog>();
+    m_undoHistoryDialog->Create();
+    m_displayOptions = std::make_unique<AdvRenderOptions>();
+    m_displayOptions->create();
+
+    m_rigEditorFrame->create(*m_window, MainPaneTable::kMotionTransferEditorId);
+    createDockingBar(*m_rigEditorFrame->pane(), 5);
+    m_sceneNotesFrame->create(*m_window, MainPaneTable::kSceneNotesId);
+    createDockingBar(*m_sceneNotesFrame->pane(), 6);
+
+    loadLayout(false, kBarStateSection);
+
+    m_updateTimer = std::make_unique<platform::ui::FormTimer>(kUpdateTimerPeriodMs);
+    m_updateTimer->onTick([this] { OnTimer(kUpdateTimerId); });
+    m_updateTimer->setEnabled(true);
+    m_idleTimer = std::make_unique<platform::ui::FormTimer>(kIdleTimerPeriodMs);
+    m_idleTimer->onTick([this] { OnTimer(kIdleTimerId); });
+    m_idleTimer->setEnabled(true);
+    return 0;
+}
+
+bool MainFrame::createDockingBar(platform::ui::DockPane& bar, int index, std::function<void()> focusContent)
+{
+    const MainPaneSpec& spec = MainPaneTable::panes().at(static_cast<std::size_t>(index));
+    if (bar.controlId() != spec.controlId)
+        return false;
+    if (spec.controlId == MainPaneTable::kPropertyEditorId)
+        bar.setSizingStyle((bar.sizingStyle() & ~platform::ui::DockPane::kEdgeMask) |
+                           MainPaneTable::kPropertyEditorSizing);
+    else
+        bar.setSizingStyle(MainPaneTable::sizingEdges(spec.alignment));
+    if (spec.ownBorders)
+        bar.setBorders(MainPaneTable::kPaneBorders);
+    if (!focusContent)
+        focusContent = [&bar] {
+            if (bar.visible())
+                bar.setFocus();
+        };
+    bar.onContentFocus(std::move(focusContent));
+    platform::ui::DockLayout::PaneOptions options;
+    options.side = spec.dock;
+    options.allowedSides = spec.allowedSides;
+    options.shown = spec.shownAtStart;
+    m_layout->addPane(bar, options);
+    m_dockingBars.push_back(&bar);
+    return true;
+}
+
+void MainFrame::OnDestroy()
+{
+    m_updateTimer.reset();
+}
+
+bool MainFrame::OnClose()
+{
+    if (m_services->isModeRunning())
+        m_services->stopMode();
+    if (m_services->isProjectModified()) {
+        platform::ui::MessageRequest question(kApplicationTitle, MainWindowTexts::kSaveChangesQuestion,
+                                              platform::ui::MessageIcon::Warning,
+                                              platform::ui::MessageButtons::YesNoCancel);
+        const platform::ui::MessageAnswer answer = platform::ui::messageBox(question);
+        if (answer == platform::ui::MessageAnswer::Cancel)
+            return false;
+        if (answer == platform::ui::MessageAnswer::Yes && !m_services->saveDocument())
+            return false;
+    }
+    m_services->stopRuntime();
+    return true;
+}
+
+void MainFrame::OnTimer(int timerId)
+{
+    if (timerId == kIdleTimerId)
+        return;
+    m_updateTimerDispatcher.dispatch(0);
+}
+
+bool MainFrame::DestroyWindow()
+{
+    if (!m_window)
+        return false;
+    if (m_saveLayoutOnExit)
+        saveBarState();
+    if (const platform::ui::ApplicationProfile* store = profile())
+        store->writeInt(kLayoutSection, kSaveOnExitValue, m_saveLayoutOnExit ? 1 : 0);
+    OnDestroy();
+    m_idleTimer.reset();
+    m_window->onClose({});
+    m_window->hide();
+    return true;
+}
+
+platform::ui::KeyRoute MainFrame::PreTranslateMessage(const platform::ui::KeyMessage& key)
+{
+    const platform::ui::KeyRoute route = FrameKeyFilter::route(key);
+    if (FrameKeyFilter::isFrameKey(key)) {
+        m_services->endCharacterInSceneEdit();
+        m_services->deselectAll();
+    }
+    return route;
+}
+
+const platform::ui::ApplicationProfile* MainFrame::profile() const
+{
+    return m_profile;
+}
+
+void MainFrame::loadLayout(bool show, const std::string& section)
+{
+    using platform::ui::WindowPlacement;
+    const platform::ui::ApplicationProfile* store = profile();
+    std::optional<WindowPlacement> stored;
+    if (store)
+        stored = StoredPlacement::parse(store->getString(kLayoutSection, kPlacementValue));
+    const bool fallback = !stored;
+    WindowPlacement placement = stored ? *stored : StoredPlacement::fallback(frameDesktop());
+    if (show) {
+        // Shown normally first, then maximised when stored so.
+        const int state = placement.showState;
+        placement.showState = WindowPlacement::kShowNormal;
+        platform::ui::setPlacement(*m_window, placement, true);
+        if (state == WindowPlacement::kShowMaximized) {
+            placement.showState = state;
+            platform::ui::setPlacement(*m_window, placement, true);
+        }
+    } else {
+        platform::ui::setPlacement(*m_window, placement, false);
+    }
+    if (store && verifyBarState(section))
+        m_layout->loadState(*store, section);
+    m_layoutLocked = store && store->getInt(kLayoutSection, kLayoutLockedValue, 0) != 0;
+    setLayoutLocked(m_layoutLocked, false);
+    m_saveLayoutOnExit = !store || store->getInt(kLayoutSection, kSaveOnExitValue, 1) != 0;
+    if (fallback)
+        saveLayout(kRecoveryStateSection);
+}
+
+void MainFrame::saveLayout(const std::string& section)
+{
+    const platform::ui::ApplicationProfile* store = profile();
+    if (!store)
+        return;
+    m_layout->saveState(*store, section);
+    store->writeString(kLayoutSection, kPlacementValue, StoredPlacement::format(platform::ui::getPlacement(*m_window)));
+    store->writeInt(kLayoutSection, kLayoutLockedValue, m_layoutLocked ? 1 : 0);
+}
+
+void MainFrame::saveBarState()
+{
+    saveLayout(kBarStateSection);
+}
+
+bool MainFrame::verifyBarState(const std::string& section) const
+{
+    const platform::ui::ApplicationProfile* store = profile();
+    return !store || m_layout->verifyState(*store, section);
+}
+
+void MainFrame::resetLayout()
+{
+    loadLayout(true, kRecoveryStateSection);
+    if (m_timelineFrame)
+        m_timelineFrame->view().relayout();
+    setLayoutLocked(false, false);
+}
+
+void MainFrame::setLayoutLocked(bool locked, bool recalculate)
+{
+    for (platform::ui::DockPane* bar : m_dockingBars)
+        bar->setLocked(locked);
+    if (recalculate && m_layout)
+        m_layout->recalcLayout();
+}
+
+void MainFrame::OnLockLayout()
+{
+    m_layoutLocked = !m_layoutLocked;
+    setLayoutLocked(m_layoutLocked, true);
+}
+
+void MainFrame::OnResetLayout()
+{
+    resetLayout();
+}
+
+void MainFrame::OnRestoreLayout()
+{
+    loadLayout(true, kBarStateSection);
+}
+
 void MainFrame::rebuildAccelerators()
 {
-    platform::ui::setAccelerators(*m_window, m_keyMapping.getAcceleratorTable());
+    const platform::ui::AcceleratorTable& table = m_keyMappingManager->getAcceleratorTable();
+    if (m_acceleratorsInstalled && sameAccelerators(m_installedAccelerators, table.entries()))
+        return;
+    platform::ui::setAccelerators(*m_window, table);
+    m_installedAccelerators = table.entries();
+    m_acceleratorsInstalled = true;
+    // NotFoundException when no profile has the current name.
+    const KeyMapping& profile = m_keyMappingManager->getProfile(m_keyMappingManager->getCurrentProfileName());
+    if (m_currentMenu) {
+        updateMenuShortcuts(*m_currentMenu, profile);
+        showMenu(m_currentMenu);
+    }
+}
+
+void MainFrame::updateMenuShortcuts(platform::ui::MenuData& menu, const KeyMapping& profile)
+{
+    menu.forEachCommand([&](platform::ui::MenuData::Item& item) {
+        const std::string* command = m_keyMappingManager->getCommandName(item.id);
+        if (!command || item.text.empty())
+            return;
+        // NotFoundException when the profile has no binding for it.
+        const KeyPressInfo& binding = profile.getBinding(command);
+        platform::ui::MenuText text = platform::ui::MenuText::split(item.text);
+        KeyMapping::getKeyText(binding, text.shortcut);
+        item.text = text.join();
+    });
 }
 
 void MainFrame::setCommandSink(std::function<void(int commandId)> sink)
@@ -73,40 +446,200 @@ void MainFrame::setCommandSink(std::function<void(int commandId)> sink)
     m_commandSink = std::move(sink);
 }
 
-void MainFrame::OnFullScreen()
+void MainFrame::sendCommand(int id)
 {
-    m_fullScreen = !m_fullScreen;
-    if (m_fullScreen) {
-        m_normalBounds = boundsOf(*m_window);
-        const auto screens = platform::ui::Screens::list();
-        platform::ui::Rect screen = m_normalBounds;
-        for (const auto& each : screens)
-            if (each.bounds.left <= m_normalBounds.left && m_normalBounds.left < each.bounds.right &&
-                each.bounds.top <= m_normalBounds.top && m_normalBounds.top < each.bounds.bottom)
-                screen = each.bounds;
-        if (screen == m_normalBounds && !screens.empty())
-            screen = screens.front().bounds;
-        m_window->setBounds(screen.left, screen.top, screen.width(), screen.height());
-    } else {
-        m_window->setBounds(m_normalBounds.left, m_normalBounds.top, m_normalBounds.width(),
-                            m_normalBounds.height());
+    if (OnCommand(id))
+        return;
+    if (m_commandSink) {
+        // The sink may replace itself; run a copy.
+        auto sink = m_commandSink;
+        sink(id);
     }
-    if (m_renderView)
-        m_renderView->setFullScreen(m_fullScreen);
 }
 
-void MainFrame::layoutView(int clientWidth, int clientHeight)
+bool MainFrame::OnCommand(int id)
 {
-    if (m_renderView && m_renderView->getWindow())
-        m_renderView->getWindow()->setBounds(0, 0, clientWidth, clientHeight);
+    switch (id) {
+    case kLockLayoutCommand:
+        OnLockLayout();
+        return true;
+    case kFullScreenCommand:
+        OnFullScreen();
+        return true;
+    case kResetLayoutCommand:
+        OnResetLayout();
+        return true;
+    case kToggleSaveLayoutOnExitCommand:
+        toggleSaveLayoutOnExit();
+        return true;
+    case kSaveBarStateCommand:
+        saveBarState();
+        return true;
+    case kRestoreLayoutCommand:
+        OnRestoreLayout();
+        return true;
+    case kDisplayOptionsCommand:
+        OnDisplayOptions();
+        return true;
+    case kKeyboardCommand:
+        OnKeyboard();
+        return true;
+    case kStressTestTimeRulerCommand:
+        OnStressTestTimeRuler();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainFrame::showMenu(platform::ui::MenuData* menu)
+{
+    m_currentMenu = menu;
+    if (menu)
+        platform::ui::installMenuBar(*m_window, *menu, [this](int id) { sendCommand(id); });
+}
+
+void MainFrame::OnFullScreen()
+{
+    using platform::ui::SystemMetrics;
+    m_fullScreen = !m_fullScreen;
+    if (m_renderView)
+        m_renderView->setFullScreen(m_fullScreen);
+    if (m_fullScreen) {
+        m_savedPlacement = platform::ui::getPlacement(*m_window);
+        platform::ui::setWindowDecorations(*m_window, false);
+        m_currentMenu = nullptr;
+        const platform::ui::Rect screen = frameDesktop();
+        m_window->setBounds(screen.left - 1, screen.top - 1, screen.width() + SystemMetrics::kSizingFrameWidth,
+                            screen.height() + SystemMetrics::kSizingFrameHeight);
+        m_window->show();
+        m_window->activate();
+    } else {
+        platform::ui::setWindowDecorations(*m_window, true);
+        showMenu(&m_sceneMenu);
+        platform::ui::setPlacement(*m_window, m_savedPlacement, false);
+        m_window->show();
+    }
+}
+
+void MainFrame::prepareForRun()
+{
+    m_window->setFocus();
+    m_services->selectSelectionTool();
+    m_services->endSecondarySelection();
+    m_services->endCharacterInSceneEdit();
+    while (deselectDesiredPoseEvent()) {
+    }
+}
+
+bool MainFrame::deselectDesiredPoseEvent()
+{
+    for (const MainFrameServices::SelectedEvent& event : m_services->getSelectedEvents()) {
+        if (event.kind == QXData::TriggeredEventInterface::DESIRED_POSE) {
+            m_services->deselectObject(event.object);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainFrame::OnKeyboard()
+{
+    prepareForRun();
+    m_services->selectSelectionTool();
+    KeyboardOptionsRequest request;
+    request.manager = m_keyMappingManager.get();
+    request.rebuildAccelerators = [this] { rebuildAccelerators(); };
+    runKeyboardOptions(request);
+}
+
+void MainFrame::OnDisplayOptions()
+{
+    if (!m_displayOptions)
+        return;
+    prepareForRun();
+    m_services->selectSelectionTool();
+    m_displayOptions->setRenderer(m_services->getRenderer());
+    m_displayOptions->setTriggeredEventView(m_triggeredEventView.get());
+    m_displayOptions->setNodeView(m_nodeView.get());
+    m_displayOptions->setPropertiesDriver(m_propertiesDriver.get());
+    m_displayOptions->refreshPages();
+    m_displayOptions->showAndActivate();
+}
+
+void MainFrame::OnStressTestTimeRuler()
+{
+    std::cout << kStressTestStart << std::endl;
+    const platform::ui::WaitCursor wait;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kStressTestRedraws; ++i)
+        m_triggeredEventView->paint();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    std::cout << kStressTestResult << spent.count() / kStressTestRedraws << "ms" << std::endl;
+}
+
+void MainFrame::refreshNodeView(int)
+{
+    if (m_nodeView)
+        m_nodeView->refreshTree();
+}
+
+void MainFrame::applyPropertyEditorColours()
+{
+    MaterialList* materials = MaterialList::current();
+    if (!materials || !m_propertiesDriver)
+        return;
+    m_propertiesDriver->setFrameColour(materials->getColour("PE: Frame").toRGB());
+    m_propertiesDriver->setTextColour(materials->getColour("PE: Text").toRGB());
+    m_propertiesDriver->setBackgroundColour(materials->getColour("PE: Background").toRGB());
+    m_propertiesDriver->setSelectedBackgroundColour(materials->getColour("PE: Selected Background").toRGB());
+    m_propertiesDriver->setSelectedTextColour(materials->getColour("PE: Selected Text").toRGB());
+}
+
+std::string MainFrame::getDefaultFolder(const std::string& key)
+{
+    const platform::ui::ApplicationProfile* store = profile();
+    return store ? DefaultFolders::read(*store, key) : std::string();
+}
+
+std::unique_ptr<FileIOInterface> MainFrame::createAVIFileIO(const FileIOInterface* source)
+{
+    return QXFileIO::createOrClone<AVIIO>(source);
+}
+
+void MainFrame::exportWindowImage(const std::string& fileName)
+{
+    // Called under the renderer lock on the runtime's timer thread: the
+    // capture waits for the GUI thread, this caller does not.
+    std::weak_ptr<MainFrame*> self = m_self;
+    platform::ui::GuiThread::post([self, fileName] {
+        if (auto frame = self.lock(); frame && *frame)
+            (*frame)->saveWindowImage(fileName);
+    });
+}
+
+void MainFrame::saveWindowImage(const std::string& path)
+{
+    if (!m_window)
+        return;
+    try {
+        WindowImageFile::save(m_window->render(), path);
+    } catch (const std::exception& error) {
+        printConsoleLine(error.what());
+    }
 }
 
 void MainFrame::setRenderView(RenderView* view)
 {
     m_renderView = view;
+    if (m_triggeredEventView)
+        m_triggeredEventView->loadColours();
     if (view) {
         view->setFullScreen(m_fullScreen);
-        layoutView(m_window->clientWidth(), m_window->clientHeight());
+        if (m_layout)
+            m_layout->setCentral(view->getWindow());
+    } else if (m_layout) {
+        m_layout->setCentral(nullptr);
     }
 }
 
@@ -116,28 +649,26 @@ void MainFrame::showViewportContextMenu(ScreenPoint)
 
 bool MainFrame::isSceneDocument()
 {
-    return m_document.getDocumentKind() == OrvActionDoc::kSceneDocument;
+    return m_document && m_document->getDocumentKind() == OrvActionDoc::kSceneDocument;
 }
 
 bool MainFrame::isCharacterDocument()
 {
-    return m_document.getDocumentKind() == OrvActionDoc::kCharacterDocument;
+    return m_document && m_document->getDocumentKind() == OrvActionDoc::kCharacterDocument;
 }
 
 platform::ui::Rect MainFrame::getWindowRect()
 {
-    return boundsOf(*m_window);
+    return frameBoundsOf(*m_window);
 }
 
 std::string MainFrame::getProfilePath(const std::string& key)
 {
-    const OrvActionApp* app = OrvActionApp::getInstance();
-    return app && app->getProfile() ? DefaultFolders::read(*app->getProfile(), key) : std::string();
+    return getDefaultFolder(key);
 }
 
 void MainFrame::setProfilePath(const std::string& key, const std::string& folder)
 {
-    const OrvActionApp* app = OrvActionApp::getInstance();
-    if (app && app->getProfile())
-        DefaultFolders::write(*app->getProfile(), key, folder);
+    if (const platform::ui::ApplicationProfile* store = profile())
+        DefaultFolders::write(*store, key, folder);
 }

@@ -2,32 +2,111 @@
 
 #include "app/shell/KeyMappingManager.h"
 #include "app/views/MainFrameInterface.h"
+#include "app/views/panels/UpdateTimerEventListener.h"
+#include "base/core/commands/EventDispatcher.h"
+#include "platform/ui/AcceleratorTable.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/docking/MenuBarData.h"
+#include "platform/ui/docking/WindowPlacement.h"
 #include "platform/ui/framework/DocumentFrame.h"
+#include "runtime/WindowImageExportClient.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class AdvRenderOptions;
+class BottomPanel;
+class ButtonPanel;
+class ConsoleWnd;
+class FileIOInterface;
+class MainFrameServices;
+class NodeView;
 class OrvActionDoc;
+class RigEditor;
+class RigEditorFrame;
+class SceneNotesEditor;
+class SceneNotesFrame;
+class UndoHistoryDialog;
 
+namespace MultiTrackView {
+class Frame;
+class TriggeredEventView;
+} // namespace MultiTrackView
+namespace Properties {
+class JOZPropertiesControlDriver;
+class PropertyViewFrame;
+} // namespace Properties
 namespace platform::ui {
+class ApplicationProfile;
+class DockLayout;
+class DockPane;
 class Form;
-}
+class FormTimer;
+} // namespace platform::ui
 
-// kestrova's main window as far as start-up needs it: made by the document
-// template, it holds the viewport window, shows itself, takes the current
-// keyboard profile's accelerators (their commands go to the command sink)
-// and switches full-screen mode. Its window is a thin Form; the state is
-// here. GUI thread only.
-class MainFrame : public platform::ui::DocumentFrame, public MainFrameInterface {
+// kestrova's main window: the controller of its panes and their layout
+// (kept in the profile), its two menu bars, the update tick that refreshes
+// the panels, the keyboard routing through the current profile's
+// accelerators, full screen, the close question and the capture of the
+// whole window for the image exporter. Its window is a thin Form with a
+// DockLayout; the state is here. GUI thread only, but for exportWindowImage.
+class MainFrame : public platform::ui::DocumentFrame,
+                  public MainFrameInterface,
+                  public WindowImageExportClient {
 public:
     static constexpr int kDefaultClientWidth = 1024;
     static constexpr int kDefaultClientHeight = 768;
 
-    // Makes the window (not shown yet) and reads the keyboard profiles of
-    // the project; profiles that cannot be read leave the standard one.
+    // The window timers: the GUI update tick and the idle timer.
+    static constexpr int kUpdateTimerId = 1;
+    static constexpr int kIdleTimerId = 2;
+    static constexpr int kUpdateTimerPeriodMs = 33;
+    static constexpr int kIdleTimerPeriodMs = 60000;
+    static constexpr int kUndoHistoryTemplate = 371;
+
+    // The frame's own commands.
+    static constexpr int kLockLayoutCommand = 183;
+    static constexpr int kFullScreenCommand = 185;
+    static constexpr int kResetLayoutCommand = 33013;
+    static constexpr int kToggleSaveLayoutOnExitCommand = 33015;
+    static constexpr int kSaveBarStateCommand = 33016;
+    static constexpr int kRestoreLayoutCommand = 33018;
+    static constexpr int kKeyboardCommand = 33052;
+    static constexpr int kDisplayOptionsCommand = 33110;
+    static constexpr int kStressTestTimeRulerCommand = 33202;
+
+    // Profile sections and values of the layout.
+    static constexpr const char* kLayoutSection = "Layout";
+    static constexpr const char* kPlacementValue = "CFrameWnd";
+    static constexpr const char* kLayoutLockedValue = "Layout Locked";
+    static constexpr const char* kSaveOnExitValue = "Layout Save On Exit";
+    static constexpr const char* kBarStateSection = "BarState";
+    static constexpr const char* kRecoveryStateSection = "RecoveryState";
+
+    // The stress test of the time ruler.
+    static constexpr int kStressTestRedraws = 1000;
+    static constexpr const char* kStressTestStart = "Starting TimeRuler stress test...";
+    static constexpr const char* kStressTestResult = "TimeRuler drawing time per frame: ";
+
+    using UpdateTimerDispatcher = EventDispatcher<UpdateTimerEventListener, &UpdateTimerEventListener::updateTimerEvent>;
+
+    // What a frame is made with. Without services the frame answers
+    // through the program's document; without a profile it keeps its
+    // layout in the application's.
+    struct Setup {
+        OrvActionDoc* document = nullptr;
+        std::string caption;
+        std::unique_ptr<MainFrameServices> services;
+        const platform::ui::ApplicationProfile* profile = nullptr;
+    };
+
+    // Makes the frame and its window (not shown yet): the keyboard
+    // profiles of the project, the panes, the menus and the timers, and the
+    // layout of the profile.
     MainFrame(OrvActionDoc& document, std::string caption);
+    explicit MainFrame(Setup setup);
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
@@ -37,19 +116,101 @@ public:
 
     platform::ui::Form& window() const { return *m_window; }
     RenderView* getRenderView() const { return m_renderView; }
-    OrvActionDoc& getDocument() const { return m_document; }
+    OrvActionDoc* getDocument() const { return m_document; }
 
     void show();
-    // The window's accelerators become those of the current keyboard
-    // profile.
-    void rebuildAccelerators();
-    KeyMappingManager& getKeyMappingManager() { return m_keyMapping; }
-    // Where the accelerators' commands go.
-    void setCommandSink(std::function<void(int commandId)> sink);
 
-    // Switches full-screen mode: the window covers its screen, and back.
+    // Window handlers.
+    // -1 when the bottom bar cannot be made, else 0.
+    int OnCreate();
+    void OnDestroy();
+    // False keeps the window open.
+    bool OnClose();
+    void OnTimer(int timerId);
+    // Saves the layout when asked to on exit, then destroys the window.
+    bool DestroyWindow();
+    bool isWindowDestroyed() const { return m_window == nullptr; }
+    // The route of a key press in the window before its accelerators.
+    platform::ui::KeyRoute PreTranslateMessage(const platform::ui::KeyMessage& key);
+
+    UpdateTimerDispatcher& getUpdateTimerDispatcher() { return m_updateTimerDispatcher; }
+
+    // Layout persistence.
+    void loadLayout(bool show, const std::string& section);
+    void saveLayout(const std::string& section);
+    void saveBarState();
+    void resetLayout();
+    void setLayoutLocked(bool locked, bool recalculate);
+    bool verifyBarState(const std::string& section) const;
+    bool isLayoutLocked() const { return m_layoutLocked; }
+    bool isSaveLayoutOnExit() const { return m_saveLayoutOnExit; }
+    void toggleSaveLayoutOnExit() { m_saveLayoutOnExit = !m_saveLayoutOnExit; }
+    void OnLockLayout();
+    void OnResetLayout();
+    void OnRestoreLayout();
+
+    // The window's accelerators become those of the current keyboard
+    // profile when they are not yet, and the menu's shortcut texts follow.
+    void rebuildAccelerators();
+    // Rewrites the shortcut text of every item of the menu whose command
+    // the profile binds.
+    void updateMenuShortcuts(platform::ui::MenuData& menu, const KeyMapping& profile);
+    KeyMappingManager& getKeyMappingManager() { return *m_keyMappingManager; }
+    // Where the accelerators' and the menus' commands go.
+    void setCommandSink(std::function<void(int commandId)> sink);
+    // Runs a command of the frame's own; false for any other id.
+    bool OnCommand(int id);
+
+    // The menu bar shown now (null in full screen), and the two held.
+    const platform::ui::MenuData* getCurrentMenu() const { return m_currentMenu; }
+    platform::ui::MenuData& getSceneMenu() { return m_sceneMenu; }
+    platform::ui::MenuData& getCharacterMenu() { return m_characterMenu; }
+
+    // Switches full-screen mode: caption, border and menu go and the window
+    // covers the screen; back, the placement before is restored.
     void OnFullScreen();
     bool isFullScreen() const { return m_fullScreen; }
+
+    // Ready for a run, a playback or a frame move: focus, the selection
+    // tool, no secondary selection, no in-place edit, and no desired-pose
+    // event selected (each deselected as its own undoable change).
+    void prepareForRun();
+    bool deselectDesiredPoseEvent();
+    void OnDisplayOptions();
+    // "Keyboard...": the keyboard options, the accelerators rebuilt after OK.
+    void OnKeyboard();
+    void OnStressTestTimeRuler();
+    void refreshNodeView(int index);
+    void applyPropertyEditorColours();
+    std::string getDefaultFolder(const std::string& key);
+
+    // The creator of the "AVI" format: a new AVIIO, or a copy of the AVIIO
+    // given; QXException for a source of another format.
+    static std::unique_ptr<FileIOInterface> createAVIFileIO(const FileIOInterface* source);
+
+    // Queues a capture of the whole window to the GUI thread and returns at
+    // once; the capture is written as an uncompressed BMP file. Any thread.
+    void exportWindowImage(const std::string& fileName) override;
+    // The capture itself, on the GUI thread.
+    void saveWindowImage(const std::string& path);
+
+    // The panes, for the program and its tests; null before OnCreate.
+    const std::vector<platform::ui::DockPane*>& getDockingBars() const { return m_dockingBars; }
+    platform::ui::DockLayout* getDockLayout() const { return m_layout.get(); }
+    BottomPanel* getBottomPanel() const { return m_bottomPanel.get(); }
+    ButtonPanel* getButtonPanel() const { return m_buttonPanel.get(); }
+    ConsoleWnd* getConsole() const { return m_console.get(); }
+    NodeView* getNodeView() const { return m_nodeView.get(); }
+    Properties::PropertyViewFrame* getPropertyViewFrame() const { return m_propertyViewFrame.get(); }
+    Properties::JOZPropertiesControlDriver* getPropertiesDriver() const { return m_propertiesDriver.get(); }
+    MultiTrackView::TriggeredEventView* getTriggeredEventView() const { return m_triggeredEventView.get(); }
+    MultiTrackView::Frame* getTimelineFrame() const { return m_timelineFrame.get(); }
+    UndoHistoryDialog* getUndoHistoryDialog() const { return m_undoHistoryDialog.get(); }
+    AdvRenderOptions* getDisplayOptions() const { return m_displayOptions.get(); }
+    RigEditorFrame* getRigEditorFrame() const { return m_rigEditorFrame.get(); }
+    RigEditor* getRigEditor() const { return m_rigEditor.get(); }
+    SceneNotesFrame* getSceneNotesFrame() const { return m_sceneNotesFrame.get(); }
+    SceneNotesEditor* getSceneNotesEditor() const { return m_sceneNotesEditor.get(); }
 
     // MainFrameInterface
     void setRenderView(RenderView* view) override;
@@ -64,13 +225,52 @@ public:
 
 private:
     void loadKeyboardProfiles();
-    void layoutView(int clientWidth, int clientHeight);
+    // Docks the pane as the pane table's entry `index` says; false when the
+    // pane is not that entry's. `focusContent` runs on a press in the pane
+    // (empty: the pane takes the focus).
+    bool createDockingBar(platform::ui::DockPane& bar, int index, std::function<void()> focusContent = {});
+    void showMenu(platform::ui::MenuData* menu);
+    void sendCommand(int id);
+    const platform::ui::ApplicationProfile* profile() const;
 
-    OrvActionDoc& m_document;
+    // The destructor undoes them in the order of the main window's
+    // destruction; what is left goes in reverse order of declaration.
+    OrvActionDoc* m_document = nullptr;
+    std::unique_ptr<MainFrameServices> m_services;
+    const platform::ui::ApplicationProfile* m_profile = nullptr;
+    std::shared_ptr<MainFrame*> m_self;
     std::unique_ptr<platform::ui::Form> m_window;
-    RenderView* m_renderView = nullptr;
-    KeyMappingManager m_keyMapping;
-    std::function<void(int)> m_commandSink;
+    std::unique_ptr<BottomPanel> m_bottomPanel;
+    std::unique_ptr<ButtonPanel> m_buttonPanel;
+    std::unique_ptr<KeyMappingManager> m_keyMappingManager;
+    std::vector<platform::ui::DockPane*> m_dockingBars;
+    bool m_layoutLocked = false;
+    bool m_saveLayoutOnExit = false;
     bool m_fullScreen = false;
-    platform::ui::Rect m_normalBounds;
+    RenderView* m_renderView = nullptr;
+    std::unique_ptr<ConsoleWnd> m_console;
+    std::unique_ptr<MultiTrackView::TriggeredEventView> m_triggeredEventView;
+    std::unique_ptr<MultiTrackView::Frame> m_timelineFrame;
+    std::unique_ptr<UndoHistoryDialog> m_undoHistoryDialog;
+    std::unique_ptr<NodeView> m_nodeView;
+    std::unique_ptr<Properties::PropertyViewFrame> m_propertyViewFrame;
+    std::unique_ptr<Properties::JOZPropertiesControlDriver> m_propertiesDriver;
+    std::unique_ptr<AdvRenderOptions> m_displayOptions;
+    std::unique_ptr<RigEditorFrame> m_rigEditorFrame;
+    std::unique_ptr<RigEditor> m_rigEditor;
+    std::unique_ptr<SceneNotesFrame> m_sceneNotesFrame;
+    std::unique_ptr<SceneNotesEditor> m_sceneNotesEditor;
+    std::unique_ptr<platform::ui::FormTimer> m_updateTimer;
+    std::unique_ptr<platform::ui::FormTimer> m_idleTimer;
+    // Holds the panes above without owning them, so it goes before them.
+    std::unique_ptr<platform::ui::DockLayout> m_layout;
+    UpdateTimerDispatcher m_updateTimerDispatcher;
+    platform::ui::MenuData m_sceneMenu;
+    platform::ui::MenuData m_characterMenu;
+    platform::ui::MenuData* m_currentMenu = nullptr;
+    platform::ui::WindowPlacement m_savedPlacement;
+    std::vector<platform::ui::Accelerator> m_installedAccelerators;
+    bool m_acceleratorsInstalled = false;
+    std::function<void(int)> m_commandSink;
+    bool m_mainFrameFlagBefore = false;
 };

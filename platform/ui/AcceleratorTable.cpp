@@ -5,13 +5,23 @@
 #include "platform/ui/detail/WidgetImpl.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <utility>
 
 namespace platform::ui {
 
 namespace {
+
+bool takesTypedText(const QWidget* focus)
+{
+    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+           qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
+}
 
 // Lives as a child of the window it serves, so it goes with the window; it
 // watches the keys of every control of that window, ahead of the window's own
@@ -30,6 +40,7 @@ public:
 
     AcceleratorTable table;
     std::function<void(int)> sink;
+    std::function<KeyRoute(const KeyMessage&)> router;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,6 +56,23 @@ protected:
         int code = KeyTable::codeOfToolkitKey(key | static_cast<int>(modifiers & Qt::KeypadModifier));
         if (code == 0) // the pad's keys with Num Lock off are the plain navigation keys
             code = KeyTable::codeOfToolkitKey(key);
+        if (router) {
+            KeyMessage message;
+            message.virtualKey = code;
+            message.ctrl = modifiers.testFlag(Qt::ControlModifier);
+            message.alt = modifiers.testFlag(Qt::AltModifier);
+            message.shift = modifiers.testFlag(Qt::ShiftModifier);
+            QWidget* focus = QApplication::focusWidget();
+            message.hasFocus = focus != nullptr;
+            message.focusIsEdit = takesTypedText(focus);
+            // The router may replace this window's router; run a copy.
+            auto decide = router;
+            const KeyRoute route = decide(message);
+            if (route == KeyRoute::Consume)
+                return true;
+            if (route == KeyRoute::Control)
+                return false;
+        }
         const int command = table.commandFor(code, modifiers.testFlag(Qt::ControlModifier),
                                              modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::ShiftModifier));
         if (command == 0)
@@ -98,6 +126,11 @@ void setAccelerators(Form& window, const AcceleratorTable& table)
 void setCommandSink(Form& window, std::function<void(int)> sink)
 {
     acceleratorFilterOf(window).sink = std::move(sink);
+}
+
+void setKeyRouter(Form& window, std::function<KeyRoute(const KeyMessage&)> router)
+{
+    acceleratorFilterOf(window).router = std::move(router);
 }
 
 } // namespace platform::ui

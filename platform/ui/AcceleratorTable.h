@@ -47,4 +47,24 @@ void setAccelerators(Form& window, const AcceleratorTable& table);
 // The receiver of the command ids the window's accelerators produce.
 void setCommandSink(Form& window, std::function<void(int commandId)> sink);
 
+// A key press in a window as its key router sees it, before the
+// accelerators.
+struct KeyMessage {
+    int virtualKey = 0;
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    // The focused control is a field that takes typed text.
+    bool focusIsEdit = false;
+    // Some control of the program has the keyboard focus.
+    bool hasFocus = false;
+};
+// What becomes of the key: looked up in the accelerators (and given to the
+// control when none answers), given to the focused control alone, or used
+// up by the router.
+enum class KeyRoute { Accelerators, Control, Consume };
+// Decides the route of every key press in the window (empty: all go to the
+// accelerators first).
+void setKeyRouter(Form& window, std::function<KeyRoute(const KeyMessage& key)> router);
+
 } // namespace platform::ui

@@ -7,7 +7,9 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -46,6 +48,11 @@ public:
     QPointer<QWidget> child;
     DockPane::CaptionColors colors;
     Color background;
+    DockPane::Borders borders;
+    int sizingStyle = 0;
+    bool locked = false;
+    std::function<void()> contentFocus;
+    std::function<void(int)> heightChanged;
 
     int captionHeight() const { return QFontMetrics(font()).height() + 2 * kPaneCaptionPadding; }
 
@@ -54,10 +61,18 @@ public:
         const int top = captionHeight();
         client->setGeometry(0, top, width(), std::max(0, height() - top));
         if (child)
-            child->setGeometry(0, 0, client->width(), client->height());
+            child->setGeometry(borders.left, borders.top,
+                               std::max(0, client->width() - borders.left - borders.right),
+                               std::max(0, client->height() - borders.top - borders.bottom));
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (contentFocus)
+            contentFocus();
+        QWidget::mousePressEvent(event);
+    }
     void resizeEvent(QResizeEvent*) override { layoutClient(); }
     // A hidden window gets its resize only when shown.
     void showEvent(QShowEvent*) override { layoutClient(); }
@@ -71,7 +86,7 @@ protected:
         gradient.setColorAt(1, paneColor(active ? colors.activeEnd : colors.inactiveEnd));
         const QRect bar(0, 0, width(), captionHeight());
         painter.fillRect(bar, gradient);
-        painter.setPen(paneColor(colors.frame));
+        painter.setPen(QPen(paneColor(colors.frame), locked ? 2 : 1));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
         painter.setPen(paneColor(colors.text));
         painter.drawText(bar.adjusted(2 * kPaneCaptionPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -184,7 +199,7 @@ bool DockPane::shown() const
 void DockPane::setFloating(bool floating)
 {
     auto* p = paneOf(*this);
-    if (!p || p->floating == floating)
+    if (!p || p->floating == floating || p->locked)
         return;
     const bool wasShown = p->isVisible();
     if (floating) {
@@ -215,8 +230,67 @@ void DockPane::onFloatingChange(std::function<void(bool floating)> handler)
 
 void DockPane::setPaneHeight(int height)
 {
+    auto* p = paneOf(*this);
+    if (!p)
+        return;
+    p->resize(p->width(), std::max(height, 0));
+    if (p->heightChanged) {
+        // The handler may replace itself; run a copy.
+        auto changed = p->heightChanged;
+        changed(std::max(height, 0));
+    }
+}
+
+void DockPane::onPaneHeightChange(std::function<void(int height)> handler)
+{
     if (auto* p = paneOf(*this))
-        p->resize(p->width(), std::max(height, 0));
+        p->heightChanged = std::move(handler);
+}
+
+void DockPane::setBorders(const Borders& borders)
+{
+    if (auto* p = paneOf(*this)) {
+        p->borders = borders;
+        p->layoutClient();
+    }
+}
+
+DockPane::Borders DockPane::borders() const
+{
+    auto* p = paneOf(*this);
+    return p ? p->borders : Borders{};
+}
+
+void DockPane::setSizingStyle(int style)
+{
+    if (auto* p = paneOf(*this))
+        p->sizingStyle = style;
+}
+
+int DockPane::sizingStyle() const
+{
+    auto* p = paneOf(*this);
+    return p ? p->sizingStyle : 0;
+}
+
+void DockPane::setLocked(bool locked)
+{
+    if (auto* p = paneOf(*this)) {
+        p->locked = locked;
+        p->update();
+    }
+}
+
+bool DockPane::locked() const
+{
+    auto* p = paneOf(*this);
+    return p && p->locked;
+}
+
+void DockPane::onContentFocus(std::function<void()> handler)
+{
+    if (auto* p = paneOf(*this))
+        p->contentFocus = std::move(handler);
 }
 
 Image DockPane::render() const

@@ -53,6 +53,39 @@ public:
     // The pane's whole height, docked and floating (fitted to its content).
     void setPaneHeight(int height);
 
+    // The space kept free around the child inside the client area.
+    struct Borders {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        constexpr bool operator==(const Borders&) const = default;
+    };
+    void setBorders(const Borders& borders);
+    Borders borders() const;
+
+    // The sizing style word: which edges carry a sizing grip, and whether
+    // the child is sized with the pane.
+    static constexpr int kEdgeLeft = 0x01;
+    static constexpr int kEdgeTop = 0x02;
+    static constexpr int kEdgeRight = 0x04;
+    static constexpr int kEdgeBottom = 0x08;
+    static constexpr int kEdgeMask = kEdgeLeft | kEdgeTop | kEdgeRight | kEdgeBottom;
+    static constexpr int kSizeChild = 0x20;
+    void setSizingStyle(int style);
+    int sizingStyle() const;
+
+    // A locked pane stays where it is: it cannot be floated or docked
+    // elsewhere, and its frame is drawn in the locked look.
+    void setLocked(bool locked);
+    bool locked() const;
+
+    // Heard when a press in the pane asks it to focus its content.
+    void onContentFocus(std::function<void()> handler);
+    // Heard after setPaneHeight, so that a layout holding the pane can give
+    // it that height.
+    void onPaneHeightChange(std::function<void(int height)> handler);
+
     Image render() const;
 };
 

@@ -124,6 +124,24 @@ void Menu::addSeparator()
     m_impl->widget->addAction(separator);
 }
 
+void Menu::clear()
+{
+    m_impl->submenus.clear();
+    m_impl->items.clear();
+    if (!m_impl->widget)
+        return;
+    const QList<QAction*> actions = m_impl->widget->actions();
+    for (QAction* action : actions) {
+        m_impl->widget->removeAction(action);
+        if (action->parent() == m_impl->widget.data())
+            delete action;
+    }
+    // Submenus are children of this menu's widget; their Menu objects went
+    // above without deleting them.
+    for (QMenu* child : m_impl->widget->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+}
+
 std::vector<Menu::Entry> Menu::entries() const
 {
     std::vector<Entry> result;
@@ -180,7 +198,12 @@ bool Menu::showing() const
 
 MenuItem& Menu::addCommand(int id, const std::string& caption)
 {
-    MenuItem& item = addItem(caption, nullptr);
+    return addCommand(id, caption, nullptr);
+}
+
+MenuItem& Menu::addCommand(int id, const std::string& caption, std::function<void()> command)
+{
+    MenuItem& item = addItem(caption, std::move(command));
     item.m_impl->action->setData(id);
     return item;
 }

@@ -45,6 +45,8 @@ public:
     MenuItem& addItem(const std::string& caption, std::function<void()> command);
     Menu& addSubmenu(const std::string& caption);
     void addSeparator();
+    // Removes every item, separator and submenu.
+    void clear();
 
     // What the menu shows, for tests and for building other views of it.
     struct Entry {
@@ -73,6 +75,8 @@ public:
     // Menus that answer with an id instead of running a command: an item
     // of a non-zero id (negative ids are allowed for items never chosen).
     MenuItem& addCommand(int id, const std::string& caption);
+    // An item of an id that also runs a command when chosen.
+    MenuItem& addCommand(int id, const std::string& caption, std::function<void()> command);
     // Draws the item of that id bold; an unknown id changes nothing.
     void setDefaultItem(int id);
     // Shows the menu at a point of the screen, tracks it with the right

@@ -70,6 +70,12 @@ void MultiLineEdit::append(const std::string& text)
     a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
 }
 
+void MultiLineEdit::clear()
+{
+    if (auto* a = textAreaOf(*this))
+        a->clear();
+}
+
 std::string MultiLineEdit::text() const
 {
     auto* a = textAreaOf(*this);

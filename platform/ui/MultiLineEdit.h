@@ -20,6 +20,8 @@ public:
     void setFont(const Font& font);
     // Adds text at the end; each "\n" starts a new line.
     void append(const std::string& text);
+    // Removes all text.
+    void clear();
     std::string text() const;
     int lineCount() const;
     // Whether the last line is in view.

@@ -9,6 +9,9 @@ public:
     // The width and the height of a window border.
     static constexpr int kBorderWidth = 1;
     static constexpr int kBorderHeight = 1;
+    // The width and the height of a sizable window's sizing frame.
+    static constexpr int kSizingFrameWidth = 4;
+    static constexpr int kSizingFrameHeight = 4;
     // The height of a three-dimensional window edge.
     static constexpr int kEdgeHeight = 2;
     // The width and the height of a menu's check-mark bitmap.

@@ -3,6 +3,7 @@
 #include "base/expr/properties/PropertyControl.h"
 #include "base/expr/properties/PropertyGrid.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,19 @@ public:
     void setFocusItem(ItemHandle item) override;
     int getViewState() override;
 
+    // The grid's colours as 24-bit RGB values, kept for the grid to draw
+    // with.
+    void setFrameColour(std::int32_t rgb) { m_frameColour = rgb; }
+    void setTextColour(std::int32_t rgb) { m_textColour = rgb; }
+    void setBackgroundColour(std::int32_t rgb) { m_backgroundColour = rgb; }
+    void setSelectedBackgroundColour(std::int32_t rgb) { m_selectedBackgroundColour = rgb; }
+    void setSelectedTextColour(std::int32_t rgb) { m_selectedTextColour = rgb; }
+    std::int32_t getFrameColour() const { return m_frameColour; }
+    std::int32_t getTextColour() const { return m_textColour; }
+    std::int32_t getBackgroundColour() const { return m_backgroundColour; }
+    std::int32_t getSelectedBackgroundColour() const { return m_selectedBackgroundColour; }
+    std::int32_t getSelectedTextColour() const { return m_selectedTextColour; }
+
     int getNextItemId() const { return m_nextItemId; }
     // 1 expanded, 2 collapsed by the user, 0 to be expanded when seen again;
     // -1 when the object was never shown as a category.
@@ -77,6 +91,11 @@ private:
     std::map<const void*, int> m_expandedObjects;
     bool m_collapseNew = false;
     PropertyGrid::Item m_savedFocus = nullptr;
+    std::int32_t m_frameColour = 0;
+    std::int32_t m_textColour = 0;
+    std::int32_t m_backgroundColour = 0;
+    std::int32_t m_selectedBackgroundColour = 0;
+    std::int32_t m_selectedTextColour = 0;
 };
 
 } // namespace Properties

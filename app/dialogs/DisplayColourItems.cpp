@@ -1,0 +1,70 @@
+#include "app/dialogs/DisplayColourItems.h"
+
+namespace {
+
+constexpr std::array<DisplayColourItem, DisplayColourItems::kCount> kDisplayColourTable{{
+    {"Character: Collision Objects", "collision"},
+    {"Character: Fluid Objects", "fluidObject"},
+    {"Character: Graphical Objects", "meshImport"},
+    {"Character: Joint Limits: Hard", "hardLimits"},
+    {"Character: Joint Limits: Soft", "softLimits"},
+    {"Character: Joints", "joint"},
+    {"Character: Joints: Frozen", "frozenJoint"},
+    {"Character: Joints: Selected", "primarySelJoints"},
+    {"Character: Joints: Selected: Dependent", "secondarySelJoints"},
+    {"Character: Joints: Value Indicators", "jointOffset"},
+    {"Character: Mass Objects", "inertial"},
+    {"Character: Markers", "markers"},
+    {"Character: Objects: Frozen", "frozenSel"},
+    {"Character: Objects: Selected", "selection"},
+    {"Character: Objects: Selected: Dependent", "secondarySel"},
+    {"Character: Objects: Selected: Dynamic", "drivenSel"},
+    {"Character: Rig Node: Source", "rigNodeSource"},
+    {"Character: Rig Node: Target", "rigNodeTarget"},
+    {"Character: Simulation Level", "animated"},
+    {"Character: Strobed", "strobe"},
+    {"Event: Active Pose", "Desired Pose"},
+    {"Event: Animation", "animationEvent"},
+    {"Event: Behaviour", "Behaviour"},
+    {"Event: Constraint", "frozen"},
+    {"Event: Motion Transfer", "rig"},
+    {"Event: Force", "force"},
+    {"Event: Selected", "Marker Selected"},
+    {"Event: Sever", "severSel"},
+    {"Event: Simulation", "Incarnation"},
+    {"Event: Transition", "Transition"},
+    {"Node View: Background", "NV: Background"},
+    {"Node View: Text", "NV: Text"},
+    {"Property Editor: Background", "PE: Background"},
+    {"Property Editor: Background: Selected", "PE: Selected Background"},
+    {"Property Editor: Frame", "PE: Frame"},
+    {"Property Editor: Text", "PE: Text"},
+    {"Property Editor: Text: Selected", "PE: Selected Text"},
+    {"Timeline Editor: Background", "TL: Background"},
+    {"Timeline Editor: Background: Selected", "TL: Selected Background"},
+    {"Timeline Editor: Background: Editing", "TL: Dynamic Background"},
+    {"Timeline Editor: Dividers: Major", "TL: Lines"},
+    {"Timeline Editor: Dividers: Minor", "TL: Divider"},
+    {"Timeline Editor: Keyframes", "Channel"},
+    {"Timeline Editor: Loop Range", "Loop Range"},
+    {"Timeline Editor: Saved Frames", "Saved Frames"},
+    {"Timeline Editor: Simulated Frames", "Buffered Frames"},
+    {"Timeline Editor: Simulation Level", "TL: Mocap Active"},
+    {"Timeline Editor: Strobe", "TL: strobe"},
+    {"Timeline Editor: Text", "TL: Text"},
+    {"Timeline Editor: Text: Selected", "TL: Selected Text"},
+    {"Timeline Editor: Time Slider", "Reticule"},
+    {"Viewport: Background", "background"},
+    {"Viewport: Grid Lines: Major", "gridMajor"},
+    {"Viewport: Grid Lines: Minor", "gridMinor"},
+    {"Viewport: Labels", "labels"},
+    {"Viewport: Selected", "editActiveView"},
+    {"Viewport: Simulating", "activeView"},
+}};
+
+} // namespace
+
+const std::array<DisplayColourItem, DisplayColourItems::kCount>& DisplayColourItems::all()
+{
+    return kDisplayColourTable;
+}

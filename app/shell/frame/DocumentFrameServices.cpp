@@ -1,0 +1,87 @@
+#include "app/shell/frame/DocumentFrameServices.h"
+
+#include "app/shell/OrvActionDoc.h"
+#include "base/core/persist/FileProject.h"
+#include "events/TriggeredEventData.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/editing/EditingSelection.h"
+
+bool DocumentFrameServices::isModeRunning()
+{
+    OrvSMode* mode = OrvActionDoc::getCurrentMode();
+    return mode && mode->isRunning();
+}
+
+void DocumentFrameServices::stopMode()
+{
+    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
+        mode->stop();
+}
+
+void DocumentFrameServices::selectSelectionTool()
+{
+    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
+        mode->selectSelectionTool();
+}
+
+void DocumentFrameServices::endCharacterInSceneEdit()
+{
+    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
+        mode->leaveCharacterEditing();
+}
+
+void DocumentFrameServices::deselectAll()
+{
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        engine->deselectAll();
+}
+
+void DocumentFrameServices::endSecondarySelection()
+{
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        engine->endSecondarySelection();
+}
+
+std::vector<MainFrameServices::SelectedEvent> DocumentFrameServices::getSelectedEvents()
+{
+    std::vector<SelectedEvent> events;
+    // The editing tools' primary selection, while they are there.
+    EditingSelection* selection = EditingSelection::getCurrent();
+    if (!selection)
+        return events;
+    for (QXData::TriggeredEventData* event : selection->getSelectedTriggeredEvents())
+        if (event)
+            events.push_back({event->getEventType(), event});
+    return events;
+}
+
+void DocumentFrameServices::deselectObject(PropertySource* object)
+{
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        engine->removeFromSelection(object);
+}
+
+void DocumentFrameServices::stopRuntime()
+{
+    if (RuntimeEngine* runtime = RuntimeEngine::getInstance())
+        runtime->stop();
+}
+
+Renderer* DocumentFrameServices::getRenderer()
+{
+    RuntimeEngine* runtime = RuntimeEngine::getInstance();
+    return runtime ? runtime->getRenderer() : nullptr;
+}
+
+bool DocumentFrameServices::isProjectModified()
+{
+    return FileProject::getInstance().isAnyProjectFileDirty();
+}
+
+bool DocumentFrameServices::saveDocument()
+{
+    OrvActionDoc* document = OrvActionDoc::getDocument();
+    return document && document->doFileSave();
+}

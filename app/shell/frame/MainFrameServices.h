@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+class PropertySource;
+class Renderer;
+
+// What the main frame asks of the document, the current application mode,
+// the engine and the runtime; the program's answers are
+// DocumentFrameServices, tests put their own in its place. Each call reaches
+// the mode that is current at that moment.
+class MainFrameServices {
+public:
+    virtual ~MainFrameServices() = default;
+
+    // The current mode.
+    virtual bool isModeRunning() = 0;
+    virtual void stopMode() = 0;
+    virtual void selectSelectionTool() = 0;
+    virtual void endCharacterInSceneEdit() = 0;
+
+    // The engine's selection.
+    virtual void deselectAll() = 0;
+    virtual void endSecondarySelection() = 0;
+    // A selected timeline event of the primary selection, in selection order.
+    struct SelectedEvent {
+        int kind = 0;
+        PropertySource* object = nullptr;
+    };
+    virtual std::vector<SelectedEvent> getSelectedEvents() = 0;
+    // Removes the object from the selection as one undoable change.
+    virtual void deselectObject(PropertySource* object) = 0;
+
+    // The runtime engine stops (nothing without one).
+    virtual void stopRuntime() = 0;
+    // The renderer of the runtime engine, or null.
+    virtual Renderer* getRenderer() = 0;
+
+    // The open project's files hold unsaved changes.
+    virtual bool isProjectModified() = 0;
+    // The document's save; false when it failed or was cancelled.
+    virtual bool saveDocument() = 0;
+};

@@ -1,0 +1,42 @@
+#include "app/shell/frame/MainPaneTable.h"
+
+namespace {
+
+using platform::ui::DockSide;
+using platform::ui::DockSides;
+using MainPaneAlign = MainPaneSpec::Alignment;
+
+constexpr std::array<MainPaneSpec, MainPaneTable::kPaneCount> kMainPaneSpecs{{
+    {"Main Toolbar", MainPaneTable::kMainToolbarId, MainPaneAlign::Right, DockSides::kAny, DockSide::Top, true, false},
+    {"Output", MainPaneTable::kOutputId, MainPaneAlign::Left, DockSides::kAny, DockSide::Bottom, false, false},
+    {"Property Editor", MainPaneTable::kPropertyEditorId, MainPaneAlign::Left, DockSides::kLeft | DockSides::kRight,
+     DockSide::Right, true, true},
+    {"Node View", MainPaneTable::kNodeViewId, MainPaneAlign::Bottom, DockSides::kLeft | DockSides::kRight,
+     DockSide::Bottom, false, false},
+    {"Timeline Editor", MainPaneTable::kTimelineEditorId, MainPaneAlign::Bottom, DockSides::kTop | DockSides::kBottom,
+     DockSide::Bottom, true, false},
+    {"Motion Transfer Editor", MainPaneTable::kMotionTransferEditorId, MainPaneAlign::Left,
+     DockSides::kLeft | DockSides::kRight, DockSide::Floating, false, true},
+    {"Scene Notes", MainPaneTable::kSceneNotesId, MainPaneAlign::Left, DockSides::kAny, DockSide::Floating, false, true},
+}};
+
+} // namespace
+
+const std::array<MainPaneSpec, MainPaneTable::kPaneCount>& MainPaneTable::panes()
+{
+    return kMainPaneSpecs;
+}
+
+int MainPaneTable::sizingEdges(MainPaneSpec::Alignment alignment)
+{
+    using platform::ui::DockPane;
+    switch (alignment) {
+    case MainPaneSpec::Alignment::Left:
+        return DockPane::kEdgeRight;
+    case MainPaneSpec::Alignment::Right:
+        return DockPane::kEdgeLeft;
+    case MainPaneSpec::Alignment::Bottom:
+        return DockPane::kEdgeTop;
+    }
+    return 0;
+}

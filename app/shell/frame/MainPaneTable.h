@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ui/DockPane.h"
+#include "platform/ui/docking/DockLayout.h"
+
+#include <array>
+#include <cstddef>
+
+// The panes of the main window, in the order the frame makes and docks
+// them: caption, control id, creation style, the sides each may later be
+// docked to, where it starts, whether it is shown at start and its borders.
+struct MainPaneSpec {
+    // Creation styles: which side of the pane carries its sizing edge.
+    enum class Alignment { Left, Right, Bottom };
+
+    const char* caption;
+    int controlId;
+    Alignment alignment;
+    int allowedSides;
+    platform::ui::DockSide dock;
+    bool shownAtStart;
+    bool ownBorders; // the frame's 15-pixel borders; otherwise the bar's
+};
+
+struct MainPaneTable {
+    static constexpr int kBottomPanelId = 59410;
+    static constexpr int kBottomPanelTemplate = 219;
+    static constexpr int kMainToolbarId = 59411;
+    static constexpr int kOutputId = 59402;
+    static constexpr int kPropertyEditorId = 59409;
+    static constexpr int kNodeViewId = 59414;
+    static constexpr int kTimelineEditorId = 59413;
+    static constexpr int kMotionTransferEditorId = 59417;
+    static constexpr int kSceneNotesId = 59418;
+    // The frame's borders of the panes that take them.
+    static constexpr int kPaneBorder = 15;
+    static constexpr platform::ui::DockPane::Borders kPaneBorders{kPaneBorder, kPaneBorder, kPaneBorder, kPaneBorder};
+    // The property editor's sizing style: no edge flags, the child sized
+    // with the pane.
+    static constexpr int kPropertyEditorSizing = platform::ui::DockPane::kSizeChild;
+
+    static constexpr std::size_t kPaneCount = 7;
+    static const std::array<MainPaneSpec, kPaneCount>& panes();
+    // The pane's sizing edges from its creation style.
+    static int sizingEdges(MainPaneSpec::Alignment alignment);
+};

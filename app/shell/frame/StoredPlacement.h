@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ui/Rect.h"
+#include "platform/ui/docking/WindowPlacement.h"
+
+#include <optional>
+#include <string>
+
+// The main window's placement as the profile keeps it ("Layout"/"CFrameWnd"):
+// "show state,left,top,width,height".
+class StoredPlacement {
+public:
+    static constexpr int kMinExtent = 1;
+    static constexpr int kMaxExtent = 32767;
+
+    // The placement of the text: all five numbers read and both extents in
+    // kMinExtent..kMaxExtent, else none. A show state other than normal or
+    // maximised becomes normal.
+    static std::optional<platform::ui::WindowPlacement> parse(const std::string& text);
+    // Show state 3 when maximised, else 1, and the restored rectangle.
+    static std::string format(const platform::ui::WindowPlacement& placement);
+    // Two thirds of the desktop's width and height, centred on it.
+    static platform::ui::WindowPlacement fallback(const platform::ui::Rect& desktop);
+};

@@ -1,0 +1,269 @@
+#include "app/shell/frame/tests/MainFrameTestSupport.h"
+
+#include "app/shell/frame/MainWindowTexts.h"
+#include "app/shell/frame/StoredPlacement.h"
+#include "app/views/panels/BottomPanel.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/FileUtils.h"
+#include "platform/ui/DockPane.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/docking/DockLayout.h"
+#include "platform/ui/docking/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mainframetest {
+
+using platform::ui::DockSide;
+using platform::ui::DockSides;
+using platform::ui::Rect;
+using platform::ui::WindowPlacement;
+
+namespace {
+
+struct FrameTickCounter : UpdateTimerEventListener {
+    void updateTimerEvent() override { ++ticks; }
+    int ticks = 0;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, ThePanesAreMadeInTableOrderWithTheirIdsSidesAndStartVisibility)
+{
+    MainFrame& made = makeFrame();
+    const struct {
+        const char* caption;
+        int id;
+        DockSide side;
+        int allowed;
+        bool shown;
+        bool borders;
+    } kExpected[] = {
+        {"Main Toolbar", 59411, DockSide::Top, DockSides::kAny, true, false},
+        {"Output", 59402, DockSide::Bottom, DockSides::kAny, false, false},
+        {"Property Editor", 59409, DockSide::Right, DockSides::kLeft | DockSides::kRight, true, true},
+        {"Node View", 59414, DockSide::Bottom, DockSides::kLeft | DockSides::kRight, false, false},
+        {"Timeline Editor", 59413, DockSide::Bottom, DockSides::kTop | DockSides::kBottom, true, false},
+        {"Motion Transfer Editor", 59417, DockSide::Floating, DockSides::kLeft | DockSides::kRight, false, true},
+        {"Scene Notes", 59418, DockSide::Floating, DockSides::kAny, false, true},
+    };
+    const auto& bars = made.getDockingBars();
+    ASSERT_EQ(std::size(kExpected), bars.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(kExpected[i].caption);
+        EXPECT_EQ(kExpected[i].caption, bars[i]->caption());
+        EXPECT_EQ(kExpected[i].id, bars[i]->controlId());
+        EXPECT_EQ(kExpected[i].side, made.getDockLayout()->side(*bars[i]));
+        EXPECT_EQ(kExpected[i].allowed, made.getDockLayout()->allowedSides(*bars[i]));
+        EXPECT_EQ(kExpected[i].shown, made.getDockLayout()->paneShown(*bars[i]));
+        const platform::ui::DockPane::Borders expected =
+            kExpected[i].borders ? platform::ui::DockPane::Borders{15, 15, 15, 15} : platform::ui::DockPane::Borders{};
+        EXPECT_EQ(expected, bars[i]->borders());
+    }
+    EXPECT_EQ(platform::ui::DockPane::kSizeChild, bars[2]->sizingStyle()) << "the property editor sizes its child";
+    ASSERT_NE(nullptr, made.getBottomPanel()->window());
+    EXPECT_EQ(made.window().clientHeight(),
+              made.getBottomPanel()->window()->top() + made.getBottomPanel()->window()->height())
+        << "the bottom bar sits on the bottom edge";
+    EXPECT_EQ(&made, MainFrame::getInstance());
+    EXPECT_NE(nullptr, made.getUndoHistoryDialog());
+    EXPECT_NE(nullptr, made.getDisplayOptions());
+}
+
+TEST_F(MainFrameTest, KeyboardProfilesThatCannotBeReadFallBackToTheStandardProfileAfterSayingSo)
+{
+    {
+        MainFrame& installed = makeFrame();
+        EXPECT_TRUE(questions.empty()) << "the installed profiles read";
+        EXPECT_FALSE(installed.getKeyMappingManager().getProfiles().empty());
+    }
+    writeTextFile((dir.path() / "broken.xml").string(), "<KeyboardProfiles currentMap=\"Mine\"><KeyMapping");
+    writeTextFile((dir.path() / "project.qxp").string(),
+                  "<?xml version=\"1.0\"?>\n<Project description=\"t\"><Imports>"
+                  "<File type=\"KeyboardProfile\" name=\"defaultKeyMapping\" path=\"broken.xml\"/>"
+                  "</Imports></Project>\n");
+    FileProject project;
+    ASSERT_TRUE(project.load((dir.path() / "project.qxp").string()));
+    MainFrame& made = makeFrame();
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_EQ(MainWindowTexts::kKeyboardProfilesFailed, questions[0]);
+    EXPECT_EQ(KeyMappingManager::kStandardProfileName, made.getKeyMappingManager().getCurrentProfileName());
+    frame.reset();
+}
+
+TEST(StoredPlacementTest, StoredPlacementsAreAcceptedOnlyWhole)
+{
+    const struct {
+        const char* text;
+        std::optional<WindowPlacement> placement;
+    } kCases[] = {
+        {"3,100,50,1024,768", WindowPlacement{WindowPlacement::kShowMaximized, {100, 50, 1124, 818}}},
+        {"1,-8,-8,640,480", WindowPlacement{WindowPlacement::kShowNormal, {-8, -8, 632, 472}}},
+        {"2,10,20,500,400", WindowPlacement{WindowPlacement::kShowNormal, {10, 20, 510, 420}}},
+        {"1,10,20,32767,1", WindowPlacement{WindowPlacement::kShowNormal, {10, 20, 32777, 21}}},
+        {"1,10,20,0,400", std::nullopt},
+        {"1,10,20,500,40000", std::nullopt},
+        {"1,10,20,500", std::nullopt},
+        {"", std::nullopt},
+        {"maximised", std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.placement, StoredPlacement::parse(c.text));
+    }
+    EXPECT_EQ("3,100,50,1024,768",
+              StoredPlacement::format(WindowPlacement{WindowPlacement::kShowMaximized, {100, 50, 1124, 818}}));
+    EXPECT_EQ((Rect{200, 150, 1000, 750}), StoredPlacement::fallback(Rect{0, 0, 1200, 900}).normal);
+}
+
+TEST_F(MainFrameTest, AnUnusablePlacementGivesTheCentredTwoThirdsWindowAndWritesTheRecoverySection)
+{
+    for (const char* stored : {"1,10,20,0,400", "1,10,20,500,40000", "1,10,20,500"}) {
+        SCOPED_TRACE(stored);
+        frame.reset(); // its layout is saved on exit
+        profile.writeString(MainFrame::kLayoutSection, MainFrame::kPlacementValue, stored);
+        profile.writeString(MainFrame::kRecoveryStateSection, platform::ui::DockLayout::kPaneListValue, "");
+        MainFrame& made = makeFrame();
+        EXPECT_EQ((Rect{200, 150, 1000, 750}), platform::ui::getPlacement(made.window()).normal);
+        EXPECT_EQ("59411,59402,59409,59414,59413,59417,59418",
+                  profile.getString(MainFrame::kRecoveryStateSection, platform::ui::DockLayout::kPaneListValue));
+    }
+}
+
+TEST_F(MainFrameTest, AStoredMaximisedPlacementIsRestoredAndMaximisedWhenShown)
+{
+    profile.writeString(MainFrame::kLayoutSection, MainFrame::kPlacementValue, "3,100,50,1024,768");
+    MainFrame& made = makeFrame();
+    EXPECT_EQ((Rect{100, 50, 1124, 818}), platform::ui::getPlacement(made.window()).normal);
+    EXPECT_EQ("", profile.getString(MainFrame::kRecoveryStateSection, platform::ui::DockLayout::kPaneListValue));
+
+    made.OnRestoreLayout();
+    ASSERT_TRUE(waitFor([&] {
+        return platform::ui::getPlacement(made.window()).showState == WindowPlacement::kShowMaximized;
+    }));
+    EXPECT_EQ((Rect{100, 50, 1124, 818}), platform::ui::getPlacement(made.window()).normal);
+}
+
+TEST_F(MainFrameTest, TheLockReachesEveryPaneAndIsStoredWithTheLayout)
+{
+    MainFrame& made = makeFrame();
+    ASSERT_FALSE(made.isLayoutLocked());
+    made.OnCommand(MainFrame::kLockLayoutCommand);
+    EXPECT_TRUE(made.isLayoutLocked());
+    for (platform::ui::DockPane* bar : made.getDockingBars())
+        EXPECT_TRUE(bar->locked()) << bar->caption();
+    EXPECT_FALSE(made.getDockLayout()->dock(*made.getDockingBars()[0], DockSide::Left));
+
+    made.saveBarState();
+    EXPECT_EQ(1, profile.getInt(MainFrame::kLayoutSection, MainFrame::kLayoutLockedValue, -1));
+    made.OnLockLayout();
+    for (platform::ui::DockPane* bar : made.getDockingBars())
+        EXPECT_FALSE(bar->locked()) << bar->caption();
+}
+
+TEST_F(MainFrameTest, TheLayoutIsSavedOnExitUnlessTurnedOffAndComesBackWithTheNextFrame)
+{
+    MainFrame& first = makeFrame();
+    EXPECT_TRUE(first.isSaveLayoutOnExit());
+    first.getDockLayout()->dock(*first.getDockingBars()[2], DockSide::Left);
+    first.getDockLayout()->showPane(*first.getDockingBars()[1], true, false);
+    frame.reset();
+    EXPECT_EQ(1, profile.getInt(MainFrame::kLayoutSection, MainFrame::kSaveOnExitValue, -1));
+    EXPECT_NE("", profile.getString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue));
+
+    MainFrame& second = makeFrame();
+    EXPECT_EQ(DockSide::Left, second.getDockLayout()->side(*second.getDockingBars()[2]));
+    EXPECT_TRUE(second.getDockLayout()->paneShown(*second.getDockingBars()[1])) << "Output was shown";
+
+    second.OnCommand(MainFrame::kToggleSaveLayoutOnExitCommand);
+    second.getDockLayout()->dock(*second.getDockingBars()[2], DockSide::Right);
+    frame.reset();
+    EXPECT_EQ(0, profile.getInt(MainFrame::kLayoutSection, MainFrame::kSaveOnExitValue, -1));
+    MainFrame& third = makeFrame();
+    EXPECT_FALSE(third.isSaveLayoutOnExit());
+    EXPECT_EQ(DockSide::Left, third.getDockLayout()->side(*third.getDockingBars()[2]))
+        << "the last layout was not saved";
+}
+
+TEST_F(MainFrameTest, TheUpdateTimerFiresTheDispatcherOncePerTickAndTheIdleTimerNothing)
+{
+    MainFrame& made = makeFrame();
+    FrameTickCounter counter;
+    made.getUpdateTimerDispatcher().addListener(&counter);
+    const int before = counter.ticks;
+    made.OnTimer(MainFrame::kUpdateTimerId);
+    EXPECT_EQ(before + 1, counter.ticks);
+    made.OnTimer(MainFrame::kIdleTimerId);
+    EXPECT_EQ(before + 1, counter.ticks);
+    EXPECT_TRUE(waitFor([&] { return counter.ticks > before + 1; })) << "the window's timer ticks by itself";
+    made.getUpdateTimerDispatcher().removeListener(&counter);
+}
+
+TEST_F(MainFrameTest, ClosingAsksAboutUnsavedChanges)
+{
+    using platform::ui::MessageAnswer;
+    const struct {
+        const char* name;
+        bool modified;
+        bool running;
+        std::optional<MessageAnswer> answer;
+        bool saveSucceeds;
+        bool closes;
+        std::vector<std::string> journal;
+    } kCases[] = {
+        {"nothing to save", false, false, std::nullopt, true, true, {"stop runtime"}},
+        {"cancel", true, false, MessageAnswer::Cancel, true, false, {}},
+        {"no", true, false, MessageAnswer::No, true, true, {"stop runtime"}},
+        {"yes, saved", true, false, MessageAnswer::Yes, true, true, {"save", "stop runtime"}},
+        {"yes, save failed", true, false, MessageAnswer::Yes, false, false, {"save"}},
+        {"a run is stopped first", false, true, std::nullopt, true, true, {"stop mode", "stop runtime"}},
+    };
+    MainFrame& made = makeFrame();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        services->journal.clear();
+        questions.clear();
+        services->projectModified = c.modified;
+        services->modeRunning = c.running;
+        services->saveSucceeds = c.saveSucceeds;
+        if (c.answer)
+            answers.push_back(*c.answer);
+        EXPECT_EQ(c.closes, made.OnClose());
+        EXPECT_EQ(c.journal, services->journal);
+        EXPECT_EQ(c.answer ? std::vector<std::string>{MainWindowTexts::kSaveChangesQuestion}
+                           : std::vector<std::string>{},
+                  questions);
+    }
+}
+
+} // namespace mainframetest
+
+namespace mainframetest {
+
+TEST_F(MainFrameTest, ABarStateNamingAPaneTheFrameLacksIsIgnoredAndResetTakesTheRecoveryLayout)
+{
+    MainFrame& first = makeFrame(); // a first start: the recovery layout is the default docking
+    first.getDockLayout()->dock(*first.getDockingBars()[2], DockSide::Left);
+    frame.reset();
+    ASSERT_EQ(DockSide::Left, makeFrame().getDockLayout()->side(*frame->getDockingBars()[2]));
+    frame.reset();
+
+    const std::string panes = profile.getString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue);
+    profile.writeString(MainFrame::kBarStateSection, platform::ui::DockLayout::kPaneListValue, panes + ",59999");
+    MainFrame& made = makeFrame();
+    EXPECT_FALSE(made.verifyBarState(MainFrame::kBarStateSection));
+    EXPECT_EQ(DockSide::Right, made.getDockLayout()->side(*made.getDockingBars()[2])) << "the docking of creation";
+
+    made.getDockLayout()->dock(*made.getDockingBars()[2], DockSide::Left);
+    made.OnLockLayout();
+    made.OnCommand(MainFrame::kResetLayoutCommand);
+    EXPECT_EQ(DockSide::Right, made.getDockLayout()->side(*made.getDockingBars()[2]));
+    for (platform::ui::DockPane* bar : made.getDockingBars())
+        EXPECT_FALSE(bar->locked()) << bar->caption();
+}
+
+} // namespace mainframetest

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/ui/Rect.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+class ApplicationProfile;
+class DockPane;
+class Form;
+class Widget;
+
+// Where a pane sits in its main window.
+enum class DockSide { Top, Bottom, Left, Right, Floating };
+
+// The sides a pane may be docked to, as bits.
+struct DockSides {
+    static constexpr int kNone = 0;
+    static constexpr int kTop = 0x1;
+    static constexpr int kBottom = 0x2;
+    static constexpr int kLeft = 0x4;
+    static constexpr int kRight = 0x8;
+    static constexpr int kAny = kTop | kBottom | kLeft | kRight;
+};
+
+// Arranges a main window's client area: a fixed bar along the bottom edge,
+// then the docked panes in the order they were added (top and bottom ones
+// across the whole width that is left, left and right ones down the height
+// that is left), and the central widget in what remains. Floating panes are
+// windows of their own. Holds the panes without owning them; each must
+// outlive the layout or be removed first. GUI thread only.
+class DockLayout {
+public:
+    // Takes over the window's resize handler to lay the area out again.
+    explicit DockLayout(Form& frame);
+    ~DockLayout();
+    DockLayout(const DockLayout&) = delete;
+    DockLayout& operator=(const DockLayout&) = delete;
+
+    // The widget that takes the space the panes leave (null for none).
+    void setCentral(Widget* central);
+    // A bar of fixed height along the bottom edge, below every pane (a
+    // dialog bar); null removes it.
+    void setBottomBar(Widget* bar, int height);
+
+    struct PaneOptions {
+        DockSide side = DockSide::Top;
+        int allowedSides = DockSides::kAny;
+        bool shown = true;
+        // The height (top, bottom) or width (left, right) the pane takes
+        // docked; 0 keeps the pane's own.
+        int size = 0;
+    };
+    // Adds the pane at the end of the docking order and places it.
+    void addPane(DockPane& pane, const PaneOptions& options);
+    void removePane(DockPane& pane);
+
+    // Docks the pane to a side (or floats it). False, with nothing changed,
+    // when the pane is locked, not added, or may not go to that side.
+    bool dock(DockPane& pane, DockSide side);
+    DockSide side(const DockPane& pane) const;
+    int allowedSides(const DockPane& pane) const;
+    void setPaneSize(DockPane& pane, int size);
+    int paneSize(const DockPane& pane) const;
+
+    // Shows or hides at once; the area is laid out again at once, or when
+    // the event loop is next idle when `delay` is set.
+    void showPane(DockPane& pane, bool show, bool delay);
+    bool paneShown(const DockPane& pane) const;
+
+    // Locks or frees every pane.
+    void setLocked(bool locked);
+
+    // Lays the area out now.
+    void recalcLayout();
+    // Lays the area out once the event loop runs again (many requests, one
+    // layout).
+    void recalcLayoutAtIdle();
+    bool layoutPending() const;
+
+    std::vector<DockPane*> panes() const;
+    DockPane* pane(int controlId) const;
+
+    // The panes' sides, visibility, sizes and floating places under a
+    // section of the profile, in our own format.
+    void saveState(const ApplicationProfile& profile, const std::string& section) const;
+    // True when the section names only panes this layout holds (identifiers
+    // above 65535 by their low 16 bits, zero entries skipped); an empty
+    // section is true.
+    bool verifyState(const ApplicationProfile& profile, const std::string& section) const;
+    // Applies what the section holds to the panes it names (unknown ones
+    // and unreadable entries are passed over) and lays the area out.
+    void loadState(const ApplicationProfile& profile, const std::string& section);
+
+    // Profile value names of the stored format.
+    static constexpr const char* kPaneListValue = "Panes";
+    static constexpr const char* kPaneValuePrefix = "Pane";
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+};
+
+} // namespace platform::ui

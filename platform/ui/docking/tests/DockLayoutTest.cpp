@@ -1,0 +1,177 @@
+#include "platform/ui/docking/DockLayout.h"
+
+#include "platform/ui/DockPane.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/framework/ApplicationProfile.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/support/Simulate.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int kLayoutTop = 59411;
+constexpr int kLayoutRight = 59409;
+constexpr int kLayoutBottom = 59413;
+constexpr int kLayoutFloating = 59417;
+
+Rect boundsOfPane(const Widget& widget)
+{
+    return {widget.left(), widget.top(), widget.left() + widget.width(), widget.top() + widget.height()};
+}
+
+} // namespace
+
+class DockLayoutTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        form = std::make_unique<Form>("Docking");
+        form->setClientSize(800, 600);
+        central = std::make_unique<Panel>(*form);
+        bar = std::make_unique<Panel>(*form);
+        top = std::make_unique<DockPane>(*form, "Main Toolbar", kLayoutTop);
+        right = std::make_unique<DockPane>(*form, "Property Editor", kLayoutRight);
+        bottom = std::make_unique<DockPane>(*form, "Timeline Editor", kLayoutBottom);
+        floating = std::make_unique<DockPane>(*form, "Motion Transfer Editor", kLayoutFloating);
+        layout = std::make_unique<DockLayout>(*form);
+        layout->setCentral(central.get());
+        layout->setBottomBar(bar.get(), 30);
+        layout->addPane(*top, {DockSide::Top, DockSides::kAny, true, 40});
+        layout->addPane(*right, {DockSide::Right, DockSides::kLeft | DockSides::kRight, true, 200});
+        layout->addPane(*bottom, {DockSide::Bottom, DockSides::kTop | DockSides::kBottom, true, 100});
+        layout->addPane(*floating, {DockSide::Floating, DockSides::kLeft | DockSides::kRight, false, 0});
+    }
+    void TearDown() override
+    {
+        layout.reset();
+        floating.reset();
+        bottom.reset();
+        right.reset();
+        top.reset();
+        bar.reset();
+        central.reset();
+        form.reset();
+        UiTest::TearDown();
+    }
+
+    std::unique_ptr<Form> form;
+    std::unique_ptr<Panel> central, bar;
+    std::unique_ptr<DockPane> top, right, bottom, floating;
+    std::unique_ptr<DockLayout> layout;
+};
+
+TEST_F(DockLayoutTest, PanesTakeTheirSidesInOrderAndTheCentralWidgetTheRest)
+{
+    EXPECT_EQ((Rect{0, 570, 800, 600}), boundsOfPane(*bar));
+    EXPECT_EQ((Rect{0, 0, 800, 40}), boundsOfPane(*top));
+    EXPECT_EQ((Rect{600, 40, 800, 570}), boundsOfPane(*right));
+    EXPECT_EQ((Rect{0, 470, 600, 570}), boundsOfPane(*bottom));
+    EXPECT_EQ((Rect{0, 40, 600, 470}), boundsOfPane(*central));
+    EXPECT_TRUE(floating->floating());
+    EXPECT_FALSE(layout->paneShown(*floating));
+    EXPECT_EQ(kLayoutBottom, layout->pane(kLayoutBottom)->controlId());
+    EXPECT_EQ(4u, layout->panes().size());
+
+    form->setClientSize(1000, 700);
+    form->show();
+    ASSERT_TRUE(waitFor([&] { return central->width() == 800; }));
+    EXPECT_EQ((Rect{800, 40, 1000, 670}), boundsOfPane(*right));
+}
+
+TEST_F(DockLayoutTest, AllowedSidesAndTheLockDecideWhereAPaneMayGo)
+{
+    EXPECT_FALSE(layout->dock(*right, DockSide::Top)) << "left or right only";
+    EXPECT_EQ(DockSide::Right, layout->side(*right));
+    EXPECT_TRUE(layout->dock(*right, DockSide::Left));
+    EXPECT_EQ((Rect{0, 40, 200, 570}), boundsOfPane(*right));
+
+    layout->setLocked(true);
+    for (DockPane* pane : layout->panes())
+        EXPECT_TRUE(pane->locked()) << pane->caption();
+    EXPECT_FALSE(layout->dock(*right, DockSide::Right));
+    EXPECT_FALSE(layout->dock(*top, DockSide::Floating));
+    EXPECT_EQ(DockSide::Left, layout->side(*right));
+
+    layout->setLocked(false);
+    EXPECT_TRUE(layout->dock(*top, DockSide::Floating));
+    EXPECT_TRUE(top->floating());
+}
+
+TEST_F(DockLayoutTest, ShowingAtOnceOrAtIdle)
+{
+    layout->showPane(*bottom, false, false);
+    EXPECT_FALSE(layout->paneShown(*bottom));
+    EXPECT_EQ(570, central->top() + central->height());
+
+    layout->showPane(*bottom, true, true);
+    EXPECT_TRUE(layout->paneShown(*bottom)) << "the visibility changes at once";
+    EXPECT_TRUE(layout->layoutPending());
+    EXPECT_EQ(570, central->top() + central->height()) << "the layout waits";
+    ASSERT_TRUE(waitFor([&] { return !layout->layoutPending(); }));
+    EXPECT_EQ(470, central->top() + central->height());
+}
+
+TEST_F(DockLayoutTest, APaneFittedToItsContentGetsItsNewHeightWhenIdle)
+{
+    bottom->setPaneHeight(150);
+    ASSERT_TRUE(layout->layoutPending());
+    ASSERT_TRUE(waitFor([&] { return !layout->layoutPending(); }));
+    EXPECT_EQ((Rect{0, 420, 600, 570}), boundsOfPane(*bottom));
+    EXPECT_EQ(420, central->top() + central->height());
+
+    right->setPaneHeight(50); // a side pane keeps the height it is given
+    EXPECT_FALSE(layout->layoutPending());
+}
+
+TEST_F(DockLayoutTest, APressInThePaneAsksForItsContentFocus)
+{
+    int asked = 0;
+    right->onContentFocus([&] { ++asked; });
+    form->show();
+    pressMouse(*right, 5, 5);
+    EXPECT_EQ(1, asked);
+}
+
+TEST_F(DockLayoutTest, TheStateRoundTripsThroughTheProfileAndForeignPanesFailTheCheck)
+{
+    TempDir dir;
+    ScopedEnv user{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    ScopedEnv machine{"KESTROVA_MACHINE_CONFIG", (dir.path() / "machine").string()};
+    const ApplicationProfile profile("Tavolant", "dockTest");
+    EXPECT_TRUE(layout->verifyState(profile, "BarState")) << "an empty section";
+
+    layout->dock(*right, DockSide::Left);
+    layout->showPane(*bottom, false, false);
+    layout->setPaneSize(*top, 55);
+    layout->saveState(profile, "BarState");
+
+    layout->dock(*right, DockSide::Right);
+    layout->showPane(*bottom, true, false);
+    layout->setPaneSize(*top, 40);
+    ASSERT_TRUE(layout->verifyState(profile, "BarState"));
+    layout->loadState(profile, "BarState");
+    EXPECT_EQ(DockSide::Left, layout->side(*right));
+    EXPECT_FALSE(layout->paneShown(*bottom));
+    EXPECT_EQ(55, top->height());
+
+    const struct {
+        const char* list;
+        bool valid;
+    } kCases[] = {
+        {"59411,59409", true},
+        {"59411,0,59413", true},
+        {"65595,59417", false}, // 65595 is 59 in its low 16 bits
+        {"124947", true},       // 59411 + 65536
+        {"59411,59999", false},
+    };
+    for (const auto& c : kCases) {
+        profile.writeString("Other", DockLayout::kPaneListValue, c.list);
+        EXPECT_EQ(c.valid, layout->verifyState(profile, "Other")) << c.list;
+    }
+}

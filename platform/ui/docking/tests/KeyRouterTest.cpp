@@ -1,0 +1,73 @@
+#include "platform/ui/AcceleratorTable.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/KeyTable.h"
+#include "platform/ui/LineEdit.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/support/Simulate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int kRouterSaveCommand = 33147;
+constexpr int kRouterCopyCommand = 57634;
+
+} // namespace
+
+class KeyRouterTest : public UiTest {};
+
+TEST_F(KeyRouterTest, TheRouterSeesTheFocusAndDecidesWhetherTheAcceleratorsOrTheControlGetTheKey)
+{
+    Form form("Router");
+    Button button(form, "Go");
+    LineEdit edit(form);
+    std::vector<int> commands;
+    std::vector<KeyMessage> seen;
+    KeyRoute next = KeyRoute::Accelerators;
+    setCommandSink(form, [&](int command) { commands.push_back(command); });
+    setAccelerators(form, AcceleratorTable({
+                              {Accelerator::kVirtualKey | Accelerator::kControl, VirtualKeys::kA + ('S' - 'A'),
+                               kRouterSaveCommand},
+                              {Accelerator::kVirtualKey | Accelerator::kControl, VirtualKeys::kA + ('C' - 'A'),
+                               kRouterCopyCommand},
+                          }));
+    setKeyRouter(form, [&](const KeyMessage& key) {
+        seen.push_back(key);
+        return next;
+    });
+    form.show();
+    form.activate();
+    edit.setFocus();
+    ASSERT_TRUE(waitFor([&] { return edit.hasFocus(); }));
+
+    edit.setText("abc");
+    pressKeys(edit, "Ctrl+S");
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(VirtualKeys::kA + ('S' - 'A'), seen[0].virtualKey);
+    EXPECT_TRUE(seen[0].ctrl);
+    EXPECT_FALSE(seen[0].alt);
+    EXPECT_TRUE(seen[0].focusIsEdit);
+    EXPECT_TRUE(seen[0].hasFocus);
+    EXPECT_EQ(std::vector<int>{kRouterSaveCommand}, commands);
+
+    next = KeyRoute::Control;
+    pressKeys(edit, "Ctrl+C");
+    EXPECT_EQ(std::vector<int>{kRouterSaveCommand}, commands) << "the edit field keeps its copy key";
+
+    next = KeyRoute::Consume;
+    pressKeys(edit, "X");
+    EXPECT_EQ("abc", edit.text()) << "a consumed key reaches nobody";
+
+    button.setFocus();
+    ASSERT_TRUE(waitFor([&] { return button.hasFocus(); }));
+    next = KeyRoute::Accelerators;
+    pressKeys(button, "Ctrl+C");
+    EXPECT_FALSE(seen.back().focusIsEdit);
+    EXPECT_EQ((std::vector<int>{kRouterSaveCommand, kRouterCopyCommand}), commands);
+}
