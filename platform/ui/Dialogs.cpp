@@ -1,15 +1,19 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/SystemMetrics.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -21,6 +25,7 @@ namespace {
 MessageHook g_messageHook;
 FileHook g_fileHook;
 ColorHook g_colorHook;
+FontHook g_fontHook;
 OpenHook g_openHook;
 
 bool guiRunning()
@@ -259,6 +264,50 @@ std::optional<Color> colorDialog(Color initial)
 ColorHook setColorHook(ColorHook hook)
 {
     std::swap(g_colorHook, hook);
+    return hook;
+}
+
+std::optional<FontDialogChoice> fontDialog(const FontDialogRequest& request)
+{
+    if (g_fontHook)
+        return g_fontHook(request);
+    if (!guiRunning())
+        return std::nullopt;
+    QFont initial;
+    if (request.initial) {
+        initial.setFamily(QString::fromStdString(request.initial->face));
+        if (request.initial->height != 0)
+            initial.setPixelSize(std::abs(request.initial->height));
+        initial.setWeight(QFont::Weight(request.initial->weight));
+        initial.setItalic(request.initial->italic);
+        initial.setUnderline(request.initial->underline);
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    if (!ok)
+        return std::nullopt;
+    FontDialogChoice choice;
+    choice.face = chosen.family().toStdString();
+    // A size in points is turned into the character height at the fixed
+    // resolution of this layer.
+    constexpr double kFontDialogPointsPerInch = 72.0;
+    const int pixels = chosen.pixelSize() > 0
+                           ? chosen.pixelSize()
+                           : static_cast<int>(chosen.pointSizeF() * SystemMetrics::kPixelsPerInch /
+                                                  kFontDialogPointsPerInch +
+                                              0.5);
+    choice.height = -pixels;
+    choice.weight = chosen.weight();
+    choice.italic = chosen.italic();
+    choice.underline = chosen.underline();
+    // The toolkit's dialog has no colour: the one given stays.
+    choice.color = request.initialColor;
+    return choice;
+}
+
+FontHook setFontHook(FontHook hook)
+{
+    std::swap(g_fontHook, hook);
     return hook;
 }
 

@@ -92,6 +92,27 @@ using ColorHook = std::function<std::optional<Color>(Color initial)>;
 std::optional<Color> colorDialog(Color initial);
 ColorHook setColorHook(ColorHook hook);
 
+// The font dialog's choice, in and out: a face, a height in pixels
+// (negative: the character height, as fonts are asked for), a weight
+// (400 normal, 700 bold), the two effects and the text colour.
+struct FontDialogChoice {
+    std::string face;
+    int height = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    Color color{};
+};
+// What the dialog starts with; no font leaves the dialog's own.
+struct FontDialogRequest {
+    std::optional<FontDialogChoice> initial;
+    Color initialColor{};
+};
+using FontHook = std::function<std::optional<FontDialogChoice>(const FontDialogRequest& request)>;
+// The chosen font and colour, or nothing when the user cancels.
+std::optional<FontDialogChoice> fontDialog(const FontDialogRequest& request);
+FontHook setFontHook(FontHook hook);
+
 // Opens a document (or a web address) with the desktop's application for it;
 // false when that could not be started. The hook receives the file's path or
 // the address.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ namespace {
 // What the owner hears of, kept on the toolkit control of either form.
 struct TextFieldHooks {
     std::function<bool(unsigned, bool)> keyDown;
+    std::function<bool(const TextEditField::KeyPress&)> keyPress;
     std::function<void()> buttonDown;
     std::function<void()> focusIn;
     std::function<void(Widget*)> focusOut;
@@ -29,11 +31,14 @@ struct TextFieldHooks {
     // Tab reaches event() before the focus chain takes it.
     bool takesKey(QEvent* e) const
     {
-        if (e->type() != QEvent::KeyPress || !keyDown)
+        if (e->type() != QEvent::KeyPress || (!keyDown && !keyPress))
             return false;
         const auto* key = static_cast<QKeyEvent*>(e);
         const unsigned code = static_cast<unsigned>(KeyTable::codeOfToolkitKey(key->key()));
-        return keyDown(code, (key->modifiers() & Qt::ShiftModifier) != 0);
+        const bool shift = (key->modifiers() & Qt::ShiftModifier) != 0;
+        if (keyPress && keyPress({code, shift, (key->modifiers() & Qt::ControlModifier) != 0, key->text().toStdString()}))
+            return true;
+        return keyDown && keyDown(code, shift);
     }
     void changed() const
     {
@@ -259,6 +264,67 @@ void TextEditField::onKeyDown(std::function<bool(unsigned, bool)> handler)
 {
     if (TextFieldHooks* hooks = textFieldHooksOf(*this))
         hooks->keyDown = std::move(handler);
+}
+
+void TextEditField::onKeyPress(std::function<bool(const KeyPress&)> handler)
+{
+    if (TextFieldHooks* hooks = textFieldHooksOf(*this))
+        hooks->keyPress = std::move(handler);
+}
+
+void TextEditField::replaceSelection(const std::string& text)
+{
+    const QString replacement = QString::fromStdString(text);
+    if (auto* line = as<QLineEdit>(*this)) {
+        // insert() is one step of the line's undo.
+        line->insert(replacement);
+    } else if (auto* box = as<QPlainTextEdit>(*this)) {
+        QTextCursor cursor = box->textCursor();
+        cursor.beginEditBlock();
+        cursor.insertText(replacement);
+        cursor.endEditBlock();
+        box->setTextCursor(cursor);
+    }
+}
+
+bool TextEditField::canUndo() const
+{
+    if (auto* line = as<QLineEdit>(*this))
+        return line->isUndoAvailable();
+    if (auto* box = as<QPlainTextEdit>(*this))
+        return box->document()->isUndoAvailable();
+    return false;
+}
+
+void TextEditField::undo()
+{
+    if (auto* line = as<QLineEdit>(*this))
+        line->undo();
+    else if (auto* box = as<QPlainTextEdit>(*this))
+        box->undo();
+}
+
+TextEditField::Point TextEditField::caretPosition() const
+{
+    QRect caret;
+    if (auto* line = as<QLineEdit>(*this)) {
+        // The caret's place inside the control, as the line draws it.
+        const QRect inside = line->contentsRect();
+        const int shown = line->fontMetrics().horizontalAdvance(line->text().left(line->cursorPosition())) -
+                          line->fontMetrics().horizontalAdvance(line->text().left(firstVisibleColumn()));
+        caret = QRect(inside.left() + shown, inside.top(), 1, line->fontMetrics().height());
+    } else if (auto* box = as<QPlainTextEdit>(*this)) {
+        caret = box->cursorRect();
+        caret.translate(box->viewport()->pos());
+    }
+    return {caret.left(), caret.top()};
+}
+
+int TextEditField::lineHeight() const
+{
+    if (QWidget* w = impl().widget.data())
+        return w->fontMetrics().height();
+    return 0;
 }
 
 void TextEditField::onButtonDown(std::function<void()> handler)

@@ -60,6 +60,29 @@ public:
     // A key pressed while the field has the focus, before the field handles
     // it; true keeps it from the field.
     void onKeyDown(std::function<bool(unsigned virtualKey, bool shift)> handler);
+    // The same, with Ctrl too; heard before onKeyDown's handler, and true
+    // keeps the key from both.
+    struct KeyPress {
+        unsigned virtualKey = 0;
+        bool shift = false;
+        bool control = false;
+        // The characters the key types (UTF-8), empty for none.
+        std::string text;
+    };
+    void onKeyPress(std::function<bool(const KeyPress& key)> handler);
+    // Puts the text in place of the selection (at the caret when there is
+    // none) as one step that a single undo takes back.
+    void replaceSelection(const std::string& text);
+    bool canUndo() const;
+    void undo();
+    // The caret's top-left corner in the field's own pixels, and the
+    // height of one line of its font.
+    struct Point {
+        int x = 0;
+        int y = 0;
+    };
+    Point caretPosition() const;
+    int lineHeight() const;
     // A mouse button pressed on the field, before the field handles it.
     void onButtonDown(std::function<void()> handler);
     // The focus came, after the field's own handling of it.
