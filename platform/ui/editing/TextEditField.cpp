@@ -55,11 +55,13 @@ struct TextFieldHooks {
     }
 };
 
-class TextFieldLine : public QLineEdit {
+// The one-line and the many-line field share their hooks.
+template <class Base>
+class HookedTextField : public Base {
 public:
-    explicit TextFieldLine(QWidget* parent) : QLineEdit(parent)
+    explicit HookedTextField(QWidget* parent) : Base(parent)
     {
-        QObject::connect(this, &QLineEdit::textChanged, this, [this] { hooks.changed(); });
+        QObject::connect(this, &Base::textChanged, this, [this] { hooks.changed(); });
     }
     TextFieldHooks hooks;
 
@@ -70,62 +72,29 @@ protected:
             e->accept();
             return true;
         }
-        return QLineEdit::event(e);
+        return Base::event(e);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         if (hooks.buttonDown)
             hooks.buttonDown();
-        QLineEdit::mousePressEvent(e);
+        Base::mousePressEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override
     {
-        QLineEdit::focusInEvent(e);
+        Base::focusInEvent(e);
         if (hooks.focusIn)
             hooks.focusIn();
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        QLineEdit::focusOutEvent(e);
+        Base::focusOutEvent(e);
         hooks.lost(this);
     }
 };
 
-class TextFieldBox : public QPlainTextEdit {
-public:
-    explicit TextFieldBox(QWidget* parent) : QPlainTextEdit(parent)
-    {
-        QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] { hooks.changed(); });
-    }
-    TextFieldHooks hooks;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (hooks.takesKey(e)) {
-            e->accept();
-            return true;
-        }
-        return QPlainTextEdit::event(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (hooks.buttonDown)
-            hooks.buttonDown();
-        QPlainTextEdit::mousePressEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        QPlainTextEdit::focusInEvent(e);
-        if (hooks.focusIn)
-            hooks.focusIn();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QPlainTextEdit::focusOutEvent(e);
-        hooks.lost(this);
-    }
-};
+using TextFieldLine = HookedTextField<QLineEdit>;
+using TextFieldBox = HookedTextField<QPlainTextEdit>;
 
 std::unique_ptr<Widget::Impl> makeTextField(Widget& parent, const TextEditField::Options& options)
 {
