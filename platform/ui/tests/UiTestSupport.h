@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,24 @@ private:
     char m_name[8] = "ui-test";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<platform::ui::Application> m_app;
+};
+
+// A shown, active form of 300 by 200 for a test's controls.
+class ShownFormTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        form = std::make_unique<platform::ui::Form>("Test form");
+        form->setBounds(0, 0, 300, 200);
+        form->show();
+        form->activate();
+        app().processEvents();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        UiTest::TearDown();
+    }
+    std::unique_ptr<platform::ui::Form> form;
 };

@@ -15,24 +15,7 @@ using platform::ui::TextEditField;
 
 namespace {
 
-class TextEditFieldTest : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        form = std::make_unique<platform::ui::Form>("Edit fields");
-        form->setBounds(0, 0, 300, 200);
-        form->show();
-        form->activate();
-        app().processEvents();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        UiTest::TearDown();
-    }
-    std::unique_ptr<platform::ui::Form> form;
-};
+using TextEditFieldTest = ShownFormTest;
 
 struct TextFieldFormCase {
     const char* name;

@@ -10,24 +10,7 @@
 
 namespace {
 
-class PopupPaneTest : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        form = std::make_unique<platform::ui::Form>("Owner");
-        form->setBounds(0, 0, 300, 200);
-        form->show();
-        form->activate();
-        app().processEvents();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        UiTest::TearDown();
-    }
-    std::unique_ptr<platform::ui::Form> form;
-};
+using PopupPaneTest = ShownFormTest;
 
 TEST_F(PopupPaneTest, ABorderlessResizableWindowOfItsOwnPlacedOnTheScreen)
 {
