@@ -1,41 +1,95 @@
 #pragma once
 
+#include "app/controls/CColorCheck.h"
+#include "platform/ui/TemplateDialog.h"
+
+#include <cstddef>
 #include <memory>
 #include <string>
 
 class OrvSEngine;
+class SceneNotesEngine;
 
 namespace platform::ui {
-class MultiLineEdit;
+class RichTextEdit;
+class SizeWatch;
 class Widget;
 } // namespace platform::ui
 
-// The scene notes' text, as far as the main window needs it: cleared while
-// a character pair is edited, reloaded from the engine with the flag that
-// shows the notes when the scene is opened.
+// The scene notes' child dialog: a rich edit over the notes and the check
+// box of their show-on-open flag. Every change is written through to the
+// scene document at once, so saving needs nothing from here.
 class SceneNotesEditor {
 public:
-    static constexpr int kEditControlId = 1000;
+    static constexpr int kTemplateId = 1239;
+    static constexpr int kTemplateWidth = 290;
+    static constexpr int kTemplateHeight = 214;
+    static constexpr int kRichEditId = 1289;
+    static constexpr int kShowOnOpenId = 1236;
+    static constexpr const char* kShowOnOpenCaption = "Show notes when opening scene";
+    static constexpr const char* kDefaultFace = "Tahoma";
+    static constexpr int kDefaultHeightTwips = 120;
+    // The size of the pieces the notes move in between the control and the
+    // notes text.
+    static constexpr std::size_t kStreamPieceSize = 4096;
+    static constexpr int kMargin = 4;
+    // The check box's height while its window has none yet.
+    static constexpr int kCheckHeight = 16;
 
     SceneNotesEditor();
     ~SceneNotesEditor();
     SceneNotesEditor(const SceneNotesEditor&) = delete;
     SceneNotesEditor& operator=(const SceneNotesEditor&) = delete;
 
-    bool create(platform::ui::Widget& parent);
-    platform::ui::MultiLineEdit* window() const { return m_edit.get(); }
+    // Where the notes are read from and written to; none reads nothing and
+    // writes nothing.
+    void setEngine(SceneNotesEngine* engine) { m_engine = engine; }
 
-    void clearText();
-    std::string getText() const;
-    // The scene's notes and their show flag from the engine; nothing
-    // without an engine.
+    // Makes the dialog's window inside `parent`; false when it exists.
+    bool create(platform::ui::Widget& parent);
+    platform::ui::Widget* window();
+    platform::ui::RichTextEdit* richEdit() const { return m_richEdit; }
+    CColorCheck& checkBox() { return m_check; }
+    platform::ui::TemplateDialog& dialog() { return m_dialog; }
+
+    // The scene document's notes and flag into the controls; the document
+    // stays unmodified.
+    void loadNotes();
+    // The same from this engine's scene, for callers that hold the engine
+    // read-only; nothing without an engine. Later edits still go to the
+    // engine of setEngine.
     void reloadFromEngine(const OrvSEngine* engine);
-    bool getShowOnOpen() const { return m_showOnOpen; }
-    // Shows or hides the editor's window.
+    // Empties the notes and the control; the document is not touched.
+    void clearNotes();
+    void clearText() { clearNotes(); }
+    bool getShowOnOpen() const { return isShownOnOpen(); }
+    // The control's notes and the check box into the scene document.
+    void storeNotes();
+    bool isShownOnOpen() const { return m_showOnOpen; }
+    // The notes as last moved between the control and the document.
+    const std::string& notesText() const { return m_notes; }
+
     void showWindow(bool show);
+    void setFocus();
+    // Places the controls in a client area of cx by cy; nothing before the
+    // dialog is initialised.
+    void layoutControls(int cx, int cy);
+    // Ctrl+B and Ctrl+I; true when the key was taken.
+    bool onKeyDown(unsigned virtualKey, bool control);
 
 private:
-    std::unique_ptr<platform::ui::MultiLineEdit> m_edit;
-    std::string m_text;
+    static platform::ui::DialogTemplate makeTemplate();
+    void onInitDialog();
+    void streamNotesIn();
+    void showLoadedNotes();
+    void toggle(unsigned mask);
+
+    platform::ui::TemplateDialog m_dialog;
+    platform::ui::RichTextEdit* m_richEdit = nullptr;
+    CColorCheck m_check;
+    std::string m_notes;
     bool m_showOnOpen = false;
+    bool m_initialised = false;
+    SceneNotesEngine* m_engine = nullptr;
+    std::unique_ptr<platform::ui::SizeWatch> m_sizeWatch;
 };

@@ -1,9 +1,8 @@
 #include "app/views/panels/SceneNotesFrame.h"
 
-#include "app/views/panels/SceneNotesEditor.h"
 #include "app/controls/DarkScheme.h"
+#include "app/views/panels/SceneNotesEditor.h"
 #include "platform/ui/DockPane.h"
-#include "platform/ui/MultiLineEdit.h"
 
 SceneNotesFrame::SceneNotesFrame(SceneNotesEditor& editor) : m_editor(editor) {}
 
@@ -15,10 +14,19 @@ bool SceneNotesFrame::create(platform::ui::Widget& parent, int controlId)
         return false;
     m_pane = std::make_unique<platform::ui::DockPane>(parent, kCaption, controlId);
     // The look every pane of the program shares.
+    m_pane->setBorders({});
     m_pane->setBackgroundColor(toUiColor(DarkScheme::kPaneBackground));
     m_pane->setCaptionColors(DarkScheme::paneCaptionColours());
+    m_pane->onContentFocus([this] { focusContent(); });
     m_editor.create(*m_pane);
-    if (m_editor.window())
-        m_pane->setChild(*m_editor.window());
+    // The pane keeps its one child at the size of its client area.
+    if (platform::ui::Widget* window = m_editor.window())
+        m_pane->setChild(*window);
     return true;
+}
+
+void SceneNotesFrame::focusContent()
+{
+    if (m_editor.window())
+        m_editor.setFocus();
 }

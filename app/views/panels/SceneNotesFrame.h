@@ -20,10 +20,13 @@ public:
     SceneNotesFrame(const SceneNotesFrame&) = delete;
     SceneNotesFrame& operator=(const SceneNotesFrame&) = delete;
 
-    // Makes the pane inside `parent` with the editor's window in it.
+    // Makes the pane inside `parent` with the editor's window filling it.
     bool create(platform::ui::Widget& parent, int controlId);
     platform::ui::DockPane* pane() const { return m_pane.get(); }
     SceneNotesEditor& editor() const { return m_editor; }
+    // A click on the pane while another is active: the editor takes the
+    // keyboard focus once its window exists.
+    void focusContent();
 
 private:
     SceneNotesEditor& m_editor;
