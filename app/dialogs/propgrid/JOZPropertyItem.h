@@ -75,6 +75,8 @@ public:
     void* getUserData() const { return m_state->userData; }
     void setUserData(void* data) { m_state->userData = data; }
     std::uint32_t getTextColor() const { return m_textColor; }
+    // The row's own colour for its name (0x00BBGGRR), in place of the grid's.
+    void setTextColor(std::uint32_t color) { m_textColor = color; }
     // With a flag, the row's enabled state becomes the flag's.
     void setCheckBox(bool has, std::uint8_t* flag);
     bool hasCheckBox() const { return m_hasCheckBox; }

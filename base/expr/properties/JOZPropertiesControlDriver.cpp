@@ -29,6 +29,7 @@ constexpr int kExpressionColour = 0xFF0000;
 JOZPropertiesControlDriver::JOZPropertiesControlDriver(PropertyGrid* grid, PropertyGrid::Feel spinFeel)
     : m_grid(grid), m_spinFeel(spinFeel)
 {
+    applyColours();
 }
 
 PropertySource* JOZPropertiesControlDriver::firstSelected() const
@@ -75,8 +76,11 @@ void JOZPropertiesControlDriver::applyExpandState(PropertyRow& row, PropertyGrid
         found = m_expandedObjects.emplace(object, m_collapseNew ? 0 : 1).first;
     else if (found->second == 0)
         found->second = 1;
+    // Grids differ in how a new category starts: say it either way.
     if (found->second == 1)
         m_grid->expand(item);
+    else
+        m_grid->collapse(item);
 }
 
 void JOZPropertiesControlDriver::offerReferenceChoices(PropertyGrid::Item item, bool symbolNames)
@@ -104,6 +108,9 @@ void JOZPropertiesControlDriver::offerReferenceChoices(PropertyGrid::Item item, 
 
 PropertyControl::ItemHandle JOZPropertiesControlDriver::addProperty(PropertyRow& row, ItemHandle parent, bool)
 {
+    // Nothing to show the row in before the pane made its grid.
+    if (!m_grid)
+        return nullptr;
     Client* client = getClient();
     showDrivingExpression(row, client);
     const int id = m_nextItemId++;
@@ -310,25 +317,89 @@ void JOZPropertiesControlDriver::finishPropertyItem(PropertyRow& row, PropertyGr
 
 void JOZPropertiesControlDriver::clear()
 {
-    m_grid->deleteAllItems();
+    if (m_grid)
+        m_grid->deleteAllItems();
     m_nextItemId = 0;
 }
 
 void JOZPropertiesControlDriver::beginUpdate()
 {
+    if (!m_grid)
+        return;
     m_grid->lockDrawing(true);
-    m_savedFocus = m_grid->getFocusedItem();
+    PropertyGrid::Item focused = m_grid->getFocusedItem();
+    m_savedFocusId = focused ? m_grid->getItemId(focused) : 0;
 }
 
 void JOZPropertiesControlDriver::endUpdate()
 {
-    m_grid->setFocusedItem(m_savedFocus);
+    if (!m_grid)
+        return;
+    if (PropertyGrid::Item focused = m_grid->findItemById(m_savedFocusId))
+        m_grid->setFocusedItem(focused);
     m_grid->lockDrawing(false);
+}
+
+void JOZPropertiesControlDriver::setGrid(PropertyGrid* grid, PropertyGrid::Feel spinFeel)
+{
+    m_grid = grid;
+    m_spinFeel = spinFeel;
+    m_nextItemId = 0;
+    m_savedFocusId = 0;
+    applyColours();
+}
+
+void JOZPropertiesControlDriver::applyColours()
+{
+    if (!m_grid)
+        return;
+    m_grid->setGridColour(PropertyGrid::ColourRole::Frame, m_frameColour);
+    m_grid->setGridColour(PropertyGrid::ColourRole::Background, m_backgroundColour);
+    m_grid->setGridColour(PropertyGrid::ColourRole::Text, m_textColour);
+    m_grid->setGridColour(PropertyGrid::ColourRole::SelectedBackground, m_selectedBackgroundColour);
+    m_grid->setGridColour(PropertyGrid::ColourRole::SelectedText, m_selectedTextColour);
+    m_grid->redrawNow();
+}
+
+void JOZPropertiesControlDriver::setFrameColour(std::int32_t rgb)
+{
+    m_frameColour = rgb;
+    if (m_grid)
+        m_grid->setGridColour(PropertyGrid::ColourRole::Frame, rgb);
+}
+
+void JOZPropertiesControlDriver::setTextColour(std::int32_t rgb)
+{
+    m_textColour = rgb;
+    applyColours();
+}
+
+void JOZPropertiesControlDriver::setBackgroundColour(std::int32_t rgb)
+{
+    m_backgroundColour = rgb;
+    applyColours();
+}
+
+void JOZPropertiesControlDriver::setSelectedBackgroundColour(std::int32_t rgb)
+{
+    m_selectedBackgroundColour = rgb;
+    applyColours();
+}
+
+void JOZPropertiesControlDriver::setSelectedTextColour(std::int32_t rgb)
+{
+    m_selectedTextColour = rgb;
+    applyColours();
+}
+
+PropertyRow* JOZPropertiesControlDriver::getItemUserData(ItemHandle item)
+{
+    return m_grid && item ? m_grid->getUserData(item) : nullptr;
 }
 
 void JOZPropertiesControlDriver::saveViewState(std::list<PropertyRow>& rows, int savedState)
 {
-    if (savedState != getViewState())
+    if (!m_grid || savedState != getViewState())
         return;
     for (PropertyRow& row : rows) {
         if (!row.definition || row.definition->getKind() != MetaXMLElement::STRUCTURE_KIND ||
@@ -345,18 +416,36 @@ PropertyControl::ItemHandle JOZPropertiesControlDriver::getFocusItem()
 
 void JOZPropertiesControlDriver::updateValue(ItemHandle item, const ValuePtr& value)
 {
-    if (item)
-        m_grid->setValueText(item, PropertyManager::valueText(value));
+    if (!item || !m_grid)
+        return;
+    // Check boxes and lists show their row's buffer, not a text.
+    PropertyRow* row = m_grid->getUserData(item);
+    ExprParser::ValuePtrType* type = value.getType();
+    if (row && row->definition && !row->plainText && type) {
+        switch (row->definition->getKind()) {
+        case MetaXMLElement::BOOLEAN_KIND:
+            row->editBuffer.boolean = type->getBool(value);
+            return;
+        case MetaXMLElement::RESTRICTED_STRING_KIND:
+        case MetaXMLElement::DYNAMIC_ENUM_KIND:
+            row->editBuffer.integer = type->getInt(value);
+            return;
+        default:
+            break;
+        }
+    }
+    m_grid->setValueText(item, PropertyManager::valueText(value));
 }
 
 void JOZPropertiesControlDriver::setFocusItem(ItemHandle item)
 {
-    m_grid->setFocusedItem(item);
+    if (m_grid)
+        m_grid->setFocusedItem(item);
 }
 
 int JOZPropertiesControlDriver::getViewState()
 {
-    return m_grid->getContentGeneration();
+    return m_grid ? m_grid->getContentGeneration() : 0;
 }
 
 } // namespace Properties

@@ -20,6 +20,12 @@ class JOZPropertiesControlDriver : public PropertyControl {
 public:
     // The text offered last by every reference list.
     static constexpr const char* kUnresolvedChoice = "*unresolved*";
+    // The colours before any are set (Windows order: red lowest).
+    static constexpr std::int32_t kInitialFrameColour = 0x8F8F8F;
+    static constexpr std::int32_t kInitialBackgroundColour = 0xAFAFAF;
+    static constexpr std::int32_t kInitialTextColour = 0x000000;
+    static constexpr std::int32_t kInitialSelectedBackgroundColour = 0x6F6F6F;
+    static constexpr std::int32_t kInitialSelectedTextColour = 0x000000;
 
     // Neither is owned; spinFeel is the grid's number editor.
     JOZPropertiesControlDriver(PropertyGrid* grid, PropertyGrid::Feel spinFeel);
@@ -45,11 +51,22 @@ public:
 
     // The grid's colours as 24-bit RGB values, kept for the grid to draw
     // with.
-    void setFrameColour(std::int32_t rgb) { m_frameColour = rgb; }
-    void setTextColour(std::int32_t rgb) { m_textColour = rgb; }
-    void setBackgroundColour(std::int32_t rgb) { m_backgroundColour = rgb; }
-    void setSelectedBackgroundColour(std::int32_t rgb) { m_selectedBackgroundColour = rgb; }
-    void setSelectedTextColour(std::int32_t rgb) { m_selectedTextColour = rgb; }
+    // The frame colour reaches the grid without a repaint; every other
+    // colour repaints it at once.
+    void setFrameColour(std::int32_t rgb);
+    void setTextColour(std::int32_t rgb);
+    void setBackgroundColour(std::int32_t rgb);
+    void setSelectedBackgroundColour(std::int32_t rgb);
+    void setSelectedTextColour(std::int32_t rgb);
+    // Hands the five colours to the grid, when there is one, and repaints it.
+    void applyColours();
+
+    // The grid window made for the driver, or null to show nothing; its
+    // items restart at 0 and it gets the colours kept so far.
+    void setGrid(PropertyGrid* grid, PropertyGrid::Feel spinFeel);
+    PropertyGrid* getGrid() const { return m_grid; }
+    // The row an item of the grid shows, or null.
+    PropertyRow* getItemUserData(ItemHandle item);
     std::int32_t getFrameColour() const { return m_frameColour; }
     std::int32_t getTextColour() const { return m_textColour; }
     std::int32_t getBackgroundColour() const { return m_backgroundColour; }
@@ -90,12 +107,14 @@ private:
     int m_nextItemId = 0;
     std::map<const void*, int> m_expandedObjects;
     bool m_collapseNew = false;
-    PropertyGrid::Item m_savedFocus = nullptr;
-    std::int32_t m_frameColour = 0;
-    std::int32_t m_textColour = 0;
-    std::int32_t m_backgroundColour = 0;
-    std::int32_t m_selectedBackgroundColour = 0;
-    std::int32_t m_selectedTextColour = 0;
+    // The focused item's number (0 for none): items do not outlive a
+    // rebuild, numbers repeat in it.
+    int m_savedFocusId = 0;
+    std::int32_t m_frameColour = kInitialFrameColour;
+    std::int32_t m_textColour = kInitialTextColour;
+    std::int32_t m_backgroundColour = kInitialBackgroundColour;
+    std::int32_t m_selectedBackgroundColour = kInitialSelectedBackgroundColour;
+    std::int32_t m_selectedTextColour = kInitialSelectedTextColour;
 };
 
 } // namespace Properties

@@ -2,6 +2,7 @@
 
 #include "base/expr/properties/PropertyControl.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Properties {
@@ -57,6 +58,7 @@ public:
     // A check box on the item bound to the flag.
     virtual void showEnableCheckBox(Item item, bool* enabled) = 0;
     virtual void expand(Item item) = 0;
+    virtual void collapse(Item item) = 0;
     virtual bool isExpanded(Item item) = 0;
 
     virtual void deleteAllItems() = 0;
@@ -65,6 +67,18 @@ public:
     virtual void setFocusedItem(Item item) = 0;
     // Changes whenever the grid's content is replaced.
     virtual int getContentGeneration() = 0;
+
+    // Items are found again by the number they were added with.
+    virtual int getItemId(Item item) = 0;
+    // The item added with the number, or null.
+    virtual Item findItemById(int id) = 0;
+    virtual PropertyRow* getUserData(Item item) = 0;
+
+    // The grid's colours, 24-bit values in the Windows order (red lowest).
+    enum class ColourRole { Frame, Background, Text, SelectedBackground, SelectedText };
+    virtual void setGridColour(ColourRole role, std::int32_t colour) = 0;
+    // Draws the whole grid again at once.
+    virtual void redrawNow() = 0;
 };
 
 } // namespace Properties

@@ -161,6 +161,7 @@ public:
     void setColour(PropertyGrid::Item item, int colour) override { at(item).colour = colour; }
     void showEnableCheckBox(PropertyGrid::Item item, bool* enabled) override { at(item).checkBox = enabled; }
     void expand(PropertyGrid::Item item) override { at(item).expanded = true; }
+    void collapse(PropertyGrid::Item item) override { at(item).expanded = false; }
     bool isExpanded(PropertyGrid::Item item) override { return at(item).expanded; }
     void deleteAllItems() override
     {
@@ -171,6 +172,18 @@ public:
     PropertyGrid::Item getFocusedItem() override { return focus; }
     void setFocusedItem(PropertyGrid::Item item) override { focus = item; }
     int getContentGeneration() override { return generation; }
+    int getItemId(PropertyGrid::Item item) override { return at(item).id; }
+    PropertyGrid::Item findItemById(int id) override
+    {
+        for (auto& item : items) {
+            if (item->id == id)
+                return item.get();
+        }
+        return nullptr;
+    }
+    PropertyRow* getUserData(PropertyGrid::Item item) override { return at(item).row; }
+    void setGridColour(ColourRole role, std::int32_t colour) override { colours[role] = colour; }
+    void redrawNow() override { ++redraws; }
 
     Item& find(const std::string& label)
     {
@@ -185,6 +198,8 @@ public:
     std::vector<bool> lockChanges;
     PropertyGrid::Item focus = nullptr;
     int generation = 0;
+    std::map<ColourRole, std::int32_t> colours;
+    int redraws = 0;
     std::string spin = "spin";
 
 private:
@@ -601,6 +616,79 @@ TEST_F(DriverManagerTest, RefreshedValuesReachTheirItems)
     EXPECT_EQ("12", grid.find("offset").valueText);
     // An invisible element's own row does not write into its parent's item.
     EXPECT_EQ("", grid.find("Probe").valueText);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DriverManagerTest, TheFocusedRowIsFoundAgainByItsNumberAfterARebuild)
+{
+    show();
+    RecordingGrid::Item& before = grid.find("offset");
+    const int number = before.id;
+    grid.focus = &before;
+
+    // The rebuild replaces every item; the old one must not come back.
+    notifier.dispatch(1);
+    ASSERT_NE(nullptr, grid.focus);
+    auto* after = static_cast<RecordingGrid::Item*>(grid.focus);
+    EXPECT_EQ(number, after->id);
+    EXPECT_EQ("offset", after->label);
+    EXPECT_EQ(&row("offset"), driver.getItemUserData(after));
+}
+
+// Colour changes as the grid sees them: before it exists, and after.
+TEST(DriverColoursTest, ColoursReachTheGridAndOnlyTheFrameSkipsTheRepaint)
+{
+    JOZPropertiesControlDriver driver(nullptr, nullptr);
+    EXPECT_EQ(0, driver.getViewState());
+    driver.setTextColour(0x0000FF);
+    driver.setFrameColour(0x123456);
+
+    RecordingGrid grid;
+    driver.setGrid(&grid, &grid.spin);
+    using Role = PropertyGrid::ColourRole;
+    EXPECT_EQ(0x0000FF, grid.colours[Role::Text]);
+    EXPECT_EQ(0x123456, grid.colours[Role::Frame]);
+    EXPECT_EQ(JOZPropertiesControlDriver::kInitialBackgroundColour, grid.colours[Role::Background]);
+    EXPECT_EQ(JOZPropertiesControlDriver::kInitialSelectedBackgroundColour, grid.colours[Role::SelectedBackground]);
+    EXPECT_EQ(JOZPropertiesControlDriver::kInitialSelectedTextColour, grid.colours[Role::SelectedText]);
+    EXPECT_EQ(1, grid.redraws);
+
+    driver.setFrameColour(0x010203);
+    EXPECT_EQ(0x010203, grid.colours[Role::Frame]);
+    EXPECT_EQ(1, grid.redraws);
+
+    struct Change {
+        void (JOZPropertiesControlDriver::*set)(std::int32_t);
+        Role role;
+    };
+    const Change changes[] = {{&JOZPropertiesControlDriver::setTextColour, Role::Text},
+                              {&JOZPropertiesControlDriver::setBackgroundColour, Role::Background},
+                              {&JOZPropertiesControlDriver::setSelectedBackgroundColour, Role::SelectedBackground},
+                              {&JOZPropertiesControlDriver::setSelectedTextColour, Role::SelectedText}};
+    int expectedRedraws = grid.redraws;
+    std::int32_t colour = 0x202020;
+    for (const Change& change : changes) {
+        (driver.*change.set)(++colour);
+        EXPECT_EQ(colour, grid.colours[change.role]);
+        EXPECT_EQ(++expectedRedraws, grid.redraws);
+    }
+}
+
+TEST(DriverColoursTest, WithoutAGridNothingIsShownAndNothingBreaks)
+{
+    JOZPropertiesControlDriver driver(nullptr, nullptr);
+    PropertyRow row;
+    EXPECT_EQ(nullptr, driver.addProperty(row, nullptr, false));
+    driver.beginUpdate();
+    driver.clear();
+    driver.endUpdate();
+    std::list<PropertyRow> rows;
+    driver.saveViewState(rows, 0);
+    EXPECT_EQ(0, driver.getViewState());
+    EXPECT_EQ(nullptr, driver.getItemUserData(&row));
 }
 
 } // namespace
