@@ -1,6 +1,7 @@
 #include "app/shell/MainFrame.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/dialogs/AVIToolsDialog.h"
 #include "app/dialogs/AdvRenderOptions.h"
 #include "app/dialogs/UndoHistoryDialog.h"
 #include "app/shell/ApplicationTitle.h"
@@ -24,6 +25,7 @@
 #include "app/views/panels/RigEditorFrame.h"
 #include "app/views/panels/SceneNotesEditor.h"
 #include "app/views/panels/SceneNotesFrame.h"
+#include "app/views/panels/notes/OrvSSceneNotesEngine.h"
 #include "app/views/timeline/Frame.h"
 #include "app/views/timeline/TriggeredEventView.h"
 #include "app/views/viewport/RenderView.h"
@@ -31,6 +33,9 @@
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
+#include "platform/os/SuiteFolders.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/document/CharacterEditContext.h"
 #include "fileio/AVIIO.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DockPane.h"
@@ -44,6 +49,7 @@
 #include "platform/ui/framework/WaitCursor.h"
 #include "platform/ui/screens/Screens.h"
 #include "render/materials/MaterialList.h"
+#include "runtime/GraphEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
@@ -96,7 +102,7 @@ MainFrame::MainFrame(Setup setup)
         if (const OrvActionApp* app = OrvActionApp::getInstance())
             m_profile = app->getProfile();
     if (!m_services)
-        m_services = std::make_unique<DocumentFrameServices>();
+        m_services = std::make_unique<DocumentFrameServices>(m_document);
     m_keyMappingManager = std::make_unique<KeyMappingManager>();
     loadKeyboardProfiles();
 
@@ -117,6 +123,8 @@ MainFrame::MainFrame(Setup setup)
     m_rigEditor = std::make_unique<RigEditor>(this);
     m_rigEditorFrame = std::make_unique<RigEditorFrame>(*m_rigEditor);
     m_sceneNotesEditor = std::make_unique<SceneNotesEditor>();
+    m_sceneNotesEngine = std::make_unique<OrvSSceneNotesEngine>([] { return OrvActionDoc::getEngine(); });
+    m_sceneNotesEditor->setEngine(m_sceneNotesEngine.get());
     m_sceneNotesFrame = std::make_unique<SceneNotesFrame>(*m_sceneNotesEditor);
 
     m_window = std::make_unique<platform::ui::Form>(setup.caption);
@@ -487,6 +495,39 @@ bool MainFrame::OnCommand(int id)
     case kStressTestTimeRulerCommand:
         OnStressTestTimeRuler();
         return true;
+    case kSaveSceneCommand:
+        OnSaveScene();
+        return true;
+    case kToggleActiveCharacterCommand:
+        m_services->switchActiveEditCharacter();
+        return true;
+    case kActivateSimulationCharacterCommand:
+        m_services->setActiveEditCharacter(QXData::CharacterEditContext::kSimulationMember, true);
+        return true;
+    case kActivateReferenceCharacterCommand:
+        m_services->setActiveEditCharacter(QXData::CharacterEditContext::kReferenceMember, true);
+        return true;
+    case kEndCharacterInSceneEditCommand:
+        m_services->endCharacterInSceneEdit();
+        return true;
+    case kGraphViewPropertiesCommand:
+        m_services->showGraphViewProperties();
+        return true;
+    case kForumCommand:
+        OnForum();
+        return true;
+    case kHelpCommand:
+        OnHelp();
+        return true;
+    case kAviToolsCommand:
+        OnAviTools();
+        return true;
+    case kStartProfilerCommand:
+        GraphEngine::startProfiler(GraphEngine::kProfilerFileName);
+        return true;
+    case kVersionControlCommand:
+        m_services->showVersionControlDialog();
+        return true;
     default:
         return false;
     }
@@ -508,6 +549,7 @@ void MainFrame::OnFullScreen()
     if (m_fullScreen) {
         m_savedPlacement = platform::ui::getPlacement(*m_window);
         platform::ui::setWindowDecorations(*m_window, false);
+        m_fullScreenMenu = m_currentMenu ? m_currentMenu : &m_sceneMenu;
         m_currentMenu = nullptr;
         const platform::ui::Rect screen = frameDesktop();
         m_window->setBounds(screen.left - 1, screen.top - 1, screen.width() + SystemMetrics::kSizingFrameWidth,
@@ -516,7 +558,7 @@ void MainFrame::OnFullScreen()
         m_window->activate();
     } else {
         platform::ui::setWindowDecorations(*m_window, true);
-        showMenu(&m_sceneMenu);
+        showMenu(m_fullScreenMenu);
         platform::ui::setPlacement(*m_window, m_savedPlacement, false);
         m_window->show();
     }
@@ -649,12 +691,12 @@ void MainFrame::showViewportContextMenu(ScreenPoint)
 
 bool MainFrame::isSceneDocument()
 {
-    return m_document && m_document->getDocumentKind() == OrvActionDoc::kSceneDocument;
+    return m_services->getDocumentKind() == OrvActionDoc::kSceneDocument;
 }
 
 bool MainFrame::isCharacterDocument()
 {
-    return m_document && m_document->getDocumentKind() == OrvActionDoc::kCharacterDocument;
+    return m_services->getDocumentKind() == OrvActionDoc::kCharacterDocument;
 }
 
 platform::ui::Rect MainFrame::getWindowRect()
@@ -671,4 +713,168 @@ void MainFrame::setProfilePath(const std::string& key, const std::string& folder
 {
     if (const platform::ui::ApplicationProfile* store = profile())
         DefaultFolders::write(*store, key, folder);
+}
+
+MainFrame::CommandState MainFrame::getCommandState(int id)
+{
+    using QXData::CharacterEditContext;
+    CommandState state;
+    const CharacterEditContext* context = m_services->getCharacterEditContext();
+    switch (id) {
+    case kActivateSimulationCharacterCommand:
+    case kActivateReferenceCharacterCommand: {
+        const int member = id == kActivateSimulationCharacterCommand ? CharacterEditContext::kSimulationMember
+                                                                     : CharacterEditContext::kReferenceMember;
+        state.enabled = m_services->getDocumentKind() == OrvActionDoc::kCharacterDocument && context &&
+                        context->getCharacter(member) != nullptr;
+        state.checked = context && context->isActiveCharacter(member);
+        break;
+    }
+    case kEndCharacterInSceneEditCommand:
+        state.enabled =
+            m_services->getDocumentKind() == OrvActionDoc::kSceneDocument && context && context->isEditingSingle();
+        break;
+    case kToggleSaveLayoutOnExitCommand:
+        state.checked = m_saveLayoutOnExit;
+        break;
+    default:
+        break;
+    }
+    return state;
+}
+
+void MainFrame::OnForum()
+{
+    const platform::ui::ApplicationProfile* store = profile();
+    const std::string address = store ? store->getString(kForumSection, kForumAddressValue, "") : std::string();
+    if (!address.empty())
+        platform::ui::openUrl(address);
+}
+
+void MainFrame::OnHelp()
+{
+    platform::ui::openDocument(platform::os::SuiteFolders::find().documents / kHelpFileName);
+}
+
+void MainFrame::OnSaveScene()
+{
+    try {
+        m_services->saveScene();
+    } catch (const QXException& failure) {
+        std::cout << failure.what() << '\n';
+    }
+}
+
+void MainFrame::editCharacterInScene(QXData::CharacterData* character)
+{
+    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
+        mode->editCharacter(character);
+}
+
+void MainFrame::endCharacterInSceneEdit()
+{
+    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
+        mode->leaveCharacterEditing();
+}
+
+void MainFrame::updateForDocumentKind()
+{
+    const int kind = m_services->getDocumentKind();
+    const int previous = m_services->getPreviousKind();
+    const bool scene = kind == OrvActionDoc::kSceneDocument;
+    // Full screen keeps the window without a menu bar until it is left.
+    if (!m_fullScreen)
+        showMenu(scene ? &m_sceneMenu : &m_characterMenu);
+    else
+        m_fullScreenMenu = scene ? &m_sceneMenu : &m_characterMenu;
+    if (m_layout) {
+        if (kind == OrvActionDoc::kCharacterDocument && previous == OrvActionDoc::kSceneDocument)
+            m_layout->showPane(*m_rigEditorFrame->pane(), true, false);
+        else if (scene && previous == OrvActionDoc::kCharacterDocument)
+            m_layout->showPane(*m_rigEditorFrame->pane(), false, false);
+        if (kind == OrvActionDoc::kCharacterDocument)
+            m_layout->showPane(*m_sceneNotesFrame->pane(), false, false);
+        m_layout->showPane(m_timelineFrame->pane(), scene, false);
+        if (platform::ui::Panel* bar = m_bottomPanel->window())
+            bar->setVisible(scene);
+        m_layout->recalcLayout();
+    }
+    if (m_renderView)
+        m_renderView->setStatusText();
+    m_buttonPanel->rebuildButtons(!scene);
+}
+
+void MainFrame::setEditedCharacterName(const std::string& name)
+{
+    m_editedCharacterName = name;
+    if (QXData::CharacterEditContext* context = m_services->getCharacterEditContext())
+        context->setName(name);
+}
+
+void MainFrame::refreshCharacterEditState()
+{
+    using QXData::CharacterEditContext;
+    CharacterEditContext* context = m_services->getCharacterEditContext();
+    if (!context)
+        return;
+    context->setName(m_editedCharacterName);
+    if (!context->beginPairEditing())
+        return;
+    if (context->isActiveCharacter(CharacterEditContext::kSimulationMember))
+        m_services->setActiveEditCharacter(CharacterEditContext::kSimulationMember, false);
+    else if (context->isActiveCharacter(CharacterEditContext::kReferenceMember))
+        m_services->setActiveEditCharacter(CharacterEditContext::kReferenceMember, false);
+    if (m_renderView) {
+        m_renderView->stopCameraTracking();
+        m_renderView->setStatusText();
+        m_renderView->requestRedraw();
+    }
+    context->synchronise();
+}
+
+void MainFrame::updateSceneNotesForCharacterEdit()
+{
+    const QXData::CharacterEditContext* context = m_services->getCharacterEditContext();
+    if (context && context->isEditingPair()) {
+        m_sceneNotesEditor->clearNotes();
+        m_sceneNotesEditor->showWindow(false);
+        return;
+    }
+    m_sceneNotesEditor->showWindow(true);
+    m_sceneNotesEditor->loadNotes();
+    if (m_sceneNotesEditor->isShownOnOpen() && m_layout)
+        m_layout->showPane(*m_sceneNotesFrame->pane(), true, false);
+}
+
+void MainFrame::refreshTimeline()
+{
+    if (m_triggeredEventView)
+        m_triggeredEventView->relayout();
+}
+
+void MainFrame::setAutoCreateConnections(bool on)
+{
+    if (m_rigEditor)
+        m_rigEditor->setAutoCreateConnections(on);
+}
+
+void MainFrame::reloadColours()
+{
+    if (m_triggeredEventView)
+        m_triggeredEventView->loadColours();
+    applyPropertyEditorColours();
+}
+
+void MainFrame::OnAviTools()
+{
+    AVIToolsDialog tools(*this);
+    tools.DoModal();
+}
+
+RenderViewSizeSource::Size MainFrame::getRenderViewSize() const
+{
+    const platform::ui::FrameView* view = m_renderView ? m_renderView->getWindow() : nullptr;
+    if (!view)
+        return {};
+    return {view->width(), view->height()};
 }

@@ -4,6 +4,7 @@
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "base/core/commands/EventDispatcher.h"
+#include "fileio/RenderViewSizeSource.h"
 #include "platform/ui/AcceleratorTable.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/docking/MenuBarData.h"
@@ -27,8 +28,12 @@ class OrvActionDoc;
 class RigEditor;
 class RigEditorFrame;
 class SceneNotesEditor;
+class SceneNotesEngine;
 class SceneNotesFrame;
 class UndoHistoryDialog;
+namespace QXData {
+class CharacterData;
+}
 
 namespace MultiTrackView {
 class Frame;
@@ -54,6 +59,7 @@ class FormTimer;
 // DockLayout; the state is here. GUI thread only, but for exportWindowImage.
 class MainFrame : public platform::ui::DocumentFrame,
                   public MainFrameInterface,
+                  public RenderViewSizeSource,
                   public WindowImageExportClient {
 public:
     static constexpr int kDefaultClientWidth = 1024;
@@ -76,6 +82,24 @@ public:
     static constexpr int kKeyboardCommand = 33052;
     static constexpr int kDisplayOptionsCommand = 33110;
     static constexpr int kStressTestTimeRulerCommand = 33202;
+    static constexpr int kSaveSceneCommand = 32795;
+    static constexpr int kToggleActiveCharacterCommand = 33435;
+    static constexpr int kActivateSimulationCharacterCommand = 33125;
+    static constexpr int kActivateReferenceCharacterCommand = 33126;
+    static constexpr int kEndCharacterInSceneEditCommand = 33219;
+    static constexpr int kGraphViewPropertiesCommand = 33058;
+    static constexpr int kForumCommand = 33185;
+    static constexpr int kHelpCommand = 57667;
+    static constexpr int kAviToolsCommand = 33053;
+    static constexpr int kStartProfilerCommand = 33062;
+    static constexpr int kVersionControlCommand = 33153;
+
+    // The forum's web address is the user's setting; empty, Forum does
+    // nothing.
+    static constexpr const char* kForumSection = "Settings";
+    static constexpr const char* kForumAddressValue = "Forum Address";
+    // Help opens the suite's read-me in its documents folder.
+    static constexpr const char* kHelpFileName = "README.md";
 
     // Profile sections and values of the layout.
     static constexpr const char* kLayoutSection = "Layout";
@@ -160,6 +184,29 @@ public:
     void setCommandSink(std::function<void(int commandId)> sink);
     // Runs a command of the frame's own; false for any other id.
     bool OnCommand(int id);
+    // Whether a command of the frame's own can run now, and whether its
+    // item shows a check.
+    struct CommandState {
+        bool enabled = true;
+        bool checked = false;
+        constexpr bool operator==(const CommandState&) const = default;
+    };
+    CommandState getCommandState(int id);
+    void OnForum();
+    void OnHelp();
+    // The current mode saves the scene; a failure is written to the Output
+    // pane and nothing else happens.
+    void OnSaveScene();
+    // "AVI Tools...": the movie tools, modal, their frame size the 3D view's.
+    void OnAviTools();
+    // The 3D view's client size; zero without a view.
+    Size getRenderViewSize() const override;
+
+    // In-place character editing through the document's current mode, with
+    // or without a frame.
+    static void editCharacterInScene(QXData::CharacterData* character);
+    static void endCharacterInSceneEdit();
+    const std::string& getEditedCharacterName() const { return m_editedCharacterName; }
 
     // The menu bar shown now (null in full screen), and the two held.
     const platform::ui::MenuData* getCurrentMenu() const { return m_currentMenu; }
@@ -222,6 +269,13 @@ public:
     platform::ui::Rect getWindowRect() override;
     std::string getProfilePath(const std::string& key) override;
     void setProfilePath(const std::string& key, const std::string& folder) override;
+    void refreshCharacterEditState() override;
+    void updateForDocumentKind() override;
+    void setEditedCharacterName(const std::string& name) override;
+    void refreshTimeline() override;
+    void updateSceneNotesForCharacterEdit() override;
+    void setAutoCreateConnections(bool on) override;
+    void reloadColours() override;
 
 private:
     void loadKeyboardProfiles();
@@ -259,6 +313,8 @@ private:
     std::unique_ptr<RigEditorFrame> m_rigEditorFrame;
     std::unique_ptr<RigEditor> m_rigEditor;
     std::unique_ptr<SceneNotesFrame> m_sceneNotesFrame;
+    // The scene notes the editor reads and writes: the current engine's.
+    std::unique_ptr<SceneNotesEngine> m_sceneNotesEngine;
     std::unique_ptr<SceneNotesEditor> m_sceneNotesEditor;
     std::unique_ptr<platform::ui::FormTimer> m_updateTimer;
     std::unique_ptr<platform::ui::FormTimer> m_idleTimer;
@@ -268,9 +324,12 @@ private:
     platform::ui::MenuData m_sceneMenu;
     platform::ui::MenuData m_characterMenu;
     platform::ui::MenuData* m_currentMenu = nullptr;
+    // The menu bar that comes back when full screen is left.
+    platform::ui::MenuData* m_fullScreenMenu = &m_sceneMenu;
     platform::ui::WindowPlacement m_savedPlacement;
     std::vector<platform::ui::Accelerator> m_installedAccelerators;
     bool m_acceleratorsInstalled = false;
     std::function<void(int)> m_commandSink;
     bool m_mainFrameFlagBefore = false;
+    std::string m_editedCharacterName;
 };

@@ -1,11 +1,13 @@
 #include "app/shell/frame/DocumentFrameServices.h"
 
 #include "app/shell/OrvActionDoc.h"
+#include "app/shell/VersionControlObserver.h"
 #include "base/core/persist/FileProject.h"
 #include "events/TriggeredEventData.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
+#include "scene/model/document/SceneData.h"
 #include "scene/model/editing/EditingSelection.h"
 
 bool DocumentFrameServices::isModeRunning()
@@ -84,4 +86,51 @@ bool DocumentFrameServices::saveDocument()
 {
     OrvActionDoc* document = OrvActionDoc::getDocument();
     return document && document->doFileSave();
+}
+
+int DocumentFrameServices::getDocumentKind()
+{
+    return m_document ? m_document->getDocumentKind() : OrvActionDoc::kNothingLoaded;
+}
+
+int DocumentFrameServices::getPreviousKind()
+{
+    return m_document ? m_document->getPreviousKind() : OrvActionDoc::kNothingLoaded;
+}
+
+QXData::CharacterEditContext* DocumentFrameServices::getCharacterEditContext()
+{
+    QXData::SceneData* scene = QXData::SceneData::getCurrentScene();
+    return scene ? &scene->getEditContext() : nullptr;
+}
+
+void DocumentFrameServices::setActiveEditCharacter(int member, bool select)
+{
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        engine->setActiveEditCharacter(member, select);
+}
+
+void DocumentFrameServices::switchActiveEditCharacter()
+{
+    // As the pair buttons do: the newly active member becomes the selection.
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        engine->switchActiveEditCharacter(true);
+}
+
+void DocumentFrameServices::showGraphViewProperties()
+{
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        engine->showGraphViewProperties();
+}
+
+void DocumentFrameServices::saveScene()
+{
+    if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
+        mode->saveScene();
+}
+
+void DocumentFrameServices::showVersionControlDialog()
+{
+    if (m_document)
+        m_document->getVersionControl().showDialog();
 }

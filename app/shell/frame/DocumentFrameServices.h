@@ -2,10 +2,15 @@
 
 #include "app/shell/frame/MainFrameServices.h"
 
+class OrvActionDoc;
+
 // The main frame's services over the program's document, its current mode,
 // the engine facade, the runtime engine and the file project.
 class DocumentFrameServices : public MainFrameServices {
 public:
+    // Without a document the kind is that of nothing loaded.
+    explicit DocumentFrameServices(OrvActionDoc* document) : m_document(document) {}
+
     bool isModeRunning() override;
     void stopMode() override;
     void selectSelectionTool() override;
@@ -18,4 +23,15 @@ public:
     Renderer* getRenderer() override;
     bool isProjectModified() override;
     bool saveDocument() override;
+    int getDocumentKind() override;
+    int getPreviousKind() override;
+    QXData::CharacterEditContext* getCharacterEditContext() override;
+    void setActiveEditCharacter(int member, bool select) override;
+    void switchActiveEditCharacter() override;
+    void showGraphViewProperties() override;
+    void saveScene() override;
+    void showVersionControlDialog() override;
+
+private:
+    OrvActionDoc* m_document = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+namespace QXData {
+class CharacterEditContext;
+}
 class PropertySource;
 class Renderer;
 
@@ -40,4 +43,19 @@ public:
     virtual bool isProjectModified() = 0;
     // The document's save; false when it failed or was cancelled.
     virtual bool saveDocument() = 0;
+
+    // The document's kind (a scene, a character document or nothing yet)
+    // and its kind before the last set-up.
+    virtual int getDocumentKind() = 0;
+    virtual int getPreviousKind() = 0;
+    // The live scene's character-editing context; null without a scene.
+    virtual QXData::CharacterEditContext* getCharacterEditContext() = 0;
+    // The active member of the edited pair.
+    virtual void setActiveEditCharacter(int member, bool select) = 0;
+    virtual void switchActiveEditCharacter() = 0;
+    virtual void showGraphViewProperties() = 0;
+    // The current mode saves the scene; QXException when it fails.
+    virtual void saveScene() = 0;
+    // The document's version-control dialog, modal.
+    virtual void showVersionControlDialog() = 0;
 };

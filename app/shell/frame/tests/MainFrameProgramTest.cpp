@@ -24,6 +24,10 @@ TEST_F(MainFrameProgramTest, TheProgramsFrameDocksItsPanesAroundTheViewportAndSt
     const platform::ui::DockPane& toolbar = *made.getDockingBars()[0];
     EXPECT_EQ(toolbar.top() + toolbar.height(), viewport->top()) << "the viewport takes what the panes leave";
     EXPECT_GT(viewport->width(), 0);
+    // The movie tools make frames the size of this viewport.
+    const RenderViewSizeSource::Size movieFrame = made.getRenderViewSize();
+    EXPECT_EQ(viewport->width(), movieFrame.width);
+    EXPECT_EQ(viewport->height(), movieFrame.height);
 
     RuntimeEngine* runtime = OrvActionDoc::getEngine()->getRuntimeEngine();
     runtime->enablePlaybackLooping(true);

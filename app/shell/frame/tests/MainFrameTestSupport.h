@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/shell/MainFrame.h"
+#include "app/shell/OrvActionDoc.h"
+#include "base/core/errors/QXException.h"
 #include "app/shell/frame/MainFrameServices.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/framework/ApplicationProfile.h"
@@ -43,6 +45,22 @@ public:
         journal.push_back("save");
         return saveSucceeds;
     }
+    int getDocumentKind() override { return documentKind; }
+    int getPreviousKind() override { return previousKind; }
+    QXData::CharacterEditContext* getCharacterEditContext() override { return editContext; }
+    void setActiveEditCharacter(int member, bool select) override
+    {
+        journal.push_back("active member " + std::to_string(member) + (select ? " selected" : ""));
+    }
+    void switchActiveEditCharacter() override { journal.push_back("switch active member"); }
+    void showGraphViewProperties() override { journal.push_back("graph view properties"); }
+    void showVersionControlDialog() override { journal.push_back("version control"); }
+    void saveScene() override
+    {
+        journal.push_back("save scene");
+        if (!saveSceneFailure.empty())
+            throw QXException(saveSceneFailure);
+    }
 
     std::string nameOf(PropertySource* object) const
     {
@@ -56,6 +74,10 @@ public:
     bool modeRunning = false;
     bool projectModified = false;
     bool saveSucceeds = true;
+    int documentKind = OrvActionDoc::kNothingLoaded;
+    int previousKind = OrvActionDoc::kNothingLoaded;
+    QXData::CharacterEditContext* editContext = nullptr;
+    std::string saveSceneFailure;
     std::vector<SelectedEvent> selected;
     std::vector<std::pair<std::string, PropertySource*>> names;
 };

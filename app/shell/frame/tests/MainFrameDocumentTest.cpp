@@ -1,0 +1,333 @@
+#include "app/shell/frame/tests/MainFrameTestSupport.h"
+
+#include "app/shell/OrvActionDoc.h"
+#include "app/views/panels/BottomPanel.h"
+#include "app/views/panels/ButtonPanel.h"
+#include "app/views/panels/RigEditor.h"
+#include "app/views/panels/RigEditorFrame.h"
+#include "app/views/panels/SceneNotesEditor.h"
+#include "app/views/panels/SceneNotesFrame.h"
+#include "app/views/panels/notes/SceneNotesEngine.h"
+#include "app/views/timeline/Frame.h"
+#include "platform/ui/MultiLineEdit.h"
+#include "platform/ui/DockPane.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/docking/DockLayout.h"
+#include "base/core/threads/SectionTimingProfile.h"
+#include "scene/model/document/CharacterEditContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mainframetest {
+
+namespace {
+
+constexpr int kDocScene = OrvActionDoc::kSceneDocument;
+constexpr int kDocCharacter = OrvActionDoc::kCharacterDocument;
+constexpr int kDocNothing = OrvActionDoc::kNothingLoaded;
+
+// Which panes are shown, read from the frame's layout and bottom bar.
+struct DocPaneState {
+    bool motionTransfer;
+    bool sceneNotes;
+    bool timeline;
+    bool bottomPanel;
+    constexpr bool operator==(const DocPaneState&) const = default;
+};
+
+DocPaneState docPanesOf(MainFrame& frame)
+{
+    platform::ui::DockLayout& layout = *frame.getDockLayout();
+    return {layout.paneShown(*frame.getRigEditorFrame()->pane()), layout.paneShown(*frame.getSceneNotesFrame()->pane()),
+            layout.paneShown(frame.getTimelineFrame()->pane()), frame.getBottomPanel()->window()->visible()};
+}
+
+std::ostream& operator<<(std::ostream& out, const DocPaneState& state)
+{
+    return out << "{motion transfer " << state.motionTransfer << ", scene notes " << state.sceneNotes << ", timeline "
+               << state.timeline << ", bottom panel " << state.bottomPanel << "}";
+}
+
+// A scene's notes as the engine would hand them over.
+struct DocNotesScene : SceneNotesEngine {
+    void getSceneNotes(bool& showOnOpen, std::string& text) const override
+    {
+        showOnOpen = show;
+        text = notes;
+    }
+    void setSceneNotes(bool showOnOpen, const std::string& text) override
+    {
+        show = showOnOpen;
+        notes = text;
+    }
+    bool show = false;
+    std::string notes;
+};
+
+// Standard output goes to a string while it lives.
+struct DocStdoutCapture {
+    DocStdoutCapture() : before(std::cout.rdbuf(written.rdbuf())) {}
+    ~DocStdoutCapture() { std::cout.rdbuf(before); }
+    DocStdoutCapture(const DocStdoutCapture&) = delete;
+    DocStdoutCapture& operator=(const DocStdoutCapture&) = delete;
+    std::ostringstream written;
+    std::streambuf* before;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, TheDocumentKindChoosesTheMenuBarThePanesAndTheToolbarSet)
+{
+    // Every case starts with the motion transfer editor and the scene notes
+    // shown, so that a pane left alone shows as shown.
+    const struct {
+        const char* name;
+        int kind;
+        int previous;
+        bool sceneMenu;
+        DocPaneState panes;
+        bool characterButtons;
+    } kCases[] = {
+        {"character from a scene", kDocCharacter, kDocScene, false, {true, false, false, false}, true},
+        {"character from a character", kDocCharacter, kDocCharacter, false, {true, false, false, false}, true},
+        {"scene from a character", kDocScene, kDocCharacter, true, {false, true, true, true}, false},
+        {"scene from a scene", kDocScene, kDocScene, true, {true, true, true, true}, false},
+        {"nothing loaded yet", kDocNothing, kDocNothing, false, {true, true, false, false}, true},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.name);
+        MainFrame& made = makeFrame();
+        platform::ui::DockLayout& layout = *made.getDockLayout();
+        layout.showPane(*made.getRigEditorFrame()->pane(), true, false);
+        layout.showPane(*made.getSceneNotesFrame()->pane(), true, false);
+        services->documentKind = entry.kind;
+        services->previousKind = entry.previous;
+
+        made.updateForDocumentKind();
+
+        EXPECT_EQ(entry.sceneMenu ? &made.getSceneMenu() : &made.getCharacterMenu(), made.getCurrentMenu());
+        EXPECT_EQ(entry.panes, docPanesOf(made));
+        EXPECT_EQ(entry.characterButtons, made.getButtonPanel()->showsCharacterButtons());
+    }
+}
+
+TEST_F(MainFrameTest, ACharacterDocumentLeavesTheMotionTransferEditorAsTheUserLeftIt)
+{
+    MainFrame& made = makeFrame();
+    services->documentKind = kDocCharacter;
+    services->previousKind = kDocScene;
+    made.updateForDocumentKind();
+    made.getDockLayout()->showPane(*made.getRigEditorFrame()->pane(), false, false);
+
+    services->previousKind = kDocCharacter;
+    made.updateForDocumentKind();
+    EXPECT_FALSE(docPanesOf(made).motionTransfer);
+}
+
+TEST_F(MainFrameTest, LeavingFullScreenBringsBackTheMenuBarOfTheDocumentKind)
+{
+    MainFrame& made = makeFrame();
+    services->documentKind = kDocCharacter;
+    made.updateForDocumentKind();
+    made.OnFullScreen();
+    EXPECT_EQ(nullptr, made.getCurrentMenu());
+    made.OnFullScreen();
+    EXPECT_EQ(&made.getCharacterMenu(), made.getCurrentMenu());
+
+    // A document set up during full screen shows its menu bar afterwards.
+    made.OnFullScreen();
+    services->documentKind = kDocScene;
+    made.updateForDocumentKind();
+    EXPECT_EQ(nullptr, made.getCurrentMenu());
+    made.OnFullScreen();
+    EXPECT_EQ(&made.getSceneMenu(), made.getCurrentMenu());
+}
+
+TEST_F(MainFrameTest, PairEditingWithoutAPairChangesNothingButTheName)
+{
+    QXData::CharacterEditContext::Characters none;
+    QXData::CharacterEditContext context(none);
+    MainFrame& made = makeFrame();
+    services->editContext = &context;
+
+    made.setEditedCharacterName("Walker");
+    EXPECT_EQ("Walker", made.getEditedCharacterName());
+    EXPECT_EQ("Walker", context.getName());
+
+    context.setName("Other");
+    made.refreshCharacterEditState();
+    EXPECT_EQ("Walker", context.getName()) << "the frame's name comes back";
+    EXPECT_TRUE(context.isInactive());
+    EXPECT_TRUE(services->journal.empty()) << services->journal.front();
+}
+
+TEST_F(MainFrameTest, OutsidePairEditingTheScenesNotesComeBackAndShowThePaneWhenTheyAskTo)
+{
+    QXData::CharacterEditContext::Characters none;
+    QXData::CharacterEditContext context(none);
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        MainFrame& made = makeFrame();
+        services->editContext = &context;
+        DocNotesScene scene;
+        scene.show = asks;
+        scene.notes = "Shot 12: keep the left hand on the rail";
+        made.getSceneNotesEditor()->setEngine(&scene);
+        made.getSceneNotesEditor()->showWindow(false);
+
+        made.updateSceneNotesForCharacterEdit();
+        EXPECT_TRUE(made.getSceneNotesEditor()->window()->visible());
+        EXPECT_EQ(scene.notes, made.getSceneNotesEditor()->notesText());
+        EXPECT_EQ(asks, docPanesOf(made).sceneNotes);
+        made.getSceneNotesEditor()->setEngine(nullptr);
+    }
+}
+
+TEST_F(MainFrameTest, TheCommandsOfThePairAndOfInPlaceEditingEnableAndCheckByDocumentAndContext)
+{
+    QXData::CharacterEditContext::Characters none;
+    QXData::CharacterEditContext context(none);
+    using State = MainFrame::CommandState;
+    const struct {
+        const char* name;
+        int kind;
+        bool withContext;
+        int command;
+        State expected;
+    } kCases[] = {
+        {"simulation member, no pair", kDocCharacter, true, MainFrame::kActivateSimulationCharacterCommand,
+         {false, false}},
+        {"reference member, no pair", kDocCharacter, true, MainFrame::kActivateReferenceCharacterCommand,
+         {false, false}},
+        {"simulation member, no scene", kDocCharacter, false, MainFrame::kActivateSimulationCharacterCommand,
+         {false, false}},
+        {"simulation member in a scene", kDocScene, true, MainFrame::kActivateSimulationCharacterCommand,
+         {false, false}},
+        {"end in-place edit, nothing edited", kDocScene, true, MainFrame::kEndCharacterInSceneEditCommand,
+         {false, false}},
+        {"end in-place edit, character document", kDocCharacter, true, MainFrame::kEndCharacterInSceneEditCommand,
+         {false, false}},
+        {"end in-place edit, no scene", kDocScene, false, MainFrame::kEndCharacterInSceneEditCommand, {false, false}},
+        {"forum", kDocScene, true, MainFrame::kForumCommand, {true, false}},
+    };
+    MainFrame& made = makeFrame();
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.name);
+        services->documentKind = entry.kind;
+        services->editContext = entry.withContext ? &context : nullptr;
+        EXPECT_EQ(entry.expected, made.getCommandState(entry.command));
+    }
+}
+
+TEST_F(MainFrameTest, SaveLayoutOnExitTwiceIsAsBeforeAndItsItemShowsTheFlag)
+{
+    MainFrame& made = makeFrame();
+    for (const bool start : {false, true}) {
+        SCOPED_TRACE(start);
+        if (made.isSaveLayoutOnExit() != start)
+            made.toggleSaveLayoutOnExit();
+        ASSERT_EQ(start, made.isSaveLayoutOnExit());
+        EXPECT_EQ(start, made.getCommandState(MainFrame::kToggleSaveLayoutOnExitCommand).checked);
+        made.OnCommand(MainFrame::kToggleSaveLayoutOnExitCommand);
+        EXPECT_EQ(!start, made.getCommandState(MainFrame::kToggleSaveLayoutOnExitCommand).checked);
+        made.OnCommand(MainFrame::kToggleSaveLayoutOnExitCommand);
+        EXPECT_EQ(start, made.isSaveLayoutOnExit());
+    }
+}
+
+TEST_F(MainFrameTest, TheEngineCommandsReachTheEngineThroughTheServices)
+{
+    const struct {
+        int command;
+        const char* heard;
+    } kCases[] = {
+        {MainFrame::kToggleActiveCharacterCommand, "switch active member"},
+        {MainFrame::kActivateSimulationCharacterCommand, "active member 0 selected"},
+        {MainFrame::kActivateReferenceCharacterCommand, "active member 1 selected"},
+        {MainFrame::kEndCharacterInSceneEditCommand, "end in-place edit"},
+        {MainFrame::kGraphViewPropertiesCommand, "graph view properties"},
+        {MainFrame::kVersionControlCommand, "version control"},
+    };
+    MainFrame& made = makeFrame();
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.heard);
+        services->journal.clear();
+        EXPECT_TRUE(made.OnCommand(entry.command));
+        EXPECT_EQ(std::vector<std::string>{entry.heard}, services->journal);
+    }
+}
+
+TEST_F(MainFrameTest, AFailedSceneSaveIsWrittenToTheOutputAndNothingElse)
+{
+    MainFrame& made = makeFrame();
+    // Whatever the Output pane put under the stream, the test reads it here.
+    DocStdoutCapture capture;
+    std::ostringstream& written = capture.written;
+
+    services->saveSceneFailure = "Disk full: scene.orv";
+    const bool taken = made.OnCommand(MainFrame::kSaveSceneCommand);
+    const std::string failed = written.str();
+    services->saveSceneFailure.clear();
+    written.str("");
+    made.OnCommand(MainFrame::kSaveSceneCommand);
+    const std::string succeeded = written.str();
+
+    EXPECT_TRUE(taken);
+    EXPECT_EQ("Disk full: scene.orv\n", failed);
+    EXPECT_EQ("", succeeded);
+    EXPECT_EQ((std::vector<std::string>{"save scene", "save scene"}), services->journal);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(MainFrameTest, ForumOpensTheAddressOfTheSettingsOnlyWhenThereIsOneAndHelpTheReadMe)
+{
+    std::vector<std::string> opened;
+    const auto previous = platform::ui::setOpenHook([&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
+    MainFrame& made = makeFrame();
+
+    made.OnCommand(MainFrame::kForumCommand);
+    EXPECT_TRUE(opened.empty()) << "no address set";
+
+    ASSERT_TRUE(profile.writeString(MainFrame::kForumSection, MainFrame::kForumAddressValue, "https://talk.test/"));
+    made.OnCommand(MainFrame::kForumCommand);
+    EXPECT_EQ(std::vector<std::string>{"https://talk.test/"}, opened);
+
+    opened.clear();
+    made.OnCommand(MainFrame::kHelpCommand);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ("README.md", std::filesystem::path(opened[0]).filename().string());
+    platform::ui::setOpenHook(previous);
+}
+
+TEST_F(MainFrameTest, StartProfilerStartsTheProgramsProfileInMillisecondsIntoItsReport)
+{
+    MainFrame& made = makeFrame();
+    SectionTimingProfile& timing = SectionTimingProfile::getInstance();
+    timing.setup({"Leftover"});
+    timing.setName("old.html");
+    EXPECT_TRUE(made.OnCommand(MainFrame::kStartProfilerCommand));
+    EXPECT_EQ((std::vector<std::string>{"Dynamics", "Collision", "Bridge", "StateMachine"}), timing.getSectionNames());
+    EXPECT_EQ((std::vector<float>(4, 0.0f)), timing.getTotals());
+    EXPECT_FLOAT_EQ(1000.0f, timing.getScale());
+    EXPECT_EQ("Profiler.html", timing.getName());
+}
+
+TEST_F(MainFrameTest, AutoCreateConnectionsReachesTheMotionTransferEditor)
+{
+    MainFrame& made = makeFrame();
+    for (const bool on : {true, false}) {
+        made.setAutoCreateConnections(on);
+        EXPECT_EQ(on, made.getRigEditor()->getAutoCreateConnections());
+    }
+}
+
+} // namespace mainframetest
