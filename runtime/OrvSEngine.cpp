@@ -559,12 +559,14 @@ OrvSMode* OrvSEngine::getCurrentMode()
 
 void OrvSEngine::undo()
 {
+    const RuntimeEngine::StrobeExclusion noPass(m_runtimeEngine.get());
     m_commandHistory->undo();
     requestRedraw();
 }
 
 void OrvSEngine::redo()
 {
+    const RuntimeEngine::StrobeExclusion noPass(m_runtimeEngine.get());
     m_commandHistory->redo();
     requestRedraw();
 }

@@ -140,6 +140,8 @@ void OrvSEngine::setStrobeEnabled(bool enabled)
 QXData::TriggeredEventData* OrvSEngine::createEvent(int kind, int startFrame, int endFrame, int priority,
                                                     QXData::CharacterData* character)
 {
+    // The scene changes under a look-ahead pass that reads it.
+    const RuntimeEngine::StrobeExclusion noPass(m_runtimeEngine.get());
     QXData::SceneData* scene = getScene();
     if (!scene)
         return nullptr;
@@ -176,6 +178,7 @@ void OrvSEngine::setEventFrameRange(QXData::TriggeredEventData* event, int start
     if (event->getStartFrameNumber() == startFrame && event->getEndFrameNumber() == endFrame &&
         event->getPriority() == priority)
         return;
+    const RuntimeEngine::StrobeExclusion noPass(m_runtimeEngine.get());
     m_commandHistory->submit(
         std::make_unique<Commands::SetTriggeredEventFrameRangeCommand>(event, startFrame, endFrame, priority, scene));
 }

@@ -454,9 +454,12 @@ void RuntimeEngine::updateAfterTick()
         CriticalSection::Scope scene(getGlobalSceneLock());
         m_visibleFrameSynchronizer.tick();
         const int visible = m_frameBuffer->getVisibleIterator().getFrameNumber();
+        const int frames = m_frameBuffer->getNumFrames();
         CriticalSection::Scope indices(m_frameIndexLock);
-        m_indices.lastFrameIndex = m_frameBuffer->getNumFrames() - 1;
-        m_indices.currentFrameIndex = visible - 1;
+        // Bounded as updateFrameIndices bounds them: the live frame is
+        // numbered 0 and no reader expects an index below 0.
+        m_indices.lastFrameIndex = frames > 0 ? frames - 1 : 0;
+        m_indices.currentFrameIndex = visible > 0 ? visible - 1 : 0;
     }
     m_imageExportSynchronizer.tick();
     if (!m_renderer)

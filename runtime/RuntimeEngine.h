@@ -113,6 +113,7 @@ public:
     };
 
     class SimulationSuspender;
+    class StrobeExclusion;
     class CaptureTicker;
     class SimulationAndRendererTicker;
     class SimulationTicker;
@@ -312,13 +313,13 @@ public:
     BaseEventDispatcher& getStopDispatcher() { return m_stopEvent; }
 
     // Look-ahead simulation (strobe).
-    // Any thread: refused while running or suspended; wakes the strobe
-    // thread unless the strobe range is 0.
+    // Any thread: refused while running, suspended or while a cancel waits;
+    // wakes the strobe thread unless the strobe range is 0.
     void requestStrobe() override;
     // requestStrobe unless a pass is running.
     void requestStrobeIfIdle();
     // Ends a strobe pass in progress: from another thread it waits until
-    // the pass has ended.
+    // the pass has ended, refusing new requests while it waits.
     void cancelStrobe();
     // Stores the settings and hands them to the renderer; a larger range
     // asks for a pass.
@@ -405,6 +406,12 @@ private:
     int m_idleEventIndex = -1;
     std::atomic<bool> m_strobeRequested{false};
     std::atomic<bool> m_restartStrobe{false};
+    // Cancellers waiting for a pass to end; requests are refused meanwhile.
+    std::atomic<int> m_strobeCancelsWaiting{0};
+    // Open strobe exclusions: no request is taken and no pass begins or
+    // ticks; one refused meanwhile is asked for when the last one ends.
+    std::atomic<int> m_strobeExclusions{0};
+    std::atomic<bool> m_strobeAskedDuringExclusion{false};
     std::atomic<bool> m_strobePassRunning{false};
     std::atomic<bool> m_suspended{false};
     std::atomic<int> m_recordFrame{0};
@@ -446,6 +453,21 @@ private:
 class RuntimeEngine::SimulationSuspender : public ::SimulationSuspender {
 public:
     SimulationSuspender(RuntimeEngine* engine, bool requestStrobe) : ::SimulationSuspender(engine, requestStrobe) {}
+};
+
+// Keeps the look-ahead pass away from a scene edit without stopping a
+// running simulation: it ends a pass in progress, refuses new ones while it
+// lives, and asks again for a pass it ended or refused. With a null engine
+// it does nothing. Not on the strobe thread.
+class RuntimeEngine::StrobeExclusion {
+public:
+    explicit StrobeExclusion(RuntimeEngine* engine);
+    ~StrobeExclusion();
+    StrobeExclusion(const StrobeExclusion&) = delete;
+    StrobeExclusion& operator=(const StrobeExclusion&) = delete;
+
+private:
+    RuntimeEngine* m_engine;
 };
 
 class RuntimeEngine::CaptureTicker

@@ -43,6 +43,18 @@ private:
     int m_idleEvent;
 };
 
+// Counts a canceller for as long as it waits for the pass to end.
+class StrobeCancelWaitCount {
+public:
+    explicit StrobeCancelWaitCount(std::atomic<int>& count) : m_count(count) { ++m_count; }
+    ~StrobeCancelWaitCount() { --m_count; }
+    StrobeCancelWaitCount(const StrobeCancelWaitCount&) = delete;
+    StrobeCancelWaitCount& operator=(const StrobeCancelWaitCount&) = delete;
+
+private:
+    std::atomic<int>& m_count;
+};
+
 } // namespace
 
 // --- Settings and requests ---------------------------------------------------
@@ -93,9 +105,24 @@ void RuntimeEngine::requestStrobe()
     // An evolution run owns the World from its start to its end: a pass
     // would rewind the task it judges and run scripts over the variables
     // it rebuilds.
-    if (m_running || m_suspended || EvolveEngineFlags::running)
+    // An edit keeps the pass out; the request is made when it ends.
+    if (m_strobeExclusions > 0) {
+        m_strobeAskedDuringExclusion = true;
+        return;
+    }
+    // A canceller waiting for the pass to end refuses requests too: each
+    // one would restart the pass, and the wait would never end.
+    if (m_running || m_suspended || EvolveEngineFlags::running || m_strobeCancelsWaiting > 0)
         return;
     m_strobeRequested = true;
+    // A cancel that began after the check above may have cleared the
+    // request before it was set: take it back, so the pass still ends.
+    if (m_strobeCancelsWaiting > 0 || m_strobeExclusions > 0) {
+        m_strobeRequested = false;
+        if (m_strobeExclusions > 0)
+            m_strobeAskedDuringExclusion = true;
+        return;
+    }
     if (m_strobePassRunning)
         m_restartStrobe = true;
     if (getStrobeSettings().range != 0)
@@ -112,6 +139,7 @@ void RuntimeEngine::cancelStrobe()
 {
     if (!m_strobePassRunning)
         return;
+    const StrobeCancelWaitCount waiting(m_strobeCancelsWaiting);
     {
         CriticalSection::Scope engine(getEngineLock());
         m_strobeRequested = false;
@@ -121,6 +149,25 @@ void RuntimeEngine::cancelStrobe()
         return;
     }
     m_eventHolder.waitForEvent(m_idleEventIndex);
+}
+
+RuntimeEngine::StrobeExclusion::StrobeExclusion(RuntimeEngine* engine) : m_engine(engine)
+{
+    if (!m_engine)
+        return;
+    // Raised before the cancel, so the pass cannot be asked for again
+    // between the two.
+    if (m_engine->m_strobeExclusions++ == 0 && (m_engine->m_strobeRequested || m_engine->m_strobePassRunning))
+        m_engine->m_strobeAskedDuringExclusion = true;
+    m_engine->cancelStrobe();
+}
+
+RuntimeEngine::StrobeExclusion::~StrobeExclusion()
+{
+    if (!m_engine)
+        return;
+    if (--m_engine->m_strobeExclusions == 0 && m_engine->m_strobeAskedDuringExclusion.exchange(false))
+        m_engine->requestStrobe();
 }
 
 // --- The strobe thread -------------------------------------------------------
@@ -190,7 +237,7 @@ bool RuntimeEngine::runStrobePass()
 {
     {
         CriticalSection::Scope engine(getEngineLock());
-        if (EvolveEngineFlags::running)
+        if (EvolveEngineFlags::running || m_strobeExclusions > 0)
             m_strobeRequested = false;
         if (!m_strobeRequested)
             return false;
@@ -208,8 +255,9 @@ bool RuntimeEngine::runStrobePass()
     }
     {
         CriticalSection::Scope engine(getEngineLock());
-        // An evolution run may have begun while the renderer was made.
-        if (EvolveEngineFlags::running) {
+        // An evolution run or an edit may have begun while the renderer was
+        // made.
+        if (EvolveEngineFlags::running || m_strobeExclusions > 0) {
             m_strobeRequested = false;
             return false;
         }
@@ -229,7 +277,7 @@ bool RuntimeEngine::runStrobePass()
         m_restartStrobe = false;
         // Checked under the engine lock: once an evolution run has raised
         // its flag, no further tick of a pass begins.
-        if (!m_strobeRequested || EvolveEngineFlags::running)
+        if (!m_strobeRequested || EvolveEngineFlags::running || m_strobeExclusions > 0)
             break;
         tickPhysics();
         if (m_renderer)

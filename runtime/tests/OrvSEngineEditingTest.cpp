@@ -4,6 +4,7 @@
 #include "base/core/commands/BaseEventListener.h"
 #include "base/core/commands/Command.h"
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/commands/CommandHistoryChangedListener.h"
 #include "events/TriggeredEventData.h"
 #include "base/expr/values/SymbolSource.h"
 #include "runtime/EvolutionRunControl.h"
@@ -29,10 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -362,6 +365,80 @@ TEST_F(OrvSEngineEditingTest, DeleteAllEventsIsOneStepAndAlwaysStopsAndAsksForAS
         engine->redo();
         EXPECT_TRUE(scene().getEvents().empty());
     }
+}
+
+// Looks at the look-ahead pass from inside an edit: the history tells its
+// listeners before the facade call returns.
+class StrobeDuringEditProbe : public CommandHistoryChangedListener {
+public:
+    explicit StrobeDuringEditProbe(RuntimeEngine& engine) : m_engine(engine) {}
+    void historyChanged() override
+    {
+        passRunning = passRunning || m_engine.isStrobePassRunning();
+        m_engine.requestStrobe();
+        requestTaken = requestTaken || m_engine.isStrobeRequested();
+    }
+    bool passRunning = false;
+    bool requestTaken = false;
+
+private:
+    RuntimeEngine& m_engine;
+};
+
+TEST_F(OrvSEngineEditingTest, EventEditsAndUndoEndTheLookAheadPassAndAskForOneAfter)
+{
+    record(20);
+    // No tick limit, so a pass runs until it is ended.
+    runtime().setNumTicksToRun(0);
+    QXData::TriggeredEventData* event = addEvent(2, 8, 0, &ball());
+    ASSERT_NE(nullptr, event);
+    runtime().goToFrame(1);
+    StrobeSettings settings;
+    settings.interval = 1;
+    settings.range = 5000;
+    runtime().setStrobeSettings(settings);
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    int round = 0;
+    const Case cases[] = {
+        {"create", [&] { addEvent(3, 9, 1, &ball()); }},
+        {"range", [&] { engine->setEventFrameRange(event, 4 + round, 12 + round, 0); }},
+        {"undo", [&] { engine->undo(); }},
+        {"redo", [&] { engine->redo(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        runtime().requestStrobe();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!runtime().isStrobePassRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(runtime().isStrobePassRunning());
+        StrobeDuringEditProbe probe(runtime());
+        history().addListener(&probe);
+        c.edit();
+        history().removeListener(&probe);
+        EXPECT_FALSE(probe.passRunning);
+        EXPECT_FALSE(probe.requestTaken);
+        EXPECT_TRUE(runtime().isStrobeRequested()) << "the ended pass is asked for again";
+    }
+    runtime().setSuspended(true);
+    runtime().cancelStrobe();
+    runtime().setSuspended(false);
+}
+
+TEST_F(OrvSEngineEditingTest, AnEventEditLeavesARunningSimulationRunning)
+{
+    record(4);
+    runtime().setNumTicksToRun(0);
+    runtime().runSimulation(false);
+    ASSERT_TRUE(runtime().isRunning());
+    ASSERT_NE(nullptr, addEvent(2, 8, 0, &ball()));
+    engine->undo();
+    EXPECT_TRUE(runtime().isRunning());
+    runtime().stop();
 }
 
 TEST_F(OrvSEngineEditingTest, TrackDeletionTakesOnlyTheCharactersEventsOfExactlyThatPriority)

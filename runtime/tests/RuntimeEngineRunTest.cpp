@@ -233,6 +233,19 @@ TEST_F(RuntimeEngineRunTest, PublishedIndicesAreFrameNumbersLessOne)
     EXPECT_EQ(visibleFrame() - 1, indices.currentFrameIndex);
 }
 
+TEST_F(RuntimeEngineRunTest, ATickOnTheLiveFramePublishesNoNegativeIndex)
+{
+    engine->setTimerRate(120);
+    engine->runTicks(4);
+    engine->getFrameBuffer()->getVisibleIterator().goToStart();
+    ASSERT_EQ(FrameBuffer::kLiveFrame, visibleFrame());
+    engine->updateAfterTick();
+    const RuntimeEngine::FrameIndices indices = engine->getFrameIndices();
+    EXPECT_GE(indices.currentFrameIndex, 0);
+    EXPECT_EQ(visibleFrame() > 0 ? visibleFrame() - 1 : 0, indices.currentFrameIndex);
+    EXPECT_EQ(engine->getFrameBuffer()->getNumFrames() - 1, indices.lastFrameIndex);
+}
+
 // A physics tick that throws: each kind prints its line, with the message
 // only while the program runs without its user interface, and ends the run.
 TEST_F(RuntimeEngineRunTest, AnExceptionInATickIsReportedAndStopsTheRun)

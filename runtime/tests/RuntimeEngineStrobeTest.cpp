@@ -253,6 +253,64 @@ TEST_F(StrobeTest, CancellingFromAnotherThreadWaitsForThePassAndFromTheStrobeThr
     }
 }
 
+TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
+{
+    EventLog log(*engine);
+    engine->goToFrame(1);
+    StrobeSettings settings;
+    settings.interval = 1;
+    settings.range = 5000;
+    engine->setStrobeSettings(settings);
+
+    // Each request restarts the pass; one made between the cancel's
+    // withdrawal and the pass's next look at it kept the pass going, and the
+    // cancel waited for ever. Several cancels give the askers many chances.
+    // The asker pauses between requests: spinning, it would starve the
+    // strobe thread of the event lock it waits on.
+    constexpr int kCancels = 40;
+    constexpr int kAskers = 2;
+    std::atomic<bool> asking{true};
+    std::vector<std::thread> askers;
+    for (int i = 0; i < kAskers; ++i)
+        askers.emplace_back([&] {
+            while (asking) {
+                engine->requestStrobe();
+                std::this_thread::sleep_for(std::chrono::microseconds(10));
+            }
+        });
+    std::atomic<int> cancelsDone{0};
+    std::atomic<bool> passSeen{true};
+    std::thread canceller([&] {
+        for (int i = 0; i < kCancels && passSeen && asking; ++i) {
+            const auto passDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!engine->isStrobePassRunning() && std::chrono::steady_clock::now() < passDeadline)
+                std::this_thread::yield();
+            passSeen = engine->isStrobePassRunning();
+            engine->cancelStrobe();
+            ++cancelsDone;
+        }
+    });
+    // The askers are stopped afterwards either way, which lets a waiting
+    // cancel end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (cancelsDone < kCancels && passSeen && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int done = cancelsDone;
+    const bool seen = passSeen;
+    asking = false;
+    for (std::thread& asker : askers)
+        asker.join();
+    canceller.join();
+    EXPECT_TRUE(seen) << "no pass ran to cancel";
+    EXPECT_EQ(kCancels, done) << "a cancel still waited for the pass";
+
+    engine->setSuspended(true);
+    engine->cancelStrobe();
+    engine->setStrobeSettings(StrobeSettings{});
+    engine->setSuspended(false);
+    EXPECT_FALSE(engine->isStrobePassRunning());
+}
+
 TEST_F(StrobeTest, APassEndsAtTheScenesTickCountAndPublishesTheIndices)
 {
     engine->setNumTicksToRun(10);

@@ -356,25 +356,22 @@ TEST(RuntimeStressTest, TheFacadeAndTheEnginesThreadsRunTogetherWithoutDeadlockO
         project.evolution()->getEvolveEngine()->waitForEnd();
         testing::internal::GetCapturedStdout();
         EXPECT_FALSE(EvolveEngineFlags::running);
-        project.mode().setStrobeRange(0);
 
-        // The event and undo operations change the scene a pass reads and
-        // take no suspension of their own: they run inside one, which also
-        // ends the pass the helpers asked for since the evolution.
-        {
-            RuntimeEngine::SimulationSuspender suspension(&runtime, true);
-            watchdog.step("event ranges");
-            QXData::TriggeredEventData* event =
-                project.engine->createEvent(QXData::TriggeredEventInterface::FORCE, 2, 8, 0, character);
-            if (event)
-                project.engine->setEventFrameRange(event, 3 + round, 12 + round, 0);
-            project.engine->setPlaybackStartFrame(1);
-            project.engine->setPlaybackEndFrame(5 + round);
-            watchdog.step("undo and redo");
-            project.engine->undo();
-            project.engine->redo();
-            project.engine->undo();
-        }
+        // The event and undo operations change the scene a pass reads, while
+        // the helpers keep asking for passes: each ends the pass in progress
+        // and keeps new ones out until it is done.
+        watchdog.step("event ranges");
+        QXData::TriggeredEventData* event =
+            project.engine->createEvent(QXData::TriggeredEventInterface::FORCE, 2, 8, 0, character);
+        if (event)
+            project.engine->setEventFrameRange(event, 3 + round, 12 + round, 0);
+        project.engine->setPlaybackStartFrame(1);
+        project.engine->setPlaybackEndFrame(5 + round);
+        watchdog.step("undo and redo");
+        project.engine->undo();
+        project.engine->redo();
+        project.engine->undo();
+        project.mode().setStrobeRange(0);
 
         watchdog.step("save");
         // The project as a whole: its scene and the files beside it.
