@@ -374,6 +374,8 @@ void RigEditor::OnInitDialog()
     fillRigTypeList();
     updateEnables();
     m_initialised = true;
+    showTabControls();
+    relayout();
 }
 
 void RigEditor::refreshAfterRigTypeChange()
@@ -383,6 +385,9 @@ void RigEditor::refreshAfterRigTypeChange()
     fillGroupList();
     showStrengths();
     updateEnables();
+    // A pair edited or left shows or hides the auto-create box.
+    showTabControls();
+    relayout();
     repaint();
 }
 
@@ -993,6 +998,72 @@ void RigEditor::onSaveGroups()
     const std::string rigType = selectedRigTypeName();
     for (const std::string& group : selected)
         m_rigManager.saveRigGroups(rigType, group);
+}
+
+// --- Tabs and layout -------------------------------------------------------------------------
+
+void RigEditor::selectTab(RigEditorTabs::Tab tab)
+{
+    m_tab = tab;
+    showTabControls();
+    focusCurrentTab();
+}
+
+bool RigEditor::isControlShown(int controlId) const
+{
+    return std::find(m_shownControls.begin(), m_shownControls.end(), controlId) != m_shownControls.end();
+}
+
+void RigEditor::showTabControls()
+{
+    m_shownControls = RigEditorTabs::shownControls(m_tab, editingPair());
+    for (int id : RigEditorTabs::tabbedControls())
+        if (platform::ui::Widget* shown = m_dialog.shownControl(id))
+            shown->setVisible(isControlShown(id));
+}
+
+void RigEditor::focusCurrentTab()
+{
+    if (platform::ui::Widget* list = m_dialog.shownControl(RigEditorTabs::focusControl(m_tab)))
+        list->setFocus();
+}
+
+void RigEditor::layoutControls(int width, int height)
+{
+    m_layoutWidth = width;
+    m_layoutHeight = height;
+    relayout();
+}
+
+void RigEditor::relayout()
+{
+    if (!m_initialised || m_layoutWidth < 0)
+        return;
+    RigEditorLayout::Input input;
+    input.width = m_layoutWidth;
+    input.height = m_layoutHeight;
+    input.templateBounds = RigEditorLayout::templatePixels(m_dialog.dialogTemplate());
+    input.pairMode = editingPair();
+    input.groups = {m_groups.count(), m_groups.itemHeight()};
+    input.nodes = {m_nodes.count(), m_nodes.itemHeight()};
+    // Both tabs are placed, so a tab change needs no new layout.
+    m_placements = RigEditorLayout::connections(input);
+    for (const auto& [id, bounds] : RigEditorLayout::strengths(input))
+        m_placements[id] = bounds;
+    for (const auto& [id, bounds] : m_placements)
+        if (platform::ui::Widget* shown = m_dialog.shownControl(id))
+            shown->setBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+platform::ui::PixelBounds RigEditor::placement(int controlId) const
+{
+    const auto found = m_placements.find(controlId);
+    if (found != m_placements.end())
+        return found->second;
+    for (const platform::ui::DialogControlTemplate& control : m_dialog.dialogTemplate().controls)
+        if (control.id == controlId)
+            return platform::ui::toPixels(control.bounds);
+    return {};
 }
 
 platform::ui::Image RigEditor::render()

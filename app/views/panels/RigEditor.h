@@ -4,6 +4,8 @@
 #include "app/views/panels/RigEditorScene.h"
 #include "app/views/panels/RigStrengthDisplay.h"
 #include "app/views/panels/RigGroupNameQuestion.h"
+#include "app/views/panels/rig/RigEditorLayout.h"
+#include "app/views/panels/rig/RigEditorTabs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TemplateDialog.h"
 #include "scene/model/rigs/RigManager.h"
@@ -162,6 +164,18 @@ public:
     // The window as it would be shown now, drawn offscreen.
     platform::ui::Image render();
 
+    // The tabs: the one shown, which controls it shows, and the focus.
+    void selectTab(RigEditorTabs::Tab tab);
+    RigEditorTabs::Tab currentTab() const { return m_tab; }
+    bool isControlShown(int controlId) const;
+    // Gives the current tab's list the focus while a window shows it.
+    void focusCurrentTab();
+    // Lays both tabs out for this client size (once initialised; again after
+    // every refresh).
+    void layoutControls(int width, int height);
+    // Where the last layout put a control; the template's place before one.
+    platform::ui::PixelBounds placement(int controlId) const;
+
 private:
     RigEditorList& listOf(int listId);
     void setEditedCharacter(QXData::CharacterData* character);
@@ -185,6 +199,8 @@ private:
     void tellMotionTransferEvents();
     void runAutomaticConnections();
     void repaint();
+    void showTabControls();
+    void relayout();
 
     std::vector<std::string> selectedGroupNames() const;
     std::vector<std::string> currentGroupNames();
@@ -221,4 +237,11 @@ private:
     // their windows while shown.
     std::array<std::string, RigStrengthDisplay::kStrengthEditCount> m_strengthTexts;
     std::array<EditBox*, RigStrengthDisplay::kStrengthEditCount> m_shownEdits{};
+
+    RigEditorTabs::Tab m_tab = RigEditorTabs::Tab::Connections;
+    std::vector<int> m_shownControls;
+    // The client size of the last layout; none before the first.
+    int m_layoutWidth = -1;
+    int m_layoutHeight = -1;
+    RigEditorLayout::Placements m_placements;
 };

@@ -218,3 +218,8 @@ void RigEditorList::mirror()
     shown.setTabStops(m_tabStop > 0 ? std::vector<int>{m_tabStop} : std::vector<int>());
     shown.remeasure();
 }
+
+int RigEditorList::itemHeight() const
+{
+    return rigListFont().textExtent(ListBox::kMeasureText).height + 1;
+}

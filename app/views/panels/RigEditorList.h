@@ -75,6 +75,8 @@ public:
     ListBox* window() const { return m_window; }
     // The width of a text in the list's font.
     int textWidth(const std::string& text) const;
+    // The height of one row as the shown list measures it.
+    int itemHeight() const;
     // A person changed the shown list's selection: takes it over.
     void takeShownSelection();
     // Pushes the whole state to the shown window.

@@ -71,6 +71,8 @@ TEST_F(RigEditorRenderTest, WhatAPersonDoesInTheWindowReachesTheEditor)
     EXPECT_TRUE(massObjects->isItemSelected(1));
 
     // A changed strength is applied when the focus leaves its edit.
+    // The strength edits are on the other tab.
+    shown.selectTab(RigEditorTabs::Tab::Strengths);
     node(character, "Run", "Hips")->setHoldMode(QXData::RigNode::TranslationHold);
     shown.selectRows(RigEditor::kGroupListId, {1});
     auto* positionX = dynamic_cast<platform::ui::EditField*>(shown.dialog().shownControl(RigEditor::kPositionXId));
