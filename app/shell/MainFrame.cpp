@@ -23,6 +23,7 @@
 #include "app/views/panels/PropertyViewFrame.h"
 #include "app/views/panels/RigEditor.h"
 #include "app/views/panels/RigEditorFrame.h"
+#include "app/views/panels/rig/RigEditorAddRenameDialog.h"
 #include "app/views/panels/SceneNotesEditor.h"
 #include "app/views/panels/SceneNotesFrame.h"
 #include "app/views/panels/notes/OrvSSceneNotesEngine.h"
@@ -121,6 +122,8 @@ MainFrame::MainFrame(Setup setup)
     RuntimeEngine::setMainFrameCreated(true);
 
     m_rigEditor = std::make_unique<RigEditor>(this);
+    m_rigGroupNameDialog = std::make_unique<RigEditorAddRenameDialog>();
+    m_rigEditor->setGroupNameQuestion(m_rigGroupNameDialog.get());
     m_rigEditorFrame = std::make_unique<RigEditorFrame>(*m_rigEditor);
     m_sceneNotesEditor = std::make_unique<SceneNotesEditor>();
     m_sceneNotesEngine = std::make_unique<OrvSSceneNotesEngine>([] { return OrvActionDoc::getEngine(); });

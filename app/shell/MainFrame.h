@@ -26,6 +26,7 @@ class MainFrameServices;
 class NodeView;
 class OrvActionDoc;
 class RigEditor;
+class RigEditorAddRenameDialog;
 class RigEditorFrame;
 class SceneNotesEditor;
 class SceneNotesEngine;
@@ -311,6 +312,8 @@ private:
     std::unique_ptr<Properties::JOZPropertiesControlDriver> m_propertiesDriver;
     std::unique_ptr<AdvRenderOptions> m_displayOptions;
     std::unique_ptr<RigEditorFrame> m_rigEditorFrame;
+    // Asks the rig editor's Add, Copy and Rename for a group name.
+    std::unique_ptr<RigEditorAddRenameDialog> m_rigGroupNameDialog;
     std::unique_ptr<RigEditor> m_rigEditor;
     std::unique_ptr<SceneNotesFrame> m_sceneNotesFrame;
     // The scene notes the editor reads and writes: the current engine's.
