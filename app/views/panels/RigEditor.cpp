@@ -912,6 +912,12 @@ void RigEditor::onAddGroup()
         return;
     if (!RigGroupCommands(m_rigManager).addGroup(selectedRigTypeName(), name))
         return;
+    showAddedGroup();
+}
+
+void RigEditor::showAddedGroup()
+{
+    // A new group comes last in the list.
     fillGroupList();
     m_groups.selectOnly(m_groups.count() - 1);
     showStrengths();
@@ -935,11 +941,7 @@ void RigEditor::onCopyGroup()
             nodeNames.push_back(node->getName());
     if (!RigGroupCommands(m_rigManager).copyGroup(selectedRigTypeName(), selected.front(), name, nodeNames))
         return;
-    fillGroupList();
-    m_groups.selectOnly(m_groups.count() - 1);
-    showStrengths();
-    updateEnables();
-    tellMotionTransferEvents();
+    showAddedGroup();
 }
 
 void RigEditor::onDeleteGroups()

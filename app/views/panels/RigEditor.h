@@ -124,6 +124,8 @@ public:
     void onNodeSelectionChanged();
     void onAddGroup();
     void onCopyGroup();
+    // The group list filled again with its last (new) group selected.
+    void showAddedGroup();
     void onDeleteGroups();
     void onRenameGroup();
     void onSaveGroups();

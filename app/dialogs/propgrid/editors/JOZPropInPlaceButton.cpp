@@ -5,6 +5,7 @@
 #include "app/dialogs/propgrid/JOZPropertyItem.h"
 #include "app/dialogs/propgrid/JOZPropertyValue.h"
 #include "app/dialogs/propgrid/autocomplete/QXCAutoCompleteEdit.h"
+#include "app/dialogs/propgrid/editors/EmbeddedEditMessages.h"
 #include "app/dialogs/propgrid/editors/InPlaceColors.h"
 #include "app/dialogs/propgrid/editors/JOZPropInPlaceEdit.h"
 #include "app/dialogs/propgrid/editors/QXCMultilineEditDlg.h"
@@ -81,22 +82,7 @@ JOZPropInPlaceButton::JOZPropInPlaceButton(platform::ui::Widget& parent, unsigne
             m_dialog->finishEdit();
     });
 
-    const GridMessages& messages = GridMessages::get();
-    onMessage(messages.propertyChanged, [this](MessageWord, MessageWord) {
-        JOZPropertiesCtrl* owner = grid();
-        JOZPropertyValue* value = m_item ? m_item->getValue() : nullptr;
-        if (owner && value) {
-            owner->repaint();
-            owner->send(GridMessages::get().propertyChanged, MessageWord::number(value->getID()),
-                        MessageWord::number(0));
-        }
-        return MessageWord();
-    });
-    onMessage(messages.inPlaceLooseFocus, [this](MessageWord w, MessageWord l) {
-        if (JOZPropertiesCtrl* owner = grid())
-            owner->send(GridMessages::get().inPlaceLooseFocus, w, l);
-        return MessageWord();
-    });
+    forwardEmbeddedEditMessages(*this, m_item, 0);
 }
 
 JOZPropInPlaceButton::~JOZPropInPlaceButton()

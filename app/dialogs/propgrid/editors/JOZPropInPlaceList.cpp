@@ -5,6 +5,7 @@
 #include "app/dialogs/propgrid/JOZPropertyItem.h"
 #include "app/dialogs/propgrid/JOZPropertyValue.h"
 #include "app/dialogs/propgrid/WorkArea.h"
+#include "app/dialogs/propgrid/editors/EmbeddedEditMessages.h"
 #include "app/dialogs/propgrid/editors/InPlaceColors.h"
 #include "app/dialogs/propgrid/editors/InPlaceGeometry.h"
 #include "app/dialogs/propgrid/editors/JOZListBox.h"
@@ -79,21 +80,7 @@ JOZPropInPlaceList::JOZPropInPlaceList(platform::ui::Widget& parent, unsigned co
     onMessage(messages.wantFocus, [this](MessageWord key, MessageWord) {
         return MessageWord::number(onWantFocus(static_cast<int>(key.toNumber())));
     });
-    onMessage(messages.propertyChanged, [this](MessageWord, MessageWord) {
-        JOZPropertiesCtrl* owner = grid();
-        JOZPropertyValue* value = m_item ? m_item->getValue() : nullptr;
-        if (owner && value) {
-            owner->repaint();
-            owner->send(GridMessages::get().propertyChanged, MessageWord::number(value->getID()),
-                        MessageWord::number(-1));
-        }
-        return MessageWord();
-    });
-    onMessage(messages.inPlaceLooseFocus, [this](MessageWord w, MessageWord l) {
-        if (JOZPropertiesCtrl* owner = grid())
-            owner->send(GridMessages::get().inPlaceLooseFocus, w, l);
-        return MessageWord();
-    });
+    forwardEmbeddedEditMessages(*this, m_item, -1);
 }
 
 JOZPropInPlaceList::~JOZPropInPlaceList()
