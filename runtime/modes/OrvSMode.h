@@ -33,9 +33,6 @@ public:
     // Document, files and the runtime.
     virtual void loadRuntimeEngine() = 0;
     virtual void prepareForSave() = 0;
-    // Saves the scene where it came from: the save preparation writes the
-    // project's loaded files.
-    void saveScene() { prepareForSave(); }
     virtual void loadPose(const std::string& path, PoseLoadOptions options) = 0;
     virtual void savePose(const std::string& path) = 0;
     virtual void resetPose() = 0;

@@ -125,8 +125,10 @@ void DocumentFrameServices::showGraphViewProperties()
 
 void DocumentFrameServices::saveScene()
 {
+    // The save preparation writes the project's loaded files where they
+    // came from.
     if (OrvSMode* mode = OrvActionDoc::getCurrentMode())
-        mode->saveScene();
+        mode->prepareForSave();
 }
 
 void DocumentFrameServices::showVersionControlDialog()
