@@ -3,6 +3,7 @@
 #include "app/controls/ProgramIcons.h"
 #include "app/dialogs/AVIToolsDialog.h"
 #include "app/dialogs/AdvRenderOptions.h"
+#include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/dialogs/UndoHistoryDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/DefaultFolders.h"
@@ -525,6 +526,9 @@ bool MainFrame::OnCommand(int id)
     case kAviToolsCommand:
         OnAviTools();
         return true;
+    case kBatchModeCommand:
+        OnBatchMode();
+        return true;
     case kStartProfilerCommand:
         GraphEngine::startProfiler(GraphEngine::kProfilerFileName);
         return true;
@@ -872,6 +876,12 @@ void MainFrame::OnAviTools()
 {
     AVIToolsDialog tools(*this);
     tools.DoModal();
+}
+
+void MainFrame::OnBatchMode()
+{
+    BatchModeDialog batch;
+    batch.DoModal();
 }
 
 RenderViewSizeSource::Size MainFrame::getRenderViewSize() const

@@ -94,6 +94,7 @@ public:
     static constexpr int kAviToolsCommand = 33053;
     static constexpr int kStartProfilerCommand = 33062;
     static constexpr int kVersionControlCommand = 33153;
+    static constexpr int kBatchModeCommand = 33028;
 
     // The forum's web address is the user's setting; empty, Forum does
     // nothing.
@@ -200,6 +201,8 @@ public:
     void OnSaveScene();
     // "AVI Tools...": the movie tools, modal, their frame size the 3D view's.
     void OnAviTools();
+    // "Batch Mode...": the batch dialog, modal, discarded when it ends.
+    void OnBatchMode();
     // The 3D view's client size; zero without a view.
     Size getRenderViewSize() const override;
 
