@@ -46,6 +46,9 @@ public:
     void setBoxColour(DeviceColour colour) { m_boxColour = colour; }
     void setInkColour(DeviceColour colour) { m_inkColour = colour; }
     void setDisabledInkColour(DeviceColour colour) { m_disabledInkColour = colour; }
+    DeviceColour getBoxColour() const { return m_boxColour; }
+    DeviceColour getInkColour() const { return m_inkColour; }
+    DeviceColour getDisabledInkColour() const { return m_disabledInkColour; }
 
     virtual void setChecked(int state);
     virtual int isChecked() const;

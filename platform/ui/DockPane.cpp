@@ -1,5 +1,6 @@
 #include "platform/ui/DockPane.h"
 
+#include "platform/ui/detail/DockPaneFloating.h"
 #include "platform/ui/detail/ImageQt.h"
 #include "platform/ui/detail/WidgetImpl.h"
 #include "platform/ui/Font.h"
@@ -14,6 +15,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <array>
 
 namespace platform::ui {
 
@@ -29,6 +31,37 @@ QColor paneColor(Color c)
     return QColor(c.red, c.green, c.blue);
 }
 
+bool paneRectHolds(const Rect& rect, DockPane::Point point)
+{
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+bool paneHitIsFrame(int hit)
+{
+    return hit >= DockPane::kHitLeft && hit <= DockPane::kHitBottomRight;
+}
+
+constexpr std::array<DockPane::Edge, 4> kPaneEdgeOrder{DockPane::Edge::Left, DockPane::Edge::Top,
+                                                      DockPane::Edge::Right, DockPane::Edge::Bottom};
+
+class PaneWindow;
+
+// A transparent band over one sizing edge of the pane, so that a press
+// there reaches the pane's frame handling rather than the child beneath.
+class PaneEdgeGrip : public QWidget {
+public:
+    PaneEdgeGrip(PaneWindow* pane, DockPane::Edge edge);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    PaneWindow* m_pane;
+};
+
 class PaneWindow : public QWidget {
 public:
     PaneWindow(const QString& caption, int id, QWidget* parent) : QWidget(parent), controlId(id)
@@ -36,9 +69,24 @@ public:
         setWindowTitle(caption);
         client = new QWidget(this);
         client->show();
+        for (std::size_t i = 0; i < grips.size(); ++i)
+            grips[i] = new PaneEdgeGrip(this, kPaneEdgeOrder[i]);
         setFont(toQFont(Font(kPaneCaptionTypeface, kPaneCaptionPoints)));
         layoutClient();
     }
+
+    enum class Tracking { None, Resize, Drag };
+
+    DockPane* owner = nullptr;
+    std::array<PaneEdgeGrip*, 4> grips{};
+    std::function<void(int, int)> clientResized;
+    QSize toldClientSize{-1, -1};
+    std::function<void(const DockPane::DockRequest&)> dockRequested;
+    std::function<void(int, int)> resizeTracked;
+    Tracking tracking = Tracking::None;
+    DockPane::Edge trackedEdge = DockPane::Edge::Left;
+    QPoint trackStart;
+    QRect trackStartGeometry;
 
     int controlId;
     QWidget* client;
@@ -64,18 +112,188 @@ public:
             child->setGeometry(borders.left, borders.top,
                                std::max(0, client->width() - borders.left - borders.right),
                                std::max(0, client->height() - borders.top - borders.bottom));
+        placeGrips();
+    }
+
+    Rect edgeRect(DockPane::Edge edge) const
+    {
+        const int bits[] = {DockPane::kEdgeLeft, DockPane::kEdgeTop, DockPane::kEdgeRight, DockPane::kEdgeBottom};
+        if (floating || !(sizingStyle & bits[static_cast<int>(edge)]))
+            return {};
+        const int w = width();
+        const int h = height();
+        const int band = std::min(DockPane::kSizingEdgeWidth, std::min(w, h));
+        switch (edge) {
+        case DockPane::Edge::Left:
+            return {0, 0, band, h};
+        case DockPane::Edge::Top:
+            return {0, 0, w, band};
+        case DockPane::Edge::Right:
+            return {w - band, 0, w, h};
+        case DockPane::Edge::Bottom:
+            return {0, h - band, w, h};
+        }
+        return {};
+    }
+
+    void placeGrips()
+    {
+        for (std::size_t i = 0; i < grips.size(); ++i) {
+            const Rect r = edgeRect(kPaneEdgeOrder[i]);
+            grips[i]->setGeometry(r.left, r.top, r.width(), r.height());
+            grips[i]->setVisible(r.width() > 0 && r.height() > 0);
+            grips[i]->raise();
+        }
+    }
+
+    // Lays out and tells the owner when the client area's size changed.
+    void layoutAndTell()
+    {
+        layoutClient();
+        const QSize now = client->size();
+        if (now == toldClientSize || !clientResized)
+            return;
+        toldClientSize = now;
+        // The handler may replace itself; run a copy.
+        auto told = clientResized;
+        told(now.width(), now.height());
+    }
+
+    void applyFloating(bool floatIt)
+    {
+        if (floating == floatIt)
+            return;
+        endTracking();
+        const bool wasShown = isVisible();
+        if (floatIt) {
+            dockParent = parentWidget();
+            const QPoint screen = dockParent ? dockParent->mapToGlobal(pos()) : pos();
+            setParent(dockParent ? dockParent->window() : nullptr, Qt::Tool);
+            move(screen);
+        } else {
+            setParent(dockParent, Qt::Widget);
+        }
+        floating = floatIt;
+        placeGrips();
+        setVisible(wasShown);
+        if (floatingChanged)
+            floatingChanged(floatIt);
+    }
+
+    void request(const DockPane::DockRequest& wanted)
+    {
+        if (dockRequested) {
+            auto handler = dockRequested;
+            handler(wanted);
+            return;
+        }
+        applyFloating(wanted.floating);
+        if (wanted.floating && wanted.dropped)
+            setGeometry(wanted.screenX, wanted.screenY, width(), height());
+    }
+
+    void endTracking()
+    {
+        tracking = Tracking::None;
+    }
+
+    void trackTo(const QPoint& global)
+    {
+        const QPoint delta = global - trackStart;
+        if (tracking == Tracking::Resize) {
+            QRect next = trackStartGeometry;
+            const int least = DockPane::kMinimumTrackedSize;
+            switch (trackedEdge) {
+            case DockPane::Edge::Left:
+                next.setLeft(std::min(next.left() + delta.x(), next.right() + 1 - least));
+                break;
+            case DockPane::Edge::Top:
+                next.setTop(std::min(next.top() + delta.y(), next.bottom() + 1 - least));
+                break;
+            case DockPane::Edge::Right:
+                next.setWidth(std::max(least, next.width() + delta.x()));
+                break;
+            case DockPane::Edge::Bottom:
+                next.setHeight(std::max(least, next.height() + delta.y()));
+                break;
+            }
+            if (next == geometry())
+                return;
+            setGeometry(next);
+            if (resizeTracked) {
+                auto told = resizeTracked;
+                told(next.width(), next.height());
+            }
+        }
+    }
+
+    void finishTracking(const QPoint& global)
+    {
+        // The last move placed the edge already.
+        const Tracking was = tracking;
+        endTracking();
+        if (was != Tracking::Drag || floating)
+            return;
+        // Released outside its place, the pane floats where it was dropped.
+        const QPoint inParent = parentWidget() ? parentWidget()->mapFromGlobal(global) : global;
+        if (trackStartGeometry.contains(inParent))
+            return;
+        const QPoint grabbed = trackStart - (parentWidget() ? parentWidget()->mapToGlobal(trackStartGeometry.topLeft())
+                                                            : trackStartGeometry.topLeft());
+        const QPoint topLeft = global - grabbed;
+        request({true, true, topLeft.x(), topLeft.y()});
+    }
+
+    void handlePress(const QPoint& local)
+    {
+        if (contentFocus)
+            contentFocus();
+        if (!owner)
+            return;
+        const DockPane::Point at{local.x(), local.y()};
+        const int hit = owner->hitTest(at);
+        if (paneHitIsFrame(hit))
+            owner->onFramePress(hit, at);
+        else if (hit != DockPane::kHitNowhere)
+            owner->onPanePress(at);
+    }
+
+    void handleMove(const QPoint& global)
+    {
+        if (tracking != Tracking::None)
+            trackTo(global);
+    }
+
+    void handleDoubleClick(const QPoint& local)
+    {
+        endTracking();
+        if (owner && owner->hitTest({local.x(), local.y()}) != DockPane::kHitNowhere)
+            owner->onPaneDoubleClick({local.x(), local.y()});
     }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (contentFocus)
+        if (event->button() == Qt::LeftButton)
+            handlePress(event->position().toPoint());
+        else if (contentFocus)
             contentFocus();
         QWidget::mousePressEvent(event);
     }
-    void resizeEvent(QResizeEvent*) override { layoutClient(); }
+    void mouseMoveEvent(QMouseEvent* event) override { handleMove(event->globalPosition().toPoint()); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && tracking != Tracking::None)
+            finishTracking(event->globalPosition().toPoint());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            handleDoubleClick(event->position().toPoint());
+    }
+    void resizeEvent(QResizeEvent*) override { layoutAndTell(); }
     // A hidden window gets its resize only when shown.
-    void showEvent(QShowEvent*) override { layoutClient(); }
+    void showEvent(QShowEvent*) override { layoutAndTell(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -93,6 +311,36 @@ protected:
                          windowTitle());
     }
 };
+
+PaneEdgeGrip::PaneEdgeGrip(PaneWindow* pane, DockPane::Edge edge) : QWidget(pane), m_pane(pane)
+{
+    const bool across = edge == DockPane::Edge::Top || edge == DockPane::Edge::Bottom;
+    setCursor(across ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    hide();
+}
+
+void PaneEdgeGrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pane->handlePress(mapTo(m_pane, event->position().toPoint()));
+}
+
+void PaneEdgeGrip::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pane->handleMove(event->globalPosition().toPoint());
+}
+
+void PaneEdgeGrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_pane->tracking != PaneWindow::Tracking::None)
+        m_pane->finishTracking(event->globalPosition().toPoint());
+}
+
+void PaneEdgeGrip::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pane->handleDoubleClick(mapTo(m_pane, event->position().toPoint()));
+}
 
 PaneWindow* paneOf(const Widget& widget)
 {
@@ -113,6 +361,17 @@ std::unique_ptr<Widget::Impl> makePane(Widget& parent, const std::string& captio
 DockPane::DockPane(Widget& parent, const std::string& caption, int controlId)
     : Widget(makePane(parent, caption, controlId))
 {
+    if (auto* p = paneOf(*this))
+        p->owner = this;
+}
+
+DockPane::~DockPane()
+{
+    // The window goes with the base; nothing of it may call back here.
+    if (auto* p = paneOf(*this)) {
+        p->owner = nullptr;
+        p->endTracking();
+    }
 }
 
 std::string DockPane::caption() const
@@ -199,21 +458,15 @@ bool DockPane::shown() const
 void DockPane::setFloating(bool floating)
 {
     auto* p = paneOf(*this);
-    if (!p || p->floating == floating || p->locked)
+    if (!p || p->locked)
         return;
-    const bool wasShown = p->isVisible();
-    if (floating) {
-        p->dockParent = p->parentWidget();
-        const QPoint screen = p->dockParent ? p->dockParent->mapToGlobal(p->pos()) : p->pos();
-        p->setParent(p->dockParent ? p->dockParent->window() : nullptr, Qt::Tool);
-        p->move(screen);
-    } else {
-        p->setParent(p->dockParent, Qt::Widget);
-    }
-    p->floating = floating;
-    p->setVisible(wasShown);
-    if (p->floatingChanged)
-        p->floatingChanged(floating);
+    p->applyFloating(floating);
+}
+
+void setPaneFloatingUnlocked(DockPane& pane, bool floating)
+{
+    if (auto* p = paneOf(pane))
+        p->applyFloating(floating);
 }
 
 bool DockPane::floating() const
@@ -263,8 +516,10 @@ DockPane::Borders DockPane::borders() const
 
 void DockPane::setSizingStyle(int style)
 {
-    if (auto* p = paneOf(*this))
+    if (auto* p = paneOf(*this)) {
         p->sizingStyle = style;
+        p->placeGrips();
+    }
 }
 
 int DockPane::sizingStyle() const
@@ -285,6 +540,141 @@ bool DockPane::locked() const
 {
     auto* p = paneOf(*this);
     return p && p->locked;
+}
+
+void DockPane::onClientResize(std::function<void(int width, int height)> handler)
+{
+    if (auto* p = paneOf(*this)) {
+        p->clientResized = std::move(handler);
+        // A new listener hears the next size, even an unchanged one.
+        p->toldClientSize = QSize(-1, -1);
+    }
+}
+
+Rect DockPane::edgeRect(Edge edge) const
+{
+    auto* p = paneOf(*this);
+    return p ? p->edgeRect(edge) : Rect{};
+}
+
+int DockPane::hitTest(Point point) const
+{
+    auto* p = paneOf(*this);
+    if (!p || !paneRectHolds({0, 0, p->width(), p->height()}, point))
+        return kHitNowhere;
+    const Rect left = edgeRect(Edge::Left);
+    const Rect top = edgeRect(Edge::Top);
+    const Rect right = edgeRect(Edge::Right);
+    const Rect bottom = edgeRect(Edge::Bottom);
+    // A corner where two grips meet is the corner's.
+    struct Corner {
+        const Rect& first;
+        const Rect& second;
+        int code;
+    };
+    const Corner corners[] = {{left, top, kHitTopLeft},
+                              {right, top, kHitTopRight},
+                              {left, bottom, kHitBottomLeft},
+                              {right, bottom, kHitBottomRight}};
+    for (const Corner& corner : corners)
+        if (paneRectHolds(corner.first, point) && paneRectHolds(corner.second, point))
+            return corner.code;
+    const std::pair<const Rect&, int> edges[] = {
+        {left, kHitLeft}, {top, kHitTop}, {right, kHitRight}, {bottom, kHitBottom}};
+    for (const auto& [rect, code] : edges)
+        if (paneRectHolds(rect, point))
+            return code;
+    return point.y < p->captionHeight() ? kHitCaption : kHitClient;
+}
+
+void DockPane::onFramePress(int hitCode, Point point)
+{
+    switch (hitCode) {
+    case kHitLeft:
+        beginResizeTracking(Edge::Left, point);
+        break;
+    case kHitTop:
+        beginResizeTracking(Edge::Top, point);
+        break;
+    case kHitRight:
+        beginResizeTracking(Edge::Right, point);
+        break;
+    case kHitBottom:
+        beginResizeTracking(Edge::Bottom, point);
+        break;
+    default:
+        break;
+    }
+}
+
+void DockPane::onPanePress(Point point)
+{
+    if (!floating() && !locked())
+        beginDrag(point);
+}
+
+void DockPane::onPaneDoubleClick(Point)
+{
+    toggleDocking();
+}
+
+void DockPane::beginResizeTracking(Edge edge, Point from)
+{
+    auto* p = paneOf(*this);
+    if (!p)
+        return;
+    p->tracking = PaneWindow::Tracking::Resize;
+    p->trackedEdge = edge;
+    p->trackStart = p->mapToGlobal(QPoint(from.x, from.y));
+    p->trackStartGeometry = p->geometry();
+}
+
+bool DockPane::resizing() const
+{
+    auto* p = paneOf(*this);
+    return p && p->tracking == PaneWindow::Tracking::Resize;
+}
+
+void DockPane::beginDrag(Point from)
+{
+    auto* p = paneOf(*this);
+    if (!p)
+        return;
+    p->tracking = PaneWindow::Tracking::Drag;
+    p->trackStart = p->mapToGlobal(QPoint(from.x, from.y));
+    p->trackStartGeometry = p->geometry();
+}
+
+bool DockPane::dragging() const
+{
+    auto* p = paneOf(*this);
+    return p && p->tracking == PaneWindow::Tracking::Drag;
+}
+
+void DockPane::toggleDocking()
+{
+    if (auto* p = paneOf(*this))
+        p->request({!p->floating, false, 0, 0});
+}
+
+void DockPane::recalcFrame()
+{
+    if (auto* p = paneOf(*this)) {
+        p->layoutAndTell();
+        p->update();
+    }
+}
+
+void DockPane::onDockRequest(std::function<void(const DockRequest& request)> handler)
+{
+    if (auto* p = paneOf(*this))
+        p->dockRequested = std::move(handler);
+}
+
+void DockPane::onResizeTracked(std::function<void(int width, int height)> handler)
+{
+    if (auto* p = paneOf(*this))
+        p->resizeTracked = std::move(handler);
 }
 
 void DockPane::onContentFocus(std::function<void()> handler)

@@ -12,6 +12,10 @@ namespace platform::ui {
 // A pane of a main window: a caption bar over a client area that holds one
 // control, which the pane keeps at the client area's size. Controls made
 // with the pane as their parent go into the client area.
+//
+// The pane's own mouse handling (the frame's hit test, a press on the frame,
+// a press and a double click in the pane) are virtual, so that a bar built
+// on the pane may refuse or change them and call the pane's own otherwise.
 class DockPane : public Widget {
 public:
     // The caption bar's colours: a gradient from start to end while the
@@ -27,6 +31,7 @@ public:
     };
 
     DockPane(Widget& parent, const std::string& caption, int controlId);
+    ~DockPane() override;
 
     std::string caption() const;
     int controlId() const;
@@ -76,9 +81,83 @@ public:
     int sizingStyle() const;
 
     // A locked pane stays where it is: it cannot be floated or docked
-    // elsewhere, and its frame is drawn in the locked look.
-    void setLocked(bool locked);
+    // elsewhere, nor dragged, and its frame is drawn in the locked look. The
+    // user's double click still toggles it (toggleDocking).
+    virtual void setLocked(bool locked);
     bool locked() const;
+
+    // Heard after the client area changes size (the pane resized or shown,
+    // its borders or frame recalculated), with the new size.
+    void onClientResize(std::function<void(int width, int height)> handler);
+
+    // A point in the pane's own pixels.
+    struct Point {
+        int x = 0;
+        int y = 0;
+        constexpr bool operator==(const Point&) const = default;
+    };
+    enum class Edge { Left, Top, Right, Bottom };
+
+    // What lies under a point of the pane, numbered as the window system
+    // numbers its hit-test codes.
+    static constexpr int kHitNowhere = 0;
+    static constexpr int kHitClient = 1;
+    static constexpr int kHitCaption = 2;
+    static constexpr int kHitLeft = 10;
+    static constexpr int kHitRight = 11;
+    static constexpr int kHitTop = 12;
+    static constexpr int kHitTopLeft = 13;
+    static constexpr int kHitTopRight = 14;
+    static constexpr int kHitBottom = 15;
+    static constexpr int kHitBottomLeft = 16;
+    static constexpr int kHitBottomRight = 17;
+    // The width of the band along an edge that sizes the pane.
+    static constexpr int kSizingEdgeWidth = 4;
+    // The smallest width and height that resizing leaves.
+    static constexpr int kMinimumTrackedSize = 16;
+
+    // The band along an edge that sizes the docked pane, in its own pixels;
+    // empty while floating or when the sizing style gives that edge no grip.
+    Rect edgeRect(Edge edge) const;
+    // The pane's own hit test: a corner where two grips meet, then a grip
+    // (left, top, right, bottom), then the caption and the client area;
+    // nowhere outside the pane.
+    virtual int hitTest(Point point) const;
+    // A press on the pane's frame, with the code the hit test gave: an edge
+    // starts resize tracking from that edge; a corner does nothing.
+    virtual void onFramePress(int hitCode, Point point);
+    // A press anywhere else in the pane: an unlocked docked pane begins to
+    // be dragged.
+    virtual void onPanePress(Point point);
+    // A double click in the pane: toggles docked and floating.
+    virtual void onPaneDoubleClick(Point point);
+
+    // Resize tracking from an edge: the edge follows the pointer until the
+    // button is released.
+    void beginResizeTracking(Edge edge, Point from);
+    bool resizing() const;
+    // Dragging the docked pane: released outside its place, it floats
+    // there.
+    void beginDrag(Point from);
+    bool dragging() const;
+    // Floats a docked pane or docks a floating one, locked or not.
+    void toggleDocking();
+    // Lays the frame and the client area out again and repaints, keeping
+    // the pane's position, size and stacking.
+    void recalcFrame();
+
+    // What the user asks of the pane's place, heard instead of the pane
+    // moving itself when a layout holds it: to float (at the screen point
+    // it was dropped at, when dragged) or to dock again; and the new size
+    // that resize tracking gave it.
+    struct DockRequest {
+        bool floating = false;
+        bool dropped = false;
+        int screenX = 0;
+        int screenY = 0;
+    };
+    void onDockRequest(std::function<void(const DockRequest& request)> handler);
+    void onResizeTracked(std::function<void(int width, int height)> handler);
 
     // Heard when a press in the pane asks it to focus its content.
     void onContentFocus(std::function<void()> handler);

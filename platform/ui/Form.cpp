@@ -210,6 +210,17 @@ void Form::centre()
     }
 }
 
+void Form::moveTo(int screenX, int screenY)
+{
+    formImpl().window()->move(screenX, screenY);
+}
+
+Rect Form::frameRect() const
+{
+    const QRect frame = formImpl().window()->frameGeometry();
+    return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+}
+
 void Form::show()
 {
     formImpl().window()->show();

@@ -34,6 +34,10 @@ public:
     int clientHeight() const;
     // Centres the window on the screen.
     void centre();
+    // Puts the window's top-left corner (its frame's) at a screen point.
+    void moveTo(int screenX, int screenY);
+    // The window's bounds on the screen, its frame included.
+    Rect frameRect() const;
 
     void show();
     void hide();

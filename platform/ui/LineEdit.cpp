@@ -21,6 +21,23 @@ void LineEdit::setText(const std::string& text)
         box->setPlainText(QString::fromStdString(text));
 }
 
+void LineEdit::selectAll()
+{
+    if (auto* e = as<QLineEdit>(*this))
+        e->selectAll();
+    else if (auto* box = as<QPlainTextEdit>(*this))
+        box->selectAll();
+}
+
+std::string LineEdit::selectedText() const
+{
+    if (auto* e = as<QLineEdit>(*this))
+        return e->selectedText().toStdString();
+    if (auto* box = as<QPlainTextEdit>(*this))
+        return box->textCursor().selectedText().toStdString();
+    return {};
+}
+
 std::string LineEdit::text() const
 {
     if (auto* e = as<QLineEdit>(*this))

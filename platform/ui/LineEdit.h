@@ -19,6 +19,10 @@ public:
     void setDigitsOnly(bool digitsOnly);
     // The person's edits, with the new text; the program's do not call it.
     void onEdit(std::function<void(const std::string& text)> handler);
+    // The whole text selected, its end scrolled into view; and what is
+    // selected now.
+    void selectAll();
+    std::string selectedText() const;
 
 protected:
     // For edits of other forms; text() and setText() serve a many-line

@@ -192,7 +192,9 @@ struct TemplateDialog::View {
             if (widget)
                 widgets.push_back(std::move(widget));
         }
-        if (form)
+        if (form && dialog.m_screenPosition)
+            form->moveTo(dialog.m_screenPosition->x, dialog.m_screenPosition->y);
+        else if (form)
             form->centre();
         if (dialog.m_tabHandler) {
             tabFilter = std::make_unique<TemplateDialogTabFilter>(container->impl().container(),
@@ -208,6 +210,24 @@ struct TemplateDialog::View {
         // The owner's controls sit in the container: they go first.
         madeByOwner.clear();
         widgets.clear();
+    }
+
+    // Given before the window shows, the focus arrives with it.
+    void focusInitialControl()
+    {
+        if (owner.m_initialFocus == 0)
+            return;
+        const auto found = byId.find(owner.m_initialFocus);
+        Widget* target = found != byId.end() ? found->second : nullptr;
+        if (!target) {
+            const auto made = madeById.find(owner.m_initialFocus);
+            target = made != madeById.end() ? made->second : nullptr;
+        }
+        if (!target)
+            return;
+        target->setFocus();
+        if (auto* edit = dynamic_cast<LineEdit*>(target))
+            edit->selectAll();
     }
 
     void pressKeyShown(DialogKey key)
@@ -484,6 +504,25 @@ void TemplateDialog::setIcons(const Image& big, const Image& small)
             view->form->setIcons(big, small);
 }
 
+void TemplateDialog::setScreenPosition(ScreenPosition position)
+{
+    m_screenPosition = position;
+    for (View* view : {m_view, m_keptView.get()})
+        if (view && view->form)
+            view->form->moveTo(position.x, position.y);
+}
+
+void TemplateDialog::onWindowMade(std::function<void()> handler)
+{
+    m_windowMade = std::move(handler);
+}
+
+void TemplateDialog::setInitialFocus(int controlId)
+{
+    control(controlId);
+    m_initialFocus = controlId;
+}
+
 void TemplateDialog::onKey(DialogKey key, std::function<void()> handler)
 {
     m_keyHandlers[key] = std::move(handler);
@@ -694,6 +733,17 @@ Image TemplateDialog::render()
 {
     View view(*this);
     view.sync();
+    if (m_windowMade) {
+        // The picture's window stands in for the shown one meanwhile.
+        View* shown = m_view;
+        m_view = &view;
+        struct Restore {
+            TemplateDialog& dialog;
+            View* shown;
+            ~Restore() { dialog.m_view = shown; }
+        } restore{*this, shown};
+        m_windowMade();
+    }
     return view.form->render();
 }
 
@@ -720,6 +770,9 @@ int TemplateDialog::run()
         ~Detach() { dialog.m_view = nullptr; }
     } detach{*this};
     view.sync();
+    if (m_windowMade)
+        m_windowMade();
+    view.focusInitialControl();
     view.form->runModal();
     // Closed by the window's frame rather than a button: Cancel.
     return m_ended ? m_result : kDialogIdCancel;
@@ -735,6 +788,8 @@ bool TemplateDialog::createModeless()
     if (Application::instance()) {
         m_keptView = std::make_unique<View>(*this);
         m_keptView->sync();
+        if (m_windowMade)
+            m_windowMade();
     }
     return true;
 }
@@ -749,6 +804,8 @@ bool TemplateDialog::createChild(Widget& parent)
     m_keptView = std::make_unique<View>(*this, &parent);
     m_keptView->sync();
     m_keptView->container->setVisible(false);
+    if (m_windowMade)
+        m_windowMade();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     void onTabKey(std::function<bool()> movesFocus);
     // The maker of a Window control of the template.
     void onCreateWindow(int controlId, DialogWindowMaker maker);
+    // Runs each time a window showing the dialog has been made, before it
+    // is shown or drawn, while shownControl reaches its controls: the
+    // owner styles them there (no hook's answer needs it).
+    void onWindowMade(std::function<void()> handler);
 
     // The controls by id; an id the template lacks throws std::out_of_range.
     bool hasControl(int controlId) const;
@@ -119,6 +124,20 @@ public:
     // Draws the shown window now rather than when the event loop next runs,
     // for a caller that keeps the GUI thread busy.
     void repaintNow();
+
+    // Where a dialog of its own puts its window's top-left corner on the
+    // screen (keeping its size); centred on the screen until set.
+    struct ScreenPosition {
+        int x = 0;
+        int y = 0;
+        constexpr bool operator==(const ScreenPosition&) const = default;
+    };
+    void setScreenPosition(ScreenPosition position);
+    std::optional<ScreenPosition> screenPosition() const { return m_screenPosition; }
+    // The control that has the focus when the window is shown (an edit with
+    // its whole text selected); 0 for the window's own choice.
+    void setInitialFocus(int controlId);
+    int initialFocus() const { return m_initialFocus; }
 
     // The window's big and small icons, set when the dialog initialises.
     void setIcons(const Image& big, const Image& small);
@@ -198,6 +217,7 @@ private:
     std::function<void()> m_init;
     std::map<DialogKey, std::function<void()>> m_keyHandlers;
     std::function<bool()> m_tabHandler;
+    std::function<void()> m_windowMade;
     bool m_ended = false;
     int m_result = kDialogIdCancel;
     View* m_view = nullptr;
@@ -207,6 +227,8 @@ private:
     bool m_shown = false;
     Image m_bigIcon;
     Image m_smallIcon;
+    std::optional<ScreenPosition> m_screenPosition;
+    int m_initialFocus = 0;
 };
 
 } // namespace platform::ui

@@ -1,5 +1,8 @@
 #include "app/views/panels/RigEditor.h"
 
+#include "app/controls/ButtonStyle.h"
+#include "app/controls/CColorButton.h"
+#include "app/controls/CColorCheck.h"
 #include "app/controls/DarkScheme.h"
 #include "app/controls/EditBox.h"
 #include "app/controls/ListBox.h"
@@ -17,6 +20,10 @@
 #include "physics/joints/RelationshipData.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyTable.h"
+#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/editing/SunkenBorder.h"
+#include "platform/ui/richtext/SizeWatch.h"
+#include "platform/ui/tabs/TabControl.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/CharacterEditContext.h"
 #include "scene/model/rigs/Characterization.h"
@@ -71,6 +78,102 @@ public:
 private:
     EditBox m_edit;
     Forget m_forget;
+};
+
+using RigEditorControlSource = platform::ui::DialogControlTemplate;
+
+// The colour buttons, drawn by the editor in the scheme's button colours.
+constexpr int kRigColourButtonIds[] = {RigEditor::kAddGroupId,   RigEditor::kCopyGroupId,  RigEditor::kDeleteGroupsId,
+                                       RigEditor::kRenameGroupId, RigEditor::kConnectId,    RigEditor::kDisconnectId,
+                                       RigEditor::kSaveGroupsId};
+
+const RigEditorControlSource* rigEditorTemplateControl(const platform::ui::DialogTemplate& made, int controlId)
+{
+    for (const RigEditorControlSource& control : made.controls)
+        if (control.id == controlId)
+            return &control;
+    return nullptr;
+}
+
+// Keeps a shown window's object in its owner's list while the window lives.
+template <class T>
+void rigEditorForgetShown(std::vector<T*>& shown, T* gone)
+{
+    shown.erase(std::remove(shown.begin(), shown.end(), gone), shown.end());
+}
+
+// The owner-drawn tabs in the editor's fonts and colours.
+class RigEditorTabWindow : public platform::ui::DialogWindowControl {
+public:
+    using Chosen = std::function<void(RigEditorTabs::Tab)>;
+    RigEditorTabWindow(platform::ui::Widget& parent, RigEditorTabs::Tab current, Chosen chosen,
+                       std::vector<platform::ui::TabControl*>& shown)
+        : m_tabs(parent), m_shown(shown)
+    {
+        m_tabs.setFonts(platform::ui::Font(RigEditorTabs::kFontFace, RigEditorTabs::kFontPoints),
+                        platform::ui::Font(RigEditorTabs::kBoldFontFace, RigEditorTabs::kFontPoints));
+        m_tabs.setOwnerDrawn(true);
+        m_tabs.setColors(toUiColor(DarkScheme::kText), toUiColor(DarkScheme::kDialogBackground));
+        for (int tab = 0; tab < RigEditorTabs::kTabCount; ++tab)
+            m_tabs.insertTab(tab, RigEditorTabs::caption(static_cast<RigEditorTabs::Tab>(tab)));
+        m_tabs.setCurrentIndex(static_cast<int>(current));
+        m_tabs.onSelectionChanged([this, chosen = std::move(chosen)] {
+            chosen(static_cast<RigEditorTabs::Tab>(m_tabs.currentIndex()));
+        });
+        m_shown.push_back(&m_tabs);
+    }
+    ~RigEditorTabWindow() override { rigEditorForgetShown(m_shown, &m_tabs); }
+    platform::ui::Widget& widget() override { return m_tabs; }
+
+private:
+    platform::ui::TabControl m_tabs;
+    std::vector<platform::ui::TabControl*>& m_shown;
+};
+
+class RigColourButtonWindow : public platform::ui::DialogWindowControl {
+public:
+    RigColourButtonWindow(platform::ui::Widget& parent, int buttonId, const std::string& caption,
+                          std::map<int, CColorButton*>& shown)
+        : m_id(buttonId), m_shown(shown)
+    {
+        m_button.OnCreate(parent, caption, ButtonStyle::kOwnerDraw, buttonId);
+        DarkScheme::applyButtonColours(m_button);
+        m_shown[buttonId] = &m_button;
+    }
+    ~RigColourButtonWindow() override
+    {
+        const auto found = m_shown.find(m_id);
+        if (found != m_shown.end() && found->second == &m_button)
+            m_shown.erase(found);
+    }
+    platform::ui::Widget& widget() override { return *m_button.window(); }
+    CColorButton& button() { return m_button; }
+
+private:
+    int m_id;
+    std::map<int, CColorButton*>& m_shown;
+    CColorButton m_button;
+};
+
+// The "Auto Create Connections" box; its mark follows the editor's flag.
+class RigAutoCreateBoxWindow : public platform::ui::DialogWindowControl {
+public:
+    RigAutoCreateBoxWindow(platform::ui::Widget& parent, const std::string& caption, bool checked,
+                           std::vector<CColorCheck*>& shown)
+        : m_shown(shown)
+    {
+        m_box.PreSubclassWindow(parent, caption);
+        DarkScheme::applyCheckBoxColours(m_box);
+        m_box.setChecked(checked ? 1 : 0);
+        m_shown.push_back(&m_box);
+    }
+    ~RigAutoCreateBoxWindow() override { rigEditorForgetShown(m_shown, &m_box); }
+    platform::ui::Widget& widget() override { return *m_box.window(); }
+    CColorCheck& box() { return m_box; }
+
+private:
+    std::vector<CColorCheck*>& m_shown;
+    CColorCheck m_box;
 };
 
 // Points the rig manager at another character for a look-up and back.
@@ -131,20 +234,22 @@ platform::ui::DialogTemplate RigEditor::makeTemplate()
     auto& c = made.controls;
     // Both tabs' controls side by side: connections on the left, strengths
     // on the right; the pane lays out the tab it shows.
+    // The tabs lie behind everything else.
+    c.push_back({RigDialogKind::Window, kTabControlId, "", {0, 0, 320, 270}});
     c.push_back({RigDialogKind::DropDownList, kRigTypeListId, "", {4, 4, 312, 12}});
     c.push_back({RigDialogKind::Label, kConnectionLabelId, "Connections:", {4, 20, 142, 8}});
     c.push_back({RigDialogKind::Window, kConnectionListId, "", {4, 30, 142, 90}});
     c.push_back({RigDialogKind::Label, kMassObjectLabelId, kMassObjectLabel, {4, 124, 142, 8}});
     c.push_back({RigDialogKind::Window, kMassObjectListId, "", {4, 134, 142, 80}});
-    c.push_back({RigDialogKind::Button, kConnectId, "Connect", {4, 218, 69, 14}});
-    c.push_back({RigDialogKind::Button, kDisconnectId, "Disconnect", {77, 218, 69, 14}});
-    c.push_back({RigDialogKind::CheckBox, kAutoCreateId, "Auto Create Connections", {4, 236, 142, 10}});
+    c.push_back({RigDialogKind::Window, kConnectId, "Connect", {4, 218, 69, 14}});
+    c.push_back({RigDialogKind::Window, kDisconnectId, "Disconnect", {77, 218, 69, 14}});
+    c.push_back({RigDialogKind::Window, kAutoCreateId, "Auto Create Connections", {4, 236, 142, 10}});
     c.push_back({RigDialogKind::Label, kGroupLabelId, "Rig Groups:", {154, 20, 162, 8}});
     c.push_back({RigDialogKind::Window, kGroupListId, "", {154, 30, 162, 50}});
-    c.push_back({RigDialogKind::Button, kAddGroupId, "Add...", {154, 84, 38, 14}});
-    c.push_back({RigDialogKind::Button, kCopyGroupId, "Copy...", {195, 84, 38, 14}});
-    c.push_back({RigDialogKind::Button, kRenameGroupId, "Rename...", {236, 84, 38, 14}});
-    c.push_back({RigDialogKind::Button, kDeleteGroupsId, "Delete...", {277, 84, 39, 14}});
+    c.push_back({RigDialogKind::Window, kAddGroupId, "Add...", {154, 84, 38, 14}});
+    c.push_back({RigDialogKind::Window, kCopyGroupId, "Copy...", {195, 84, 38, 14}});
+    c.push_back({RigDialogKind::Window, kRenameGroupId, "Rename...", {236, 84, 38, 14}});
+    c.push_back({RigDialogKind::Window, kDeleteGroupsId, "Delete...", {277, 84, 39, 14}});
     c.push_back({RigDialogKind::Label, kNodeLabelId, "Rig Nodes:", {154, 102, 162, 8}});
     c.push_back({RigDialogKind::Window, kNodeListId, "", {154, 112, 162, 50}});
     c.push_back({RigDialogKind::Label, kStrengthsLabelId, "Rig Node Strengths:", {154, 166, 162, 8}});
@@ -164,12 +269,12 @@ platform::ui::DialogTemplate RigEditor::makeTemplate()
         c.push_back({RigDialogKind::Window, kStrengthEditIds[RigStrengthDisplay::kFirstAngularEdit + axis], "",
                      {248, top, 68, 12}});
     }
-    c.push_back({RigDialogKind::Button, kSaveGroupsId, "Save Group To Character File...", {154, 252, 162, 14}});
+    c.push_back({RigDialogKind::Window, kSaveGroupsId, "Save Group To Character File...", {154, 252, 162, 14}});
     return made;
 }
 
 RigEditor::RigEditor(MainFrameInterface* frame, RigEditorScene* scene)
-    : m_dialog(makeTemplate()), m_frame(frame), m_scene(scene)
+    : m_frame(frame), m_scene(scene), m_dialog(makeTemplate())
 {
     if (!m_scene) {
         m_ownScene = std::make_unique<RigEditorScene>();
@@ -213,7 +318,40 @@ RigEditor::RigEditor(MainFrameInterface* frame, RigEditorScene* scene)
             return shown;
         });
     }
+    addShownWindowMakers();
+    // The dialog initialises before its window exists; each window is
+    // styled once it does.
+    m_dialog.onWindowMade([this] { applyLooks(); });
     m_dialog.setChecked(kAutoCreateId, m_autoCreateConnections);
+}
+
+void RigEditor::addShownWindowMakers()
+{
+    m_dialog.onCreateWindow(kTabControlId, [this](platform::ui::Widget& parent) {
+        auto shown = std::make_unique<RigEditorTabWindow>(
+            parent, m_tab, [this](RigEditorTabs::Tab tab) { selectTab(tab); }, m_shownTabs);
+        shown->widget().setEnabled(m_dialog.isEnabled(kTabControlId));
+        return shown;
+    });
+    for (int buttonId : kRigColourButtonIds) {
+        const RigEditorControlSource* source = rigEditorTemplateControl(m_dialog.dialogTemplate(), buttonId);
+        const std::string caption = source ? source->text : std::string();
+        m_dialog.onCreateWindow(buttonId, [this, buttonId, caption](platform::ui::Widget& parent) {
+            auto shown = std::make_unique<RigColourButtonWindow>(parent, buttonId, caption, m_shownButtons);
+            shown->button().onClicked([this, buttonId] { m_dialog.click(buttonId); });
+            shown->widget().setEnabled(m_dialog.isEnabled(buttonId));
+            return shown;
+        });
+    }
+    const RigEditorControlSource* box = rigEditorTemplateControl(m_dialog.dialogTemplate(), kAutoCreateId);
+    const std::string boxCaption = box ? box->text : std::string();
+    m_dialog.onCreateWindow(kAutoCreateId, [this, boxCaption](platform::ui::Widget& parent) {
+        auto shown = std::make_unique<RigAutoCreateBoxWindow>(parent, boxCaption, m_autoCreateConnections,
+                                                              m_shownChecks);
+        shown->box().onClicked([this] { m_dialog.click(kAutoCreateId); });
+        shown->widget().setEnabled(m_dialog.isEnabled(kAutoCreateId));
+        return shown;
+    });
 }
 
 int RigEditor::strengthIndex(int editId)
@@ -273,7 +411,38 @@ bool RigEditor::create(platform::ui::Widget& parent)
     if (!m_dialog.createChild(parent))
         return false;
     m_dialog.show();
+    // Laid out at every change of the window's size.
+    if (platform::ui::Widget* window = m_dialog.window())
+        m_sizeWatch = std::make_unique<platform::ui::SizeWatch>(
+            *window, [this](int width, int height) { layoutControls(width, height); });
     return true;
+}
+
+void RigEditor::applyLooks()
+{
+    platform::ui::Widget* window = m_dialog.window();
+    if (!window)
+        return;
+    DarkScheme::applyControlColours(*window, DarkScheme::ChildKind::Dialog);
+    for (const RigEditorControlSource& control : m_dialog.dialogTemplate().controls) {
+        if (control.id == platform::ui::kDialogIdStatic)
+            continue;
+        platform::ui::Widget* shown = m_dialog.shownControl(control.id);
+        if (!shown)
+            continue;
+        switch (control.kind) {
+        case RigDialogKind::Label:
+            DarkScheme::applyControlColours(*shown, DarkScheme::ChildKind::Label);
+            break;
+        case RigDialogKind::DropDownList:
+            DarkScheme::applyControlColours(*shown, DarkScheme::ChildKind::DropDownList);
+            // Flat on the pane, without the sunken edge.
+            platform::ui::SunkenBorder::remove(*shown);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 RigEditorList& RigEditor::listOf(int listId)
@@ -303,6 +472,11 @@ void RigEditor::setAutoCreateConnections(bool on)
 {
     m_autoCreateConnections = on;
     m_dialog.setChecked(kAutoCreateId, on);
+    for (CColorCheck* box : m_shownChecks) {
+        box->setChecked(on ? 1 : 0);
+        if (box->window())
+            box->window()->redraw();
+    }
     repaint();
 }
 
@@ -758,7 +932,9 @@ void RigEditor::OnDisconnect()
 
 void RigEditor::onAutoCreateClicked()
 {
-    m_autoCreateConnections = m_dialog.isChecked(kAutoCreateId);
+    // The box is the editor's own drawing: a click turns the flag over and
+    // the mark follows it.
+    setAutoCreateConnections(!m_autoCreateConnections);
     updateEnables();
 }
 
@@ -1007,6 +1183,8 @@ void RigEditor::onSaveGroups()
 void RigEditor::selectTab(RigEditorTabs::Tab tab)
 {
     m_tab = tab;
+    for (platform::ui::TabControl* tabs : m_shownTabs)
+        tabs->setCurrentIndex(static_cast<int>(tab));
     showTabControls();
     focusCurrentTab();
 }
@@ -1034,7 +1212,32 @@ void RigEditor::layoutControls(int width, int height)
 {
     m_layoutWidth = width;
     m_layoutHeight = height;
+    // The tabs take the whole client area; the tabs' own client size is the
+    // one the controls are laid out in.
+    if (platform::ui::Widget* tabs = m_dialog.shownControl(kTabControlId))
+        tabs->setBounds(0, 0, width, height);
     relayout();
+}
+
+platform::ui::TabControl* RigEditor::shownTabControl()
+{
+    return dynamic_cast<platform::ui::TabControl*>(m_dialog.shownControl(kTabControlId));
+}
+
+CColorCheck* RigEditor::shownAutoCreateBox()
+{
+    platform::ui::Widget* shown = m_dialog.shownControl(kAutoCreateId);
+    for (CColorCheck* box : m_shownChecks)
+        if (box->window() == shown)
+            return box;
+    return nullptr;
+}
+
+CColorButton* RigEditor::shownColourButton(int buttonId)
+{
+    platform::ui::Widget* shown = m_dialog.shownControl(buttonId);
+    const auto found = m_shownButtons.find(buttonId);
+    return found != m_shownButtons.end() && shown && found->second->window() == shown ? found->second : nullptr;
 }
 
 void RigEditor::relayout()

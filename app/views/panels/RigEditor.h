@@ -11,10 +11,13 @@
 #include "scene/model/rigs/RigManager.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CColorButton;
+class CColorCheck;
 class EditBox;
 class MainFrameInterface;
 class PropertySource;
@@ -24,6 +27,11 @@ class CharacterData;
 class Characterization;
 } // namespace QXData
 
+namespace platform::ui {
+class SizeWatch;
+class TabControl;
+} // namespace platform::ui
+
 // The motion-transfer editor: which character is rigged, its rig types,
 // the connections between rig nodes and body parts, and the rig groups with
 // their hold modes and strengths. The state of its controls is held in its
@@ -32,6 +40,9 @@ class Characterization;
 class RigEditor {
 public:
     static constexpr int kTemplateId = 830;
+    // The tab control behind the other controls; the template names it with
+    // an id of the editor's own.
+    static constexpr int kTabControlId = 1288;
     static constexpr int kRigTypeListId = 1263;
     static constexpr int kMassObjectListId = 1229;
     static constexpr int kMassObjectLabelId = 1273;
@@ -177,6 +188,11 @@ public:
     void layoutControls(int width, int height);
     // Where the last layout put a control; the template's place before one.
     platform::ui::PixelBounds placement(int controlId) const;
+    // The tab control and the drop-down lists, check box and colour buttons
+    // as the shown window draws them; null while no window shows them.
+    platform::ui::TabControl* shownTabControl();
+    CColorCheck* shownAutoCreateBox();
+    CColorButton* shownColourButton(int buttonId);
 
 private:
     RigEditorList& listOf(int listId);
@@ -203,6 +219,9 @@ private:
     void repaint();
     void showTabControls();
     void relayout();
+    // The looks of the shown window: colours, borders and the tabs' fonts.
+    void applyLooks();
+    void addShownWindowMakers();
 
     std::vector<std::string> selectedGroupNames() const;
     std::vector<std::string> currentGroupNames();
@@ -216,7 +235,6 @@ private:
     void takeShownStrengthTexts();
     void enableControl(int controlId, bool enabled);
 
-    platform::ui::TemplateDialog m_dialog;
     MainFrameInterface* m_frame = nullptr;
     std::unique_ptr<RigEditorScene> m_ownScene;
     RigEditorScene* m_scene = nullptr;
@@ -246,4 +264,14 @@ private:
     int m_layoutWidth = -1;
     int m_layoutHeight = -1;
     RigEditorLayout::Placements m_placements;
+    // The windows of every view that shows the editor (its pane's, and a
+    // picture's while drawn), so the program's changes reach each.
+    std::vector<platform::ui::TabControl*> m_shownTabs;
+    std::vector<CColorCheck*> m_shownChecks;
+    std::map<int, CColorButton*> m_shownButtons;
+    // Declared after everything its windows tell when they go, so those
+    // are still there when the dialog's window is destroyed.
+    platform::ui::TemplateDialog m_dialog;
+    // The editor follows its window's size.
+    std::unique_ptr<platform::ui::SizeWatch> m_sizeWatch;
 };

@@ -2,6 +2,7 @@
 
 #include "app/controls/GuiMessages.h"
 #include "app/views/timeline/CompositeEventTrack.h"
+#include "app/views/timeline/Marker.h"
 #include "app/views/timeline/MarkerTrack.h"
 #include "app/views/timeline/eventview/EventViewEngine.h"
 #include "app/views/timeline/eventview/EventViewPreferencesXml.h"

@@ -3,6 +3,7 @@
 #include "platform/ui/DockPane.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GuiThread.h"
+#include "platform/ui/detail/DockPaneFloating.h"
 #include "platform/ui/framework/ApplicationProfile.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ struct DockLayout::Impl {
         int allowed = DockSides::kAny;
         bool shown = true;
         int size = 0;
+        // Where a floating pane docks again when the user asks.
+        DockSide dockedSide = DockSide::Floating;
     };
 
     Form* frame = nullptr;
@@ -100,7 +103,8 @@ struct DockLayout::Impl {
             area.bottom -= height;
         }
         for (Entry& entry : entries) {
-            entry.pane->setFloating(entry.side == DockSide::Floating);
+            // The layout's own state holds even for a locked pane.
+            setPaneFloatingUnlocked(*entry.pane, entry.side == DockSide::Floating);
             entry.pane->setVisible(entry.shown);
             if (!entry.shown || entry.side == DockSide::Floating)
                 continue;
@@ -150,8 +154,11 @@ DockLayout::DockLayout(Form& frame) : m_impl(std::make_shared<Impl>())
 
 DockLayout::~DockLayout()
 {
-    for (const Impl::Entry& entry : m_impl->entries)
+    for (const Impl::Entry& entry : m_impl->entries) {
         entry.pane->onPaneHeightChange({});
+        entry.pane->onDockRequest({});
+        entry.pane->onResizeTracked({});
+    }
     if (m_impl->frame)
         m_impl->frame->onResize({});
 }
@@ -179,8 +186,15 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
     entry.allowed = options.allowedSides;
     entry.shown = options.shown;
     entry.size = options.size;
+    entry.dockedSide = options.side;
     if (entry.side != DockSide::Floating)
         entry.size = m_impl->extent(entry);
+    else
+        for (const DockSide side : {DockSide::Top, DockSide::Bottom, DockSide::Left, DockSide::Right})
+            if (entry.allowed & dockSideBit(side)) {
+                entry.dockedSide = side;
+                break;
+            }
     m_impl->entries.push_back(entry);
     // A pane fitted to its content asks for a new height; docked across the
     // window it gets it when the loop is next idle.
@@ -196,13 +210,47 @@ void DockLayout::addPane(DockPane& pane, const PaneOptions& options)
         found->size = height;
         self->recalcLayoutAtIdle();
     });
+    // What the user does to the pane: the layout keeps its state and places
+    // it (a locked pane still toggles; it refuses drags itself).
+    pane.onDockRequest([weak, paneAddress = &pane](const DockPane::DockRequest& request) {
+        auto impl = weak.lock();
+        if (!impl)
+            return;
+        Impl::Entry* found = impl->find(*paneAddress);
+        if (!found)
+            return;
+        if (request.floating) {
+            if (found->side != DockSide::Floating)
+                found->dockedSide = found->side;
+            found->side = DockSide::Floating;
+        } else if (found->dockedSide != DockSide::Floating) {
+            found->side = found->dockedSide;
+        }
+        impl->layout();
+        if (request.floating && request.dropped)
+            paneAddress->setBounds(request.screenX, request.screenY, paneAddress->width(), paneAddress->height());
+    });
+    pane.onResizeTracked([weak, paneAddress = &pane](int width, int height) {
+        auto impl = weak.lock();
+        if (!impl)
+            return;
+        Impl::Entry* found = impl->find(*paneAddress);
+        if (!found || found->side == DockSide::Floating)
+            return;
+        const bool across = found->side == DockSide::Top || found->side == DockSide::Bottom;
+        found->size = across ? height : width;
+        impl->layout();
+    });
     m_impl->layout();
 }
 
 void DockLayout::removePane(DockPane& pane)
 {
-    if (m_impl->find(pane))
+    if (m_impl->find(pane)) {
         pane.onPaneHeightChange({});
+        pane.onDockRequest({});
+        pane.onResizeTracked({});
+    }
     auto& entries = m_impl->entries;
     entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Impl::Entry& e) { return e.pane == &pane; }),
                   entries.end());
@@ -224,6 +272,10 @@ bool DockLayout::dock(DockPane& pane, DockSide side)
             entry->size = isAcross ? kDockDefaultHeight : kDockDefaultWidth;
         }
     }
+    if (entry->side != DockSide::Floating)
+        entry->dockedSide = entry->side;
+    if (side != DockSide::Floating)
+        entry->dockedSide = side;
     entry->side = side;
     m_impl->layout();
     return true;
@@ -358,10 +410,12 @@ void DockLayout::loadState(const ApplicationProfile& profile, const std::string&
         // A side the pane may not take is not taken from a file either.
         if (wanted == DockSide::Floating || (entry.allowed & dockSideBit(wanted)))
             entry.side = wanted;
+        if (wanted != DockSide::Floating && (entry.allowed & dockSideBit(wanted)))
+            entry.dockedSide = wanted;
         entry.shown = shown != 0;
         entry.size = std::max(0, size);
         if (entry.side == DockSide::Floating && width > 0 && height > 0) {
-            found->setFloating(true);
+            setPaneFloatingUnlocked(*found, true);
             found->setBounds(left, top, width, height);
         }
     }

@@ -3,8 +3,11 @@
 #include "app/views/panels/RigGroupNameQuestion.h"
 #include "platform/ui/TemplateDialog.h"
 
+#include <map>
 #include <string>
 #include <vector>
+
+class CColorButton;
 
 // The small modal dialog in which a rig group is named for Add, Copy and
 // Rename. OK stays disabled until the name is one the rig type can take.
@@ -17,6 +20,8 @@ public:
     static constexpr int kGroupNameLabelId = 1267;
     static constexpr int kCharacterNameId = 33205;
     static constexpr int kRigTypeNameId = 33206;
+    static constexpr const char* kOkCaption = "OK";
+    static constexpr const char* kCancelCaption = "Cancel";
     // Every rig type has this group; no other may take its name.
     static constexpr const char* kReservedGroupName = "Standard Motion Transfer";
 
@@ -42,13 +47,20 @@ public:
     // Runs the dialog; kDialogIdOk or kDialogIdCancel.
     int DoModal();
     platform::ui::TemplateDialog& dialog() { return m_dialog; }
+    // OK or Cancel as the shown window draws it; null while none shows it.
+    CColorButton* shownButton(int buttonId);
 
     // The rig editor's question answered with this dialog.
     bool ask(Request& request) override;
 
 private:
+    // Before the dialog: its windows' buttons leave this as they go.
+    std::map<int, CColorButton*> m_shownButtons;
+
     void OnInitDialog();
     void onNameChanged();
+    // The scheme's colours on the window that shows the dialog.
+    void applyColours();
 
     platform::ui::TemplateDialog m_dialog;
     std::string m_characterName;

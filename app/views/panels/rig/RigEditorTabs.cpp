@@ -8,7 +8,7 @@ using RTE = RigEditor;
 
 const std::vector<int>& rigTabsAlways()
 {
-    static const std::vector<int> ids{RTE::kRigTypeListId};
+    static const std::vector<int> ids{RTE::kTabControlId, RTE::kRigTypeListId};
     return ids;
 }
 

@@ -1,0 +1,170 @@
+#include "platform/ui/commands/CommandRouter.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/detail/MenuImpl.h"
+#include "platform/ui/docking/MenuBarData.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace platform::ui {
+
+namespace {
+
+void applyRoutedUpdate(const CommandUpdate& update, QAction& action)
+{
+    if (update.enabled)
+        action.setEnabled(*update.enabled);
+    if (update.checked) {
+        action.setCheckable(*update.checked || action.isCheckable());
+        action.setChecked(*update.checked);
+    }
+}
+
+void updateRoutedMenuWidget(QWidget& widget, CommandRouter& router)
+{
+    for (QAction* action : widget.actions()) {
+        if (action->isSeparator() || action->menu())
+            continue;
+        const int id = action->data().toInt();
+        if (id > 0)
+            applyRoutedUpdate(router.update(id), *action);
+    }
+}
+
+// Every submenu, at any depth, updates its own items when it opens.
+void watchRoutedSubmenus(QWidget& widget, const std::shared_ptr<CommandRouter*>& router)
+{
+    for (QMenu* sub : widget.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        std::weak_ptr<CommandRouter*> weak = router;
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [weak, sub] {
+            if (auto alive = weak.lock(); alive && *alive)
+                updateRoutedMenuWidget(*sub, **alive);
+        });
+        watchRoutedSubmenus(*sub, router);
+    }
+}
+
+void updateRoutedMenuItems(std::vector<MenuData::Item>& items, CommandRouter& router)
+{
+    for (MenuData::Item& item : items) {
+        if (item.isSubmenu()) {
+            updateRoutedMenuItems(item.children, router);
+            continue;
+        }
+        if (item.separator || item.id <= 0)
+            continue;
+        const CommandUpdate update = router.update(item.id);
+        if (update.enabled)
+            item.enabled = *update.enabled;
+        if (update.checked)
+            item.checked = *update.checked;
+    }
+}
+
+} // namespace
+
+CommandRouter::CommandRouter() : m_self(std::make_shared<CommandRouter*>(this)) {}
+
+CommandRouter::~CommandRouter()
+{
+    *m_self = nullptr;
+}
+
+void CommandRouter::addTarget(TargetSource source)
+{
+    if (source)
+        m_targets.push_back(std::move(source));
+}
+
+void CommandRouter::addTarget(CommandTarget& target)
+{
+    m_targets.push_back([&target] { return &target; });
+}
+
+bool CommandRouter::execute(int id)
+{
+    const CommandUpdate state = update(id);
+    if (state.enabled && !*state.enabled)
+        return false;
+    return dispatch(id);
+}
+
+bool CommandRouter::dispatch(int id)
+{
+    // A handler may change the route (a view goes); walk a copy.
+    const std::vector<TargetSource> targets = m_targets;
+    for (const TargetSource& source : targets)
+        if (CommandTarget* target = source())
+            if (target->onCommand(id))
+                return true;
+    return false;
+}
+
+bool CommandRouter::onUpdateCommand(int id, CommandUpdate& update)
+{
+    const std::vector<TargetSource> targets = m_targets;
+    for (const TargetSource& source : targets) {
+        CommandTarget* target = source();
+        CommandUpdate answer;
+        if (target && target->onUpdateCommand(id, answer)) {
+            update = answer;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CommandRouter::hasCommand(int id) const
+{
+    for (const TargetSource& source : m_targets)
+        if (CommandTarget* target = source(); target && target->hasCommand(id))
+            return true;
+    return false;
+}
+
+CommandUpdate CommandRouter::update(int id)
+{
+    CommandUpdate update;
+    if (!onUpdateCommand(id, update))
+        update.enable(hasCommand(id));
+    return update;
+}
+
+void CommandRouter::post(int id)
+{
+    std::weak_ptr<CommandRouter*> weak = m_self;
+    GuiThread::post([weak, id] {
+        if (auto alive = weak.lock(); alive && *alive)
+            (*alive)->execute(id);
+    });
+}
+
+void CommandRouter::updateMenuData(MenuData& data)
+{
+    updateRoutedMenuItems(data.items, *this);
+}
+
+void CommandRouter::updateMenu(Menu& menu)
+{
+    if (QWidget* widget = menu.impl().widget) {
+        updateRoutedMenuWidget(*widget, *this);
+        for (QMenu* sub : widget->findChildren<QMenu*>())
+            updateRoutedMenuWidget(*sub, *this);
+    }
+}
+
+void installRoutedMenuBar(Form& window, const MenuData& data, CommandRouter& router)
+{
+    std::weak_ptr<CommandRouter*> weak = router.m_self;
+    installMenuBar(window, data, [weak](int id) {
+        if (auto alive = weak.lock(); alive && *alive)
+            (*alive)->execute(id);
+    });
+    if (QWidget* bar = window.menuBar().impl().widget)
+        watchRoutedSubmenus(*bar, router.m_self);
+}
+
+} // namespace platform::ui
