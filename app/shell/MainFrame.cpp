@@ -53,6 +53,8 @@
 #include "render/materials/MaterialList.h"
 #include "runtime/GraphEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/OrvSEngine.h"
+#include "tools/selection/PropertySelectionEngine.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
 #include <chrono>
@@ -163,6 +165,12 @@ MainFrame::~MainFrame()
     m_rigEditorFrame.reset();
     m_rigEditor.reset();
     m_displayOptions.reset();
+    // The engine may outlive the frame: its properties must not reach the
+    // driver going away.
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        if (auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine->getPropertySelectionEngine()))
+            if (selection->getManager() && selection->getManager()->getControl() == m_propertiesDriver.get())
+                selection->setPropertyControl(nullptr);
     m_propertyViewFrame.reset();
     m_propertiesDriver.reset();
     m_nodeView.reset();
@@ -225,6 +233,10 @@ int MainFrame::OnCreate()
     m_console->OnCreate(*m_window);
     createDockingBar(*m_console->pane(), 1);
     m_propertyViewFrame->create(*m_window, MainPaneTable::kPropertyEditorId);
+    // The selection's properties are shown through the driver from now on.
+    if (OrvSEngine* engine = OrvActionDoc::getEngine())
+        if (auto* selection = dynamic_cast<Properties::PropertySelectionEngine*>(engine->getPropertySelectionEngine()))
+            selection->setPropertyControl(m_propertiesDriver.get());
     createDockingBar(*m_propertyViewFrame->pane(), 2);
     m_nodeView->create(*m_window, MainPaneTable::kNodeViewId);
     createDockingBar(*m_nodeView->pane(), 3);

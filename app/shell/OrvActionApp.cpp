@@ -11,6 +11,8 @@
 #include "app/shell/OrvActionDocTemplate.h"
 #include "app/shell/RenderDocumentView.h"
 #include "app/shell/SceneDocumentString.h"
+#include "app/dialogs/FolderDialogQuestion.h"
+#include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/viewport/RenderView.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/core/threads/HighResolutionTimer.h"
@@ -64,6 +66,8 @@ OrvActionApp::~OrvActionApp()
     }
     // The document and its windows go before the profile they read.
     m_docManager.reset();
+    if (m_folderQuestion)
+        Properties::PropertiesControl::installFolderQuestion(m_previousFolderQuestion);
     if (g_orvActionApp == this)
         g_orvActionApp = nullptr;
 }
@@ -137,6 +141,9 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
     m_docManager->setApplicationTitle(kApplicationTitle);
     m_docManager->setRecentFileList(m_recentFiles.get());
     m_docManager->addDocTemplate(std::move(docTemplate));
+    // The property editor's path rows choose folders with the folder browser.
+    m_folderQuestion = std::make_unique<FolderDialogQuestion>();
+    m_previousFolderQuestion = Properties::PropertiesControl::installFolderQuestion(m_folderQuestion.get());
 
     onFileNew();
     MainFrame* frame = getMainFrame();

@@ -9,11 +9,15 @@
 #include <vector>
 
 class CrashRescue;
+class FolderDialogQuestion;
 class MainFrame;
 class OrvActionDoc;
 class OrvActionDocManager;
 class OrvActionDocTemplate;
 
+namespace Properties {
+class FolderQuestion;
+}
 namespace platform::os {
 class NamedMutex;
 }
@@ -148,4 +152,8 @@ private:
     platform::ui::IdleHook m_previousIdleHook;
     platform::ui::PreDispatchHook m_previousPreDispatchHook;
     platform::ui::ExceptionHandler m_previousExceptionHandler;
+    // The property editor's folder question while the program runs, and
+    // the one it replaced.
+    std::unique_ptr<FolderDialogQuestion> m_folderQuestion;
+    Properties::FolderQuestion* m_previousFolderQuestion = nullptr;
 };

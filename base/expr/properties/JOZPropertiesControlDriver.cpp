@@ -64,15 +64,19 @@ PropertyGrid::Item JOZPropertiesControlDriver::addCategoryItem(PropertyRow& row,
         item = parentIsCategory ? m_grid->addSubCategory(parent, id, label) : m_grid->addCategory(id, label);
         m_grid->setValueText(item, PropertyManager::valueText(row.valueHandle));
     }
-    applyExpandState(row, item);
+    applyExpandState(row, item, definition.hasDynamicChildren() || definition.isRemovable());
     return item;
 }
 
-void JOZPropertiesControlDriver::applyExpandState(PropertyRow& row, PropertyGrid::Item item)
+void JOZPropertiesControlDriver::applyExpandState(PropertyRow& row, PropertyGrid::Item item, bool dynamic)
 {
     const void* object = row.iterator.getObject();
     auto found = m_expandedObjects.find(object);
-    if (found == m_expandedObjects.end())
+    // A list of elements can be long: it opens when first seen only if the
+    // user has just added to it.
+    if (found == m_expandedObjects.end() && dynamic)
+        found = m_expandedObjects.emplace(object, m_rowsBeingAdded ? 1 : 2).first;
+    else if (found == m_expandedObjects.end())
         found = m_expandedObjects.emplace(object, m_collapseNew ? 0 : 1).first;
     else if (found->second == 0)
         found->second = 1;
@@ -180,6 +184,7 @@ PropertyGrid::Item JOZPropertiesControlDriver::addKindItem(PropertyRow& row, Ite
     case MetaXMLElement::MULTI_LINE_KIND:
         item = addEditItem(row, category, id, label, client, "editmultiline");
         m_grid->setLook(item, PropertyGrid::Look::SingleLine);
+        m_grid->attachExpressionCompletion(item);
         return item;
     case MetaXMLElement::READ_ONLY_STRING_KIND:
         return addTextItem(category, id, label, "readonlystring");
@@ -333,6 +338,7 @@ void JOZPropertiesControlDriver::beginUpdate()
 
 void JOZPropertiesControlDriver::endUpdate()
 {
+    m_rowsBeingAdded = false;
     if (!m_grid)
         return;
     if (PropertyGrid::Item focused = m_grid->findItemById(m_savedFocusId))
@@ -395,6 +401,30 @@ void JOZPropertiesControlDriver::setSelectedTextColour(std::int32_t rgb)
 PropertyRow* JOZPropertiesControlDriver::getItemUserData(ItemHandle item)
 {
     return m_grid && item ? m_grid->getUserData(item) : nullptr;
+}
+
+ValuePtr JOZPropertiesControlDriver::getRowValue(ItemHandle item)
+{
+    ValuePtr value;
+    if (!m_grid || !item)
+        return value;
+    PropertyRow* row = m_grid->getUserData(item);
+    switch (m_grid->getDataKind(item)) {
+    case PropertyGrid::BooleanData:
+        if (row)
+            value.setBool(row->editBuffer.boolean);
+        break;
+    case PropertyGrid::IntegerData:
+        if (row)
+            value.setInt(row->editBuffer.integer);
+        break;
+    case PropertyGrid::TextData:
+        value = ValuePtr(m_grid->getValueText(item).c_str());
+        break;
+    case PropertyGrid::NoData:
+        break;
+    }
+    return value;
 }
 
 void JOZPropertiesControlDriver::saveViewState(std::list<PropertyRow>& rows, int savedState)

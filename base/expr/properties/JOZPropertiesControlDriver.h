@@ -34,6 +34,11 @@ public:
     void setExpressionTargets(ExpressionTargets* targets) { m_expressionTargets = targets; }
     // New categories start collapsed instead of expanded.
     void setCollapseNew(bool collapse) { m_collapseNew = collapse; }
+    // Set while the user's add button makes new rows: a dynamic category
+    // seen for the first time then opens instead of starting collapsed.
+    // The end of the next update clears it.
+    void setRowsBeingAdded(bool adding) { m_rowsBeingAdded = adding; }
+    bool areRowsBeingAdded() const { return m_rowsBeingAdded; }
 
     ItemHandle addProperty(PropertyRow& row, ItemHandle parent, bool reserved) override;
     // Deletes every item and restarts the item numbers.
@@ -67,6 +72,10 @@ public:
     PropertyGrid* getGrid() const { return m_grid; }
     // The row an item of the grid shows, or null.
     PropertyRow* getItemUserData(ItemHandle item);
+    // What a row holds now, read back from its item: a boolean or an
+    // integer from the row's edit buffer, a text from the item; the empty
+    // value for an item without a value.
+    ExprParser::ValuePtr getRowValue(ItemHandle item);
     std::int32_t getFrameColour() const { return m_frameColour; }
     std::int32_t getTextColour() const { return m_textColour; }
     std::int32_t getBackgroundColour() const { return m_backgroundColour; }
@@ -74,8 +83,9 @@ public:
     std::int32_t getSelectedTextColour() const { return m_selectedTextColour; }
 
     int getNextItemId() const { return m_nextItemId; }
-    // 1 expanded, 2 collapsed by the user, 0 to be expanded when seen again;
-    // -1 when the object was never shown as a category.
+    // 1 expanded, 2 collapsed (by the user, or a dynamic category when
+    // first seen), 0 to be expanded when seen again; -1 when the object was
+    // never shown as a category.
     int getExpandState(const void* object) const;
 
 private:
@@ -98,7 +108,7 @@ private:
     void offerEnumeration(PropertyGrid::Item item, const MetaXMLElement& definition);
     void offerNames(PropertyGrid::Item item, const std::vector<std::string>& names);
     void finishPropertyItem(PropertyRow& row, PropertyGrid::Item item, Client* client);
-    void applyExpandState(PropertyRow& row, PropertyGrid::Item item);
+    void applyExpandState(PropertyRow& row, PropertyGrid::Item item, bool dynamic);
     PropertySource* firstSelected() const;
 
     PropertyGrid* m_grid;
@@ -107,6 +117,7 @@ private:
     int m_nextItemId = 0;
     std::map<const void*, int> m_expandedObjects;
     bool m_collapseNew = false;
+    bool m_rowsBeingAdded = false;
     // The focused item's number (0 for none): items do not outlive a
     // rebuild, numbers repeat in it.
     int m_savedFocusId = 0;

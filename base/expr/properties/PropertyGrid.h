@@ -17,8 +17,9 @@ public:
     using Item = void*;
     using Feel = void*;
 
-    // What an item bound to a row's edit buffer holds.
-    enum DataKind : int { TextData = 2, BooleanData = 3, IntegerData = 4 };
+    // What an item bound to a row's edit buffer holds; NoData for an item
+    // without a value (a category, a link) or with one of another kind.
+    enum DataKind : int { NoData = 0, TextData = 2, BooleanData = 3, IntegerData = 4 };
     enum class Look { Checkbox, SingleLine };
 
     virtual ~PropertyGrid() = default;
@@ -50,6 +51,11 @@ public:
 
     virtual void setFeel(Item item, Feel feel) = 0;
     virtual void setValueText(Item item, const std::string& text) = 0;
+    // What the item's value holds, and the text it shows now.
+    virtual DataKind getDataKind(Item item) = 0;
+    virtual std::string getValueText(Item item) = 0;
+    // The item's editor completes names of the expression language.
+    virtual void attachExpressionCompletion(Item item) = 0;
     virtual void addOption(Item item, const std::string& text, int index) = 0;
     virtual void setLook(Item item, Look look) = 0;
     virtual void setDescription(Item item, const std::string& text) = 0;

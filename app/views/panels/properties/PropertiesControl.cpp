@@ -9,13 +9,17 @@
 #include "app/dialogs/propgrid/JOZPropertyItem.h"
 #include "app/dialogs/propgrid/JOZPropertyValue.h"
 #include "app/dialogs/propgrid/QXCSingleLineLook.h"
+#include "app/views/panels/properties/AutoCompleteSupplier.h"
+#include "app/views/panels/properties/EngineTargetSelection.h"
 #include "app/views/panels/properties/FolderQuestion.h"
 #include "app/views/panels/properties/PropertySpinbuttonEditFeel.h"
 #include "app/views/panels/properties/ValidatingValue.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "base/core/xml/MetaXMLElement.h"
 #include "base/expr/properties/PropertyRow.h"
+#include "base/expr/values/PropertySource.h"
 #include "platform/ui/Dialogs.h"
+#include "scene/nodes/tree/HasDependentSelection.h"
 
 #include <optional>
 #include <stdexcept>
@@ -31,6 +35,8 @@ JOZPropertyItem* propertiesControlItem(PropertyGrid::Item item)
 
 FolderQuestion* propertiesControlFolderQuestion = nullptr;
 
+EngineTargetSelection propertiesControlEngineTargets;
+
 } // namespace
 
 FolderQuestion* PropertiesControl::installFolderQuestion(FolderQuestion* question)
@@ -40,7 +46,8 @@ FolderQuestion* PropertiesControl::installFolderQuestion(FolderQuestion* questio
     return previous;
 }
 
-PropertiesControl::PropertiesControl(JOZPropertiesControlDriver* driver) : m_driver(driver)
+PropertiesControl::PropertiesControl(JOZPropertiesControlDriver* driver)
+    : m_driver(driver), m_targetSelection(&propertiesControlEngineTargets)
 {
     showDescription(true);
     setPaneHeight(kDescriptionHeight);
@@ -118,6 +125,7 @@ PropertyGrid::Item PropertiesControl::addDataItem(Item category, int id, const s
             storage = static_cast<std::int32_t*>(buffer);
         break;
     case TextData:
+    case NoData:
         if (buffer)
             storage = static_cast<std::string*>(buffer);
         break;
@@ -190,6 +198,34 @@ void PropertiesControl::setValueText(Item item, const std::string& text)
     }
     if (JOZPropertyValue* value = row->getValue())
         value->setText(text);
+}
+
+PropertyGrid::DataKind PropertiesControl::getDataKind(Item item)
+{
+    JOZPropertyValue* value = item ? propertiesControlItem(item)->getValue() : nullptr;
+    if (!value)
+        return NoData;
+    switch (value->getType()) {
+    case JOZPropertyValue::kBoolType:
+        return BooleanData;
+    case JOZPropertyValue::kIntType:
+        return IntegerData;
+    case JOZPropertyValue::kStringType:
+        return TextData;
+    default:
+        return NoData;
+    }
+}
+
+std::string PropertiesControl::getValueText(Item item)
+{
+    JOZPropertyValue* value = item ? propertiesControlItem(item)->getValue() : nullptr;
+    return value ? value->getText() : std::string();
+}
+
+void PropertiesControl::attachExpressionCompletion(Item item)
+{
+    propertiesControlItem(item)->setAutoCompleteSupplier(&AutoCompleteSupplier::instance());
 }
 
 void PropertiesControl::addOption(Item item, const std::string& text, int index)
@@ -344,19 +380,7 @@ void PropertiesControl::onPropertyChanged(std::uint32_t valueId)
         validating->commit();
         return;
     }
-    ExprParser::ValuePtr edited;
-    switch (value->getType()) {
-    case JOZPropertyValue::kBoolType:
-        edited.setBool(row->editBuffer.boolean);
-        break;
-    case JOZPropertyValue::kIntType:
-        edited.setInt(row->editBuffer.integer);
-        break;
-    default:
-        edited = ExprParser::ValuePtr(value->getText().c_str());
-        break;
-    }
-    owner->propertyChanged(*row, edited);
+    owner->propertyChanged(*row, m_driver->getRowValue(item));
 }
 
 bool PropertiesControl::onPropertyButtonClicked(std::uint32_t valueId)
@@ -406,6 +430,8 @@ void PropertiesControl::onHotLinkClicked(std::uint32_t itemId)
 
 void PropertiesControl::onDynAddClicked(JOZCategoryItem* category, JOZPropertyItem* target)
 {
+    if (m_driver)
+        m_driver->setRowsBeingAdded(true);
     PropertyRow* row = rowOf(category);
     if (PropertyControl::Client* owner = client(); owner && row)
         owner->addElement(*row, rowOf(target));
@@ -417,6 +443,39 @@ void PropertiesControl::onDynRemoveClicked(JOZCategoryItem* category, JOZPropert
     PropertyRow* element = rowOf(target);
     if (PropertyControl::Client* owner = client(); owner && row && element)
         owner->removeElement(*row, *element);
+}
+
+void PropertiesControl::setTargetSelectionEditing(TargetSelectionEditing* editing)
+{
+    m_targetSelection = editing ? editing : &propertiesControlEngineTargets;
+}
+
+HasDependentSelection* PropertiesControl::dependentSelectionOf(std::uint32_t itemId)
+{
+    PropertyRow* row = rowOf(propertiesControlItem(findItemById(static_cast<int>(itemId))));
+    return row ? dynamic_cast<HasDependentSelection*>(row->iterator.getPropertySource()) : nullptr;
+}
+
+void PropertiesControl::onSetSelectionClicked(JOZCategoryItem* category)
+{
+    if (!category)
+        return;
+    const std::uint32_t clicked = category->getID();
+    HasDependentSelection* owner = dependentSelectionOf(clicked);
+    if (!owner)
+        owner = dependentSelectionOf(0);
+    for (std::uint32_t id = clicked; !owner && id > 0; --id)
+        owner = dependentSelectionOf(id - 1);
+    if (owner)
+        m_targetSelection->editTargets(*owner);
+}
+
+void PropertiesControl::onClearSelectionClicked(JOZCategoryItem* category)
+{
+    if (!category)
+        return;
+    if (HasDependentSelection* owner = dependentSelectionOf(category->getID()))
+        m_targetSelection->clearTargets(*owner);
 }
 
 } // namespace Properties

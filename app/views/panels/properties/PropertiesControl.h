@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+class HasDependentSelection;
+
 namespace Properties {
 
 class FolderQuestion;
 class JOZPropertiesControlDriver;
 class PropertySpinbuttonEditFeel;
+class TargetSelectionEditing;
 
 // The property editor's grid window: the grid control the driver fills
 // through its grid interface, with the grid's notifications turned into the
@@ -49,6 +52,9 @@ public:
     void addExistingItem(Item category, Item item) override;
     void setFeel(Item item, Feel feel) override;
     void setValueText(Item item, const std::string& text) override;
+    DataKind getDataKind(Item item) override;
+    std::string getValueText(Item item) override;
+    void attachExpressionCompletion(Item item) override;
     void addOption(Item item, const std::string& text, int index) override;
     void setLook(Item item, Look look) override;
     void setDescription(Item item, const std::string& text) override;
@@ -76,6 +82,15 @@ public:
     void onHotLinkClicked(std::uint32_t itemId) override;
     void onDynAddClicked(JOZCategoryItem* category, JOZPropertyItem* target) override;
     void onDynRemoveClicked(JOZCategoryItem* category, JOZPropertyItem* target) override;
+    // "Select": target editing for the owner of the category's dependent
+    // selection, else of the first row's, else of the nearest row above.
+    void onSetSelectionClicked(JOZCategoryItem* category) override;
+    // "Clear": empties the targets of the category's own object only.
+    void onClearSelectionClicked(JOZCategoryItem* category) override;
+
+    // Where "Select" and "Clear" go; the engine's unless set (not owned,
+    // null for the engine's).
+    void setTargetSelectionEditing(TargetSelectionEditing* editing);
 
     JOZPropertiesControlDriver* getDriver() const { return m_driver; }
     // The row a grid item shows, or null.
@@ -84,6 +99,7 @@ public:
 private:
     JOZCategoryItem* categoryFor(Item category);
     PropertyControl::Client* client() const;
+    HasDependentSelection* dependentSelectionOf(std::uint32_t itemId);
 
     JOZPropertiesControlDriver* m_driver;
     std::unique_ptr<PropertySpinbuttonEditFeel> m_spinFeel;
@@ -92,6 +108,7 @@ private:
     JOZCategoryItem* m_looseRows = nullptr;
     // Button texts of the categories shown, which keep only their pointers.
     std::vector<std::unique_ptr<std::string>> m_buttonTexts;
+    TargetSelectionEditing* m_targetSelection;
 };
 
 } // namespace Properties

@@ -2,6 +2,7 @@
 #include "base/core/commands/CommandHistory.h"
 #include "base/expr/bindings/DynamicEnumType.h"
 #include "base/expr/properties/DynamicNameSource.h"
+#include "base/expr/values/RestrictedType.h"
 #include "base/expr/properties/StateNameSource.h"
 #include "base/expr/properties/ExpressionTargets.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
@@ -82,6 +83,7 @@ public:
         void* buffer = nullptr;
         bool dynamicChildren = false;
         std::vector<std::string> buttons;
+        bool completes = false;
     };
 
     Feel findFeel(const std::string& keyword) override
@@ -148,6 +150,15 @@ public:
         at(item).valueText = text;
         at(item).hasValueText = true;
     }
+    DataKind getDataKind(PropertyGrid::Item item) override
+    {
+        const Item& shown = at(item);
+        if (shown.how == "data")
+            return shown.dataKind;
+        return shown.how == "validating" ? TextData : NoData;
+    }
+    std::string getValueText(PropertyGrid::Item item) override { return at(item).valueText; }
+    void attachExpressionCompletion(PropertyGrid::Item item) override { at(item).completes = true; }
     void addOption(PropertyGrid::Item item, const std::string& text, int index) override
     {
         at(item).options.emplace_back(text, index);
@@ -165,6 +176,8 @@ public:
     bool isExpanded(PropertyGrid::Item item) override { return at(item).expanded; }
     void deleteAllItems() override
     {
+        // The focused item goes with the others, as in the real grid.
+        focus = nullptr;
         items.clear();
         ++generation;
     }
@@ -304,6 +317,8 @@ TEST_F(DriverKindsTest, EachKindGetsItsItemAndEditor)
         EXPECT_EQ(c.attribute, item.label);
         EXPECT_EQ(-1, item.colour) << c.attribute;
         EXPECT_EQ(nullptr, item.checkBox) << c.attribute;
+        // Only expression texts complete names as they are typed.
+        EXPECT_EQ(std::string(c.attribute) == "lines", item.completes) << c.attribute;
     }
     EXPECT_EQ(static_cast<int>(std::size(cases)) + 1, driver.getNextItemId());
     RecordingGrid::Item& top = *static_cast<RecordingGrid::Item*>(topItem);
@@ -398,18 +413,22 @@ TEST_F(DriverKindsTest, StructuresBecomeCategoriesByTheirFlags)
     const struct {
         const char* element;
         const char* how;
-    } cases[] = {{"Camera", "dynamic"}, {"Lights", "buttons"}, {"Empty", "subcategory"}};
+        // A list of elements starts collapsed, the other kinds open.
+        bool expanded;
+    } cases[] = {{"Camera", "dynamic", false}, {"Lights", "buttons", true}, {"Empty", "subcategory", true}};
+    Probe objects[std::size(cases)];
+    Probe* object = objects;
     for (const auto& c : cases) {
         rows.emplace_back();
         PropertyRow& row = rows.back();
         row.definition = &schema.getElementDefinition(c.element);
         row.parent = &top;
         row.valueHandle = ValuePtr("shown");
-        row.iterator = PropertyIterator(&probe.settings);
+        row.iterator = PropertyIterator(object++);
         auto& item = *static_cast<RecordingGrid::Item*>(driver.addProperty(row, topItem, false));
         EXPECT_EQ(c.how, item.how) << c.element;
         EXPECT_EQ(topItem, item.parent) << c.element;
-        EXPECT_TRUE(item.expanded) << c.element;
+        EXPECT_EQ(c.expanded, item.expanded) << c.element;
     }
     EXPECT_TRUE(grid.find("Scene Camera").dynamicChildren);
     EXPECT_EQ("shown", grid.find("Scene Camera").valueText);
@@ -574,9 +593,10 @@ TEST_F(DriverManagerTest, CategoriesKeepTheStateTheUserLeftThemIn)
 {
     show();
     EXPECT_TRUE(grid.find("Settings").expanded);
-    EXPECT_TRUE(grid.find("Items").expanded);
+    EXPECT_FALSE(grid.find("Items").expanded);
     EXPECT_EQ(1, driver.getExpandState(&probe.settings));
     grid.find("Settings").expanded = false;
+    grid.find("Items").expanded = true;
 
     notifier.dispatch(1);
     EXPECT_EQ(2, driver.getExpandState(&probe.settings));
@@ -606,6 +626,57 @@ TEST_F(DriverManagerTest, NewCategoriesMayStartCollapsed)
     notifier.dispatch(1);
     EXPECT_TRUE(grid.find("Settings").expanded);
     EXPECT_EQ(1, driver.getExpandState(&probe.settings));
+}
+
+TEST_F(DriverManagerTest, AListAddedToOpensOnceAndThenKeepsWhatTheUserLeft)
+{
+    show();
+    EXPECT_FALSE(grid.find("Items").expanded);
+    EXPECT_FALSE(grid.find("alpha").expanded);
+
+    // The user's add button: the next build shows the lists not seen
+    // before open, and the end of that build forgets the click.
+    Probe added;
+    driver.setRowsBeingAdded(true);
+    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&added}, true);
+    EXPECT_FALSE(driver.areRowsBeingAdded());
+    EXPECT_TRUE(grid.find("Items").expanded);
+    // A list shown before keeps its state.
+    show();
+    EXPECT_FALSE(grid.find("Items").expanded);
+
+    // Open stays open across rebuilds until the user closes it.
+    manager.setSelection(&notifier, UnsortedSet<PropertySource*>{&added}, true);
+    EXPECT_TRUE(grid.find("Items").expanded);
+    notifier.dispatch(1);
+    EXPECT_TRUE(grid.find("Items").expanded);
+    grid.find("Items").expanded = false;
+    notifier.dispatch(1);
+    EXPECT_FALSE(grid.find("Items").expanded);
+}
+
+TEST_F(DriverManagerTest, RowValuesAreReadBackByTheirKind)
+{
+    show();
+    PropertyRow& on = row("on");
+    on.editBuffer.boolean = false;
+    ValuePtr flag = driver.getRowValue(on.handle);
+    ASSERT_NE(nullptr, flag.getType());
+    EXPECT_FALSE(flag.getType()->getBool(flag));
+
+    PropertyRow& mode = row("mode");
+    mode.editBuffer.integer = 2;
+    ValuePtr choice = driver.getRowValue(mode.handle);
+    ASSERT_NE(nullptr, choice.getType());
+    EXPECT_EQ(2, choice.getType()->getInt(choice));
+
+    grid.find("Note").valueText = "typed";
+    EXPECT_EQ("typed", PropertyManager::valueText(driver.getRowValue(row("Note").handle)));
+
+    // Categories and links hold no value; no item, no value.
+    EXPECT_TRUE(ExprParser::isBareNullValue(driver.getRowValue(row("Settings").handle)));
+    EXPECT_TRUE(ExprParser::isBareNullValue(driver.getRowValue(row("reset").handle)));
+    EXPECT_TRUE(ExprParser::isBareNullValue(driver.getRowValue(nullptr)));
 }
 
 TEST_F(DriverManagerTest, RefreshedValuesReachTheirItems)

@@ -1,6 +1,7 @@
 #include "app/dialogs/propgrid/JOZCategoryItem.h"
 #include "app/dialogs/propgrid/JOZPropertyItem.h"
 #include "app/dialogs/propgrid/JOZPropertyValue.h"
+#include "app/views/panels/properties/AutoCompleteSupplier.h"
 #include "app/views/panels/properties/FolderQuestion.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/panels/properties/ValidatingValue.h"
@@ -47,6 +48,8 @@ const char* const kPropertiesControlSchemaText = R"(<?xml version="1.0" encoding
       <xs:attribute name="open" type="hotlink"/>
       <xs:attribute name="folder" type="path"/>
       <xs:attribute name="source" type="readOnlyFile" qx:data="Pictures (*.png)|*.png||"/>
+      <xs:attribute name="target" type="symbolRef"/>
+      <xs:attribute name="part" type="dynamicNameRef"/>
     </xs:complexType>
   </xs:element>
 </xs:schema>
@@ -117,6 +120,8 @@ protected:
         show("open", ValuePtr());
         show("folder", ValuePtr("/data/takes"));
         show("source", ValuePtr("/tmp/b.png"));
+        show("target", ValuePtr("nowhere"));
+        show("part", ValuePtr("hip"));
         driver.endUpdate();
     }
 
@@ -357,6 +362,41 @@ TEST_F(PropertiesControlTest, RefreshedValuesReachTypedRowsToo)
     EXPECT_EQ(0, PropertiesControl::rowOf(item("mode"))->editBuffer.integer);
     driver.updateValue(item("title"), ValuePtr("Renamed"));
     EXPECT_EQ("Renamed", item("title")->getValue()->getText());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertiesControlTest, OnlyExpressionRowsCompleteNamesAsTheyAreTyped)
+{
+    EXPECT_EQ(&Properties::AutoCompleteSupplier::instance(), item("notes")->getAutoCompleteSupplier());
+    for (const char* label : {"title", "count", "fixed", "folder"})
+        EXPECT_EQ(nullptr, item(label)->getAutoCompleteSupplier()) << label;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertiesControlTest, OnlyReferenceListsEndWithTheUnresolvedChoice)
+{
+    const struct {
+        const char* label;
+        bool endsUnresolved;
+        const char* text;
+    } cases[] = {{"target", true, "nowhere"}, {"part", true, "hip"}, {"mode", false, "second"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        JOZPropertyValue* value = item(c.label)->getValue();
+        ASSERT_NE(nullptr, value);
+        ASSERT_GT(value->getOptionCount(), 0);
+        const std::string last = value->getOption(value->getOptionCount() - 1)->getText();
+        EXPECT_EQ(c.endsUnresolved, last == JOZPropertiesControlDriver::kUnresolvedChoice) << last;
+        // A name that resolves to nothing is still shown as it is.
+        EXPECT_EQ(c.text, value->getText());
+        EXPECT_EQ(grid.JOZPropertiesCtrl::findFeel("list"), item(c.label)->getFeel());
+    }
 }
 
 } // namespace
