@@ -9,9 +9,16 @@
 #include "app/shell/DefaultFolders.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/OrvActionDoc.h"
+#include "app/shell/commands/DocumentRunEditServices.h"
+#include "app/shell/commands/DocumentCreateDisplayServices.h"
+#include "app/shell/OrvActionDocManager.h"
+#include "app/views/CommandIds.h"
+#include "platform/ui/Menu.h"
 #include "app/shell/frame/DocumentFrameServices.h"
 #include "app/shell/keyboard/KeyboardOptions.h"
+#include "app/shell/startup/GettingStartedDialog.h"
 #include "app/shell/frame/FrameKeyFilter.h"
+#include "app/shell/frame/MainCommandMap.h"
 #include "app/shell/frame/MainMenus.h"
 #include "app/shell/frame/MainPaneTable.h"
 #include "app/shell/frame/MainWindowTexts.h"
@@ -34,6 +41,7 @@
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/ConsoleLine.h"
+#include "base/core/util/UserMessages.h"
 #include "base/expr/properties/JOZPropertiesControlDriver.h"
 #include "platform/os/SuiteFolders.h"
 #include "runtime/modes/OrvSMode.h"
@@ -57,7 +65,9 @@
 #include "tools/selection/PropertySelectionEngine.h"
 #include "scene/model/services/TriggeredEventInterface.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <exception>
 #include <iostream>
 
@@ -132,6 +142,14 @@ MainFrame::MainFrame(Setup setup)
     m_sceneNotesEngine = std::make_unique<OrvSSceneNotesEngine>([] { return OrvActionDoc::getEngine(); });
     m_sceneNotesEditor->setEngine(m_sceneNotesEngine.get());
     m_sceneNotesFrame = std::make_unique<SceneNotesFrame>(*m_sceneNotesEditor);
+
+    // The command route: the view first, then the frame's map, the document
+    // and the application.
+    MainCommandMap::build(*this, m_commandMap);
+    m_router.addTarget(m_viewCommands);
+    m_router.addTarget(m_commandMap);
+    m_router.addTarget(m_documentCommands);
+    m_router.addTarget(m_applicationCommands);
 
     m_window = std::make_unique<platform::ui::Form>(setup.caption);
     m_window->setClientSize(kDefaultClientWidth, kDefaultClientHeight);
@@ -255,6 +273,14 @@ int MainFrame::OnCreate()
     createDockingBar(*m_sceneNotesFrame->pane(), 6);
 
     loadLayout(false, kBarStateSection);
+
+    // The welcome page, unless the person turned it off.
+    if (!profile() || profile()->getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue,
+                                        GettingStartedDialog::kShowByDefault) != 0) {
+        signalInstanceEvent();
+        OnGettingStarted();
+        m_gettingStartedDialog->bringToFront();
+    }
 
     m_updateTimer = std::make_unique<platform::ui::FormTimer>(kUpdateTimerPeriodMs);
     m_updateTimer->onTick([this] { OnTimer(kUpdateTimerId); });
@@ -472,91 +498,20 @@ void MainFrame::setCommandSink(std::function<void(int commandId)> sink)
 
 void MainFrame::sendCommand(int id)
 {
-    if (OnCommand(id))
-        return;
-    if (m_commandSink) {
-        // The sink may replace itself; run a copy.
-        auto sink = m_commandSink;
-        sink(id);
-    }
+    m_router.execute(id);
 }
 
 bool MainFrame::OnCommand(int id)
 {
-    switch (id) {
-    case kLockLayoutCommand:
-        OnLockLayout();
-        return true;
-    case kFullScreenCommand:
-        OnFullScreen();
-        return true;
-    case kResetLayoutCommand:
-        OnResetLayout();
-        return true;
-    case kToggleSaveLayoutOnExitCommand:
-        toggleSaveLayoutOnExit();
-        return true;
-    case kSaveBarStateCommand:
-        saveBarState();
-        return true;
-    case kRestoreLayoutCommand:
-        OnRestoreLayout();
-        return true;
-    case kDisplayOptionsCommand:
-        OnDisplayOptions();
-        return true;
-    case kKeyboardCommand:
-        OnKeyboard();
-        return true;
-    case kStressTestTimeRulerCommand:
-        OnStressTestTimeRuler();
-        return true;
-    case kSaveSceneCommand:
-        OnSaveScene();
-        return true;
-    case kToggleActiveCharacterCommand:
-        m_services->switchActiveEditCharacter();
-        return true;
-    case kActivateSimulationCharacterCommand:
-        m_services->setActiveEditCharacter(QXData::CharacterEditContext::kSimulationMember, true);
-        return true;
-    case kActivateReferenceCharacterCommand:
-        m_services->setActiveEditCharacter(QXData::CharacterEditContext::kReferenceMember, true);
-        return true;
-    case kEndCharacterInSceneEditCommand:
-        m_services->endCharacterInSceneEdit();
-        return true;
-    case kGraphViewPropertiesCommand:
-        m_services->showGraphViewProperties();
-        return true;
-    case kForumCommand:
-        OnForum();
-        return true;
-    case kHelpCommand:
-        OnHelp();
-        return true;
-    case kAviToolsCommand:
-        OnAviTools();
-        return true;
-    case kBatchModeCommand:
-        OnBatchMode();
-        return true;
-    case kStartProfilerCommand:
-        GraphEngine::startProfiler(GraphEngine::kProfilerFileName);
-        return true;
-    case kVersionControlCommand:
-        m_services->showVersionControlDialog();
-        return true;
-    default:
-        return false;
-    }
+    // The frame's handlers are the rows of MainCommandMap.
+    return m_commandMap.onCommand(id);
 }
 
 void MainFrame::showMenu(platform::ui::MenuData* menu)
 {
     m_currentMenu = menu;
     if (menu)
-        platform::ui::installMenuBar(*m_window, *menu, [this](int id) { sendCommand(id); });
+        platform::ui::installRoutedMenuBar(*m_window, *menu, m_router);
 }
 
 void MainFrame::OnFullScreen()
@@ -704,10 +659,6 @@ void MainFrame::setRenderView(RenderView* view)
     }
 }
 
-void MainFrame::showViewportContextMenu(ScreenPoint)
-{
-}
-
 bool MainFrame::isSceneDocument()
 {
     return m_services->getDocumentKind() == OrvActionDoc::kSceneDocument;
@@ -736,30 +687,16 @@ void MainFrame::setProfilePath(const std::string& key, const std::string& folder
 
 MainFrame::CommandState MainFrame::getCommandState(int id)
 {
-    using QXData::CharacterEditContext;
+    const platform::ui::CommandUpdate update = m_router.update(id);
     CommandState state;
-    const CharacterEditContext* context = m_services->getCharacterEditContext();
-    switch (id) {
-    case kActivateSimulationCharacterCommand:
-    case kActivateReferenceCharacterCommand: {
-        const int member = id == kActivateSimulationCharacterCommand ? CharacterEditContext::kSimulationMember
-                                                                     : CharacterEditContext::kReferenceMember;
-        state.enabled = m_services->getDocumentKind() == OrvActionDoc::kCharacterDocument && context &&
-                        context->getCharacter(member) != nullptr;
-        state.checked = context && context->isActiveCharacter(member);
-        break;
-    }
-    case kEndCharacterInSceneEditCommand:
-        state.enabled =
-            m_services->getDocumentKind() == OrvActionDoc::kSceneDocument && context && context->isEditingSingle();
-        break;
-    case kToggleSaveLayoutOnExitCommand:
-        state.checked = m_saveLayoutOnExit;
-        break;
-    default:
-        break;
-    }
+    state.enabled = update.enabled.value_or(true);
+    state.checked = update.checked.value_or(false);
     return state;
+}
+
+platform::ui::Document* MainFrame::getCommandDocument() const
+{
+    return m_document;
 }
 
 void MainFrame::OnForum()
@@ -773,6 +710,26 @@ void MainFrame::OnForum()
 void MainFrame::OnHelp()
 {
     platform::ui::openDocument(platform::os::SuiteFolders::find().documents / kHelpFileName);
+}
+
+void MainFrame::OnGettingStarted()
+{
+    if (m_gettingStartedDialog)
+        return;
+    const platform::ui::ApplicationProfile* store = profile();
+    m_gettingStartedDialog = std::make_unique<GettingStartedDialog>(GettingStartedDialog::Setup{this, store});
+    m_gettingStartedDialog->setShowOnStartupCheck(
+        !store || store->getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue,
+                                GettingStartedDialog::kShowByDefault) != 0);
+    m_gettingStartedDialog->Create();
+    m_gettingStartedDialog->ShowWindow();
+    if (m_renderView)
+        m_renderView->requestRedraw();
+}
+
+void MainFrame::releaseGettingStartedDialog()
+{
+    m_gettingStartedDialog.reset();
 }
 
 void MainFrame::OnSaveScene()
@@ -902,4 +859,957 @@ RenderViewSizeSource::Size MainFrame::getRenderViewSize() const
     if (!view)
         return {};
     return {view->width(), view->height()};
+}
+
+// Simulation, playback, tool, clipboard and history commands.
+
+namespace {
+
+// The views stop drawing for the scope of a scene edit; resumed on every
+// path out of it.
+class RunEditSuspendedViews {
+public:
+    explicit RunEditSuspendedViews(MainFrame& frame) : m_frame(frame) { m_frame.suspendViews(); }
+    ~RunEditSuspendedViews() { m_frame.resumeViews(); }
+    RunEditSuspendedViews(const RunEditSuspendedViews&) = delete;
+    RunEditSuspendedViews& operator=(const RunEditSuspendedViews&) = delete;
+
+private:
+    MainFrame& m_frame;
+};
+
+} // namespace
+
+void MainFrame::setRunEditServices(std::unique_ptr<RunEditServices> services)
+{
+    m_runEditServices = std::move(services);
+}
+
+RunEditServices& MainFrame::runEditServices()
+{
+    if (!m_runEditServices)
+        m_runEditServices = std::make_unique<DocumentRunEditServices>();
+    return *m_runEditServices;
+}
+
+void MainFrame::startSimulation()
+{
+    prepareForRun();
+    runEditServices().setImageExportClient(this);
+    runEditServices().simulate();
+    if (m_renderView)
+        m_renderView->setStatusText();
+}
+
+void MainFrame::OnStop()
+{
+    RunEditServices& services = runEditServices();
+    services.stop();
+    services.requestStrobe();
+    services.clearRendererMessage();
+    prepareForRun();
+    if (m_renderView)
+        m_renderView->requestRedraw();
+}
+
+void MainFrame::OnSingleStep()
+{
+    prepareForRun();
+    runEditServices().stepSimulation();
+}
+
+void MainFrame::OnPlayForward()
+{
+    prepareForRun();
+    runEditServices().stop();
+    runEditServices().playForward();
+}
+
+void MainFrame::OnPlayBackward()
+{
+    prepareForRun();
+    runEditServices().stop();
+    runEditServices().playBackward();
+}
+
+void MainFrame::OnClearFrames()
+{
+    prepareForRun();
+    runEditServices().stop();
+    runEditServices().clearFrames();
+}
+
+void MainFrame::OnGoToFirstFrame()
+{
+    prepareForRun();
+    runEditServices().stop();
+    runEditServices().goToFirstFrame();
+    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
+}
+
+void MainFrame::OnGoToLastFrame()
+{
+    prepareForRun();
+    runEditServices().stop();
+    runEditServices().goToLastFrame();
+    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
+}
+
+void MainFrame::OnGoToNextFrame()
+{
+    if (runEditServices().getCurrentFrame() >= runEditServices().getLastFrame())
+        return;
+    prepareForRun();
+    runEditServices().stop();
+    // The stop may have moved the current frame.
+    runEditServices().goToFrame(runEditServices().getCurrentFrame() + 1);
+    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
+}
+
+void MainFrame::OnGoToPreviousFrame()
+{
+    if (runEditServices().getCurrentFrame() <= 0)
+        return;
+    prepareForRun();
+    runEditServices().stop();
+    runEditServices().goToFrame(runEditServices().getCurrentFrame() - 1);
+    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
+}
+
+void MainFrame::OnIncreaseStrobeRange()
+{
+    prepareForRun();
+    runEditServices().stop();
+    int range = 0;
+    if (runEditServices().getStrobeRange(range))
+        runEditServices().setStrobeRange(range + 1);
+    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
+}
+
+void MainFrame::OnDecreaseStrobeRange()
+{
+    prepareForRun();
+    runEditServices().stop();
+    int range = 0;
+    if (runEditServices().getStrobeRange(range) && range > 0)
+        runEditServices().setStrobeRange(range - 1);
+    runEditServices().fireEngineEvent(OrvSEngine::FrameBuffer);
+}
+
+void MainFrame::OnSimulateOrStop()
+{
+    if (runEditServices().isSimulating())
+        OnStop();
+    else
+        startSimulation();
+}
+
+void MainFrame::OnPlayStop()
+{
+    if (runEditServices().isRunning())
+        OnStop();
+    else
+        OnPlayForward();
+}
+
+void MainFrame::OnPlayBackwards()
+{
+    if (runEditServices().isRunning())
+        OnStop();
+    else
+        OnPlayBackward();
+}
+
+void MainFrame::OnCameraTool()
+{
+    runEditServices().selectCameraTool();
+}
+
+void MainFrame::OnSelectTool()
+{
+    runEditServices().selectSelectionTool();
+}
+
+void MainFrame::OnMoveTool()
+{
+    if (isCharacterDocument())
+        runEditServices().selectReshapeTool();
+    else
+        runEditServices().selectTranslateTool();
+}
+
+void MainFrame::OnRotateTool()
+{
+    runEditServices().selectRotateTool();
+}
+
+void MainFrame::OnScaleTool()
+{
+    runEditServices().selectResizeTool();
+}
+
+void MainFrame::OnPoseMove()
+{
+    runEditServices().selectPoseMoveTool();
+}
+
+void MainFrame::OnPoseRotate()
+{
+    runEditServices().selectPoseRotateTool();
+}
+
+void MainFrame::OnJointTool()
+{
+    runEditServices().selectJointTool();
+}
+
+void MainFrame::OnSelectionGranularity(int granularity)
+{
+    runEditServices().setSelectionGranularity(granularity);
+}
+
+void MainFrame::suspendViews()
+{
+    if (m_triggeredEventView)
+        m_triggeredEventView->suspendPainting();
+    if (m_renderView)
+        m_renderView->pauseRendering();
+}
+
+void MainFrame::resumeViews()
+{
+    if (m_triggeredEventView)
+        m_triggeredEventView->resumePainting();
+    if (m_renderView)
+        m_renderView->resumeRendering();
+}
+
+void MainFrame::runSuspendedSceneEdit(const std::function<void()>& edit)
+{
+    // The message box comes after the views are drawn again.
+    std::string failure;
+    {
+        const RunEditSuspendedViews suspended(*this);
+        try {
+            edit();
+        } catch (const QXException& error) {
+            failure = error.what();
+        }
+    }
+    if (!failure.empty())
+        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
+}
+
+void MainFrame::OnCut()
+{
+    runSuspendedSceneEdit([this] { runEditServices().cut(); });
+}
+
+void MainFrame::OnCopy()
+{
+    runSuspendedSceneEdit([this] { runEditServices().copy(); });
+}
+
+void MainFrame::OnPaste()
+{
+    runSuspendedSceneEdit([this] { runEditServices().paste(); });
+}
+
+void MainFrame::OnDelete()
+{
+    runSuspendedSceneEdit([this] { runEditServices().deleteSelection(); });
+}
+
+void MainFrame::OnUndo()
+{
+    runSuspendedSceneEdit([this] { runEditServices().undo(); });
+}
+
+void MainFrame::OnRedo()
+{
+    runSuspendedSceneEdit([this] { runEditServices().redo(); });
+}
+
+void MainFrame::OnAddCharacter()
+{
+    runSuspendedSceneEdit([this] {
+        runEditServices().clearToolSelection();
+        runEditServices().runAddCharacterDialog(*this);
+    });
+}
+
+void MainFrame::OnPasteWithoutSuspension()
+{
+    runEditServices().paste();
+}
+
+void MainFrame::OnUndoHistory()
+{
+    if (!m_undoHistoryDialog)
+        return;
+    if (platform::ui::Widget* window = m_undoHistoryDialog->dialog().window()) {
+        const platform::ui::Rect owner = frameBoundsOf(*m_window);
+        window->moveTo(owner.left + (owner.width() - window->width()) / 2,
+                       owner.top + (owner.height() - window->height()) / 2);
+    }
+    m_undoHistoryDialog->show();
+}
+
+// Creation, display, pane and viewport-menu commands.
+
+namespace {
+
+using CreateShape = CreateDisplayServices::Shape;
+
+// The event commands: the kind each makes and how far its span reaches.
+struct CreateEventCommandRow {
+    int id;
+    int kind;
+    // Frames after the current one; unused with an open end.
+    int span;
+    bool openEnd;
+};
+
+const CreateEventCommandRow kCreateEventCommandRows[] = {
+    {CommandIds::kCreateActivePoseEvent, QXData::TriggeredEventInterface::DESIRED_POSE, MainFrame::kEventSpan, false},
+    {CommandIds::kCreateBehaviourEvent, QXData::TriggeredEventInterface::BEHAVIOUR, MainFrame::kEventSpan, false},
+    {CommandIds::kCreateConstraintEvent, QXData::TriggeredEventInterface::META_BODY_CONSTRAINT, MainFrame::kEventSpan,
+     false},
+    {CommandIds::kCreateMotionTransferEvent, QXData::TriggeredEventInterface::RIG, MainFrame::kEventSpan, false},
+    {CommandIds::kCreateTransitionEvent, QXData::TriggeredEventInterface::TRANSITION, MainFrame::kTransitionEventSpan,
+     false},
+    {CommandIds::kCreateForceEvent, QXData::TriggeredEventInterface::FORCE, 0, true},
+    {CommandIds::kCreateSeverEvent, QXData::TriggeredEventInterface::SEVER, 0, true},
+    {CommandIds::kCreateSimulationEvent, QXData::TriggeredEventInterface::INCARNATION, 0, true},
+};
+
+// The mass, collision and fluid object commands.
+enum class CreateObjectFamily { Mass, Collision, Fluid };
+
+struct CreateObjectCommandRow {
+    int id;
+    CreateObjectFamily family;
+    CreateShape shape;
+    bool asChild;
+};
+
+const CreateObjectCommandRow kCreateObjectCommandRows[] = {
+    {CommandIds::kCreateMassBox, CreateObjectFamily::Mass, CreateShape::Box, false},
+    {CommandIds::kCreateMassSphere, CreateObjectFamily::Mass, CreateShape::Sphere, false},
+    {CommandIds::kCreateMassCylinder, CreateObjectFamily::Mass, CreateShape::Cylinder, false},
+    {CommandIds::kCreateMassSphyl, CreateObjectFamily::Mass, CreateShape::Sphyl, false},
+    {CommandIds::kCreateChildMassBox, CreateObjectFamily::Mass, CreateShape::Box, true},
+    {CommandIds::kCreateChildMassSphere, CreateObjectFamily::Mass, CreateShape::Sphere, true},
+    {CommandIds::kCreateChildMassCylinder, CreateObjectFamily::Mass, CreateShape::Cylinder, true},
+    {CommandIds::kCreateChildMassSphyl, CreateObjectFamily::Mass, CreateShape::Sphyl, true},
+    {CommandIds::kCreateLooseCollisionBox, CreateObjectFamily::Collision, CreateShape::Box, false},
+    {CommandIds::kCreateLooseCollisionSphere, CreateObjectFamily::Collision, CreateShape::Sphere, false},
+    {CommandIds::kCreateLooseCollisionCylinder, CreateObjectFamily::Collision, CreateShape::Cylinder, false},
+    {CommandIds::kCreateLooseCollisionSphyl, CreateObjectFamily::Collision, CreateShape::Sphyl, false},
+    {CommandIds::kCreateCollisionBox, CreateObjectFamily::Collision, CreateShape::Box, true},
+    {CommandIds::kCreateCollisionSphere, CreateObjectFamily::Collision, CreateShape::Sphere, true},
+    {CommandIds::kCreateCollisionCylinder, CreateObjectFamily::Collision, CreateShape::Cylinder, true},
+    {CommandIds::kCreateCollisionSphyl, CreateObjectFamily::Collision, CreateShape::Sphyl, true},
+    {CommandIds::kCreateFluidBox, CreateObjectFamily::Fluid, CreateShape::Box, true},
+    {CommandIds::kCreateFluidSphere, CreateObjectFamily::Fluid, CreateShape::Sphere, true},
+    {CommandIds::kCreateFluidCylinder, CreateObjectFamily::Fluid, CreateShape::Cylinder, true},
+    {CommandIds::kCreateFluidSphyl, CreateObjectFamily::Fluid, CreateShape::Sphyl, true},
+};
+
+const CreateObjectCommandRow* createObjectRowOf(int id)
+{
+    for (const CreateObjectCommandRow& row : kCreateObjectCommandRows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+// The joint commands of the numbered kinds, in kind order.
+const int kCreateJointKindCommands[] = {CommandIds::kCreateJointKind0, CommandIds::kCreateJointKind1,
+                                        CommandIds::kCreateJointKind2, CommandIds::kCreateJointKind3,
+                                        CommandIds::kCreateJointKind4};
+
+// The mirror commands, in the order of the engine's mirror operations.
+const int kMirrorCommands[] = {CommandIds::kMirrorLeftToRight, CommandIds::kMirrorRightToLeft,
+                               CommandIds::kMirrorSelectedLeftToRight, CommandIds::kMirrorSelectedRightToLeft};
+
+// The visibility commands, each inverting one renderable type.
+struct RenderableToggleRow {
+    int id;
+    int type;
+};
+
+const RenderableToggleRow kRenderableToggleRows[] = {
+    {CommandIds::kShowMassObjects, OrvSEngine::MassObjects},
+    {CommandIds::kShowCollisionObjects, OrvSEngine::CollisionObjects},
+    {CommandIds::kShowFluidObjects, OrvSEngine::FluidObjects},
+    {CommandIds::kShowGraphicalObjects, OrvSEngine::GraphicalObjects},
+    {CommandIds::kShowBones, OrvSEngine::Bones},
+    {CommandIds::kShowJoints, OrvSEngine::Joints},
+    {CommandIds::kShowJointLimits, OrvSEngine::JointLimits},
+    {CommandIds::kShowCharacterCubes, OrvSEngine::CharacterCubes},
+    {CommandIds::kShowMarkers, OrvSEngine::Markers},
+    {CommandIds::kShowEvents, OrvSEngine::Events},
+};
+
+// The display presets: the wireframe wanted, the types shown and hidden in
+// their order, and whether the hiding comes first.
+struct DisplayPresetRow {
+    int id;
+    bool wireframe;
+    bool hideFirst;
+    std::vector<int> shown;
+    std::vector<int> hidden;
+};
+
+const std::vector<DisplayPresetRow>& displayPresetRows()
+{
+    using E = OrvSEngine;
+    static const std::vector<DisplayPresetRow> rows = {
+        {CommandIds::kShadedView, false, false, {E::MassObjects, E::CollisionObjects, E::GraphicalObjects},
+         {E::FluidObjects, E::Joints, E::Bones}},
+        {CommandIds::kSkeletalView, false, true, {E::Joints, E::Bones},
+         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects, E::FluidObjects}},
+        {CommandIds::kWireframeView, true, false,
+         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects, E::Joints, E::Bones}, {E::FluidObjects}},
+        {CommandIds::kMassWithSkeletonView, false, false, {E::MassObjects, E::Joints, E::Bones},
+         {E::CollisionObjects, E::FluidObjects, E::GraphicalObjects}},
+        {CommandIds::kCollisionWithSkeletonView, false, false, {E::CollisionObjects, E::Joints, E::Bones},
+         {E::MassObjects, E::FluidObjects, E::GraphicalObjects}},
+        {CommandIds::kFluidWithSkeletonView, false, false, {E::FluidObjects, E::Joints, E::Bones},
+         {E::MassObjects, E::CollisionObjects, E::GraphicalObjects}},
+        {CommandIds::kCharacterDocumentView, false, true, {E::Joints, E::Bones, E::GraphicalObjects},
+         {E::MassObjects, E::CollisionObjects}},
+    };
+    return rows;
+}
+
+// The fixed items of the viewport menu and its Display and Viewport
+// submenus.
+struct ViewportMenuItemRow {
+    int id;
+    const char* caption;
+};
+
+const ViewportMenuItemRow kViewportMenuPresetItems[] = {
+    {CommandIds::kShadedView, "Shaded View"},
+    {CommandIds::kSkeletalView, "Skeletal View"},
+    {CommandIds::kWireframeView, "Wireframe View"},
+};
+
+const ViewportMenuItemRow kViewportMenuObjectItems[] = {
+    {CommandIds::kShowMassObjects, "Mass Objects"},
+    {CommandIds::kShowCollisionObjects, "Collision Objects"},
+    {CommandIds::kShowFluidObjects, "Fluid Objects"},
+};
+
+const ViewportMenuItemRow kDisplayMenuItems[] = {
+    {CommandIds::kShowGraphicalObjects, "Graphical Objects"},
+    {CommandIds::kShowBones, "Bones"},
+    {CommandIds::kShowJoints, "Joints"},
+    {CommandIds::kShowJointLimits, "Joint Limits"},
+    {CommandIds::kShowCharacterCubes, "Character Cubes"},
+    {CommandIds::kShowMarkers, "Markers"},
+    {CommandIds::kToggleGrid, "Grid"},
+};
+
+const ViewportMenuItemRow kDisplayMenuSceneItem = {CommandIds::kShowEvents, "Events"};
+
+const ViewportMenuItemRow kViewportMenuViewItems[] = {
+    {RenderView::kPerspCameraCommand, "Perspective View"},
+    {RenderView::kTopCameraCommand, "Top View"},
+    {RenderView::kSideCameraCommand, "Left View"},
+    {RenderView::kFrontCameraCommand, "Front View"},
+    {RenderView::kBottomCameraCommand, "Bottom View"},
+    {RenderView::kRightCameraCommand, "Right View"},
+    {RenderView::kBackCameraCommand, "Back View"},
+};
+
+const ViewportMenuItemRow kViewportMenuClosingItems[] = {
+    {CommandIds::kFocusViewport, "Focus Viewport"},
+    {CommandIds::kResetViewport, "Reset Viewport"},
+    {CommandIds::kToggleCameraTracking, "Camera Tracking"},
+};
+
+const ViewportMenuItemRow kSelectCameraItem = {CommandIds::kSelectCamera, "Select Camera"};
+
+bool cameraIsListed(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+void MainFrame::setCreateDisplayServices(std::unique_ptr<CreateDisplayServices> services)
+{
+    m_createDisplayServices = std::move(services);
+}
+
+CreateDisplayServices& MainFrame::createDisplayServices()
+{
+    if (!m_createDisplayServices)
+        m_createDisplayServices = std::make_unique<DocumentCreateDisplayServices>([this] { return m_renderView; });
+    return *m_createDisplayServices;
+}
+
+void MainFrame::runCreationGuarded(const std::function<void()>& creation)
+{
+    // The message is copied out, and shown once the exception is gone.
+    std::string failure;
+    try {
+        creation();
+    } catch (const QXException& error) {
+        failure = error.what();
+    }
+    if (!failure.empty())
+        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
+}
+
+void MainFrame::OnCreateEvent(int id)
+{
+    for (const CreateEventCommandRow& row : kCreateEventCommandRows) {
+        if (row.id != id)
+            continue;
+        runCreationGuarded([&] {
+            const int start = createDisplayServices().getCurrentFrame();
+            const int end = row.openEnd ? kOpenEventEnd : start + row.span;
+            createDisplayServices().createEvent(row.kind, start, end, kNewEventRow);
+        });
+        return;
+    }
+}
+
+void MainFrame::OnCreateObject(int id)
+{
+    const CreateObjectCommandRow* row = createObjectRowOf(id);
+    if (!row)
+        return;
+    if (row->family == CreateObjectFamily::Fluid) {
+        OnCreateFluidObject(id);
+        return;
+    }
+    runCreationGuarded([&] {
+        if (row->family == CreateObjectFamily::Mass)
+            createDisplayServices().createMassObject(row->shape, row->asChild);
+        else
+            createDisplayServices().createCollisionObject(row->shape, row->asChild);
+    });
+}
+
+void MainFrame::OnCreateFluidObject(int id)
+{
+    const CreateObjectCommandRow* row = createObjectRowOf(id);
+    if (!row || row->family != CreateObjectFamily::Fluid)
+        return;
+    runCreationGuarded([&] {
+        createDisplayServices().createFluidObject(row->shape, row->asChild);
+        setRenderableTypeShown(OrvSEngine::FluidObjects, true);
+    });
+}
+
+void MainFrame::OnCreateHingeJoint()
+{
+    runCreationGuarded([this] { createDisplayServices().createHingeJoint(); });
+}
+
+void MainFrame::OnCreateJoint(int id)
+{
+    for (int kind = OrvSMode::kFirstJointKind; kind <= OrvSMode::kLastJointKind; ++kind)
+        if (kCreateJointKindCommands[kind] == id)
+            runCreationGuarded([this, kind] { createDisplayServices().createJoint(kind); });
+}
+
+void MainFrame::OnCreateCamera()
+{
+    runCreationGuarded([this] { createDisplayServices().createCamera(); });
+}
+
+void MainFrame::OnCreateKey()
+{
+    runCreationGuarded([this] {
+        createDisplayServices().createKey();
+        if (m_triggeredEventView)
+            m_triggeredEventView->invalidate();
+    });
+}
+
+void MainFrame::OnToggleStrobing()
+{
+    runCreationGuarded([this] {
+        CreateDisplayServices& services = createDisplayServices();
+        services.setStrobeEnabled(!services.isStrobeEnabled());
+        if (m_triggeredEventView)
+            m_triggeredEventView->invalidate();
+    });
+}
+
+void MainFrame::OnResetPose()
+{
+    runCreationGuarded([this] { createDisplayServices().resetPose(); });
+}
+
+void MainFrame::OnUseDefaultGround()
+{
+    runCreationGuarded([this] { createDisplayServices().useDefaultGround(); });
+}
+
+void MainFrame::OnMirror(int id)
+{
+    const auto found = std::find(std::begin(kMirrorCommands), std::end(kMirrorCommands), id);
+    if (found == std::end(kMirrorCommands))
+        return;
+    const int operation = static_cast<int>(found - std::begin(kMirrorCommands));
+    bool mirrored = true;
+    runCreationGuarded([&] { mirrored = createDisplayServices().mirror(operation); });
+    if (!mirrored)
+        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kMirrorWithoutCharacter,
+                                                              platform::ui::MessageIcon::Warning));
+}
+
+void MainFrame::OnEditDisabledCollisionPairs()
+{
+    runCreationGuarded([this] { createDisplayServices().editDisabledCollisionPairs(); });
+}
+
+void MainFrame::OnSelectionOperationA()
+{
+    runCreationGuarded([this] { createDisplayServices().selectionOperationA(); });
+}
+
+void MainFrame::OnSelectionOperationB()
+{
+    runCreationGuarded([this] { createDisplayServices().selectionOperationB(); });
+}
+
+void MainFrame::setRenderableTypeShown(int type, bool shown)
+{
+    CreateDisplayServices& services = createDisplayServices();
+    if (services.isRenderableTypeVisible(type) == shown)
+        return;
+    services.toggleRenderableTypeVisible(type);
+    refreshNodeView(0);
+}
+
+void MainFrame::OnToggleRenderableType(int id)
+{
+    for (const RenderableToggleRow& row : kRenderableToggleRows) {
+        if (row.id != id)
+            continue;
+        createDisplayServices().toggleRenderableTypeVisible(row.type);
+        refreshNodeView(0);
+        return;
+    }
+}
+
+void MainFrame::OnDisplayPreset(int id)
+{
+    for (const DisplayPresetRow& row : displayPresetRows()) {
+        if (row.id != id)
+            continue;
+        CreateDisplayServices& services = createDisplayServices();
+        if (services.hasView() && services.isWireframe() != row.wireframe)
+            services.toggleWireframe();
+        const auto showAll = [&] {
+            for (int type : row.shown)
+                setRenderableTypeShown(type, true);
+        };
+        const auto hideAll = [&] {
+            for (int type : row.hidden)
+                setRenderableTypeShown(type, false);
+        };
+        if (row.hideFirst) {
+            hideAll();
+            showAll();
+        } else {
+            showAll();
+            hideAll();
+        }
+        return;
+    }
+}
+
+bool MainFrame::isSkeletonOnlyDisplay()
+{
+    CreateDisplayServices& services = createDisplayServices();
+    for (int type : {OrvSEngine::Joints, OrvSEngine::Bones})
+        if (!services.isRenderableTypeVisible(type))
+            return false;
+    for (int type :
+         {OrvSEngine::MassObjects, OrvSEngine::CollisionObjects, OrvSEngine::GraphicalObjects, OrvSEngine::FluidObjects})
+        if (services.isRenderableTypeVisible(type))
+            return false;
+    return true;
+}
+
+void MainFrame::OnToggleDisplayMode()
+{
+    OnDisplayPreset(isSkeletonOnlyDisplay() ? CommandIds::kShadedView : CommandIds::kSkeletalView);
+}
+
+void MainFrame::OnTogglePane(int id)
+{
+    platform::ui::DockPane* pane = nullptr;
+    switch (id) {
+    case CommandIds::kToggleOutput:
+        pane = m_console ? m_console->pane() : nullptr;
+        break;
+    case CommandIds::kToggleTimelineEditor:
+        pane = m_timelineFrame ? &m_timelineFrame->pane() : nullptr;
+        break;
+    case CommandIds::kTogglePropertyEditor:
+        pane = m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
+        break;
+    case CommandIds::kToggleMainToolbar:
+        pane = m_buttonPanel ? m_buttonPanel->pane() : nullptr;
+        break;
+    case CommandIds::kToggleNodeView:
+        pane = m_nodeView ? m_nodeView->pane() : nullptr;
+        break;
+    case CommandIds::kToggleMotionTransferEditor:
+        pane = m_rigEditorFrame ? m_rigEditorFrame->pane() : nullptr;
+        break;
+    case CommandIds::kToggleSceneNotes:
+        pane = m_sceneNotesFrame ? m_sceneNotesFrame->pane() : nullptr;
+        break;
+    default:
+        break;
+    }
+    if (!pane || !m_layout)
+        return;
+    m_layout->showPane(*pane, !m_layout->paneShown(*pane), false);
+    if (id == CommandIds::kToggleNodeView && m_layout->paneShown(*pane))
+        refreshNodeView(0);
+}
+
+void MainFrame::OnToggleGrid()
+{
+    createDisplayServices().toggleGrid();
+}
+
+void MainFrame::OnToggleCameraTracking()
+{
+    createDisplayServices().toggleCameraTracking();
+}
+
+void MainFrame::OnApplyRenderableVisibility()
+{
+    createDisplayServices().applyRenderableVisibility();
+    refreshNodeView(0);
+    createDisplayServices().requestRedraw();
+}
+
+void MainFrame::OnClearSelectionShowProperties()
+{
+    createDisplayServices().deselectAll();
+    platform::ui::DockPane* pane = m_propertyViewFrame ? m_propertyViewFrame->pane() : nullptr;
+    if (pane && m_layout)
+        m_layout->showPane(*pane, true, false);
+}
+
+void MainFrame::appendDisplayMenu(platform::ui::Menu& parent, std::unique_ptr<platform::ui::Menu> popup)
+{
+    for (const ViewportMenuItemRow& item : kDisplayMenuItems)
+        popup->addCommand(item.id, item.caption);
+    if (isSceneDocument())
+        popup->addCommand(kDisplayMenuSceneItem.id, kDisplayMenuSceneItem.caption);
+    parent.appendSubmenu(std::move(popup), kDisplayMenu);
+}
+
+void MainFrame::appendSelectCharacterItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu)
+{
+    CreateDisplayServices& services = createDisplayServices();
+    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
+    if (services.isEditingPair()) {
+        for (int member : {QXData::CharacterEditContext::kSimulationMember,
+                           QXData::CharacterEditContext::kReferenceMember}) {
+            const int position = services.getPairMemberPosition(member);
+            // A character past the range gets no entry: its id would be
+            // another command's.
+            if (position < 0 || position >= static_cast<int>(characters.size()) ||
+                position > CommandIds::kLastSelectItem - CommandIds::kFirstSelectItem)
+                continue;
+            menu.addCommand(CommandIds::kFirstSelectItem + position,
+                            kSelectEntryPrefix + characters[static_cast<std::size_t>(position)].displayName);
+        }
+        return;
+    }
+    submenu->insertCommandAtTop(CommandIds::kFirstSelectItem, services.getEnvironment().displayName);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const int id = CommandIds::kFirstSelectItem + 1 + static_cast<int>(i);
+        if (id > CommandIds::kLastSelectItem)
+            break;
+        submenu->insertCommandAtTop(id, characters[i].displayName);
+    }
+    menu.appendSubmenu(std::move(submenu), kSelectCharacterMenu);
+}
+
+void MainFrame::appendShowHideItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> visibleSubmenu,
+                                    std::unique_ptr<platform::ui::Menu> hiddenSubmenu)
+{
+    CreateDisplayServices& services = createDisplayServices();
+    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
+    if (services.isEditingPair()) {
+        for (int member : {QXData::CharacterEditContext::kSimulationMember,
+                           QXData::CharacterEditContext::kReferenceMember}) {
+            const int position = services.getPairMemberPosition(member);
+            if (position < 0 || position >= static_cast<int>(characters.size()) ||
+                position > CommandIds::kLastShowHideItem - CommandIds::kFirstShowHideItem)
+                continue;
+            const CreateDisplayServices::SceneCharacter& character = characters[static_cast<std::size_t>(position)];
+            menu.addCommand(CommandIds::kFirstShowHideItem + position,
+                            (character.visible ? kHideEntryPrefix : kShowEntryPrefix) + character.displayName);
+        }
+        return;
+    }
+    const CreateDisplayServices::SceneCharacter environment = services.getEnvironment();
+    (environment.visible ? *visibleSubmenu : *hiddenSubmenu)
+        .insertCommandAtTop(CommandIds::kFirstShowHideItem, environment.displayName);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const int id = CommandIds::kFirstShowHideItem + 1 + static_cast<int>(i);
+        if (id > CommandIds::kLastShowHideItem)
+            break;
+        (characters[i].visible ? *visibleSubmenu : *hiddenSubmenu).insertCommandAtTop(id, characters[i].displayName);
+    }
+    if (!visibleSubmenu->empty())
+        menu.appendSubmenu(std::move(visibleSubmenu), kHideCharacterMenu);
+    if (!hiddenSubmenu->empty())
+        menu.appendSubmenu(std::move(hiddenSubmenu), kShowCharacterMenu);
+}
+
+void MainFrame::appendViewportMenu(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu)
+{
+    CreateDisplayServices& services = createDisplayServices();
+    const std::vector<std::string> cameras = services.getCameraNames();
+    if (cameraIsListed(cameras, services.getActiveCameraName()))
+        submenu->addCommand(kSelectCameraItem.id, kSelectCameraItem.caption);
+    bool first = true;
+    for (const ViewportMenuItemRow& item : kViewportMenuViewItems) {
+        platform::ui::MenuItem& added = submenu->addCommand(item.id, item.caption);
+        if (first)
+            added.setChecked(true);
+        first = false;
+    }
+    if (!cameras.empty()) {
+        submenu->addSeparator();
+        const std::size_t listed = std::min<std::size_t>(cameras.size(), kListedCameras);
+        for (std::size_t i = 0; i < listed; ++i)
+            submenu->addCommand(RenderView::kFirstCameraListCommand + static_cast<int>(i), cameras[i]);
+    }
+    menu.appendSubmenu(std::move(submenu), kViewportMenu);
+}
+
+void MainFrame::showViewportContextMenu(ScreenPoint point)
+{
+    platform::ui::Menu menu;
+    for (const ViewportMenuItemRow& item : kViewportMenuPresetItems)
+        menu.addCommand(item.id, item.caption);
+    menu.addSeparator();
+    for (const ViewportMenuItemRow& item : kViewportMenuObjectItems)
+        menu.addCommand(item.id, item.caption);
+    appendDisplayMenu(menu, std::make_unique<platform::ui::Menu>());
+    menu.addSeparator();
+    appendSelectCharacterItems(menu, std::make_unique<platform::ui::Menu>());
+    menu.addSeparator();
+    appendShowHideItems(menu, std::make_unique<platform::ui::Menu>(), std::make_unique<platform::ui::Menu>());
+    menu.addSeparator();
+    appendViewportMenu(menu, std::make_unique<platform::ui::Menu>());
+    menu.addSeparator();
+    for (const ViewportMenuItemRow& item : kViewportMenuClosingItems)
+        menu.addCommand(item.id, item.caption);
+
+    // The route's update handlers set the marks and states as it opens; the
+    // chosen command runs once the menu has closed.
+    const int chosen = menu.track(point.x, point.y, [this](int id, platform::ui::MenuItem& item) {
+        const platform::ui::CommandUpdate update = m_router.update(id);
+        if (update.enabled)
+            item.setEnabled(*update.enabled);
+        if (update.checked)
+            item.setChecked(*update.checked);
+    });
+    if (chosen == 0)
+        return;
+    if (m_renderView)
+        m_renderView->endContextMenu();
+    postCommand(chosen);
+}
+
+int MainFrame::characterPositionOf(int id, int firstId)
+{
+    const int position = id - firstId - (createDisplayServices().isEditingPair() ? 0 : 1);
+    return position < 0 ? CreateDisplayServices::kEnvironmentPosition : position;
+}
+
+void MainFrame::OnSelectCharacter(int id)
+{
+    if (id < CommandIds::kFirstSelectItem || id > CommandIds::kLastSelectItem)
+        return;
+    CreateDisplayServices& services = createDisplayServices();
+    const int position = characterPositionOf(id, CommandIds::kFirstSelectItem);
+    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
+    if (position >= static_cast<int>(characters.size()))
+        return;
+    if (!services.isEditingPair()) {
+        services.selectCharacter(position);
+        return;
+    }
+    if (position == CreateDisplayServices::kEnvironmentPosition)
+        return;
+    services.selectSelectionTool();
+    for (int member :
+         {QXData::CharacterEditContext::kSimulationMember, QXData::CharacterEditContext::kReferenceMember})
+        if (services.getPairMemberPosition(member) == position) {
+            services.setActiveEditCharacter(member, true);
+            break;
+        }
+    if (!characters[static_cast<std::size_t>(position)].visible)
+        services.showCharacter(position);
+}
+
+void MainFrame::OnShowHideCharacter(int id)
+{
+    if (id < CommandIds::kFirstShowHideItem || id > CommandIds::kLastShowHideItem)
+        return;
+    CreateDisplayServices& services = createDisplayServices();
+    const int position = characterPositionOf(id, CommandIds::kFirstShowHideItem);
+    const std::vector<CreateDisplayServices::SceneCharacter> characters = services.getCharacters();
+    if (position >= static_cast<int>(characters.size()))
+        return;
+    const bool pair = services.isEditingPair();
+    if (pair && position == CreateDisplayServices::kEnvironmentPosition)
+        return;
+    if (pair)
+        services.selectSelectionTool();
+    const bool visible = position == CreateDisplayServices::kEnvironmentPosition
+                             ? services.getEnvironment().visible
+                             : characters[static_cast<std::size_t>(position)].visible;
+    if (visible)
+        services.hideCharacter(position);
+    else
+        services.showCharacter(position);
+}
+
+void MainFrame::OnSelectCamera()
+{
+    CreateDisplayServices& services = createDisplayServices();
+    const std::string active = services.getActiveCameraName();
+    if (cameraIsListed(services.getCameraNames(), active))
+        services.selectByName(active);
+}
+
+void MainFrame::OnSaveViewport()
+{
+    platform::ui::FileRequest request;
+    request.save = true;
+    request.defaultExtension = kViewportExtension;
+    request.overwritePrompt = true;
+    request.filter = kViewportFilter;
+    request.folder = getDefaultFolder(kViewportsFolderKey);
+    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
+    if (!choice)
+        return;
+    const platform::ui::WaitCursor wait;
+    const std::string path = choice->file.string();
+    if (const platform::ui::ApplicationProfile* store = profile())
+        OrvActionDocManager::storeDefaultFolder(*store, kViewportsFolderKey, path);
+    createDisplayServices().saveViewports(path);
 }

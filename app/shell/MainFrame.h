@@ -1,12 +1,17 @@
 #pragma once
 
 #include "app/shell/KeyMappingManager.h"
+#include "app/shell/frame/MainCommandTargets.h"
+#include "app/shell/commands/RunEditServices.h"
+#include "app/shell/commands/CreateDisplayServices.h"
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "base/core/commands/EventDispatcher.h"
 #include "fileio/RenderViewSizeSource.h"
 #include "platform/ui/AcceleratorTable.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/commands/CommandMap.h"
+#include "platform/ui/commands/CommandRouter.h"
 #include "platform/ui/docking/MenuBarData.h"
 #include "platform/ui/docking/WindowPlacement.h"
 #include "platform/ui/framework/DocumentFrame.h"
@@ -22,6 +27,7 @@ class BottomPanel;
 class ButtonPanel;
 class ConsoleWnd;
 class FileIOInterface;
+class GettingStartedDialog;
 class MainFrameServices;
 class NodeView;
 class OrvActionDoc;
@@ -50,6 +56,7 @@ class DockLayout;
 class DockPane;
 class Form;
 class FormTimer;
+class Menu;
 } // namespace platform::ui
 
 // kestrova's main window: the controller of its panes and their layout
@@ -194,6 +201,11 @@ public:
         constexpr bool operator==(const CommandState&) const = default;
     };
     CommandState getCommandState(int id);
+    // The route of every command of the window, whether from a menu, a key,
+    // a button or posted: the view, this frame's map, the document, the
+    // application. The frame's map is MainCommandMap's rows.
+    platform::ui::CommandRouter& getCommandRouter() { return m_router; }
+    MainFrameServices& getFrameServices() { return *m_services; }
     void OnForum();
     void OnHelp();
     // The current mode saves the scene; a failure is written to the Output
@@ -263,10 +275,17 @@ public:
     SceneNotesFrame* getSceneNotesFrame() const { return m_sceneNotesFrame.get(); }
     SceneNotesEditor* getSceneNotesEditor() const { return m_sceneNotesEditor.get(); }
 
+    // "kestrova Getting Started": the welcome page, unless it is open.
+    void OnGettingStarted();
+    // The page's window is gone: the page is deleted, so the command can
+    // open it again.
+    void releaseGettingStartedDialog();
+    GettingStartedDialog* getGettingStartedDialog() const { return m_gettingStartedDialog.get(); }
+
     // MainFrameInterface
     void setRenderView(RenderView* view) override;
-    // The viewport menu comes with the frame's menus; until then a right
-    // click over the viewports opens nothing.
+    // The viewport's context menu, built from the scene as it is now and
+    // tracked at the point; the chosen command is posted.
     void showViewportContextMenu(ScreenPoint point) override;
     bool isSceneDocument() override;
     bool isCharacterDocument() override;
@@ -280,6 +299,7 @@ public:
     void updateSceneNotesForCharacterEdit() override;
     void setAutoCreateConnections(bool on) override;
     void reloadColours() override;
+    void postCommand(int id) override { m_router.post(id); }
 
 private:
     void loadKeyboardProfiles();
@@ -336,6 +356,181 @@ private:
     std::vector<platform::ui::Accelerator> m_installedAccelerators;
     bool m_acceleratorsInstalled = false;
     std::function<void(int)> m_commandSink;
+    // The command route; it goes before the targets it walks.
+    platform::ui::Document* getCommandDocument() const;
+    platform::ui::CommandMap m_commandMap;
+    RenderViewCommandTarget m_viewCommands{[this] { return m_renderView; }};
+    DocumentCommandTarget m_documentCommands{[this] { return getCommandDocument(); }};
+    ApplicationCommandTarget m_applicationCommands{[this] { return m_commandSink; }};
+    platform::ui::CommandRouter m_router;
     bool m_mainFrameFlagBefore = false;
     std::string m_editedCharacterName;
+    // The welcome page while it is open.
+    std::unique_ptr<GettingStartedDialog> m_gettingStartedDialog;
+
+    // Simulation, playback, tool, clipboard and history commands. Each asks
+    // the mode that is current at the moment of the call, since the
+    // operations switch modes.
+public:
+    // The selection granularities of the four granularity commands.
+    static constexpr int kGranularityPrimitives = 1;
+    static constexpr int kGranularityBodyParts = 2;
+    static constexpr int kGranularityComponents = 3;
+    static constexpr int kGranularityCharacters = 4;
+    // What these commands ask of the mode, the engine and the runtime; the
+    // program's document's until set.
+    void setRunEditServices(std::unique_ptr<RunEditServices> services);
+    // Prepares the run, makes this frame the runtime's image-export client
+    // and starts the real-time simulation.
+    void startSimulation();
+    // Stop comes before the preparation here, unlike the other commands.
+    void OnStop();
+    void OnSingleStep();
+    void OnPlayForward();
+    void OnPlayBackward();
+    void OnClearFrames();
+    void OnGoToFirstFrame();
+    void OnGoToLastFrame();
+    // Nothing at all at the ends of the recorded frames.
+    void OnGoToNextFrame();
+    void OnGoToPreviousFrame();
+    // The strobe range by one frame, never below 0; the frame displays
+    // update in every case.
+    void OnIncreaseStrobeRange();
+    void OnDecreaseStrobeRange();
+    // Stop while a simulation runs (the button looks at nothing else), else
+    // Simulate.
+    void OnSimulateOrStop();
+    // Stop while a simulation or a playback runs, else play.
+    void OnPlayStop();
+    void OnPlayBackwards();
+    void OnCameraTool();
+    void OnSelectTool();
+    // The reshape tool in a character document, else the translate tool.
+    void OnMoveTool();
+    void OnRotateTool();
+    void OnScaleTool();
+    void OnPoseMove();
+    void OnPoseRotate();
+    void OnJointTool();
+    void OnSelectionGranularity(int granularity);
+    // Scene edits between suspendViews and resumeViews: a QXException is
+    // shown in a message box, and the views are resumed on every path.
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    void OnDelete();
+    void OnUndo();
+    void OnRedo();
+    void OnAddCharacter();
+    // The mode's paste alone; its failures reach the caller.
+    void OnPasteWithoutSuspension();
+    // Shows the modeless Undo History window, centred over the frame.
+    void OnUndoHistory();
+    // The timeline and the viewport stop drawing while the scene changes,
+    // and are laid out and drawn once afterwards; a missing one is skipped.
+    void suspendViews();
+    void resumeViews();
+
+private:
+    RunEditServices& runEditServices();
+    void runSuspendedSceneEdit(const std::function<void()>& edit);
+    std::unique_ptr<RunEditServices> m_runEditServices;
+
+    // Creation, display, pane and viewport-menu commands. They reach the
+    // current mode, the engine, the live scene and the view through
+    // CreateDisplayServices.
+public:
+    // The frames an event created now spans: from the current frame, and
+    // to 0 (open) for the point-like kinds. New events go into row 0.
+    static constexpr int kEventSpan = 60;
+    static constexpr int kTransitionEventSpan = 15;
+    static constexpr int kOpenEventEnd = 0;
+    static constexpr int kNewEventRow = 0;
+    // The frame's texts of the viewport menu and the mirror commands.
+    static constexpr const char* kSelectEntryPrefix = "Select ";
+    static constexpr const char* kShowEntryPrefix = "Show ";
+    static constexpr const char* kHideEntryPrefix = "Hide ";
+    static constexpr const char* kSelectCharacterMenu = "Select Character";
+    static constexpr const char* kShowCharacterMenu = "Show Character";
+    static constexpr const char* kHideCharacterMenu = "Hide Character";
+    static constexpr const char* kDisplayMenu = "Display";
+    static constexpr const char* kViewportMenu = "Viewport";
+    static constexpr const char* kMirrorWithoutCharacter = "Please select the character to be mirrored.";
+    // The viewport files and where their dialog starts.
+    static constexpr const char* kViewportsFolderKey = "Viewports";
+    static constexpr const char* kViewportExtension = "QXV";
+    static constexpr const char* kViewportFilter = "kestrova Viewports (*.qxv)|*.qxv|All Files (*.*)|*.*||";
+    // The named cameras the Viewport submenu lists at most.
+    static constexpr int kListedCameras = 10;
+
+    // What these commands ask of the program; the program's document's
+    // and this frame's view until set.
+    void setCreateDisplayServices(std::unique_ptr<CreateDisplayServices> services);
+
+    // The event commands, each id with its kind and span.
+    void OnCreateEvent(int id);
+    // Mass and collision objects, joints and cameras run in the creation
+    // guard: a QXException is shown once, in a plain message box, and what
+    // the mode did before it threw stays.
+    void OnCreateObject(int id);
+    void OnCreateHingeJoint();
+    void OnCreateJoint(int id);
+    void OnCreateCamera();
+    // A new fluid object is never hidden: fluid objects are made visible.
+    void OnCreateFluidObject(int id);
+    // The commands below show a QXException as the creation guard does.
+    void OnCreateKey();
+    void OnToggleStrobing();
+    void OnResetPose();
+    void OnUseDefaultGround();
+    void OnMirror(int id);
+    void OnEditDisabledCollisionPairs();
+    void OnSelectionOperationA();
+    void OnSelectionOperationB();
+
+    // Display: one renderable type inverted, the presets, the panes.
+    void OnToggleRenderableType(int id);
+    void OnDisplayPreset(int id);
+    // Joints and bones shown, mass, collision, graphical and fluid objects
+    // hidden.
+    bool isSkeletonOnlyDisplay();
+    // "Shaded View" from the skeleton-only display, else "Skeletal View".
+    void OnToggleDisplayMode();
+    // Shows a hidden pane and hides a shown one; the node view is refreshed
+    // when it is shown.
+    void OnTogglePane(int id);
+    void OnToggleGrid();
+    void OnToggleCameraTracking();
+    void OnApplyRenderableVisibility();
+    void OnClearSelectionShowProperties();
+    // Fills the empty popup with the display items and appends it to the
+    // parent as "Display"; the events item in a scene document only.
+    void appendDisplayMenu(platform::ui::Menu& parent, std::unique_ptr<platform::ui::Menu> popup);
+
+    // The viewport's context menu at a point of the screen, and its parts.
+    void appendSelectCharacterItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu);
+    void appendShowHideItems(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> visibleSubmenu,
+                             std::unique_ptr<platform::ui::Menu> hiddenSubmenu);
+    void appendViewportMenu(platform::ui::Menu& menu, std::unique_ptr<platform::ui::Menu> submenu);
+    // The dynamic entries' handlers; nothing when the id names no character
+    // of the scene now.
+    void OnSelectCharacter(int id);
+    void OnShowHideCharacter(int id);
+    // Selects the scene camera the active viewport shows, if it shows one.
+    void OnSelectCamera();
+    // "Save Viewport...": the viewports written to a chosen file, its folder
+    // kept as the viewport files' folder.
+    void OnSaveViewport();
+
+private:
+    CreateDisplayServices& createDisplayServices();
+    void runCreationGuarded(const std::function<void()>& creation);
+    // Shows or hides the type when it is not so yet, and refreshes the
+    // node view after a change.
+    void setRenderableTypeShown(int type, bool shown);
+    // The list position a dynamic entry's id names (kEnvironmentPosition
+    // for the environment), from the first id of its range.
+    int characterPositionOf(int id, int firstId);
+    std::unique_ptr<CreateDisplayServices> m_createDisplayServices;
 };

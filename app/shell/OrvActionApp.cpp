@@ -11,6 +11,7 @@
 #include "app/shell/OrvActionDocTemplate.h"
 #include "app/shell/RenderDocumentView.h"
 #include "app/shell/SceneDocumentString.h"
+#include "app/shell/startup/UpdateChecker.h"
 #include "app/dialogs/FolderDialogQuestion.h"
 #include "app/views/panels/properties/PropertiesControl.h"
 #include "app/views/viewport/RenderView.h"
@@ -33,6 +34,8 @@
 #include "tools/Input.h"
 #include "tools/ToolList.h"
 #include "tools/ToolNumbers.h"
+
+#include <utility>
 
 namespace {
 
@@ -153,6 +156,13 @@ bool OrvActionApp::InitInstance(const std::vector<std::string>& parameters)
     }
     m_started = true;
     signalStartEvent();
+    // The update check; it may show its dialog modally.
+    UpdateChecker::Setup updateCheck;
+    updateCheck.profile = m_profile.get();
+    updateCheck.url = UpdateChecker::configuredUrl(*m_profile);
+    updateCheck.build = kBuildNumber;
+    updateCheck.timeout = m_updateCheckTimeout;
+    UpdateChecker(std::move(updateCheck)).run(false);
     if (frame && frame->getRenderView())
         frame->getRenderView()->requestRedraw();
     return processShellCommand(parameters);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/shell/startup/UpdateChecker.h"
 #include "app/views/CommandIds.h"
 #include "platform/ui/Application.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -112,6 +114,10 @@ public:
     // started program's scene or project holds changes.
     bool confirmSaveChanges();
 
+    // How long start-up's update check may take, for a caller that cannot
+    // wait the usual time; set before InitInstance.
+    void setUpdateCheckTimeout(std::chrono::milliseconds timeout) { m_updateCheckTimeout = timeout; }
+
     bool isStarted() const { return m_started; }
     bool isSplashWanted() const { return m_splashWanted; }
     void clearSplashWanted() { m_splashWanted = false; }
@@ -142,6 +148,7 @@ private:
     bool m_splashWanted = true;
     int m_pendingCommand = kPendingNone;
     bool m_exitRequested = false;
+    std::chrono::milliseconds m_updateCheckTimeout = UpdateChecker::kTimeout;
     std::unique_ptr<CrashRescue> m_crashRescue;
     std::unique_ptr<platform::os::NamedMutex> m_mutex;
     std::unique_ptr<platform::ui::ApplicationProfile> m_profile;

@@ -68,6 +68,10 @@ public:
     // Imports the file through the import command, the extension (without
     // its dot) choosing the format.
     virtual void importFile(const std::string& /*path*/, const std::string& /*extension*/) {}
+    // Queues a command id into the frame's command route, as a menu item
+    // or a button would send it; any thread. A frame without commands
+    // drops it.
+    virtual void postCommand(int /*id*/) {}
 
 protected:
     // Not deleted through this interface.

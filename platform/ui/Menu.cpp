@@ -26,6 +26,19 @@ int commandIdOf(const QAction* action)
     return action && !action->isSeparator() ? action->data().toInt() : 0;
 }
 
+// Whether a person could choose the id: an enabled item of the menu or of
+// one of its submenus.
+bool menuOffersId(const Menu& menu, int id)
+{
+    for (const Menu::Entry& entry : menu.entries()) {
+        if (entry.submenu && entry.enabled && menuOffersId(*entry.submenu, id))
+            return true;
+        if (!entry.separator && !entry.submenu && entry.enabled && entry.id != 0 && entry.id == id)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 MenuItem::MenuItem(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -220,6 +233,52 @@ void Menu::setDefaultItem(int id)
         }
 }
 
+MenuItem& Menu::insertCommandAtTop(int id, const std::string& caption)
+{
+    MenuItem& item = addCommand(id, caption);
+    QAction* action = item.m_impl->action;
+    const QList<QAction*> actions = m_impl->widget->actions();
+    if (actions.size() > 1) {
+        m_impl->widget->removeAction(action);
+        m_impl->widget->insertAction(actions.front(), action);
+    }
+    return item;
+}
+
+Menu& Menu::appendSubmenu(std::unique_ptr<Menu> popup, const std::string& caption)
+{
+    auto* sub = qobject_cast<QMenu*>(popup->m_impl->widget.data());
+    popup->m_impl->owned = false; // its parent menu deletes it from now on
+    popup->m_impl->caption = caption;
+    if (sub) {
+        sub->setParent(m_impl->widget, sub->windowFlags());
+        sub->setTitle(QString::fromStdString(caption));
+        m_impl->widget->addAction(sub->menuAction());
+    }
+    m_impl->submenus.push_back(std::move(popup));
+    return *m_impl->submenus.back();
+}
+
+bool Menu::empty() const
+{
+    return !m_impl->widget || m_impl->widget->actions().isEmpty();
+}
+
+int Menu::track(int screenX, int screenY, const UpdateHandler& update)
+{
+    if (update) {
+        const std::function<void(Menu&)> visit = [&](Menu& menu) {
+            for (const auto& item : menu.m_impl->items)
+                if (const int id = commandIdOf(item->m_impl->action))
+                    update(id, *item);
+            for (const auto& sub : menu.m_impl->submenus)
+                visit(*sub);
+        };
+        visit(*this);
+    }
+    return track(screenX, screenY);
+}
+
 int Menu::track(int screenX, int screenY)
 {
     auto* menu = qobject_cast<QMenu*>(m_impl->widget.data());
@@ -234,12 +293,8 @@ int Menu::track(int screenX, int screenY)
     } else {
         chosen = commandIdOf(menu->exec(QPoint(screenX, screenY)));
     }
-    // Only an enabled item of this menu answers, as a person could choose
-    // only those.
-    for (const Entry& entry : entries())
-        if (!entry.separator && entry.enabled && entry.id != 0 && entry.id == chosen)
-            return chosen;
-    return 0;
+    // Only an enabled item answers, as a person could choose only those.
+    return menuOffersId(*this, chosen) ? chosen : 0;
 }
 
 Menu::TrackHook Menu::setTrackHook(TrackHook hook)

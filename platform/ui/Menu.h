@@ -84,6 +84,21 @@ public:
     // or the item is disabled. No command runs.
     int track(int screenX, int screenY);
 
+    // An item of an id put first in the menu, before everything added so far.
+    MenuItem& insertCommandAtTop(int id, const std::string& caption);
+    // Puts a popup menu made on its own at the end of this one as a submenu
+    // under the caption; this menu owns it from then on.
+    Menu& appendSubmenu(std::unique_ptr<Menu> popup, const std::string& caption);
+    // No item, separator or submenu.
+    bool empty() const;
+
+    // Sets an item's enabled state and check mark as the menu opens; told
+    // every item of an id, those of the submenus included.
+    using UpdateHandler = std::function<void(int id, MenuItem& item)>;
+    // As track(), the owner's update handler run over the items first; the
+    // chosen id may be that of a submenu's item.
+    int track(int screenX, int screenY, const UpdateHandler& update);
+
     // Answers track() in place of the person: sees the menu and returns the
     // id chosen (0 for none).
     using TrackHook = std::function<int(const Menu& menu)>;

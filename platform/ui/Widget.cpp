@@ -79,6 +79,12 @@ void Widget::setBounds(int left, int top, int width, int height)
         m_impl->widget->setGeometry(left, top, width, height);
 }
 
+void Widget::moveTo(int left, int top)
+{
+    if (m_impl->widget)
+        m_impl->widget->move(left, top);
+}
+
 int Widget::left() const
 {
     return m_impl->widget ? m_impl->widget->x() : 0;

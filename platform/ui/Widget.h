@@ -21,6 +21,9 @@ public:
     Widget& operator=(const Widget&) = delete;
 
     void setBounds(int left, int top, int width, int height);
+    // Moves the control, keeping its size, so that left() and top() read the
+    // point (for a window: its frame's top left).
+    void moveTo(int left, int top);
     int left() const;
     int top() const;
     int width() const;

@@ -185,6 +185,7 @@ public:
     bool canImport() override;
     bool canEditStrobeSettings() override;
     bool hasMultipleFrames() override;
+    bool canStepFrames() override;
     // Keys of the node subtree's channels in the scene's channel set; each
     // does nothing for a null node. Frames become times at the World's
     // frame rate.
@@ -289,6 +290,10 @@ public:
     void createHingeJoint() override
     {
         forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createHingeJoint(); });
+    }
+    void createJoint(int kind) override
+    {
+        forwardTo(OrvSModeManager::EDIT_MODE, [&](OrvSMode& mode) { mode.createJoint(kind); });
     }
     void addTemplateCharacter(int templateIndex) override
     {

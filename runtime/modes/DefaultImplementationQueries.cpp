@@ -192,4 +192,9 @@ TriggeredEventObserver* DefaultImplementation::getEventObserver()
     return renderer ? dynamic_cast<TriggeredEventObserver*>(renderer->getInput()) : nullptr;
 }
 
+bool DefaultImplementation::canStepFrames()
+{
+    return !isRunning();
+}
+
 } // namespace OrvSModes

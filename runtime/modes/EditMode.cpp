@@ -257,6 +257,8 @@ void EditMode::createHingeJoint()
     runEdit({.selectTool = false, .restoreTool = false}, [](ToolEngineInterface& tools) { tools.createHingeJoint(); });
 }
 
+void EditMode::createJoint(int) {}
+
 void EditMode::addTemplateCharacter(int templateIndex)
 {
     runEdit({.restoreTool = false}, [&](ToolEngineInterface& tools) {

@@ -62,6 +62,9 @@ public:
     void createFluidSphyl(bool asChild) override;
     // Neither selects nor restores a tool.
     void createHingeJoint() override;
+    // The tool engine makes no joints of the numbered kinds: nothing
+    // changes, and the history and the tool stay as they are.
+    void createJoint(int kind) override;
     // Imported through the current mode's importFile; the tool stays.
     void addTemplateCharacter(int templateIndex) override;
     void createCamera() override;

@@ -115,6 +115,9 @@ public:
     virtual bool canImport() = 0;
     virtual bool canEditStrobeSettings() = 0;
     virtual bool hasMultipleFrames() = 0;
+    // Nothing runs, so the frames may be stepped; false in the modes that
+    // have no runtime engine.
+    virtual bool canStepFrames() { return false; }
     virtual void createKey() = 0;
     virtual void createSingleKey(ObjectNode* node) = 0;
     virtual void createAllKeys(ObjectNode* node, int fromFrame) = 0;
@@ -148,6 +151,11 @@ public:
     virtual void createFluidCylinder(bool asChild) = 0;
     virtual void createFluidSphyl(bool asChild) = 0;
     virtual void createHingeJoint() = 0;
+    // The joints of the five numbered kinds (kFirstJointKind to
+    // kLastJointKind). Nothing in the modes without a runtime engine.
+    static constexpr int kFirstJointKind = 0;
+    static constexpr int kLastJointKind = 4;
+    virtual void createJoint(int kind) { static_cast<void>(kind); }
     // Template index 0 to 4.
     virtual void addTemplateCharacter(int templateIndex) = 0;
     virtual void createCamera() = 0;

@@ -136,3 +136,13 @@ void DocumentFrameServices::showVersionControlDialog()
     if (m_document)
         m_document->getVersionControl().showDialog();
 }
+
+OrvSMode* DocumentFrameServices::getCurrentMode()
+{
+    return OrvActionDoc::getCurrentMode();
+}
+
+OrvSEngine* DocumentFrameServices::getEngine()
+{
+    return OrvActionDoc::getEngine();
+}

@@ -31,6 +31,8 @@ public:
     void showGraphViewProperties() override;
     void saveScene() override;
     void showVersionControlDialog() override;
+    OrvSMode* getCurrentMode() override;
+    OrvSEngine* getEngine() override;
 
 private:
     OrvActionDoc* m_document = nullptr;

@@ -5,6 +5,8 @@
 namespace QXData {
 class CharacterEditContext;
 }
+class OrvSEngine;
+class OrvSMode;
 class PropertySource;
 class Renderer;
 
@@ -58,4 +60,9 @@ public:
     virtual void saveScene() = 0;
     // The document's version-control dialog, modal.
     virtual void showVersionControlDialog() = 0;
+
+    // The mode and the engine that the commands' update rules ask, at each
+    // call; null while there is none.
+    virtual OrvSMode* getCurrentMode() { return nullptr; }
+    virtual OrvSEngine* getEngine() { return nullptr; }
 };

@@ -4,9 +4,11 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvActionApp.h"
 #include "app/shell/OrvActionDoc.h"
+#include "app/shell/startup/UpdateChecker.h"
 #include "base/core/persist/LoadableFromXMLBase.h"
 #include "base/core/util/Log.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/framework/ApplicationProfile.h"
 #include "platform/ui/tests/UiTestSupport.h"
 #include "runtime/GraphicsSwitch.h"
 #include "runtime/RuntimeEngine.h"
@@ -117,6 +119,9 @@ protected:
     JournalApp& makeApp()
     {
         app = std::make_unique<JournalApp>(programFolder, false);
+        // Start-up's update check goes nowhere unless a test names a server.
+        platform::ui::ApplicationProfile(OrvActionApp::kRegistryKey, OrvActionApp::kProfileName)
+            .writeString(UpdateChecker::kSettingsSection, UpdateChecker::kUpdateUrlValue, "");
         app->getCrashRescue().setTerminator([this](int status) { endings.push_back(status); });
         return *app;
     }

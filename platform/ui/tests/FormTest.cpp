@@ -199,4 +199,16 @@ TEST_F(FormTest, UnreadableTextsNameWhatDoesNotFit)
     EXPECT_EQ(found.size(), 4u) << ::testing::PrintToString(found);
 }
 
+TEST_F(FormTest, MovedItKeepsItsSizeAndReadsThePointItWasMovedTo)
+{
+    Form form("Moved");
+    form.setClientSize(300, 200);
+    form.show();
+    app().processEvents();
+    form.moveTo(140, 90);
+    EXPECT_TRUE(waitFor([&] { return form.left() == 140 && form.top() == 90; }));
+    EXPECT_EQ(300, form.clientWidth());
+    EXPECT_EQ(200, form.clientHeight());
+}
+
 } // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class MainFrame;
+class OrvSMode;
+namespace platform::ui {
+class CommandMap;
+}
+
+// What the main frame runs for a command id. Empty: the frame has no
+// handler, and the id goes on to the document or the application.
+struct MainCommandAction {
+    std::function<void(MainFrame& frame, int id)> run;
+    // The handler is still to come: the row stays out of the map, so the
+    // id is routed to nothing and its items are disabled.
+    bool pending = false;
+};
+
+// The rule of a command's update entry.
+struct MainUpdateRule {
+    enum class Enabling {
+        // The item is enabled.
+        Always,
+        // Enabled in a scene document, or in a character document.
+        Scene,
+        Character,
+        // Enabled when `enabledWhen` answers true.
+        When,
+        // The entry enables nothing; the item keeps its enabling.
+        Untouched,
+    };
+    // False: the id has no update entry (the router's default applies).
+    bool hasEntry = true;
+    Enabling enabling = Enabling::Untouched;
+    std::function<bool(MainFrame& frame)> enabledWhen;
+    // When set, the check mark follows it, after the enabling.
+    std::function<bool(MainFrame& frame)> checkedWhile;
+
+    // The same rule with a check mark that follows `condition`.
+    MainUpdateRule checked(std::function<bool(MainFrame& frame)> condition) const;
+};
+
+// One row of the frame's map: a command id, or the range first..last, what
+// the frame runs for it and its update rule.
+struct MainCommandRow {
+    int first = 0;
+    int last = 0;
+    MainCommandAction action;
+    MainUpdateRule update;
+};
+
+// The main frame's command map: every command id the frame answers for,
+// with its handler and its update rule, as rows (MainCommandMap.cpp). The
+// view takes its own ids before these, the document and the application
+// theirs after them.
+namespace MainCommandMap {
+
+// The rows in the order of the frame's map.
+const std::vector<MainCommandRow>& rows();
+// The ids the application object handles (the end of the route): the
+// scene and character files, the recent files, About and Exit.
+bool isApplicationCommand(int id);
+// Fills a frame's map from the rows, leaving out the pending ones; with
+// `pendingRules` their update entries go in too (their rules are read
+// before their handlers exist), never their commands.
+void build(MainFrame& frame, platform::ui::CommandMap& map, bool pendingRules = false);
+
+// Rows.
+MainCommandRow row(int id, MainCommandAction action, MainUpdateRule update);
+MainCommandRow rangeRow(int first, int last, MainCommandAction action, MainUpdateRule update);
+
+// Actions.
+MainCommandAction run(void (MainFrame::*handler)());
+// A handler told the id it runs for (ranges).
+MainCommandAction runWithId(void (MainFrame::*handler)(int id));
+MainCommandAction run(std::function<void(MainFrame& frame, int id)> handler);
+// An empty handler: the id exists and does nothing.
+MainCommandAction nothing();
+// No handler of the frame: the view, the document or the application runs it.
+MainCommandAction elsewhere();
+MainCommandAction pending();
+
+// Update rules.
+MainUpdateRule always();
+MainUpdateRule scene();
+MainUpdateRule character();
+// An update entry that does nothing.
+MainUpdateRule noChange();
+// No update entry at all.
+MainUpdateRule noEntry();
+// Enabled when the current mode answers true; disabled without a mode.
+MainUpdateRule enabledBy(bool (OrvSMode::*query)());
+MainUpdateRule enabledWhen(std::function<bool(MainFrame& frame)> condition);
+// A scene document in which the condition holds too.
+MainUpdateRule sceneWhile(std::function<bool(MainFrame& frame)> condition);
+
+// Conditions of the rules.
+// The viewport tool (0 without a view) is one of these.
+std::function<bool(MainFrame&)> toolIs(std::vector<int> tools);
+// The pose tool in that sub-mode.
+std::function<bool(MainFrame&)> poseToolModeIs(int mode);
+// The engine shows the renderable type (false without an engine).
+std::function<bool(MainFrame&)> renderableVisible(int type);
+// A fixed answer.
+std::function<bool(MainFrame&)> never();
+
+} // namespace MainCommandMap

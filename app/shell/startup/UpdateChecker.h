@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace platform::ui {
+class ApplicationProfile;
+}
+
+// The start-up's update check: one form POST telling the update server
+// which installation runs which build; a reply naming a higher build shows
+// "Update Available". Every failure is written to the run log and nothing
+// else: the person sees nothing. Runs on the GUI thread, bounded by its
+// time-out.
+class UpdateChecker {
+public:
+    static constexpr const char* kSettingsSection = "Settings";
+    // The installation's token, made once.
+    static constexpr const char* kIdValue = "ID";
+    // Where the check goes, and the page "Update Now" opens.
+    static constexpr const char* kUpdateUrlValue = "Update URL";
+    static constexpr const char* kUpdatePageValue = "Update Page Address";
+    // The update server until someone names one: a reserved name that
+    // leads nowhere, on port 80 with the path "/".
+    static constexpr const char* kDefaultUpdateUrl = "http://updates.kestrova.example";
+    // Connecting and the whole exchange, so start-up is never held long.
+    static constexpr std::chrono::milliseconds kTimeout{5000};
+    static constexpr int kStatusOk = 200;
+    static constexpr const char* kContentType = "application/x-www-form-urlencoded";
+    // The reply after a failure.
+    static constexpr const char* kFailedReply = "FAILED.\n";
+
+    struct Setup {
+        // Where the token is kept (and the update page read); null keeps
+        // nothing.
+        const platform::ui::ApplicationProfile* profile = nullptr;
+        // The update server's address: host, port and path in one.
+        std::string url;
+        int build = 0;
+        std::chrono::milliseconds timeout = kTimeout;
+    };
+
+    explicit UpdateChecker(Setup setup);
+    UpdateChecker(const UpdateChecker&) = delete;
+    UpdateChecker& operator=(const UpdateChecker&) = delete;
+
+    // The server's address in the profile: its "Update URL", the default
+    // when there is none.
+    static std::string configuredUrl(const platform::ui::ApplicationProfile& profile);
+
+    // Sends the token and the build, logs the reply and shows the dialog
+    // when the reply names a higher build.
+    void run(bool forceNewId);
+    // The stored token; a new one (stored at once) when there is none or
+    // one is demanded.
+    std::string getInstallationId(bool forceNewId);
+    // Posts the body to the address; true on a 200 reply, whose last line
+    // is then the reply. Any failure: "FAILED.\n" and false.
+    bool post(const std::string& url, const std::string& body, std::string& reply);
+
+    // The C library's text-to-integer rule: blanks skipped, a sign, the
+    // digits up to the first other character; none gives 0. Beyond int's
+    // range it stays at the nearest end.
+    static int replyNumber(const std::string& reply);
+    // A fresh random identifier as text (8-4-4-4-12 hexadecimal digits).
+    static std::string newToken();
+
+private:
+    // Shows "Update Available" modally.
+    void showUpdateAvailable();
+
+    Setup m_setup;
+};
