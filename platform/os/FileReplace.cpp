@@ -56,9 +56,19 @@ bool writeAll(int fd, std::string_view bytes)
 // whose process has ended was left by a save that was killed (a file-size
 // limit, a crash); it is removed. Temporaries of live processes, this one
 // included, may still be in use and stay.
+// Built by appending: g++ 12 at -O3 takes "." + name for overlapping
+// copies and refuses it.
+std::string temporaryPrefix(const std::filesystem::path& target)
+{
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ".tmp-";
+    return prefix;
+}
+
 void removeStaleTemporaries(const std::filesystem::path& target)
 {
-    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    const std::string prefix = temporaryPrefix(target);
     std::error_code error;
     std::filesystem::directory_iterator entries(target.parent_path().empty() ? "." : target.parent_path(), error);
     if (error)
@@ -154,8 +164,7 @@ bool replaceFileContents(const std::filesystem::path& file, std::string_view byt
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path target = resolveTarget(file);
     const std::filesystem::path temporary = target.parent_path()
-        / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-           + std::to_string(counter.fetch_add(1)));
+        / (temporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
 
     removeStaleTemporaries(target);
 

@@ -195,6 +195,21 @@ TEST_F(RegistryTest, AValueSetWhileTheFileIsBrokenFailsAndKeepsTheFile)
     EXPECT_EQ(TempDir::readFile(machineFile()), broken);
 }
 
+namespace {
+
+// "w<writer>-<value>", appended piece by piece: g++ 12 at -O3 takes
+// "w" + text for overlapping copies and refuses it.
+std::string registryWriterValueName(int writer, int value)
+{
+    std::string name = "w";
+    name += std::to_string(writer);
+    name += '-';
+    name += std::to_string(value);
+    return name;
+}
+
+} // namespace
+
 TEST_F(RegistryTest, WritersAtTheSameTimeLoseNoValue)
 {
     constexpr int kWriters = 4;
@@ -211,7 +226,7 @@ TEST_F(RegistryTest, WritersAtTheSameTimeLoseNoValue)
             if (key.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::ReadWrite) != RegistryStatus::Success)
                 ++failures;
             for (int i = 0; i < kValuesEach; ++i) {
-                const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
+                const std::string name = registryWriterValueName(w, i);
                 if (key.set(name, RegistryValueKind::String, bytes(name)) != RegistryStatus::Success)
                     ++failures;
             }
@@ -223,7 +238,7 @@ TEST_F(RegistryTest, WritersAtTheSameTimeLoseNoValue)
     ASSERT_EQ(key.open(RegistryHive::LocalMachine, kEnvironmentKey, RegistryAccess::Read), RegistryStatus::Success);
     for (int w = 0; w < kWriters; ++w)
         for (int i = 0; i < kValuesEach; ++i) {
-            const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
+            const std::string name = registryWriterValueName(w, i);
             EXPECT_EQ(valueOf(key, name), name);
         }
 }
