@@ -4,6 +4,7 @@
 #include "platform/physics/KitObject.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::physics {
 
@@ -78,6 +79,10 @@ private:
     std::uintptr_t m_owner = 0;
     const std::uint32_t* m_pairMatrix = nullptr;
     int m_pairIndex = -1;
+    // The models this one is never tested against, kept on both sides: the
+    // contact pass asks about every near pair, so the answer is a short scan
+    // of one model's own list rather than a search of the whole space's.
+    std::vector<Collider*> m_disabledPartners;
 };
 
 } // namespace platform::physics

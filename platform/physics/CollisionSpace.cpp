@@ -90,8 +90,8 @@ void CollisionSpace::destroyCollider(Collider* model)
     remove(*model);
     for (ContactTable* table : m_tables)
         table->forget(*model);
-    for (auto p = m_disabledPairs.begin(); p != m_disabledPairs.end();)
-        p = (p->first == model || p->second == model) ? m_disabledPairs.erase(p) : std::next(p);
+    for (Collider* partner : model->m_disabledPartners)
+        std::erase(partner->m_disabledPartners, model);
     backend().applyCollider(*model, colliderop::Destroy{});
     m_colliders.erase(it);
 }
@@ -143,7 +143,11 @@ void CollisionSpace::remove(Collider& model)
 
 void CollisionSpace::disablePair(Collider& a, Collider& b)
 {
-    m_disabledPairs.insert({std::min(&a, &b), std::max(&a, &b)});
+    if (&a != &b && std::find(a.m_disabledPartners.begin(), a.m_disabledPartners.end(), &b) ==
+                        a.m_disabledPartners.end()) {
+        a.m_disabledPartners.push_back(&b);
+        b.m_disabledPartners.push_back(&a);
+    }
     backend().applyCollider(a, colliderop::DisablePair{b});
 }
 
@@ -159,9 +163,12 @@ bool CollisionSpace::mayCollide(const Collider& a, const Collider& b) const
         return false;
     if (a.pairMatrix() && a.pairMatrix() == b.pairMatrix() && pairBit(a.pairMatrix(), a.pairIndex(), b.pairIndex()))
         return false;
-    const Collider* low = std::min(&a, &b);
-    const Collider* high = std::max(&a, &b);
-    return !m_disabledPairs.count({low, high});
+    // Each list holds the other side of the pair as well: the shorter one
+    // answers.
+    const std::vector<Collider*>& fewer =
+        a.m_disabledPartners.size() <= b.m_disabledPartners.size() ? a.m_disabledPartners : b.m_disabledPartners;
+    const Collider* other = &fewer == &a.m_disabledPartners ? &b : &a;
+    return std::find(fewer.begin(), fewer.end(), other) == fewer.end();
 }
 
 } // namespace platform::physics

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -71,7 +70,6 @@ private:
     const void* m_contactCallback = nullptr;
     std::vector<std::unique_ptr<Collider>> m_colliders;
     std::vector<bool> m_usedIndices;
-    std::set<std::pair<const Collider*, const Collider*>> m_disabledPairs;
     std::vector<ContactTable*> m_tables;
 };
 

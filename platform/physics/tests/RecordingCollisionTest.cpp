@@ -261,6 +261,29 @@ TEST(RecordingCollision, WhichPairsAreTested)
     EXPECT_EQ(f.rec->callsOf(*a).back().op, Op::ColliderDisablePair);
 }
 
+// A pair stays disabled from either side, and a destroyed model takes its
+// pairs with it: a model made later in its memory is tested as any other.
+TEST(RecordingCollision, DisabledPairsFollowTheirModels)
+{
+    Fixture f;
+    Collider* keeper = f.space.createCollider(Shape::sphere(1));
+    Collider* other = f.space.createCollider(Shape::sphere(1));
+    ASSERT_TRUE(f.space.insert(*keeper, nullptr, 0));
+    ASSERT_TRUE(f.space.insert(*other, nullptr, 0));
+    other->disableCollisionWith(*keeper);
+    other->disableCollisionWith(*keeper);
+    EXPECT_FALSE(f.space.mayCollide(*keeper, *other));
+    EXPECT_FALSE(f.space.mayCollide(*other, *keeper));
+    f.space.destroyCollider(other);
+    for (int i = 0; i < 8; ++i) {
+        Collider* fresh = f.space.createCollider(Shape::sphere(1));
+        ASSERT_TRUE(f.space.insert(*fresh, nullptr, 0));
+        EXPECT_TRUE(f.space.mayCollide(*keeper, *fresh));
+        EXPECT_TRUE(f.space.mayCollide(*fresh, *keeper));
+        f.space.destroyCollider(fresh);
+    }
+}
+
 TEST(RecordingContacts, MaterialsAndSymmetricPairRecords)
 {
     Fixture f;
