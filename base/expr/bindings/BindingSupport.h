@@ -142,6 +142,9 @@ float readReal(const V& v)
     using U = std::remove_cvref_t<V>;
     if constexpr (std::is_same_v<U, ValuePtr>)
         return v.getType()->getReal(v);
+    else if constexpr (std::is_same_v<U, float>)
+        // What a Real made of it reads back, without making one.
+        return v;
     else if constexpr (isVectorValue<U>)
         throw ConversionException();
     else {

@@ -6,6 +6,7 @@
 #include "base/expr/script/ParseException.h"
 #include "base/expr/script/PostfixProgram.h"
 #include "base/expr/script/PrecedenceActions.h"
+#include "base/expr/script/RealLane.h"
 #include "base/expr/script/RunExpressionException.h"
 #include "base/expr/values/BoolType.h"
 #include "base/expr/values/ExtROType.h"
@@ -73,7 +74,8 @@ const DirectTypes& directTypes()
 // fmod of two floats. Whole numbers below 2^24 fit an int exactly and their
 // integer remainder is fmod's, computed without a call into the maths
 // library; the sign is x's, as fmod's, zero included. y is not zero.
-double remainderOf(float x, float y)
+// Inlined: a loop's remainder is too short for a call.
+[[gnu::always_inline]] inline double remainderOf(float x, float y)
 {
     constexpr float kExactWhole = 16777216.0f;
     if (std::fabs(x) < kExactWhole && std::fabs(y) < kExactWhole) {
@@ -282,12 +284,17 @@ void Evaluator::execute(const PostfixProgram& program)
     m_operators.clear();
     m_values.clear();
     const DirectTypes& types = directTypes();
+    createLocals();
+    // A Real or an Int left by the last run owns nothing.
+    if (m_expression.result.getType() != types.real && m_expression.result.getType() != types.integer)
+        m_expression.result.release();
+    m_expression.result.setTypeWord(types.integer);
+    m_expression.result.setPayloadInt(0);
+    if (program.getRealLane().isUsable() && executeRealLane(program.getRealLane()))
+        return;
     // Every slot the program can use; the compiler has checked every depth,
     // so no step finds too few values and none needs more slots.
     m_values.resize(program.getMaxDepth(), ValuePtr(types.real, 0));
-    createLocals();
-    m_expression.result.release();
-    m_expression.result.setInt(0);
     // The compiler has checked every operand and local index as well.
     const ValuePtr* const operands = m_expression.operands.data();
     ValuePtr* const locals = m_locals.data();
@@ -410,6 +417,269 @@ void Evaluator::execute(const PostfixProgram& program)
         throw;
     }
     m_values.clear();
+}
+
+namespace {
+
+// The most floats a real lane's table holds on the stack of the run; a
+// larger program takes the compiled run.
+constexpr int kRealLaneTableLimit = 64;
+
+// What the lane reads of an operand at the start of a run: false when the
+// operand does not hold what the lane needs of it.
+bool readLaneOperand(const ValuePtr& operand, RealLane::OperandNeed need, const DirectTypes& types, float& out)
+{
+    ValuePtrType* const type = operand.getType();
+    switch (need) {
+    case RealLane::OperandNeed::Unused:
+        return true;
+    case RealLane::OperandNeed::Real:
+        out = operand.payloadAsFloat();
+        return type == types.real;
+    case RealLane::OperandNeed::Number:
+        if (type == types.real) {
+            out = operand.payloadAsFloat();
+            return true;
+        }
+        out = static_cast<float>(operand.payloadAsInt());
+        return type == types.integer;
+    case RealLane::OperandNeed::RealProperty:
+        // A property bound through its getter, holding no vector: the
+        // operators the lane lets read it take its getReal, as the lane
+        // does at each read.
+        return type != nullptr &&
+               (type->getKind() == ValueKinds::ReadMethod || type->getKind() == ValueKinds::ReadWriteMethod) &&
+               !type->isVector(operand);
+    }
+    return false;
+}
+
+} // namespace
+
+bool Evaluator::executeRealLane(const RealLane& lane)
+{
+    const int size = lane.tableSize();
+    if (size > kRealLaneTableLimit)
+        return false;
+    const DirectTypes& types = directTypes();
+    for (int local : lane.getLocals()) {
+        if (static_cast<std::size_t>(local) >= m_locals.size() ||
+            m_locals[static_cast<std::size_t>(local)].getType() != types.real)
+            return false;
+    }
+    const std::vector<RealLane::OperandNeed>& needs = lane.getOperandNeeds();
+    if (needs.size() > m_expression.operands.size())
+        return false;
+    // Only the table's own part is read, and all of it is written here or
+    // by a step before it is read.
+    float table[kRealLaneTableLimit];
+    std::fill_n(table, size, 0.0f);
+    for (std::size_t operand = 0; operand < needs.size(); ++operand) {
+        if (!readLaneOperand(m_expression.operands[operand], needs[operand], types,
+                             table[static_cast<std::size_t>(lane.operandBase()) + operand]))
+            return false;
+    }
+    for (int local : lane.getLocals())
+        table[local] = m_locals[static_cast<std::size_t>(local)].payloadAsFloat();
+    // The locals take the values the lane leaves them, also when it stops on
+    // an error.
+    struct LocalsBack {
+        const std::vector<int>& used;
+        std::vector<ValuePtr>& locals;
+        const float* values;
+        ~LocalsBack()
+        {
+            for (int local : used)
+                locals[static_cast<std::size_t>(local)].setPayloadFloat(values[local]);
+        }
+    } localsBack{lane.getLocals(), m_locals, table};
+
+    using Op = RealLaneStep::Op;
+    const RealLaneStep* const steps = lane.getSteps().data();
+    const ValuePtr* const operands = m_expression.operands.data();
+    std::size_t next = 0;
+    const auto divided = [](float x, float y) {
+        return y == 0.0f ? 0.0f : static_cast<float>(static_cast<double>(x) / y);
+    };
+    // Counted here rather than in m_jumps: the run's only count, kept in a
+    // register.
+    int jumps = 0;
+    const auto countLaneJump = [&jumps]() __attribute__((always_inline)) {
+        if (++jumps > kMaxJumps)
+            throw RunExpressionException{ErrorCode::kTooManyIterations};
+    };
+    const auto jumpUnless = [&](bool holds, const RealLaneStep& step) __attribute__((always_inline)) {
+        if (!holds) {
+            countLaneJump();
+            next = static_cast<std::size_t>(step.target);
+        }
+    };
+    const auto loopWhile = [&](bool holds, const RealLaneStep& step) __attribute__((always_inline)) {
+        countLaneJump();
+        if (holds) {
+            next = static_cast<std::size_t>(step.target);
+            return;
+        }
+        // The comparison's own count names its own statement.
+        if (jumps + 1 > kMaxJumps)
+            m_pc = step.exitPc;
+        countLaneJump();
+        next = static_cast<std::size_t>(step.exit);
+    };
+    ExprParser::ValuePtr& laneResult = m_expression.result;
+    const auto finishWith = [&laneResult, &types](float value) __attribute__((always_inline)) {
+        // Mostly the Real of the statement before: nothing to give back, and
+        // no call to find that out.
+        if (laneResult.getType() != types.real)
+            laneResult.release();
+        laneResult.setTypeWord(types.real);
+        laneResult.setPayloadFloat(value);
+    };
+    const auto propertyValue = [operands](const RealLaneStep& step) __attribute__((always_inline)) {
+        const ValuePtr& property = operands[step.y];
+        return property.getType()->getReal(property);
+    };
+    m_pc = -1;
+    try {
+        // The lane ends in an End step, which every jump out of it lands on.
+        for (;;) {
+            const RealLaneStep& step = steps[next++];
+            float* const result = &table[step.result];
+            const float x = table[step.x];
+            const float y = table[step.y];
+            switch (step.op) {
+            case Op::Add:
+                *result = x + y;
+                break;
+            case Op::Subtract:
+                *result = x - y;
+                break;
+            case Op::Multiply:
+                *result = x * y;
+                break;
+            case Op::Divide:
+                *result = divided(x, y);
+                break;
+            case Op::Modulus:
+                *result = y == 0.0f ? 0.0f : static_cast<float>(remainderOf(x, y));
+                break;
+            case Op::Less:
+                *result = x < y ? 1.0f : 0.0f;
+                break;
+            case Op::LessEqual:
+                *result = x <= y ? 1.0f : 0.0f;
+                break;
+            case Op::Greater:
+                *result = x > y ? 1.0f : 0.0f;
+                break;
+            case Op::GreaterEqual:
+                *result = x >= y ? 1.0f : 0.0f;
+                break;
+            case Op::LessOrJump:
+                jumpUnless(x < y, step);
+                break;
+            case Op::LessEqualOrJump:
+                jumpUnless(x <= y, step);
+                break;
+            case Op::GreaterOrJump:
+                jumpUnless(x > y, step);
+                break;
+            case Op::GreaterEqualOrJump:
+                jumpUnless(x >= y, step);
+                break;
+            case Op::Assign:
+                *result = table[step.x] = y;
+                break;
+            case Op::AssignAdd:
+                *result = table[step.x] = x + y;
+                break;
+            case Op::AssignSubtract:
+                *result = table[step.x] = x - y;
+                break;
+            case Op::AssignMultiply:
+                *result = table[step.x] = x * y;
+                break;
+            case Op::AssignDivide:
+                *result = table[step.x] = divided(x, y);
+                break;
+            case Op::AssignFinish:
+                finishWith(table[step.x] = y);
+                break;
+            case Op::AssignAddFinish:
+                finishWith(table[step.x] = x + y);
+                break;
+            case Op::AssignSubtractFinish:
+                finishWith(table[step.x] = x - y);
+                break;
+            case Op::AssignMultiplyFinish:
+                finishWith(table[step.x] = x * y);
+                break;
+            case Op::AssignDivideFinish:
+                finishWith(table[step.x] = divided(x, y));
+                break;
+            case Op::Move:
+                *result = x;
+                break;
+            case Op::AddProperty:
+                *result = x + propertyValue(step);
+                break;
+            case Op::SubtractProperty:
+                *result = x - propertyValue(step);
+                break;
+            case Op::MultiplyProperty:
+                *result = x * propertyValue(step);
+                break;
+            case Op::JumpIfFalse:
+                jumpUnless(x != 0.0f, step);
+                break;
+            case Op::AddThenLoop: {
+                finishWith(table[step.x] = x + y);
+                const float left = table[step.compareX];
+                const float right = table[step.compareY];
+                const bool holds = step.loop == Op::LoopWhileLess        ? left < right
+                                   : step.loop == Op::LoopWhileLessEqual ? left <= right
+                                   : step.loop == Op::LoopWhileGreater   ? left > right
+                                                                         : left >= right;
+                // The way back's count names the way back's statement.
+                if (jumps + 1 > kMaxJumps)
+                    m_pc = step.loopPc;
+                loopWhile(holds, step);
+                break;
+            }
+            case Op::LoopWhileLess:
+                loopWhile(x < y, step);
+                break;
+            case Op::LoopWhileLessEqual:
+                loopWhile(x <= y, step);
+                break;
+            case Op::LoopWhileGreater:
+                loopWhile(x > y, step);
+                break;
+            case Op::LoopWhileGreaterEqual:
+                loopWhile(x >= y, step);
+                break;
+            case Op::Jump:
+                countLaneJump();
+                next = static_cast<std::size_t>(step.target);
+                break;
+            case Op::Goto:
+                next = static_cast<std::size_t>(step.target);
+                break;
+            case Op::Finish:
+                finishWith(x);
+                break;
+            case Op::End:
+                return true;
+            default:
+                // The compiler makes no other operation.
+                __builtin_unreachable();
+            }
+        }
+    } catch (...) {
+        if (m_pc < 0)
+            m_pc = steps[next - 1].pc;
+        throw;
+    }
 }
 
 void Evaluator::createLocals()

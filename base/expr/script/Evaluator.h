@@ -12,6 +12,7 @@ namespace ExprParser {
 
 class Expression;
 class PostfixProgram;
+class RealLane;
 
 // One run of a compiled expression: an operator-precedence machine over its
 // token list, with locals, blocks, jumps and a limit on taken jumps. The
@@ -41,6 +42,9 @@ public:
 private:
     void execute();
     void execute(const PostfixProgram& program);
+    // Runs the program's real lane when this run's locals and operands fit
+    // it; false, with nothing done, when they do not.
+    bool executeRealLane(const RealLane& lane);
     // Runs body, turning its errors into ExpressionException.
     template <typename Body>
     void guarded(Body&& body);

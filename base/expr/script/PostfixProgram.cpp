@@ -635,6 +635,9 @@ void PostfixProgram::compile(const std::vector<TokenEntry>& tokens)
         readLocalsByValue(m_steps);
         joinOperands(m_steps);
         joinTails(m_steps, tokens);
+        m_realLane.compile(m_steps, tokens);
+    } else {
+        m_realLane = RealLane();
     }
     m_maxDepth = compiler.getMaxDepth();
     m_compiled = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/expr/script/Expression.h"
+#include "base/expr/script/RealLane.h"
 
 #include <cstddef>
 #include <cstring>
@@ -97,11 +98,14 @@ public:
     const std::vector<PostfixStep>& getSteps() const { return m_steps; }
     // The most values on the stack at once.
     std::size_t getMaxDepth() const { return m_maxDepth; }
+    // The same steps over plain floats, for runs whose values are all Reals.
+    const RealLane& getRealLane() const { return m_realLane; }
 
 private:
     std::vector<TokenEntry> m_source;
     std::vector<PostfixStep> m_steps;
     std::size_t m_maxDepth = 0;
+    RealLane m_realLane;
     bool m_compiled = false;
     bool m_usable = false;
 };

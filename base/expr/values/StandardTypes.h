@@ -24,6 +24,7 @@ enum : int {
     Vector4 = 8,
     ExtRO = 9,
     VPtrProxy = 10,
+    ReadMethod = 13,
     ReadWriteMethod = 15,
     Token = 23,
 };
