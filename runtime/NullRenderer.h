@@ -2,14 +2,19 @@
 
 #include "scene/nodes/renderer/Renderer.h"
 
+#include <memory>
+#include <vector>
+
 // The renderer that draws nothing, taken when graphics are off: every
-// operation does nothing and every query answers a neutral value.
+// operation does nothing and every query answers a neutral value, except
+// that the renderables handed to it are held until they are deleted.
 class NullRenderer : public Renderer {
 public:
     // The one instance, made on first use and kept until exit.
     static NullRenderer& getInstance();
 
-    void deleteRenderables() override {}
+    // Destroys what addRenderable was given.
+    void deleteRenderables() override;
     void shutdown() override {}
     void setStoredValue(int) override {}
     void setStrobeSettings(StrobeSettings) override {}
@@ -119,7 +124,9 @@ public:
     // The compound still comes from the base: drawables may be built and
     // kept without a display.
     Renderable* createPhysicsDebug(PhysicsDebugDrawAPI*) override { return nullptr; }
-    void addRenderable(Renderable*) override {}
+    // Nothing is drawn, but the renderable is held until deleteRenderables
+    // as the drawing renderer's lists hold theirs: the caller has let go of it.
+    void addRenderable(Renderable* renderable) override;
     void addExtraRenderable(Renderable*) override {}
     void removeExtraRenderable(Renderable*) override {}
     void writeFrame(int, int, const std::string&) override {}
@@ -145,4 +152,7 @@ public:
     int pick(std::vector<std::uint32_t>&, const PickRect&) override { return 0; }
     RenderObjectOwner* findPickedOwner(std::uint32_t) override { return nullptr; }
     void drawUtilityGraphic(UtilityGraphic, float, unsigned) override {}
+
+private:
+    std::vector<std::unique_ptr<Renderable>> m_held;
 };

@@ -160,4 +160,44 @@ TEST(NullRendererTest, StillMakesACompoundThroughTheInstalledCreator)
     EXPECT_EQ(head, compound->head.get());
 }
 
+// Counts its own destruction.
+class CountedHeldDrawable : public Renderable {
+public:
+    explicit CountedHeldDrawable(int& destroyed) : destroyed(destroyed) {}
+    ~CountedHeldDrawable() override { ++destroyed; }
+    void draw(unsigned) override {}
+    int& destroyed;
+};
+
+// What the scene hands over (the World's top compound) is the renderer's
+// from then on, as in the drawing renderer's lists: kept alive until the
+// renderables are deleted, then destroyed once.
+TEST(NullRendererTest, HoldsWhatItIsGivenUntilTheRenderablesAreDeleted)
+{
+    NullRenderer& r = NullRenderer::getInstance();
+    int destroyed = 0;
+    auto* first = new CountedHeldDrawable(destroyed);
+    auto* second = new CountedHeldDrawable(destroyed);
+    {
+        RendererLock lock(r);
+        r.addRenderable(first);
+        r.addRenderable(nullptr);
+        r.addRenderable(second);
+    }
+    EXPECT_EQ(0, destroyed) << "given, not destroyed";
+    first->setVisible(false);
+    EXPECT_FALSE(first->isVisible()) << "still alive in the renderer's hands";
+
+    {
+        RendererLock lock(r);
+        r.deleteRenderables();
+    }
+    EXPECT_EQ(2, destroyed);
+    {
+        RendererLock lock(r);
+        r.deleteRenderables();
+    }
+    EXPECT_EQ(2, destroyed) << "each destroyed once";
+}
+
 } // namespace
