@@ -26,6 +26,7 @@
 #include "app/shell/frame/WindowImageFile.h"
 #include "app/views/panels/BottomPanel.h"
 #include "app/views/panels/ButtonPanel.h"
+#include "app/views/panels/OrvSBottomPanelEngine.h"
 #include "app/views/panels/ConsoleWnd.h"
 #include "app/views/panels/NodeView.h"
 #include "app/views/panels/PropertyViewFrame.h"
@@ -245,8 +246,12 @@ int MainFrame::OnCreate()
         return -1;
     m_layout = std::make_unique<DockLayout>(*m_window);
     m_layout->setBottomBar(m_bottomPanel->window(), BottomPanel::kBarHeight);
+    m_bottomPanel->attach(this, std::make_unique<OrvSBottomPanelEngine>([] { return OrvActionDoc::getEngine(); }));
+    m_bottomPanel->setCommandTarget([this](unsigned id) { sendCommand(static_cast<int>(id)); });
 
     m_buttonPanel->create(*m_window, MainPaneTable::kMainToolbarId);
+    m_buttonPanel->setMainFrame(this);
+    m_buttonPanel->setCommandTarget([this](unsigned id) { sendCommand(static_cast<int>(id)); });
     createDockingBar(*m_buttonPanel->pane(), 0);
     m_console->OnCreate(*m_window);
     createDockingBar(*m_console->pane(), 1);
@@ -345,7 +350,23 @@ void MainFrame::OnTimer(int timerId)
 {
     if (timerId == kIdleTimerId)
         return;
+    updateBarControls();
     m_updateTimerDispatcher.dispatch(0);
+}
+
+void MainFrame::updateBarControls()
+{
+    if (m_buttonPanel && m_layout && m_buttonPanel->pane()) {
+        // Upright while docked at the left or right edge.
+        const platform::ui::DockSide side = m_layout->side(*m_buttonPanel->pane());
+        m_buttonPanel->setDockBarId(side == platform::ui::DockSide::Left    ? ButtonPanel::kLeftDockBarId
+                                    : side == platform::ui::DockSide::Right ? ButtonPanel::kRightDockBarId
+                                                                            : 0);
+    }
+    if (m_buttonPanel)
+        m_buttonPanel->OnUpdateCmdUI(m_router);
+    if (m_bottomPanel)
+        m_bottomPanel->OnUpdateCmdUI(m_router);
 }
 
 bool MainFrame::DestroyWindow()
@@ -777,7 +798,7 @@ void MainFrame::updateForDocumentKind()
     }
     if (m_renderView)
         m_renderView->setStatusText();
-    m_buttonPanel->rebuildButtons(!scene);
+    m_buttonPanel->rebuildButtons();
 }
 
 void MainFrame::setEditedCharacterName(const std::string& name)

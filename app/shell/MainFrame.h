@@ -167,6 +167,16 @@ public:
     platform::ui::KeyRoute PreTranslateMessage(const platform::ui::KeyMessage& key);
 
     UpdateTimerDispatcher& getUpdateTimerDispatcher() { return m_updateTimerDispatcher; }
+    void addUpdateTimerListener(UpdateTimerEventListener* listener) override
+    {
+        m_updateTimerDispatcher.addListener(listener);
+    }
+    void removeUpdateTimerListener(UpdateTimerEventListener* listener) override
+    {
+        m_updateTimerDispatcher.removeListener(listener);
+    }
+    // The bars' controls enabled and checked from the command route.
+    void updateBarControls();
 
     // Layout persistence.
     void loadLayout(bool show, const std::string& section);

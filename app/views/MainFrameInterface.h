@@ -5,6 +5,7 @@
 #include <string>
 
 class RenderView;
+class UpdateTimerEventListener;
 namespace MultiTrackView {
 class View;
 }
@@ -72,6 +73,10 @@ public:
     // or a button would send it; any thread. A frame without commands
     // drops it.
     virtual void postCommand(int /*id*/) {}
+    // The listeners told at each tick of the frame's update timer; a frame
+    // without the timer keeps none.
+    virtual void addUpdateTimerListener(UpdateTimerEventListener* /*listener*/) {}
+    virtual void removeUpdateTimerListener(UpdateTimerEventListener* /*listener*/) {}
 
 protected:
     // Not deleted through this interface.

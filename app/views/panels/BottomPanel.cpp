@@ -1,9 +1,120 @@
 #include "app/views/panels/BottomPanel.h"
 
-#include "platform/ui/Widget.h"
+#include "app/controls/ButtonStyle.h"
+#include "app/controls/EditBox.h"
+#include "app/controls/PanelLook.h"
+#include "app/controls/SpinButtonView.h"
+#include "app/views/MainFrameInterface.h"
+#include "app/views/panels/BottomPanelEngine.h"
+#include "base/core/commands/CommandHistory.h"
+#include "base/math/NearlyEqual.h"
+#include "platform/ui/ChildColors.h"
+#include "platform/ui/ChildWindow.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/ToolTips.h"
+#include "platform/ui/commands/CommandTarget.h"
+#include "platform/ui/commands/CommandUpdate.h"
+#include "platform/ui/editing/EditorControls.h"
+#include "platform/ui/richtext/SizeWatch.h"
 
-BottomPanel::BottomPanel() = default;
-BottomPanel::~BottomPanel() = default;
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr platform::ui::DialogUnits kBottomViewFrameLabel{8, 4, 40, 8};
+constexpr platform::ui::DialogUnits kBottomViewFrameBox{50, 2, 36, 12};
+constexpr platform::ui::DialogUnits kBottomViewFrameSpin{75, 2, 11, 11};
+constexpr platform::ui::DialogUnits kBottomReplayLabel{93, 4, 48, 8};
+constexpr platform::ui::DialogUnits kBottomReplayBox{141, 2, 41, 12};
+constexpr platform::ui::DialogUnits kBottomReplaySpin{173, 3, 11, 11};
+constexpr platform::ui::DialogUnits kBottomRangeLabel{190, 4, 47, 8};
+constexpr platform::ui::DialogUnits kBottomRangeBox{238, 2, 37, 12};
+constexpr platform::ui::DialogUnits kBottomRangeSpin{265, 2, 11, 11};
+constexpr platform::ui::DialogUnits kBottomIntervalLabel{283, 4, 52, 8};
+constexpr platform::ui::DialogUnits kBottomIntervalBox{336, 2, 37, 12};
+constexpr platform::ui::DialogUnits kBottomIntervalSpin{362, 2, 11, 11};
+constexpr platform::ui::DialogUnits kBottomStatusLabel{384, 2, 42, 13};
+
+constexpr DeviceColour kBottomText = rgbColour(255, 255, 255);
+// Small enough for the longest label to fit the template's width for it.
+constexpr double kBottomTextPoints = 7.5;
+
+platform::ui::Font bottomPanelFont()
+{
+    return platform::ui::Font(PanelLook::kTypeface, kBottomTextPoints);
+}
+
+void placeInDialogUnits(platform::ui::Widget& control, const platform::ui::DialogUnits& units)
+{
+    const platform::ui::PixelBounds pixels = platform::ui::toPixels(units);
+    control.setBounds(pixels.left, pixels.top, pixels.width, pixels.height);
+}
+
+std::string formatBottomNumber(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string formatBottomInt(int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+// The number of decimal digits of a frame, minus one; frame 0 (and below),
+// whose logarithm is undefined, counts as the smallest int.
+int frameDigitsMinusOne(int frame)
+{
+    if (frame <= 0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(std::floor(std::log10(static_cast<double>(frame))));
+}
+
+} // namespace
+
+struct BottomPanel::BoxSlot {
+    int boxId = 0;
+    int spinId = 0;
+    std::unique_ptr<EditBox> box;
+    std::unique_ptr<SpinButtonView> spin;
+};
+
+BottomPanel::BottomPanel()
+{
+    // The first tick fills the boxes.
+    setDirty(true);
+}
+
+BottomPanel::~BottomPanel()
+{
+    if (m_engine)
+        m_engine->removeFrameBufferListener(this);
+    if (m_frame)
+        m_frame->removeUpdateTimerListener(this);
+    m_sizeWatch.reset();
+}
+
+void BottomPanel::attach(MainFrameInterface* frame, std::unique_ptr<BottomPanelEngine> engine)
+{
+    if (m_engine)
+        m_engine->removeFrameBufferListener(this);
+    if (m_frame)
+        m_frame->removeUpdateTimerListener(this);
+    m_frame = frame;
+    m_engine = std::move(engine);
+    if (m_engine)
+        m_engine->addFrameBufferListener(this);
+    if (m_frame)
+        m_frame->addUpdateTimerListener(this);
+}
 
 bool BottomPanel::create(platform::ui::Widget& parent, int controlId)
 {
@@ -11,15 +122,288 @@ bool BottomPanel::create(platform::ui::Widget& parent, int controlId)
         return false;
     m_window = std::make_unique<platform::ui::Panel>(parent);
     m_window->setTag(controlId);
+    platform::ui::ChildColors background;
+    background.text = toUiColor(kBottomText);
+    background.background = toUiColor(PanelLook::kBackground);
+    platform::ui::ChildColors::apply(*m_window, background);
+    platform::ui::ToolTips::setAlwaysShown(*m_window, true);
+    createControls();
+    createTransportButtons();
+    platform::ui::ToolTips::setDelay(*m_window, kButtonTooltipDelayMs);
+    m_sizeWatch = std::make_unique<platform::ui::SizeWatch>(*m_window, [this](int cx, int) { OnSize(cx); });
+    onFrameStatus(0);
     return true;
 }
 
-void BottomPanel::updateTimerEvent()
+void BottomPanel::createControls()
 {
-    ++m_ticks;
+    struct LabelSpec {
+        int id;
+        const char* text;
+        platform::ui::DialogUnits bounds;
+    };
+    const LabelSpec labels[] = {
+        {kViewFrameLabelId, "View Frame:", kBottomViewFrameLabel},
+        {kReplaySpeedLabelId, "Replay Speed:", kBottomReplayLabel},
+        {kStrobeRangeLabelId, "Strobe Range:", kBottomRangeLabel},
+        {kStrobeIntervalLabelId, "Strobe Interval:", kBottomIntervalLabel},
+        {kFrameStatusLabelId, "Frame:", kBottomStatusLabel},
+    };
+    platform::ui::ChildColors transparent;
+    transparent.text = toUiColor(kBottomText);
+    for (const LabelSpec& spec : labels) {
+        auto label = std::make_unique<platform::ui::Label>(*m_window, spec.text);
+        label->setTag(spec.id);
+        placeInDialogUnits(*label, spec.bounds);
+        platform::ui::EditorControls::setFont(*label, bottomPanelFont());
+        platform::ui::ChildColors::apply(*label, transparent);
+        m_labels.push_back(std::move(label));
+    }
+
+    struct BoxSpec {
+        int boxId;
+        int spinId;
+        platform::ui::DialogUnits box;
+        platform::ui::DialogUnits spin;
+        bool digitsOnly;
+        const char* tooltip;
+    };
+    const BoxSpec boxes[] = {
+        {kViewFrameBoxId, kViewFrameSpinId, kBottomViewFrameBox, kBottomViewFrameSpin, true, "Current frame"},
+        {kReplaySpeedBoxId, kReplaySpeedSpinId, kBottomReplayBox, kBottomReplaySpin, false, "Replay speed"},
+        {kStrobeRangeBoxId, kStrobeRangeSpinId, kBottomRangeBox, kBottomRangeSpin, true, "Number of frames to strobe"},
+        {kStrobeIntervalBoxId, kStrobeIntervalSpinId, kBottomIntervalBox, kBottomIntervalSpin, true,
+         "Strobe interval"},
+    };
+    for (const BoxSpec& spec : boxes) {
+        auto slot = std::make_unique<BoxSlot>();
+        slot->boxId = spec.boxId;
+        slot->spinId = spec.spinId;
+        slot->box = std::make_unique<EditBox>();
+        slot->box->create(*m_window, spec.boxId, [this](const platform::ui::ControlNotification& notification) {
+            if (notification.code == EditBox::kReturnNotification)
+                applyEdits();
+        });
+        platform::ui::EditField& field = *slot->box->window();
+        field.setDigitsOnly(spec.digitsOnly);
+        field.setHint(spec.tooltip);
+        platform::ui::EditorControls::setFont(field, bottomPanelFont());
+        // The up-down takes the right end of its buddy box (auto-buddy,
+        // align right): the box gives up the up-down's width.
+        const platform::ui::PixelBounds boxBounds = platform::ui::toPixels(spec.box);
+        const platform::ui::PixelBounds spinBounds = platform::ui::toPixels(spec.spin);
+        field.setBounds(boxBounds.left, boxBounds.top, boxBounds.width - spinBounds.width, boxBounds.height);
+        slot->spin = std::make_unique<SpinButtonView>(*m_window, spec.spinId, *this);
+        slot->spin->window().setBounds(boxBounds.left + boxBounds.width - spinBounds.width, boxBounds.top,
+                                       spinBounds.width, boxBounds.height);
+        m_boxes.push_back(std::move(slot));
+    }
+}
+
+void BottomPanel::createTransportButtons()
+{
+    addTransportButton(kClearFramesId, 618, 619, 640, 640, 620, 0, "Clear Frames");
+    addTransportButton(kFirstFrameId, 621, 622, 641, 641, 623, 0, "Go To First Frame");
+    addTransportButton(kPreviousFrameId, 624, 625, 642, 642, 626, 0, "Go To Previous Frame");
+    addTransportButton(kPlayBackwardsId, 609, 610, 637, 788, 611, kToggleStyle, "Play Backwards");
+    addTransportButton(kSimulateId, 615, 616, 639, 788, 617, kToggleStyle, "Simulate");
+    addTransportButton(kPlayId, 606, 607, 636, 788, 608, kToggleStyle, "Play");
+    addTransportButton(kNextFrameId, 627, 628, 643, 643, 629, 0, "Go To Next Frame");
+    addTransportButton(kLastFrameId, 630, 631, 644, 644, 632, 0, "Go To Last Frame");
+}
+
+void BottomPanel::addTransportButton(int id, unsigned normal, unsigned hot, unsigned pressed, unsigned checked,
+                                     unsigned disabled, unsigned style, const std::string& tooltip)
+{
+    auto button =
+        std::make_unique<CImageButton>(static_cast<unsigned>(id), normal, pressed, hot, checked, disabled);
+    button->create(*m_window, {}, ButtonStyle::kOwnerDraw | style);
+    platform::ui::OwnerDrawButton& window = *button->window();
+    window.setTag(id);
+    window.setBounds(0, 0, kTransportWidth, kTransportHeight);
+    window.setHint(tooltip);
+    button->setCommandTarget([this](unsigned command) {
+        if (m_commandTarget)
+            m_commandTarget(command);
+    });
+    window.onClick([this, id] {
+        if (m_commandTarget)
+            m_commandTarget(static_cast<unsigned>(id));
+    });
+    m_transportButtons.push_back(std::move(button));
+}
+
+EditBox* BottomPanel::box(int controlId) const
+{
+    for (const std::unique_ptr<BoxSlot>& slot : m_boxes)
+        if (slot->boxId == controlId)
+            return slot->box.get();
+    return nullptr;
+}
+
+SpinButtonView* BottomPanel::spin(int controlId) const
+{
+    for (const std::unique_ptr<BoxSlot>& slot : m_boxes)
+        if (slot->spinId == controlId)
+            return slot->spin.get();
+    return nullptr;
+}
+
+platform::ui::Label* BottomPanel::label(int controlId) const
+{
+    for (const std::unique_ptr<platform::ui::Label>& label : m_labels)
+        if (label->tag() == controlId)
+            return label.get();
+    return nullptr;
+}
+
+std::string BottomPanel::boxText(int controlId) const
+{
+    const EditBox* edit = box(controlId);
+    return edit && edit->window() ? edit->window()->text() : std::string();
+}
+
+void BottomPanel::setBoxText(int controlId, const std::string& text)
+{
+    if (EditBox* edit = box(controlId); edit && edit->window())
+        edit->window()->setText(text);
+}
+
+void BottomPanel::onEvent(int /*code*/)
+{
+    onFrameBufferChanged();
+}
+
+void BottomPanel::onFrameBufferChanged()
+{
+    setDirty(true);
+}
+
+void BottomPanel::onUpdateTimer()
+{
+    if (!isDirty())
+        return;
+    markClean();
+    if (!m_engine)
+        return;
+    setBoxText(kViewFrameBoxId, formatBottomInt(m_engine->getCurrentFrame()));
+    setBoxText(kStrobeRangeBoxId, formatBottomInt(m_engine->getStrobeRange()));
+    setBoxText(kStrobeIntervalBoxId, formatBottomInt(m_engine->getStrobeInterval()));
+    setBoxText(kReplaySpeedBoxId, formatBottomNumber("%.2f", 1.0 / m_engine->getTimeZoomFactor()));
+}
+
+void BottomPanel::stepUp(int controlId)
+{
+    if (m_engine) {
+        if (controlId == kViewFrameSpinId) {
+            m_engine->goToFrame(m_engine->getCurrentFrame() + 1);
+        } else if (controlId == kStrobeRangeSpinId) {
+            m_engine->setStrobeRange(m_engine->getStrobeRange() + 1);
+        } else if (controlId == kStrobeIntervalSpinId) {
+            m_engine->setStrobeInterval(m_engine->getStrobeInterval() + 1);
+        } else if (controlId == kReplaySpeedSpinId) {
+            // The speed is 1/z: a smaller factor is a faster replay.
+            const float zoom = m_engine->getTimeZoomFactor();
+            if (zoom > 0.0f)
+                m_engine->setTimeZoomFactor(zoom - kZoomStep);
+        }
+        m_engine->fireFrameBufferEvent();
+    }
+}
+
+void BottomPanel::stepDown(int controlId)
+{
+    if (m_engine) {
+        if (controlId == kViewFrameSpinId) {
+            m_engine->goToFrame(m_engine->getCurrentFrame() - 1);
+        } else if (controlId == kStrobeRangeSpinId) {
+            const int range = m_engine->getStrobeRange();
+            if (range > 0)
+                m_engine->setStrobeRange(range - 1);
+        } else if (controlId == kStrobeIntervalSpinId) {
+            const int interval = m_engine->getStrobeInterval();
+            if (interval > 1)
+                m_engine->setStrobeInterval(interval - 1);
+        } else if (controlId == kReplaySpeedSpinId) {
+            const float zoom = m_engine->getTimeZoomFactor();
+            if (zoom > 0.0f)
+                m_engine->setTimeZoomFactor(zoom + kZoomStep);
+        }
+        m_engine->fireFrameBufferEvent();
+    }
+}
+
+void BottomPanel::applyEdits()
+{
+    if (!m_engine)
+        return;
+    const std::string frame = boxText(kViewFrameBoxId);
+    const std::string range = boxText(kStrobeRangeBoxId);
+    const std::string interval = boxText(kStrobeIntervalBoxId);
+    const std::string speedText = boxText(kReplaySpeedBoxId);
+    auto applyAll = [&] {
+        m_engine->goToFrame(std::atoi(frame.c_str()));
+        m_engine->setStrobeRange(std::atoi(range.c_str()));
+        m_engine->setStrobeInterval(std::atoi(interval.c_str()));
+        double speed = std::atof(speedText.c_str());
+        if (isNearlyEqual(speed, 0.0, kSmallestSpeed))
+            speed = kSmallestSpeed;
+        m_engine->setTimeZoomFactor(static_cast<float>(1.0 / speed));
+    };
+    if (CommandHistory* history = m_engine->getCommandHistory()) {
+        CommandHistory::MacroScope scope(*history, "");
+        applyAll();
+    } else {
+        applyAll();
+    }
 }
 
 void BottomPanel::onFrameStatus(int frame)
 {
-    m_statusFrame = frame;
+    platform::ui::Label* status = label(kFrameStatusLabelId);
+    const std::string text = "Frame: " + formatBottomInt(frame);
+    const int digits = frameDigitsMinusOne(frame);
+    if (digits != m_frameLabelDigits) {
+        m_frameLabelDigits = digits;
+        if (status) {
+            const platform::ui::Font::Extent extent = bottomPanelFont().textExtent(text);
+            status->setBounds(status->left(), status->top(), extent.width, status->height());
+        }
+    }
+    if (status)
+        status->setText(text);
+}
+
+void BottomPanel::OnSize(int cx)
+{
+    for (const std::unique_ptr<CImageButton>& button : m_transportButtons)
+        button->window()->setVisible(false);
+    int x = cx - kTransportRightMargin;
+    for (auto it = m_transportButtons.rbegin(); it != m_transportButtons.rend(); ++it) {
+        platform::ui::OwnerDrawButton& window = *(*it)->window();
+        x = x - window.width() - kTransportGap;
+        window.moveTo(x, kTransportTop);
+    }
+    for (const std::unique_ptr<CImageButton>& button : m_transportButtons)
+        button->window()->setVisible(true);
+}
+
+void BottomPanel::OnUpdateCmdUI(platform::ui::CommandTarget& target)
+{
+    for (const std::unique_ptr<CImageButton>& button : m_transportButtons) {
+        const int id = static_cast<int>(button->m_commandId);
+        platform::ui::CommandUpdate update;
+        target.onUpdateCommand(id, update);
+        platform::ui::OwnerDrawButton& window = *button->window();
+        window.setEnabled(update.enabled.value_or(target.hasCommand(id)));
+        if (update.checked) {
+            button->OnSetCheck(*update.checked ? 1 : 0);
+            if (window.kind() == platform::ui::OwnerDrawButton::Kind::PushLikeCheck)
+                window.setChecked(*update.checked);
+        }
+    }
+    const bool editable = m_engine && m_engine->canEditFrames();
+    for (const int id : {kViewFrameBoxId, kStrobeRangeBoxId, kStrobeIntervalBoxId})
+        if (EditBox* edit = box(id); edit && edit->window())
+            edit->window()->setEnabled(editable);
 }

@@ -1,39 +1,141 @@
 #pragma once
 
+#include "app/controls/CImageButton.h"
+#include "app/controls/SpinButtonModel.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "app/views/timeline/FrameStatusListener.h"
+#include "base/core/commands/BaseEventListener.h"
+#include "base/core/persist/DirtyOrCleanBase.h"
+#include "runtime/FrameBufferEventListener.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+class BottomPanelEngine;
+class EditBox;
+class MainFrameInterface;
+class SpinButtonView;
 
 namespace platform::ui {
+class CommandTarget;
+class Label;
 class Panel;
+class SizeWatch;
 class Widget;
 } // namespace platform::ui
 
-// The fixed bar along the bottom of the main window, as far as the frame
-// needs it: its window, the frame under the pointer over the timeline, and
-// the update timer's ticks.
-class BottomPanel : public UpdateTimerEventListener, public MultiTrackView::FrameStatusListener {
+// The fixed bar along the bottom of the main window: the current frame, the
+// replay speed and the strobe settings in four boxes with spin buttons, the
+// frame under the pointer in the timeline, and the eight transport buttons
+// at its right end. The boxes are refreshed from the engine at the update
+// tick after the frame buffer changed, and written back together when Enter
+// is pressed in one or the focus leaves a changed one.
+class BottomPanel : public FrameBufferEventListener,
+                    public UpdateTimerEventListener,
+                    public SpinButtonModel,
+                    public DirtyOrCleanBase,
+                    public MultiTrackView::FrameStatusListener,
+                    private BaseEventListener {
 public:
     static constexpr int kTemplateId = 219;
-    static constexpr int kBarHeight = 32;
+    // Template 219 is 16 dialog units high.
+    static constexpr int kBarHeight = 26;
+
+    // The controls of template 219.
+    static constexpr int kViewFrameBoxId = 1047;
+    static constexpr int kReplaySpeedBoxId = 1049;
+    static constexpr int kStrobeRangeBoxId = 1052;
+    static constexpr int kStrobeIntervalBoxId = 1053;
+    static constexpr int kViewFrameSpinId = 1091;
+    static constexpr int kStrobeRangeSpinId = 1089;
+    static constexpr int kStrobeIntervalSpinId = 1090;
+    static constexpr int kReplaySpeedSpinId = 1092;
+    static constexpr int kViewFrameLabelId = 1192;
+    static constexpr int kReplaySpeedLabelId = 1187;
+    static constexpr int kStrobeRangeLabelId = 1189;
+    static constexpr int kStrobeIntervalLabelId = 1188;
+    static constexpr int kFrameStatusLabelId = 1181;
+
+    // The transport buttons, left to right.
+    static constexpr int kClearFramesId = 32772;
+    static constexpr int kFirstFrameId = 32784;
+    static constexpr int kPreviousFrameId = 33104;
+    static constexpr int kPlayBackwardsId = 33173;
+    static constexpr int kSimulateId = 33171;
+    static constexpr int kPlayId = 33172;
+    static constexpr int kNextFrameId = 33103;
+    static constexpr int kLastFrameId = 32785;
+    static constexpr int kTransportWidth = 25;
+    static constexpr int kTransportHeight = 21;
+    static constexpr int kTransportGap = 4;
+    static constexpr int kTransportRightMargin = 5;
+    static constexpr int kTransportTop = 2;
+    // Push-like check box, for the three toggles.
+    static constexpr unsigned kToggleStyle = 0x1002;
+    static constexpr int kButtonTooltipDelayMs = 1000;
+
+    // A replay speed this near 0 is taken as this.
+    static constexpr double kSmallestSpeed = 1e-6;
+    static constexpr float kZoomStep = 0.01f;
 
     BottomPanel();
     ~BottomPanel() override;
     BottomPanel(const BottomPanel&) = delete;
     BottomPanel& operator=(const BottomPanel&) = delete;
 
-    // Makes the bar inside `parent`; false when it exists already.
+    // The engine the bar shows (it listens to its frame-buffer event), and
+    // the frame whose update ticks it hears; either may be null.
+    void attach(MainFrameInterface* frame, std::unique_ptr<BottomPanelEngine> engine);
+    // Where the transport buttons send their ids (the frame's command route).
+    void setCommandTarget(CImageButton::CommandTarget target) { m_commandTarget = std::move(target); }
+
+    // Makes the bar and its controls inside `parent`; false when it exists.
     bool create(platform::ui::Widget& parent, int controlId);
     platform::ui::Panel* window() const { return m_window.get(); }
 
-    void updateTimerEvent() override;
+    void onFrameBufferChanged() override;
+    void updateTimerEvent() override { onUpdateTimer(); }
+    void onUpdateTimer();
     void onFrameStatus(int frame) override;
-    int getTickCount() const { return m_ticks; }
-    int getStatusFrame() const { return m_statusFrame; }
+    void spinUp(int controlId) override { stepUp(controlId); }
+    void spinDown(int controlId) override { stepDown(controlId); }
+    void stepUp(int controlId);
+    void stepDown(int controlId);
+
+    // The four boxes, applied as one undo step.
+    void applyEdits();
+    // The transport buttons placed for a client width.
+    void OnSize(int cx);
+    // The transport buttons from the route's update handlers; the frame and
+    // strobe boxes by whether the mode lets the frames be edited.
+    void OnUpdateCmdUI(platform::ui::CommandTarget& target);
+
+    // The controls, for the frame and for tests.
+    EditBox* box(int controlId) const;
+    SpinButtonView* spin(int controlId) const;
+    platform::ui::Label* label(int controlId) const;
+    const std::vector<std::unique_ptr<CImageButton>>& transportButtons() const { return m_transportButtons; }
+    int frameLabelDigits() const { return m_frameLabelDigits; }
+    std::string boxText(int controlId) const;
 
 private:
+    struct BoxSlot;
+
+    void onEvent(int code) override;
+    void createControls();
+    void createTransportButtons();
+    void addTransportButton(int id, unsigned normal, unsigned hot, unsigned pressed, unsigned checked,
+                            unsigned disabled, unsigned style, const std::string& tooltip);
+    void setBoxText(int controlId, const std::string& text);
+
+    std::unique_ptr<BottomPanelEngine> m_engine;
+    MainFrameInterface* m_frame = nullptr;
+    CImageButton::CommandTarget m_commandTarget;
     std::unique_ptr<platform::ui::Panel> m_window;
-    int m_ticks = 0;
-    int m_statusFrame = -1;
+    std::unique_ptr<platform::ui::SizeWatch> m_sizeWatch;
+    std::vector<std::unique_ptr<BoxSlot>> m_boxes;
+    std::vector<std::unique_ptr<platform::ui::Label>> m_labels;
+    std::vector<std::unique_ptr<CImageButton>> m_transportButtons;
+    int m_frameLabelDigits = -1;
 };

@@ -1,24 +1,289 @@
 #include "app/views/panels/ButtonPanel.h"
 
+#include "app/controls/CSizingControlBarGEx.h"
 #include "app/controls/DarkScheme.h"
-#include "platform/ui/DockPane.h"
+#include "app/controls/PanelLook.h"
+#include "app/views/MainFrameInterface.h"
+#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/ToolTips.h"
+#include "platform/ui/richtext/SizeWatch.h"
+
+namespace {
+
+using Spec = ButtonPanel::ButtonSpec;
+constexpr unsigned kToolbarCheck = ButtonPanel::kPushLikeCheckStyle;
+constexpr unsigned kToolbarPush = ButtonPanel::kPushLikeStyle;
+constexpr unsigned kToolbarPlain = ButtonPanel::kPlainStyle;
+// The caption text of the bar, darker than its background.
+constexpr DeviceColour kToolbarCaptionText = rgbColour(77, 79, 86);
+
+const Spec kToolbarSeparator{};
+const Spec kToolbarSelect{"Select", 32804, kToolbarCheck, 646, 647, 648, 649, 0};
+const Spec kToolbarUndo{"Undo", 57643, kToolbarCheck, 33208, 33209, 33210, 0, 33211};
+const Spec kToolbarRedo{"Redo", 57644, kToolbarCheck, 33212, 33213, 33214, 0, 33215};
+const Spec kToolbarMove{"Move", 32806, kToolbarCheck, 665, 666, 667, 668, 0};
+const Spec kToolbarRotate{"Rotate", 32807, kToolbarCheck, 669, 670, 671, 672, 0};
+const Spec kToolbarScale{"Scale", 32922, kToolbarCheck, 673, 674, 675, 676, 0};
+const Spec kToolbarPoseMove{"Pose Move", 33032, kToolbarCheck, 677, 678, 679, 680, 0};
+const Spec kToolbarPoseRotate{"Pose Rotate", 33029, kToolbarCheck, 681, 682, 683, 684, 0};
+const Spec kToolbarResetPose{"Reset Pose", 337, kToolbarPlain, 685, 686, 687, 0, 0};
+const Spec kToolbarBoxCollision{"Create Box Collision Object", 356, kToolbarPlain, 703, 704, 705, 0, 0};
+const Spec kToolbarSphereCollision{"Create Spherical Collision Object", 358, kToolbarPlain, 706, 707, 708, 0, 0};
+const Spec kToolbarCylinderCollision{"Create Cylindrical Collision Object", 357, kToolbarPlain, 709, 710, 711, 0, 0};
+const Spec kToolbarSphylCollision{"Create Sphyl Collision Object", 359, kToolbarPlain, 712, 713, 714, 0, 0};
+const Spec kToolbarMultipleViewports{"Toggle Multiple Viewports", 33169, kToolbarPlain, 727, 728, 729, 0, 0};
+
+} // namespace
+
+const std::vector<ButtonPanel::ButtonSpec>& ButtonPanel::sceneSet()
+{
+    static const std::vector<ButtonSpec> set{
+        kToolbarSelect,
+        kToolbarSeparator,
+        {"Save Scene", 57603, kToolbarCheck, 656, 657, 658, 0, 0},
+        kToolbarSeparator,
+        {"Import", 291, kToolbarCheck, 659, 660, 661, 0, 0},
+        {"Export", 133, kToolbarCheck, 662, 663, 664, 0, 0},
+        kToolbarSeparator,
+        kToolbarUndo,
+        kToolbarRedo,
+        kToolbarSeparator,
+        kToolbarMove,
+        kToolbarRotate,
+        kToolbarScale,
+        kToolbarSeparator,
+        kToolbarPoseMove,
+        kToolbarPoseRotate,
+        kToolbarResetPose,
+        kToolbarSeparator,
+        {"Add Character", 33038, kToolbarPlain, 688, 689, 690, 0, 0},
+        kToolbarSeparator,
+        {"Create Box Mass Object", 349, kToolbarPlain, 691, 692, 693, 0, 0},
+        {"Create Spherical Mass Object", 348, kToolbarPlain, 694, 695, 696, 0, 0},
+        {"Create Cylindrical Mass Object", 350, kToolbarPlain, 697, 698, 699, 0, 0},
+        {"Create Sphyl Mass Object", 351, kToolbarPlain, 700, 701, 702, 0, 0},
+        kToolbarSeparator,
+        kToolbarBoxCollision,
+        kToolbarSphereCollision,
+        kToolbarCylinderCollision,
+        kToolbarSphylCollision,
+        kToolbarSeparator,
+        {"Create Behaviour Event", 257, kToolbarPlain, 715, 716, 717, 0, 0},
+        {"Create Constraint Event", 339, kToolbarPlain, 718, 719, 720, 0, 0},
+        {"Create Force Event", 32821, kToolbarPlain, 721, 722, 723, 0, 0},
+        {"Create Sever Event", 344, kToolbarPlain, 724, 725, 726, 0, 0},
+        kToolbarSeparator,
+        kToolbarMultipleViewports,
+        {"Camera Tracking", 33041, kToolbarCheck, 734, 735, 736, 737, 0},
+    };
+    return set;
+}
+
+const std::vector<ButtonPanel::ButtonSpec>& ButtonPanel::characterSet()
+{
+    static const std::vector<ButtonSpec> set{
+        kToolbarSelect,
+        kToolbarSeparator,
+        {"Save Character", 57603, kToolbarCheck, 656, 657, 658, 0, 0},
+        kToolbarSeparator,
+        {"Activate Simulation Character", 33125, kToolbarPush, 738, 739, 740, 741, 0},
+        {"Activate Reference Character", 33126, kToolbarPush, 742, 743, 744, 745, 0},
+        kToolbarSeparator,
+        kToolbarUndo,
+        kToolbarRedo,
+        kToolbarSeparator,
+        kToolbarMove,
+        kToolbarRotate,
+        kToolbarScale,
+        kToolbarSeparator,
+        kToolbarPoseMove,
+        kToolbarPoseRotate,
+        kToolbarResetPose,
+        kToolbarSeparator,
+        kToolbarBoxCollision,
+        kToolbarSphereCollision,
+        kToolbarCylinderCollision,
+        kToolbarSphylCollision,
+        kToolbarSeparator,
+        {"Create Box Fluid Object", 33454, kToolbarPlain, 849, 847, 848, 0, 0},
+        {"Create Spherical Fluid Object", 33456, kToolbarPlain, 843, 841, 842, 0, 0},
+        {"Create Cylindrical Fluid Object", 33457, kToolbarPlain, 846, 844, 845, 0, 0},
+        {"Create Sphyl Fluid Object", 33461, kToolbarPlain, 840, 838, 839, 0, 0},
+        kToolbarSeparator,
+        {"Mirror Left To Right", 33226, kToolbarCheck, 33199, 33200, 33201, 0, 0},
+        {"Mirror Right To Left", 33227, kToolbarCheck, 33196, 33197, 33198, 0, 0},
+        {"Mirror Selected Left To Right", 33228, kToolbarCheck, 33223, 33224, 33225, 0, 0},
+        {"Mirror Selected Right To Left", 33229, kToolbarCheck, 33220, 33221, 33222, 0, 0},
+        kToolbarSeparator,
+        kToolbarMultipleViewports,
+    };
+    return set;
+}
 
 ButtonPanel::ButtonPanel() = default;
-ButtonPanel::~ButtonPanel() = default;
+
+ButtonPanel::~ButtonPanel()
+{
+    // The buttons are registered with the bar and live in its client area.
+    clearButtons();
+    m_sizeWatch.reset();
+}
 
 bool ButtonPanel::create(platform::ui::Widget& parent, int controlId)
 {
     if (m_pane)
         return false;
-    m_pane = std::make_unique<platform::ui::DockPane>(parent, kCaption, controlId);
-    // The look every pane of the program shares.
-    m_pane->setBackgroundColor(toUiColor(DarkScheme::kPaneBackground));
-    m_pane->setCaptionColors(DarkScheme::paneCaptionColours());
-    m_pane->setPaneHeight(kBarHeight);
+    m_pane = std::make_unique<CSizingControlBarGEx>(parent, kCaption, controlId);
+    m_pane->setBackgroundColor(toUiColor(PanelLook::kBackground));
+    platform::ui::DockPane::CaptionColors colours = DarkScheme::paneCaptionColours();
+    colours.text = toUiColor(kToolbarCaptionText);
+    m_pane->setCaptionColors(colours);
+    m_client = std::make_unique<platform::ui::Panel>(*m_pane);
+    m_pane->setChild(*m_client);
+    platform::ui::ToolTips::setAlwaysShown(*m_client, true);
+    clearButtons();
+    m_isCreated = true;
+    m_sizeWatch = std::make_unique<platform::ui::SizeWatch>(*m_client, [this](int cx, int cy) { OnSize(cx, cy); });
+    updateBarSize();
     return true;
 }
 
-void ButtonPanel::rebuildButtons(bool characterEditing)
+void ButtonPanel::rebuildButtons()
 {
-    m_characterButtons = characterEditing;
+    clearButtons();
+    if (m_frame && m_frame->isSceneDocument()) {
+        for (const ButtonSpec& spec : sceneSet())
+            spec.id == 0 ? addSeparator() : addButton(spec);
+    } else if (m_frame && m_frame->isCharacterDocument()) {
+        for (const ButtonSpec& spec : characterSet())
+            spec.id == 0 ? addSeparator() : addButton(spec);
+    }
+    updateBarSize();
+    layoutButtons();
+}
+
+void ButtonPanel::clearButtons()
+{
+    for (const std::unique_ptr<CImageButton>& button : m_buttons) {
+        if (platform::ui::OwnerDrawButton* window = button->window()) {
+            window->setHint({});
+            if (m_pane)
+                m_pane->removeCommandControl(*window);
+        }
+    }
+    m_buttons.clear();
+}
+
+void ButtonPanel::addButton(const ButtonSpec& spec)
+{
+    auto button = std::make_unique<CImageButton>(static_cast<unsigned>(spec.id), spec.normal, spec.pressed, spec.hot,
+                                                 spec.checked, spec.disabled);
+    if (m_client) {
+        button->create(*m_client, {}, kBitmapStyle | spec.style);
+        platform::ui::OwnerDrawButton& window = *button->window();
+        window.setTag(spec.id);
+        window.setBounds(0, 0, 0, 0);
+        window.setHint(spec.name);
+        button->setCommandTarget(m_commandTarget);
+        window.onClick([this, id = spec.id] {
+            if (m_commandTarget)
+                m_commandTarget(static_cast<unsigned>(id));
+        });
+        CImageButton* raw = button.get();
+        std::function<void(bool)> check;
+        if ((spec.style & kPushLikeStyle) != 0)
+            check = [raw](bool checked) {
+                raw->OnSetCheck(checked ? 1 : 0);
+                raw->window()->setChecked(checked);
+            };
+        m_pane->addCommandControl(window, spec.id, std::move(check));
+    }
+    m_buttons.push_back(std::move(button));
+}
+
+void ButtonPanel::addSeparator()
+{
+    auto separator = std::make_unique<CImageButton>(kSeparatorId, kSeparatorBitmap, kSeparatorBitmap,
+                                                    kSeparatorBitmap, kSeparatorBitmap, kSeparatorBitmap);
+    separator->m_verticalBitmaps = {kVerticalSeparatorBitmap, kVerticalSeparatorBitmap, kVerticalSeparatorBitmap,
+                                    kVerticalSeparatorBitmap, kVerticalSeparatorBitmap};
+    separator->m_hasVerticalVariant = 1;
+    if (m_client) {
+        separator->create(*m_client, {}, kBitmapStyle);
+        separator->window()->setTag(kSeparatorId);
+        separator->window()->setBounds(0, 0, 0, 0);
+    }
+    m_buttons.push_back(std::move(separator));
+}
+
+void ButtonPanel::setDockBarId(int dockBarId)
+{
+    if (dockBarId == m_dockBarId)
+        return;
+    m_dockBarId = dockBarId;
+    updateBarSize();
+    layoutButtons();
+}
+
+void ButtonPanel::OnSize(int /*cx*/, int /*cy*/)
+{
+    if (m_isCreated)
+        layoutButtons();
+    updateBarSize();
+}
+
+void ButtonPanel::placeButton(CImageButton& button, int left, int top, int width, int height)
+{
+    if (platform::ui::OwnerDrawButton* window = button.window()) {
+        window->setBounds(left, top, width, height);
+        window->setVisible(true);
+    }
+}
+
+void ButtonPanel::layoutButtons()
+{
+    const bool vertical = isVertical();
+    int position = 0;
+    for (const std::unique_ptr<CImageButton>& button : m_buttons) {
+        const bool separator = button->m_commandId == static_cast<unsigned>(kSeparatorId);
+        if (!vertical && !separator) {
+            placeButton(*button, position, 0, kButtonSize, kButtonSize);
+            position += kButtonStep;
+        } else if (!vertical) {
+            placeButton(*button, position + kSeparatorOffset, 0, kHorizontalSeparatorWidth, kButtonSize);
+            position += kHorizontalSeparatorStep;
+        } else if (!separator) {
+            placeButton(*button, 0, position, kButtonSize, kButtonSize);
+            position += kButtonStep;
+        } else {
+            placeButton(*button, 0, position + kSeparatorOffset, kButtonSize, kVerticalSeparatorHeight);
+            position += kVerticalSeparatorStep;
+        }
+    }
+}
+
+void ButtonPanel::updateBarSize()
+{
+    const int length = kButtonSize * static_cast<int>(m_buttons.size()) + kBarLengthExtra;
+    const BarSize size = isVertical() ? BarSize{kBarThickness, length} : BarSize{length, kBarThickness};
+    m_sizes = BarSizes{size, size, size, size, size, size};
+    // The pane's caption sits above the bar's own area, which gets the whole
+    // height; upright, that height is the bar's length.
+    if (m_pane)
+        m_pane->setPaneHeight(m_pane->captionHeight() + size.height);
+}
+
+std::vector<std::string> ButtonPanel::tooltips() const
+{
+    std::vector<std::string> texts;
+    for (const std::unique_ptr<CImageButton>& button : m_buttons)
+        if (button->window() && !button->window()->hint().empty())
+            texts.push_back(button->window()->hint());
+    return texts;
+}
+
+void ButtonPanel::OnUpdateCmdUI(platform::ui::CommandTarget& target)
+{
+    if (m_pane)
+        m_pane->OnUpdateCmdUI(target, true);
 }

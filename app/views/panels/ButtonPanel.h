@@ -1,32 +1,127 @@
 #pragma once
 
+#include "app/controls/CImageButton.h"
+#include "app/controls/CSizingControlBarGEx.h"
+
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+class MainFrameInterface;
 
 namespace platform::ui {
+class CommandTarget;
 class DockPane;
+class Panel;
+class SizeWatch;
 class Widget;
 } // namespace platform::ui
 
-// The "Main Toolbar" pane, as far as the main window needs it: its window
-// and which set of buttons it shows.
+// The "Main Toolbar" pane: one row (one column while docked at the left or
+// right edge) of bitmap buttons that send main-frame commands, with one set
+// of buttons for a scene and another for a character being edited.
 class ButtonPanel {
 public:
     static constexpr const char* kCaption = "Main Toolbar";
-    static constexpr int kBarHeight = 40;
+    static constexpr int kButtonSize = 32;
+    static constexpr int kButtonStep = 34;
+    static constexpr int kSeparatorId = 137;
+    static constexpr unsigned kSeparatorBitmap = 747;
+    static constexpr unsigned kVerticalSeparatorBitmap = 746;
+    static constexpr int kSeparatorOffset = 2;
+    static constexpr int kHorizontalSeparatorWidth = 2;
+    static constexpr int kHorizontalSeparatorStep = 8;
+    static constexpr int kVerticalSeparatorHeight = 1;
+    static constexpr int kVerticalSeparatorStep = 7;
+    // The bar's size: 32 pixels an entry plus this, by 42.
+    static constexpr int kBarLengthExtra = 2;
+    static constexpr int kBarThickness = 42;
+    // The dock bars of the left and right edges, where the bar stands upright.
+    static constexpr int kLeftDockBarId = 59420;
+    static constexpr int kRightDockBarId = 59421;
+    // The buttons' extra styles.
+    static constexpr unsigned kPushLikeCheckStyle = 0x1002;
+    static constexpr unsigned kPushLikeStyle = 0x1000;
+    static constexpr unsigned kPlainStyle = 0;
+    // The buttons' own window style: owner-drawn and bitmap.
+    static constexpr unsigned kBitmapStyle = 0x80;
+
+    // A button of a set, or (id 0) a separator.
+    struct ButtonSpec {
+        const char* name = nullptr;
+        int id = 0;
+        unsigned style = 0;
+        unsigned normal = 0;
+        unsigned hot = 0;
+        unsigned pressed = 0;
+        unsigned checked = 0;
+        unsigned disabled = 0;
+    };
+    static const std::vector<ButtonSpec>& sceneSet();
+    static const std::vector<ButtonSpec>& characterSet();
+
+    // Every size of the docking bar, written by updateBarSize.
+    struct BarSize {
+        int width = 0;
+        int height = 0;
+    };
+    struct BarSizes {
+        BarSize horizontal;
+        BarSize vertical;
+        BarSize floating;
+        BarSize minimumHorizontal;
+        BarSize minimumVertical;
+        BarSize minimumFloating;
+    };
 
     ButtonPanel();
     ~ButtonPanel();
     ButtonPanel(const ButtonPanel&) = delete;
     ButtonPanel& operator=(const ButtonPanel&) = delete;
 
+    // Makes the bar inside `parent`, with no buttons; false when it exists.
     bool create(platform::ui::Widget& parent, int controlId);
     platform::ui::DockPane* pane() const { return m_pane.get(); }
+    CSizingControlBarGEx* bar() const { return m_pane.get(); }
+    // The frame asked for the document kind; null: no buttons.
+    void setMainFrame(MainFrameInterface* frame) { m_frame = frame; }
+    // Where the buttons send their ids (the frame's command route).
+    void setCommandTarget(CImageButton::CommandTarget target) { m_commandTarget = std::move(target); }
 
-    // The scene buttons, or the character-editing ones.
-    void rebuildButtons(bool characterEditing);
-    bool showsCharacterButtons() const { return m_characterButtons; }
+    // The set of the frame's current document kind, made again.
+    void rebuildButtons();
+    void clearButtons();
+    void addButton(const ButtonSpec& spec);
+    void addSeparator();
+
+    // The dock bar the bar sits in (0 while floating or at the top or bottom).
+    // A change lays the buttons out again for the new orientation.
+    void setDockBarId(int dockBarId);
+    int dockBarId() const { return m_dockBarId; }
+    bool isVertical() const { return m_dockBarId == kLeftDockBarId || m_dockBarId == kRightDockBarId; }
+    void OnSize(int cx, int cy);
+    void layoutButtons();
+    void updateBarSize();
+    const BarSizes& barSizes() const { return m_sizes; }
+
+    // Buttons and separators in display order.
+    const std::vector<std::unique_ptr<CImageButton>>& buttons() const { return m_buttons; }
+    // The tooltip texts the bar shows, in display order.
+    std::vector<std::string> tooltips() const;
+    // The command states from the frame's route: enabled, disabled, checked.
+    void OnUpdateCmdUI(platform::ui::CommandTarget& target);
 
 private:
-    std::unique_ptr<platform::ui::DockPane> m_pane;
-    bool m_characterButtons = false;
+    void placeButton(CImageButton& button, int left, int top, int width, int height);
+
+    std::unique_ptr<CSizingControlBarGEx> m_pane;
+    std::unique_ptr<platform::ui::Panel> m_client;
+    std::unique_ptr<platform::ui::SizeWatch> m_sizeWatch;
+    std::vector<std::unique_ptr<CImageButton>> m_buttons;
+    MainFrameInterface* m_frame = nullptr;
+    CImageButton::CommandTarget m_commandTarget;
+    BarSizes m_sizes;
+    int m_dockBarId = 0;
+    bool m_isCreated = false;
 };

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -98,7 +100,8 @@ TEST_F(MainFrameTest, TheDocumentKindChoosesTheMenuBarThePanesAndTheToolbarSet)
         {"character from a character", kDocCharacter, kDocCharacter, false, {true, false, false, false}, true},
         {"scene from a character", kDocScene, kDocCharacter, true, {false, true, true, true}, false},
         {"scene from a scene", kDocScene, kDocScene, true, {true, true, true, true}, false},
-        {"nothing loaded yet", kDocNothing, kDocNothing, false, {true, true, false, false}, true},
+        // Neither kind: the toolbar holds no buttons.
+        {"nothing loaded yet", kDocNothing, kDocNothing, false, {true, true, false, false}, false},
     };
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.name);
@@ -113,7 +116,9 @@ TEST_F(MainFrameTest, TheDocumentKindChoosesTheMenuBarThePanesAndTheToolbarSet)
 
         EXPECT_EQ(entry.sceneMenu ? &made.getSceneMenu() : &made.getCharacterMenu(), made.getCurrentMenu());
         EXPECT_EQ(entry.panes, docPanesOf(made));
-        EXPECT_EQ(entry.characterButtons, made.getButtonPanel()->showsCharacterButtons());
+        const std::vector<std::string> tips = made.getButtonPanel()->tooltips();
+        EXPECT_EQ(entry.characterButtons, std::find(tips.begin(), tips.end(), "Save Character") != tips.end());
+        EXPECT_EQ(entry.kind == kDocScene, std::find(tips.begin(), tips.end(), "Save Scene") != tips.end());
     }
 }
 

@@ -236,6 +236,9 @@ TEST_F(MainFrameTest, TheWholeMainWindowRendersForAPersonToLookAt)
 {
     MainFrame& made = makeFrame();
     made.getDockLayout()->showPane(*made.getDockingBars()[1], true, false);
+    // A scene, so that the toolbar shows its buttons.
+    services->documentKind = OrvActionDoc::kSceneDocument;
+    made.updateForDocumentKind();
     made.window().setClientSize(1024, 700);
     made.show();
     app().processEvents();

@@ -1,0 +1,365 @@
+#include "app/views/panels/BottomPanel.h"
+#include "app/views/panels/BottomPanelEngine.h"
+
+#include "app/controls/EditBox.h"
+#include "app/views/MainFrameInterface.h"
+#include "base/core/commands/Command.h"
+#include "base/core/commands/CommandHistory.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/OwnerDrawButton.h"
+#include "platform/ui/PngFile.h"
+#include "platform/ui/commands/CommandTarget.h"
+#include "platform/ui/commands/CommandUpdate.h"
+#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/tests/support/Simulate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One setting change, undone by putting the old value back.
+class BottomRecordedChange : public Command {
+public:
+    BottomRecordedChange(double& slot, double value) : Command(kUndoable), m_slot(slot), m_value(value) {}
+    void execute() override
+    {
+        m_old = m_slot;
+        m_slot = m_value;
+    }
+    void undo() override { m_slot = m_old; }
+    std::string getDescription() const override { return "change"; }
+
+private:
+    double& m_slot;
+    double m_value;
+    double m_old = 0;
+};
+
+// The engine as a recording mode keeps it: each change is a command of the
+// history, with the engine's and the mode's own corrections.
+class BottomRecordingEngine : public BottomPanelEngine {
+public:
+    int getCurrentFrame() override { return static_cast<int>(frame); }
+    int getStrobeRange() override { return loaded ? static_cast<int>(range) : 0; }
+    int getStrobeInterval() override { return loaded ? static_cast<int>(interval) : 0; }
+    float getTimeZoomFactor() override { return static_cast<float>(zoom); }
+    void goToFrame(int value) override { change(frame, value < 0 ? 0 : value); }
+    void setStrobeRange(int value) override { change(range, value); }
+    void setStrobeInterval(int value) override { change(interval, value == 0 ? 1 : value); }
+    void setTimeZoomFactor(float value) override { change(zoom, value > 0.0f ? value : 1.0f); }
+    void fireFrameBufferEvent() override
+    {
+        ++fired;
+        for (BaseEventListener* listener : listeners)
+            listener->onEvent(0);
+    }
+    bool canEditFrames() override { return editable; }
+    CommandHistory* getCommandHistory() override { return &history; }
+    void addFrameBufferListener(BaseEventListener* listener) override { listeners.insert(listener); }
+    void removeFrameBufferListener(BaseEventListener* listener) override { listeners.erase(listener); }
+
+    void change(double& slot, double value)
+    {
+        calls.push_back(&slot == &frame ? "frame" : &slot == &range ? "range" : &slot == &interval ? "interval" : "zoom");
+        history.submit(std::make_unique<BottomRecordedChange>(slot, value));
+    }
+
+    CommandHistory history;
+    double frame = 0;
+    double range = 5;
+    double interval = 2;
+    double zoom = 1.0;
+    bool loaded = true;
+    bool editable = true;
+    int fired = 0;
+    std::vector<std::string> calls;
+    std::set<BaseEventListener*> listeners;
+};
+
+class BottomPanelTestFrame : public MainFrameInterface {
+public:
+    void setRenderView(RenderView*) override {}
+    void showViewportContextMenu(ScreenPoint) override {}
+    bool isSceneDocument() override { return true; }
+    bool isCharacterDocument() override { return false; }
+    platform::ui::Rect getWindowRect() override { return {}; }
+    void addUpdateTimerListener(UpdateTimerEventListener* listener) override { timerListeners.insert(listener); }
+    void removeUpdateTimerListener(UpdateTimerEventListener* listener) override { timerListeners.erase(listener); }
+    std::set<UpdateTimerEventListener*> timerListeners;
+};
+
+// The update handlers of the transport commands as the frame's route has them.
+class BottomPanelTestRoute : public platform::ui::CommandTarget {
+public:
+    bool onCommand(int) override { return true; }
+    bool onUpdateCommand(int id, platform::ui::CommandUpdate& update) override
+    {
+        auto found = updates.find(id);
+        if (found == updates.end())
+            return false;
+        update = found->second;
+        return true;
+    }
+    bool hasCommand(int id) const override { return handled.count(id) != 0; }
+    std::map<int, platform::ui::CommandUpdate> updates;
+    std::set<int> handled;
+};
+
+
+class BottomPanelTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        form = std::make_unique<platform::ui::Form>("Bottom");
+        form->setClientSize(900, 40);
+        auto owned = std::make_unique<BottomRecordingEngine>();
+        engine = owned.get();
+        panel = std::make_unique<BottomPanel>();
+        panel->attach(&frame, std::move(owned));
+        ASSERT_TRUE(panel->create(*form, 59410));
+        panel->setCommandTarget([this](unsigned id) { sent.push_back(static_cast<int>(id)); });
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        form.reset();
+        UiTest::TearDown();
+    }
+    void type(int boxId, const std::string& text) { panel->box(boxId)->window()->setText(text); }
+
+    BottomPanelTestFrame frame;
+    BottomRecordingEngine* engine = nullptr;
+    std::unique_ptr<platform::ui::Form> form;
+    std::unique_ptr<BottomPanel> panel;
+    std::vector<int> sent;
+};
+
+TEST_F(BottomPanelTest, ListensToTheFrameBufferEventAndTheUpdateTickUntilItGoes)
+{
+    EXPECT_EQ(1u, engine->listeners.size());
+    EXPECT_EQ(1u, frame.timerListeners.count(panel.get()));
+    panel.reset();
+    EXPECT_TRUE(frame.timerListeners.empty());
+}
+
+TEST_F(BottomPanelTest, RefreshesTheBoxesOnlyAtATickAfterTheFrameBufferChanged)
+{
+    engine->frame = 12;
+    engine->zoom = 0.5;
+    panel->updateTimerEvent();
+    EXPECT_EQ("12", panel->boxText(BottomPanel::kViewFrameBoxId));
+    EXPECT_EQ("5", panel->boxText(BottomPanel::kStrobeRangeBoxId));
+    EXPECT_EQ("2", panel->boxText(BottomPanel::kStrobeIntervalBoxId));
+    EXPECT_EQ("2.00", panel->boxText(BottomPanel::kReplaySpeedBoxId));
+    EXPECT_FALSE(panel->isDirty());
+
+    // Clean: a changed engine is not read.
+    engine->frame = 40;
+    panel->updateTimerEvent();
+    EXPECT_EQ("12", panel->boxText(BottomPanel::kViewFrameBoxId));
+
+    engine->fireFrameBufferEvent();
+    EXPECT_TRUE(panel->isDirty());
+    engine->loaded = false;
+    engine->zoom = 3.0;
+    panel->updateTimerEvent();
+    EXPECT_EQ("40", panel->boxText(BottomPanel::kViewFrameBoxId));
+    EXPECT_EQ("0", panel->boxText(BottomPanel::kStrobeRangeBoxId));
+    EXPECT_EQ("0", panel->boxText(BottomPanel::kStrobeIntervalBoxId));
+    EXPECT_EQ("0.33", panel->boxText(BottomPanel::kReplaySpeedBoxId));
+}
+
+TEST_F(BottomPanelTest, SpinArrowsFollowTheirRules)
+{
+    struct SpinCase {
+        int spinId;
+        bool up;
+        double frame, range, interval, zoom;
+        double wantFrame, wantRange, wantInterval, wantZoom;
+    };
+    const SpinCase cases[] = {
+        {BottomPanel::kViewFrameSpinId, true, 4, 5, 2, 1, 5, 5, 2, 1},
+        {BottomPanel::kViewFrameSpinId, false, 4, 5, 2, 1, 3, 5, 2, 1},
+        {BottomPanel::kViewFrameSpinId, false, 0, 5, 2, 1, 0, 5, 2, 1},
+        {BottomPanel::kStrobeRangeSpinId, true, 0, 5, 2, 1, 0, 6, 2, 1},
+        {BottomPanel::kStrobeRangeSpinId, false, 0, 5, 2, 1, 0, 4, 2, 1},
+        {BottomPanel::kStrobeRangeSpinId, false, 0, 0, 2, 1, 0, 0, 2, 1},
+        {BottomPanel::kStrobeIntervalSpinId, true, 0, 5, 2, 1, 0, 5, 3, 1},
+        {BottomPanel::kStrobeIntervalSpinId, false, 0, 5, 2, 1, 0, 5, 1, 1},
+        {BottomPanel::kStrobeIntervalSpinId, false, 0, 5, 1, 1, 0, 5, 1, 1},
+        // Up is faster: a smaller factor.
+        {BottomPanel::kReplaySpeedSpinId, true, 0, 5, 2, 0.5, 0, 5, 2, 0.49},
+        {BottomPanel::kReplaySpeedSpinId, false, 0, 5, 2, 0.5, 0, 5, 2, 0.51},
+        // From 0.01 up, the engine resets a factor of 0 to 1.
+        {BottomPanel::kReplaySpeedSpinId, true, 0, 5, 2, 0.01, 0, 5, 2, 1},
+    };
+    for (const SpinCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spinId) + (c.up ? " up" : " down"));
+        engine->frame = c.frame;
+        engine->range = c.range;
+        engine->interval = c.interval;
+        engine->zoom = c.zoom;
+        const int firedBefore = engine->fired;
+        panel->updateTimerEvent();
+        c.up ? panel->spinUp(c.spinId) : panel->spinDown(c.spinId);
+        EXPECT_EQ(c.wantFrame, engine->frame);
+        EXPECT_EQ(c.wantRange, engine->range);
+        EXPECT_EQ(c.wantInterval, engine->interval);
+        EXPECT_NEAR(c.wantZoom, engine->zoom, 1e-6);
+        EXPECT_EQ(firedBefore + 1, engine->fired);
+        EXPECT_TRUE(panel->isDirty());
+    }
+}
+
+TEST_F(BottomPanelTest, EnterInOneBoxAppliesAllFourAsOneUndoStep)
+{
+    type(BottomPanel::kViewFrameBoxId, "7");
+    type(BottomPanel::kStrobeRangeBoxId, "3");
+    type(BottomPanel::kStrobeIntervalBoxId, "4");
+    type(BottomPanel::kReplaySpeedBoxId, "2.00");
+    panel->box(BottomPanel::kStrobeIntervalBoxId)->notifyReturn();
+
+    EXPECT_EQ((std::vector<std::string>{"frame", "range", "interval", "zoom"}), engine->calls);
+    EXPECT_EQ(7, engine->frame);
+    EXPECT_EQ(3, engine->range);
+    EXPECT_EQ(4, engine->interval);
+    EXPECT_NEAR(0.5, engine->zoom, 1e-6);
+    ASSERT_EQ(1, engine->history.getNumUndo());
+    engine->history.undo();
+    EXPECT_EQ(0, engine->frame);
+    EXPECT_EQ(5, engine->range);
+    EXPECT_EQ(2, engine->interval);
+    EXPECT_EQ(1.0, engine->zoom);
+}
+
+TEST_F(BottomPanelTest, TextThatIsNoNumberAndZeroOrNegativeSpeedsFollowTheEngineRules)
+{
+    struct SpeedCase {
+        const char* text;
+        double wantZoom;
+    };
+    const SpeedCase cases[] = {{"0", 1e6}, {"abc", 1e6}, {"0.0000001", 1e6}, {"-2", 1.0}, {"4", 0.25}};
+    for (const SpeedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        type(BottomPanel::kViewFrameBoxId, "x");
+        type(BottomPanel::kStrobeRangeBoxId, "");
+        type(BottomPanel::kStrobeIntervalBoxId, "none");
+        type(BottomPanel::kReplaySpeedBoxId, c.text);
+        panel->applyEdits();
+        EXPECT_EQ(0, engine->frame);
+        EXPECT_EQ(0, engine->range);
+        EXPECT_EQ(1, engine->interval);
+        EXPECT_NEAR(c.wantZoom, engine->zoom, c.wantZoom * 1e-6);
+    }
+}
+
+TEST_F(BottomPanelTest, FrameLabelIsResizedWhenTheDigitCountChangesFrameZeroIncluded)
+{
+    platform::ui::Label* status = panel->label(BottomPanel::kFrameStatusLabelId);
+    ASSERT_NE(nullptr, status);
+    // Creation showed frame 0, which counts as the smallest int.
+    EXPECT_EQ(std::numeric_limits<int>::min(), panel->frameLabelDigits());
+    EXPECT_EQ("Frame: 0", status->text());
+    const int left = status->left();
+    const int oneDigit = status->width();
+
+    status->setBounds(left, status->top(), 3, status->height());
+    panel->onFrameStatus(9);
+    EXPECT_EQ(0, panel->frameLabelDigits());
+    EXPECT_EQ(oneDigit, status->width());
+    status->setBounds(left, status->top(), 3, status->height());
+    panel->onFrameStatus(5);
+    EXPECT_EQ(3, status->width()) << "same digit count: not resized";
+    EXPECT_EQ("Frame: 5", status->text());
+
+    panel->onFrameStatus(10);
+    EXPECT_EQ(1, panel->frameLabelDigits());
+    EXPECT_GT(status->width(), oneDigit);
+    EXPECT_EQ(left, status->left());
+    panel->onFrameStatus(0);
+    EXPECT_EQ(oneDigit, status->width());
+}
+
+TEST_F(BottomPanelTest, TransportButtonsEndNinePixelsFromTheRightFourApart)
+{
+    const std::vector<int> ids{BottomPanel::kClearFramesId,  BottomPanel::kFirstFrameId, BottomPanel::kPreviousFrameId,
+                               BottomPanel::kPlayBackwardsId, BottomPanel::kSimulateId,   BottomPanel::kPlayId,
+                               BottomPanel::kNextFrameId,     BottomPanel::kLastFrameId};
+    panel->OnSize(800);
+    const auto& buttons = panel->transportButtons();
+    ASSERT_EQ(ids.size(), buttons.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const platform::ui::OwnerDrawButton& window = *buttons[i]->window();
+        EXPECT_EQ(ids[i], static_cast<int>(buttons[i]->m_commandId));
+        EXPECT_EQ(800 - 9 - 25 - static_cast<int>(buttons.size() - 1 - i) * 29, window.left()) << i;
+        EXPECT_EQ(2, window.top());
+        EXPECT_EQ(25, window.width());
+        EXPECT_EQ(21, window.height());
+        EXPECT_TRUE(window.visible());
+    }
+    EXPECT_EQ("Play", buttons[5]->window()->hint());
+    form->show();
+    app().processEvents();
+    platform::ui::clickMouse(*buttons[5]->window(), 5, 5);
+    app().processEvents();
+    EXPECT_EQ(std::vector<int>{BottomPanel::kPlayId}, sent);
+    // A double click sends the command once more, queued behind the click.
+    sent.clear();
+    platform::ui::clickMouse(*buttons[6]->window(), 5, 5);
+    platform::ui::doubleClickMouse(*buttons[6]->window(), 5, 5);
+    EXPECT_EQ(std::vector<int>(2, BottomPanel::kNextFrameId), sent) << "the clicks, before the queue runs";
+    app().processEvents();
+    EXPECT_EQ(std::vector<int>(3, BottomPanel::kNextFrameId), sent);
+}
+
+TEST_F(BottomPanelTest, IdleUpdateSetsButtonsFromTheRouteAndBoxesByTheMode)
+{
+    BottomPanelTestRoute route;
+    platform::ui::CommandUpdate playing;
+    playing.enable(true);
+    playing.setCheck(true);
+    route.updates[BottomPanel::kPlayId] = playing;
+    route.handled.insert(BottomPanel::kFirstFrameId);
+    struct ModeCase {
+        bool editable;
+    };
+    for (const ModeCase c : {ModeCase{false}, ModeCase{true}}) {
+        engine->editable = c.editable;
+        panel->OnUpdateCmdUI(route);
+        EXPECT_EQ(c.editable, panel->box(BottomPanel::kViewFrameBoxId)->window()->enabled());
+        EXPECT_EQ(c.editable, panel->box(BottomPanel::kStrobeRangeBoxId)->window()->enabled());
+        EXPECT_EQ(c.editable, panel->box(BottomPanel::kStrobeIntervalBoxId)->window()->enabled());
+        EXPECT_TRUE(panel->box(BottomPanel::kReplaySpeedBoxId)->window()->enabled());
+    }
+    const auto& buttons = panel->transportButtons();
+    EXPECT_TRUE(buttons[5]->window()->enabled());
+    EXPECT_EQ(1, buttons[5]->m_checked) << "Play shows its checked bitmap";
+    EXPECT_TRUE(buttons[1]->window()->enabled()) << "handled, without an update handler";
+    EXPECT_FALSE(buttons[0]->window()->enabled()) << "no handler anywhere";
+}
+
+TEST_F(BottomPanelTest, RendersTheBarToAPng)
+{
+    form->show();
+    panel->window()->setBounds(0, 0, 900, BottomPanel::kBarHeight);
+    panel->updateTimerEvent();
+    app().processEvents();
+    const platform::ui::Image picture = form->render();
+    ASSERT_GT(picture.width(), 0);
+    EXPECT_EQ((platform::ui::Color{98, 102, 117}), picture.pixel(1, 1));
+    const std::filesystem::path folder = KESTROVA_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "bottom-panel.png";
+    platform::ui::savePngFile(picture, file);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+} // namespace
