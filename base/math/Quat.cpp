@@ -8,6 +8,16 @@
 
 namespace QX::Quat {
 
+namespace {
+
+// A rotation matrix made from a quaternion is accepted within this of
+// orthonormal; beyond it it is orthonormalised.
+constexpr float kQuatOrthonormalTolerance = 1e-5f;
+// Squared norms this close to 1 give matrices well inside that tolerance.
+constexpr double kQuatSquaredNormPassingCheck = 1e-6;
+
+} // namespace
+
 void normalize(Vector4& q)
 {
     const double length = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2]
@@ -117,7 +127,15 @@ Matrix3 toMatrix(const Vector4& q)
                             2.0 * (x * z + w * y), 2.0 * (y * z - w * x), ww - xx - yy + zz};
     for (int i = 0; i < 9; ++i)
         m.m_elements[i] = static_cast<float>(rows[i]);
-    if (!isOrthonormalRotation(m, 1e-5f))
+    // The matrix is the rotation scaled by the squared norm n, so each row's
+    // length is n and each cross product of two rows n times the third: off
+    // by at most |n - 1| beside float rounding (under 1e-6). A quaternion this
+    // close to unit length therefore always passes the check below, which is
+    // then skipped; a NaN norm still goes through it.
+    const double squaredNorm = ww + xx + yy + zz;
+    if (std::abs(squaredNorm - 1.0) <= kQuatSquaredNormPassingCheck)
+        return m;
+    if (!isOrthonormalRotation(m, kQuatOrthonormalTolerance))
         m.orthonormalize();
     return m;
 }

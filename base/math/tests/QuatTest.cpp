@@ -176,6 +176,21 @@ TEST(Quat, ToMatrixOrthonormalisesAQuaternionOffUnitLength)
     EXPECT_TRUE(matricesNear(rotY(0.7), Quat::toMatrix(Vector4::scale(q, 1.1f)), 1e-6));
 }
 
+TEST(Quat, ToMatrixOfANearlyUnitQuaternionIsOrthonormalAsIs)
+{
+    // Squared norms within 1e-6 of 1 make matrices that pass the orthonormality
+    // check untouched, so toMatrix hands them back without it.
+    RandomRotations random;
+    for (const double squaredNorm : {1.0 - 1e-6, 1.0 - 3e-7, 1.0 + 3e-7, 1.0 + 1e-6}) {
+        for (int i = 0; i < 100; ++i) {
+            const Vector4 q = Vector4::scale(random.quaternion(), float(std::sqrt(squaredNorm)));
+            const Matrix3 m = Quat::toMatrix(q);
+            EXPECT_TRUE(QX::isOrthonormalRotation(m, 1e-5f)) << squaredNorm << " " << i;
+            EXPECT_TRUE(quaternionsSameRotation(q, Quat::fromMatrix(m), 2e-6)) << squaredNorm << " " << i;
+        }
+    }
+}
+
 TEST(Quat, VectorPairIsTheAxisAngleBetweenDirections)
 {
     Vector3 axis;

@@ -86,8 +86,15 @@ ValuePtr AnimatableTransform::defaultSource(int degree)
 {
     ValuePtr source;
     source.setTypeWord(bindingOf(degree));
-    source.setPayloadPointer(static_cast<AnimatableTransform*>(this));
+    source.setPayloadWord(defaultSourcePayload());
     return source;
+}
+
+std::uintptr_t AnimatableTransform::defaultSourcePayload() const
+{
+    ValuePtr source;
+    source.setPayloadPointer(static_cast<const AnimatableTransform*>(this));
+    return source.getPayloadWord();
 }
 
 void AnimatableTransform::setUseOwnTransform(bool on)
@@ -173,10 +180,24 @@ void AnimatableTransform::applyEulers(const Vector3& angles)
     frameTM().setRotation(rotation);
 }
 
+bool AnimatableTransform::anglesReadOwnTransform() const
+{
+    for (int degree : {RX, RY, RZ}) {
+        const ValuePtr& source = m_channelSources[static_cast<std::size_t>(degree)];
+        if (source.getType() != bindingOf(degree)
+            || source.getPayloadWord() != defaultSourcePayload())
+            return false;
+    }
+    return true;
+}
+
 const Vector4& AnimatableTransform::getQuat()
 {
-    const Vector3 angles(readReal(m_channelSources[RX]), readReal(m_channelSources[RY]),
-                         readReal(m_channelSources[RZ]));
+    // Unbound angles each read back the whole transform's Euler angles, so
+    // one conversion serves all three (every frame of every joint comes here).
+    const Vector3 angles = anglesReadOwnTransform()
+        ? getEulers()
+        : Vector3(readReal(m_channelSources[RX]), readReal(m_channelSources[RY]), readReal(m_channelSources[RZ]));
     Matrix3 rotation;
     rotation.fromEulers(0, angles);
     m_quatCache = QX::Quat::fromMatrix(rotation);

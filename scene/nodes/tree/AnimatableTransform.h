@@ -6,6 +6,7 @@
 #include "scene/nodes/tree/Transform.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 // A transform whose seven degrees of freedom (rx, ry, rz, tx, ty, tz, quat)
@@ -112,6 +113,10 @@ private:
     void setTranslation(int axis, float v);
     void setEuler(int axis, float v);
     ExprParser::ValuePtr defaultSource(int degree);
+    // The payload of the default sources: this transform.
+    std::uintptr_t defaultSourcePayload() const;
+    // The three angle sources are still this transform's own readers.
+    bool anglesReadOwnTransform() const;
 
     std::array<ExprParser::ValuePtr, DegreeCount> m_channelSources;
     QX::Vector4 m_quatCache{0.0f, 0.0f, 0.0f, 0.0f};

@@ -2,6 +2,7 @@
 
 #include "base/core/xml/Document.h"
 #include "base/math/CompareException.h"
+#include "base/math/Quat.h"
 #include "base/expr/script/Expression.h"
 #include "base/expr/values/ValuePtrType.h"
 #include "base/expr/values/tests/ValueTestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 
 using ExprParser::ValuePtr;
 using QXData::AnimationData;
@@ -130,6 +132,29 @@ TEST_F(TransformNodeTest, QuaternionRoundTripsThroughTheEulerSources)
     hips->composeChannelTransform(composed);
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(hips->getLocalTM().m_elements[i], composed.m_elements[i], 1e-5) << i;
+}
+
+TEST_F(TransformNodeTest, QuaternionReadsEachAngleFromItsOwnSource)
+{
+    ExprParser::evaluateText("Hips.rx = 0.3", &world.root, true);
+    ExprParser::evaluateText("Hips.ry = -0.4", &world.root, true);
+    ExprParser::evaluateText("Hips.rz = 1.1", &world.root, true);
+    const auto quatOfAngles = [](float x, float y, float z) {
+        QX::Matrix3 rotation;
+        rotation.fromEulers(0, QX::Vector3(x, y, z));
+        return QX::Quat::fromMatrix(rotation);
+    };
+    const auto angle = [this](const char* name) {
+        return real(ExprParser::evaluateText(std::string("Hips.") + name, &world.root, false));
+    };
+    // Unbound angles: the transform's own, exactly as its sources read them.
+    EXPECT_EQ(quatOfAngles(angle("rx"), angle("ry"), angle("rz")), hips->getQuat());
+    // One angle bound elsewhere is read from there, the others still from
+    // the transform.
+    hips->setChannelSource(AnimatableTransform::RY, ValuePtr(0.25f));
+    EXPECT_EQ(quatOfAngles(hips->getEulerX(), 0.25f, hips->getEulerZ()), hips->getQuat());
+    hips->resetChannelSource(AnimatableTransform::RY);
+    EXPECT_EQ(quatOfAngles(hips->getEulerX(), hips->getEulerY(), hips->getEulerZ()), hips->getQuat());
 }
 
 TEST_F(TransformNodeTest, UserSpaceValuesUseTheDisplayUnitAndTheEulerCache)
