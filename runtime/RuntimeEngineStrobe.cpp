@@ -137,8 +137,13 @@ void RuntimeEngine::requestStrobeIfIdle()
 
 void RuntimeEngine::cancelStrobe()
 {
-    if (!m_strobePassRunning)
+    if (!m_strobePassRunning) {
+        // A request the strobe thread has not taken up yet is withdrawn
+        // too; left set, its pass would start right after the cancel.
+        CriticalSection::Scope engine(getEngineLock());
+        m_strobeRequested = false;
         return;
+    }
     const StrobeCancelWaitCount waiting(m_strobeCancelsWaiting);
     {
         CriticalSection::Scope engine(getEngineLock());

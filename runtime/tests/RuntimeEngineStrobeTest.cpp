@@ -308,7 +308,12 @@ TEST_F(StrobeTest, ACancelEndsThePassWhileOtherThreadsKeepAskingForPasses)
     engine->cancelStrobe();
     engine->setStrobeSettings(StrobeSettings{});
     engine->setSuspended(false);
+    // A pass the strobe thread had already woken for ends at once.
+    const auto endDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine->isStrobePassRunning() && std::chrono::steady_clock::now() < endDeadline)
+        std::this_thread::yield();
     EXPECT_FALSE(engine->isStrobePassRunning());
+    EXPECT_FALSE(engine->isStrobeRequested());
 }
 
 TEST_F(StrobeTest, APassEndsAtTheScenesTickCountAndPublishesTheIndices)
