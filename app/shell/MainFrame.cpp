@@ -262,7 +262,8 @@ int MainFrame::OnCreate()
             selection->setPropertyControl(m_propertiesDriver.get());
     createDockingBar(*m_propertyViewFrame->pane(), 2);
     m_nodeView->create(*m_window, MainPaneTable::kNodeViewId);
-    createDockingBar(*m_nodeView->pane(), 3);
+    m_nodeView->setMainFrame(this);
+    createDockingBar(*m_nodeView->pane(), 3, [this] { m_nodeView->focusContent(); });
     m_timelineFrame =
         std::make_unique<MultiTrackView::Frame>(*m_window, *m_triggeredEventView, MainPaneTable::kTimelineEditorId);
     createDockingBar(m_timelineFrame->pane(), 4, [this] { m_timelineFrame->focusContent(); });
@@ -619,6 +620,12 @@ void MainFrame::refreshNodeView(int)
 {
     if (m_nodeView)
         m_nodeView->refreshTree();
+}
+
+void MainFrame::redrawViewport()
+{
+    if (m_renderView)
+        m_renderView->requestRedraw();
 }
 
 void MainFrame::applyPropertyEditorColours()

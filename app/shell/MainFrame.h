@@ -310,6 +310,7 @@ public:
     void setAutoCreateConnections(bool on) override;
     void reloadColours() override;
     void postCommand(int id) override { m_router.post(id); }
+    void redrawViewport() override;
 
 private:
     void loadKeyboardProfiles();

@@ -73,6 +73,9 @@ public:
     // or a button would send it; any thread. A frame without commands
     // drops it.
     virtual void postCommand(int /*id*/) {}
+    // The viewports drawn again after a pane changed what they show; a
+    // frame without viewports ignores it.
+    virtual void redrawViewport() {}
     // The listeners told at each tick of the frame's update timer; a frame
     // without the timer keeps none.
     virtual void addUpdateTimerListener(UpdateTimerEventListener* /*listener*/) {}

@@ -345,9 +345,9 @@ void EditMode::rebuildGraphics()
     runtime.createRenderer();
     // The engine lock before the renderer lock, the runtime's order: an
     // evaluation on the evolution thread takes them so while rewinding.
-    CriticalSection::Scope engineLock(getEngineLock());
-    RendererLock lock(*runtime.getRenderer());
     {
+        CriticalSection::Scope engineLock(getEngineLock());
+        RendererLock lock(*runtime.getRenderer());
         SceneEditScope edit(tools, toolFlag);
         // Each type toggled twice: the set stays as it was and every type's
         // visibility reaches the new renderer.
@@ -356,6 +356,9 @@ void EditMode::rebuildGraphics()
             m_engine.toggleRenderableTypeVisible(type);
         }
     }
+    // Told holding neither lock: the scene's views rebuild on this thread.
+    if (World* world = runtime.getWorld())
+        world->notifyRefreshGraphicsClients();
 }
 
 bool EditMode::isEditMode()

@@ -404,9 +404,17 @@ TEST_F(SimulationCommandsTest, RebuildingTheGraphicsResendsTheUnchangedVisibilit
     toolJournal.clear();
     runtime().getToolEngine()->setToolFlag(true);
     toolJournal.clear();
+    struct CountingRefreshClient : RefreshGraphicsClient {
+        void refreshGraphics() override { ++calls; }
+        int calls = 0;
+    } refreshClient;
+    runtime().getWorld()->addRefreshGraphicsClient(&refreshClient);
 
     manager().setMode(M::SIMULATION_MODE);
     current().rebuildGraphics();
+    runtime().getWorld()->removeRefreshGraphicsClient(&refreshClient);
+    // The scene's views are told once, after the graphics were rebuilt.
+    EXPECT_EQ(1, refreshClient.calls);
 
     EXPECT_EQ(M::EDIT_MODE, manager().getCurrentIndex());
     // Every type toggled twice, and the set in the end as it was.

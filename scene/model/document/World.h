@@ -14,6 +14,7 @@
 #include "scene/model/services/EvolveEngineInterface.h"
 #include "scene/model/services/StateMachineInterface.h"
 #include "scene/model/document/WorldPrepareListener.h"
+#include "scene/model/document/RefreshGraphicsClient.h"
 #include "scene/nodes/tree/IdentityNode.h"
 #include "scene/nodes/renderer/RendererHandle.h"
 #include "scene/nodes/tree/WorldAccessor.h"
@@ -130,6 +131,11 @@ public:
     // Each listener is told, in the order added, when a run is prepared;
     // not owned.
     void addPrepareListener(WorldPrepareListener* listener) { m_prepareListeners.push_back(listener); }
+    // Clients told, in the order added, after the scene's graphics were
+    // rebuilt; each is listed once, not owned, and removed before it goes.
+    void addRefreshGraphicsClient(RefreshGraphicsClient* client);
+    void removeRefreshGraphicsClient(RefreshGraphicsClient* client);
+    void notifyRefreshGraphicsClients();
 
     // Fills the World from the current project: its behaviours, evolution
     // settings, World file, scene (an empty one without a "Scene" file) and
@@ -374,4 +380,5 @@ private:
     UnitSettings m_units;
     std::unique_ptr<UnitsWithProperties> m_unitsSource;
     std::vector<WorldPrepareListener*> m_prepareListeners;
+    std::vector<RefreshGraphicsClient*> m_refreshGraphicsClients;
 };
