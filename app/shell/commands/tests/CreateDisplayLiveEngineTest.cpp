@@ -1,5 +1,5 @@
 #include "app/shell/commands/DocumentCreateDisplayServices.h"
-#include "app/shell/frame/tests/MainFrameTestSupport.h"
+#include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
 #include "app/views/CommandIds.h"
 #include "runtime/OrvSEngine.h"
@@ -15,62 +15,20 @@
 
 namespace {
 
-// The frame services, answering the live engine to the command table's
-// rules.
-class DisplayLiveFrameServices : public mainframetest::RecordingFrameServices {
-public:
-    explicit DisplayLiveFrameServices(OrvSEngine& engine) : m_engine(engine) {}
-    OrvSMode* getCurrentMode() override { return m_engine.getCurrentMode(); }
-    OrvSEngine* getEngine() override { return &m_engine; }
-
-private:
-    OrvSEngine& m_engine;
-};
-
 // The frame over a loaded engine whose view manager is the tests' own, its
 // display commands reaching the engine through the program's services.
-class CreateDisplayLiveEngineTest : public mainframetest::MainFrameTest {
+class CreateDisplayLiveEngineTest : public mainframetest::LiveEngineMainFrameTest {
 protected:
-    CreateDisplayLiveEngineTest()
-    {
-        runtimetest::installRegistration();
-        engine = std::make_unique<OrvSEngine>();
-        engine->getCurrentMode()->loadRuntimeEngine();
-    }
-
     void SetUp() override
     {
-        MainFrameTest::SetUp();
-        auto live = std::make_unique<DisplayLiveFrameServices>(*engine);
-        services = live.get();
-        services->documentKind = OrvActionDoc::kSceneDocument;
-        MainFrame::Setup setup;
-        setup.caption = "kestrova";
-        setup.services = std::move(live);
-        setup.profile = &profile;
-        frame = std::make_unique<MainFrame>(std::move(setup));
+        LiveEngineMainFrameTest::SetUp();
+        makeLiveFrame();
         OrvSEngine* facade = engine.get();
         frame->setCreateDisplayServices(
             std::make_unique<DocumentCreateDisplayServices>([facade] { return facade; }, [] { return nullptr; }));
     }
 
-    void TearDown() override
-    {
-        engine->getRuntimeEngine()->stop();
-        MainFrameTest::TearDown();
-        engine.reset();
-    }
-
     bool checked(int id) { return frame->getCommandState(id).checked; }
-
-    TempDir stateHome;
-    ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
-    facadetest::ProjectCopy project;
-    facadetest::GraphicsScope graphics{false};
-    facadetest::ModeInputRenderer renderer;
-    runtimetest::StarterScope starter{renderer};
-    facadetest::ViewManagerScope viewManagers;
-    std::unique_ptr<OrvSEngine> engine;
 };
 
 // The presets and Toggle Display Mode through the engine's view manager,

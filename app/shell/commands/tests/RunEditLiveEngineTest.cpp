@@ -1,5 +1,5 @@
 #include "app/shell/commands/DocumentRunEditServices.h"
-#include "app/shell/frame/tests/MainFrameTestSupport.h"
+#include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
 #include "app/views/CommandIds.h"
 #include "app/views/timeline/TriggeredEventView.h"
@@ -22,64 +22,22 @@
 
 namespace runedittest {
 
-// The frame services, answering the live engine and its current mode to
-// the command table's rules.
-class LiveEngineFrameServices : public mainframetest::RecordingFrameServices {
-public:
-    explicit LiveEngineFrameServices(OrvSEngine& engine) : m_engine(engine) {}
-    OrvSMode* getCurrentMode() override { return m_engine.getCurrentMode(); }
-    OrvSEngine* getEngine() override { return &m_engine; }
-
-private:
-    OrvSEngine& m_engine;
-};
-
 // The frame over a loaded engine (a ball prop over the environment), its
 // commands reaching the engine through the program's own services, in a
 // scene document.
-class RunEditLiveEngineTest : public mainframetest::MainFrameTest {
+class RunEditLiveEngineTest : public mainframetest::LiveEngineMainFrameTest {
 protected:
-    RunEditLiveEngineTest()
-    {
-        runtimetest::installRegistration();
-        engine = std::make_unique<OrvSEngine>();
-        engine->getCurrentMode()->loadRuntimeEngine();
-    }
-
     void SetUp() override
     {
-        MainFrameTest::SetUp();
-        auto live = std::make_unique<LiveEngineFrameServices>(*engine);
-        services = live.get();
-        services->documentKind = OrvActionDoc::kSceneDocument;
-        MainFrame::Setup setup;
-        setup.caption = "kestrova";
-        setup.services = std::move(live);
-        setup.profile = &profile;
-        frame = std::make_unique<MainFrame>(std::move(setup));
+        LiveEngineMainFrameTest::SetUp();
+        makeLiveFrame();
         OrvSEngine* facade = engine.get();
         frame->setRunEditServices(std::make_unique<DocumentRunEditServices>([facade] { return facade; }));
-    }
-
-    void TearDown() override
-    {
-        runtime().stop();
-        MainFrameTest::TearDown();
-        engine.reset();
     }
 
     RuntimeEngine& runtime() { return *engine->getRuntimeEngine(); }
     bool checked(int id) { return frame->getCommandRouter().update(id).checked.value_or(false); }
     bool enabled(int id) { return frame->getCommandRouter().update(id).enabled.value_or(false); }
-
-    TempDir stateHome;
-    ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
-    facadetest::ProjectCopy project;
-    facadetest::GraphicsScope graphics{false};
-    facadetest::ModeInputRenderer renderer;
-    runtimetest::StarterScope starter{renderer};
-    facadetest::ViewManagerScope viewManagers;
-    std::unique_ptr<OrvSEngine> engine;
 };
 
 TEST_F(RunEditLiveEngineTest, PlayStopAndSimulateAreCheckedByWhatTheRuntimeRuns)

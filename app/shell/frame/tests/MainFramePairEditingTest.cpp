@@ -1,4 +1,4 @@
-#include "app/shell/frame/tests/MainFrameTestSupport.h"
+#include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "app/views/panels/SceneNotesEditor.h"
@@ -52,32 +52,16 @@ struct PairNotesScene : SceneNotesEngine {
 // The frame over recording services beside a loaded engine, whose live
 // scene (a ball over the environment) holds a character pair: the ball is
 // its simulation member, with no reference member.
-class MainFramePairTest : public MainFrameTest {
+class MainFramePairTest : public LiveEngineMainFrameTest {
 protected:
-    MainFramePairTest()
-    {
-        runtimetest::installRegistration();
-        engine = std::make_unique<OrvSEngine>();
-        engine->getCurrentMode()->loadRuntimeEngine();
-    }
     void TearDown() override
     {
         context().clear();
-        MainFrameTest::TearDown();
-        engine.reset();
+        LiveEngineMainFrameTest::TearDown();
     }
 
     QXData::SceneData& scene() { return engine->getRuntimeEngine()->getWorld()->getScene(); }
     CharacterEditContext& context() { return scene().getEditContext(); }
-
-    TempDir stateHome;
-    ScopedEnv state{"XDG_STATE_HOME", stateHome.path().string()};
-    facadetest::ProjectCopy project;
-    facadetest::GraphicsScope graphics{false};
-    facadetest::ModeInputRenderer renderer;
-    runtimetest::StarterScope starter{renderer};
-    facadetest::ViewManagerScope viewManagers;
-    std::unique_ptr<OrvSEngine> engine;
 };
 
 TEST_F(MainFramePairTest, PairEditingWithAPairNamesItAndMakesItsActiveMemberActiveAgain)
