@@ -102,14 +102,21 @@ private:
 };
 
 // The joint library's creator for one scope, whatever an earlier test of
-// the program left installed; the one before comes back after it.
+// the program left installed; the one before comes back after it, unless
+// the scope's creator was replaced meanwhile: the first engine's
+// registration installs the library's own, once per process, and the tests
+// after this one need it.
 class UpgradeJointCreatorScope {
 public:
     UpgradeJointCreatorScope() : m_previous(QXData::StoredJointCreator::getInstance())
     {
         QXData::StoredJointCreator::setInstance(&m_creator);
     }
-    ~UpgradeJointCreatorScope() { QXData::StoredJointCreator::setInstance(m_previous); }
+    ~UpgradeJointCreatorScope()
+    {
+        if (QXData::StoredJointCreator::getInstance() == &m_creator)
+            QXData::StoredJointCreator::setInstance(m_previous);
+    }
     UpgradeJointCreatorScope(const UpgradeJointCreatorScope&) = delete;
     UpgradeJointCreatorScope& operator=(const UpgradeJointCreatorScope&) = delete;
 
