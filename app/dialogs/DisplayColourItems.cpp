@@ -1,5 +1,12 @@
 #include "app/dialogs/DisplayColourItems.h"
 
+#include "base/core/persist/Color.h"
+#include "base/expr/properties/JOZPropertiesControlDriver.h"
+#include "scene/nodes/renderer/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr std::array<DisplayColourItem, DisplayColourItems::kCount> kDisplayColourTable{{
@@ -62,9 +69,55 @@ constexpr std::array<DisplayColourItem, DisplayColourItems::kCount> kDisplayColo
     {"Viewport: Simulating", "activeView"},
 }};
 
+std::uint32_t displayColourByte(float channel)
+{
+    const float scaled = std::trunc(channel * static_cast<float>(DisplayColourItems::kAlphaSteps));
+    return static_cast<std::uint32_t>(std::clamp(scaled, 0.0f, 255.0f));
+}
+
 } // namespace
 
 const std::array<DisplayColourItem, DisplayColourItems::kCount>& DisplayColourItems::all()
 {
     return kDisplayColourTable;
+}
+
+std::uint32_t DisplayColourItems::toColourReference(const QX::Color& colour)
+{
+    return displayColourByte(colour.red) | (displayColourByte(colour.green) << 8) |
+           (displayColourByte(colour.blue) << 16);
+}
+
+QX::Color DisplayColourItems::fromColourReference(std::uint32_t reference, float alpha)
+{
+    const auto channel = [reference](int shift) {
+        return static_cast<float>(static_cast<double>((reference >> shift) & 0xFF) / 255.0);
+    };
+    return QX::Color(channel(0), channel(8), channel(16), alpha);
+}
+
+int DisplayColourItems::alphaToPosition(float alpha)
+{
+    return static_cast<int>(std::floor(alpha * static_cast<float>(kAlphaSteps) + 0.5f));
+}
+
+float DisplayColourItems::positionToAlpha(int position)
+{
+    return static_cast<float>(position / static_cast<double>(kAlphaSteps));
+}
+
+void DisplayColourItems::sendPropertyEditorColours(Renderer& renderer, Properties::JOZPropertiesControlDriver& driver)
+{
+    std::array<std::int32_t, kPropertyEditorMaterials.size()> packed{};
+    for (std::size_t i = 0; i < kPropertyEditorMaterials.size(); ++i) {
+        QX::Color colour;
+        renderer.getMaterialColour(kPropertyEditorMaterials[i], colour);
+        packed[i] = static_cast<std::int32_t>(toColourReference(colour));
+    }
+    driver.setFrameColour(packed[0]);
+    driver.setTextColour(packed[1]);
+    driver.setBackgroundColour(packed[2]);
+    driver.setSelectedBackgroundColour(packed[3]);
+    driver.setSelectedTextColour(packed[4]);
+    driver.applyColours();
 }
