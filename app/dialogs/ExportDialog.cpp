@@ -1,0 +1,485 @@
+#include "app/dialogs/ExportDialog.h"
+
+#include "app/controls/ProgramIcons.h"
+#include "app/dialogs/OpenReferenceCharacterDialog.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/StringUtils.h"
+#include "fileio/IOVocabulary.h"
+#include "fileio/QXFileIO.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/editing/TextEditField.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+platform::ui::DialogTemplate exportDialogTemplate()
+{
+    using platform::ui::DialogControlKind;
+    using platform::ui::kDialogIdCancel;
+    using platform::ui::kDialogIdOk;
+    using platform::ui::kDialogIdStatic;
+    using E = ExportDialog;
+    platform::ui::DialogControlTemplate startFrame{DialogControlKind::Edit, E::kStartFrameEditId, "", {240, 34, 50, 12}};
+    startFrame.digitsOnly = true;
+    platform::ui::DialogControlTemplate endFrame{DialogControlKind::Edit, E::kEndFrameEditId, "", {240, 50, 50, 12}};
+    endFrame.digitsOnly = true;
+    // The frame-rate edit and list share one place; the dialog shows one.
+    return {E::kTemplateId,
+            "Export Options",
+            372,
+            262,
+            {{DialogControlKind::Label, E::kFileLabelId, "", {7, 7, 358, 10}},
+             {DialogControlKind::GroupBox, kDialogIdStatic, "Size and Orientation", {7, 20, 170, 92}},
+             {DialogControlKind::Label, kDialogIdStatic, "Linear Units:", {14, 34, 56, 8}},
+             {DialogControlKind::DropDownList, E::kLinearUnitsId, "", {74, 32, 96, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Angular Units:", {14, 50, 56, 8}},
+             {DialogControlKind::DropDownList, E::kAngularUnitsId, "", {74, 48, 96, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Scale:", {14, 66, 56, 8}},
+             {DialogControlKind::Edit, E::kScaleEditId, "", {74, 64, 96, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Space:", {14, 82, 56, 8}},
+             {DialogControlKind::DropDownList, E::kSpaceListId, "", {74, 80, 96, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Orientation:", {14, 98, 56, 8}},
+             {DialogControlKind::DropDownList, E::kOrientationListId, "", {74, 96, 96, 12}},
+             {DialogControlKind::GroupBox, kDialogIdStatic, "Animation", {184, 20, 181, 64}},
+             {DialogControlKind::Label, kDialogIdStatic, "Start Frame:", {191, 36, 44, 8}},
+             startFrame,
+             {DialogControlKind::Label, kDialogIdStatic, "End Frame:", {191, 52, 44, 8}},
+             endFrame,
+             {DialogControlKind::Label, kDialogIdStatic, "Frame Rate:", {191, 68, 44, 8}},
+             {DialogControlKind::Window, E::kFrameRateEditId, "", {240, 66, 50, 12}},
+             {DialogControlKind::DropDownList, E::kFrameRateListId, "", {240, 66, 50, 12}},
+             {DialogControlKind::GroupBox, kDialogIdStatic, "General", {184, 88, 181, 52}},
+             {DialogControlKind::CheckBox, E::kCleanupBoxId, "Cleanup animation curves", {191, 100, 168, 10}},
+             {DialogControlKind::CheckBox, E::kEnvironmentBoxId, "Export Environment character", {191, 112, 168, 10}},
+             {DialogControlKind::CheckBox, E::kAsciiBoxId, "Export as ASCII file", {191, 124, 168, 10}},
+             {DialogControlKind::GroupBox, kDialogIdStatic, "Password", {7, 116, 170, 60}},
+             {DialogControlKind::CheckBox, E::kPasswordBoxId, "Password protect file", {14, 128, 156, 10}},
+             {DialogControlKind::Label, kDialogIdStatic, "Password:", {14, 144, 60, 8}},
+             {DialogControlKind::Window, E::kPasswordEditId, "", {78, 142, 92, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Check Password:", {14, 160, 64, 8}},
+             {DialogControlKind::Window, E::kCheckPasswordEditId, "", {78, 158, 92, 12}},
+             {DialogControlKind::GroupBox, kDialogIdStatic, "Auto Motion Transfer", {184, 144, 181, 86}},
+             {DialogControlKind::CheckBox, E::kTransferBoxId, "Transfer to reference character:", {191, 156, 168, 10}},
+             {DialogControlKind::Edit, E::kReferenceEditId, "", {191, 169, 116, 12}},
+             {DialogControlKind::Button, E::kReferenceBrowseId, "Browse...", {311, 168, 48, 14}},
+             {DialogControlKind::Label, kDialogIdStatic, "Reference character settings:", {191, 185, 168, 8}},
+             {DialogControlKind::Label, kDialogIdStatic, "Accuracy:", {191, 197, 40, 8}},
+             {DialogControlKind::DropDownList, E::kAccuracyListId, "", {232, 195, 127, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Rig Type:", {191, 213, 36, 8}},
+             {DialogControlKind::DropDownList, E::kRigTypeListId, "", {232, 211, 50, 12}},
+             {DialogControlKind::Label, kDialogIdStatic, "Rig Group:", {286, 213, 38, 8}},
+             {DialogControlKind::DropDownList, E::kRigGroupListId, "", {324, 211, 35, 12}},
+             {DialogControlKind::GroupBox, kDialogIdStatic, "Create File From Template", {7, 180, 170, 50}},
+             {DialogControlKind::CheckBox, E::kTemplateBoxId, "Use template file:", {14, 192, 156, 10}},
+             {DialogControlKind::Edit, E::kTemplateEditId, "", {14, 206, 104, 12}},
+             {DialogControlKind::Button, E::kTemplateBrowseId, "Browse...", {122, 205, 48, 14}},
+             {DialogControlKind::Button, kDialogIdOk, "OK", {254, 240, 50, 14}, true},
+             {DialogControlKind::Button, kDialogIdCancel, "Cancel", {315, 240, 50, 14}}}};
+}
+
+// Text that is not a number reads as 0.
+float exportDialogFloat(const std::string& text)
+{
+    return std::strtof(text.c_str(), nullptr);
+}
+
+std::string exportDialogFileNameAndExt(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+} // namespace
+
+// An edit the dialog makes itself: a password edit (characters hidden) or
+// the read-only frame-rate edit. It mirrors the dialog's control state, so
+// the dialog reads and writes the same text whether a window shows it or
+// not.
+class ExportDialog::MadeEdit : public platform::ui::DialogWindowControl {
+public:
+    MadeEdit(platform::ui::Widget& parent, ExportDialog& owner, int controlId, bool password, MadeEdit*& slot)
+        : m_field(parent, controlId, platform::ui::TextEditField::Options{platform::ui::TextEditField::Lines::Single,
+                                                                         password, !password, true}),
+          m_slot(slot)
+    {
+        m_field.setTextQuietly(owner.fieldText(controlId));
+        m_field.setEnabled(owner.m_dialog.isEnabled(controlId));
+        m_field.onChange([this, &owner, controlId] { owner.m_fieldTexts[controlId] = m_field.text(); });
+        m_slot = this;
+    }
+    ~MadeEdit() override
+    {
+        if (m_slot == this)
+            m_slot = nullptr;
+    }
+    platform::ui::Widget& widget() override { return m_field; }
+    platform::ui::TextEditField& field() { return m_field; }
+
+private:
+    platform::ui::TextEditField m_field;
+    MadeEdit*& m_slot;
+};
+
+ExportDialog::ExportDialog(QXFileIO& io, std::string fileName)
+    : m_io(io), m_options(io.getExportOptions()), m_fileName(std::move(fileName)), m_dialog(exportDialogTemplate())
+{
+    m_dialog.onInit([this] { OnInitDialog(); });
+    m_dialog.onClick(platform::ui::kDialogIdOk, [this] { OnOK(); });
+    m_dialog.onClick(kPasswordBoxId, [this] { onPasswordBox(); });
+    m_dialog.onClick(kTemplateBoxId, [this] { onTemplateBox(); });
+    m_dialog.onClick(kTransferBoxId, [this] { onTransferBox(); });
+    m_dialog.onClick(kTemplateBrowseId, [this] { onTemplateBrowse(); });
+    m_dialog.onClick(kReferenceBrowseId, [this] { onReferenceBrowse(); });
+    m_dialog.onSelectionChange(kRigTypeListId, [this] { fillReferenceGroup(false, true); });
+    m_dialog.onCreateWindow(kPasswordEditId, [this](platform::ui::Widget& parent) {
+        return std::make_unique<MadeEdit>(parent, *this, kPasswordEditId, true, m_passwordField);
+    });
+    m_dialog.onCreateWindow(kCheckPasswordEditId, [this](platform::ui::Widget& parent) {
+        return std::make_unique<MadeEdit>(parent, *this, kCheckPasswordEditId, true, m_checkField);
+    });
+    m_dialog.onCreateWindow(kFrameRateEditId, [this](platform::ui::Widget& parent) {
+        return std::make_unique<MadeEdit>(parent, *this, kFrameRateEditId, false, m_rateField);
+    });
+    m_dialog.onWindowMade([this] { onWindowMade(); });
+}
+
+ExportDialog::~ExportDialog() = default;
+
+int ExportDialog::DoModal()
+{
+    return m_dialog.run();
+}
+
+platform::ui::Image ExportDialog::render()
+{
+    OnInitDialog();
+    return m_dialog.render();
+}
+
+void ExportDialog::updateFileLabel()
+{
+    const char* caption = m_options.targetExists ? IOVocabulary::kReplaceCaption : IOVocabulary::kExportCaption;
+    m_dialog.setText(kFileLabelId, caption + exportDialogFileNameAndExt(m_fileName));
+}
+
+void ExportDialog::OnInitDialog()
+{
+    ProgramIcons().applyTo(m_dialog);
+    updateFileLabel();
+
+    m_dialog.setItems(kLinearUnitsId, {IOVocabulary::kLengthUnits.begin(), IOVocabulary::kLengthUnits.end()});
+    m_dialog.setSelection(kLinearUnitsId, m_options.distanceUnit);
+    m_dialog.setItems(kAngularUnitsId, {IOVocabulary::kAngleUnits.begin(), IOVocabulary::kAngleUnits.end()});
+    m_dialog.setSelection(kAngularUnitsId, m_options.angleUnit);
+
+    std::vector<std::string> spaces{kSpaceWorld};
+    if (m_io.canExportCharacterOffset())
+        spaces.emplace_back(kSpaceCharacterOffset);
+    spaces.emplace_back(kSpaceCharacter);
+    m_dialog.setItems(kSpaceListId, spaces);
+    m_dialog.setSelection(kSpaceListId, m_options.refFrame);
+
+    m_dialog.setEnabled(kCleanupBoxId, m_io.canCleanupCurves());
+    m_dialog.setChecked(kCleanupBoxId, m_options.exportUnboundedAngles);
+
+    m_dialog.setNumber(kStartFrameEditId, m_options.startFrame);
+    m_dialog.setNumber(kEndFrameEditId, m_options.endFrame);
+    m_dialog.setText(kScaleEditId, floatToString(m_options.scale));
+
+    m_dialog.setEnabled(kLinearUnitsId, m_io.canExportUnits());
+    m_dialog.setEnabled(kAngularUnitsId, m_io.canExportUnits());
+    m_dialog.setEnabled(kScaleEditId, m_io.canExportScale());
+    m_dialog.setEnabled(kSpaceListId, m_io.canExportSpace());
+    m_dialog.setEnabled(kEnvironmentBoxId, m_io.canExportEnvironment());
+
+    // Where both are offered, the edit wins: the rate stays as it is.
+    const bool editable = m_io.canEditExportFrameRate();
+    const bool listed = m_io.hasExportFrameRateList();
+    m_frameRateControl = 0;
+    m_frameRateListShown = false;
+    m_frameRateEditShown = true;
+    if (listed && !editable) {
+        m_frameRateEditShown = false;
+        m_frameRateListShown = true;
+        m_frameRateControl = kFrameRateListId;
+        std::vector<float> rates;
+        const int preselected = m_io.getFrameRates(static_cast<int>(m_options.frameRate), rates);
+        std::vector<std::string> shown;
+        for (const float rate : rates)
+            shown.push_back(floatToString(rate));
+        m_dialog.setItems(kFrameRateListId, shown);
+        m_dialog.setSelection(kFrameRateListId, preselected);
+    } else if (editable) {
+        m_frameRateControl = kFrameRateEditId;
+    } else {
+        m_dialog.setEnabled(kFrameRateEditId, false);
+    }
+    // The list shows its preselected entry instead.
+    if (m_frameRateControl == kFrameRateEditId) {
+        m_fieldTexts[kFrameRateEditId] = floatToString(m_options.frameRate);
+        if (m_rateField)
+            m_rateField->field().setTextQuietly(m_fieldTexts[kFrameRateEditId]);
+    }
+
+    if ((m_io.getContentKind() & FileIOInterface::kMotionContent) == 0) {
+        for (const int id : {kStartFrameEditId, kEndFrameEditId, kFrameRateEditId, kFrameRateListId})
+            m_dialog.setEnabled(id, false);
+    }
+
+    m_dialog.setEnabled(kOrientationListId, m_io.canExportUpAxis());
+    m_dialog.setItems(kOrientationListId, {IOVocabulary::kUpAxes.begin(), IOVocabulary::kUpAxes.end()});
+    m_dialog.setSelection(kOrientationListId, m_options.isYUp ? 0 : 1);
+
+    if (!m_io.canExportPassword()) {
+        m_dialog.setEnabled(kPasswordBoxId, false);
+        setPasswordEditsEnabled(false);
+    } else {
+        setPasswordEditsEnabled(m_dialog.isChecked(kPasswordBoxId));
+    }
+
+    if (m_io.canExportAscii()) {
+        m_dialog.setChecked(kAsciiBoxId, m_options.useAscii);
+        m_dialog.setEnabled(kAsciiBoxId, true);
+    } else {
+        m_dialog.setChecked(kAsciiBoxId, true);
+        m_dialog.setEnabled(kAsciiBoxId, false);
+    }
+
+    if (m_io.canExportToTemplate()) {
+        std::error_code error;
+        const bool exists =
+            !m_options.exportMergeFile.empty() && std::filesystem::is_regular_file(m_options.exportMergeFile, error);
+        if (!exists)
+            m_options.exportMergeFile.clear();
+        const bool use = m_options.exportMerging && exists;
+        m_dialog.setChecked(kTemplateBoxId, use);
+        m_dialog.setEnabled(kTemplateBoxId, true);
+        m_dialog.setEnabled(kTemplateEditId, use);
+        m_dialog.setEnabled(kTemplateBrowseId, use);
+        m_dialog.setText(kTemplateEditId, exportDialogFileNameAndExt(m_options.exportMergeFile));
+    } else {
+        m_dialog.setChecked(kTemplateBoxId, false);
+        for (const int id : {kTemplateBoxId, kTemplateEditId, kTemplateBrowseId})
+            m_dialog.setEnabled(id, false);
+        m_dialog.setText(kTemplateEditId, "");
+    }
+
+    // The reference character stored beside the selected character's file.
+    m_referencePath.clear();
+    m_referenceName.clear();
+    if (!m_characterFile.empty()) {
+        const std::string found = IOVocabulary::findReferenceCharacterFile(m_characterFile);
+        if (!found.empty()) {
+            m_referencePath = found;
+            m_referenceName = std::filesystem::path(m_characterFile).stem().string();
+        }
+    }
+    const bool transfer = m_io.canExportMotionTransfer();
+    fillReferenceGroup(transfer, transfer);
+    updateReferenceEnables();
+}
+
+void ExportDialog::fillReferenceGroup(bool rigTypes, bool rigGroups)
+{
+    m_dialog.setChecked(kTransferBoxId, m_options.useRetargeting);
+    m_dialog.setText(kReferenceEditId, m_referenceName);
+    m_dialog.setItems(kAccuracyListId, {IOVocabulary::kAccuracies.begin(), IOVocabulary::kAccuracies.end()});
+    m_dialog.setSelection(kAccuracyListId, m_options.retargetAccuracy);
+    const auto selectNamed = [this](int listId, const std::vector<std::string>& names, const std::string& wanted) {
+        m_dialog.setItems(listId, names);
+        const auto found = std::find(names.begin(), names.end(), wanted);
+        m_dialog.setSelection(listId, found != names.end() ? static_cast<int>(found - names.begin()) : 0);
+    };
+    if (rigTypes) {
+        m_io.updateRigTypeNames(m_referencePath);
+        selectNamed(kRigTypeListId, m_io.getRigTypeNames(), m_options.retargetType);
+    }
+    if (rigGroups) {
+        m_io.updateRigGroupNamesFromFile(m_dialog.selectedText(kRigTypeListId), m_referencePath);
+        selectNamed(kRigGroupListId, m_io.getRigGroupNames(), m_options.retargetTweak);
+    }
+}
+
+void ExportDialog::updateReferenceEnables()
+{
+    const bool offered = m_io.canExportMotionTransfer();
+    const bool on = offered && m_options.useRetargeting;
+    std::error_code error;
+    const bool reference = on && !m_referencePath.empty() && std::filesystem::exists(m_referencePath, error);
+    m_dialog.setEnabled(kTransferBoxId, offered);
+    m_dialog.setEnabled(kReferenceEditId, on);
+    m_dialog.setEnabled(kReferenceBrowseId, on);
+    for (const int id : {kAccuracyListId, kRigTypeListId, kRigGroupListId})
+        m_dialog.setEnabled(id, reference);
+}
+
+void ExportDialog::updateScaleForReference(bool)
+{
+    m_options.scale = 1.0f;
+    m_dialog.setText(kScaleEditId, floatToString(m_options.scale));
+}
+
+void ExportDialog::onTransferBox()
+{
+    m_options.useRetargeting = m_dialog.isChecked(kTransferBoxId);
+    updateReferenceEnables();
+    updateScaleForReference(m_options.useRetargeting);
+}
+
+void ExportDialog::OnOK()
+{
+    m_options.startFrame = m_dialog.number(kStartFrameEditId);
+    m_options.endFrame = m_dialog.number(kEndFrameEditId);
+    if (m_frameRateControl == kFrameRateListId)
+        m_options.frameRate = exportDialogFloat(m_dialog.selectedText(kFrameRateListId));
+    else if (m_frameRateControl == kFrameRateEditId)
+        m_options.frameRate = exportDialogFloat(fieldText(kFrameRateEditId));
+    m_options.scale = exportDialogFloat(m_dialog.text(kScaleEditId));
+    m_options.angleUnit = m_dialog.selection(kAngularUnitsId);
+    m_options.distanceUnit = m_dialog.selection(kLinearUnitsId);
+    m_options.refFrame = m_dialog.selection(kSpaceListId);
+    m_options.exportUnboundedAngles = m_dialog.isChecked(kCleanupBoxId);
+    if (m_io.canExportUpAxis())
+        m_options.isYUp = m_dialog.selectedText(kOrientationListId) == IOVocabulary::kUpAxes[0];
+    if (m_dialog.isChecked(kPasswordBoxId)) {
+        // The fields above stay written even when the dialog stays open.
+        const std::string password = fieldText(kPasswordEditId);
+        if (password != fieldText(kCheckPasswordEditId)) {
+            platform::ui::messageBox({m_dialog.title(), kPasswordMismatch, platform::ui::MessageIcon::Warning});
+            return;
+        }
+        m_io.setPassword(password);
+    }
+    m_options.exportEnvironment = m_dialog.isChecked(kEnvironmentBoxId);
+    m_options.useAscii = m_dialog.isChecked(kAsciiBoxId);
+    if (m_dialog.isChecked(kTransferBoxId)) {
+        m_options.retargetRefFile = m_referencePath;
+        m_options.retargetAccuracy = m_dialog.selection(kAccuracyListId);
+        switch (m_options.retargetAccuracy) {
+        case IOOptions::kRetargetFast:
+            m_options.retargetInitialPhysicsTicks = kFastInitialTicks;
+            m_options.retargetPhysicsTicks = kFastTicks;
+            break;
+        case IOOptions::kRetargetMedium:
+            m_options.retargetInitialPhysicsTicks = kMediumInitialTicks;
+            m_options.retargetPhysicsTicks = kMediumTicks;
+            break;
+        case IOOptions::kRetargetAccurate:
+            m_options.retargetInitialPhysicsTicks = kAccurateInitialTicks;
+            m_options.retargetPhysicsTicks = kAccurateTicks;
+            break;
+        default:
+            break;
+        }
+        m_options.retargetType = m_dialog.selectedText(kRigTypeListId);
+        m_options.retargetTweak = m_dialog.selectedText(kRigGroupListId);
+    }
+    m_dialog.end(platform::ui::kDialogIdOk);
+}
+
+void ExportDialog::onPasswordBox()
+{
+    setPasswordEditsEnabled(m_dialog.isChecked(kPasswordBoxId));
+}
+
+void ExportDialog::onTemplateBox()
+{
+    const bool checked = m_dialog.isChecked(kTemplateBoxId);
+    m_options.exportMerging = checked;
+    const bool enabled = checked && m_io.canExportToTemplate();
+    m_dialog.setEnabled(kTemplateEditId, enabled);
+    m_dialog.setEnabled(kTemplateBrowseId, enabled);
+}
+
+std::string ExportDialog::fieldText(int controlId) const
+{
+    const auto found = m_fieldTexts.find(controlId);
+    return found != m_fieldTexts.end() ? found->second : std::string();
+}
+
+void ExportDialog::typeIntoField(int controlId, const std::string& text)
+{
+    // The rate edit is read-only: rates are picked, never typed.
+    if (controlId == kFrameRateEditId || !m_dialog.isEnabled(controlId))
+        return;
+    MadeEdit* field = controlId == kPasswordEditId ? m_passwordField
+                         : controlId == kCheckPasswordEditId ? m_checkField
+                                                             : nullptr;
+    if (field)
+        field->field().setText(text);
+    else if (controlId == kPasswordEditId || controlId == kCheckPasswordEditId)
+        m_fieldTexts[controlId] = text;
+}
+
+void ExportDialog::onReferenceBrowse()
+{
+    if (!m_io.canExportMotionTransfer())
+        return;
+    const CharacterDialog::Folders folders =
+        m_referenceLibrary ? *m_referenceLibrary : CharacterDialog::libraryFolders(FileProject::getInstance(), nullptr);
+    OpenReferenceCharacterDialog chooser(folders, nullptr);
+    if (chooser.DoModal() != platform::ui::kDialogIdOk)
+        return;
+    m_referencePath = chooser.getReferencePath();
+    m_referenceName = chooser.getSimulationName();
+    fillReferenceGroup(true, true);
+    updateReferenceEnables();
+}
+
+void ExportDialog::onTemplateBrowse()
+{
+    std::string filter;
+    std::string expected;
+    if (m_io.usesFBXTemplate()) {
+        filter = kFBXTemplateFilter;
+        expected = "FBX";
+    } else if (m_io.usesXSITemplate()) {
+        filter = kXSITemplateFilter;
+        expected = "XSI";
+    } else if (m_io.usesAMCTemplate()) {
+        filter = kAMCTemplateFilter;
+        expected = "AMC";
+    }
+    platform::ui::FileRequest request;
+    request.filter = filter;
+    request.mustExist = true;
+    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
+    if (!choice)
+        return;
+    std::string extension = choice->file.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    toUpperCase(extension);
+    toUpperCase(expected);
+    // A file of another kind is ignored without a word.
+    if (extension == expected) {
+        m_options.exportMergeFile = choice->file.string();
+        m_dialog.setText(kTemplateEditId, choice->file.filename().string());
+    }
+    updateFileLabel();
+}
+
+void ExportDialog::onWindowMade()
+{
+    // The rate edit and list share one place: only the one in use shows.
+    for (const auto& [id, shown] : {std::pair{kFrameRateEditId, m_frameRateEditShown},
+                                    std::pair{kFrameRateListId, m_frameRateListShown}})
+        if (platform::ui::Widget* widget = m_dialog.shownControl(id))
+            widget->setVisible(shown);
+}
+
+void ExportDialog::setPasswordEditsEnabled(bool enabled)
+{
+    m_dialog.setEnabled(kPasswordEditId, enabled);
+    m_dialog.setEnabled(kCheckPasswordEditId, enabled);
+    for (MadeEdit* field : {m_passwordField, m_checkField})
+        if (field)
+            field->field().setEnabled(enabled);
+}

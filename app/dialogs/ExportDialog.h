@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/dialogs/CharacterDialog.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TemplateDialog.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+class QXFileIO;
+class IOOptions;
+
+// "Export Options": edits the export options of one format object before
+// an export writes its file, offering only what the format says it can
+// write. The options change on OK, apart from the fields the enabling
+// check boxes write at once.
+class ExportDialog {
+public:
+    static constexpr int kTemplateId = 289;
+    static constexpr int kFileLabelId = 1221;
+    static constexpr int kLinearUnitsId = 1063;
+    static constexpr int kAngularUnitsId = 1064;
+    static constexpr int kScaleEditId = 1065;
+    static constexpr int kSpaceListId = 1159;
+    static constexpr int kOrientationListId = 1160;
+    static constexpr int kStartFrameEditId = 1060;
+    static constexpr int kEndFrameEditId = 1059;
+    static constexpr int kFrameRateEditId = 1058;
+    static constexpr int kFrameRateListId = 1143;
+    static constexpr int kCleanupBoxId = 1152;
+    static constexpr int kEnvironmentBoxId = 1150;
+    static constexpr int kAsciiBoxId = 1153;
+    static constexpr int kPasswordBoxId = 1151;
+    static constexpr int kPasswordEditId = 1071;
+    static constexpr int kCheckPasswordEditId = 1072;
+    static constexpr int kTransferBoxId = 583;
+    static constexpr int kReferenceEditId = 1212;
+    static constexpr int kReferenceBrowseId = 1010;
+    static constexpr int kAccuracyListId = 1229;
+    static constexpr int kRigTypeListId = 1256;
+    static constexpr int kRigGroupListId = 1258;
+    static constexpr int kTemplateBoxId = 1154;
+    static constexpr int kTemplateEditId = 1213;
+    static constexpr int kTemplateBrowseId = 1011;
+
+    // The physics ticks of each "Accuracy:" entry: initial, then per step.
+    static constexpr int kFastInitialTicks = 12;
+    static constexpr int kFastTicks = 2;
+    static constexpr int kMediumInitialTicks = 30;
+    static constexpr int kMediumTicks = 5;
+    static constexpr int kAccurateInitialTicks = 50;
+    static constexpr int kAccurateTicks = 10;
+    static constexpr const char* kSpaceWorld = "World";
+    static constexpr const char* kSpaceCharacterOffset = "Character+Offset";
+    static constexpr const char* kSpaceCharacter = "Character";
+    static constexpr const char* kFBXTemplateFilter = "FBX Files (*.fbx)|*.fbx|";
+    static constexpr const char* kXSITemplateFilter = "XSI Files (*.xsi)|*.xsi|";
+    static constexpr const char* kAMCTemplateFilter = "AMC Files (*.amc)|*.amc|";
+    static constexpr const char* kPasswordMismatch = "The passwords entered don't match. Please re-enter passwords.";
+
+    ExportDialog(QXFileIO& io, std::string fileName);
+    ~ExportDialog();
+    ExportDialog(const ExportDialog&) = delete;
+    ExportDialog& operator=(const ExportDialog&) = delete;
+
+    // The character selected in the scene, set before the dialog is shown.
+    void setCharacterName(std::string name) { m_characterName = std::move(name); }
+    void setCharacterFile(std::string file) { m_characterFile = std::move(file); }
+    // The character library the reference "Browse..." lists; the project's
+    // folders when none is given.
+    void setReferenceLibrary(CharacterDialog::Folders folders) { m_referenceLibrary = std::move(folders); }
+
+    int DoModal();
+    platform::ui::TemplateDialog& dialog() { return m_dialog; }
+    // The control showing the frame rate after initialisation (the edit or
+    // the list), 0 for none.
+    int frameRateControl() const { return m_frameRateControl; }
+    // Whether the window shows the rate edit and the rate list.
+    bool frameRateEditShown() const { return m_frameRateEditShown; }
+    bool frameRateListShown() const { return m_frameRateListShown; }
+    // The window as it would be shown after its initialisation.
+    platform::ui::Image render();
+
+    void updateFileLabel();
+    void fillReferenceGroup(bool rigTypes, bool rigGroups);
+    void updateReferenceEnables();
+    void updateScaleForReference(bool transferChecked);
+    const std::string& referenceName() const { return m_referenceName; }
+    const std::string& referencePath() const { return m_referencePath; }
+
+    // The edits the dialog makes itself (the two password edits and the
+    // frame-rate edit) keep their texts here; typing goes to the shown
+    // field when there is a window.
+    std::string fieldText(int controlId) const;
+    void typeIntoField(int controlId, const std::string& text);
+
+private:
+    class MadeEdit;
+
+    void OnInitDialog();
+    void OnOK();
+    void onPasswordBox();
+    void onTemplateBox();
+    void onTransferBox();
+    void onTemplateBrowse();
+    void onReferenceBrowse();
+    void setPasswordEditsEnabled(bool enabled);
+    void onWindowMade();
+
+    QXFileIO& m_io;
+    IOOptions& m_options;
+    std::string m_fileName;
+    std::string m_characterName;
+    std::string m_characterFile;
+    std::string m_referenceName;
+    std::string m_referencePath;
+    std::optional<CharacterDialog::Folders> m_referenceLibrary;
+    int m_frameRateControl = 0;
+    bool m_frameRateEditShown = true;
+    bool m_frameRateListShown = false;
+    // The password edits as the window shows them (null without a window):
+    // their characters are hidden, so they are made here.
+    MadeEdit* m_passwordField = nullptr;
+    MadeEdit* m_checkField = nullptr;
+    MadeEdit* m_rateField = nullptr;
+    std::map<int, std::string> m_fieldTexts;
+    platform::ui::TemplateDialog m_dialog;
+};
