@@ -1114,18 +1114,12 @@ void MainFrame::resumeViews()
 
 void MainFrame::runSuspendedSceneEdit(const std::function<void()>& edit)
 {
-    // The message box comes after the views are drawn again.
-    std::string failure;
-    {
+    // The views are resumed as the failure leaves the edit, so the message
+    // box comes after they are drawn again.
+    runReportingFailure([&] {
         const RunEditSuspendedViews suspended(*this);
-        try {
-            edit();
-        } catch (const QXException& error) {
-            failure = error.what();
-        }
-    }
-    if (!failure.empty())
-        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
+        edit();
+    });
 }
 
 void MainFrame::OnCut()
@@ -1380,12 +1374,12 @@ CreateDisplayServices& MainFrame::createDisplayServices()
     return *m_createDisplayServices;
 }
 
-void MainFrame::runCreationGuarded(const std::function<void()>& creation)
+void MainFrame::runReportingFailure(const std::function<void()>& command)
 {
     // The message is copied out, and shown once the exception is gone.
     std::string failure;
     try {
-        creation();
+        command();
     } catch (const QXException& error) {
         failure = error.what();
     }
@@ -1398,7 +1392,7 @@ void MainFrame::OnCreateEvent(int id)
     for (const CreateEventCommandRow& row : kCreateEventCommandRows) {
         if (row.id != id)
             continue;
-        runCreationGuarded([&] {
+        runReportingFailure([&] {
             const int start = createDisplayServices().getCurrentFrame();
             const int end = row.openEnd ? kOpenEventEnd : start + row.span;
             createDisplayServices().createEvent(row.kind, start, end, kNewEventRow);
@@ -1416,7 +1410,7 @@ void MainFrame::OnCreateObject(int id)
         OnCreateFluidObject(id);
         return;
     }
-    runCreationGuarded([&] {
+    runReportingFailure([&] {
         if (row->family == CreateObjectFamily::Mass)
             createDisplayServices().createMassObject(row->shape, row->asChild);
         else
@@ -1429,7 +1423,7 @@ void MainFrame::OnCreateFluidObject(int id)
     const CreateObjectCommandRow* row = createObjectRowOf(id);
     if (!row || row->family != CreateObjectFamily::Fluid)
         return;
-    runCreationGuarded([&] {
+    runReportingFailure([&] {
         createDisplayServices().createFluidObject(row->shape, row->asChild);
         setRenderableTypeShown(OrvSEngine::FluidObjects, true);
     });
@@ -1437,24 +1431,24 @@ void MainFrame::OnCreateFluidObject(int id)
 
 void MainFrame::OnCreateHingeJoint()
 {
-    runCreationGuarded([this] { createDisplayServices().createHingeJoint(); });
+    runReportingFailure([this] { createDisplayServices().createHingeJoint(); });
 }
 
 void MainFrame::OnCreateJoint(int id)
 {
     for (int kind = OrvSMode::kFirstJointKind; kind <= OrvSMode::kLastJointKind; ++kind)
         if (kCreateJointKindCommands[kind] == id)
-            runCreationGuarded([this, kind] { createDisplayServices().createJoint(kind); });
+            runReportingFailure([this, kind] { createDisplayServices().createJoint(kind); });
 }
 
 void MainFrame::OnCreateCamera()
 {
-    runCreationGuarded([this] { createDisplayServices().createCamera(); });
+    runReportingFailure([this] { createDisplayServices().createCamera(); });
 }
 
 void MainFrame::OnCreateKey()
 {
-    runCreationGuarded([this] {
+    runReportingFailure([this] {
         createDisplayServices().createKey();
         if (m_triggeredEventView)
             m_triggeredEventView->invalidate();
@@ -1463,7 +1457,7 @@ void MainFrame::OnCreateKey()
 
 void MainFrame::OnToggleStrobing()
 {
-    runCreationGuarded([this] {
+    runReportingFailure([this] {
         CreateDisplayServices& services = createDisplayServices();
         services.setStrobeEnabled(!services.isStrobeEnabled());
         if (m_triggeredEventView)
@@ -1473,12 +1467,12 @@ void MainFrame::OnToggleStrobing()
 
 void MainFrame::OnResetPose()
 {
-    runCreationGuarded([this] { createDisplayServices().resetPose(); });
+    runReportingFailure([this] { createDisplayServices().resetPose(); });
 }
 
 void MainFrame::OnUseDefaultGround()
 {
-    runCreationGuarded([this] { createDisplayServices().useDefaultGround(); });
+    runReportingFailure([this] { createDisplayServices().useDefaultGround(); });
 }
 
 void MainFrame::OnMirror(int id)
@@ -1488,7 +1482,7 @@ void MainFrame::OnMirror(int id)
         return;
     const int operation = static_cast<int>(found - std::begin(kMirrorCommands));
     bool mirrored = true;
-    runCreationGuarded([&] { mirrored = createDisplayServices().mirror(operation); });
+    runReportingFailure([&] { mirrored = createDisplayServices().mirror(operation); });
     if (!mirrored)
         platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kMirrorWithoutCharacter,
                                                               platform::ui::MessageIcon::Warning));
@@ -1496,17 +1490,17 @@ void MainFrame::OnMirror(int id)
 
 void MainFrame::OnEditDisabledCollisionPairs()
 {
-    runCreationGuarded([this] { createDisplayServices().editDisabledCollisionPairs(); });
+    runReportingFailure([this] { createDisplayServices().editDisabledCollisionPairs(); });
 }
 
 void MainFrame::OnSelectionOperationA()
 {
-    runCreationGuarded([this] { createDisplayServices().selectionOperationA(); });
+    runReportingFailure([this] { createDisplayServices().selectionOperationA(); });
 }
 
 void MainFrame::OnSelectionOperationB()
 {
-    runCreationGuarded([this] { createDisplayServices().selectionOperationB(); });
+    runReportingFailure([this] { createDisplayServices().selectionOperationB(); });
 }
 
 void MainFrame::setRenderableTypeShown(int type, bool shown)

@@ -446,6 +446,9 @@ public:
 private:
     RunEditServices& runEditServices();
     void runSuspendedSceneEdit(const std::function<void()>& edit);
+    // Runs a command; a QXException it throws is shown in a message box with
+    // the program's title, once the command has unwound.
+    void runReportingFailure(const std::function<void()>& command);
     std::unique_ptr<RunEditServices> m_runEditServices;
 
     // Creation, display, pane and viewport-menu commands. They reach the
@@ -536,7 +539,6 @@ public:
 
 private:
     CreateDisplayServices& createDisplayServices();
-    void runCreationGuarded(const std::function<void()>& creation);
     // Shows or hides the type when it is not so yet, and refreshes the
     // node view after a change.
     void setRenderableTypeShown(int type, bool shown);
