@@ -20,9 +20,21 @@ public:
     void setSelectedIndex(int index);
     int selectedIndex() const;
     std::string text() const;
+    // An editable box's text, in the list or not; the selection stays.
+    void setEditText(const std::string& text);
     // The user picked item `index` from the list.
     void onChange(std::function<void(int index)> handler);
     void choose(int index);
+
+    // A sorted list keeps its entries in the order of their texts, compared
+    // without regard to case, however they are added; turning it on sorts
+    // what the list holds, the selected entry staying selected. Text typed
+    // into a sorted editable box is never added to its list.
+    void setSorted(bool sorted);
+    bool sorted() const { return m_sorted; }
+
+private:
+    bool m_sorted = false;
 };
 
 } // namespace platform::ui

@@ -1,17 +1,30 @@
 #pragma once
 
 #include "platform/ui/TemplateDialog.h"
+#include "runtime/BatchJob.h"
+#include "scene/model/services/IOOptions.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class BatchRun;
+class OrvSEngine;
+
+namespace platform::ui {
+class ChildWindow;
+class ComboBox;
+class Form;
+class TabControl;
+} // namespace platform::ui
+
 // "Batch Mode": a list of jobs, each a scene file simulated for a number of
-// frames and exported into an output folder in one format. The dialog holds
-// the jobs and shows one of them in its edits; a job is stored from the
-// edits before another is shown or the list changes.
-//
-// The job tabs, the Run/Stop cycle and its export options are not here
-// yet: Run stays disabled rather than closing the dialog as a plain OK.
+// frames whose characters' motion is exported into an output folder in one
+// format. One tab per job; the tab shown is the job in the edits, stored
+// back from them before another is shown or the list changes. Run confirms
+// the format's export options once, then drives each job through the
+// engine's batch run from a polling timer, the button reading "Stop" until
+// the last job is exported or the person stops it.
 class BatchModeDialog {
 public:
     static constexpr int kTemplateId = 506;
@@ -20,6 +33,7 @@ public:
     static constexpr int kRunId = platform::ui::kDialogIdOk;
     static constexpr int kCancelId = platform::ui::kDialogIdCancel;
     static constexpr int kFormatId = 1119;
+    static constexpr int kTabsId = 1114;
     static constexpr int kFramesId = 1120;
     static constexpr int kScenePathId = 1121;
     static constexpr int kBrowseSceneId = 1117;
@@ -29,19 +43,22 @@ public:
     static constexpr int kNewId = 1089;
     static constexpr int kDeleteId = 1116;
 
-    static constexpr int kNewJobFrames = 200;
+    static constexpr const char* kRunText = "Run";
+    static constexpr const char* kStopText = "Stop";
     static constexpr const char* kDefaultFormat = "BVH";
+    // The list's entry for the Acclaim pair, and the file IO kind it stands
+    // for: the skeleton-and-motion pair, whose options the scene copies into
+    // the motion format's anyway.
+    static constexpr const char* kAcclaimEntry = "ASF/AMC";
+    static constexpr const char* kAcclaimFormat = "ASF";
     static constexpr const char* kSceneFilter = "kestrova PE Scenes (*.kps)|*.kps|All Files (*.*)|*.*||";
     static constexpr const char* kSceneExtension = "kps";
-
-    struct BatchJob {
-        int frames = kNewJobFrames;
-        std::string scenePath;
-        // Empty: the job is simulated but exports nothing.
-        std::string outputDirectory;
-        // The export's file name inside outputDirectory, and the job's caption.
-        std::string outputName;
-    };
+    // The polling timer of a run.
+    static constexpr unsigned kBatchTimerId = 1;
+    static constexpr int kPollIntervalMs = 250;
+    static constexpr int kNoJob = -1;
+    static constexpr const char* kUnknownFormatStart = "Unknown export format \"";
+    static constexpr const char* kUnknownFormatEnd = "\": the batch does not run.";
 
     BatchModeDialog();
     ~BatchModeDialog();
@@ -51,31 +68,86 @@ public:
     // The dialog while one exists, else null.
     static BatchModeDialog* getActive();
 
-    // Runs modally; the id that ended it (Cancel's, as Run is not built).
+    // Runs modally; the id that ended it. The polling timer ends with it: a
+    // simulation still running is left to the runtime.
     int DoModal();
 
-    // The job list in order, and the index of the one shown (-1: none).
+    // The job list in order (index = tab index) and the selected tab
+    // (kNoJob: none).
     const std::vector<BatchJob>& jobs() const { return m_jobs; }
     int shownJob() const { return m_shownJob; }
+    // The tabs' captions in order.
+    const std::vector<std::string>& tabCaptions() const { return m_tabCaptions; }
 
-    // The job's fields into the edits; it becomes the shown one.
+    // The format box's text, picked or typed; what a person types into it.
+    std::string formatName() const;
+    void typeFormat(const std::string& text);
+    // The file IO kind a format name stands for.
+    static std::string fileIOName(const std::string& formatName);
+
+    bool isRunning() const { return m_running; }
+    int currentJob() const { return m_currentJob; }
+    const std::string& runText() const { return m_runText; }
+    const IOOptions& exportOptions() const { return m_exportOptions; }
+
+    // The tab's caption becomes the job's output name and the tab is
+    // selected; the job's fields go into the edits.
     void showJob(int index);
-    // The edits into the job; a negative index stores nothing. Frames are
-    // the leading integer of their text, 0 when there is none.
+    // The edits into the job; an index outside the list stores nothing.
+    // Frames are the leading integer of their text, 0 when there is none.
     void storeJob(int index);
+
+    // A person's click on a tab: the job being left is stored, then the
+    // chosen one shown.
+    void clickTab(int index);
 
     void onNew();
     void onDelete();
     void onBrowseScene();
     void onBrowseOutputDirectory();
     void onOutputNameChanged();
+    void onRun();
+
+    // One tick of the polling timer.
+    void batchTimerProc();
 
     platform::ui::TemplateDialog& dialog() { return m_dialog; }
 
 private:
+    class TabsWindow;
+    class FormatWindow;
+
     void OnInitDialog();
+    void onWindowMade();
+    static void showFormatIn(platform::ui::ComboBox& box, const std::string& text);
+    void startJob();
+    void exportJobResult();
+    void stopBatch();
+    // A job's load, simulation or export threw: the run stops and says why.
+    void failBatch(const std::string& message);
+    bool formatKnown(const std::string& fileIOName) const;
+    void refuseFormat(const std::string& name);
+    void updateButtons();
+    void setRunText(const char* text);
+    void startTimer();
+    void killTimer();
 
     platform::ui::TemplateDialog m_dialog;
     std::vector<BatchJob> m_jobs;
-    int m_shownJob = -1;
+    std::vector<std::string> m_tabCaptions;
+    int m_shownJob = kNoJob;
+    std::string m_formatText = kDefaultFormat;
+    IOOptions m_exportOptions;
+    int m_currentJob = 0;
+    bool m_running = false;
+    unsigned m_timerId = 0;
+    std::string m_runText = kRunText;
+    std::unique_ptr<BatchRun> m_run;
+    // The windows that show the tabs and the format box now.
+    std::vector<platform::ui::TabControl*> m_shownTabs;
+    std::vector<platform::ui::ComboBox*> m_shownFormats;
+    // A hidden window whose timer polls the run, whether a person, a test's
+    // answer or nobody shows the dialog.
+    std::unique_ptr<platform::ui::Form> m_timerHost;
+    std::unique_ptr<platform::ui::ChildWindow> m_timerWindow;
 };

@@ -41,7 +41,7 @@ int runBatchDialog(const std::function<void(BatchModeDialog&)>& act)
 std::vector<std::string> batchOutputNames(const BatchModeDialog& batch)
 {
     std::vector<std::string> names;
-    for (const B::BatchJob& job : batch.jobs())
+    for (const BatchJob& job : batch.jobs())
         names.push_back(job.outputName);
     return names;
 }
@@ -50,30 +50,41 @@ TEST(BatchModeDialogTest, ANewDialogHoldsOneJobOfTwoHundredFramesWithBvhChosen)
 {
     BatchHooksReset reset;
     BatchModeDialog* seenActive = nullptr;
-    bool enterEnded = true;
     const int result = runBatchDialog([&](BatchModeDialog& batch) {
         platform::ui::TemplateDialog& d = batch.dialog();
         seenActive = BatchModeDialog::getActive();
         EXPECT_EQ(506, d.id());
         EXPECT_EQ("Batch Mode", d.title());
-        EXPECT_EQ((std::vector<std::string>{"ASF/AMC", "BVH", "CSM", "FBX"}), d.items(B::kFormatId));
-        EXPECT_EQ("BVH", d.selectedText(B::kFormatId));
+        EXPECT_EQ("BVH", batch.formatName());
         ASSERT_EQ(1u, batch.jobs().size());
+        EXPECT_EQ((std::vector<std::string>{""}), batch.tabCaptions());
         EXPECT_EQ(0, batch.shownJob());
         EXPECT_EQ(200, batch.jobs()[0].frames);
         EXPECT_EQ("200", d.text(B::kFramesId));
         for (const int edit : {B::kScenePathId, B::kOutputDirectoryId, B::kOutputNameId})
             EXPECT_EQ("", d.text(edit)) << edit;
-        // Run is not there yet: Enter must not close the dialog as if it
-        // had run.
-        EXPECT_FALSE(d.isEnabled(B::kRunId));
-        d.pressKey(platform::ui::DialogKey::Enter);
-        enterEnded = d.ended();
+        EXPECT_FALSE(batch.isRunning());
+        EXPECT_EQ(0, batch.currentJob());
+        EXPECT_EQ("Run", batch.runText());
+        for (const int button : {B::kRunId, B::kNewId, B::kDeleteId})
+            EXPECT_TRUE(d.isEnabled(button)) << button;
+        EXPECT_EQ(IOOptions(), batch.exportOptions());
+        EXPECT_FALSE(d.bigIcon().empty());
+        EXPECT_FALSE(d.smallIcon().empty());
     });
     EXPECT_EQ(B::kCancelId, result);
-    EXPECT_FALSE(enterEnded);
     EXPECT_NE(nullptr, seenActive);
     EXPECT_EQ(nullptr, BatchModeDialog::getActive());
+}
+
+TEST(BatchModeDialogTest, TheFormatEntryOfTheAcclaimPairStandsForItsSkeletonKind)
+{
+    const struct {
+        const char* entry;
+        const char* kind;
+    } kCases[] = {{"ASF/AMC", "ASF"}, {"BVH", "BVH"}, {"CSM", "CSM"}, {"FBX", "FBX"}, {"AMC", "AMC"}, {"asf/amc", "asf/amc"}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.kind, BatchModeDialog::fileIOName(c.entry)) << c.entry;
 }
 
 TEST(BatchModeDialogTest, StoredFramesAreTheLeadingIntegerOfTheirText)
@@ -100,65 +111,94 @@ TEST(BatchModeDialogTest, StoredFramesAreTheLeadingIntegerOfTheirText)
     });
 }
 
-TEST(BatchModeDialogTest, NewStoresTheShownJobAndShowsAFreshOne)
+TEST(BatchModeDialogTest, TabsNewAndDeleteKeepTheJobsTheirTabsAndTheEditsInStep)
+{
+    BatchHooksReset reset;
+    // Jobs named a, b, c ... are made with New, each name typed into its
+    // edits; then the steps run, each a click on a tab or a button.
+    enum class Step { Tab, New, Delete };
+    struct Action {
+        Step step;
+        int tab = 0;
+    };
+    const struct {
+        const char* name;
+        int jobs;
+        std::vector<Action> actions;
+        std::vector<std::string> left;
+        int shownAfter;
+        bool deleteEnabled;
+    } kCases[] = {
+        {"a tab shows its job", 3, {{Step::Tab, 0}}, {"a", "b", "c"}, 0, true},
+        {"new shows a fresh last job", 2, {{Step::New}}, {"a", "b", ""}, 2, true},
+        {"deleting the first selects the new first", 3, {{Step::Tab, 0}, {Step::Delete}}, {"b", "c"}, 0, true},
+        {"deleting the middle one selects the previous", 3, {{Step::Tab, 1}, {Step::Delete}}, {"a", "c"}, 0, true},
+        {"deleting the last one selects the previous", 3, {{Step::Delete}}, {"a", "b"}, 1, true},
+        {"deleting the only one leaves no tab", 1, {{Step::Delete}}, {}, -1, false},
+        {"a delete with no tab left does nothing", 1, {{Step::Delete}, {Step::Delete}}, {}, -1, false},
+        {"new after the last delete starts again", 1, {{Step::Delete}, {Step::New}}, {""}, 0, true},
+        {"a tab outside the list changes nothing", 2, {{Step::Tab, 0}, {Step::Tab, 5}}, {"a", "b"}, 0, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        runBatchDialog([&](BatchModeDialog& batch) {
+            platform::ui::TemplateDialog& d = batch.dialog();
+            const std::vector<std::string> names{"a", "b", "c"};
+            for (int i = 0; i < c.jobs; ++i) {
+                if (i > 0)
+                    d.click(B::kNewId);
+                d.typeText(B::kOutputNameId, names[static_cast<std::size_t>(i)]);
+                d.setText(B::kFramesId, std::to_string(10 + i));
+            }
+            for (const Action& action : c.actions) {
+                if (action.step == Step::Tab)
+                    batch.clickTab(action.tab);
+                else
+                    d.click(action.step == Step::New ? B::kNewId : B::kDeleteId);
+            }
+            EXPECT_EQ(c.left, batchOutputNames(batch));
+            // Each tab's caption is its job's output name.
+            EXPECT_EQ(c.left, batch.tabCaptions());
+            EXPECT_EQ(c.shownAfter, batch.shownJob());
+            if (c.shownAfter >= 0) {
+                const BatchJob& shown = batch.jobs()[static_cast<std::size_t>(c.shownAfter)];
+                EXPECT_EQ(shown.outputName, d.text(B::kOutputNameId));
+                EXPECT_EQ(std::to_string(shown.frames), d.text(B::kFramesId));
+            }
+            EXPECT_EQ(!c.left.empty(), d.isEnabled(B::kRunId));
+            EXPECT_EQ(c.deleteEnabled, d.isEnabled(B::kDeleteId));
+        });
+    }
+}
+
+TEST(BatchModeDialogTest, LeavingATabStoresItsEditsAndTheCaptionFollowsTheOutputName)
 {
     BatchHooksReset reset;
     runBatchDialog([](BatchModeDialog& batch) {
         platform::ui::TemplateDialog& d = batch.dialog();
-        d.setText(B::kFramesId, "75");
-        d.setText(B::kScenePathId, "/scenes/walk.kps");
-        d.typeText(B::kOutputNameId, "walk.bvh");
         d.click(B::kNewId);
-        ASSERT_EQ(2u, batch.jobs().size());
-        EXPECT_EQ(75, batch.jobs()[0].frames);
-        EXPECT_EQ("/scenes/walk.kps", batch.jobs()[0].scenePath);
-        EXPECT_EQ("walk.bvh", batch.jobs()[0].outputName);
-        EXPECT_EQ(1, batch.shownJob());
+        batch.clickTab(0);
+        d.setText(B::kFramesId, "75 frames");
+        d.setText(B::kScenePathId, "/scenes/walk.kps");
+        d.setText(B::kOutputDirectoryId, "/exports");
+        d.typeText(B::kOutputNameId, "walk.bvh");
+        EXPECT_EQ((std::vector<std::string>{"walk.bvh", ""}), batch.tabCaptions());
+        // Not stored until the tab is left.
+        EXPECT_EQ(200, batch.jobs()[0].frames);
+
+        batch.clickTab(1);
+
+        const BatchJob& stored = batch.jobs()[0];
+        EXPECT_EQ(75, stored.frames);
+        EXPECT_EQ("/scenes/walk.kps", stored.scenePath);
+        EXPECT_EQ("/exports", stored.outputDirectory);
+        EXPECT_EQ("walk.bvh", stored.outputName);
         EXPECT_EQ("200", d.text(B::kFramesId));
         EXPECT_EQ("", d.text(B::kScenePathId));
         EXPECT_EQ("", d.text(B::kOutputNameId));
+        d.typeText(B::kOutputNameId, "run.bvh");
+        EXPECT_EQ((std::vector<std::string>{"walk.bvh", "run.bvh"}), batch.tabCaptions());
     });
-}
-
-TEST(BatchModeDialogTest, DeleteShowsThePreviousJobOrTheNewFirstOne)
-{
-    BatchHooksReset reset;
-    const struct {
-        const char* name;
-        int jobs;
-        int deleted;
-        std::vector<std::string> left;
-        int shownAfter;
-    } kCases[] = {
-        {"the first of three", 3, 0, {"b", "c"}, 0},
-        {"the middle one", 3, 1, {"a", "c"}, 0},
-        {"the last one", 3, 2, {"a", "b"}, 1},
-        {"the only one", 1, 0, {}, -1},
-    };
-    for (const auto& entry : kCases) {
-        SCOPED_TRACE(entry.name);
-        runBatchDialog([&](BatchModeDialog& batch) {
-            platform::ui::TemplateDialog& d = batch.dialog();
-            const std::vector<std::string> names{"a", "b", "c"};
-            for (int i = 0; i < entry.jobs; ++i) {
-                if (i > 0)
-                    d.click(B::kNewId);
-                d.typeText(B::kOutputNameId, names[static_cast<std::size_t>(i)]);
-            }
-            batch.showJob(entry.deleted);
-            d.click(B::kDeleteId);
-            EXPECT_EQ(entry.left, batchOutputNames(batch));
-            EXPECT_EQ(entry.shownAfter, batch.shownJob());
-            if (entry.shownAfter >= 0) {
-                EXPECT_EQ(entry.left[static_cast<std::size_t>(entry.shownAfter)], d.text(B::kOutputNameId));
-            }
-            // With nothing left another Delete does nothing.
-            if (entry.left.empty()) {
-                d.click(B::kDeleteId);
-                EXPECT_TRUE(batch.jobs().empty());
-            }
-        });
-    }
 }
 
 TEST(BatchModeDialogTest, TheSceneChooserOpensExistingScenesAndACancelKeepsThePath)
