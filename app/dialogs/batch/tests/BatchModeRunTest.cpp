@@ -2,6 +2,7 @@
 #include "app/dialogs/batch/BatchModeDialog.h"
 #include "base/core/containers/ClassFactory.h"
 #include "base/core/errors/QXException.h"
+#include "base/core/persist/FileProject.h"
 #include "fileio/QXFileIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -143,7 +144,14 @@ protected:
         engine->getCurrentMode()->loadRuntimeEngine();
         ticksBefore = engine->getRuntimeEngine()->getNumTicksToRun();
     }
-    ~BatchModeRunTest() override { engine.reset(); }
+    ~BatchModeRunTest() override
+    {
+        // A job's scene load makes the program's scene configuration current;
+        // the engine writes its preferences into the current project as it
+        // goes, so the copy's project is made current again first.
+        FileProject::getInstance().load(file("project.qxp"));
+        engine.reset();
+    }
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
     BatchJob job(const std::string& scene, int frames, const std::string& outputName) const
