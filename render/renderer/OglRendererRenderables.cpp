@@ -80,8 +80,12 @@ RenderObject* OglRenderer::makeRenderObject(const Geometry* geometry, RenderObje
         return nullptr;
     primitive.release();
     object->setMaterial(&m_materials.getMaterial(geometry->getRenderMaterial()));
-    // The scene object keeps its shape; the object only reads it.
-    object->initialise(const_cast<Geometry*>(geometry), &m_properties, owner);
+    // The scene object keeps its shape; the object only reads it. Initialising
+    // clears the object's shape, so it is stored after: without it the
+    // primitive draws nothing.
+    Geometry* shape = const_cast<Geometry*>(geometry);
+    object->initialise(shape, &m_properties, owner);
+    object->setGeometry(shape);
     return object;
 }
 

@@ -276,9 +276,7 @@ protected:
         auto* object = dynamic_cast<RenderObject*>(
             renderer->createRenderObjectConstant(shapes.back().get(), places.back().get(), nullptr, ""));
         ASSERT_NE(nullptr, object);
-        // The scene object hands its shape over when it prepares the object;
-        // here there is none.
-        object->setGeometry(shapes.back().get());
+        EXPECT_EQ(shapes.back().get(), object->getGeometry());
     }
 
     // The frame as captured compared with the checked-in picture of that

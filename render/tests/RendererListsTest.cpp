@@ -153,6 +153,7 @@ TEST_F(OglRendererFactoryTest, EachFactoryBindsItsObjectAndListsItByMaterial)
             auto* object = dynamic_cast<Primitives::Sphere*>(made);
             ASSERT_NE(nullptr, object);
             EXPECT_EQ(&owner, object->getOwner());
+            EXPECT_EQ(&shape, object->getGeometry());
             EXPECT_EQ(&renderer->getMaterials().getMaterial(l.material), object->getMaterial());
             EXPECT_TRUE(f.bindingIsRight(object->getBinding()));
             EXPECT_EQ(OglRenderer::kDirtyFrameCount, renderer->getDirtyFrameCountdown());
