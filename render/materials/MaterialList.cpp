@@ -133,9 +133,15 @@ MaterialList* MaterialList::current()
 
 void MaterialList::setDefaults()
 {
-    m_materials.clear();
-    for (const DefaultMaterial& d : kDefaults)
-        addMaterial(d.name, Material(d.red, d.green, d.blue, d.alpha, d.editable, std::string()));
+    // In place: the display options' reset runs while render objects and
+    // panes hold pointers to these materials.
+    for (const DefaultMaterial& d : kDefaults) {
+        const Material value(d.red, d.green, d.blue, d.alpha, d.editable, std::string());
+        if (Material* existing = m_materials.find(d.name))
+            *existing = value;
+        else
+            addMaterial(d.name, value);
+    }
 }
 
 Material& MaterialList::addMaterial(const std::string& name, const Material& material)

@@ -9,8 +9,8 @@
 
 // Every named material of the program, kept in name order (byte-wise).
 // Render objects and GUI panes keep pointers to the materials they draw
-// with: a material loaded over one of the same name is changed in place,
-// so a pointer stays valid until setDefaults or the list's end.
+// with: a material loaded over one of the same name, or set back to its
+// default, is changed in place, so a pointer stays valid until the list's end.
 class MaterialList : public LoadableFromXML {
 public:
     using Materials = SearchableMap<Material, GetNameFromAttribute<Material>>;
@@ -25,7 +25,8 @@ public:
     // their colours through it.
     static MaterialList* current();
 
-    // Replaces everything by the built-in materials.
+    // Gives every built-in material its default values (adding those
+    // missing); other materials stay, as render objects may draw with them.
     void setDefaults();
     // Stores a copy under the name; DuplicateNameException when it is taken.
     Material& addMaterial(const std::string& name, const Material& material);

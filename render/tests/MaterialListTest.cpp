@@ -69,6 +69,22 @@ TEST(MaterialListTest, DefaultsAreEightyMaterialsInNameOrder)
     }
 }
 
+TEST(MaterialListTest, DefaultsComeBackInPlaceSoHeldMaterialsStayValid)
+{
+    MaterialList list;
+    list.setDefaults();
+    Material* held = &list.getMaterial("background");
+    const QX::Color original = held->colour;
+    held->colour = QX::Color(0.1f, 0.2f, 0.3f, 0.4f);
+    Material* own = &list.addMaterial("sceneOwn", Material(0.5f, 0.5f, 0.5f, 1.0f));
+
+    list.setDefaults();
+    EXPECT_EQ(held, &list.getMaterial("background"));
+    EXPECT_EQ(original, held->colour);
+    EXPECT_EQ(own, &list.getMaterial("sceneOwn")) << "a material of the scene's own stays";
+    EXPECT_EQ(81u, names(list).size());
+}
+
 TEST(MaterialListTest, LooksUpByNameFallingBackToDefault)
 {
     MaterialList list;
