@@ -1,6 +1,7 @@
 #include "runtime/modes/EditMode.h"
 
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/threads/CriticalSection.h"
 #include "base/core/threads/EngineLock.h"
 #include "runtime/OrvSEngine.h"
@@ -309,7 +310,10 @@ void EditMode::goToFrame(int frameIndex)
 {
     if (frameIndex == getCurrentFrame())
         return;
-    navigate([frameIndex](RuntimeEngine& runtime) { runtime.goToFrame(frameIndex); });
+    // Indices count from the first recorded frame, as the published ones do.
+    navigate([frameIndex](RuntimeEngine& runtime) {
+        runtime.goToFrame(frameIndex + FrameBuffer::kFirstRecordedFrame);
+    });
 }
 
 void EditMode::goToPlaybackStartFrame()

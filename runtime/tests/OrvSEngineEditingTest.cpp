@@ -222,13 +222,13 @@ TEST_F(OrvSEngineEditingTest, TheRangeFlagsReachTheRuntime)
 TEST_F(OrvSEngineEditingTest, GoToFrameMovesToTheFrameAndANegativeFrameIsFrameZero)
 {
     record(30);
-    // The command takes a frame number: frame n is index n - 1, and frame 0
-    // shows the first recorded frame too.
+    // The command takes the index the frame displays show: index 0 is the
+    // first recorded frame.
     struct Case {
         int asked;
         int reached;
     };
-    for (const Case& c : {Case{5, 4}, Case{-3, 0}, Case{12, 11}, Case{0, 0}, Case{9, 8}, Case{-1, 0}}) {
+    for (const Case& c : {Case{5, 5}, Case{-3, 0}, Case{12, 12}, Case{0, 0}, Case{9, 9}, Case{-1, 0}}) {
         SCOPED_TRACE(c.asked);
         engine->goToFrame(c.asked);
         EXPECT_EQ(c.reached, engine->getCurrentMode()->getCurrentFrame());

@@ -228,7 +228,7 @@ TEST_F(ModeOperationsTest, CommandsAreHandedOnToTheModeThatCarriesThemOut)
         {"last frame", M::SIMULATION_MODE, [](OrvSMode& m) { m.goToLastFrame(); },
          [last](RuntimeEngine&) { return last - 1; }, false},
         {"a frame", M::SIMULATION_MODE, [](OrvSMode& m) { m.goToFrame(3); },
-         [](RuntimeEngine&) { return 2; }, true},
+         [](RuntimeEngine&) { return 3; }, true},
         {"playback end", M::SIMULATION_MODE, [](OrvSMode& m) { m.goToPlaybackEndFrame(); },
          [](RuntimeEngine& r) { return r.getFrameIndices().playbackEndIndex; }, true},
         {"playback start", M::SIMULATION_MODE, [](OrvSMode& m) { m.goToPlaybackStartFrame(); },

@@ -347,20 +347,20 @@ TEST_F(SimulationCommandsTest, NavigationLandsOnItsFrameAndEndsUndoUnlessItStays
         bool historyKept;
     };
     const Case cases[] = {
-        {"another frame", M::EDIT_MODE, [](OrvSMode& m) { m.goToFrame(7); }, 6, false},
-        {"the frame shown", M::EDIT_MODE, [](OrvSMode& m) { m.goToFrame(3); }, 3, true},
+        {"another frame", M::EDIT_MODE, [](OrvSMode& m) { m.goToFrame(7); }, 7, false},
+        {"the frame shown", M::EDIT_MODE, [](OrvSMode& m) { m.goToFrame(4); }, 4, true},
         {"playback start", M::EDIT_MODE, [](OrvSMode& m) { m.goToPlaybackStartFrame(); }, 2, false},
         {"playback end", M::EDIT_MODE, [](OrvSMode& m) { m.goToPlaybackEndFrame(); }, 6, false},
         {"first frame", M::EDIT_MODE, [](OrvSMode& m) { m.goToFirstFrame(); }, 0, false},
         {"last frame", M::EDIT_MODE, [](OrvSMode& m) { m.goToLastFrame(); }, last - 1, false},
-        {"another frame from simulation", M::SIMULATION_MODE, [](OrvSMode& m) { m.goToFrame(7); }, 6, false},
+        {"another frame from simulation", M::SIMULATION_MODE, [](OrvSMode& m) { m.goToFrame(7); }, 7, false},
         {"first frame from simulation", M::SIMULATION_MODE, [](OrvSMode& m) { m.goToFirstFrame(); }, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager().setMode(M::EDIT_MODE);
         current().goToFrame(4);
-        ASSERT_EQ(3, currentFrame());
+        ASSERT_EQ(4, currentFrame());
         manager().setMode(c.from);
         markHistory();
 

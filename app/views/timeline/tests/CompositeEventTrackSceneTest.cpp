@@ -343,8 +343,8 @@ TEST_F(CompositeEventTrackSceneTest, ADoubleClickMovesTheCurrentFrame)
     addShownEvent(1, 2, 0);
     marker = track->getSubTrackAt(0)->markers().back().get();
     track->onMarkerDoubleClick(*marker, {0, view.frameToPixel(12), 5});
-    // Frame n is the engine's index n - 1.
-    EXPECT_EQ(engine->getCurrentMode()->getCurrentFrame(), view.frameAt(view.frameToPixel(12)) - 1);
+    // The frame under the pointer becomes the current one.
+    EXPECT_EQ(engine->getCurrentMode()->getCurrentFrame(), view.frameAt(view.frameToPixel(12)));
 }
 
 TEST_F(CompositeEventTrackSceneTest, TheEnableToggleIsOneUndoableStep)
