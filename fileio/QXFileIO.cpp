@@ -146,6 +146,12 @@ int QXFileIO::scanFile(const std::string&)
     return kNothingToScan;
 }
 
+void QXFileIO::releaseScanData()
+{
+    m_preselectedNodes.clear();
+    m_nodeTree.reset();
+}
+
 int QXFileIO::getFrameRates(int rate, std::vector<float>& rates)
 {
     constexpr float kWholeTolerance = 1e-6f;

@@ -208,6 +208,13 @@ public:
     const NumberFormat& getNumberFormat() const { return m_numberFormat; }
     // The scanned file's node hierarchy for the import dialog.
     TransformNode& getNodeTree() { return m_nodeTree; }
+    // The nodes of the scanned tree the file suggests importing from (not
+    // owned; a copy of the object starts without any).
+    const std::vector<ObjectNode*>& getPreselectedNodes() const { return m_preselectedNodes; }
+    void addPreselectedNode(ObjectNode& node) { m_preselectedNodes.push_back(&node); }
+    // Lets go of what the last scan read for the import dialog: the node
+    // tree and its preselected nodes.
+    virtual void releaseScanData();
     // While false the import dialog offers no frame offset, animation
     // event or simulation events.
     bool getCanApplyMotion() const { return m_canApplyMotion; }
@@ -336,6 +343,7 @@ private:
     std::string m_extraText;
     std::string m_password;
     TransformNode m_nodeTree;
+    std::vector<ObjectNode*> m_preselectedNodes;
     NumberFormat m_numberFormat;
     QXData::CharacterData* m_character = nullptr;
     QXData::CharacterData* m_referenceCharacter = nullptr;

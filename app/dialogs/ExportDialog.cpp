@@ -7,8 +7,12 @@
 #include "fileio/IOVocabulary.h"
 #include "fileio/QXFileIO.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Widget.h"
+#include "platform/ui/editing/EditorControls.h"
 #include "platform/ui/editing/TextEditField.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kExportDialogLabelFace = "Tahoma Bold";
+constexpr double kExportDialogLabelPoints = 8.5;
 
 platform::ui::DialogTemplate exportDialogTemplate()
 {
@@ -99,32 +106,26 @@ std::string exportDialogFileNameAndExt(const std::string& path)
 } // namespace
 
 // An edit the dialog makes itself: a password edit (characters hidden) or
-// the read-only frame-rate edit. It mirrors the dialog's control state, so
-// the dialog reads and writes the same text whether a window shows it or
-// not.
+// the read-only frame-rate edit. It shows the text and state the dialog
+// keeps and hands a person's typing back to it.
 class ExportDialog::MadeEdit : public platform::ui::DialogWindowControl {
 public:
-    MadeEdit(platform::ui::Widget& parent, ExportDialog& owner, int controlId, bool password, MadeEdit*& slot)
+    MadeEdit(platform::ui::Widget& parent, platform::ui::TemplateDialog& dialog, int controlId, bool password)
         : m_field(parent, controlId, platform::ui::TextEditField::Options{platform::ui::TextEditField::Lines::Single,
-                                                                         password, !password, true}),
-          m_slot(slot)
+                                                                         password, !password, true})
     {
-        m_field.setTextQuietly(owner.fieldText(controlId));
-        m_field.setEnabled(owner.m_dialog.isEnabled(controlId));
-        m_field.onChange([this, &owner, controlId] { owner.m_fieldTexts[controlId] = m_field.text(); });
-        m_slot = this;
-    }
-    ~MadeEdit() override
-    {
-        if (m_slot == this)
-            m_slot = nullptr;
+        m_field.onChange([this, &dialog, controlId] { dialog.typeText(controlId, m_field.text()); });
     }
     platform::ui::Widget& widget() override { return m_field; }
-    platform::ui::TextEditField& field() { return m_field; }
+    void showText(const std::string& text) override
+    {
+        if (m_field.text() != text)
+            m_field.setTextQuietly(text);
+    }
+    void showEnabled(bool enabled) override { m_field.setEnabled(enabled); }
 
 private:
     platform::ui::TextEditField m_field;
-    MadeEdit*& m_slot;
 };
 
 ExportDialog::ExportDialog(QXFileIO& io, std::string fileName)
@@ -138,15 +139,11 @@ ExportDialog::ExportDialog(QXFileIO& io, std::string fileName)
     m_dialog.onClick(kTemplateBrowseId, [this] { onTemplateBrowse(); });
     m_dialog.onClick(kReferenceBrowseId, [this] { onReferenceBrowse(); });
     m_dialog.onSelectionChange(kRigTypeListId, [this] { fillReferenceGroup(false, true); });
-    m_dialog.onCreateWindow(kPasswordEditId, [this](platform::ui::Widget& parent) {
-        return std::make_unique<MadeEdit>(parent, *this, kPasswordEditId, true, m_passwordField);
-    });
-    m_dialog.onCreateWindow(kCheckPasswordEditId, [this](platform::ui::Widget& parent) {
-        return std::make_unique<MadeEdit>(parent, *this, kCheckPasswordEditId, true, m_checkField);
-    });
-    m_dialog.onCreateWindow(kFrameRateEditId, [this](platform::ui::Widget& parent) {
-        return std::make_unique<MadeEdit>(parent, *this, kFrameRateEditId, false, m_rateField);
-    });
+    for (const int id : {kPasswordEditId, kCheckPasswordEditId, kFrameRateEditId}) {
+        m_dialog.onCreateWindow(id, [this, id](platform::ui::Widget& parent) {
+            return std::make_unique<MadeEdit>(parent, m_dialog, id, id != kFrameRateEditId);
+        });
+    }
     m_dialog.onWindowMade([this] { onWindowMade(); });
 }
 
@@ -203,11 +200,11 @@ void ExportDialog::OnInitDialog()
     const bool editable = m_io.canEditExportFrameRate();
     const bool listed = m_io.hasExportFrameRateList();
     m_frameRateControl = 0;
-    m_frameRateListShown = false;
-    m_frameRateEditShown = true;
+    m_dialog.setVisible(kFrameRateListId, false);
+    m_dialog.setVisible(kFrameRateEditId, true);
     if (listed && !editable) {
-        m_frameRateEditShown = false;
-        m_frameRateListShown = true;
+        m_dialog.setVisible(kFrameRateEditId, false);
+        m_dialog.setVisible(kFrameRateListId, true);
         m_frameRateControl = kFrameRateListId;
         std::vector<float> rates;
         const int preselected = m_io.getFrameRates(static_cast<int>(m_options.frameRate), rates);
@@ -222,11 +219,8 @@ void ExportDialog::OnInitDialog()
         m_dialog.setEnabled(kFrameRateEditId, false);
     }
     // The list shows its preselected entry instead.
-    if (m_frameRateControl == kFrameRateEditId) {
-        m_fieldTexts[kFrameRateEditId] = floatToString(m_options.frameRate);
-        if (m_rateField)
-            m_rateField->field().setTextQuietly(m_fieldTexts[kFrameRateEditId]);
-    }
+    if (m_frameRateControl == kFrameRateEditId)
+        m_dialog.setText(kFrameRateEditId, floatToString(m_options.frameRate));
 
     if ((m_io.getContentKind() & FileIOInterface::kMotionContent) == 0) {
         for (const int id : {kStartFrameEditId, kEndFrameEditId, kFrameRateEditId, kFrameRateListId})
@@ -320,9 +314,21 @@ void ExportDialog::updateReferenceEnables()
         m_dialog.setEnabled(id, reference);
 }
 
-void ExportDialog::updateScaleForReference(bool)
+WorldAccessor* ExportDialog::world() const
+{
+    return m_world ? m_world : WorldAccessor::getInstance();
+}
+
+void ExportDialog::updateScaleForReference(bool transferChecked)
 {
     m_options.scale = 1.0f;
+    if (transferChecked) {
+        WorldAccessor* scene = world();
+        QXData::CharacterData* character = scene ? scene->findCharacter(m_characterName) : nullptr;
+        // A factor of 0 has no reciprocal: the length scale stays.
+        if (character && !character->isSpecialCharacter() && character->getRefScaleFactor() != 0.0f)
+            m_options.lengthScale = 1.0f / character->getRefScaleFactor();
+    }
     m_dialog.setText(kScaleEditId, floatToString(m_options.scale));
 }
 
@@ -400,22 +406,14 @@ void ExportDialog::onTemplateBox()
 
 std::string ExportDialog::fieldText(int controlId) const
 {
-    const auto found = m_fieldTexts.find(controlId);
-    return found != m_fieldTexts.end() ? found->second : std::string();
+    return m_dialog.text(controlId);
 }
 
 void ExportDialog::typeIntoField(int controlId, const std::string& text)
 {
     // The rate edit is read-only: rates are picked, never typed.
-    if (controlId == kFrameRateEditId || !m_dialog.isEnabled(controlId))
-        return;
-    MadeEdit* field = controlId == kPasswordEditId ? m_passwordField
-                         : controlId == kCheckPasswordEditId ? m_checkField
-                                                             : nullptr;
-    if (field)
-        field->field().setText(text);
-    else if (controlId == kPasswordEditId || controlId == kCheckPasswordEditId)
-        m_fieldTexts[controlId] = text;
+    if (controlId == kPasswordEditId || controlId == kCheckPasswordEditId)
+        m_dialog.typeText(controlId, text);
 }
 
 void ExportDialog::onReferenceBrowse()
@@ -468,18 +466,13 @@ void ExportDialog::onTemplateBrowse()
 
 void ExportDialog::onWindowMade()
 {
-    // The rate edit and list share one place: only the one in use shows.
-    for (const auto& [id, shown] : {std::pair{kFrameRateEditId, m_frameRateEditShown},
-                                    std::pair{kFrameRateListId, m_frameRateListShown}})
-        if (platform::ui::Widget* widget = m_dialog.shownControl(id))
-            widget->setVisible(shown);
+    if (platform::ui::Widget* label = m_dialog.shownControl(kFileLabelId))
+        platform::ui::EditorControls::setFont(*label,
+                                              platform::ui::Font(kExportDialogLabelFace, kExportDialogLabelPoints));
 }
 
 void ExportDialog::setPasswordEditsEnabled(bool enabled)
 {
     m_dialog.setEnabled(kPasswordEditId, enabled);
     m_dialog.setEnabled(kCheckPasswordEditId, enabled);
-    for (MadeEdit* field : {m_passwordField, m_checkField})
-        if (field)
-            field->field().setEnabled(enabled);
 }

@@ -4,12 +4,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TemplateDialog.h"
 
-#include <map>
 #include <optional>
 #include <string>
 
 class QXFileIO;
 class IOOptions;
+class WorldAccessor;
 
 // "Export Options": edits the export options of one format object before
 // an export writes its file, offering only what the format says it can
@@ -70,6 +70,9 @@ public:
     // The character library the reference "Browse..." lists; the project's
     // folders when none is given.
     void setReferenceLibrary(CharacterDialog::Folders folders) { m_referenceLibrary = std::move(folders); }
+    // The scene whose characters the reference scale comes from; the live
+    // scene when none is given.
+    void setWorld(WorldAccessor* world) { m_world = world; }
 
     int DoModal();
     platform::ui::TemplateDialog& dialog() { return m_dialog; }
@@ -77,8 +80,8 @@ public:
     // the list), 0 for none.
     int frameRateControl() const { return m_frameRateControl; }
     // Whether the window shows the rate edit and the rate list.
-    bool frameRateEditShown() const { return m_frameRateEditShown; }
-    bool frameRateListShown() const { return m_frameRateListShown; }
+    bool frameRateEditShown() const { return m_dialog.isVisible(kFrameRateEditId); }
+    bool frameRateListShown() const { return m_dialog.isVisible(kFrameRateListId); }
     // The window as it would be shown after its initialisation.
     platform::ui::Image render();
 
@@ -90,8 +93,8 @@ public:
     const std::string& referencePath() const { return m_referencePath; }
 
     // The edits the dialog makes itself (the two password edits and the
-    // frame-rate edit) keep their texts here; typing goes to the shown
-    // field when there is a window.
+    // read-only frame-rate edit): their texts, and typing into them as a
+    // person would.
     std::string fieldText(int controlId) const;
     void typeIntoField(int controlId, const std::string& text);
 
@@ -107,6 +110,7 @@ private:
     void onReferenceBrowse();
     void setPasswordEditsEnabled(bool enabled);
     void onWindowMade();
+    WorldAccessor* world() const;
 
     QXFileIO& m_io;
     IOOptions& m_options;
@@ -116,14 +120,7 @@ private:
     std::string m_referenceName;
     std::string m_referencePath;
     std::optional<CharacterDialog::Folders> m_referenceLibrary;
+    WorldAccessor* m_world = nullptr;
     int m_frameRateControl = 0;
-    bool m_frameRateEditShown = true;
-    bool m_frameRateListShown = false;
-    // The password edits as the window shows them (null without a window):
-    // their characters are hidden, so they are made here.
-    MadeEdit* m_passwordField = nullptr;
-    MadeEdit* m_checkField = nullptr;
-    MadeEdit* m_rateField = nullptr;
-    std::map<int, std::string> m_fieldTexts;
     platform::ui::TemplateDialog m_dialog;
 };

@@ -176,6 +176,7 @@ struct TemplateDialog::View {
                     if (made) {
                         placed = &made->widget();
                         madeById[id] = placed;
+                        madeControls[id] = made.get();
                         madeByOwner.push_back(std::move(made));
                     }
                 }
@@ -238,9 +239,18 @@ struct TemplateDialog::View {
 
     void sync()
     {
+        for (auto& [id, made] : madeControls) {
+            const Control& state = owner.control(id);
+            made->showEnabled(state.enabled);
+            made->showText(state.text);
+            if (state.visibilitySet)
+                made->widget().setVisible(state.visible);
+        }
         for (auto& [id, widget] : byId) {
             const Control& state = owner.control(id);
             widget->setEnabled(state.enabled);
+            if (state.visibilitySet)
+                widget->setVisible(state.visible);
             if (auto* list = dynamic_cast<ComboBox*>(widget)) {
                 if (list->items() != state.items)
                     list->setItems(state.items);
@@ -309,6 +319,7 @@ struct TemplateDialog::View {
     std::vector<std::unique_ptr<Widget>> widgets;
     std::vector<std::unique_ptr<DialogWindowControl>> madeByOwner;
     std::map<int, Widget*> madeById;
+    std::map<int, DialogWindowControl*> madeControls;
     std::map<int, Widget*> byId;
     std::unique_ptr<TemplateDialogTabFilter> tabFilter;
 };
@@ -384,6 +395,19 @@ bool TemplateDialog::isEnabled(int controlId) const
     return control(controlId).enabled;
 }
 
+void TemplateDialog::setVisible(int controlId, bool visible)
+{
+    Control& shown = control(controlId);
+    shown.visible = visible;
+    shown.visibilitySet = true;
+    changed();
+}
+
+bool TemplateDialog::isVisible(int controlId) const
+{
+    return control(controlId).visible;
+}
+
 std::string TemplateDialog::text(int controlId) const
 {
     return control(controlId).text;
@@ -392,7 +416,8 @@ std::string TemplateDialog::text(int controlId) const
 void TemplateDialog::setText(int controlId, std::string text)
 {
     Control& edit = control(controlId);
-    if (edit.source.kind != DialogControlKind::Edit && edit.source.kind != DialogControlKind::Label)
+    if (edit.source.kind != DialogControlKind::Edit && edit.source.kind != DialogControlKind::Label &&
+        edit.source.kind != DialogControlKind::Window)
         return;
     edit.text = std::move(text);
     changed();

@@ -23,6 +23,12 @@ class DialogWindowControl {
 public:
     virtual ~DialogWindowControl() = default;
     virtual Widget& widget() = 0;
+    // The text and the enabled state the dialog keeps for the control
+    // (TemplateDialog::setText, setEnabled), given when the control is made
+    // and after every change; a control that shows neither ignores them.
+    // What a person types reaches the dialog through TemplateDialog::typeText.
+    virtual void showText(const std::string&) {}
+    virtual void showEnabled(bool) {}
 };
 using DialogWindowMaker = std::function<std::unique_ptr<DialogWindowControl>(Widget& parent)>;
 
@@ -78,6 +84,10 @@ public:
     bool hasControl(int controlId) const;
     void setEnabled(int controlId, bool enabled);
     bool isEnabled(int controlId) const;
+    // Hides or shows a control of any kind in every window showing the
+    // dialog; controls are shown until hidden here.
+    void setVisible(int controlId, bool visible);
+    bool isVisible(int controlId) const;
     std::string text(int controlId) const;
     void setItems(int controlId, std::vector<std::string> items);
     std::vector<std::string> items(int controlId) const;
@@ -87,8 +97,8 @@ public:
     // The selected entry's text, or an empty text.
     std::string selectedText(int controlId) const;
 
-    // What an edit or a label holds (a caption for the other kinds, which
-    // keep it).
+    // What an edit, a label or a control the owner makes holds (a caption
+    // for the other kinds, which keep it).
     void setText(int controlId, std::string text);
     // An edit's text as a decimal integer: 0 when it is not one (a sign and
     // digits, nothing else, within the range of int).
@@ -149,7 +159,8 @@ public:
     // handler ends the dialog with that id.
     void choose(int controlId, int index);
     void click(int controlId);
-    // Typing into an edit, selecting exactly these rows of a list view.
+    // Typing into an edit (or a control the owner makes), selecting exactly
+    // these rows of a list view.
     void typeText(int controlId, const std::string& text);
     // Enter or Escape pressed in the dialog.
     void pressKey(DialogKey key);
@@ -193,6 +204,10 @@ private:
     struct Control {
         DialogControlTemplate source;
         bool enabled = true;
+        bool visible = true;
+        // Only a control hidden or shown by the owner follows `visible`:
+        // others keep what their window does with them.
+        bool visibilitySet = false;
         std::vector<std::string> items;
         int selection = -1;
         std::function<void()> handler;

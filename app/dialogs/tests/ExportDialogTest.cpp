@@ -6,11 +6,15 @@
 #include "platform/ui/editing/TextEditField.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/tests/UiTestSupport.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/nodes/tree/WorldAccessor.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -438,6 +442,64 @@ TEST(ExportDialogTest, TheTransferBoxWritesAtOnceAndResetsTheScale)
               }));
     EXPECT_TRUE(io.getExportOptions().useRetargeting);
     EXPECT_FLOAT_EQ(1.0f, io.getExportOptions().scale);
+}
+
+// A scene of named characters of the given kinds.
+class ExportDialogWorld : public WorldAccessor {
+public:
+    ObjectNode* getWorldNode() override { return nullptr; }
+    RendererHandle* getRendererHandle() override { return nullptr; }
+    QXData::CharacterData* findCharacter(const std::string& name) override
+    {
+        const auto found = characters.find(name);
+        return found != characters.end() ? found->second.get() : nullptr;
+    }
+    void add(const std::string& name, const std::string& typeName, float refScaleFactor)
+    {
+        auto character = std::make_unique<QXData::CharacterData>();
+        character->setName(name);
+        character->setTypeName(typeName);
+        character->setRefScaleFactor(refScaleFactor);
+        characters[name] = std::move(character);
+    }
+    std::map<std::string, std::unique_ptr<QXData::CharacterData>> characters;
+};
+
+TEST(ExportDialogTest, TheTransferBoxTakesTheLengthScaleOfTheCharactersReference)
+{
+    ClearExportHooks clear;
+    ExportDialogWorld world;
+    world.add("walker", "simulationCharacter", 4.0f);
+    world.add("guide", QXData::CharacterData::kReferenceTypeName, 8.0f);
+    const struct {
+        const char* name;
+        std::string character;
+        bool check;
+        float lengthScale;
+    } cases[] = {{"a scene character", "walker", true, 0.25f},
+                 {"unchecked", "walker", false, 0.5f},
+                 {"a reference character", "guide", true, 0.5f},
+                 {"no such character", "runner", true, 0.5f}};
+    for (const auto& c : cases) {
+        ExportFakeIO io;
+        io.caps.transfer = true;
+        io.caps.scale = true;
+        IOOptions& options = io.getExportOptions();
+        options.scale = 3.0f;
+        options.lengthScale = 0.5f;
+        options.useRetargeting = !c.check;
+        ExportDialog dialog(io, "out.fbx");
+        dialog.setWorld(&world);
+        dialog.setCharacterName(c.character);
+        std::string scale;
+        runExportDialog(dialog, [&](platform::ui::TemplateDialog& shown) {
+            shown.click(E::kTransferBoxId);
+            scale = shown.text(E::kScaleEditId);
+        });
+        EXPECT_EQ("1.0", scale) << c.name;
+        EXPECT_FLOAT_EQ(1.0f, options.scale) << c.name;
+        EXPECT_FLOAT_EQ(c.lengthScale, options.lengthScale) << c.name;
+    }
 }
 
 TEST(ExportDialogTest, OkWritesTheTransferWithTheTicksOfTheAccuracy)
