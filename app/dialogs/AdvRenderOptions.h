@@ -1,9 +1,16 @@
 #pragma once
 
+#include "app/dialogs/display/DisplayGraphicsRefresh.h"
+#include "platform/ui/PropertySheet.h"
+
 #include <memory>
 
+class GridPropertyPage;
 class NodeView;
+class PrimitivesPropertyPage;
+class RenderOptionsPropertyPage;
 class Renderer;
+class ToolsPropertyPage;
 
 namespace MultiTrackView {
 class TriggeredEventView;
@@ -12,52 +19,98 @@ namespace Properties {
 class JOZPropertiesControlDriver;
 }
 namespace platform::ui {
-class Button;
-class Form;
+class InputPreTranslator;
+class Widget;
 } // namespace platform::ui
 
-// The modeless "Display Options" sheet, as far as the main window needs it:
-// made once with its extra Close and Reset buttons, handed what its pages
-// edit, refreshed and shown.
+// The modeless "Display Options" sheet: the renderer's colours, grid and
+// threading, primitives and tools on four pages, with "Reset" and "Close"
+// under the tabs. The main window makes it once and afterwards only shows
+// and hides it. The View and Tools pages write to the renderer as the person
+// types; the Graphics page and the threading model are applied, and the
+// renderer's settings saved, when the sheet closes (by "Close", the close
+// box or Escape alike).
 class AdvRenderOptions {
 public:
     static constexpr const char* kCaption = "Display Options";
     static constexpr int kCloseButtonId = 1201;
     static constexpr int kResetButtonId = 1171;
+    static constexpr const char* kCloseCaption = "Close";
+    static constexpr const char* kResetCaption = "Reset";
+    // The layout of the buttons: the sheet grows by kSheetGrowth; each
+    // button is kButtonWidth x kButtonHeight, kButtonGap below the tab
+    // control, "Reset" at its left edge and "Close" at its right edge.
+    static constexpr int kSheetGrowth = 34;
+    static constexpr int kButtonWidth = 60;
+    static constexpr int kButtonHeight = 20;
+    static constexpr int kButtonGap = 7;
+    // The pages' tabs, in order.
+    static constexpr int kColourPage = 0;
+    static constexpr int kViewPage = 1;
+    static constexpr int kGraphicsPage = 2;
+    static constexpr int kToolsPage = 3;
 
+    // The graphics are rebuilt by the running engine.
     AdvRenderOptions();
+    // The graphics are rebuilt through `refresh`, which must outlive the
+    // sheet.
+    explicit AdvRenderOptions(DisplayGraphicsRefresh& refresh);
     ~AdvRenderOptions();
     AdvRenderOptions(const AdvRenderOptions&) = delete;
     AdvRenderOptions& operator=(const AdvRenderOptions&) = delete;
 
-    // Makes the sheet's window (hidden) and lays out its extra buttons;
-    // false when it exists already.
+    // Makes the sheet's window, hidden, as a tool window; false when it
+    // exists already or there is no application.
     bool create();
-    platform::ui::Form* window() const { return m_window.get(); }
+    // Makes room under the tabs and places "Reset" and "Close" there; once,
+    // right after create.
+    void createButtons();
 
-    // What the pages edit; any may be null.
-    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
-    void setTriggeredEventView(MultiTrackView::TriggeredEventView* view) { m_eventView = view; }
-    void setNodeView(NodeView* view) { m_nodeView = view; }
-    void setPropertiesDriver(Properties::JOZPropertiesControlDriver* driver) { m_driver = driver; }
-    Renderer* getRenderer() const { return m_renderer; }
-    MultiTrackView::TriggeredEventView* getTriggeredEventView() const { return m_eventView; }
-    NodeView* getNodeView() const { return m_nodeView; }
-    Properties::JOZPropertiesControlDriver* getPropertiesDriver() const { return m_driver; }
-
-    // The pages read their values again.
-    void refreshPages() { ++m_refreshCount; }
-    int getRefreshCount() const { return m_refreshCount; }
-    // Shows the sheet and makes it the active window.
+    // What the pages edit and the panes whose colours follow the renderer's
+    // materials (not owned; any may be null), replaced at every showing.
+    void setContext(Renderer* renderer, MultiTrackView::TriggeredEventView* timelineView, NodeView* nodeView,
+                    Properties::JOZPropertiesControlDriver* propertyDriver);
+    // Hands the context to the pages and titles the sheet.
+    void preparePages();
+    // Shows the sheet on the page it was left at, makes it the active
+    // window, and lets the colour page read its colours again.
     void showAndActivate();
 
+    // Applies the threading model and the Graphics page, saves the
+    // renderer's settings (a failure's text in a message box), hides the
+    // sheet and has the graphics rebuilt.
+    void closeSheet();
+    // "Close" and the close box.
+    void onCloseButton();
+    // "Reset": the renderer's settings and colours back to their defaults,
+    // the panes and the active page showing them. Nothing is saved.
+    void resetToDefaults();
+
+    platform::ui::PropertySheet& sheet() { return m_sheet; }
+    // The sheet's window; null until made.
+    platform::ui::Widget* window() { return m_sheet.window(); }
+    RenderOptionsPropertyPage& colourPage() { return *m_colourPage; }
+    GridPropertyPage& viewPage() { return *m_viewPage; }
+    PrimitivesPropertyPage& graphicsPage() { return *m_graphicsPage; }
+    ToolsPropertyPage& toolsPage() { return *m_toolsPage; }
+
+    Renderer* getRenderer() const { return m_renderer; }
+    MultiTrackView::TriggeredEventView* getTriggeredEventView() const { return m_timelineView; }
+    NodeView* getNodeView() const { return m_nodeView; }
+    Properties::JOZPropertiesControlDriver* getPropertiesDriver() const { return m_propertyDriver; }
+
 private:
-    std::unique_ptr<platform::ui::Form> m_window;
-    std::unique_ptr<platform::ui::Button> m_close;
-    std::unique_ptr<platform::ui::Button> m_reset;
+    EngineGraphicsRefresh m_engineRefresh;
+    DisplayGraphicsRefresh& m_refresh;
+    platform::ui::PropertySheet m_sheet;
+    // Owned by the sheet.
+    RenderOptionsPropertyPage* m_colourPage = nullptr;
+    GridPropertyPage* m_viewPage = nullptr;
+    PrimitivesPropertyPage* m_graphicsPage = nullptr;
+    ToolsPropertyPage* m_toolsPage = nullptr;
+    std::unique_ptr<platform::ui::InputPreTranslator> m_keys;
     Renderer* m_renderer = nullptr;
-    MultiTrackView::TriggeredEventView* m_eventView = nullptr;
+    MultiTrackView::TriggeredEventView* m_timelineView = nullptr;
     NodeView* m_nodeView = nullptr;
-    Properties::JOZPropertiesControlDriver* m_driver = nullptr;
-    int m_refreshCount = 0;
+    Properties::JOZPropertiesControlDriver* m_propertyDriver = nullptr;
 };

@@ -272,6 +272,7 @@ int MainFrame::OnCreate()
     m_undoHistoryDialog->Create();
     m_displayOptions = std::make_unique<AdvRenderOptions>();
     m_displayOptions->create();
+    m_displayOptions->createButtons();
 
     m_rigEditorFrame->create(*m_window, MainPaneTable::kMotionTransferEditorId);
     createDockingBar(*m_rigEditorFrame->pane(), 5);
@@ -597,11 +598,9 @@ void MainFrame::OnDisplayOptions()
         return;
     prepareForRun();
     m_services->selectSelectionTool();
-    m_displayOptions->setRenderer(m_services->getRenderer());
-    m_displayOptions->setTriggeredEventView(m_triggeredEventView.get());
-    m_displayOptions->setNodeView(m_nodeView.get());
-    m_displayOptions->setPropertiesDriver(m_propertiesDriver.get());
-    m_displayOptions->refreshPages();
+    m_displayOptions->setContext(m_services->getRenderer(), m_triggeredEventView.get(), m_nodeView.get(),
+                                 m_propertiesDriver.get());
+    m_displayOptions->preparePages();
     m_displayOptions->showAndActivate();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/detail/ImageQt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,7 +10,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QUrl>
 
 #include <algorithm>
@@ -247,18 +250,46 @@ FileHook setFileHook(FileHook hook)
     return hook;
 }
 
-std::optional<Color> colorDialog(Color initial)
+std::optional<Color> colorDialog(const ColorRequest& request)
 {
     if (g_colorHook)
-        return g_colorHook(initial);
+        return g_colorHook(request);
     if (!guiRunning())
         return std::nullopt;
-    const QColor chosen = QColorDialog::getColor(QColor(initial.red, initial.green, initial.blue),
-                                                 QApplication::activeWindow());
+    const Color& initial = request.initial;
+    QColorDialog dialog(QColor(initial.red, initial.green, initial.blue), QApplication::activeWindow());
+    // The toolkit's own dialog always shows the custom colours and the editor
+    // of any colour, and takes the place asked for; a desktop's may not.
+    dialog.setOption(QColorDialog::DontUseNativeDialog, request.fullOpen || request.bottomRightAt.has_value());
+    if (!request.caption.empty())
+        dialog.setWindowTitle(QString::fromStdString(request.caption));
+    QIcon icon;
+    for (const Image* picture : {&request.smallIcon, &request.bigIcon})
+        if (!picture->empty())
+            icon.addPixmap(QPixmap::fromImage(toQImage(*picture)));
+    if (!icon.isNull())
+        dialog.setWindowIcon(icon);
+    if (request.bottomRightAt) {
+        // Made first, so that the frame around the window is known.
+        dialog.adjustSize();
+        dialog.winId();
+        const QSize frame = dialog.frameGeometry().size();
+        dialog.move(request.bottomRightAt->x - frame.width(), request.bottomRightAt->y - frame.height());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid())
         return std::nullopt;
     return Color{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
                  static_cast<std::uint8_t>(chosen.blue())};
+}
+
+std::optional<Color> colorDialog(Color initial)
+{
+    ColorRequest request;
+    request.initial = initial;
+    return colorDialog(request);
 }
 
 ColorHook setColorHook(ColorHook hook)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Image.h"
 
 #include <filesystem>
 #include <functional>
@@ -87,8 +88,28 @@ std::string filterPattern(const std::string& filter, int index);
 // `file` with `extension` added when its name has no extension.
 std::filesystem::path withDefaultExtension(const std::filesystem::path& file, const std::string& extension);
 
-using ColorHook = std::function<std::optional<Color>(Color initial)>;
+// What the colour dialog opens with. Only the initial colour is needed; the
+// rest left empty keeps the toolkit's own form, caption, icons and place.
+struct ColorRequest {
+    Color initial{};
+    // Opened in its full form: the custom colours and the editor of any
+    // colour shown at once.
+    bool fullOpen = false;
+    std::string caption;
+    Image bigIcon;
+    Image smallIcon;
+    // The screen point the window's bottom-right corner is put on, its size
+    // kept.
+    struct Corner {
+        int x = 0;
+        int y = 0;
+        constexpr bool operator==(const Corner&) const = default;
+    };
+    std::optional<Corner> bottomRightAt;
+};
+using ColorHook = std::function<std::optional<Color>(const ColorRequest& request)>;
 // The chosen colour, or nothing when the user cancels.
+std::optional<Color> colorDialog(const ColorRequest& request);
 std::optional<Color> colorDialog(Color initial);
 ColorHook setColorHook(ColorHook hook);
 

@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <memory>
+
 namespace platform::ui {
 
 TrackBar::TrackBar(Widget& parent, bool vertical, int minimum, int maximum, int position)
@@ -37,6 +39,22 @@ void TrackBar::onChange(std::function<void(int)> handler)
             if (handler)
                 handler(v);
         });
+}
+
+void TrackBar::onScroll(std::function<void(int, TrackBarScroll)> handler)
+{
+    auto* slider = as<QSlider>(*this);
+    if (!slider || !handler)
+        return;
+    auto shared = std::make_shared<std::function<void(int, TrackBarScroll)>>(std::move(handler));
+    QObject::connect(slider, &QSlider::valueChanged, slider, [slider, shared](int v) {
+        (*shared)(v, TrackBarScroll::Tracking);
+        // Only a drag goes on after this position; any other move is done.
+        if (!slider->isSliderDown())
+            (*shared)(v, TrackBarScroll::Ended);
+    });
+    QObject::connect(slider, &QSlider::sliderReleased, slider,
+                     [slider, shared] { (*shared)(slider->value(), TrackBarScroll::Ended); });
 }
 
 void TrackBar::moveTo(int position)

@@ -5,6 +5,8 @@
 #include "tools/CameraTool.h"
 #include "tools/Input.h"
 
+#include <exception>
+
 // Settings
 
 void OglRenderer::setFrameColour(const QX::Color& colour)
@@ -218,9 +220,14 @@ void OglRenderer::setVisibleRenderableTypes(RenderableTypes types)
     m_currentRenderableTypes = types;
 }
 
-void OglRenderer::saveUserSettings(std::string&)
+void OglRenderer::saveUserSettings(std::string& errorText)
 {
-    m_properties.saveUserSettings();
+    // The caller shows what went wrong; the settings in memory stay.
+    try {
+        m_properties.saveUserSettings();
+    } catch (const std::exception& e) {
+        errorText = e.what();
+    }
 }
 
 void OglRenderer::restoreDefaultSettings(std::string&)

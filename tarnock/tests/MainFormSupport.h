@@ -46,7 +46,7 @@ struct ScriptedDialogs {
             files.pop_front();
             return f;
         });
-        setColorHook([this](Color) -> std::optional<Color> {
+        setColorHook([this](const platform::ui::ColorRequest&) -> std::optional<Color> {
             if (colours.empty())
                 return std::nullopt;
             auto c = colours.front();

@@ -73,9 +73,11 @@ TEST(DialogsTest, FileColourAndOpenHooksSeeTheRequest)
     EXPECT_EQ(seen.defaultExtension, "a");
     EXPECT_EQ(seen.folder, "/tmp");
 
-    setColorHook([](Color initial) { return std::optional<Color>(Color{initial.blue, initial.green, initial.red}); });
+    setColorHook([](const ColorRequest& r) {
+        return std::optional<Color>(Color{r.initial.blue, r.initial.green, r.initial.red});
+    });
     EXPECT_EQ(colorDialog(Color{1, 2, 3}), (Color{3, 2, 1}));
-    setColorHook([](Color) { return std::optional<Color>(); });
+    setColorHook([](const ColorRequest&) { return std::optional<Color>(); });
     EXPECT_FALSE(colorDialog(Color{1, 2, 3}));
 
     std::vector<std::string> opened;

@@ -268,7 +268,7 @@ TEST_F(MainFrameTest, DisplayOptionsArePreparedHandedTheirViewsRefreshedAndShown
     EXPECT_EQ(made.getTriggeredEventView(), options.getTriggeredEventView());
     EXPECT_EQ(made.getNodeView(), options.getNodeView());
     EXPECT_EQ(made.getPropertiesDriver(), options.getPropertiesDriver());
-    EXPECT_EQ(1, options.getRefreshCount());
+    EXPECT_EQ((std::vector<std::string>{"Close", "Reset"}), options.sheet().buttonCaptions());
     EXPECT_TRUE(options.window()->visible());
 }
 

@@ -1,0 +1,238 @@
+#include "app/dialogs/display/DisplayOptionNumbers.h"
+#include "app/dialogs/display/GridPropertyPage.h"
+#include "app/dialogs/display/PrimitivesPropertyPage.h"
+#include "app/dialogs/display/ToolsPropertyPage.h"
+#include "app/dialogs/display/tests/DisplayOptionsTestSupport.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using displayoptionstest::DisplayRecordingRenderer;
+using displayoptionstest::RecordingGraphicsRefresh;
+using GPP = GridPropertyPage;
+using TPP = ToolsPropertyPage;
+
+TEST(DisplayOptionNumbersTest, FieldsReadTheirLongestLeadingDecimalNumber)
+{
+    struct Case {
+        const char* text;
+        float real;
+        int whole;
+    };
+    const Case cases[] = {{"20.0", 20.0f, 20},   {"2.5", 2.5f, 2},         {"  -1.5e1x", -15.0f, -1},
+                          {"+3", 3.0f, 3},       {".5", 0.5f, 0},          {"7.", 7.0f, 7},
+                          {"", 0.0f, 0},         {"abc", 0.0f, 0},         {"-", 0.0f, 0},
+                          {"inf", 0.0f, 0},      {"nan", 0.0f, 0},         {"0x10", 0.0f, 0},
+                          {"1e", 1.0f, 1},       {"1e99", 0.0f, 1},        {"99999999999", 1e11f, INT_MAX},
+                          {"-99999999999", -1e11f, INT_MIN}, {"12 34", 12.0f, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FLOAT_EQ(c.real, DisplayOptionNumbers::readFloat(c.text));
+        EXPECT_EQ(c.whole, DisplayOptionNumbers::readInt(c.text));
+    }
+}
+
+TEST(DisplayOptionNumbersTest, NumbersAreShownAndReadAlikeUnderACommaLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    EXPECT_EQ("20.0", DisplayOptionNumbers::floatText(20.0f));
+    EXPECT_EQ("0.15", DisplayOptionNumbers::floatText(0.15f));
+    EXPECT_EQ("-0.001", DisplayOptionNumbers::floatText(-0.001f));
+    EXPECT_EQ("-42", DisplayOptionNumbers::intText(-42));
+    EXPECT_FLOAT_EQ(0.15f, DisplayOptionNumbers::readFloat("0.15"));
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale installed; the texts were checked in the C locale";
+}
+
+class DisplayOptionPagesTest : public ::testing::Test {
+protected:
+    DisplayRecordingRenderer renderer;
+    RecordingGraphicsRefresh refresh{renderer};
+};
+
+TEST_F(DisplayOptionPagesTest, SpinStepsAreWholeNumbersAndGoDownOnlyToOne)
+{
+    GridPropertyPage page;
+    page.setRenderer(&renderer);
+    struct Case {
+        int spin;
+        int edit;
+        const char* before;
+        bool up;
+        const char* after;
+        const char* written; // empty: nothing reaches the renderer
+    };
+    const Case cases[] = {
+        {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "2.5", true, "3", "setGridNumMajor 3 locked"},
+        {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "1", false, "1", ""},
+        {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "0", false, "0", ""},
+        {GPP::kMajorDivisionsSpinId, GPP::kMajorDivisionsEditId, "2", false, "1", "setGridNumMajor 1 locked"},
+        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "abc", true, "1", "setGridNumMinor 1 locked"},
+        {GPP::kMinorDivisionsSpinId, GPP::kMinorDivisionsEditId, "-5", true, "-4", "setGridNumMinor -4 locked"},
+        {GPP::kDepthSpacingSpinId, GPP::kDepthSpacingEditId, "20.0", true, "21", "setGridLength 21 locked"},
+        {GPP::kWidthSpacingSpinId, GPP::kWidthSpacingEditId, "3.9", false, "2", "setGridWidth 2 locked"},
+        {GPP::kWidthSpacingSpinId, GPP::kWidthSpacingEditId, "2147483647", true, "2147483647", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.up ? " up" : " down"));
+        page.dialog().setText(c.edit, c.before);
+        renderer.calls.clear();
+        if (c.up)
+            page.spinUp(c.spin);
+        else
+            page.spinDown(c.spin);
+        page.spinEnded(c.spin);
+        EXPECT_EQ(c.after, page.dialog().text(c.edit));
+        const std::vector<std::string> written = renderer.callsWithout("");
+        if (std::string(c.written).empty())
+            EXPECT_TRUE(written.empty());
+        else
+            EXPECT_EQ(std::vector<std::string>{c.written}, written);
+    }
+    renderer.calls.clear();
+    page.spinUp(GPP::kSingleThreadedRadioId);
+    EXPECT_TRUE(renderer.calls.empty()) << "another control's id steps nothing";
+}
+
+TEST_F(DisplayOptionPagesTest, ViewFieldsAreWrittenAsTypedAndANonNumberAsZero)
+{
+    GridPropertyPage page;
+    page.setRenderer(&renderer);
+    ASSERT_TRUE(page.onSetActive());
+    EXPECT_EQ("20.0", page.dialog().text(GPP::kDepthSpacingEditId));
+    EXPECT_EQ("20.0", page.dialog().text(GPP::kWidthSpacingEditId));
+    EXPECT_EQ("20", page.dialog().text(GPP::kMajorDivisionsEditId));
+    EXPECT_EQ("5", page.dialog().text(GPP::kMinorDivisionsEditId));
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{GPP::kDepthSpacingEditId, "35", "setGridLength 35 locked"},
+                          {GPP::kWidthSpacingEditId, "", "setGridWidth 0 locked"},
+                          {GPP::kMajorDivisionsEditId, "x", "setGridNumMajor 0 locked"},
+                          {GPP::kMinorDivisionsEditId, "8", "setGridNumMinor 8 locked"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        renderer.calls.clear();
+        page.dialog().typeText(c.edit, c.typed);
+        EXPECT_EQ((std::vector<std::string>{"lock", c.written}), renderer.calls);
+    }
+}
+
+TEST_F(DisplayOptionPagesTest, ToolsTakeOnlyValuesAboveZero)
+{
+    ToolsPropertyPage page;
+    page.setRenderer(&renderer);
+    ASSERT_TRUE(page.onSetActive());
+    EXPECT_EQ("-0.001", page.dialog().text(TPP::kWheelZoomEditId));
+    EXPECT_EQ("0.00592", page.dialog().text(TPP::kRotatingEditId));
+    EXPECT_EQ("10", page.dialog().text(TPP::kSelectionSensitivityEditId));
+    EXPECT_TRUE(page.dialog().isChecked(TPP::kShowAxesBoxId));
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* written; // empty: ignored
+    };
+    const Case cases[] = {
+        {TPP::kWheelZoomEditId, "0", ""},
+        {TPP::kWheelZoomEditId, "-1", ""},
+        {TPP::kWheelZoomEditId, "-0.001", ""},
+        {TPP::kWheelZoomEditId, "abc", ""},
+        {TPP::kWheelZoomEditId, "0.5", "setCameraWheelDolly 0.5 locked"},
+        {TPP::kLineWidthEditId, "2", "setToolLineWidth 2 locked"},
+        {TPP::kScaleEditId, "2.5e-1", "setToolScale 0.25 locked"},
+        {TPP::kInactiveDimEditId, " 0.4x", "setToolInactiveDim 0.4 locked"},
+        {TPP::kRotatingEditId, "0.01", "setCameraYawPitch 0.01 locked"},
+        {TPP::kPanningEditId, "0", ""},
+        {TPP::kPanningEditId, "3", "setCameraPanCrane 3 locked"},
+        {TPP::kMouseZoomEditId, "0.05", "setCameraMouseDolly 0.05 locked"},
+        {TPP::kSelectionSensitivityEditId, "0", ""},
+        {TPP::kSelectionSensitivityEditId, "0.9", ""},
+        {TPP::kSelectionSensitivityEditId, "12.7", "setPickingSensitivity 12 locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        renderer.calls.clear();
+        page.dialog().typeText(c.edit, c.typed);
+        EXPECT_EQ(c.typed, page.dialog().text(c.edit)) << "the field keeps what was typed";
+        const std::vector<std::string> written = renderer.callsWithout("");
+        if (std::string(c.written).empty())
+            EXPECT_TRUE(written.empty());
+        else
+            EXPECT_EQ(std::vector<std::string>{c.written}, written);
+    }
+    EXPECT_FLOAT_EQ(0.5f, renderer.settings.wheelDolly);
+
+    renderer.calls.clear();
+    page.dialog().click(TPP::kShowAxesBoxId);
+    EXPECT_EQ((std::vector<std::string>{"lock", "setCameraShowAxes false locked"}), renderer.calls);
+}
+
+TEST_F(DisplayOptionPagesTest, GraphicsApplyOnlyAfterTheFirstShowingAndUpdateRebuilds)
+{
+    PrimitivesPropertyPage page(refresh);
+    page.setRenderer(&renderer);
+    page.applySettings();
+    EXPECT_TRUE(renderer.calls.empty()) << "a page never shown writes nothing";
+    page.dialog().click(PrimitivesPropertyPage::kUpdateGraphicsButtonId);
+    EXPECT_EQ((std::vector<std::string>{"refreshGraphics"}), renderer.calls);
+
+    renderer.settings.hingeSize = 0.25f;
+    renderer.settings.cylinderCaps = false;
+    ASSERT_TRUE(page.onSetActive());
+    EXPECT_TRUE(page.isActivated());
+    EXPECT_EQ("0.25", page.dialog().text(PrimitivesPropertyPage::kJointSizeEditId));
+    EXPECT_FALSE(page.dialog().isChecked(PrimitivesPropertyPage::kCylinderEndCapsBoxId));
+    page.dialog().setText(PrimitivesPropertyPage::kJointLimitSlicesEditId, "");
+    page.dialog().setText(PrimitivesPropertyPage::kForceArrowSizeEditId, "2.5");
+    renderer.calls.clear();
+    page.dialog().click(PrimitivesPropertyPage::kUpdateGraphicsButtonId);
+    EXPECT_EQ((std::vector<std::string>{"lock", "setSphereSlices 16 locked", "setSphereStacks 10 locked",
+                                        "setCylinderSlices 16 locked", "setCylinderStacks 1 locked",
+                                        "setCylinderCaps false locked", "setHingeSize 0.25 locked",
+                                        "setForceArrowSize 2.5 locked", "setSwingLimitSlices 0 locked",
+                                        "setForceArrowSlices 16 locked", "refreshGraphics"}),
+              renderer.calls);
+}
+
+class DisplayOptionThreadingTest : public UiTest {};
+
+TEST_F(DisplayOptionThreadingTest, TheThreadingModelIsReadOnceAndAppliedOnlyOnClose)
+{
+    DisplayRecordingRenderer renderer;
+    renderer.settings.singleThreaded = false;
+    platform::ui::PropertySheet sheet("Display Options");
+    auto* page = static_cast<GridPropertyPage*>(sheet.addPage(std::make_unique<GridPropertyPage>()));
+    page->setRenderer(&renderer);
+    page->OnOK();
+    EXPECT_TRUE(renderer.calls.empty()) << "no window yet: the model stays as it is";
+
+    ASSERT_TRUE(sheet.createModeless(platform::ui::PropertySheet::Frame::ToolWindow));
+    EXPECT_EQ(GPP::kMultiThreaded, page->threadingButtons().index());
+    renderer.settings.singleThreaded = true;
+    sheet.hide();
+    sheet.show();
+    ASSERT_TRUE(sheet.setActivePage(0));
+    EXPECT_EQ(GPP::kMultiThreaded, page->threadingButtons().index()) << "read on the first showing only";
+    EXPECT_TRUE(renderer.calls.empty());
+
+    page->threadingButtons().click(GPP::kSingleThreadedRadioId);
+    EXPECT_TRUE(renderer.calls.empty()) << "a click alone applies nothing";
+    page->OnOK();
+    EXPECT_EQ((std::vector<std::string>{"setSingleThreaded true"}), renderer.calls);
+    EXPECT_EQ(GPP::kSingleThreaded, page->getThreadingModel());
+}
+
+} // namespace
