@@ -11,6 +11,10 @@
 #include "app/shell/OrvActionDoc.h"
 #include "app/shell/commands/DocumentRunEditServices.h"
 #include "app/shell/commands/DocumentCreateDisplayServices.h"
+#include "app/shell/commands/DocumentFileCommandServices.h"
+#include "app/shell/commands/ImportExportCommands.h"
+#include "app/shell/commands/SceneFileCommands.h"
+#include "app/shell/commands/DocumentExportMovieServices.h"
 #include "app/shell/OrvActionDocManager.h"
 #include "app/views/CommandIds.h"
 #include "platform/ui/Menu.h"
@@ -1361,6 +1365,112 @@ bool cameraIsListed(const std::vector<std::string>& names, const std::string& na
 
 } // namespace
 
+// Scene file, import and export commands.
+
+void MainFrame::setFileCommandServices(std::unique_ptr<FileCommandServices> services)
+{
+    m_importExportCommands.reset();
+    m_sceneFileCommands.reset();
+    m_fileCommandServices = std::move(services);
+}
+
+ImportExportCommands& MainFrame::importExportCommands()
+{
+    if (!m_fileCommandServices) {
+        DocumentFileCommandServices::Links links;
+        links.engine = [this] { return m_services->getEngine(); };
+        links.versionControl = [this]() -> VersionControlObserver* {
+            return m_document ? &m_document->getVersionControl() : nullptr;
+        };
+        links.profile = [this] { return profile(); };
+        links.view = [this] { return m_renderView; };
+        links.timeline = [this] { return m_triggeredEventView.get(); };
+        links.characterDocument = [this] { return isCharacterDocument(); };
+        m_fileCommandServices = std::make_unique<DocumentFileCommandServices>(std::move(links));
+    }
+    if (!m_sceneFileCommands)
+        m_sceneFileCommands = std::make_unique<SceneFileCommands>(*m_fileCommandServices);
+    if (!m_importExportCommands)
+        m_importExportCommands = std::make_unique<ImportExportCommands>(*m_fileCommandServices, *m_sceneFileCommands);
+    return *m_importExportCommands;
+}
+
+SceneFileCommands& MainFrame::sceneFileCommands()
+{
+    importExportCommands();
+    return *m_sceneFileCommands;
+}
+
+void MainFrame::OnLoadPose()
+{
+    runReportingFailure([this] { sceneFileCommands().loadPose(); });
+}
+
+void MainFrame::OnSavePose()
+{
+    runReportingFailure([this] { sceneFileCommands().savePose(); });
+}
+
+void MainFrame::OnLoadEnvironment()
+{
+    runReportingFailure([this] { sceneFileCommands().loadEnvironment(); });
+}
+
+void MainFrame::OnSaveEnvironment()
+{
+    runReportingFailure([this] { sceneFileCommands().saveEnvironment(); });
+}
+
+void MainFrame::OnAddToEnvironment()
+{
+    runReportingFailure([this] { sceneFileCommands().addToEnvironment(); });
+}
+
+void MainFrame::OnLoadViewport()
+{
+    runReportingFailure([this] { sceneFileCommands().loadViewport(); });
+}
+
+bool MainFrame::selectImportFile(std::string& path, std::string& extension)
+{
+    return sceneFileCommands().selectImportFile(path, extension);
+}
+
+bool MainFrame::checkCharacterLimit()
+{
+    return sceneFileCommands().checkCharacterLimit();
+}
+
+void MainFrame::OnImport()
+{
+    runReportingFailure([this] { importExportCommands().onImport(); });
+}
+
+void MainFrame::importAtFrame(int frame, int row)
+{
+    runReportingFailure([this, frame, row] { importExportCommands().importAtFrame(frame, row); });
+}
+
+void MainFrame::importFile(const std::string& path, const std::string& extension, int frame, int row, bool external)
+{
+    importExportCommands().importFile(path, extension, frame, row, external);
+}
+
+void MainFrame::importFile(const std::string& path, const std::string& extension)
+{
+    importFile(path, extension, 0, 0, true);
+}
+
+void MainFrame::OnExport()
+{
+    runReportingFailure([this] { importExportCommands().onExport(); });
+}
+
+void MainFrame::OnExportAll()
+{
+    runReportingFailure([this] { importExportCommands().onExportAll(); });
+}
+
 void MainFrame::setCreateDisplayServices(std::unique_ptr<CreateDisplayServices> services)
 {
     m_createDisplayServices = std::move(services);
@@ -1833,4 +1943,57 @@ void MainFrame::OnSaveViewport()
     if (const platform::ui::ApplicationProfile* store = profile())
         OrvActionDocManager::storeDefaultFolder(*store, kViewportsFolderKey, path);
     createDisplayServices().saveViewports(path);
+}
+
+// Character reload and upgrade, and the movie export.
+
+void MainFrame::setCharacterReloadCommands(std::unique_ptr<CharacterReloadCommands> commands)
+{
+    m_characterReloadCommands = std::move(commands);
+}
+
+CharacterReloadCommands& MainFrame::characterReloadCommands()
+{
+    if (!m_characterReloadCommands)
+        m_characterReloadCommands =
+            std::make_unique<CharacterReloadCommands>([this] { return m_services->getEngine(); });
+    return *m_characterReloadCommands;
+}
+
+void MainFrame::setExportMovieServices(std::unique_ptr<ExportMovieServices> services)
+{
+    m_movieExporter.reset();
+    m_exportMovieServices = std::move(services);
+}
+
+void MainFrame::OnEditCharacterInScene()
+{
+    characterReloadCommands().editCharacterInScene();
+}
+
+void MainFrame::OnReloadCharacter()
+{
+    const RunEditSuspendedViews suspended(*this);
+    characterReloadCommands().reloadCharacter();
+}
+
+void MainFrame::OnUpgradeCharacter()
+{
+    const RunEditSuspendedViews suspended(*this);
+    characterReloadCommands().upgradeCharacter(*this);
+}
+
+void MainFrame::OnExportMovie()
+{
+    if (!m_exportMovieServices)
+        m_exportMovieServices = std::make_unique<DocumentExportMovieServices>(*this);
+    if (!m_movieExporter)
+        m_movieExporter = std::make_unique<ExportMovieCommand>(*m_exportMovieServices);
+    m_movieExporter->run();
+}
+
+void MainFrame::storeDefaultFolder(const std::string& key, const std::string& path)
+{
+    if (const platform::ui::ApplicationProfile* store = profile())
+        OrvActionDocManager::storeDefaultFolder(*store, key, path);
 }

@@ -4,6 +4,10 @@
 #include "app/shell/frame/MainCommandTargets.h"
 #include "app/shell/commands/RunEditServices.h"
 #include "app/shell/commands/CreateDisplayServices.h"
+#include "app/shell/commands/FileCommandServices.h"
+#include "app/shell/commands/CharacterReloadCommands.h"
+#include "app/shell/commands/ExportMovieCommand.h"
+#include "app/shell/commands/ExportMovieServices.h"
 #include "app/views/MainFrameInterface.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "base/core/commands/EventDispatcher.h"
@@ -28,12 +32,14 @@ class ButtonPanel;
 class ConsoleWnd;
 class FileIOInterface;
 class GettingStartedDialog;
+class ImportExportCommands;
 class MainFrameServices;
 class NodeView;
 class OrvActionDoc;
 class RigEditor;
 class RigEditorAddRenameDialog;
 class RigEditorFrame;
+class SceneFileCommands;
 class SceneNotesEditor;
 class SceneNotesEngine;
 class SceneNotesFrame;
@@ -546,4 +552,61 @@ private:
     // for the environment), from the first id of its range.
     int characterPositionOf(int id, int firstId);
     std::unique_ptr<CreateDisplayServices> m_createDisplayServices;
+
+    // Scene file, import and export commands: their logic is
+    // SceneFileCommands' and ImportExportCommands', over FileCommandServices.
+public:
+    // What these commands ask of the program: the engine of the frame's
+    // services, the document's version control, and this frame's profile,
+    // view and timeline, until set.
+    void setFileCommandServices(std::unique_ptr<FileCommandServices> services);
+    void OnLoadPose();
+    void OnSavePose();
+    void OnLoadEnvironment();
+    void OnSaveEnvironment();
+    void OnAddToEnvironment();
+    void OnLoadViewport();
+    // The import file dialog: the chosen path and its upper-cased extension.
+    bool selectImportFile(std::string& path, std::string& extension);
+    // True, after saying so, when a new character must not be made.
+    bool checkCharacterLimit();
+    // Import... and Create Animation Event: an import at the current frame.
+    void OnImport();
+    void importAtFrame(int frame, int row) override;
+    void importFile(const std::string& path, const std::string& extension, int frame, int row, bool external);
+    // A new character's interchange file, on the document's behalf: at frame
+    // 0, without timeline events or the selection's details.
+    void importFile(const std::string& path, const std::string& extension) override;
+    void OnExport();
+    void OnExportAll();
+
+private:
+    // Both made on first use over the services, the program's until set.
+    SceneFileCommands& sceneFileCommands();
+    ImportExportCommands& importExportCommands();
+    std::unique_ptr<FileCommandServices> m_fileCommandServices;
+    std::unique_ptr<SceneFileCommands> m_sceneFileCommands;
+    std::unique_ptr<ImportExportCommands> m_importExportCommands;
+
+    // Character reload and upgrade, and the movie export.
+public:
+    // What these commands reach: the engine of the frame's services and the
+    // program's document, until set.
+    void setCharacterReloadCommands(std::unique_ptr<CharacterReloadCommands> commands);
+    void setExportMovieServices(std::unique_ptr<ExportMovieServices> services);
+    // Nothing without a selected character.
+    void OnEditCharacterInScene();
+    // Both run with the views suspended, resumed on every path.
+    void OnReloadCharacter();
+    void OnUpgradeCharacter();
+    void OnExportMovie();
+    // Keeps the folder of the path as the default folder of the key.
+    void storeDefaultFolder(const std::string& key, const std::string& path);
+
+private:
+    CharacterReloadCommands& characterReloadCommands();
+    std::unique_ptr<CharacterReloadCommands> m_characterReloadCommands;
+    std::unique_ptr<ExportMovieServices> m_exportMovieServices;
+    // Made on first use, over the services above.
+    std::unique_ptr<ExportMovieCommand> m_movieExporter;
 };

@@ -179,6 +179,7 @@ public:
     bool canSelectJointTool() override;
     bool canResetPose() override;
     bool isCharacterSelectionEmpty() override;
+    bool isSelectedCharacterInScene() override;
     // The first selected character has a simulation event.
     bool selectedCharacterHasSimulationEvent() override;
     bool canEditPlaybackSettings() override;

@@ -425,8 +425,13 @@ void DefaultImplementation::importAsAnimationEvent(const std::vector<std::string
         runtime.createRenderer();
         {
             OptionalRendererLock rendererLock(world.getRenderer().renderer);
+            // As in importFile: a format that reads into its target builds
+            // the new character in the scratch one, and the target follows
+            // the character the scene keeps.
+            io.setTargetCharacter(scratch.get());
             io.importCharacter(paths.front());
             character = addImportedCharacter(world, io, scratch, paths.front());
+            io.setTargetCharacter(character);
             io.setResultCharacter(character);
             scene.getPose(character->getName()).clear();
         }

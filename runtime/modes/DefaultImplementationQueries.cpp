@@ -128,6 +128,20 @@ bool DefaultImplementation::isCharacterSelectionEmpty()
     return getSelectedCharacters().empty();
 }
 
+bool DefaultImplementation::isSelectedCharacterInScene()
+{
+    const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();
+    if (selected.empty())
+        return false;
+    const QXData::SceneData& scene = m_engine.getRuntimeEngine()->getWorld()->getScene();
+    if (selected.front() == &scene.getBackground())
+        return true;
+    for (const auto& [name, character] : scene.getCharacters())
+        if (character.get() == selected.front())
+            return true;
+    return false;
+}
+
 std::string DefaultImplementation::getSelectedCharacterName()
 {
     const std::vector<QXData::CharacterData*> selected = getSelectedCharacters();

@@ -110,6 +110,10 @@ public:
     virtual bool canSelectJointTool() = 0;
     virtual bool canResetPose() = 0;
     virtual bool isCharacterSelectionEmpty() = 0;
+    // False without a selected character; otherwise whether the first
+    // selected character is one of the scene document's, its environment
+    // included.
+    virtual bool isSelectedCharacterInScene() = 0;
     virtual bool selectedCharacterHasSimulationEvent() = 0;
     virtual bool canEditPlaybackSettings() = 0;
     virtual bool canImport() = 0;

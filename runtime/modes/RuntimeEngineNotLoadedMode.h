@@ -86,6 +86,7 @@ public:
     bool canSelectJointTool() override { return false; }
     bool canResetPose() override { return false; }
     bool isCharacterSelectionEmpty() override { return false; }
+    bool isSelectedCharacterInScene() override { return false; }
     bool selectedCharacterHasSimulationEvent() override { return false; }
     bool canEditPlaybackSettings() override { return false; }
     bool canImport() override { return false; }

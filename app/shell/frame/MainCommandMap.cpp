@@ -27,9 +27,7 @@
 
 #include <algorithm>
 
-// How to read a row: row(id, what the frame runs, the update rule). An id
-// whose handler is still to come says pending(): it is routed to nothing
-// and its items are disabled until its handler takes that place. A rule
+// How to read a row: row(id, what the frame runs, the update rule). A rule
 // written always().checked(condition) enables the item and sets its check
 // mark from the condition.
 
@@ -150,32 +148,27 @@ MainCommandRow rangeRow(int first, int last, MainCommandAction action, MainUpdat
 
 MainCommandAction run(void (MainFrame::*handler)())
 {
-    return {[handler](MainFrame& frame, int) { (frame.*handler)(); }, false};
+    return {[handler](MainFrame& frame, int) { (frame.*handler)(); }};
 }
 
 MainCommandAction runWithId(void (MainFrame::*handler)(int id))
 {
-    return {[handler](MainFrame& frame, int id) { (frame.*handler)(id); }, false};
+    return {[handler](MainFrame& frame, int id) { (frame.*handler)(id); }};
 }
 
 MainCommandAction run(std::function<void(MainFrame& frame, int id)> handler)
 {
-    return {std::move(handler), false};
+    return {std::move(handler)};
 }
 
 MainCommandAction nothing()
 {
-    return {[](MainFrame&, int) {}, false};
+    return {[](MainFrame&, int) {}};
 }
 
 MainCommandAction elsewhere()
 {
     return {};
-}
-
-MainCommandAction pending()
-{
-    return {{}, true};
 }
 
 MainUpdateRule always()
@@ -275,10 +268,10 @@ const std::vector<MainCommandRow>& rows()
         row(kSaveSceneAs, elsewhere(), scene()),
         row(kSaveCharacter, elsewhere(), character()),
         row(kSaveCharacterAs, elsewhere(), character()),
-        row(kImport, pending(), enabledBy(&OrvSMode::canImport)),
-        row(kExport, pending(), scene()),
-        row(kExportMovie, pending(), noChange()),
-        row(kExportAll, pending(), scene()),
+        row(kImport, run(&MainFrame::OnImport), enabledBy(&OrvSMode::canImport)),
+        row(kExport, run(&MainFrame::OnExport), scene()),
+        row(kExportMovie, run(&MainFrame::OnExportMovie), noChange()),
+        row(kExportAll, run(&MainFrame::OnExportAll), scene()),
         row(kBatchMode, run(&MainFrame::OnBatchMode), scene()),
         row(kAviTools, run(&MainFrame::OnAviTools), scene()),
 
@@ -402,7 +395,7 @@ const std::vector<MainCommandRow>& rows()
             always().checked([](MainFrame& frame) { return frame.isSaveLayoutOnExit(); })),
         row(kSaveBarState, run(&MainFrame::saveBarState), scene()),
         row(kRestoreLayout, run(&MainFrame::OnRestoreLayout), scene()),
-        row(kLoadViewport, pending(), scene()),
+        row(kLoadViewport, run(&MainFrame::OnLoadViewport), scene()),
         row(kSaveViewport, run(&MainFrame::OnSaveViewport), scene()),
         row(kGraphViewProperties,
             run([](MainFrame& frame, int) { frame.getFrameServices().showGraphViewProperties(); }), always()),
@@ -410,14 +403,14 @@ const std::vector<MainCommandRow>& rows()
         // Character menu.
         row(kAddCharacter, run(&MainFrame::OnAddCharacter), scene()),
         row(kCharacterRigSetup, nothing(), always()),
-        row(kEditCharacterInScene, pending(), sceneWhile([](MainFrame& frame) {
+        row(kEditCharacterInScene, run(&MainFrame::OnEditCharacterInScene), sceneWhile([](MainFrame& frame) {
                 return !mainMapEditingSingle(frame) && mainMapCharacterSelected(frame);
             })),
         row(kEndCharacterInSceneEdit,
             run([](MainFrame& frame, int) { frame.getFrameServices().endCharacterInSceneEdit(); }),
             sceneWhile(mainMapEditingSingle)),
-        row(kReloadCharacter, pending(), sceneWhile(mainMapCharacterSelected)),
-        row(kUpgradeCharacter, pending(), enabledWhen([](MainFrame& frame) {
+        row(kReloadCharacter, run(&MainFrame::OnReloadCharacter), sceneWhile(mainMapCharacterSelected)),
+        row(kUpgradeCharacter, run(&MainFrame::OnUpgradeCharacter), enabledWhen([](MainFrame& frame) {
                 return frame.isCharacterDocument() || (frame.isSceneDocument() && mainMapCharacterSelected(frame));
             })),
         row(kCreateActivePoseEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
@@ -425,12 +418,12 @@ const std::vector<MainCommandRow>& rows()
         row(kCreateConstraintEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
         row(kCreateForceEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
         row(kCreateSeverEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kCreateAnimationEvent, pending(), scene()),
+        row(kCreateAnimationEvent, run(&MainFrame::OnImport), scene()),
         row(kCreateMotionTransferEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
         row(kCreateSimulationEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
         row(kCreateTransitionEvent, runWithId(&MainFrame::OnCreateEvent), scene()),
-        row(kLoadPose, pending(), always()),
-        row(kSavePose, pending(), always()),
+        row(kLoadPose, run(&MainFrame::OnLoadPose), always()),
+        row(kSavePose, run(&MainFrame::OnSavePose), always()),
         row(kResetPose, run(&MainFrame::OnResetPose), enabledBy(&OrvSMode::canResetPose)),
         row(kEditDisabledCollisionPairs, run(&MainFrame::OnEditDisabledCollisionPairs), scene()),
         row(kCreateKey, run(&MainFrame::OnCreateKey), scene()),
@@ -470,9 +463,9 @@ const std::vector<MainCommandRow>& rows()
         row(kIdleJointCommand2, nothing(), scene()),
         row(kIdleJointCommand3, nothing(), scene()),
         row(kCreateCamera, run(&MainFrame::OnCreateCamera), scene()),
-        row(kLoadEnvironment, pending(), scene()),
-        row(kSaveEnvironment, pending(), scene()),
-        row(kAddToEnvironment, pending(), scene()),
+        row(kLoadEnvironment, run(&MainFrame::OnLoadEnvironment), scene()),
+        row(kSaveEnvironment, run(&MainFrame::OnSaveEnvironment), scene()),
+        row(kAddToEnvironment, run(&MainFrame::OnAddToEnvironment), scene()),
         row(kUseDefaultGround, run(&MainFrame::OnUseDefaultGround), always().checked([](MainFrame& frame) {
                 const RuntimeEngine* runtime = mainMapRuntime(frame);
                 const World* world = runtime ? runtime->getWorld() : nullptr;
@@ -544,11 +537,9 @@ bool isApplicationCommand(int id)
     }
 }
 
-void build(MainFrame& frame, platform::ui::CommandMap& map, bool pendingRules)
+void build(MainFrame& frame, platform::ui::CommandMap& map)
 {
     for (const MainCommandRow& entry : rows()) {
-        if (entry.action.pending && !pendingRules)
-            continue;
         if (entry.action.run) {
             auto action = entry.action.run;
             map.addCommandRange(entry.first, entry.last, [&frame, action](int id) { action(frame, id); });

@@ -13,9 +13,6 @@ class CommandMap;
 // handler, and the id goes on to the document or the application.
 struct MainCommandAction {
     std::function<void(MainFrame& frame, int id)> run;
-    // The handler is still to come: the row stays out of the map, so the
-    // id is routed to nothing and its items are disabled.
-    bool pending = false;
 };
 
 // The rule of a command's update entry.
@@ -62,10 +59,8 @@ const std::vector<MainCommandRow>& rows();
 // The ids the application object handles (the end of the route): the
 // scene and character files, the recent files, About and Exit.
 bool isApplicationCommand(int id);
-// Fills a frame's map from the rows, leaving out the pending ones; with
-// `pendingRules` their update entries go in too (their rules are read
-// before their handlers exist), never their commands.
-void build(MainFrame& frame, platform::ui::CommandMap& map, bool pendingRules = false);
+// Fills a frame's map from the rows.
+void build(MainFrame& frame, platform::ui::CommandMap& map);
 
 // Rows.
 MainCommandRow row(int id, MainCommandAction action, MainUpdateRule update);
@@ -80,7 +75,6 @@ MainCommandAction run(std::function<void(MainFrame& frame, int id)> handler);
 MainCommandAction nothing();
 // No handler of the frame: the view, the document or the application runs it.
 MainCommandAction elsewhere();
-MainCommandAction pending();
 
 // Update rules.
 MainUpdateRule always();

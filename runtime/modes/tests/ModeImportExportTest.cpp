@@ -1,6 +1,7 @@
 #include "runtime/modes/tests/ModeTestSupport.h"
 
 #include "base/core/commands/CommandHistory.h"
+#include "base/core/errors/QXException.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/framebuffer/FrameBufferIterator.h"
 #include "events/TriggeredEventData.h"
@@ -54,9 +55,15 @@ public:
     void importCharacter(const std::string& path) override
     {
         calls.push_back("character " + path);
-        QXData::CharacterData* scratch = getScratchCharacter()  ? getScratchCharacter()
-                                         : getSecondCharacter() ? getSecondCharacter()
-                                                                : getTargetCharacter();
+        QXData::CharacterData* scratch = readsIntoTarget        ? getTargetCharacter()
+                                         : getScratchCharacter() ? getScratchCharacter()
+                                         : getSecondCharacter()  ? getSecondCharacter()
+                                                                 : getTargetCharacter();
+        if (!scratch)
+            throw QXException("no character to read " + path + " into");
+        // Such a format reads each file afresh into the character.
+        if (readsIntoTarget)
+            scratch->reset();
         scratch->setName("Walker");
         auto hip = std::make_unique<QXData::SkeletalJointData>();
         hip->setName("hip");
@@ -103,6 +110,8 @@ public:
     bool oneFileFormat = false;
     bool failMotion = false;
     bool failExport = false;
+    // Reads a character into its target alone, as the BVH format does.
+    bool readsIntoTarget = false;
     FrameBufferIterator* worldCursor = nullptr;
     std::vector<std::string> calls;
 
@@ -585,6 +594,24 @@ TEST_F(ImportExportTest, ATemplateCharacterIsImportedWhileTheToolsEditTheScene)
     EXPECT_TRUE(current().isEditMode());
     ASSERT_FALSE(toolJournal.entries().empty());
     EXPECT_EQ("end scene edit", toolJournal.entries().back());
+    expectReleased();
+}
+
+// A format that reads into its target alone builds the new character of an
+// animation event too, and is left pointing at the character the scene keeps.
+TEST_F(ImportExportTest, AnAnimationEventImportBuildsItsCharacterInAFormatThatReadsIntoItsTarget)
+{
+    io.content = FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent;
+    io.motionFrames = 3;
+    io.readsIntoTarget = true;
+    current().importAsAnimationEvent({"takes/walker.bvh"}, io, 5, 0);
+    ASSERT_FALSE(io.calls.empty());
+    EXPECT_EQ("character takes/walker.bvh", io.calls.front());
+    QXData::CharacterData* walker = scene().findCharacter("Walker");
+    ASSERT_NE(nullptr, walker);
+    EXPECT_NE(nullptr, walker->findRelationship("hip"));
+    ASSERT_EQ(1u, scene().getEvents().size());
+    EXPECT_EQ(walker, scene().getEvents().front()->getCharacter());
     expectReleased();
 }
 

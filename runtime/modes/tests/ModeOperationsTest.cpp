@@ -78,6 +78,7 @@ TEST_F(ModeOperationsTest, TheNotLoadedAndRunEvolutionModesIgnoreCommandsAndAnsw
         {"canSelectJointTool", [](OrvSMode& m) { return !m.canSelectJointTool(); }},
         {"canResetPose", [](OrvSMode& m) { return !m.canResetPose(); }},
         {"isCharacterSelectionEmpty", [](OrvSMode& m) { return !m.isCharacterSelectionEmpty(); }},
+        {"isSelectedCharacterInScene", [](OrvSMode& m) { return !m.isSelectedCharacterInScene(); }},
         {"selectedCharacterHasSimulationEvent", [](OrvSMode& m) { return !m.selectedCharacterHasSimulationEvent(); }},
         {"canEditPlaybackSettings", [](OrvSMode& m) { return !m.canEditPlaybackSettings(); }},
         {"canImport", [](OrvSMode& m) { return !m.canImport(); }},

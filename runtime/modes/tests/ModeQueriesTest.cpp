@@ -104,6 +104,32 @@ TEST_F(ModeQueriesTest, CharacterQueriesReadTheFirstSelectedCharacter)
     }
 }
 
+// A character of the scene document, the environment among them, is in the
+// scene; one made beside it is not.
+TEST_F(ModeQueriesTest, TheFirstSelectedCharacterIsInTheSceneWhenTheDocumentHoldsIt)
+{
+    QXData::CharacterData outsider;
+    struct Case {
+        std::vector<QXData::CharacterData*> selected;
+        bool inScene;
+    };
+    const std::vector<Case> cases = {
+        {{}, false},
+        {{&ball()}, true},
+        {{&scene().getBackground()}, true},
+        {{&outsider}, false},
+        {{&outsider, &ball()}, false},
+        {{&ball(), &outsider}, true},
+    };
+    for (int mode : {M::EDIT_MODE, M::SIMULATION_MODE}) {
+        manager().setMode(mode);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            tools().selectedCharacters = cases[i].selected;
+            EXPECT_EQ(cases[i].inScene, current().isSelectedCharacterInScene()) << "case " << i << " in mode " << mode;
+        }
+    }
+}
+
 TEST_F(ModeQueriesTest, AnEmptyDisplayNameGivesTheCharacterName)
 {
     tools().selectedCharacters = {&ball()};

@@ -478,6 +478,11 @@ public:
     // Recomputes the world transforms of the root's and the top-level
     // joints' subtrees at the current position.
     void updateTransforms(int flags);
+    // After the character was read again from its file: every joint takes
+    // the position of its stored transform into the transform of the
+    // current frame-buffer position (its orientation stays as posed), and
+    // the World, when there is one, stores its characters' poses anew.
+    void refreshJointPositions();
 
     // A non-group effector passes the calibration's name to its run-time
     // effector, when the character has a calibration of that name.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/CharacterDialog.h"
+#include "app/shell/commands/tests/FileFormatsOnce.h"
 #include "app/shell/tests/OrvActionAppTestSupport.h"
 #include "app/views/MainFrameInterface.h"
 #include "app/views/timeline/View.h"
@@ -125,8 +126,7 @@ protected:
     void startWithFrame()
     {
         startApp();
-        static std::once_flag formats;
-        std::call_once(formats, registerFileIOClasses);
+        filecommandstest::registerFileFormatsOnce();
         document().setMainFrame(&*frame);
         frame->calls.clear();
     }

@@ -234,23 +234,6 @@ TEST_F(MainCommandRoutingTest, TheViewTakesItsOwnCommandsFirstAndWithoutItThoseA
     EXPECT_TRUE(application.empty());
 }
 
-TEST_F(MainCommandRoutingTest, CommandsWhoseHandlersAreStillToComeAreDisabledAndRunNothing)
-{
-    using namespace CommandIds;
-    setKind(OrvActionDoc::kSceneDocument);
-    mode->answers = {RoutedQuery::Cut, RoutedQuery::Import};
-    for (const MainCommandRow& entry : MainCommandMap::rows()) {
-        if (!entry.action.pending)
-            continue;
-        for (int id : {entry.first, entry.last}) {
-            EXPECT_EQ(false, frame->getCommandRouter().update(id).enabled) << id;
-            EXPECT_FALSE(frame->getCommandRouter().execute(id)) << id;
-        }
-    }
-    EXPECT_TRUE(application.empty());
-    EXPECT_TRUE(routed->journal.empty());
-}
-
 TEST_F(MainCommandRoutingTest, TheUpdateRulesFollowTheDocumentKindTheModesAnswersAndTheFramesState)
 {
     using namespace CommandIds;
@@ -296,6 +279,15 @@ TEST_F(MainCommandRoutingTest, TheUpdateRulesFollowTheDocumentKindTheModesAnswer
         {kSaveSceneThroughMode, character, {}, true, std::nullopt},
         // mode queries, and the selection they look at
         {kEndCharacterInSceneEdit, scene, {}, false, std::nullopt},
+        {kReloadCharacter, scene, {RoutedQuery::CharacterSelected}, true, std::nullopt},
+        {kReloadCharacter, character, {RoutedQuery::CharacterSelected}, false, std::nullopt},
+        {kReloadCharacter, scene, {}, false, std::nullopt},
+        {kUpgradeCharacter, character, {}, true, std::nullopt},
+        {kUpgradeCharacter, scene, {}, false, std::nullopt},
+        {kUpgradeCharacter, scene, {RoutedQuery::CharacterSelected}, true, std::nullopt},
+        {kEditCharacterInScene, scene, {RoutedQuery::CharacterSelected}, true, std::nullopt},
+        {kEditCharacterInScene, character, {RoutedQuery::CharacterSelected}, false, std::nullopt},
+        {kExportMovie, character, {}, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         setKind(c.kind);
@@ -334,14 +326,6 @@ TEST_F(MainCommandRoutingTest, TheRulesOfCommandsStillToComeAskTheModeAndTheEngi
         {kCameraTool, scene, {RoutedQuery::SelectionTool}, false},
         {kCameraTool, scene, {RoutedQuery::CameraTool}, true},
         {kJointTool, scene, {RoutedQuery::JointTool}, true},
-        {kReloadCharacter, scene, {RoutedQuery::CharacterSelected}, true},
-        {kReloadCharacter, character, {RoutedQuery::CharacterSelected}, false},
-        {kReloadCharacter, scene, {}, false},
-        {kUpgradeCharacter, character, {}, true},
-        {kUpgradeCharacter, scene, {}, false},
-        {kUpgradeCharacter, scene, {RoutedQuery::CharacterSelected}, true},
-        {kEditCharacterInScene, scene, {RoutedQuery::CharacterSelected}, true},
-        {kEditCharacterInScene, character, {RoutedQuery::CharacterSelected}, false},
         {kCreateChildMassBox, scene, {}, true},
         {kCreateChildMassSphyl, scene, {RoutedQuery::MassObjectSelected}, false},
         {kIncreaseStrobeRange, scene, {RoutedQuery::StepFrames}, true},
@@ -356,7 +340,7 @@ TEST_F(MainCommandRoutingTest, TheRulesOfCommandsStillToComeAskTheModeAndTheEngi
         {kToggleTimelineEditor, character, {}, false},
     };
     platform::ui::CommandMap rules;
-    MainCommandMap::build(*frame, rules, true);
+    MainCommandMap::build(*frame, rules);
     for (const Case& c : cases) {
         setKind(c.kind);
         mode->answers = c.answers;

@@ -1,0 +1,271 @@
+#include "app/shell/commands/DocumentFileCommandServices.h"
+
+#include "app/shell/DefaultFolders.h"
+#include "app/shell/OrvActionDocManager.h"
+#include "app/shell/VersionControlObserver.h"
+#include "app/views/timeline/TriggeredEventView.h"
+#include "app/views/viewport/RenderView.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/ToolEngineInterface.h"
+#include "runtime/modes/OrvSMode.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
+#include "scene/nodes/renderer/Renderer.h"
+
+#include <algorithm>
+
+DocumentFileCommandServices::DocumentFileCommandServices(Links links) : m_links(std::move(links)) {}
+
+OrvSMode* DocumentFileCommandServices::fileCommandMode()
+{
+    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    return engine ? engine->getCurrentMode() : nullptr;
+}
+
+World* DocumentFileCommandServices::fileCommandWorld()
+{
+    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
+    return runtime ? runtime->getWorld() : nullptr;
+}
+
+bool DocumentFileCommandServices::isCharacterDocument()
+{
+    return m_links.characterDocument && m_links.characterDocument();
+}
+
+std::string DocumentFileCommandServices::getDefaultFolder(const std::string& category)
+{
+    const platform::ui::ApplicationProfile* profile = m_links.profile ? m_links.profile() : nullptr;
+    return profile ? DefaultFolders::read(*profile, category) : std::string();
+}
+
+void DocumentFileCommandServices::storeDefaultFolder(const std::string& category, const std::string& path)
+{
+    if (const platform::ui::ApplicationProfile* profile = m_links.profile ? m_links.profile() : nullptr)
+        OrvActionDocManager::storeDefaultFolder(*profile, category, path);
+}
+
+namespace {
+
+VersionControlObserver* fileCommandVersionControl(const DocumentFileCommandServices::Links& links)
+{
+    return links.versionControl ? links.versionControl() : nullptr;
+}
+
+} // namespace
+
+void DocumentFileCommandServices::preOpen(const std::string& path)
+{
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+        observer->preOpen(path);
+}
+
+void DocumentFileCommandServices::postOpen(const std::string& path)
+{
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+        observer->postOpen(path);
+}
+
+void DocumentFileCommandServices::preView(const std::string& path)
+{
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+        observer->preView(path);
+}
+
+void DocumentFileCommandServices::preSave(const std::string& path)
+{
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+        observer->preSave(path);
+}
+
+void DocumentFileCommandServices::postSave(const std::string& path)
+{
+    if (VersionControlObserver* observer = fileCommandVersionControl(m_links))
+        observer->postSave(path);
+}
+
+void DocumentFileCommandServices::loadPose(const std::string& path, PoseLoadOptions options)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->loadPose(path, options);
+}
+
+void DocumentFileCommandServices::savePose(const std::string& path)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->savePose(path);
+}
+
+void DocumentFileCommandServices::loadEnvironment(const std::string& path)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->loadEnvironment(path);
+}
+
+void DocumentFileCommandServices::saveEnvironment(const std::string& path)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->saveEnvironment(path);
+}
+
+void DocumentFileCommandServices::addToEnvironment(const std::string& path)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->addToEnvironment(path);
+}
+
+void DocumentFileCommandServices::importFiles(const std::vector<std::string>& paths, FileIOInterface& io, int frame,
+                                              int row)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->importFile(paths, io, frame, row);
+}
+
+void DocumentFileCommandServices::exportFile(const std::string& path, FileIOInterface& io, int characterIndex)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->exportFile(path, io, characterIndex);
+}
+
+void DocumentFileCommandServices::exportAllCharacters(const std::string& path, FileIOInterface& io, bool oneFile)
+{
+    if (OrvSMode* mode = fileCommandMode())
+        mode->exportAllCharacters(path, io, oneFile);
+}
+
+int DocumentFileCommandServices::getCurrentFrame()
+{
+    OrvSMode* mode = fileCommandMode();
+    return mode ? mode->getCurrentFrame() : 0;
+}
+
+bool DocumentFileCommandServices::isCharacterSelectionEmpty()
+{
+    // Without a mode nothing is selected.
+    OrvSMode* mode = fileCommandMode();
+    return !mode || mode->isCharacterSelectionEmpty();
+}
+
+bool DocumentFileCommandServices::isSelectedCharacterInScene()
+{
+    OrvSMode* mode = fileCommandMode();
+    return mode && mode->isSelectedCharacterInScene();
+}
+
+bool DocumentFileCommandServices::selectedCharacterHasSimulationEvent()
+{
+    OrvSMode* mode = fileCommandMode();
+    return mode && mode->selectedCharacterHasSimulationEvent();
+}
+
+std::string DocumentFileCommandServices::getSelectedCharacterName()
+{
+    OrvSMode* mode = fileCommandMode();
+    return mode ? mode->getSelectedCharacterName() : std::string();
+}
+
+std::string DocumentFileCommandServices::getSelectedCharacterExportPath()
+{
+    OrvSMode* mode = fileCommandMode();
+    return mode ? mode->getSelectedCharacterExportPath() : std::string();
+}
+
+int DocumentFileCommandServices::getSceneCharacterCount()
+{
+    World* world = fileCommandWorld();
+    return world ? static_cast<int>(world->getScene().getCharacters().size()) : 0;
+}
+
+float DocumentFileCommandServices::getAnimationFrameRate()
+{
+    World* world = fileCommandWorld();
+    return world ? world->getFrameBuffer().getFrameRate() : 0.0f;
+}
+
+FileIOInterface* DocumentFileCommandServices::getFileIO(const std::string& key)
+{
+    World* world = fileCommandWorld();
+    return world ? world->getScene().getFileIOOptions(key) : nullptr;
+}
+
+int DocumentFileCommandServices::getWorldCharacterCount()
+{
+    World* world = fileCommandWorld();
+    return world ? static_cast<int>(world->getCharacters().size()) : 0;
+}
+
+std::vector<int> DocumentFileCommandServices::getSelectedWorldCharacters()
+{
+    std::vector<int> positions;
+    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
+    World* world = runtime ? runtime->getWorld() : nullptr;
+    ToolEngineInterface* tools = runtime ? runtime->getToolEngine() : nullptr;
+    if (!world || !tools)
+        return positions;
+    const auto& characters = world->getCharacters();
+    for (QXData::CharacterData* character : tools->getSelectedCharacters()) {
+        // A selected character the World does not hold is refused here.
+        world->lookupOrThrow(character);
+        const auto found = std::find(characters.begin(), characters.end(), character);
+        if (found != characters.end())
+            positions.push_back(static_cast<int>(found - characters.begin()));
+    }
+    return positions;
+}
+
+void DocumentFileCommandServices::selectWorldCharacters(const std::vector<int>& positions)
+{
+    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    World* world = fileCommandWorld();
+    if (!engine || !world)
+        return;
+    std::vector<PropertySource*> objects;
+    const int count = static_cast<int>(world->getCharacters().size());
+    for (int position : positions)
+        if (position >= 0 && position < count)
+            objects.push_back(world->getCharacterAt(position));
+    engine->selectObjects(objects, EditingSelection::Change::Replace);
+}
+
+void DocumentFileCommandServices::loadViewports(const std::string& path)
+{
+    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    RuntimeEngine* runtime = engine ? engine->getRuntimeEngine() : nullptr;
+    Renderer* renderer = runtime ? runtime->getRenderer() : nullptr;
+    if (!renderer)
+        return;
+    {
+        const OptionalRendererLock lock(renderer);
+        renderer->loadViewports(path);
+    }
+    renderer->requestRedraw();
+}
+
+bool DocumentFileCommandServices::hasView()
+{
+    return m_links.view && m_links.view() != nullptr;
+}
+
+void DocumentFileCommandServices::requestRedraw()
+{
+    if (RenderView* view = m_links.view ? m_links.view() : nullptr)
+        view->requestRedraw();
+}
+
+void DocumentFileCommandServices::fitTimeline()
+{
+    if (MultiTrackView::TriggeredEventView* timeline = m_links.timeline ? m_links.timeline() : nullptr)
+        timeline->fitRange();
+}
+
+void DocumentFileCommandServices::refreshTimeline()
+{
+    if (MultiTrackView::TriggeredEventView* timeline = m_links.timeline ? m_links.timeline() : nullptr)
+        timeline->containerRefreshed();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/shell/commands/FileCommandServices.h"
+
+#include <functional>
+
+class OrvSEngine;
+class RenderView;
+class VersionControlObserver;
+class World;
+namespace MultiTrackView {
+class TriggeredEventView;
+}
+namespace QXData {
+class SceneData;
+}
+namespace platform::ui {
+class ApplicationProfile;
+}
+
+// The file commands' services over an engine facade, its current mode, live
+// scene, renderer and tool selection, and what the main frame lends: the
+// document's version control and kind, the profile of the remembered
+// folders, the viewport view and the timeline. Each is asked for anew at
+// each call; a missing one is skipped.
+class DocumentFileCommandServices : public FileCommandServices {
+public:
+    struct Links {
+        std::function<OrvSEngine*()> engine;
+        std::function<VersionControlObserver*()> versionControl;
+        std::function<const platform::ui::ApplicationProfile*()> profile;
+        std::function<RenderView*()> view;
+        std::function<MultiTrackView::TriggeredEventView*()> timeline;
+        std::function<bool()> characterDocument;
+    };
+
+    explicit DocumentFileCommandServices(Links links);
+
+    bool isCharacterDocument() override;
+    std::string getDefaultFolder(const std::string& category) override;
+    void storeDefaultFolder(const std::string& category, const std::string& path) override;
+
+    void preOpen(const std::string& path) override;
+    void postOpen(const std::string& path) override;
+    void preView(const std::string& path) override;
+    void preSave(const std::string& path) override;
+    void postSave(const std::string& path) override;
+
+    void loadPose(const std::string& path, PoseLoadOptions options) override;
+    void savePose(const std::string& path) override;
+    void loadEnvironment(const std::string& path) override;
+    void saveEnvironment(const std::string& path) override;
+    void addToEnvironment(const std::string& path) override;
+    void importFiles(const std::vector<std::string>& paths, FileIOInterface& io, int frame, int row) override;
+    void exportFile(const std::string& path, FileIOInterface& io, int characterIndex) override;
+    void exportAllCharacters(const std::string& path, FileIOInterface& io, bool oneFile) override;
+    int getCurrentFrame() override;
+    bool isCharacterSelectionEmpty() override;
+    bool isSelectedCharacterInScene() override;
+    bool selectedCharacterHasSimulationEvent() override;
+    std::string getSelectedCharacterName() override;
+    std::string getSelectedCharacterExportPath() override;
+
+    int getSceneCharacterCount() override;
+    float getAnimationFrameRate() override;
+    FileIOInterface* getFileIO(const std::string& key) override;
+
+    int getWorldCharacterCount() override;
+    std::vector<int> getSelectedWorldCharacters() override;
+    void selectWorldCharacters(const std::vector<int>& positions) override;
+
+    void loadViewports(const std::string& path) override;
+    bool hasView() override;
+    void requestRedraw() override;
+    void fitTimeline() override;
+    void refreshTimeline() override;
+
+private:
+    OrvSMode* fileCommandMode();
+    World* fileCommandWorld();
+
+    Links m_links;
+};

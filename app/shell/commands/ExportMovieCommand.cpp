@@ -1,0 +1,146 @@
+#include "app/shell/commands/ExportMovieCommand.h"
+
+#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/ProgressDialog.h"
+#include "app/shell/ApplicationTitle.h"
+#include "app/shell/commands/ExportMovieServices.h"
+#include "base/core/util/FileUtils.h"
+#include "base/core/util/PathUtils.h"
+#include "base/core/util/StringUtils.h"
+#include "fileio/AVIException.h"
+#include "fileio/VideoExporter.h"
+#include "platform/os/ReadOnlyAttribute.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/framework/WaitCursor.h"
+#include "scene/model/services/IOOptions.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+// One per program run; the command's constructor sets it.
+std::string g_lastMovieFilter;
+
+// The save dialog refuses a file that exists and may not be written.
+bool movieTargetWritable(const platform::ui::FileChoice& choice)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(choice.file, error))
+        return true;
+    std::string problem;
+    return platform::os::isReadOnly(choice.file, problem) != true;
+}
+
+} // namespace
+
+ExportMovieCommand::ExportMovieCommand(ExportMovieServices& services) : m_services(services)
+{
+    g_lastMovieFilter = kInitialLastFilter;
+}
+
+std::vector<std::string> ExportMovieCommand::buildMovieFilterList()
+{
+    return {kAviFilter, kAllFilesFilter};
+}
+
+int ExportMovieCommand::findFilterIndex(const std::vector<std::string>& list, const std::string& entry)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == entry)
+            return static_cast<int>(i) + 1;
+    return 1;
+}
+
+const std::string& ExportMovieCommand::getLastMovieFilter()
+{
+    return g_lastMovieFilter;
+}
+
+void ExportMovieCommand::run()
+{
+    const std::vector<std::string> filters = buildMovieFilterList();
+    platform::ui::FileRequest request;
+    request.save = true;
+    for (const std::string& entry : filters)
+        request.filter += entry;
+    request.overwritePrompt = true;
+    request.hideReadOnly = true;
+    request.onNameConfirmed = movieTargetWritable;
+    request.title = kDialogTitle;
+    request.filterIndex = findFilterIndex(filters, g_lastMovieFilter);
+    request.folder = m_services.getExportFolder();
+    request.defaultExtension = kDefaultExtension;
+    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
+    if (!choice)
+        return;
+
+    const platform::ui::WaitCursor wait;
+    const std::string path = platform::ui::withDefaultExtension(choice->file, kDefaultExtension).string();
+    m_services.storeExportFolder(path);
+    std::string type = getFileExtension(path);
+    toUpperCase(type);
+    if (type != kMovieType) {
+        platform::ui::MessageRequest refusal(kUnsupportedCaption, kUnsupportedMessage);
+        refusal.owner = platform::ui::MessageOwner::None;
+        platform::ui::messageBox(refusal);
+        return;
+    }
+
+    VideoExporter exporter(nullptr);
+    if (choice->filterIndex >= 1 && choice->filterIndex <= static_cast<int>(filters.size()))
+        g_lastMovieFilter = filters[static_cast<std::size_t>(choice->filterIndex - 1)];
+    ExportDialog options(exporter, path);
+    options.setCharacterName(m_services.getSelectedCharacterName());
+    options.setCharacterFile(m_services.getSelectedCharacterPath());
+    IOOptions& exportOptions = exporter.getExportOptions();
+    const auto [startFrame, endFrame] = m_services.getSaveRange();
+    exportOptions.startFrame = startFrame;
+    exportOptions.endFrame = endFrame;
+    exportOptions.frameRate = m_services.getFrameRate();
+    exportOptions.targetExists = fileExists(path);
+    if (options.DoModal() != platform::ui::kDialogIdOk)
+        return;
+    exportTo(exporter, path);
+}
+
+void ExportMovieCommand::exportTo(VideoExporter& exporter, const std::string& path)
+{
+    const bool view = m_services.hasView();
+    if (view)
+        m_services.requestRedraw();
+    ProgressDialog progress;
+    progress.create();
+    progress.setCaption(kProgressCaption);
+    progress.show();
+    progress.dialog().repaintNow();
+    exporter.setProgressClient(&progress);
+    if (view)
+        m_services.requestRedraw();
+    exporter.setParentWindow(progress.dialog().window());
+
+    std::string failure;
+    try {
+        // The movie is grabbed from the view; the window keeps out of it.
+        progress.hide();
+        progress.dialog().setScreenPosition({0, 0});
+        if (platform::ui::Widget* window = progress.dialog().window())
+            window->moveTo(0, 0);
+        ExportMovieServices::Size size;
+        if (view) {
+            size = m_services.getViewWindowSize();
+        } else if (const platform::ui::Widget* window = progress.dialog().window()) {
+            size = {window->width(), window->height()};
+        }
+        m_services.preSave(path);
+        m_services.exportMovie(exporter, path, size.width, size.height);
+        m_services.postSave(path);
+    } catch (const AVIException& error) {
+        failure = error.what();
+    }
+    exporter.setProgressClient(nullptr);
+    if (!failure.empty())
+        platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, failure));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ExportMovieServices;
+class VideoExporter;
+
+// "Export Movie...": asks for an AVI file, shows the export options of a
+// movie writer and writes the scene's buffered run behind a hidden progress
+// window, between the version-control hooks of a save. It keeps nothing
+// between runs but the filter chosen last, which is the program's.
+class ExportMovieCommand {
+public:
+    static constexpr const char* kAviFilter = "AVI Files (*.avi)|*.avi|";
+    static constexpr const char* kAllFilesFilter = "All Files (*.*)|*.*||";
+    // Not a movie filter: the first filter is preselected until a movie has
+    // been exported.
+    static constexpr const char* kInitialLastFilter = "FBX 6.0 Files (*.fbx)|*.fbx|";
+    static constexpr const char* kDialogTitle = "Export as";
+    static constexpr const char* kDefaultExtension = "avi";
+    // The only type written, compared with the upper-cased extension.
+    static constexpr const char* kMovieType = "AVI";
+    static constexpr const char* kExportFolderKey = "Export";
+    static constexpr const char* kUnsupportedCaption = "Export Movie...";
+    static constexpr const char* kUnsupportedMessage = "Unsupported file format.";
+    static constexpr const char* kProgressCaption = "Export progress";
+
+    // Resets the filter chosen last. The services outlive the command.
+    explicit ExportMovieCommand(ExportMovieServices& services);
+
+    void run();
+
+    // The filter entries of the save dialog, in order.
+    static std::vector<std::string> buildMovieFilterList();
+    // The 1-based position of the first entry equal to `entry` (case
+    // counts), or 1 when none is.
+    static int findFilterIndex(const std::vector<std::string>& list, const std::string& entry);
+    // The filter entry the last movie export was made with (GUI thread).
+    static const std::string& getLastMovieFilter();
+
+private:
+    void exportTo(VideoExporter& exporter, const std::string& path);
+
+    ExportMovieServices& m_services;
+};

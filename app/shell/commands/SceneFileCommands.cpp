@@ -1,0 +1,209 @@
+#include "app/shell/commands/SceneFileCommands.h"
+
+#include "app/dialogs/LoadPoseDialog.h"
+#include "app/shell/ApplicationTitle.h"
+#include "app/shell/commands/FileCommandServices.h"
+#include "app/shell/commands/InterchangeFilters.h"
+#include "base/core/errors/QXException.h"
+#include "base/core/persist/FileProject.h"
+#include "base/core/util/ConsoleLine.h"
+#include "base/core/util/StringUtils.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/framework/WaitCursor.h"
+
+#include <optional>
+
+namespace {
+
+// The filter the import dialog opens on, for the life of the process.
+int g_importFilterIndex = 1;
+
+} // namespace
+
+SceneFileCommands::SceneFileCommands(FileCommandServices& services) : m_services(services) {}
+
+int SceneFileCommands::getImportFilterIndex()
+{
+    return g_importFilterIndex;
+}
+
+void SceneFileCommands::setImportFilterIndex(int index)
+{
+    g_importFilterIndex = index;
+}
+
+bool SceneFileCommands::reportFailure(const char* prefix, const std::function<void()>& work)
+{
+    // The message is copied out and shown once the exception is gone.
+    std::string failure;
+    bool failed = false;
+    try {
+        work();
+    } catch (const QXException& error) {
+        failure = error.what();
+        failed = true;
+    }
+    if (!failed)
+        return true;
+    printConsoleLine(failure);
+    platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, prefix + failure));
+    return false;
+}
+
+std::string SceneFileCommands::chooseFile(bool save, const std::string& filterPair, const std::string& extension,
+                                          const std::string& category)
+{
+    platform::ui::FileRequest request;
+    request.save = save;
+    request.filter = filterPair + InterchangeFilters::kAllFiles;
+    request.defaultExtension = extension;
+    if (save) {
+        request.overwritePrompt = true;
+    } else {
+        request.mustExist = true;
+        request.hideReadOnly = true;
+    }
+    request.folder = m_services.getDefaultFolder(category);
+    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
+    if (!choice)
+        return {};
+    const std::string path = choice->file.string();
+    m_services.storeDefaultFolder(category, path);
+    return path;
+}
+
+void SceneFileCommands::loadPose()
+{
+    const std::string path = chooseFile(false, FileTypes::kPoseFilter, kPoseExtension, kPosesFolder);
+    if (path.empty())
+        return;
+    LoadPoseDialog options;
+    if (options.DoModal() != platform::ui::kDialogIdOk)
+        return;
+    const PoseLoadOptions chosen = options.getOptions();
+    {
+        const platform::ui::WaitCursor wait;
+        // A failure skips the after-open hook; the view is drawn again in
+        // either case.
+        reportFailure(kLoadFailure, [&] {
+            m_services.preOpen(path);
+            m_services.loadPose(path, chosen);
+            m_services.postOpen(path);
+        });
+    }
+    if (m_services.hasView())
+        m_services.requestRedraw();
+}
+
+void SceneFileCommands::savePose()
+{
+    const std::string path = chooseFile(true, FileTypes::kPoseFilter, kPoseExtension, kPosesFolder);
+    if (path.empty())
+        return;
+    const platform::ui::WaitCursor wait;
+    reportFailure(kSaveFailure, [&] {
+        m_services.preSave(path);
+        m_services.savePose(path);
+        m_services.postSave(path);
+    });
+}
+
+void SceneFileCommands::loadEnvironment()
+{
+    const std::string path =
+        chooseFile(false, FileTypes::kEnvironmentFilter, kEnvironmentExtension, kEnvironmentsFolder);
+    if (path.empty())
+        return;
+    const platform::ui::WaitCursor wait;
+    reportFailure(kLoadFailure, [&] {
+        m_services.preOpen(path);
+        m_services.loadEnvironment(path);
+        m_services.postOpen(path);
+    });
+}
+
+void SceneFileCommands::saveEnvironment()
+{
+    const std::string path =
+        chooseFile(true, FileTypes::kEnvironmentFilter, kEnvironmentExtension, kEnvironmentsFolder);
+    if (path.empty())
+        return;
+    const platform::ui::WaitCursor wait;
+    reportFailure(kSaveFailure, [&] {
+        m_services.preSave(path);
+        m_services.saveEnvironment(path);
+        m_services.postSave(path);
+    });
+}
+
+void SceneFileCommands::addToEnvironment()
+{
+    const std::string path =
+        chooseFile(false, FileTypes::kEnvironmentFilter, kEnvironmentExtension, kEnvironmentsFolder);
+    if (path.empty())
+        return;
+    const platform::ui::WaitCursor wait;
+    reportFailure(kLoadFailure, [&] { m_services.addToEnvironment(path); });
+}
+
+void SceneFileCommands::loadViewport()
+{
+    const std::string path = chooseFile(false, FileTypes::kViewportFilter, kViewportExtension, kViewportsFolder);
+    if (path.empty())
+        return;
+    const platform::ui::WaitCursor wait;
+    reportFailure(kLoadFailure, [&] { m_services.loadViewports(path); });
+}
+
+std::string SceneFileCommands::importFilter(bool characterDocument, bool characterSelected)
+{
+    using namespace InterchangeFilters;
+    if (characterDocument)
+        return std::string(kObj) + kAllFiles;
+    std::string filter = std::string(kAnimation) + kAsf + kAmc + kBvh + kFbx;
+    // A character description makes a new character: offered only while no
+    // character is selected to take the import.
+    if (!characterSelected)
+        filter += kCdl;
+    return filter + kObj + kVstVsk + kV + kXsi + FileTypes::kCameraFilter + kAllFiles;
+}
+
+bool SceneFileCommands::selectImportFile(std::string& path, std::string& extension)
+{
+    path.clear();
+    extension.clear();
+    const bool characterDocument = m_services.isCharacterDocument();
+    const bool characterSelected = !characterDocument && !m_services.isCharacterSelectionEmpty();
+    platform::ui::FileRequest request;
+    request.filter = importFilter(characterDocument, characterSelected);
+    request.filterIndex = g_importFilterIndex;
+    request.title = kImportTitle;
+    request.mustExist = true;
+    request.hideReadOnly = true;
+    request.folder = m_services.getDefaultFolder(kImportFolder);
+    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
+    bool chosen = false;
+    if (choice) {
+        path = choice->file.string();
+        m_services.storeDefaultFolder(kImportFolder, path);
+        g_importFilterIndex = choice->filterIndex;
+        const std::string name = choice->file.filename().string();
+        const std::string::size_type dot = name.rfind('.');
+        if (dot != std::string::npos)
+            extension = name.substr(dot + 1);
+        chosen = true;
+    }
+    toUpperCase(extension);
+    return chosen;
+}
+
+bool SceneFileCommands::checkCharacterLimit()
+{
+    // At the limit or past it (a scene can grow past it by pasting or
+    // loading): a new character is refused either way.
+    if (m_services.getSceneCharacterCount() < kCharacterLimit || !m_services.isCharacterSelectionEmpty())
+        return false;
+    platform::ui::messageBox(platform::ui::MessageRequest(kApplicationTitle, kCharacterLimitMessage));
+    return true;
+}

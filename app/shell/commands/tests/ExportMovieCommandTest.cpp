@@ -1,0 +1,301 @@
+#include "app/shell/commands/ExportMovieCommand.h"
+#include "app/shell/commands/ExportMovieServices.h"
+#include "app/shell/frame/tests/MainFrameTestSupport.h"
+
+#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/ProgressDialog.h"
+#include "app/shell/ApplicationTitle.h"
+#include "app/shell/MainFrame.h"
+#include "app/views/CommandIds.h"
+#include "base/core/framebuffer/FrameBuffer.h"
+#include "base/core/framebuffer/FrameBufferIterator.h"
+#include "fileio/AVIException.h"
+#include "fileio/IOVocabulary.h"
+#include "fileio/VideoExporter.h"
+#include "platform/os/ReadOnlyAttribute.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TemplateDialog.h"
+#include "platform/video/BitmapInfoHeader.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using EMC = ExportMovieCommand;
+
+// A packed 24-bit bitmap of the size, every byte the level.
+std::vector<std::uint8_t> movieCommandFrame(int width, int height, std::uint8_t level)
+{
+    const platform::video::BitmapInfoHeader header = platform::video::BitmapInfoHeader::trueColour(width, height);
+    std::vector<std::uint8_t> bytes(platform::video::BitmapInfoHeader::kSize + header.rowBytes() * height, level);
+    header.write(std::span<std::uint8_t, platform::video::BitmapInfoHeader::kSize>(
+        bytes.data(), platform::video::BitmapInfoHeader::kSize));
+    return bytes;
+}
+
+// The services of a scene whose buffered run is a few flat frames, drawn by a
+// view of its own size; what the command asked is written down in order.
+class RecordingMovieServices : public ExportMovieServices {
+public:
+    static constexpr int kBufferedFrames = 12;
+    static constexpr int kFrameWidth = 32;
+    static constexpr int kFrameHeight = 24;
+
+    std::string getExportFolder() override { return folder; }
+    void storeExportFolder(const std::string& path) override { journal.push_back("store " + path); }
+    std::string getSelectedCharacterName() override { return "Hero"; }
+    std::string getSelectedCharacterPath() override { return {}; }
+    std::pair<int, int> getSaveRange() override { return {0, 6}; }
+    float getFrameRate() override { return 30.0f; }
+    bool hasView() override { return view; }
+    void requestRedraw() override { ++redraws; }
+    Size getViewWindowSize() override { return viewSize; }
+    void preSave(const std::string& path) override { journal.push_back("preSave " + path); }
+    void postSave(const std::string& path) override { journal.push_back("postSave " + path); }
+
+    void exportMovie(VideoExporter& exporter, const std::string& path, int width, int height) override
+    {
+        journal.push_back("export " + path + " " + std::to_string(width) + "x" + std::to_string(height));
+        const auto* progress = dynamic_cast<const ProgressDialog*>(exporter.getProgressClient());
+        progressCaption = progress ? const_cast<ProgressDialog*>(progress)->dialog().title() : std::string();
+        progressShown = progress && const_cast<ProgressDialog*>(progress)->dialog().shown();
+        exportedRange = {exporter.getExportOptions().startFrame, exporter.getExportOptions().endFrame};
+
+        FrameBuffer buffer;
+        buffer.setFrameRate(30.0f);
+        for (int i = 1; i < kBufferedFrames; ++i)
+            buffer.getRecordIterator().recordNextFrame();
+        int shown = 0;
+        VideoExporter::FrameSource source;
+        source.cursor = &buffer.getRecordIterator();
+        source.currentFrame = [&shown] { return shown; };
+        source.goToFrame = [&shown](int frame) { shown = std::clamp(frame, 0, kBufferedFrames - 1); };
+        source.grabFrame = [this, &shown]() -> std::vector<std::uint8_t> {
+            if (nothingDrawn)
+                return {};
+            return movieCommandFrame(kFrameWidth, kFrameHeight, static_cast<std::uint8_t>(20 + 10 * shown));
+        };
+        exporter.exportMovie(path, width, height, source);
+    }
+
+    std::string folder;
+    bool view = true;
+    Size viewSize{kFrameWidth, kFrameHeight};
+    bool nothingDrawn = false;
+    int redraws = 0;
+    std::vector<std::string> journal;
+    std::string progressCaption;
+    bool progressShown = true;
+    std::pair<int, int> exportedRange;
+};
+
+// The main frame with the movie services above; the save dialog and the
+// export options are answered here, every message box is noted.
+class ExportMovieCommandTest : public mainframetest::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        makeFrame();
+        auto recording = std::make_unique<RecordingMovieServices>();
+        movie = recording.get();
+        movie->folder = folder.path().string();
+        frame->setExportMovieServices(std::move(recording));
+        platform::ui::setMessageHook([this](const platform::ui::MessageRequest& request) {
+            messages.push_back(request);
+            return platform::ui::MessageAnswer::Ok;
+        });
+        platform::ui::setFileHook([this](const platform::ui::FileRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+        platform::ui::setDialogHook([this](platform::ui::TemplateDialog& dialog) {
+            labels.push_back(dialog.text(ExportDialog::kFileLabelId));
+            dialog.click(confirmOptions ? platform::ui::kDialogIdOk : platform::ui::kDialogIdCancel);
+        });
+    }
+
+    void TearDown() override
+    {
+        platform::ui::setDialogHook({});
+        platform::ui::setFileHook({});
+        MainFrameTest::TearDown();
+    }
+
+    // The save dialog's answer: the file typed and the filter it was chosen
+    // under.
+    void choose(const std::string& name, int filterIndex = 1)
+    {
+        answer = platform::ui::FileChoice{folder / name, filterIndex};
+    }
+    void exportMovie() { EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kExportMovie)); }
+    std::string pathOf(const std::string& name) const { return (folder / name).string(); }
+
+    TempDir folder;
+    RecordingMovieServices* movie = nullptr;
+    std::optional<platform::ui::FileChoice> answer;
+    bool confirmOptions = true;
+    std::vector<platform::ui::FileRequest> requests;
+    std::vector<std::string> labels;
+    std::vector<platform::ui::MessageRequest> messages;
+};
+
+TEST(ExportMovieFilterTest, TheFilterIndexIsTheFirstEqualEntryElseTheFirst)
+{
+    const std::vector<std::string> list = EMC::buildMovieFilterList();
+    ASSERT_EQ((std::vector<std::string>{"AVI Files (*.avi)|*.avi|", "All Files (*.*)|*.*||"}), list);
+    EXPECT_EQ(1, EMC::findFilterIndex(list, "AVI Files (*.avi)|*.avi|"));
+    EXPECT_EQ(2, EMC::findFilterIndex(list, "All Files (*.*)|*.*||"));
+    EXPECT_EQ(1, EMC::findFilterIndex(list, "all files (*.*)|*.*||"));
+    EXPECT_EQ(1, EMC::findFilterIndex(list, EMC::kInitialLastFilter));
+    EXPECT_EQ(1, EMC::findFilterIndex({}, "AVI Files (*.avi)|*.avi|"));
+}
+
+TEST_F(ExportMovieCommandTest, AMovieIsWrittenBetweenTheSaveHooksAndTheChosenFilterIsPreselectedNextTime)
+{
+    choose("first", 2);
+    exportMovie();
+
+    ASSERT_EQ(1u, requests.size());
+    const platform::ui::FileRequest& request = requests[0];
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ("AVI Files (*.avi)|*.avi|All Files (*.*)|*.*||", request.filter);
+    EXPECT_EQ(1, request.filterIndex);
+    EXPECT_EQ("Export as", request.title);
+    EXPECT_EQ("avi", request.defaultExtension);
+    EXPECT_EQ(folder.path(), request.folder);
+    EXPECT_TRUE(request.overwritePrompt);
+    EXPECT_TRUE(request.hideReadOnly);
+    EXPECT_TRUE(request.fileName.empty());
+
+    // A name without extension takes the dialog's default one.
+    const std::string path = pathOf("first.avi");
+    EXPECT_EQ((std::vector<std::string>{"store " + path, "preSave " + path, "export " + path + " 32x24",
+                                        "postSave " + path}),
+              movie->journal);
+    EXPECT_EQ((std::vector<std::string>{std::string(IOVocabulary::kExportCaption) + "first.avi"}), labels);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ((std::pair<int, int>{0, 6}), movie->exportedRange);
+    EXPECT_EQ(EMC::kProgressCaption, movie->progressCaption);
+    EXPECT_FALSE(movie->progressShown);
+    EXPECT_EQ(2, movie->redraws);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ("All Files (*.*)|*.*||", EMC::getLastMovieFilter());
+
+    choose("second.avi", 1);
+    exportMovie();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ(2, requests[1].filterIndex);
+    EXPECT_EQ("AVI Files (*.avi)|*.avi|", EMC::getLastMovieFilter());
+}
+
+TEST_F(ExportMovieCommandTest, OnlyAnAviExtensionInAnyLetterCasePasses)
+{
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"clip", "clip.avi"}, {"mixed.Avi", "mixed.Avi"}, {"upper.AVI", "upper.AVI"}, {"take.bmp", nullptr},
+                 {"take.avi.bmp", nullptr}};
+    for (const auto& c : cases) {
+        movie->journal.clear();
+        messages.clear();
+        const std::string before = EMC::getLastMovieFilter();
+        choose(c.typed, 2);
+        exportMovie();
+        if (c.written) {
+            EXPECT_TRUE(messages.empty()) << c.typed;
+            EXPECT_TRUE(std::filesystem::exists(pathOf(c.written))) << c.typed;
+            EXPECT_EQ("All Files (*.*)|*.*||", EMC::getLastMovieFilter()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(1u, messages.size()) << c.typed;
+        EXPECT_EQ("Unsupported file format.", messages[0].text);
+        EXPECT_EQ("Export Movie...", messages[0].caption);
+        EXPECT_EQ(platform::ui::MessageButtons::Ok, messages[0].buttons);
+        EXPECT_EQ(platform::ui::MessageOwner::None, messages[0].owner);
+        EXPECT_EQ(before, EMC::getLastMovieFilter()) << c.typed;
+        EXPECT_EQ((std::vector<std::string>{"store " + pathOf(c.typed)}), movie->journal) << c.typed;
+        EXPECT_FALSE(std::filesystem::exists(pathOf(c.typed))) << c.typed;
+    }
+}
+
+TEST_F(ExportMovieCommandTest, AnExistingFileIsShownAsReplacedAndCancelledOptionsWriteNothing)
+{
+    TempDir::writeFile(folder / "old.avi", "kept");
+    confirmOptions = false;
+    choose("old.avi");
+    exportMovie();
+    choose("new.avi");
+    exportMovie();
+
+    EXPECT_EQ((std::vector<std::string>{std::string(IOVocabulary::kReplaceCaption) + "old.avi",
+                                        std::string(IOVocabulary::kExportCaption) + "new.avi"}),
+              labels);
+    EXPECT_EQ((std::vector<std::string>{"store " + pathOf("old.avi"), "store " + pathOf("new.avi")}), movie->journal);
+    EXPECT_EQ("kept", TempDir::readFile(folder / "old.avi"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.avi"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExportMovieCommandTest, AReadOnlyFileIsRefusedByTheSaveDialog)
+{
+    TempDir::writeFile(folder / "locked.avi", "kept");
+    std::string problem;
+    ASSERT_TRUE(platform::os::setReadOnly(folder / "locked.avi", true, problem)) << problem;
+    choose("locked.avi");
+    exportMovie();
+    EXPECT_TRUE(movie->journal.empty());
+    EXPECT_TRUE(labels.empty());
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(platform::os::setReadOnly(folder / "locked.avi", false, problem)) << problem;
+    EXPECT_EQ("kept", TempDir::readFile(folder / "locked.avi"));
+}
+
+TEST_F(ExportMovieCommandTest, ACancelledSaveDialogDoesNothing)
+{
+    answer.reset();
+    exportMovie();
+    EXPECT_EQ(1u, requests.size());
+    EXPECT_TRUE(movie->journal.empty());
+    EXPECT_TRUE(labels.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExportMovieCommandTest, AMovieThatCannotBeWrittenIsReportedWithoutThePostSaveHook)
+{
+    movie->nothingDrawn = true;
+    choose("broken.avi");
+    exportMovie();
+
+    const std::string path = pathOf("broken.avi");
+    EXPECT_EQ((std::vector<std::string>{"store " + path, "preSave " + path, "export " + path + " 32x24"}),
+              movie->journal);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(AVIException::kWriteDiscError, messages[0].text);
+    EXPECT_EQ(kApplicationTitle, messages[0].caption);
+}
+
+TEST_F(ExportMovieCommandTest, WithoutAViewTheMovieTakesTheProgressWindowsSize)
+{
+    movie->view = false;
+    choose("plain.avi");
+    exportMovie();
+    ASSERT_EQ(4u, movie->journal.size());
+    EXPECT_EQ(0u, movie->journal[2].rfind("export " + pathOf("plain.avi") + " ", 0)) << movie->journal[2];
+    EXPECT_NE(movie->journal[2], "export " + pathOf("plain.avi") + " 32x24");
+    EXPECT_NE(movie->journal[2], "export " + pathOf("plain.avi") + " 0x0");
+    EXPECT_EQ(0, movie->redraws);
+}
+
+} // namespace

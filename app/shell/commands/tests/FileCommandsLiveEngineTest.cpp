@@ -1,0 +1,223 @@
+#include "app/shell/commands/tests/FileCommandsTestSupport.h"
+#include "app/shell/commands/tests/FileFormatsOnce.h"
+#include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
+
+#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/ImportDialog.h"
+#include "app/shell/frame/MainCommandMap.h"
+#include "app/views/CommandIds.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TemplateDialog.h"
+#include "runtime/OrvSEngine.h"
+#include "runtime/RuntimeCreators.h"
+#include "runtime/RuntimeEngine.h"
+#include "runtime/tests/TestRenderer.h"
+#include "scene/model/characters/CharacterData.h"
+#include "scene/model/characters/BackGroundData.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
+#include "scene/model/services/FileIOInterface.h"
+#include "scene/model/services/TriggeredEventInterface.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A two-joint skeleton with three frames of motion.
+constexpr const char* kLiveImportBvh = "HIERARCHY\n"
+                                       "ROOT Hips\n"
+                                       "{\n"
+                                       "\tOFFSET 0 0 0\n"
+                                       "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                       "\tJOINT Chest\n"
+                                       "\t{\n"
+                                       "\t\tOFFSET 0 10 0\n"
+                                       "\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                       "\t\tEnd Site\n"
+                                       "\t\t{\n"
+                                       "\t\t\tOFFSET 0 8 0\n"
+                                       "\t\t}\n"
+                                       "\t}\n"
+                                       "}\n"
+                                       "MOTION\n"
+                                       "Frames: 3\n"
+                                       "Frame Time: 0.04\n"
+                                       "0 0 0 0 0 0 0 0 0\n"
+                                       "1 0 0 0 0 0 45 0 0\n"
+                                       "2 0 0 0 0 0 90 0 0\n";
+
+// The frame over a loaded engine, its file commands on the program's
+// services; the file and template dialogs answered here.
+class FileCommandsLiveEngineTest : public mainframetest::LiveEngineMainFrameTest {
+protected:
+    void SetUp() override
+    {
+        LiveEngineMainFrameTest::SetUp();
+        filecommandstest::registerFileFormatsOnce();
+        makeLiveFrame();
+        platform::ui::setFileHook([this](const platform::ui::FileRequest& request) {
+            fileRequests.push_back(request);
+            return chosen;
+        });
+        platform::ui::setDialogHook([this](platform::ui::TemplateDialog& shown) {
+            dialogs.push_back(shown.id());
+            shown.click(platform::ui::kDialogIdOk);
+        });
+    }
+
+    void TearDown() override
+    {
+        platform::ui::setDialogHook({});
+        platform::ui::setFileHook({});
+        LiveEngineMainFrameTest::TearDown();
+    }
+
+    QXData::SceneData& scene() { return engine->getRuntimeEngine()->getWorld()->getScene(); }
+
+    TempDir files;
+    std::optional<platform::ui::FileChoice> chosen;
+    std::vector<platform::ui::FileRequest> fileRequests;
+    std::vector<int> dialogs;
+};
+
+TEST_F(FileCommandsLiveEngineTest, ABvhFileGoesThroughTheWholeImportRoadOntoTheScene)
+{
+    const std::filesystem::path take = files.path() / "Walk.Bvh";
+    std::ofstream(take) << kLiveImportBvh;
+    chosen = platform::ui::FileChoice{take, 1, {}};
+    std::set<std::string> before;
+    for (const auto& [name, character] : scene().getCharacters())
+        before.insert(name);
+    const std::size_t eventsBefore = scene().getEvents().size();
+
+    ASSERT_TRUE(frame->getCommandState(CommandIds::kImport).enabled);
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kImport));
+
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    EXPECT_EQ((std::vector<int>{ImportDialog::kTemplateId}), dialogs);
+    ASSERT_EQ(before.size() + 1, scene().getCharacters().size());
+    QXData::CharacterData* imported = nullptr;
+    for (const auto& [name, character] : scene().getCharacters())
+        if (!before.count(name))
+            imported = character.get();
+    ASSERT_NE(nullptr, imported);
+    EXPECT_NE(nullptr, imported->findRelationship("Chest"));
+    // The motion became an animation event of the new character, between
+    // two simulation events of it.
+    using Kind = QXData::TriggeredEventInterface;
+    std::vector<int> kinds;
+    for (const auto& event : scene().getEvents())
+        if (event->getCharacter() == imported)
+            kinds.push_back(event->getEventType());
+    std::sort(kinds.begin(), kinds.end());
+    std::vector<int> expected = {Kind::ANIMATION, Kind::INCARNATION, Kind::INCARNATION};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, kinds);
+    EXPECT_EQ(eventsBefore + 3, scene().getEvents().size());
+    EXPECT_EQ(nullptr, scene().getFileIOOptions("BVH")->getProgressClient());
+    EXPECT_EQ(files.path().string(), frame->getDefaultFolder("Import"));
+}
+
+TEST_F(FileCommandsLiveEngineTest, TheSceneFileAndImportExportRowsReachTheirCommands)
+{
+    using namespace CommandIds;
+    auto recording = std::make_unique<filecommandstest::RecordingFileCommandServices>();
+    recording->worldCharacters = 2;
+    recording->selectedPositions = {1};
+    filecommandstest::RecordingFileCommandServices& asked = *recording;
+    frame->setFileCommandServices(std::move(recording));
+    // Each row reaches its command, which asks for its file and, cancelled,
+    // does nothing more.
+    const std::vector<int> routed = {kLoadPose,         kSavePose,     kLoadEnvironment, kSaveEnvironment,
+                                     kAddToEnvironment, kLoadViewport, kImport,          kCreateAnimationEvent,
+                                     kExport,           kExportAll};
+    for (int id : routed) {
+        fileRequests.clear();
+        EXPECT_TRUE(frame->getCommandState(id).enabled) << id;
+        EXPECT_TRUE(frame->getCommandRouter().execute(id)) << id;
+        EXPECT_EQ(1u, fileRequests.size()) << id;
+    }
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(questions.empty());
+    // Export refreshes the timeline whatever became of its dialogs.
+    EXPECT_EQ((std::vector<std::string>{"refresh timeline"}), asked.journal);
+
+    // The document's import of a new character's file goes the external way.
+    chosen.reset();
+    asked.journal.clear();
+    asked.addFormat("BVH", FileIOInterface::kCharacterContent);
+    static_cast<MainFrameInterface&>(*frame).importFile("/in/hero.bvh", "BVH");
+    EXPECT_EQ((std::vector<std::string>{"preView /in/hero.bvh", "importFiles /in/hero.bvh @0 row 0",
+                                        "postOpen /in/hero.bvh"}),
+              asked.journal);
+    ASSERT_TRUE(asked.importedOptions.has_value());
+    EXPECT_FALSE(asked.importedOptions->mustCreateAnimEvent);
+    EXPECT_FALSE(asked.importedOptions->mustCreateSimulationEvents);
+}
+
+// The editing tools' engine of the tests, made with the engine; its selected
+// characters are the test's to set.
+class FileCommandsToolScope {
+protected:
+    FileCommandsToolScope()
+    {
+        RuntimeCreators::setToolEngineCreator([this](RuntimeEngine&) {
+            auto made = std::make_unique<runtimetest::TestToolEngine>(toolJournal);
+            tools = made.get();
+            return made;
+        });
+    }
+    ~FileCommandsToolScope() { RuntimeCreators::setToolEngineCreator(nullptr); }
+    FileCommandsToolScope(const FileCommandsToolScope&) = delete;
+    FileCommandsToolScope& operator=(const FileCommandsToolScope&) = delete;
+
+    runtimetest::Journal toolJournal;
+    runtimetest::TestToolEngine* tools = nullptr;
+};
+
+class FileCommandsLiveExportTest : public FileCommandsToolScope, public FileCommandsLiveEngineTest {};
+
+TEST_F(FileCommandsLiveExportTest, TheSelectedCharacterIsWrittenThroughTheWholeExportRoad)
+{
+    ASSERT_NE(nullptr, tools);
+    World& world = *engine->getRuntimeEngine()->getWorld();
+    QXData::CharacterData* ball = nullptr;
+    for (const auto& [name, character] : scene().getCharacters())
+        ball = character.get();
+    ASSERT_NE(nullptr, ball);
+    tools->selectedCharacters = {ball};
+    const std::filesystem::path out = files.path() / "Exported.kpc";
+    chosen = platform::ui::FileChoice{out, 1, {}};
+
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kExport));
+
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    EXPECT_EQ((std::vector<int>{ExportDialog::kTemplateId}), dialogs);
+    ASSERT_TRUE(std::filesystem::exists(out));
+    EXPECT_GT(std::filesystem::file_size(out), 0u);
+    EXPECT_EQ(out.string(), ball->getPathName());
+    EXPECT_EQ(files.path().string(), frame->getDefaultFolder("Export"));
+
+    // A selected character that the World does not hold is refused, and
+    // nothing is written.
+    QXData::CharacterData stranger;
+    tools->selectedCharacters = {&stranger};
+    std::filesystem::remove(out);
+    dialogs.clear();
+    EXPECT_TRUE(frame->getCommandRouter().execute(CommandIds::kExport));
+    EXPECT_EQ(1u, questions.size());
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_FALSE(std::filesystem::exists(out));
+    static_cast<void>(world);
+}
+
+} // namespace

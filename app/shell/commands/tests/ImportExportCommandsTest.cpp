@@ -1,0 +1,364 @@
+#include "app/shell/commands/tests/FileCommandsTestSupport.h"
+
+#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/ImportDialog.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using filecommandstest::FileCommandsTest;
+using filecommandstest::RecordingFormat;
+using platform::ui::MessageAnswer;
+using RoadJournal = std::vector<std::string>;
+using RoadTexts = std::vector<std::string>;
+
+constexpr int kRoadImportDialog = ImportDialog::kTemplateId;
+constexpr int kRoadExportDialog = ExportDialog::kTemplateId;
+constexpr int kRoadMotion = FileIOInterface::kMotionContent;
+constexpr int kRoadSkeletonAndMotion = FileIOInterface::kCharacterContent | FileIOInterface::kMotionContent;
+
+class ImportExportCommandsTest : public FileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        for (const char* key : {"FBX", "XSI", "OBJ", "QXCAM", "BVH", "AMC", "CSM", "VST", "VSK", "V", "CDL", "KPC"})
+            services.addFormat(key, FileIOInterface::kCharacterContent);
+        asf = &services.addFormat("ASF", FileIOInterface::kCharacterContent);
+    }
+
+    RecordingFormat& format(const std::string& key) { return static_cast<RecordingFormat&>(*services.formats[key]); }
+
+    RecordingFormat* asf = nullptr;
+};
+
+TEST_F(ImportExportCommandsTest, TheExtensionChoosesTheFormatAndItsRoad)
+{
+    const std::string notUnderstood =
+        " is not a file kestrova understands.\r\n(Is the file extension correct?)";
+    struct Case {
+        std::string key;
+        RoadJournal done;
+        std::vector<int> dialogsSeen;
+        RoadTexts shown;
+    };
+    std::vector<Case> cases;
+    for (const char* key : {"FBX", "XSI", "OBJ", "QXCAM", "BVH", "AMC", "CSM", "VST", "VSK", "V"})
+        cases.push_back({key,
+                         {"preView /in/take", "importFiles /in/take @12 row 3", "postOpen /in/take"},
+                         {kRoadImportDialog},
+                         {}});
+    cases.push_back({"CDL", {"preView /in/take", "importFiles /in/take @12 row 3", "postOpen /in/take"}, {}, {}});
+    cases.push_back({"KPC", {"preView /in/take"}, {}, {"/in/take" + notUnderstood}});
+    cases.push_back({"XYZ", {}, {}, {"Unsupported file type: XYZ"}});
+    cases.push_back({"", {}, {}, {"Unsupported file type: "}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        services.journal.clear();
+        dialogs.clear();
+        messages.clear();
+        importExport.importFile("/in/take", c.key, 12, 3, false);
+        EXPECT_EQ(c.done, services.journal);
+        EXPECT_EQ(c.dialogsSeen, dialogs);
+        EXPECT_EQ(c.shown, messages);
+        EXPECT_TRUE(fileRequests.empty());
+    }
+}
+
+TEST_F(ImportExportCommandsTest, TheAcclaimSkeletonAsksForItsMotionAndImportsTheFilesChosen)
+{
+    const std::string amcQuestion = "Would you like to import an Acclaim Motion Capture (*.amc) file?";
+    const std::string stillQuestion = "Would you still like to import an Acclaim Skeleton (*.asf) file?";
+    struct Case {
+        const char* name;
+        bool characterSelected;
+        bool external;
+        std::vector<MessageAnswer> answers;
+        bool motionChosen;
+        RoadTexts asked;
+        bool motionDialog;
+        std::string imported; // empty: nothing imported
+        std::vector<int> contentKinds;
+    };
+    const std::string both = "importFiles /mocap/a.asf /motion/walk.amc @0 row 1";
+    const std::string skeleton = "importFiles /mocap/a.asf @0 row 1";
+    const std::vector<Case> cases = {
+        {"cancel at the first question", false, false, {MessageAnswer::Cancel}, false, {amcQuestion}, false, "", {1}},
+        {"no motion wanted", false, false, {MessageAnswer::No}, false, {amcQuestion}, false, skeleton, {1}},
+        {"motion chosen", false, false, {MessageAnswer::Yes}, true, {amcQuestion}, true, both, {1, 3}},
+        {"motion dialog cancelled, skeleton still wanted", false, false, {MessageAnswer::Yes, MessageAnswer::Yes},
+         false, {amcQuestion, stillQuestion}, true, skeleton, {1}},
+        {"motion dialog cancelled, skeleton no longer wanted", false, false, {MessageAnswer::Yes, MessageAnswer::No},
+         false, {amcQuestion, stillQuestion}, true, "", {1}},
+        {"a selected character, motion chosen", true, false, {}, true, {}, true, both, {1, 3}},
+        {"a selected character, motion dialog cancelled", true, false, {}, false, {}, true, skeleton, {1}},
+        {"a new character's own file", false, true, {}, false, {}, false, skeleton, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.journal.clear();
+        services.characterSelected = c.characterSelected;
+        services.folders = {{"Import", "/mocap"}};
+        asf->contentKinds.clear();
+        messages.clear();
+        dialogs.clear();
+        fileRequests.clear();
+        fileAnswers.clear();
+        messageAnswers.assign(c.answers.begin(), c.answers.end());
+        if (c.motionChosen)
+            chooseFile("/motion/walk.amc");
+        else
+            cancelFileDialog();
+        importExport.importFile("/mocap/a.asf", "ASF", 0, 1, c.external);
+
+        EXPECT_EQ(c.asked, messages);
+        EXPECT_EQ(c.contentKinds, asf->contentKinds);
+        ASSERT_EQ(c.motionDialog ? 1u : 0u, fileRequests.size());
+        if (c.motionDialog) {
+            const platform::ui::FileRequest& motion = fileRequests.front();
+            EXPECT_EQ("AMC Files (*.amc)|*.amc|All Files (*.*)|*.*||", motion.filter);
+            EXPECT_EQ("Select Acclaim Motion Capture (*.amc) file to import", motion.title);
+            EXPECT_EQ("amc", motion.defaultExtension);
+            EXPECT_TRUE(motion.mustExist);
+            EXPECT_TRUE(motion.hideReadOnly);
+            EXPECT_EQ(std::filesystem::path("/mocap"), motion.folder);
+        }
+        EXPECT_EQ(c.motionChosen ? "/motion" : "/mocap", services.folders["Import"]);
+        RoadJournal done = {"preView /mocap/a.asf"};
+        if (!c.imported.empty())
+            done.insert(done.end(), {c.imported, "postOpen /mocap/a.asf"});
+        EXPECT_EQ(done, services.journal);
+        EXPECT_EQ(c.imported.empty() ? std::vector<int>{} : std::vector<int>{kRoadImportDialog}, dialogs);
+    }
+}
+
+TEST_F(ImportExportCommandsTest, TheImportOptionsArePreparedAndAnExternalImportMakesNoTimelineEvents)
+{
+    struct Case {
+        const char* name;
+        bool characterSelected;
+        bool external;
+        bool parentTransforms;
+        bool events;
+    };
+    const std::vector<Case> cases = {
+        {"nothing selected", false, false, true, true},
+        {"a character selected", true, false, false, true},
+        {"a new character's file", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingFormat& bvh = services.addFormat("BVH", kRoadMotion);
+        bvh.getImportOptions().mustCreateAnimEvent = true;
+        bvh.getImportOptions().mustCreateSimulationEvents = true;
+        bvh.getImportOptions().useParentTransforms = !c.parentTransforms;
+        services.frameRate = 24.0f;
+        services.characterSelected = c.characterSelected;
+        services.importedOptions.reset();
+        importExport.importFile("/in/walk.bvh", "BVH", 0, 0, c.external);
+        ASSERT_TRUE(services.importedOptions.has_value());
+        EXPECT_FLOAT_EQ(24.0f, services.importedOptions->frameRate);
+        EXPECT_EQ(c.parentTransforms, services.importedOptions->useParentTransforms);
+        EXPECT_EQ(c.events, services.importedOptions->mustCreateAnimEvent);
+        EXPECT_EQ(c.events, services.importedOptions->mustCreateSimulationEvents);
+    }
+}
+
+TEST_F(ImportExportCommandsTest, TheImportRunsUnderAProgressWindowAndFitsTheTimelineToImportedMotion)
+{
+    struct Case {
+        const char* name;
+        int content;
+        bool animationEvent;
+        bool fitted;
+    };
+    const std::vector<Case> cases = {
+        {"motion as an animation event", kRoadMotion, true, true},
+        {"skeleton and motion as an animation event", kRoadSkeletonAndMotion, true, true},
+        {"motion without an event", kRoadMotion, false, false},
+        {"a character alone", FileIOInterface::kCharacterContent, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingFormat& io = services.addFormat("BVH", c.content);
+        io.getImportOptions().mustCreateAnimEvent = c.animationEvent;
+        services.viewShown = true;
+        services.journal.clear();
+        importExport.importFile("/in/walk.bvh", "BVH", 5, 2, false);
+        RoadJournal done = {"preView /in/walk.bvh", "redraw", "redraw", "importFiles /in/walk.bvh @5 row 2"};
+        if (c.fitted)
+            done.push_back("fit timeline");
+        done.push_back("postOpen /in/walk.bvh");
+        EXPECT_EQ(done, services.journal);
+        EXPECT_TRUE(io.progressLent);
+        EXPECT_EQ(nullptr, io.getProgressClient());
+    }
+}
+
+TEST_F(ImportExportCommandsTest, AFailedImportIsShownAfterLoadFailureAndStillClosesTheRoad)
+{
+    services.failures = {{"importFiles", "no joints"}};
+    importExport.importFile("/in/walk.bvh", "BVH", 0, 0, false);
+    EXPECT_EQ((RoadJournal{"preView /in/walk.bvh", "importFiles /in/walk.bvh @0 row 0", "postOpen /in/walk.bvh"}),
+              services.journal);
+    EXPECT_EQ((RoadTexts{"Load failure: no joints"}), messages);
+    EXPECT_EQ(nullptr, format("BVH").getProgressClient());
+}
+
+TEST_F(ImportExportCommandsTest, CancellingTheImportOptionsImportsNothing)
+{
+    dialogActions.push_back([](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdCancel); });
+    importExport.importFile("/in/walk.bvh", "BVH", 0, 0, false);
+    EXPECT_EQ((RoadJournal{"preView /in/walk.bvh"}), services.journal);
+}
+
+TEST_F(ImportExportCommandsTest, ImportStartsAtTheCurrentFrameInRowOneUnlessTheSceneIsFull)
+{
+    services.currentFrame = 42;
+    chooseFile("/takes/walk.Bvh");
+    importExport.onImport();
+    EXPECT_EQ((RoadJournal{"preView /takes/walk.Bvh", "importFiles /takes/walk.Bvh @42 row 1", "postOpen /takes/walk.Bvh"}),
+              services.journal);
+
+    services.journal.clear();
+    fileRequests.clear();
+    services.sceneCharacters = 100;
+    importExport.importAtFrame(7, 0);
+    EXPECT_EQ((RoadTexts{"Maximum number of characters reached"}), messages);
+    EXPECT_TRUE(fileRequests.empty());
+    EXPECT_TRUE(services.journal.empty());
+
+    services.characterSelected = true;
+    chooseFile("/takes/abc.fbx");
+    importExport.importAtFrame(7, 0);
+    EXPECT_EQ((RoadJournal{"preView /takes/abc.fbx", "importFiles /takes/abc.fbx @7 row 0", "postOpen /takes/abc.fbx"}),
+              services.journal);
+}
+
+TEST_F(ImportExportCommandsTest, ExportSelectsADefaultCharacterWhenNoneIsSelected)
+{
+    struct Case {
+        int worldCharacters;
+        std::vector<int> selected;
+        RoadJournal done;
+    };
+    const std::vector<Case> cases = {
+        {3, {}, {"select 1", "preSave /out/take.bvh", "exportFile /out/take.bvh #1", "postSave /out/take.bvh"}},
+        {2, {}, {"select 1", "preSave /out/take.bvh", "exportFile /out/take.bvh #1", "postSave /out/take.bvh"}},
+        {1, {}, {"select 0", "preSave /out/take.bvh", "exportFile /out/take.bvh #0", "postSave /out/take.bvh"}},
+        {3, {2}, {"preSave /out/take.bvh", "exportFile /out/take.bvh #2", "postSave /out/take.bvh"}},
+    };
+    for (const Case& c : cases) {
+        services.journal.clear();
+        services.worldCharacters = c.worldCharacters;
+        services.selectedPositions = c.selected;
+        dialogs.clear();
+        chooseFile("/out/take.bvh");
+        importExport.onExport();
+        RoadJournal done = c.done;
+        done.push_back("refresh timeline");
+        EXPECT_EQ(done, services.journal) << c.worldCharacters;
+        EXPECT_EQ((std::vector<int>{kRoadExportDialog}), dialogs);
+        EXPECT_EQ(&format("BVH"), services.exportedWith);
+        EXPECT_EQ("/out", services.folders["Export"]);
+    }
+}
+
+TEST_F(ImportExportCommandsTest, ExportWithoutAnyCharacterSaysSoAndAsksForNoFile)
+{
+    services.worldCharacters = 0;
+    importExport.onExport();
+    EXPECT_EQ((RoadTexts{"Please select a character."}), messages);
+    EXPECT_TRUE(fileRequests.empty());
+    EXPECT_TRUE(services.journal.empty());
+}
+
+TEST_F(ImportExportCommandsTest, SeveralSelectedCharactersGoToNumberedFilesEachSelectedInTurn)
+{
+    services.worldCharacters = 4;
+    services.selectedPositions = {3, 1};
+    chooseFile("/out/take.final.bvh");
+    importExport.onExport();
+    EXPECT_EQ((RoadJournal{"preSave /out/take.final.bvh", "select 3", "exportFile /out/take1.final.bvh #3", "select 1",
+                       "exportFile /out/take2.final.bvh #1", "select 3 1", "postSave /out/take.final.bvh",
+                       "refresh timeline"}),
+              services.journal);
+    EXPECT_EQ((std::vector<int>{3, 1}), services.selectedPositions);
+}
+
+TEST_F(ImportExportCommandsTest, TheExportDialogAsksOverTheExportableFormatsAndTheFormatFollowsTheExtension)
+{
+    TempDir out;
+    const std::filesystem::path existing = out.path() / "old.fbx";
+    std::ofstream(existing) << "kept";
+    services.worldCharacters = 2;
+    services.selectedPositions = {1};
+    services.folders = {{"Export", "/exports"}};
+    chooseFile(existing.string());
+    importExport.onExport();
+    ASSERT_EQ(1u, fileRequests.size());
+    const platform::ui::FileRequest& request = fileRequests.front();
+    EXPECT_TRUE(request.save);
+    EXPECT_TRUE(request.overwritePrompt);
+    EXPECT_EQ(std::filesystem::path("/exports"), request.folder);
+    EXPECT_EQ("ASF Files (*.asf)|*.asf|AMC Files (*.amc)|*.amc|BVH Files (*.bvh)|*.bvh|CSM Files (*.csm)|*.csm|"
+              "FBX Files (*.fbx)|*.fbx|XSI Files (*.xsi)|*.xsi|V Files (*.v)|*.v|"
+              "kestrova PE Characters (*.kpc)|*.kpc|All Files (*.*)|*.*||",
+              request.filter);
+    EXPECT_EQ(&format("FBX"), services.exportedWith);
+    EXPECT_TRUE(format("FBX").getExportOptions().targetExists);
+
+    // A name without an extension takes the chosen filter's.
+    services.journal.clear();
+    chooseFile((out.path() / "new").string(), 3);
+    importExport.onExport();
+    EXPECT_EQ(&format("BVH"), services.exportedWith);
+    EXPECT_FALSE(format("BVH").getExportOptions().targetExists);
+    EXPECT_EQ("exportFile " + (out.path() / "new.bvh").string() + " #1", services.journal.at(1));
+}
+
+TEST_F(ImportExportCommandsTest, AnExportEndsWithoutWritingWhenADialogIsCancelledOrTheFormatIsUnknown)
+{
+    services.worldCharacters = 2;
+    services.selectedPositions = {1};
+    cancelFileDialog();
+    importExport.onExport();
+    chooseFile("/out/take.bvh");
+    dialogActions.push_back([](platform::ui::TemplateDialog& shown) { shown.click(platform::ui::kDialogIdCancel); });
+    importExport.onExport();
+    chooseFile("/out/take.xyz");
+    importExport.onExport();
+    EXPECT_EQ((RoadJournal{"refresh timeline", "refresh timeline", "refresh timeline"}), services.journal);
+    EXPECT_EQ((RoadTexts{"Unsupported file type: XYZ"}), messages);
+}
+
+TEST_F(ImportExportCommandsTest, AFailedExportIsShownAfterSaveFailure)
+{
+    services.worldCharacters = 2;
+    services.selectedPositions = {1};
+    services.failures = {{"exportFile", "read-only"}};
+    chooseFile("/out/take.bvh");
+    importExport.onExport();
+    EXPECT_EQ((RoadJournal{"preSave /out/take.bvh", "exportFile /out/take.bvh #1", "refresh timeline"}), services.journal);
+    EXPECT_EQ((RoadTexts{"Save failure: read-only"}), messages);
+}
+
+TEST_F(ImportExportCommandsTest, ExportAllWritesEveryCharacterThroughTheMode)
+{
+    services.viewShown = true;
+    chooseFile("/out/all.bvh");
+    importExport.onExportAll();
+    EXPECT_EQ((RoadJournal{"preSave /out/all.bvh", "exportAllCharacters /out/all.bvh one file", "postSave /out/all.bvh",
+                       "redraw", "refresh timeline"}),
+              services.journal);
+    EXPECT_EQ((std::vector<int>{kRoadExportDialog}), dialogs);
+}
+
+} // namespace
