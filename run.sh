@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./run.sh [program] [args...]: installs what is missing, builds and starts a
-# program of the suite. Without a program name it starts kestrova.
+# program of the suite. Without a program name it starts kestrova on its
+# sample scene.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps"
@@ -41,6 +42,24 @@ fi
 if [[ ! -x "$build/bin/$program" ]]; then
   echo "run.sh: '$program' was not built" >&2
   exit 1
+fi
+# kestrova opens the sample scene when no file is named. A parameter is a
+# file unless it is empty or a flag as the program reads one: "-x", or "/x"
+# without a further "/" (so "/nosplash" is a flag, "/home/a/walk.kps" a
+# file). The program works in its own folder, so a relative file is made
+# absolute here first.
+if [[ $program == kestrova ]]; then
+  file_named=false
+  parameters=()
+  for parameter in "$@"; do
+    if [[ -n $parameter && ( ${#parameter} -lt 2 || ( $parameter != -* && ( $parameter != /* || ${parameter:1} == */* ) ) ) ]]; then
+      file_named=true
+      [[ $parameter == /* ]] || parameter="$PWD/$parameter"
+    fi
+    parameters+=("$parameter")
+  done
+  [[ $file_named == true ]] || parameters+=("$build/bin/data/samples/lyingFigure.kps")
+  set -- "${parameters[@]}"
 fi
 # A GUI program started without a display says so and exits with status 1.
 exec "$build/bin/$program" "$@"
