@@ -189,11 +189,25 @@ void Transition::accept(GuiControllerClient& client, int argument)
 
 std::string Transition::getLabelText(int number, bool numbered) const
 {
+    // Built by appending: g++ 12 at -O3 takes "(" + text for overlapping
+    // copies and refuses it.
     std::string text;
-    if (!m_condition.empty())
-        text += (numbered ? "(" + std::to_string(number) + "): " : std::string("C: ")) + m_condition + "\r\n";
-    if (!m_action.empty())
-        text += "A:\r\n" + m_action + "\r\n";
+    if (!m_condition.empty()) {
+        if (numbered) {
+            text += '(';
+            text += std::to_string(number);
+            text += "): ";
+        } else {
+            text += "C: ";
+        }
+        text += m_condition;
+        text += "\r\n";
+    }
+    if (!m_action.empty()) {
+        text += "A:\r\n";
+        text += m_action;
+        text += "\r\n";
+    }
     return text;
 }
 

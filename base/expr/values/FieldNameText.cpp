@@ -9,9 +9,14 @@ std::string stringFromCString(const char* text)
     return text ? std::string(text) : std::string();
 }
 
+// Built by appending: g++ 12 at -O3 takes "[" + text for overlapping
+// copies and refuses it.
 std::string indexToString(int index)
 {
-    return "[" + intToString(index) + "]";
+    std::string text = "[";
+    text += intToString(index);
+    text += ']';
+    return text;
 }
 
 bool isSameOrDottedChild(const std::string& prefix, const std::string& name)
