@@ -1,7 +1,10 @@
 #include "base/core/framebuffer/FrameBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -83,13 +86,27 @@ int registerObject(std::vector<Object*>& registry, FrameBuffer::Frames& frames, 
     return static_cast<int>(index);
 }
 
+// Entries the table holds are handed to their objects as they are (an object
+// may leave its entry unwritten); entries past its end start at the kind's
+// default and are appended once filled, so a fresh table is written once
+// rather than defaulted first and then overwritten.
 template <typename Object, typename Entry>
 void storeValues(const std::vector<Object*>& registry, Frame& frame, std::vector<Entry> Frame::*table)
 {
-    extend(frame.*table, registry.size());
-    for (std::size_t i = 0; i < registry.size(); ++i) {
+    std::vector<Entry>& values = frame.*table;
+    const std::size_t held = std::min(values.size(), registry.size());
+    for (std::size_t i = 0; i < held; ++i) {
         if (registry[i])
-            fillValue(registry[i], (frame.*table)[i]);
+            fillValue(registry[i], values[i]);
+    }
+    if (held == registry.size())
+        return;
+    values.reserve(registry.size());
+    for (std::size_t i = held; i < registry.size(); ++i) {
+        Entry value{};
+        if (registry[i])
+            fillValue(registry[i], value);
+        values.push_back(std::move(value));
     }
 }
 
@@ -102,6 +119,71 @@ void applyValues(const std::vector<Object*>& registry, const Frame& frame, std::
             applyValue(registry[i], values[i]);
     }
 }
+
+// Frames given up by cleared and destroyed buffers, kept with their tables'
+// storage for the next buffer that records: a scene loaded again (every batch
+// job) or another world's run then writes into memory the process already
+// has instead of allocating and faulting in every frame's tables again.
+// Bounded, so one large run does not hold its memory for good. Safe to use
+// from several threads; its lock is a leaf.
+class FrameBufferStoragePool {
+public:
+    // The process's pool, never destroyed: buffers of static objects may
+    // give their frames back after other statics are gone.
+    static FrameBufferStoragePool& instance()
+    {
+        static auto* pool = new FrameBufferStoragePool;
+        return *pool;
+    }
+
+    // Takes the frames that fit under the bound; the rest stay in `frames`
+    // to be freed with it. The values they hold are let go now.
+    void give(FrameBuffer::Frames& frames)
+    {
+        for (Frame& frame : frames)
+            frame.valuePtrs.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (!frames.empty()) {
+            const std::size_t bytes = storageOf(frames.front());
+            if (m_keptBytes + bytes > kKeptBytes)
+                return;
+            m_keptBytes += bytes;
+            m_frames.splice(m_frames.end(), frames, frames.begin());
+        }
+    }
+
+    // Moves one kept frame to the end of `frames`; false when none is kept.
+    bool take(FrameBuffer::Frames& frames)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_frames.empty())
+            return false;
+        m_keptBytes -= storageOf(m_frames.front());
+        frames.splice(frames.end(), m_frames, m_frames.begin());
+        return true;
+    }
+
+    static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
+
+private:
+    FrameBufferStoragePool() = default;
+
+    template <typename Entry>
+    static std::size_t tableBytes(const std::vector<Entry>& table)
+    {
+        return table.capacity() * sizeof(Entry);
+    }
+
+    static std::size_t storageOf(const Frame& frame)
+    {
+        return sizeof(Frame) + tableBytes(frame.transforms) + tableBytes(frame.vectors) + tableBytes(frame.reals) +
+               tableBytes(frame.flags) + tableBytes(frame.unsignedInts) + tableBytes(frame.valuePtrs);
+    }
+
+    std::mutex m_mutex;
+    FrameBuffer::Frames m_frames;
+    std::size_t m_keptBytes = 0;
+};
 
 template <typename Object>
 Object* objectAt(const std::vector<Object*>& registry, int index)
@@ -127,6 +209,8 @@ FrameBuffer::FrameBuffer()
 FrameBuffer::~FrameBuffer()
 {
     releaseTransforms();
+    FrameBufferStoragePool::instance().give(m_spareFrames);
+    FrameBufferStoragePool::instance().give(m_frames);
 }
 
 void FrameBuffer::releaseTransforms()
@@ -154,7 +238,9 @@ void FrameBuffer::clear()
     m_bools.clear();
     m_valuePtrs.clear();
     m_frames.swap(fresh);
+    FrameBufferStoragePool::instance().give(m_spareFrames);
     m_spareFrames.clear();
+    FrameBufferStoragePool::instance().give(fresh);
     m_recordIterator.resetToStart();
     m_visibleIterator.resetToStart();
     m_loopingEnabled = true;
@@ -285,9 +371,10 @@ void FrameBuffer::writeNextFrame(FrameBufferIterator& position)
 
 FrameBuffer::Frames::iterator FrameBuffer::appendFrame()
 {
-    if (m_spareFrames.empty())
+    if (!m_spareFrames.empty())
+        m_frames.splice(m_frames.end(), m_spareFrames, m_spareFrames.begin());
+    else if (!FrameBufferStoragePool::instance().take(m_frames))
         return m_frames.emplace(m_frames.end());
-    m_frames.splice(m_frames.end(), m_spareFrames, m_spareFrames.begin());
     // Empty tables, as a new frame's: entries an object leaves unwritten read
     // as the kind's default, as they would in a new frame.
     Frame& frame = m_frames.back();

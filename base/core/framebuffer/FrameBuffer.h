@@ -35,7 +35,9 @@ public:
 
     // Forgets every registration, frame and iterator listener and starts
     // again from frame 0 with range 1 to 1 and looping on; the transforms
-    // still registered that asked for it forget their slots.
+    // still registered that asked for it forget their slots. The frames'
+    // storage goes to a bounded pool of the process, as it does when a
+    // buffer goes, for the frames any buffer records next.
     void clear();
 
     // Appends the object to the kind's registry and returns its index.
@@ -93,7 +95,7 @@ public:
     void seekFrame(int frameNumber, bool syncVisible);
     // Drops every frame after the record iterator's; the visible iterator
     // then stands with the record iterator. The dropped frames' storage is
-    // kept for the frames recorded next (clear() frees it).
+    // kept for the frames recorded next.
     void truncateToCursor();
     // Keeps frames 0 and 1, both iterators on frame 1.
     void truncateToFirstFrame();

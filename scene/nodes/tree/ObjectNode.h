@@ -6,6 +6,7 @@
 #include "scene/nodes/renderer/RenderObjectOwner.h"
 #include "scene/nodes/tree/TransformInterface.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +252,9 @@ private:
     void unlistChild(ObjectNode* child);
     void cloneOwnedChildrenOf(const ObjectNode& other);
     ObjectNode* topAncestor();
+    // getWorldTM within the tree under top, which the walk up to the
+    // parents keeps.
+    const QX::Matrix4& worldTMInTree(FrameBufferIterator* frameBuffer, ObjectNode& top);
     bool isAncestorOf(const ObjectNode* node) const;
     void collectNames(std::vector<std::string>& names) const;
     void mirrorOnce(ObjectNode* source, const QX::Vector4& plane);
@@ -277,4 +281,11 @@ private:
     int m_ownerCount = 0;
     QX::Matrix4 m_worldTMCache;
     bool m_worldTMDirty = true;
+    // A moved frame-buffer position invalidates every cache of the tree: the
+    // top node takes a new generation instead of every node being flagged,
+    // and a cache holds while it carries its top node's generation. Every
+    // change of parent flags the moved subtree, so a cache never outlives a
+    // move into another tree.
+    std::uint64_t m_worldTMGeneration = 0;
+    std::uint64_t m_treeGeneration = 0;
 };

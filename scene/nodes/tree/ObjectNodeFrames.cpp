@@ -4,12 +4,19 @@
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/ProgressClient.h"
 
+#include <atomic>
+#include <cstdint>
+
 // A node's transform in each reference frame, and baking the subtree's
 // channels from the frame buffer.
 
 using QX::Matrix4;
 
 namespace {
+
+// The last generation handed to a tree (ObjectNode::m_treeGeneration); any
+// thread may move a position.
+std::atomic<std::uint64_t> objectNodeFramesNextGeneration{0};
 
 // The shared answers of nodes without a transform of their own. The
 // writable one is made the identity again on every call, so a write through
@@ -124,17 +131,28 @@ Matrix4& ObjectNode::getTM(Matrix4& out, int frame, FrameBufferIterator* frameBu
 
 const Matrix4& ObjectNode::getWorldTM(FrameBufferIterator* frameBuffer)
 {
+    return worldTMInTree(frameBuffer, *topAncestor());
+}
+
+const Matrix4& ObjectNode::worldTMInTree(FrameBufferIterator* frameBuffer, ObjectNode& top)
+{
     if (frameBuffer && frameBuffer->isChanged()) {
-        topAncestor()->setDirtyRecursive();
+        // Generations are never reused, so no cache of any tree can carry
+        // the new one yet.
+        top.m_treeGeneration = objectNodeFramesNextGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
         frameBuffer->setChanged(false);
     }
-    if (!m_worldTMDirty)
+    if (!m_worldTMDirty && m_worldTMGeneration == top.m_treeGeneration)
         return m_worldTMCache;
     Matrix4 world = getTMForBuffer(frameBuffer);
     if (m_parent && getRefFrame() == ParentFrame)
-        world.multiplyOrthonormal(m_parent->getWorldTM(frameBuffer));
+        world.multiplyOrthonormal(m_parent->worldTMInTree(frameBuffer, top));
     m_worldTMCache = world;
     m_worldTMDirty = false;
+    // Read after the parents: a position change seen while they were worked
+    // out has invalidated them again, and this result stands as the flag
+    // did before generations.
+    m_worldTMGeneration = top.m_treeGeneration;
     return m_worldTMCache;
 }
 

@@ -151,6 +151,68 @@ TEST(FrameBufferCaptureTest, RecordingStoresTheCaptureNotTheKeptTransform)
     EXPECT_EQ(object.kept, translation(7.0f, 0.0f, 0.0f));
 }
 
+// A vector that may write nothing, as the capture above.
+class FrameBufferTestSilentVector : public HasBufferedVector {
+public:
+    void fillBufferedValue(QX::Vector3& out) override
+    {
+        if (writes)
+            out = value;
+    }
+    void applyBufferedValue(const QX::Vector3&) override {}
+    QX::Vector3 value{0.0f, 0.0f, 0.0f};
+    bool writes = true;
+};
+
+TEST(FrameBufferCaptureTest, ABufferRecordingAfterOthersWereClearedOrDestroyedHoldsOnlyItsOwnValues)
+{
+    // Other buffers' frames, full of values, given up by a clear and by
+    // going away.
+    Capture former;
+    FrameBufferTestSilentVector formerVector;
+    formerVector.value = QX::Vector3(5.0f, 6.0f, 7.0f);
+    former.captured = translation(9.0f, 0.0f, 0.0f);
+    FrameBuffer cleared;
+    auto destroyed = std::make_unique<FrameBuffer>();
+    for (FrameBuffer* buffer : {&cleared, destroyed.get()}) {
+        buffer->registerTM(&former);
+        buffer->registerVector(&formerVector);
+        for (int i = 0; i < 6; ++i)
+            buffer->getRecordIterator().recordNextFrame();
+    }
+    cleared.clear();
+    destroyed.reset();
+
+    struct Case {
+        const char* name;
+        bool writes;
+        QX::Matrix4 transform;
+        QX::Vector3 vector;
+    };
+    const QX::Matrix4 own = translation(2.0f, 0.0f, 0.0f);
+    for (const Case& c : {Case{"writing", true, own, QX::Vector3(1.0f, 2.0f, 3.0f)},
+                          Case{"writing nothing", false, QX::Matrix4::identity(), QX::Vector3(0.0f, 0.0f, 0.0f)}}) {
+        SCOPED_TRACE(c.name);
+        FrameBuffer buffer;
+        Capture object;
+        FrameBufferTestSilentVector vector;
+        object.captured = own;
+        object.writes = c.writes;
+        vector.value = QX::Vector3(1.0f, 2.0f, 3.0f);
+        vector.writes = c.writes;
+        const int transformIndex = buffer.registerTM(&object);
+        const int vectorIndex = buffer.registerVector(&vector);
+        FrameBufferIterator& record = buffer.getRecordIterator();
+        for (int frame = 1; frame <= 8; ++frame) {
+            record.recordNextFrame();
+            EXPECT_EQ(record.getFrameNumber(), frame);
+            EXPECT_EQ(record.getBufferedTM(transformIndex), c.transform);
+            EXPECT_EQ(record.getBufferedVector3(vectorIndex), c.vector);
+        }
+        EXPECT_EQ(buffer.getNumFrames(), 9);
+    }
+}
+
 TEST_F(FrameBufferTest, UnregisteredObjectsKeepTheirIndexAndAreSkipped)
 {
     Body other;

@@ -156,6 +156,47 @@ TEST_F(ObjectNodeTransformTest, TheWorldCacheIsInvalidatedByEditsAndFrameMoves)
     EXPECT_TRUE(nearMatrix(hand->getWorldTM(fb), translation(0, 0, 3)));
 }
 
+TEST_F(ObjectNodeTransformTest, AFrameMoveReachesEveryCachedNodeOfTheTreeWhicheverIsAskedFirst)
+{
+    world.root.registerBufferedTransforms(&world.handle, &world.position);
+    for (float step : {1.0f, 2.0f, 3.0f}) {
+        stage->getLocalTMRef() = translation(0.0f, 0.0f, 50.0f * step);
+        hero->getLocalTMRef() = translation(100.0f * step, 0.0f, 0.0f);
+        world.buffer.getRecordIterator().recordNextFrame();
+    }
+    FrameBufferIterator* fb = &world.position;
+    // Every node's world transform cached on frame 1.
+    fb->goToFrame(1);
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(100, 10, 50)));
+    EXPECT_TRUE(nearMatrix(stage->getWorldTM(fb), translation(0, 0, 50)));
+    EXPECT_TRUE(nearMatrix(hand->getWorldTM(fb), translation(0, 0, 3)));
+    struct Case {
+        int frame;
+        ObjectNode* askedFirst;
+        float step;
+    };
+    for (const Case& c : {Case{2, spine, 2}, Case{3, stage, 3}, Case{1, hand, 1}, Case{3, hero, 3}}) {
+        SCOPED_TRACE(c.frame);
+        fb->goToFrame(c.frame);
+        // The first query takes the position's change; the others still see
+        // the new frame, down to the node below the parent that was asked.
+        c.askedFirst->getWorldTM(fb);
+        EXPECT_FALSE(fb->isChanged());
+        EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(100 * c.step, 10, 50 * c.step)));
+        EXPECT_TRUE(nearMatrix(hero->getWorldTM(fb), translation(100 * c.step, 0, 50 * c.step)));
+        EXPECT_TRUE(nearMatrix(stage->getWorldTM(fb), translation(0, 0, 50 * c.step)));
+        // Kept in the character's frame: its own transform, whatever the
+        // parents do.
+        EXPECT_TRUE(nearMatrix(hand->getWorldTM(fb), translation(0, 0, 3)));
+    }
+    // A subtree moved under another parent recomputes there.
+    fb->goToFrame(2);
+    spine->getWorldTM(fb);
+    world.root.addChild(hero, false);
+    EXPECT_TRUE(nearMatrix(spine->getWorldTM(fb), translation(200, 10, 0)));
+    EXPECT_TRUE(nearMatrix(stage->getWorldTM(fb), translation(0, 0, 100)));
+}
+
 TEST_F(ObjectNodeTransformTest, RecordedFramesGiveTheirOwnTransforms)
 {
     recordHero({1, 2, 3});
