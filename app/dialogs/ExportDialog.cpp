@@ -1,6 +1,7 @@
 #include "app/dialogs/ExportDialog.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/dialogs/MadeTextEdit.h"
 #include "app/dialogs/OpenReferenceCharacterDialog.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/util/StringUtils.h"
@@ -105,29 +106,6 @@ std::string exportDialogFileNameAndExt(const std::string& path)
 
 } // namespace
 
-// An edit the dialog makes itself: a password edit (characters hidden) or
-// the read-only frame-rate edit. It shows the text and state the dialog
-// keeps and hands a person's typing back to it.
-class ExportDialog::MadeEdit : public platform::ui::DialogWindowControl {
-public:
-    MadeEdit(platform::ui::Widget& parent, platform::ui::TemplateDialog& dialog, int controlId, bool password)
-        : m_field(parent, controlId, platform::ui::TextEditField::Options{platform::ui::TextEditField::Lines::Single,
-                                                                         password, !password, true})
-    {
-        m_field.onChange([this, &dialog, controlId] { dialog.typeText(controlId, m_field.text()); });
-    }
-    platform::ui::Widget& widget() override { return m_field; }
-    void showText(const std::string& text) override
-    {
-        if (m_field.text() != text)
-            m_field.setTextQuietly(text);
-    }
-    void showEnabled(bool enabled) override { m_field.setEnabled(enabled); }
-
-private:
-    platform::ui::TextEditField m_field;
-};
-
 ExportDialog::ExportDialog(QXFileIO& io, std::string fileName)
     : m_io(io), m_options(io.getExportOptions()), m_fileName(std::move(fileName)), m_dialog(exportDialogTemplate())
 {
@@ -141,7 +119,9 @@ ExportDialog::ExportDialog(QXFileIO& io, std::string fileName)
     m_dialog.onSelectionChange(kRigTypeListId, [this] { fillReferenceGroup(false, true); });
     for (const int id : {kPasswordEditId, kCheckPasswordEditId, kFrameRateEditId}) {
         m_dialog.onCreateWindow(id, [this, id](platform::ui::Widget& parent) {
-            return std::make_unique<MadeEdit>(parent, m_dialog, id, id != kFrameRateEditId);
+            return std::make_unique<MadeTextEdit>(parent, m_dialog, id,
+                                                  id == kFrameRateEditId ? MadeTextEdit::Kind::ReadOnly
+                                                                         : MadeTextEdit::Kind::Password);
         });
     }
     m_dialog.onWindowMade([this] { onWindowMade(); });
@@ -367,23 +347,7 @@ void ExportDialog::OnOK()
     m_options.useAscii = m_dialog.isChecked(kAsciiBoxId);
     if (m_dialog.isChecked(kTransferBoxId)) {
         m_options.retargetRefFile = m_referencePath;
-        m_options.retargetAccuracy = m_dialog.selection(kAccuracyListId);
-        switch (m_options.retargetAccuracy) {
-        case IOOptions::kRetargetFast:
-            m_options.retargetInitialPhysicsTicks = kFastInitialTicks;
-            m_options.retargetPhysicsTicks = kFastTicks;
-            break;
-        case IOOptions::kRetargetMedium:
-            m_options.retargetInitialPhysicsTicks = kMediumInitialTicks;
-            m_options.retargetPhysicsTicks = kMediumTicks;
-            break;
-        case IOOptions::kRetargetAccurate:
-            m_options.retargetInitialPhysicsTicks = kAccurateInitialTicks;
-            m_options.retargetPhysicsTicks = kAccurateTicks;
-            break;
-        default:
-            break;
-        }
+        m_options.setRetargetAccuracy(m_dialog.selection(kAccuracyListId));
         m_options.retargetType = m_dialog.selectedText(kRigTypeListId);
         m_options.retargetTweak = m_dialog.selectedText(kRigGroupListId);
     }

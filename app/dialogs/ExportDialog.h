@@ -44,13 +44,6 @@ public:
     static constexpr int kTemplateEditId = 1213;
     static constexpr int kTemplateBrowseId = 1011;
 
-    // The physics ticks of each "Accuracy:" entry: initial, then per step.
-    static constexpr int kFastInitialTicks = 12;
-    static constexpr int kFastTicks = 2;
-    static constexpr int kMediumInitialTicks = 30;
-    static constexpr int kMediumTicks = 5;
-    static constexpr int kAccurateInitialTicks = 50;
-    static constexpr int kAccurateTicks = 10;
     static constexpr const char* kSpaceWorld = "World";
     static constexpr const char* kSpaceCharacterOffset = "Character+Offset";
     static constexpr const char* kSpaceCharacter = "Character";
@@ -99,7 +92,6 @@ public:
     void typeIntoField(int controlId, const std::string& text);
 
 private:
-    class MadeEdit;
 
     void OnInitDialog();
     void OnOK();

@@ -1,6 +1,7 @@
 #include "app/dialogs/ImportDialog.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/dialogs/MadeTextEdit.h"
 #include "app/dialogs/OpenReferenceCharacterDialog.h"
 #include "app/views/panels/tree/NodeViewIcons.h"
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
@@ -148,30 +149,6 @@ void giveImportTreeIcons(TransformNodeViewCtrl& tree)
 
 } // namespace
 
-// An edit the dialog makes itself: the password edit (characters hidden)
-// or the read-only reference edit. It shows the text the dialog keeps and
-// hands a person's typing back to it.
-class ImportDialog::MadeEdit : public platform::ui::DialogWindowControl {
-public:
-    MadeEdit(platform::ui::Widget& parent, platform::ui::TemplateDialog& dialog, int controlId, bool password)
-        : m_field(parent, controlId,
-                  platform::ui::TextEditField::Options{platform::ui::TextEditField::Lines::Single, password, !password,
-                                                       true})
-    {
-        m_field.onChange([this, &dialog, controlId] { dialog.typeText(controlId, m_field.text()); });
-    }
-    platform::ui::Widget& widget() override { return m_field; }
-    void showText(const std::string& text) override
-    {
-        if (m_field.text() != text)
-            m_field.setTextQuietly(text);
-    }
-    void showEnabled(bool enabled) override { m_field.setEnabled(enabled); }
-
-private:
-    platform::ui::TextEditField m_field;
-};
-
 // The node tree in a window showing the dialog: it takes over from the
 // dialog's own tree while the window lives and gives its state back after.
 class ImportDialog::NodeTreeControl : public platform::ui::DialogWindowControl {
@@ -223,10 +200,10 @@ ImportDialog::ImportDialog(QXFileIO& io, std::string fileName)
     m_dialog.onSelectionChange(kRigTypeListId, [this] { fillRigGroups(); });
     m_dialog.onEditChange(kPasswordEditId, [this] { onPasswordChange(); });
     m_dialog.onCreateWindow(kPasswordEditId, [this](platform::ui::Widget& parent) {
-        return std::make_unique<MadeEdit>(parent, m_dialog, kPasswordEditId, true);
+        return std::make_unique<MadeTextEdit>(parent, m_dialog, kPasswordEditId, MadeTextEdit::Kind::Password);
     });
     m_dialog.onCreateWindow(kReferenceEditId, [this](platform::ui::Widget& parent) {
-        return std::make_unique<MadeEdit>(parent, m_dialog, kReferenceEditId, false);
+        return std::make_unique<MadeTextEdit>(parent, m_dialog, kReferenceEditId, MadeTextEdit::Kind::ReadOnly);
     });
     m_dialog.onCreateWindow(kNodeTreeId,
                             [this](platform::ui::Widget& parent) { return std::make_unique<NodeTreeControl>(parent, *this); });
@@ -667,23 +644,7 @@ void ImportDialog::OnOK()
         m_options.useRetargeting = m_dialog.isChecked(kTransferBoxId);
         if (m_options.useRetargeting) {
             m_options.retargetRefFile = m_referencePath;
-            m_options.retargetAccuracy = m_dialog.selection(kAccuracyListId);
-            switch (m_options.retargetAccuracy) {
-            case IOOptions::kRetargetFast:
-                m_options.retargetInitialPhysicsTicks = kFastInitialTicks;
-                m_options.retargetPhysicsTicks = kFastTicks;
-                break;
-            case IOOptions::kRetargetMedium:
-                m_options.retargetInitialPhysicsTicks = kMediumInitialTicks;
-                m_options.retargetPhysicsTicks = kMediumTicks;
-                break;
-            case IOOptions::kRetargetAccurate:
-                m_options.retargetInitialPhysicsTicks = kAccurateInitialTicks;
-                m_options.retargetPhysicsTicks = kAccurateTicks;
-                break;
-            default:
-                break;
-            }
+            m_options.setRetargetAccuracy(m_dialog.selection(kAccuracyListId));
             m_options.retargetType = m_dialog.selectedText(kRigTypeListId);
             m_options.retargetTweak = m_dialog.selectedText(kRigGroupListId);
         }

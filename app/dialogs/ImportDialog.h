@@ -53,13 +53,6 @@ public:
     static constexpr int kCheckLimitsBoxId = 1154;
     static constexpr int kNodeTreeId = 1105;
 
-    // The physics ticks of each "Accuracy:" entry: initial, then per step.
-    static constexpr int kFastInitialTicks = 12;
-    static constexpr int kFastTicks = 2;
-    static constexpr int kMediumInitialTicks = 30;
-    static constexpr int kMediumTicks = 5;
-    static constexpr int kAccurateInitialTicks = 50;
-    static constexpr int kAccurateTicks = 10;
 
     static constexpr const char* kSpaceWorld = "World";
     static constexpr const char* kSpaceCharacterOffset = "Character+Offset";
@@ -116,7 +109,6 @@ public:
     TransformNodeViewCtrl* nodeTree() { return m_tree; }
 
 private:
-    class MadeEdit;
     class NodeTreeControl;
 
     void OnInitDialog();

@@ -148,6 +148,27 @@ void IOOptions::setDefaults()
     retargetTweak.clear();
 }
 
+void IOOptions::setRetargetAccuracy(int accuracy)
+{
+    retargetAccuracy = accuracy;
+    switch (accuracy) {
+    case kRetargetFast:
+        retargetInitialPhysicsTicks = kFastInitialTicks;
+        retargetPhysicsTicks = kFastTicks;
+        break;
+    case kRetargetMedium:
+        retargetInitialPhysicsTicks = kMediumInitialTicks;
+        retargetPhysicsTicks = kMediumTicks;
+        break;
+    case kRetargetAccurate:
+        retargetInitialPhysicsTicks = kAccurateInitialTicks;
+        retargetPhysicsTicks = kAccurateTicks;
+        break;
+    default:
+        break;
+    }
+}
+
 bool IOOptions::clampFrameRange(int count)
 {
     if (startFrame < 0)

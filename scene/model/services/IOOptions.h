@@ -30,6 +30,13 @@ public:
     static constexpr int kRetargetFast = 0;
     static constexpr int kRetargetMedium = 1;
     static constexpr int kRetargetAccurate = 2;
+    // The physics ticks of each accuracy: first, then per step.
+    static constexpr int kFastInitialTicks = 12;
+    static constexpr int kFastTicks = 2;
+    static constexpr int kMediumInitialTicks = 30;
+    static constexpr int kMediumTicks = 5;
+    static constexpr int kAccurateInitialTicks = 50;
+    static constexpr int kAccurateTicks = 10;
 
     static constexpr const char* kElementName = "IOOptions";
 
@@ -37,6 +44,9 @@ public:
 
     // Every field back to its default.
     void setDefaults();
+    // The accuracy of motion transfer and its physics ticks; an accuracy
+    // without ticks of its own leaves the ticks as they are.
+    void setRetargetAccuracy(int accuracy);
     // Keeps the range inside count frames (0 to count - 1) and never
     // reversed.
     bool clampFrameRange(int count);

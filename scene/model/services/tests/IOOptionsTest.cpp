@@ -178,6 +178,29 @@ TEST(IOOptionsTest, SettingTheDefaultsUndoesEveryChange)
     EXPECT_EQ(IOOptions(), options);
 }
 
+TEST(IOOptionsTest, EachAccuracySetsItsPhysicsTicks)
+{
+    const struct {
+        int accuracy;
+        int initialTicks;
+        int ticks;
+    } cases[] = {{IOOptions::kRetargetFast, 12, 2},
+                 {IOOptions::kRetargetMedium, 30, 5},
+                 {IOOptions::kRetargetAccurate, 50, 10},
+                 {3, 7, 8},
+                 {-1, 7, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accuracy);
+        IOOptions options;
+        options.retargetInitialPhysicsTicks = 7;
+        options.retargetPhysicsTicks = 8;
+        options.setRetargetAccuracy(c.accuracy);
+        EXPECT_EQ(c.accuracy, options.retargetAccuracy);
+        EXPECT_EQ(c.initialTicks, options.retargetInitialPhysicsTicks);
+        EXPECT_EQ(c.ticks, options.retargetPhysicsTicks);
+    }
+}
+
 TEST(IOOptionsTest, TheReferenceFrameIsStoredByName)
 {
     struct Case {
