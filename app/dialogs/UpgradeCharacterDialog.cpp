@@ -1,7 +1,7 @@
 #include "app/dialogs/UpgradeCharacterDialog.h"
 
 #include "app/controls/ProgramIcons.h"
-#include "app/dialogs/TemporarySceneFile.h"
+#include "app/dialogs/LiveSceneConversion.h"
 #include "app/views/MainFrameInterface.h"
 #include "base/core/persist/FileProject.h"
 #include "base/core/threads/CriticalSection.h"
@@ -43,21 +43,6 @@ platform::ui::DialogTemplate upgradeCharacterTemplate()
              {DialogControlKind::Button, U::kUpgradeButtonId, "Upgrade...", {61, 61, 60, 14}},
              {DialogControlKind::Button, kDialogIdOk, "OK", {121, 79, 50, 14}, true},
              {DialogControlKind::Button, kDialogIdCancel, "Cancel", {175, 79, 50, 14}}}};
-}
-
-// Reads the scene back from the text it was saved as, after a failed
-// upgrade emptied the live scene for its reload. A failure here leaves the
-// first one to be reported; its own message goes to the console.
-void restoreUpgradedScene(OrvSEngine& engine, const std::string& scenePath, const std::string& savedScene,
-                          bool wasModified)
-{
-    try {
-        writeTextFile(scenePath, savedScene);
-        engine.getCurrentMode()->loadRuntimeEngine();
-        engine.getRuntimeEngine()->getWorld()->getScene().setDirty(wasModified);
-    } catch (const std::exception& error) {
-        printConsoleLine(error.what());
-    }
 }
 
 } // namespace
@@ -129,30 +114,7 @@ void UpgradeCharacterDialog::upgradeScene(OrvSEngine& engine)
     upgrader.characterFile =
         project.getImportPath(QXData::SceneData::kCharacterImportFileType, kDefaultCharacterImportName);
 
-    // The project's scene entry names the temporary file until the scope
-    // ends, whichever way it ends.
-    TemporarySceneFile temporary(project);
-    world.getSimulationCursor().goToStart();
-    QXData::SceneData& scene = world.getScene();
-    const bool wasModified = scene.isDirty();
-    std::string saved;
-    scene.saveToString(saved, true);
-    writeTextFile(temporary.path(), saved);
-    {
-        CriticalSection::Scope engineLock(getEngineLock());
-        OptionalRendererLock rendererLock(runtime.getRenderer());
-        world.setSimulationState(World::EMPTY);
-    }
-    try {
-        upgrader.convertFile(temporary.path(), temporary.path());
-        engine.getCurrentMode()->loadRuntimeEngine();
-    } catch (...) {
-        // The live scene is empty now; a later save would write it over the
-        // user's file.
-        restoreUpgradedScene(engine, temporary.path(), saved, wasModified);
-        throw;
-    }
-    engine.getRuntimeEngine()->getWorld()->getScene().setDirty(true);
+    convertLiveScene(engine, upgrader);
 }
 
 platform::ui::Image UpgradeCharacterDialog::render()

@@ -1,7 +1,7 @@
 #include "app/shell/commands/CharacterReloadCommands.h"
 
 #include "app/dialogs/ReloadCharacterDialog.h"
-#include "app/dialogs/TemporarySceneFile.h"
+#include "app/dialogs/LiveSceneConversion.h"
 #include "app/dialogs/UpgradeCharacterDialog.h"
 #include "app/shell/ApplicationTitle.h"
 #include "app/shell/commands/TypeNameExtractor.h"
@@ -33,22 +33,6 @@ namespace {
 void showReloadMessage(const std::string& text, platform::ui::MessageIcon icon)
 {
     platform::ui::messageBox({kApplicationTitle, text, icon, platform::ui::MessageButtons::Ok});
-}
-
-// After a failed reload the live scene is empty, and a later save would
-// write that over the user's file: the scene is read back from the text it
-// was saved as. A failure here leaves the first one to be reported; its own
-// message goes to the console.
-void restoreSceneAfterFailedReload(OrvSEngine& engine, const std::string& scenePath, const std::string& savedScene,
-                                   bool wasModified)
-{
-    try {
-        writeTextFile(scenePath, savedScene);
-        engine.getCurrentMode()->loadRuntimeEngine();
-        engine.getRuntimeEngine()->getWorld()->getScene().setDirty(wasModified);
-    } catch (const std::exception& error) {
-        printConsoleLine(error.what());
-    }
 }
 
 } // namespace
@@ -131,30 +115,7 @@ void CharacterReloadCommands::reloadFromFile(OrvSEngine& engine, const std::stri
     CharacterReloader reloader;
     reloader.characterName = nodeName;
     reloader.characterFile = sourceFile;
-    {
-        // The project's scene entry names the temporary file until the scope
-        // ends, whichever way it ends.
-        const TemporarySceneFile temporary(FileProject::getInstance());
-        world.getSimulationCursor().goToStart();
-        QXData::SceneData& scene = world.getScene();
-        const bool wasModified = scene.isDirty();
-        std::string saved;
-        scene.saveToString(saved, true);
-        writeTextFile(temporary.path(), saved);
-        {
-            CriticalSection::Scope engineLock(getEngineLock());
-            OptionalRendererLock rendererLock(runtime.getRenderer());
-            world.setSimulationState(World::EMPTY);
-        }
-        try {
-            reloader.convertFile(temporary.path(), temporary.path());
-            engine.getCurrentMode()->loadRuntimeEngine();
-        } catch (...) {
-            restoreSceneAfterFailedReload(engine, temporary.path(), saved, wasModified);
-            throw;
-        }
-        engine.getRuntimeEngine()->getWorld()->getScene().setDirty(true);
-    }
+    convertLiveScene(engine, reloader);
 
     QXData::SceneData& reloaded = engine.getRuntimeEngine()->getWorld()->getScene();
     if (QXData::CharacterData* character = reloaded.findCharacter(nodeName)) {
