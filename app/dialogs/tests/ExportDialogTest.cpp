@@ -530,8 +530,8 @@ TEST(ExportDialogTest, OkWritesTheTransferWithTheTicksOfTheAccuracy)
         });
         EXPECT_EQ("Medium", accuracyAfterRigType);
         EXPECT_EQ(c.accuracy, options.retargetAccuracy);
-        EXPECT_EQ(c.initialTicks, options.retargetInitialPhysicsTicks);
-        EXPECT_EQ(c.ticks, options.retargetPhysicsTicks);
+        EXPECT_EQ(c.initialTicks, options.initialPhysicsTicks);
+        EXPECT_EQ(c.ticks, options.physicsTicks);
         EXPECT_EQ(files.reference.string(), options.retargetRefFile);
         EXPECT_FALSE(options.retargetType.empty());
     }

@@ -453,8 +453,8 @@ TEST_F(ImportDialogTest, OkWritesTheTransferWithTheTicksOfTheAccuracy)
             shown.click(kDialogIdOk);
         });
         EXPECT_EQ(c.accuracy, options.retargetAccuracy);
-        EXPECT_EQ(c.initialTicks, options.retargetInitialPhysicsTicks);
-        EXPECT_EQ(c.ticks, options.retargetPhysicsTicks);
+        EXPECT_EQ(c.initialTicks, options.initialPhysicsTicks);
+        EXPECT_EQ(c.ticks, options.physicsTicks);
         EXPECT_EQ(files.reference.string(), options.retargetRefFile);
         EXPECT_FALSE(options.retargetType.empty());
         EXPECT_TRUE(options.useRetargeting);

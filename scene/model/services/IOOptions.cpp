@@ -153,16 +153,16 @@ void IOOptions::setRetargetAccuracy(int accuracy)
     retargetAccuracy = accuracy;
     switch (accuracy) {
     case kRetargetFast:
-        retargetInitialPhysicsTicks = kFastInitialTicks;
-        retargetPhysicsTicks = kFastTicks;
+        initialPhysicsTicks = kFastInitialTicks;
+        physicsTicks = kFastTicks;
         break;
     case kRetargetMedium:
-        retargetInitialPhysicsTicks = kMediumInitialTicks;
-        retargetPhysicsTicks = kMediumTicks;
+        initialPhysicsTicks = kMediumInitialTicks;
+        physicsTicks = kMediumTicks;
         break;
     case kRetargetAccurate:
-        retargetInitialPhysicsTicks = kAccurateInitialTicks;
-        retargetPhysicsTicks = kAccurateTicks;
+        initialPhysicsTicks = kAccurateInitialTicks;
+        physicsTicks = kAccurateTicks;
         break;
     default:
         break;

@@ -111,10 +111,6 @@ public:
     bool exportEnvironment;
     // The export replaces an existing file (the caller's, never stored).
     bool targetExists = false;
-    // The physics ticks the export dialog's "Accuracy:" chose for the
-    // dynamic motion transfer (never stored).
-    int retargetInitialPhysicsTicks = 0;
-    int retargetPhysicsTicks = 0;
     bool exportAllCharacters;
     // The node chosen in the import dialog's tree.
     std::string rootNodeName;

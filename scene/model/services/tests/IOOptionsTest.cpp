@@ -192,12 +192,12 @@ TEST(IOOptionsTest, EachAccuracySetsItsPhysicsTicks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.accuracy);
         IOOptions options;
-        options.retargetInitialPhysicsTicks = 7;
-        options.retargetPhysicsTicks = 8;
+        options.initialPhysicsTicks = 7;
+        options.physicsTicks = 8;
         options.setRetargetAccuracy(c.accuracy);
         EXPECT_EQ(c.accuracy, options.retargetAccuracy);
-        EXPECT_EQ(c.initialTicks, options.retargetInitialPhysicsTicks);
-        EXPECT_EQ(c.ticks, options.retargetPhysicsTicks);
+        EXPECT_EQ(c.initialTicks, options.initialPhysicsTicks);
+        EXPECT_EQ(c.ticks, options.physicsTicks);
     }
 }
 
