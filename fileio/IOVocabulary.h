@@ -17,6 +17,11 @@ inline constexpr std::array<const char*, 5> kLengthUnits = {"Metres", "Centimetr
 inline constexpr std::array<const char*, 3> kAngleUnits = {"Degrees", "Radians", "Revolutions"};
 // "Accuracy:" of the motion transfer (IOOptions::retargetAccuracy).
 inline constexpr std::array<const char*, 3> kAccuracies = {"Fast", "Medium", "Accurate"};
+// The reference frames of the options dialogs' space list
+// (IOOptions::refFrame); the offset entry only where the format offers it.
+inline constexpr const char* kSpaceWorld = "World";
+inline constexpr const char* kSpaceCharacterOffset = "Character+Offset";
+inline constexpr const char* kSpaceCharacter = "Character";
 // "Orientation:"; entry 0 is IOOptions::isYUp on.
 inline constexpr std::array<const char*, 2> kUpAxes = {"Y-Axis Up", "Z-Axis Up"};
 

@@ -1,9 +1,9 @@
 #include "app/dialogs/ExportDialog.h"
 
 #include "app/controls/ProgramIcons.h"
+#include "app/controls/PanelLook.h"
 #include "app/dialogs/MadeTextEdit.h"
-#include "app/dialogs/OpenReferenceCharacterDialog.h"
-#include "base/core/persist/FileProject.h"
+#include "app/dialogs/ReferenceCharacterChoice.h"
 #include "base/core/util/StringUtils.h"
 #include "fileio/IOVocabulary.h"
 #include "fileio/QXFileIO.h"
@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr const char* kExportDialogLabelFace = "Tahoma Bold";
-constexpr double kExportDialogLabelPoints = 8.5;
 
 platform::ui::DialogTemplate exportDialogTemplate()
 {
@@ -156,10 +154,10 @@ void ExportDialog::OnInitDialog()
     m_dialog.setItems(kAngularUnitsId, {IOVocabulary::kAngleUnits.begin(), IOVocabulary::kAngleUnits.end()});
     m_dialog.setSelection(kAngularUnitsId, m_options.angleUnit);
 
-    std::vector<std::string> spaces{kSpaceWorld};
+    std::vector<std::string> spaces{IOVocabulary::kSpaceWorld};
     if (m_io.canExportCharacterOffset())
-        spaces.emplace_back(kSpaceCharacterOffset);
-    spaces.emplace_back(kSpaceCharacter);
+        spaces.emplace_back(IOVocabulary::kSpaceCharacterOffset);
+    spaces.emplace_back(IOVocabulary::kSpaceCharacter);
     m_dialog.setItems(kSpaceListId, spaces);
     m_dialog.setSelection(kSpaceListId, m_options.refFrame);
 
@@ -246,15 +244,9 @@ void ExportDialog::OnInitDialog()
     }
 
     // The reference character stored beside the selected character's file.
-    m_referencePath.clear();
-    m_referenceName.clear();
-    if (!m_characterFile.empty()) {
-        const std::string found = IOVocabulary::findReferenceCharacterFile(m_characterFile);
-        if (!found.empty()) {
-            m_referencePath = found;
-            m_referenceName = std::filesystem::path(m_characterFile).stem().string();
-        }
-    }
+    const ReferenceCharacter beside = referenceBeside(m_characterFile);
+    m_referencePath = beside.path;
+    m_referenceName = beside.name;
     const bool transfer = m_io.canExportMotionTransfer();
     fillReferenceGroup(transfer, transfer);
     updateReferenceEnables();
@@ -266,18 +258,13 @@ void ExportDialog::fillReferenceGroup(bool rigTypes, bool rigGroups)
     m_dialog.setText(kReferenceEditId, m_referenceName);
     m_dialog.setItems(kAccuracyListId, {IOVocabulary::kAccuracies.begin(), IOVocabulary::kAccuracies.end()});
     m_dialog.setSelection(kAccuracyListId, m_options.retargetAccuracy);
-    const auto selectNamed = [this](int listId, const std::vector<std::string>& names, const std::string& wanted) {
-        m_dialog.setItems(listId, names);
-        const auto found = std::find(names.begin(), names.end(), wanted);
-        m_dialog.setSelection(listId, found != names.end() ? static_cast<int>(found - names.begin()) : 0);
-    };
     if (rigTypes) {
         m_io.updateRigTypeNames(m_referencePath);
-        selectNamed(kRigTypeListId, m_io.getRigTypeNames(), m_options.retargetType);
+        selectItemNamed(m_dialog, kRigTypeListId, m_io.getRigTypeNames(), m_options.retargetType);
     }
     if (rigGroups) {
         m_io.updateRigGroupNamesFromFile(m_dialog.selectedText(kRigTypeListId), m_referencePath);
-        selectNamed(kRigGroupListId, m_io.getRigGroupNames(), m_options.retargetTweak);
+        selectItemNamed(m_dialog, kRigGroupListId, m_io.getRigGroupNames(), m_options.retargetTweak);
     }
 }
 
@@ -384,13 +371,11 @@ void ExportDialog::onReferenceBrowse()
 {
     if (!m_io.canExportMotionTransfer())
         return;
-    const CharacterDialog::Folders folders =
-        m_referenceLibrary ? *m_referenceLibrary : CharacterDialog::libraryFolders(FileProject::getInstance(), nullptr);
-    OpenReferenceCharacterDialog chooser(folders, nullptr);
-    if (chooser.DoModal() != platform::ui::kDialogIdOk)
+    const std::optional<ReferenceCharacter> chosen = chooseReferenceCharacter(m_referenceLibrary);
+    if (!chosen)
         return;
-    m_referencePath = chooser.getReferencePath();
-    m_referenceName = chooser.getSimulationName();
+    m_referencePath = chosen->path;
+    m_referenceName = chosen->name;
     fillReferenceGroup(true, true);
     updateReferenceEnables();
 }
@@ -432,7 +417,7 @@ void ExportDialog::onWindowMade()
 {
     if (platform::ui::Widget* label = m_dialog.shownControl(kFileLabelId))
         platform::ui::EditorControls::setFont(*label,
-                                              platform::ui::Font(kExportDialogLabelFace, kExportDialogLabelPoints));
+                                              platform::ui::Font(PanelLook::kBoldTypeface, PanelLook::kTextPoints));
 }
 
 void ExportDialog::setPasswordEditsEnabled(bool enabled)

@@ -44,9 +44,6 @@ public:
     static constexpr int kTemplateEditId = 1213;
     static constexpr int kTemplateBrowseId = 1011;
 
-    static constexpr const char* kSpaceWorld = "World";
-    static constexpr const char* kSpaceCharacterOffset = "Character+Offset";
-    static constexpr const char* kSpaceCharacter = "Character";
     static constexpr const char* kFBXTemplateFilter = "FBX Files (*.fbx)|*.fbx|";
     static constexpr const char* kXSITemplateFilter = "XSI Files (*.xsi)|*.xsi|";
     static constexpr const char* kAMCTemplateFilter = "AMC Files (*.amc)|*.amc|";

@@ -2,10 +2,10 @@
 
 #include "app/controls/ProgramIcons.h"
 #include "app/dialogs/MadeTextEdit.h"
-#include "app/dialogs/OpenReferenceCharacterDialog.h"
+#include "app/controls/PanelLook.h"
+#include "app/dialogs/ReferenceCharacterChoice.h"
 #include "app/views/panels/tree/NodeViewIcons.h"
 #include "app/views/panels/tree/TransformNodeViewCtrl.h"
-#include "base/core/persist/FileProject.h"
 #include "base/core/util/StringUtils.h"
 #include "fileio/IOVocabulary.h"
 #include "fileio/QXFileIO.h"
@@ -34,8 +34,6 @@ using ImportDialogItem = platform::ui::TreeItem;
 
 // The angle unit of a scene's settings before anyone changes it.
 constexpr int kImportDialogDefaultAngleUnit = IOOptions::kAngleDegrees;
-constexpr const char* kImportDialogLabelFace = "Tahoma Bold";
-constexpr double kImportDialogLabelPoints = 8.5;
 
 platform::ui::DialogTemplate importDialogTemplate()
 {
@@ -210,7 +208,7 @@ ImportDialog::ImportDialog(QXFileIO& io, std::string fileName)
     m_dialog.onWindowMade([this] {
         if (platform::ui::Widget* label = m_dialog.shownControl(kFileLabelId))
             platform::ui::EditorControls::setFont(*label,
-                                                  platform::ui::Font(kImportDialogLabelFace, kImportDialogLabelPoints));
+                                                  platform::ui::Font(PanelLook::kBoldTypeface, PanelLook::kTextPoints));
     });
 }
 
@@ -347,14 +345,14 @@ void ImportDialog::OnInitDialog()
     }
 
     if (m_io.canImportSpace()) {
-        std::vector<std::string> spaces{kSpaceWorld};
+        std::vector<std::string> spaces{IOVocabulary::kSpaceWorld};
         if (m_io.canImportCharacterOffset())
-            spaces.emplace_back(kSpaceCharacterOffset);
-        spaces.emplace_back(kSpaceCharacter);
+            spaces.emplace_back(IOVocabulary::kSpaceCharacterOffset);
+        spaces.emplace_back(IOVocabulary::kSpaceCharacter);
         m_dialog.setItems(kSpaceListId, spaces);
         m_dialog.setSelection(kSpaceListId, m_options.refFrame);
     } else {
-        m_dialog.setItems(kSpaceListId, {kSpaceWorld});
+        m_dialog.setItems(kSpaceListId, {IOVocabulary::kSpaceWorld});
         m_dialog.setSelection(kSpaceListId, 0);
         m_dialog.setEnabled(kSpaceListId, false);
     }
@@ -473,15 +471,9 @@ void ImportDialog::showScannedTree(bool expandAndSelect)
 
 void ImportDialog::presetReference()
 {
-    m_referencePath.clear();
-    m_referenceName.clear();
-    if (!m_characterSelected || m_characterFile.empty())
-        return;
-    const std::string found = IOVocabulary::findReferenceCharacterFile(m_characterFile);
-    if (found.empty())
-        return;
-    m_referencePath = found;
-    m_referenceName = std::filesystem::path(m_characterFile).stem().string();
+    const ReferenceCharacter beside = m_characterSelected ? referenceBeside(m_characterFile) : ReferenceCharacter{};
+    m_referencePath = beside.path;
+    m_referenceName = beside.name;
 }
 
 void ImportDialog::updateScaleForReference(bool transferChecked)
@@ -500,10 +492,7 @@ void ImportDialog::updateScaleForReference(bool transferChecked)
 void ImportDialog::fillRigTypes()
 {
     m_io.updateRigTypeNames(m_referencePath);
-    const std::vector<std::string>& names = m_io.getRigTypeNames();
-    m_dialog.setItems(kRigTypeListId, names);
-    const auto found = std::find(names.begin(), names.end(), m_options.retargetType);
-    m_dialog.setSelection(kRigTypeListId, found != names.end() ? static_cast<int>(found - names.begin()) : 0);
+    selectItemNamed(m_dialog, kRigTypeListId, m_io.getRigTypeNames(), m_options.retargetType);
     m_dialog.setEnabled(kRigTypeListId, m_dialog.isChecked(kTransferBoxId));
 }
 
@@ -512,10 +501,7 @@ void ImportDialog::fillRigGroups()
     m_dialog.setItems(kRigGroupListId, {});
     if (m_dialog.selection(kRigTypeListId) >= 0) {
         m_io.updateRigGroupNames(m_dialog.selectedText(kRigTypeListId));
-        const std::vector<std::string>& names = m_io.getRigGroupNames();
-        m_dialog.setItems(kRigGroupListId, names);
-        const auto found = std::find(names.begin(), names.end(), m_options.retargetTweak);
-        m_dialog.setSelection(kRigGroupListId, found != names.end() ? static_cast<int>(found - names.begin()) : 0);
+        selectItemNamed(m_dialog, kRigGroupListId, m_io.getRigGroupNames(), m_options.retargetTweak);
     }
     m_dialog.setEnabled(kRigGroupListId,
                         m_dialog.isChecked(kTransferBoxId) && !m_dialog.items(kRigGroupListId).empty());
@@ -609,13 +595,11 @@ void ImportDialog::onReferenceBrowse()
 {
     if (!m_io.canImportMotionTransfer())
         return;
-    const CharacterDialog::Folders folders =
-        m_referenceLibrary ? *m_referenceLibrary : CharacterDialog::libraryFolders(FileProject::getInstance(), nullptr);
-    OpenReferenceCharacterDialog chooser(folders, nullptr);
-    if (chooser.DoModal() != platform::ui::kDialogIdOk)
+    const std::optional<ReferenceCharacter> chosen = chooseReferenceCharacter(m_referenceLibrary);
+    if (!chosen)
         return;
-    m_referencePath = chooser.getReferencePath();
-    m_referenceName = chooser.getSimulationName();
+    m_referencePath = chosen->path;
+    m_referenceName = chosen->name;
     m_dialog.setText(kReferenceEditId, m_referenceName);
     fillRigTypes();
     fillRigGroups();

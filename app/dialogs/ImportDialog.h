@@ -54,9 +54,6 @@ public:
     static constexpr int kNodeTreeId = 1105;
 
 
-    static constexpr const char* kSpaceWorld = "World";
-    static constexpr const char* kSpaceCharacterOffset = "Character+Offset";
-    static constexpr const char* kSpaceCharacter = "Character";
     // What a limit edit shows instead of a size.
     static constexpr const char* kAutoLimit = "auto";
     static constexpr const char* kNoLimit = "no limit";
