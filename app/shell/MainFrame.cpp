@@ -749,9 +749,6 @@ void MainFrame::OnGettingStarted()
         return;
     const platform::ui::ApplicationProfile* store = profile();
     m_gettingStartedDialog = std::make_unique<GettingStartedDialog>(GettingStartedDialog::Setup{this, store});
-    m_gettingStartedDialog->setShowOnStartupCheck(
-        !store || store->getInt(GettingStartedDialog::kSettingsSection, GettingStartedDialog::kShowValue,
-                                GettingStartedDialog::kShowByDefault) != 0);
     m_gettingStartedDialog->Create();
     m_gettingStartedDialog->ShowWindow();
     if (m_renderView)
@@ -1431,16 +1428,6 @@ void MainFrame::OnLoadViewport()
     runReportingFailure([this] { sceneFileCommands().loadViewport(); });
 }
 
-bool MainFrame::selectImportFile(std::string& path, std::string& extension)
-{
-    return sceneFileCommands().selectImportFile(path, extension);
-}
-
-bool MainFrame::checkCharacterLimit()
-{
-    return sceneFileCommands().checkCharacterLimit();
-}
-
 void MainFrame::OnImport()
 {
     runReportingFailure([this] { importExportCommands().onImport(); });
@@ -1934,23 +1921,18 @@ void MainFrame::OnSaveViewport()
     request.defaultExtension = kViewportExtension;
     request.overwritePrompt = true;
     request.filter = kViewportFilter;
-    request.folder = getDefaultFolder(kViewportsFolderKey);
+    request.folder = getDefaultFolder(DefaultFolders::kViewports);
     const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
     if (!choice)
         return;
     const platform::ui::WaitCursor wait;
     const std::string path = choice->file.string();
     if (const platform::ui::ApplicationProfile* store = profile())
-        OrvActionDocManager::storeDefaultFolder(*store, kViewportsFolderKey, path);
+        OrvActionDocManager::storeDefaultFolder(*store, DefaultFolders::kViewports, path);
     createDisplayServices().saveViewports(path);
 }
 
 // Character reload and upgrade, and the movie export.
-
-void MainFrame::setCharacterReloadCommands(std::unique_ptr<CharacterReloadCommands> commands)
-{
-    m_characterReloadCommands = std::move(commands);
-}
 
 CharacterReloadCommands& MainFrame::characterReloadCommands()
 {

@@ -107,7 +107,6 @@ public:
     static constexpr int kAviToolsCommand = 33053;
     static constexpr int kStartProfilerCommand = 33062;
     static constexpr int kVersionControlCommand = 33153;
-    static constexpr int kBatchModeCommand = 33028;
 
     // The forum's web address is the user's setting; empty, Forum does
     // nothing.
@@ -478,7 +477,6 @@ public:
     static constexpr const char* kViewportMenu = "Viewport";
     static constexpr const char* kMirrorWithoutCharacter = "Please select the character to be mirrored.";
     // The viewport files and where their dialog starts.
-    static constexpr const char* kViewportsFolderKey = "Viewports";
     static constexpr const char* kViewportExtension = "QXV";
     static constexpr const char* kViewportFilter = "kestrova Viewports (*.qxv)|*.qxv|All Files (*.*)|*.*||";
     // The named cameras the Viewport submenu lists at most.
@@ -566,10 +564,6 @@ public:
     void OnSaveEnvironment();
     void OnAddToEnvironment();
     void OnLoadViewport();
-    // The import file dialog: the chosen path and its upper-cased extension.
-    bool selectImportFile(std::string& path, std::string& extension);
-    // True, after saying so, when a new character must not be made.
-    bool checkCharacterLimit();
     // Import... and Create Animation Event: an import at the current frame.
     void OnImport();
     void importAtFrame(int frame, int row) override;
@@ -590,9 +584,8 @@ private:
 
     // Character reload and upgrade, and the movie export.
 public:
-    // What these commands reach: the engine of the frame's services and the
-    // program's document, until set.
-    void setCharacterReloadCommands(std::unique_ptr<CharacterReloadCommands> commands);
+    // What the movie export reaches: the engine of the frame's services and
+    // the program's document, until set.
     void setExportMovieServices(std::unique_ptr<ExportMovieServices> services);
     // Nothing without a selected character.
     void OnEditCharacterInScene();

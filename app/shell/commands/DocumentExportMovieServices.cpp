@@ -1,4 +1,5 @@
 #include "app/shell/commands/DocumentExportMovieServices.h"
+#include "app/shell/DefaultFolders.h"
 
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvActionDoc.h"
@@ -14,12 +15,12 @@
 
 std::string DocumentExportMovieServices::getExportFolder()
 {
-    return m_frame.getDefaultFolder(ExportMovieCommand::kExportFolderKey);
+    return m_frame.getDefaultFolder(DefaultFolders::kExport);
 }
 
 void DocumentExportMovieServices::storeExportFolder(const std::string& path)
 {
-    m_frame.storeDefaultFolder(ExportMovieCommand::kExportFolderKey, path);
+    m_frame.storeDefaultFolder(DefaultFolders::kExport, path);
 }
 
 std::string DocumentExportMovieServices::getSelectedCharacterName()

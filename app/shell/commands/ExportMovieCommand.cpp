@@ -43,7 +43,7 @@ ExportMovieCommand::ExportMovieCommand(ExportMovieServices& services) : m_servic
 
 std::vector<std::string> ExportMovieCommand::buildMovieFilterList()
 {
-    return {kAviFilter, kAllFilesFilter};
+    return {InterchangeFilters::kAvi, InterchangeFilters::kAllFiles};
 }
 
 int ExportMovieCommand::findFilterIndex(const std::vector<std::string>& list, const std::string& entry)

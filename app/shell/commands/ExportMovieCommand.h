@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/commands/InterchangeFilters.h"
+
 #include <string>
 #include <vector>
 
@@ -12,16 +14,13 @@ class VideoExporter;
 // between runs but the filter chosen last, which is the program's.
 class ExportMovieCommand {
 public:
-    static constexpr const char* kAviFilter = "AVI Files (*.avi)|*.avi|";
-    static constexpr const char* kAllFilesFilter = "All Files (*.*)|*.*||";
     // Not a movie filter: the first filter is preselected until a movie has
     // been exported.
-    static constexpr const char* kInitialLastFilter = "FBX 6.0 Files (*.fbx)|*.fbx|";
+    static constexpr const char* kInitialLastFilter = InterchangeFilters::kFbx60;
     static constexpr const char* kDialogTitle = "Export as";
     static constexpr const char* kDefaultExtension = "avi";
     // The only type written, compared with the upper-cased extension.
     static constexpr const char* kMovieType = "AVI";
-    static constexpr const char* kExportFolderKey = "Export";
     static constexpr const char* kUnsupportedCaption = "Export Movie...";
     static constexpr const char* kUnsupportedMessage = "Unsupported file format.";
     static constexpr const char* kProgressCaption = "Export progress";

@@ -1,4 +1,5 @@
 #include "app/shell/commands/ImportExportCommands.h"
+#include "app/shell/DefaultFolders.h"
 
 #include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/ImportDialog.h"
@@ -174,11 +175,11 @@ std::vector<std::string> ImportExportCommands::acclaimFiles(const std::string& p
     request.hideReadOnly = true;
     request.filter = std::string(InterchangeFilters::kAmc) + InterchangeFilters::kAllFiles;
     request.title = kAmcTitle;
-    request.folder = m_services.getDefaultFolder(SceneFileCommands::kImportFolder);
+    request.folder = m_services.getDefaultFolder(DefaultFolders::kImport);
     const std::optional<platform::ui::FileChoice> motion = platform::ui::fileDialog(request);
     if (motion) {
         const std::string motionPath = motion->file.string();
-        m_services.storeDefaultFolder(SceneFileCommands::kImportFolder, motionPath);
+        m_services.storeDefaultFolder(DefaultFolders::kImport, motionPath);
         files.push_back(motionPath);
         io.setContentKind(kSkeletonAndMotionContent);
         return files;
@@ -248,13 +249,13 @@ std::string ImportExportCommands::chooseExport(QXFileIO*& io)
     request.save = true;
     request.overwritePrompt = true;
     request.filter = exportFilter();
-    request.folder = m_services.getDefaultFolder(kExportFolder);
+    request.folder = m_services.getDefaultFolder(DefaultFolders::kExport);
     const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
     if (!choice)
         return {};
     const std::filesystem::path file = withFilterExtension(choice->file, request.filter, choice->filterIndex);
     const std::string path = file.string();
-    m_services.storeDefaultFolder(kExportFolder, path);
+    m_services.storeDefaultFolder(DefaultFolders::kExport, path);
     std::string key = file.has_extension() ? file.extension().string().substr(1) : std::string();
     toUpperCase(key);
     QXFileIO* format = formatObject(key);

@@ -36,7 +36,6 @@ public:
     static constexpr const char* kAmcTitle = "Select Acclaim Motion Capture (*.amc) file to import";
     static constexpr const char* kAmcExtension = "amc";
     static constexpr const char* kImportProgressCaption = "Import progress";
-    static constexpr const char* kExportFolder = "Export";
     static constexpr const char* kNoCharacterToExport = "Please select a character.";
 
     ImportExportCommands(FileCommandServices& services, SceneFileCommands& sceneFiles);

@@ -1,4 +1,5 @@
 #include "app/shell/commands/SceneFileCommands.h"
+#include "app/shell/DefaultFolders.h"
 
 #include "app/dialogs/LoadPoseDialog.h"
 #include "app/shell/ApplicationTitle.h"
@@ -75,7 +76,7 @@ std::string SceneFileCommands::chooseFile(bool save, const std::string& filterPa
 
 void SceneFileCommands::loadPose()
 {
-    const std::string path = chooseFile(false, FileTypes::kPoseFilter, kPoseExtension, kPosesFolder);
+    const std::string path = chooseFile(false, FileTypes::kPoseFilter, kPoseExtension, DefaultFolders::kPoses);
     if (path.empty())
         return;
     LoadPoseDialog options;
@@ -98,7 +99,7 @@ void SceneFileCommands::loadPose()
 
 void SceneFileCommands::savePose()
 {
-    const std::string path = chooseFile(true, FileTypes::kPoseFilter, kPoseExtension, kPosesFolder);
+    const std::string path = chooseFile(true, FileTypes::kPoseFilter, kPoseExtension, DefaultFolders::kPoses);
     if (path.empty())
         return;
     const platform::ui::WaitCursor wait;
@@ -112,7 +113,7 @@ void SceneFileCommands::savePose()
 void SceneFileCommands::loadEnvironment()
 {
     const std::string path =
-        chooseFile(false, FileTypes::kEnvironmentFilter, kEnvironmentExtension, kEnvironmentsFolder);
+        chooseFile(false, FileTypes::kEnvironmentFilter, kEnvironmentExtension, DefaultFolders::kEnvironments);
     if (path.empty())
         return;
     const platform::ui::WaitCursor wait;
@@ -126,7 +127,7 @@ void SceneFileCommands::loadEnvironment()
 void SceneFileCommands::saveEnvironment()
 {
     const std::string path =
-        chooseFile(true, FileTypes::kEnvironmentFilter, kEnvironmentExtension, kEnvironmentsFolder);
+        chooseFile(true, FileTypes::kEnvironmentFilter, kEnvironmentExtension, DefaultFolders::kEnvironments);
     if (path.empty())
         return;
     const platform::ui::WaitCursor wait;
@@ -140,7 +141,7 @@ void SceneFileCommands::saveEnvironment()
 void SceneFileCommands::addToEnvironment()
 {
     const std::string path =
-        chooseFile(false, FileTypes::kEnvironmentFilter, kEnvironmentExtension, kEnvironmentsFolder);
+        chooseFile(false, FileTypes::kEnvironmentFilter, kEnvironmentExtension, DefaultFolders::kEnvironments);
     if (path.empty())
         return;
     const platform::ui::WaitCursor wait;
@@ -149,7 +150,7 @@ void SceneFileCommands::addToEnvironment()
 
 void SceneFileCommands::loadViewport()
 {
-    const std::string path = chooseFile(false, FileTypes::kViewportFilter, kViewportExtension, kViewportsFolder);
+    const std::string path = chooseFile(false, FileTypes::kViewportFilter, kViewportExtension, DefaultFolders::kViewports);
     if (path.empty())
         return;
     const platform::ui::WaitCursor wait;
@@ -181,12 +182,12 @@ bool SceneFileCommands::selectImportFile(std::string& path, std::string& extensi
     request.title = kImportTitle;
     request.mustExist = true;
     request.hideReadOnly = true;
-    request.folder = m_services.getDefaultFolder(kImportFolder);
+    request.folder = m_services.getDefaultFolder(DefaultFolders::kImport);
     const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
     bool chosen = false;
     if (choice) {
         path = choice->file.string();
-        m_services.storeDefaultFolder(kImportFolder, path);
+        m_services.storeDefaultFolder(DefaultFolders::kImport, path);
         g_importFilterIndex = choice->filterIndex;
         const std::string name = choice->file.filename().string();
         const std::string::size_type dot = name.rfind('.');

@@ -14,10 +14,6 @@ class FileCommandServices;
 class SceneFileCommands {
 public:
     // The categories of "Paths" the dialogs start in.
-    static constexpr const char* kPosesFolder = "Poses";
-    static constexpr const char* kEnvironmentsFolder = "Environments";
-    static constexpr const char* kViewportsFolder = "Viewports";
-    static constexpr const char* kImportFolder = "Import";
     static constexpr const char* kPoseExtension = "KPP";
     static constexpr const char* kEnvironmentExtension = "KPC";
     static constexpr const char* kViewportExtension = "QXV";

@@ -1,6 +1,7 @@
 #include "app/shell/frame/tests/LiveEngineFrameTestSupport.h"
 
 #include "app/dialogs/batch/BatchModeDialog.h"
+#include "app/views/CommandIds.h"
 #include "app/views/panels/SceneNotesEditor.h"
 #include "app/views/panels/SceneNotesFrame.h"
 #include "app/views/panels/notes/SceneNotesEngine.h"
@@ -121,7 +122,7 @@ TEST_F(MainFrameTest, BatchModeRunsTheBatchDialogModallyAndDiscardsIt)
         activeWhileShown = BatchModeDialog::getActive() != nullptr;
         dialog.click(BatchModeDialog::kCancelId);
     });
-    const bool taken = made.OnCommand(MainFrame::kBatchModeCommand);
+    const bool taken = made.OnCommand(CommandIds::kBatchMode);
     platform::ui::setDialogHook(previous);
 
     EXPECT_TRUE(taken);
