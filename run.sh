@@ -46,15 +46,13 @@ fi
 # kestrova opens the sample scene when no file is named. A parameter is a
 # file unless it is empty or a flag as the program reads one: "-x", or "/x"
 # without a further "/" (so "/nosplash" is a flag, "/home/a/walk.kps" a
-# file). The program works in its own folder, so a relative file is made
-# absolute here first.
+# file).
 if [[ $program == kestrova ]]; then
   file_named=false
   parameters=()
   for parameter in "$@"; do
     if [[ -n $parameter && ( ${#parameter} -lt 2 || ( $parameter != -* && ( $parameter != /* || ${parameter:1} == */* ) ) ) ]]; then
       file_named=true
-      [[ $parameter == /* ]] || parameter="$PWD/$parameter"
     fi
     parameters+=("$parameter")
   done

@@ -51,6 +51,8 @@ bool isUrl(const std::string& target)
 OrvActionApp::OrvActionApp(const std::filesystem::path& programFolder, bool processHandlers)
     : m_programFolder(programFolder), m_crashRescue(std::make_unique<CrashRescue>(*this))
 {
+    std::error_code error;
+    m_startFolder = std::filesystem::current_path(error);
     g_orvActionApp = this;
     initLogFile();
     if (processHandlers)
@@ -172,8 +174,12 @@ bool OrvActionApp::processShellCommand(const std::vector<std::string>& parameter
 {
     OrvActionCommandLineInfo commandLine(*this);
     commandLine.parse(parameters);
-    if (commandLine.shellCommand() == platform::ui::CommandLineInfo::ShellCommand::FileOpen)
-        return m_docManager->openDocumentFile(commandLine.fileName()) != nullptr;
+    if (commandLine.shellCommand() == platform::ui::CommandLineInfo::ShellCommand::FileOpen) {
+        std::filesystem::path file(commandLine.fileName());
+        if (file.is_relative() && !m_startFolder.empty())
+            file = m_startFolder / file;
+        return m_docManager->openDocumentFile(file.string()) != nullptr;
+    }
     onFileNew();
     return getMainFrame() != nullptr;
 }

@@ -144,6 +144,9 @@ private:
     bool processShellCommand(const std::vector<std::string>& parameters);
 
     std::filesystem::path m_programFolder;
+    // The folder the program was started in, before the run moves to its own:
+    // a relative file on the command line is the person's, from there.
+    std::filesystem::path m_startFolder;
     bool m_started = false;
     bool m_splashWanted = true;
     int m_pendingCommand = kPendingNone;

@@ -127,6 +127,18 @@ TEST_F(OrvActionAppStartUpTest, AFileOnTheCommandLineIsOpenedAfterTheStartEvent)
     EXPECT_TRUE(questions.empty());
 }
 
+TEST_F(OrvActionAppStartUpTest, ARelativeFileOnTheCommandLineIsTakenFromTheFolderTheProgramStartedIn)
+{
+    const fs::path scene = copyOfBall();
+    fs::current_path(scene.parent_path());
+
+    startApp({scene.filename().string()});
+
+    EXPECT_EQ(fs::canonical(scene), fs::canonical(document().getPathName()));
+    EXPECT_TRUE(sceneHolds("Ball"));
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST_F(OrvActionAppStartUpTest, AFileThatCannotBeOpenedEndsTheStartUp)
 {
     JournalApp& made = makeApp();
