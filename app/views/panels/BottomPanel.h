@@ -2,6 +2,7 @@
 
 #include "app/controls/CImageButton.h"
 #include "app/controls/SpinButtonModel.h"
+#include "app/views/CommandIds.h"
 #include "app/views/panels/UpdateTimerEventListener.h"
 #include "app/views/timeline/FrameStatusListener.h"
 #include "base/core/commands/BaseEventListener.h"
@@ -58,14 +59,14 @@ public:
     static constexpr int kFrameStatusLabelId = 1181;
 
     // The transport buttons, left to right.
-    static constexpr int kClearFramesId = 32772;
-    static constexpr int kFirstFrameId = 32784;
-    static constexpr int kPreviousFrameId = 33104;
-    static constexpr int kPlayBackwardsId = 33173;
-    static constexpr int kSimulateId = 33171;
-    static constexpr int kPlayId = 33172;
-    static constexpr int kNextFrameId = 33103;
-    static constexpr int kLastFrameId = 32785;
+    static constexpr int kClearFramesId = CommandIds::kClearFrames;
+    static constexpr int kFirstFrameId = CommandIds::kGoToStartFrame;
+    static constexpr int kPreviousFrameId = CommandIds::kGoToPreviousFrame;
+    static constexpr int kPlayBackwardsId = CommandIds::kPlayBackwards;
+    static constexpr int kSimulateId = CommandIds::kSimulateOrStop;
+    static constexpr int kPlayId = CommandIds::kPlayStop;
+    static constexpr int kNextFrameId = CommandIds::kGoToNextFrame;
+    static constexpr int kLastFrameId = CommandIds::kGoToEndFrame;
     static constexpr int kTransportWidth = 25;
     static constexpr int kTransportHeight = 21;
     static constexpr int kTransportGap = 4;
