@@ -68,12 +68,6 @@ void CSizingControlBarGEx::onFramePress(int hitCode, Point point)
     }
 }
 
-void CSizingControlBarGEx::onPanePress(Point point)
-{
-    if (!m_locked)
-        DockPane::onPanePress(point);
-}
-
 void CSizingControlBarGEx::onPaneDoubleClick(Point point)
 {
     if (!m_noDockToggle)
@@ -82,7 +76,6 @@ void CSizingControlBarGEx::onPaneDoubleClick(Point point)
 
 void CSizingControlBarGEx::setLocked(bool locked)
 {
-    m_locked = locked;
     DockPane::setLocked(locked);
     recalcFrame();
 }

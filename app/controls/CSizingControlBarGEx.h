@@ -26,14 +26,13 @@ public:
     // Docked and not resizing already, a press on an edge whose flag is
     // clear starts resize tracking from it; corners and all else do nothing.
     void onFramePress(int hitCode, Point point) override;
-    // A locked bar is not dragged out of its dock.
-    void onPanePress(Point point) override;
     // Toggles docking unless m_noDockToggle; a locked bar still toggles.
     void onPaneDoubleClick(Point point) override;
 
-    // Stores the flag, locks the pane and recalculates the frame.
+    // Locks the pane (a locked bar is not dragged out of its dock) and
+    // recalculates the frame.
     void setLocked(bool locked) override;
-    bool isLocked() const { return m_locked; }
+    bool isLocked() const { return locked(); }
 
     // A control the bar holds that carries a command id; `check` shows the
     // command's check mark (none for a control without one). The control
@@ -58,8 +57,6 @@ public:
     bool m_noDockToggle = false;
 
 private:
-    // Changed only through setLocked, which locks the pane with it.
-    bool m_locked = false;
     struct CommandControl {
         platform::ui::Widget* control = nullptr;
         int commandId = 0;

@@ -47,7 +47,7 @@ bool AdvRenderOptions::create()
         form->setIcons(icons.big(), icons.small());
     }
     // The close box has hidden the sheet already; the rest of closing follows.
-    m_sheet.onCloseBox([this] { onCloseButton(); });
+    m_sheet.onCloseBox([this] { closeSheet(); });
     m_keys = std::make_unique<platform::ui::InputPreTranslator>(
         *m_sheet.window(), [this](const platform::ui::InputPreTranslator::Message& message) {
             if (message.kind != platform::ui::InputPreTranslator::Message::Kind::KeyDown ||
@@ -69,7 +69,7 @@ void AdvRenderOptions::createButtons()
     const int bottom = top + kButtonHeight;
     if (platform::ui::Button* close =
             m_sheet.addButton(kCloseButtonId, kCloseCaption, {tabs.right - kButtonWidth, top, tabs.right, bottom}))
-        close->onClick([this] { onCloseButton(); });
+        close->onClick([this] { closeSheet(); });
     if (platform::ui::Button* reset =
             m_sheet.addButton(kResetButtonId, kResetCaption, {tabs.left, top, tabs.left + kButtonWidth, bottom}))
         reset->onClick([this] { resetToDefaults(); });
@@ -116,11 +116,6 @@ void AdvRenderOptions::closeSheet()
     }
     m_sheet.hide();
     m_refresh.refreshGraphics();
-}
-
-void AdvRenderOptions::onCloseButton()
-{
-    closeSheet();
 }
 
 void AdvRenderOptions::resetToDefaults()

@@ -80,8 +80,6 @@ public:
     // renderer's settings (a failure's text in a message box), hides the
     // sheet and has the graphics rebuilt.
     void closeSheet();
-    // "Close" and the close box.
-    void onCloseButton();
     // "Reset": the renderer's settings and colours back to their defaults,
     // the panes and the active page showing them. Nothing is saved.
     void resetToDefaults();

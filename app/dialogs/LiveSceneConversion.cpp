@@ -41,6 +41,11 @@ void convertLiveScene(OrvSEngine& engine, XMLConverter& converter)
 {
     RuntimeEngine& runtime = *engine.getRuntimeEngine();
     World& world = *runtime.getWorld();
+    world.storeCharacterPoses();
+    {
+        OptionalRendererLock rendererLock(runtime.getRenderer());
+        world.storeViewportLayout();
+    }
     // The project's scene entry names the temporary file until the scope
     // ends, whichever way it ends.
     const TemporarySceneFile temporary(FileProject::getInstance());

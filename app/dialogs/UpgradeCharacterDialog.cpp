@@ -4,10 +4,6 @@
 #include "app/dialogs/LiveSceneConversion.h"
 #include "app/views/MainFrameInterface.h"
 #include "base/core/persist/FileProject.h"
-#include "base/core/threads/CriticalSection.h"
-#include "base/core/threads/EngineLock.h"
-#include "base/core/util/ConsoleLine.h"
-#include "base/core/util/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
 #include "runtime/OrvSEngine.h"
@@ -16,7 +12,6 @@
 #include "scene/model/document/CharacterUpgrader.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
 
 #include <exception>
 #include <string>
@@ -99,14 +94,6 @@ void UpgradeCharacterDialog::OnUpgrade()
 void UpgradeCharacterDialog::upgradeScene(OrvSEngine& engine)
 {
     engine.getCurrentMode()->stop();
-    RuntimeEngine& runtime = *engine.getRuntimeEngine();
-    World& world = *runtime.getWorld();
-    world.storeCharacterPoses();
-    {
-        OptionalRendererLock rendererLock(runtime.getRenderer());
-        world.storeViewportLayout();
-    }
-
     platform::ui::WaitCursor wait;
     FileProject& project = FileProject::getInstance();
     CharacterUpgrader upgrader;

@@ -8,9 +8,6 @@
 #include "app/views/MainFrameInterface.h"
 #include "base/core/errors/QXException.h"
 #include "base/core/persist/FileProject.h"
-#include "base/core/threads/CriticalSection.h"
-#include "base/core/threads/EngineLock.h"
-#include "base/core/util/ConsoleLine.h"
 #include "base/core/util/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/framework/WaitCursor.h"
@@ -23,7 +20,6 @@
 #include "scene/model/document/CharacterReloader.h"
 #include "scene/model/document/SceneData.h"
 #include "scene/model/document/World.h"
-#include "scene/nodes/renderer/OptionalRendererLock.h"
 
 #include <exception>
 #include <vector>
@@ -103,14 +99,6 @@ void CharacterReloadCommands::reloadFromFile(OrvSEngine& engine, const std::stri
                                              const std::string& displayName, const std::string& sourceFile)
 {
     engine.getCurrentMode()->clearFrames();
-    RuntimeEngine& runtime = *engine.getRuntimeEngine();
-    World& world = *runtime.getWorld();
-    world.storeCharacterPoses();
-    {
-        OptionalRendererLock rendererLock(runtime.getRenderer());
-        world.storeViewportLayout();
-    }
-
     const platform::ui::WaitCursor wait;
     CharacterReloader reloader;
     reloader.characterName = nodeName;
