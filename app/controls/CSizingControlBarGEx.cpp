@@ -6,15 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool barRectHolds(const platform::ui::Rect& rect, platform::ui::DockPane::Point point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-} // namespace
-
 CSizingControlBarGEx::CSizingControlBarGEx(platform::ui::Widget& parent, const std::string& caption, int controlId)
     : DockPane(parent, caption, controlId)
 {
@@ -35,7 +26,7 @@ int CSizingControlBarGEx::hitTest(Point point) const
                                  {m_noSizeRight, Edge::Right, kHitRight},
                                  {m_noSizeBottom, Edge::Bottom, kHitBottom}};
         for (const BarEdge& e : edges)
-            if (!e.fixed && barRectHolds(edgeRect(e.edge), point))
+            if (!e.fixed && edgeRect(e.edge).contains(point.x, point.y))
                 return e.code;
     }
     return DockPane::hitTest(point);

@@ -31,11 +31,6 @@ QColor paneColor(Color c)
     return QColor(c.red, c.green, c.blue);
 }
 
-bool paneRectHolds(const Rect& rect, DockPane::Point point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 bool paneHitIsFrame(int hit)
 {
     return hit >= DockPane::kHitLeft && hit <= DockPane::kHitBottomRight;
@@ -560,7 +555,7 @@ Rect DockPane::edgeRect(Edge edge) const
 int DockPane::hitTest(Point point) const
 {
     auto* p = paneOf(*this);
-    if (!p || !paneRectHolds({0, 0, p->width(), p->height()}, point))
+    if (!p || !Rect{0, 0, p->width(), p->height()}.contains(point.x, point.y))
         return kHitNowhere;
     const Rect left = edgeRect(Edge::Left);
     const Rect top = edgeRect(Edge::Top);
@@ -577,12 +572,12 @@ int DockPane::hitTest(Point point) const
                               {left, bottom, kHitBottomLeft},
                               {right, bottom, kHitBottomRight}};
     for (const Corner& corner : corners)
-        if (paneRectHolds(corner.first, point) && paneRectHolds(corner.second, point))
+        if (corner.first.contains(point.x, point.y) && corner.second.contains(point.x, point.y))
             return corner.code;
     const std::pair<const Rect&, int> edges[] = {
         {left, kHitLeft}, {top, kHitTop}, {right, kHitRight}, {bottom, kHitBottom}};
     for (const auto& [rect, code] : edges)
-        if (paneRectHolds(rect, point))
+        if (rect.contains(point.x, point.y))
             return code;
     return point.y < p->captionHeight() ? kHitCaption : kHitClient;
 }

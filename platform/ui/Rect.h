@@ -12,6 +12,7 @@ struct Rect {
 
     constexpr int width() const { return right - left; }
     constexpr int height() const { return bottom - top; }
+    constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/commands/ContainerEventDispatcher.h"
+#include "base/core/commands/ListenerList.h"
 #include "base/core/framebuffer/FrameBuffer.h"
 #include "base/core/persist/LoadableFromXML.h"
 #include "base/core/containers/SearchableMap.h"
@@ -380,5 +381,5 @@ private:
     UnitSettings m_units;
     std::unique_ptr<UnitsWithProperties> m_unitsSource;
     std::vector<WorldPrepareListener*> m_prepareListeners;
-    std::vector<RefreshGraphicsClient*> m_refreshGraphicsClients;
+    ListenerList<RefreshGraphicsClient> m_refreshGraphicsClients;
 };
