@@ -92,8 +92,8 @@ class BatchModeDialog::TabsWindow : public platform::ui::DialogWindowControl {
 public:
     TabsWindow(BatchModeDialog& owner, platform::ui::Widget& parent) : m_owner(owner), m_tabs(parent)
     {
-        for (std::size_t i = 0; i < owner.m_tabCaptions.size(); ++i)
-            m_tabs.insertTab(static_cast<int>(i), owner.m_tabCaptions[i]);
+        for (std::size_t i = 0; i < owner.m_jobs.size(); ++i)
+            m_tabs.insertTab(static_cast<int>(i), owner.m_jobs[i].outputName);
         m_tabs.setCurrentIndex(owner.m_shownJob);
         m_tabs.onSelectionChanging([this] {
             m_owner.storeJob(m_owner.m_shownJob);
@@ -183,7 +183,6 @@ void BatchModeDialog::OnInitDialog()
     m_formatText = kDefaultFormat;
     m_jobs.assign(1, BatchJob{});
     ProgramIcons().applyTo(m_dialog);
-    m_tabCaptions.assign(1, std::string());
     m_shownJob = kNoJob;
     setRunText(kRunText);
     showJob(0);
@@ -229,7 +228,6 @@ void BatchModeDialog::showJob(int index)
     if (!batchIndexValid(index, m_jobs.size()))
         return;
     const BatchJob& job = m_jobs[static_cast<std::size_t>(index)];
-    m_tabCaptions[static_cast<std::size_t>(index)] = job.outputName;
     m_shownJob = index;
     for (platform::ui::TabControl* shown : m_shownTabs) {
         shown->setCaption(index, job.outputName);
@@ -239,6 +237,15 @@ void BatchModeDialog::showJob(int index)
     m_dialog.setText(kScenePathId, job.scenePath);
     m_dialog.setText(kOutputDirectoryId, job.outputDirectory);
     m_dialog.setText(kOutputNameId, job.outputName);
+}
+
+std::vector<std::string> BatchModeDialog::tabCaptions() const
+{
+    // Each tab's caption is its job's output name.
+    std::vector<std::string> captions;
+    for (const BatchJob& job : m_jobs)
+        captions.push_back(job.outputName);
+    return captions;
 }
 
 void BatchModeDialog::storeJob(int index)
@@ -254,7 +261,7 @@ void BatchModeDialog::storeJob(int index)
 
 void BatchModeDialog::clickTab(int index)
 {
-    if (!batchIndexValid(index, m_tabCaptions.size()) || index == m_shownJob)
+    if (!batchIndexValid(index, m_jobs.size()) || index == m_shownJob)
         return;
     storeJob(m_shownJob);
     showJob(index);
@@ -265,7 +272,6 @@ void BatchModeDialog::onNew()
     if (m_running)
         return;
     storeJob(m_shownJob);
-    m_tabCaptions.emplace_back();
     for (platform::ui::TabControl* shown : m_shownTabs)
         shown->insertTab(shown->tabCount(), std::string());
     m_jobs.emplace_back();
@@ -279,7 +285,6 @@ void BatchModeDialog::onDelete()
         return;
     const int removed = m_shownJob;
     m_jobs.erase(m_jobs.begin() + removed);
-    m_tabCaptions.erase(m_tabCaptions.begin() + removed);
     for (platform::ui::TabControl* shown : m_shownTabs)
         shown->deleteTab(removed);
     m_shownJob = kNoJob;
@@ -322,7 +327,6 @@ void BatchModeDialog::onOutputNameChanged()
         return;
     const std::string name = m_dialog.text(kOutputNameId);
     m_jobs[static_cast<std::size_t>(m_shownJob)].outputName = name;
-    m_tabCaptions[static_cast<std::size_t>(m_shownJob)] = name;
     for (platform::ui::TabControl* shown : m_shownTabs)
         shown->setCaption(m_shownJob, name);
 }

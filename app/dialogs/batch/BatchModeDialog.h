@@ -77,7 +77,7 @@ public:
     const std::vector<BatchJob>& jobs() const { return m_jobs; }
     int shownJob() const { return m_shownJob; }
     // The tabs' captions in order.
-    const std::vector<std::string>& tabCaptions() const { return m_tabCaptions; }
+    std::vector<std::string> tabCaptions() const;
 
     // The format box's text, picked or typed; what a person types into it.
     std::string formatName() const;
@@ -134,7 +134,6 @@ private:
 
     platform::ui::TemplateDialog m_dialog;
     std::vector<BatchJob> m_jobs;
-    std::vector<std::string> m_tabCaptions;
     int m_shownJob = kNoJob;
     std::string m_formatText = kDefaultFormat;
     IOOptions m_exportOptions;

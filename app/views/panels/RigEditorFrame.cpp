@@ -44,13 +44,8 @@ bool RigEditorFrame::create(platform::ui::Widget& parent, int controlId)
         return false;
     if (platform::ui::Widget* window = m_editor.dialog().window())
         m_pane->setChild(*window);
-    // The pane's own sizing: the editor's window stands at (0, 0) with the
-    // pane's new client size and is laid out for it, while it is resized.
-    m_pane->onClientResize([this](int width, int height) {
-        if (platform::ui::Widget* window = m_editor.dialog().window())
-            window->setBounds(0, 0, width, height);
-        m_editor.layoutControls(width, height);
-    });
+    // The pane keeps its child at its client size; the editor lays itself
+    // out whenever its window's size changes.
     followPaneSize();
     return true;
 }
