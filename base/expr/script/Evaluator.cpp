@@ -421,10 +421,6 @@ void Evaluator::execute(const PostfixProgram& program)
 
 namespace {
 
-// The most floats a real lane's table holds on the stack of the run; a
-// larger program takes the compiled run.
-constexpr int kRealLaneTableLimit = 64;
-
 // What the lane reads of an operand at the start of a run: false when the
 // operand does not hold what the lane needs of it.
 bool readLaneOperand(const ValuePtr& operand, RealLane::OperandNeed need, const DirectTypes& types, float& out)
@@ -459,8 +455,6 @@ bool readLaneOperand(const ValuePtr& operand, RealLane::OperandNeed need, const 
 bool Evaluator::executeRealLane(const RealLane& lane)
 {
     const int size = lane.tableSize();
-    if (size > kRealLaneTableLimit)
-        return false;
     const DirectTypes& types = directTypes();
     for (int local : lane.getLocals()) {
         if (static_cast<std::size_t>(local) >= m_locals.size() ||
@@ -472,7 +466,7 @@ bool Evaluator::executeRealLane(const RealLane& lane)
         return false;
     // Only the table's own part is read, and all of it is written here or
     // by a step before it is read.
-    float table[kRealLaneTableLimit];
+    float table[RealLane::kTableLimit];
     std::fill_n(table, size, 0.0f);
     for (std::size_t operand = 0; operand < needs.size(); ++operand) {
         if (!readLaneOperand(m_expression.operands[operand], needs[operand], types,

@@ -311,10 +311,9 @@ public:
     }
 
     bool run(std::vector<RealLaneStep>& out, std::vector<int>& locals, std::vector<LaneNeed>& needs,
-             int& operandBase, int& slotBase, int& tableSize)
+             int& operandBase, int& tableSize)
     {
-        if (!measure())
-            return false;
+        measure();
         m_needs.assign(static_cast<std::size_t>(m_operandCount), LaneNeed::Unused);
         m_localUsed.assign(static_cast<std::size_t>(m_localCount), false);
         std::vector<bool> landed(m_steps.size() + 1, false);
@@ -351,7 +350,7 @@ public:
                 locals.push_back(local);
         }
         operandBase = m_localCount;
-        slotBase = m_localCount + m_operandCount;
+        const int slotBase = m_localCount + m_operandCount;
         tableSize = slotBase + m_maxDepth;
         // Tables were laid out before the slots were known: place them now.
         // Every step reads x and y, so the table has one entry at least, and
@@ -377,7 +376,7 @@ private:
 
     // The numbers of locals and operands the steps name, and which operands
     // are literals (the others are names resolved to values).
-    bool measure()
+    void measure()
     {
         for (const PostfixStep& step : m_steps) {
             switch (step.kind) {
@@ -408,7 +407,6 @@ private:
             else if (token.kind == TokenKind::IdentifierToken)
                 m_named[static_cast<std::size_t>(token.argument)] = true;
         }
-        return true;
     }
 
     LaneEntry operandEntry(int operand) const
@@ -672,9 +670,10 @@ void RealLane::compile(const std::vector<PostfixStep>& steps, const std::vector<
     m_steps.clear();
     m_locals.clear();
     m_operandNeeds.clear();
-    m_operandBase = m_slotBase = m_tableSize = 0;
+    m_operandBase = m_tableSize = 0;
     LaneCompiler compiler(steps, tokens);
-    m_usable = compiler.run(m_steps, m_locals, m_operandNeeds, m_operandBase, m_slotBase, m_tableSize);
+    m_usable = compiler.run(m_steps, m_locals, m_operandNeeds, m_operandBase, m_tableSize) &&
+               m_tableSize <= kTableLimit;
     if (!m_usable)
         m_steps.clear();
 }

@@ -92,8 +92,9 @@ struct RealLaneStep {
 // A postfix program whose values are all Reals, as plain floats: its locals
 // hold Reals, its operands are numbers or properties read as Reals, and
 // every operator it applies keeps them so. Whether a program fits is known
-// from its steps alone; whether a run fits is checked against the locals
-// and operands that run starts with (fits). The lane does what the
+// from its steps alone (and its table is at most kTableLimit floats);
+// whether a run fits is checked against the locals and operands that run
+// starts with, by the evaluator. The lane does what the
 // compiled run does with those values, step for step: the same arithmetic,
 // the same jumps counted, the same result. Comparisons feed only jumps, and
 // a property is only read, by the operators that read it as a Real.
@@ -111,10 +112,12 @@ public:
     // Indices of the locals the lane reads or writes; each must be a Real.
     const std::vector<int>& getLocals() const { return m_locals; }
     const std::vector<OperandNeed>& getOperandNeeds() const { return m_operandNeeds; }
-    // Table layout: locals from 0, operands from operandBase(), the stack's
-    // slots from slotBase(); tableSize() floats in all.
+    // The most floats a lane's table holds (on the stack of the run); a
+    // larger program takes the compiled run.
+    static constexpr int kTableLimit = 64;
+    // Table layout: locals from 0, operands from operandBase(), then the
+    // stack's slots; tableSize() floats in all.
     int operandBase() const { return m_operandBase; }
-    int slotBase() const { return m_slotBase; }
     int tableSize() const { return m_tableSize; }
 
 private:
@@ -122,7 +125,6 @@ private:
     std::vector<int> m_locals;
     std::vector<OperandNeed> m_operandNeeds;
     int m_operandBase = 0;
-    int m_slotBase = 0;
     int m_tableSize = 0;
     bool m_usable = false;
 };
