@@ -1916,19 +1916,10 @@ void MainFrame::OnSelectCamera()
 
 void MainFrame::OnSaveViewport()
 {
-    platform::ui::FileRequest request;
-    request.save = true;
-    request.defaultExtension = kViewportExtension;
-    request.overwritePrompt = true;
-    request.filter = kViewportFilter;
-    request.folder = getDefaultFolder(DefaultFolders::kViewports);
-    const std::optional<platform::ui::FileChoice> choice = platform::ui::fileDialog(request);
-    if (!choice)
+    const std::string path = sceneFileCommands().chooseViewportToSave();
+    if (path.empty())
         return;
     const platform::ui::WaitCursor wait;
-    const std::string path = choice->file.string();
-    if (const platform::ui::ApplicationProfile* store = profile())
-        OrvActionDocManager::storeDefaultFolder(*store, DefaultFolders::kViewports, path);
     createDisplayServices().saveViewports(path);
 }
 

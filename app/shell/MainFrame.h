@@ -476,9 +476,6 @@ public:
     static constexpr const char* kDisplayMenu = "Display";
     static constexpr const char* kViewportMenu = "Viewport";
     static constexpr const char* kMirrorWithoutCharacter = "Please select the character to be mirrored.";
-    // The viewport files and where their dialog starts.
-    static constexpr const char* kViewportExtension = "QXV";
-    static constexpr const char* kViewportFilter = "kestrova Viewports (*.qxv)|*.qxv|All Files (*.*)|*.*||";
     // The named cameras the Viewport submenu lists at most.
     static constexpr int kListedCameras = 10;
 

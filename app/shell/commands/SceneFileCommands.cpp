@@ -157,6 +157,11 @@ void SceneFileCommands::loadViewport()
     reportFailure(kLoadFailure, [&] { m_services.loadViewports(path); });
 }
 
+std::string SceneFileCommands::chooseViewportToSave()
+{
+    return chooseFile(true, FileTypes::kViewportFilter, kViewportExtension, DefaultFolders::kViewports);
+}
+
 std::string SceneFileCommands::importFilter(bool characterDocument, bool characterSelected)
 {
     using namespace InterchangeFilters;

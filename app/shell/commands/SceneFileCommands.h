@@ -34,6 +34,8 @@ public:
     void saveEnvironment();
     void addToEnvironment();
     void loadViewport();
+    // The file Save Viewport writes, its folder kept; empty when cancelled.
+    std::string chooseViewportToSave();
 
     // The import file dialog: true with the chosen path and its extension
     // (upper case, without the dot) when a file was chosen; both empty and
