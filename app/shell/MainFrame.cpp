@@ -916,7 +916,7 @@ void MainFrame::setRunEditServices(std::unique_ptr<RunEditServices> services)
 RunEditServices& MainFrame::runEditServices()
 {
     if (!m_runEditServices)
-        m_runEditServices = std::make_unique<DocumentRunEditServices>();
+        m_runEditServices = std::make_unique<DocumentRunEditServices>([this] { return m_services->getEngine(); });
     return *m_runEditServices;
 }
 
@@ -1466,7 +1466,8 @@ void MainFrame::setCreateDisplayServices(std::unique_ptr<CreateDisplayServices> 
 CreateDisplayServices& MainFrame::createDisplayServices()
 {
     if (!m_createDisplayServices)
-        m_createDisplayServices = std::make_unique<DocumentCreateDisplayServices>([this] { return m_renderView; });
+        m_createDisplayServices = std::make_unique<DocumentCreateDisplayServices>(
+            [this] { return m_services->getEngine(); }, [this] { return m_renderView; });
     return *m_createDisplayServices;
 }
 

@@ -1,6 +1,5 @@
 #include "app/shell/commands/DocumentCreateDisplayServices.h"
 
-#include "app/shell/OrvActionDoc.h"
 #include "app/views/viewport/RenderView.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -22,11 +21,6 @@ CreateDisplayServices::SceneCharacter sceneCharacterOf(const QXData::CharacterDa
 }
 
 } // namespace
-
-DocumentCreateDisplayServices::DocumentCreateDisplayServices(std::function<RenderView*()> view)
-    : DocumentCreateDisplayServices([] { return OrvActionDoc::getEngine(); }, std::move(view))
-{
-}
 
 DocumentCreateDisplayServices::DocumentCreateDisplayServices(std::function<OrvSEngine*()> engine,
                                                              std::function<RenderView*()> view)

@@ -12,12 +12,11 @@ class CharacterData;
 class SceneData;
 } // namespace QXData
 
-// The creation and display services over an engine facade (the program's
-// document's, unless another is given), its current mode and live scene,
+// The creation and display services over an engine facade (the one the
+// frame's services answer), its current mode and live scene,
 // and the frame's viewport view, each asked for anew at each call.
 class DocumentCreateDisplayServices : public CreateDisplayServices {
 public:
-    explicit DocumentCreateDisplayServices(std::function<RenderView*()> view);
     DocumentCreateDisplayServices(std::function<OrvSEngine*()> engine, std::function<RenderView*()> view);
 
     int getCurrentFrame() override;

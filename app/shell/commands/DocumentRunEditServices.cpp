@@ -2,7 +2,6 @@
 
 #include "app/dialogs/AddCharacterDialog.h"
 #include "app/dialogs/LiveSceneCharacterImport.h"
-#include "app/shell/OrvActionDoc.h"
 #include "base/core/persist/FileProject.h"
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
@@ -10,8 +9,6 @@
 #include "runtime/modes/OrvSMode.h"
 #include "scene/model/document/World.h"
 #include "tools/ToolClient.h"
-
-DocumentRunEditServices::DocumentRunEditServices() : m_engine([] { return OrvActionDoc::getEngine(); }) {}
 
 DocumentRunEditServices::DocumentRunEditServices(std::function<OrvSEngine*()> engine) : m_engine(std::move(engine))
 {

@@ -9,11 +9,10 @@ class OrvSMode;
 class RuntimeEngine;
 
 // The run, tool, clipboard and history services over an engine facade (the
-// program's document's, unless another is given): its current mode, its
+// one the frame's services answer): its current mode, its
 // command history and its runtime engine, asked for anew at each call.
 class DocumentRunEditServices : public RunEditServices {
 public:
-    DocumentRunEditServices();
     explicit DocumentRunEditServices(std::function<OrvSEngine*()> engine);
 
     void simulate() override;
