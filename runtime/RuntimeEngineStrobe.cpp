@@ -26,8 +26,10 @@ public:
     StrobePassEnd(std::atomic<bool>& running, Thread& events, int idleEvent)
         : m_running(running), m_events(events), m_idleEvent(idleEvent)
     {
-        m_running = true;
+        // The idle event first: a canceller that sees the pass running must
+        // find the event reset, or it returns while the pass still runs.
         m_events.resetEvent(m_idleEvent);
+        m_running = true;
     }
     ~StrobePassEnd()
     {
@@ -254,8 +256,8 @@ bool RuntimeEngine::runStrobePass()
     // engine, which would cancel this pass.
     if (!m_renderer) {
         createRenderer();
-        m_strobePassRunning = true;
         m_eventHolder.resetEvent(m_idleEventIndex);
+        m_strobePassRunning = true;
         m_strobeRequested = true;
     }
     {
