@@ -4,8 +4,8 @@
 #include "base/core/util/FileUtils.h"
 #include "fileio/NumberFormat.h"
 #include "fileio/formats/ASFSaver.h"
+#include "platform/os/FileReplace.h"
 
-#include <fstream>
 #include <locale>
 #include <sstream>
 
@@ -123,16 +123,12 @@ void AMCSaver::saveAMC(const std::string& file) const
 {
     if (!m_motion || !m_motion->m_hasData)
         throw QXException(kNoDataError);
-    // Written in full before the file is touched, so a failing record never
-    // truncates what is there.
+    // Written in full and then through the safe replace, so neither a failing
+    // record nor a full disk truncates what is there.
     std::ostringstream text;
     write(text);
     createDirectoryPath(file);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd);
-    out << text.str();
-    out.flush();
-    if (!out)
-        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd);
+    std::string reason;
+    if (!platform::os::replaceFileContents(file, text.str(), reason))
+        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd + reason + "\n");
 }

@@ -1,10 +1,10 @@
 #include "fileio/formats/ASFSaver.h"
 
 #include "base/core/errors/QXException.h"
+#include "platform/os/FileReplace.h"
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -147,15 +147,11 @@ void ASFSaver::saveASF(const std::string& file) const
 {
     if (!m_skeleton || !m_skeleton->m_hasData)
         throw QXException(kNoDataError);
-    // Written in full before the file is touched, so a failing record never
-    // truncates what is there.
+    // Written in full and then through the safe replace, so neither a failing
+    // record nor a full disk truncates what is there.
     std::ostringstream text;
     write(text);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd);
-    out << text.str();
-    out.flush();
-    if (!out)
-        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd);
+    std::string reason;
+    if (!platform::os::replaceFileContents(file, text.str(), reason))
+        throw QXException(std::string(kCannotOpenError) + file + kCannotOpenEnd + reason + "\n");
 }

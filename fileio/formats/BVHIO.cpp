@@ -6,6 +6,7 @@
 #include "base/core/util/PathUtils.h"
 #include "base/core/xml/Element.h"
 #include "fileio/IOVocabulary.h"
+#include "platform/os/FileReplace.h"
 #include "physics/joints/NullRelationshipData.h"
 #include "physics/joints/RelationshipData.h"
 #include "physics/joints/SkeletalJointData.h"
@@ -406,13 +407,13 @@ void BVHIO::exportFile(const std::string& path)
     QXData::CharacterData* character = getCharacter();
     if (!character || !dynamic_cast<QXData::RelationshipData*>(character->getRoot()) || !getRecordingCursor())
         throw QXException("The BVH file " + path + " was not written: there is no character or no recorded motion.");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw QXException(kCannotSaveText + path + kCannotSaveEnd);
-    writeFile(out);
-    out.close();
-    if (!out)
-        throw QXException("The BVH file " + path + " could not be written completely.");
+    // Built in full first and then written through the safe replace, so a
+    // full disk or a size limit never leaves the old file cut short.
+    std::ostringstream text;
+    writeFile(text);
+    std::string reason;
+    if (!platform::os::replaceFileContents(path, text.str(), reason))
+        throw QXException(kCannotSaveText + path + kCannotSaveEnd + reason + "\n");
 }
 
 void BVHIO::writeFile(std::ostream& out)

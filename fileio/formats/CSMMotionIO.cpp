@@ -5,6 +5,7 @@
 #include "base/core/util/ConsoleLine.h"
 #include "base/core/util/FileUtils.h"
 #include "base/core/xml/Element.h"
+#include "platform/os/FileReplace.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/Marker.h"
 
@@ -112,10 +113,9 @@ void CSMMotionIO::exportFile(const std::string& path)
     const int start = getExportOptions().startFrame;
     const int end = getExportOptions().endFrame;
 
-    createDirectoryPath(path);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw QXException("ERROR: Could not open file: " + path + " for writing.");
+    // Built in full first and then written through the safe replace, so a
+    // full disk or a size limit never leaves the old file cut short.
+    std::ostringstream out;
     writeHeader(out);
 
     cursor->goToFrame(start + 1);
@@ -127,9 +127,10 @@ void CSMMotionIO::exportFile(const std::string& path)
         if (cursor->getFrameNumber() >= end + 1 || !cursor->goOneStepForwardUnbounded())
             break;
     }
-    out.close();
-    if (!out)
-        throw QXException("ERROR: Could not write file: " + path + ".");
+    createDirectoryPath(path);
+    std::string reason;
+    if (!platform::os::replaceFileContents(path, out.str(), reason))
+        throw QXException("ERROR: Could not open file: " + path + " for writing. " + reason);
 }
 
 CSMMotionIO::Trajectories CSMMotionIO::readMotion(std::istream& in, const std::string& name, const IOOptions& options)

@@ -13,6 +13,7 @@
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
 #include "scene/nodes/tree/ProgressClient.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MatrixNear.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataFile.h"
@@ -20,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +312,26 @@ TEST_F(BVHIOTest, ACharacterWithRecordedMotionExportsByteExact)
     EXPECT_EQ(testsupport::readTestDataFile("bvh/walk_metres_export.bvh"), TempDir::readFile(path));
 }
 
+TEST_F(BVHIOTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
+{
+    BVHScene scene;
+    scene.importBoth(bvhFixture("walk.bvh"));
+    TempDir dir;
+    const std::string path = (dir / "kept.bvh").string();
+    const std::string old = "the take that was there\n";
+    TempDir::writeFile(path, old);
+    std::string message;
+    {
+        // The export is far longer than the limit, as it was than a nearly full disk.
+        FileSizeLimit limit(64);
+        message = testsupport::messageOf<QXException>([&] { scene.io.exportFile(path); });
+    }
+    EXPECT_EQ(0u, message.rfind(std::string(BVHIO::kCannotSaveText) + path + BVHIO::kCannotSaveEnd, 0)) << message;
+    EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
+    EXPECT_EQ(old, TempDir::readFile(path));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+}
+
 TEST_F(BVHIOTest, AnExportedFileReadsBackWithTheSameJointsAndValues)
 {
     BVHScene first;
@@ -409,9 +433,12 @@ TEST_F(BVHIOTest, MessagesAndFailures)
     EXPECT_NE(nullptr, scene.character.findRelationship("Chest"));
     EXPECT_EQ("Error in \"void BVHIO::importMotion(const String& file)\": Cannot open file " + missing + "\n",
               testsupport::messageOf<QXException>([&] { scene.io.importMotion(missing); }));
-    EXPECT_EQ("Error in \"void BVHIO::saveToFile(const String outputFileName) const\": Cannot open file " + missing +
-                  "for saving.\n",
-              testsupport::messageOf<QXException>([&] { scene.io.exportFile(missing); }));
+    // The words, then the reason on a line of its own.
+    const std::string unsaved = testsupport::messageOf<QXException>([&] { scene.io.exportFile(missing); });
+    EXPECT_EQ(0u, unsaved.rfind("Error in \"void BVHIO::saveToFile(const String outputFileName) const\": "
+                                "Cannot open file " + missing + "for saving.\n" + missing + ": ",
+                                0))
+        << unsaved;
 }
 
 // Notes the texts and ranges it is shown.

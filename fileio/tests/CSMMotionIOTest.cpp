@@ -6,6 +6,7 @@
 #include "scene/model/characters/CharacterData.h"
 #include "scene/nodes/bodies/Marker.h"
 #include "scene/nodes/tree/FrameBufferPositions.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 #include "tests/support/TestDataFile.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,8 +140,29 @@ TEST_F(CSMExportTest, AFileThatCannotBeCreatedIsReported)
     io.setTargetCharacter(&hero);
     io.setRecordingCursor(&cursor);
     const std::string path = (folder / "taken" / "take.csm").string();
-    EXPECT_EQ("ERROR: Could not open file: " + path + " for writing.",
-              testsupport::messageOf<QXException>([&] { io.exportFile(path); }));
+    const std::string message = testsupport::messageOf<QXException>([&] { io.exportFile(path); });
+    EXPECT_EQ(0u, message.rfind("ERROR: Could not open file: " + path + " for writing. ", 0)) << message;
+}
+
+TEST_F(CSMExportTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
+{
+    addMarkers({"a", "b"});
+    record(30.0f);
+    CSMMotionIO io;
+    io.setTargetCharacter(&hero);
+    io.setRecordingCursor(&cursor);
+    const std::string path = (folder / "kept.csm").string();
+    const std::string old = "the take that was there\n";
+    TempDir::writeFile(path, old);
+    std::string message;
+    {
+        FileSizeLimit limit(64);
+        message = testsupport::messageOf<QXException>([&] { io.exportFile(path); });
+    }
+    EXPECT_EQ(0u, message.rfind("ERROR: Could not open file: " + path + " for writing. ", 0)) << message;
+    EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
+    EXPECT_EQ(old, TempDir::readFile(path));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder.path()), {}));
 }
 
 TEST(CSMImportTest, ReadsEveryMarkersPositionsInMetres)

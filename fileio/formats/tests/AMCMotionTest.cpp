@@ -4,12 +4,15 @@
 #include "fileio/formats/AMCMotion.h"
 #include "fileio/formats/AMCSaver.h"
 #include "scene/model/services/IOOptions.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataFile.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -285,9 +288,23 @@ TEST(AMCSaverTest, NothingIsWrittenWithoutDataOrAPlaceForTheFile)
     // A folder stands where the file should go.
     const std::string folder = (dir / "taken").string();
     std::filesystem::create_directories(folder);
-    EXPECT_EQ("Error in \"void AMCSaver::saveAMC(const String& file) const\": Cannot open file " + folder +
-                  "for saving.\n",
-              testsupport::messageOf<QXException>([&] { saver.saveAMC(folder); }));
+    std::string taken = testsupport::messageOf<QXException>([&] { saver.saveAMC(folder); });
+    EXPECT_EQ(0u, taken.rfind("Error in \"void AMCSaver::saveAMC(const String& file) const\": Cannot open file " +
+                                  folder + "for saving.\n" + folder + ": ",
+                              0))
+        << taken;
+
+    // A write the disk stops (here the size limit) keeps the old file whole
+    // and gives the reason after the words.
+    std::string message;
+    {
+        FileSizeLimit limit(4);
+        message = testsupport::messageOf<QXException>([&] { saver.saveAMC(path); });
+    }
+    EXPECT_EQ(0u, message.rfind(std::string(AMCSaver::kCannotOpenError) + path + AMCSaver::kCannotOpenEnd, 0))
+        << message;
+    EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
+    EXPECT_EQ("before", TempDir::readFile(path));
 
     // Missing folders of the path are made.
     const std::string nested = (dir / "a" / "b" / "c.amc").string();

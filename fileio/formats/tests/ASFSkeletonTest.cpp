@@ -3,6 +3,7 @@
 #include "fileio/formats/ASFSkeleton.h"
 
 #include "base/core/errors/QXException.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDataDir.h"
 #include "tests/support/TestDataFile.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,10 +365,20 @@ TEST(ASFSaver, ARecordWithoutDataOrAnUnwritableFileIsRefused)
 
     const Skeleton record = asfVersion110Record();
     saver.setData(&record);
+    // The words, then the reason on a line of its own.
+    const std::string words = "Error in \"void ASFSaver::saveASF(const String& file) const\": Cannot open file ";
     const std::string unwritable = (dir / "no" / "such" / "dir.asf").string();
-    EXPECT_EQ("Error in \"void ASFSaver::saveASF(const String& file) const\": Cannot open file " + unwritable +
-                  "for saving.\n",
-              testsupport::messageOf<QXException>([&] { saver.saveASF(unwritable); }));
+    std::string message = testsupport::messageOf<QXException>([&] { saver.saveASF(unwritable); });
+    EXPECT_EQ(0u, message.rfind(words + unwritable + "for saving.\n" + unwritable + ": ", 0)) << message;
+
+    // A write the disk stops (here the size limit) keeps the old file whole.
+    {
+        FileSizeLimit limit(4);
+        message = testsupport::messageOf<QXException>([&] { saver.saveASF(file); });
+    }
+    EXPECT_EQ(0u, message.rfind(words + file + "for saving.\n", 0)) << message;
+    EXPECT_NE(std::string::npos, message.find(std::strerror(EFBIG))) << message;
+    EXPECT_EQ("kept", TempDir::readFile(file));
 }
 
 } // namespace
