@@ -9,7 +9,10 @@
 #include "behaviours/EvolvedIndividual.h"
 #include "runtime/EvolveEngineFlags.h"
 #include "runtime/GlobalSceneLock.h"
+#include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
+#include "runtime/modes/OrvSMode.h"
+#include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/Renderer.h"
 #include "scene/nodes/renderer/OptionalRendererLock.h"
@@ -48,6 +51,22 @@ void setTaskUnderEngineLock(World& world, EvaluationTask* task)
     world.setCurrentTask(task);
 }
 
+// The mode that runs a real-time task: the application's current one, when
+// the engine facade exists and no stop of the run is asked. The run-evolution
+// mode runs nothing there, so while it is current the task ticks here
+// instead: every individual of a real-time run would get the default
+// fitness otherwise.
+OrvSMode* realTimeMode()
+{
+    OrvSEngine* facade = OrvSEngine::getInstance();
+    if (!facade || EvolveEngineFlags::stopRequested)
+        return nullptr;
+    OrvSModeManager* manager = facade->getModeManager();
+    if (!manager || manager->getCurrentIndex() == OrvSModeManager::RUN_EVOLUTION_MODE)
+        return nullptr;
+    return facade->getCurrentMode();
+}
+
 } // namespace
 
 PhysicalEvaluator::PhysicalEvaluator()
@@ -75,15 +94,17 @@ double PhysicalEvaluator::evaluateTask(EvolvedIndividual& individual, double def
         RuntimeEngine& engine = runtimeEngine();
         world = engine.getWorld();
         engine.stop();
-        // The real-time path through the current mode is not taken: the
-        // mode interface does not exist yet, so real-time tasks tick here
-        // too, back to back; only the engine keeps the timer rate it had.
-        if (!m_params || !m_params->getRunInRealTime())
+        const bool realTime = m_params && m_params->getRunInRealTime();
+        if (!realTime)
             engine.setTimerRate(kFastTimerRate);
         setTaskUnderEngineLock(*world, &individual);
         cutRecordingToLiveFrame(engine, *world);
         engine.prepareSimulation(false);
-        tickUntilDone();
+        OrvSMode* mode = realTime ? realTimeMode() : nullptr;
+        if (mode)
+            mode->simulateTicks(m_tickLimit);
+        else
+            tickUntilDone();
     } catch (const QXException& e) {
         m_stopRequested = true;
         printConsoleLine(std::string(kErrorLineStart) + e.what());

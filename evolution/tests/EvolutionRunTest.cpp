@@ -4,6 +4,7 @@
 #include "behaviours/EvolvedIndividual.h"
 #include "evolution/EvolveEngine.h"
 #include "evolution/EvolveEngineData.h"
+#include "evolution/PhysicalEvaluator.h"
 #include "evolution/Population.h"
 #include "evolution/tests/EvolutionTestSupport.h"
 #include "runtime/EvolutionEventListener.h"
@@ -13,6 +14,7 @@
 #include "runtime/OrvSEngine.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/modes/OrvSMode.h"
+#include "runtime/modes/OrvSModeManager.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/renderer/StrobeSettings.h"
 #include "tests/support/ScopedEnv.h"
@@ -360,6 +362,54 @@ TEST_F(EvolutionRunTest, AStopDuringAnEvaluationEndsTheRunPromptlyWithOneNotific
     EXPECT_FALSE(EvolveEngine::running);
     EXPECT_FALSE(EvolveEngine::stopRequested);
     EXPECT_NE(std::string::npos, console.find(EvolveEngine::kStoppedText)) << console;
+}
+
+// A real-time task outside a run goes through the current mode: the edit
+// mode hands it to the simulation mode, which runs it at the engine's own
+// timer rate. The run-evolution mode runs nothing there, so with it current
+// the task ticks on the evaluating thread. Either way the judge's fitness is
+// the one the same individual scores when not run in real time.
+TEST_F(EvolutionRunTest, ARealTimeTaskRunsThroughTheCurrentModeAndScoresAsAFastOne)
+{
+    struct Case {
+        int modeBefore;
+        int modeAfter;
+    };
+    for (const Case c : {Case{OrvSModeManager::EDIT_MODE, OrvSModeManager::SIMULATION_MODE},
+                         Case{OrvSModeManager::RUN_EVOLUTION_MODE, OrvSModeManager::RUN_EVOLUTION_MODE}}) {
+        SCOPED_TRACE(c.modeBefore);
+        EvolutionRun run([](const std::filesystem::path& dir) {
+            replaceIn(dir / "template.qxi", "<Element value=\"0.0\"/>", "<Element value=\"3.0\"/>");
+        });
+        EvolveEngineData& setup = *run.setup();
+        RuntimeEngine& runtime = *run.engine->getRuntimeEngine();
+        OrvSModeManager& modes = *run.engine->getModeManager();
+        EvolvedIndividual individual;
+        individual.load((run.dir.path() / "template.qxi").string());
+        Evaluator& evaluator = setup.getEvolveEngine()->getPopulation().getEvaluator();
+        ASSERT_NE(nullptr, dynamic_cast<PhysicalEvaluator*>(&evaluator));
+        evaluator.setParams(&setup.getParams());
+        constexpr double kDefault = -1.0;
+
+        testing::internal::CaptureStdout();
+        setup.getParams().setRunInRealTime(false);
+        const double fast = evaluator.evaluateTask(individual, kDefault);
+        const int fastTicks = runtime.getTickCount();
+        runtime.setTimerRate(30.0f);
+        setup.getParams().setRunInRealTime(true);
+        modes.setMode(c.modeBefore);
+        const double realTime = evaluator.evaluateTask(individual, kDefault);
+        const std::string console = testing::internal::GetCapturedStdout();
+
+        ASSERT_NE(kDefault, fast) << console;
+        EXPECT_EQ(fast, realTime) << console;
+        // The timer's run may finish the tick it was stopped in.
+        EXPECT_GE(runtime.getTickCount(), fastTicks);
+        EXPECT_EQ(c.modeAfter, modes.getCurrentIndex());
+        EXPECT_EQ(30, runtime.getTimerRate());
+        EXPECT_FALSE(runtime.isRunning());
+        modes.setMode(OrvSModeManager::EDIT_MODE);
+    }
 }
 
 TEST_F(EvolutionRunTest, AResumeContinuesTheGenerationCountAndItsNumberedFiles)
