@@ -2,7 +2,7 @@
 
 #include "base/core/commands/BaseEventDispatcher.h"
 #include "base/core/commands/CommandHistory.h"
-#include "base/core/errors/QXException.h"
+#include "base/core/framebuffer/FrameBuffer.h"
 #include "events/TriggeredEventData.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineClient.h"
@@ -114,11 +114,6 @@ public:
     }
     std::vector<ObjectNode*> deleted;
 };
-
-[[noreturn]] void notBuiltYet(const char* operation)
-{
-    throw QXException(std::string("The tool engine cannot run ") + operation + " yet.");
-}
 
 } // namespace
 
@@ -639,9 +634,37 @@ bool ToolEngine::deleteNodes(std::vector<ObjectNode*> order)
 
 // --- Creation ---------------------------------------------------------------------------
 
-void ToolEngine::createHingeJoint() { notBuiltYet("createHingeJoint"); }
-void ToolEngine::createKey() { notBuiltYet("createKey"); }
-void ToolEngine::createSingleKey(ObjectNode&) { notBuiltYet("createSingleKey"); }
+// A hinge is made by the joint tool; the command keeps its place in the
+// edit steps but has no effect of its own.
+void ToolEngine::createHingeJoint() {}
+
+void ToolEngine::createKey()
+{
+    World* world = m_runtimeEngine ? m_runtimeEngine->getWorld() : nullptr;
+    const std::vector<ObjectNode*> roots = selectedRoots();
+    if (world == nullptr || roots.empty())
+        return;
+    world->getFrameBuffer().copyPlayCursorToRecordCursor();
+    for (ObjectNode* node : roots)
+        keySubtreeAtRecordCursor(*world, *node);
+    tellEdit();
+}
+
+void ToolEngine::createSingleKey(ObjectNode& node)
+{
+    World* world = m_runtimeEngine ? m_runtimeEngine->getWorld() : nullptr;
+    if (world == nullptr)
+        return;
+    world->getFrameBuffer().copyPlayCursorToRecordCursor();
+    keySubtreeAtRecordCursor(*world, node);
+    tellEdit();
+}
+
+void ToolEngine::keySubtreeAtRecordCursor(World& world, ObjectNode& node)
+{
+    node.createChannelsRecursive(&world.getScene(), false);
+    node.keyAllChannelsRecursive(&world.getSimulationCursor());
+}
 
 // --- Plain operations and the runtime's side ----------------------------------------------
 

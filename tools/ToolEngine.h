@@ -19,6 +19,7 @@ class Input;
 class ObjectNode;
 class PoseToolEngine;
 class RuntimeEngine;
+class World;
 namespace QXData {
 class CameraData;
 class MetaBodyData;
@@ -190,6 +191,9 @@ public:
     void createSingleKey(ObjectNode& node) override;
 
 private:
+    // Prepares the subtree's channels in the scene's channel set and keys
+    // each node from its buffered transform at the World's record cursor.
+    void keySubtreeAtRecordCursor(World& world, ObjectNode& node);
     // The selection, or its top-level nodes, without the default objects.
     const std::vector<ObjectNode*>& selectedNodes();
     const std::vector<ObjectNode*>& selectedRoots();

@@ -1,10 +1,11 @@
 #include "tools/tests/SelectionTestSupport.h"
 
 #include "base/core/commands/CommandHistory.h"
-#include "base/core/errors/QXException.h"
 #include "runtime/RuntimeCreators.h"
 #include "runtime/RuntimeEngine.h"
 #include "runtime/ToolEngineClient.h"
+#include "scene/model/document/SceneData.h"
+#include "scene/model/document/World.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "tools/MouseKeyFlags.h"
 #include "tools/ToolEngine.h"
@@ -133,22 +134,20 @@ TEST_F(RuntimeToolEngineTest, AnswersTheRuntimesCallsThroughItsInterface)
     }
 }
 
-TEST_F(RuntimeToolEngineTest, TheCreationCallsNameTheOperationTheyCannotRunYet)
+// Without a scene object chosen, neither call changes the scene or the
+// selection; the hinge command has no effect of its own at all.
+TEST_F(RuntimeToolEngineTest, HingeAndKeyOnAnEmptySelectionLeaveEverythingAlone)
 {
     ASSERT_NE(nullptr, concrete);
-    const std::pair<const char*, std::function<void()>> calls[] = {
-        {"createHingeJoint", [&] { tools->createHingeJoint(); }},
-        {"createKey", [&] { tools->createKey(); }},
-    };
-    for (const auto& [name, call] : calls) {
-        SCOPED_TRACE(name);
-        try {
-            call();
-            ADD_FAILURE() << "ran";
-        } catch (const QXException& error) {
-            EXPECT_NE(std::string::npos, std::string(error.what()).find(name));
-        }
-    }
+    tools->setClient(&client);
+    tools->createHingeJoint();
+    tools->createKey();
+    EXPECT_TRUE(client.calls.empty());
+    EXPECT_TRUE(runtime->getWorld()->getScene().getChannels().empty());
+    pick({"a"}, MouseKeyFlags::kLeft);
+    tools->createHingeJoint();
+    EXPECT_TRUE(client.calls.empty());
+    EXPECT_EQ(1u, concrete->getSelectionStack().getPrimary().getSelectedObjectNodes().size());
 }
 
 } // namespace

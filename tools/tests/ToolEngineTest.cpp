@@ -1,7 +1,6 @@
 #include "tools/tests/SelectionTestSupport.h"
 
 #include "base/core/commands/CommandHistory.h"
-#include "base/core/errors/QXException.h"
 #include "scene/model/characters/BackGroundData.h"
 #include "scene/model/characters/CharacterData.h"
 #include "scene/model/document/SceneData.h"
@@ -404,19 +403,13 @@ TEST_F(ToolEngineTest, DeletingABodyOfAnOwnerThatIsNoCharacterDeletesTheOwner)
     box.removeChild(&limb);
 }
 
-TEST_F(ToolEngineTest, CopyHoldsFreshClonesAndCreationIsRefusedByName)
+TEST_F(ToolEngineTest, CopyHoldsFreshClones)
 {
     select({"box", "ball"});
     engine.copySelection();
     EXPECT_EQ(2, engine.getClipboardSize());
     engine.copySelection();
     EXPECT_EQ(2, engine.getClipboardSize());
-    try {
-        engine.createKey();
-        FAIL() << "createKey ran";
-    } catch (const QXException& error) {
-        EXPECT_NE(std::string::npos, std::string(error.what()).find("createKey"));
-    }
 }
 
 TEST_F(ToolEngineTest, IsTheCurrentEditingSelectionWhileItLives)
