@@ -4,6 +4,7 @@
 #include "platform/video/detail/CodecTable.h"
 #include "platform/video/detail/MediaIo.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace platform::video {
 
 struct FrameScaler::Impl {
     SwsContext* context = nullptr;
+    // The source rows copied out of the caller's bitmap, with swscale's
+    // padding after them, so its reads past the last row stay in our memory.
+    std::vector<std::uint8_t> source;
     std::vector<std::uint8_t> output;
     std::int32_t sourceWidth = 0;
     std::int32_t sourceHeight = 0;
@@ -63,6 +67,7 @@ bool FrameScaler::configure(std::int32_t sourceWidth, std::int32_t sourceHeight,
     s.outputHeight = outputHeight;
     s.sourceRowBytes = BitmapInfoHeader::rowBytes(sourceWidth, BitmapInfoHeader::kTrueColourBits);
     s.outputRowBytes = BitmapInfoHeader::rowBytes(outputWidth, BitmapInfoHeader::kTrueColourBits);
+    s.source.assign(s.sourceRowBytes * static_cast<std::size_t>(sourceHeight) + detail::kScaleSourcePadding, 0);
     s.output.assign(s.outputRowBytes * static_cast<std::size_t>(outputHeight), 0);
     return true;
 }
@@ -77,8 +82,10 @@ bool FrameScaler::scale(std::span<const std::uint8_t> packedBitmap)
         || header->bitCount != BitmapInfoHeader::kTrueColourBits || header->compression != BitmapInfoHeader::kUncompressed
         || packedBitmap.size() < BitmapInfoHeader::kSize + s.sourceRowBytes * static_cast<std::size_t>(s.sourceHeight))
         return false;
+    const std::size_t rowsBytes = s.sourceRowBytes * static_cast<std::size_t>(s.sourceHeight);
+    std::memcpy(s.source.data(), packedBitmap.data() + BitmapInfoHeader::kSize, rowsBytes);
     // Both sides bottom-up: the picture is scaled upside down and stays so.
-    const std::uint8_t* source[1] = {packedBitmap.data() + BitmapInfoHeader::kSize};
+    const std::uint8_t* source[1] = {s.source.data()};
     const int sourceStride[1] = {static_cast<int>(s.sourceRowBytes)};
     std::uint8_t* target[1] = {s.output.data()};
     const int targetStride[1] = {static_cast<int>(s.outputRowBytes)};
@@ -105,6 +112,7 @@ void FrameScaler::release()
     Impl& s = *m_impl;
     sws_freeContext(s.context);
     s.context = nullptr;
+    s.source.clear();
     s.output.clear();
     s.sourceWidth = s.sourceHeight = s.outputWidth = s.outputHeight = 0;
 }

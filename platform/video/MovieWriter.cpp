@@ -101,7 +101,9 @@ struct MovieWriter::Impl {
     std::vector<std::uint8_t> staging; // 24-bit rows bottom-up, for 8-bit or top-down frames
     // The size the codec codes: the frame's, padded up to the codec's side
     // multiple, with the frame's last column and top row repeated into the
-    // padding so no border shows.
+    // padding so no border shows. Every encoded frame is copied here, with
+    // swscale's padding after the rows, so the caller's rows are never read
+    // past their end.
     std::int32_t codedWidth = 0;
     std::int32_t codedHeight = 0;
     std::size_t rowBytesCoded = 0;
@@ -203,8 +205,7 @@ MovieResult MovieWriter::Impl::openEncoder()
     codedWidth = (width + multiple - 1) / multiple * multiple;
     codedHeight = (height + multiple - 1) / multiple * multiple;
     rowBytesCoded = BitmapInfoHeader::rowBytes(codedWidth, BitmapInfoHeader::kTrueColourBits);
-    if (codedWidth != width || codedHeight != height)
-        padded.assign(rowBytesCoded * static_cast<std::size_t>(codedHeight), 0);
+    padded.assign(rowBytesCoded * static_cast<std::size_t>(codedHeight) + detail::kScaleSourcePadding, 0);
     encoder->width = codedWidth;
     encoder->height = codedHeight;
     encoder->pix_fmt = encoderPixelFormat(found);
@@ -283,8 +284,6 @@ const std::uint8_t* MovieWriter::Impl::bottomUpRows(std::span<const std::uint8_t
 
 const std::uint8_t* MovieWriter::Impl::paddedRows(const std::uint8_t* rows)
 {
-    if (padded.empty())
-        return rows;
     const std::size_t pixelBytes = BitmapInfoHeader::kTrueColourBits / kBitsPerByte;
     for (std::int32_t row = 0; row < codedHeight; ++row) {
         // Rows run bottom-up: those above the frame repeat its top row.
@@ -518,7 +517,7 @@ MovieResult MovieWriter::writeFrame(std::int32_t position, std::span<const std::
         return w.fail(MovieResultKind::OutOfMemory, "no memory for frame " + std::to_string(position));
     // Bottom-up rows read with a negative stride reach the encoder top-down.
     const std::uint8_t* coded = w.paddedRows(rows);
-    const std::size_t codedRowBytes = w.padded.empty() ? w.rowBytesOut : w.rowBytesCoded;
+    const std::size_t codedRowBytes = w.rowBytesCoded;
     const std::uint8_t* source[1] = {coded + (static_cast<std::size_t>(w.codedHeight) - 1) * codedRowBytes};
     const int sourceStride[1] = {-static_cast<int>(codedRowBytes)};
     sws_scale(w.toEncoder, source, sourceStride, 0, w.codedHeight, w.picture->data, w.picture->linesize);

@@ -2,12 +2,14 @@
 
 #include "platform/video/MovieResult.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 extern "C" {
+#include <libavcodec/defs.h>
 #include <libavformat/avio.h>
 }
 
@@ -16,6 +18,10 @@ namespace platform::video::detail {
 // FFmpeg's own log would print every complaint about a damaged file on
 // standard error; the results carry what went wrong instead.
 void quietMediaLog();
+
+// Bytes kept readable after the last row of a picture handed to swscale: its
+// vector paths read whole blocks and so run up to 16 bytes past a row's end.
+inline constexpr std::size_t kScaleSourcePadding = AV_INPUT_BUFFER_PADDING_SIZE;
 
 // The kind for an FFmpeg error code, `otherwise` for the codes that are no
 // memory or read failure.

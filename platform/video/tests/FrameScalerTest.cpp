@@ -71,3 +71,34 @@ TEST(FrameScalerInput, RefusesFramesOfAnotherSizeAndKeepsItsOutput)
     EXPECT_FALSE(scaler.scale(std::span<const std::uint8_t>(blocks(4, 4, 1)).first(60)));
     EXPECT_TRUE(std::ranges::equal(scaler.output(), before));
 }
+
+struct MovieSizeCase {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+class UpscaledMovieFrames : public ::testing::TestWithParam<MovieSizeCase> {};
+
+// Movie frames are stretched to the import's size (256 x 256 by default);
+// swscale never reads past the caller's last row, even where it ends at a page.
+TEST_P(UpscaledMovieFrames, AreScaledWithoutReadingPastTheFrame)
+{
+    const MovieSizeCase c = GetParam();
+    const Bytes frame = blocks(c.width, c.height, 8);
+    FrameScaler scaler;
+    ASSERT_TRUE(scaler.configure(c.width, c.height, 256, 256));
+    ASSERT_TRUE(scaler.scale(frame));
+    const Bytes expected = outputBitmap(scaler);
+
+    FrameScaler guarded;
+    ASSERT_TRUE(guarded.configure(c.width, c.height, 256, 256));
+    const GuardedBytes atPageEnd(frame);
+    ASSERT_TRUE(guarded.scale(atPageEnd.bytes()));
+    EXPECT_EQ(outputBitmap(guarded), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UpscaledMovieFrames,
+                         ::testing::Values(MovieSizeCase{160, 120}, MovieSizeCase{320, 240}, MovieSizeCase{640, 480}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

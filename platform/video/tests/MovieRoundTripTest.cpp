@@ -158,6 +158,28 @@ INSTANTIATE_TEST_SUITE_P(Codecs, LossyRoundTrip,
                                            LossyCase{"MotionJpeg", kMotionJpegCode, 36.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Frames of the sizes movies are made at go through the encoder's
+// conversion without a read past their rows (writeMovie puts each frame's
+// rows at the end of a page).
+TEST(EncodedFrames, OfMovieSizesAreReadOnlyWithinTheirRows)
+{
+    TempDir dir;
+    for (const CodecInfo& codec : availableCodecs()) {
+        for (const auto& [width, height] : {std::pair{160, 120}, std::pair{320, 240}}) {
+            SCOPED_TRACE(codec.name + " " + std::to_string(width) + "x" + std::to_string(height));
+            CompressionOptions options;
+            options.codec = codec.code;
+            const std::vector<Bytes> frames = {patternFrame(width, height, 0), patternFrame(width, height, 1)};
+            ASSERT_EQ(writeMovie(dir / "sized.avi", frames, {25, 1, options}), "");
+            MovieReader reader;
+            ASSERT_TRUE(reader.open(dir / "sized.avi", MovieAccess::Read));
+            ASSERT_TRUE(reader.openDecoder());
+            ASSERT_TRUE(reader.decodeFrame(1));
+            EXPECT_GE(psnr(reader.frameBitmap(), frames[1]), 25.0);
+        }
+    }
+}
+
 struct CinepakSideCase {
     const char* name;
     std::int32_t width;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +118,39 @@ inline double psnr(std::span<const std::uint8_t> a, std::span<const std::uint8_t
     return 10.0 * std::log10(255.0 * 255.0 / (squares / double(count)));
 }
 
+// A copy of some bytes that ends right where an inaccessible page starts, so
+// a read past their end faults at once instead of passing unseen.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(std::span<const std::uint8_t> bytes)
+        : m_page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+          m_length((bytes.size() + m_page - 1) / m_page * m_page + m_page)
+    {
+        void* mapped = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            std::abort();
+        m_base = static_cast<std::uint8_t*>(mapped);
+        std::uint8_t* guard = m_base + m_length - m_page;
+        if (mprotect(guard, m_page, PROT_NONE) != 0)
+            std::abort();
+        m_data = guard - bytes.size();
+        std::memcpy(m_data, bytes.data(), bytes.size());
+        m_size = bytes.size();
+    }
+    ~GuardedBytes() { munmap(m_base, m_length); }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    std::span<const std::uint8_t> bytes() const { return {m_data, m_size}; }
+
+private:
+    std::size_t m_page;
+    std::size_t m_length;
+    std::uint8_t* m_base = nullptr;
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 struct MovieSettings {
     std::uint32_t rate = 25;
     std::uint32_t scale = 1;
@@ -145,9 +180,12 @@ inline std::string writeMovie(const std::filesystem::path& path, const std::vect
             return r.text();
     if (MovieResult r = writer.setFrameFormat(headerOf(frames.front())); !r)
         return r.text();
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        if (MovieResult r = writer.writeFrame(static_cast<std::int32_t>(i), rowsOf(frames[i]), true); !r)
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        // Rows at a page's end, as a capture's buffer may lie: a read past them faults.
+        const GuardedBytes rows(rowsOf(frames[i]));
+        if (MovieResult r = writer.writeFrame(static_cast<std::int32_t>(i), rows.bytes(), true); !r)
             return r.text();
+    }
     if (MovieResult r = writer.close(); !r)
         return r.text();
     return "";
