@@ -1,6 +1,7 @@
 #include "events/selection/MetaBodyJointSelection.h"
 
 #include "base/expr/values/SymbolResolver.h"
+#include "scene/model/characters/CharacterData.h"
 #include "scene/model/editing/SelectionFilter.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
 #include "scene/nodes/tree/ObjectNode.h"
@@ -41,7 +42,10 @@ void MetaBodyJointSelection::refresh()
 void MetaBodyJointSelection::rebuildJoints(const std::vector<SymbolSource*>& objects)
 {
     m_joints.clear();
+    std::vector<ObjectNode*> bodies;
     for (SymbolSource* object : objects) {
+        if (auto* body = dynamic_cast<ObjectNode*>(object))
+            bodies.push_back(body);
         for (SymbolSource* up = object; up; up = up->getParent(false)) {
             auto* node = dynamic_cast<ObjectNode*>(up);
             if (node && node->isJoint()) {
@@ -49,6 +53,13 @@ void MetaBodyJointSelection::rebuildJoints(const std::vector<SymbolSource*>& obj
                 break;
             }
         }
+    }
+    // Joints that no body part hangs below (the virtual muscles spanning
+    // the chosen parts) only the character knows.
+    if (m_character) {
+        std::vector<QXData::StoredJoint*> spanning;
+        m_character->findVirtualMusclesWithin(bodies, spanning);
+        m_joints.insert(m_joints.end(), spanning.begin(), spanning.end());
     }
     std::sort(m_joints.begin(), m_joints.end());
 }

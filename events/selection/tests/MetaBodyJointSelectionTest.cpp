@@ -2,8 +2,10 @@
 
 #include "base/expr/values/tests/ValueTestSupport.h"
 #include "events/tests/EventTestSupport.h"
+#include "scene/model/characters/CharacterData.h"
 #include "scene/model/editing/SelectionFilter.h"
 #include "scene/nodes/bodies/MetaBodyData.h"
+#include "scene/nodes/bodies/tests/TestStoredJoint.h"
 #include "scene/nodes/tree/SelectionEventSource.h"
 #include "scene/nodes/tree/tests/NodeTestSupport.h"
 
@@ -59,6 +61,47 @@ TEST_F(JointedBodies, AnEditedSelectionKeepsItsBodyPartsSortedAndTheJointsAboveT
     variable.setDependentSelection(nullptr);
     EXPECT_TRUE(variable.getDependentNames().empty());
     EXPECT_TRUE(variable.getJoints().empty());
+}
+
+// The character adds the virtual muscles whose body parts are all chosen,
+// once it is set; the list stays sorted by address.
+TEST_F(JointedBodies, TheCharacterCompletesTheListWithTheMusclesSpanningTheChosenParts)
+{
+    QXData::CharacterData character;
+    character.setName("Figure");
+    auto chest = std::make_unique<BodyPart>("Chest");
+    auto pelvis = std::make_unique<BodyPart>("Pelvis");
+    QXData::MetaBodyData* chestPart = chest.get();
+    QXData::MetaBodyData* pelvisPart = pelvis.get();
+    character.addMetaBody("Chest", std::move(chest));
+    character.addMetaBody("Pelvis", std::move(pelvis));
+    auto spine = std::make_unique<nodetest::TestStoredJoint>("Spine");
+    ObjectNode* spineJoint = spine.get();
+    character.addRelationship(std::move(spine));
+    character.setVirtualMuscleBodies("Spine", {"Chest", "Pelvis"});
+
+    struct Case {
+        const char* what;
+        bool withCharacter;
+        std::vector<QXData::MetaBodyData*> chosen;
+        std::vector<ObjectNode*> joints;
+    };
+    const Case cases[] = {
+        {"both spanned parts", true, {pelvisPart, chestPart, &upperArm}, {spineJoint, &shoulder}},
+        {"one spanned part", true, {chestPart, &upperArm}, {&shoulder}},
+        {"no character", false, {pelvisPart, chestPart, &upperArm}, {&shoulder}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MetaBodyJointSelection variable;
+        variable.setCharacter(c.withCharacter ? &character : nullptr);
+        eventtest::TestSelection selection;
+        selection.nodes.assign(c.chosen.begin(), c.chosen.end());
+        variable.setDependentSelection(&selection);
+        std::vector<ObjectNode*> expected = c.joints;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(variable.getJoints(), expected);
+    }
 }
 
 TEST_F(JointedBodies, TheToolsPickBodyPartsInAnyNumber)
