@@ -172,10 +172,18 @@ function(kestrova_copy_data target)
     return()
   endif()
   if(NOT TARGET kestrova_shared_data)
-    add_custom_target(kestrova_shared_data
+    # Copied only when a file of data/ changed (the glob is watched, so an
+    # added or removed file counts too): a build with nothing else to do
+    # stays silent.
+    file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+    set(stamp ${CMAKE_BINARY_DIR}/kestrova_shared_data.stamp)
+    add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
               ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${data_files}
       COMMENT "Copying the shared data folder beside the programs")
+    add_custom_target(kestrova_shared_data DEPENDS ${stamp})
   endif()
   add_dependencies(${target} kestrova_shared_data)
 endfunction()
