@@ -22,6 +22,7 @@
 #include "scene/model/services/TriggeredEventInterface.h"
 #include "scene/model/document/World.h"
 #include "scene/nodes/bodies/StoredJoint.h"
+#include "scene/nodes/renderer/OptionalRendererLock.h"
 
 #include <string>
 #include <vector>
@@ -178,7 +179,11 @@ void DefaultImplementation::prepareForSave()
     // The files hold the scene as it stands before any recorded motion.
     FrameBufferIteratorGuard cursor(world.getFrameBuffer().getRecordIterator());
     world.storeCharacterPoses();
-    world.applyViewportLayout();
+    {
+        // The file keeps the views on screen.
+        OptionalRendererLock rendererLock(runtime.getRenderer());
+        world.storeViewportLayout();
+    }
     world.getFrameBuffer().getRecordIterator().goToStart();
     FileProject::getInstance().saveProjectFiles();
 }

@@ -307,4 +307,30 @@ TEST_F(DocumentFilesTest, ASceneOpenedChangedAndSavedThroughTheFacadeKeepsTheCha
     EXPECT_FALSE(engine->getRuntimeEngine()->getWorld()->getScene().isDirty());
 }
 
+// A saved scene reopens with the views that were on screen when it was
+// saved, whatever the views show in between.
+TEST_F(DocumentFilesTest, ASavedSceneKeepsTheViewsOnScreen)
+{
+    makeEngine();
+    engine->openFile(file("opened.kps"));
+    ViewportLayout onScreen;
+    onScreen.viewConfig = 0;
+    onScreen.activeView = 2;
+    onScreen.cameraNames = {"Front", "Top", "Perspective", "Left"};
+    onScreen.wireframe = {false, true, false, false};
+    onScreen.valid = true;
+    renderer.shownViews = onScreen;
+
+    engine->saveFile(file("saved.kps"));
+    renderer.shownViews = ViewportLayout();
+    engine->openFile(file("saved.kps"));
+
+    const ViewportLayout& shown = renderer.shownViews;
+    EXPECT_TRUE(shown.valid);
+    EXPECT_EQ(onScreen.viewConfig, shown.viewConfig);
+    EXPECT_EQ(onScreen.activeView, shown.activeView);
+    EXPECT_EQ(onScreen.cameraNames, shown.cameraNames);
+    EXPECT_EQ(onScreen.wireframe, shown.wireframe);
+}
+
 } // namespace

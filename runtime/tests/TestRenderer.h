@@ -5,6 +5,7 @@
 #include "runtime/ToolEngineInterface.h"
 #include "scene/model/editing/EditingSelection.h"
 #include "scene/model/characters/CharacterData.h"
+#include "scene/model/document/ViewportLayout.h"
 #include "scene/nodes/tree/Geometry.h"
 #include "scene/nodes/renderer/RendererStarter.h"
 #include "scene/nodes/renderer/ViewportInput.h"
@@ -66,8 +67,17 @@ public:
     {
         journal.note("write " + std::to_string(width) + "x" + std::to_string(height) + " " + path);
     }
+    // The views on screen are `shownViews`: a scene's layout is applied to
+    // them and read from them.
+    void setViewportSettings(const ViewportLayout& layout) override
+    {
+        if (layout.valid)
+            shownViews = layout;
+    }
+    void getViewportSettings(ViewportLayout& layout) override { layout = shownViews; }
 
     TestInput input;
+    ViewportLayout shownViews;
     bool singleThreaded = true;
     std::atomic<int> redrawRequests{0};
     Journal journal;
