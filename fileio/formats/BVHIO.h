@@ -83,6 +83,8 @@ public:
     void saveToXML(AdvXMLParser::Element& parent) const override;
     void loadFromXML(AdvXMLParser::Element& element) override;
 
+    // The file's frame time is always the recording's period.
+    bool canEditExportFrameRate() const override { return false; }
     bool canExportSpace() const override { return true; }
     bool canCleanupCurves() const override { return true; }
     bool canSelectRootNode() const override { return true; }

@@ -332,6 +332,24 @@ TEST_F(BVHIOTest, AnExportStoppedByAFullDiskKeepsTheOldFile)
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
 }
 
+// The file's frame time is the recording's period, so the export options'
+// rate is not offered: the export dialog keeps its rate field off.
+TEST_F(BVHIOTest, TheExportOffersNoFrameRateAndWritesTheRecordingsPeriod)
+{
+    BVHScene scene;
+    EXPECT_FALSE(scene.io.canEditExportFrameRate());
+    EXPECT_FALSE(scene.io.hasExportFrameRateList());
+    scene.importBoth(bvhFixture("walk.bvh"));
+    TempDir dir;
+    for (const float asked : {30.0f, 60.0f}) {
+        SCOPED_TRACE(asked);
+        scene.io.getExportOptions().frameRate = asked;
+        const std::string path = (dir / "rate.bvh").string();
+        scene.io.exportFile(path);
+        EXPECT_NE(std::string::npos, TempDir::readFile(path).find("\nFrame Time: 0.04\n"));
+    }
+}
+
 TEST_F(BVHIOTest, AnExportedFileReadsBackWithTheSameJointsAndValues)
 {
     BVHScene first;

@@ -187,6 +187,12 @@ float DocumentFileCommandServices::getAnimationFrameRate()
     return world ? world->getFrameBuffer().getFrameRate() : 0.0f;
 }
 
+std::pair<int, int> DocumentFileCommandServices::getSaveRange()
+{
+    OrvSEngine* engine = m_links.engine ? m_links.engine() : nullptr;
+    return engine ? engine->getSaveRange() : std::pair<int, int>{0, 0};
+}
+
 FileIOInterface* DocumentFileCommandServices::getFileIO(const std::string& key)
 {
     World* world = fileCommandWorld();

@@ -63,6 +63,7 @@ public:
 
     int getSceneCharacterCount() override;
     float getAnimationFrameRate() override;
+    std::pair<int, int> getSaveRange() override;
     FileIOInterface* getFileIO(const std::string& key) override;
 
     int getWorldCharacterCount() override;

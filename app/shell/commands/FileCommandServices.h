@@ -3,6 +3,7 @@
 #include "runtime/modes/OrvSMode.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class FileIOInterface;
@@ -51,11 +52,13 @@ public:
     virtual std::string getSelectedCharacterExportPath() = 0;
 
     // The live scene: the number of characters its document holds, the
-    // animation frame rate, and its format object by format key (the
+    // animation frame rate, the save range (first and last frame; 0 and 0
+    // without an engine), and its format object by format key (the
     // factory's UnregisteredTypeException for a key it does not know; null
     // without a scene).
     virtual int getSceneCharacterCount() = 0;
     virtual float getAnimationFrameRate() = 0;
+    virtual std::pair<int, int> getSaveRange() = 0;
     virtual FileIOInterface* getFileIO(const std::string& key) = 0;
 
     // The World's characters by their position in its list: how many it

@@ -23,6 +23,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -261,8 +262,13 @@ std::string ImportExportCommands::chooseExport(QXFileIO*& io)
     QXFileIO* format = formatObject(key);
     if (!format)
         return {};
+    // The range and rate start from the scene each time: the recording
+    // may have grown since the last export.
+    IOOptions& exported = format->getExportOptions();
+    std::tie(exported.startFrame, exported.endFrame) = m_services.getSaveRange();
+    exported.frameRate = m_services.getAnimationFrameRate();
     std::error_code error;
-    format->getExportOptions().targetExists = std::filesystem::exists(file, error);
+    exported.targetExists = std::filesystem::exists(file, error);
     ExportDialog options(*format, path);
     options.setCharacterName(m_services.getSelectedCharacterName());
     options.setCharacterFile(m_services.getSelectedCharacterExportPath());

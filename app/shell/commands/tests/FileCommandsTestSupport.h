@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,7 @@ public:
 
     int getSceneCharacterCount() override { return sceneCharacters; }
     float getAnimationFrameRate() override { return frameRate; }
+    std::pair<int, int> getSaveRange() override { return saveRange; }
     FileIOInterface* getFileIO(const std::string& key) override
     {
         const auto found = formats.find(key);
@@ -158,6 +160,7 @@ public:
     int sceneCharacters = 0;
     int worldCharacters = 0;
     float frameRate = 30.0f;
+    std::pair<int, int> saveRange{0, 0};
 
 private:
     static std::string flag(bool on) { return on ? "1" : "0"; }

@@ -324,6 +324,34 @@ TEST_F(ImportExportCommandsTest, TheExportDialogAsksOverTheExportableFormatsAndT
     EXPECT_EQ("exportFile " + (out.path() / "new.bvh").string() + " #1", services.journal.at(1));
 }
 
+// Each export starts from the scene's save range and frame rate, so a
+// recording that grew since the last export is exported whole.
+TEST_F(ImportExportCommandsTest, EachExportDialogOpensOnTheSaveRangeAndTheScenesFrameRate)
+{
+    services.worldCharacters = 1;
+    services.selectedPositions = {0};
+    services.frameRate = 60.0f;
+    for (const auto& range : {std::pair{0, 0}, std::pair{0, 315}, std::pair{12, 40}}) {
+        SCOPED_TRACE(range.second);
+        services.saveRange = range;
+        std::string start;
+        std::string end;
+        dialogActions.push_back([&](platform::ui::TemplateDialog& shown) {
+            start = shown.text(ExportDialog::kStartFrameEditId);
+            end = shown.text(ExportDialog::kEndFrameEditId);
+            shown.click(platform::ui::kDialogIdOk);
+        });
+        chooseFile("/out/take.bvh");
+        importExport.onExport();
+        EXPECT_EQ(std::to_string(range.first), start);
+        EXPECT_EQ(std::to_string(range.second), end);
+        const IOOptions& options = format("BVH").getExportOptions();
+        EXPECT_EQ(range.first, options.startFrame);
+        EXPECT_EQ(range.second, options.endFrame);
+        EXPECT_FLOAT_EQ(60.0f, options.frameRate);
+    }
+}
+
 TEST_F(ImportExportCommandsTest, AnExportEndsWithoutWritingWhenADialogIsCancelledOrTheFormatIsUnknown)
 {
     services.worldCharacters = 2;
